@@ -1,0 +1,28 @@
+// Loading libraries by the names the run-time uses. A name without a path or
+// an extension, such as "recdrivers" or "recdrivers.dll", means lib<name>.so;
+// it is looked for beside the library that asks, then beside the program, then
+// along the system's library path. Symbol names decorated the Windows way
+// ("NAME@16") are found under their plain name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::os {
+
+using LibraryHandle = void*;
+
+// The file name a library name stands for ("runcore" -> "libruncore.so").
+std::string library_file_name(std::string_view name);
+
+// `near` is any address inside the asking library, or null for the program.
+// Null when not found (last_library_error() tells why).
+LibraryHandle load_library(std::string_view name, const void* near = nullptr);
+bool free_library(LibraryHandle handle);
+void* find_symbol(LibraryHandle handle, std::string_view name);
+std::string last_library_error();
+
+// The folder (with a trailing '/') of the library or program holding `address`.
+std::string module_folder(const void* address);
+
+}  // namespace platform::os

@@ -1,0 +1,24 @@
+// Message boxes without a desktop. A box writes its caption and text to
+// standard error and, when COBPLAT_MSGBOX_FILE names a file, appends one line
+//   caption|icon|topmost-or-normal|text
+// to it. The answer is the button named by COBPLAT_MSGBOX_ANSWER (OK, CANCEL,
+// ABORT, RETRY, IGNORE, YES, NO) when the box has it, else its first button.
+#pragma once
+
+#include <string_view>
+
+namespace platform::os {
+
+enum class BoxButtons { kOk, kOkCancel, kAbortRetryIgnore, kYesNoCancel, kYesNo, kRetryCancel };
+enum class BoxIcon { kNone, kError, kWarning, kInformation, kQuestion };
+enum class BoxAnswer { kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7 };
+
+struct BoxStyle {
+  BoxButtons buttons = BoxButtons::kOk;
+  BoxIcon icon = BoxIcon::kNone;
+  bool topmost = false;
+};
+
+BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle style);
+
+}  // namespace platform::os

@@ -1,0 +1,83 @@
+#include "platform/os/mutex.h"
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/os/settings.h"
+#include "platform/os/system_error.h"
+
+namespace platform::os {
+
+// A robust mutex reports EOWNERDEAD when its owner thread ends while holding
+// it; that is the abandoned outcome.
+struct Mutex::State {
+  pthread_mutex_t handle;
+};
+
+std::unique_ptr<Mutex> Mutex::create() {
+  if (fault_injected("mutex_create")) {
+    set_last_error(ENOMEM);
+    return nullptr;
+  }
+  auto mutex = std::unique_ptr<Mutex>(new Mutex());
+  mutex->state_ = std::make_unique<State>();
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  int rc = pthread_mutex_init(&mutex->state_->handle, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+  if (rc != 0) {
+    set_last_error(static_cast<uint32_t>(rc));
+    mutex->state_.reset();
+    return nullptr;
+  }
+  return mutex;
+}
+
+Mutex::~Mutex() {
+  if (state_) pthread_mutex_destroy(&state_->handle);
+}
+
+WaitResult Mutex::wait(int32_t milliseconds) {
+  int rc;
+  if (milliseconds < 0) {
+    rc = pthread_mutex_lock(&state_->handle);
+  } else {
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+      deadline.tv_sec += 1;
+      deadline.tv_nsec -= 1000000000L;
+    }
+    rc = pthread_mutex_clocklock(&state_->handle, CLOCK_MONOTONIC, &deadline);
+  }
+  switch (rc) {
+    case 0:
+      return WaitResult::kAcquired;
+    case EOWNERDEAD:
+      // The new owner makes the mutex usable again; the outcome still tells
+      // the caller that the guarded state may be half-changed.
+      pthread_mutex_consistent(&state_->handle);
+      return WaitResult::kAbandoned;
+    case ETIMEDOUT:
+      return WaitResult::kTimedOut;
+    default:
+      set_last_error(static_cast<uint32_t>(rc));
+      return WaitResult::kFailed;
+  }
+}
+
+bool Mutex::release() {
+  if (int rc = pthread_mutex_unlock(&state_->handle); rc != 0) {
+    set_last_error(static_cast<uint32_t>(rc));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::os

@@ -1,0 +1,33 @@
+#include "platform/os/os_version.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/os/settings.h"
+#include "platform/os/system_error.h"
+
+namespace platform::os {
+
+std::optional<OsVersion> os_version() {
+  if (fault_injected("os_version")) {
+    set_last_error(ENOSYS);
+    return std::nullopt;
+  }
+  OsVersion version{6, 1, true};
+  if (auto text = setting("OS_VERSION")) {
+    std::string value = *text;
+    if (value.rfind("9x:", 0) == 0) {
+      version.nt_family = false;
+      value.erase(0, 3);
+    }
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(value.c_str(), "%u.%u", &major, &minor) >= 1) {
+      version.major = major;
+      version.minor = minor;
+    }
+  }
+  return version;
+}
+
+}  // namespace platform::os

@@ -1,0 +1,26 @@
+#include "platform/os/process.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform::os {
+namespace {
+std::atomic<ExitHook> exit_hook{nullptr};
+}
+
+uint32_t process_id() { return static_cast<uint32_t>(getpid()); }
+uint32_t thread_id() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
+void set_exit_hook(ExitHook hook) { exit_hook.store(hook); }
+
+void exit_process(int exit_code) {
+  if (ExitHook hook = exit_hook.load()) hook(exit_code);
+  std::fflush(nullptr);
+  std::exit(exit_code);
+}
+
+}  // namespace platform::os

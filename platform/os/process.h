@@ -1,0 +1,20 @@
+// Process and thread identity, and ending the process with an exit code.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::os {
+
+uint32_t process_id();
+uint32_t thread_id();
+
+// Observes every exit_process() before the process ends; a test installs one
+// to record the code. The hook may not return (for example it may longjmp).
+using ExitHook = void (*)(int exit_code);
+void set_exit_hook(ExitHook hook);
+
+// Ends the process: the exit hook first, then the normal process end, which
+// runs the detach routines of the loaded libraries.
+[[noreturn]] void exit_process(int exit_code);
+
+}  // namespace platform::os

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/os/dynamic_library.h"
+#include "platform/os/heap.h"
+#include "platform/os/message_box.h"
+#include "platform/os/os_version.h"
+#include "platform/os/settings.h"
+#include "platform/os/thread_slot.h"
+
+namespace platform::os {
+namespace {
+
+// Sets an environment variable for the life of one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+  ~ScopedEnv() { unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+TEST(ThreadSlotTest, EachThreadSeesItsOwnValue) {
+  auto slot = thread_slot_allocate();
+  ASSERT_TRUE(slot);
+  int mine = 1, theirs = 2;
+  ASSERT_TRUE(thread_slot_set(*slot, &mine));
+  std::thread([&] {
+    EXPECT_EQ(thread_slot_get(*slot), nullptr);
+    thread_slot_set(*slot, &theirs);
+    EXPECT_EQ(thread_slot_get(*slot), &theirs);
+  }).join();
+  EXPECT_EQ(thread_slot_get(*slot), &mine);
+  EXPECT_TRUE(thread_slot_free(*slot));
+}
+
+TEST(SettingsTest, FaultPointsAreAListOfNames) {
+  ScopedEnv faults("COBPLAT_FAULT", "os_version,thread_slot");
+  EXPECT_TRUE(fault_injected("os_version"));
+  EXPECT_TRUE(fault_injected("thread_slot"));
+  EXPECT_FALSE(fault_injected("thread"));
+  EXPECT_FALSE(thread_slot_allocate().has_value());
+  EXPECT_FALSE(os_version().has_value());
+}
+
+TEST(OsVersionTest, ReportsNtSixUnlessTestsPresentAnother) {
+  auto version = os_version();
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->major, 6u);
+  EXPECT_TRUE(version->nt_family);
+  ScopedEnv other("COBPLAT_OS_VERSION", "9x:4.10");
+  version = os_version();
+  EXPECT_EQ(version->major, 4u);
+  EXPECT_EQ(version->minor, 10u);
+  EXPECT_FALSE(version->nt_family);
+}
+
+TEST(HeapTest, DestroyReleasesBlocksStillInUse) {
+  Heap* heap = Heap::create(4096, false);
+  ASSERT_NE(heap, nullptr);
+  auto* zeroed = static_cast<unsigned char*>(heap->allocate(100, true));
+  void* second = heap->allocate(10, false);
+  ASSERT_NE(zeroed, nullptr);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(zeroed[i], 0);
+  EXPECT_EQ(heap->block_size(zeroed), 100u);
+  EXPECT_EQ(heap->blocks_in_use(), 2u);
+  heap->free(second);
+  EXPECT_EQ(heap->blocks_in_use(), 1u);
+  Heap::destroy(heap);  // the sanitizer build reports a leak if the block stayed
+}
+
+TEST(MessageBoxTest, RecordsTheBoxAndGivesTheChosenAnswer) {
+  char path[] = "/tmp/msgboxXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ScopedEnv file("COBPLAT_MSGBOX_FILE", path);
+  EXPECT_EQ(message_box("first", "COBOL", {BoxButtons::kYesNo, BoxIcon::kError, true}), BoxAnswer::kYes);
+  {
+    ScopedEnv answer("COBPLAT_MSGBOX_ANSWER", "NO");
+    EXPECT_EQ(message_box("second", "T", {BoxButtons::kYesNo, BoxIcon::kWarning, false}), BoxAnswer::kNo);
+    // A button the box does not have: its first button.
+    EXPECT_EQ(message_box("third", "T", {}), BoxAnswer::kOk);
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "COBOL|error|topmost|first\nT|warning|normal|second\nT|none|normal|third\n");
+  std::remove(path);
+}
+
+TEST(DynamicLibraryTest, MapsRuntimeNamesToSharedObjects) {
+  EXPECT_EQ(library_file_name("recdrivers"), "librecdrivers.so");
+  EXPECT_EQ(library_file_name("RECDRIVERS.DLL"), "libRECDRIVERS.so");
+  EXPECT_EQ(library_file_name("/opt/x/libz.so"), "/opt/x/libz.so");
+  EXPECT_EQ(library_file_name("libm.so.6"), "libm.so.6");
+}
+
+TEST(DynamicLibraryTest, FindsDecoratedNamesUnderTheirPlainName) {
+  LibraryHandle libm = load_library("libm.so.6");
+  ASSERT_NE(libm, nullptr);
+  EXPECT_NE(find_symbol(libm, "cos@8"), nullptr);
+  EXPECT_EQ(find_symbol(libm, "cos@x"), nullptr);
+  EXPECT_EQ(load_library("no_such_library_here"), nullptr);
+  EXPECT_FALSE(last_library_error().empty());
+  EXPECT_TRUE(free_library(libm));
+}
+
+}  // namespace
+}  // namespace platform::os
