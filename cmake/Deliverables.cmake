@@ -12,6 +12,5 @@ function(cobrt_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main pthread)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "COBPLAT_MSGBOX_ANSWER=0")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -12,19 +12,15 @@
 #include "platform/os/os_version.h"
 #include "platform/os/settings.h"
 #include "platform/os/thread_slot.h"
+#include "testing/read_file.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace platform::os {
 namespace {
 
-// Sets an environment variable for the life of one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-  ~ScopedEnv() { unsetenv(name_); }
-
- private:
-  const char* name_;
-};
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
 
 TEST(ThreadSlotTest, EachThreadSeesItsOwnValue) {
   auto slot = thread_slot_allocate();
@@ -76,11 +72,9 @@ TEST(HeapTest, DestroyReleasesBlocksStillInUse) {
 }
 
 TEST(MessageBoxTest, RecordsTheBoxAndGivesTheChosenAnswer) {
-  char path[] = "/tmp/msgboxXXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  ScopedEnv file("COBPLAT_MSGBOX_FILE", path);
+  TempDir dir;
+  std::string path = dir.file("boxes");
+  ScopedEnv file("COBPLAT_MSGBOX_FILE", path.c_str());
   EXPECT_EQ(message_box("first", "COBOL", {BoxButtons::kYesNo, BoxIcon::kError, true}), BoxAnswer::kYes);
   {
     ScopedEnv answer("COBPLAT_MSGBOX_ANSWER", "NO");
@@ -88,11 +82,7 @@ TEST(MessageBoxTest, RecordsTheBoxAndGivesTheChosenAnswer) {
     // A button the box does not have: its first button.
     EXPECT_EQ(message_box("third", "T", {}), BoxAnswer::kOk);
   }
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "COBOL|error|topmost|first\nT|warning|normal|second\nT|none|normal|third\n");
-  std::remove(path);
+  EXPECT_EQ(testing_support::read_file(path), "COBOL|error|topmost|first\nT|warning|normal|second\nT|none|normal|third\n");
 }
 
 TEST(DynamicLibraryTest, MapsRuntimeNamesToSharedObjects) {

@@ -1,0 +1,42 @@
+// Services the core's own files share; not exported.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/core/runcore.h"
+
+namespace runcore {
+
+// The process's PCB, or null while runcore is not attached.
+PCB* attached_pcb();
+
+// The PCB image as the library holds it before attach; process end puts the
+// PCB back into this state.
+const PCB& initial_pcb_image();
+
+// Takes and releases a process lock through the vector, as every library
+// does; nothing happens in single-thread mode.
+void lock_process(PCB* pcb, PROCESS_LOCK_NUMBER number);
+void unlock_process(PCB* pcb, PROCESS_LOCK_NUMBER number);
+
+// Issues numbered message `number` (mode 0) with the given inserts through
+// the vector.
+void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts);
+
+// Ends the run abnormally through the vector; does not return.
+[[noreturn]] void abnormal_end(PCB* pcb, int32_t kind, int32_t code);
+
+// The message shown when the runtime cannot start at all: a box titled
+// "COBOL" with the error icon, then the end of the process with code 255.
+[[noreturn]] void fatal_start_failure(PCB* pcb, std::string_view text, bool topmost);
+
+// The routine-vector stub of `slot` (an entry of another deliverable), or
+// null when the slot is not an imported entry.
+VectorRoutine import_stub(int slot);
+// True when the imported entry of `slot` can be found (loading its library).
+bool import_present(int slot);
+// Unloads the libraries the stubs loaded.
+void release_imports();
+
+}  // namespace runcore

@@ -1,0 +1,435 @@
+// The run-time core's records that cross library boundaries: the process
+// control block (PCB) with its routine vector, and the run-unit control block
+// (RCB). Every run-time library reaches the PCB through QTR1PCBD or through
+// the control area compiled code passes, and calls the core and the other
+// run-time libraries through the vector, never by importing them.
+//
+// Field order and the width of every non-pointer field are the system's; the
+// pointers and handles are native. Offsets quoted in comments are those of the
+// 32-bit record, for orientation only: code uses the field names.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define RUNCORE_API extern "C" __attribute__((visibility("default")))
+
+struct PCB;
+struct RCB;
+
+// A vector routine whose exact argument list its owner fixes. Up to eight
+// integer or pointer arguments; callers cast to the owner's signature.
+typedef intptr_t (*VectorRoutine)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                                  intptr_t, intptr_t);
+
+// Routines with a fixed argument list.
+typedef int32_t (*ProcessLockRoutine)(PCB* pcb, int32_t code, int32_t number, uint32_t* error_word);
+typedef RCB* (*RunUnitRoutine)(int32_t code);
+typedef void (*AbnormalEndRoutine)(PCB* pcb, int32_t kind, int32_t code);
+// MESSAGE_REQUEST: pcb, number, mode, insert count, then the inserts.
+typedef int32_t (*MessageRoutine)(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
+typedef int32_t (*ProcessEndRoutine)(PCB* pcb);
+typedef int32_t (*LanguageRoutine)(PCB* pcb, int32_t function, void* request);
+
+// The result of an imported entry whose library (or the entry in it) cannot
+// be found: the slot's stub answers with this and calls nothing.
+#define COB_VECTOR_NOT_PRESENT ((intptr_t)INT32_MIN)
+
+// The routine vector: 102 slots. A slot of the core holds its routine, or
+// null while the routine is not part of the core yet; a slot of another
+// deliverable holds a stub that finds the entry by name on first call.
+struct PCB_VECTOR {
+  VectorRoutine QTR0RTNA;            // 0  innermost COBOL frame
+  VectorRoutine QTR0EXIT;            // 1  leave a run unit
+  VectorRoutine QTR1MEMO;            // 2  process memory
+  MessageRoutine QTR1MESS;           // 3  numbered message, ANSI inserts
+  VectorRoutine QTR1COPE;            // 4  first entry of a run unit
+  VectorRoutine QTR1DYNA;            // 5  dynamic CALL tables
+  VectorRoutine QTR1TJOB;            // 6  STOP RUN
+  VectorRoutine QTR1SSIN;            // 7  SYSIN
+  VectorRoutine QTR1SSOT;            // 8  SYSOUT
+  VectorRoutine QTR1CNSL;            // 9  console window
+  VectorRoutine QTR1OPAL;            // 10 command-line options
+  VectorRoutine QTR1UFIX;            // 11 fix-level records
+  VectorRoutine QTR5FINT;            // 12 program files set-up
+  VectorRoutine QTR5VSEQ;            // 13 recdrivers: sequential driver
+  VectorRoutine QTR5VREL;            // 14 recdrivers: relative driver
+  VectorRoutine QTR5VIXD;            // 15 recdrivers: indexed driver
+  VectorRoutine QTR5IOER;            // 16 I/O results to FILE STATUS
+  VectorRoutine QTR5VIOS;            // 17 recdrivers: access-method layer
+  VectorRoutine QTR5PTXT;            // 18 printfiles: text print files
+  VectorRoutine QTR5XSPS;            // 19 spooldriver
+  VectorRoutine QTR5FCLS;            // 20 close a run unit's files
+  VectorRoutine QTR7DBUG;            // 21 runchecks
+  VectorRoutine QTR7COCN;            // 22 runchecks: source line of an address
+  VectorRoutine QTR1AENV;            // 23 runtime option service
+  VectorRoutine QTR1GGWA;            // 24 global work areas
+  VectorRoutine QTR7LKTC;            // 25 debugger requests
+  RunUnitRoutine QTR1GRCB;           // 26 run-unit control blocks
+  VectorRoutine screen_library;      // 27 outside screen library
+  VectorRoutine QTR7TRCE;            // 28 runchecks: TRACE
+  VectorRoutine QTR5PGDI;            // 29 printfiles
+  VectorRoutine QTR5PCHK;            // 30 printfiles
+  VectorRoutine QTR1SSTR;            // 31 runchecks
+  VectorRoutine QTR1SSCT;            // 32 runchecks
+  VectorRoutine QTR7CNTH;            // 33 runchecks
+  VectorRoutine QTR7CNTP;            // 34 runchecks
+  VectorRoutine QTR7CONT;            // 35 runchecks
+  VectorRoutine QTR1SSER;            // 36 SYSERR
+  VectorRoutine QTR9SQLI;            // 37 dbgate
+  VectorRoutine driver_library_38;   // 38 written by recdrivers
+  VectorRoutine driver_library_39;   // 39 written by recdrivers
+  VectorRoutine sql_library_40;      // 40 written by dbgate
+  LanguageRoutine QTR0LCSG;          // 41 language resources
+  VectorRoutine sql_library_42;      // 42 written by dbgate
+  VectorRoutine QTR1MOBJ;            // 43 object instance storage
+  VectorRoutine QTR5FCLO;            // 44 close one program's files
+  VectorRoutine QTR1IORF;            // 45 object references
+  VectorRoutine QTR1EXCP;            // 46 object exceptions
+  VectorRoutine QTR1DYNC;            // 47 dynamic classes
+  VectorRoutine QTR2BIND;            // 48 method binding
+  VectorRoutine QTR2CFMA;            // 49 method parameter checks
+  VectorRoutine QTR1IOBJ;            // 50 objects
+  VectorRoutine QTR0RWND;            // 51 resume at a recorded point
+  VectorRoutine QTR1DEAD;            // 52 resume record
+  VectorRoutine QTR9OLE0;            // 53 automation
+  VectorRoutine QTR9OARY;            // 54 automation
+  VectorRoutine QTR1GPPS;            // 55 profile strings
+  VectorRoutine QTR9TOLE;            // 56 automation
+  VectorRoutine QTR9AESV;            // 57 reservedentry
+  VectorRoutine QTR9OEXP;            // 58 automation
+  VectorRoutine QTR1SSCN;            // 59 system console
+  VectorRoutine QTR1MSEV;            // 60 event log
+  VectorRoutine QTR9CLIB;            // 61 classlibgate
+  VectorRoutine QTR1DOBJ;            // 62 delete objects
+  VectorRoutine QTR1ORTB;            // 63 object tables
+  VectorRoutine QTR1DSYC;            // 64 lock objects
+  VectorRoutine QTR1ISYC;            // 65 named locks
+  ProcessLockRoutine QTR1SSYC;       // 66 process locks
+  AbnormalEndRoutine QTR1ABND;       // 67 abnormal end
+  VectorRoutine QTR1TMEM;            // 68 run-unit memory
+  VectorRoutine QTR9OCNV;            // 69 automation
+  VectorRoutine QTR9MVTB;            // 70 comserver
+  VectorRoutine QTR1AENR;            // 71 argument service
+  ProcessEndRoutine QTR1TCPE;        // 72 end the process's runtime
+  VectorRoutine QTR7EFLT;            // 73 runchecks
+  VectorRoutine QTRBLCKD;            // 74 extfunctions
+  VectorRoutine QTR1GOBK;            // 75 GOBACK
+  VectorRoutine QTR0CFNL;            // 76 finalizers
+  VectorRoutine QTR5CCTL;            // 77 printfiles
+  VectorRoutine QTR5LWAP;            // 78 printfiles
+  VectorRoutine QTR1MMCK;            // 79 memory check
+  VectorRoutine QTR9RGTP;            // 80 comserver
+  VectorRoutine QTR9GTTP;            // 81 comserver
+  VectorRoutine QTRBSTTF;            // 82 process-end routines
+  VectorRoutine QTRBVJMP;            // 83 long jumps
+  VectorRoutine QTRBUJMP;            // 84 long jumps
+  VectorRoutine QTR5FSID;            // 85 recdrivers: file system of an ASSIGN name
+  VectorRoutine driver_library_86;   // 86 written by recdrivers
+  VectorRoutine driver_library_87;   // 87 written by recdrivers
+  VectorRoutine driver_library_88;   // 88 written by recdrivers
+  VectorRoutine QTR1GJDT;            // 89 job date
+  VectorRoutine QTR5FINF;            // 90 recdrivers: file information
+  VectorRoutine unused_91;           // 91 filled by no deliverable
+  VectorRoutine QTR9BFIN;            // 92 netdbbridge
+  VectorRoutine QTR9INIT;            // 93 netdbbridge
+  VectorRoutine QTR1EVAL;            // 94 file-assignment values
+  VectorRoutine QTR0MBWC;            // 95 UTF-8 to UTF-16
+  VectorRoutine QTR1AENW;            // 96 runtime options, wide form
+  VectorRoutine QTR1GPPW;            // 97 profile strings, wide form
+  VectorRoutine QTR1MCLG;            // 98 external log
+  VectorRoutine QTR1DYNU;            // 99 unloadable programs
+  MessageRoutine QTR1MESM;           // 100 numbered message, UTF-8 inserts
+  MessageRoutine QTR1MESW;           // 101 numbered message, UTF-16 inserts
+};
+static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slots");
+
+// Slot numbers, for code that addresses the vector by number.
+#define PCB_VECTOR_SLOTS 102
+#define PCB_VECTOR_SLOT(name) ((int)(offsetof(PCB_VECTOR, name) / sizeof(void*)))
+
+// PCB.state_flags
+#define PCB_STATE_STARTED 0x80          // runtime started by a first program entry
+#define PCB_STATE_FIRST_ENTRY 0x08      // the first program entry has begun
+#define PCB_STATE_DETACHING 0x04        // process detach is ending the runtime
+#define PCB_STATE_CODE_SET_SETTLED 0x02 // a first program settled the process code set
+
+// PCB.option_flags (each meaning has its own bit)
+#define PCB_OPT_EXIT_INFO_PRESENT 0x40  // exit information is present
+#define PCB_OPT_EXIT_INFO_EXCEPTION 0x20 // the exit information names an exception
+#define PCB_OPT_CSV_OVERFLOW_NO 0x10    // @ZEV_CSV_OVERFLOW_MESSAGE is NO
+#define PCB_OPT_EXCEPTION_MESSAGE 0x08  // @ZEV_ON_EXCEPTION_MESSAGE is YES
+#define PCB_OPT_RUN_CODE_SET_SETTLED 0x04
+#define PCB_OPT_GWA_REUSE 0x02          // @ZEV_GWA_REUSE is YES
+#define PCB_OPT_RCS_CNVERR_CHECK 0x80   // @ZEV_RCS_CNVERR_CHECK is YES
+#define PCB_OPT_UNLOAD_LIBRARY 0x01     // @ZEV_UNLOAD_LIBRARY is YES
+
+// PCB.process_flags
+#define PCB_PROC_STOP_RUN_SINGLE 0x01   // STOP RUN has begun in single-thread mode
+#define PCB_PROC_CALL_RECORDING 0x02    // a subsystem recording of dynamic CALL is open
+#define PCB_PROC_EXIT_PROCEDURE 0x04    // exit procedure and its filter installed
+#define PCB_PROC_ERROR_PROCEDURE 0x08   // error procedure installed
+#define PCB_PROC_OBJECT_STORAGE 0x10    // object storage set up
+#define PCB_PROC_DATABASE_THREADS 0x20  // database thread mode: client loaded
+#define PCB_PROC_ABNORMAL_END 0x40      // an abnormal end has begun
+#define PCB_PROC_CONVERSION_LIBS 0x80   // code conversion libraries loaded
+
+// PCB.run_flags
+#define PCB_RUN_YIELD_CONTROL 0x80      // @ZEV_YIELDCONTROL is YES
+#define PCB_RUN_WIN_CLOSE_MSG 0x40      // @WinCloseMsg is not OFF
+#define PCB_RUN_CONSOLE_STREAMS 0x20    // the console streams were used
+#define PCB_RUN_SYSTEM_CONSOLE 0x10     // the run's console is the system console
+#define PCB_RUN_COMMAND_LINE 0x08       // command-line services available
+#define PCB_RUN_FINALIZER 0x04          // @ZEV_RUN_FINALIZER is YES
+#define PCB_RUN_EXIT_FILTER_BY_ABEND 0x02
+#define PCB_RUN_SSIN_FILE_THREAD 0x01   // @ZEV_SSIN_FILE is THREAD
+
+struct PCB {
+  char eye_catcher[4];                  // 0   "PCB" and a NUL
+  uint8_t state_flags;                  // 4   PCB_STATE_*
+  uint8_t process_code_set_kind;        // 5   0x20 Unicode, 0x80 the maker's code set, 0 other
+  uint8_t reserved_6;                   // 6
+  uint8_t option_flags;                 // 7   PCB_OPT_*
+  uint8_t process_flags;                // 8   PCB_PROC_*
+  uint8_t reserved_9;                   // 9
+  uint8_t run_flags;                    // 10  PCB_RUN_*
+  uint8_t code_set_check_mode;          // 11  0 full, 1 partial, 2 none
+  uint8_t reserved_12[3];               // 12
+  uint8_t memory_check_mode;            // 15  0 off, 1 message, 2 log file
+  uint8_t reserved_16;                  // 16
+  uint8_t single_thread;                // 17  1: one RCB for all threads, no process locks
+  uint8_t run_code_set;                 // 18  0 ANSI, 1 UTF-16, 2 UTF-8
+  uint8_t not_nt_family;                // 19  1 when the OS is not of the NT family
+  uint16_t services_used;               // 20  services process end must close
+  uint16_t services_used_2;             // 22  more of them
+  uint8_t os_version_class;             // 24  1 major 4, 0 major 5, 2 major 6
+  uint8_t unicode_byte_order;           // 25
+  uint16_t language_number;             // 26
+  uint8_t reserved_28[4];               // 28
+  uint8_t file_flags;                   // 32  0x80 @ZEV_FILE_USE_MESSAGE YES, 0x40 @ZEV_FILE_DUP_CLOSE
+  uint8_t csv_type;                     // 33  1, 2 or 3
+  uint16_t dump_message_number;         // 34  @ZEV_DUMP_OUTPUT
+  uint32_t last_abend_code;             // 36
+  uint8_t reserved_40[8];               // 40
+  void* access_method_state;            // 48
+  void* open_files;                     // 52  the process's open files
+  void* fix_level_record;               // 56
+  int32_t thread_timeout;               // 60  process-lock wait in ms, -1 no limit
+  uint32_t tls_index;                   // 64  thread slot holding each thread's RCB
+  void* language_library[3];            // 68  runcoretext, embsqltext, runmessages
+  uint32_t language_id;                 // 80
+  char language_suffix[2];              // 84  one character and a NUL
+  uint8_t reserved_86[2];               // 86
+  uint32_t process_id;                  // 88
+  void* main_module;                    // 92  instance handle of the main module
+  uint32_t dlle_word;                   // 96  word handed over by QTR1DLLE
+  uint8_t reserved_100[8];              // 100
+  int32_t lock_object_timeout;          // 108 default wait of lock objects in ms, -1 no limit
+  void* self_handle;                    // 112 hold of runcore on itself once started
+  void* database_client;                // 116 dolvenraclient
+  void* database_client_begin;          // 120
+  void* database_client_end;            // 124
+  void* memory_check_log;               // 128
+  void* error_procedure;                // 132
+  void* error_procedure_arguments;      // 136
+  void* exception_filter;               // 140
+  void* exit_procedure;                 // 144
+  void* previous_exception_filter;      // 148
+  uint8_t reserved_152[24];             // 152
+  void* dynamic_call_tables;            // 176
+  void* process_heap;                   // 180
+  uint8_t reserved_184[8];              // 184
+  void* network_database_bridge;        // 192
+  uint8_t reserved_196[12];             // 196
+  void* main_window;                    // 208
+  void* external_log;                   // 212
+  uint8_t reserved_216[8];              // 216
+  void* host_record;                    // 224 filled by no library of this system
+  uint8_t reserved_228[4];              // 228
+  void* loaded_library;                 // 232
+  uint8_t reserved_236[4];              // 236
+  void* object_tables;                  // 240
+  void* driver_library_244;             // 244
+  uint8_t reserved_248[8];              // 248
+  void* conversion_library_table;       // 256
+  uint8_t reserved_260[12];             // 260
+  void* driver_library_272;             // 272
+  uint8_t reserved_276[4];              // 276
+  void* embedded_sql;                   // 280
+  uint8_t reserved_284[4];              // 284
+  void* dynamic_classes;                // 288
+  uint8_t reserved_292[4];              // 292
+  void* lead_byte_table;                // 296
+  void* lock_objects;                   // 300
+  void* named_lock_objects;             // 304
+  void* rcb_pool;                       // 308
+  void* com_server_tables;              // 312
+  void* debugging_filter_table;         // 316
+  void* option_dialog_state;            // 320
+  uint8_t reserved_324[8];              // 324
+  void* named_data_locks;               // 332
+  uint8_t reserved_336[12];             // 336
+  void* process_end_routines;           // 348
+  void* error_procedure_storage;        // 352
+  void* driver_library_356;             // 356
+  uint8_t reserved_360[8];              // 360
+  void* driver_library_368;             // 368
+  uint8_t reserved_372[12];             // 372
+  void* loaded_library_384;             // 384
+  PCB_VECTOR vector;                    // 388
+};
+
+// RCB.flags
+#define RCB_ACTIVE 0x80
+#define RCB_FOR_HOST 0x40
+#define RCB_GOBACK_PENDING 0x20
+#define RCB_DELETION_PASS 0x10
+#define RCB_CODE_SET_COMPARED 0x08
+#define RCB_CODE_SET_SETTLED 0x04
+#define RCB_LONG_JUMP_PENDING 0x02
+
+// RCB.services_used
+#define RCB_USED_SYSIN 0x8000
+#define RCB_USED_SYSOUT 0x4000
+#define RCB_USED_ACCESS_METHOD 0x2000
+#define RCB_USED_FILES 0x1000
+#define RCB_USED_CONSOLE_WINDOW 0x0800
+#define RCB_USED_RESUME_RECORD 0x0200
+#define RCB_USED_DEBUGGING_AID 0x0100
+#define RCB_USED_TRACE 0x0020
+
+struct RCB {
+  char eye_catcher[4];                  // 0   "RCB" and a NUL
+  uint8_t flags;                        // 4   RCB_* (STOP RUN clears RCB_ACTIVE)
+  uint8_t code_set_kind;                // 5   0x20 Unicode, 0x80 the maker's code set, 0 other
+  uint8_t reserved_6;                   // 6
+  uint8_t resume_flags;                 // 7   0x80 a resume is in progress
+  uint8_t reserved_8[2];                // 8
+  uint8_t ole_flags;                    // 10  0x80 OLE automation was used
+  uint8_t first_entry_flags;            // 11  0x80 started by the first-entry service
+  uint8_t reserved_12[4];               // 12
+  uint8_t unicode_byte_order;           // 16
+  uint8_t reserved_17[3];               // 17
+  uint16_t services_used;               // 20  RCB_USED_*
+  uint8_t reserved_22[2];               // 22
+  uint32_t return_code;                 // 24
+  uint8_t reserved_28[6];               // 28
+  uint16_t argument_bytes;              // 34  removed by the first program on return
+  uint32_t thread_id;                   // 36  thread that owns the run unit
+  uint32_t first_frame_size;            // 40
+  uint32_t goback_return[2];            // 44  return pair kept while a GOBACK is pending
+  uint8_t reserved_52[12];              // 52
+  void* open_files;                     // 64
+  void* current_frame;                  // 68  frame of the current program
+  void* first_frame;                    // 72  frame of the run unit's first program
+  uint8_t reserved_76[12];              // 76
+  void* call_subsystems;                // 88  dynamic CALL subsystem table
+  void* program_control_area;           // 92  of the current program
+  PCB* pcb;                             // 96
+  void* frame_block;                    // 100 of the current program
+  char16_t* first_program_name;         // 104
+  void* argument_service;               // 108
+  void* object_table;                   // 112
+  void* external_data;                  // 116
+  void* external_files;                 // 120
+  void* resume_record;                  // 124
+  void* heap;                           // 128 root of the run unit's memory heap
+  uint8_t reserved_132[12];             // 132
+  void* console_window;                 // 144
+  int32_t screen_library_in_use;        // 148
+  void* global_work_areas;              // 152
+  uint8_t reserved_156[8];              // 156
+  void* embedded_sql[2];                // 164
+  uint8_t reserved_172[8];              // 172
+  void* long_jump;                      // 180
+  void* loaded_libraries;               // 184 two library handles and a name storage
+  void* network_database_bridge;        // 188
+  void* external_log;                   // 192
+  uint8_t reserved_196[8];              // 196
+  void* unloadable_programs;            // 204
+  void* option_store;                   // 208
+  uint8_t reserved_212[56];             // 212
+};
+
+// Process locks taken through QTR1SSYC (the numbers are process-wide).
+enum PROCESS_LOCK_NUMBER {
+  LOCK_OBJECT_TABLE = 0,
+  LOCK_NAMED_LOCK_TABLE = 1,
+  LOCK_EXTERNAL_FILES = 2,
+  LOCK_EXTERNAL_DATA = 3,
+  LOCK_OPEN_FILE_LIST = 4,
+  LOCK_DRIVER_LOADING = 5,
+  LOCK_DRIVER_LOADING_2 = 6,
+  LOCK_RCB_POOL = 7,
+  LOCK_FIRST_ENTRY = 8,
+  LOCK_ACCEPT_CONSOLE = 9,
+  LOCK_PROCESS_HEAP = 10,
+  LOCK_DISPLAY_CONSOLE = 11,
+  LOCK_DISPLAY_SYSOUT = 12,
+  LOCK_MESSAGE_FILE = 13,
+  LOCK_ACCESS_METHOD = 14,
+  LOCK_DYNAMIC_CALL = 16,
+  LOCK_DYNAMIC_CLASSES = 17,
+  LOCK_DEBUGGING_AIDS = 18,
+  LOCK_SQL_LIBRARY = 19,
+  LOCK_OBJECT_CREATION = 20,
+  LOCK_OBJECT_STORAGE = 21,
+  LOCK_SORT_MERGE = 22,
+  LOCK_CONSOLE_CLASS = 23,
+  LOCK_PRESENTATION_DRIVER = 30,
+  LOCK_SYSOUT_ASSIGNMENT = 31,
+  LOCK_SYSIN_ASSIGNMENT = 32,
+  LOCK_CONSOLE_HANDLES = 33,
+  LOCK_PRINT_FILES = 34,
+  LOCK_NAMED_DATA_LOCKS = 35,
+  LOCK_EXTENDED_LOCK_OBJECTS = 37,
+  LOCK_MEMORY_CHECK_LOG = 41,
+  LOCK_FIRST_PROGRAM_CODE_SET = 42,
+  LOCK_OPTIONS = 43,
+  LOCK_DRIVER_LIBRARIES = 49,
+  LOCK_DRIVER_LIBRARIES_2 = 50,
+  LOCK_SYSTEM_CONSOLE_MESSAGES = 51,
+  LOCK_NETWORK_DATABASE = 52,
+  LOCK_ACCEPT_SYSIN = 53,
+};
+#define PROCESS_LOCK_COUNT 64
+
+// QTR1SSYC codes.
+#define SSYC_CREATE 0
+#define SSYC_LOCK 1
+#define SSYC_UNLOCK 2
+#define SSYC_TRY_LOCK 3
+#define SSYC_CLOSE 4
+#define SSYC_TRY_UNLOCK 5
+
+// QTR1GRCB codes.
+#define GRCB_GET 0
+#define GRCB_FREE 4
+#define GRCB_QUERY 8
+#define GRCB_END_EXTERNAL_LOGS 12
+#define GRCB_DESTROY_POOL 16
+
+// The record QTRCINTC and QTRCINTE take to name the runtime initialization
+// file: a word that is not read, and the file's name.
+struct INIT_FILE_RECORD {
+  uint32_t word;
+  const char* name;
+};
+
+// Exported entries.
+RUNCORE_API PCB* QTR1PCBD(void);
+RUNCORE_API int32_t QTR1CCPE(int32_t code);
+RUNCORE_API PCB* QTR1DLLE(uint32_t ignored, const uint32_t* word);
+RUNCORE_API int32_t QTR1SSYC(PCB* pcb, int32_t code, int32_t number, uint32_t* error_word);
+RUNCORE_API RCB* QTR1GRCB(int32_t code);
+RUNCORE_API RCB* COB_GETRUNIT(void);
+RUNCORE_API int32_t COB_SETRUNIT(RCB* rcb);
+RUNCORE_API RCB* QTRCINT2(void);
+RUNCORE_API int32_t QTRCRUN2(void);
+RUNCORE_API void QTRCINT3(void);
+RUNCORE_API void QTRCINT4(void);
+RUNCORE_API int32_t QTRCINTB(int32_t flag, const char* text);
+RUNCORE_API int32_t QTRCINTC(int32_t flag, const void* record);
+RUNCORE_API int32_t QTRCINTE(int32_t count, const void* record);
+RUNCORE_API void QTR1ABND(PCB* pcb, int32_t kind, int32_t code);
+RUNCORE_API int32_t QTR1MESS(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);

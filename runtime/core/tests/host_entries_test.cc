@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core_test_fixture.h"
+#include "testing/read_file.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using HostEntriesTest = CoreTest;
+using testing_support::read_file;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+struct Recorded {
+  int calls = 0;
+  intptr_t arguments[4] = {};
+};
+Recorded first_entry, option_service;
+
+intptr_t record_first_entry(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  ++first_entry.calls;
+  first_entry.arguments[0] = a1;
+  first_entry.arguments[1] = a2;
+  first_entry.arguments[2] = a3;
+  return 0;
+}
+
+intptr_t record_option_service(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t, intptr_t,
+                               intptr_t) {
+  ++option_service.calls;
+  option_service.arguments[0] = a1;
+  option_service.arguments[1] = a2;
+  option_service.arguments[2] = a3;
+  option_service.arguments[3] = a4;
+  return 0;
+}
+
+int process_ends = 0;
+int32_t record_process_end(PCB*) { return ++process_ends, 0; }
+
+TEST_F(HostEntriesTest, HostStartsAndEndsItsRunUnit) {
+  RCB* rcb = QTRCINT2();
+  EXPECT_EQ(rcb->flags & (RCB_ACTIVE | RCB_FOR_HOST), RCB_ACTIVE | RCB_FOR_HOST);
+  EXPECT_EQ(QTRCINT2(), rcb);
+  // Already active: nothing changes.
+  rcb->flags = RCB_ACTIVE;
+  EXPECT_EQ(QTRCRUN2(), 1);
+  EXPECT_EQ(rcb->flags, RCB_ACTIVE);
+
+  // An active run unit is ended by the first-entry service, request 16.
+  first_entry = {};
+  pcb_->vector.QTR1COPE = &record_first_entry;
+  QTRCINT3();
+  EXPECT_EQ(first_entry.calls, 1);
+  EXPECT_EQ(first_entry.arguments[0], reinterpret_cast<intptr_t>(rcb));
+  EXPECT_EQ(first_entry.arguments[1], 16);
+  EXPECT_EQ(pcb_->vector.QTR1GRCB(GRCB_QUERY), rcb);
+
+  // An inactive one is simply freed.
+  rcb->flags = 0;
+  QTRCINT3();
+  EXPECT_EQ(first_entry.calls, 1);
+  EXPECT_EQ(pcb_->vector.QTR1GRCB(GRCB_QUERY), nullptr);
+  QTRCINT3();  // without a run unit: nothing
+
+  EXPECT_EQ(QTRCRUN2(), 0);
+  EXPECT_TRUE(pcb_->vector.QTR1GRCB(GRCB_QUERY)->flags & RCB_ACTIVE);
+  pcb_->vector.QTR1GRCB(GRCB_FREE);
+}
+
+TEST_F(HostEntriesTest, RuntimeEndForAHostOnlyOnceStarted) {
+  process_ends = 0;
+  pcb_->vector.QTR1TCPE = &record_process_end;
+  QTRCINT4();
+  EXPECT_EQ(process_ends, 0);
+  pcb_->state_flags |= PCB_STATE_STARTED;
+  QTRCINT4();
+  EXPECT_EQ(process_ends, 1);
+}
+
+TEST_F(HostEntriesTest, InitializationFileIsNamedBeforeTheRuntimeStarts) {
+  TempDir dir;
+  std::string boxes = dir.file("boxes");
+  ScopedEnv file("COBPLAT_MSGBOX_FILE", boxes.c_str());
+  option_service = {};
+  pcb_->vector.QTR1AENV = &record_option_service;
+
+  EXPECT_EQ(QTRCINTB(0, "C:\\APP\\QRVAN85.ZEV"), 0);
+  EXPECT_EQ(option_service.arguments[1], 74);
+  EXPECT_STREQ(reinterpret_cast<const char*>(option_service.arguments[2]), "C:\\APP\\QRVAN85.ZEV");
+  EXPECT_EQ(option_service.arguments[3], 18);
+  EXPECT_EQ(QTRCINTB(0, nullptr), 1);
+
+  INIT_FILE_RECORD record{0, "RUN.ZEV"};
+  EXPECT_EQ(QTRCINTC(0, &record), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(option_service.arguments[2]), "RUN.ZEV");
+  EXPECT_EQ(QTRCINTE(0, &record), 0);
+  EXPECT_EQ(option_service.calls, 3);
+
+  EXPECT_EQ(QTRCINTB(1, "X"), -1);
+  EXPECT_EQ(QTRCINTC(1, &record), -1);
+  EXPECT_EQ(QTRCINTE(2, &record), -1);
+  EXPECT_EQ(option_service.calls, 3);
+  std::string shown = read_file(boxes);
+  EXPECT_EQ(shown,
+            "QTRCINTB|warning|topmost|specified value is invalid\n"
+            "QTRCINTC|warning|topmost|specified value is invalid\n"
+            "QTRCINTE|none|topmost|specified value is invalid\n");
+
+  // Once the runtime has started: -1, and no box.
+  pcb_->state_flags |= PCB_STATE_STARTED;
+  EXPECT_EQ(QTRCINTB(1, "X"), -1);
+  EXPECT_EQ(QTRCINTC(0, &record), -1);
+  EXPECT_EQ(QTRCINTE(0, &record), -1);
+  EXPECT_EQ(option_service.calls, 3);
+  EXPECT_EQ(read_file(boxes), shown);
+}
+
+TEST_F(HostEntriesTest, WordHandedOverOnlyBeforeTheFirstProgramEntry) {
+  uint32_t word = 5;
+  EXPECT_EQ(QTR1DLLE(0, &word), pcb_);
+  EXPECT_EQ(pcb_->dlle_word, 5u);
+  pcb_->state_flags |= PCB_STATE_FIRST_ENTRY;
+  word = 6;
+  EXPECT_EQ(QTR1DLLE(0, &word), pcb_);
+  EXPECT_EQ(pcb_->dlle_word, 5u);
+}
+
+}  // namespace

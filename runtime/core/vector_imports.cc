@@ -1,0 +1,63 @@
+#include "runtime/core/vector_imports.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/os/dynamic_library.h"
+#include "runtime/core/core_internal.h"
+
+namespace runcore {
+namespace {
+
+enum class Resolution : int { kUnresolved, kPresent, kAbsent };
+
+struct ResolvedEntry {
+  std::atomic<Resolution> state{Resolution::kUnresolved};
+  VectorRoutine routine = nullptr;
+};
+
+ResolvedEntry resolved[PCB_VECTOR_SLOTS];
+std::mutex resolving;
+// Libraries the stubs loaded, released when runcore is detached.
+platform::os::LibraryHandle loaded_libraries[std::size(kImports)];
+std::size_t loaded_count = 0;
+
+}  // namespace
+
+VectorRoutine resolve_import(int slot) {
+  ResolvedEntry& entry = resolved[slot];
+  if (entry.state.load(std::memory_order_acquire) == Resolution::kUnresolved) {
+    std::lock_guard guard(resolving);
+    if (entry.state.load(std::memory_order_relaxed) == Resolution::kUnresolved) {
+      const ImportedEntry* import = &kImports[import_index(slot)];
+      auto library = platform::os::load_library(import->library, reinterpret_cast<const void*>(&resolve_import));
+      void* symbol = library ? platform::os::find_symbol(library, import->entry) : nullptr;
+      if (symbol != nullptr) {
+        entry.routine = reinterpret_cast<VectorRoutine>(symbol);
+        loaded_libraries[loaded_count++] = library;
+      } else if (library != nullptr) {
+        platform::os::free_library(library);
+      }
+      entry.state.store(symbol ? Resolution::kPresent : Resolution::kAbsent, std::memory_order_release);
+    }
+  }
+  return entry.state.load(std::memory_order_acquire) == Resolution::kPresent ? entry.routine : nullptr;
+}
+
+VectorRoutine import_stub(int slot) {
+  return slot >= 0 && slot < PCB_VECTOR_SLOTS ? kImportStubs[static_cast<size_t>(slot)] : nullptr;
+}
+
+bool import_present(int slot) { return import_stub(slot) != nullptr && resolve_import(slot) != nullptr; }
+
+void release_imports() {
+  std::lock_guard guard(resolving);
+  for (size_t i = 0; i < loaded_count; ++i) platform::os::free_library(loaded_libraries[i]);
+  loaded_count = 0;
+  for (auto& entry : resolved) {
+    entry.routine = nullptr;
+    entry.state.store(Resolution::kUnresolved);
+  }
+}
+
+}  // namespace runcore
