@@ -14,17 +14,19 @@ std::optional<OsVersion> os_version() {
     set_last_error(ENOSYS);
     return std::nullopt;
   }
-  OsVersion version{6, 1, true};
+  OsVersion version{6, 1, 7601, true, "Service Pack 1"};
   if (auto text = setting("OS_VERSION")) {
     std::string value = *text;
     if (value.rfind("9x:", 0) == 0) {
       version.nt_family = false;
       value.erase(0, 3);
     }
-    unsigned major = 0, minor = 0;
-    if (std::sscanf(value.c_str(), "%u.%u", &major, &minor) >= 1) {
+    unsigned major = 0, minor = 0, build = 0;
+    if (std::sscanf(value.c_str(), "%u.%u.%u", &major, &minor, &build) >= 1) {
       version.major = major;
       version.minor = minor;
+      version.build = build;
+      version.service_pack.clear();
     }
   }
   return version;

@@ -1,17 +1,20 @@
 // The operating-system version as the run-time classifies it. The port always
-// reports the NT family, major version 6; COBPLAT_OS_VERSION ("major.minor",
-// or "9x:major.minor" for the other family) lets tests present another system.
+// reports the NT family, major version 6; COBPLAT_OS_VERSION ("major.minor[.build]",
+// or "9x:major.minor[.build]" for the other family) lets tests present another system.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform::os {
 
 struct OsVersion {
   uint32_t major;
   uint32_t minor;
+  uint32_t build;
   bool nt_family;
+  std::string service_pack;
 };
 
 // Nothing when the query fails (last_error() set).

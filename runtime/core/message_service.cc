@@ -38,8 +38,10 @@ int32_t QTR1MESS(PCB* /*pcb*/, uint32_t number, int32_t mode, int32_t count, ...
   va_start(arguments, count);
   if (count < 0) count = 0;
   if (count > kMaxInserts) count = kMaxInserts;
-  // In mode 2 the last argument is the caller's buffer, not an insert.
-  int32_t inserts = mode == 2 && count > 0 ? count - 1 : count;
+  // In mode 2 the last argument is the caller's buffer, and with the memory
+  // check's message the last one is its record: neither is an insert.
+  constexpr uint32_t kMemoryCheckMessage = 71;
+  int32_t inserts = (mode == 2 || number == kMemoryCheckMessage) && count > 0 ? count - 1 : count;
   std::string text;
   if (number >= kFirstTextNumber) {
     const char* whole = inserts > 0 ? va_arg(arguments, const char*) : "";

@@ -31,6 +31,9 @@ constexpr PCB make_initial_image() {
   v.QTR1GRCB = &QTR1GRCB;
   v.QTR1SSYC = &QTR1SSYC;
   v.QTR1ABND = &QTR1ABND;
+  v.QTR1MEMO = &QTR1MEMO;
+  v.QTR1TMEM = &QTR1TMEM;
+  v.QTR1MMCK = &QTR1MMCK;
   // The slots of other deliverables hold their import stubs.
 #define IMPORTED(name)                                                     \
   static_assert(import_index(PCB_VECTOR_SLOT(name)) >= 0, #name);   \

@@ -30,6 +30,10 @@ typedef void (*AbnormalEndRoutine)(PCB* pcb, int32_t kind, int32_t code);
 typedef int32_t (*MessageRoutine)(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 typedef int32_t (*ProcessEndRoutine)(PCB* pcb);
 typedef int32_t (*LanguageRoutine)(PCB* pcb, int32_t function, void* request);
+typedef int32_t (*ProcessMemoryRoutine)(PCB* pcb, uint32_t request, void** where, uint32_t size);
+typedef int32_t (*RunUnitMemoryRoutine)(RCB* rcb, uint32_t request, void** where, uint32_t size);
+typedef int32_t (*MemoryCheckRoutine)(void* block, int32_t heap_kind, int32_t event, const void* broken,
+                                      const void* neighbour);
 
 // The result of an imported entry whose library (or the entry in it) cannot
 // be found: the slot's stub answers with this and calls nothing.
@@ -41,7 +45,7 @@ typedef int32_t (*LanguageRoutine)(PCB* pcb, int32_t function, void* request);
 struct PCB_VECTOR {
   VectorRoutine QTR0RTNA;            // 0  innermost COBOL frame
   VectorRoutine QTR0EXIT;            // 1  leave a run unit
-  VectorRoutine QTR1MEMO;            // 2  process memory
+  ProcessMemoryRoutine QTR1MEMO;     // 2  process memory
   MessageRoutine QTR1MESS;           // 3  numbered message, ANSI inserts
   VectorRoutine QTR1COPE;            // 4  first entry of a run unit
   VectorRoutine QTR1DYNA;            // 5  dynamic CALL tables
@@ -107,7 +111,7 @@ struct PCB_VECTOR {
   VectorRoutine QTR1ISYC;            // 65 named locks
   ProcessLockRoutine QTR1SSYC;       // 66 process locks
   AbnormalEndRoutine QTR1ABND;       // 67 abnormal end
-  VectorRoutine QTR1TMEM;            // 68 run-unit memory
+  RunUnitMemoryRoutine QTR1TMEM;     // 68 run-unit memory
   VectorRoutine QTR9OCNV;            // 69 automation
   VectorRoutine QTR9MVTB;            // 70 comserver
   VectorRoutine QTR1AENR;            // 71 argument service
@@ -118,7 +122,7 @@ struct PCB_VECTOR {
   VectorRoutine QTR0CFNL;            // 76 finalizers
   VectorRoutine QTR5CCTL;            // 77 printfiles
   VectorRoutine QTR5LWAP;            // 78 printfiles
-  VectorRoutine QTR1MMCK;            // 79 memory check
+  MemoryCheckRoutine QTR1MMCK;       // 79 memory check
   VectorRoutine QTR9RGTP;            // 80 comserver
   VectorRoutine QTR9GTTP;            // 81 comserver
   VectorRoutine QTRBSTTF;            // 82 process-end routines
@@ -351,6 +355,97 @@ struct RCB {
   uint8_t reserved_212[56];             // 212
 };
 
+// ---------------------------------------------------------------------------
+// Compiled programs: global work area, control area, frame block and frame.
+
+struct FRAME_BLOCK;
+struct CBL_FRAME;
+
+// The program control area, at HGCB + 48, the first argument of most run-time
+// entries. Built at a program's first entry in a run unit.
+struct PROGRAM_CONTROL_AREA {
+  uint8_t first_byte;                   // 0
+  char mark[3];                         // 1   "LIA"
+  uint16_t name_length;                 // 4
+  uint16_t class_name_length;           // 6   of a method
+  FRAME_BLOCK* frame_block;             // 8
+  PCB* pcb;                             // 12
+  RCB* rcb;                             // 16  stored by every entry
+  uintptr_t load_base;                  // 20
+  const uint8_t* collating_table;       // 24  256 collating weights
+  const char* program_name;             // 28  not terminated
+  uint32_t word_32;                     // 32
+  uint8_t attributes;                   // 36
+  uint8_t byte_37;                      // 37
+  uint8_t flags;                        // 38  0x40 signed zoned SEARCH ALL keys compare digits alone
+  uint8_t code_set;                     // 39  PROGRAM_CODE_SET in the low 5 bits
+  uint8_t byte_40;                      // 40
+  uint8_t standard_level;               // 41  selects the FILE STATUS values
+  uint8_t format_level;                 // 42  of the compiled code
+  uint8_t method_flags;                 // 43  PCA_METHOD
+  uint32_t frame_size;                  // 44  stack frame below the frame pointer
+  void* data_base;                      // 48
+  void* file_descriptor_base;           // 52
+  void* word_56;                        // 56
+  void* word_60;                        // 60
+  const char* class_name;               // 64  of a method
+  void* word_68;                        // 68
+  uint32_t name_hash;                   // 72
+  uint32_t word_76;                     // 76
+  void* ccb_part;                       // 80
+  uint32_t word_84;                     // 84
+  uint8_t national_flags;               // 88  0x20 the opposite UTF-16 byte order
+  uint8_t byte_89;                      // 89
+  uint16_t word_90;                     // 90
+  uint8_t byte_92;                      // 92
+  uint8_t reserved_93[3];               // 93
+};
+
+#define PCA_METHOD 0x80
+
+// Memory requests of QTR1MEMO and QTR1TMEM (the second argument).
+#define MEM_ALLOCATE 0x80000000u
+#define MEM_ZERO_FILL 0x2000u
+#define MEM_NULL_ON_EXHAUSTION 0x4000u
+#define MEM_RELEASED_BY_RELEASE_ALL 0x8000u
+#define MEM_ALLOCATE_ZEROED 0x8000A000u
+#define MEM_CHECK 0x40000000u
+#define MEM_CHECK_AT_EXIT 0x00800000u
+#define MEM_FREE 128u
+#define MEM_RELEASE_ALL 0u
+
+// The header in front of every block of QTR1MEMO and QTR1TMEM; the caller's
+// storage follows it.
+struct alignas(16) MEMORY_BLOCK_HEADER {
+  char mark[4];                         // "MEMO" or "TMEM"; "F" in the first byte once freed
+  uint32_t zero;
+  uint32_t total_size;                  // header included; the storage rounded up to 8
+  uint32_t reserved;
+  MEMORY_BLOCK_HEADER* next;            // toward older blocks
+  void* previous;                       // the newer block, or the heap's root for the newest
+  uint8_t kind;                         // 70 freed by a release-all, 78 kept until the heap goes
+  uint8_t reserved_2[7];
+};
+
+// QTR1MMCK heap kinds and events.
+#define MMCK_PROCESS_HEAP 1
+#define MMCK_RUN_UNIT_HEAP 2
+#define MMCK_CLOSE_LOG 4
+#define MMCK_START 1
+#define MMCK_END 2
+#define MMCK_ALLOC 3
+#define MMCK_FREE 4
+#define MMCK_TERMINATE 5
+
+// What message 71 hands to the fault hook with a memory-check report.
+struct MEMORY_CHECK_RECORD {
+  int32_t heap_kind;
+  int32_t event;
+  const void* broken;
+  const void* neighbour;
+  uint32_t reserved[6];
+};
+
 // Process locks taken through QTR1SSYC (the numbers are process-wide).
 enum PROCESS_LOCK_NUMBER {
   LOCK_OBJECT_TABLE = 0,
@@ -432,4 +527,7 @@ RUNCORE_API int32_t QTRCINTB(int32_t flag, const char* text);
 RUNCORE_API int32_t QTRCINTC(int32_t flag, const void* record);
 RUNCORE_API int32_t QTRCINTE(int32_t count, const void* record);
 RUNCORE_API void QTR1ABND(PCB* pcb, int32_t kind, int32_t code);
+RUNCORE_API int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size);
+RUNCORE_API int32_t QTR1TMEM(RCB* rcb, uint32_t request, void** where, uint32_t size);
+RUNCORE_API int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, const void* broken, const void* neighbour);
 RUNCORE_API int32_t QTR1MESS(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);

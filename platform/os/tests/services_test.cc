@@ -8,6 +8,8 @@
 
 #include "platform/os/dynamic_library.h"
 #include "platform/os/heap.h"
+#include "platform/os/log_file.h"
+#include "platform/os/memory_probe.h"
 #include "platform/os/message_box.h"
 #include "platform/os/os_version.h"
 #include "platform/os/settings.h"
@@ -100,6 +102,34 @@ TEST(DynamicLibraryTest, FindsDecoratedNamesUnderTheirPlainName) {
   EXPECT_EQ(load_library("no_such_library_here"), nullptr);
   EXPECT_FALSE(last_library_error().empty());
   EXPECT_TRUE(free_library(libm));
+}
+
+}  // namespace
+}  // namespace platform::os
+
+namespace platform::os {
+namespace {
+
+TEST(MemoryProbeTest, TellsReadableFromUnreadableMemory) {
+  char buffer[600] = {};
+  EXPECT_TRUE(memory_readable(buffer, sizeof buffer));
+  EXPECT_FALSE(memory_readable(nullptr, 1));
+  EXPECT_FALSE(memory_readable(reinterpret_cast<void*>(16), 8));
+}
+
+TEST(LogFileTest, CreatesAfreshAndWritesThrough) {
+  testing_support::TempDir dir;
+  std::string path = dir.file("log");
+  {
+    auto log = LogFile::create(path);
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->write("old"));
+  }
+  auto log = LogFile::create(path);
+  EXPECT_TRUE(log->write("line\r\n"));
+  // Visible before the log is closed.
+  EXPECT_EQ(testing_support::read_file(path), "line\r\n");
+  EXPECT_EQ(LogFile::create(dir.file("no/such/folder/log")), nullptr);
 }
 
 }  // namespace

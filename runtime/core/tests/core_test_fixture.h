@@ -15,10 +15,13 @@ class CoreTest : public testing::Test {
     std::memcpy(&saved_, pcb_, sizeof saved_);
   }
   void TearDown() override {
-    // Everything but the run-unit pool, which the tests leave consistent.
+    // Everything but the run-unit pool and the process heap, which the tests
+    // leave consistent.
     void* pool = pcb_->rcb_pool;
+    void* heap = pcb_->process_heap;
     std::memcpy(pcb_, &saved_, sizeof saved_);
     pcb_->rcb_pool = pool;
+    pcb_->process_heap = heap;
   }
   PCB* pcb_ = nullptr;
 
