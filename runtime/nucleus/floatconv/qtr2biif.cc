@@ -38,13 +38,13 @@ double words_to_double(uint128 v, int bytes) {
 extern "C" int32_t QTR2BIIF(const PROGRAM_CONTROL_AREA*, const NumericOperandDescriptor* d) {
   using namespace floatconv;
   const int bytes = binary_width_bytes(d->sourceType);
-  int128 value = read_binary(d->source, d->sourceType);
+  const int128 value = read_binary(d->source, d->sourceType);
   // The most negative value of 8, 12 or 16 bytes stays as it is: its top word,
   // read as signed, then yields the exact negative value.
-  const int128 most_negative = bytes >= 8 ? -(int128(1) << (8 * bytes - 1)) : 0;
-  const bool negate = value < 0 && value != most_negative;
-  if (negate) value = -value;
-  double result = words_to_double(static_cast<uint128>(value), bytes);
+  const uint128 sign_bit = bytes >= 8 ? uint128(1) << (8 * bytes - 1) : 0;
+  const bool negate = value < 0 && magnitude_of(value) != sign_bit;
+  const uint128 words = negate ? magnitude_of(value) : static_cast<uint128>(value);
+  double result = words_to_double(words, bytes);
   if (negate) result = result * -1.0;
   write_floating(d->target, target_length(*d), apply_decimal_scale(result, d->sourceScale));
   return kConversionDone;
