@@ -36,7 +36,10 @@ void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*>
 VectorRoutine import_stub(int slot);
 // True when the imported entry of `slot` can be found (loading its library).
 bool import_present(int slot);
-// Unloads the libraries the stubs loaded.
+// An entry of another deliverable that runcore calls directly (not through
+// the vector), found by name on first use; null while it is absent.
+void* find_library_entry(const char* library, const char* entry);
+// Unloads the libraries the stubs and direct calls loaded.
 void release_imports();
 
 }  // namespace runcore

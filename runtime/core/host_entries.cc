@@ -71,7 +71,7 @@ void QTRCINT3(void) {
   if ((rcb->flags & RCB_ACTIVE) != 0 && pcb->vector.QTR1COPE != nullptr) {
     // The first-entry service ends the run unit on request 16.
     uint32_t pair[2] = {0, 0};
-    pcb->vector.QTR1COPE(reinterpret_cast<intptr_t>(rcb), 16, reinterpret_cast<intptr_t>(pair), 0, 0, 0, 0, 0);
+    pcb->vector.QTR1COPE(rcb, 16, pair, nullptr, nullptr, nullptr, 0);
     return;
   }
   pcb->vector.QTR1GRCB(GRCB_FREE);

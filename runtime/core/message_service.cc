@@ -1,6 +1,7 @@
 // Numbered run-time messages. This is the service's first form: it writes
 // the message identifier and its inserts as one line to standard error
-// (mode 0 and 1) or into the caller's buffer (mode 2). Texts from the
+// (mode 0 and 1) or into the caller's buffer (mode 2); wide inserts are
+// shown as UTF-8. Texts from the
 // language resources and the other destinations join it later.
 
 #include <cstdarg>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/code_page.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {
@@ -31,11 +33,21 @@ void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*>
 
 }  // namespace runcore
 
-int32_t QTR1MESS(PCB* /*pcb*/, uint32_t number, int32_t mode, int32_t count, ...) {
-  using namespace runcore;
+namespace runcore {
+namespace {
+
+enum class InsertForm { kAnsi, kUtf16, kUtf8 };
+
+std::string insert_text(const void* insert, InsertForm form) {
+  if (insert == nullptr) return {};
+  if (form != InsertForm::kUtf16) return static_cast<const char*>(insert);
+  std::u16string_view wide(static_cast<const char16_t*>(insert));
+  return platform::os::utf16_to_utf8(wide).value_or(std::string());
+}
+
+// The routing routine the three entries share.
+int32_t route_message(uint32_t number, int32_t mode, int32_t count, InsertForm form, va_list arguments) {
   number &= 0xFFFF;
-  va_list arguments;
-  va_start(arguments, count);
   if (count < 0) count = 0;
   if (count > kMaxInserts) count = kMaxInserts;
   // In mode 2 the last argument is the caller's buffer, and with the memory
@@ -44,33 +56,48 @@ int32_t QTR1MESS(PCB* /*pcb*/, uint32_t number, int32_t mode, int32_t count, ...
   int32_t inserts = (mode == 2 || number == kMemoryCheckMessage) && count > 0 ? count - 1 : count;
   std::string text;
   if (number >= kFirstTextNumber) {
-    const char* whole = inserts > 0 ? va_arg(arguments, const char*) : "";
-    text = whole ? whole : "";
-    for (int32_t i = 1; i < inserts; ++i) va_arg(arguments, const char*);
+    for (int32_t i = 0; i < inserts; ++i) {
+      const void* insert = va_arg(arguments, const void*);
+      if (i == 0) text = insert_text(insert, form);
+    }
     if (number % 2 == 1) text += '\n';
   } else {
     char identifier[16];
     std::snprintf(identifier, sizeof identifier, "QTR%04u", number);
     text = identifier;
     for (int32_t i = 0; i < inserts; ++i) {
-      const char* insert = va_arg(arguments, const char*);
       text += ' ';
-      text += insert ? insert : "";
+      text += insert_text(va_arg(arguments, const void*), form);
     }
     text += '\n';
   }
   if (mode == 2) {
     char* buffer = count > 0 ? va_arg(arguments, char*) : nullptr;
-    va_end(arguments);
-    if (buffer == nullptr) return 0;
+    // The wide form returns no text.
+    if (buffer == nullptr || form == InsertForm::kUtf16) return 0;
     if (!text.empty() && text.back() == '\n') text.pop_back();
     size_t length = std::min(text.size(), kModeTwoBufferSize - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
     return static_cast<int32_t>(length + 1);
   }
-  va_end(arguments);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
   return 0;
 }
+
+}  // namespace
+}  // namespace runcore
+
+#define MESSAGE_ENTRY(entry, form)                                                   \
+  int32_t entry(PCB* /*pcb*/, uint32_t number, int32_t mode, int32_t count, ...) {   \
+    va_list arguments;                                                               \
+    va_start(arguments, count);                                                      \
+    int32_t result = runcore::route_message(number, mode, count, form, arguments);   \
+    va_end(arguments);                                                               \
+    return result;                                                                   \
+  }
+
+MESSAGE_ENTRY(QTR1MESS, runcore::InsertForm::kAnsi)
+MESSAGE_ENTRY(QTR1MESM, runcore::InsertForm::kUtf8)
+MESSAGE_ENTRY(QTR1MESW, runcore::InsertForm::kUtf16)

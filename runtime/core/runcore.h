@@ -9,6 +9,7 @@
 // 32-bit record, for orientation only: code uses the field names.
 #pragma once
 
+#include <setjmp.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -16,6 +17,8 @@
 
 struct PCB;
 struct RCB;
+struct PROGRAM_CONTROL_AREA;
+struct CBL_FRAME;
 
 // A vector routine whose exact argument list its owner fixes. Up to eight
 // integer or pointer arguments; callers cast to the owner's signature.
@@ -43,13 +46,13 @@ typedef int32_t (*MemoryCheckRoutine)(void* block, int32_t heap_kind, int32_t ev
 // null while the routine is not part of the core yet; a slot of another
 // deliverable holds a stub that finds the entry by name on first call.
 struct PCB_VECTOR {
-  VectorRoutine QTR0RTNA;            // 0  innermost COBOL frame
-  VectorRoutine QTR0EXIT;            // 1  leave a run unit
+  uintptr_t (*QTR0RTNA)(RCB*, PROGRAM_CONTROL_AREA**);  // 0 innermost COBOL frame
+  void (*QTR0EXIT)(CBL_FRAME*, uint32_t, uint32_t, uint32_t);  // 1 leave a program frame
   ProcessMemoryRoutine QTR1MEMO;     // 2  process memory
   MessageRoutine QTR1MESS;           // 3  numbered message, ANSI inserts
-  VectorRoutine QTR1COPE;            // 4  first entry of a run unit
+  int32_t (*QTR1COPE)(RCB*, int32_t, const void*, void*, CBL_FRAME*, void*, uint32_t);  // 4 first entry
   VectorRoutine QTR1DYNA;            // 5  dynamic CALL tables
-  VectorRoutine QTR1TJOB;            // 6  STOP RUN
+  int32_t (*QTR1TJOB)(RCB*, int32_t, const uint32_t*);  // 6 STOP RUN
   VectorRoutine QTR1SSIN;            // 7  SYSIN
   VectorRoutine QTR1SSOT;            // 8  SYSOUT
   VectorRoutine QTR1CNSL;            // 9  console window
@@ -67,7 +70,7 @@ struct PCB_VECTOR {
   VectorRoutine QTR7DBUG;            // 21 runchecks
   VectorRoutine QTR7COCN;            // 22 runchecks: source line of an address
   VectorRoutine QTR1AENV;            // 23 runtime option service
-  VectorRoutine QTR1GGWA;            // 24 global work areas
+  int32_t (*QTR1GGWA)(const void*, int32_t, void*, uint32_t);  // 24 global work areas
   VectorRoutine QTR7LKTC;            // 25 debugger requests
   RunUnitRoutine QTR1GRCB;           // 26 run-unit control blocks
   VectorRoutine screen_library;      // 27 outside screen library
@@ -94,8 +97,8 @@ struct PCB_VECTOR {
   VectorRoutine QTR2BIND;            // 48 method binding
   VectorRoutine QTR2CFMA;            // 49 method parameter checks
   VectorRoutine QTR1IOBJ;            // 50 objects
-  VectorRoutine QTR0RWND;            // 51 resume at a recorded point
-  VectorRoutine QTR1DEAD;            // 52 resume record
+  void (*QTR0RWND)(CBL_FRAME*, intptr_t, void*);  // 51 resume at a recorded point
+  int32_t (*QTR1DEAD)(void*, int32_t, void**);  // 52 resume record
   VectorRoutine QTR9OLE0;            // 53 automation
   VectorRoutine QTR9OARY;            // 54 automation
   VectorRoutine QTR1GPPS;            // 55 profile strings
@@ -118,7 +121,7 @@ struct PCB_VECTOR {
   ProcessEndRoutine QTR1TCPE;        // 72 end the process's runtime
   VectorRoutine QTR7EFLT;            // 73 runchecks
   VectorRoutine QTRBLCKD;            // 74 extfunctions
-  VectorRoutine QTR1GOBK;            // 75 GOBACK
+  void (*QTR1GOBK)(RCB*, int32_t);  // 75 resume for GOBACK
   VectorRoutine QTR0CFNL;            // 76 finalizers
   VectorRoutine QTR5CCTL;            // 77 printfiles
   VectorRoutine QTR5LWAP;            // 78 printfiles
@@ -308,7 +311,8 @@ struct RCB {
   uint8_t code_set_kind;                // 5   0x20 Unicode, 0x80 the maker's code set, 0 other
   uint8_t reserved_6;                   // 6
   uint8_t resume_flags;                 // 7   0x80 a resume is in progress
-  uint8_t reserved_8[2];                // 8
+  uint8_t entry_flags;                  // 8   0x80 the run unit's first program is started
+  uint8_t reserved_9;                   // 9
   uint8_t ole_flags;                    // 10  0x80 OLE automation was used
   uint8_t first_entry_flags;            // 11  0x80 started by the first-entry service
   uint8_t reserved_12[4];               // 12
@@ -358,8 +362,29 @@ struct RCB {
 // ---------------------------------------------------------------------------
 // Compiled programs: global work area, control area, frame block and frame.
 
-struct FRAME_BLOCK;
-struct CBL_FRAME;
+// Resume points of a program: small numbers the program registered, which
+// its own resume context dispatches on. They are never code addresses.
+struct RESUME_TABLE {
+  uint32_t flags;                       // RESUME_TABLE_MARKED
+  const int32_t* points;                // the resume points, the first one first
+  uint32_t count;
+};
+#define RESUME_TABLE_MARKED 0x10
+
+// Built by the run-time in the program's frame (format level 64 and up).
+struct FRAME_BLOCK {
+  uint8_t kind;                         // 0   from the entry information block
+  char mark[3];                         // 1   "LIV"
+  PROGRAM_CONTROL_AREA* control_area;   // 4
+  RESUME_TABLE* resume_table;           // 8
+  CBL_FRAME* previous_frame;            // 12
+  PROGRAM_CONTROL_AREA* previous_control_area;  // 16
+  FRAME_BLOCK* previous_frame_block;    // 20
+  void* method_word;                    // 24  of method entries
+  void* storage;                        // 28  run-unit memory freed when the program returns
+  void* pending_call_request;           // 32  of the dynamic CALL service
+  CBL_FRAME* frame;                     // 36  this program's frame
+};
 
 // The program control area, at HGCB + 48, the first argument of most run-time
 // entries. Built at a program's first entry in a run unit.
@@ -399,9 +424,138 @@ struct PROGRAM_CONTROL_AREA {
   uint16_t word_90;                     // 90
   uint8_t byte_92;                      // 92
   uint8_t reserved_93[3];               // 93
+  // Programs of format levels below 64 keep their frame block inside their
+  // control area (their compiler laid it out there).
+  FRAME_BLOCK legacy_frame_block;
 };
 
 #define PCA_METHOD 0x80
+
+// The frame of a compiled program in progress. On the original this is the
+// machine stack frame (marked "CBL " below the frame pointer); here it is an
+// explicit record at the start of the program's own frame data, and the
+// program's other frame data (frame block, resume table) follow it at the
+// offsets its entry information block gives. The program records where its
+// call returns (exit_context) and where it resumes (resume_context); the
+// run-time leaves and resumes programs by jumping there, never to an address
+// taken from data.
+struct CBL_FRAME {
+  char mark[4];                         // "CBL ", set by the program's prologue
+  PROGRAM_CONTROL_AREA* control_area;   // set by the program's prologue
+  CBL_FRAME* caller;                    // the frame this program was entered from (set at entry)
+  jmp_buf exit_context;                 // QTR0EXIT returns the program's call from here
+  jmp_buf resume_context;               // QTR0RWND continues here with the resume point
+  uint64_t result;                      // the value the program's call returns
+  uint32_t removed_argument_bytes;      // argument bytes removed on that return
+  uintptr_t return_address;             // where the program last called the run-time
+};
+
+// The global work area of a program, factory or method ("HGCB"); the layout
+// after the control area is the compiler's.
+struct HGCB {
+  char eye_catcher[4];                  // 0   "HGCB", stamped by the prologue
+  uint8_t entry_mode;                   // 4   mode of the next entry call (first-entry mode, then 4)
+  uint8_t active;                       // 5   0x80 while the program runs
+  uint8_t compiler_6[42];               // 6
+  PROGRAM_CONTROL_AREA control_area;    // 48
+};
+
+// Compiled read-only description of a program, emitted by the compiler.
+// Offsets are from the block's start (names follow the block).
+struct ENTRY_INFORMATION_BLOCK {
+  uint32_t name_length;                 // 0   low 16 bits: the name length
+  uint32_t name_offset;                 // 4   of the program name (not terminated)
+  uint8_t control_area_first_byte;      // 8
+  uint8_t frame_block_kind;             // 9
+  uint16_t word_10;                     // 10  -> control area 90
+  uint32_t control_area_offset;         // 12  in the work area (or the frame)
+  uint32_t resume_table_offset;         // 16  in the frame (attribute 0x02) or the work area
+  uintptr_t load_base;                  // 20  -> control area 20
+  const uint8_t* collating_table;       // 24  -> control area 24
+  uint32_t word_28;                     // 28  -> control area 32
+  int32_t frame_block_offset;           // 32  from the frame base
+  uint32_t class_name_length;           // 36
+  uint32_t class_name_offset;           // 40
+  uint8_t attributes;                   // 44  ENTRY_*
+  uint8_t byte_45;                      // 45  -> control area 37
+  uint8_t flags;                        // 46  0x80 no code-set checks
+  uint8_t reserved_47;                  // 47
+  uint8_t code_set;                     // 48  PROGRAM_CODE_SET in the low 5 bits
+  uint8_t byte_49;                      // 49  -> control area 40
+  uint8_t standard_level;               // 50  -> control area 41
+  uint8_t format_level;                 // 51
+  uint8_t national;                     // 52  0x20 the opposite UTF-16 byte order
+  uint8_t byte_53;                      // 53  -> control area 92
+  uint8_t byte_54;                      // 54  0x80 sets control area 43 bit 0x40 (level 70 on)
+  uint8_t reserved_55;                  // 55
+  uint32_t frame_size;                  // 56
+  uint8_t reserved_60;                  // 60
+  uint8_t method_flags;                 // 61  0x80 a method block
+  uint8_t byte_62;                      // 62  -> control area 89
+  uint8_t reserved_63[5];               // 63
+  uint32_t name_hash;                   // 68  precomputed (format level 70 on)
+  uint32_t ccb_offset;                  // 72  for control area 80
+  uint32_t finalize_objects;            // 76  non-zero: the work area holds objects to finalize
+};
+
+#define ENTRY_RESUME_IN_FRAME 0x02
+#define ENTRY_MAIN_WINDOW_10 0x10
+#define ENTRY_MAIN_WINDOW_20 0x20
+#define ENTRY_MULTITHREAD 0x40
+#define ENTRY_NO_CODE_SET_CHECK 0x80
+
+// Program code sets (low 5 bits of the code-set byte).
+#define CODE_SET_UNICODE 2
+#define CODE_SET_MAKER 8
+#define CODE_SET_CLASS_ANSI 12
+
+// Class and method descriptions of compiled classes.
+struct CLASS_INFORMATION_BLOCK {
+  uint32_t name_length;                 // 0
+  uint32_t name_offset;                 // 4
+  uint8_t control_area_first_byte;      // 8
+  uint8_t reserved_9[3];                // 9
+  uintptr_t load_base;                  // 12  -> control area 20
+  const uint8_t* collating_table;       // 16  -> control area 24
+  uint32_t word_20;                     // 20  -> control area 32
+  uint8_t reserved_24[4];               // 24
+  uint8_t attributes;                   // 28  0x40 compiled for multithreading
+  uint8_t byte_29;                      // 29
+  uint8_t flags;                        // 30  0x80 no code-set checks
+  uint8_t reserved_31;                  // 31
+  uint8_t code_set;                     // 32
+  uint8_t byte_33;                      // 33
+  uint8_t standard_level;               // 34
+  uint8_t format_level;                 // 35
+  uint8_t national;                     // 36
+  uint8_t reserved_37;                  // 37
+  uint8_t byte_38;                      // 38  0x80 sets control area 43 bit 0x40
+  uint8_t reserved_39[2];               // 39
+  uint8_t method_flags;                 // 41  -> control area 43
+  uint8_t byte_42;                      // 42  -> control area 89
+  uint8_t reserved_43;                  // 43
+  uint32_t name_hash;                   // 44
+};
+
+struct METHOD_INFORMATION_BLOCK {
+  uint32_t name_length;                 // 0
+  uint32_t name_offset;                 // 4
+  uint8_t frame_block_kind;             // 8
+  uint8_t reserved_9;                   // 9
+  uint16_t word_10;                     // 10  -> control area 90
+  int32_t class_block_offset;           // 12  from this block to its class's block
+  uint32_t control_area_offset;         // 16  from the object's data
+  int32_t frame_block_offset;           // 20  from the frame base
+  int32_t resume_table_offset;          // 24  from the frame base
+  uint32_t frame_size;                  // 28  -> control area 44
+  uint32_t name_hash;                   // 32
+};
+
+// The record a compiled method prologue passes with its entry.
+struct METHOD_OBJECT_RECORD {
+  void* words[5];
+};
+
 
 // Memory requests of QTR1MEMO and QTR1TMEM (the second argument).
 #define MEM_ALLOCATE 0x80000000u
@@ -527,7 +681,21 @@ RUNCORE_API int32_t QTRCINTB(int32_t flag, const char* text);
 RUNCORE_API int32_t QTRCINTC(int32_t flag, const void* record);
 RUNCORE_API int32_t QTRCINTE(int32_t count, const void* record);
 RUNCORE_API void QTR1ABND(PCB* pcb, int32_t kind, int32_t code);
+RUNCORE_API int32_t QTR1PLAN(void* control_area, int32_t mode, intptr_t a3, intptr_t a4, intptr_t a5,
+                             intptr_t a6, intptr_t a7);
+RUNCORE_API int32_t QTR1GGWA(const void* key_block, int32_t type, void* out, uint32_t size);
+RUNCORE_API PROGRAM_CONTROL_AREA* QTR0SCBL(CBL_FRAME* frame, PROGRAM_CONTROL_AREA** out);
+RUNCORE_API uintptr_t QTR0RTNA(RCB* rcb, PROGRAM_CONTROL_AREA** out);
+RUNCORE_API void QTR0EXIT(CBL_FRAME* frame, uint32_t byte_count, uint32_t high, uint32_t low);
+RUNCORE_API void QTR0RWND(CBL_FRAME* frame, intptr_t point, void* stack_pointer);
+RUNCORE_API void QTR1GOBK(RCB* rcb, int32_t flag);
+RUNCORE_API int32_t QTR1COPE(RCB* rcb, int32_t code, const void* block, void* reference, CBL_FRAME* frame,
+                             void* ccb, uint32_t argument_bytes);
+RUNCORE_API int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair);
+RUNCORE_API int32_t QTR1DEAD(void* block, int32_t request, void** operand);
 RUNCORE_API int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1TMEM(RCB* rcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, const void* broken, const void* neighbour);
 RUNCORE_API int32_t QTR1MESS(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
+RUNCORE_API int32_t QTR1MESM(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
+RUNCORE_API int32_t QTR1MESW(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);

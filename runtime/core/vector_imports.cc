@@ -1,6 +1,7 @@
 #include "runtime/core/vector_imports.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "platform/os/dynamic_library.h"
@@ -19,10 +20,37 @@ struct ResolvedEntry {
 ResolvedEntry resolved[PCB_VECTOR_SLOTS];
 std::mutex resolving;
 // Libraries the stubs loaded, released when runcore is detached.
-platform::os::LibraryHandle loaded_libraries[std::size(kImports)];
+platform::os::LibraryHandle loaded_libraries[std::size(kImports) + 8];
 std::size_t loaded_count = 0;
 
+// Entries called directly rather than through a slot.
+struct DirectEntry {
+  const char* library;
+  const char* entry;
+  void* address;
+  bool resolved;
+};
+DirectEntry direct_entries[8];
+std::size_t direct_count = 0;
+
 }  // namespace
+
+void* find_library_entry(const char* library, const char* entry) {
+  std::lock_guard guard(resolving);
+  for (std::size_t i = 0; i < direct_count; ++i) {
+    DirectEntry& known = direct_entries[i];
+    if (std::strcmp(known.library, library) == 0 && std::strcmp(known.entry, entry) == 0) return known.address;
+  }
+  if (direct_count == std::size(direct_entries)) return nullptr;
+  DirectEntry& found = direct_entries[direct_count++];
+  found = {library, entry, nullptr, true};
+  auto handle = platform::os::load_library(library, reinterpret_cast<const void*>(&find_library_entry));
+  if (handle == nullptr) return nullptr;
+  found.address = platform::os::find_symbol(handle, entry);
+  if (found.address == nullptr) platform::os::free_library(handle);
+  else loaded_libraries[loaded_count++] = handle;
+  return found.address;
+}
 
 VectorRoutine resolve_import(int slot) {
   ResolvedEntry& entry = resolved[slot];
@@ -54,6 +82,7 @@ void release_imports() {
   std::lock_guard guard(resolving);
   for (size_t i = 0; i < loaded_count; ++i) platform::os::free_library(loaded_libraries[i]);
   loaded_count = 0;
+  direct_count = 0;
   for (auto& entry : resolved) {
     entry.routine = nullptr;
     entry.state.store(Resolution::kUnresolved);

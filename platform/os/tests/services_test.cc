@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/os/dynamic_library.h"
+#include "platform/os/code_page.h"
 #include "platform/os/heap.h"
 #include "platform/os/log_file.h"
 #include "platform/os/memory_probe.h"
@@ -130,6 +131,26 @@ TEST(LogFileTest, CreatesAfreshAndWritesThrough) {
   // Visible before the log is closed.
   EXPECT_EQ(testing_support::read_file(path), "line\r\n");
   EXPECT_EQ(LogFile::create(dir.file("no/such/folder/log")), nullptr);
+}
+
+}  // namespace
+}  // namespace platform::os
+
+namespace platform::os {
+namespace {
+
+TEST(CodePageTest, ConvertsBetweenShiftJisUtf16AndUtf8) {
+  const std::string sjis = "\x83\x65\x83\x58\x83\x67";  // "テスト" in Shift-JIS
+  auto wide = ansi_to_utf16(sjis);
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(*wide, u"テスト");
+  EXPECT_EQ(*utf16_to_utf8(*wide), "テスト");
+  EXPECT_EQ(*utf8_to_utf16("テスト"), u"テスト");
+  EXPECT_EQ(*utf16_to_ansi(u"テスト"), sjis);
+  EXPECT_EQ(*utf8_to_ansi("テスト"), sjis);
+  EXPECT_FALSE(ansi_to_utf16("\x83"));  // a lead byte without its trail byte
+  testing_support::ScopedEnv latin("COBPLAT_ANSI_CODEPAGE", "1252");
+  EXPECT_EQ(*ansi_to_utf16("\xe9"), u"é");
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ struct Recorded {
 };
 Recorded first_entry, option_service;
 
-intptr_t record_first_entry(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+int32_t record_first_entry(RCB* rcb, int32_t code, const void* block, void*, CBL_FRAME*, void*, uint32_t) {
   ++first_entry.calls;
-  first_entry.arguments[0] = a1;
-  first_entry.arguments[1] = a2;
-  first_entry.arguments[2] = a3;
+  first_entry.arguments[0] = reinterpret_cast<intptr_t>(rcb);
+  first_entry.arguments[1] = code;
+  first_entry.arguments[2] = reinterpret_cast<intptr_t>(block);
   return 0;
 }
 

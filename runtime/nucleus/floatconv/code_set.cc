@@ -1,5 +1,7 @@
 #include "runtime/nucleus/floatconv/code_set.h"
 
+#include "runtime/core/runcore.h"
+
 #include <array>
 
 namespace floatconv {
@@ -30,8 +32,8 @@ constexpr Translation kTranslation;
 
 bool is_ebcdic_type(const PROGRAM_CONTROL_AREA* control) {
   if (control == nullptr) return false;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(control);
-  const uint8_t code = bytes[kProgramCodeSetOffset] & kCodeSetMask;
+  // The runtime core owns the control area; this is the one place that reads it.
+  const uint8_t code = control->code_set & kCodeSetMask;
   return code == 8 || code == 24;
 }
 

@@ -9,11 +9,6 @@
 
 namespace floatconv {
 
-// Where the code-set byte lies in the control area (its low five bits are the
-// program's code-set code). The runtime core owns the record; this is the one
-// place that reads it.
-inline constexpr std::size_t kProgramCodeSetOffset = 39;
-
 // Code-set codes 8 and 24 are EBCDIC-type; every other code (and a missing
 // control area) is ASCII-type.
 bool is_ebcdic_type(const PROGRAM_CONTROL_AREA* control);

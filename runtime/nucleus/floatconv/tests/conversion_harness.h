@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/core/runcore.h"
 #include "runtime/nucleus/floatconv/code_set.h"
 #include "runtime/nucleus/floatconv/floatconv.h"
 
@@ -55,8 +56,8 @@ inline constexpr uint8_t kGuardByte = 0xA5;
 
 inline Call convert(Entry entry, const Bytes& source, uint32_t source_shape,
                     uint32_t target_shape, size_t target_size, uint8_t code_set = kAscii) {
-  uint8_t control[128] = {};
-  control[kProgramCodeSetOffset] = code_set;
+  PROGRAM_CONTROL_AREA control{};
+  control.code_set = code_set;
   const Bytes source_copy = source;
   Bytes area(target_size + 2 * kGuard, kGuardByte);
   NumericOperandDescriptor d{};
@@ -66,7 +67,7 @@ inline Call convert(Entry entry, const Bytes& source, uint32_t source_shape,
   std::memcpy(&d.targetScale, &target_shape, 4);
   const NumericOperandDescriptor before = d;
   Call call;
-  call.result = entry(reinterpret_cast<const PROGRAM_CONTROL_AREA*>(control), &d);
+  call.result = entry(&control, &d);
   EXPECT_EQ(0, std::memcmp(&before, &d, sizeof d)) << "the descriptor changed";
   EXPECT_EQ(source, source_copy) << "the source changed";
   for (size_t i = 0; i < kGuard; ++i) {

@@ -1,0 +1,82 @@
+#include "platform/os/code_page.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/settings.h"
+#include "platform/os/system_error.h"
+
+namespace platform::os {
+namespace {
+
+std::string ansi_charset() {
+  unsigned page = ansi_code_page();
+  switch (page) {
+    case 932: return "CP932";
+    case 1252: return "CP1252";
+    case 65001: return "UTF-8";
+    default: return "CP" + std::to_string(page);
+  }
+}
+
+// Converts `length` bytes of `input` from one iconv charset to another.
+std::optional<std::string> convert(const char* to, const char* from, const char* input, size_t length) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string output(length * 4 + 8, '\0');
+  char* in = const_cast<char*>(input);
+  size_t in_left = length;
+  char* out = output.data();
+  size_t out_left = output.size();
+  size_t rc = iconv(cd, &in, &in_left, &out, &out_left);
+  int error = errno;
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) {
+    set_last_error(static_cast<uint32_t>(error));
+    return std::nullopt;
+  }
+  output.resize(output.size() - out_left);
+  return output;
+}
+
+std::optional<std::u16string> to_utf16(std::optional<std::string> bytes) {
+  if (!bytes) return std::nullopt;
+  std::u16string text(bytes->size() / 2, u'\0');
+  bytes->copy(reinterpret_cast<char*>(text.data()), text.size() * 2);
+  return text;
+}
+
+}  // namespace
+
+unsigned ansi_code_page() {
+  if (auto value = setting("ANSI_CODEPAGE")) {
+    unsigned page = static_cast<unsigned>(std::strtoul(value->c_str(), nullptr, 10));
+    if (page != 0) return page;
+  }
+  return 932;
+}
+
+std::optional<std::u16string> ansi_to_utf16(std::string_view text) {
+  return to_utf16(convert("UTF-16LE", ansi_charset().c_str(), text.data(), text.size()));
+}
+
+std::optional<std::string> utf16_to_ansi(std::u16string_view text) {
+  return convert(ansi_charset().c_str(), "UTF-16LE", reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+std::optional<std::string> utf8_to_ansi(std::string_view text) {
+  return convert(ansi_charset().c_str(), "UTF-8", text.data(), text.size());
+}
+
+std::optional<std::u16string> utf8_to_utf16(std::string_view text) {
+  return to_utf16(convert("UTF-16LE", "UTF-8", text.data(), text.size()));
+}
+
+std::optional<std::string> utf16_to_utf8(std::u16string_view text) {
+  return convert("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+}  // namespace platform::os

@@ -1,0 +1,22 @@
+// Conversions between the ANSI code page, UTF-16 and UTF-8. The ANSI code
+// page is a setting (COBPLAT_ANSI_CODEPAGE, a Windows code-page number;
+// default 932, Shift-JIS, as on the original system).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::os {
+
+// The ANSI code page's number.
+unsigned ansi_code_page();
+
+// Nothing when the text is not valid in its source form (last_error() set).
+std::optional<std::u16string> ansi_to_utf16(std::string_view text);
+std::optional<std::string> utf16_to_ansi(std::u16string_view text);
+std::optional<std::string> utf8_to_ansi(std::string_view text);
+std::optional<std::u16string> utf8_to_utf16(std::string_view text);
+std::optional<std::string> utf16_to_utf8(std::u16string_view text);
+
+}  // namespace platform::os
