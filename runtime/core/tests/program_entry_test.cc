@@ -31,6 +31,11 @@ struct ClassImage {
   }
 };
 
+PROGRAM_CONTROL_AREA* area_marker() {
+  static PROGRAM_CONTROL_AREA marker;
+  return &marker;
+}
+
 class ProgramEntryTest : public CoreTest {
  protected:
   void TearDown() override {
@@ -162,6 +167,9 @@ TEST_F(ProgramEntryTest, ResumeRecordIsCountedAndResumesTheCurrentProgram) {
 TEST_F(ProgramEntryTest, WorkAreasAreFoundAgainByKeyAndTypeAndReleased) {
   ProgramImage owner("AREAS");
   RCB* rcb = pcb_->vector.QTR1GRCB(GRCB_GET);
+  PROGRAM_CONTROL_AREA* none = area_marker();
+  EXPECT_EQ(QTR0SCBL(nullptr, &none), nullptr) << "no COBOL frame on this thread";
+  EXPECT_EQ(none, nullptr);
   HGCB* first = testing_support::program_work_area(owner);
   EXPECT_EQ(testing_support::program_work_area(owner), first);
   // The word in front of the area addresses the control area inside it.
