@@ -31,6 +31,11 @@ void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*>
 // "COBOL" with the error icon, then the end of the process with code 255.
 [[noreturn]] void fatal_start_failure(PCB* pcb, std::string_view text, bool topmost);
 
+// The message routine runcore hands to the fault hook: (number, form,
+// count, up to eight inserts); -1 for form 2 or above, more than eight
+// inserts or a null insert.
+int32_t fault_hook_message(uint32_t number, int32_t form, int32_t count, ...);
+
 // The routine-vector stub of `slot` (an entry of another deliverable), or
 // null when the slot is not an imported entry.
 VectorRoutine import_stub(int slot);

@@ -31,6 +31,8 @@ constexpr PCB make_initial_image() {
   v.QTR1GRCB = &QTR1GRCB;
   v.QTR1SSYC = &QTR1SSYC;
   v.QTR1ABND = &QTR1ABND;
+  v.QTR0LCSG = &QTR0LCSG;
+  v.QTR0MBWC = &QTR0MBWC;
   v.QTR1MESM = &QTR1MESM;
   v.QTR1MESW = &QTR1MESW;
   v.QTR0RTNA = &QTR0RTNA;
@@ -120,7 +122,7 @@ void attach() {
 
   pcb->vector.QTR1SSYC(pcb, SSYC_CREATE, 0, nullptr);
   pcb->thread_timeout = thread_timeout_from_environment();
-  if (pcb->vector.QTR0LCSG != nullptr) pcb->vector.QTR0LCSG(pcb, 16, nullptr);
+  pcb->vector.QTR0LCSG(pcb, 16, nullptr);
 }
 
 void detach() {
@@ -132,6 +134,9 @@ void detach() {
   }
   pcb->vector.QTR1SSYC(pcb, SSYC_CLOSE, 0, nullptr);
   platform::os::thread_slot_free(pcb->tls_index);
+  // The language libraries stay for the life of the process; an unload of
+  // runcore ends that life as far as runcore knows.
+  pcb->vector.QTR0LCSG(pcb, 4, nullptr);
   release_imports();
   core_pcb = nullptr;
 }

@@ -106,7 +106,7 @@ void check_code_set(PCB* pcb, RCB* rcb, const ProgramDescription& program) {
     return;
   }
   if (rcb->code_set_kind == 0) {
-    bool accepted = program.method ? program.code_set == CODE_SET_CLASS_ANSI
+    bool accepted = program.method ? program.code_set == CODE_SET_ANSI
                                    : program.code_set != CODE_SET_UNICODE && program.code_set != CODE_SET_MAKER;
     if (accepted) return;
   }

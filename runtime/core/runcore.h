@@ -32,7 +32,8 @@ typedef void (*AbnormalEndRoutine)(PCB* pcb, int32_t kind, int32_t code);
 // MESSAGE_REQUEST: pcb, number, mode, insert count, then the inserts.
 typedef int32_t (*MessageRoutine)(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 typedef int32_t (*ProcessEndRoutine)(PCB* pcb);
-typedef int32_t (*LanguageRoutine)(PCB* pcb, int32_t function, void* request);
+struct LANGUAGE_REQUEST;
+typedef int32_t (*LanguageRoutine)(PCB* pcb, int32_t function, LANGUAGE_REQUEST* request);
 typedef int32_t (*ProcessMemoryRoutine)(PCB* pcb, uint32_t request, void** where, uint32_t size);
 typedef int32_t (*RunUnitMemoryRoutine)(RCB* rcb, uint32_t request, void** where, uint32_t size);
 typedef int32_t (*MemoryCheckRoutine)(void* block, int32_t heap_kind, int32_t event, const void* broken,
@@ -141,7 +142,7 @@ struct PCB_VECTOR {
   VectorRoutine QTR9BFIN;            // 92 netdbbridge
   VectorRoutine QTR9INIT;            // 93 netdbbridge
   VectorRoutine QTR1EVAL;            // 94 file-assignment values
-  VectorRoutine QTR0MBWC;            // 95 UTF-8 to UTF-16
+  int32_t (*QTR0MBWC)(PCB*, const char*, int32_t, char16_t*, int32_t*);  // 95 UTF-8 to UTF-16
   VectorRoutine QTR1AENW;            // 96 runtime options, wide form
   VectorRoutine QTR1GPPW;            // 97 profile strings, wide form
   VectorRoutine QTR1MCLG;            // 98 external log
@@ -507,7 +508,7 @@ struct ENTRY_INFORMATION_BLOCK {
 // Program code sets (low 5 bits of the code-set byte).
 #define CODE_SET_UNICODE 2
 #define CODE_SET_MAKER 8
-#define CODE_SET_CLASS_ANSI 12
+#define CODE_SET_ANSI 12                // ANSI-type programs and classes
 
 // Class and method descriptions of compiled classes.
 struct CLASS_INFORMATION_BLOCK {
@@ -665,6 +666,24 @@ struct INIT_FILE_RECORD {
   const char* name;
 };
 
+// The request of the language service QTR0LCSG.
+struct LANGUAGE_REQUEST {
+  uint16_t string_id;                   // function 20: the string to load
+  uint16_t value;                       // functions 8 and 28: receives the number
+  char* buffer;                         // function 20: the string; function 12: the help file name
+  uint16_t size;                        // function 20: in the buffer size, out the length; 12: out
+  uint16_t library;                     // function 20: 1 runcoretext, 2 embsqltext, 3 runmessages;
+                                        // function 12: 1 the runtime's help, 2 embedded SQL's
+};
+
+// QTRBWINS: the WinMain-style arguments of the process.
+struct WINMAIN_ARGUMENTS {
+  void* instance;
+  uint32_t zero_1;
+  const char* command_tail;
+  uint32_t zero_2;
+};
+
 // Exported entries.
 RUNCORE_API PCB* QTR1PCBD(void);
 RUNCORE_API int32_t QTR1CCPE(int32_t code);
@@ -693,6 +712,12 @@ RUNCORE_API int32_t QTR1COPE(RCB* rcb, int32_t code, const void* block, void* re
                              void* ccb, uint32_t argument_bytes);
 RUNCORE_API int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair);
 RUNCORE_API int32_t QTR1DEAD(void* block, int32_t request, void** operand);
+RUNCORE_API int32_t QTR0LCSG(PCB* pcb, int32_t function, LANGUAGE_REQUEST* request);
+RUNCORE_API int32_t QTRBGRCS(int32_t selector);
+RUNCORE_API void QTRBWINS(WINMAIN_ARGUMENTS* record);
+RUNCORE_API uint32_t QTR0RAND(uint32_t* seed);
+RUNCORE_API int32_t QTR0MBWC(PCB* pcb, const char* text, int32_t byte_count, char16_t* wide, int32_t* count);
+RUNCORE_API int32_t QTR1MSLP(PCB* pcb, int32_t code);
 RUNCORE_API int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1TMEM(RCB* rcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, const void* broken, const void* neighbour);
