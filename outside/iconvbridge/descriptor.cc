@@ -14,7 +14,6 @@ using namespace codeconv;
 struct Descriptor::Step {
   CodeConverterEntry entry = nullptr;
   CodeConverterEntry extended = nullptr;  // the extended twin, when there is one
-  bool from_library = false;              // a converter entry, not one of our own steps
   ConversionHandle handle{};
   PairTables tables;
 };
@@ -75,7 +74,6 @@ std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::stri
     // A pair with only an extended entry uses it from the start.
     if (step->entry == nullptr) step->entry = step->extended;
     if (step->entry == nullptr) return false;
-    step->from_library = true;
     prepare_handle(source, target, step->tables, step->handle);
     d->steps_.push_back(std::move(step));
     return true;
@@ -104,13 +102,6 @@ std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::stri
   }
   if (d->steps_.size() == 2) d->pivot_.resize(kPivotSize);
   return d;
-}
-
-ConversionHandle& Descriptor::handle() {
-  for (auto& step : steps_) {
-    if (step->from_library) return step->handle;
-  }
-  return steps_.back()->handle;
 }
 
 bool Descriptor::apply_settings(const IconvExtBlock& block) {

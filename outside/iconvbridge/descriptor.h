@@ -40,8 +40,6 @@ class Descriptor {
   // entries where the pair has them.
   bool apply_settings(const IconvExtBlock& block);
   int32_t error() const { return error_; }
-  // The handle of the step that holds the converter entry (tests).
-  codeconv::ConversionHandle& handle();
 
  private:
   struct Step;
