@@ -284,6 +284,11 @@ TEST(IconvReferenceTest, InvalidAndTruncatedInputAgreeWithGlibc) {
       {"UTF8", "UCS2", "UTF-8", "UCS-2BE", "A\xf0\x9f\x98\x80", kErrorInvalid},
       {"UTF8", "UCS2", "UTF-8", "UCS-2BE", "A\x80", kErrorInvalid},
       {"UCS2", "UTF8", "UCS-2BE", "UTF-8", std::string("\x00\x41\x30", 3), kErrorTruncated},
+      // Through the library's chained steps.
+      {"sjis", "UTF8", "CP932", "UTF-8", "Ab\x88", kErrorTruncated},
+      {"sjis", "UTF8", "CP932", "UTF-8", "Ab\x81\x7f", kErrorInvalid},
+      {"UTF8", "sjis", "UTF-8", "CP932", "Ab\xe3\x81", kErrorTruncated},
+      {"UTF8", "sjis", "UTF-8", "CP932", "Ab\xc0\x80", kErrorInvalid},
   };
   for (const BadInput& t : cases) {
     SCOPED_TRACE(std::string(t.from) + " " + hex(t.input));
