@@ -44,6 +44,9 @@ bool import_present(int slot);
 // An entry of another deliverable that runcore calls directly (not through
 // the vector), found by name on first use; null while it is absent.
 void* find_library_entry(const char* library, const char* entry);
+// The same for a library that is already loaded in the process; nothing is
+// loaded for the lookup.
+void* find_loaded_entry(const char* library, const char* entry);
 // Unloads the libraries the stubs and direct calls loaded.
 void release_imports();
 

@@ -15,9 +15,14 @@
 
 #define RUNCORE_API extern "C" __attribute__((visibility("default")))
 
+// The debug flag a debugger sets in the debugged process: 1 while it is
+// attached (a contract with the debugger engine and the spool driver).
+RUNCORE_API int32_t qtrdbgfg;
+
 struct PCB;
 struct RCB;
 struct PROGRAM_CONTROL_AREA;
+struct FIX_LEVEL_RECORD;
 struct CBL_FRAME;
 
 // A vector routine whose exact argument list its owner fixes. Up to eight
@@ -58,7 +63,7 @@ struct PCB_VECTOR {
   VectorRoutine QTR1SSOT;            // 8  SYSOUT
   VectorRoutine QTR1CNSL;            // 9  console window
   VectorRoutine QTR1OPAL;            // 10 command-line options
-  VectorRoutine QTR1UFIX;            // 11 fix-level records
+  const FIX_LEVEL_RECORD* (*QTR1UFIX)(void);  // 11 fix-level records
   VectorRoutine QTR5FINT;            // 12 program files set-up
   VectorRoutine QTR5VSEQ;            // 13 recdrivers: sequential driver
   VectorRoutine QTR5VREL;            // 14 recdrivers: relative driver
@@ -684,6 +689,28 @@ struct WINMAIN_ARGUMENTS {
   uint32_t zero_2;
 };
 
+// Fix-level records (QTR1UFIX): byte-exact, in the library's read-only data.
+struct FIX_LEVEL_RECORD {
+  char component[8];                    // the entry name without its family prefix, NUL-padded
+  char level_date[8];                   // YYMMDD, NUL-padded
+  uint32_t value;                       // 1
+};
+static_assert(sizeof(FIX_LEVEL_RECORD) == 20, "fix-level records are 20 bytes");
+
+// A record a host may hang at PCB.host_record; no library of this system
+// fills it, and readers treat a null pointer as no record.
+struct HOST_RECORD {
+  uint8_t flags;                        // 0   0x40 removes Close from the console window's menu
+  uint8_t reserved_1[3];                // 1
+  uint32_t word_4;                      // 4
+  uint32_t word_8;                      // 8
+  void (*abnormal_end_routine)();       // 12  called first by an abnormal end
+  const char* initialization_file;      // 16  a runtime initialization file chosen by the host
+  uint32_t initialization_file_length;  // 20
+  const char* program_name;             // 24
+  uint32_t program_name_length;         // 28
+};
+
 // Exported entries.
 RUNCORE_API PCB* QTR1PCBD(void);
 RUNCORE_API int32_t QTR1CCPE(int32_t code);
@@ -710,6 +737,8 @@ RUNCORE_API void QTR0RWND(CBL_FRAME* frame, intptr_t point, void* stack_pointer)
 RUNCORE_API void QTR1GOBK(RCB* rcb, int32_t flag);
 RUNCORE_API int32_t QTR1COPE(RCB* rcb, int32_t code, const void* block, void* reference, CBL_FRAME* frame,
                              void* ccb, uint32_t argument_bytes);
+RUNCORE_API int32_t QTR1TCPE(PCB* pcb);
+RUNCORE_API const FIX_LEVEL_RECORD* QTR1UFIX(void);
 RUNCORE_API int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair);
 RUNCORE_API int32_t QTR1DEAD(void* block, int32_t request, void** operand);
 RUNCORE_API int32_t QTR0LCSG(PCB* pcb, int32_t function, LANGUAGE_REQUEST* request);
