@@ -84,6 +84,26 @@ Bitmap* create_compatible_bitmap(DeviceContext* dc, int32_t width, int32_t heigh
   return new Bitmap(width, height, dc->device_cap(DeviceCap::kBitsPerPixel), s);
 }
 
+Bitmap* load_png_bitmap(const std::string& path) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(png);
+    return nullptr;
+  }
+  int32_t w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+  cairo_surface_t* s = new_white_surface(w, h);
+  if (s == nullptr) {
+    cairo_surface_destroy(png);
+    return nullptr;
+  }
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_surface(cr, png, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(png);
+  return new Bitmap(w, h, 32, s);
+}
+
 Region::Region(const Rect& r) : Object(ObjectKind::kRegion, false) {
   cairo_rectangle_int_t rect{r.left, r.top, r.width() > 0 ? r.width() : 0,
                              r.height() > 0 ? r.height() : 0};

@@ -85,6 +85,7 @@ class Bitmap final : public Object {
  private:
   friend Bitmap* create_bitmap(int32_t, int32_t, int32_t, const void*);
   friend Bitmap* create_compatible_bitmap(DeviceContext*, int32_t, int32_t);
+  friend Bitmap* load_png_bitmap(const std::string&);
   Bitmap(int32_t width, int32_t height, int32_t bits_per_pixel, cairo_surface_t* surface)
       : Object(ObjectKind::kBitmap, false),
         width_(width), height_(height), bits_per_pixel_(bits_per_pixel), surface_(surface) {}
@@ -132,6 +133,8 @@ Bitmap* create_bitmap(int32_t width, int32_t height, int32_t bits_per_pixel, con
 // A bitmap in the format of the device context's surface.
 Bitmap* create_compatible_bitmap(DeviceContext* dc, int32_t width, int32_t height);
 Region* create_rect_region(const Rect& device_rect);
+// A 32-bit bitmap read from a PNG file; null when it cannot be read.
+Bitmap* load_png_bitmap(const std::string& path);
 // Deletes an object the caller created. False (nothing deleted) for stock
 // objects, null, or an object still selected into a device context.
 bool delete_object(Object* object);
