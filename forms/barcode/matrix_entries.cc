@@ -136,7 +136,7 @@ int32_t FGet2DCodeSize(Hdc hdc, uint32_t kind, int32_t item_count, const TwoDCod
     *error = kErr2DParameter;
     return 0;
   }
-  if (uint16_t code = matrix_code_size(hdc, &request)) {
+  if (uint16_t code = matrix_code_size(hdc, hdc->mapping(), &request)) {
     *error = code;
     return 0;
   }
