@@ -112,6 +112,20 @@ int32_t CountWidth(int32_t model, int32_t version, uint8_t mode) {
 
 int32_t MicroModeBits(int32_t version) { return version - 1; }
 
+int32_t MaxVersion(int32_t model) { return max_version(model); }
+
+int32_t DataCodewords(int32_t model, int32_t version, int32_t level) {
+  return data_codewords(model, version, level);
+}
+
+int32_t NumericCapacity(int32_t model, int32_t version, int32_t level) {
+  int32_t bits = 8 * data_codewords(model, version, level) - 4 -
+                 CountWidth(model, version, kModeNumeric) - (model == kModel1 ? 4 : 0);
+  if (bits <= 0) return 0;
+  int32_t rest = bits % 10;
+  return 3 * (bits / 10) + (rest >= 7 ? 2 : rest >= 4 ? 1 : 0);
+}
+
 int32_t SegmentBits(const TwoDCodeSegment& s, int32_t count_width) {
   int32_t n = s.length, bits = count_width;
   switch (s.mode) {

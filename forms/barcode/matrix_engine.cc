@@ -7,6 +7,7 @@
 #include <new>
 
 #include "forms/barcode/barcode.h"
+#include "forms/barcode/matrix_series.h"
 #include "forms/barcode/matrix_work.h"
 #include "platform/gdi/device_context.h"
 
@@ -89,30 +90,16 @@ struct Placement {
   int32_t rotation = 0;
 };
 
-uint16_t place(const TwoDCodeRequest& r, const TwoDCodeSymbol& s, Placement& p) {
-  p.rotation = (r.flags & k2DFlagRotation) ? r.rotation : 0;
-  bool turned = p.rotation == 90 || p.rotation == 270;
-  int32_t w = turned ? r.height : r.width, h = turned ? r.width : r.height;
-  p.quiet = (r.flags & k2DFlagNoQuietZone) ? 0 : 4;
-  int32_t n = s.side + 2 * p.quiet;
-  int32_t mw, mh;
-  if (r.flags & k2DFlagModuleSize) {
-    mw = r.module_width;
-    mh = r.module_height;
-    if (int64_t(w) < int64_t(n) * mw || int64_t(h) < int64_t(n) * mh) return kErrMatrixTooSmall;
-  } else {
-    mw = mh = std::min(w / n, h / n);
-    if (mw <= 0) return kErrMatrixTooSmall;
-  }
-  p.module_width = turned ? mh : mw;
-  p.module_height = turned ? mw : mh;
-  p.box_width = p.module_width * n;
-  p.box_height = p.module_height * n;
-  int32_t fx = w - (turned ? p.box_height : p.box_width);
-  int32_t fy = h - (turned ? p.box_width : p.box_height);
-  uint32_t ha = r.flags & 3, va = r.flags & 12;
-  int32_t ox = ha == 1 ? 0 : ha == 3 ? fx : fx / 2;
-  int32_t oy = va == 4 ? 0 : va == 12 ? fy : fy / 2;
+// Alignment offsets in the symbol's own frame for the free space (fx, fy).
+void align(uint32_t flags, int32_t fx, int32_t fy, int32_t& ox, int32_t& oy) {
+  uint32_t ha = flags & 3, va = flags & 12;
+  ox = ha == 1 ? 0 : ha == 3 ? fx : fx / 2;
+  oy = va == 4 ? 0 : va == 12 ? fy : fy / 2;
+}
+
+// The box origin on the device from offsets in the symbol's frame, turned
+// clockwise with the symbol.
+void origin_by_rotation(const TwoDCodeRequest& r, int32_t ox, int32_t oy, Placement& p) {
   switch (p.rotation) {
     case 90: p.x = r.width - p.box_width - oy; p.y = ox; break;
     case 180: p.x = r.width - p.box_width - ox; p.y = r.height - p.box_height - oy; break;
@@ -121,7 +108,48 @@ uint16_t place(const TwoDCodeRequest& r, const TwoDCodeSymbol& s, Placement& p) 
   }
   p.x += r.x;
   p.y += r.y;
+}
+
+// Module size for a group of n_across x n_down modules in the rectangle (in
+// the symbol's frame), and the member box of `side` modules. 0 or 19.
+uint16_t size_modules(const TwoDCodeRequest& r, int32_t side, int32_t n_across, int32_t n_down,
+                      Placement& p, int32_t& mw, int32_t& mh, int32_t& fx, int32_t& fy) {
+  p.rotation = (r.flags & k2DFlagRotation) ? r.rotation : 0;
+  bool turned = p.rotation == 90 || p.rotation == 270;
+  int32_t w = turned ? r.height : r.width, h = turned ? r.width : r.height;
+  if (r.flags & k2DFlagModuleSize) {
+    mw = r.module_width;
+    mh = r.module_height;
+    if (int64_t(w) < int64_t(n_across) * mw || int64_t(h) < int64_t(n_down) * mh)
+      return kErrMatrixTooSmall;
+  } else {
+    mw = mh = std::min(w / n_across, h / n_down);
+    if (mw <= 0) return kErrMatrixTooSmall;
+  }
+  int32_t n = side + 2 * p.quiet;
+  p.module_width = turned ? mh : mw;
+  p.module_height = turned ? mw : mh;
+  p.box_width = p.module_width * n;
+  p.box_height = p.module_height * n;
+  fx = w - n_across * mw;
+  fy = h - n_down * mh;
   return 0;
+}
+
+uint16_t place(const TwoDCodeRequest& r, const TwoDCodeSymbol& s, Placement& p) {
+  p.quiet = (r.flags & k2DFlagNoQuietZone) ? 0 : 4;
+  int32_t n = s.side + 2 * p.quiet, mw, mh, fx, fy, ox, oy;
+  if (uint16_t e = size_modules(r, s.side, n, n, p, mw, mh, fx, fy)) return e;
+  align(r.flags, fx, fy, ox, oy);
+  origin_by_rotation(r, ox, oy, p);
+  return 0;
+}
+
+// Members one above the other (-1, -2) or side by side (-3, -4).
+bool side_by_side(int32_t position) { return position == -3 || position == -4; }
+
+int32_t group_modules(int32_t side, int32_t total, int32_t quiet) {
+  return total * (side + 4) - 4 + 2 * quiet;
 }
 
 uint16_t paint(Hdc dc, const TwoDCodeSymbol& s, const Placement& p) {
@@ -156,10 +184,49 @@ uint16_t paint(Hdc dc, const TwoDCodeSymbol& s, const Placement& p) {
 
 }  // namespace
 
+namespace {
+
+uint16_t draw_series(Hdc dc, const TwoDCodeRequest& r) {
+  SeriesPlan plan;
+  if (uint16_t e = SplitSeries(r, plan)) return e;
+  int32_t model = ModelOfKind(r.kind);
+  if (r.append_position >= 1) {
+    TwoDCodeSymbol symbol;
+    if (uint16_t e = EncodeTwoDCode(BuildSeriesDescription(r, plan, r.append_position), model, symbol))
+      return e;
+    Placement p;
+    if (uint16_t e = place(r, symbol, p)) return e;
+    return paint(dc, symbol, p);
+  }
+  int32_t total = r.append_total;
+  bool across = side_by_side(r.append_position);
+  bool reversed = r.append_position == -2 || r.append_position == -4;
+  for (int32_t k = 1; k <= total; ++k) {
+    TwoDCodeSymbol symbol;
+    if (uint16_t e = EncodeTwoDCode(BuildSeriesDescription(r, plan, k), model, symbol)) return e;
+    Placement p;
+    p.quiet = (r.flags & k2DFlagNoQuietZone) ? 0 : 4;
+    int32_t single = symbol.side + 2 * p.quiet;
+    int32_t group = group_modules(symbol.side, total, p.quiet);
+    int32_t mw, mh, fx, fy, ox, oy;
+    if (uint16_t e = size_modules(r, symbol.side, across ? group : single, across ? single : group,
+                                  p, mw, mh, fx, fy))
+      return e;
+    align(r.flags, fx, fy, ox, oy);
+    int32_t steps = (reversed ? total - k : k - 1) * (symbol.side + 4);
+    if (across) ox += steps * mw;
+    else oy += steps * mh;
+    origin_by_rotation(r, ox, oy, p);
+    if (uint16_t e = paint(dc, symbol, p)) return e;
+  }
+  return 0;
+}
+
+}  // namespace
+
 uint16_t matrix_code_draw(Hdc dc, TwoDCodeRequest* r) {
-  // Series of symbols (structured append) are not drawn yet.
-  if (r->flags & k2DFlagStructuredAppend) return kErrParameter;
   try {
+    if (r->flags & k2DFlagStructuredAppend) return draw_series(dc, *r);
     uint16_t error = 0;
     std::string description = BuildTwoDCodeDescription(*r, &error);
     if (error != 0) return error;
@@ -174,17 +241,29 @@ uint16_t matrix_code_draw(Hdc dc, TwoDCodeRequest* r) {
 }
 
 uint16_t matrix_code_size(Hdc, const gdi::Mapping& caller, TwoDCodeRequest* r) {
-  if (r->flags & k2DFlagStructuredAppend) return kErrParameter;
   try {
     uint16_t error = 0;
-    std::string description = BuildTwoDCodeDescription(*r, &error);
-    if (error != 0) return error;
+    std::string description;
+    bool series = r->flags & k2DFlagStructuredAppend;
+    if (series) {
+      SeriesPlan plan;
+      if (uint16_t e = SplitSeries(*r, plan)) return e;
+      description = BuildSeriesDescription(*r, plan, 1);
+    } else {
+      description = BuildTwoDCodeDescription(*r, &error);
+      if (error != 0) return error;
+    }
     TwoDCodeSymbol symbol;
     if (uint16_t e = EncodeTwoDCode(description, ModelOfKind(r->kind), symbol)) return e;
     int32_t quiet = (r->flags & k2DFlagNoQuietZone) ? 0 : 4;
     int32_t mw = (r->flags & k2DFlagModuleSize) ? r->module_width : 1;
     int32_t mh = (r->flags & k2DFlagModuleSize) ? r->module_height : 1;
-    int32_t w = mw * (symbol.side + 2 * quiet), h = mh * (symbol.side + 2 * quiet);
+    int32_t across = symbol.side, down = symbol.side;
+    if (series && r->append_position < 0) {
+      int32_t grown = symbol.side * r->append_total + 4 * (r->append_total - 1);
+      (side_by_side(r->append_position) ? across : down) = grown;
+    }
+    int32_t w = mw * (across + 2 * quiet), h = mh * (down + 2 * quiet);
     if ((r->flags & k2DFlagRotation) && (r->rotation == 90 || r->rotation == 270)) std::swap(w, h);
     // A size, not a point: the difference of two converted corners.
     gdi::Point origin = caller.to_logical({0, 0});

@@ -76,6 +76,11 @@ int32_t WriteDataBits(TwoDCodeWork& work);
 int32_t SegmentBits(const TwoDCodeSegment& s, int32_t count_width);
 int32_t CountWidth(int32_t model, int32_t version, uint8_t mode);
 int32_t MicroModeBits(int32_t version);
+int32_t MaxVersion(int32_t model);
+// Data codewords of a version at a level (0: the level does not exist there).
+int32_t DataCodewords(int32_t model, int32_t version, int32_t level);
+// Digits that one numeric segment of a version holds at a level.
+int32_t NumericCapacity(int32_t model, int32_t version, int32_t level);
 
 // Error correction, function patterns, placement, format and masks.
 void AddErrorCorrection(TwoDCodeWork& work);
