@@ -100,34 +100,53 @@ std::vector<int32_t> alignment_positions(int32_t version) {
   return result;
 }
 
-void apply_mask(TwoDCodeWork& w, int32_t mask) {
-  WriteFormatInformation(mask, w);
-  int32_t pattern = w.model == kMicro ? micro_pattern(mask) : mask;
-  for (int32_t y = 0; y < w.side; ++y)
-    for (int32_t x = 0; x < w.side; ++x) {
-      size_t k = size_t(y) * kMaxSide + x;
-      w.masked[k] = w.modules[k] ^ uint8_t(w.data_region[k] && mask_bit(pattern, y, x));
-    }
+// The mask pattern applied to the data region, one pattern per
+// instantiation so that the inner loop has no switch.
+template <int Pattern>
+void xor_pattern(TwoDCodeWork& w) {
+  for (int32_t y = 0; y < w.side; ++y) {
+    size_t row = size_t(y) * kMaxSide;
+    for (int32_t x = 0; x < w.side; ++x)
+      w.masked[row + x] = w.modules[row + x] ^ uint8_t(w.data_region[row + x] & mask_bit(Pattern, y, x));
+  }
 }
 
-int32_t penalty_of_line(const TwoDCodeWork& w, bool row, int32_t index) {
-  int32_t penalty = 0;
-  std::vector<int32_t> runs{0};  // light first
-  bool dark = false;
-  for (int32_t k = 0; k < w.side; ++k) {
-    bool m = row ? w.finished(k, index) : w.finished(index, k);
+void apply_mask(TwoDCodeWork& w, int32_t mask) {
+  WriteFormatInformation(mask, w);
+  switch (w.model == kMicro ? micro_pattern(mask) : mask) {
+    case 0: xor_pattern<0>(w); break;
+    case 1: xor_pattern<1>(w); break;
+    case 2: xor_pattern<2>(w); break;
+    case 3: xor_pattern<3>(w); break;
+    case 4: xor_pattern<4>(w); break;
+    case 5: xor_pattern<5>(w); break;
+    case 6: xor_pattern<6>(w); break;
+    default: xor_pattern<7>(w); break;
+  }
+}
+
+// Runs penalty and finder-like patterns of one row or column: `step` is 1
+// along a row and kMaxSide down a column.
+int32_t penalty_of_line(const uint8_t* line, size_t step, int32_t side) {
+  int32_t runs[kMaxSide + 3];
+  int32_t count = 1;
+  runs[0] = 0;  // light first
+  uint8_t dark = 0;
+  for (int32_t k = 0; k < side; ++k) {
+    uint8_t m = line[k * step];
     if (m != dark) {
-      runs.push_back(0);
+      runs[count++] = 0;
       dark = m;
     }
-    ++runs.back();
+    ++runs[count - 1];
   }
-  for (size_t i = 0; i < runs.size(); ++i)
-    if (runs[i] >= 5 && !(i == 0 && runs[i] == 0)) penalty += runs[i] - 2;
-  runs.front() = 127;
-  if (runs.size() % 2 == 0) runs.push_back(127);  // ends dark: a light border follows
-  else runs.back() = 127;
-  for (size_t i = 1; i + 5 < runs.size(); i += 2) {
+  int32_t penalty = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (runs[i] >= 5) penalty += runs[i] - 2;
+  runs[0] = 127;
+  if (count % 2 == 0) runs[count++] = 127;  // ends dark: a light border follows
+  else runs[count - 1] = 127;
+  for (int32_t i = 1; i + 5 < count; i += 2) {
     int32_t d = runs[i];
     if (runs[i + 1] == d && runs[i + 2] == 3 * d && runs[i + 3] == d && runs[i + 4] == d &&
         (runs[i - 1] >= 4 * d || runs[i + 5] >= 4 * d))
@@ -138,11 +157,12 @@ int32_t penalty_of_line(const TwoDCodeWork& w, bool row, int32_t index) {
 
 int32_t squares(const TwoDCodeWork& w) {
   int32_t count = 0;
-  for (int32_t y = 0; y + 1 < w.side; ++y)
-    for (int32_t x = 0; x + 1 < w.side; ++x) {
-      uint8_t m = w.finished(x, y);
-      count += m == w.finished(x + 1, y) && m == w.finished(x, y + 1) && m == w.finished(x + 1, y + 1);
-    }
+  for (int32_t y = 0; y + 1 < w.side; ++y) {
+    const uint8_t* a = w.masked.data() + size_t(y) * kMaxSide;
+    const uint8_t* b = a + kMaxSide;
+    for (int32_t x = 0; x + 1 < w.side; ++x)
+      count += (a[x] == a[x + 1]) & (a[x] == b[x]) & (a[x] == b[x + 1]);
+  }
   return count;
 }
 
@@ -380,7 +400,8 @@ void ChooseMask(TwoDCodeWork& w) {
     int32_t s = score[mask];
     int32_t dark = 0;
     for (int32_t line = 0; line < side; ++line) {
-      s -= penalty_of_line(w, true, line) + penalty_of_line(w, false, line);
+      s -= penalty_of_line(w.masked.data() + size_t(line) * kMaxSide, 1, side) +
+           penalty_of_line(w.masked.data() + line, kMaxSide, side);
       for (int32_t x = 0; x < side; ++x) dark += w.finished(x, line);
     }
     int32_t p = dark / (side * side / 100);
