@@ -216,6 +216,17 @@ TEST(Entries, CallersMappingIsRestored) {
   o.version = 99;
   F2DCodeDraw(dc, &r, 2, 1, &item, &o, &e);
   unchanged("2D version");
+  // And after calls that draw.
+  ASSERT_EQ(F2DCodeDraw(dc, &r, 2, 1, &item, nullptr, &e), 1);
+  unchanged("2D drawn");
+  ASSERT_EQ(FBarCodeDraw(dc, &r, kTypeCode128, "DRAWN", nullptr, &e), 1);
+  unchanged("linear drawn");
+  BarCodeOptions2 opts{};
+  opts.options.flags = kFlagOffscreen | kFlagRotation;
+  opts.options.rotation = 90;
+  ASSERT_EQ(FBarCodeDraw2(dc, &r, kTypeItf, "123456", &opts, &e), 1);
+  unchanged("second generation drawn");
+  EXPECT_FALSE(testing::ink_box(*page).empty());
 }
 
 }  // namespace

@@ -115,6 +115,17 @@ TEST(MatrixCodewords, VersionChoice) {
   }
 }
 
+TEST(MatrixCodewords, NumericCapacities) {
+  struct Case { int32_t model, version, level, digits; } cases[] = {
+      {kModel1, 1, 1, 40},    {kModel1, 1, 2, 33},   {kModel1, 1, 3, 25},  {kModel1, 1, 4, 16},
+      {kModel1, 14, 1, 1167}, {kModel1, 14, 2, 877}, {kModel1, 14, 3, 738}, {kModel1, 14, 4, 498},
+      {kModel2, 1, 1, 41},    {kModel2, 1, 4, 17},   {kModel2, 40, 1, 7089}, {kModel2, 40, 4, 3057},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NumericCapacity(c.model, c.version, c.level), c.digits)
+        << c.model << " " << c.version << " " << c.level;
+}
+
 TEST(MatrixCodewords, PublishedExampleOfVersion1M) {
   auto w = parse("MM,N01234567");
   EXPECT_EQ(w->version_index, 0);
