@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/core/runcore.h"
@@ -30,6 +31,10 @@ void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*>
 // The message shown when the runtime cannot start at all: a box titled
 // "COBOL" with the error icon, then the end of the process with code 255.
 [[noreturn]] void fatal_start_failure(PCB* pcb, std::string_view text, bool topmost);
+
+// "PGM=" and the program's name, or "CLASS=" class " METHOD=" method for a
+// method; empty without a control area.
+std::string program_identification(const PROGRAM_CONTROL_AREA* area);
 
 // The message routine runcore hands to the fault hook: (number, form,
 // count, up to eight inserts); -1 for form 2 or above, more than eight

@@ -26,6 +26,20 @@ void agree_with_process(PCB* pcb, RCB* rcb, const ProgramDescription& program) {
 
 }  // namespace
 
+std::string program_identification(const PROGRAM_CONTROL_AREA* area) {
+  if (area == nullptr) return {};
+  std::string text;
+  if (area->method_flags & PCA_METHOD) {
+    text = "CLASS=";
+    text.append(area->class_name, area->class_name_length);
+    text += " METHOD=";
+  } else {
+    text = "PGM=";
+  }
+  text.append(area->program_name, area->name_length);
+  return text;
+}
+
 const CLASS_INFORMATION_BLOCK* class_of_method(const METHOD_INFORMATION_BLOCK* method) {
   return reinterpret_cast<const CLASS_INFORMATION_BLOCK*>(reinterpret_cast<const char*>(method) +
                                                          method->class_block_offset);

@@ -68,7 +68,7 @@ struct PCB_VECTOR {
   VectorRoutine QTR5VSEQ;            // 13 recdrivers: sequential driver
   VectorRoutine QTR5VREL;            // 14 recdrivers: relative driver
   VectorRoutine QTR5VIXD;            // 15 recdrivers: indexed driver
-  VectorRoutine QTR5IOER;            // 16 I/O results to FILE STATUS
+  int32_t (*QTR5IOER)(PROGRAM_CONTROL_AREA*, int32_t, void*);  // 16 I/O results to FILE STATUS
   VectorRoutine QTR5VIOS;            // 17 recdrivers: access-method layer
   VectorRoutine QTR5PTXT;            // 18 printfiles: text print files
   VectorRoutine QTR5XSPS;            // 19 spooldriver
@@ -747,6 +747,7 @@ RUNCORE_API void QTRBWINS(WINMAIN_ARGUMENTS* record);
 RUNCORE_API uint32_t QTR0RAND(uint32_t* seed);
 RUNCORE_API int32_t QTR0MBWC(PCB* pcb, const char* text, int32_t byte_count, char16_t* wide, int32_t* count);
 RUNCORE_API int32_t QTR1MSLP(PCB* pcb, int32_t code);
+RUNCORE_API int32_t QTR5IOER(PROGRAM_CONTROL_AREA* area, int32_t request, void* block);
 RUNCORE_API int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1TMEM(RCB* rcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, const void* broken, const void* neighbour);
