@@ -12,6 +12,11 @@ std::string_view without_trailing_spaces(std::string_view text) {
   return text;
 }
 
+std::string_view without_trailing_blanks(std::string_view text) {
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 class Scanner {
  public:
   Scanner(std::string_view text, const ProfileSearch& search) : text_(text), search_(search) {}
@@ -74,7 +79,7 @@ class Scanner {
       skip_line();
       return false;
     }
-    key = without_trailing_spaces(text_.substr(start, pos_ - start));
+    key = without_trailing_blanks(text_.substr(start, pos_ - start));
     ++pos_;
     return true;
   }
@@ -86,7 +91,7 @@ class Scanner {
     if (at_end()) return false;
     size_t start = pos_;
     while (!at_end() && !line_end(text_[pos_])) pos_ += width(pos_);
-    value = without_trailing_spaces(text_.substr(start, pos_ - start));
+    value = without_trailing_blanks(text_.substr(start, pos_ - start));
     return true;
   }
 

@@ -25,6 +25,8 @@ class OptionServiceTest : public CoreTest {
   void TearDown() override {
     QTR1AENV(pcb_, OPTION_RELEASE_RUN_UNIT, nullptr, nullptr, 0, 0, 0, 0);
     QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+    // As STOP RUN does after the run unit's services have ended.
+    if (rcb_->heap != nullptr) QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
     pcb_->vector.QTR1GRCB(GRCB_FREE);
     CoreTest::TearDown();
   }

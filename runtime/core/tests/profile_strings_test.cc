@@ -51,7 +51,7 @@ constexpr const char* kPrintInformation =
     "  ; print settings\r\n"
     "\r\n"
     "[PrintInformation]\r\n"
-    "PRTOUT = LPT1   \r\n"
+    "PRTOUT = LPT1 \t \r\n"
     "  STREAM=\t \r\n"
     "DocumentName = \"Monthly report\"\r\n"
     "NoEquals\r\n"
