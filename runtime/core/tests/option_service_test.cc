@@ -109,6 +109,9 @@ TEST_F(OptionServiceTest, EnvironmentQueries) {
   EXPECT_EQ(QTR1AENV(pcb_, OPTION_GET, "@ZEV_TEST_LONG", buffer.data(), 14, 10, 0, 0), 10);
   EXPECT_EQ(buffer, "ABCDEFGHIJ######") << "no padding, no terminator";
   EXPECT_EQ(QTR1AENV(pcb_, OPTION_GET, nullptr, buffer.data(), 14, 10, 0, 0), kAbsent);
+  // The environment is read through 2048 units: a longer value keeps 2047.
+  ScopedEnv huge("@ZEV_TEST_HUGE", std::string(3000, 'x').c_str());
+  EXPECT_EQ(get("@ZEV_TEST_HUGE", 0, 0, 4096), std::string(2047, 'x'));
 }
 
 TEST_F(OptionServiceTest, ValuesAreConvertedToTheCallersForm) {

@@ -9,6 +9,7 @@
 
 #include "core_test_fixture.h"
 #include "runtime/core/option_store.h"
+#include "testing/scoped_env.h"
 
 namespace runcore {
 namespace {
@@ -51,6 +52,21 @@ TEST_F(OptionStoreTest, MethodsAreFoundByClassThenMethod) {
   EXPECT_EQ(get("account.deposit"), "<absent>");
   EXPECT_EQ(get("Account"), "<absent>");
   EXPECT_EQ(get("Account.close"), "<absent>");
+  QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+}
+
+TEST_F(OptionStoreTest, QuotationFlagKeepsQuotesOfEnvironmentValues) {
+  testing_support::ScopedEnv path("@ZEV_TEST_QUOTED", "\"C:\\A B\"");
+  char value[32];
+  auto get = [&] {
+    int32_t n = QTR1AENV(pcb_, OPTION_GET, "@ZEV_TEST_QUOTED", value, 16, sizeof value, 0, 0);
+    return std::string(value, static_cast<size_t>(n));
+  };
+  EXPECT_EQ(get(), "C:\\A B");
+  StoreOwner owner{pcb_, nullptr};
+  pcb_->option_store = create_option_store(owner);
+  static_cast<OPTION_STORE*>(pcb_->option_store)->keep_quotes = 1;  // @ZEV_CBRQUOTATION=LEAVE
+  EXPECT_EQ(get(), "\"C:\\A B\"");
   QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
 }
 
