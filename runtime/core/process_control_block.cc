@@ -49,6 +49,10 @@ constexpr PCB make_initial_image() {
   v.QTR1MEMO = &QTR1MEMO;
   v.QTR1TMEM = &QTR1TMEM;
   v.QTR1MMCK = &QTR1MMCK;
+  v.QTR1AENV = &QTR1AENV;
+  v.QTR1AENW = &QTR1AENW;
+  v.QTR1GPPS = &QTR1GPPS;
+  v.QTR1GPPW = &QTR1GPPW;
   // The slots of other deliverables hold their import stubs.
 #define IMPORTED(name)                                                     \
   static_assert(import_index(PCB_VECTOR_SLOT(name)) >= 0, #name);   \

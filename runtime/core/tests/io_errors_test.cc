@@ -118,7 +118,7 @@ TEST_F(IoErrorsTest, StandardLevelsAndCodeSetsSelectTheColumn) {
     int32_t result;
   } cases[] = {
       {9, 2, "90", 9},   {9, 3, "07", 0},  {13, 2, "00", 0}, {13, 3, "14", 3},
-      {29, 2, "90", 9},  {29, 3, "41", 9}, {102, 3, "  ", 9}, {25, 3, "24", 3},
+      {29, 2, "90", 9},  {29, 3, "41", 9}, {25, 3, "24", 3},
   };
   for (const auto& c : cases) {
     ProgramFile file;
@@ -176,6 +176,13 @@ TEST_F(IoErrorsDeathTest, UnhandledErrorsEndTheRunWithTheirMessage) {
   // Some messages always end the run, FILE STATUS or not.
   ProgramFile with_status;
   EXPECT_EXIT(report(with_status, 134), testing::ExitedWithCode(255), "QTR0331 CUSTOMER.DAT");
+  EXPECT_EXIT(
+      {
+        report(with_status, 102);
+        std::fprintf(stderr, "not reached\n");
+      },
+      testing::ExitedWithCode(255), "QTR0340 CUSTOMER.DAT");
+  EXPECT_EQ(with_status.file_status(), "xx") << "the child's status stays in the child";
   ProgramFile blank_name;
   std::memset(blank_name.name, ' ', 15);
   blank_name.block.file_status = nullptr;
