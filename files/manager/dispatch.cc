@@ -1,0 +1,100 @@
+#include "files/manager/dispatch.h"
+
+#include "files/manager/message_internal.h"
+
+namespace filekeeper {
+namespace {
+
+FmResultCode answer_not_supported(void*) {
+  answer(kFmNotSupported);
+  return kFmNotSupported;
+}
+
+FmResultCode answer_success(void*) {
+  answer(kFmOk);
+  return kFmOk;
+}
+
+// The organizations take part in registration only by answering; each one
+// that keeps process-wide opens replaces its UNREGISTER slot to close them.
+struct SlotTable {
+  OrganizationSlot slots[kFmFunctionSlots];
+};
+
+constexpr SlotTable default_table() {
+  SlotTable table{};
+  for (auto& slot : table.slots) slot = answer_not_supported;
+  table.slots[kFnRegister] = answer_success;
+  table.slots[kFnUnregister] = answer_success;
+  return table;
+}
+
+// CLOSE UNIT of a sequential file ends nothing on disk: the answer alone
+// tells the caller the unit is closed.
+FmResultCode answer_unit_closed(void*) {
+  answer(kFmOk, kFmInfoClosed);
+  return kFmOk;
+}
+
+constexpr SlotTable sequential_table() {
+  SlotTable table = default_table();
+  table.slots[kFnCloseUnit] = answer_unit_closed;
+  return table;
+}
+
+SlotTable tables[4] = {sequential_table(), default_table(), default_table(), default_table()};
+bool can_open[4] = {};
+CurrentFile current;
+
+int table_index(uint32_t organization) { return static_cast<int>(organization / 2) - 1; }
+
+}  // namespace
+
+CurrentFile& current_file() { return current; }
+
+bool is_organization(uint32_t organization) {
+  return organization == kOrgSequential || organization == kOrgRelative ||
+         organization == kOrgIndexed || organization == kOrgPositional;
+}
+
+void install_slot(uint8_t organization, uint8_t function, OrganizationSlot slot) {
+  if (!is_organization(organization) || function >= kFmFunctionSlots) return;
+  tables[table_index(organization)].slots[function] = slot;
+  if (function == kFnOpen) can_open[table_index(organization)] = slot != nullptr;
+}
+
+bool organization_can_open(uint8_t organization) {
+  return is_organization(organization) && can_open[table_index(organization)];
+}
+
+FmResultCode dispatch(uint8_t organization, uint32_t function, void* record_area) {
+  if (!is_organization(organization)) return kFmOk;
+  if (function >= kFmFunctionSlots) return answer_not_supported(record_area);
+  OrganizationSlot slot = tables[table_index(organization)].slots[function];
+  if (slot == nullptr) slot = answer_not_supported;
+  FmResultCode result = slot(record_area);
+  if (organization == kOrgIndexed && (result & 0xFF) == 0) result = kFmOk;
+  return result;
+}
+
+FmResultCode notify_organizations(uint8_t function, uint8_t* buffer, uint32_t capacity) {
+  static constexpr uint8_t kOrder[] = {kOrgPositional, kOrgIndexed, kOrgRelative, kOrgSequential};
+  FmResultCode first_failure = kFmOk;
+  for (uint8_t organization : kOrder) {
+    InitReqMsgBuild(buffer, capacity);
+    BldNumParm(kParmFunction, function);
+    if (function == kFnRegister) {
+      BldNumParm(kParmModeOrCodeSet, 2);
+      BldNumParm(kParmClientLevel, kFmCurrentClientLevel);
+      BldNumParm(kParmClientOption, 1);
+    }
+    FmResultCode result = dispatch(organization, function, nullptr);
+    if (result != kFmOk) {
+      if (function == kFnRegister) return result;
+      if (first_failure == kFmOk) first_failure = result;
+    }
+  }
+  return first_failure;
+}
+
+}  // namespace filekeeper

@@ -1,0 +1,153 @@
+// The file manager's exported entry points: clients, the one request entry
+// and the library-wide settings.
+#include <cstdint>
+
+#include "files/manager/cells.h"
+#include "files/manager/clients.h"
+#include "files/manager/dispatch.h"
+#include "files/manager/library_state.h"
+#include "files/manager/message_internal.h"
+#include "files/manager/open_files.h"
+#include "platform/os/message_box.h"
+#include "platform/os/os_version.h"
+
+namespace filekeeper {
+namespace {
+
+constexpr uint64_t kExclusiveTableOffset = 0x7FFFEFFE;
+constexpr uint32_t kTermBufferSize = 20;
+
+// The caller's record area and search list of the request being served.
+struct RequestContext {
+  void* record_area = nullptr;
+  const char* search_list = nullptr;
+};
+RequestContext request;
+
+// OPEN. Name resolution and the organizations' OPEN install themselves
+// through the dispatch table; an organization without an OPEN slot answers
+// "file not found" as an organization without a dispatcher does.
+void open_file(void* record_area) {
+  uint32_t organization = 0;
+  ScanParmType(kParmOrganization, nullptr, nullptr, &organization);
+  if (!is_organization(organization) || !organization_can_open(static_cast<uint8_t>(organization))) {
+    return answer(kFmFileNotFound);
+  }
+  current_file() = CurrentFile{};
+  dispatch(static_cast<uint8_t>(organization), kFnOpen, record_area);
+}
+
+void record_operation(uint32_t function, void* record_area) {
+  uint32_t file_id;
+  OpenFileRecord* record = find_open_record(
+      ScanParmType(kParmFileId, nullptr, nullptr, &file_id) ? file_id : 0);
+  if (record == nullptr) return answer(0x0090);
+  current_file() = CurrentFile{record->file, record->open};
+  dispatch(record->organization, function, record_area);
+  if (function == kFnClose) destroy_open_record(record);
+}
+
+}  // namespace
+}  // namespace filekeeper
+
+using namespace filekeeper;
+
+FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, uint32_t capacity,
+                         const char* search_list) {
+  request = RequestContext{record_area, search_list};
+  uint32_t function;
+  if (!InitMsgScan(buffer, kFmRequest, capacity) || !message_well_formed() ||
+      !ScanParmType(kParmFunction, nullptr, nullptr, &function) || function > 255) {
+    return message_status();
+  }
+  if (function == kFnUnregister && process_mutex() == nullptr) {
+    answer(kFmOk);
+    return message_status();
+  }
+  if (!client_is_valid(client)) return kFmBadClient;
+  if ((client->flags & kClientRegistered) == 0 && function != kFnRegister) {
+    answer(kFmNotRegistered);
+    return message_status();
+  }
+  switch (function) {
+    case kFnOpen:
+      open_file(record_area);
+      break;
+    case kFnRegister:
+      register_client(client, buffer, capacity);
+      break;
+    case kFnUnregister:
+      end_registration(client, buffer, capacity);
+      answer(kFmOk);
+      break;
+    default:
+      // A request that names no file is not answered at all.
+      if (!ScanParmType(kParmFileId, nullptr, nullptr, nullptr)) return message_status();
+      record_operation(function, record_area);
+      break;
+  }
+  convert_for_client(client);
+  return message_status();
+}
+
+FmClient* InitFileManager() {
+  auto version = platform::os::os_version();
+  if (!version) return nullptr;
+  ProcessSettings& settings = process_settings();
+  settings.os_class = version->nt_family ? 2 : 1;
+  if (settings.clients == 0) {
+    initialize_cells();
+    settings.registered = 0;
+  }
+  void* memory;
+  if (ALLOCATE_MEMORY(sizeof(FmClient), kOwnerClient, &memory) != kFmOk) return nullptr;
+  auto* client = static_cast<FmClient*>(memory);
+  client->flags = kClientValid;
+  link_client(client);
+  ++settings.clients;
+  return client;
+}
+
+FmResultCode TermFileManager(FmClient* client) {
+  if (process_mutex() == nullptr) return kFmOk;
+  if (!client_is_valid(client)) return kFmBadClient;
+  uint8_t buffer[kTermBufferSize];
+  end_registration(client, buffer, sizeof buffer);
+  client->flags &= ~kClientValid;
+  unlink_client(client);
+  DEALLOCATE_MEMORY(client);
+  --process_settings().clients;
+  return kFmOk;
+}
+
+void ForceTermFileManager() {
+  FmClient* client = first_client();
+  while (client != nullptr) {
+    FmClient* next = client->next;
+    if ((client->flags & kClientValid) != 0 && TermFileManager(client) != kFmOk) {
+      platform::os::message_box("File system termination failure\n", "COBOL",
+                                {platform::os::BoxButtons::kOk, platform::os::BoxIcon::kError});
+    }
+    client = next;
+  }
+}
+
+FmResultCode SetSeparator(FmClient* client, char separator) {
+  if (!client_is_valid(client)) return kFmBadClient;
+  process_settings().separator = separator;
+  return kFmOk;
+}
+
+FmResultCode SetPoolSize(FmClient* client, uint32_t size) {
+  if (!client_is_valid(client)) return kFmBadClient;
+  process_settings().pool_size = size;
+  return kFmOk;
+}
+
+uint64_t GetExclTableOffset() { return kExclusiveTableOffset; }
+
+intptr_t GetFileHandleByCOBFS(uint32_t file_id) {
+  // No organization keeps an operating-system file yet.
+  (void)find_open_record(file_id);
+  return -1;
+}

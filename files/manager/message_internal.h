@@ -1,0 +1,23 @@
+// What the file manager itself needs to know about the current message
+// beyond the exported builder and scanner entries.
+#pragma once
+
+#include <cstdint>
+
+#include "files/manager/filekeeper.h"
+
+namespace filekeeper {
+
+// The last status: 0 after each Init*, 0x990 once a build step did not fit.
+FmResultCode message_status();
+// False when the last scan found a length that ran past the buffer; the
+// parameters before that point are indexed, nothing behind it.
+bool message_well_formed();
+uint8_t* message_buffer();
+uint32_t message_capacity();
+
+// Starts an answer that carries only a result (and an information code when
+// `information` is not 0).
+void answer(FmResultCode result, FmResultCode information = 0);
+
+}  // namespace filekeeper
