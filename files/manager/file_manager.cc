@@ -8,6 +8,7 @@
 #include "files/manager/library_state.h"
 #include "files/manager/message_internal.h"
 #include "files/manager/open_files.h"
+#include "files/manager/os_file.h"
 #include "platform/os/message_box.h"
 #include "platform/os/os_version.h"
 
@@ -65,6 +66,7 @@ FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, u
     return message_status();
   }
   if (!client_is_valid(client)) return kFmBadClient;
+  set_current_request_function(static_cast<uint8_t>(function));
   if ((client->flags & kClientRegistered) == 0 && function != kFnRegister) {
     answer(kFmNotRegistered);
     return message_status();
@@ -96,7 +98,11 @@ FmClient* InitFileManager() {
   ProcessSettings& settings = process_settings();
   settings.os_class = version->nt_family ? 2 : 1;
   if (settings.clients == 0) {
-    initialize_cells();
+    if (os_initialize() != kFmOk) return nullptr;
+    if (initialize_cells() != kFmOk) {
+      os_finish();
+      return nullptr;
+    }
     settings.registered = 0;
   }
   void* memory;

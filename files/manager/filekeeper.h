@@ -172,3 +172,37 @@ FILEKEEPER_API bool LockMuObject(int32_t timeout_ms, uint32_t* error);
 FILEKEEPER_API bool UnlockMuObject(uint32_t* error);
 // The operating-system handle of an open file (-1 for an unknown file id).
 FILEKEEPER_API intptr_t GetFileHandleByCOBFS(uint32_t file_id);
+
+// ----- Termination flag: set, it ends every wait of the file manager --------
+FILEKEEPER_API void SysSetTermination();
+FILEKEEPER_API void SysResetTermination();
+FILEKEEPER_API uint32_t SysTestTermination();
+
+// ----- Logged system calls ---------------------------------------------------
+// The file calls, shaped as the original system's, each writing a record of
+// its arguments before and of its result after the call into the operation
+// log of the current file. They return what the plain call returns and leave
+// its error in place.
+FILEKEEPER_API uint32_t _Karnell_CreateFile(const char* name, uint32_t access, uint32_t share,
+                                            void* security, uint32_t disposition,
+                                            uint32_t attributes, uint32_t template_file);
+FILEKEEPER_API int32_t _Karnell_CloseHandle(uint32_t handle);
+FILEKEEPER_API int32_t _Karnell_ReadFile(uint32_t handle, void* buffer, uint32_t count,
+                                         uint32_t* done, void* overlapped);
+FILEKEEPER_API int32_t _Karnell_WriteFile(uint32_t handle, const void* buffer, uint32_t count,
+                                          uint32_t* done, void* overlapped);
+FILEKEEPER_API uint32_t _Karnell_SetFilePointer(uint32_t handle, int32_t distance_low,
+                                                int32_t* distance_high, uint32_t method);
+FILEKEEPER_API int32_t _Karnell_LockFile(uint32_t handle, uint32_t offset_low, uint32_t offset_high,
+                                         uint32_t length_low, uint32_t length_high);
+FILEKEEPER_API int32_t _Karnell_UnlockFile(uint32_t handle, uint32_t offset_low,
+                                           uint32_t offset_high, uint32_t length_low,
+                                           uint32_t length_high);
+// `overlapped` points to two words: the range's offset, low and high.
+FILEKEEPER_API int32_t _Karnell_LockFileEx(uint32_t handle, uint32_t flags, uint32_t reserved,
+                                           uint32_t length_low, uint32_t length_high,
+                                           void* overlapped);
+FILEKEEPER_API int32_t _Karnell_UnlockFileEx(uint32_t handle, uint32_t reserved,
+                                             uint32_t length_low, uint32_t length_high,
+                                             void* overlapped);
+FILEKEEPER_API int32_t _Karnell_FlushFileBuffers(uint32_t handle);
