@@ -9,6 +9,7 @@
 #include "files/manager/message_internal.h"
 #include "files/manager/open_files.h"
 #include "files/manager/os_file.h"
+#include "files/manager/shared_files.h"
 #include "platform/os/message_box.h"
 #include "platform/os/os_version.h"
 
@@ -153,7 +154,7 @@ FmResultCode SetPoolSize(FmClient* client, uint32_t size) {
 uint64_t GetExclTableOffset() { return kExclusiveTableOffset; }
 
 intptr_t GetFileHandleByCOBFS(uint32_t file_id) {
-  // No organization keeps an operating-system file yet.
-  (void)find_open_record(file_id);
-  return -1;
+  OpenFileRecord* record = find_open_record(file_id);
+  if (record == nullptr || record->file == nullptr || (record->file->os.state & kOsOpen) == 0) return -1;
+  return static_cast<intptr_t>(record->file->os.handle);
 }
