@@ -8,6 +8,7 @@
 #include "files/manager/library_state.h"
 #include "files/manager/message_internal.h"
 #include "files/manager/open_files.h"
+#include "files/manager/open_request.h"
 #include "files/manager/os_file.h"
 #include "files/manager/shared_files.h"
 #include "platform/os/message_box.h"
@@ -25,19 +26,6 @@ struct RequestContext {
   const char* search_list = nullptr;
 };
 RequestContext request;
-
-// OPEN. Name resolution and the organizations' OPEN install themselves
-// through the dispatch table; an organization without an OPEN slot answers
-// "file not found" as an organization without a dispatcher does.
-void open_file(void* record_area) {
-  uint32_t organization = 0;
-  ScanParmType(kParmOrganization, nullptr, nullptr, &organization);
-  if (!is_organization(organization) || !organization_can_open(static_cast<uint8_t>(organization))) {
-    return answer(kFmFileNotFound);
-  }
-  current_file() = CurrentFile{};
-  dispatch(static_cast<uint8_t>(organization), kFnOpen, record_area);
-}
 
 void record_operation(uint32_t function, void* record_area) {
   uint32_t file_id;
@@ -74,7 +62,7 @@ FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, u
   }
   switch (function) {
     case kFnOpen:
-      open_file(record_area);
+      open_request(client, record_area, buffer, capacity, search_list);
       break;
     case kFnRegister:
       register_client(client, buffer, capacity);

@@ -234,8 +234,9 @@ FmResultCode os_open_by_name(OsFile& file, const char* name, uint32_t name_lengt
     std::memcpy(working, "LPT1", 4);
     ++file.working_name_length;
   }
+  // A file that is not there is no error here: the open bit tells the caller.
   FmResultCode code = kFmOk;
-  if (!os_open_degrading(file, code)) return code == kFmOk ? kFmFileNotFound : code;
+  if (!os_open_degrading(file, code) && code != kFmOk) return code;
   uint32_t full_length = 0;
   if (full_path_name(file.working_name.data(), file.full_name.data(), full_length) == kFmOk) {
     file.full_name_length = full_length;

@@ -98,6 +98,8 @@ FmResultCode os_open_existing(OsFile& file);
 bool os_open_degrading(OsFile& file, FmResultCode& code);
 FmResultCode os_create(OsFile& file);
 FmResultCode os_create_temporary(OsFile& file);
+// Opens an existing file; a file that is not there answers 0 with the open
+// bit of the state clear.
 FmResultCode os_open_by_name(OsFile& file, const char* name, uint32_t name_length,
                              uint32_t& device_flags);
 FmResultCode os_close(OsFile& file);

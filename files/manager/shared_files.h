@@ -61,6 +61,7 @@ struct FmFile {
   const void* dispatcher;   // who first opened it: it must be the same for every open
   uint8_t organization;
   uint8_t owner;            // always 0
+  uint32_t record_format;   // record-format flags of the organization
   // The buffer pool's bookkeeping of the file.
   void* blocks;
   uint32_t block_mask;

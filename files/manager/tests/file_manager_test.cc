@@ -215,14 +215,6 @@ TEST_F(FileManagerTest, AnAnswerThatDoesNotFitTheBufferIsReported) {
   EXPECT_EQ(send(client_, {{kParmFunction, kFnReadNext}}, 7), kFmMessageTooLong);
 }
 
-TEST_F(FileManagerTest, OpenWithoutAnOrganizationThatOpensIsFileNotFound) {
-  ASSERT_EQ(register_client(client_), kFmOk);
-  EXPECT_EQ(send(client_, {{kParmFunction, kFnOpen}, {kParmOrganization, kOrgIndexed}}), kFmOk);
-  EXPECT_EQ(answered(), kFmFileNotFound);
-  EXPECT_EQ(send(client_, {{kParmFunction, kFnOpen}, {kParmOrganization, 5}}), kFmOk);
-  EXPECT_EQ(answered(), kFmFileNotFound);
-}
-
 TEST_F(FileManagerTest, SequentialCloseUnitAnswersClosed) {
   ASSERT_EQ(register_client(client_), kFmOk);
   OpenFileRecord* record = create_open_record(client_, kOrgSequential, nullptr, 0, "S", 1);

@@ -1,0 +1,257 @@
+#include "files/manager/open_request.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/manager/byte_range_locks.h"
+#include "files/manager/clients.h"
+#include "files/manager/dispatch.h"
+#include "files/manager/message_internal.h"
+#include "files/manager/open_files.h"
+#include "files/manager/open_subroutines.h"
+#include "files/manager/tests/os_test_support.h"
+
+namespace filekeeper {
+namespace {
+
+// A small organization that opens and closes files with the common
+// subroutines, as every real organization's OPEN and CLOSE do.
+const int kTestDispatcher = 0;
+
+FmResultCode test_open(void*) {
+  uint32_t flags = 0;
+  ScanParmType(kParmOpenFlags, nullptr, nullptr, &flags);
+  char name[kMaxName];
+  uint32_t result_flags = 0, length = 0;
+  FmResultCode code = common_open(flags, name, &kTestDispatcher, kOrgRelative, 0, result_flags, length);
+  if (code == kFmOk) {
+    code = register_open(flags);
+    if (code != kFmOk) end_file_use((result_flags & kOpenedCreatedFile) ? kEndDelete : 0);
+  }
+  if (code != kFmOk) {
+    failure_answer(code, 0, name, length);
+    return code;
+  }
+  answer(kFmOk, (result_flags & kOpenedCreatedFile) ? kFmInfoCreated : 0);
+  open_answer();
+  return kFmOk;
+}
+
+FmResultCode test_close(void*) {
+  uint32_t options = 0;
+  ScanParmType(kParmCloseOptions, nullptr, nullptr, &options);
+  release_all_record_locks(true);
+  release_fm_open();
+  FmResultCode code = end_file_use((options & 0x20) ? kEndDelete : 0);
+  answer(code);
+  return code;
+}
+
+struct Answer {
+  FmResultCode result = 0xFFFFFFFF;
+  FmResultCode information = 0;
+  uint32_t file_id = 0;
+  std::string name;
+};
+
+class OpenRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_slot(kOrgRelative, kFnOpen, test_open);
+    install_slot(kOrgRelative, kFnClose, test_close);
+    char buffer[4096];
+    saved_directory_ = getcwd(buffer, sizeof buffer);
+    ASSERT_EQ(chdir(scratch_.folder().c_str()), 0);
+    client_ = start_client();
+  }
+  void TearDown() override {
+    EXPECT_EQ(TermFileManager(client_), kFmOk);
+    install_slot(kOrgRelative, kFnOpen, nullptr);
+    install_slot(kOrgRelative, kFnClose, nullptr);
+    ASSERT_EQ(chdir(saved_directory_.c_str()), 0);
+  }
+  static FmClient* start_client() {
+    FmClient* client = InitFileManager();
+    uint8_t buffer[64];
+    InitReqMsgBuild(buffer, sizeof buffer);
+    BldNumParm(kParmFunction, kFnRegister);
+    BldNumParm(kParmModeOrCodeSet, 2);
+    BldNumParm(kParmClientLevel, 5);
+    FileManager(client, nullptr, buffer, sizeof buffer, nullptr);
+    return client;
+  }
+  // Sends an OPEN of the test organization and reads its answer.
+  static Answer open(FmClient* client, const std::string& name, uint32_t flags, const char* search_list = nullptr,
+                     bool with_flags = true, uint8_t name_id = kParmAssignName) {
+    uint8_t buffer[2048];
+    InitReqMsgBuild(buffer, sizeof buffer);
+    BldNumParm(kParmFunction, kFnOpen);
+    BldNumParm(kParmOrganization, kOrgRelative);
+    BldStrParm(name_id, static_cast<uint32_t>(name.size()), name.data());
+    if (with_flags) BldNumParm(kParmOpenFlags, flags);
+    Answer answer;
+    EXPECT_EQ(FileManager(client, nullptr, buffer, sizeof buffer, search_list), kFmOk);
+    if (!InitMsgScan(buffer, kFmResponse, sizeof buffer)) return answer;
+    ScanErrOrInfoCode(kParmResult, &answer.result);
+    ScanErrOrInfoCode(kParmInformation, &answer.information);
+    ScanParmType(kParmFileId, nullptr, nullptr, &answer.file_id);
+    uint32_t length = 0;
+    uint8_t* value = nullptr;
+    if (ScanParmType(kParmLiteralName, &length, &value, nullptr)) answer.name.assign(reinterpret_cast<char*>(value), length);
+    return answer;
+  }
+  static FmResultCode close(FmClient* client, uint32_t file_id) {
+    uint8_t buffer[64];
+    InitReqMsgBuild(buffer, sizeof buffer);
+    BldNumParm(kParmFunction, kFnClose);
+    uint8_t id[4];
+    std::memcpy(id, &file_id, 4);
+    BldStrParm(kParmFileId, 4, id);
+    FileManager(client, nullptr, buffer, sizeof buffer, nullptr);
+    FmResultCode result = 0xFFFFFFFF;
+    InitMsgScan(buffer, kFmResponse, sizeof buffer);
+    ScanErrOrInfoCode(kParmResult, &result);
+    return result;
+  }
+
+  ScratchFolder scratch_;
+  std::string saved_directory_;
+  FmClient* client_ = nullptr;
+};
+
+TEST_F(OpenRequestTest, AnOpenCreatesTheFileOnlyAfterLookingForIt) {
+  Answer created = open(client_, "NEW.DAT", 0);
+  ASSERT_EQ(created.result, kFmOk);
+  EXPECT_EQ(created.information, kFmInfoCreated);
+  OpenFileRecord* record = find_open_record(created.file_id);
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(open_record_name(record), scratch_.path("NEW.DAT").c_str());
+  EXPECT_GE(GetFileHandleByCOBFS(created.file_id), 0);
+  EXPECT_EQ(close(client_, created.file_id), kFmOk);
+  EXPECT_EQ(find_open_record(created.file_id), nullptr);
+  EXPECT_EQ(GetFileHandleByCOBFS(created.file_id), -1);
+
+  Answer existing = open(client_, "NEW.DAT", 0);
+  ASSERT_EQ(existing.result, kFmOk);
+  EXPECT_EQ(existing.information, 0u);  // found, not created
+  EXPECT_EQ(close(client_, existing.file_id), kFmOk);
+
+  EXPECT_EQ(open(client_, "NEW.DAT", kFlagMustBeNew).result, kFmOpenConflict);  // a create over it is refused
+  EXPECT_EQ(open(client_, "ABSENT.DAT", kFlagMustExist).result, kFmFileNotFound);
+  EXPECT_NE(access("ABSENT.DAT", F_OK), 0);
+}
+
+TEST_F(OpenRequestTest, NamesAreTriedAlongTheSearchList) {
+  ASSERT_EQ(mkdir("A", 0755), 0);
+  ASSERT_EQ(mkdir("B", 0755), 0);
+  scratch_.write("B/DATA", "in b");
+  std::string list = scratch_.path("A") + "; " + scratch_.path("B") + "/";
+  Answer found = open(client_, "DATA", kFlagMustExist, list.c_str());
+  ASSERT_EQ(found.result, kFmOk);
+  EXPECT_STREQ(open_record_name(find_open_record(found.file_id)), scratch_.path("B/DATA").c_str());
+  close(client_, found.file_id);
+
+  // A name with a folder in it is tried once, as it is.
+  Answer once = open(client_, "SUB/DATA", kFlagMustExist, list.c_str());
+  EXPECT_EQ(once.result, kFmFileNotFound);
+  Answer nowhere = open(client_, "MISSING", kFlagMustExist, list.c_str());
+  EXPECT_EQ(nowhere.result, kFmFileNotFound);
+  EXPECT_EQ(nowhere.name, scratch_.path("MISSING"));
+
+  process_settings().separator = ',';
+  found = open(client_, "DATA", kFlagMustExist, (scratch_.path("A") + "," + scratch_.path("B")).c_str());
+  EXPECT_EQ(found.result, kFmOk);
+  close(client_, found.file_id);
+  process_settings().separator = ';';
+}
+
+TEST_F(OpenRequestTest, NamePreparation) {
+  struct Case {
+    std::string value;
+    std::string name;
+    bool is_list;
+  } cases[] = {
+      {"  \"MY FILE.DAT\"  ", "MY FILE.DAT", false},
+      {"A,B", "A,B", true},
+      {"\"A,B\"", "A,B", false},
+      {"\"A\"B\"", "AB", true},
+      {"\x81\x40 X\x01Y \x81\x40", "XY", false},
+  };
+  for (const Case& c : cases) {
+    PreparedName prepared = prepare_name(reinterpret_cast<const uint8_t*>(c.value.data()), c.value.size());
+    EXPECT_EQ(std::string(prepared.name, prepared.length), c.name) << c.value;
+    EXPECT_EQ(prepared.is_list, c.is_list) << c.value;
+  }
+  scratch_.write("MY FILE.DAT", "");
+  Answer quoted = open(client_, "  \"MY FILE.DAT\"  ", kFlagMustExist);
+  EXPECT_EQ(quoted.result, kFmOk);
+  close(client_, quoted.file_id);
+  EXPECT_EQ(open(client_, "A,B", 0).result, kFmFileNotFound);
+  Answer wildcard = open(client_, "*.DAT", 0);
+  EXPECT_EQ(wildcard.result, kFmFileNotFound);
+  EXPECT_EQ(wildcard.name, std::string("*.DAT", 6));  // with its terminator
+  EXPECT_EQ(open(client_, "", 0).result, kFmEmptyName);
+  EXPECT_EQ(open(client_, "", kFlagMustExist).result, kFmFileNotFound);
+  EXPECT_EQ(open(client_, "X", 0, nullptr, false).result, 0xFFFFFFFFu);  // no flags: no answer
+}
+
+TEST_F(OpenRequestTest, OpensInOneProcessShareTheFile) {
+  Answer first = open(client_, "SHARED.DAT", 0);
+  Answer second = open(client_, scratch_.path("SHARED.DAT"), 0);
+  ASSERT_EQ(first.result, kFmOk);
+  ASSERT_EQ(second.result, kFmOk);
+  OpenFileRecord* a = find_open_record(first.file_id);
+  OpenFileRecord* b = find_open_record(second.file_id);
+  EXPECT_EQ(a->file, b->file);
+  EXPECT_NE(a->open, b->open);
+  EXPECT_EQ(GetFileHandleByCOBFS(first.file_id), GetFileHandleByCOBFS(second.file_id));
+  EXPECT_EQ(open(client_, "SHARED.DAT", kFlagExclusive).result, kFmLockConflict);
+  EXPECT_EQ(open(client_, "SHARED.DAT", kFlagOutput).result, kFmOutputInUse);
+  EXPECT_EQ(open(client_, "SHARED.DAT", kFlagMustBeNew).result, kFmOpenConflict);
+  close(client_, second.file_id);
+  close(client_, first.file_id);
+}
+
+TEST_F(OpenRequestTest, OpenModeConflictsBetweenProcesses) {
+  scratch_.write("DATA.DAT", "records");
+  const uint32_t kRead = kFlagReadRight, kReadWrite = kFlagReadRight | kFlagWriteRight;
+  struct Case {
+    const char* what;
+    uint32_t held;
+    uint32_t asked;
+    FmResultCode expected;
+  } cases[] = {
+      {"readers share", kRead, kRead, kFmOk},
+      {"writers share", kReadWrite, kReadWrite, kFmOk},
+      {"exclusive after a reader", kRead, kReadWrite | kFlagExclusive, kFmLockConflict},
+      {"reader after exclusive", kReadWrite | kFlagExclusive, kRead, kFmLockConflict},
+      {"read-only exclusive after a writer", kReadWrite, kRead | kFlagExclusive, kFmLockConflict},
+      {"writer after read-only exclusive", kRead | kFlagExclusive, kReadWrite, kFmLockConflict},
+      {"reader after read-only exclusive", kRead | kFlagExclusive, kRead, kFmLockConflict},
+      {"output while in use", kRead, kFlagOutput, kFmOutputInUse},
+  };
+  for (const Case& c : cases) {
+    HelperProcess holder([&] { return open(start_client(), "DATA.DAT", c.held | kFlagMustExist).result == kFmOk; });
+    ASSERT_TRUE(holder.ok()) << c.what;
+    Answer asked = open(client_, "DATA.DAT", c.asked | kFlagMustExist);
+    EXPECT_EQ(asked.result, c.expected) << c.what;
+    if (asked.result == kFmOk) close(client_, asked.file_id);
+  }
+}
+
+TEST_F(OpenRequestTest, TemporaryFilesGoWithTheirLastClose) {
+  Answer temporary = open(client_, "work.tmp", kFlagTemporary);
+  ASSERT_EQ(temporary.result, kFmOk);
+  std::string name = open_record_name(find_open_record(temporary.file_id));
+  EXPECT_NE(name, scratch_.path("work.tmp"));
+  EXPECT_EQ(access(name.c_str(), F_OK), 0);
+  close(client_, temporary.file_id);
+  EXPECT_NE(access(name.c_str(), F_OK), 0);
+}
+
+}  // namespace
+}  // namespace filekeeper
