@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "files/manager/buffer_pool.h"
 #include "files/manager/byte_range_locks.h"
 #include "files/manager/message_internal.h"
 #include "platform/os/file.h"
@@ -302,6 +303,7 @@ FmResultCode end_file_use(uint32_t bits) {
     if (!(file->os.state & kOsOpen) && file->deferred_error != kFmOk) return file->deferred_error;
     return change_open_mode_lock(file->os, needed);
   }
+  drop_all_blocks();
   if (bits & kEndKeepOpen) return kFmOk;
   FmResultCode first_error = kFmOk;
   if (file->os.state & kOsOpen) first_error = os_close(file->os);

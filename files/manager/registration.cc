@@ -1,4 +1,5 @@
 // REGISTER and the end of a client's registration.
+#include "files/manager/buffer_pool.h"
 #include "files/manager/clients.h"
 #include "files/manager/dispatch.h"
 #include "files/manager/message_internal.h"
@@ -48,8 +49,10 @@ void register_client(FmClient* client, uint8_t* buffer, uint32_t capacity) {
   if (registered) {
     client->flags |= kClientRegistered;
     if (++settings.registered == 1) {
-      // The first registration of the process brings the organizations up.
-      registered = notify_organizations(kFnRegister, buffer, capacity) == kFmOk;
+      // The first registration of the process builds the buffer pool and
+      // brings the organizations up.
+      registered = build_pool(settings.pool_size) == kFmOk &&
+                   notify_organizations(kFnRegister, buffer, capacity) == kFmOk;
     }
   }
   if (!registered) {
@@ -70,6 +73,7 @@ void end_registration(FmClient* client, uint8_t* buffer, uint32_t capacity) {
   client->flags &= ~kClientRegistered;
   if (--process_settings().registered == 0) {
     notify_organizations(kFnUnregister, buffer, capacity);
+    free_pool();
   }
 }
 
