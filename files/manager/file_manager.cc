@@ -5,10 +5,13 @@
 #include "files/manager/cells.h"
 #include "files/manager/clients.h"
 #include "files/manager/dispatch.h"
+#include "files/manager/error_event.h"
+#include "files/manager/file_manager_log.h"
 #include "files/manager/library_state.h"
 #include "files/manager/message_internal.h"
 #include "files/manager/open_files.h"
 #include "files/manager/open_request.h"
+#include "files/manager/operation_log.h"
 #include "files/manager/os_file.h"
 #include "files/manager/shared_files.h"
 #include "platform/os/message_box.h"
@@ -27,14 +30,28 @@ struct RequestContext {
 };
 RequestContext request;
 
-void record_operation(uint32_t function, void* record_area) {
+// The log settings that apply to a request are copied before it runs: a
+// CLOSE's answer is logged after its file record is gone.
+void record_operation(uint32_t function, void* record_area, uint8_t* buffer, uint32_t capacity,
+                      LogTarget& log, bool& logged) {
   uint32_t file_id;
   OpenFileRecord* record = find_open_record(
       ScanParmType(kParmFileId, nullptr, nullptr, &file_id) ? file_id : 0);
   if (record == nullptr) return answer(0x0090);
+  if (record->file != nullptr) log = log_target_of(record->file->os);
+  logged = write_message_record(log, buffer, capacity, record_area, 0);
   current_file() = CurrentFile{record->file, record->open};
   dispatch(record->organization, function, record_area);
   if (function == kFnClose) destroy_open_record(record);
+}
+
+// The file manager log is for diagnosis: a setting with a typo or a log that
+// cannot be written is reported once and the program goes on without it.
+void note_file_manager_log(std::string_view entry) {
+  static bool reported = false;
+  if (write_file_manager_log_entry(entry) || reported) return;
+  reported = true;
+  report_error_text("@ZEV_FILE_LOG: the file manager log cannot be written; going on without it.");
 }
 
 }  // namespace
@@ -60,6 +77,8 @@ FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, u
     answer(kFmNotRegistered);
     return message_status();
   }
+  LogTarget log;
+  bool logged = false;
   switch (function) {
     case kFnOpen:
       open_request(client, record_area, buffer, capacity, search_list);
@@ -74,16 +93,18 @@ FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, u
     default:
       // A request that names no file is not answered at all.
       if (!ScanParmType(kParmFileId, nullptr, nullptr, nullptr)) return message_status();
-      record_operation(function, record_area);
+      record_operation(function, record_area, buffer, capacity, log, logged);
       break;
   }
   convert_for_client(client);
+  if (logged) write_message_record(log, buffer, capacity, record_area, 0);
   return message_status();
 }
 
 FmClient* InitFileManager() {
   auto version = platform::os::os_version();
   if (!version) return nullptr;
+  note_file_manager_log("InitFileManager");
   ProcessSettings& settings = process_settings();
   settings.os_class = version->nt_family ? 2 : 1;
   if (settings.clients == 0) {
@@ -112,6 +133,7 @@ FmResultCode TermFileManager(FmClient* client) {
   unlink_client(client);
   DEALLOCATE_MEMORY(client);
   --process_settings().clients;
+  note_file_manager_log("TermFileManager");
   return kFmOk;
 }
 

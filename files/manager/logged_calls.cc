@@ -76,7 +76,10 @@ void set_operation_log_writer(OperationLogWriter writer) { log_writer = writer; 
 
 void write_operation_log(const uint8_t* record, uint32_t record_class, OsFile* file, uint32_t phase,
                          uint32_t length) {
-  if (log_writer != nullptr) log_writer(record, record_class, file, phase, length);
+  if (log_writer != nullptr) return log_writer(record, record_class, file, phase, length);
+  if (file != nullptr && (file->log_flags & kLogSystemCalls)) {
+    write_call_record(log_target_of(*file), record, length, phase);
+  }
 }
 
 namespace {

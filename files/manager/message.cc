@@ -143,6 +143,38 @@ bool message_well_formed() { return state.well_formed; }
 uint8_t* message_buffer() { return state.buffer; }
 uint32_t message_capacity() { return state.capacity; }
 
+uint32_t message_size(const uint8_t* buffer, uint32_t capacity) {
+  if (buffer == nullptr || capacity < 2) return 0;
+  const uint8_t* cursor = buffer + 1;
+  uint32_t total = 0;
+  uint8_t width = 0;
+  if (!read_length(cursor, buffer + capacity, total, width)) return 0;
+  uint64_t size = 1ull + width + total;
+  return size > capacity ? 0 : static_cast<uint32_t>(size);
+}
+
+bool peek_parameter(const uint8_t* buffer, uint32_t capacity, uint8_t id, uint32_t* number) {
+  uint32_t size = message_size(buffer, capacity);
+  if (size == 0) return false;
+  const uint8_t* cursor = buffer + 1;
+  uint32_t total = 0;
+  uint8_t width = 0;
+  read_length(cursor, buffer + size, total, width);
+  const uint8_t* end = buffer + size;
+  bool found = false;
+  while (cursor < end) {
+    uint8_t parameter = *cursor++;
+    uint32_t length = 0;
+    if (!read_length(cursor, end, length, width) || length > static_cast<uint64_t>(end - cursor)) return false;
+    if (parameter == id) {
+      found = true;  // a later parameter with the same id replaces an earlier one
+      if (number != nullptr) *number = numeric_value(cursor, length);
+    }
+    cursor += length;
+  }
+  return found;
+}
+
 void answer(FmResultCode result, FmResultCode information) {
   InitRespMsgBuild();
   BldErrOrInfoParm(kParmResult, result);

@@ -16,6 +16,13 @@ bool message_well_formed();
 uint8_t* message_buffer();
 uint32_t message_capacity();
 
+// Reads a parameter of a message without disturbing the current message:
+// false when the message has no such parameter (or is not sound).
+bool peek_parameter(const uint8_t* buffer, uint32_t capacity, uint8_t id, uint32_t* number);
+// Bytes of a message: type, total-length field and parameters; 0 when its
+// total-length field does not fit `capacity`.
+uint32_t message_size(const uint8_t* buffer, uint32_t capacity);
+
 // Starts an answer that carries only a result (and an information code when
 // `information` is not 0).
 void answer(FmResultCode result, FmResultCode information = 0);

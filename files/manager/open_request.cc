@@ -11,6 +11,7 @@
 #include "files/manager/message_internal.h"
 #include "files/manager/open_files.h"
 #include "files/manager/open_subroutines.h"
+#include "files/manager/operation_log.h"
 #include "files/manager/shared_files.h"
 #include "platform/os/file.h"
 
@@ -304,6 +305,22 @@ void open_request(FmClient* client, void* record_area, uint8_t* buffer, uint32_t
   uint32_t flags = 0;
   bool has = has_flags(flags);
 
+  // The request and its answer go to the operation log of the named file.
+  OsFile named{};
+  uint32_t name_length = 0;
+  uint8_t* name = nullptr;
+  if (ScanParmType(kParmLiteralName, &name_length, &name, nullptr) ||
+      ScanParmType(kParmAssignName, &name_length, &name, nullptr)) {
+    uint32_t count = name_length < kMaxName - 1 ? name_length : kMaxName - 1;
+    std::memcpy(named.working_name.data(), name, count);
+    named.working_name[count] = 0;
+    named.working_name_length = count + 1;
+    read_operation_log_setting(named);
+  }
+  LogTarget log = log_target_of(named);
+  free_operation_log_setting(named);
+  bool logged = write_message_record(log, work.request, work.request_size, record_area, 0);
+
   PassEnd end;
   if (has && (flags & kFlagMustBeNew)) {
     end = run_pass(work, false);
@@ -313,6 +330,7 @@ void open_request(FmClient* client, void* record_area, uint8_t* buffer, uint32_t
     if (end == PassEnd::kFailed && again) end = run_pass(work, false);
   }
   if (end == PassEnd::kSucceeded) finish_success(work);
+  if (logged) write_message_record(log, buffer, capacity, record_area, 0);
   DEALLOCATE_MEMORY(copy);
 }
 

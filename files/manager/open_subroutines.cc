@@ -5,12 +5,11 @@
 #include "files/manager/buffer_pool.h"
 #include "files/manager/byte_range_locks.h"
 #include "files/manager/message_internal.h"
+#include "files/manager/operation_log.h"
 #include "platform/os/file.h"
 
 namespace filekeeper {
 namespace {
-
-SystemCallLoggingRule logging_rule = nullptr;
 
 bool only_read(uint32_t flags) { return (flags & kFlagRights) == kFlagReadRight; }
 
@@ -76,8 +75,6 @@ FmResultCode share_existing(FmFile& file, uint32_t flags, uint8_t mode, char* wo
 
 }  // namespace
 
-void set_system_call_logging_rule(SystemCallLoggingRule rule) { logging_rule = rule; }
-
 uint8_t open_mode_of(uint32_t flags) {
   uint8_t sharing = (flags & kFlagOutput)      ? kShareExclusive
                     : !(flags & kFlagExclusive) ? kShareAll
@@ -120,6 +117,7 @@ FmResultCode common_open(uint32_t flags, char* working_name, const void* dispatc
   auto fail = [&](FmResultCode code) {
     if (opened_here && (os.state & kOsOpen) && !(result_flags & kOpenedDevice200)) os_close(os);
     if (result_flags & kOpenedCreatedFile) os_delete(os);
+    free_operation_log_setting(os);
     result_flags &= ~(kOpenedNewFmFile | kOpenedCreatedFile);
     return code;
   };
@@ -169,7 +167,9 @@ FmResultCode common_open(uint32_t flags, char* working_name, const void* dispatc
         (organization == kOrgSequential && (flags & kFlagSequentialInputOutput))) {
       os.mode = with_access(os.mode, kAccessInputOutput);
     }
-    os.calls = logging_rule != nullptr && logging_rule(os.working_name.data()) ? logged_calls() : system_calls();
+    // The file's operation log decides whether its system calls are logged.
+    read_operation_log_setting(os);
+    os.calls = (os.log_flags & kLogSystemCalls) ? logged_calls() : system_calls();
     uint32_t device_flags = 0;
     std::string requested(os.working_name.data());
     if (FmResultCode code = os_open_by_name(os, requested.c_str(), static_cast<uint32_t>(requested.size() + 1),

@@ -66,9 +66,4 @@ FmResultCode full_sharing();
 FmResultCode conflict_code(uint32_t open_flags);
 FmResultCode numbered_code(FmResultCode code, uint32_t number);
 
-// Whether the operation log of the named file asks for the system calls;
-// the log installs its rule, until then nothing is logged.
-using SystemCallLoggingRule = bool (*)(const char* name);
-void set_system_call_logging_rule(SystemCallLoggingRule rule);
-
 }  // namespace filekeeper

@@ -71,6 +71,13 @@ struct OsFile {
   // The identity of the physical file: the same for every name of it.
   platform::os::FileIdentity identity;
   bool has_identity;
+  // The operation log of this file (all zero when none applies): bit 0 log
+  // messages, bit 1 log system calls; path and computer name are copies in
+  // memory cells, released with the settings.
+  uint8_t log_flags;
+  char* log_path;
+  char* computer_name;
+  uint32_t log_max;  // bytes, 0 no limit
 };
 
 bool is_disk(const OsFile& file);

@@ -5,6 +5,7 @@
 
 #include "files/manager/byte_range_locks.h"
 #include "files/manager/cells.h"
+#include "files/manager/operation_log.h"
 
 namespace filekeeper {
 namespace {
@@ -105,7 +106,7 @@ void release_fm_file() {
     }
   }
   if (walk.file == file) walk = OpenWalk{};
-  if (file->blocks != nullptr) DEALLOCATE_MEMORY(file->blocks);
+  free_operation_log_setting(file->os);
   if (file->indexed_header != nullptr) DEALLOCATE_MEMORY(file->indexed_header);
   if (file->second_area != nullptr) DEALLOCATE_MEMORY(file->second_area);
   if (file->extra_area != nullptr && (file->flags & kFileExtraInside) == 0) DEALLOCATE_MEMORY(file->extra_area);

@@ -106,7 +106,7 @@ FileHandle file_open(const std::string& path, uint32_t access, uint32_t share, D
   }
   int create = disposition == Disposition::kOpenExisting ? 0
                : disposition == Disposition::kCreateNew  ? O_CREAT | O_EXCL
-                                                         : O_CREAT;
+                                                         : O_CREAT;  // create always, open always
   // Read and write whenever the system allows it, so that the handle can
   // take exclusive byte-range locks whatever access the caller asked for.
   int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | create, 0666);
@@ -207,6 +207,18 @@ bool file_seek(FileHandle handle, int64_t distance, SeekFrom from, uint64_t* pos
   return true;
 }
 
+bool file_read_at(FileHandle handle, uint64_t offset, void* buffer, uint32_t count) {
+  uint32_t done = 0;
+  return file_seek(handle, static_cast<int64_t>(offset), SeekFrom::kStart, nullptr) &&
+         file_read(handle, buffer, count, &done) && done == count;
+}
+
+bool file_write_at(FileHandle handle, uint64_t offset, const void* buffer, uint32_t count) {
+  uint32_t done = 0;
+  return file_seek(handle, static_cast<int64_t>(offset), SeekFrom::kStart, nullptr) &&
+         file_write(handle, buffer, count, &done) && done == count;
+}
+
 bool file_flush(FileHandle handle) {
   if (fault_injected("file_flush")) {
     set_last_error(EIO);
@@ -216,6 +228,8 @@ bool file_flush(FileHandle handle) {
 }
 
 bool file_delete(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool file_truncate(FileHandle handle, uint64_t size) { return ftruncate(handle, static_cast<off_t>(size)) == 0; }
 
 std::optional<FileStatus> file_status(const std::string& path) {
   struct stat status;

@@ -25,7 +25,7 @@ inline constexpr FileHandle kInvalidFile = -1;
 
 enum FileAccess : uint32_t { kAccessNone = 0, kAccessRead = 1, kAccessWrite = 2, kAccessReadWrite = 3 };
 enum ShareMode : uint32_t { kShareNone = 0, kShareRead = 1, kShareWrite = 2, kShareReadWrite = 3 };
-enum class Disposition { kCreateNew, kCreateAlways, kOpenExisting };
+enum class Disposition { kCreateNew, kCreateAlways, kOpenExisting, kOpenAlways };
 enum class SeekFrom { kStart, kCurrent, kEnd };
 
 FileHandle file_open(const std::string& path, uint32_t access, uint32_t share, Disposition disposition);
@@ -35,8 +35,13 @@ bool file_close(FileHandle handle);
 bool file_read(FileHandle handle, void* buffer, uint32_t count, uint32_t* done);
 bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done);
 bool file_seek(FileHandle handle, int64_t distance, SeekFrom from, uint64_t* position);
+// Positioned transfers that succeed only when every byte went through.
+bool file_read_at(FileHandle handle, uint64_t offset, void* buffer, uint32_t count);
+bool file_write_at(FileHandle handle, uint64_t offset, const void* buffer, uint32_t count);
 bool file_flush(FileHandle handle);
 bool file_delete(const std::string& path);
+// Cuts or extends the file to `size` bytes.
+bool file_truncate(FileHandle handle, uint64_t size);
 uint32_t file_access(FileHandle handle);
 
 // What a name or handle refers to.
