@@ -1,6 +1,8 @@
 #include "files/manager/dispatch.h"
 
 #include "files/manager/message_internal.h"
+#include "files/manager/open_subroutines.h"
+#include "files/manager/shared_files.h"
 
 namespace filekeeper {
 namespace {
@@ -15,17 +17,35 @@ FmResultCode answer_success(void*) {
   return kFmOk;
 }
 
+// UNREGISTER of the last client: every open of the organization still in the
+// process is ended, and a temporary file goes with its last open. The walk
+// starts again after each file that is released.
+template <uint8_t organization>
+FmResultCode close_all_opens(void*) {
+  while (first_open_of(organization)) {
+    if (current_file().open != nullptr) {
+      release_all_record_locks(true);
+      release_fm_open();
+    }
+    FmFile* file = current_file().file;
+    if (file->first_open == nullptr) end_file_use((file->flags & kFileTemporary) ? kEndDelete : 0);
+  }
+  answer(kFmOk);
+  return kFmOk;
+}
+
 // The organizations take part in registration only by answering; each one
 // that keeps process-wide opens replaces its UNREGISTER slot to close them.
 struct SlotTable {
   OrganizationSlot slots[kFmFunctionSlots];
 };
 
+template <uint8_t organization>
 constexpr SlotTable default_table() {
   SlotTable table{};
   for (auto& slot : table.slots) slot = answer_not_supported;
   table.slots[kFnRegister] = answer_success;
-  table.slots[kFnUnregister] = answer_success;
+  table.slots[kFnUnregister] = close_all_opens<organization>;
   return table;
 }
 
@@ -37,12 +57,13 @@ FmResultCode answer_unit_closed(void*) {
 }
 
 constexpr SlotTable sequential_table() {
-  SlotTable table = default_table();
+  SlotTable table = default_table<kOrgSequential>();
   table.slots[kFnCloseUnit] = answer_unit_closed;
   return table;
 }
 
-SlotTable tables[4] = {sequential_table(), default_table(), default_table(), default_table()};
+SlotTable tables[4] = {sequential_table(), default_table<kOrgRelative>(), default_table<kOrgIndexed>(),
+                       default_table<kOrgPositional>()};
 bool can_open[4] = {};
 CurrentFile current;
 

@@ -176,14 +176,15 @@ PassEnd run_pass(OpenWork& work, bool mode_0x100) {
 
   bool next = false;
   PassEnd end = attempt(work, candidate ? &*candidate : nullptr, mode_0x100, next);
-  if (!next) return end;
+  // Literal names, and names with a folder in them, are tried once; the
+  // organization's answer stands.
+  if (!next || !searchable) return end;
   const char* list = work.search_list;
   char separator = process_settings().separator;
-  while (searchable && list != nullptr && *list != 0) {
+  while (list != nullptr && *list != 0) {
     std::string directory;
-    while (*list != 0 && *list != separator) {
+    for (; *list != 0 && *list != separator; ++list) {
       if (*list != ' ') directory += *list;
-      ++list;
     }
     if (*list == separator) ++list;
     if (directory.size() > kMaxPrepared) continue;
@@ -193,15 +194,11 @@ PassEnd run_pass(OpenWork& work, bool mode_0x100) {
     end = attempt(work, &name, mode_0x100, next);
     if (!next) return end;
   }
-  if (!searchable || (list != nullptr && *list == 0) || list == nullptr) {
-    if (!prepared.empty() && searchable) {
-      char full[kMaxName];
-      uint32_t full_length = 0;
-      full_path_name(prepared.c_str(), full, full_length);
-      restore_request(work, nullptr, false);
-      answer_not_found(full, full_length > 0 ? full_length - 1 : 0);
-    }
-  }
+  char full[kMaxName];
+  uint32_t full_length = 0;
+  full_path_name(prepared.c_str(), full, full_length);
+  restore_request(work, nullptr, false);
+  answer_not_found(full, full_length > 0 ? full_length - 1 : 0);
   return PassEnd::kFailed;
 }
 

@@ -153,3 +153,25 @@ TEST_F(OpenRequestTest, TemporaryFilesGoWithTheirLastClose) {
 
 }  // namespace
 }  // namespace filekeeper
+
+namespace filekeeper {
+namespace {
+
+TEST_F(OpenRequestTest, TheLastUnregisterEndsEveryOpenLeft) {
+  scratch_.write("orphan.tmp", "left behind");
+  OsFile os = os_file_for(scratch_.path("orphan.tmp"), kAccessInputOutput | kShareAll);
+  ASSERT_EQ(os_open_existing(os), kFmOk);
+  current_file() = CurrentFile{};
+  ASSERT_EQ(create_fm_file(os, 0, &kTestDispatcher, kOrgRelative), kFmOk);
+  current_file().file->flags |= kFileTemporary;
+  ASSERT_EQ(create_fm_open(kOpenRead), kFmOk);
+  uint8_t buffer[32];
+  InitReqMsgBuild(buffer, sizeof buffer);
+  BldNumParm(kParmFunction, kFnUnregister);
+  ASSERT_EQ(FileManager(client_, nullptr, buffer, sizeof buffer, nullptr), kFmOk);
+  EXPECT_EQ(first_fm_file(), nullptr);
+  EXPECT_NE(access(scratch_.path("orphan.tmp").c_str(), F_OK), 0);
+}
+
+}  // namespace
+}  // namespace filekeeper
