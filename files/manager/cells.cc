@@ -90,7 +90,8 @@ void release(FmCell* cell) {
 }  // namespace
 
 FmResultCode initialize_cells() {
-  if (lists.initializations++ == 0) empty_lists();
+  // Cells handed out before the first initialization stay known.
+  if (lists.initializations++ == 0 && (lists.live == nullptr || lists.live->empty())) empty_lists();
   return kFmOk;
 }
 

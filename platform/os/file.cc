@@ -127,6 +127,12 @@ FileHandle file_open(const std::string& path, uint32_t access, uint32_t share, D
     set_last_error(static_cast<uint32_t>(error));
     return kInvalidFile;
   }
+  // A folder is not a file to read or write, as on the original system.
+  if (S_ISDIR(status.st_mode)) {
+    close(fd);
+    set_last_error(EISDIR);
+    return kInvalidFile;
+  }
   if (S_ISREG(status.st_mode) && !apply_share_mode(fd, access, share, readable)) {
     close(fd);
     set_last_error(ETXTBSY);

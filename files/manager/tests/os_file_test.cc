@@ -73,8 +73,10 @@ TEST_F(OsFileTest, OpeningTellsMissingFromRefusedFiles) {
   EXPECT_EQ(map_os_status(os_open_existing(missing)), kFmFileNotFound);
   EXPECT_EQ(missing.state & kOsOpen, 0u);
   ASSERT_EQ(mkdir(scratch_.path("folder").c_str(), 0755), 0);
-  OsFile folder = os_file_for("folder", kAccessInputOutput);
-  EXPECT_EQ(os_open_existing(folder), kFmAccessRefused);  // there, but not to be written
+  for (uint8_t access : {kAccessInput, kAccessInputOutput}) {
+    OsFile folder = os_file_for("folder", access);
+    EXPECT_EQ(os_open_existing(folder), kFmAccessRefused);  // there, but not a file
+  }
   EXPECT_EQ(map_os_status(system_error_code(2)), kFmFileNotFound);
   EXPECT_EQ(map_os_status(system_error_code(123)), kFmFileNotFound);
   EXPECT_EQ(map_os_status(system_error_code(5)), kFmAccessRefused);
