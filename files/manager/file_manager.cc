@@ -23,13 +23,6 @@ namespace {
 constexpr uint64_t kExclusiveTableOffset = 0x7FFFEFFE;
 constexpr uint32_t kTermBufferSize = 20;
 
-// The caller's record area and search list of the request being served.
-struct RequestContext {
-  void* record_area = nullptr;
-  const char* search_list = nullptr;
-};
-RequestContext request;
-
 // The log settings that apply to a request are copied before it runs: a
 // CLOSE's answer is logged after its file record is gone.
 void record_operation(uint32_t function, void* record_area, uint8_t* buffer, uint32_t capacity,
@@ -37,7 +30,7 @@ void record_operation(uint32_t function, void* record_area, uint8_t* buffer, uin
   uint32_t file_id;
   OpenFileRecord* record = find_open_record(
       ScanParmType(kParmFileId, nullptr, nullptr, &file_id) ? file_id : 0);
-  if (record == nullptr) return answer(0x0090);
+  if (record == nullptr) return answer(kFmBadParameter);  // a stale or forged file id
   if (record->file != nullptr) log = log_target_of(record->file->os);
   logged = write_message_record(log, buffer, capacity, record_area, 0);
   current_file() = CurrentFile{record->file, record->open};
@@ -61,7 +54,6 @@ using namespace filekeeper;
 
 FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, uint32_t capacity,
                          const char* search_list) {
-  request = RequestContext{record_area, search_list};
   uint32_t function;
   if (!InitMsgScan(buffer, kFmRequest, capacity) || !message_well_formed() ||
       !ScanParmType(kParmFunction, nullptr, nullptr, &function) || function > 255) {

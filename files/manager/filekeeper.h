@@ -110,6 +110,7 @@ enum FmOrganization : uint8_t {
 // byte 1 the detail; status-30 codes carry more detail in bytes 2 and 3.
 using FmResultCode = uint32_t;
 inline constexpr FmResultCode kFmOk = 0;
+inline constexpr FmResultCode kFmBadParameter = 0x0090;   // missing or invalid parameter
 inline constexpr FmResultCode kFmFileNotFound = 0x35;
 inline constexpr FmResultCode kFmOpenOtherOrganization = 0x139;
 inline constexpr FmResultCode kFmNotSupported = 0x490;
