@@ -175,3 +175,30 @@ TEST_F(OpenRequestTest, TheLastUnregisterEndsEveryOpenLeft) {
 
 }  // namespace
 }  // namespace filekeeper
+
+namespace filekeeper {
+namespace {
+
+TEST(OpenSubroutinesTest, ModesAndCodesFromTheOpenFlags) {
+  struct Case {
+    uint32_t flags;
+    uint8_t mode;
+  } cases[] = {
+      {0, kShareAll | kAccessInputOutput},
+      {kFlagReadRight, kShareAll | kAccessInput},
+      {kFlagWriteRight, kShareAll | kAccessOutput},
+      {kFlagReadRight | kFlagExclusive, 0x30 | kAccessInput},  // READ-only exclusive
+      {kFlagReadRight | kFlagWriteRight | kFlagExclusive, kShareExclusive | kAccessInputOutput},
+      {kFlagOutput | kFlagWriteRight, kShareExclusive | kAccessOutput},
+  };
+  for (const Case& c : cases) EXPECT_EQ(open_mode_of(c.flags), c.mode) << std::hex << c.flags;
+  EXPECT_EQ(conflict_code(kFlagOutput), kFmOutputInUse);
+  EXPECT_EQ(conflict_code(kFlagOutput | kFlagExclusive), kFmLockConflict);
+  EXPECT_EQ(numbered_code(0x0023, 3), 0x0323u);
+  EXPECT_EQ(numbered_code(0x0023, 40), 0x0F23u);
+  EXPECT_EQ(numbered_code(0x0130, 2), 0x0130u + 0x020000u);
+  EXPECT_EQ(numbered_code(0x0123, 1), 0x20A0u);  // the detail is taken already
+}
+
+}  // namespace
+}  // namespace filekeeper
