@@ -34,8 +34,8 @@ FmResultCode close_all_opens(void*) {
   return kFmOk;
 }
 
-// The organizations take part in registration only by answering; each one
-// that keeps process-wide opens replaces its UNREGISTER slot to close them.
+// Every organization's table starts with these defaults; an organization
+// replaces the slots it serves as it is built.
 struct SlotTable {
   OrganizationSlot slots[kFmFunctionSlots];
 };
