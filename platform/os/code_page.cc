@@ -11,15 +11,7 @@
 namespace platform::os {
 namespace {
 
-std::string ansi_charset() {
-  unsigned page = ansi_code_page();
-  switch (page) {
-    case 932: return "CP932";
-    case 1252: return "CP1252";
-    case 65001: return "UTF-8";
-    default: return "CP" + std::to_string(page);
-  }
-}
+std::string ansi_charset() { return code_page_charset(ansi_code_page()); }
 
 std::optional<std::string> convert(const char* to, const char* from, const char* input, size_t length) {
   CharsetConverter converter(to, from);
@@ -37,6 +29,11 @@ std::optional<std::u16string> to_utf16(std::optional<std::string> bytes) {
 }
 
 }  // namespace
+
+std::string code_page_charset(unsigned page) {
+  if (page == 65001) return "UTF-8";
+  return "CP" + std::to_string(page);
+}
 
 unsigned ansi_code_page() {
   if (auto value = setting("ANSI_CODEPAGE")) {

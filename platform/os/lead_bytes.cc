@@ -12,21 +12,13 @@
 namespace platform::os {
 namespace {
 
-std::string charset_of(unsigned page) {
-  switch (page) {
-    case 932: return "CP932";
-    case 65001: return "UTF-8";
-    default: return "CP" + std::to_string(page);
-  }
-}
-
 // A byte is a lead byte when the code page's converter, given that byte
 // alone, reports an incomplete character rather than a character or an
 // invalid one.
 std::array<bool, 256> lead_bytes_of(unsigned page) {
   std::array<bool, 256> table{};
   if (page == 65001) return table;
-  iconv_t cd = iconv_open("UTF-16LE", charset_of(page).c_str());
+  iconv_t cd = iconv_open("UTF-16LE", code_page_charset(page).c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return table;
   for (unsigned value = 0x80; value < 0x100; ++value) {
     char byte = static_cast<char>(value);
