@@ -44,6 +44,7 @@ constexpr PCB make_initial_image() {
   v.QTR1TJOB = &QTR1TJOB;
   v.QTR1TCPE = &QTR1TCPE;
   v.QTR5IOER = &QTR5IOER;
+  v.QTR5FINT = &QTR5FINT;
   v.QTR1UFIX = &QTR1UFIX;
   v.QTR1DEAD = &QTR1DEAD;
   v.QTR1MEMO = &QTR1MEMO;

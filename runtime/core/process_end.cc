@@ -41,7 +41,7 @@ void end_services(PCB* pcb) {
   if (used_2 & 0x2000) call_slot(v.driver_library_86, p, 255);
   if (used_2 & 0x1000) call_slot(v.driver_library_88, p, 255);
   if (pcb->driver_library_244 || pcb->driver_library_356 || pcb->driver_library_368 || pcb->driver_library_272) {
-    call_slot(v.QTR5FINT, p, 8);
+    v.QTR5FINT(pcb, 8, nullptr, nullptr, nullptr);
   }
   if (used & 0x0080) call_slot(v.QTR1CNSL, p, 32);
   if (auto* table = static_cast<ConversionLibraryTable*>(pcb->conversion_library_table)) {

@@ -72,7 +72,7 @@ struct PCB_VECTOR {
   VectorRoutine QTR1CNSL;            // 9  console window
   VectorRoutine QTR1OPAL;            // 10 command-line options
   const FIX_LEVEL_RECORD* (*QTR1UFIX)(void);  // 11 fix-level records
-  VectorRoutine QTR5FINT;            // 12 program files set-up
+  int32_t (*QTR5FINT)(void*, int32_t, const void*, void*, const void*);  // 12 program files set-up
   VectorRoutine QTR5VSEQ;            // 13 recdrivers: sequential driver
   VectorRoutine QTR5VREL;            // 14 recdrivers: relative driver
   VectorRoutine QTR5VIXD;            // 15 recdrivers: indexed driver
@@ -797,6 +797,9 @@ RUNCORE_API void QTRBWINS(WINMAIN_ARGUMENTS* record);
 RUNCORE_API uint32_t QTR0RAND(uint32_t* seed);
 RUNCORE_API int32_t QTR0MBWC(PCB* pcb, const char* text, int32_t byte_count, char16_t* wide, int32_t* count);
 RUNCORE_API int32_t QTR1MSLP(PCB* pcb, int32_t code);
+// counted list: a count, then that many addresses (descriptions for codes 0
+// and 12, control blocks for code 4); code 8 takes the PCB as block.
+RUNCORE_API int32_t QTR5FINT(void* block, int32_t code, const void* list, void* base, const void* offsets);
 RUNCORE_API int32_t QTR5IOER(PROGRAM_CONTROL_AREA* area, int32_t request, void* block);
 RUNCORE_API int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1TMEM(RCB* rcb, uint32_t request, void** where, uint32_t size);

@@ -203,3 +203,84 @@ TEST_F(IoErrorsTest, ReportOnlyRequestsAndMisuseReports) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program's storage as its compiler lays out one file: the description,
+// then in the data the control block, the record, the FILE STATUS and the
+// slots that receive the block's and the record's addresses.
+struct ProgramStorage {
+  FileControlBlock block;
+  char record[32];
+  char status[2];
+  void* file_slot;
+  void* record_slot;
+};
+
+class FileSetupTest : public CoreTest {};
+using FileSetupDeathTest = FileSetupTest;
+
+FileDescriptionBlock describe(uint8_t organization) {
+  FileDescriptionBlock description{};
+  description.organization = organization;
+  description.control_block_length = sizeof(FileControlBlock);
+  description.control_block_offset = offsetof(ProgramStorage, block);
+  description.record_area_offset = offsetof(ProgramStorage, record);
+  description.file_status_offset = offsetof(ProgramStorage, status);
+  description.file_slot_offset = offsetof(ProgramStorage, file_slot);
+  description.record_slot_offset = offsetof(ProgramStorage, record_slot);
+  description.name_kind = 3;
+  return description;
+}
+
+TEST_F(FileSetupTest, DescriptionsBecomeControlBlocksPointedAtTheirDriver) {
+  struct Case {
+    uint8_t organization;
+    VectorRoutine PCB_VECTOR::*entry;
+  } cases[] = {{64, &PCB_VECTOR::QTR5VSEQ}, {81, &PCB_VECTOR::QTR5VREL}, {96, &PCB_VECTOR::QTR5VIXD},
+               {8, &PCB_VECTOR::QTR5PCHK},  {12, &PCB_VECTOR::QTR5PCHK}, {116, &PCB_VECTOR::QTR5XSPS},
+               {124, &PCB_VECTOR::QTR5XSPS}};
+  RCB* rcb = pcb_->vector.QTR1GRCB(GRCB_GET);
+  for (const auto& c : cases) {
+    ProgramStorage storage{};
+    std::memset(&storage.block, 0xEE, sizeof storage.block);
+    FileDescriptionBlock description = describe(c.organization);
+    PROGRAM_CONTROL_AREA area{};
+    area.pcb = pcb_;
+    area.rcb = rcb;
+    area.data_base = &storage;
+    intptr_t list[] = {1, reinterpret_cast<intptr_t>(&description)};
+    EXPECT_EQ(QTR5FINT(&area, 0, list, nullptr, nullptr), 0);
+    FileControlBlock& block = storage.block;
+    EXPECT_EQ(std::memcmp(block.marker, "FMB1", 4), 0);
+    EXPECT_EQ(block.description, &description);
+    EXPECT_EQ(block.record_area, storage.record);
+    EXPECT_EQ(block.file_status, storage.status);
+    EXPECT_EQ(block.use_table, nullptr);
+    EXPECT_EQ(block.state_flags, FCB_INITIALIZED);
+    EXPECT_EQ(block.result_code, 0);
+    EXPECT_EQ(storage.file_slot, &block);
+    EXPECT_EQ(storage.record_slot, storage.record);
+    for (FileOperation slot : block.slots) {
+      EXPECT_EQ(reinterpret_cast<void*>(slot), reinterpret_cast<void*>(pcb_->vector.*c.entry)) << int(c.organization);
+    }
+  }
+  EXPECT_TRUE(rcb->services_used & RCB_USED_FILES);
+  EXPECT_TRUE(pcb_->services_used & 0x8000);
+  pcb_->vector.QTR1GRCB(GRCB_FREE);
+}
+
+TEST_F(FileSetupDeathTest, UnknownOrganizationsEndTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (uint8_t organization : {0, 4, 32, 100}) {
+    ProgramStorage storage{};
+    FileDescriptionBlock description = describe(organization);
+    PROGRAM_CONTROL_AREA area{};
+    area.pcb = pcb_;
+    area.data_base = &storage;
+    intptr_t list[] = {1, reinterpret_cast<intptr_t>(&description)};
+    EXPECT_EXIT(QTR5FINT(&area, 0, list, nullptr, nullptr), testing::ExitedWithCode(255), "");
+  }
+}
+
+}  // namespace
