@@ -37,6 +37,7 @@ inline constexpr ImportedEntry kImports[] = {
     {81, "comserver", "QTR9GTTP"},     {85, "recdrivers", "QTR5FSID"},
     {90, "recdrivers", "QTR5FINF"},    {92, "netdbbridge", "QTR9BFIN"},
     {93, "netdbbridge", "QTR9INIT"},
+    {27, "screenio", "ScreenIoService"},
 };
 
 constexpr int import_index(int slot) {

@@ -117,3 +117,50 @@ TEST_F(RunEndDeathTest, AbnormalEndReportsOnceAndEndsWith255) {
 }
 
 }  // namespace
+
+#include "platform/os/dynamic_library.h"
+
+namespace {
+
+class DatabaseClientTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    client_ = platform::os::load_library("dolvenraclient");
+    ASSERT_NE(client_, nullptr);
+    pcb_->database_client = client_;
+    pcb_->database_client_end = platform::os::find_symbol(client_, "ArdbLibDsqlThrEnd");
+    pcb_->process_flags |= PCB_PROC_DATABASE_THREADS;
+    set_error_ = reinterpret_cast<void (*)(const char*)>(platform::os::find_symbol(client_, "DolvenraSetEnvironmentError"));
+  }
+  void TearDown() override {
+    set_error_("");
+    CoreTest::TearDown();
+    platform::os::free_library(client_);
+  }
+  void* client_ = nullptr;
+  void (*set_error_)(const char*) = nullptr;
+};
+using DatabaseClientDeathTest = DatabaseClientTest;
+
+TEST_F(DatabaseClientTest, StopRunUnregistersTheThreadAndReachesTheScreenLibrary) {
+  RCB* rcb = QTRCINT2();
+  rcb->screen_library_in_use = 1;
+  uint32_t pair[2] = {0, 0};
+  EXPECT_EQ(QTR1TJOB(rcb, 16, pair), 0);
+  EXPECT_EQ(pcb_->vector.screen_library(0, 0, 0, 0, 0, 0, 0, 0), 0) << "the screen library stand-in answers";
+}
+
+TEST_F(DatabaseClientDeathTest, AnEnvironmentErrorAtStopRunEndsTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        set_error_("SESSION LOST");
+        RCB* rcb = QTRCINT2();
+        uint32_t pair[2] = {};
+        QTR1TJOB(rcb, 16, pair);
+      },
+      testing::ExitedWithCode(255), "QTR0376 ENVIRONMENT-ERROR:SESSION LOST");
+}
+
+}  // namespace
