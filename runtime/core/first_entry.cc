@@ -13,6 +13,7 @@
 #include "platform/os/system_error.h"
 #include "runtime/core/control_area_build.h"
 #include "runtime/core/core_internal.h"
+#include "runtime/core/process_start.h"
 #include "runtime/core/program_checks.h"
 
 namespace runcore {
@@ -28,30 +29,6 @@ enum : int32_t {
 };
 
 constexpr size_t kFirstProgramNameBytes = 512;
-
-// Which process-wide decisions a first program makes. The option reads that
-// complete the start join here as the option service provides them.
-void start_process(PCB* pcb, const ENTRY_INFORMATION_BLOCK* block, const ProgramDescription& program) {
-  // Hold runcore loaded until the process ends its runtime.
-  pcb->self_handle = platform::os::load_library("runcore", reinterpret_cast<const void*>(&start_process));
-  pcb->state_flags |= PCB_STATE_FIRST_ENTRY;
-  if (program.code_set == CODE_SET_MAKER || !program.multithread) {
-    pcb->single_thread = 1;
-  } else {
-    // Read before the option sources are loaded: only the process
-    // environment can give it.
-    auto mode = platform::os::environment_value("@ZEV_THREAD_MODE");
-    if (mode && *mode == "SINGLE") pcb->single_thread = 1;
-  }
-  pcb->process_id = platform::os::process_id();
-  if (program.code_set == CODE_SET_MAKER) {
-    pcb->state_flags |= PCB_STATE_CODE_SET_SETTLED;
-    pcb->process_code_set_kind = 0x80;
-  } else if ((block->flags & ENTRY_NO_CODE_SET_CHECK) == 0) {
-    fix_process_kind(pcb, program);
-  }
-  pcb->state_flags |= PCB_STATE_STARTED;
-}
 
 void record_first_program_name(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   std::string_view name(reinterpret_cast<const char*>(block) + block->name_offset, block->name_length & 0xFFFF);
@@ -69,6 +46,19 @@ void record_first_program_name(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK
   rcb->first_program_name = static_cast<char16_t*>(storage);
 }
 
+// In database thread mode each run unit's thread registers with the client.
+void register_with_database_client(PCB* pcb) {
+  if ((pcb->process_flags & PCB_PROC_DATABASE_THREADS) == 0 || pcb->database_client_begin == nullptr) return;
+  char text[512] = {};
+  auto begin = reinterpret_cast<int32_t (*)(char*, uint32_t)>(pcb->database_client_begin);
+  if (begin(text, sizeof text) == 7) {
+    std::string insert = "ENVIRONMENT-ERROR:";
+    insert.append(text, strnlen(text, sizeof text));
+    pcb->vector.QTR1MESS(pcb, 376, 1, 1, insert.c_str());
+    abnormal_end(pcb, 0, 376);
+  }
+}
+
 void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   ProgramDescription program = describe_program(block);
   lock_process(pcb, LOCK_FIRST_ENTRY);
@@ -79,7 +69,7 @@ void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
       platform::os::exit_process(255);
     }
   } else {
-    start_process(pcb, block, program);
+    start_process(pcb, rcb, block, program);
   }
   unlock_process(pcb, LOCK_FIRST_ENTRY);
   rcb->first_entry_flags |= 0x80;
@@ -92,6 +82,10 @@ void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   }
   record_first_program_name(pcb, rcb, block);
   rcb->entry_flags |= 0x80;
+  register_with_database_client(pcb);
+  if (pcb->external_log != nullptr && pcb->vector.QTR1MCLG != nullptr) {
+    pcb->vector.QTR1MCLG(reinterpret_cast<intptr_t>(rcb), 1, 0, 0, 0, 0, 0, 0);
+  }
 }
 
 void record_first_program(RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, CBL_FRAME* frame, uint32_t argument_bytes) {

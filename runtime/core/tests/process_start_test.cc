@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core_test_fixture.h"
+#include "testing/compiled_program.h"
+#include "testing/scoped_env.h"
+
+namespace {
+
+using testing_support::ProgramContext;
+using testing_support::ProgramImage;
+
+class ProcessStartTest : public CoreTest {
+ protected:
+  // The PCB as the first program of a freshly started runtime sees it, with
+  // the given options in the process environment.
+  PCB started_with(std::vector<std::pair<const char*, const char*>> options, ProgramImage& program) {
+    QTR1TCPE(pcb_);
+    std::vector<std::unique_ptr<testing_support::ScopedEnv>> set;
+    for (auto& [name, value] : options) set.push_back(std::make_unique<testing_support::ScopedEnv>(name, value));
+    PCB seen{};
+    testing_support::call_program(program, [&](ProgramContext&) -> uint64_t {
+      seen = *pcb_;
+      return 0;
+    });
+    return seen;
+  }
+  PCB started_with(std::vector<std::pair<const char*, const char*>> options) {
+    ProgramImage program("STARTER");
+    return started_with(std::move(options), program);
+  }
+};
+using ProcessStartDeathTest = ProcessStartTest;
+
+TEST_F(ProcessStartTest, ThreadModeComesFromTheProgramOrTheOption) {
+  EXPECT_EQ(started_with({{"@ZEV_THREAD_MODE", "SINGLE"}}).single_thread, 1);
+  EXPECT_EQ(started_with({{"@ZEV_THREAD_MODE", "single"}}).single_thread, 0);
+  ProgramImage not_multithreaded("SINGLEPG");
+  not_multithreaded.block.attributes &= static_cast<uint8_t>(~ENTRY_MULTITHREAD);
+  EXPECT_EQ(started_with({{"@ZEV_THREAD_MODE", "MULTI"}}, not_multithreaded).single_thread, 1);
+}
+
+TEST_F(ProcessStartTest, OptionsAreReadWithTheirExactValues) {
+  PCB pcb = started_with({{"@ZEV_CSV_TYPE", "MODE-3"},
+                          {"@ZEV_FILE_USE_MESSAGE", "YESX"},
+                          {"@ZEV_UNLOAD_LIBRARY", "yes"},
+                          {"@ZEV_GWA_REUSE", "YES"},
+                          {"@ZEV_THREAD_TIMEOUT", "15"},
+                          {"@ZEV_MEMORY_CHECK", "MODE1"},
+                          {"@ZEV_DUMP_OUTPUT", "  999x"},
+                          {"@ZEV_RUN_FINALIZER", "YES"},
+                          {"@ZEV_RCS_CNVERR_CHECK", "YES"},
+                          {"@WinCloseMsg", "OFF"}});
+  EXPECT_EQ(pcb.csv_type, 2);
+  EXPECT_EQ(pcb.file_flags & 0x80, 0);
+  EXPECT_EQ(pcb.option_flags & PCB_OPT_UNLOAD_LIBRARY, 0);
+  EXPECT_TRUE(pcb.option_flags & PCB_OPT_GWA_REUSE);
+  EXPECT_TRUE(pcb.option_flags & PCB_OPT_RCS_CNVERR_CHECK);
+  EXPECT_FALSE(pcb.option_flags & PCB_OPT_EXIT_INFO_PRESENT) << "the option has a bit of its own";
+  EXPECT_EQ(pcb.lock_object_timeout, 15000);
+  EXPECT_EQ(pcb.memory_check_mode, 1);
+  EXPECT_EQ(pcb.dump_message_number, 999);
+  EXPECT_TRUE(pcb.run_flags & PCB_RUN_FINALIZER);
+  EXPECT_FALSE(pcb.run_flags & PCB_RUN_WIN_CLOSE_MSG);
+  EXPECT_NE(pcb.fix_level_record, nullptr);
+  EXPECT_TRUE(pcb.state_flags & PCB_STATE_STARTED);
+
+  pcb = started_with({{"@ZEV_CSV_TYPE", "MODE-9"}, {"@ZEV_THREAD_TIMEOUT", "15a"}});
+  EXPECT_EQ(pcb.csv_type, 0);
+  EXPECT_EQ(pcb.lock_object_timeout, -1);
+  EXPECT_TRUE(pcb.run_flags & PCB_RUN_WIN_CLOSE_MSG) << "unset asks before the console closes";
+  EXPECT_EQ(started_with({{"@ZEV_CSV_TYPE", "MODE-33"}}).csv_type, 0) << "a value of another length changes nothing";
+}
+
+TEST_F(ProcessStartTest, RunCodeSetFromTheOptionOrTheFirstProgram) {
+  EXPECT_EQ(started_with({{"@ZEV_CODE_SET", "UTF-16"}}).run_code_set, 1);
+  EXPECT_EQ(started_with({}).run_code_set, 0);
+  ProgramImage unicode("UNICODE", 70, CODE_SET_UNICODE);
+  PCB pcb = started_with({}, unicode);
+  EXPECT_EQ(pcb.run_code_set, 2);
+  EXPECT_EQ(pcb.process_code_set_kind, 0x20);
+  EXPECT_EQ(started_with({{"@ZEV_CODE_CHECK", "THREAD"}}).code_set_check_mode, 1);
+  EXPECT_EQ(started_with({{"@ZEV_CODE_CHECK", "NO"}}).code_set_check_mode, 2);
+}
+
+TEST_F(ProcessStartTest, LeadBytesOfTheAnsiCodePage) {
+  PCB pcb = started_with({});
+  struct Table {
+    uint32_t count;
+    uint8_t ranges[6][2];
+  };
+  auto* table = static_cast<const Table*>(pcb.lead_byte_table);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->count, 2u);
+  EXPECT_EQ(table->ranges[0][0], 0x81);
+  EXPECT_EQ(table->ranges[0][1], 0x9F);
+  EXPECT_EQ(table->ranges[1][0], 0xE0);
+  EXPECT_EQ(table->ranges[1][1], 0xFC);
+}
+
+TEST_F(ProcessStartTest, DatabaseThreadModeLoadsTheClient) {
+  PCB pcb = started_with({{"@ZEV_DOLVENRA_THREAD", "MULTI"}});
+  EXPECT_TRUE(pcb.process_flags & PCB_PROC_DATABASE_THREADS);
+  EXPECT_NE(pcb.database_client_begin, nullptr);
+  EXPECT_NE(pcb.database_client_end, nullptr);
+}
+
+TEST_F(ProcessStartDeathTest, MissingConversionLibrariesEndTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ProgramImage maker("MAKERPGM", 70, CODE_SET_MAKER);
+  EXPECT_EXIT(started_with({}, maker), testing::ExitedWithCode(255), "QTR0080 charsetbase.DLL 0x");
+}
+
+}  // namespace
