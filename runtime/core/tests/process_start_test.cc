@@ -116,3 +116,30 @@ TEST_F(ProcessStartDeathTest, MissingConversionLibrariesEndTheRun) {
 }
 
 }  // namespace
+
+#include <gmock/gmock.h>
+
+#include "platform/os/dynamic_library.h"
+
+namespace {
+
+using MessageCallback = int32_t (*)(uint32_t number, int32_t form, int32_t count, ...);
+
+TEST_F(ProcessStartTest, InstallsThePresentFaultHookWithTheMessageRoutine) {
+  void* hook = platform::os::load_library(FAKE_FAULTHOOK_FILE);
+  ASSERT_NE(hook, nullptr) << platform::os::last_library_error();
+  started_with({});
+  auto callback = *static_cast<MessageCallback*>(platform::os::find_symbol(hook, "installed_callback"));
+  ASSERT_NE(callback, nullptr);
+  EXPECT_EQ(*static_cast<int32_t*>(platform::os::find_symbol(hook, "installed_multithread")), 1);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(callback(510, 1, 2, "FIRST", "SECOND"), 0);
+  EXPECT_EQ(callback(510, 2, 0), -1) << "only forms 0 and 1";
+  EXPECT_EQ(callback(510, 0, 9, "", "", "", "", "", "", "", "", ""), -1) << "at most eight inserts";
+  EXPECT_EQ(callback(510, 0, 1, static_cast<const char*>(nullptr)), -1) << "no null insert";
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("QTR0510 FIRST SECOND"));
+  platform::os::free_library(hook);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// Records what the runtime hands the fault hook when it installs it.
+#include <cstdint>
+
+using MessageCallback = int32_t (*)(uint32_t number, int32_t form, int32_t count, ...);
+
+extern "C" {
+__attribute__((visibility("default"))) MessageCallback installed_callback = nullptr;
+__attribute__((visibility("default"))) int32_t installed_multithread = -1;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t SetExceptionFilter(int32_t install, void* callback,
+                                                                            const char*, void* record, const char*) {
+  installed_callback = install ? reinterpret_cast<MessageCallback>(callback) : nullptr;
+  if (record != nullptr) installed_multithread = *static_cast<int32_t*>(record);
+  return 0;
+}
