@@ -21,6 +21,18 @@ const PCB& initial_pcb_image();
 void lock_process(PCB* pcb, PROCESS_LOCK_NUMBER number);
 void unlock_process(PCB* pcb, PROCESS_LOCK_NUMBER number);
 
+inline intptr_t as_word(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
+
+// Calls a vector routine of up to four arguments when its slot is filled.
+inline void call_slot(VectorRoutine routine, intptr_t a1, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0) {
+  if (routine != nullptr) routine(a1, a2, a3, a4, 0, 0, 0, 0);
+}
+
+// Registers (`begin`) or unregisters the calling thread with the database
+// client of database thread mode; the client's environment error ends the
+// run with message 376 and its text (message mode as the caller gives).
+void call_database_client(PCB* pcb, void* entry, int32_t message_mode);
+
 // Issues numbered message `number` (mode 0) with the given inserts through
 // the vector.
 void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts);

@@ -46,19 +46,6 @@ void record_first_program_name(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK
   rcb->first_program_name = static_cast<char16_t*>(storage);
 }
 
-// In database thread mode each run unit's thread registers with the client.
-void register_with_database_client(PCB* pcb) {
-  if ((pcb->process_flags & PCB_PROC_DATABASE_THREADS) == 0 || pcb->database_client_begin == nullptr) return;
-  char text[512] = {};
-  auto begin = reinterpret_cast<int32_t (*)(char*, uint32_t)>(pcb->database_client_begin);
-  if (begin(text, sizeof text) == 7) {
-    std::string insert = "ENVIRONMENT-ERROR:";
-    insert.append(text, strnlen(text, sizeof text));
-    pcb->vector.QTR1MESS(pcb, 376, 1, 1, insert.c_str());
-    abnormal_end(pcb, 0, 376);
-  }
-}
-
 void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   ProgramDescription program = describe_program(block);
   lock_process(pcb, LOCK_FIRST_ENTRY);
@@ -82,7 +69,7 @@ void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   }
   record_first_program_name(pcb, rcb, block);
   rcb->entry_flags |= 0x80;
-  register_with_database_client(pcb);
+  if (pcb->process_flags & PCB_PROC_DATABASE_THREADS) call_database_client(pcb, pcb->database_client_begin, 1);
   if (pcb->external_log != nullptr && pcb->vector.QTR1MCLG != nullptr) {
     pcb->vector.QTR1MCLG(reinterpret_cast<intptr_t>(rcb), 1, 0, 0, 0, 0, 0, 0);
   }

@@ -12,12 +12,6 @@ int32_t qtrdbgfg = 0;
 namespace runcore {
 namespace {
 
-intptr_t as_word(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
-
-void call_slot(VectorRoutine routine, intptr_t a1, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0) {
-  if (routine != nullptr) routine(a1, a2, a3, a4, 0, 0, 0, 0);
-}
-
 struct ConversionLibraryTable {
   platform::os::LibraryHandle libraries[3];
   void* entries[13];

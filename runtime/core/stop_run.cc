@@ -12,15 +12,6 @@ namespace {
 
 constexpr int32_t kReturnToCaller = 16;
 constexpr int32_t kReturnAfterAbnormalEnd = 40;
-constexpr uint32_t kClientTextBytes = 512;
-constexpr int32_t kEnvironmentError = 7;
-
-intptr_t as_word(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
-
-// Calls a vector routine of up to four arguments when its slot is filled.
-void call_slot(VectorRoutine routine, intptr_t a1, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0) {
-  if (routine != nullptr) routine(a1, a2, a3, a4, 0, 0, 0, 0);
-}
 
 void end_exit_procedure(PCB* pcb) {
   if ((pcb->process_flags & PCB_PROC_EXIT_PROCEDURE) == 0) return;
@@ -41,15 +32,7 @@ void forget_error_procedure(PCB* pcb) {
 }
 
 void end_database_thread(PCB* pcb) {
-  if ((pcb->process_flags & PCB_PROC_DATABASE_THREADS) == 0 || pcb->database_client_end == nullptr) return;
-  char text[kClientTextBytes] = {};
-  auto end = reinterpret_cast<int32_t (*)(char*, uint32_t)>(pcb->database_client_end);
-  if (end(text, sizeof text) == kEnvironmentError) {
-    std::string insert = "ENVIRONMENT-ERROR:";
-    insert.append(text, strnlen(text, sizeof text));
-    pcb->vector.QTR1MESS(pcb, 376, 0, 1, insert.c_str());
-    abnormal_end(pcb, 0, 376);
-  }
+  if (pcb->process_flags & PCB_PROC_DATABASE_THREADS) call_database_client(pcb, pcb->database_client_end, 0);
 }
 
 // The communication client is told of every run unit's end.
