@@ -1,0 +1,219 @@
+#include "runtime/nucleus/datamanip/decimal_limbs.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace datamanip {
+namespace {
+
+constexpr uint32_t kPowersOfTen[kLimbDigits + 1] = {1,      10,      100,      1000,      10000,
+                                                    100000, 1000000, 10000000, 100000000, 1000000000};
+
+void trim(Limbs& a) {
+  while (a.size > 0 && a.limb[a.size - 1] == 0) --a.size;
+}
+
+uint8_t nibble(const uint8_t* packed, int n) {
+  return n % 2 == 0 ? packed[n / 2] >> 4 : packed[n / 2] & 0x0F;
+}
+
+// a x m + add, for a single-limb m.
+Limbs multiply_small(const Limbs& a, uint32_t m) {
+  Limbs r;
+  uint64_t carry = 0;
+  for (int i = 0; i < a.size; ++i) {
+    const uint64_t p = uint64_t{a.limb[i]} * m + carry;
+    r.limb[i] = static_cast<uint32_t>(p % kLimbBase);
+    carry = p / kLimbBase;
+  }
+  r.size = a.size;
+  if (carry) r.limb[r.size++] = static_cast<uint32_t>(carry);
+  return r;
+}
+
+uint32_t divide_small(const Limbs& a, uint32_t d, Limbs& quotient) {
+  uint64_t rest = 0;
+  quotient.size = a.size;
+  for (int i = a.size - 1; i >= 0; --i) {
+    const uint64_t cur = rest * kLimbBase + a.limb[i];
+    quotient.limb[i] = static_cast<uint32_t>(cur / d);
+    rest = cur % d;
+  }
+  trim(quotient);
+  return static_cast<uint32_t>(rest);
+}
+
+}  // namespace
+
+Limbs limbs_from_packed(const uint8_t* packed, int first, int count) {
+  Limbs r;
+  std::memset(r.limb, 0, sizeof r.limb);
+  count = std::clamp(count, 0, Limbs::kCapacity * kLimbDigits);
+  // From the last digit backwards, nine digits to a limb.
+  for (int i = 0; i < count; ++i) {
+    const int digit = nibble(packed, first + count - 1 - i);
+    r.limb[i / kLimbDigits] += digit * kPowersOfTen[i % kLimbDigits];
+  }
+  r.size = (count + kLimbDigits - 1) / kLimbDigits;
+  trim(r);
+  return r;
+}
+
+int limbs_to_digits(const Limbs& value, uint8_t* digits) {
+  if (value.size == 0) return 0;
+  int n = 0;
+  uint32_t top = value.limb[value.size - 1];
+  uint8_t head[kLimbDigits];
+  int h = 0;
+  while (top) {
+    head[h++] = static_cast<uint8_t>(top % 10);
+    top /= 10;
+  }
+  while (h) digits[n++] = head[--h];
+  for (int i = value.size - 2; i >= 0; --i) {
+    uint32_t limb = value.limb[i];
+    for (int k = kLimbDigits - 1; k >= 0; --k) {
+      digits[n + k] = static_cast<uint8_t>(limb % 10);
+      limb /= 10;
+    }
+    n += kLimbDigits;
+  }
+  return n;
+}
+
+void digits_to_packed(const uint8_t* digits, int count, uint8_t* packed, int bytes, int first, bool negative) {
+  std::memset(packed, 0, bytes);
+  const int sign_nibble = 2 * bytes - 1;
+  // Digits go right to left from the half-byte before the sign.
+  for (int i = 0, n = sign_nibble - 1; i < count && n >= first; ++i, --n) {
+    const uint8_t d = digits[count - 1 - i];
+    packed[n / 2] |= static_cast<uint8_t>(n % 2 == 0 ? d << 4 : d);
+  }
+  packed[bytes - 1] |= negative ? 0x0D : 0x0C;
+}
+
+void limbs_to_packed(const Limbs& value, uint8_t* packed, int bytes, int first, bool negative) {
+  uint8_t digits[Limbs::kCapacity * kLimbDigits];
+  const int count = limbs_to_digits(value, digits);
+  digits_to_packed(digits, count, packed, bytes, first, negative);
+}
+
+int digit_count(const Limbs& value) {
+  if (value.size == 0) return 0;
+  int top = 0;
+  while (top < kLimbDigits && value.limb[value.size - 1] >= kPowersOfTen[top]) ++top;
+  return (value.size - 1) * kLimbDigits + top;
+}
+
+bool is_zero(const Limbs& value) { return value.size == 0; }
+
+Limbs multiply(const Limbs& a, const Limbs& b) {
+  Limbs r;
+  r.size = 0;
+  if (a.size == 0 || b.size == 0) return r;
+  // Column sums of at most four products of limbs below 10^9 fit 64 bits
+  // with room; longer operands carry after every row.
+  uint64_t columns[2 * Limbs::kCapacity] = {};
+  for (int i = 0; i < a.size; ++i) {
+    uint64_t carry = 0;
+    for (int j = 0; j < b.size; ++j) {
+      const uint64_t cur = columns[i + j] + uint64_t{a.limb[i]} * b.limb[j] + carry;
+      columns[i + j] = cur % kLimbBase;
+      carry = cur / kLimbBase;
+    }
+    columns[i + b.size] += carry;
+  }
+  r.size = std::min(a.size + b.size, Limbs::kCapacity);
+  for (int i = 0; i < r.size; ++i) r.limb[i] = static_cast<uint32_t>(columns[i]);
+  trim(r);
+  return r;
+}
+
+void divide(const Limbs& u, const Limbs& v, Limbs& quotient, Limbs& remainder) {
+  std::memset(quotient.limb, 0, sizeof quotient.limb);
+  std::memset(remainder.limb, 0, sizeof remainder.limb);
+  if (u.size < v.size) {
+    quotient.size = 0;
+    remainder = u;
+    return;
+  }
+  if (v.size == 1) {
+    const uint32_t rest = divide_small(u, v.limb[0], quotient);
+    remainder.limb[0] = rest;
+    remainder.size = rest ? 1 : 0;
+    return;
+  }
+  // Long division (Knuth's algorithm D) on operands scaled so that the
+  // divisor's top limb is at least half the base.
+  const int n = v.size, m = u.size - v.size;
+  const uint32_t scale = kLimbBase / (v.limb[n - 1] + 1);
+  const Limbs vn = multiply_small(v, scale);
+  Limbs un = multiply_small(u, scale);
+  if (un.size == u.size) un.limb[un.size++] = 0;
+  const uint64_t top = vn.limb[n - 1], next = vn.limb[n - 2];
+  for (int j = m; j >= 0; --j) {
+    const uint64_t numerator = uint64_t{un.limb[j + n]} * kLimbBase + un.limb[j + n - 1];
+    uint64_t qhat = numerator / top, rhat = numerator % top;
+    while (qhat >= kLimbBase || qhat * next > rhat * kLimbBase + un.limb[j + n - 2]) {
+      --qhat;
+      rhat += top;
+      if (rhat >= kLimbBase) break;
+    }
+    int64_t borrow = 0;
+    uint64_t carry = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint64_t p = qhat * vn.limb[i] + carry;
+      carry = p / kLimbBase;
+      int64_t t = int64_t{un.limb[i + j]} - int64_t(p % kLimbBase) - borrow;
+      borrow = t < 0;
+      un.limb[i + j] = static_cast<uint32_t>(t < 0 ? t + kLimbBase : t);
+    }
+    int64_t t = int64_t{un.limb[j + n]} - int64_t(carry) - borrow;
+    if (t < 0) {
+      // qhat was one too large: add the divisor back.
+      un.limb[j + n] = static_cast<uint32_t>(t + kLimbBase);
+      --qhat;
+      uint64_t c = 0;
+      for (int i = 0; i < n; ++i) {
+        const uint64_t s = uint64_t{un.limb[i + j]} + vn.limb[i] + c;
+        un.limb[i + j] = static_cast<uint32_t>(s % kLimbBase);
+        c = s / kLimbBase;
+      }
+      un.limb[j + n] = static_cast<uint32_t>((un.limb[j + n] + c) % kLimbBase);
+    } else {
+      un.limb[j + n] = static_cast<uint32_t>(t);
+    }
+    quotient.limb[j] = static_cast<uint32_t>(qhat);
+  }
+  quotient.size = m + 1;
+  trim(quotient);
+  un.size = n;
+  trim(un);
+  divide_small(un, scale, remainder);
+}
+
+Limbs drop_low_digits(const Limbs& a, int64_t t) {
+  Limbs r;
+  if (t <= 0) return a;
+  if (t >= int64_t{a.size} * kLimbDigits) return r;
+  const int whole = static_cast<int>(t / kLimbDigits), part = static_cast<int>(t % kLimbDigits);
+  Limbs shifted;
+  shifted.size = a.size - whole;
+  for (int i = 0; i < shifted.size; ++i) shifted.limb[i] = a.limb[i + whole];
+  if (part == 0) return shifted;
+  divide_small(shifted, kPowersOfTen[part], r);
+  return r;
+}
+
+Limbs keep_low_digits(const Limbs& a, int n) {
+  Limbs r = a;
+  if (n < 0) n = 0;
+  const int whole = n / kLimbDigits, part = n % kLimbDigits;
+  if (whole >= a.size) return r;
+  r.size = whole + (part ? 1 : 0);
+  if (part) r.limb[whole] %= kPowersOfTen[part];
+  trim(r);
+  return r;
+}
+
+}  // namespace datamanip
