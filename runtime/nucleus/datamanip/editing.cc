@@ -55,7 +55,9 @@ DATAMANIP_API int32_t QTR2EDIT(const PROGRAM_CONTROL_AREA* control, const EDIT_M
   const int64_t length = block->target_length;
   if (length <= 0) return kNucleusDone;
   const CodeSet set = code_set_of(control);
-  const uint8_t insertion[3] = {set.space, set.display('/'), set.display('0')};
+  static constexpr uint8_t kAsciiInsertion[3] = {0x20, 0x2F, 0x30};   // space, slash, zero
+  static constexpr uint8_t kEbcdicInsertion[3] = {0x40, 0x61, 0xF0};
+  const uint8_t* insertion = set.ebcdic() ? kEbcdicInsertion : kAsciiInsertion;
   const uint8_t alphanumeric_space[2] = {set.space, set.space};
 
   int32_t entries;
