@@ -33,11 +33,6 @@ constexpr Translation kTranslation;
 uint8_t ascii_to_ebcdic(uint8_t c) { return kTranslation.to_ebcdic[c]; }
 uint8_t ebcdic_to_ascii(uint8_t c) { return kTranslation.to_ascii[c]; }
 
-uint8_t CodeSet::display(char ascii) const {
-  const auto c = static_cast<uint8_t>(ascii);
-  return ebcdic() ? ascii_to_ebcdic(c) : c;
-}
-
 CodeSet code_set_of(const PROGRAM_CONTROL_AREA* control) {
   CodeSet set{};
   set.program_code_set = control ? (control->code_set & kCodeSetMask) : 0;

@@ -20,8 +20,6 @@ struct CodeSet {
   bool national_big_endian;    // Unicode programs: UTF-16 byte order
 
   bool ebcdic() const { return kind == CodeSetClass::ebcdic; }
-  // An ASCII display character as the program stores it.
-  uint8_t display(char ascii) const;
 };
 
 // A missing control area reads as code set 0, which behaves as Shift-JIS.
