@@ -6,15 +6,23 @@
 namespace datamanip {
 namespace {
 
-constexpr uint32_t kPowersOfTen[kLimbDigits + 1] = {1,      10,      100,      1000,      10000,
-                                                    100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr uint32_t kPowersOfTen[kLimbDigits + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                                    100000000};
+constexpr int kMaxPackedBytes = 32;
+
+// A packed byte of two digits and its value, both ways.
+struct BcdTables {
+  uint8_t value[256]{};
+  uint8_t byte[100]{};
+  constexpr BcdTables() {
+    for (int b = 0; b < 256; ++b) value[b] = static_cast<uint8_t>((b >> 4) * 10 + (b & 0x0F));
+    for (int v = 0; v < 100; ++v) byte[v] = static_cast<uint8_t>((v / 10) << 4 | (v % 10));
+  }
+};
+constexpr BcdTables kBcd;
 
 void trim(Limbs& a) {
   while (a.size > 0 && a.limb[a.size - 1] == 0) --a.size;
-}
-
-uint8_t nibble(const uint8_t* packed, int n) {
-  return n % 2 == 0 ? packed[n / 2] >> 4 : packed[n / 2] & 0x0F;
 }
 
 // a x m + add, for a single-limb m.
@@ -31,7 +39,8 @@ Limbs multiply_small(const Limbs& a, uint32_t m) {
   return r;
 }
 
-uint32_t divide_small(const Limbs& a, uint32_t d, Limbs& quotient) {
+// Inlined with a constant divisor, the divisions become multiplications.
+inline uint32_t divide_small(const Limbs& a, uint32_t d, Limbs& quotient) {
   uint64_t rest = 0;
   quotient.size = a.size;
   for (int i = a.size - 1; i >= 0; --i) {
@@ -45,16 +54,26 @@ uint32_t divide_small(const Limbs& a, uint32_t d, Limbs& quotient) {
 
 }  // namespace
 
-Limbs limbs_from_packed(const uint8_t* packed, int first, int count) {
+Limbs limbs_from_packed(const uint8_t* packed, int bytes, int unused) {
+  // The digits are 10 x X + u: X the digits of every byte but the last
+  // (whole bytes, so four bytes make a limb), u the last byte's high half.
+  uint8_t copy[kMaxPackedBytes];
+  std::memcpy(copy, packed, bytes);
+  for (int n = 0; n < unused; ++n) copy[n / 2] &= n % 2 == 0 ? 0x0F : 0xF0;
   Limbs r;
-  std::memset(r.limb, 0, sizeof r.limb);
-  count = std::clamp(count, 0, Limbs::kCapacity * kLimbDigits);
-  // From the last digit backwards, nine digits to a limb.
-  for (int i = 0; i < count; ++i) {
-    const int digit = nibble(packed, first + count - 1 - i);
-    r.limb[i / kLimbDigits] += digit * kPowersOfTen[i % kLimbDigits];
+  r.size = 0;
+  for (int end = bytes - 1; end > 0; end -= 4) {
+    uint32_t limb = 0;
+    for (int b = std::max(0, end - 4); b < end; ++b) limb = limb * 100 + kBcd.value[copy[b]];
+    r.limb[r.size++] = limb;
   }
-  r.size = (count + kLimbDigits - 1) / kLimbDigits;
+  uint64_t carry = copy[bytes - 1] >> 4;
+  for (int i = 0; i < r.size; ++i) {
+    const uint64_t cur = uint64_t{r.limb[i]} * 10 + carry;
+    r.limb[i] = static_cast<uint32_t>(cur % kLimbBase);
+    carry = cur / kLimbBase;
+  }
+  if (carry) r.limb[r.size++] = static_cast<uint32_t>(carry);
   trim(r);
   return r;
 }
@@ -92,10 +111,25 @@ void digits_to_packed(const uint8_t* digits, int count, uint8_t* packed, int byt
   packed[bytes - 1] |= negative ? 0x0D : 0x0C;
 }
 
-void limbs_to_packed(const Limbs& value, uint8_t* packed, int bytes, int first, bool negative) {
-  uint8_t digits[Limbs::kCapacity * kLimbDigits];
-  const int count = limbs_to_digits(value, digits);
-  digits_to_packed(digits, count, packed, bytes, first, negative);
+void limbs_to_packed(const Limbs& value, uint8_t* packed, int bytes, int unused, bool negative) {
+  // Written as 10 x X + u: X into every byte but the last, four bytes a limb.
+  Limbs x;
+  const Limbs kept = keep_low_digits(value, 2 * bytes - 1 - unused);
+  uint64_t u = 0;
+  x.size = kept.size;
+  for (int i = kept.size - 1; i >= 0; --i) {
+    const uint64_t cur = u * kLimbBase + kept.limb[i];
+    x.limb[i] = static_cast<uint32_t>(cur / 10);
+    u = cur % 10;
+  }
+  for (int end = bytes - 1, i = 0; end > 0; end -= 4, ++i) {
+    uint32_t limb = i < x.size ? x.limb[i] : 0;
+    for (int b = end - 1; b >= std::max(0, end - 4); --b) {
+      packed[b] = kBcd.byte[limb % 100];
+      limb /= 100;
+    }
+  }
+  packed[bytes - 1] = static_cast<uint8_t>(u << 4 | (negative ? 0x0D : 0x0C));
 }
 
 int digit_count(const Limbs& value) {
@@ -111,20 +145,18 @@ Limbs multiply(const Limbs& a, const Limbs& b) {
   Limbs r;
   r.size = 0;
   if (a.size == 0 || b.size == 0) return r;
-  // Column sums of at most four products of limbs below 10^9 fit 64 bits
-  // with room; longer operands carry after every row.
+  // A column holds at most 11 products below 10^16: no carry until the end.
   uint64_t columns[2 * Limbs::kCapacity] = {};
-  for (int i = 0; i < a.size; ++i) {
-    uint64_t carry = 0;
-    for (int j = 0; j < b.size; ++j) {
-      const uint64_t cur = columns[i + j] + uint64_t{a.limb[i]} * b.limb[j] + carry;
-      columns[i + j] = cur % kLimbBase;
-      carry = cur / kLimbBase;
-    }
-    columns[i + b.size] += carry;
+  for (int i = 0; i < a.size; ++i)
+    for (int j = 0; j < b.size; ++j) columns[i + j] += uint64_t{a.limb[i]} * b.limb[j];
+  const int size = std::min(a.size + b.size, Limbs::kCapacity);
+  uint64_t carry = 0;
+  for (int i = 0; i < size; ++i) {
+    const uint64_t cur = columns[i] + carry;
+    r.limb[i] = static_cast<uint32_t>(cur % kLimbBase);
+    carry = cur / kLimbBase;
   }
-  r.size = std::min(a.size + b.size, Limbs::kCapacity);
-  for (int i = 0; i < r.size; ++i) r.limb[i] = static_cast<uint32_t>(columns[i]);
+  r.size = size;
   trim(r);
   return r;
 }

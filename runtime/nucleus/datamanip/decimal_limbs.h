@@ -1,41 +1,42 @@
-// Unsigned decimal integers of up to 81 digits in base 10^9 limbs, the work
-// form of the decimal arithmetic entries, and their packed form.
+// Unsigned decimal integers of up to 88 digits in base 10^8 limbs, the work
+// form of the decimal arithmetic entries, and their packed form. Eight
+// digits make four packed bytes, and a column of products of such limbs
+// sums without carrying inside 64 bits.
 #pragma once
 
 #include <cstdint>
 
 namespace datamanip {
 
-constexpr uint32_t kLimbBase = 1000000000;
-constexpr int kLimbDigits = 9;
+constexpr uint32_t kLimbBase = 100000000;
+constexpr int kLimbDigits = 8;
 
 struct Limbs {
-  static constexpr int kCapacity = 9;
+  static constexpr int kCapacity = 11;
   uint32_t limb[kCapacity];    // least significant first
   int size = 0;                // limbs in use; the top one is not 0 (0 limbs: zero)
 };
 
-// Reads `count` digit half-bytes of a packed item, from half-byte `first`
-// (half-byte 0 is the high half of the first byte). At most 81 digits.
-Limbs limbs_from_packed(const uint8_t* packed, int first, int count);
+// Reads the digits of a packed item of `bytes` bytes (at most 32), all but
+// its first `unused` digit positions, which count as 0.
+Limbs limbs_from_packed(const uint8_t* packed, int bytes, int unused);
 
-// Writes the value's low-order digits into the digit half-bytes of a packed
-// item of `bytes` bytes: half-bytes `first` to the one before the sign get
-// the digits, those before `first` get 0, the last one the sign (0xD when
-// `negative`, else 0xC).
-void limbs_to_packed(const Limbs& value, uint8_t* packed, int bytes, int first, bool negative);
+// Writes the value's low-order digits into a packed item of `bytes` bytes
+// (at most 32): its first `unused` digit positions get 0, the others the
+// digits, the last half-byte the sign (0xD when `negative`, else 0xC).
+void limbs_to_packed(const Limbs& value, uint8_t* packed, int bytes, int unused, bool negative);
 
 // The same from a digit string (most significant first).
 void digits_to_packed(const uint8_t* digits, int count, uint8_t* packed, int bytes, int first, bool negative);
 
 // The value's decimal digits, most significant first, without leading zeros
-// (none for zero); `digits` holds 81. Returns their number.
+// (none for zero); `digits` holds kCapacity x kLimbDigits. Returns their number.
 int limbs_to_digits(const Limbs& value, uint8_t* digits);
 
 int digit_count(const Limbs& value);
 bool is_zero(const Limbs& value);
 
-// product = a x b; the digits of a and b together at most 81.
+// product = a x b; the digits of a and b together at most 88.
 Limbs multiply(const Limbs& a, const Limbs& b);
 
 // Quotient and remainder of u by a non-zero v.

@@ -12,7 +12,7 @@ using namespace datamanip;
 namespace {
 
 constexpr int kBytes = 16;
-constexpr int kBaseFirst = 1;           // the base's 30 digits
+constexpr int kBaseUnused = 1;          // the base's first digit position
 constexpr int kResultFirst = 0;         // the result's 31 digits
 constexpr int kResultDigits = 31;
 constexpr int kRunningDigits = 30;      // digits of a running value that take part in products
@@ -89,7 +89,7 @@ int32_t reciprocal(int64_t k, unsigned __int128 divisor, uint8_t* result, bool n
 DATAMANIP_API int32_t QTR3PWDB(const PROGRAM_CONTROL_AREA*, const DECIMAL_POWER* block) {
   uint8_t* result = block->result;
   store(result, nullptr, 0, false);
-  const Limbs base_digits = limbs_from_packed(block->base, kBaseFirst, kResultDigits - kBaseFirst);
+  const Limbs base_digits = limbs_from_packed(block->base, kBytes, kBaseUnused);
   const int32_t exponent = *block->exponent;
   if (is_zero(base_digits)) return exponent > 0 ? kNucleusDone : kPowerSizeError;
 
