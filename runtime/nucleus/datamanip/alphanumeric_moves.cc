@@ -61,7 +61,7 @@ DATAMANIP_API int32_t QTR2EXID(const PROGRAM_CONTROL_AREA*, const ALPHANUMERIC_M
   uint8_t* data = right ? block->target + (length - source_length) : block->target;
   uint8_t* pad = right ? block->target : block->target + source_length;
   const int64_t pad_length = length - source_length;
-  std::memmove(data, block->source, source_length);
+  if (source_length > 0) std::memmove(data, block->source, source_length);
   if (!(block->flags & MOVE_TWO_BYTE_PAD)) {
     std::memset(pad, block->pad_byte, pad_length);
     return kNucleusDone;

@@ -144,9 +144,14 @@ TEST(DecimalDivide, ByZero) {
   d = divide("5", "-0", DIVIDE_SIZE_ERROR_PHRASE, false);
   EXPECT_EQ(d.code, 16);
   EXPECT_EQ(d.quotient, "0");
-  // Without a size-error phrase the run ends with a division failure.
+  // Without a size-error phrase the run ends with a division failure
+  // (which AddressSanitizer reports and ends with its own exit code).
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EXIT(divide("5", "0", 0), testing::ExitedWithCode(1), "FPE");
+#else
   EXPECT_EXIT(divide("5", "0", 0), testing::KilledBySignal(SIGFPE), "");
+#endif
 }
 
 TEST(DecimalPower, DocumentedCases) {
