@@ -6,7 +6,6 @@
 namespace datamanip {
 namespace {
 
-constexpr int kZonedWorkDigits = 18;
 constexpr int kFloatingMantissaDigits = 16;
 
 bool negative_sign_nibble(uint8_t nibble) { return nibble == 0xB || nibble == 0xD; }
@@ -29,9 +28,7 @@ DisplayNumber significant(int total, int integer_digits, Digit digit) {
 
 DisplayNumber read_zoned(const uint8_t* item, int digits, int scale) {
   if (digits <= 0) return {};
-  const int taken = std::min(digits, kZonedWorkDigits);
-  const uint8_t* first = item + (digits - taken);
-  DisplayNumber number = significant(taken, taken - scale, [&](int i) { return uint8_t(first[i] & 0x0F); });
+  DisplayNumber number = significant(digits, digits - scale, [&](int i) { return uint8_t(item[i] & 0x0F); });
   const uint8_t zone = item[digits - 1] >> 4;
   number.negative = zone == 0x5 || negative_sign_nibble(zone);
   return number;

@@ -17,8 +17,9 @@ struct DisplayNumber {
   bool negative = false;
 };
 
-// Zoned source of `digits` bytes and `scale` decimal places; its last 18
-// digits are read. A last zone of 0x5, 0xB or 0xD is negative.
+// Zoned source of `digits` bytes and `scale` decimal places; the 18 digits
+// from its first significant one are kept. A last zone of 0x5, 0xB or 0xD
+// is negative.
 DisplayNumber read_zoned(const uint8_t* item, int digits, int scale);
 
 // Packed source of `digits` digits (digits / 2 + 1 bytes); the 18 digits

@@ -84,6 +84,8 @@ TEST(IntoExternalFloating, LongSourcesAndExponentsBeyondTwoDigits) {
   // significant one are kept, the rest lost.
   Bytes packed31 = packed("1234567890123456789012345678901", 16);
   EXPECT_EQ(to_floating(QTR2IDEF, packed31, 0, 31, 0, 20, 0, 0), "+12345678901234567800E+11");
+  // A zoned source longer than 18 digits keeps its leading digits too.
+  EXPECT_EQ(zoned_to_floating("12345678901234567890", 0, 3, 0, 0), "+123E+17");
   // An exponent above 99 shows the largest magnitude; below -99 a zero.
   EXPECT_EQ(floating_to_floating("+9.99E+99", 2, EF_HAS_POINT, 1, 0, 0), "+9E+99");
   EXPECT_EQ(zoned_to_floating("1", 200, 3, 0, 0), "+000E+00");
