@@ -39,7 +39,7 @@ struct ProgramImage {
   uint32_t work_area_size = sizeof(HGCB) + 64;
   static_assert(sizeof(RESUME_TABLE) <= 56, "room for the resume table behind the HGCB");
 
-  explicit ProgramImage(const char* program_name, uint8_t format_level = 70, uint8_t code_set = 0) : block{} {
+  explicit ProgramImage(const char* program_name, uint8_t format_level = 70, uint8_t code_set = CODE_SET_ANSI) : block{} {
     std::strncpy(name, program_name, sizeof name - 1);
     block.name_length = static_cast<uint32_t>(std::strlen(name));
     block.name_offset = offsetof(ProgramImage, name) - offsetof(ProgramImage, block);

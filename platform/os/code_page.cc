@@ -1,45 +1,24 @@
 #include "platform/os/code_page.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/charset_converter.h"
 #include "platform/os/settings.h"
 #include "platform/os/system_error.h"
 
 namespace platform::os {
 namespace {
 
-std::string ansi_charset() {
-  unsigned page = ansi_code_page();
-  switch (page) {
-    case 932: return "CP932";
-    case 1252: return "CP1252";
-    case 65001: return "UTF-8";
-    default: return "CP" + std::to_string(page);
-  }
-}
+std::string ansi_charset() { return code_page_charset(ansi_code_page()); }
 
-// Converts `length` bytes of `input` from one iconv charset to another.
 std::optional<std::string> convert(const char* to, const char* from, const char* input, size_t length) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string output(length * 4 + 8, '\0');
-  char* in = const_cast<char*>(input);
-  size_t in_left = length;
-  char* out = output.data();
-  size_t out_left = output.size();
-  size_t rc = iconv(cd, &in, &in_left, &out, &out_left);
-  int error = errno;
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) {
-    set_last_error(static_cast<uint32_t>(error));
-    return std::nullopt;
-  }
-  output.resize(output.size() - out_left);
-  return output;
+  CharsetConverter converter(to, from);
+  if (!converter.valid()) return std::nullopt;
+  auto converted = converter.convert_all(std::string_view(input, length));
+  if (!converted) set_last_error(EILSEQ);
+  return converted;
 }
 
 std::optional<std::u16string> to_utf16(std::optional<std::string> bytes) {
@@ -50,6 +29,11 @@ std::optional<std::u16string> to_utf16(std::optional<std::string> bytes) {
 }
 
 }  // namespace
+
+std::string code_page_charset(unsigned page) {
+  if (page == 65001) return "UTF-8";
+  return "CP" + std::to_string(page);
+}
 
 unsigned ansi_code_page() {
   if (auto value = setting("ANSI_CODEPAGE")) {

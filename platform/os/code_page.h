@@ -12,6 +12,9 @@ namespace platform::os {
 // The ANSI code page's number.
 unsigned ansi_code_page();
 
+// The converter name (iconv) of a Windows code page.
+std::string code_page_charset(unsigned page);
+
 // Nothing when the text is not valid in its source form (last_error() set).
 std::optional<std::u16string> ansi_to_utf16(std::string_view text);
 std::optional<std::string> utf16_to_ansi(std::u16string_view text);

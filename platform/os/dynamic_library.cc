@@ -72,6 +72,10 @@ LibraryHandle load_library(std::string_view name, const void* near) {
   return try_open(file);
 }
 
+LibraryHandle loaded_library(std::string_view name) {
+  return dlopen(library_file_name(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
+}
+
 bool free_library(LibraryHandle handle) { return handle != nullptr && dlclose(handle) == 0; }
 
 void* find_symbol(LibraryHandle handle, std::string_view name) {

@@ -18,6 +18,9 @@ std::string library_file_name(std::string_view name);
 // `near` is any address inside the asking library, or null for the program.
 // Null when not found (last_library_error() tells why).
 LibraryHandle load_library(std::string_view name, const void* near = nullptr);
+// The library when the process has it loaded already (the caller frees the
+// handle it gets), else null; nothing is loaded.
+LibraryHandle loaded_library(std::string_view name);
 bool free_library(LibraryHandle handle);
 void* find_symbol(LibraryHandle handle, std::string_view name);
 std::string last_library_error();

@@ -10,6 +10,14 @@
 namespace platform::os {
 namespace {
 std::atomic<ExitHook> exit_hook{nullptr};
+std::atomic<ExceptionFilter> exception_filter{nullptr};
+}
+
+ExceptionFilter set_unhandled_exception_filter(ExceptionFilter filter) { return exception_filter.exchange(filter); }
+
+void raise_noncontinuable_exception(uint32_t code) {
+  if (ExceptionFilter filter = exception_filter.load()) filter(code);
+  exit_process(255);
 }
 
 uint32_t process_id() { return static_cast<uint32_t>(getpid()); }

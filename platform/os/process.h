@@ -13,6 +13,13 @@ uint32_t thread_id();
 using ExitHook = void (*)(int exit_code);
 void set_exit_hook(ExitHook hook);
 
+// Raises an exception that cannot be continued: the process's
+// unhandled-exception filter (when one is set) sees the code, then the
+// process ends with exit code 255, the code of an abnormal end.
+using ExceptionFilter = int32_t (*)(uint32_t exception_code);
+ExceptionFilter set_unhandled_exception_filter(ExceptionFilter filter);
+[[noreturn]] void raise_noncontinuable_exception(uint32_t code);
+
 // Ends the process: the exit hook first, then the normal process end, which
 // runs the detach routines of the loaded libraries.
 [[noreturn]] void exit_process(int exit_code);

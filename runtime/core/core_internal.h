@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/core/runcore.h"
@@ -31,6 +32,15 @@ void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*>
 // "COBOL" with the error icon, then the end of the process with code 255.
 [[noreturn]] void fatal_start_failure(PCB* pcb, std::string_view text, bool topmost);
 
+// "PGM=" and the program's name, or "CLASS=" class " METHOD=" method for a
+// method; empty without a control area.
+std::string program_identification(const PROGRAM_CONTROL_AREA* area);
+
+// The message routine runcore hands to the fault hook: (number, form,
+// count, up to eight inserts); -1 for form 2 or above, more than eight
+// inserts or a null insert.
+int32_t fault_hook_message(uint32_t number, int32_t form, int32_t count, ...);
+
 // The routine-vector stub of `slot` (an entry of another deliverable), or
 // null when the slot is not an imported entry.
 VectorRoutine import_stub(int slot);
@@ -39,6 +49,9 @@ bool import_present(int slot);
 // An entry of another deliverable that runcore calls directly (not through
 // the vector), found by name on first use; null while it is absent.
 void* find_library_entry(const char* library, const char* entry);
+// The same for a library that is already loaded in the process; nothing is
+// loaded for the lookup.
+void* find_loaded_entry(const char* library, const char* entry);
 // Unloads the libraries the stubs and direct calls loaded.
 void release_imports();
 

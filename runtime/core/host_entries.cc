@@ -10,9 +10,6 @@
 namespace runcore {
 namespace {
 
-// Option service request that names the runtime initialization file.
-constexpr intptr_t kNameInitializationFile = 74;
-
 bool runtime_not_startable(PCB* pcb) {
   return attached_pcb() == nullptr || (pcb->state_flags & PCB_STATE_STARTED) != 0;
 }
@@ -25,9 +22,8 @@ int32_t invalid_value(PCB* pcb, const char* caption, platform::os::BoxIcon icon)
 
 int32_t name_initialization_file(PCB* pcb, const char* name) {
   if (pcb->vector.QTR1AENV == nullptr) return -1;
-  return static_cast<int32_t>(pcb->vector.QTR1AENV(reinterpret_cast<intptr_t>(pcb), kNameInitializationFile,
-                                                   reinterpret_cast<intptr_t>(name),
-                                                   static_cast<intptr_t>(std::strlen(name)), 0, 0, 0, 0));
+  return pcb->vector.QTR1AENV(pcb, OPTION_NAME_INITIALIZATION_FILE, name, nullptr,
+                              static_cast<int32_t>(std::strlen(name)), 0, 0, 0);
 }
 
 }  // namespace

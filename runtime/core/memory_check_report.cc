@@ -61,20 +61,6 @@ std::string system_name(const platform::os::OsVersion& version) {
   }
 }
 
-std::string program_text(const PROGRAM_CONTROL_AREA* area) {
-  if (area == nullptr) return {};
-  std::string text;
-  if (area->method_flags & PCA_METHOD) {
-    text = "CLASS=";
-    text.append(area->class_name, area->class_name_length);
-    text += " METHOD=";
-  } else {
-    text = "PGM=";
-  }
-  text.append(area->program_name, area->name_length);
-  return text;
-}
-
 const PROGRAM_CONTROL_AREA* current_program(void* block, int32_t heap_kind) {
   RCB* rcb = heap_kind == MMCK_RUN_UNIT_HEAP ? static_cast<RCB*>(block) : QTR1PCBD()->vector.QTR1GRCB(GRCB_QUERY);
   return rcb ? static_cast<const PROGRAM_CONTROL_AREA*>(rcb->program_control_area) : nullptr;
@@ -146,7 +132,7 @@ int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, const void* brok
     return 0;
   }
   if (heap_kind != MMCK_PROCESS_HEAP && heap_kind != MMCK_RUN_UNIT_HEAP) abnormal_end(pcb, 0, 9999);
-  std::string program = program_text(current_program(block, heap_kind));
+  std::string program = program_identification(current_program(block, heap_kind));
   if (pcb->memory_check_mode != 2) report_damage(pcb, heap_kind, event, program, broken, neighbour);
 
   lock_process(pcb, LOCK_MEMORY_CHECK_LOG);

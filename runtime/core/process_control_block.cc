@@ -31,6 +31,8 @@ constexpr PCB make_initial_image() {
   v.QTR1GRCB = &QTR1GRCB;
   v.QTR1SSYC = &QTR1SSYC;
   v.QTR1ABND = &QTR1ABND;
+  v.QTR0LCSG = &QTR0LCSG;
+  v.QTR0MBWC = &QTR0MBWC;
   v.QTR1MESM = &QTR1MESM;
   v.QTR1MESW = &QTR1MESW;
   v.QTR0RTNA = &QTR0RTNA;
@@ -40,10 +42,17 @@ constexpr PCB make_initial_image() {
   v.QTR1GGWA = &QTR1GGWA;
   v.QTR1COPE = &QTR1COPE;
   v.QTR1TJOB = &QTR1TJOB;
+  v.QTR1TCPE = &QTR1TCPE;
+  v.QTR5IOER = &QTR5IOER;
+  v.QTR1UFIX = &QTR1UFIX;
   v.QTR1DEAD = &QTR1DEAD;
   v.QTR1MEMO = &QTR1MEMO;
   v.QTR1TMEM = &QTR1TMEM;
   v.QTR1MMCK = &QTR1MMCK;
+  v.QTR1AENV = &QTR1AENV;
+  v.QTR1AENW = &QTR1AENW;
+  v.QTR1GPPS = &QTR1GPPS;
+  v.QTR1GPPW = &QTR1GPPW;
   // The slots of other deliverables hold their import stubs.
 #define IMPORTED(name)                                                     \
   static_assert(import_index(PCB_VECTOR_SLOT(name)) >= 0, #name);   \
@@ -120,7 +129,7 @@ void attach() {
 
   pcb->vector.QTR1SSYC(pcb, SSYC_CREATE, 0, nullptr);
   pcb->thread_timeout = thread_timeout_from_environment();
-  if (pcb->vector.QTR0LCSG != nullptr) pcb->vector.QTR0LCSG(pcb, 16, nullptr);
+  pcb->vector.QTR0LCSG(pcb, 16, nullptr);
 }
 
 void detach() {
@@ -132,6 +141,9 @@ void detach() {
   }
   pcb->vector.QTR1SSYC(pcb, SSYC_CLOSE, 0, nullptr);
   platform::os::thread_slot_free(pcb->tls_index);
+  // The language libraries stay for the life of the process; an unload of
+  // runcore ends that life as far as runcore knows.
+  pcb->vector.QTR0LCSG(pcb, 4, nullptr);
   release_imports();
   core_pcb = nullptr;
 }

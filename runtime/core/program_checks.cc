@@ -26,6 +26,20 @@ void agree_with_process(PCB* pcb, RCB* rcb, const ProgramDescription& program) {
 
 }  // namespace
 
+std::string program_identification(const PROGRAM_CONTROL_AREA* area) {
+  if (area == nullptr) return {};
+  std::string text;
+  if (area->method_flags & PCA_METHOD) {
+    text = "CLASS=";
+    text.append(area->class_name, area->class_name_length);
+    text += " METHOD=";
+  } else {
+    text = "PGM=";
+  }
+  text.append(area->program_name, area->name_length);
+  return text;
+}
+
 const CLASS_INFORMATION_BLOCK* class_of_method(const METHOD_INFORMATION_BLOCK* method) {
   return reinterpret_cast<const CLASS_INFORMATION_BLOCK*>(reinterpret_cast<const char*>(method) +
                                                          method->class_block_offset);
@@ -106,7 +120,7 @@ void check_code_set(PCB* pcb, RCB* rcb, const ProgramDescription& program) {
     return;
   }
   if (rcb->code_set_kind == 0) {
-    bool accepted = program.method ? program.code_set == CODE_SET_CLASS_ANSI
+    bool accepted = program.method ? program.code_set == CODE_SET_ANSI
                                    : program.code_set != CODE_SET_UNICODE && program.code_set != CODE_SET_MAKER;
     if (accepted) return;
   }

@@ -15,9 +15,14 @@
 
 #define RUNCORE_API extern "C" __attribute__((visibility("default")))
 
+// The debug flag a debugger sets in the debugged process: 1 while it is
+// attached (a contract with the debugger engine and the spool driver).
+RUNCORE_API int32_t qtrdbgfg;
+
 struct PCB;
 struct RCB;
 struct PROGRAM_CONTROL_AREA;
+struct FIX_LEVEL_RECORD;
 struct CBL_FRAME;
 
 // A vector routine whose exact argument list its owner fixes. Up to eight
@@ -32,11 +37,20 @@ typedef void (*AbnormalEndRoutine)(PCB* pcb, int32_t kind, int32_t code);
 // MESSAGE_REQUEST: pcb, number, mode, insert count, then the inserts.
 typedef int32_t (*MessageRoutine)(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 typedef int32_t (*ProcessEndRoutine)(PCB* pcb);
-typedef int32_t (*LanguageRoutine)(PCB* pcb, int32_t function, void* request);
+struct LANGUAGE_REQUEST;
+typedef int32_t (*LanguageRoutine)(PCB* pcb, int32_t function, LANGUAGE_REQUEST* request);
 typedef int32_t (*ProcessMemoryRoutine)(PCB* pcb, uint32_t request, void** where, uint32_t size);
 typedef int32_t (*RunUnitMemoryRoutine)(RCB* rcb, uint32_t request, void** where, uint32_t size);
 typedef int32_t (*MemoryCheckRoutine)(void* block, int32_t heap_kind, int32_t event, const void* broken,
                                       const void* neighbour);
+// The runtime option service (OPTION_* functions); lengths in bytes.
+typedef int32_t (*OptionRoutine)(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
+                                 int32_t value_length, int32_t mode, int32_t extra);
+// Profile strings: section, key and file NUL-terminated; size in bytes.
+typedef int32_t (*ProfileStringRoutine)(PCB* pcb, const char* section, const char* key, char* buffer, int32_t size,
+                                        const void* file, int32_t flags);
+typedef int32_t (*ProfileStringWideRoutine)(PCB* pcb, const char16_t* section, const char16_t* key,
+                                            char16_t* buffer, int32_t size, const char16_t* file, int32_t flags);
 
 // The result of an imported entry whose library (or the entry in it) cannot
 // be found: the slot's stub answers with this and calls nothing.
@@ -57,19 +71,19 @@ struct PCB_VECTOR {
   VectorRoutine QTR1SSOT;            // 8  SYSOUT
   VectorRoutine QTR1CNSL;            // 9  console window
   VectorRoutine QTR1OPAL;            // 10 command-line options
-  VectorRoutine QTR1UFIX;            // 11 fix-level records
+  const FIX_LEVEL_RECORD* (*QTR1UFIX)(void);  // 11 fix-level records
   VectorRoutine QTR5FINT;            // 12 program files set-up
   VectorRoutine QTR5VSEQ;            // 13 recdrivers: sequential driver
   VectorRoutine QTR5VREL;            // 14 recdrivers: relative driver
   VectorRoutine QTR5VIXD;            // 15 recdrivers: indexed driver
-  VectorRoutine QTR5IOER;            // 16 I/O results to FILE STATUS
+  int32_t (*QTR5IOER)(PROGRAM_CONTROL_AREA*, int32_t, void*);  // 16 I/O results to FILE STATUS
   VectorRoutine QTR5VIOS;            // 17 recdrivers: access-method layer
   VectorRoutine QTR5PTXT;            // 18 printfiles: text print files
   VectorRoutine QTR5XSPS;            // 19 spooldriver
   VectorRoutine QTR5FCLS;            // 20 close a run unit's files
   VectorRoutine QTR7DBUG;            // 21 runchecks
   VectorRoutine QTR7COCN;            // 22 runchecks: source line of an address
-  VectorRoutine QTR1AENV;            // 23 runtime option service
+  OptionRoutine QTR1AENV;            // 23 runtime option service
   int32_t (*QTR1GGWA)(const void*, int32_t, void*, uint32_t);  // 24 global work areas
   VectorRoutine QTR7LKTC;            // 25 debugger requests
   RunUnitRoutine QTR1GRCB;           // 26 run-unit control blocks
@@ -101,7 +115,7 @@ struct PCB_VECTOR {
   int32_t (*QTR1DEAD)(void*, int32_t, void**);  // 52 resume record
   VectorRoutine QTR9OLE0;            // 53 automation
   VectorRoutine QTR9OARY;            // 54 automation
-  VectorRoutine QTR1GPPS;            // 55 profile strings
+  ProfileStringRoutine QTR1GPPS;     // 55 profile strings
   VectorRoutine QTR9TOLE;            // 56 automation
   VectorRoutine QTR9AESV;            // 57 reservedentry
   VectorRoutine QTR9OEXP;            // 58 automation
@@ -141,9 +155,9 @@ struct PCB_VECTOR {
   VectorRoutine QTR9BFIN;            // 92 netdbbridge
   VectorRoutine QTR9INIT;            // 93 netdbbridge
   VectorRoutine QTR1EVAL;            // 94 file-assignment values
-  VectorRoutine QTR0MBWC;            // 95 UTF-8 to UTF-16
-  VectorRoutine QTR1AENW;            // 96 runtime options, wide form
-  VectorRoutine QTR1GPPW;            // 97 profile strings, wide form
+  int32_t (*QTR0MBWC)(PCB*, const char*, int32_t, char16_t*, int32_t*);  // 95 UTF-8 to UTF-16
+  OptionRoutine QTR1AENW;            // 96 runtime options, wide form
+  ProfileStringWideRoutine QTR1GPPW; // 97 profile strings, wide form
   VectorRoutine QTR1MCLG;            // 98 external log
   VectorRoutine QTR1DYNU;            // 99 unloadable programs
   MessageRoutine QTR1MESM;           // 100 numbered message, UTF-8 inserts
@@ -180,6 +194,9 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 #define PCB_PROC_DATABASE_THREADS 0x20  // database thread mode: client loaded
 #define PCB_PROC_ABNORMAL_END 0x40      // an abnormal end has begun
 #define PCB_PROC_CONVERSION_LIBS 0x80   // code conversion libraries loaded
+
+// PCB.services_used
+#define PCB_USED_OPTIONS 0x0800         // the options are loaded
 
 // PCB.run_flags
 #define PCB_RUN_YIELD_CONTROL 0x80      // @ZEV_YIELDCONTROL is YES
@@ -247,7 +264,8 @@ struct PCB {
   void* process_heap;                   // 180
   uint8_t reserved_184[8];              // 184
   void* network_database_bridge;        // 192
-  uint8_t reserved_196[12];             // 196
+  uint8_t reserved_196[8];              // 196
+  void* option_store;                   // 204 the process OPTION_STORE
   void* main_window;                    // 208
   void* external_log;                   // 212
   uint8_t reserved_216[8];              // 216
@@ -273,7 +291,8 @@ struct PCB {
   void* com_server_tables;              // 312
   void* debugging_filter_table;         // 316
   void* option_dialog_state;            // 320
-  uint8_t reserved_324[8];              // 324
+  char* initialization_file;            // 324 full path (UTF-8) of the runtime initialization file
+  uint8_t reserved_328[4];              // 328
   void* named_data_locks;               // 332
   uint8_t reserved_336[12];             // 336
   void* process_end_routines;           // 348
@@ -507,7 +526,7 @@ struct ENTRY_INFORMATION_BLOCK {
 // Program code sets (low 5 bits of the code-set byte).
 #define CODE_SET_UNICODE 2
 #define CODE_SET_MAKER 8
-#define CODE_SET_CLASS_ANSI 12
+#define CODE_SET_ANSI 12                // ANSI-type programs and classes
 
 // Class and method descriptions of compiled classes.
 struct CLASS_INFORMATION_BLOCK {
@@ -665,6 +684,83 @@ struct INIT_FILE_RECORD {
   const char* name;
 };
 
+// The request of the language service QTR0LCSG.
+struct LANGUAGE_REQUEST {
+  uint16_t string_id;                   // function 20: the string to load
+  uint16_t value;                       // functions 8 and 28: receives the number
+  char* buffer;                         // function 20: the string; function 12: the help file name
+  uint16_t size;                        // function 20: in the buffer size, out the length; 12: out
+  uint16_t library;                     // function 20: 1 runcoretext, 2 embsqltext, 3 runmessages;
+                                        // function 12: 1 the runtime's help, 2 embedded SQL's
+};
+
+// QTRBWINS: the WinMain-style arguments of the process.
+struct WINMAIN_ARGUMENTS {
+  void* instance;
+  uint32_t zero_1;
+  const char* command_tail;
+  uint32_t zero_2;
+};
+
+// Fix-level records (QTR1UFIX): byte-exact, in the library's read-only data.
+struct FIX_LEVEL_RECORD {
+  char component[8];                    // the entry name without its family prefix, NUL-padded
+  char level_date[8];                   // YYMMDD, NUL-padded
+  uint32_t value;                       // 1
+};
+static_assert(sizeof(FIX_LEVEL_RECORD) == 20, "fix-level records are 20 bytes");
+
+// A record a host may hang at PCB.host_record; no library of this system
+// fills it, and readers treat a null pointer as no record.
+struct HOST_RECORD {
+  uint8_t flags;                        // 0   0x40 removes Close from the console window's menu
+  uint8_t reserved_1[3];                // 1
+  uint32_t word_4;                      // 4
+  uint32_t word_8;                      // 8
+  void (*abnormal_end_routine)();       // 12  called first by an abnormal end
+  const char* initialization_file;      // 16  a runtime initialization file chosen by the host
+  uint32_t initialization_file_length;  // 20
+  const char* program_name;             // 24
+  uint32_t program_name_length;         // 28
+};
+
+// Functions of the runtime option service (QTR1AENV; QTR1AENW answers 12,
+// 24 and 76).
+#define OPTION_SET_ENVIRONMENT 12
+#define OPTION_GET 24
+#define OPTION_END 28
+#define OPTION_COMMAND_LINE_RECORDS 36
+#define OPTION_LOAD 40
+#define OPTION_DELETE 44
+#define OPTION_WRITE_SECTION 48
+#define OPTION_LOOKUP 60
+#define OPTION_SET 70
+#define OPTION_NAME_INITIALIZATION_FILE 74
+#define OPTION_ADD_CLASS 76
+#define OPTION_NOTHING 80
+#define OPTION_SET_RUN_UNIT 84
+#define OPTION_RELEASE_RUN_UNIT 94
+
+// Get modes (function 24) and table numbers (functions 44, 60, 70).
+#define OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT 0
+#define OPTION_MODE_ENVIRONMENT 10
+#define OPTION_MODE_RUN_UNIT_LENGTH 92
+#define OPTION_TABLE_SECTION 0
+#define OPTION_TABLE_ENTRIES 1
+#define OPTION_TABLE_GLOBAL 2
+#define OPTION_TABLE_CLASSES 3
+#define OPTION_TABLE_METHODS 4
+#define OPTION_TABLE_RUN_UNIT 5
+
+// Extra argument bits.
+#define OPTION_EXTRA_FOLD_KEY 0x01      // compare (and store) the key with a-z as A-Z
+#define OPTION_EXTRA_KEEP_QUOTES 0x80   // keep enclosing double quotes of an environment value
+
+// Profile-string flags.
+#define PROFILE_KEY_ANY_CASE 0x01
+#define PROFILE_SECTION_ANY_CASE 0x02
+#define PROFILE_FILE_WIDE 0x04
+
 // Exported entries.
 RUNCORE_API PCB* QTR1PCBD(void);
 RUNCORE_API int32_t QTR1CCPE(int32_t code);
@@ -691,11 +787,28 @@ RUNCORE_API void QTR0RWND(CBL_FRAME* frame, intptr_t point, void* stack_pointer)
 RUNCORE_API void QTR1GOBK(RCB* rcb, int32_t flag);
 RUNCORE_API int32_t QTR1COPE(RCB* rcb, int32_t code, const void* block, void* reference, CBL_FRAME* frame,
                              void* ccb, uint32_t argument_bytes);
+RUNCORE_API int32_t QTR1TCPE(PCB* pcb);
+RUNCORE_API const FIX_LEVEL_RECORD* QTR1UFIX(void);
 RUNCORE_API int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair);
 RUNCORE_API int32_t QTR1DEAD(void* block, int32_t request, void** operand);
+RUNCORE_API int32_t QTR0LCSG(PCB* pcb, int32_t function, LANGUAGE_REQUEST* request);
+RUNCORE_API int32_t QTRBGRCS(int32_t selector);
+RUNCORE_API void QTRBWINS(WINMAIN_ARGUMENTS* record);
+RUNCORE_API uint32_t QTR0RAND(uint32_t* seed);
+RUNCORE_API int32_t QTR0MBWC(PCB* pcb, const char* text, int32_t byte_count, char16_t* wide, int32_t* count);
+RUNCORE_API int32_t QTR1MSLP(PCB* pcb, int32_t code);
+RUNCORE_API int32_t QTR5IOER(PROGRAM_CONTROL_AREA* area, int32_t request, void* block);
 RUNCORE_API int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1TMEM(RCB* rcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, const void* broken, const void* neighbour);
 RUNCORE_API int32_t QTR1MESS(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 RUNCORE_API int32_t QTR1MESM(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 RUNCORE_API int32_t QTR1MESW(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
+RUNCORE_API int32_t QTR1AENV(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
+                             int32_t value_length, int32_t mode, int32_t extra);
+RUNCORE_API int32_t QTR1AENW(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
+                             int32_t value_length, int32_t mode, int32_t extra);
+RUNCORE_API int32_t QTR1GPPS(PCB* pcb, const char* section, const char* key, char* buffer, int32_t size,
+                             const void* file, int32_t flags);
+RUNCORE_API int32_t QTR1GPPW(PCB* pcb, const char16_t* section, const char16_t* key, char16_t* buffer, int32_t size,
+                             const char16_t* file, int32_t flags);

@@ -103,7 +103,7 @@ int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair) {
   if (rcb->external_log != nullptr) call_slot(v.QTR1MCLG, as_word(rcb), 6);
   end_communication_client();
   if (rcb->unloadable_programs != nullptr) call_slot(v.QTR1DYNU, as_word(rcb), 4);
-  call_slot(v.QTR1AENV, as_word(pcb), 94);
+  if (v.QTR1AENV != nullptr) v.QTR1AENV(pcb, OPTION_RELEASE_RUN_UNIT, nullptr, nullptr, 0, 0, 0, 0);
   release_loaded_libraries(pcb, rcb);
   if (rcb->heap != nullptr) v.QTR1TMEM(rcb, MEM_RELEASE_ALL, nullptr, 0);
 

@@ -52,6 +52,15 @@ void* find_library_entry(const char* library, const char* entry) {
   return found.address;
 }
 
+void* find_loaded_entry(const char* library, const char* entry) {
+  platform::os::LibraryHandle handle = platform::os::loaded_library(library);
+  if (handle == nullptr) return nullptr;
+  void* address = platform::os::find_symbol(handle, entry);
+  // The process keeps the library loaded; this lookup adds no hold of its own.
+  platform::os::free_library(handle);
+  return address;
+}
+
 VectorRoutine resolve_import(int slot) {
   ResolvedEntry& entry = resolved[slot];
   if (entry.state.load(std::memory_order_acquire) == Resolution::kUnresolved) {

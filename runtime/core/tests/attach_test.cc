@@ -115,6 +115,51 @@ TEST(AttachDeathTest, StartFailuresShowABoxAndEndWith255) {
   }
 }
 
+// A copy of runcore with its language resources, in a folder of its own.
+void install_runcore_copy(const TempDir& dir, bool with_language_settings = true) {
+  std::filesystem::path built = std::filesystem::path(RUNCORE_FILE).parent_path();
+  std::filesystem::copy_file(RUNCORE_FILE, dir.file("libruncore.so"));
+  const char* libraries[] = {"librunenvres.so", "libruncoretextE.so", "libembsqltextE.so", "librunmessagesE.so"};
+  for (const char* library : libraries) {
+    if (!with_language_settings && std::string(library) == "librunenvres.so") continue;
+    std::filesystem::copy_file(built / library, dir.file(library));
+  }
+}
+
+TEST(AttachTest, LoadsTheInstalledLanguage) {
+  LoadedRuncore runcore;
+  PCB* pcb = runcore.pcb();
+  EXPECT_STREQ(pcb->language_suffix, "E");
+  EXPECT_EQ(pcb->language_number, 1);
+  EXPECT_EQ(pcb->language_id, 0x0409u);
+  for (void* library : pcb->language_library) EXPECT_NE(library, nullptr);
+}
+
+TEST(AttachDeathTest, MissingLanguageResourcesEndTheProcessAtAttach) {
+  struct Case {
+    const char* settings;  // the language settings library put beside runcore, if any
+    const char* box;
+  } cases[] = {
+      {nullptr, "COBOL|error|topmost|QTR0097I-U RUN-TIME SYSTEM IS NOT INSTALLED PROPERLY. FILE=runenvres.dll\n"},
+      {FAKE_LANGUAGE_FILE,
+       "COBOL|error|topmost|QTR0097I-U RUN-TIME SYSTEM IS NOT INSTALLED PROPERLY. FILE=runcoretextX.DLL\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    install_runcore_copy(dir, false);
+    if (c.settings) std::filesystem::copy_file(c.settings, dir.file("librunenvres.so"));
+    std::string boxes = dir.file("boxes");
+    EXPECT_EXIT(
+        {
+          testing_support::end_forked_children_at_once();
+          ScopedEnv file("COBPLAT_MSGBOX_FILE", boxes.c_str());
+          LoadedRuncore runcore(dir.file("libruncore.so"));
+        },
+        testing::ExitedWithCode(255), "QTR0097I-U");
+    EXPECT_EQ(read_file(boxes), c.box);
+  }
+}
+
 int process_end_calls = 0;
 uint8_t state_at_process_end = 0;
 int32_t record_process_end(PCB* pcb) {
@@ -161,7 +206,7 @@ TEST(AttachTest, RunUnitEntriesRefuseADetachedCore) {
 TEST(AttachTest, ImportedSlotsFindTheirLibraryBesideRuncore) {
   // A copy of runcore with a stand-in of one deliverable beside it.
   TempDir dir;
-  std::filesystem::copy_file(RUNCORE_FILE, dir.file("libruncore.so"));
+  install_runcore_copy(dir);
   std::filesystem::copy_file(FAKE_RUNCHECKS_FILE, dir.file("librunchecks.so"));
   LoadedRuncore runcore(dir.file("libruncore.so"));
   ASSERT_TRUE(runcore.loaded()) << platform::os::last_library_error();

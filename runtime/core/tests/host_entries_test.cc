@@ -28,13 +28,14 @@ int32_t record_first_entry(RCB* rcb, int32_t code, const void* block, void*, CBL
   return 0;
 }
 
-intptr_t record_option_service(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t, intptr_t,
-                               intptr_t) {
+// Records the PCB, the function, the name and the name length.
+int32_t record_option_service(PCB* pcb, int32_t function, const void* name, void*, int32_t name_length, int32_t,
+                              int32_t, int32_t) {
   ++option_service.calls;
-  option_service.arguments[0] = a1;
-  option_service.arguments[1] = a2;
-  option_service.arguments[2] = a3;
-  option_service.arguments[3] = a4;
+  option_service.arguments[0] = reinterpret_cast<intptr_t>(pcb);
+  option_service.arguments[1] = function;
+  option_service.arguments[2] = reinterpret_cast<intptr_t>(name);
+  option_service.arguments[3] = name_length;
   return 0;
 }
 

@@ -206,7 +206,7 @@ TEST_F(ProgramEntryTest, WorkAreasAreFoundAgainByKeyAndTypeAndReleased) {
 
 TEST_F(ProgramEntryTest, MethodsEnterWithTheirClassNames) {
   ClassImage image("LEDGER", "POST");
-  image.owner.code_set = CODE_SET_CLASS_ANSI;
+  image.owner.code_set = CODE_SET_ANSI;
   image.owner.format_level = 70;
   image.owner.attributes = ENTRY_MULTITHREAD;
   image.method.control_area_offset = 0;

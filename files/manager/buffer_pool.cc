@@ -1,0 +1,595 @@
+#include "files/manager/buffer_pool.h"
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "files/manager/cells.h"
+
+namespace filekeeper {
+namespace {
+
+// Doubly linked circular lists through links embedded in the descriptors;
+// a list head is a lone link.
+struct Link {
+  Link* next;
+  Link* prev;
+};
+
+void list_init(Link& head) { head.next = head.prev = &head; }
+void list_remove(Link& node) {
+  node.prev->next = node.next;
+  node.next->prev = node.prev;
+  node.next = node.prev = &node;
+}
+void list_push_back(Link& head, Link& node) {
+  node.prev = head.prev;
+  node.next = &head;
+  head.prev->next = &node;
+  head.prev = &node;
+}
+void list_push_front(Link& head, Link& node) {
+  node.next = head.next;
+  node.prev = &head;
+  head.next->prev = &node;
+  head.next = &node;
+}
+
+// Diagnostic tags of the last operation on a block.
+enum Tag : uint16_t {
+  kTagFresh = 0x4E55, kTagRead = 0x5244, kTagNew = 0x494E, kTagGivenBackModified = 0x5742,
+  kTagFlushed = 0x464C, kTagDropped = 0x4442,
+};
+
+// Unit states and positions.
+constexpr uint8_t kUnitFree = 0x02;
+constexpr uint8_t kUnitOnFileList = 0x04;
+constexpr uint8_t kUnitHashed = 0x10;
+constexpr uint8_t kUnitModified = 0x20;
+constexpr uint8_t kUnitInUse = 0x40;
+constexpr uint8_t kFirstOfChunk = 0x80;
+constexpr uint8_t kLastOfChunk = 0x40;
+constexpr uint8_t kFirstOfPool = 0x20;
+constexpr uint8_t kLastOfPool = 0x10;
+
+struct PoolUnit {
+  Link use;       // use list, or free-extent list while free
+  Link hash;
+  FmCell* chunk;
+  uint8_t* data;  // set while the block is in use
+  FmFile* owner;
+  uint32_t block_number;
+  uint16_t valid_length;
+  uint16_t tag;
+  uint8_t block_type;
+  uint8_t block_kind;
+  uint8_t state;
+  uint8_t position;
+  uint32_t extent_length;  // bytes: in the first and last unit of a free extent, the first of a block
+  uint16_t unit_index;
+  uint16_t chunk_units;    // units of the chunk (the last one may be partial)
+  uint32_t chunk_bytes;
+  Link file;      // the owning file's block list
+};
+static_assert(std::is_standard_layout_v<PoolUnit>);
+
+PoolUnit* from_use(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, use)); }
+PoolUnit* from_hash(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, hash)); }
+PoolUnit* from_file(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, file)); }
+
+struct PoolHeader {
+  Link use_list;     // least recently used first
+  Link free_list;
+  Link chains[kHashChains];
+  uint32_t units;
+  uint32_t chunks;
+};
+
+PoolHeader* pool = nullptr;
+PoolUnit* units = nullptr;  // behind the header, in the same allocation
+
+uint8_t* chunk_data(FmCell* chunk) { return far_cell_data(chunk); }
+uint8_t* unit_data(const PoolUnit& unit) { return chunk_data(unit.chunk) + kUnitSize * unit.unit_index; }
+uint32_t index_of(const PoolUnit* unit) { return static_cast<uint32_t>(unit - units); }
+uint32_t units_for(uint32_t bytes) { return (bytes + kUnitSize - 1) / kUnitSize; }
+
+// The block's first unit for an address handed out, when it is a block in use.
+PoolUnit* unit_of(const uint8_t* data) {
+  if (pool == nullptr || data == nullptr) return nullptr;
+  for (uint32_t i = 0; i < pool->units;) {
+    PoolUnit& first = units[i];
+    uint8_t* base = chunk_data(first.chunk);
+    uint32_t count = first.chunk_units;
+    if (data >= base && data < base + first.chunk_bytes) {
+      PoolUnit* unit = &units[i + (data - base) / kUnitSize];
+      return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
+    }
+    i += count;
+  }
+  return nullptr;
+}
+
+void make_free_extent(uint32_t first, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    PoolUnit& unit = units[first + i];
+    unit.state = kUnitFree;
+    unit.owner = nullptr;
+    unit.data = nullptr;
+    unit.extent_length = 0;
+    list_init(unit.use);
+    list_init(unit.hash);
+    list_init(unit.file);
+  }
+  // An extent that ends with a chunk's partial last unit is that much shorter.
+  const PoolUnit& last = units[first + count - 1];
+  uint32_t bytes = count * kUnitSize;
+  if (last.position & kLastOfChunk) bytes -= last.chunk_units * kUnitSize - last.chunk_bytes;
+  units[first].extent_length = bytes;
+  units[first + count - 1].extent_length = bytes;
+  list_push_back(pool->free_list, units[first].use);
+}
+
+uint32_t extent_units(uint32_t first) { return units_for(units[first].extent_length); }
+// Whether a block of `block_length` bytes starting at unit `start` fits the
+// free extent that begins at `first`.
+bool block_fits(uint32_t first, uint32_t start, uint32_t block_length) {
+  return (start - first) * kUnitSize + block_length <= units[first].extent_length;
+}
+
+bool aligned(uint32_t index, uint32_t mask) { return (units[index].unit_index & mask) == 0; }
+
+// Takes `count` units at `start` out of the free extent beginning at `first`.
+void carve(uint32_t first, uint32_t start, uint32_t count) {
+  uint32_t length = extent_units(first);
+  list_remove(units[first].use);
+  if (start > first) make_free_extent(first, start - first);
+  if (first + length > start + count) make_free_extent(start + count, first + length - start - count);
+  for (uint32_t i = 0; i < count; ++i) {
+    units[start + i].state = 0;
+    units[start + i].extent_length = 0;
+  }
+  units[start].extent_length = count * kUnitSize;
+}
+
+bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  for (Link* l = pool->free_list.next; l != &pool->free_list; l = l->next) {
+    PoolUnit* unit = from_use(l);
+    uint32_t first = index_of(unit);
+    if (extent_units(first) == count && aligned(first, mask) && block_fits(first, first, block_length)) {
+      carve(first, first, count);
+      found = first;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  for (Link* l = pool->free_list.next; l != &pool->free_list; l = l->next) {
+    PoolUnit* unit = from_use(l);
+    uint32_t first = index_of(unit);
+    // Coalesce with the free extents that follow within the chunk.
+    for (;;) {
+      uint32_t end = first + extent_units(first);
+      if (units[end - 1].position & kLastOfChunk) break;
+      PoolUnit& next = units[end];
+      if (!(next.state & kUnitFree) || next.extent_length == 0) break;
+      uint32_t merged = unit->extent_length + next.extent_length;
+      list_remove(next.use);
+      next.extent_length = 0;
+      unit->extent_length = merged;
+      units[first + units_for(merged) - 1].extent_length = merged;
+    }
+    uint32_t length = extent_units(first);
+    uint32_t start = first;
+    while (start < first + length && !aligned(start, mask)) ++start;
+    if (start < first + length && block_fits(first, start, block_length)) {
+      carve(first, start, count);
+      found = start;
+      return true;
+    }
+  }
+  return false;
+}
+
+FmResultCode write_unit(PoolUnit& unit);
+
+void forget(PoolUnit& unit) {
+  uint32_t first = index_of(&unit);
+  uint32_t count = units_for(unit.extent_length);
+  list_remove(unit.hash);
+  list_remove(unit.use);
+  FmFile* owner = unit.owner;
+  if (owner != nullptr && (unit.state & kUnitOnFileList)) {
+    Link* head = static_cast<Link*>(owner->blocks);
+    if (head == &unit.file) owner->blocks = unit.file.next == &unit.file ? nullptr : unit.file.next;
+    list_remove(unit.file);
+  }
+  unit.tag = kTagDropped;
+  make_free_extent(first, count);
+}
+
+// Eviction: walk the use list from its least recently used end. The first
+// walk leaves modified blocks of files whose write-back already failed; the
+// second takes anything not in use, losing a block whose write fails (its
+// file remembers that).
+bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  for (int walk = 0; walk < 2; ++walk) {
+    Link* l = pool->use_list.next;
+    while (l != &pool->use_list) {
+      PoolUnit& unit = *from_use(l);
+      l = l->next;
+      if (unit.state & kUnitInUse) continue;
+      FmFile* owner = unit.owner;
+      if (unit.state & kUnitModified) {
+        if (walk == 0 && (owner->flags & kFileWriteBackReported)) continue;
+        if (FmResultCode code = write_unit(unit); code != kFmOk) {
+          owner->deferred_error = code;
+          if (walk == 0) {
+            owner->flags |= kFileWriteBackReported;
+            continue;
+          }
+          owner->flags |= kFileWriteBackError;
+        }
+      }
+      forget(unit);
+      if (first_fit(count, block_length, mask, found)) return true;
+      l = pool->use_list.next;  // the list changed: start again from the oldest
+    }
+  }
+  return false;
+}
+
+uint64_t offset_of(const FmFile& file, uint32_t number, bool& overflow) {
+  overflow = false;
+  if (!(file.flags & kFileRecordNumbered)) return number;
+  return uint64_t{number} * file.block_length;
+}
+
+FmResultCode write_unit(PoolUnit& unit) {
+  FmFile& file = *unit.owner;
+  bool overflow;
+  uint64_t offset = offset_of(file, unit.block_number, overflow);
+  uint32_t length = file.block_length;
+  if ((file.record_format & kFormatShortBlocks) && file.organization != kOrgIndexed) length = unit.valid_length;
+  FmResultCode code = os_write_at(file.os, offset, unit_data(unit), static_cast<uint16_t>(length));
+  if (code == kFmOk) unit.state &= ~kUnitModified;
+  if (!(unit.state & kUnitInUse)) unit.data = nullptr;
+  return code;
+}
+
+// Makes the unit the newest of the file's block list.
+void link_to_file(FmFile& file, PoolUnit& unit) {
+  if (unit.state & kUnitOnFileList) {
+    if (file.blocks == &unit.file) return;
+    list_remove(unit.file);
+  }
+  Link* head = static_cast<Link*>(file.blocks);
+  if (head == nullptr) {
+    list_init(unit.file);
+  } else {
+    list_push_back(*head, unit.file);  // before the old head: newest first
+  }
+  file.blocks = &unit.file;
+  unit.state |= kUnitOnFileList;
+}
+
+void unlink_from_file(FmFile& file, PoolUnit& unit) {
+  if (!(unit.state & kUnitOnFileList)) return;
+  if (file.blocks == &unit.file) file.blocks = unit.file.next == &unit.file ? nullptr : unit.file.next;
+  list_remove(unit.file);
+  unit.state &= ~kUnitOnFileList;
+}
+
+PoolUnit* cached(const FmFile& file, uint32_t number) {
+  Link& chain = pool->chains[number % kHashChains];
+  for (Link* l = chain.next; l != &chain; l = l->next) {
+    PoolUnit* unit = from_hash(l);
+    if (unit->owner == &file && unit->block_number == number) return unit;
+  }
+  return nullptr;
+}
+
+FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& was_cached) {
+  if (pool == nullptr) return kFmNoBuffer;
+  if (PoolUnit* unit = cached(file, number)) {
+    if (unit->state & kUnitInUse) return kFmNoBuffer;
+    unit->data = unit_data(*unit);
+    link_to_file(file, *unit);
+    unit->state |= kUnitInUse;
+    result = unit;
+    was_cached = true;
+    return kFmOk;
+  }
+  if (file.flags & kFileCachedOnly) return kFmNotCached;
+  uint32_t length = file.block_length == 0 ? 1 : file.block_length;
+  uint32_t count = units_for(length);
+  uint32_t found = 0;
+  if (!exact_fit(count, length, file.block_mask, found) && !first_fit(count, length, file.block_mask, found) &&
+      !evict_and_fit(count, length, file.block_mask, found)) {
+    return kFmNoBuffer;
+  }
+  PoolUnit& unit = units[found];
+  list_init(unit.hash);
+  list_init(unit.file);
+  list_push_front(pool->use_list, unit.use);
+  unit.data = unit_data(unit);
+  unit.block_number = 0;
+  unit.valid_length = 0;
+  unit.tag = kTagFresh;
+  unit.owner = &file;
+  unit.state = kUnitInUse;
+  result = &unit;
+  was_cached = false;
+  return kFmOk;
+}
+
+void hash_in(PoolUnit& unit) {
+  list_remove(unit.hash);
+  list_push_front(pool->chains[unit.block_number % kHashChains], unit.hash);
+  unit.state |= kUnitHashed;
+}
+
+// The deferred error rule: a lost block, or a failure while a write-back had
+// already failed, answers the file's stored error once.
+FmResultCode deferred(FmFile& file, FmResultCode result) {
+  if ((file.flags & kFileWriteBackError) || (result != kFmOk && (file.flags & kFileWriteBackReported))) {
+    file.flags &= ~(kFileWriteBackError | kFileWriteBackReported);
+    return file.deferred_error;
+  }
+  file.flags &= ~kFileWriteBackReported;
+  return result;
+}
+
+FmFile& current() { return *current_file().file; }
+
+template <typename Predicate>
+void drop_where(Predicate&& wanted) {
+  FmFile& file = current();
+  while (file.blocks != nullptr) {
+    Link* head = static_cast<Link*>(file.blocks);
+    PoolUnit* victim = nullptr;
+    Link* l = head;
+    do {
+      PoolUnit* unit = from_file(l);
+      if (wanted(*unit)) {
+        victim = unit;
+        break;
+      }
+      l = l->next;
+    } while (l != head);
+    if (victim == nullptr) return;
+    unlink_from_file(file, *victim);
+    forget(*victim);
+  }
+}
+
+}  // namespace
+
+FmResultCode build_pool(uint32_t size) {
+  if (pool != nullptr) return kFmOk;
+  if (size == 0) size = kDefaultPoolSize;
+  if (size < kMinimumPoolSize) size = kMinimumPoolSize;
+  uint32_t full_chunks = size / kChunkSize;
+  uint32_t remainder = units_for(size % kChunkSize) * kUnitSize;
+  uint32_t chunk_count = full_chunks + (remainder != 0 ? 1 : 0);
+  // A full chunk has 128 units, the last one partial (65,488 bytes).
+  uint32_t unit_count = full_chunks * units_for(kChunkSize) + remainder / kUnitSize;
+  void* memory;
+  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + sizeof(PoolUnit) * unit_count, kOwnerBufferPool, &memory);
+      code != kFmOk) {
+    return code;
+  }
+  pool = new (memory) PoolHeader{};
+  units = reinterpret_cast<PoolUnit*>(pool + 1);
+  pool->units = unit_count;
+  pool->chunks = chunk_count;
+  list_init(pool->use_list);
+  list_init(pool->free_list);
+  for (Link& chain : pool->chains) list_init(chain);
+  uint32_t next = 0;
+  for (uint32_t c = 0; c < chunk_count; ++c) {
+    uint32_t bytes = c < full_chunks ? kChunkSize : remainder;
+    FmCell* chunk = nullptr;
+    if (FmResultCode code = allocate_far_cell(bytes, &chunk); code != kFmOk) {
+      free_pool();
+      return code;
+    }
+    uint32_t count = units_for(bytes);
+    for (uint32_t i = 0; i < count; ++i) {
+      PoolUnit& unit = units[next + i];
+      unit = PoolUnit{};
+      unit.chunk = chunk;
+      unit.unit_index = static_cast<uint16_t>(i);
+      unit.chunk_units = static_cast<uint16_t>(count);
+      unit.chunk_bytes = bytes;
+    }
+    units[next].position |= kFirstOfChunk;
+    units[next + count - 1].position |= kLastOfChunk;
+    make_free_extent(next, count);
+    next += count;
+  }
+  units[0].position |= kFirstOfPool;
+  units[unit_count - 1].position |= kLastOfPool;
+  return kFmOk;
+}
+
+FmResultCode free_pool() {
+  if (pool == nullptr) return kFmOk;
+  FmCell* last = nullptr;
+  for (uint32_t i = 0; i < pool->units; ++i) {
+    if (units[i].chunk != nullptr && units[i].chunk != last) {
+      last = units[i].chunk;
+      free_far_cell(last);
+    }
+  }
+  // Files forget their cached blocks with the pool.
+  for (FmFile* file = first_fm_file(); file != nullptr; file = file->next) file->blocks = nullptr;
+  DEALLOCATE_MEMORY(pool);
+  pool = nullptr;
+  units = nullptr;
+  return kFmOk;
+}
+
+bool pool_built() { return pool != nullptr; }
+uint32_t pool_units() { return pool == nullptr ? 0 : pool->units; }
+
+FmResultCode pool_geometry(uint32_t buffers) {
+  FmFile& file = current();
+  uint32_t per_block = file.block_length < kUnitSize ? 1 : file.block_length / kUnitSize;
+  uint32_t alignment = 1;
+  while (alignment < per_block) alignment <<= 1;
+  file.block_mask = alignment - 1;
+  uint32_t stride = kUnitSize * alignment;
+  uint32_t full_chunks = 0, remainder = 0;
+  for (uint32_t i = 0; pool != nullptr && i < pool->units; i += units[i].chunk_units) {
+    if (units[i].chunk_bytes == kChunkSize) ++full_chunks;
+    else remainder = units[i].chunk_bytes;
+  }
+  auto fits = [&](uint32_t bytes) { return bytes / stride + (bytes % stride >= file.block_length ? 1 : 0); };
+  file.block_capacity = full_chunks * fits(kChunkSize) + (remainder != 0 ? fits(remainder) : 0);
+  return file.block_capacity < buffers ? kFmNoMemoryForOpen : kFmOk;
+}
+
+FmResultCode read_block(uint32_t number, uint8_t*& data) {
+  FmFile& file = current();
+  PoolUnit* unit = nullptr;
+  bool was_cached = false;
+  if (FmResultCode code = get_unit(file, number, unit, was_cached); code != kFmOk) return code;
+  if (!was_cached) {
+    unit->block_number = number;
+    unit->tag = kTagRead;
+    hash_in(*unit);
+    link_to_file(file, *unit);
+    bool overflow = false;
+    uint64_t offset = offset_of(file, number, overflow);
+    uint16_t count = static_cast<uint16_t>(file.block_length);
+    FmResultCode code = overflow ? kFmBlockBeyondFile : os_read_at(file.os, offset, unit->data, count);
+    if (code == kFmOk) {
+      if (file.record_format & kFormatShortBlocks) unit->valid_length = count;
+      else if (count < file.block_length) code = kFmShortBlock;
+    }
+    if (code != kFmOk) {
+      unlink_from_file(file, *unit);
+      forget(*unit);
+      return code;
+    }
+    if (file.organization == kOrgIndexed) {
+      unit->block_type = unit->data[0];
+      unit->block_kind = unit->data[1];
+    }
+  }
+  data = unit->data;
+  return kFmOk;
+}
+
+FmResultCode new_block(uint32_t number, uint8_t*& data) {
+  FmFile& file = current();
+  PoolUnit* unit = nullptr;
+  bool was_cached = false;
+  if (FmResultCode code = get_unit(file, number, unit, was_cached); code != kFmOk) return code;
+  unit->block_number = number;
+  unit->state |= kUnitModified;
+  unit->valid_length = 0;
+  unit->tag = kTagNew;
+  unit->block_type = unit->block_kind = 0;
+  hash_in(*unit);
+  link_to_file(file, *unit);
+  data = unit->data;
+  return kFmOk;
+}
+
+void give_back(uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) return;
+  list_remove(unit->use);
+  list_push_back(pool->use_list, unit->use);
+  link_to_file(*unit->owner, *unit);
+  unit->state &= ~kUnitInUse;
+  unit->data = nullptr;
+}
+
+FmResultCode give_back_modified(uint8_t* data, uint32_t mode) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) return kFmNoBuffer;
+  FmFile& file = *unit->owner;
+  unit->state |= kUnitModified;
+  unit->tag = kTagGivenBackModified;
+  if (file.organization == kOrgIndexed) {
+    unit->block_type = data[0];
+    unit->block_kind = data[1];
+  }
+  FmResultCode result = kFmOk;
+  bool held = (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
+  if (mode == 2 || mode == 3 || (mode == 1 && !held)) result = write_unit(*unit);
+  if (mode == 3 && result == kFmOk) {
+    unit->state &= ~kUnitInUse;
+    unlink_from_file(file, *unit);
+    forget(*unit);
+  } else {
+    give_back(data);
+  }
+  return deferred(file, result);
+}
+
+void drop_block(uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) return;
+  unit->state &= ~kUnitInUse;
+  unlink_from_file(*unit->owner, *unit);
+  forget(*unit);
+}
+
+void drop_index_blocks(uint8_t key_number) {
+  drop_where([&](const PoolUnit& unit) {
+    return !(unit.state & kUnitInUse) && unit.block_kind == 5 && unit.block_type == key_number;
+  });
+}
+
+void drop_data_blocks() {
+  drop_where([](const PoolUnit& unit) {
+    return !(unit.state & kUnitInUse) && unit.block_kind >= 6 && unit.block_kind <= 8;
+  });
+}
+
+void drop_all_blocks() {
+  if (pool == nullptr || current_file().file == nullptr) return;
+  drop_where([](const PoolUnit&) { return true; });
+}
+
+FmResultCode flush_blocks(uint32_t bits) {
+  FmFile& file = current();
+  FmResultCode first_error = kFmOk;
+  if ((bits & kFlushWrite) && file.blocks != nullptr && pool != nullptr) {
+    Link* head = static_cast<Link*>(file.blocks);
+    Link* l = head;
+    do {
+      PoolUnit* unit = from_file(l);
+      if ((unit->state & kUnitModified) && !(unit->state & kUnitInUse)) {
+        unit->tag = kTagFlushed;
+        FmResultCode code = write_unit(*unit);
+        if (first_error == kFmOk) first_error = code;
+      }
+      l = l->next;
+    } while (l != head);
+  }
+  if ((bits & kFlushCommit) || ((bits & kFlushCommitIfWritten) && (file.os.flags & kOsUnflushed))) {
+    FmResultCode code = os_commit(file.os, false);
+    if (first_error == kFmOk) first_error = code;
+  }
+  return deferred(file, first_error);
+}
+
+uint16_t valid_length(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  return unit == nullptr ? 0 : unit->valid_length;
+}
+
+bool block_cached(uint32_t number) { return pool != nullptr && cached(current(), number) != nullptr; }
+
+uint32_t unit_index_of(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  return unit == nullptr ? 0xFFFFFFFF : unit->unit_index;
+}
+
+}  // namespace filekeeper

@@ -1,0 +1,60 @@
+// The process-wide buffer pool. The blocks of every disk file are cached in
+// one pool of 512-byte units: read on demand, written back when given back
+// modified or when their space is needed, evicted least recently used first.
+// A write-back that fails during eviction is not lost: the file keeps the
+// error and its next give-back-modified or flush answers it.
+#pragma once
+
+#include <cstdint>
+
+#include "files/manager/filekeeper.h"
+#include "files/manager/shared_files.h"
+
+namespace filekeeper {
+
+inline constexpr uint32_t kDefaultPoolSize = 256000;
+inline constexpr uint32_t kMinimumPoolSize = 512;
+inline constexpr uint32_t kChunkSize = 65488;
+inline constexpr uint32_t kUnitSize = 512;
+inline constexpr uint32_t kHashChains = 128;
+
+// FmFile flags that concern the pool.
+inline constexpr uint32_t kFileRecordNumbered = 0x0100;  // block numbers count blocks, not bytes
+inline constexpr uint32_t kFileCachedOnly = 0x2000;
+// Record-format flag: blocks may be short (their valid length is what was read).
+inline constexpr uint32_t kFormatShortBlocks = 0x20;
+
+inline constexpr FmResultCode kFmNoBuffer = 0x3498;
+inline constexpr FmResultCode kFmNotCached = 0x3998;
+inline constexpr FmResultCode kFmBlockBeyondFile = 0x2898;
+inline constexpr FmResultCode kFmShortBlock = 0x498;
+
+// Flush bits.
+inline constexpr uint32_t kFlushWrite = 0x01;
+inline constexpr uint32_t kFlushCommitIfWritten = 0x02;
+inline constexpr uint32_t kFlushCommit = 0x04;
+
+FmResultCode build_pool(uint32_t size);
+FmResultCode free_pool();
+bool pool_built();
+uint32_t pool_units();
+
+// All of these work on the current FmFile.
+FmResultCode pool_geometry(uint32_t buffers);
+FmResultCode read_block(uint32_t number, uint8_t*& data);
+FmResultCode new_block(uint32_t number, uint8_t*& data);
+void give_back(uint8_t* data);
+FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
+void drop_block(uint8_t* data);
+void drop_index_blocks(uint8_t key_number);
+void drop_data_blocks();
+void drop_all_blocks();
+FmResultCode flush_blocks(uint32_t bits);
+uint16_t valid_length(const uint8_t* data);
+
+// For tests and diagnosis: whether the current file's block is cached, and
+// the unit index of a block's data within its chunk.
+bool block_cached(uint32_t number);
+uint32_t unit_index_of(const uint8_t* data);
+
+}  // namespace filekeeper

@@ -1,0 +1,43 @@
+// Dispatch of requests to the four file organizations. Each organization has
+// a table of 19 slots indexed by function code; a slot builds the answer in
+// the current message buffer and returns the result it answered with.
+// Organizations install their slots as they are built; a slot nobody
+// installed answers 0x490 (not supported).
+#pragma once
+
+#include <cstdint>
+
+#include "files/manager/filekeeper.h"
+
+namespace filekeeper {
+
+struct FmOpen;
+struct FmFile;
+
+using OrganizationSlot = FmResultCode (*)(void* record_area);
+
+// The open and its shared file that the running slot works on; set before
+// every call into an organization.
+struct CurrentFile {
+  FmFile* file = nullptr;
+  FmOpen* open = nullptr;
+};
+CurrentFile& current_file();
+
+bool is_organization(uint32_t organization);
+void install_slot(uint8_t organization, uint8_t function, OrganizationSlot slot);
+// True when the organization has an OPEN slot (a dispatcher that can open).
+bool organization_can_open(uint8_t organization);
+
+// Runs the organization's slot for `function`; codes of 19 or more answer
+// 0x490. The indexed organization reports any result whose low byte is 0 as
+// success.
+FmResultCode dispatch(uint8_t organization, uint32_t function, void* record_area);
+
+// Sends the organizations, in the order 8, 6, 4, 2, a request built in
+// `buffer` with only the function code (and for REGISTER the parameters the
+// file manager registers itself with). Stops at the first result that is
+// not 0 and returns it.
+FmResultCode notify_organizations(uint8_t function, uint8_t* buffer, uint32_t capacity);
+
+}  // namespace filekeeper

@@ -1,0 +1,127 @@
+// Index blocks: one level of one key's B-tree.
+#include <algorithm>
+
+#include "files/manager/byte_order.h"
+#include "files/manager/indexed_format.h"
+
+namespace filekeeper::vxkf {
+namespace {
+
+uint32_t pointer_size(const IndexLayout& layout, uint8_t level) {
+  return (level == 0 ? 5u : 4u) + (layout.duplicates ? 4u : 0u);
+}
+
+std::vector<uint8_t> full_key(const IndexEntry& entry, const IndexLayout& layout) {
+  std::vector<uint8_t> key = entry.key;
+  key.resize(layout.key_length, layout.pad_char);
+  return key;
+}
+
+uint32_t common_prefix(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  uint32_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+uint32_t without_trailing_pad(const std::vector<uint8_t>& key, uint8_t pad) {
+  uint32_t n = static_cast<uint32_t>(key.size());
+  while (n > 0 && key[n - 1] == pad) --n;
+  return n;
+}
+
+}  // namespace
+
+FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
+                                uint32_t block_length, Block& out) {
+  out.assign(block_length, 0);
+  if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
+  out[0] = index.key_number;
+  out[1] = kIndexBlockType;
+  put_be32(out.data() + 2, index.next);
+  out[9] = index.level;
+
+  std::vector<std::vector<uint8_t>> keys;
+  for (const IndexEntry& entry : index.entries) keys.push_back(full_key(entry, layout));
+  // Under front compression an entry shares its leading bytes with the one
+  // before; trailing pad bytes are left out unless the next entry shares them.
+  std::vector<uint32_t> shared(keys.size(), 0);
+  for (size_t i = 1; i < keys.size(); ++i) shared[i] = common_prefix(keys[i - 1], keys[i]);
+
+  uint32_t position = kIndexBlockHeader;
+  uint32_t pointer = pointer_size(layout, index.level);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const IndexEntry& entry = index.entries[i];
+    uint32_t shared_count = 0, stored_end = layout.key_length;
+    if (layout.front_compressed) {
+      shared_count = shared[i];
+      stored_end = without_trailing_pad(keys[i], layout.pad_char);
+      if (i + 1 < keys.size()) stored_end = std::max(stored_end, shared[i + 1]);
+      stored_end = std::max(stored_end, shared_count);
+    }
+    uint32_t stored = stored_end - shared_count;
+    uint32_t size = pointer + (layout.front_compressed ? 2 + stored : stored);
+    if (position + size > block_length || position + size > 0xFFFF) return kIndexEntryDoesNotFit;
+    uint8_t* p = out.data() + position;
+    put_be32(p, entry.block);
+    p += 4;
+    if (index.level == 0) *p++ = entry.slot;
+    if (layout.duplicates) {
+      put_be32(p, entry.serial);
+      p += 4;
+    }
+    if (layout.front_compressed) {
+      *p++ = static_cast<uint8_t>(shared_count);
+      *p++ = static_cast<uint8_t>(stored);
+    }
+    std::copy_n(keys[i].begin() + shared_count, stored, p);
+    position += size;
+  }
+  put_be16(out.data() + 6, position);
+  return kFmOk;
+}
+
+FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
+                                IndexBlock& index) {
+  index = IndexBlock{};
+  if (block.size() < kIndexBlockHeader) return kIndexEntryPastEnd;
+  index.key_number = block[0];
+  index.next = get_be32(block.data() + 2);
+  index.level = block[9];
+  uint32_t used = get_be16(block.data() + 6);
+  if (used < kIndexBlockHeader || used > block.size()) return kIndexEntryPastEnd;
+  uint32_t pointer = pointer_size(layout, index.level);
+  std::vector<uint8_t> previous(layout.key_length, layout.pad_char);
+  for (uint32_t position = kIndexBlockHeader; position < used;) {
+    const uint8_t* p = block.data() + position;
+    uint32_t key_part = layout.front_compressed ? 2 : layout.key_length;
+    if (position + pointer + key_part > used) return kIndexEntryPastEnd;
+    IndexEntry entry;
+    entry.block = get_be32(p);
+    p += 4;
+    if (index.level == 0) entry.slot = *p++;
+    if (layout.duplicates) {
+      entry.serial = get_be32(p);
+      p += 4;
+    }
+    if (!layout.front_compressed) {
+      entry.key.assign(p, p + layout.key_length);
+    } else {
+      uint32_t shared_count = p[0], stored = p[1];
+      p += 2;
+      if (position + pointer + 2 + stored > used) return kIndexEntryPastEnd;
+      if (shared_count > layout.key_length || shared_count + stored > layout.key_length) {
+        return kIndexKeyTooLong;
+      }
+      entry.key.assign(previous.begin(), previous.begin() + shared_count);
+      entry.key.insert(entry.key.end(), p, p + stored);
+      entry.key.resize(layout.key_length, layout.pad_char);
+      key_part += stored;
+    }
+    previous = entry.key;
+    index.entries.push_back(std::move(entry));
+    position += pointer + key_part;
+  }
+  return kFmOk;
+}
+
+}  // namespace filekeeper::vxkf

@@ -1,0 +1,227 @@
+// The on-disk format of indexed ("VXKF") files.
+//
+// A file is a sequence of equal blocks: the header block 0 (with continuation
+// blocks 1, 2, ... when the key descriptors do not fit), optional code-set and
+// collating blocks, one B-tree of index blocks per key, data blocks and free
+// blocks. Numbers are unsigned big-endian, except the header's flags word,
+// which is little-endian. Byte 1 of every block is its type. Every block kind
+// is written and read only by the matching pair of functions below; no other
+// code reads a block's bytes by offset.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "files/manager/filekeeper.h"
+
+namespace filekeeper::vxkf {
+
+enum IndexedBlockType : uint8_t {
+  kHeaderBlock = 1,      // block 0 and header continuation blocks
+  kCodeSetBlock = 2,
+  kCollatingBlock = 3,
+  kIndexBlockType = 5,
+  kDataBlockType = 6,    // data block not on the free-space chain
+  kDataBlockOnChain = 7, // data block on the free-space chain
+  kFreeBlockType = 8,
+};
+
+inline constexpr char kMagic[4] = {'V', 'X', 'K', 'F'};
+inline constexpr uint32_t kHeaderFixedSize = 256;
+inline constexpr uint32_t kDescriptorSize = 36;
+inline constexpr uint32_t kContinuationStart = 6;
+inline constexpr uint32_t kCodeSetPrefix = 30;
+inline constexpr uint32_t kCollatingTableSize = 286;  // 30-byte prefix + 256 weights
+inline constexpr uint32_t kIndexBlockHeader = 10;
+inline constexpr uint32_t kDataBlockHeader = 8;
+
+// Result codes of damaged or foreign structures.
+inline constexpr FmResultCode kNotIndexedFile = 0x0139;
+inline constexpr FmResultCode kBadStoredRecord = 0x0398;
+inline constexpr FmResultCode kRecordCut = 0x0697;        // warning: the area filled up
+inline constexpr FmResultCode kBadDescriptorChain = 0x1C98;
+inline constexpr FmResultCode kBadCodeSetBlock = 0x2098;
+inline constexpr FmResultCode kBadCollatingBlock = 0x2298;
+inline constexpr FmResultCode kIndexEntryPastEnd = 0x0C98;
+inline constexpr FmResultCode kIndexKeyTooLong = 0x3598;
+inline constexpr FmResultCode kIndexEntryDoesNotFit = 0x0E98;
+inline constexpr FmResultCode kDataEntryPastEnd = 0x3798;
+inline constexpr FmResultCode kBadFreeBlock = 0x0598;
+
+// Flags word (header bytes 32-35).
+inline constexpr uint32_t kFlagBlockSizeRequested = 0x1;
+inline constexpr uint32_t kFlagRecordsPerBlock = 0x2;
+inline constexpr uint32_t kFlagWritePolicyMask = 0x78;   // bits 3-6
+inline constexpr uint32_t kFlagInitialised = 0x80;
+inline constexpr uint32_t kFlagInconsistent = 0x800;
+inline constexpr uint32_t kCreationFlagsMask = 0x30FF;
+
+// Segment flags of a key descriptor entry.
+inline constexpr uint8_t kSegmentDuplicates = 0x01;   // last segment: key allows duplicates
+inline constexpr uint8_t kSegmentMoreFollow = 0x02;
+inline constexpr uint8_t kSegmentSwapPairs = 0x04;
+
+// A 4-byte big-endian counter, incremented byte-wise from its last byte and
+// compared byte by byte from its first.
+using Counter = std::array<uint8_t, 4>;
+void increment(Counter& counter);
+
+// IndexedFileHeader: the fixed 256 bytes of block 0, as values.
+struct IndexedFileHeader {
+  uint32_t first_continuation = 0;  // 2-5
+  uint16_t format_level = 0;        // 10-11: 1 with multi-segment or duplicate prime keys
+  uint16_t open_level = 0;          // 12-13
+  uint16_t update_level = 0;        // 14-15
+  uint16_t min_record = 0;          // 16-17
+  uint16_t max_record = 0;          // 18-19
+  uint8_t record_compression = 1;   // 20: 1 none, 2 compressed
+  uint8_t space_char = 0x20;        // 21
+  uint8_t zero_digit = 0x30;        // 22
+  uint8_t key_compression = 1;      // 23: 1 full keys, 2 front-compressed
+  uint8_t pad_char = 0x20;          // 24
+  uint8_t descriptor_count = 0;     // 25: segments of all keys
+  uint16_t block_length = 0;        // 26-27
+  uint16_t block_spacing = 0;       // 28-29
+  uint16_t block_request = 0;       // 30-31
+  uint32_t flags = 0;               // 32-35, little-endian
+  uint16_t growth = 0;              // 40-41
+  uint32_t block_count = 0;         // 42-45
+  uint32_t record_count = 0;        // 50-53
+  uint16_t update_opens = 0;        // 54-55: crash marker
+  Counter modification = {};        // 56-59
+  uint32_t data_free_head = 0;      // 64-67
+  uint32_t free_block_count = 0;    // 68-71
+  uint32_t free_block_head = 0;     // 72-75
+  std::array<uint32_t, 2> reserved_a = {};  // 80-87, kept as read
+  std::array<uint32_t, 2> reserved_b = {};  // 92-99, kept as read
+  uint8_t table_given = 0;          // 104: 2 when a code-set or collating table was given
+  uint8_t code_set = 0;             // 105
+  uint8_t code_set_size = 255;      // 106: highest code of the reverse table
+  uint8_t collating = 0;            // 107
+  uint32_t code_set_block = 0;      // 108-111
+  uint32_t collating_block = 0;     // 112-115
+};
+
+// KeyDescriptorEntry: 36 bytes per key segment; bytes 5-25 only on the last
+// segment of a key.
+struct KeyDescriptorEntry {
+  uint16_t offset = 0;        // 0-1
+  uint16_t length = 0;        // 2-3
+  uint8_t flags = 0;          // 4
+  uint8_t height = 0;         // 5
+  uint32_t root = 0;          // 6-9
+  Counter update = {};        // 10-13
+  Counter next_serial = {};   // 14-17
+  std::array<uint32_t, 2> reserved = {};  // 18-25, kept as read
+};
+
+using Block = std::vector<uint8_t>;
+// Reads block `number` into `block` (sized to the block length); false when
+// the read fails.
+using BlockReader = std::function<bool(uint32_t number, Block& block)>;
+
+// Header blocks for `descriptors` (the count and the continuation link are
+// taken from them, not from `header`): block 0 and its continuations.
+std::vector<Block> encode_header(const IndexedFileHeader& header,
+                                 std::span<const KeyDescriptorEntry> descriptors);
+// The fixed fields of block 0; 0x0139 when it is not a header of this format.
+FmResultCode decode_header(std::span<const uint8_t> block0, IndexedFileHeader& header);
+// The descriptors of `header.descriptor_count` entries, from block 0 and the
+// continuation blocks it links; 0x1C98 for a broken chain.
+FmResultCode decode_descriptors(std::span<const uint8_t> block0, const IndexedFileHeader& header,
+                                const BlockReader& read, std::vector<KeyDescriptorEntry>& out);
+// Header blocks needed for `entries` descriptors in blocks of `block_length`.
+uint32_t header_block_count(uint32_t entries, uint32_t block_length);
+
+// Code-set table (287 + n bytes, n = header byte 106) in one block, or in
+// two linked blocks when it does not fit; `second_block` is the number the
+// first block links to.
+std::vector<Block> encode_code_set(std::span<const uint8_t> table, uint32_t block_length,
+                                   uint32_t second_block);
+FmResultCode decode_code_set(uint32_t first_block, uint8_t size, uint32_t block_length,
+                             const BlockReader& read, std::vector<uint8_t>& table);
+Block encode_collating(std::span<const uint8_t> table, uint32_t block_length);
+FmResultCode decode_collating(std::span<const uint8_t> block, std::vector<uint8_t>& table);
+
+// How the entries of one key's index blocks are laid out.
+struct IndexLayout {
+  uint8_t key_length = 0;        // 1 to 254
+  bool duplicates = false;       // entries carry a 4-byte serial
+  bool front_compressed = false; // key compression 2
+  uint8_t pad_char = 0x20;       // header byte 24
+};
+
+// One entry: for a leaf the record address (block, slot), above the leaves
+// the child block; the serial only when the key allows duplicates; the key
+// always expanded to its full length.
+struct IndexEntry {
+  uint32_t block = 0;
+  uint8_t slot = 0;
+  uint32_t serial = 0;
+  std::vector<uint8_t> key;
+};
+
+struct IndexBlock {
+  uint8_t key_number = 0;
+  uint32_t next = 0;   // right neighbour on the same level, 0 for the rightmost
+  uint8_t level = 0;   // 0 for leaves
+  std::vector<IndexEntry> entries;
+};
+
+// 0x0E98 when the entries do not fit the block.
+FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
+                                uint32_t block_length, Block& out);
+// 0x0C98 when an entry runs past the used length, 0x3598 when a compressed
+// key claims more bytes than the key has.
+FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
+                                IndexBlock& index);
+
+// One stored record: its slot, one serial per key that allows duplicates (in
+// key order) and the stored (possibly compressed) bytes.
+struct DataEntry {
+  uint8_t slot = 0;
+  std::vector<uint32_t> serials;
+  std::vector<uint8_t> stored;
+};
+
+struct DataBlock {
+  bool on_free_chain = false;  // type 7 instead of 6
+  uint32_t next = 0;           // free-space chain
+  std::vector<DataEntry> entries;
+};
+
+// Lock number of a record: block * 256 + slot.
+inline uint32_t record_lock_number(uint32_t block, uint8_t slot) { return block * 256 + slot; }
+
+FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Block& out);
+FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicate_keys,
+                               DataBlock& data);
+
+Block encode_free_block(uint32_t next, uint32_t block_length);
+// 0x0598 when the block is not a free block.
+FmResultCode decode_free_block(std::span<const uint8_t> block, uint32_t& next);
+
+// Record compression (header byte 20 = 2). `space` and `zero` are header
+// bytes 21 and 22.
+std::vector<uint8_t> compress_record(std::span<const uint8_t> record, uint8_t space, uint8_t zero);
+// Decodes into `area`; `length` receives the bytes delivered. 0x0398 for a
+// damaged stream; 0x0697 (a warning) when the area filled up first.
+FmResultCode expand_record(std::span<const uint8_t> stored, uint8_t space, uint8_t zero,
+                           std::span<uint8_t> area, uint32_t& length);
+// The largest stored size of a record of `length` bytes.
+inline uint32_t compressed_bound(uint32_t length) {
+  return length == 0 ? 0 : length + (length - 1) / 127 + 1;
+}
+
+// The built-in EBCDIC tables: code set 4 stores records through
+// ascii_to_ebcdic and reads them through ebcdic_to_ascii; collating sequence
+// 2 weighs keys by ebcdic_to_ascii, collating sequence 4 by ascii_to_ebcdic.
+// The two lie back to back, in the forward-and-reverse layout of a code-set
+// table.
+const std::array<uint8_t, 256>& ascii_to_ebcdic();
+const std::array<uint8_t, 256>& ebcdic_to_ascii();
+
+}  // namespace filekeeper::vxkf

@@ -1,0 +1,167 @@
+#include "files/manager/buffer_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "files/manager/cells.h"
+#include "files/manager/tests/os_test_support.h"
+
+namespace filekeeper {
+namespace {
+
+const int kDispatcher = 0;
+
+// A write that the disk refuses.
+int32_t failing_write(OsHandle, const void*, uint32_t, uint32_t* done, void*) {
+  *done = 0;
+  set_os_last_error(5);
+  return 0;
+}
+
+class BufferPoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initialize_cells();
+    os_initialize();
+    current_file() = CurrentFile{};
+  }
+  void TearDown() override {
+    while (FmFile* file = first_fm_file()) {
+      current_file().file = file;
+      drop_all_blocks();
+      os_close(file->os);
+      release_fm_file();
+    }
+    free_pool();
+    os_finish();
+  }
+  // A file of `blocks` blocks of `block_length` bytes, block i filled with 'a' + i.
+  FmFile* make_file(const std::string& name, uint32_t block_length, uint32_t blocks) {
+    std::string contents;
+    for (uint32_t i = 0; i < blocks; ++i) contents += std::string(block_length, static_cast<char>('a' + i));
+    scratch_.write(name, contents);
+    OsFile os = os_file_for(scratch_.path(name), kAccessInputOutput | kShareAll);
+    EXPECT_EQ(os_open_existing(os), kFmOk);
+    EXPECT_EQ(create_fm_file(os, 0, &kDispatcher, kOrgRelative), kFmOk);
+    FmFile* file = current_file().file;
+    file->block_length = block_length;
+    file->flags |= kFileRecordNumbered;
+    EXPECT_EQ(pool_geometry(1), kFmOk);
+    return file;
+  }
+  std::string on_disk(const std::string& name) {
+    std::FILE* f = std::fopen(scratch_.path(name).c_str(), "rb");
+    std::string data(4096, 0);
+    data.resize(std::fread(data.data(), 1, data.size(), f));
+    std::fclose(f);
+    return data;
+  }
+  ScratchFolder scratch_;
+};
+
+TEST_F(BufferPoolTest, PoolSizesAndBlockPlacement) {
+  ASSERT_EQ(build_pool(0), kFmOk);  // the default 256,000 bytes
+  EXPECT_EQ(pool_units(), 3u * 128 + 117);
+  EXPECT_EQ(far_cell_count(), 4u);
+  free_pool();
+  EXPECT_EQ(far_cell_count(), 0u);
+  ASSERT_EQ(build_pool(300), kFmOk);  // at least 512
+  EXPECT_EQ(pool_units(), 1u);
+  free_pool();
+
+  ASSERT_EQ(build_pool(65488), kFmOk);
+  make_file("one.dat", 512, 2);
+  uint8_t* small = nullptr;
+  ASSERT_EQ(read_block(0, small), kFmOk);  // takes unit 0
+  FmFile* big = make_file("big.dat", 1536, 2);
+  EXPECT_EQ(big->block_mask, 3u);
+  EXPECT_EQ(big->block_capacity, 31u + 1);  // 65,488 mod 2,048 holds one more block
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(1, data), kFmOk);
+  EXPECT_EQ(unit_index_of(data), 4u);  // a 3-unit block on a 4-unit boundary
+  EXPECT_EQ(data[0], 'b');
+  EXPECT_EQ(pool_geometry(33), kFmNoMemoryForOpen);
+  uint8_t* again = nullptr;
+  EXPECT_EQ(read_block(1, again), kFmNoBuffer);  // held by its reader
+  give_back(data);
+  ASSERT_EQ(read_block(1, again), kFmOk);
+  EXPECT_EQ(again, data);
+  give_back(again);
+}
+
+TEST_F(BufferPoolTest, TheLeastRecentlyUsedBlockMakesRoom) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("lru.dat", 512, 6);
+  uint8_t* data = nullptr;
+  for (uint32_t block : {0u, 1u, 2u, 3u, 0u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  ASSERT_EQ(read_block(4, data), kFmOk);  // block 1 is now the oldest
+  EXPECT_EQ(data[0], 'e');
+  give_back(data);
+  EXPECT_FALSE(block_cached(1));
+  EXPECT_TRUE(block_cached(0));
+  EXPECT_TRUE(block_cached(2));
+
+  // A modified block is written back before its space is reused.
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  std::memcpy(data, "MODIFIED", 8);
+  current_file().file->flags |= kFileHeldExclusively;  // mode 1 then keeps it cached
+  ASSERT_EQ(give_back_modified(data, 1), kFmOk);
+  EXPECT_EQ(on_disk("lru.dat").substr(1024, 8), "cccccccc");
+  for (uint32_t block : {3u, 0u, 4u, 5u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  EXPECT_FALSE(block_cached(2));
+  EXPECT_EQ(on_disk("lru.dat").substr(1024, 8), "MODIFIED");
+}
+
+TEST_F(BufferPoolTest, FailedWriteBacksAreReportedLater) {
+  ASSERT_EQ(build_pool(2 * 512), kFmOk);
+  FmFile* file = make_file("fail.dat", 512, 4);
+  file->flags |= kFileHeldExclusively;
+  file->os.calls.write_file = failing_write;
+  uint8_t* data = nullptr;
+  for (uint32_t block : {0u, 1u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    data[0] = 'X';
+    ASSERT_EQ(give_back_modified(data, 1), kFmOk);  // kept, not written yet
+  }
+  // Every block is modified and cannot be written: the first walk skips
+  // them, the second drops one, and the file remembers the loss.
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  EXPECT_EQ(data[0], 'c');
+  EXPECT_NE(file->flags & kFileWriteBackError, 0u);
+  // No later success hides it: the next give back modified answers it once.
+  FmResultCode stored = system_error_code(5);
+  EXPECT_EQ(give_back_modified(data, 1), stored);
+  EXPECT_EQ(file->flags & (kFileWriteBackError | kFileWriteBackReported), 0u);
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  give_back(data);
+  EXPECT_EQ(flush_blocks(kFlushWrite), stored);  // the remaining modified blocks fail now
+}
+
+TEST_F(BufferPoolTest, NewBlocksAreWrittenByFlush) {
+  ASSERT_EQ(build_pool(8 * 512), kFmOk);
+  make_file("new.dat", 512, 1);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(new_block(1, data), kFmOk);
+  std::memset(data, 'n', 512);
+  give_back(data);
+  EXPECT_EQ(on_disk("new.dat").size(), 512u);
+  ASSERT_EQ(flush_blocks(kFlushWrite | kFlushCommit), kFmOk);
+  EXPECT_EQ(on_disk("new.dat").size(), 1024u);
+  EXPECT_EQ(on_disk("new.dat")[600], 'n');
+  uint8_t* missing = nullptr;
+  EXPECT_EQ(read_block(5, missing), kFmShortBlock);  // beyond the end of the file
+  EXPECT_FALSE(block_cached(5));
+  drop_all_blocks();
+  EXPECT_FALSE(block_cached(1));
+}
+
+}  // namespace
+}  // namespace filekeeper

@@ -1,0 +1,125 @@
+// Converts Shift-JIS text to UTF-8 and back, through the conversion library
+// (which chains its own Shift-JIS step with the UCS-2 / UTF-8 converter) and
+// through the system's iconv, and prints the times and their ratio.
+//
+//   codeconv_bench [megabytes]     (default 100)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/charset_converter.h"
+#include "platform/os/dynamic_library.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Japanese-looking text: mostly kanji and kana, with ASCII words, half-width
+// kana and line ends, as in business data.
+std::string make_text(size_t size) {
+  std::string text;
+  text.reserve(size + 64);
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  while (text.size() < size) {
+    unsigned pick = next() % 100;
+    if (pick < 60) {  // kanji, rows 16-47 (lead 0x88-0x98)
+      unsigned lead = 0x89 + next() % 0x0F, trail = 0x40 + next() % 0xBC;
+      if (trail >= 0x7F) ++trail;
+      text.push_back(static_cast<char>(lead));
+      text.push_back(static_cast<char>(trail));
+    } else if (pick < 80) {  // hiragana
+      text.push_back(static_cast<char>(0x82));
+      text.push_back(static_cast<char>(0x9F + next() % 0x53));
+    } else if (pick < 95) {
+      text.push_back(static_cast<char>('a' + next() % 26));
+    } else if (pick < 98) {
+      text.push_back(static_cast<char>(0xA1 + next() % 0x3F));
+    } else {
+      text += "\r\n";
+    }
+  }
+  return text;
+}
+
+struct Library {
+  using Open = void* (*)(const char*, const char*);
+  using Convert = size_t (*)(void*, const char**, size_t*, char**, size_t*);
+  using Close = int (*)(void*);
+  Open open;
+  Convert convert;
+  Close close;
+};
+
+// Converts `in` whole; false on failure.
+bool run_library(const Library& lib, const char* to, const char* from, const std::string& in,
+                 std::string& out) {
+  void* cd = lib.open(to, from);
+  if (cd == reinterpret_cast<void*>(-1)) return false;
+  out.resize(in.size() * 2 + 16);
+  const char* source = in.data();
+  size_t source_left = in.size();
+  char* target = out.data();
+  size_t target_left = out.size();
+  size_t result = lib.convert(cd, &source, &source_left, &target, &target_left);
+  out.resize(out.size() - target_left);
+  lib.close(cd);
+  return result != static_cast<size_t>(-1);
+}
+
+bool run_glibc(const char* to, const char* from, const std::string& in, std::string& out) {
+  platform::os::CharsetConverter converter(to, from);
+  out.resize(in.size() * 2 + 16);
+  const char* source = in.data();
+  size_t source_left = in.size();
+  char* target = out.data();
+  size_t target_left = out.size();
+  auto status = converter.convert(source, source_left, target, target_left);
+  out.resize(out.size() - target_left);
+  return status == platform::os::CharsetConverter::Status::kDone;
+}
+
+template <class F>
+double seconds(F&& f) {
+  auto start = Clock::now();
+  if (!f()) {
+    std::fprintf(stderr, "conversion failed\n");
+    std::exit(1);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
+  void* handle = platform::os::load_library("iconvbridge");
+  if (handle == nullptr) {
+    std::fprintf(stderr, "%s\n", platform::os::last_library_error().c_str());
+    return 1;
+  }
+  Library lib{reinterpret_cast<Library::Open>(platform::os::find_symbol(handle, "iconv_open")),
+              reinterpret_cast<Library::Convert>(platform::os::find_symbol(handle, "iconv")),
+              reinterpret_cast<Library::Close>(platform::os::find_symbol(handle, "iconv_close"))};
+
+  const std::string sjis = make_text(megabytes << 20);
+  std::string ours_utf8, ours_back, glibc_utf8, glibc_back;
+  // The first open builds the library's Unicode table; keep it out of the timing.
+  run_library(lib, "UTF8", "sjis", "A", ours_utf8);
+
+  double ours_to = seconds([&] { return run_library(lib, "UTF8", "sjis", sjis, ours_utf8); });
+  double ours_from = seconds([&] { return run_library(lib, "sjis", "UTF8", ours_utf8, ours_back); });
+  double glibc_to = seconds([&] { return run_glibc("UTF-8", "CP932", sjis, glibc_utf8); });
+  double glibc_from = seconds([&] { return run_glibc("CP932", "UTF-8", glibc_utf8, glibc_back); });
+
+  bool same = ours_utf8 == glibc_utf8 && ours_back == sjis && glibc_back == sjis;
+  std::printf("%zu MB of Shift-JIS text (results %s)\n", megabytes, same ? "identical" : "DIFFER");
+  std::printf("%-22s %10s %10s %8s\n", "", "converters", "iconv", "ratio");
+  std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "Shift-JIS -> UTF-8", ours_to, glibc_to, glibc_to / ours_to);
+  std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "UTF-8 -> Shift-JIS", ours_from, glibc_from,
+              glibc_from / ours_from);
+  std::printf("(ratio = iconv time / converters time; 1.0 or more meets the goal)\n");
+  platform::os::free_library(handle);
+  return same ? 0 : 2;
+}

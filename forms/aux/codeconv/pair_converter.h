@@ -1,0 +1,116 @@
+// A converter for one pair of code sets: the source's reader hands each
+// character to the target's writer; the extended forms first look it up in
+// the extension table and follow the options' substitution policy.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/aux/codeconv/conversion_handle.h"
+#include "forms/aux/codeconv/entry_frame.h"
+#include "forms/aux/codeconv/extension_lookup.h"
+#include "forms/aux/codeconv/source_char.h"
+#include "forms/aux/codeconv/substitution.h"
+
+namespace codeconv {
+
+// Which lookups an extended entry makes. With `by_state`, a 7-bit JIS source
+// chooses between `single` and `kana` by the state a character was read in,
+// not by the character's class.
+struct LookupPlan {
+  ByteLookup single;
+  ByteLookup kana;
+  bool by_state;
+  bool pairs;
+  bool triples;
+};
+
+// What differs between pairs beyond their reader and writer.
+struct PairRules {
+  LookupPlan lookups;
+  // Kana characters are written as ordinary single bytes, with the test for
+  // an unmapped byte-map value (Shift-JIS and one-byte targets, and
+  // Shift-JIS to 8-bit JIS).
+  bool kana_as_single;
+};
+
+template <class Reader, class Writer, bool Extended>
+class PairConverter {
+ public:
+  PairConverter(ConversionHandle& handle, const PairRules& rules)
+      : reader_(handle),
+        writer_(handle),
+        rules_(rules),
+        policy_(Extended ? SubstitutePolicy::from_options(handle.options)
+                         : SubstitutePolicy::plain()),
+        table_(Extended ? choose_extension_table(handle) : nullptr) {}
+
+  Outcome operator()(Cursors& c) {
+    SourceChar ch;
+    if (Outcome o = reader_.read(c, ch)) return o;
+    if (ch.type == SourceChar::kShift) return kDone;
+    if (Outcome o = write(c, ch)) return o;
+    c.consume(ch.length);
+    return kDone;
+  }
+
+ private:
+  Outcome write(Cursors& c, const SourceChar& ch) {
+    if (Extended && table_ != nullptr) {
+      if (const ExtensionEntry* entry = lookup(ch)) {
+        return write_table_result(c, writer_, *entry, ch.length);
+      }
+    }
+    switch (ch.type) {
+      case SourceChar::kKana:
+        if (!rules_.kana_as_single) return writer_.kana(c, ch.value, ch.length);
+        [[fallthrough]];
+      case SourceChar::kSingle:
+        if (ch.value == kNoMapping) return substitute(c, writer_, policy_, false, ch.length);
+        return writer_.single(c, ch.value, ch.length);
+      case SourceChar::kPair:
+        if (Writer::kHoldsPairs && !ch.unmappable) {
+          return writer_.pair(c, ch.jis[0], ch.jis[1], ch.length);
+        }
+        [[fallthrough]];
+      default:
+        return substitute(c, writer_, policy_, true, ch.length);
+    }
+  }
+
+  const ExtensionEntry* lookup(const SourceChar& ch) const {
+    const LookupPlan& plan = rules_.lookups;
+    switch (ch.type) {
+      case SourceChar::kSingle:
+      case SourceChar::kKana: {
+        bool as_kana = plan.by_state ? ch.kana_state : ch.type == SourceChar::kKana;
+        return find_byte(*table_, as_kana ? plan.kana : plan.single, ch.key[0]);
+      }
+      case SourceChar::kPair:
+        return plan.pairs ? find_pair(*table_, ch.key[0], ch.key[1]) : nullptr;
+      case SourceChar::kTriple:
+        return plan.triples ? find_triple(*table_, ch.key[0], ch.key[1]) : nullptr;
+      default:
+        return nullptr;
+    }
+  }
+
+  Reader reader_;
+  Writer writer_;
+  const PairRules& rules_;
+  SubstitutePolicy policy_;
+  const ExtensionTable* table_;
+};
+
+template <class Reader, class Writer, bool Extended>
+int32_t convert_pair(ConversionHandle* handle, const uint8_t** input, uint32_t* input_left,
+                     uint8_t** output, uint32_t* output_left, const PairRules& rules) {
+  PairConverter<Reader, Writer, Extended> converter(*handle, rules);
+  return run_entry(handle, input, input_left, output, output_left, converter);
+}
+
+// Lookup masks: kinds 1 and 2 are single bytes, kind 3 kana.
+inline constexpr uint8_t kSingleKinds = 0x01 | 0x02;
+inline constexpr uint8_t kKanaKind = 0x04;
+inline constexpr uint8_t kAllByteKinds = kSingleKinds | kKanaKind;
+
+}  // namespace codeconv

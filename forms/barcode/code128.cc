@@ -1,0 +1,365 @@
+#include "forms/barcode/code128.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "forms/barcode/barcode.h"
+#include "forms/barcode/check_characters.h"
+#include "forms/barcode/linear_drawing.h"
+#include "forms/barcode/linear_fit.h"
+#include "forms/barcode/text_font.h"
+#include "platform/gdi/device_context.h"
+
+namespace barsymbols {
+
+namespace {
+
+constexpr uint8_t kMarkA = 103, kMarkB = 104, kMarkC = 105, kMarkAorB = 106;
+constexpr uint8_t kCodeC = 99, kCodeB = 100, kCodeA = 101, kShift = 98;
+constexpr uint8_t kValueFnc1 = 102, kValueFnc2 = 97, kValueFnc3 = 96;
+
+// Element widths of the 106 characters, bar first, 11 modules each.
+constexpr const char* kWidths[106] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232"};
+
+// The pattern table: 11 bits per value, a set bit a bar module. Value 0 is
+// kept under code 110, as code 0 ends a table.
+constexpr std::array<PatternEntry, 107> make_table() {
+  std::array<PatternEntry, 107> t{};
+  for (uint32_t v = 0; v < 106; ++v) {
+    uint32_t bits = 0;
+    int module = 0;
+    bool bar = true;
+    for (const char* w = kWidths[v]; *w != 0; ++w, bar = !bar)
+      for (int k = 0; k < *w - '0'; ++k, ++module)
+        if (bar) bits |= 1u << (31 - module);
+    t[v] = {v == 0 ? 110u : v,
+            {uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits)}};
+  }
+  t[106] = {0, {}};
+  return t;
+}
+constexpr std::array<PatternEntry, 107> kTable = make_table();
+constexpr const char kStop[] = "1100011101011";
+
+enum Class : uint8_t { kNone = 0 };
+
+bool set_a_only(int c) { return c >= 0 && c <= 0x1F; }
+bool set_b_only(int c) { return c >= 0x60 && c <= 0x7F; }
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// The set a mark-resolved A-or-B character takes: B when the next set mark
+// further on is B, else A.
+uint8_t resolve_a_or_b(const std::vector<uint8_t>& marked, size_t from) {
+  for (size_t i = from; i < marked.size(); ++i) {
+    if (marked[i] == kMarkA || marked[i] == kMarkC) return kMarkA;
+    if (marked[i] == kMarkB) return kMarkB;
+  }
+  return kMarkA;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Code128Encode(const uint8_t* data, int32_t length) {
+  std::vector<uint8_t> out;
+  uint8_t current = kNone;
+  int32_t i = 0;
+  while (i < length) {
+    uint8_t c = data[i];
+    if (c == kFnc1) {
+      if (current == kNone) {
+        out.push_back(kMarkC);
+        current = kMarkC;
+      }
+      out.push_back(kValueFnc1);
+      ++i;
+    } else if (c == kFnc2 || c == kFnc3) {
+      if (current == kNone || current == kMarkC) {
+        out.push_back(kMarkAorB);
+        current = kMarkAorB;
+      }
+      out.push_back(c == kFnc2 ? kValueFnc2 : kValueFnc3);
+      ++i;
+    } else if (c == kFnc4) {
+      int next = i + 1 < length ? data[i + 1] : -1;
+      if (current == kMarkA && !set_b_only(next)) {
+        out.push_back(101);
+      } else if (current == kMarkB && !set_a_only(next)) {
+        out.push_back(100);
+      } else if (set_b_only(next)) {
+        out.push_back(kMarkB);
+        current = kMarkB;
+        out.push_back(100);
+      } else {
+        out.push_back(kMarkA);
+        current = kMarkA;
+        out.push_back(101);
+      }
+      ++i;
+      if (next >= 0 && next <= 0x7F) {
+        bool in_a = current == kMarkA || current == kMarkAorB;
+        out.push_back(uint8_t(in_a && next <= 0x1F ? next + 64 : next - 32));
+        ++i;
+      }
+    } else {
+      uint8_t cls;
+      if (is_digit(c) && i + 1 < length && is_digit(data[i + 1])) cls = kMarkC;
+      else if (c >= 0x20 && c <= 0x5F) cls = kMarkAorB;
+      else if (c <= 0x1F) cls = kMarkA;
+      else if (c >= 0x60 && c <= 0x7F) cls = kMarkB;
+      else return {};
+      if (cls != current) out.push_back(cls);
+      current = cls;
+      if (cls == kMarkC) {
+        out.push_back(uint8_t((c - '0') * 10 + (data[i + 1] - '0')));
+        i += 2;
+      } else {
+        out.push_back(uint8_t(cls == kMarkA ? c + 64 : c - 32));
+        ++i;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> Code128Finish(const std::vector<uint8_t>& marked) {
+  std::vector<uint8_t> out;
+  if (marked.empty()) return out;
+  uint8_t first = marked[0];
+  if (first == kMarkAorB) first = resolve_a_or_b(marked, 1);
+  if (first < kMarkA) first = kMarkA;  // data without a leading mark cannot occur
+  out.push_back(first);  // Start A/B/C have the mark's value
+  uint8_t current = first;
+  for (size_t i = 1; i < marked.size(); ++i) {
+    uint8_t v = marked[i];
+    if (v < 103) {
+      out.push_back(v);
+    } else if (v == kMarkA) {
+      if (current != kMarkA) out.push_back(kCodeA);
+      current = kMarkA;
+    } else if (v == kMarkB) {
+      if (current != kMarkB) out.push_back(kCodeB);
+      current = kMarkB;
+    } else if (v == kMarkC) {
+      if (current != kMarkC) out.push_back(kCodeC);
+      current = kMarkC;
+    } else if (v == kMarkAorB && current == kMarkC) {
+      current = resolve_a_or_b(marked, i + 1);
+      out.push_back(current == kMarkB ? kCodeB : kCodeA);
+    }
+  }
+  // A single character of the other set between two of one set becomes a
+  // shift.
+  std::vector<uint8_t> shifted{out[0]};
+  uint8_t set = out[0];
+  for (size_t i = 1; i < out.size(); ++i) {
+    uint8_t v = out[i];
+    if (v == kCodeB && set == kMarkA && i + 2 < out.size() && out[i + 2] == kCodeA) {
+      shifted.push_back(kShift);
+      shifted.push_back(out[i + 1]);
+      i += 2;
+    } else if (v == kCodeA && set == kMarkB && i + 2 < out.size() && out[i + 2] == kCodeB) {
+      shifted.push_back(kShift);
+      shifted.push_back(out[i + 1]);
+      i += 2;
+    } else {
+      // In its own set 100 and 101 are FNC4 and 99 is data: no change then.
+      if (v == kCodeC) set = kMarkC;
+      else if (v == kCodeB) set = kMarkB;
+      else if (v == kCodeA) set = kMarkA;
+      shifted.push_back(v);
+    }
+  }
+  return shifted;
+}
+
+namespace {
+
+// The set in force after the last value: from the last Code A/B/C (or FNC4
+// of that set) scanning backwards, else the start's set.
+uint8_t set_at_end(const std::vector<uint8_t>& values) {
+  uint8_t start = values[0];
+  for (size_t i = values.size(); i-- > 1;) {
+    uint8_t v = values[i];
+    if (v == kCodeC) return kMarkC;
+    if (v == kCodeB) return kMarkB;  // Code B, or FNC4 of set B
+    if (v == kCodeA) return kMarkA;  // Code A, or FNC4 of set A
+  }
+  return start;
+}
+
+int check_step(Code128State& s) {
+  if (s.flags & kFlagVerifyCheck) {
+    if (s.values.size() < 2) return s.fail(kErrLength);
+    int32_t check = CheckMod103(s.values.data(), int32_t(s.values.size()) - 1);
+    if (check != s.values.back()) return s.fail(kErrCheckCharacter);
+    s.check = check;
+    return 1;
+  }
+  if (!(s.flags & kFlagAddCheck)) {
+    s.check = 0;
+    return 1;
+  }
+  int32_t check = CheckMod103(s.values.data(), int32_t(s.values.size()));
+  uint8_t set = set_at_end(s.values);
+  s.values.push_back(uint8_t(check));
+  s.check = check;
+  if (s.flags & kFlagHideCheck) return 1;
+  if (set == kMarkA) {
+    if (check < 64) s.text.push_back(char(check + 32));
+    else if (check < 96) s.text.push_back(char(check - 64));
+  } else if (set == kMarkB) {
+    if (check < 96) s.text.push_back(char(check + 32));
+  } else if (check < 100) {
+    s.text.push_back(char('0' + check / 10));
+    s.text.push_back(char('0' + check % 10));
+  }
+  return 1;
+}
+
+}  // namespace
+
+int Code128Prepare(Code128State& s, const BarCodeRequest& r, bool second_generation) {
+  s.flags = r.flags & (second_generation ? 0x9E9D9645u : 0x9E9D9245u);
+  if (int32_t(r.length) <= 0) return s.fail(kErrLength);
+  s.text.assign(r.data, r.length);
+  s.text.reserve(r.length + 3);
+  std::vector<uint8_t> marked =
+      Code128Encode(reinterpret_cast<const uint8_t*>(r.data), int32_t(r.length));
+  if (marked.empty()) return s.fail(kErrCharacter);
+  s.values = Code128Finish(marked);
+  if (!s.take_options(r)) return 0;
+  if (!check_step(s)) return 0;
+  std::string kept;
+  for (char c : s.text) {
+    auto b = static_cast<uint8_t>(c);
+    if (b >= 0x20 && b != 0x7F && b < 0x80) kept.push_back(c);
+  }
+  s.text = kept;
+  return 1;
+}
+
+int Code128LayOut(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs,
+                  const BarWidthCorrection* corrections) {
+  int32_t q2 = s.minimum_quiet_pair(dc);
+  // Modules in drawing order (reversed at 180 and 270).
+  std::vector<uint8_t> modules;
+  modules.reserve(s.values.size() * 11 + 13);
+  for (uint8_t v : s.values) {
+    const PatternEntry* e = nullptr;
+    for (const PatternEntry& p : kTable)
+      if (p.code == (v == 0 ? 110u : v)) e = &p;
+    if (e == nullptr || v > 105) return s.fail(kErrCharacter);
+    for (int k = 0; k < 11; ++k) modules.push_back((e->pattern[k / 8] >> (7 - k % 8)) & 1);
+  }
+  for (const char* m = kStop; *m != 0; ++m) modules.push_back(*m == '1');
+  if (s.rotation == 180 || s.rotation == 270) std::reverse(modules.begin(), modules.end());
+  int32_t n = int32_t(modules.size());
+
+  int32_t along = s.extent_along();
+  int32_t across_extent = s.extent_across();
+  int32_t m = s.module_width;
+  if (!(s.flags & kFlagModuleWidth)) {
+    if (along <= 0) return s.fail(kErrParameter);
+    bool bars_only = s.flags & kFlagBarsOnly;
+    m = std::max(1, bars_only ? along / n : along / (n + 20));
+    if (m * 20 < q2 && !(bars_only && !(s.flags & kFlagQuietZonesCount)))
+      m = std::max(1, (along - q2) / n);
+  }
+  s.module_width = m;
+  l = SymbolLayout{};
+  l.rotation = s.rotation;
+  l.module_width = m;
+  l.character_width = 11 * m;
+  l.text_gap = s.text_gap;
+
+  // Runs of like modules, with the second generation's corrections.
+  bool correct = corrections != nullptr && (s.flags & kFlagCorrections);
+  runs.clear();
+  int64_t bars_length = 0;
+  for (int32_t i = 0; i < n;) {
+    int32_t k = i;
+    while (k < n && modules[k] == modules[i]) ++k;
+    int32_t count = k - i;
+    int64_t width = int64_t(count) * m;
+    if (correct) width += modules[i] ? corrections->bar(count) : corrections->space(count);
+    if (width > 0x7FFFFFFF) return s.fail(kErrLayout);
+    if (correct && width < 1) return s.fail(kErrParameter);
+    runs.push_back(int32_t(width));
+    bars_length += width;
+    i = k;
+  }
+  if (bars_length > 0x3FFFFFFF) return s.fail(kErrLayout);
+  s.bars_length = int32_t(bars_length);
+  int32_t q = 10 * m;
+  if (2 * q < q2) q = (q2 + 1) / 2;
+  s.quiet_zone = q;
+  s.full_length = s.bars_length + 2 * q;
+
+  int32_t chars = int32_t(s.text.size());
+  if (s.flags & kFlagNoText) {
+    l.text_gap = 0;
+    s.text_gap = 0;
+  } else if (chars > 0) {
+    l.text_cell_width = s.bars_length / chars;
+    l.text_pitch_gap = 0;
+    s.text_height = TextHeightForWidth(l.text_cell_width);
+    l.text_line_height = s.text_height + l.text_gap;
+  } else {
+    s.text_height = (s.flags & kFlagBarHeight) ? across_extent - s.bar_height - l.text_gap
+                                               : across_extent / 4;
+  }
+  return s.fit_and_place(l, l.text_cell_width + l.text_pitch_gap, 0, q, true);
+}
+
+void Code128WriteBack(BarCodeRequest& r, const Code128State& s) {
+  s.write_common(r);
+  r.element_ratio = 0;
+  r.character_gap = 0;
+  r.extension = 0;
+}
+
+namespace {
+
+int run(Hdc dc, BarCodeRequest* r, const BarWidthCorrection* corrections, bool draw) {
+  try {
+    Code128State s;
+    SymbolLayout layout;
+    BarRunList runs;
+    if (!Code128Prepare(s, *r, corrections != nullptr) ||
+        !Code128LayOut(dc, s, layout, runs, corrections)) {
+      r->error = s.error;
+      return 0;
+    }
+    Code128WriteBack(*r, s);
+    if (!draw) return 1;
+    return s.draw(dc, runs, layout, s.text.data(), int32_t(s.text.size()), &r->error);
+  } catch (const std::bad_alloc&) {
+    r->error = kErrMemory;
+    return 0;
+  }
+}
+
+}  // namespace
+
+int Code128Draw(Hdc dc, BarCodeRequest* r, const BarWidthCorrection* c) {
+  return run(dc, r, c, true);
+}
+
+int Code128Size(Hdc dc, BarCodeRequest* r, const BarWidthCorrection* c) {
+  return run(dc, r, c, false);
+}
+
+}  // namespace barsymbols

@@ -1,0 +1,23 @@
+// The linear symbologies the library draws, and their routines. A type that
+// is not listed is unknown to the drawing and size entries (error 256).
+#pragma once
+
+#include "forms/barcode/code128.h"
+#include "forms/barcode/request.h"
+#include "forms/barcode/two_of_five.h"
+#include "forms/barcode/wide_narrow.h"
+
+namespace barsymbols {
+
+// X(type, draw routine, size routine)
+#define BARSYMBOLS_LINEAR_SYMBOLOGIES(X)                       \
+  X(kTypeNw7, NW7Draw, NW7Size)                                \
+  X(kTypeCode39, Code39Draw, Code39Size)                       \
+  X(kTypeCode128, Code128Draw, Code128Size)                    \
+  X(kTypeItf, ItfDraw, ItfSize)                                \
+  X(kTypeIndustrial2of5, Industrial2of5Draw, Industrial2of5Size) \
+  X(kTypeItf14, Itf14Draw, Itf14Size)                          \
+  X(kTypeItf16, Itf16Draw, Itf16Size)                          \
+  X(kTypeItf6, Itf6Draw, Itf6Size)
+
+}  // namespace barsymbols

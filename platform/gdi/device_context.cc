@@ -1,0 +1,562 @@
+#include "platform/gdi/device_context.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/os/settings.h"
+
+namespace platform::gdi {
+
+struct DeviceContext::State {
+  Mapping mapping;
+  Pen* pen;
+  Brush* brush;
+  Font* font;
+  Color text_color;
+  Color background_color;
+  bool background_opaque;
+  std::unique_ptr<Region> clip;
+  Point position;
+};
+
+namespace {
+
+void set_color(cairo_t* cr, Color c) {
+  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                       ((c >> 16) & 0xFF) / 255.0);
+}
+
+bool variable_extents(MapMode m) { return m == MapMode::kIsotropic || m == MapMode::kAnisotropic; }
+
+}  // namespace
+
+DeviceContext::DeviceContext(Kind kind, cairo_surface_t* surface, int32_t width, int32_t height,
+                             int32_t dpi_x, int32_t dpi_y)
+    : kind_(kind), surface_(surface), width_(width), height_(height), dpi_x_(dpi_x),
+      dpi_y_(dpi_y), mapping_(dpi_x, dpi_y), pen_(stock_black_pen()),
+      brush_(stock_white_brush()), font_(stock_system_font()) {}
+
+DeviceContext::~DeviceContext() {
+  for (auto& s : saved_) {
+    s.pen->selections_--;
+    s.brush->selections_--;
+    s.font->selections_--;
+  }
+  pen_->selections_--;
+  brush_->selections_--;
+  font_->selections_--;
+  if (bitmap_ != nullptr) bitmap_->selections_--;
+  delete default_bitmap_;
+  // A PDF document is written out when its surface is finished; a recording
+  // may still be referenced by a metafile and must not be finished here.
+  if (kind_ == Kind::kPdf) cairo_surface_finish(surface_);
+  if (kind_ != Kind::kMemory) cairo_surface_destroy(surface_);
+}
+
+DeviceContext* DeviceContext::create_image(int32_t width, int32_t height, int32_t dpi_x,
+                                           int32_t dpi_y) {
+  if (width <= 0 || height <= 0 || dpi_x <= 0 || dpi_y <= 0) return nullptr;
+  Bitmap* page = create_bitmap(width, height, 32, nullptr);
+  if (page == nullptr) return nullptr;
+  cairo_surface_t* s = cairo_surface_reference(page->surface());
+  delete_object(page);
+  auto* dc = new DeviceContext(Kind::kImage, s, width, height, dpi_x, dpi_y);
+  return dc;
+}
+
+DeviceContext* DeviceContext::create_pdf(const std::string& path, int32_t width, int32_t height,
+                                         int32_t dpi) {
+  if (width <= 0 || height <= 0 || dpi <= 0) return nullptr;
+  double scale = 72.0 / dpi;
+  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), width * scale, height * scale);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  auto* dc = new DeviceContext(Kind::kPdf, s, width, height, dpi, dpi);
+  dc->device_scale_ = scale;
+  return dc;
+}
+
+DeviceContext* DeviceContext::create_memory(DeviceContext* reference) {
+  if (reference == nullptr || os::fault_injected("gdi_memory_dc")) return nullptr;
+  Bitmap* initial = create_bitmap(1, 1, 1, nullptr);
+  if (initial == nullptr) return nullptr;
+  auto* dc = new DeviceContext(Kind::kMemory, initial->surface(), 1, 1, reference->dpi_x_,
+                               reference->dpi_y_);
+  dc->default_bitmap_ = initial;
+  dc->bitmap_ = initial;
+  initial->selections_++;
+  return dc;
+}
+
+void DeviceContext::destroy(DeviceContext* dc) { delete dc; }
+
+int32_t DeviceContext::device_cap(DeviceCap cap) const {
+  switch (cap) {
+    case DeviceCap::kPixelsPerInchX: return dpi_x_;
+    case DeviceCap::kPixelsPerInchY: return dpi_y_;
+    case DeviceCap::kWidthPixels: return width_;
+    case DeviceCap::kHeightPixels: return height_;
+    case DeviceCap::kBitsPerPixel:
+      return kind_ == Kind::kMemory && bitmap_ != nullptr ? bitmap_->bits_per_pixel() : 32;
+  }
+  return 0;
+}
+
+MapMode DeviceContext::set_map_mode(MapMode mode) {
+  MapMode previous = mapping_.mode();
+  mapping_.set_mode(mode);
+  return previous;
+}
+
+Point DeviceContext::set_window_origin(Point p) {
+  Point previous = mapping_.window_origin();
+  mapping_.set_window_origin(p);
+  return previous;
+}
+
+Point DeviceContext::set_viewport_origin(Point p) {
+  Point previous = mapping_.viewport_origin();
+  mapping_.set_viewport_origin(p);
+  return previous;
+}
+
+bool DeviceContext::set_window_extent(Extent e, Extent* previous) {
+  if (previous != nullptr) *previous = mapping_.window_extent();
+  // The fixed modes ignore the request and report success.
+  return mapping_.set_window_extent(e) || !variable_extents(mapping_.mode());
+}
+
+bool DeviceContext::set_viewport_extent(Extent e, Extent* previous) {
+  if (previous != nullptr) *previous = mapping_.viewport_extent();
+  return mapping_.set_viewport_extent(e) || !variable_extents(mapping_.mode());
+}
+
+void DeviceContext::to_device(Point* points, int count) const {
+  for (int i = 0; i < count; ++i) points[i] = mapping_.to_device(points[i]);
+}
+
+void DeviceContext::to_logical(Point* points, int count) const {
+  for (int i = 0; i < count; ++i) points[i] = mapping_.to_logical(points[i]);
+}
+
+void DeviceContext::select_into_slot(Object* object, Object** slot) {
+  (*slot)->selections_--;
+  object->selections_++;
+  *slot = object;
+}
+
+Object* DeviceContext::select(Object* object) {
+  if (object == nullptr) return nullptr;
+  Object* previous = nullptr;
+  switch (object->kind()) {
+    case ObjectKind::kPen:
+      previous = pen_;
+      select_into_slot(object, reinterpret_cast<Object**>(&pen_));
+      break;
+    case ObjectKind::kBrush:
+      previous = brush_;
+      select_into_slot(object, reinterpret_cast<Object**>(&brush_));
+      break;
+    case ObjectKind::kFont:
+      previous = font_;
+      select_into_slot(object, reinterpret_cast<Object**>(&font_));
+      break;
+    case ObjectKind::kBitmap: {
+      auto* bitmap = static_cast<Bitmap*>(object);
+      if (kind_ != Kind::kMemory) return nullptr;
+      if (bitmap != bitmap_ && bitmap->selections_ > 0) return nullptr;
+      previous = bitmap_;
+      select_into_slot(object, reinterpret_cast<Object**>(&bitmap_));
+      attach(bitmap->surface(), bitmap->width(), bitmap->height());
+      break;
+    }
+    case ObjectKind::kRegion:
+      return nullptr;
+  }
+  return previous;
+}
+
+void DeviceContext::attach(cairo_surface_t* surface, int32_t width, int32_t height) {
+  surface_ = surface;
+  width_ = width;
+  height_ = height;
+}
+
+Color DeviceContext::set_text_color(Color c) { return std::exchange(text_color_, c); }
+Color DeviceContext::set_background_color(Color c) { return std::exchange(background_color_, c); }
+bool DeviceContext::set_background_opaque(bool o) { return std::exchange(background_opaque_, o); }
+
+RegionKind DeviceContext::select_clip_region(const Region* region) {
+  if (region == nullptr) {
+    clip_.reset();
+    return RegionKind::kSimple;
+  }
+  clip_ = std::make_unique<Region>(*region);
+  return clip_->kind_of();
+}
+
+RegionKind DeviceContext::combine_clip_region(const Region* region, RegionOp op) {
+  if (region == nullptr) {
+    if (op != RegionOp::kCopy) return RegionKind::kError;
+    clip_.reset();
+    return RegionKind::kSimple;
+  }
+  if (!clip_) {
+    // No clipping means the whole surface: combining starts from it.
+    clip_ = std::make_unique<Region>(Rect{0, 0, width_, height_});
+  }
+  return clip_->combine(*region, op);
+}
+
+int DeviceContext::get_clip_region(Region* out) const {
+  if (!clip_) return 0;
+  out->combine(*clip_, RegionOp::kCopy);
+  return 1;
+}
+
+RegionKind DeviceContext::intersect_clip_rect(const Rect& logical) {
+  Point p[2] = {{logical.left, logical.top}, {logical.right, logical.bottom}};
+  to_device(p, 2);
+  Region r(Rect{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
+                std::max(p[0].y, p[1].y)});
+  return combine_clip_region(&r, RegionOp::kAnd);
+}
+
+int DeviceContext::save() {
+  State s{mapping_, pen_, brush_, font_, text_color_, background_color_, background_opaque_,
+          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_};
+  pen_->selections_++;
+  brush_->selections_++;
+  font_->selections_++;
+  saved_.push_back(std::move(s));
+  return int(saved_.size());
+}
+
+bool DeviceContext::restore(int which) {
+  int depth = int(saved_.size());
+  int target = which > 0 ? which : depth + which + 1;
+  if (target < 1 || target > depth) return false;
+  while (int(saved_.size()) > target) {
+    State& s = saved_.back();
+    s.pen->selections_--;
+    s.brush->selections_--;
+    s.font->selections_--;
+    saved_.pop_back();
+  }
+  State& s = saved_.back();
+  pen_->selections_--;
+  brush_->selections_--;
+  font_->selections_--;
+  mapping_ = s.mapping;
+  pen_ = s.pen;
+  brush_ = s.brush;
+  font_ = s.font;
+  text_color_ = s.text_color;
+  background_color_ = s.background_color;
+  background_opaque_ = s.background_opaque;
+  clip_ = std::move(s.clip);
+  position_ = s.position;
+  saved_.pop_back();
+  return true;
+}
+
+cairo_surface_t* DeviceContext::target() const { return surface_; }
+
+cairo_t* DeviceContext::begin() {
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
+  if (clip_) {
+    int n = cairo_region_num_rectangles(clip_->native());
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(clip_->native(), i, &r);
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(cr);
+  }
+  return cr;
+}
+
+void DeviceContext::end(cairo_t* cr) { cairo_destroy(cr); }
+
+void DeviceContext::fill_device_rect(cairo_t* cr, int32_t l, int32_t t, int32_t r, int32_t b,
+                                     Color c) {
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  if (r == l || b == t) return;
+  set_color(cr, c);
+  cairo_rectangle(cr, l, t, r - l, b - t);
+  cairo_fill(cr);
+}
+
+int32_t DeviceContext::pen_pixels() const {
+  int32_t w = std::abs(mapping_.width_to_device(pen_->width));
+  return w < 1 ? 1 : w;
+}
+
+Point DeviceContext::move_to(Point p) { return std::exchange(position_, p); }
+
+bool DeviceContext::line_to(Point p) {
+  Point from = mapping_.to_device(position_);
+  Point to = mapping_.to_device(p);
+  position_ = p;
+  if (pen_->style == PenStyle::kNull) return true;
+  cairo_t* cr = begin();
+  int32_t w = pen_pixels();
+  int32_t lo = -(w / 2);
+  int32_t hi = w - w / 2;
+  if (from.x == to.x) {
+    // The start pixel is drawn, the end pixel is not.
+    int32_t t = from.y < to.y ? from.y : to.y + 1;
+    int32_t b = from.y < to.y ? to.y : from.y + 1;
+    fill_device_rect(cr, from.x + lo, t, from.x + hi, b, pen_->color);
+  } else if (from.y == to.y) {
+    int32_t l = from.x < to.x ? from.x : to.x + 1;
+    int32_t r = from.x < to.x ? to.x : from.x + 1;
+    fill_device_rect(cr, l, from.y + lo, r, from.y + hi, pen_->color);
+  } else {
+    stroke_path(cr, {from, to}, false);
+  }
+  end(cr);
+  return true;
+}
+
+void DeviceContext::stroke_path(cairo_t* cr, const std::vector<Point>& pts, bool closed) {
+  if (pen_->style == PenStyle::kNull || pts.empty()) return;
+  set_color(cr, pen_->color);
+  cairo_set_line_width(cr, pen_pixels());
+  cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
+  for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+  if (closed) cairo_close_path(cr);
+  cairo_stroke(cr);
+}
+
+bool DeviceContext::fill_rect(const Rect& r, const Brush* brush) {
+  if (brush == nullptr) return false;
+  if (brush->style == BrushStyle::kNull) return true;
+  Point p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  to_device(p, 2);
+  cairo_t* cr = begin();
+  fill_device_rect(cr, p[0].x, p[0].y, p[1].x, p[1].y, brush->color);
+  end(cr);
+  return true;
+}
+
+bool DeviceContext::rectangle(const Rect& r) {
+  Point p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  to_device(p, 2);
+  int32_t l = std::min(p[0].x, p[1].x), rr = std::max(p[0].x, p[1].x);
+  int32_t t = std::min(p[0].y, p[1].y), b = std::max(p[0].y, p[1].y);
+  cairo_t* cr = begin();
+  if (brush_->style != BrushStyle::kNull) fill_device_rect(cr, l, t, rr, b, brush_->color);
+  if (pen_->style != PenStyle::kNull) {
+    int32_t w = std::min({pen_pixels(), (rr - l + 1) / 2, (b - t + 1) / 2});
+    fill_device_rect(cr, l, t, rr, t + w, pen_->color);
+    fill_device_rect(cr, l, b - w, rr, b, pen_->color);
+    fill_device_rect(cr, l, t, l + w, b, pen_->color);
+    fill_device_rect(cr, rr - w, t, rr, b, pen_->color);
+  }
+  end(cr);
+  return true;
+}
+
+bool DeviceContext::ellipse(const Rect& r) {
+  Point p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  to_device(p, 2);
+  double l = std::min(p[0].x, p[1].x), rr = std::max(p[0].x, p[1].x);
+  double t = std::min(p[0].y, p[1].y), b = std::max(p[0].y, p[1].y);
+  if (rr - l < 1 || b - t < 1) return true;
+  cairo_t* cr = begin();
+  double inset = pen_->style == PenStyle::kNull ? 0 : pen_pixels() / 2.0;
+  cairo_save(cr);
+  cairo_translate(cr, (l + rr) / 2, (t + b) / 2);
+  cairo_scale(cr, std::max((rr - l) / 2 - inset, 0.5), std::max((b - t) / 2 - inset, 0.5));
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  if (brush_->style != BrushStyle::kNull) {
+    set_color(cr, brush_->color);
+    cairo_fill_preserve(cr);
+  }
+  if (pen_->style != PenStyle::kNull) {
+    set_color(cr, pen_->color);
+    cairo_set_line_width(cr, pen_pixels());
+    cairo_stroke(cr);
+  }
+  end(cr);
+  return true;
+}
+
+bool DeviceContext::polygon(const Point* points, int count) {
+  if (points == nullptr || count < 2) return false;
+  std::vector<Point> pts(points, points + count);
+  to_device(pts.data(), count);
+  cairo_t* cr = begin();
+  if (brush_->style != BrushStyle::kNull) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_move_to(cr, pts[0].x, pts[0].y);
+    for (int i = 1; i < count; ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
+    cairo_close_path(cr);
+    set_color(cr, brush_->color);
+    cairo_fill(cr);
+  }
+  stroke_path(cr, pts, true);
+  end(cr);
+  return true;
+}
+
+bool DeviceContext::polyline(const Point* points, int count) {
+  if (points == nullptr || count < 2) return false;
+  std::vector<Point> pts(points, points + count);
+  to_device(pts.data(), count);
+  cairo_t* cr = begin();
+  stroke_path(cr, pts, false);
+  end(cr);
+  return true;
+}
+
+namespace {
+
+// Selects the font's face and pixel size into `cr`. A positive height is the
+// cell height (ascent plus descent), a negative one the character height.
+void apply_font(cairo_t* cr, const Font::Description& f, int32_t device_height) {
+  cairo_select_font_face(cr, f.face.c_str(),
+                         f.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         f.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  int32_t h = device_height == 0 ? 16 : std::abs(device_height);
+  cairo_set_font_size(cr, h);
+  if (device_height > 0) {
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    if (fe.ascent + fe.descent > 0) cairo_set_font_size(cr, h * h / (fe.ascent + fe.descent));
+  }
+  cairo_font_options_t* opts = cairo_font_options_create();
+  cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, opts);
+  cairo_font_options_destroy(opts);
+}
+
+}  // namespace
+
+Extent DeviceContext::text_extent(std::string_view text) {
+  cairo_t* cr = begin();
+  apply_font(cr, font_->description, mapping_.height_to_device(font_->description.height));
+  std::string s(text);
+  cairo_text_extents_t te;
+  cairo_font_extents_t fe;
+  cairo_text_extents(cr, s.c_str(), &te);
+  cairo_font_extents(cr, &fe);
+  end(cr);
+  // Back to logical units.
+  int32_t w = int32_t(std::lround(te.x_advance));
+  int32_t h = int32_t(std::lround(fe.ascent + fe.descent));
+  return {std::abs(mul_div(w, mapping_.window_extent().cx, mapping_.viewport_extent().cx)),
+          std::abs(mul_div(h, mapping_.window_extent().cy, mapping_.viewport_extent().cy))};
+}
+
+bool DeviceContext::text_out(Point p, std::string_view text) {
+  Point d = mapping_.to_device(p);
+  cairo_t* cr = begin();
+  const Font::Description& f = font_->description;
+  apply_font(cr, f, mapping_.height_to_device(f.height));
+  std::string s(text);
+  cairo_font_extents_t fe;
+  cairo_text_extents_t te;
+  cairo_font_extents(cr, &fe);
+  cairo_text_extents(cr, s.c_str(), &te);
+  cairo_translate(cr, d.x, d.y);
+  // Escapement is counter-clockwise on the page; y points down here.
+  cairo_rotate(cr, -f.escapement * M_PI / 1800.0);
+  if (background_opaque_) {
+    set_color(cr, background_color_);
+    cairo_rectangle(cr, 0, 0, te.x_advance, fe.ascent + fe.descent);
+    cairo_fill(cr);
+  }
+  set_color(cr, text_color_);
+  cairo_move_to(cr, 0, fe.ascent);
+  cairo_show_text(cr, s.c_str());
+  end(cr);
+  return true;
+}
+
+bool DeviceContext::set_pixel(Point p, Color c) {
+  Point d = mapping_.to_device(p);
+  cairo_t* cr = begin();
+  fill_device_rect(cr, d.x, d.y, d.x + 1, d.y + 1, c);
+  end(cr);
+  return true;
+}
+
+Color DeviceContext::pixel(Point d) const {
+  if (cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) return kWhite;
+  if (d.x < 0 || d.y < 0 || d.x >= width_ || d.y >= height_) return kWhite;
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  int stride = cairo_image_surface_get_stride(surface_);
+  uint32_t v = reinterpret_cast<const uint32_t*>(data + d.y * stride)[d.x];
+  return rgb(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
+}
+
+bool DeviceContext::stretch_blt(const Rect& dest, DeviceContext* source, const Rect& src) {
+  if (source == nullptr || os::fault_injected("gdi_bit_blt")) return false;
+  Point dp[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
+  to_device(dp, 2);
+  Point sp[2] = {{src.left, src.top}, {src.right, src.bottom}};
+  source->to_device(sp, 2);
+  int32_t dw = dp[1].x - dp[0].x, dh = dp[1].y - dp[0].y;
+  int32_t sw = sp[1].x - sp[0].x, sh = sp[1].y - sp[0].y;
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return true;
+  cairo_surface_t* from = source->target();
+  // A copy within one surface reads a snapshot, so overlapping areas copy
+  // what was there before.
+  bool same = from == surface_;
+  if (same) {
+    cairo_surface_t* copy = cairo_surface_create_similar_image(from, CAIRO_FORMAT_RGB24,
+                                                               source->width_, source->height_);
+    cairo_t* c = cairo_create(copy);
+    cairo_set_source_surface(c, from, 0, 0);
+    cairo_paint(c);
+    cairo_destroy(c);
+    from = copy;
+  }
+  cairo_t* cr = begin();
+  cairo_rectangle(cr, std::min(dp[0].x, dp[1].x), std::min(dp[0].y, dp[1].y), std::abs(dw),
+                  std::abs(dh));
+  cairo_clip(cr);
+  cairo_translate(cr, dp[0].x, dp[0].y);
+  cairo_scale(cr, double(dw) / sw, double(dh) / sh);
+  cairo_set_source_surface(cr, from, -sp[0].x, -sp[0].y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  end(cr);
+  if (same) cairo_surface_destroy(from);
+  return ok;
+}
+
+bool DeviceContext::bit_blt(Point dest, Extent size, DeviceContext* source, Point src) {
+  return stretch_blt({dest.x, dest.y, dest.x + size.cx, dest.y + size.cy}, source,
+                     {src.x, src.y, src.x + size.cx, src.y + size.cy});
+}
+
+bool DeviceContext::start_page() { return kind_ == Kind::kPdf; }
+
+bool DeviceContext::end_page() {
+  if (kind_ != Kind::kPdf) return false;
+  cairo_surface_show_page(surface_);
+  return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+}
+
+bool DeviceContext::save_png(const std::string& path) const {
+  if (cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace platform::gdi

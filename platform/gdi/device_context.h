@@ -1,0 +1,152 @@
+// A device context: where drawing goes (an image in memory, a PDF document, a
+// bitmap selected into a memory context, or a metafile being recorded), the
+// mapping from logical to device units, the selected pen, brush, font and
+// bitmap, the clipping region, text colours and a stack of saved states.
+//
+// Every drawing call takes logical coordinates, converts them to whole device
+// pixels first and then draws without antialiasing, so shapes cover exactly
+// the pixels the integer coordinates name: a rectangle fill covers
+// [left, right) x [top, bottom), a one-pixel line covers its start point and
+// stops before its end point.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/mapping.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/types.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform::gdi {
+
+class Metafile;
+
+class DeviceContext {
+ public:
+  // A device whose surface is an image of width x height pixels, white, at
+  // the given resolution (pixels per inch); a screen or printer page stand-in.
+  static DeviceContext* create_image(int32_t width, int32_t height, int32_t dpi_x = 96,
+                                     int32_t dpi_y = 96);
+  // A device that writes a PDF document of pages width x height pixels at
+  // the given resolution; start_page/end_page frame each page.
+  static DeviceContext* create_pdf(const std::string& path, int32_t width, int32_t height,
+                                   int32_t dpi);
+  // A memory context compatible with `reference` (its resolution and colour
+  // format); draws into the bitmap selected into it, at first a 1x1
+  // monochrome one. Null when the system refuses.
+  static DeviceContext* create_memory(DeviceContext* reference);
+  static void destroy(DeviceContext* dc);
+
+  int32_t device_cap(DeviceCap cap) const;
+  bool is_memory() const { return kind_ == Kind::kMemory; }
+  bool is_metafile() const { return kind_ == Kind::kMetafile; }
+
+  // Mapping.
+  MapMode map_mode() const { return mapping_.mode(); }
+  MapMode set_map_mode(MapMode mode);
+  const Mapping& mapping() const { return mapping_; }
+  Point set_window_origin(Point p);
+  Point set_viewport_origin(Point p);
+  bool set_window_extent(Extent e, Extent* previous = nullptr);
+  bool set_viewport_extent(Extent e, Extent* previous = nullptr);
+  void to_device(Point* points, int count) const;
+  void to_logical(Point* points, int count) const;
+
+  // Selection. Returns the object previously selected of the same kind, or
+  // null when the object cannot be selected (a bitmap into anything but a
+  // memory context, a bitmap selected elsewhere, a region: use
+  // select_clip_region).
+  Object* select(Object* object);
+  Pen* pen() const { return pen_; }
+  Brush* brush() const { return brush_; }
+  Font* font() const { return font_; }
+  Bitmap* bitmap() const { return bitmap_; }
+
+  Color set_text_color(Color c);
+  Color set_background_color(Color c);
+  bool set_background_opaque(bool opaque);  // returns the previous setting
+
+  // Clipping, in device units. A null region removes clipping.
+  RegionKind select_clip_region(const Region* region);
+  RegionKind combine_clip_region(const Region* region, RegionOp op);
+  // Copies the clipping region in force into `out`: 1 when there is one,
+  // 0 when the device context has none (out unchanged).
+  int get_clip_region(Region* out) const;
+  RegionKind intersect_clip_rect(const Rect& logical);
+
+  // Saved states: save() returns the new depth (0 on failure); restore(n)
+  // with n > 0 goes back to that depth, with n < 0 goes back -n levels.
+  int save();
+  bool restore(int which);
+
+  // Drawing.
+  Point move_to(Point p);
+  bool line_to(Point p);
+  bool fill_rect(const Rect& r, const Brush* brush);
+  bool rectangle(const Rect& r);
+  bool ellipse(const Rect& r);
+  bool polygon(const Point* points, int count);
+  bool polyline(const Point* points, int count);
+  bool text_out(Point p, std::string_view utf8);
+  Extent text_extent(std::string_view utf8);
+  bool set_pixel(Point p, Color c);
+  Color pixel(Point p) const;  // device coordinates; white outside the surface
+
+  // Copies width x height logical units from `source` at (sx, sy) to (x, y).
+  // Only plain copies are supported; the rectangle is clipped by this
+  // context's clipping region.
+  bool bit_blt(Point dest, Extent size, DeviceContext* source, Point src);
+  // Copies `source` scaled onto the destination rectangle.
+  bool stretch_blt(const Rect& dest, DeviceContext* source, const Rect& src);
+
+  bool start_page();
+  bool end_page();
+  bool save_png(const std::string& path) const;
+
+  // For metafile recording and playback.
+  cairo_surface_t* target() const;
+
+ private:
+  friend class Metafile;
+  friend DeviceContext* create_metafile_context(DeviceContext*, int32_t, int32_t);
+  friend Metafile* close_metafile_context(DeviceContext*);
+  enum class Kind { kImage, kPdf, kMemory, kMetafile };
+  struct State;
+
+  DeviceContext(Kind kind, cairo_surface_t* surface, int32_t width, int32_t height, int32_t dpi_x,
+                int32_t dpi_y);
+  ~DeviceContext();
+  void attach(cairo_surface_t* surface, int32_t width, int32_t height);
+  void select_into_slot(Object* object, Object** slot);
+  cairo_t* begin();  // the drawing context, clipped and set up for pixels
+  void end(cairo_t* cr);
+  void fill_device_rect(cairo_t* cr, int32_t l, int32_t t, int32_t r, int32_t b, Color c);
+  void stroke_path(cairo_t* cr, const std::vector<Point>& device_points, bool closed);
+  int32_t pen_pixels() const;
+
+  Kind kind_;
+  cairo_surface_t* surface_;
+  int32_t width_;
+  int32_t height_;
+  int32_t dpi_x_;
+  int32_t dpi_y_;
+  double device_scale_ = 1.0;  // PDF: points per pixel
+  Mapping mapping_;
+  Pen* pen_;
+  Brush* brush_;
+  Font* font_;
+  Bitmap* bitmap_ = nullptr;
+  Bitmap* default_bitmap_ = nullptr;  // the memory context's initial 1x1 bitmap
+  Color text_color_ = kBlack;
+  Color background_color_ = kWhite;
+  bool background_opaque_ = true;
+  std::unique_ptr<Region> clip_;
+  Point position_{};
+  std::vector<State> saved_;
+};
+
+}  // namespace platform::gdi

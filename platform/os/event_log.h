@@ -1,0 +1,30 @@
+// The event log. Every event goes to the system log under its source's name;
+// when COBPLAT_EVENTLOG_FILE names a file, one line per event is appended to
+// it as well, so that tests and operators can read what was reported:
+//   source|type|category|event id|string;string...|data
+// where type is error, warning or information and the data bytes are written
+// as text, with '\', '|', ';' and bytes outside printable ASCII as \xHH.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform::os {
+
+enum class EventType { kError, kWarning, kInformation };
+
+struct EventRecord {
+  std::string_view source;
+  EventType type = EventType::kError;
+  uint16_t category = 0;
+  uint32_t event_id = 0;
+  std::span<const std::string_view> strings;
+  std::span<const uint8_t> data;
+};
+
+// False when the source cannot be registered (fault point "event_source")
+// and nothing was written.
+bool report_event(const EventRecord& event);
+
+}  // namespace platform::os

@@ -1,0 +1,26 @@
+#include "platform/os/resources.h"
+
+namespace platform::os {
+namespace {
+
+std::optional<std::string> find_text(LibraryHandle library, const char* table_name, uint32_t id) {
+  if (library == nullptr) return std::nullopt;
+  auto* table = static_cast<const COBPLAT_TEXT_RESOURCE*>(find_symbol(library, table_name));
+  if (table == nullptr) return std::nullopt;
+  for (; table->text != nullptr; ++table) {
+    if (table->id == id) return std::string(table->text);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> load_string(LibraryHandle library, uint32_t id) {
+  return find_text(library, "cobplat_string_table", id);
+}
+
+std::optional<std::string> load_message_text(LibraryHandle library, uint32_t id) {
+  return find_text(library, "cobplat_message_table", id);
+}
+
+}  // namespace platform::os

@@ -1,0 +1,19 @@
+// Resource libraries: libraries that hold only texts (strings by number and
+// message texts by number), loaded by name like any library; their tables
+// are laid out in resource_table.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/os/dynamic_library.h"
+#include "platform/os/resource_table.h"
+
+namespace platform::os {
+
+// Nothing when the library has no such text.
+std::optional<std::string> load_string(LibraryHandle library, uint32_t id);
+std::optional<std::string> load_message_text(LibraryHandle library, uint32_t id);
+
+}  // namespace platform::os

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "platform/os/environment.h"
+#include "platform/os/file_path.h"
+#include "platform/os/lead_bytes.h"
+#include "platform/os/mapped_file.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace platform::os {
+namespace {
+
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+TEST(EnvironmentTest, SetAndGetWithTheNamesTheSystemRefuses) {
+  ScopedEnv restore("COBPLAT_TEST_VARIABLE", nullptr);
+  EXPECT_FALSE(get_environment("COBPLAT_TEST_VARIABLE"));
+  EXPECT_TRUE(set_environment("COBPLAT_TEST_VARIABLE", "a b"));
+  EXPECT_EQ(get_environment("COBPLAT_TEST_VARIABLE"), "a b");
+  EXPECT_TRUE(set_environment("COBPLAT_TEST_VARIABLE", std::string_view("cut\0here", 8)));
+  EXPECT_EQ(get_environment("COBPLAT_TEST_VARIABLE"), "cut");
+  EXPECT_TRUE(set_environment("COBPLAT_TEST_VARIABLE", ""));
+  EXPECT_EQ(get_environment("COBPLAT_TEST_VARIABLE"), "");
+  EXPECT_FALSE(set_environment("", "x"));
+  EXPECT_FALSE(set_environment("A=B", "x"));
+  EXPECT_FALSE(set_environment(std::string_view("A\0B", 3), "x"));
+  // Readers and writers on several threads see whole values.
+  std::thread writer([] {
+    for (int i = 0; i < 2000; ++i) set_environment("COBPLAT_TEST_VARIABLE", i % 2 ? "odd-value" : "even");
+  });
+  for (int i = 0; i < 2000; ++i) {
+    auto value = get_environment("COBPLAT_TEST_VARIABLE");
+    ASSERT_TRUE(value == "" || value == "odd-value" || value == "even");
+  }
+  writer.join();
+}
+
+TEST(MappedFileTest, MapsWholeFilesAndTellsMissingFromUnreadable) {
+  TempDir dir;
+  std::string path = dir.file("data.txt");
+  std::ofstream(path, std::ios::binary) << "[S]\nK=V\n";
+  std::unique_ptr<MappedFile> file;
+  ASSERT_EQ(MappedFile::open(path, file), MapStatus::kMapped);
+  EXPECT_EQ(file->bytes(), "[S]\nK=V\n");
+  std::ofstream(dir.file("empty"), std::ios::binary);
+  ASSERT_EQ(MappedFile::open(dir.file("empty"), file), MapStatus::kMapped);
+  EXPECT_TRUE(file->bytes().empty());
+  EXPECT_EQ(MappedFile::open(dir.file("absent"), file), MapStatus::kNotFound);
+  EXPECT_EQ(MappedFile::open(dir.file("absent/deeper"), file), MapStatus::kNotFound);
+  EXPECT_EQ(MappedFile::open(dir.path().string(), file), MapStatus::kFailed);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_TRUE(file_readable(path));
+  EXPECT_FALSE(file_readable(dir.file("absent")));
+  EXPECT_FALSE(file_readable(dir.path().string()));
+}
+
+TEST(FilePathTest, AbsoluteNamesAndSeparators) {
+  EXPECT_TRUE(absolute_path("\\DIR\\FILE"));
+  EXPECT_TRUE(absolute_path("/dir/file"));
+  EXPECT_TRUE(absolute_path("C:FILE"));
+  EXPECT_FALSE(absolute_path("DIR\\FILE"));
+  EXPECT_FALSE(absolute_path(""));
+  EXPECT_EQ(native_path("..\\DIR\\FILE.INF"), "../DIR/FILE.INF");
+}
+
+TEST(LeadBytesTest, ShiftJisLeadBytes) {
+  ScopedEnv page("COBPLAT_ANSI_CODEPAGE", "932");
+  for (unsigned b : {0x81u, 0x9Fu, 0xE0u, 0xFCu}) EXPECT_TRUE(ansi_lead_byte(static_cast<unsigned char>(b))) << b;
+  for (unsigned b : {0x41u, 0x5Du, 0x80u, 0xA1u, 0xDFu}) EXPECT_FALSE(ansi_lead_byte(static_cast<unsigned char>(b))) << b;
+  ScopedEnv western("COBPLAT_ANSI_CODEPAGE", "1252");
+  EXPECT_FALSE(ansi_lead_byte(0x81));
+}
+
+}  // namespace
+}  // namespace platform::os
