@@ -103,7 +103,7 @@ DATAMANIP_API int32_t QTR2SPCN(const PROGRAM_CONTROL_AREA* control, const CHARAC
   // The space-equivalent operands compare by value; the collating sequence
   // applies only to the plain kind.
   const Weights weights{(flags & COMPARE_COLLATING) && !space_kind && control ? control->collating_table : nullptr};
-  if (set.program_code_set == CODE_SET_CLASS_ANSI)
+  if (set.program_code_set == CODE_SET_ANSI)
     return compare_padded(ShiftJisUnits(block->first, block->first_length),
                           ShiftJisUnits(block->second, block->second_length), repeat, kSingleByteSpace,
                           weights);

@@ -21,7 +21,7 @@ inline std::string text(const Bytes& b) { return std::string(b.begin(), b.end())
 struct Program {
   PCB pcb{};
   PROGRAM_CONTROL_AREA area{};
-  explicit Program(uint8_t code_set = CODE_SET_CLASS_ANSI, uint8_t national_flags = 0,
+  explicit Program(uint8_t code_set = CODE_SET_ANSI, uint8_t national_flags = 0,
                    const uint8_t* collating = nullptr) {
     area.pcb = &pcb;
     area.code_set = code_set;
@@ -34,7 +34,7 @@ struct Program {
 constexpr uint8_t kEbcdic = 8;
 constexpr uint8_t kEbcdic24 = 24;
 constexpr uint8_t kUnicode = CODE_SET_UNICODE;
-constexpr uint8_t kShiftJis = CODE_SET_CLASS_ANSI;
+constexpr uint8_t kShiftJis = CODE_SET_ANSI;
 
 // A packed item of `bytes` bytes from a signed decimal text ("-12345"),
 // right-aligned; the digits must fit.
