@@ -220,7 +220,7 @@ struct PCB {
   uint8_t code_set_check_mode;          // 11  0 full, 1 partial, 2 none
   uint8_t reserved_12[3];               // 12
   uint8_t memory_check_mode;            // 15  0 off, 1 message, 2 log file
-  uint8_t reserved_16;                  // 16
+  uint8_t program_switches;             // 16  the eight program switches (QTR2SWCH)
   uint8_t single_thread;                // 17  1: one RCB for all threads, no process locks
   uint8_t run_code_set;                 // 18  0 ANSI, 1 UTF-16, 2 UTF-8
   uint8_t not_nt_family;                // 19  1 when the OS is not of the NT family

@@ -1,0 +1,64 @@
+#include "runtime/nucleus/datamanip/code_set.h"
+
+#include <array>
+
+namespace datamanip {
+namespace {
+
+constexpr uint8_t kCodeSetMask = 0x1F;
+constexpr uint8_t kNationalSpaceIsAscii = 0x80;  // U+0020 instead of U+3000
+constexpr uint8_t kNationalBigEndian = 0x20;
+
+struct Translation {
+  std::array<uint8_t, 256> to_ebcdic{};
+  std::array<uint8_t, 256> to_ascii{};
+  constexpr Translation() {
+    for (int b = 0; b < 256; ++b) to_ebcdic[b] = to_ascii[b] = static_cast<uint8_t>(b);
+    constexpr struct { uint8_t ascii, ebcdic; } kPairs[] = {
+        {' ', 0x40}, {'+', 0x4E}, {'-', 0x60}, {'.', 0x4B}, {',', 0x6B}, {'E', 0xC5}};
+    for (auto p : kPairs) {
+      to_ebcdic[p.ascii] = p.ebcdic;
+      to_ascii[p.ebcdic] = p.ascii;
+    }
+    for (int d = 0; d < 10; ++d) {
+      to_ebcdic['0' + d] = static_cast<uint8_t>(0xF0 + d);
+      to_ascii[0xF0 + d] = static_cast<uint8_t>('0' + d);
+    }
+  }
+};
+constexpr Translation kTranslation;
+
+}  // namespace
+
+uint8_t ascii_to_ebcdic(uint8_t c) { return kTranslation.to_ebcdic[c]; }
+uint8_t ebcdic_to_ascii(uint8_t c) { return kTranslation.to_ascii[c]; }
+
+CodeSet code_set_of(const PROGRAM_CONTROL_AREA* control) {
+  CodeSet set{};
+  set.program_code_set = control ? (control->code_set & kCodeSetMask) : 0;
+  if (set.program_code_set == 8 || set.program_code_set == 24) {
+    set.kind = CodeSetClass::ebcdic;
+    set.digit_zone = 0xF0;
+    set.space = 0x40;
+    set.national_space[0] = set.national_space[1] = 0x40;
+  } else if (set.program_code_set == CODE_SET_UNICODE) {
+    set.kind = CodeSetClass::unicode;
+    set.digit_zone = 0x30;
+    set.space = 0x20;
+    const uint8_t flags = control->national_flags;
+    const uint16_t unit = (flags & kNationalSpaceIsAscii) ? 0x0020 : 0x3000;
+    set.national_big_endian = (flags & kNationalBigEndian) != 0;
+    const uint8_t high = static_cast<uint8_t>(unit >> 8), low = static_cast<uint8_t>(unit);
+    set.national_space[0] = set.national_big_endian ? high : low;
+    set.national_space[1] = set.national_big_endian ? low : high;
+  } else {
+    set.kind = CodeSetClass::shift_jis;
+    set.digit_zone = 0x30;
+    set.space = 0x20;
+    set.national_space[0] = 0x81;
+    set.national_space[1] = 0x40;
+  }
+  return set;
+}
+
+}  // namespace datamanip

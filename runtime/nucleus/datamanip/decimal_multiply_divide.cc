@@ -1,0 +1,55 @@
+// Decimal multiplication (QTR3MUDD) and division with remainder (QTR3DIDD)
+// of packed operands up to 31 digits, with intermediate results up to 63.
+#include <csignal>
+
+#include "runtime/nucleus/datamanip/datamanip.h"
+#include "runtime/nucleus/datamanip/decimal_limbs.h"
+
+using namespace datamanip;
+
+namespace {
+
+constexpr int kShortBytes = 16;   // 31 digits and the sign
+constexpr int kLongBytes = 32;    // 63 digits and the sign
+// Leading digit positions that are not used.
+constexpr int kMultiplierUnused = 1;    // 30 digits
+constexpr int kProductUnused = 2;       // 61 digits
+constexpr int kDividendUnused = 3;      // 60 digits
+constexpr int kQuotientUnused = 2;
+constexpr int kRemainderUnused = 1;     // 30 digits
+
+}  // namespace
+
+DATAMANIP_API int32_t QTR3MUDD(const PROGRAM_CONTROL_AREA*, const DECIMAL_MULTIPLY* block) {
+  const Limbs a = limbs_from_packed(block->multiplicand, kShortBytes, 0);
+  const Limbs b = limbs_from_packed(block->multiplier, kShortBytes, kMultiplierUnused);
+  // Unlike signs give 0xD even for a zero product.
+  const bool negative = packed_negative(block->multiplicand, kShortBytes) != packed_negative(block->multiplier, kShortBytes);
+  limbs_to_packed(multiply(a, b), block->product, kLongBytes, kProductUnused, negative);
+  return kNucleusDone;
+}
+
+DATAMANIP_API int32_t QTR3DIDD(const PROGRAM_CONTROL_AREA*, const DECIMAL_DIVIDE* block) {
+  const Limbs divisor = limbs_from_packed(block->divisor, kShortBytes, 0);
+  if (is_zero(divisor)) {
+    if (!(block->flags & DIVIDE_SIZE_ERROR_PHRASE)) {
+      // Without ON SIZE ERROR the statement cannot go on: the run ends with
+      // the machine's division-by-zero failure, which the runtime's fault
+      // handling reports.
+      std::raise(SIGFPE);
+      return kNucleusSizeError;
+    }
+    limbs_to_packed(Limbs{}, block->quotient, kLongBytes, kQuotientUnused, false);
+    if (block->remainder) limbs_to_packed(Limbs{}, block->remainder, kShortBytes, kRemainderUnused, false);
+    return kNucleusSizeError;
+  }
+  const Limbs dividend = limbs_from_packed(block->dividend, kLongBytes, kDividendUnused);
+  const bool dividend_negative = packed_negative(block->dividend, kLongBytes);
+  const bool divisor_negative = packed_negative(block->divisor, kShortBytes);
+  Limbs quotient, remainder;
+  divide(dividend, divisor, quotient, remainder);
+  limbs_to_packed(quotient, block->quotient, kLongBytes, kQuotientUnused, dividend_negative != divisor_negative);
+  if (block->remainder)
+    limbs_to_packed(remainder, block->remainder, kShortBytes, kRemainderUnused, dividend_negative);
+  return kNucleusDone;
+}
