@@ -60,6 +60,7 @@ void* Heap::allocate(std::size_t size, bool zeroed) {
   if (first_ != nullptr) first_->previous = block;
   first_ = block;
   ++count_;
+  live_.emplace(reinterpret_cast<const char*>(block + 1), size);
   return block + 1;
 }
 
@@ -72,6 +73,7 @@ void Heap::free(void* pointer) {
     else first_ = block->next;
     if (block->next != nullptr) block->next->previous = block->previous;
     --count_;
+    live_.erase(static_cast<const char*>(pointer));
   }
   std::free(block);
 }
@@ -81,5 +83,19 @@ std::size_t Heap::block_size(const void* pointer) const {
 }
 
 std::size_t Heap::blocks_in_use() const { return count_; }
+
+bool Heap::owns(const void* block) {
+  auto lock = guard();
+  return live_.count(static_cast<const char*>(block)) != 0;
+}
+
+bool Heap::contains(const void* address, std::size_t length) {
+  auto lock = guard();
+  auto* at = static_cast<const char*>(address);
+  auto after = live_.upper_bound(at);
+  if (after == live_.begin()) return false;
+  auto block = std::prev(after);
+  return at + length <= block->first + block->second;
+}
 
 }  // namespace platform::os

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <mutex>
 
 namespace platform::os {
@@ -22,6 +23,10 @@ class Heap {
   void free(void* block);
   std::size_t block_size(const void* block) const;
   std::size_t blocks_in_use() const;
+  // Whether `block` is a block this heap handed out and has not taken back.
+  bool owns(const void* block);
+  // Whether `length` bytes from `address` lie inside one such block.
+  bool contains(const void* address, std::size_t length);
 
  private:
   struct BlockHeader;
@@ -33,6 +38,9 @@ class Heap {
   std::mutex mutex_;
   BlockHeader* first_ = nullptr;
   std::size_t count_ = 0;
+  // Live blocks by address, with their sizes: damage checks ask about
+  // addresses that may not be blocks at all, and must not read them.
+  std::map<const char*, std::size_t> live_;
 };
 
 }  // namespace platform::os

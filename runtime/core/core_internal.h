@@ -33,6 +33,10 @@ inline void call_slot(VectorRoutine routine, intptr_t a1, intptr_t a2 = 0, intpt
 // run with message 376 and its text (message mode as the caller gives).
 void call_database_client(PCB* pcb, void* entry, int32_t message_mode);
 
+// Whether `length` bytes at `address` lie inside a live block of the heap
+// whose root is given (PCB.process_heap or RCB.heap); nothing is read.
+bool heap_contains(const void* root, const void* address, size_t length);
+
 // Issues numbered message `number` (mode 0) with the given inserts through
 // the vector.
 void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts);

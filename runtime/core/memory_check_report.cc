@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/os/log_file.h"
-#include "platform/os/memory_probe.h"
 #include "platform/os/os_version.h"
 #include "platform/os/process.h"
 #include "runtime/core/core_internal.h"
@@ -111,11 +110,13 @@ void close_log(PCB* pcb) {
   pcb->memory_check_log = nullptr;
 }
 
-std::string dump_line(const unsigned char* address) {
+// Bytes outside the heap's own blocks are shown as "??": damage may point
+// anywhere, and the report must not read memory that is not the heap's.
+std::string dump_line(const void* heap_root, const unsigned char* address) {
   std::string line = "   0x" + pointer_text(address) + " ";
   for (int i = 0; i < 16; ++i) {
     char hex[4] = "??";
-    if (platform::os::memory_readable(address + i, 1)) std::snprintf(hex, sizeof hex, "%02X", address[i]);
+    if (heap_contains(heap_root, address + i, 1)) std::snprintf(hex, sizeof hex, "%02X", address[i]);
     line += hex;
   }
   return line + "\r\n";
@@ -145,8 +146,10 @@ int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, const void* brok
     return 0;
   }
   auto* bytes = static_cast<const unsigned char*>(broken);
+  const void* heap_root = heap_kind == MMCK_PROCESS_HEAP ? pcb->process_heap : static_cast<RCB*>(block)->heap;
   log->write("   RUNTIME MEMORY BROKEN ADRRESS=0x" + pointer_text(broken) + "\r\n\r\n" +
-             "   ADDRESS    +0+1+2+3+4+5+6+7+8+9+A+B+C+D+E+F\r\n" + dump_line(bytes) + dump_line(bytes + 16));
+             "   ADDRESS    +0+1+2+3+4+5+6+7+8+9+A+B+C+D+E+F\r\n" + dump_line(heap_root, bytes) +
+             dump_line(heap_root, bytes + 16));
   close_log(pcb);
   unlock_process(pcb, LOCK_MEMORY_CHECK_LOG);
   report_damage(pcb, heap_kind, event, program, broken, neighbour);

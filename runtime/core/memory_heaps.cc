@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/os/heap.h"
-#include "platform/os/memory_probe.h"
 #include "platform/os/system_error.h"
 #include "runtime/core/core_internal.h"
 
@@ -58,8 +57,10 @@ size_t rounded_block_size(uint32_t size) { return ((static_cast<size_t>(size) + 
   abnormal_end(pcb, 0, 9);
 }
 
+// A block is sound when the heap handed it out and its mark is intact;
+// an address the heap does not know is never read.
 bool block_sound(const HeapRequest& request, const void* block) {
-  return platform::os::memory_readable(block, sizeof(MemoryBlock)) &&
+  return request.root()->heap->owns(block) &&
          std::memcmp(static_cast<const MemoryBlock*>(block)->mark, request.kind.mark, 4) == 0;
 }
 
@@ -158,11 +159,20 @@ void release_all(const HeapRequest& request) {
   if (root->first == nullptr) destroy_heap(request);
 }
 
+// Only the requests the services define; any other bit pattern is a fault
+// of the caller and must never release a heap.
+bool known_request(uint32_t code) {
+  constexpr uint32_t kAllocationFlags = MEM_ZERO_FILL | MEM_NULL_ON_EXHAUSTION | MEM_RELEASED_BY_RELEASE_ALL;
+  return (code & ~kAllocationFlags) == MEM_ALLOCATE || code == MEM_CHECK || code == (MEM_CHECK | MEM_CHECK_AT_EXIT) ||
+         code == MEM_FREE || code == MEM_RELEASE_ALL;
+}
+
 int32_t serve(const HeapRequest& request, uint32_t code, void** where, uint32_t size) {
   PCB* pcb = request.pcb;
+  if (!known_request(code)) abnormal_end(pcb, 0, 9999);
   bool allocation = (code & 0xFF000000u) == MEM_ALLOCATE;
   bool check = (code & 0xFF000000u) == MEM_CHECK;
-  bool free = !allocation && !check && (code & MEM_FREE) != 0;
+  bool free = code == MEM_FREE;
   if (request.root() == nullptr) {
     create_root(request);
   } else if (pcb->memory_check_mode != 0 && (request.root()->status & kRootDamaged) == 0 && !check) {
@@ -191,6 +201,12 @@ int32_t serve(const HeapRequest& request, uint32_t code, void** where, uint32_t 
 }
 
 }  // namespace
+
+bool heap_contains(const void* root, const void* address, size_t length) {
+  auto* memory_root = static_cast<const MemoryRoot*>(root);
+  return memory_root != nullptr && memory_root->heap->contains(address, length);
+}
+
 }  // namespace runcore
 
 int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size) {

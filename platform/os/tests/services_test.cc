@@ -10,7 +10,6 @@
 #include "platform/os/code_page.h"
 #include "platform/os/heap.h"
 #include "platform/os/log_file.h"
-#include "platform/os/memory_probe.h"
 #include "platform/os/message_box.h"
 #include "platform/os/os_version.h"
 #include "platform/os/settings.h"
@@ -111,11 +110,18 @@ TEST(DynamicLibraryTest, FindsDecoratedNamesUnderTheirPlainName) {
 namespace platform::os {
 namespace {
 
-TEST(MemoryProbeTest, TellsReadableFromUnreadableMemory) {
-  char buffer[600] = {};
-  EXPECT_TRUE(memory_readable(buffer, sizeof buffer));
-  EXPECT_FALSE(memory_readable(nullptr, 1));
-  EXPECT_FALSE(memory_readable(reinterpret_cast<void*>(16), 8));
+TEST(HeapTest, KnowsItsOwnBlocksWithoutReadingOthers) {
+  Heap* heap = Heap::create(0, true);
+  auto* block = static_cast<char*>(heap->allocate(32, false));
+  EXPECT_TRUE(heap->owns(block));
+  EXPECT_FALSE(heap->owns(block + 8));
+  EXPECT_FALSE(heap->owns(reinterpret_cast<void*>(16)));
+  EXPECT_TRUE(heap->contains(block + 8, 24));
+  EXPECT_FALSE(heap->contains(block + 8, 25));
+  EXPECT_FALSE(heap->contains(reinterpret_cast<void*>(16), 1));
+  heap->free(block);
+  EXPECT_FALSE(heap->owns(block));
+  Heap::destroy(heap);
 }
 
 TEST(LogFileTest, CreatesAfreshAndWritesThrough) {

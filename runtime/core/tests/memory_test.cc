@@ -122,6 +122,24 @@ TEST_F(MemoryDeathTest, DamageEndsTheRunWithItsMessage) {
       },
       testing::ExitedWithCode(255), "QTR0071 ALLOC  BRKADR=0x[0-9A-F]+");
   EXPECT_EXIT(QTR1MMCK(pcb_, 3, MMCK_START, nullptr, nullptr), testing::ExitedWithCode(255), "QTR0099 9999");
+  // Requests outside the defined ones never release anything.
+  for (uint32_t request : {0x100u, 0x1u, 0x40000001u, 0x80000001u}) {
+    EXPECT_EXIT(
+        {
+          allocate(8);
+          QTR1TMEM(rcb_, request, nullptr, 0);
+        },
+        testing::ExitedWithCode(255), "QTR0099 9999")
+        << std::hex << request;
+  }
+  // A pointer the heap never handed out is reported, not read.
+  EXPECT_EXIT(
+      {
+        allocate(8);
+        void* foreign = reinterpret_cast<void*>(0x1000);
+        QTR1TMEM(rcb_, MEM_FREE, &foreign, 0);
+      },
+      testing::ExitedWithCode(255), "QTR0010 BRKADR=0x");
 }
 
 std::filesystem::path newest_memory_log() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -60,7 +62,18 @@ TEST_F(SmallServicesTest, RandomStepAndUtf8Conversion) {
   uint32_t seed = 0;
   EXPECT_EQ(QTR0RAND(&seed), 12345u);
   EXPECT_EQ(seed, 12345u);
-  EXPECT_EQ(QTR0RAND(&seed), (12345u * 1103515245u + 12345u) & 0x7FFFFFFFu);
+  // glibc's random_r with its smallest (8-byte) state steps the same way.
+  for (uint32_t start : {1u, 42u, 0x7FFFFFFFu, 123456789u}) {
+    char state[8];
+    random_data data{};
+    initstate_r(start, state, sizeof state, &data);
+    uint32_t ours = start;
+    for (int step = 0; step < 5; ++step) {
+      int32_t theirs = 0;
+      random_r(&data, &theirs);
+      EXPECT_EQ(QTR0RAND(&ours), static_cast<uint32_t>(theirs)) << start << " step " << step;
+    }
+  }
 
   char16_t wide[4];
   int32_t count = 4;
