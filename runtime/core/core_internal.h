@@ -65,6 +65,9 @@ bool import_present(int slot);
 // An entry of another deliverable that runcore calls directly (not through
 // the vector), found by name on first use; null while it is absent.
 void* find_library_entry(const char* library, const char* entry);
+// Forgets the direct entries that were not found, so that a new start of
+// the runtime looks for them again (a library may have been installed).
+void forget_missing_entries();
 // The same for a library that is already loaded in the process; nothing is
 // loaded for the lookup.
 void* find_loaded_entry(const char* library, const char* entry);

@@ -48,6 +48,9 @@ void record_first_program_name(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK
 
 void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   ProgramDescription program = describe_program(block);
+  // The start may switch the process to single-thread mode: the lock is
+  // released as it was taken.
+  bool locked = pcb->single_thread != 1;
   lock_process(pcb, LOCK_FIRST_ENTRY);
   if (pcb->state_flags & PCB_STATE_STARTED) {
     if (pcb->single_thread == 1) {
@@ -58,7 +61,7 @@ void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   } else {
     start_process(pcb, rcb, block, program);
   }
-  unlock_process(pcb, LOCK_FIRST_ENTRY);
+  if (locked) pcb->vector.QTR1SSYC(pcb, SSYC_UNLOCK, LOCK_FIRST_ENTRY, nullptr);
   rcb->first_entry_flags |= 0x80;
   if (program.unicode() && pcb->not_nt_family) refuse_program(pcb, program, 36);
   if (program.code_set == CODE_SET_MAKER) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/code_page.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/os/lead_bytes.h"
 #include "platform/os/process.h"
@@ -187,9 +188,39 @@ void install_fault_hook(PCB* pcb) {
       1, reinterpret_cast<void*>(&fault_hook_message), nullptr, &record, nullptr);
 }
 
+// The attach tool the option names is handed to the fault hook; without a
+// debugger attached the core reports nothing itself when it cannot attach.
+void attach_tool(PCB* pcb) {
+  if (qtrdbgfg == 1) {
+    if (pcb->vector.QTR7LKTC != nullptr) {
+      uint16_t notice[8] = {201, 0, 0, static_cast<uint16_t>(pcb->single_thread == 1 ? 0 : 1)};
+      pcb->vector.QTR7LKTC(as_word(notice), as_word(pcb), 0, 0, 0, 0, 0, 0);
+    }
+    return;
+  }
+  if (pcb->vector.QTR1AENW == nullptr) return;
+  const std::u16string name = u"@ZEV_ATTACH_TOOL";
+  std::u16string value(1024, u'\0');
+  int32_t units = pcb->vector.QTR1AENW(pcb, OPTION_GET, name.data(), value.data(),
+                                       static_cast<int32_t>(name.size() * 2), 2048, OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, 0);
+  if (units <= 0) return;
+  // The wide form answers in UTF-16 units.
+  value.resize(static_cast<size_t>(units));
+  std::string text = platform::os::utf16_to_utf8(value).value_or(std::string());
+  if (text.size() > 1024) text.clear();
+  platform::os::LibraryHandle hook = platform::os::load_library("faulthook", reinterpret_cast<const void*>(&attach_tool));
+  if (hook == nullptr) return;
+  auto attach = reinterpret_cast<int32_t (*)(const char*, void*)>(platform::os::find_symbol(hook, "Attach"));
+  if (attach == nullptr || attach(text.c_str(), reinterpret_cast<void*>(&fault_hook_message)) == 0) {
+    platform::os::free_library(hook);
+  }
+}
+
 }  // namespace
 
 void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, const ProgramDescription& program) {
+  // What was missing at an earlier start may have been installed since.
+  forget_missing_entries();
   // Hold runcore loaded until the process ends its runtime.
   pcb->self_handle = platform::os::load_library("runcore", reinterpret_cast<const void*>(&start_process));
   pcb->state_flags |= PCB_STATE_FIRST_ENTRY;
@@ -212,6 +243,7 @@ void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, con
   load_database_client(pcb);
   if (pcb->vector.QTR1GJDT != nullptr) pcb->vector.QTR1GJDT(reinterpret_cast<intptr_t>(pcb), 0, 0, 0, 0, 0, 0, 0);
   read_flag_options(pcb);
+  attach_tool(pcb);
   if (pcb->vector.QTR1MCLG != nullptr) pcb->vector.QTR1MCLG(reinterpret_cast<intptr_t>(rcb), 0, 0, 0, 0, 0, 0, 0);
   if (pcb->vector.QTR1OPAL != nullptr) {
     pcb->vector.QTR1OPAL(reinterpret_cast<intptr_t>(pcb), 0, reinterpret_cast<intptr_t>(block), 0, 0, 0, 0, 0);

@@ -52,6 +52,15 @@ void* find_library_entry(const char* library, const char* entry) {
   return found.address;
 }
 
+void forget_missing_entries() {
+  std::lock_guard guard(resolving);
+  size_t kept = 0;
+  for (size_t i = 0; i < direct_count; ++i) {
+    if (direct_entries[i].address != nullptr) direct_entries[kept++] = direct_entries[i];
+  }
+  direct_count = kept;
+}
+
 void* find_loaded_entry(const char* library, const char* entry) {
   platform::os::LibraryHandle handle = platform::os::loaded_library(library);
   if (handle == nullptr) return nullptr;

@@ -14,3 +14,16 @@ extern "C" __attribute__((visibility("default"))) int32_t SetExceptionFilter(int
   if (record != nullptr) installed_multithread = *static_cast<int32_t*>(record);
   return 0;
 }
+
+extern "C" {
+__attribute__((visibility("default"))) char attached_tool[1100] = {};
+__attribute__((visibility("default"))) MessageCallback attach_callback = nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t Attach(const char* text, void* callback) {
+  int i = 0;
+  for (; text[i] != '\0' && i < 1099; ++i) attached_tool[i] = text[i];
+  attached_tool[i] = '\0';
+  attach_callback = reinterpret_cast<MessageCallback>(callback);
+  return 1;
+}

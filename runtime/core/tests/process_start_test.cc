@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "core_test_fixture.h"
@@ -140,6 +141,106 @@ TEST_F(ProcessStartTest, InstallsThePresentFaultHookWithTheMessageRoutine) {
   EXPECT_EQ(callback(510, 0, 1, static_cast<const char*>(nullptr)), -1) << "no null insert";
   EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("QTR0510 FIRST SECOND"));
   platform::os::free_library(hook);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> options_read;
+
+int32_t record_get(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length, int32_t value_length,
+                   int32_t mode, int32_t extra) {
+  if (function == OPTION_GET) options_read.emplace_back(static_cast<const char*>(name), name_length);
+  return QTR1AENV(pcb, function, name, value, name_length, value_length, mode, extra);
+}
+
+int32_t record_wide_get(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
+                        int32_t value_length, int32_t mode, int32_t extra) {
+  if (function == OPTION_GET) {
+    std::u16string wide(static_cast<const char16_t*>(name), static_cast<size_t>(name_length) / 2);
+    options_read.push_back(std::string(wide.begin(), wide.end()) + " (wide)");
+  }
+  return QTR1AENW(pcb, function, name, value, name_length, value_length, mode, extra);
+}
+
+TEST_F(ProcessStartTest, OptionsAreReadInTheirFixedOrder) {
+  pcb_->vector.QTR1AENV = &record_get;
+  pcb_->vector.QTR1AENW = &record_wide_get;
+  options_read.clear();
+  started_with({});
+  std::vector<std::string> expected = {
+      "@ZEV_THREAD_MODE",      "@ZEV_DUMP_OUTPUT",        "@ZEV_CODE_SET",         "@ZEV_CODE_CHECK",
+      "@ZEV_MEMORY_CHECK",     "@ZEV_DOLVENRA_THREAD",    "@ZEV_FILE_USE_MESSAGE", "@ZEV_ON_EXCEPTION_MESSAGE",
+      "@ZEV_GWA_REUSE",        "@ZEV_SSIN_FILE",          "@ZEV_UNLOAD_LIBRARY",   "@ZEV_CSV_TYPE",
+      "@ZEV_CSV_OVERFLOW_MESSAGE", "@ZEV_FILE_DUP_CLOSE", "@ZEV_ATTACH_TOOL (wide)", "@ZEV_THREAD_TIMEOUT",
+      "@ZEV_YIELDCONTROL",     "@ZEV_RCS_CNVERR_CHECK",   "@WinCloseMsg",          "@ZEV_RUN_FINALIZER"};
+  EXPECT_EQ(options_read, expected);
+}
+
+TEST_F(ProcessStartTest, AttachToolIsHandedToTheFaultHook) {
+  void* hook = platform::os::load_library(FAKE_FAULTHOOK_FILE);
+  ASSERT_NE(hook, nullptr);
+  started_with({{"@ZEV_ATTACH_TOOL", "monitor --pid 7"}});
+  EXPECT_STREQ(static_cast<const char*>(platform::os::find_symbol(hook, "attached_tool")), "monitor --pid 7");
+  EXPECT_NE(*static_cast<void**>(platform::os::find_symbol(hook, "attach_callback")), nullptr);
+  platform::os::free_library(hook);
+}
+
+TEST_F(ProcessStartTest, CodeSetChecksFullPartialOrNone) {
+  ProgramImage ansi("ANSIMAIN"), unicode("UNICALL", 70, CODE_SET_UNICODE);
+  auto run_unicode_under_ansi = [&] {
+    testing_support::call_program(ansi, [&](ProgramContext&) -> uint64_t {
+      return testing_support::call_program(unicode, [](ProgramContext&) -> uint64_t { return 0; });
+    });
+  };
+  // No checks: an ANSI run unit calls a Unicode program.
+  started_with({{"@ZEV_CODE_CHECK", "NO"}});
+  run_unicode_under_ansi();
+  // Checks within the run unit only: a new run unit of Unicode programs in an
+  // ANSI process is accepted.
+  started_with({{"@ZEV_CODE_CHECK", "THREAD"}});
+  std::thread([&] {
+    testing_support::call_program(unicode, [](ProgramContext& program) -> uint64_t {
+      EXPECT_EQ(program.area->rcb->code_set_kind, 0x20);
+      return 0;
+    });
+  }).join();
+}
+
+TEST_F(ProcessStartDeathTest, CodeSetMismatchesAreRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ProgramImage ansi("ANSIMAIN"), unicode("UNICALL", 70, CODE_SET_UNICODE);
+  EXPECT_EXIT(
+      {
+        started_with({});
+        testing_support::call_program(ansi, [&](ProgramContext&) -> uint64_t {
+          return testing_support::call_program(unicode, [](ProgramContext&) -> uint64_t { return 0; });
+        });
+      },
+      testing::ExitedWithCode(255), "QTR0081 PGM=UNICALL");
+  // Full checks: a Unicode run unit in an ANSI process disagrees with it.
+  EXPECT_EXIT(
+      {
+        started_with({});
+        std::thread([&] {
+          testing_support::call_program(unicode, [](ProgramContext&) -> uint64_t { return 0; });
+        }).join();
+      },
+      testing::ExitedWithCode(255), "QTR0081 PGM=UNICALL");
+}
+
+TEST_F(ProcessStartDeathTest, AFurtherRunUnitInSingleThreadModeEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ProgramImage program("SECONDRU");
+  EXPECT_EXIT(
+      {
+        QTR1TCPE(pcb_);
+        pcb_->state_flags |= PCB_STATE_STARTED;
+        pcb_->single_thread = 1;
+        testing_support::call_program(program, [](ProgramContext&) -> uint64_t { return 0; });
+      },
+      testing::ExitedWithCode(255), "QTR0031");
 }
 
 }  // namespace
