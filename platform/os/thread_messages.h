@@ -12,6 +12,7 @@ struct ThreadMessage {
   uint32_t message;
   uintptr_t first;
   intptr_t second;
+  void* window = nullptr;  // the window it is for; null: for the thread itself
 };
 
 inline constexpr uint32_t kQuitMessage = 0x0012;
@@ -19,8 +20,16 @@ inline constexpr uint32_t kQuitMessage = 0x0012;
 void post_thread_message(uint32_t thread, const ThreadMessage& message);
 // The calling thread's next message, removed from its queue.
 std::optional<ThreadMessage> peek_thread_message();
+// Waits for the calling thread's next message. COBPLAT_MESSAGE_WAIT_LIMIT
+// (milliseconds) bounds every wait: a headless run whose script of messages
+// runs dry ends with exit code 254 instead of hanging.
 ThreadMessage wait_thread_message();
-// Hands a message to its window; a message for the thread itself has none.
+// Nothing when no message arrives within the time (milliseconds).
+std::optional<ThreadMessage> wait_thread_message_for(int32_t milliseconds);
+// Hands a message to its window through the window layer's dispatcher; a
+// message for the thread itself has no window and goes nowhere.
 void dispatch_thread_message(const ThreadMessage& message);
+using WindowDispatcher = void (*)(const ThreadMessage& message);
+void set_window_dispatcher(WindowDispatcher dispatcher);
 
 }  // namespace platform::os

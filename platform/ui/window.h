@@ -1,0 +1,114 @@
+// Windows without a desktop: classes, windows with their extra words, show
+// states, system menus, messages sent and posted, the thread's message loop
+// and timers. Everything the run-time's windows rely on is kept as state
+// that tests can drive by sending and posting messages and can inspect; a
+// presenter may later show the same windows on a screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/thread_messages.h"
+
+namespace platform::ui {
+
+struct Window;
+using WindowHandle = Window*;
+using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
+using Message = platform::os::ThreadMessage;
+
+// Messages the run-time's windows handle.
+inline constexpr uint32_t kCreateMessage = 0x0001;
+inline constexpr uint32_t kDestroyMessage = 0x0002;
+inline constexpr uint32_t kCloseMessage = 0x0010;
+inline constexpr uint32_t kQueryEndSessionMessage = 0x0011;
+inline constexpr uint32_t kQuitMessage = platform::os::kQuitMessage;
+inline constexpr uint32_t kQueryOpenMessage = 0x0013;
+inline constexpr uint32_t kSystemCommandMessage = 0x0112;
+inline constexpr uint32_t kTimerMessage = 0x0113;
+
+// Window styles.
+inline constexpr uint32_t kStyleMinimize = 0x20000000;
+inline constexpr uint32_t kStyleVisible = 0x10000000;
+inline constexpr uint32_t kStyleSystemMenu = 0x00080000;
+
+// Show commands.
+inline constexpr int kHide = 0;
+inline constexpr int kShowNormal = 1;
+inline constexpr int kShowMinimized = 2;
+inline constexpr int kMinimize = 6;
+inline constexpr int kShowMinimizedNoActivate = 7;
+inline constexpr int kRestore = 9;
+
+// System menu commands.
+inline constexpr uint32_t kSizeCommand = 0xF000;
+inline constexpr uint32_t kMoveCommand = 0xF010;
+inline constexpr uint32_t kMinimizeCommand = 0xF020;
+inline constexpr uint32_t kMaximizeCommand = 0xF030;
+inline constexpr uint32_t kCloseCommand = 0xF060;
+inline constexpr uint32_t kRestoreCommand = 0xF120;
+
+// Which icon a class shows: a named icon of a module, or the system's
+// application icon.
+struct Icon {
+  const void* module = nullptr;
+  std::string name;
+  bool system_application = true;
+};
+
+struct WindowClass {
+  std::u16string name;
+  WindowProcedure procedure = nullptr;
+  int class_extra = 0;
+  int window_extra = 0;
+  const void* instance = nullptr;
+  Icon icon;
+};
+
+// False (and nothing registered) when a class of that name and instance exists.
+bool register_class(const WindowClass& window_class);
+bool unregister_class(std::u16string_view name, const void* instance);
+bool class_registered(std::u16string_view name, const void* instance);
+
+// Null when the class does not exist. The window belongs to the calling
+// thread and receives the create message before this returns.
+WindowHandle create_window(std::u16string_view class_name, std::u16string_view title, uint32_t style,
+                           const void* instance);
+bool destroy_window(WindowHandle window);
+bool is_window(WindowHandle window);
+
+intptr_t send_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
+bool post_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
+void post_quit_message(int exit_code);
+// What a window does with the messages its procedure does not handle.
+intptr_t default_window_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
+
+// The calling thread's next message, waiting for one (timers included);
+// false for the quit message.
+bool get_message(Message& message);
+std::optional<Message> peek_message();
+intptr_t dispatch_message(const Message& message);
+
+// Extra bytes of the window, read and written as pointer-sized words.
+bool set_window_word(WindowHandle window, int offset, intptr_t value);
+intptr_t window_word(WindowHandle window, int offset);
+
+std::u16string window_title(WindowHandle window);
+const Icon& window_icon(WindowHandle window);
+bool show_window(WindowHandle window, int command);
+bool is_minimized(WindowHandle window);
+bool is_visible(WindowHandle window);
+
+std::vector<uint32_t> system_menu(WindowHandle window);
+bool remove_system_menu_item(WindowHandle window, uint32_t command);
+
+uintptr_t set_timer(WindowHandle window, uintptr_t id, uint32_t milliseconds);
+bool kill_timer(WindowHandle window, uintptr_t id);
+
+// The windows of a class, for tests and presenters.
+std::vector<WindowHandle> windows_of_class(std::u16string_view class_name);
+
+}  // namespace platform::ui
