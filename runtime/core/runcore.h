@@ -197,6 +197,7 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 
 // PCB.services_used
 #define PCB_USED_OPTIONS 0x0800         // the options are loaded
+#define PCB_USED_TRACE_OUTPUT 0x0004    // TRACE is active: messages go to the trace file too
 
 // PCB.run_flags
 #define PCB_RUN_YIELD_CONTROL 0x80      // @ZEV_YIELDCONTROL is YES
@@ -709,6 +710,36 @@ struct FIX_LEVEL_RECORD {
   uint32_t value;                       // 1
 };
 static_assert(sizeof(FIX_LEVEL_RECORD) == 20, "fix-level records are 20 bytes");
+
+// A run unit's handles on the external log (RCB.external_log): -1 when a
+// log is not open; the MESS state word is 0 while the MESS log is open.
+struct EXTERNAL_LOG_HANDLES {
+  int32_t syserr;
+  int32_t sysout;
+  int32_t console;
+  int32_t mess;
+  int32_t mess_state;
+};
+
+// The request the message service hands to the event log (QTR1MSEV).
+struct EVENT_REQUEST {
+  const char16_t* number_text;          // "%04d"
+  const char16_t* message_text;         // without time; its tenth character is the severity
+  const char16_t* server;               // or null for this computer
+  uint16_t string_count;                // the caller's inserts plus 2
+  const char16_t* const* strings;       // the message's insert list
+  uint32_t error;                       // out: system error of the failing step
+  uint32_t data_size;
+  const void* data;
+};
+
+// The record of a TRACE line (QTR1SSTR function 20).
+struct TRACE_TEXT_RECORD {
+  uint8_t kind_1;                       // 2
+  uint8_t kind_2;                       // 2
+  uint16_t byte_length;
+  const char16_t* text;
+};
 
 // A record a host may hang at PCB.host_record; no library of this system
 // fills it, and readers treat a null pointer as no record.
