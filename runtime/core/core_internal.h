@@ -41,6 +41,12 @@ std::string program_identification(const PROGRAM_CONTROL_AREA* area);
 // inserts or a null insert.
 int32_t fault_hook_message(uint32_t number, int32_t form, int32_t count, ...);
 
+// Cuts a UTF-8 text to at most `bytes` bytes, never inside a character.
+std::string_view utf8_prefix(std::string_view text, size_t bytes);
+
+// The process's command line without the program's name (UTF-8).
+std::string_view command_tail();
+
 // The routine-vector stub of `slot` (an entry of another deliverable), or
 // null when the slot is not an imported entry.
 VectorRoutine import_stub(int slot);

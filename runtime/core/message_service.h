@@ -70,8 +70,6 @@ std::optional<FormedMessage> form_message(const MessageCall& call, const Message
 // Conversions at the destinations.
 std::string to_ansi_with_default(std::u16string_view text, char default_character);
 std::string to_utf8(std::u16string_view text);
-// Cuts a UTF-8 text to at most `bytes` bytes, never inside a character.
-std::string_view utf8_prefix(std::string_view text, size_t bytes);
 
 // The filters of one destination. `level_option` names its level option;
 // text numbers are filtered by @NoMessage alone.

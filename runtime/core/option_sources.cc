@@ -1,13 +1,10 @@
-// The option load's sources. The readers of the initialization file, the
-// program entry information file and the command line, and the setup
-// window, are not part of the runtime yet: until they are, their steps read
-// nothing, and the load exports only what other callers put into the store.
+// The option load's sources that are not part of the runtime yet: the
+// program entry information file, the command line and the setup window.
+// Until they are, their steps read nothing.
 
 #include "runtime/core/option_sources.h"
 
 namespace runcore {
-
-void read_initialization_file(OptionLoad& /*load*/) {}
 
 // Without a registry value "EnvSetWindow" the window is never due.
 void run_setup_window_when_due(OptionLoad& /*load*/) {}
