@@ -68,7 +68,6 @@ Shorten shorten_setting();
 std::optional<FormedMessage> form_message(const MessageCall& call, const MessageContext& context);
 
 // Conversions at the destinations.
-std::string to_ansi_with_default(std::u16string_view text, char default_character);
 std::string to_utf8(std::u16string_view text);
 
 // The filters of one destination. `level_option` names its level option;

@@ -10,7 +10,6 @@
 #include "platform/os/message_format.h"
 #include "platform/os/process.h"
 #include "platform/os/resources.h"
-#include "platform/os/system_error.h"
 #include "runtime/core/message_service.h"
 
 namespace runcore {
@@ -21,7 +20,6 @@ constexpr size_t kLocationUnits = 1600;
 constexpr size_t kTextUnits = 1600;
 constexpr uint16_t kSourceLineCapacity = 19;
 constexpr uint8_t kFirstUnicodeFormatLevel = 70;
-constexpr uint32_t kConversionFailed = 86;
 
 std::u16string widen_ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
@@ -42,14 +40,6 @@ std::optional<std::u16string> area_name(PCB* pcb, const PROGRAM_CONTROL_AREA* ar
   auto wide = ansi ? platform::os::ansi_to_utf16(bytes) : platform::os::utf8_to_utf16(bytes);
   if (!wide) return std::nullopt;
   return wide->substr(0, kNameUnits);
-}
-
-[[noreturn]] void name_not_converted(PCB* pcb) {
-  char code[32];
-  std::snprintf(code, sizeof code, "CODE=0x%x", platform::os::last_error());
-  // Without the location: the name that failed would fail again.
-  pcb->vector.QTR1MESS(pcb, kConversionFailed, 1, 2, "U", code);
-  abnormal_end(pcb, 0, static_cast<int32_t>(kConversionFailed));
 }
 
 // " LINE=" and the source line the debugging aids give for the address.
@@ -73,11 +63,12 @@ std::u16string location_text(PCB* pcb, const MessageContext& context, bool text_
   if (area->method_flags & PCA_METHOD) {
     auto class_name = area_name(pcb, area, area->class_name, area->class_name_length);
     auto method = area_name(pcb, area, area->program_name, area->name_length);
-    if (!class_name || !method) name_not_converted(pcb);
+    // Reported without the location: the name that failed would fail again.
+    if (!class_name || !method) conversion_failed(pcb, 1);
     text = u" CLASS=" + *class_name + u" METHOD=" + *method;
   } else {
     auto program = area_name(pcb, area, area->program_name, area->name_length);
-    if (!program) name_not_converted(pcb);
+    if (!program) conversion_failed(pcb, 1);
     text = u" PGM=" + *program;
   }
   if (!text_number) {

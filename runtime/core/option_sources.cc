@@ -1,5 +1,5 @@
 // The option load's sources that are not part of the runtime yet: the
-// program entry information file, the command line and the setup window.
+// program entry information file and the setup window.
 // Until they are, their steps read nothing.
 
 #include "runtime/core/option_sources.h"
@@ -10,8 +10,6 @@ namespace runcore {
 void run_setup_window_when_due(OptionLoad& /*load*/) {}
 
 void read_program_entry_file(OptionLoad& /*load*/) {}
-
-void read_command_line_options(OptionLoad& /*load*/) {}
 
 int32_t write_initialization_section(PCB* /*pcb*/, const char* /*section*/, const char* /*file*/,
                                      int32_t /*list_kind*/) {

@@ -28,6 +28,18 @@ void read_program_entry_file(OptionLoad& load);
 // @MGPRM and @GOPT into table 0 (set rule), and the argument vector.
 void read_command_line_options(OptionLoad& load);
 
+// The program's arguments: entry 0 is the executable's file name, entries
+// 1 to count the arguments; null before the load or without command-line
+// services.
+struct CommandArguments {
+  uint32_t count;
+  char** table;
+};
+const CommandArguments* command_arguments(PCB* pcb);
+// Function 36: the @MGPRM record and the @GOPT word table, from the
+// process environment, into the store.
+void build_command_line_records(PCB* pcb, OPTION_STORE* store);
+
 // Function 48: writes table `list_kind` into `section` of `file`; 1 written,
 // 0 failed.
 int32_t write_initialization_section(PCB* pcb, const char* section, const char* file, int32_t list_kind);
