@@ -53,7 +53,7 @@ void move_text(std::string_view text, void* data, int32_t length) {
   if (data == nullptr || length <= 0) return;
   size_t size = static_cast<size_t>(length);
   size_t count = std::min(text.size(), size);
-  std::memcpy(data, text.data(), count);
+  if (count > 0) std::memcpy(data, text.data(), count);
   std::memset(static_cast<char*>(data) + count, ' ', size - count);
 }
 

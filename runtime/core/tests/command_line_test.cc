@@ -97,6 +97,8 @@ class ArgumentServiceTest : public CoreTest {
     QTR1AENR(rcb_, 28, nullptr, 0);
     rcb_->program_control_area = saved_area_;
     QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+    // As STOP RUN does after the run unit's services have ended.
+    if (rcb_->heap != nullptr) QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
     pcb_->vector.QTR1GRCB(GRCB_FREE);
     CoreTest::TearDown();
   }

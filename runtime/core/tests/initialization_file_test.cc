@@ -28,6 +28,8 @@ class InitializationFileTest : public CoreTest {
   void TearDown() override {
     rcb_->first_program_name = saved_name_;
     QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+    // As STOP RUN does after the run unit's services have ended.
+    if (rcb_->heap != nullptr) QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
     pcb_->vector.QTR1GRCB(GRCB_FREE);
     CoreTest::TearDown();
   }

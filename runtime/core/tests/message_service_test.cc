@@ -91,6 +91,8 @@ class MessageServiceTest : public CoreTest {
   }
   void TearDown() override {
     rcb_->external_log = nullptr;
+    // As STOP RUN does after the run unit's services have ended.
+    if (rcb_->heap != nullptr) QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
     pcb_->vector.QTR1GRCB(GRCB_FREE);
     CoreTest::TearDown();
   }
