@@ -60,6 +60,23 @@ SplitCommandLine split_command_line(std::string_view tail) {
   return split;
 }
 
+std::optional<std::string> command_line_name(std::string_view tail) {
+  size_t at = std::min(tail.find("/ZEV"), tail.find("-ZEV"));
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = tail.substr(at + 4);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  std::string_view name;
+  if (rest.starts_with('"')) {
+    size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    name = rest.substr(1, close - 1);
+  } else {
+    name = rest.substr(0, rest.find(' '));
+  }
+  if (name.empty() || name.starts_with("/CBL") || name.starts_with("-CBL")) return std::nullopt;
+  return std::string(name);
+}
+
 std::vector<std::string> option_words(std::string_view text) {
   std::vector<std::string> words;
   size_t at = 0;

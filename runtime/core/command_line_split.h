@@ -4,6 +4,7 @@
 // the option-letter service.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ struct SplitCommandLine {
 // or the end. An unterminated quote, or a closing quote followed by another
 // character, makes the whole tail void: nothing at all.
 SplitCommandLine split_command_line(std::string_view tail);
+
+// The initialization file named after "/ZEV" or "-ZEV" in the tail: in
+// double quotes (a quote that never closes gives no name) or up to the next
+// blank; a name that is the start of the options ("/CBL") is none.
+std::optional<std::string> command_line_name(std::string_view tail);
 
 // The @GOPT text cut into words at blanks and commas.
 std::vector<std::string> option_words(std::string_view text);

@@ -14,6 +14,7 @@
 #include "platform/os/file_path.h"
 #include "platform/os/mapped_file.h"
 #include "platform/os/system_error.h"
+#include "runtime/core/command_line_split.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/option_sources.h"
 #include "runtime/core/profile_scanner.h"
@@ -51,25 +52,6 @@ std::string executable_directory(const OptionLoad& load) {
     abnormal_end(load.pcb, 0, static_cast<int32_t>(kNameNotConverted));
   }
   return *text;
-}
-
-// The name after "/ZEV" or "-ZEV" in the command tail: in double quotes
-// (a quote that never closes gives no name) or up to the next blank; a
-// name that is the start of the options ("/CBL") is none.
-std::optional<std::string> command_line_name(std::string_view tail) {
-  size_t at = std::min(tail.find("/ZEV"), tail.find("-ZEV"));
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view rest = trim_leading_blanks(tail.substr(at + 4));
-  std::string_view name;
-  if (rest.starts_with('"')) {
-    size_t close = rest.find('"', 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    name = rest.substr(1, close - 1);
-  } else {
-    name = rest.substr(0, rest.find(' '));
-  }
-  if (name.empty() || name.starts_with("/CBL") || name.starts_with("-CBL")) return std::nullopt;
-  return std::string(name);
 }
 
 // @ZEV_CBRFILE: leading blanks and enclosing quotes dropped, relative names

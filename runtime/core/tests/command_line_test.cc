@@ -47,6 +47,27 @@ TEST(CommandLineSplitTest, BrokenQuotesVoidTheWholeLine) {
   EXPECT_THAT(runcore::option_words(" c1,,r2 s01 "), ElementsAre("c1", "r2", "s01"));
 }
 
+TEST(CommandLineSplitTest, InitializationFileNamedAfterZev) {
+  struct Case {
+    const char* tail;
+    const char* name;  // null: none
+  } cases[] = {
+      {"A /ZEV \"C:\\my dir\\RUN.ZEV\" B", "C:\\my dir\\RUN.ZEV"},
+      {"-ZEV   run.zev /CBL r1", "run.zev"},
+      {"/ZEV \"never closed", nullptr},
+      {"/ZEV /CBL r1", nullptr},
+      {"/ZEV", nullptr},
+      {"/zev lower.zev", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto name = runcore::command_line_name(c.tail);
+    EXPECT_EQ(name.has_value(), c.name != nullptr) << c.tail;
+    if (name && c.name) {
+      EXPECT_EQ(*name, c.name);
+    }
+  }
+}
+
 TEST(OptionLettersTest, CountsSwitchesAndSortSize) {
   OptionLetters letters = parse_option_letters({"r100", "s10000001"});
   EXPECT_EQ(letters.trace_count, 100u);
