@@ -11,11 +11,6 @@ void run_setup_window_when_due(OptionLoad& /*load*/) {}
 
 void read_program_entry_file(OptionLoad& /*load*/) {}
 
-int32_t write_initialization_section(PCB* /*pcb*/, const char* /*section*/, const char* /*file*/,
-                                     int32_t /*list_kind*/) {
-  return 0;
-}
-
 void forget_initialization_section(PCB* /*pcb*/) {}
 
 void destroy_setup_window(PCB* /*pcb*/) {}

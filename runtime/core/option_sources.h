@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runtime/core/option_store.h"
 
@@ -40,8 +42,12 @@ const CommandArguments* command_arguments(PCB* pcb);
 // process environment, into the store.
 void build_command_line_records(PCB* pcb, OPTION_STORE* store);
 
-// Function 48: writes table `list_kind` into `section` of `file`; 1 written,
-// 0 failed.
+// Function 48: writes the setup window's list `list_kind` (2: the global
+// lines) into `section` of `file`; 1 written, 0 failed or nothing to write.
+// The setup window registers where its lists come from ("key=value" lines
+// in ANSI); until it has, nothing is written.
+using SetupListSource = std::vector<std::string> (*)(int32_t list_kind);
+void register_setup_list_source(SetupListSource source);
 int32_t write_initialization_section(PCB* pcb, const char* section, const char* file, int32_t list_kind);
 // The initialization file is unreadable: the program information forgets
 // its section.

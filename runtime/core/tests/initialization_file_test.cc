@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core_test_fixture.h"
+#include "runtime/core/initialization_section_edit.h"
 #include "testing/child_exit.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
@@ -158,6 +159,29 @@ TEST_F(InitializationFileTest, FileNamedByTheEnvironmentAndReported) {
                                                    path + " SECTION=MAIN"),
             std::string::npos);
   for (const char* name : {"@ZEV_CBRINFO", "@ZEV_T_X"}) unsetenv(name);
+}
+
+TEST(InitializationSectionEditTest, ReplacesInsertsAppendsAndRemoves) {
+  struct Case {
+    const char* file;
+    const char* section;  // null: the global lines
+    std::vector<std::string> lines;
+    std::string expected;
+  } cases[] = {
+      {"[MAIN]\r\nA=1\r\n", nullptr, {"X=1"}, "X=1\r\n\r\n[MAIN]\r\nA=1\r\n"},
+      {"; c\r\nG=1\r\nG2=2\r\n[S]\r\nK=v\r\n", nullptr, {"G=9"}, "; c\r\nG=9\r\n\r\n[S]\r\nK=v\r\n"},
+      {"", nullptr, {"A=1"}, "A=1\r\n"},
+      {"G=1\r\n[ main ]\r\nA=1\r\n[OTHER]\r\nB=2\r\n", "MAIN", {"A=2", "C=3"},
+       "G=1\r\n[MAIN]\r\nA=2\r\nC=3\r\n\r\n[OTHER]\r\nB=2\r\n"},
+      {"[MAIN]\r\nA=1\r\n", "MAIN", {"A=2"}, "[MAIN]\r\nA=2\r\n"},
+      {"G=1\r\n\x1A\x1A", "NEW", {"K=v"}, "G=1\r\n\r\n[NEW]\r\nK=v\r\n"},
+      {"G=1\r\n[MAIN]\r\nA=1\r\n[O]\r\nB=2\r\n", "MAIN", {}, "G=1\r\n\r\n[O]\r\nB=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string> section;
+    if (c.section) section = c.section;
+    EXPECT_EQ(runcore::rewritten_initialization_file(c.file, section, c.lines), c.expected) << c.file;
+  }
 }
 
 using InitializationFileDeathTest = InitializationFileTest;
