@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "runtime/core/command_line_split.h"
 #include "runtime/core/option_letters.h"
 #include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -238,6 +240,32 @@ TEST_F(ArgumentServiceTest, MainProgramParameterFromMgprm) {
   uintptr_t frame[4] = {};
   QTR1OPAL(pcb_, frame, &block);
   EXPECT_EQ(frame[2], 0u);
+}
+
+// Run by its own test entry with the command tail  X /CBL r100 s10000001
+// (skipped when the tail is another).
+TEST_F(ArgumentServiceTest, CommandLineOptionsOverTheInitializationFile) {
+  std::string_view line = platform::os::process_command_line();
+  std::string_view tail = line.substr(std::min(line.find(' '), line.size() - 1) + 1);
+  if (tail != "X /CBL r100 s10000001") GTEST_SKIP() << "needs its own command line";
+  ScopedEnv gopt("@GOPT", "c9");
+  testing_support::TempDir dir;
+  std::string path = dir.file("QRVAN85.ZEV");
+  std::ofstream(path) << "@GOPT=c5\n";
+  QTR1AENV(pcb_, OPTION_NAME_INITIALIZATION_FILE, path.data(), nullptr, static_cast<int32_t>(path.size()), 0, 0, 0);
+  load_with_command_line();
+  EXPECT_STREQ(getenv("@GOPT"), "r100 s10000001");
+  int32_t count = 0;
+  QTR1AENR(rcb_, 16, &count, 4);
+  EXPECT_EQ(count, 4);
+  int32_t result = 0;
+  EXPECT_EQ(accept(20, 4, &result), "X   ");
+  EXPECT_EQ(accept(20, 4, &result), "/CBL");
+  pcb_->check_count = 0;
+  QTR1OPAL(pcb_, nullptr, nullptr);
+  EXPECT_EQ(pcb_->trace_count, 100u);
+  EXPECT_EQ(pcb_->program_switches, 0x81);
+  EXPECT_EQ(pcb_->check_count, 0) << "the file's letters were replaced";
 }
 
 }  // namespace
