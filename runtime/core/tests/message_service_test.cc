@@ -78,6 +78,14 @@ intptr_t source_line_120(intptr_t, intptr_t, intptr_t record, intptr_t, intptr_t
   return 0;
 }
 
+intptr_t record_debugger(intptr_t code, intptr_t number, intptr_t severity, intptr_t text, intptr_t address,
+                         intptr_t, intptr_t, intptr_t) {
+  ++recorded.calls;
+  recorded.arguments = {code, number, severity, address};
+  recorded.text = reinterpret_cast<const char*>(text);
+  return 0;
+}
+
 class MessageServiceTest : public CoreTest {
  protected:
   void SetUp() override {
@@ -390,6 +398,21 @@ TEST_F(MessageServiceTest, TraceReturnCodeAndDebuggerAfterOutput) {
   rcb_->return_code = 16;
   QTR1MESS(pcb_, 86, 1, 1, "E");
   EXPECT_EQ(rcb_->return_code, 16u);
+}
+
+TEST_F(MessageServiceTest, AttachedDebuggerHearsOfMessagesAndOnlyTextsGetABox) {
+  pcb_->vector.QTR7LKTC = &record_debugger;
+  run_program();
+  qtrdbgfg = 1;
+  QTR1MESS(pcb_, 86, 1, 1, "S");
+  QTR1MESS(pcb_, 65535, 0, 1, "SYSERR TEXT");
+  qtrdbgfg = 0;
+  EXPECT_EQ(recorded.calls, 1) << "texts are not told";
+  EXPECT_EQ(recorded.arguments, (std::vector<intptr_t>{204, 86, 12, 0x1004}));
+  EXPECT_THAT(recorded.text, StartsWith("QTR0086I-S"));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_THAT(boxes()[0], StartsWith("COBOL|warning|"));
+  EXPECT_THAT(boxes()[0], HasSubstr("SYSERR TEXT"));
 }
 
 }  // namespace
