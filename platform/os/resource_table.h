@@ -2,6 +2,8 @@
 // with {0, nullptr}. A resource library defines them with
 //   COBPLAT_STRING_TABLE = {{1, "text"}, ..., {0, nullptr}};
 //   COBPLAT_MESSAGE_TABLE = {...};
+// and named 32-bit words (ending with {nullptr, 0}) with
+//   COBPLAT_DATA_TABLE = {{"NAME", word}, ..., {nullptr, 0}};
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,14 @@ struct COBPLAT_TEXT_RESOURCE {
   const char* text;
 };
 
+struct COBPLAT_DATA_RESOURCE {
+  const char* name;
+  uint32_t word;
+};
+
 #define COBPLAT_STRING_TABLE \
   extern "C" __attribute__((visibility("default"))) const COBPLAT_TEXT_RESOURCE cobplat_string_table[]
 #define COBPLAT_MESSAGE_TABLE \
   extern "C" __attribute__((visibility("default"))) const COBPLAT_TEXT_RESOURCE cobplat_message_table[]
+#define COBPLAT_DATA_TABLE \
+  extern "C" __attribute__((visibility("default"))) const COBPLAT_DATA_RESOURCE cobplat_data_table[]

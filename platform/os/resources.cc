@@ -23,4 +23,14 @@ std::optional<std::string> load_message_text(LibraryHandle library, uint32_t id)
   return find_text(library, "cobplat_message_table", id);
 }
 
+std::optional<uint32_t> load_data_word(LibraryHandle library, std::string_view name) {
+  if (library == nullptr) return std::nullopt;
+  auto* table = static_cast<const COBPLAT_DATA_RESOURCE*>(find_symbol(library, "cobplat_data_table"));
+  if (table == nullptr) return std::nullopt;
+  for (; table->name != nullptr; ++table) {
+    if (name == table->name) return table->word;
+  }
+  return std::nullopt;
+}
+
 }  // namespace platform::os

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/os/dynamic_library.h"
 #include "platform/os/resource_table.h"
@@ -15,5 +16,7 @@ namespace platform::os {
 // Nothing when the library has no such text.
 std::optional<std::string> load_string(LibraryHandle library, uint32_t id);
 std::optional<std::string> load_message_text(LibraryHandle library, uint32_t id);
+// The first word of the named data resource; nothing when there is none.
+std::optional<uint32_t> load_data_word(LibraryHandle library, std::string_view name);
 
 }  // namespace platform::os

@@ -57,6 +57,27 @@ std::string program_identification(const PROGRAM_CONTROL_AREA* area);
 // inserts or a null insert.
 int32_t fault_hook_message(uint32_t number, int32_t form, int32_t count, ...);
 
+// Message 86 ("U" and the system error code) in `mode`, then the abnormal
+// end 86.
+[[noreturn]] void conversion_failed(PCB* pcb, int32_t mode);
+
+// UTF-16 to ANSI; a character without an ANSI form becomes
+// `default_character`.
+std::string to_ansi_with_default(std::u16string_view text, char default_character);
+
+// Cuts a UTF-8 text to at most `bytes` bytes, never inside a character.
+std::string_view utf8_prefix(std::string_view text, size_t bytes);
+
+// The process's command line without the program's name (UTF-8).
+std::string_view command_tail();
+
+// The vector's form of the argument service (slot 71) and of the option
+// letters (slot 10).
+intptr_t argument_service_slot(intptr_t rcb, intptr_t request, intptr_t data, intptr_t length, intptr_t, intptr_t,
+                               intptr_t, intptr_t);
+intptr_t option_letters_slot(intptr_t pcb, intptr_t frame_base, intptr_t block, intptr_t, intptr_t, intptr_t,
+                             intptr_t, intptr_t);
+
 // The routine-vector stub of `slot` (an entry of another deliverable), or
 // null when the slot is not an imported entry.
 VectorRoutine import_stub(int slot);

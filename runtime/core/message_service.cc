@@ -1,25 +1,15 @@
-// Numbered run-time messages. This is the service's first form: it writes
-// the message identifier and its inserts as one line to standard error
-// (mode 0 and 1) or into the caller's buffer (mode 2); wide inserts are
-// shown as UTF-8. Texts from the
-// language resources and the other destinations join it later.
+// Numbered run-time messages and the texts of DISPLAY UPON SYSERR: the three
+// entries take the inserts apart, the message is formed once and then goes
+// to its destinations in their fixed order. The service only reports; a
+// caller that must stop ends the run itself.
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "platform/os/code_page.h"
-#include "runtime/core/core_internal.h"
+#include "runtime/core/message_service.h"
 
 namespace runcore {
-namespace {
-
-constexpr uint32_t kFirstTextNumber = 65530;
-constexpr int32_t kMaxInserts = 8;
-constexpr size_t kModeTwoBufferSize = 512;
-
-}  // namespace
 
 void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts) {
   const char* list[kMaxInserts] = {};
@@ -31,71 +21,102 @@ void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*>
                        list[7]);
 }
 
-}  // namespace runcore
-
-namespace runcore {
 namespace {
 
-enum class InsertForm { kAnsi, kUtf16, kUtf8 };
+constexpr size_t kModeTwoBufferSize = 512;
 
-std::string insert_text(const void* insert, InsertForm form) {
-  if (insert == nullptr) return {};
-  if (form != InsertForm::kUtf16) return static_cast<const char*>(insert);
-  std::u16string_view wide(static_cast<const char16_t*>(insert));
-  return platform::os::utf16_to_utf8(wide).value_or(std::string());
+// Bytes that do not convert are carried over one by one.
+std::u16string widened_bytes(std::string_view text) {
+  std::u16string out;
+  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return out;
 }
 
-// The routing routine the three entries share.
-int32_t route_message(uint32_t number, int32_t mode, int32_t count, InsertForm form, va_list arguments) {
-  number &= 0xFFFF;
+std::u16string insert_text(const void* insert, InsertForm form) {
+  if (insert == nullptr) return {};
+  if (form == InsertForm::kUtf16) return static_cast<const char16_t*>(insert);
+  std::string_view bytes(static_cast<const char*>(insert));
+  auto wide = form == InsertForm::kAnsi ? platform::os::ansi_to_utf16(bytes) : platform::os::utf8_to_utf16(bytes);
+  return wide ? *wide : widened_bytes(bytes);
+}
+
+MessageCall take_arguments(PCB* pcb, uint32_t number, int32_t mode, int32_t count, InsertForm form,
+                           va_list arguments) {
+  MessageCall call;
+  call.pcb = pcb;
+  call.number = number & 0xFFFF;
+  call.mode = mode;
+  call.form = form;
   if (count < 0) count = 0;
   if (count > kMaxInserts) count = kMaxInserts;
   // In mode 2 the last argument is the caller's buffer, and with the memory
   // check's message the last one is its record: neither is an insert.
-  constexpr uint32_t kMemoryCheckMessage = 71;
-  int32_t inserts = (mode == 2 || number == kMemoryCheckMessage) && count > 0 ? count - 1 : count;
-  std::string text;
-  if (number >= kFirstTextNumber) {
-    for (int32_t i = 0; i < inserts; ++i) {
-      const void* insert = va_arg(arguments, const void*);
-      if (i == 0) text = insert_text(insert, form);
-    }
-    if (number % 2 == 1) text += '\n';
-  } else {
-    char identifier[16];
-    std::snprintf(identifier, sizeof identifier, "QTR%04u", number);
-    text = identifier;
-    for (int32_t i = 0; i < inserts; ++i) {
-      text += ' ';
-      text += insert_text(va_arg(arguments, const void*), form);
-    }
-    text += '\n';
+  bool last_is_buffer = mode == 2 && count > 0;
+  bool last_is_record = !last_is_buffer && call.number == kMemoryCheckMessage && count > 0;
+  int32_t inserts = last_is_buffer || last_is_record ? count - 1 : count;
+  for (int32_t i = 0; i < inserts; ++i) call.inserts.push_back(insert_text(va_arg(arguments, const void*), form));
+  if (last_is_buffer) call.buffer = va_arg(arguments, char*);
+  if (last_is_record) call.memory_check_record = va_arg(arguments, const void*);
+  return call;
+}
+
+MessageContext context_of(PCB* pcb) {
+  MessageContext context;
+  if (pcb->vector.QTR1GRCB == nullptr) return context;
+  context.rcb = pcb->vector.QTR1GRCB(GRCB_QUERY);
+  if (context.rcb != nullptr && pcb->vector.QTR0RTNA != nullptr) {
+    context.return_address = pcb->vector.QTR0RTNA(context.rcb, &context.area);
   }
-  if (mode == 2) {
-    char* buffer = count > 0 ? va_arg(arguments, char*) : nullptr;
-    // The wide form returns no text.
-    if (buffer == nullptr || form == InsertForm::kUtf16) return 0;
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    size_t length = std::min(text.size(), kModeTwoBufferSize - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-    return static_cast<int32_t>(length + 1);
+  return context;
+}
+
+// Mode 2: the text without time into the caller's buffer, ANSI or UTF-8;
+// the byte count with the NUL. The wide form returns no text.
+int32_t format_into_buffer(const MessageCall& call, const FormedMessage& message) {
+  if (call.buffer == nullptr || call.form == InsertForm::kUtf16) return 0;
+  std::string text = call.form == InsertForm::kUtf8
+                         ? std::string(utf8_prefix(to_utf8(message.text), kModeTwoBufferSize - 1))
+                         : to_ansi_with_default(message.text, '?').substr(0, kModeTwoBufferSize - 1);
+  std::memcpy(call.buffer, text.data(), text.size());
+  call.buffer[text.size()] = '\0';
+  return static_cast<int32_t>(text.size() + 1);
+}
+
+int32_t route_message(const MessageCall& call) {
+  PCB* pcb = call.pcb;
+  MessageContext context = context_of(pcb);
+  auto formed = form_message(call, context);
+  if (!formed) return -1;
+  const FormedMessage& message = *formed;
+  if (!message.text_number) notify_fault_hook(call, context, message);
+  if (call.mode == 2) return format_into_buffer(call, message);
+  write_trace(pcb, message);
+  if (copy_to_procedure_buffer(pcb, context, message)) return 0;
+  if (write_external_log(pcb, context, message)) {
+    tell_debugger(call, context, message);
+    return 0;
   }
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  if (write_event_log(call, context, message)) return 0;
+  if (write_message_file(call, context, message)) return 0;
+  show_on_console_or_box(call, message);
+  finish_output(call, context, message);
   return 0;
 }
 
 }  // namespace
 }  // namespace runcore
 
-#define MESSAGE_ENTRY(entry, form)                                                   \
-  int32_t entry(PCB* /*pcb*/, uint32_t number, int32_t mode, int32_t count, ...) {   \
-    va_list arguments;                                                               \
-    va_start(arguments, count);                                                      \
-    int32_t result = runcore::route_message(number, mode, count, form, arguments);   \
-    va_end(arguments);                                                               \
-    return result;                                                                   \
+#define MESSAGE_ENTRY(entry, form)                                                                   \
+  int32_t entry(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...) {                       \
+    va_list arguments;                                                                               \
+    va_start(arguments, count);                                                                      \
+    runcore::MessageCall call = runcore::take_arguments(pcb, number, mode, count, form, arguments);  \
+    va_end(arguments);                                                                               \
+    try {                                                                                            \
+      return runcore::route_message(call);                                                           \
+    } catch (...) {                                                                                  \
+      return -1;                                                                                     \
+    }                                                                                                \
   }
 
 MESSAGE_ENTRY(QTR1MESS, runcore::InsertForm::kAnsi)

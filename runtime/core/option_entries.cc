@@ -180,7 +180,8 @@ int32_t release_run_unit_options(PCB* pcb) {
 
 int32_t command_line_records(PCB* pcb, const void* name, void* value) {
   ScopedProcessLock lock(pcb, LOCK_OPTIONS);
-  OPTION_STORE* store = process_store(pcb);
+  OPTION_STORE* store = process_store_made(pcb);
+  build_command_line_records(pcb, store);
   // The name argument is the address of the caller's pointer to fill.
   if (name != nullptr) *static_cast<void**>(const_cast<void*>(name)) = store ? store->mgprm_record : nullptr;
   if (value != nullptr) *static_cast<void**>(value) = store ? store->gopt_words : nullptr;

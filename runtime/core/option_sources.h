@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runtime/core/option_store.h"
 
@@ -28,8 +30,24 @@ void read_program_entry_file(OptionLoad& load);
 // @MGPRM and @GOPT into table 0 (set rule), and the argument vector.
 void read_command_line_options(OptionLoad& load);
 
-// Function 48: writes table `list_kind` into `section` of `file`; 1 written,
-// 0 failed.
+// The program's arguments: entry 0 is the executable's file name, entries
+// 1 to count the arguments; null before the load or without command-line
+// services.
+struct CommandArguments {
+  uint32_t count;
+  char** table;
+};
+const CommandArguments* command_arguments(PCB* pcb);
+// Function 36: the @MGPRM record and the @GOPT word table, from the
+// process environment, into the store.
+void build_command_line_records(PCB* pcb, OPTION_STORE* store);
+
+// Function 48: writes the setup window's list `list_kind` (2: the global
+// lines) into `section` of `file`; 1 written, 0 failed or nothing to write.
+// The setup window registers where its lists come from ("key=value" lines
+// in ANSI); until it has, nothing is written.
+using SetupListSource = std::vector<std::string> (*)(int32_t list_kind);
+void register_setup_list_source(SetupListSource source);
 int32_t write_initialization_section(PCB* pcb, const char* section, const char* file, int32_t list_kind);
 // The initialization file is unreadable: the program information forgets
 // its section.

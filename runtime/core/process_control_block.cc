@@ -54,6 +54,8 @@ constexpr PCB make_initial_image() {
   v.QTR1AENW = &QTR1AENW;
   v.QTR1GPPS = &QTR1GPPS;
   v.QTR1GPPW = &QTR1GPPW;
+  v.QTR1AENR = &argument_service_slot;
+  v.QTR1OPAL = &option_letters_slot;
   // The slots of other deliverables hold their import stubs.
 #define IMPORTED(name)                                                     \
   static_assert(import_index(PCB_VECTOR_SLOT(name)) >= 0, #name);   \

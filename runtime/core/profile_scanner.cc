@@ -67,11 +67,11 @@ class Scanner {
   // The key part of a line up to "=": false when the line ends first (the
   // scanner then ends up after the line), `bracket` when a "[" comes before
   // the "=".
-  bool key_part(std::string_view& key, bool& bracket) {
+  bool key_part(std::string_view& key, bool& bracket, bool bracket_is_data = false) {
     size_t start = pos_;
     bracket = false;
     while (!at_end() && text_[pos_] != '=' && !line_end(text_[pos_])) {
-      if (text_[pos_] == '[') bracket = true;
+      if (text_[pos_] == '[' && !bracket_is_data) bracket = true;
       pos_ += width(pos_);
     }
     if (bracket) return false;
@@ -146,6 +146,29 @@ ProfileFind find_profile_value(std::string_view text, const ProfileSearch& searc
       return scan.value(value) ? ProfileFind::kFound : ProfileFind::kNoValue;
     }
     scan.skip_line();
+  }
+}
+
+void for_each_profile_line(std::string_view text, const ProfileSearch& search, bool global_lines,
+                           const ProfileLineVisitor& visit) {
+  Scanner scan(text, search);
+  if (!global_lines) {
+    for (;;) {
+      if (!scan.next_content()) return;
+      std::string_view name;
+      if (scan.peek() != '[') scan.skip_line();
+      else if (scan.header_name(name) && scan.same(name, search.section, search.section_any_case)) break;
+    }
+  }
+  for (;;) {
+    if (!scan.next_content() || scan.peek() == '[') return;
+    std::string_view key;
+    std::string_view value;
+    bool bracket = false;
+    // A "[" inside a key line is data; only a header line ends the part.
+    if (!scan.key_part(key, bracket, true)) continue;
+    if (!scan.value(value)) return;
+    if (!key.empty()) visit(key, value);
   }
 }
 

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+
+#include "runtime/core/runcore.h"
 
 namespace runcore {
 
@@ -18,10 +21,22 @@ struct ProfileSearch {
   const std::array<bool, 256>* lead_bytes;
 };
 
+// The lead bytes of ANSI files: the PCB's table once the runtime has built
+// it, else the code page's own.
+std::array<bool, 256> profile_lead_bytes(const PCB* pcb);
+
 enum class ProfileFind { kFound, kNoSection, kNoKey, kNoValue };
 
 // On kFound, `value` is the key's value without its surrounding blanks (it
 // points into `text`).
 ProfileFind find_profile_value(std::string_view text, const ProfileSearch& search, std::string_view& value);
+
+// Every key line of one part of the file, in order: the lines before the
+// first header (`global_lines`), or those of the first section named
+// `search.section`. A "[" inside a key line is data; a line without "=",
+// or with nothing before it, is skipped. Keys and values point into `text`.
+using ProfileLineVisitor = std::function<void(std::string_view key, std::string_view value)>;
+void for_each_profile_line(std::string_view text, const ProfileSearch& search, bool global_lines,
+                           const ProfileLineVisitor& visit);
 
 }  // namespace runcore

@@ -35,7 +35,9 @@ struct LeadByteTable {
   uint8_t ranges[10][2];
 };
 
-std::array<bool, 256> lead_bytes(const PCB* pcb) {
+}  // namespace
+
+std::array<bool, 256> profile_lead_bytes(const PCB* pcb) {
   std::array<bool, 256> table{};
   if (const auto* pcb_table = static_cast<const LeadByteTable*>(pcb->lead_byte_table)) {
     for (uint32_t i = 0; i < std::min<uint32_t>(pcb_table->count, 10); ++i) {
@@ -46,6 +48,8 @@ std::array<bool, 256> lead_bytes(const PCB* pcb) {
   for (unsigned b = 0x80; b < 0x100; ++b) table[b] = platform::os::ansi_lead_byte(static_cast<unsigned char>(b));
   return table;
 }
+
+namespace {
 
 std::u16string_view terminated(const char16_t* text) { return text == nullptr ? std::u16string_view() : text; }
 
@@ -95,7 +99,7 @@ int32_t read_profile_string(PCB* pcb, const char16_t* section, const char16_t* k
   auto file_section = in_file_form(wide_section, utf8);
   auto file_key = in_file_form(wide_key, utf8);
   if (!file_section || !file_key) return kBadArgument;
-  std::array<bool, 256> leads = lead_bytes(pcb);
+  std::array<bool, 256> leads = profile_lead_bytes(pcb);
   ProfileSearch search{*file_section, *file_key, (flags & PROFILE_SECTION_ANY_CASE) != 0,
                        (flags & PROFILE_KEY_ANY_CASE) != 0, utf8, &leads};
   std::string_view found;

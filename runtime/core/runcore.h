@@ -185,6 +185,10 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 #define PCB_OPT_RCS_CNVERR_CHECK 0x80   // @ZEV_RCS_CNVERR_CHECK is YES
 #define PCB_OPT_UNLOAD_LIBRARY 0x01     // @ZEV_UNLOAD_LIBRARY is YES
 
+// PCB.option_letter_flags
+#define PCB_LETTER_CHECK 0x40           // a CHECK count was given
+#define PCB_LETTER_TRACE 0x80           // a TRACE count was given
+
 // PCB.process_flags
 #define PCB_PROC_STOP_RUN_SINGLE 0x01   // STOP RUN has begun in single-thread mode
 #define PCB_PROC_CALL_RECORDING 0x02    // a subsystem recording of dynamic CALL is open
@@ -197,6 +201,7 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 
 // PCB.services_used
 #define PCB_USED_OPTIONS 0x0800         // the options are loaded
+#define PCB_USED_TRACE_OUTPUT 0x0004    // TRACE is active: messages go to the trace file too
 
 // PCB.run_flags
 #define PCB_RUN_YIELD_CONTROL 0x80      // @ZEV_YIELDCONTROL is YES
@@ -212,7 +217,7 @@ struct PCB {
   char eye_catcher[4];                  // 0   "PCB" and a NUL
   uint8_t state_flags;                  // 4   PCB_STATE_*
   uint8_t process_code_set_kind;        // 5   0x20 Unicode, 0x80 the maker's code set, 0 other
-  uint8_t reserved_6;                   // 6
+  uint8_t option_letter_flags;          // 6   PCB_LETTER_*
   uint8_t option_flags;                 // 7   PCB_OPT_*
   uint8_t process_flags;                // 8   PCB_PROC_*
   uint8_t reserved_9;                   // 9
@@ -220,7 +225,7 @@ struct PCB {
   uint8_t code_set_check_mode;          // 11  0 full, 1 partial, 2 none
   uint8_t reserved_12[3];               // 12
   uint8_t memory_check_mode;            // 15  0 off, 1 message, 2 log file
-  uint8_t program_switches;             // 16  the eight program switches (QTR2SWCH)
+  uint8_t program_switches;             // 16  the eight program switches (QTR2SWCH), first in the high bit
   uint8_t single_thread;                // 17  1: one RCB for all threads, no process locks
   uint8_t run_code_set;                 // 18  0 ANSI, 1 UTF-16, 2 UTF-8
   uint8_t not_nt_family;                // 19  1 when the OS is not of the NT family
@@ -234,7 +239,8 @@ struct PCB {
   uint8_t csv_type;                     // 33  1, 2 or 3
   uint16_t dump_message_number;         // 34  @ZEV_DUMP_OUTPUT
   uint32_t last_abend_code;             // 36
-  uint8_t reserved_40[8];               // 40
+  int32_t check_count;                  // 40  CHECK messages to show (-1 for the letter c0)
+  uint32_t trace_count;                 // 44  TRACE records
   void* access_method_state;            // 48
   void* open_files;                     // 52  the process's open files
   void* fix_level_record;               // 56
@@ -259,7 +265,9 @@ struct PCB {
   void* exception_filter;               // 140
   void* exit_procedure;                 // 144
   void* previous_exception_filter;      // 148
-  uint8_t reserved_152[24];             // 152
+  uint8_t reserved_152[4];              // 152
+  uint32_t sort_memory_size;            // 156 bytes, from the letters "smsize" n "k"
+  uint8_t reserved_160[16];             // 160
   void* dynamic_call_tables;            // 176
   void* process_heap;                   // 180
   uint8_t reserved_184[8];              // 184
@@ -508,7 +516,7 @@ struct ENTRY_INFORMATION_BLOCK {
   uint8_t byte_54;                      // 54  0x80 sets control area 43 bit 0x40 (level 70 on)
   uint8_t reserved_55;                  // 55
   uint32_t frame_size;                  // 56
-  uint8_t reserved_60;                  // 60
+  uint8_t parameter_flags;              // 60  0x01 the program takes the command-line parameter
   uint8_t method_flags;                 // 61  0x80 a method block
   uint8_t byte_62;                      // 62  -> control area 89
   uint8_t reserved_63[5];               // 63
@@ -710,6 +718,36 @@ struct FIX_LEVEL_RECORD {
 };
 static_assert(sizeof(FIX_LEVEL_RECORD) == 20, "fix-level records are 20 bytes");
 
+// A run unit's handles on the external log (RCB.external_log): -1 when a
+// log is not open; the MESS state word is 0 while the MESS log is open.
+struct EXTERNAL_LOG_HANDLES {
+  int32_t syserr;
+  int32_t sysout;
+  int32_t console;
+  int32_t mess;
+  int32_t mess_state;
+};
+
+// The request the message service hands to the event log (QTR1MSEV).
+struct EVENT_REQUEST {
+  const char16_t* number_text;          // "%04d"
+  const char16_t* message_text;         // without time; its tenth character is the severity
+  const char16_t* server;               // or null for this computer
+  uint16_t string_count;                // the caller's inserts plus 2
+  const char16_t* const* strings;       // the message's insert list
+  uint32_t error;                       // out: system error of the failing step
+  uint32_t data_size;
+  const void* data;
+};
+
+// The record of a TRACE line (QTR1SSTR function 20).
+struct TRACE_TEXT_RECORD {
+  uint8_t kind_1;                       // 2
+  uint8_t kind_2;                       // 2
+  uint16_t byte_length;
+  const char16_t* text;
+};
+
 // A record a host may hang at PCB.host_record; no library of this system
 // fills it, and readers treat a null pointer as no record.
 struct HOST_RECORD {
@@ -807,6 +845,8 @@ RUNCORE_API int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, cons
 RUNCORE_API int32_t QTR1MESS(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 RUNCORE_API int32_t QTR1MESM(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 RUNCORE_API int32_t QTR1MESW(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
+RUNCORE_API void QTR1OPAL(PCB* pcb, void* frame_base, const ENTRY_INFORMATION_BLOCK* block);
+RUNCORE_API int32_t QTR1AENR(RCB* rcb, int32_t request, void* data, int32_t length);
 RUNCORE_API int32_t QTR1AENV(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
                              int32_t value_length, int32_t mode, int32_t extra);
 RUNCORE_API int32_t QTR1AENW(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,

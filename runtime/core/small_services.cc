@@ -92,12 +92,22 @@ int32_t QTRBGRCS(int32_t selector) {
   }
 }
 
-void QTRBWINS(WINMAIN_ARGUMENTS* record) {
+namespace runcore {
+
+std::string_view command_tail() {
   const std::string& line = platform::os::process_command_line();
   size_t blank = line.find(' ');
+  return blank == std::string::npos ? std::string_view(line).substr(line.size())
+                                    : std::string_view(line).substr(blank + 1);
+}
+
+}  // namespace runcore
+
+void QTRBWINS(WINMAIN_ARGUMENTS* record) {
   record->instance = platform::os::main_module_handle();
   record->zero_1 = 0;
-  record->command_tail = blank == std::string::npos ? line.c_str() + line.size() : line.c_str() + blank + 1;
+  // The tail is a view of the process's command line, which ends with a NUL.
+  record->command_tail = runcore::command_tail().data();
   record->zero_2 = 0;
 }
 

@@ -1,5 +1,35 @@
-// Records what the runtime hands the fault hook when it installs it.
+// A fault hook that records what the runtime hands it: its installation,
+// the attach tool, and the last notification of the message service.
 #include <cstdint>
+#include <cstring>
+
+struct FaultNotification {
+  int32_t count;
+  uintptr_t address;
+  int32_t severity;
+  char text[4801];
+  uint32_t number;
+  const void* record;
+  int32_t dump;
+};
+
+extern "C" {
+__attribute__((visibility("default"))) FaultNotification fake_faulthook_last = {};
+}
+
+extern "C" __attribute__((visibility("default"))) void NotifyExecErrorInfo(uintptr_t address, int32_t severity,
+                                                                           const char* text, uint32_t number,
+                                                                           const void* record, int32_t dump) {
+  FaultNotification& last = fake_faulthook_last;
+  ++last.count;
+  last.address = address;
+  last.severity = severity;
+  std::strncpy(last.text, text, sizeof last.text - 1);
+  last.number = number;
+  last.record = record;
+  last.dump = dump;
+}
+
 
 using MessageCallback = int32_t (*)(uint32_t number, int32_t form, int32_t count, ...);
 

@@ -170,9 +170,9 @@ TEST_F(IoErrorsDeathTest, UnhandledErrorsEndTheRunWithTheirMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ProgramFile file;
   file.block.file_status = nullptr;
-  EXPECT_EXIT(report(file, 10), testing::ExitedWithCode(255), "QTR0321 U CUSTOMER.DAT\n");
-  EXPECT_EXIT(report(file, 92), testing::ExitedWithCode(255), "QTR0310 U READ CUSTOMER.DAT \\*NO REC\\*  \n");
-  EXPECT_EXIT(report(file, 157), testing::ExitedWithCode(255), "QTR0311 U CUSTOMER.DAT INVALID ASSIGN\n");
+  EXPECT_EXIT(report(file, 10), testing::ExitedWithCode(255), "QTR0321 U CUSTOMER.DAT  \\[PID:");
+  EXPECT_EXIT(report(file, 92), testing::ExitedWithCode(255), "QTR0310 U READ CUSTOMER.DAT \\*NO REC\\*    \\[PID:");
+  EXPECT_EXIT(report(file, 157), testing::ExitedWithCode(255), "QTR0311 U CUSTOMER.DAT INVALID ASSIGN  \\[PID:");
   // Some messages always end the run, FILE STATUS or not.
   ProgramFile with_status;
   EXPECT_EXIT(report(with_status, 134), testing::ExitedWithCode(255), "QTR0331 CUSTOMER.DAT");
@@ -186,7 +186,7 @@ TEST_F(IoErrorsDeathTest, UnhandledErrorsEndTheRunWithTheirMessage) {
   ProgramFile blank_name;
   std::memset(blank_name.name, ' ', 15);
   blank_name.block.file_status = nullptr;
-  EXPECT_EXIT(report(blank_name, 18), testing::ExitedWithCode(255), "QTR0324 U READ \\?\n");
+  EXPECT_EXIT(report(blank_name, 18), testing::ExitedWithCode(255), "QTR0324 U READ \\?  \\[PID:");
   EXPECT_EXIT(report(file, 0), testing::ExitedWithCode(255), "QTR0099 9999");
 }
 

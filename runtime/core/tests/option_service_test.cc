@@ -242,8 +242,12 @@ TEST_F(OptionServiceTest, LoadExportsTheStoreAboveTheInheritedEnvironment) {
   EXPECT_STREQ(getenv("@ZEV_TEST_D"), "padded value");
   void* records[2] = {&records, &records};
   EXPECT_EQ(QTR1AENV(pcb_, OPTION_COMMAND_LINE_RECORDS, &records[0], &records[1], 0, 0, 0, 0), 0);
-  EXPECT_EQ(records[0], nullptr);
-  EXPECT_EQ(records[1], nullptr);
+  // Without command-line services the @MGPRM record holds no text; no
+  // @GOPT gives an empty word table.
+  ASSERT_NE(records[0], nullptr);
+  EXPECT_EQ(*static_cast<char**>(records[0]), nullptr);
+  ASSERT_NE(records[1], nullptr);
+  EXPECT_EQ(*static_cast<char**>(records[1]), nullptr);
 
   EXPECT_EQ(QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0), 0);
   EXPECT_FALSE(pcb_->services_used & PCB_USED_OPTIONS);

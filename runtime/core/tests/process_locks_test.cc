@@ -90,7 +90,7 @@ TEST_F(ProcessLocksDeathTest, LockFailuresEndTheRunWithMessage34) {
       },
       testing::ExitedWithCode(255), "QTR0034 ABANDONED");
   EXPECT_EXIT(pcb_->vector.QTR1SSYC(pcb_, SSYC_UNLOCK, 42, nullptr), testing::ExitedWithCode(255),
-              "QTR0034 CODE=0x1\n");
+              "QTR0034 CODE=0x1  \\[PID:");
 }
 
 TEST_F(ProcessLocksDeathTest, UnknownCodesAndNumbersAreInternalErrors) {

@@ -142,7 +142,7 @@ TEST_F(ProfileStringsDeathTest, Utf16FilesAndMissingRunUnitsEndTheRun) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing_support::end_forked_children_at_once();
   std::string file = write("wide.inf", std::string("\xFF\xFE[\0S\0]\0", 8));
-  EXPECT_EXIT(read(file, "S", "K"), testing::ExitedWithCode(255), "QTR0061 .*wide.inf");
+  EXPECT_EXIT(read(file, "S", "K"), testing::ExitedWithCode(255), "QTR0061I-U .*wide.inf");
   pcb_->vector.QTR1GRCB(GRCB_FREE);
   EXPECT_EXIT(read(file, "S", "K"), testing::ExitedWithCode(255), "QTR0099 9999");
   pcb_->vector.QTR1GRCB(GRCB_GET);

@@ -97,7 +97,7 @@ TEST_F(RunEndDeathTest, AbnormalEndReportsOnceAndEndsWith255) {
         pcb_->host_record = &host;
         QTR1ABND(pcb_, 1, 5);
       },
-      testing::ExitedWithCode(255), "QTR0099 0005\nHOST ROUTINE\n");
+      testing::ExitedWithCode(255), "QTR0099 0005  \\[PID:.*\nHOST ROUTINE\n");
   // A second abnormal end: no second message and no second call.
   EXPECT_EXIT(
       {
