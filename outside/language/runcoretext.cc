@@ -2,5 +2,6 @@
 #include "platform/os/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
+    {79, "A COBOL program is still running. End it before ending the Windows session."},
     {0, nullptr},
 };

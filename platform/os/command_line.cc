@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/os/settings.h"
+
 namespace platform::os {
 namespace {
 
@@ -28,6 +30,12 @@ std::string read_command_line() {
 
 const std::string& process_command_line() {
   static const std::string* line = new std::string(read_command_line());
+  // Tests present a command line of their choosing.
+  if (auto presented = setting("COMMAND_LINE")) {
+    static std::string* shown = new std::string();
+    *shown = *presented;
+    return *shown;
+  }
   return *line;
 }
 

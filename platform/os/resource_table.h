@@ -20,6 +20,8 @@ struct COBPLAT_DATA_RESOURCE {
 
 #define COBPLAT_STRING_TABLE \
   extern "C" __attribute__((visibility("default"))) const COBPLAT_TEXT_RESOURCE cobplat_string_table[]
+// The names of the icons a module holds, ending with nullptr.
+#define COBPLAT_ICON_TABLE extern "C" __attribute__((visibility("default"))) const char* const cobplat_icon_table[]
 #define COBPLAT_MESSAGE_TABLE \
   extern "C" __attribute__((visibility("default"))) const COBPLAT_TEXT_RESOURCE cobplat_message_table[]
 #define COBPLAT_DATA_TABLE \

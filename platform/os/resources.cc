@@ -15,6 +15,15 @@ std::optional<std::string> find_text(LibraryHandle library, const char* table_na
 
 }  // namespace
 
+bool has_icon(LibraryHandle module, const std::string& name) {
+  if (module == nullptr) return false;
+  auto* table = static_cast<const char* const*>(find_symbol(module, "cobplat_icon_table"));
+  for (; table != nullptr && *table != nullptr; ++table) {
+    if (name == *table) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> load_string(LibraryHandle library, uint32_t id) {
   return find_text(library, "cobplat_string_table", id);
 }

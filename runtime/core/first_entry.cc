@@ -33,12 +33,7 @@ constexpr size_t kFirstProgramNameBytes = 512;
 void record_first_program_name(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   std::string_view name(reinterpret_cast<const char*>(block) + block->name_offset, block->name_length & 0xFFFF);
   auto wide = block->format_level < 70 ? platform::os::ansi_to_utf16(name) : platform::os::utf8_to_utf16(name);
-  if (!wide) {
-    char code[32];
-    std::snprintf(code, sizeof code, "CODE=0x%x", platform::os::last_error());
-    pcb->vector.QTR1MESS(pcb, 86, 0, 2, "U", code);
-    abnormal_end(pcb, 0, 86);
-  }
+  if (!wide) conversion_failed(pcb, 0);
   void* storage = nullptr;
   pcb->vector.QTR1TMEM(rcb, MEM_ALLOCATE_ZEROED, &storage, kFirstProgramNameBytes);
   size_t characters = std::min<size_t>(wide->size(), 256 - 1);

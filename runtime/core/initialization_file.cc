@@ -194,6 +194,10 @@ std::optional<std::string> main_program_name(PCB* pcb) {
   if (pcb->single_thread == 1 && host != nullptr && host->program_name != nullptr && host->program_name_length > 0) {
     return std::string(host->program_name, host->program_name_length);
   }
+  // The main window's start keeps the name before it loads the options.
+  if (const auto* information = static_cast<const PROGRAM_INFORMATION_RECORD*>(pcb->program_information)) {
+    if (information->program_name[0] != '\0') return std::string(information->program_name);
+  }
   RCB* rcb = pcb->vector.QTR1GRCB(GRCB_QUERY);
   if (rcb == nullptr) abnormal_end(pcb, 0, 9999);
   if (rcb->first_program_name == nullptr) return std::nullopt;

@@ -38,6 +38,7 @@ void end_services(PCB* pcb) {
     v.QTR5FINT(pcb, 8, nullptr, nullptr, nullptr);
   }
   if (used & 0x0080) call_slot(v.QTR1CNSL, p, 32);
+  if (pcb->main_window != nullptr) QTR1WINI(pcb, 8, nullptr, 0);
   if (auto* table = static_cast<ConversionLibraryTable*>(pcb->conversion_library_table)) {
     for (auto library : table->libraries) {
       if (library != nullptr) platform::os::free_library(library);

@@ -216,6 +216,22 @@ void attach_tool(PCB* pcb) {
   }
 }
 
+// The main window's start also loads the runtime options; its mode comes
+// from the first program's attributes, its name in UTF-8.
+void start_main_window(PCB* pcb, const ENTRY_INFORMATION_BLOCK* block) {
+  uint8_t window = block->attributes & (ENTRY_MAIN_WINDOW_10 | ENTRY_MAIN_WINDOW_20);
+  int32_t mode = (window & ENTRY_MAIN_WINDOW_10) == 0 ? 4 : (window & ENTRY_MAIN_WINDOW_20) ? 16 : 0;
+  std::string_view name(reinterpret_cast<const char*>(block) + block->name_offset, block->name_length & 0xFFFF);
+  std::string utf8(name);
+  if (block->format_level < 70) {
+    auto wide = platform::os::ansi_to_utf16(name.substr(0, std::min<size_t>(name.size(), 256)));
+    auto converted = wide ? platform::os::utf16_to_utf8(*wide) : std::nullopt;
+    if (!converted) conversion_failed(pcb, 0);
+    utf8 = converted->substr(0, 512);
+  }
+  QTR1WINI(pcb, mode, utf8.data(), static_cast<int32_t>(utf8.size()));
+}
+
 }  // namespace
 
 void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, const ProgramDescription& program) {
@@ -233,7 +249,7 @@ void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, con
   }
   record_lead_bytes(pcb);
   pcb->process_id = platform::os::process_id();
-  if (pcb->vector.QTR1AENV != nullptr) pcb->vector.QTR1AENV(pcb, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
+  start_main_window(pcb, block);
   if (auto dump = option(pcb, "@ZEV_DUMP_OUTPUT", 31)) pcb->dump_message_number = static_cast<uint16_t>(decimal_option(*dump));
   if (program.unicode() && pcb->not_nt_family) refuse_program(pcb, program, 36);
   read_code_set_options(pcb, block, program);

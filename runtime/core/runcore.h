@@ -174,6 +174,7 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 #define PCB_STATE_FIRST_ENTRY 0x08      // the first program entry has begun
 #define PCB_STATE_DETACHING 0x04        // process detach is ending the runtime
 #define PCB_STATE_CODE_SET_SETTLED 0x02 // a first program settled the process code set
+#define PCB_STATE_ICON_HIDDEN 0x10      // @ShowIcon is NO: the main window is hidden
 
 // PCB.option_flags (each meaning has its own bit)
 #define PCB_OPT_EXIT_INFO_PRESENT 0x40  // exit information is present
@@ -274,7 +275,7 @@ struct PCB {
   void* network_database_bridge;        // 192
   uint8_t reserved_196[8];              // 196
   void* option_store;                   // 204 the process OPTION_STORE
-  void* main_window;                    // 208
+  void* main_window;                    // 208 MAIN_WINDOW_RECORD
   void* external_log;                   // 212
   uint8_t reserved_216[8];              // 216
   void* host_record;                    // 224 filled by no library of this system
@@ -298,7 +299,7 @@ struct PCB {
   void* rcb_pool;                       // 308
   void* com_server_tables;              // 312
   void* debugging_filter_table;         // 316
-  void* option_dialog_state;            // 320
+  void* program_information;            // 320 PROGRAM_INFORMATION_RECORD
   char* initialization_file;            // 324 full path (UTF-8) of the runtime initialization file
   uint8_t reserved_328[4];              // 328
   void* named_data_locks;               // 332
@@ -799,6 +800,31 @@ struct HOST_RECORD {
 #define PROFILE_SECTION_ANY_CASE 0x02
 #define PROFILE_FILE_WIDE 0x04
 
+// The main window's record (PCB.main_window), shared with the option
+// service and the setup window.
+struct MAIN_WINDOW_RECORD {
+  uint32_t zero_0;                      // 0
+  uint32_t zero_4;                      // 4
+  char* command_tail;                   // 8   the command line after the program name (UTF-8, 3,072 bytes)
+  uint32_t show_command;                // 12  10
+  void* window;                         // 16  the main window, null while there is none
+  uint8_t reserved_20[4];               // 20
+  void* icon_library;                   // 24  the library @IconDLL names, when loaded
+  uint8_t reserved_28[512];             // 28
+  char program_name[512];               // 540 UTF-8, NUL-terminated
+  char class_name[512];                 // 1052 UTF-8, emptied when the registration failed
+  void* setup_window;                   // 1564 while the setup window exists
+  uint8_t reserved_1568[116];           // 1568
+};
+
+// The program information record (PCB.program_information): the setup
+// window's title at its start, then the run's main program.
+struct PROGRAM_INFORMATION_RECORD {
+  char16_t title[512];
+  char program_name[512];               // UTF-8, NUL-terminated
+  uint8_t reserved[17500];
+};
+
 // Exported entries.
 RUNCORE_API PCB* QTR1PCBD(void);
 RUNCORE_API int32_t QTR1CCPE(int32_t code);
@@ -839,6 +865,8 @@ RUNCORE_API int32_t QTR1MSLP(PCB* pcb, int32_t code);
 // and 12, control blocks for code 4); code 8 takes the PCB as block.
 RUNCORE_API int32_t QTR5FINT(void* block, int32_t code, const void* list, void* base, const void* offsets);
 RUNCORE_API int32_t QTR5IOER(PROGRAM_CONTROL_AREA* area, int32_t request, void* block);
+RUNCORE_API int32_t QTR1WINI(PCB* pcb, int32_t mode, const char* program_name, int32_t name_length);
+RUNCORE_API intptr_t QTR1WINP(void* window, uint32_t message, uintptr_t first, intptr_t second);
 RUNCORE_API int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1TMEM(RCB* rcb, uint32_t request, void** where, uint32_t size);
 RUNCORE_API int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, const void* broken, const void* neighbour);

@@ -119,7 +119,8 @@ TEST(AttachDeathTest, StartFailuresShowABoxAndEndWith255) {
 void install_runcore_copy(const TempDir& dir, bool with_language_settings = true) {
   std::filesystem::path built = std::filesystem::path(RUNCORE_FILE).parent_path();
   std::filesystem::copy_file(RUNCORE_FILE, dir.file("libruncore.so"));
-  const char* libraries[] = {"librunenvres.so", "libruncoretextE.so", "libembsqltextE.so", "librunmessagesE.so"};
+  const char* libraries[] = {"librunenvres.so", "libruncoretextE.so", "libembsqltextE.so", "librunmessagesE.so",
+                             "libplatform_ui.so"};
   for (const char* library : libraries) {
     if (!with_language_settings && std::string(library) == "librunenvres.so") continue;
     std::filesystem::copy_file(built / library, dir.file(library));
