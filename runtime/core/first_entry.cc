@@ -48,6 +48,10 @@ void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
   bool locked = pcb->single_thread != 1;
   lock_process(pcb, LOCK_FIRST_ENTRY);
   if (pcb->state_flags & PCB_STATE_STARTED) {
+    if (qtrdbgfg == 1 && pcb->vector.QTR7LKTC != nullptr) {
+      uint16_t notice[4] = {200, 0, 0, 0};  // a further run unit starts
+      pcb->vector.QTR7LKTC(as_word(notice), as_word(pcb), 0, 0, 0, 0, 0, 0);
+    }
     if (pcb->single_thread == 1) {
       // One run unit per process in single-thread mode.
       pcb->vector.QTR1MESS(pcb, 31, 1, 0);
@@ -88,6 +92,10 @@ void check_entry(PCB* pcb, RCB* rcb, const ProgramDescription& program) {
 }
 
 int32_t end_run_unit(PCB* pcb, RCB* rcb, int32_t code, const void* end_record) {
+  if (qtrdbgfg == 1 && pcb->vector.QTR7LKTC != nullptr) {
+    uint16_t notice[4] = {203, 0, 0, 0};  // the run unit ends
+    pcb->vector.QTR7LKTC(as_word(notice), as_word(pcb), 0, 0, 0, 0, 0, 0);
+  }
   if ((rcb->services_used & RCB_USED_TRACE) && pcb->vector.QTR7TRCE) {
     pcb->vector.QTR7TRCE(reinterpret_cast<intptr_t>(rcb), 4, 0, 0, 0, 0, 0, 0);
   }

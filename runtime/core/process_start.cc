@@ -185,7 +185,7 @@ void install_fault_hook(PCB* pcb) {
   } record{pcb->single_thread == 1 ? 0 : 1,
            pcb->process_code_set_kind == 0x20 ? 1 : pcb->process_code_set_kind == 0x80 ? 2 : 0, 0, {}};
   reinterpret_cast<int32_t (*)(int32_t, void*, const char*, void*, const char*)>(set_filter)(
-      1, reinterpret_cast<void*>(&fault_hook_message), nullptr, &record, nullptr);
+      1, reinterpret_cast<void*>(&fault_hook_message), pcb->initialization_file, &record, nullptr);
 }
 
 // The attach tool the option names is handed to the fault hook; without a

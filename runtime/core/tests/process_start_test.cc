@@ -244,3 +244,26 @@ TEST_F(ProcessStartDeathTest, AFurtherRunUnitInSingleThreadModeEndsTheProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint16_t> notices;
+intptr_t record_notice(intptr_t record, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  notices.push_back(*reinterpret_cast<const uint16_t*>(record));
+  return 0;
+}
+
+TEST_F(ProcessStartTest, AnAttachedDebuggerHearsOfStartsAndEnds) {
+  pcb_->vector.QTR7LKTC = &record_notice;
+  notices.clear();
+  qtrdbgfg = 1;
+  started_with({});
+  ProgramImage again("AGAIN");
+  testing_support::call_program(again, [](ProgramContext&) -> uint64_t { return 0; });
+  qtrdbgfg = 0;
+  // 201 runtime started, 203 run unit ended; 200 a further run unit started,
+  // 203 it ended.
+  EXPECT_EQ(notices, (std::vector<uint16_t>{201, 203, 200, 203}));
+}
+
+}  // namespace
