@@ -267,3 +267,30 @@ TEST_F(ProcessStartTest, AnAttachedDebuggerHearsOfStartsAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProcessStartTest, ProgramsOfTheMakersCodeSetLoadTheConversionLibraries) {
+  std::vector<void*> loaded;
+  for (const char* library : {"libcharsetbase.so", "libcharsetlib.so", "libcharinfolib.so"}) {
+    loaded.push_back(platform::os::load_library(std::string(CONVERSION_FAKES_FOLDER) + library));
+    ASSERT_NE(loaded.back(), nullptr) << platform::os::last_library_error();
+  }
+  ProgramImage maker("MAKERPGM", 70, CODE_SET_MAKER);
+  PCB pcb = started_with({}, maker);
+  EXPECT_TRUE(pcb.process_flags & PCB_PROC_CONVERSION_LIBS);
+  EXPECT_EQ(pcb.process_code_set_kind, 0x80);
+  EXPECT_EQ(pcb.single_thread, 1) << "programs of the maker's code set run single-threaded";
+  struct Table {
+    void* libraries[3];
+    void* entries[13];
+  };
+  auto* table = static_cast<const Table*>(pcb.conversion_library_table);
+  ASSERT_NE(table, nullptr);
+  for (void* entry : table->entries) EXPECT_NE(entry, nullptr);
+  EXPECT_EQ(table->entries[0], platform::os::find_symbol(loaded[0], "XCV_CNVSTARTUP"));
+  EXPECT_EQ(table->entries[12], platform::os::find_symbol(loaded[2], "JFDspGetCharInfo"));
+  for (void* library : loaded) platform::os::free_library(library);
+}
+
+}  // namespace
