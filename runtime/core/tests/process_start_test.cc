@@ -277,19 +277,24 @@ TEST_F(ProcessStartTest, ProgramsOfTheMakersCodeSetLoadTheConversionLibraries) {
     ASSERT_NE(loaded.back(), nullptr) << platform::os::last_library_error();
   }
   ProgramImage maker("MAKERPGM", 70, CODE_SET_MAKER);
-  PCB pcb = started_with({}, maker);
-  EXPECT_TRUE(pcb.process_flags & PCB_PROC_CONVERSION_LIBS);
-  EXPECT_EQ(pcb.process_code_set_kind, 0x80);
-  EXPECT_EQ(pcb.single_thread, 1) << "programs of the maker's code set run single-threaded";
   struct Table {
     void* libraries[3];
     void* entries[13];
-  };
-  auto* table = static_cast<const Table*>(pcb.conversion_library_table);
-  ASSERT_NE(table, nullptr);
-  for (void* entry : table->entries) EXPECT_NE(entry, nullptr);
-  EXPECT_EQ(table->entries[0], platform::os::find_symbol(loaded[0], "XCV_CNVSTARTUP"));
-  EXPECT_EQ(table->entries[12], platform::os::find_symbol(loaded[2], "JFDspGetCharInfo"));
+  } table{};
+  QTR1TCPE(pcb_);
+  PCB pcb{};
+  testing_support::call_program(maker, [&](ProgramContext&) -> uint64_t {
+    pcb = *pcb_;
+    // The table lives until the runtime ends with this single-threaded run.
+    if (pcb_->conversion_library_table) table = *static_cast<const Table*>(pcb_->conversion_library_table);
+    return 0;
+  });
+  EXPECT_TRUE(pcb.process_flags & PCB_PROC_CONVERSION_LIBS);
+  EXPECT_EQ(pcb.process_code_set_kind, 0x80);
+  EXPECT_EQ(pcb.single_thread, 1) << "programs of the maker's code set run single-threaded";
+  for (void* entry : table.entries) EXPECT_NE(entry, nullptr);
+  EXPECT_EQ(table.entries[0], platform::os::find_symbol(loaded[0], "XCV_CNVSTARTUP"));
+  EXPECT_EQ(table.entries[12], platform::os::find_symbol(loaded[2], "JFDspGetCharInfo"));
   for (void* library : loaded) platform::os::free_library(library);
 }
 
