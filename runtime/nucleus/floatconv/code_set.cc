@@ -4,29 +4,14 @@
 
 #include <array>
 
+#include "runtime/nucleus/ebcdic_characters.h"
+
 namespace floatconv {
 namespace {
 
 constexpr uint8_t kCodeSetMask = 0x1F;
 
-struct Translation {
-  std::array<uint8_t, 256> to_ebcdic;
-  std::array<uint8_t, 256> to_ascii;
-  constexpr Translation() : to_ebcdic{}, to_ascii{} {
-    for (int b = 0; b < 256; ++b) to_ebcdic[b] = to_ascii[b] = static_cast<uint8_t>(b);
-    constexpr struct { uint8_t ascii, ebcdic; } kPairs[] = {
-        {' ', 0x40}, {'+', 0x4E}, {'-', 0x60}, {'E', 0xC5}, {'.', 0x4B}, {',', 0x6B}};
-    for (auto p : kPairs) {
-      to_ebcdic[p.ascii] = p.ebcdic;
-      to_ascii[p.ebcdic] = p.ascii;
-    }
-    for (int d = 0; d < 10; ++d) {
-      to_ebcdic['0' + d] = static_cast<uint8_t>(0xF0 + d);
-      to_ascii[0xF0 + d] = static_cast<uint8_t>('0' + d);
-    }
-  }
-};
-constexpr Translation kTranslation;
+constexpr const nucleus::EbcdicCharacters& kTranslation = nucleus::kEbcdicCharacters;
 
 }  // namespace
 
