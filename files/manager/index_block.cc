@@ -29,7 +29,43 @@ uint32_t without_trailing_pad(const std::vector<uint8_t>& key, uint8_t pad) {
   return n;
 }
 
+// The shared and stored byte counts of `key` between the keys before and
+// after it in a block (null at the block's ends).
+struct StoredPart {
+  uint32_t shared = 0;
+  uint32_t stored = 0;
+};
+
+StoredPart stored_part(const std::vector<uint8_t>* previous, const std::vector<uint8_t>& key,
+                       const std::vector<uint8_t>* next, const IndexLayout& layout) {
+  if (!layout.front_compressed) return {0, layout.key_length};
+  // Under front compression an entry shares its leading bytes with the one
+  // before; trailing pad bytes are left out unless the next entry shares them.
+  uint32_t shared = previous != nullptr ? common_prefix(*previous, key) : 0;
+  uint32_t end = without_trailing_pad(key, layout.pad_char);
+  if (next != nullptr) end = std::max(end, common_prefix(key, *next));
+  end = std::max(end, shared);
+  return {shared, end - shared};
+}
+
+uint32_t entry_size(const StoredPart& part, const IndexLayout& layout, uint8_t level) {
+  return pointer_size(layout, level) + (layout.front_compressed ? 2 : 0) + part.stored;
+}
+
 }  // namespace
+
+uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level) {
+  uint32_t size = kIndexBlockHeader;
+  std::vector<std::vector<uint8_t>> keys;
+  keys.reserve(entries.size());
+  for (const IndexEntry& entry : entries) keys.push_back(full_key(entry, layout));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    StoredPart part = stored_part(i > 0 ? &keys[i - 1] : nullptr, keys[i],
+                                  i + 1 < keys.size() ? &keys[i + 1] : nullptr, layout);
+    size += entry_size(part, layout, level);
+  }
+  return size;
+}
 
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
                                 uint32_t block_length, Block& out) {
@@ -41,25 +77,14 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
   out[9] = index.level;
 
   std::vector<std::vector<uint8_t>> keys;
+  keys.reserve(index.entries.size());
   for (const IndexEntry& entry : index.entries) keys.push_back(full_key(entry, layout));
-  // Under front compression an entry shares its leading bytes with the one
-  // before; trailing pad bytes are left out unless the next entry shares them.
-  std::vector<uint32_t> shared(keys.size(), 0);
-  for (size_t i = 1; i < keys.size(); ++i) shared[i] = common_prefix(keys[i - 1], keys[i]);
-
   uint32_t position = kIndexBlockHeader;
-  uint32_t pointer = pointer_size(layout, index.level);
   for (size_t i = 0; i < keys.size(); ++i) {
     const IndexEntry& entry = index.entries[i];
-    uint32_t shared_count = 0, stored_end = layout.key_length;
-    if (layout.front_compressed) {
-      shared_count = shared[i];
-      stored_end = without_trailing_pad(keys[i], layout.pad_char);
-      if (i + 1 < keys.size()) stored_end = std::max(stored_end, shared[i + 1]);
-      stored_end = std::max(stored_end, shared_count);
-    }
-    uint32_t stored = stored_end - shared_count;
-    uint32_t size = pointer + (layout.front_compressed ? 2 + stored : stored);
+    StoredPart part = stored_part(i > 0 ? &keys[i - 1] : nullptr, keys[i],
+                                  i + 1 < keys.size() ? &keys[i + 1] : nullptr, layout);
+    uint32_t size = entry_size(part, layout, index.level);
     if (position + size > block_length || position + size > 0xFFFF) return kIndexEntryDoesNotFit;
     uint8_t* p = out.data() + position;
     put_be32(p, entry.block);
@@ -70,10 +95,10 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
       p += 4;
     }
     if (layout.front_compressed) {
-      *p++ = static_cast<uint8_t>(shared_count);
-      *p++ = static_cast<uint8_t>(stored);
+      *p++ = static_cast<uint8_t>(part.shared);
+      *p++ = static_cast<uint8_t>(part.stored);
     }
-    std::copy_n(keys[i].begin() + shared_count, stored, p);
+    std::copy_n(keys[i].begin() + part.shared, part.stored, p);
     position += size;
   }
   put_be16(out.data() + 6, position);

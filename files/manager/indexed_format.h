@@ -171,6 +171,11 @@ struct IndexBlock {
   std::vector<IndexEntry> entries;
 };
 
+// The used length a block of these entries at `level` takes when encoded.
+uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level);
+// The type of any block (its byte 1).
+inline uint8_t block_type(std::span<const uint8_t> block) { return block.size() > 1 ? block[1] : 0; }
+
 // 0x0E98 when the entries do not fit the block.
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
                                 uint32_t block_length, Block& out);
