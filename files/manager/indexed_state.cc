@@ -29,8 +29,15 @@ constexpr uint32_t kGiveBackWrite = 2;  // written now and kept
 
 FmResultCode attach_indexed_state() {
   CurrentFile& current = current_file();
+  bool fresh = current.file->indexed_header == nullptr;
   if (make_state<IndexedFileState>(current.file->indexed_header, kOwnerSharedFile) != kFmOk) {
     return kFmNoMemoryForOpen;
+  }
+  if (fresh) {
+    // An in-memory header not filled yet: creation takes the process
+    // defaults for the compressions it finds 0.
+    file_state().header.record_compression = 0;
+    file_state().header.key_compression = 0;
   }
   if (current.open == nullptr) return kFmOk;
   return make_state<IndexedOpenState>(current.open->organization_data, kOwnerOpen);

@@ -12,7 +12,7 @@
 
 #include "files/manager/buffer_pool.h"
 #include "files/manager/cells.h"
-#include "files/manager/indexed_engine.h"
+#include "files/manager/indexed_attributes.h"
 #include "files/manager/shared_files.h"
 #include "files/manager/tests/os_test_support.h"
 
@@ -111,18 +111,7 @@ class IndexedFileTest : public ::testing::Test {
     header.space_char = forward != nullptr ? forward[0x20] : 0x20;
     header.zero_digit = forward != nullptr ? forward[0x30] : 0x30;
     header.pad_char = state.weights != nullptr ? state.weights[header.space_char] : header.space_char;
-    if (FmResultCode code = write_code_set_blocks(); code != kFmOk) return code;
-    if (FmResultCode code = write_collating_block(); code != kFmOk) return code;
-    for (uint32_t k = 0; select_key(k); ++k) {
-      uint32_t root = 0;
-      if (FmResultCode code = take_free_block(root); code != kFmOk) return code;
-      IndexBlock leaf;
-      leaf.key_number = static_cast<uint8_t>(k);
-      if (FmResultCode code = store_index(root, leaf); code != kFmOk) return code;
-      key_descriptor().root = root;
-      key_descriptor().height = 1;
-    }
-    return write_header();
+    return create_indexed_file();
   }
 
   // Writes everything back, forgets every cached block and state, and opens
