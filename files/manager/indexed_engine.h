@@ -103,6 +103,9 @@ struct IndexedFileState {
   std::vector<uint8_t> collating_copy;  // the file's own collating table, when it has one
   const uint8_t* weights = nullptr;     // 256 key weights, or none
   std::optional<uint32_t> held_chain_block;  // a free-space chain block the operation writes at its end
+  bool header_lock_held = false;
+  bool read_lock_held = false;
+  bool header_current = false;     // refreshed (or made) while a lock is held
 };
 
 struct IndexedOpenState {
@@ -237,6 +240,20 @@ FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old
 // fixing the parents as needed.
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block);
 uint32_t encoded_size(const IndexBlock& block);
+
+// --- indexed_locks.cc: sharing an indexed file between processes ---
+inline constexpr FmResultCode kHeaderWentBack = 0x1B98;
+inline constexpr FmResultCode kFileChanged = 0x3998;
+// Nothing is locked for files held exclusively or used by one process only.
+FmResultCode take_header_lock();
+FmResultCode release_header_lock();
+FmResultCode take_read_lock();
+FmResultCode release_read_lock();
+// Brings the in-memory header and descriptors up to date with the disk,
+// dropping the cached blocks another process may have changed.
+FmResultCode refresh_header();
+// 0x3998 when the modification counter on disk differs from the one in memory.
+FmResultCode counter_unchanged();
 
 // --- tree_verifier.cc ---
 struct VerifyReport {
