@@ -255,6 +255,9 @@ FmResultCode refresh_header();
 // 0x3998 when the modification counter on disk differs from the one in memory.
 FmResultCode counter_unchanged();
 
+// --- indexed_open.cc: the OPEN and CLOSE slots ---
+void install_indexed_organization(bool on);
+
 // --- tree_verifier.cc ---
 struct VerifyReport {
   FmResultCode result = kFmOk;
