@@ -38,13 +38,7 @@ class IndexedOpenTest : public TestOrganizationTest {
     BldNumParm(kParmMaxRecord, request.max_record);
     BldStrParm(kParmKeyList, static_cast<uint32_t>(request.keys.size()), request.keys.data());
     if (request.block_records) BldNumParm(kParmBlockRecords, *request.block_records);
-    Answer answer;
-    EXPECT_EQ(FileManager(client_, nullptr, buffer, sizeof buffer, nullptr), kFmOk);
-    if (!InitMsgScan(buffer, kFmResponse, sizeof buffer)) return answer;
-    ScanErrOrInfoCode(kParmResult, &answer.result);
-    ScanErrOrInfoCode(kParmInformation, &answer.information);
-    ScanParmType(kParmFileId, nullptr, nullptr, &answer.file_id);
-    return answer;
+    return send_open(client_, buffer, sizeof buffer);
   }
   std::string contents(const std::string& name) {
     std::ifstream in(scratch_.path(name), std::ios::binary);
