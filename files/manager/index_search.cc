@@ -154,16 +154,14 @@ FmResultCode next_leaf_entry(Found& found) {
     ++found.position;
     return kFmOk;
   }
-  for (;;) {
-    uint32_t next = found.block.next;
-    if (next == 0) return kEndOfFile;
-    IndexBlock block;
-    if (load_index(next, 0, block) != kFmOk || block.entries.empty()) return kBadNextLeaf;
-    found.leaf = next;
-    found.block = std::move(block);
-    found.position = 0;
-    return kFmOk;
-  }
+  uint32_t next = found.block.next;
+  if (next == 0) return kEndOfFile;
+  IndexBlock block;
+  if (load_index(next, 0, block) != kFmOk || block.entries.empty()) return kBadNextLeaf;
+  found.leaf = next;
+  found.block = std::move(block);
+  found.position = 0;
+  return kFmOk;
 }
 
 FmResultCode read_highest_key() {
