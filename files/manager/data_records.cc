@@ -308,7 +308,7 @@ FmResultCode give_back_block(uint32_t number, bool was_index) {
   return kFmOk;
 }
 
-uint32_t blocks_to_reserve(Change change, std::span<const bool> changed_keys) {
+uint32_t blocks_to_reserve(Change change, std::span<const uint8_t> changed_keys) {
   IndexedFileState& state = file_state();
   bool compressed = state.header.key_compression == 2;
   uint32_t total = 0;

@@ -106,6 +106,7 @@ struct IndexedFileState {
   bool header_lock_held = false;
   bool read_lock_held = false;
   bool header_current = false;     // refreshed (or made) while a lock is held
+  int16_t key_order = 1;           // 1: keys from 0 up, -1: from the last down; flips every change
 };
 
 struct IndexedOpenState {
@@ -224,7 +225,7 @@ FmResultCode give_back_block(uint32_t number, bool was_index);
 enum class Change { kWrite, kRewrite, kDelete };
 // Blocks to reserve before a change; `changed_keys` flags the alternate
 // keys whose value a REWRITE changes.
-uint32_t blocks_to_reserve(Change change, std::span<const bool> changed_keys = {});
+uint32_t blocks_to_reserve(Change change, std::span<const uint8_t> changed_keys = {});
 
 // --- index_insert.cc and index_delete.cc ---
 // Adds the current key's value `key` for a record. `duplicate_met` tells
@@ -254,6 +255,15 @@ FmResultCode release_read_lock();
 FmResultCode refresh_header();
 // 0x3998 when the modification counter on disk differs from the one in memory.
 FmResultCode counter_unchanged();
+
+// --- record_changes.cc: one record written, rewritten or deleted with all
+// its keys. A key value that a key without duplicates already holds is
+// refused with 0x0022 before anything changes; a failure after the file
+// changed marks the header inconsistent.
+FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& address, bool& duplicate_information);
+FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> native, RecordAddress& new_address,
+                            bool& duplicate_information);
+FmResultCode delete_record(RecordAddress address);
 
 // --- indexed_open.cc: the OPEN and CLOSE slots ---
 void install_indexed_organization(bool on);

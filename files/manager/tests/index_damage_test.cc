@@ -132,7 +132,7 @@ TEST_F(IndexDamageTest, EntriesThatAreMissingOrAlreadyThere) {
   EXPECT_EQ(delete_key_entry(bytes_of("0000"), {data_.block, 99}, 0), kEntryToRemoveMissing);
   select_key(1);
   bool met = false;
-  EXPECT_EQ(insert_key_entry(bytes_of("g0"), data_, 1, met), kDuplicateSerial);
+  EXPECT_EQ(insert_key_entry(bytes_of("g0"), data_, 3, met), kDuplicateSerial);  // record 3's serial
 }
 
 TEST_F(IndexDamageTest, DataAndFreeChainFaults) {

@@ -135,7 +135,7 @@ TEST_F(IndexedFileTest, DuplicatesStayInSerialOrderAcrossSplits) {
   Found found;
   ASSERT_EQ(descend(2, bytes_of("0007"), found), kFmOk);
   EXPECT_EQ(found.result, kValueEqual);
-  EXPECT_EQ(found.block.entries[found.position].serial, 1u);
+  EXPECT_EQ(found.block.entries[found.position].serial, 0u);
   std::vector<uint8_t> after = bytes_of("0007");
   after.insert(after.end(), {0x7F, 0xFF, 0xFF, 0xFF});
   ASSERT_EQ(descend(3, after, found), kFmOk);

@@ -40,10 +40,6 @@ struct FileSpec {
 inline std::vector<uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 inline std::string text_of(std::span<const uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
-inline uint32_t counter_value(const vxkf::Counter& counter) {
-  return uint32_t{counter[0]} << 24 | uint32_t{counter[1]} << 16 | uint32_t{counter[2]} << 8 | counter[3];
-}
-
 class IndexedFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,41 +143,13 @@ class IndexedFileTest : public ::testing::Test {
     return check_collating_at_open(collating);
   }
 
-  // WRITE: the record (native code) into the data blocks and every key's
-  // tree. A key refused undoes the keys added before it and the record.
+  // WRITE of a record in native code.
   FmResultCode write(const std::string& native, bool* duplicate_met = nullptr) {
-    std::vector<uint8_t> record;
-    if (FmResultCode code = accept_record(bytes_of(native), record); code != kFmOk) return code;
-    IndexedFileState& state = file_state();
-    if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kWrite)); code != kFmOk) return code;
-    std::vector<uint32_t> serials(state.duplicate_keys);
-    for (const KeyDefinition& key : state.keys) {
-      if (!key.duplicates) continue;
-      vxkf::Counter& next = state.descriptors[key.descriptor].next_serial;
-      vxkf::increment(next);
-      serials[key.duplicate_ordinal] = counter_value(next);
-    }
     RecordAddress address;
-    if (FmResultCode code = store_record(record, serials, std::nullopt, address); code != kFmOk) return code;
-    std::vector<uint8_t> key;
-    for (uint32_t k = 0; select_key(k); ++k) {
-      extract_key(record, key);
-      bool met = false;
-      uint32_t serial = current_key().key->duplicates ? serials[current_key().key->duplicate_ordinal] : 0;
-      FmResultCode code = insert_key_entry(key, address, serial, met);
-      if (met && duplicate_met != nullptr) *duplicate_met = true;
-      if (code != kFmOk) {
-        for (uint32_t undo = 0; undo < k; ++undo) {
-          select_key(undo);
-          extract_key(record, key);
-          uint32_t s = current_key().key->duplicates ? serials[current_key().key->duplicate_ordinal] : 0;
-          EXPECT_EQ(delete_key_entry(key, address, s), kFmOk);
-        }
-        EXPECT_EQ(remove_record(address), kFmOk);
-        return code;
-      }
-    }
-    return write_held_block();
+    bool met = false;
+    FmResultCode code = write_record(bytes_of(native), address, met);
+    if (duplicate_met != nullptr) *duplicate_met = met;
+    return code;
   }
 
   // Finds the record whose prime key is `prime` (native code).
@@ -213,18 +181,7 @@ class IndexedFileTest : public ::testing::Test {
     RecordAddress address;
     vxkf::DataEntry entry;
     if (FmResultCode code = find(prime, address, entry); code != kFmOk) return code;
-    std::vector<uint8_t> area(file_state().header.max_record);
-    uint32_t length = 0;
-    read_record_bytes(entry, area, length);
-    area.resize(length);
-    if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kDelete)); code != kFmOk) return code;
-    std::vector<uint8_t> key;
-    for (uint32_t k = 0; select_key(k); ++k) {
-      extract_key(area, key);
-      uint32_t serial = current_key().key->duplicates ? entry.serials[current_key().key->duplicate_ordinal] : 0;
-      if (FmResultCode code = delete_key_entry(key, address, serial); code != kFmOk) return code;
-    }
-    return remove_record(address);
+    return delete_record(address);
   }
 
   // READ NEXT through key k from the start: the records in key order.
