@@ -11,19 +11,34 @@ uint32_t pointer_size(const IndexLayout& layout, uint8_t level) {
   return (level == 0 ? 5u : 4u) + (layout.duplicates ? 4u : 0u);
 }
 
-std::vector<uint8_t> full_key(const IndexEntry& entry, const IndexLayout& layout) {
-  std::vector<uint8_t> key = entry.key;
-  key.resize(layout.key_length, layout.pad_char);
-  return key;
+using Key = std::span<const uint8_t>;
+
+// Every entry's key at its full length; entries that carry a shorter key
+// are padded into `padded`, the others are used where they are.
+std::vector<Key> full_keys(std::span<const IndexEntry> entries, const IndexLayout& layout,
+                           std::vector<std::vector<uint8_t>>& padded) {
+  std::vector<Key> keys;
+  keys.reserve(entries.size());
+  padded.reserve(entries.size());
+  for (const IndexEntry& entry : entries) {
+    if (entry.key.size() == layout.key_length) {
+      keys.emplace_back(entry.key);
+      continue;
+    }
+    padded.push_back(entry.key);
+    padded.back().resize(layout.key_length, layout.pad_char);
+    keys.emplace_back(padded.back());
+  }
+  return keys;
 }
 
-uint32_t common_prefix(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+uint32_t common_prefix(Key a, Key b) {
   uint32_t n = 0;
   while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
   return n;
 }
 
-uint32_t without_trailing_pad(const std::vector<uint8_t>& key, uint8_t pad) {
+uint32_t without_trailing_pad(Key key, uint8_t pad) {
   uint32_t n = static_cast<uint32_t>(key.size());
   while (n > 0 && key[n - 1] == pad) --n;
   return n;
@@ -36,8 +51,7 @@ struct StoredPart {
   uint32_t stored = 0;
 };
 
-StoredPart stored_part(const std::vector<uint8_t>* previous, const std::vector<uint8_t>& key,
-                       const std::vector<uint8_t>* next, const IndexLayout& layout) {
+StoredPart stored_part(const Key* previous, Key key, const Key* next, const IndexLayout& layout) {
   if (!layout.front_compressed) return {0, layout.key_length};
   // Under front compression an entry shares its leading bytes with the one
   // before; trailing pad bytes are left out unless the next entry shares them.
@@ -56,9 +70,11 @@ uint32_t entry_size(const StoredPart& part, const IndexLayout& layout, uint8_t l
 
 uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level) {
   uint32_t size = kIndexBlockHeader;
-  std::vector<std::vector<uint8_t>> keys;
-  keys.reserve(entries.size());
-  for (const IndexEntry& entry : entries) keys.push_back(full_key(entry, layout));
+  if (!layout.front_compressed) {
+    return size + static_cast<uint32_t>(entries.size()) * (pointer_size(layout, level) + layout.key_length);
+  }
+  std::vector<std::vector<uint8_t>> padded;
+  std::vector<Key> keys = full_keys(entries, layout, padded);
   for (size_t i = 0; i < keys.size(); ++i) {
     StoredPart part = stored_part(i > 0 ? &keys[i - 1] : nullptr, keys[i],
                                   i + 1 < keys.size() ? &keys[i + 1] : nullptr, layout);
@@ -76,9 +92,8 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
   put_be32(out.data() + 2, index.next);
   out[9] = index.level;
 
-  std::vector<std::vector<uint8_t>> keys;
-  keys.reserve(index.entries.size());
-  for (const IndexEntry& entry : index.entries) keys.push_back(full_key(entry, layout));
+  std::vector<std::vector<uint8_t>> padded;
+  std::vector<Key> keys = full_keys(index.entries, layout, padded);
   uint32_t position = kIndexBlockHeader;
   for (size_t i = 0; i < keys.size(); ++i) {
     const IndexEntry& entry = index.entries[i];
@@ -115,7 +130,7 @@ FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayou
   uint32_t used = get_be16(block.data() + 6);
   if (used < kIndexBlockHeader || used > block.size()) return kIndexEntryPastEnd;
   uint32_t pointer = pointer_size(layout, index.level);
-  std::vector<uint8_t> previous(layout.key_length, layout.pad_char);
+  const std::vector<uint8_t>* previous = nullptr;
   for (uint32_t position = kIndexBlockHeader; position < used;) {
     const uint8_t* p = block.data() + position;
     uint32_t key_part = layout.front_compressed ? 2 : layout.key_length;
@@ -137,13 +152,15 @@ FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayou
       if (shared_count > layout.key_length || shared_count + stored > layout.key_length) {
         return kIndexKeyTooLong;
       }
-      entry.key.assign(previous.begin(), previous.begin() + shared_count);
+      entry.key.reserve(layout.key_length);
+      if (previous != nullptr) entry.key.assign(previous->begin(), previous->begin() + shared_count);
+      else entry.key.assign(shared_count, layout.pad_char);
       entry.key.insert(entry.key.end(), p, p + stored);
       entry.key.resize(layout.key_length, layout.pad_char);
       key_part += stored;
     }
-    previous = entry.key;
     index.entries.push_back(std::move(entry));
+    previous = &index.entries.back().key;
     position += pointer + key_part;
   }
   return kFmOk;
