@@ -60,6 +60,35 @@ FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicat
   return kFmOk;
 }
 
+FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
+                               DataEntry& entry, bool& found) {
+  found = false;
+  if (block.size() < kDataBlockHeader ||
+      (block[1] != kDataBlockType && block[1] != kDataBlockOnChain)) {
+    return kDataEntryPastEnd;
+  }
+  uint32_t used = get_be16(block.data() + 6);
+  if (used < kDataBlockHeader || used > block.size()) return kDataEntryPastEnd;
+  uint32_t fixed = 2 + 4 * duplicate_keys + 2;
+  for (uint32_t position = kDataBlockHeader; position < used;) {
+    if (position + fixed > used) return kDataEntryPastEnd;
+    const uint8_t* p = block.data() + position;
+    uint32_t stored = get_be16(p + 2 + 4 * duplicate_keys);
+    if (position + fixed + stored > used) return kDataEntryPastEnd;
+    if (p[1] >= slot) {
+      if (p[1] != slot) return kFmOk;
+      entry.slot = slot;
+      entry.serials.clear();
+      for (uint32_t k = 0; k < duplicate_keys; ++k) entry.serials.push_back(get_be32(p + 2 + 4 * k));
+      entry.stored.assign(p + fixed, p + fixed + stored);
+      found = true;
+      return kFmOk;
+    }
+    position += fixed + stored;
+  }
+  return kFmOk;
+}
+
 Block encode_free_block(uint32_t next, uint32_t block_length) {
   Block block(block_length, 0xFF);
   block[0] = 0;

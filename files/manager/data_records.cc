@@ -196,14 +196,18 @@ FmResultCode write_held_block() {
 }
 
 FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry) {
-  vxkf::DataBlock block;
-  bool is_data = false;
-  if (FmResultCode code = load_data(address.block, block, is_data); code != kFmOk) return code;
-  size_t at = slot_position(block, address.slot);
-  if (!is_data || at == block.entries.size() || block.entries[at].slot != address.slot) {
-    return file_state().lock_free_read ? kRecordMoved : kRecordNotInBlock;
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
+  std::span<const uint8_t> bytes(data, file_state().header.block_length);
+  uint8_t type = vxkf::block_type(bytes);
+  bool found = false;
+  FmResultCode code = kFmOk;
+  if (type == vxkf::kDataBlockType || type == vxkf::kDataBlockOnChain) {
+    code = vxkf::decode_data_entry(bytes, file_state().duplicate_keys, address.slot, entry, found);
   }
-  entry = std::move(block.entries[at]);
+  give_back(data);
+  if (code != kFmOk) return code;
+  if (!found) return file_state().lock_free_read ? kRecordMoved : kRecordNotInBlock;
   return kFmOk;
 }
 

@@ -205,6 +205,11 @@ FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Blo
 FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicate_keys,
                                DataBlock& data);
 
+// The entry of one slot, walking the entries in slot order; `found` stays
+// false when the slot is not there.
+FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
+                               DataEntry& entry, bool& found);
+
 Block encode_free_block(uint32_t next, uint32_t block_length);
 // 0x0598 when the block is not a free block.
 FmResultCode decode_free_block(std::span<const uint8_t> block, uint32_t& next);
