@@ -5,6 +5,18 @@
 #include "files/manager/indexed_format.h"
 
 namespace filekeeper::vxkf {
+namespace {
+
+// The used length of a data block, checked against its size.
+FmResultCode data_used_length(std::span<const uint8_t> block, uint32_t& used) {
+  if (block.size() < kDataBlockHeader || (block[1] != kDataBlockType && block[1] != kDataBlockOnChain)) {
+    return kDataEntryPastEnd;
+  }
+  used = get_be16(block.data() + 6);
+  return used < kDataBlockHeader || used > block.size() ? kDataEntryPastEnd : kFmOk;
+}
+
+}  // namespace
 
 FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Block& out) {
   out.assign(block_length, 0);
@@ -35,14 +47,10 @@ FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Blo
 FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicate_keys,
                                DataBlock& data) {
   data = DataBlock{};
-  if (block.size() < kDataBlockHeader ||
-      (block[1] != kDataBlockType && block[1] != kDataBlockOnChain)) {
-    return kDataEntryPastEnd;
-  }
+  uint32_t used = 0;
+  if (FmResultCode code = data_used_length(block, used); code != kFmOk) return code;
   data.on_free_chain = block[1] == kDataBlockOnChain;
   data.next = get_be32(block.data() + 2);
-  uint32_t used = get_be16(block.data() + 6);
-  if (used < kDataBlockHeader || used > block.size()) return kDataEntryPastEnd;
   uint32_t fixed = 2 + 4 * duplicate_keys + 2;
   for (uint32_t position = kDataBlockHeader; position < used;) {
     if (position + fixed > used) return kDataEntryPastEnd;
@@ -63,12 +71,8 @@ FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicat
 FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
                                DataEntry& entry, bool& found) {
   found = false;
-  if (block.size() < kDataBlockHeader ||
-      (block[1] != kDataBlockType && block[1] != kDataBlockOnChain)) {
-    return kDataEntryPastEnd;
-  }
-  uint32_t used = get_be16(block.data() + 6);
-  if (used < kDataBlockHeader || used > block.size()) return kDataEntryPastEnd;
+  uint32_t used = 0;
+  if (FmResultCode code = data_used_length(block, used); code != kFmOk) return code;
   uint32_t fixed = 2 + 4 * duplicate_keys + 2;
   for (uint32_t position = kDataBlockHeader; position < used;) {
     if (position + fixed > used) return kDataEntryPastEnd;
