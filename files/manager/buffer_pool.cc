@@ -1,8 +1,11 @@
 #include "files/manager/buffer_pool.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "files/manager/cells.h"
 
@@ -93,20 +96,28 @@ uint8_t* unit_data(const PoolUnit& unit) { return chunk_data(unit.chunk) + kUnit
 uint32_t index_of(const PoolUnit* unit) { return static_cast<uint32_t>(unit - units); }
 uint32_t units_for(uint32_t bytes) { return (bytes + kUnitSize - 1) / kUnitSize; }
 
+// The chunks by the address of their data, with the index of their first
+// unit, so that an address handed out finds its unit by binary search.
+std::vector<std::pair<const uint8_t*, uint32_t>> chunks_by_address;
+
+void index_chunks() {
+  chunks_by_address.clear();
+  for (uint32_t i = 0; i < pool->units; i += units[i].chunk_units) {
+    chunks_by_address.emplace_back(chunk_data(units[i].chunk), i);
+  }
+  std::sort(chunks_by_address.begin(), chunks_by_address.end());
+}
+
 // The block's first unit for an address handed out, when it is a block in use.
 PoolUnit* unit_of(const uint8_t* data) {
   if (pool == nullptr || data == nullptr) return nullptr;
-  for (uint32_t i = 0; i < pool->units;) {
-    PoolUnit& first = units[i];
-    uint8_t* base = chunk_data(first.chunk);
-    uint32_t count = first.chunk_units;
-    if (data >= base && data < base + first.chunk_bytes) {
-      PoolUnit* unit = &units[i + (data - base) / kUnitSize];
-      return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
-    }
-    i += count;
-  }
-  return nullptr;
+  auto after = std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), data,
+                                [](const uint8_t* address, const auto& chunk) { return address < chunk.first; });
+  if (after == chunks_by_address.begin()) return nullptr;
+  auto [base, i] = *(after - 1);
+  if (data >= base + units[i].chunk_bytes) return nullptr;
+  PoolUnit* unit = &units[i + (data - base) / kUnitSize];
+  return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
 }
 
 void make_free_extent(uint32_t first, uint32_t count) {
@@ -411,6 +422,7 @@ FmResultCode build_pool(uint32_t size) {
   }
   units[0].position |= kFirstOfPool;
   units[unit_count - 1].position |= kLastOfPool;
+  index_chunks();
   return kFmOk;
 }
 
@@ -428,6 +440,7 @@ FmResultCode free_pool() {
   DEALLOCATE_MEMORY(pool);
   pool = nullptr;
   units = nullptr;
+  chunks_by_address.clear();
   return kFmOk;
 }
 

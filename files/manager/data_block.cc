@@ -5,6 +5,18 @@
 #include "files/manager/indexed_format.h"
 
 namespace filekeeper::vxkf {
+namespace {
+
+// The used length of a data block, checked against its size.
+FmResultCode data_used_length(std::span<const uint8_t> block, uint32_t& used) {
+  if (block.size() < kDataBlockHeader || (block[1] != kDataBlockType && block[1] != kDataBlockOnChain)) {
+    return kDataEntryPastEnd;
+  }
+  used = get_be16(block.data() + 6);
+  return used < kDataBlockHeader || used > block.size() ? kDataEntryPastEnd : kFmOk;
+}
+
+}  // namespace
 
 FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Block& out) {
   out.assign(block_length, 0);
@@ -35,14 +47,10 @@ FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Blo
 FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicate_keys,
                                DataBlock& data) {
   data = DataBlock{};
-  if (block.size() < kDataBlockHeader ||
-      (block[1] != kDataBlockType && block[1] != kDataBlockOnChain)) {
-    return kDataEntryPastEnd;
-  }
+  uint32_t used = 0;
+  if (FmResultCode code = data_used_length(block, used); code != kFmOk) return code;
   data.on_free_chain = block[1] == kDataBlockOnChain;
   data.next = get_be32(block.data() + 2);
-  uint32_t used = get_be16(block.data() + 6);
-  if (used < kDataBlockHeader || used > block.size()) return kDataEntryPastEnd;
   uint32_t fixed = 2 + 4 * duplicate_keys + 2;
   for (uint32_t position = kDataBlockHeader; position < used;) {
     if (position + fixed > used) return kDataEntryPastEnd;
@@ -55,6 +63,31 @@ FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicat
     if (position + fixed + stored > used) return kDataEntryPastEnd;
     entry.stored.assign(p + 2, p + 2 + stored);
     data.entries.push_back(std::move(entry));
+    position += fixed + stored;
+  }
+  return kFmOk;
+}
+
+FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
+                               DataEntry& entry, bool& found) {
+  found = false;
+  uint32_t used = 0;
+  if (FmResultCode code = data_used_length(block, used); code != kFmOk) return code;
+  uint32_t fixed = 2 + 4 * duplicate_keys + 2;
+  for (uint32_t position = kDataBlockHeader; position < used;) {
+    if (position + fixed > used) return kDataEntryPastEnd;
+    const uint8_t* p = block.data() + position;
+    uint32_t stored = get_be16(p + 2 + 4 * duplicate_keys);
+    if (position + fixed + stored > used) return kDataEntryPastEnd;
+    if (p[1] >= slot) {
+      if (p[1] != slot) return kFmOk;
+      entry.slot = slot;
+      entry.serials.clear();
+      for (uint32_t k = 0; k < duplicate_keys; ++k) entry.serials.push_back(get_be32(p + 2 + 4 * k));
+      entry.stored.assign(p + fixed, p + fixed + stored);
+      found = true;
+      return kFmOk;
+    }
     position += fixed + stored;
   }
   return kFmOk;

@@ -171,6 +171,11 @@ struct IndexBlock {
   std::vector<IndexEntry> entries;
 };
 
+// The used length a block of these entries at `level` takes when encoded.
+uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level);
+// The type of any block (its byte 1).
+inline uint8_t block_type(std::span<const uint8_t> block) { return block.size() > 1 ? block[1] : 0; }
+
 // 0x0E98 when the entries do not fit the block.
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
                                 uint32_t block_length, Block& out);
@@ -199,6 +204,11 @@ inline uint32_t record_lock_number(uint32_t block, uint8_t slot) { return block 
 FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Block& out);
 FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicate_keys,
                                DataBlock& data);
+
+// The entry of one slot, walking the entries in slot order; `found` stays
+// false when the slot is not there.
+FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
+                               DataEntry& entry, bool& found);
 
 Block encode_free_block(uint32_t next, uint32_t block_length);
 // 0x0598 when the block is not a free block.

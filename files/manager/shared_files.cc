@@ -5,6 +5,7 @@
 
 #include "files/manager/byte_range_locks.h"
 #include "files/manager/cells.h"
+#include "files/manager/indexed_engine.h"
 #include "files/manager/operation_log.h"
 
 namespace filekeeper {
@@ -107,7 +108,10 @@ void release_fm_file() {
   }
   if (walk.file == file) walk = OpenWalk{};
   free_operation_log_setting(file->os);
-  if (file->indexed_header != nullptr) DEALLOCATE_MEMORY(file->indexed_header);
+  if (file->indexed_header != nullptr) {
+    indexed::destroy_indexed_file_state(file->indexed_header);
+    DEALLOCATE_MEMORY(file->indexed_header);
+  }
   if (file->second_area != nullptr) DEALLOCATE_MEMORY(file->second_area);
   if (file->extra_area != nullptr && (file->flags & kFileExtraInside) == 0) DEALLOCATE_MEMORY(file->extra_area);
   DEALLOCATE_MEMORY(file);
@@ -175,7 +179,10 @@ void release_fm_open() {
   if (open->areas.data != nullptr && (open->flags & kOpenDataAreaInside) == 0) {
     DEALLOCATE_MEMORY(open->areas.data);
   }
-  if (open->organization_data != nullptr) DEALLOCATE_MEMORY(open->organization_data);
+  if (open->organization_data != nullptr) {
+    if (open->file->organization == kOrgIndexed) indexed::destroy_indexed_open_state(open->organization_data);
+    DEALLOCATE_MEMORY(open->organization_data);
+  }
   DEALLOCATE_MEMORY(open);
   current_file().open = nullptr;
 }

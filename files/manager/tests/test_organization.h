@@ -103,9 +103,13 @@ class TestOrganizationTest : public ::testing::Test {
     BldNumParm(kParmOrganization, kOrgRelative);
     BldStrParm(name_id, static_cast<uint32_t>(name.size()), name.data());
     if (with_flags) BldNumParm(kParmOpenFlags, flags);
+    return send_open(client, buffer, sizeof buffer, search_list);
+  }
+  // Sends the OPEN built in `buffer` and reads its answer.
+  static Answer send_open(FmClient* client, uint8_t* buffer, uint32_t capacity, const char* search_list = nullptr) {
     Answer answer;
-    EXPECT_EQ(FileManager(client, nullptr, buffer, sizeof buffer, search_list), kFmOk);
-    if (!InitMsgScan(buffer, kFmResponse, sizeof buffer)) return answer;
+    EXPECT_EQ(FileManager(client, nullptr, buffer, capacity, search_list), kFmOk);
+    if (!InitMsgScan(buffer, kFmResponse, capacity)) return answer;
     ScanErrOrInfoCode(kParmResult, &answer.result);
     ScanErrOrInfoCode(kParmInformation, &answer.information);
     ScanParmType(kParmFileId, nullptr, nullptr, &answer.file_id);

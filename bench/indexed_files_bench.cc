@@ -1,0 +1,355 @@
+// Indexed files beside Berkeley DB and SQLite: N records of 128 bytes with a
+// 16-byte prime key and an 8-byte alternate key with duplicates; random
+// insert, random read by key, a full scan in key order, 10% rewrites and
+// 10% deletes, and the file size. Usage: bench_indexed_files [records] [folder]
+#include <db.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/manager/buffer_pool.h"
+#include "files/manager/cells.h"
+#include "files/manager/dispatch.h"
+#include "files/manager/indexed_attributes.h"
+#include "files/manager/open_subroutines.h"
+#include "files/manager/shared_files.h"
+
+namespace {
+
+using namespace filekeeper;
+using namespace filekeeper::indexed;
+
+constexpr uint32_t kRecordLength = 128;
+constexpr uint32_t kPrimeLength = 16;
+constexpr uint32_t kAlternateLength = 8;
+const int kDispatcher = 0;
+
+struct Timing {
+  double insert = 0, read = 0, scan = 0, rewrite = 0, erase = 0;
+  uint64_t bytes = 0;
+};
+
+double seconds(const std::function<void()>& body) {
+  auto start = std::chrono::steady_clock::now();
+  body();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string prime_key(uint32_t i) {
+  char text[kPrimeLength + 1];
+  // Distinct for distinct i: a multiplication modulo a prime above 10^12.
+  std::snprintf(text, sizeof text, "K%015llu", static_cast<unsigned long long>(i) * 2654435761ull % 1000000000039ull);
+  return text;
+}
+
+std::string record_of(uint32_t i, uint32_t version) {
+  std::string record = prime_key(i);
+  char alternate[kAlternateLength + 1];
+  std::snprintf(alternate, sizeof alternate, "A%07u", i % 1000);  // 1,000 records share each value
+  record += alternate;
+  record.resize(kRecordLength, static_cast<char>('a' + version % 26));
+  return record;
+}
+
+uint64_t file_size(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "failed: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// --- the indexed engine ---
+Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) {
+  Timing t;
+  initialize_cells();
+  os_initialize();
+  check(build_pool(0xFFFF0000u / 64) == kFmOk, "pool");
+  OsFile os{};
+  prepare_os_file(os, path.c_str(), kAccessInputOutput);
+  check(os_create(os) == kFmOk, "create");
+  check(create_fm_file(os, 0, &kDispatcher, kOrgIndexed) == kFmOk, "file");
+  check(create_fm_open(kOpenRead | kOpenWrite | kOpenRewrite | kOpenDelete) == kFmOk, "open");
+  check(attach_indexed_state() == kFmOk, "state");
+  std::vector<uint8_t> keys = {kPrimeLength, 0, 0, 0, kAlternateLength, 0x10, kPrimeLength, 0};
+  OpenAttributes attributes;
+  attributes.max_record = kRecordLength;
+  attributes.key_list = std::span<const uint8_t>(keys);
+  attributes.block_bytes = 4096;
+  creation_defaults().record_compression = 1;
+  creation_defaults().key_compression = 2;
+  creation_defaults().growth = 256;
+  check(check_open_attributes(attributes) == kFmOk, "attributes");
+  check(setup_code_set_for_create(std::nullopt) == kFmOk && setup_collating_for_create(std::nullopt) == kFmOk, "sets");
+  check(fill_header_for_create(attributes) == kFmOk, "header");
+  current_file().file->block_length = file_state().header.block_length;
+  current_file().file->flags |= kFileRecordNumbered;
+  prepare_keys();
+  check(pool_geometry(3) == kFmOk, "geometry");
+  file_state().pool_buffers = current_file().file->block_capacity;
+  check(create_indexed_file() == kFmOk, "create file");
+
+  auto address_of = [](const std::string& prime, RecordAddress& address) {
+    select_key(0);
+    Found found;
+    std::vector<uint8_t> key(prime.begin(), prime.end());
+    if (descend(2, key, found) != kFmOk || found.result != kValueEqual) return false;
+    address = {found.block.entries[found.position].block, found.block.entries[found.position].slot};
+    return true;
+  };
+  t.insert = seconds([&] {
+    for (uint32_t i : order) {
+      std::string r = record_of(i, 0);
+      RecordAddress address;
+      bool information = false;
+      check(write_record(std::span(reinterpret_cast<const uint8_t*>(r.data()), r.size()), address, information) == kFmOk,
+            "write");
+    }
+  });
+  std::vector<uint8_t> area(kRecordLength);
+  t.read = seconds([&] {
+    for (uint32_t i : order) {
+      RecordAddress address;
+      vxkf::DataEntry entry;
+      uint32_t length = 0;
+      check(address_of(prime_key(i), address) && locate_record(address, entry) == kFmOk &&
+                read_record_bytes(entry, area, length) == kFmOk,
+            "read");
+    }
+  });
+  t.scan = seconds([&] {
+    select_key(0);
+    Found found;
+    std::vector<uint8_t> lowest(kPrimeLength, 0);
+    check(descend(2, lowest, found) == kFmOk, "scan start");
+    uint32_t count = 0;
+    do {
+      vxkf::DataEntry entry;
+      uint32_t length = 0;
+      const IndexEntry& leaf = found.block.entries[found.position];
+      check(locate_record({leaf.block, leaf.slot}, entry) == kFmOk && read_record_bytes(entry, area, length) == kFmOk,
+            "scan");
+      ++count;
+    } while (next_leaf_entry(found) == kFmOk);
+    check(count == order.size(), "scan count");
+  });
+  size_t tenth = order.size() / 10;
+  t.rewrite = seconds([&] {
+    for (size_t n = 0; n < tenth; ++n) {
+      RecordAddress address, moved;
+      bool information = false;
+      std::string r = record_of(order[n], 1);
+      check(address_of(prime_key(order[n]), address) &&
+                rewrite_record(address, std::span(reinterpret_cast<const uint8_t*>(r.data()), r.size()), moved,
+                               information) == kFmOk,
+            "rewrite");
+    }
+  });
+  t.erase = seconds([&] {
+    for (size_t n = tenth; n < 2 * tenth; ++n) {
+      RecordAddress address;
+      check(address_of(prime_key(order[n]), address) && delete_record(address) == kFmOk, "delete");
+    }
+  });
+  check(write_header() == kFmOk && flush_blocks(kFlushWrite) == kFmOk, "flush");
+  t.bytes = file_size(path);
+  drop_all_blocks();
+  release_fm_open();
+  os_close(current_file().file->os);
+  release_fm_file();
+  free_pool();
+  return t;
+}
+
+// --- Berkeley DB: a B-tree of records and a secondary B-tree with duplicates ---
+int alternate_of(DB*, const DBT*, const DBT* data, DBT* result) {
+  std::memset(result, 0, sizeof *result);
+  result->data = static_cast<char*>(data->data) + kPrimeLength;
+  result->size = kAlternateLength;
+  return 0;
+}
+
+Timing run_bdb(const std::vector<uint32_t>& order, const std::string& folder) {
+  Timing t;
+  std::string primary_path = folder + "/bdb_primary.db", secondary_path = folder + "/bdb_alternate.db";
+  DB *primary = nullptr, *secondary = nullptr;
+  check(db_create(&primary, nullptr, 0) == 0 && db_create(&secondary, nullptr, 0) == 0, "bdb create");
+  primary->set_cachesize(primary, 0, 64 << 20, 1);
+  secondary->set_cachesize(secondary, 0, 32 << 20, 1);
+  secondary->set_flags(secondary, DB_DUPSORT);
+  check(primary->open(primary, nullptr, primary_path.c_str(), nullptr, DB_BTREE, DB_CREATE | DB_TRUNCATE, 0644) == 0,
+        "bdb open");
+  check(secondary->open(secondary, nullptr, secondary_path.c_str(), nullptr, DB_BTREE, DB_CREATE | DB_TRUNCATE, 0644) ==
+            0,
+        "bdb open 2");
+  check(primary->associate(primary, nullptr, secondary, alternate_of, 0) == 0, "associate");
+  auto put = [&](uint32_t i, uint32_t version) {
+    std::string r = record_of(i, version);
+    DBT key{}, data{};
+    key.data = r.data();
+    key.size = kPrimeLength;
+    data.data = r.data();
+    data.size = kRecordLength;
+    check(primary->put(primary, nullptr, &key, &data, version == 0 ? DB_NOOVERWRITE : 0) == 0, "bdb put");
+  };
+  t.insert = seconds([&] {
+    for (uint32_t i : order) put(i, 0);
+  });
+  char buffer[kRecordLength];
+  t.read = seconds([&] {
+    for (uint32_t i : order) {
+      std::string k = prime_key(i);
+      DBT key{}, data{};
+      key.data = k.data();
+      key.size = kPrimeLength;
+      data.data = buffer;
+      data.ulen = sizeof buffer;
+      data.flags = DB_DBT_USERMEM;
+      check(primary->get(primary, nullptr, &key, &data, 0) == 0, "bdb get");
+    }
+  });
+  t.scan = seconds([&] {
+    DBC* cursor = nullptr;
+    primary->cursor(primary, nullptr, &cursor, 0);
+    DBT key{}, data{};
+    data.data = buffer;
+    data.ulen = sizeof buffer;
+    data.flags = DB_DBT_USERMEM;
+    uint32_t count = 0;
+    while (cursor->get(cursor, &key, &data, DB_NEXT) == 0) ++count;
+    cursor->close(cursor);
+    check(count == order.size(), "bdb scan");
+  });
+  size_t tenth = order.size() / 10;
+  t.rewrite = seconds([&] {
+    for (size_t n = 0; n < tenth; ++n) put(order[n], 1);
+  });
+  t.erase = seconds([&] {
+    for (size_t n = tenth; n < 2 * tenth; ++n) {
+      std::string k = prime_key(order[n]);
+      DBT key{};
+      key.data = k.data();
+      key.size = kPrimeLength;
+      check(primary->del(primary, nullptr, &key, 0) == 0, "bdb del");
+    }
+  });
+  secondary->close(secondary, 0);
+  primary->close(primary, 0);
+  t.bytes = file_size(primary_path) + file_size(secondary_path);
+  return t;
+}
+
+// --- SQLite: a WITHOUT ROWID table and an index on the alternate key ---
+Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder) {
+  Timing t;
+  std::string path = folder + "/sqlite.db";
+  unlink(path.c_str());
+  sqlite3* db = nullptr;
+  check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "sqlite open");
+  auto exec = [&](const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); };
+  exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
+  exec("CREATE TABLE r (k BLOB PRIMARY KEY, a BLOB NOT NULL, d BLOB NOT NULL) WITHOUT ROWID;");
+  exec("CREATE INDEX ra ON r (a);");
+  sqlite3_stmt *insert = nullptr, *select = nullptr, *update = nullptr, *remove = nullptr, *scan = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?, ?, ?)", -1, &insert, nullptr);
+  sqlite3_prepare_v2(db, "SELECT k, a, d FROM r WHERE k = ?", -1, &select, nullptr);
+  sqlite3_prepare_v2(db, "UPDATE r SET a = ?2, d = ?3 WHERE k = ?1", -1, &update, nullptr);
+  sqlite3_prepare_v2(db, "DELETE FROM r WHERE k = ?", -1, &remove, nullptr);
+  sqlite3_prepare_v2(db, "SELECT k, a, d FROM r ORDER BY k", -1, &scan, nullptr);
+  auto bind_record = [](sqlite3_stmt* statement, const std::string& r) {
+    sqlite3_bind_blob(statement, 1, r.data(), kPrimeLength, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(statement, 2, r.data() + kPrimeLength, kAlternateLength, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(statement, 3, r.data() + kPrimeLength + kAlternateLength,
+                      kRecordLength - kPrimeLength - kAlternateLength, SQLITE_TRANSIENT);
+  };
+  auto step = [&](sqlite3_stmt* statement, int expected) {
+    check(sqlite3_step(statement) == expected, "sqlite step");
+    sqlite3_reset(statement);
+  };
+  t.insert = seconds([&] {
+    exec("BEGIN");
+    for (uint32_t i : order) {
+      bind_record(insert, record_of(i, 0));
+      step(insert, SQLITE_DONE);
+    }
+    exec("COMMIT");
+  });
+  t.read = seconds([&] {
+    for (uint32_t i : order) {
+      std::string k = prime_key(i);
+      sqlite3_bind_blob(select, 1, k.data(), kPrimeLength, SQLITE_STATIC);
+      step(select, SQLITE_ROW);
+    }
+  });
+  t.scan = seconds([&] {
+    uint32_t count = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) ++count;
+    sqlite3_reset(scan);
+    check(count == order.size(), "sqlite scan");
+  });
+  size_t tenth = order.size() / 10;
+  t.rewrite = seconds([&] {
+    exec("BEGIN");
+    for (size_t n = 0; n < tenth; ++n) {
+      bind_record(update, record_of(order[n], 1));
+      step(update, SQLITE_DONE);
+    }
+    exec("COMMIT");
+  });
+  t.erase = seconds([&] {
+    exec("BEGIN");
+    for (size_t n = tenth; n < 2 * tenth; ++n) {
+      std::string k = prime_key(order[n]);
+      sqlite3_bind_blob(remove, 1, k.data(), kPrimeLength, SQLITE_TRANSIENT);
+      step(remove, SQLITE_DONE);
+    }
+    exec("COMMIT");
+  });
+  for (sqlite3_stmt* s : {insert, select, update, remove, scan}) sqlite3_finalize(s);
+  sqlite3_close(db);
+  t.bytes = file_size(path);
+  return t;
+}
+
+void report(const char* name, const Timing& t, size_t n, const Timing& base) {
+  double tenth = static_cast<double>(n / 10);
+  std::printf("%-12s insert %8.0f/s  read %8.0f/s  scan %9.0f/s  rewrite %8.0f/s  delete %8.0f/s  size %6.1f MB",
+              name, n / t.insert, n / t.read, n / t.scan, tenth / t.rewrite, tenth / t.erase, t.bytes / 1e6);
+  if (&t != &base) {
+    std::printf("   (time vs indexed: insert %.2f read %.2f scan %.2f)", t.insert / base.insert, t.read / base.read,
+                t.scan / base.scan);
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
+  std::string folder = argc > 2 ? argv[2] : "/tmp";
+  std::vector<uint32_t> order(n);
+  for (uint32_t i = 0; i < n; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(1));
+  std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates\n", n,
+              kRecordLength, kPrimeLength, kAlternateLength);
+  Timing indexed = run_indexed(order, folder + "/indexed.vxk");
+  report("indexed", indexed, n, indexed);
+  Timing bdb = run_bdb(order, folder);
+  report("berkeley-db", bdb, n, indexed);
+  Timing sqlite = run_sqlite(order, folder);
+  report("sqlite", sqlite, n, indexed);
+  return 0;
+}

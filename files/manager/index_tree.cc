@@ -1,0 +1,293 @@
+// Changing a key's B-tree. Whenever the entries of an index block change
+// (an entry added, removed or re-keyed), `settle_block` puts the block back
+// into a sound tree: an overfull block gives entries to a neighbour or is
+// split, an underfull one is merged with or refilled from a neighbour, and
+// the parent's separators are brought up to date, climbing the search path
+// as far as the change reaches. A parent entry's key is the high key (last
+// key and serial) of its child; the rightmost child of every level is
+// entered with all 0xFF bytes and serial 0xFFFFFFFF.
+#include <algorithm>
+
+#include "files/manager/indexed_engine.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+using Entries = std::vector<IndexEntry>;
+
+uint32_t block_length() { return file_state().header.block_length; }
+const vxkf::IndexLayout& layout() { return current_key().layout; }
+
+uint32_t range_size(const Entries& entries, size_t first, size_t last, uint8_t level) {
+  return vxkf::index_range_size(std::span(entries).subspan(first, last - first), layout(), level);
+}
+
+// The key and serial under which a parent enters `child`.
+void enter_child(const IndexBlock& child, IndexEntry& entry) {
+  if (child.next == 0) {
+    entry.key.assign(layout().key_length, 0xFF);
+    entry.serial = kSerialHigh;
+  } else if (!child.entries.empty()) {
+    entry.key = child.entries.back().key;
+    entry.serial = child.entries.back().serial;
+  }
+}
+
+IndexEntry entry_for(const IndexBlock& child, uint32_t number) {
+  IndexEntry entry;
+  entry.block = number;
+  enter_child(child, entry);
+  return entry;
+}
+
+bool underfull(const IndexBlock& block) {
+  uint32_t used = encoded_size(block) - vxkf::kIndexBlockHeader;
+  uint32_t largest_entry = (block.level == 0 ? 5 : 4) + (layout().duplicates ? 4 : 0) + layout().key_length +
+                           (layout().front_compressed ? 2 : 0);
+  uint32_t limit = block_length() > largest_entry + 10 ? block_length() - largest_entry - 10 : 0;
+  return 2 * used <= 0xFFFF && 2 * used <= limit;
+}
+
+// How many of `all` stay in the left block when two blocks share them.
+// Fixed-size entries: the receiving block gets the larger half when an
+// insertion overflowed, the smaller when a deletion left a block underfull.
+// Front-compressed entries: the receiving block gets as much as it can
+// without passing the giving block.
+size_t left_count(const Entries& all, bool left_gives, bool inserting, uint8_t level) {
+  size_t total = all.size();
+  if (total < 2) return total;
+  if (!layout().front_compressed) {
+    size_t receiving = inserting ? (total + 1) / 2 : total / 2;
+    return left_gives ? total - receiving : receiving;
+  }
+  auto receiving_fits = [&](size_t k) {
+    uint32_t left = range_size(all, 0, k, level), right = range_size(all, k, total, level);
+    return left_gives ? right <= left && right < 0x10000 : left <= right && left < 0x10000;
+  };
+  // The receiving size shrinks as k moves toward the receiver: search the boundary.
+  size_t low = 1, high = total - 1;
+  if (left_gives) {
+    while (low < high) {
+      size_t middle = (low + high) / 2;
+      if (receiving_fits(middle)) high = middle;
+      else low = middle + 1;
+    }
+  } else {
+    while (low < high) {
+      size_t middle = (low + high + 1) / 2;
+      if (receiving_fits(middle)) low = middle;
+      else high = middle - 1;
+    }
+  }
+  return low;
+}
+
+bool fits(const IndexBlock& block) { return encoded_size(block) <= block_length(); }
+
+// Deals `all` out to two neighbours, `left_keeps` entries to the left one.
+void deal(Entries all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
+  left.entries.assign(std::make_move_iterator(all.begin()),
+                      std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(left_keeps)));
+  right.entries.assign(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(left_keeps)),
+                       std::make_move_iterator(all.end()));
+}
+
+Entries joined(const IndexBlock& left, const IndexBlock& right) {
+  Entries all = left.entries;
+  all.insert(all.end(), right.entries.begin(), right.entries.end());
+  return all;
+}
+
+struct Parent {
+  uint32_t depth = 0;
+  uint32_t number = 0;
+  IndexBlock block;
+  size_t child = 0;  // the entry of the block being settled
+};
+
+FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, Parent& parent) {
+  parent.depth = depth - 1;
+  parent.number = current_key().path.blocks[depth - 1];
+  FmResultCode code = load_index(parent.number, static_cast<uint8_t>(child_level + 1), parent.block);
+  if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadParent;
+  if (code != kFmOk) return code;
+  auto& entries = parent.block.entries;
+  auto it = std::find_if(entries.begin(), entries.end(), [&](const IndexEntry& e) { return e.block == child_number; });
+  if (it == entries.end()) return kParentEntryMissing;
+  parent.child = static_cast<size_t>(it - entries.begin());
+  return kFmOk;
+}
+
+// The neighbour through the parent: the right one for the parent's first
+// entry, else the left one. False when the parent has no other entry.
+FmResultCode load_neighbour(const Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, bool& exists) {
+  exists = parent.block.entries.size() >= 2;
+  if (!exists) return kFmOk;
+  index = parent.child == 0 ? 1 : parent.child - 1;
+  FmResultCode code = load_index(parent.block.entries[index].block, level, neighbour);
+  if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadNeighbour;
+  return code;
+}
+
+// Re-enters changed children in their parent; the parent settles in turn
+// when one of its entries changed.
+FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, const IndexBlock*>> children) {
+  bool changed = false;
+  for (auto [index, child] : children) {
+    IndexEntry& entry = parent.block.entries[index];
+    IndexEntry fresh = entry;
+    enter_child(*child, fresh);
+    if (fresh.key != entry.key || fresh.serial != entry.serial) {
+      entry = std::move(fresh);
+      changed = true;
+    }
+  }
+  return changed ? settle_block(parent.depth, parent.number, parent.block) : kFmOk;
+}
+
+FmResultCode new_root(uint32_t left_number, const IndexBlock& left, uint32_t right_number, const IndexBlock& right) {
+  uint32_t number = 0;
+  if (FmResultCode code = take_free_block(number); code != kFmOk) return code;
+  IndexBlock root;
+  root.key_number = static_cast<uint8_t>(current_key().number);
+  root.level = static_cast<uint8_t>(left.level + 1);
+  root.entries.push_back(entry_for(left, left_number));
+  root.entries.push_back(entry_for(right, right_number));
+  if (FmResultCode code = store_index(number, root); code != kFmOk) return code;
+  vxkf::KeyDescriptorEntry& descriptor = key_descriptor();
+  descriptor.root = number;
+  ++descriptor.height;
+  file_state().header_changed = true;
+  return kFmOk;
+}
+
+FmResultCode collapse_root(uint32_t number, const IndexBlock& root) {
+  vxkf::KeyDescriptorEntry& descriptor = key_descriptor();
+  descriptor.root = root.entries.front().block;
+  --descriptor.height;
+  file_state().header_changed = true;
+  return give_back_block(number, true);
+}
+
+FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
+  uint32_t right_number = 0;
+  if (FmResultCode code = take_free_block(right_number); code != kFmOk) return code;
+  IndexBlock right;
+  right.key_number = block.key_number;
+  right.level = block.level;
+  right.next = block.next;
+  block.next = right_number;
+  Entries all = std::move(block.entries);
+  size_t keep = left_count(all, true, true, block.level);
+  deal(std::move(all), keep, block, right);
+  if (!fits(block) || !fits(right)) return block.level == 0 ? kSplitDoesNotFit : kParentSplitDoesNotFit;
+  if (FmResultCode code = store_index(right_number, right); code != kFmOk) return code;
+  if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
+  if (depth == 0) return new_root(number, block, right_number, right);
+  Parent parent;
+  if (FmResultCode code = load_parent(depth, number, block.level, parent); code != kFmOk) return code;
+  auto& entries = parent.block.entries;
+  entries[parent.child] = entry_for(right, right_number);
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent.child), entry_for(block, number));
+  return settle_block(parent.depth, parent.number, parent.block);
+}
+
+// An overfull block gives entries to a neighbour that is less full; `moved`
+// stays false when there is no such neighbour or the entries do not fit.
+FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& block, bool& moved) {
+  moved = false;
+  size_t index = 0;
+  IndexBlock neighbour;
+  bool exists = false;
+  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk || !exists) {
+    return code;
+  }
+  if (encoded_size(neighbour) >= encoded_size(block)) return kFmOk;
+  bool block_is_left = index > parent.child;
+  IndexBlock& left = block_is_left ? block : neighbour;
+  IndexBlock& right = block_is_left ? neighbour : block;
+  IndexBlock new_left = left, new_right = right;
+  Entries all = joined(left, right);
+  size_t keep = left_count(all, block_is_left, true, block.level);
+  deal(std::move(all), keep, new_left, new_right);
+  if (!fits(new_left) || !fits(new_right)) return kFmOk;
+  left = std::move(new_left);
+  right = std::move(new_right);
+  uint32_t neighbour_number = parent.block.entries[index].block;
+  if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
+  if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
+  moved = true;
+  return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
+}
+
+// An underfull block is merged with its neighbour when both fit one block,
+// otherwise the fuller of the two gives the other entries.
+FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
+  size_t index = 0;
+  IndexBlock neighbour;
+  bool exists = false;
+  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk) return code;
+  if (!exists) {
+    if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
+    return reenter(parent, {{parent.child, &block}});
+  }
+  uint32_t neighbour_number = parent.block.entries[index].block;
+  bool block_is_left = index > parent.child;
+  IndexBlock& left = block_is_left ? block : neighbour;
+  IndexBlock& right = block_is_left ? neighbour : block;
+  uint32_t left_number = block_is_left ? number : neighbour_number;
+  uint32_t right_number = block_is_left ? neighbour_number : number;
+  Entries all = joined(left, right);
+  if (range_size(all, 0, all.size(), block.level) <= block_length()) {
+    left.entries = std::move(all);
+    left.next = right.next;
+    if (FmResultCode code = store_index(left_number, left); code != kFmOk) return code;
+    if (FmResultCode code = give_back_block(right_number, true); code != kFmOk) return code;
+    auto& entries = parent.block.entries;
+    size_t first = std::min(index, parent.child);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                  entries.begin() + static_cast<std::ptrdiff_t>(first + 2));
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(first), entry_for(left, left_number));
+    return settle_block(parent.depth, parent.number, parent.block);
+  }
+  bool left_gives = encoded_size(left) > encoded_size(right);
+  size_t keep = left_count(all, left_gives, false, block.level);
+  if (keep != left.entries.size()) {
+    IndexBlock new_left = left, new_right = right;
+    deal(std::move(all), keep, new_left, new_right);
+    if (!fits(new_left) || !fits(new_right)) return kMoveOverflows;
+    left = std::move(new_left);
+    right = std::move(new_right);
+    if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
+  }
+  if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
+  return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
+}
+
+}  // namespace
+
+uint32_t encoded_size(const IndexBlock& block) {
+  return vxkf::index_range_size(block.entries, layout(), block.level);
+}
+
+FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
+  bool overfull = !fits(block);
+  if (depth == 0) {
+    if (overfull) return split(depth, number, block);
+    if (block.level > 0 && block.entries.empty()) return kRootTooShort;
+    if (block.level > 0 && block.entries.size() == 1) return collapse_root(number, block);
+    return store_index(number, block);
+  }
+  Parent parent;
+  if (FmResultCode code = load_parent(depth, number, block.level, parent); code != kFmOk) return code;
+  if (overfull) {
+    bool moved = false;
+    if (FmResultCode code = move_to_neighbour(parent, number, block, moved); code != kFmOk || moved) return code;
+    return split(depth, number, block);
+  }
+  if (underfull(block)) return rebalance(parent, number, block);
+  if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
+  return reenter(parent, {{parent.child, &block}});
+}
+
+}  // namespace filekeeper::indexed

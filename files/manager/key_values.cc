@@ -1,0 +1,128 @@
+// Key values: the current key, keys built from records and compared with
+// the pad and collating rules, and the key descriptions of START and READ.
+#include <algorithm>
+#include <cstring>
+
+#include "files/manager/indexed_engine.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+CurrentKey the_current_key;
+
+// Copies the segments of the current key out of `record`, mapping each byte
+// through `map` when given; the swap follows the mapping. False when `map`
+// refuses a byte.
+template <typename Map>
+bool gather(std::span<const uint8_t> record, std::vector<uint8_t>& key, Map&& map) {
+  const KeyDefinition& definition = *the_current_key.key;
+  key.assign(definition.length, file_state().header.pad_char);
+  uint32_t filled = 0;
+  for (const KeySegment& segment : definition.segments) {
+    uint32_t count = std::min<uint32_t>(segment.length, definition.length - filled);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t at = segment.offset + i;
+      if (at >= record.size()) break;  // a record too short for its key keeps pad bytes there
+      if (!map(record[at], key[filled + i])) return false;
+    }
+    if (segment.swap) {
+      for (uint32_t i = 0; i + 1 < count; i += 2) std::swap(key[filled + i], key[filled + i + 1]);
+    }
+    filled += count;
+  }
+  if (const uint8_t* weights = file_state().weights) {
+    for (uint8_t& byte : key) byte = weights[byte];
+  }
+  return true;
+}
+
+}  // namespace
+
+CurrentKey& current_key() { return the_current_key; }
+
+vxkf::KeyDescriptorEntry& key_descriptor() {
+  return file_state().descriptors[the_current_key.key->descriptor];
+}
+
+bool select_key(uint32_t k) {
+  IndexedFileState& state = file_state();
+  if (k >= state.keys.size()) return false;
+  CurrentKey& current = the_current_key;
+  current.number = k;
+  current.key = &state.keys[k];
+  current.layout.key_length = static_cast<uint8_t>(current.key->length);
+  current.layout.duplicates = current.key->duplicates;
+  current.layout.front_compressed = state.header.key_compression == 2;
+  current.layout.pad_char = state.header.pad_char;
+  current.path = SearchPath{};
+  return true;
+}
+
+void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key) {
+  gather(record, key, [](uint8_t in, uint8_t& out) {
+    out = in;
+    return true;
+  });
+}
+
+FmResultCode extract_key_native(std::span<const uint8_t> record, std::vector<uint8_t>& key) {
+  const IndexedOpenState& open = open_state();
+  bool ok = gather(record, key, [&](uint8_t in, uint8_t& out) {
+    out = open.forward != nullptr ? open.forward[in] : in;
+    return out <= open.highest_code;
+  });
+  return ok ? kFmOk : kByteOutsideCodeSet;
+}
+
+uint8_t compare_record_key(std::span<const uint8_t> record, std::span<const uint8_t> value, bool translate) {
+  const uint8_t* forward = translate ? open_state().forward : nullptr;
+  std::vector<uint8_t> key;
+  gather(record, key, [&](uint8_t in, uint8_t& out) {
+    out = forward != nullptr ? forward[in] : in;
+    return true;
+  });
+  size_t n = std::min(key.size(), value.size());
+  int order = std::memcmp(key.data(), value.data(), n);
+  if (order == 0) return kValueEqual;
+  return order < 0 ? kValueAbove : kValueBelow;
+}
+
+std::optional<KeyDescription> parse_key_description(std::span<const uint8_t> parameter, uint32_t limit) {
+  if (parameter.size() <= 3 || (parameter.size() - 1) % 3 != 0) return std::nullopt;
+  uint32_t number = parameter[0];
+  IndexedFileState& state = file_state();
+  if (number >= state.keys.size()) return std::nullopt;
+  const KeyDefinition& key = state.keys[number];
+  uint32_t triples = static_cast<uint32_t>(parameter.size() - 1) / 3;
+  if (triples > key.segments.size()) return std::nullopt;
+  KeyDescription description{number, 0};
+  for (uint32_t i = 0; i < triples; ++i) {
+    const uint8_t* triple = parameter.data() + 1 + 3 * i;
+    uint32_t offset = triple[0] | uint32_t{triple[1]} << 8;
+    uint32_t length = triple[2];
+    const KeySegment& segment = key.segments[i];
+    if (offset != segment.offset) return std::nullopt;
+    bool last = i + 1 == triples;
+    if (last ? (length == 0 || length > segment.length) : length != segment.length) return std::nullopt;
+    if (segment.offset + segment.length > limit) return std::nullopt;
+    description.length += length;
+  }
+  return description;
+}
+
+uint8_t compare_entry(const IndexEntry& entry, std::span<const uint8_t> value) {
+  const vxkf::IndexLayout& layout = the_current_key.layout;
+  uint32_t key_length = layout.key_length;
+  uint32_t compared = std::min<uint32_t>(key_length, static_cast<uint32_t>(value.size()));
+  for (uint32_t i = 0; i < compared; ++i) {
+    uint8_t stored = i < entry.key.size() ? entry.key[i] : layout.pad_char;
+    if (value[i] != stored) return value[i] < stored ? kValueBelow : kValueAbove;
+  }
+  if (value.size() < key_length + 4 || !layout.duplicates) return kValueEqual;
+  uint32_t serial = uint32_t{value[key_length]} << 24 | uint32_t{value[key_length + 1]} << 16 |
+                    uint32_t{value[key_length + 2]} << 8 | value[key_length + 3];
+  if (serial == entry.serial) return kValueEqual;
+  return serial < entry.serial ? kValueBelow : kValueAbove;
+}
+
+}  // namespace filekeeper::indexed
