@@ -153,7 +153,7 @@ TEST_F(IndexedFileTest, HighValueKeysMeetTheRightmostSentinel) {
     std::string high(4, '\xFF');
     for (uint32_t i = 0; i < 40; ++i) {
       char key[5];
-      std::snprintf(key, sizeof key, "%04u", i);
+      std::snprintf(key, sizeof key, "%04u", i % 10000);
       ASSERT_EQ(write(std::string(key) + "-x"), kFmOk);
     }
     ASSERT_GE(height(0), 2u);
@@ -186,7 +186,7 @@ TEST_F(IndexedFileTest, RelationsLessAndLessOrEqual) {
   ASSERT_EQ(create(spec), kFmOk);
   for (uint32_t i = 10; i < 200; i += 2) {
     char key[5];
-    std::snprintf(key, sizeof key, "%04u", i);
+    std::snprintf(key, sizeof key, "%04u", i % 10000);
     ASSERT_EQ(write(key), kFmOk);
   }
   ASSERT_GE(height(0), 2u);
@@ -236,14 +236,14 @@ TEST_F(IndexedFileTest, HighestKeyFollowsTheLastLeafAfterASplit) {
   uint32_t i = 0;
   char key[5];
   for (; height(0) == 1; ++i) {
-    std::snprintf(key, sizeof key, "%04u", i);
+    std::snprintf(key, sizeof key, "%04u", i % 10000);
     ASSERT_EQ(write(key), kFmOk);
   }
   ASSERT_EQ(read_highest_key(), kFmOk);
   uint32_t last_leaf = open_state().last_leaf;
   EXPECT_EQ(text_of(open_state().last_key), key);
   for (uint32_t stop = i + 20; i < stop; ++i) {
-    std::snprintf(key, sizeof key, "%04u", i);
+    std::snprintf(key, sizeof key, "%04u", i % 10000);
     ASSERT_EQ(write(key), kFmOk);
   }
   ASSERT_EQ(read_highest_key(), kFmOk);

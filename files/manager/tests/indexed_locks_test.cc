@@ -23,7 +23,7 @@ class IndexedLocksTest : public IndexedFileTest {
   void add_records(int first, int count) {
     for (int i = first; i < first + count; ++i) {
       char record[8];
-      std::snprintf(record, sizeof record, "%04d%c", i, 'a' + i % 3);
+      std::snprintf(record, sizeof record, "%04d%c", i % 10000, 'a' + i % 3);
       ASSERT_EQ(write(record), kFmOk);
     }
   }
