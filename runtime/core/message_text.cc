@@ -72,10 +72,20 @@ std::u16string location_text(PCB* pcb, const MessageContext& context, bool text_
     text = u" PGM=" + *program;
   }
   if (!text_number) {
-    // The program's current-position record is not kept by this runtime,
-    // so the position is the source line or the address.
+    // The source line the debugging aids know, else the line the program
+    // recorded, else the address.
+    const CURRENT_POSITION_RECORD* position = area->current_position;
     if (auto line = source_line(pcb, area, context.return_address)) {
       text += *line;
+    } else if (area->format_level >= 69 && shorten_setting() == Shorten::kNo && position != nullptr &&
+               position->line != 0) {
+      char line_text[40];
+      if (position->before_line != 0) {
+        std::snprintf(line_text, sizeof line_text, ". LINE=%d-%d", position->before_line, position->line);
+      } else {
+        std::snprintf(line_text, sizeof line_text, ". LINE=%d", position->line);
+      }
+      text += widen_ascii(line_text);
     } else {
       char address[32];
       std::snprintf(address, sizeof address, " ADR=%08lX", static_cast<unsigned long>(context.return_address - 4));

@@ -390,6 +390,13 @@ struct RCB {
 // ---------------------------------------------------------------------------
 // Compiled programs: global work area, control area, frame block and frame.
 
+// The position a compiled program records as it runs: the number kept
+// before the line number (0 when none), then the line number.
+struct CURRENT_POSITION_RECORD {
+  int32_t before_line;
+  int32_t line;
+};
+
 // Resume points of a program: small numbers the program registered, which
 // its own resume context dispatches on. They are never code addresses.
 struct RESUME_TABLE {
@@ -452,6 +459,9 @@ struct PROGRAM_CONTROL_AREA {
   uint16_t word_90;                     // 90
   uint8_t byte_92;                      // 92
   uint8_t reserved_93[3];               // 93
+  // Where the compiled program keeps its current position (format level 69
+  // and up; null when it keeps none): messages name its line.
+  const CURRENT_POSITION_RECORD* current_position;
   // Programs of format levels below 64 keep their frame block inside their
   // control area (their compiler laid it out there).
   FRAME_BLOCK legacy_frame_block;

@@ -416,3 +416,36 @@ TEST_F(MessageServiceTest, AttachedDebuggerHearsOfMessagesAndOnlyTextsGetABox) {
 }
 
 }  // namespace
+
+#include "testing/compiled_program.h"
+
+namespace {
+
+TEST(MessageLocationTest, NamesTheLineTheProgramRecorded) {
+  struct Case {
+    CURRENT_POSITION_RECORD position;
+    const char* shorten;
+    const char* expected;
+  } cases[] = {
+      {{0, 120}, nullptr, "PGM=POSPGM. LINE=120"},
+      {{7, 120}, nullptr, "PGM=POSPGM. LINE=7-120"},
+      {{7, 120}, "ORIGINAL", "PGM=POSPGM ADR="},
+      {{7, 0}, nullptr, "PGM=POSPGM ADR="},
+  };
+  for (const auto& c : cases) {
+    testing_support::ScopedEnv shorten("@ZEV_SHORTEN_MESSAGE", c.shorten);
+    testing_support::ProgramImage program("POSPGM");
+    std::string output;
+    testing_support::call_program(program, [&](testing_support::ProgramContext& running) -> uint64_t {
+      running.area->current_position = &c.position;
+      testing::internal::CaptureStderr();
+      QTR1MESS(QTR1PCBD(), 500, 0, 1, "X");
+      output = testing::internal::GetCapturedStderr();
+      running.area->current_position = nullptr;
+      return 0;
+    });
+    EXPECT_THAT(output, testing::HasSubstr(c.expected)) << c.expected;
+  }
+}
+
+}  // namespace
