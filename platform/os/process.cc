@@ -1,5 +1,7 @@
 #include "platform/os/process.h"
 
+#include "platform/os/message_box.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -24,6 +26,11 @@ uint32_t process_id() { return static_cast<uint32_t>(getpid()); }
 uint32_t thread_id() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 
 void set_exit_hook(ExitHook hook) { exit_hook.store(hook); }
+
+void fatal_application_exit(const char* text) {
+  message_box(text, "Fatal Application Exit", {BoxButtons::kOk, BoxIcon::kError, true});
+  exit_process(255);
+}
 
 void exit_process(int exit_code) {
   if (ExitHook hook = exit_hook.load()) hook(exit_code);

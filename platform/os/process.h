@@ -20,6 +20,10 @@ using ExceptionFilter = int32_t (*)(uint32_t exception_code);
 ExceptionFilter set_unhandled_exception_filter(ExceptionFilter filter);
 [[noreturn]] void raise_noncontinuable_exception(uint32_t code);
 
+// The system's fatal application exit: the text is shown in a box captioned
+// "Fatal Application Exit" and the process ends at once with exit code 255.
+[[noreturn]] void fatal_application_exit(const char* text);
+
 // Ends the process: the exit hook first, then the normal process end, which
 // runs the detach routines of the loaded libraries.
 [[noreturn]] void exit_process(int exit_code);

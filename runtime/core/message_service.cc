@@ -4,9 +4,13 @@
 // caller that must stop ends the run itself.
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/os/code_page.h"
+#include "platform/os/process.h"
+#include "platform/os/system_error.h"
 #include "runtime/core/message_service.h"
 
 namespace runcore {
@@ -104,6 +108,22 @@ int32_t route_message(const MessageCall& call) {
 }
 
 }  // namespace
+
+// Without storage for its work the service cannot report anything: the
+// process ends at once with the language's text 85 and the message number.
+[[noreturn]] void storage_exhausted(PCB* pcb, uint32_t number) {
+  char text[200] = {};
+  char base[101] = {};
+  LANGUAGE_REQUEST request{85, 0, base, 100, 1};
+  if (pcb->vector.QTR0LCSG(pcb, 20, &request) == 0) base[0] = '\0';
+  std::snprintf(text, sizeof text, "%s", base);
+  if (std::strlen(base) < 123) {
+    std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), " MSGNO=%u ERR=%x", number & 0xFFFF,
+                  platform::os::last_error());
+  }
+  platform::os::fatal_application_exit(text);
+}
+
 }  // namespace runcore
 
 #define MESSAGE_ENTRY(entry, form)                                                                   \
@@ -114,6 +134,8 @@ int32_t route_message(const MessageCall& call) {
     va_end(arguments);                                                                               \
     try {                                                                                            \
       return runcore::route_message(call);                                                           \
+    } catch (const std::bad_alloc&) {                                                                \
+      runcore::storage_exhausted(pcb, number);                                                       \
     } catch (...) {                                                                                  \
       return -1;                                                                                     \
     }                                                                                                \

@@ -14,6 +14,8 @@
 #include "platform/os/os_version.h"
 #include "platform/os/settings.h"
 #include "platform/os/thread_slot.h"
+#include "platform/os/process.h"
+#include "testing/child_exit.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -157,6 +159,21 @@ TEST(CodePageTest, ConvertsBetweenShiftJisUtf16AndUtf8) {
   EXPECT_FALSE(ansi_to_utf16("\x83"));  // a lead byte without its trail byte
   testing_support::ScopedEnv latin("COBPLAT_ANSI_CODEPAGE", "1252");
   EXPECT_EQ(*ansi_to_utf16("\xe9"), u"é");
+}
+
+}  // namespace
+}  // namespace platform::os
+
+namespace platform::os {
+namespace {
+
+TEST(ProcessTest, FatalApplicationExitShowsItsTextAndEnds) {
+  EXPECT_EXIT(
+      {
+        testing_support::end_forked_children_at_once();
+        fatal_application_exit("NO STORAGE MSGNO=99 ERR=c");
+      },
+      testing::ExitedWithCode(255), "\\[Fatal Application Exit\\] NO STORAGE MSGNO=99 ERR=c");
 }
 
 }  // namespace
