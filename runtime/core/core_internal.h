@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,12 @@ void call_database_client(PCB* pcb, void* entry, int32_t message_mode);
 // Whether `length` bytes at `address` lie inside a live block of the heap
 // whose root is given (PCB.process_heap or RCB.heap); nothing is read.
 bool heap_contains(const void* root, const void* address, size_t length);
+
+// A runtime option as the core's decisions read it (run unit, then process
+// environment), cut to `buffer` bytes (UTF-16 bytes for the wide form);
+// nothing when it is not set.
+std::optional<std::string> read_option(PCB* pcb, const char* name, int32_t buffer);
+std::optional<std::u16string> read_wide_option(PCB* pcb, std::u16string_view name, int32_t buffer_bytes);
 
 // Issues numbered message `number` (mode 0) with the given inserts through
 // the vector.

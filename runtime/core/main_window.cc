@@ -35,26 +35,6 @@ void release(PCB* pcb, void* storage) {
   if (storage != nullptr) pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
 }
 
-std::optional<std::string> option(PCB* pcb, const char* name, int32_t buffer) {
-  std::string value(static_cast<size_t>(buffer), '\0');
-  int32_t length = pcb->vector.QTR1AENV(pcb, OPTION_GET, name, value.data(), static_cast<int32_t>(std::strlen(name)),
-                                        buffer, OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, 0);
-  if (length < 0) return std::nullopt;
-  value.resize(static_cast<size_t>(std::min(length, buffer)));
-  return value;
-}
-
-std::optional<std::u16string> wide_option(PCB* pcb, const char16_t* name, int32_t buffer_bytes) {
-  std::u16string wide_name(name);
-  std::u16string value(static_cast<size_t>(buffer_bytes) / 2, u'\0');
-  int32_t units = pcb->vector.QTR1AENW(pcb, OPTION_GET, wide_name.data(), value.data(),
-                                       static_cast<int32_t>(wide_name.size() * 2), buffer_bytes,
-                                       OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, 0);
-  if (units < 0) return std::nullopt;
-  value.resize(static_cast<size_t>(units));
-  return value;
-}
-
 // The command line after the program name: a quoted name ends at its
 // closing quote, another at the first blank; the blanks after it go too.
 std::string command_tail_of(std::string_view line) {
@@ -66,7 +46,7 @@ std::string command_tail_of(std::string_view line) {
 }
 
 void choose_console(PCB* pcb, int32_t mode) {
-  auto console = option(pcb, "@ZEV_CONSOLE", 7);
+  auto console = read_option(pcb, "@ZEV_CONSOLE", 7);
   bool system = console && console->rfind("SYSTEM", 0) == 0   ? true
                 : console && console->rfind("COBOL", 0) == 0  ? false
                                                               : mode == kSystemConsole;
@@ -77,8 +57,8 @@ void choose_console(PCB* pcb, int32_t mode) {
 // The icon of the class: the named icon of the icon library or of the main
 // module, else the system's application icon.
 platform::ui::Icon choose_icon(PCB* pcb, MAIN_WINDOW_RECORD* record) {
-  auto library_name = wide_option(pcb, u"@IconDLL", 2048);
-  auto icon_name = wide_option(pcb, u"@IconName", 512);
+  auto library_name = read_wide_option(pcb, u"@IconDLL", 2048);
+  auto icon_name = read_wide_option(pcb, u"@IconName", 512);
   std::string name = icon_name ? platform::os::utf16_to_utf8(*icon_name).value_or("") : kDefaultIcon;
   const void* module = pcb->main_module;
   if (library_name) {
@@ -124,7 +104,7 @@ void make_window(PCB* pcb, MAIN_WINDOW_RECORD* record) {
     record->class_name[0] = '\0';
     window_failure(pcb, 92, record->program_name);
   }
-  std::u16string title = wide_option(pcb, u"@ZEV_TASKBAR_BUTTON_TITLENAME", 512).value_or(utf16(pcb, record->program_name));
+  std::u16string title = read_wide_option(pcb, u"@ZEV_TASKBAR_BUTTON_TITLENAME", 512).value_or(utf16(pcb, record->program_name));
   auto* window = platform::ui::create_window(window_class.name, title,
                                              platform::ui::kStyleMinimize | platform::ui::kStyleSystemMenu,
                                              pcb->main_module);
@@ -164,9 +144,9 @@ int32_t start(PCB* pcb, int32_t mode, const char* program_name, int32_t name_len
   if (loaded < 0) return loaded;
   choose_console(pcb, mode);
   if (pcb->single_thread != 1 && mode == kNoCommandLine) return 0;
-  if (option(pcb, "@ShowIcon", 255).value_or("") == "NO") {
+  if (read_option(pcb, "@ShowIcon", 255).value_or("") == "NO") {
     pcb->state_flags |= PCB_STATE_ICON_HIDDEN;
-    if (option(pcb, "@ZEV_MAINWINDOW", 255).value_or("") != "CREATE") return 0;
+    if (read_option(pcb, "@ZEV_MAINWINDOW", 255).value_or("") != "CREATE") return 0;
   }
   make_window(pcb, record);
   return 0;
@@ -186,7 +166,7 @@ void destroy(PCB* pcb) {
 }
 
 intptr_t refuse_session_end(PCB* pcb) {
-  if (option(pcb, "@ExitSessionMSG", 8).value_or("") == "OFF") return 1;
+  if (read_option(pcb, "@ExitSessionMSG", 8).value_or("") == "OFF") return 1;
   char text[256] = "The COBOL program is still running.";
   LANGUAGE_REQUEST request{static_cast<uint16_t>(kSessionEndWarning), 0, text, sizeof text, 1};
   if (pcb->vector.QTR0LCSG(pcb, 20, &request) == 0) std::strcpy(text, "The COBOL program is still running.");

@@ -14,25 +14,14 @@
 namespace runcore {
 namespace {
 
-// The option's value cut to `buffer` bytes, or nothing when it is not set.
-std::optional<std::string> option(PCB* pcb, const char* name, int32_t buffer) {
-  if (pcb->vector.QTR1AENV == nullptr) return std::nullopt;
-  std::string value(static_cast<size_t>(buffer), '\0');
-  int32_t length = pcb->vector.QTR1AENV(pcb, OPTION_GET, name, value.data(), static_cast<int32_t>(std::strlen(name)),
-                                        buffer, OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, 0);
-  if (length < 0) return std::nullopt;
-  value.resize(static_cast<size_t>(std::min(length, buffer)));
-  return value;
-}
-
 bool option_is(PCB* pcb, const char* name, int32_t buffer, const char* wanted) {
-  auto value = option(pcb, name, buffer);
+  auto value = read_option(pcb, name, buffer);
   return value && *value == wanted;
 }
 
 // Digits only, as seconds; anything else means no limit.
 int32_t seconds_option(PCB* pcb, const char* name) {
-  auto value = option(pcb, name, 32);
+  auto value = read_option(pcb, name, 32);
   if (!value || value->empty()) return -1;
   int64_t seconds = 0;
   for (char c : *value) {
@@ -138,7 +127,7 @@ void load_database_client(PCB* pcb) {
 }
 
 void read_code_set_options(PCB* pcb, const ENTRY_INFORMATION_BLOCK* block, const ProgramDescription& program) {
-  if (auto code_set = option(pcb, "@ZEV_CODE_SET", 31)) {
+  if (auto code_set = read_option(pcb, "@ZEV_CODE_SET", 31)) {
     int run_code_set = *code_set == "UCS-2" || *code_set == "UTF-16" ? 1
                        : *code_set == "SHIFT_JIS"                     ? 0
                        : *code_set == "UTF-8"                         ? 2
@@ -155,17 +144,17 @@ void read_code_set_options(PCB* pcb, const ENTRY_INFORMATION_BLOCK* block, const
     return;
   }
   if ((block->flags & ENTRY_NO_CODE_SET_CHECK) == 0) fix_process_kind(pcb, program);
-  auto check = option(pcb, "@ZEV_CODE_CHECK", 31);
+  auto check = read_option(pcb, "@ZEV_CODE_CHECK", 31);
   pcb->code_set_check_mode = check && *check == "NO" ? 2 : check && *check == "THREAD" ? 1 : 0;
 }
 
 void read_flag_options(PCB* pcb) {
-  if (auto value = option(pcb, "@ZEV_FILE_USE_MESSAGE", 31); value && *value == "YES") pcb->file_flags |= 0x80;
+  if (auto value = read_option(pcb, "@ZEV_FILE_USE_MESSAGE", 31); value && *value == "YES") pcb->file_flags |= 0x80;
   if (option_is(pcb, "@ZEV_ON_EXCEPTION_MESSAGE", 31, "YES")) pcb->option_flags |= PCB_OPT_EXCEPTION_MESSAGE;
   if (option_is(pcb, "@ZEV_GWA_REUSE", 31, "YES")) pcb->option_flags |= PCB_OPT_GWA_REUSE;
   if (option_is(pcb, "@ZEV_SSIN_FILE", 31, "THREAD")) pcb->run_flags |= PCB_RUN_SSIN_FILE_THREAD;
   if (option_is(pcb, "@ZEV_UNLOAD_LIBRARY", 31, "YES")) pcb->option_flags |= PCB_OPT_UNLOAD_LIBRARY;
-  if (auto csv = option(pcb, "@ZEV_CSV_TYPE", 31); csv && csv->size() == 6) {
+  if (auto csv = read_option(pcb, "@ZEV_CSV_TYPE", 31); csv && csv->size() == 6) {
     pcb->csv_type = *csv == "MODE-2" ? 1 : *csv == "MODE-3" ? 2 : *csv == "MODE-4" ? 3 : 0;
   }
   if (option_is(pcb, "@ZEV_CSV_OVERFLOW_MESSAGE", 31, "NO")) pcb->option_flags |= PCB_OPT_CSV_OVERFLOW_NO;
@@ -198,15 +187,9 @@ void attach_tool(PCB* pcb) {
     }
     return;
   }
-  if (pcb->vector.QTR1AENW == nullptr) return;
-  const std::u16string name = u"@ZEV_ATTACH_TOOL";
-  std::u16string value(1024, u'\0');
-  int32_t units = pcb->vector.QTR1AENW(pcb, OPTION_GET, name.data(), value.data(),
-                                       static_cast<int32_t>(name.size() * 2), 2048, OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, 0);
-  if (units <= 0) return;
-  // The wide form answers in UTF-16 units.
-  value.resize(static_cast<size_t>(units));
-  std::string text = platform::os::utf16_to_utf8(value).value_or(std::string());
+  auto value = read_wide_option(pcb, u"@ZEV_ATTACH_TOOL", 2048);
+  if (!value || value->empty()) return;
+  std::string text = platform::os::utf16_to_utf8(*value).value_or(std::string());
   if (text.size() > 1024) text.clear();
   platform::os::LibraryHandle hook = platform::os::load_library("faulthook", reinterpret_cast<const void*>(&attach_tool));
   if (hook == nullptr) return;
@@ -250,10 +233,10 @@ void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, con
   record_lead_bytes(pcb);
   pcb->process_id = platform::os::process_id();
   start_main_window(pcb, block);
-  if (auto dump = option(pcb, "@ZEV_DUMP_OUTPUT", 31)) pcb->dump_message_number = static_cast<uint16_t>(decimal_option(*dump));
+  if (auto dump = read_option(pcb, "@ZEV_DUMP_OUTPUT", 31)) pcb->dump_message_number = static_cast<uint16_t>(decimal_option(*dump));
   if (program.unicode() && pcb->not_nt_family) refuse_program(pcb, program, 36);
   read_code_set_options(pcb, block, program);
-  auto memory = option(pcb, "@ZEV_MEMORY_CHECK", 31);
+  auto memory = read_option(pcb, "@ZEV_MEMORY_CHECK", 31);
   pcb->memory_check_mode = memory && *memory == "MODE1" ? 1 : memory && *memory == "MODE2" ? 2 : 0;
   install_fault_hook(pcb);
   load_database_client(pcb);
