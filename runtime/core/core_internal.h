@@ -38,6 +38,11 @@ void call_database_client(PCB* pcb, void* entry, int32_t message_mode);
 // whose root is given (PCB.process_heap or RCB.heap); nothing is read.
 bool heap_contains(const void* root, const void* address, size_t length);
 
+// A wait given as whole seconds of decimal digits, in milliseconds; -1 (no
+// limit) for an empty value, any other character, or more seconds than a
+// wait in milliseconds can express.
+int32_t wait_from_seconds(std::string_view digits);
+
 // A runtime option as the core's decisions read it (run unit, then process
 // environment), cut to `buffer` bytes (UTF-16 bytes for the wide form);
 // nothing when it is not set.

@@ -1,6 +1,6 @@
-// Reading one runtime option for the core's own decisions: the run unit's
+// Reading runtime options for the core's own decisions: the run unit's
 // options first, then the process environment, cut to the buffer size the
-// decision reads.
+// decision reads; and the form of the options that give a wait in seconds.
 
 #include <cstring>
 
@@ -29,6 +29,17 @@ std::optional<std::u16string> read_wide_option(PCB* pcb, std::u16string_view nam
   if (units < 0) return std::nullopt;
   value.resize(static_cast<size_t>(std::min<int32_t>(units, buffer_bytes / 2)));
   return value;
+}
+
+int32_t wait_from_seconds(std::string_view digits) {
+  if (digits.empty()) return -1;
+  int64_t seconds = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    seconds = seconds * 10 + (c - '0');
+    if (seconds > INT32_MAX / 1000) return -1;
+  }
+  return static_cast<int32_t>(seconds * 1000);
 }
 
 }  // namespace runcore

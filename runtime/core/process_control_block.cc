@@ -94,15 +94,8 @@ int32_t thread_timeout_from_environment() {
   constexpr size_t kBufferSize = 32;
   auto value = platform::os::environment_value("@ZEV_SYS_THREAD_TIMEOUT");
   // A value that does not fit the option buffer is not read at all.
-  if (!value || value->empty() || value->size() >= kBufferSize) return -1;
-  int64_t seconds = 0;
-  for (char c : *value) {
-    if (c < '0' || c > '9') return -1;
-    seconds = seconds * 10 + (c - '0');
-    // Beyond what a wait in milliseconds can express: as good as no limit.
-    if (seconds > INT32_MAX / 1000) return -1;
-  }
-  return static_cast<int32_t>(seconds * 1000);
+  if (!value || value->size() >= kBufferSize) return -1;
+  return wait_from_seconds(*value);
 }
 
 void attach() {

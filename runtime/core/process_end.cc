@@ -12,11 +12,6 @@ int32_t qtrdbgfg = 0;
 namespace runcore {
 namespace {
 
-struct ConversionLibraryTable {
-  platform::os::LibraryHandle libraries[3];
-  void* entries[13];
-};
-
 void end_services(PCB* pcb) {
   PCB_VECTOR& v = pcb->vector;
   intptr_t p = as_word(pcb);
@@ -39,7 +34,7 @@ void end_services(PCB* pcb) {
   }
   if (used & 0x0080) call_slot(v.QTR1CNSL, p, 32);
   if (pcb->main_window != nullptr) QTR1WINI(pcb, 8, nullptr, 0);
-  if (auto* table = static_cast<ConversionLibraryTable*>(pcb->conversion_library_table)) {
+  if (auto* table = static_cast<CONVERSION_LIBRARY_TABLE*>(pcb->conversion_library_table)) {
     for (auto library : table->libraries) {
       if (library != nullptr) platform::os::free_library(library);
     }

@@ -22,14 +22,7 @@ bool option_is(PCB* pcb, const char* name, int32_t buffer, const char* wanted) {
 // Digits only, as seconds; anything else means no limit.
 int32_t seconds_option(PCB* pcb, const char* name) {
   auto value = read_option(pcb, name, 32);
-  if (!value || value->empty()) return -1;
-  int64_t seconds = 0;
-  for (char c : *value) {
-    if (c < '0' || c > '9') return -1;
-    seconds = seconds * 10 + (c - '0');
-    if (seconds > INT32_MAX / 1000) return -1;
-  }
-  return static_cast<int32_t>(seconds * 1000);
+  return value ? wait_from_seconds(*value) : -1;
 }
 
 // Leading blanks and a sign allowed; reading stops at the first other character.
@@ -43,16 +36,10 @@ int32_t decimal_option(const std::string& text) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-struct LeadByteTable {
-  uint32_t count;
-  uint8_t ranges[6][2];
-};
-static_assert(sizeof(LeadByteTable) == 16, "count and up to six pairs");
-
 void record_lead_bytes(PCB* pcb) {
   void* storage = nullptr;
   pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED, &storage, 24);
-  auto* table = static_cast<LeadByteTable*>(storage);
+  auto* table = static_cast<LEAD_BYTE_TABLE*>(storage);
   int first = -1;
   for (int byte = 0; byte <= 256 && table->count < 5; ++byte) {
     bool lead = byte < 256 && platform::os::ansi_lead_byte(static_cast<unsigned char>(byte));
@@ -66,11 +53,6 @@ void record_lead_bytes(PCB* pcb) {
   }
   pcb->lead_byte_table = table;
 }
-
-struct ConversionLibraryTable {
-  platform::os::LibraryHandle libraries[3];
-  void* entries[13];
-};
 
 // The code-set conversion libraries that programs of the maker's code set
 // need; a missing library or entry ends the run with message 80.
@@ -89,8 +71,8 @@ void load_conversion_libraries(PCB* pcb) {
       {"charinfolib", "charinfolib.DLL", {"JFDspGetCharInfo"}},
   };
   void* storage = nullptr;
-  pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED, &storage, sizeof(ConversionLibraryTable));
-  auto* table = static_cast<ConversionLibraryTable*>(storage);
+  pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED, &storage, sizeof(CONVERSION_LIBRARY_TABLE));
+  auto* table = static_cast<CONVERSION_LIBRARY_TABLE*>(storage);
   pcb->conversion_library_table = table;
   size_t next_entry = 0;
   for (size_t i = 0; i < std::size(libraries); ++i) {

@@ -810,6 +810,22 @@ struct HOST_RECORD {
 #define PROFILE_SECTION_ANY_CASE 0x02
 #define PROFILE_FILE_WIDE 0x04
 
+// The ANSI code page's lead bytes (PCB.lead_byte_table): a count, then the
+// pairs {first lead byte, last lead byte}.
+struct LEAD_BYTE_TABLE {
+  uint32_t count;
+  uint8_t ranges[6][2];
+};
+static_assert(sizeof(LEAD_BYTE_TABLE) == 16, "count and up to six pairs");
+
+// The code-set conversion libraries of programs of the maker's code set
+// (PCB.conversion_library_table): charsetbase, charsetlib, charinfolib, then
+// their 13 entries in the order the process start resolves them.
+struct CONVERSION_LIBRARY_TABLE {
+  void* libraries[3];
+  void* entries[13];
+};
+
 // The main window's record (PCB.main_window), shared with the option
 // service and the setup window.
 struct MAIN_WINDOW_RECORD {

@@ -90,11 +90,7 @@ TEST_F(ProcessStartTest, RunCodeSetFromTheOptionOrTheFirstProgram) {
 
 TEST_F(ProcessStartTest, LeadBytesOfTheAnsiCodePage) {
   PCB pcb = started_with({});
-  struct Table {
-    uint32_t count;
-    uint8_t ranges[6][2];
-  };
-  auto* table = static_cast<const Table*>(pcb.lead_byte_table);
+  auto* table = static_cast<const LEAD_BYTE_TABLE*>(pcb.lead_byte_table);
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->count, 2u);
   EXPECT_EQ(table->ranges[0][0], 0x81);
@@ -277,16 +273,13 @@ TEST_F(ProcessStartTest, ProgramsOfTheMakersCodeSetLoadTheConversionLibraries) {
     ASSERT_NE(loaded.back(), nullptr) << platform::os::last_library_error();
   }
   ProgramImage maker("MAKERPGM", 70, CODE_SET_MAKER);
-  struct Table {
-    void* libraries[3];
-    void* entries[13];
-  } table{};
+  CONVERSION_LIBRARY_TABLE table{};
   QTR1TCPE(pcb_);
   PCB pcb{};
   testing_support::call_program(maker, [&](ProgramContext&) -> uint64_t {
     pcb = *pcb_;
     // The table lives until the runtime ends with this single-threaded run.
-    if (pcb_->conversion_library_table) table = *static_cast<const Table*>(pcb_->conversion_library_table);
+    if (pcb_->conversion_library_table) table = *static_cast<const CONVERSION_LIBRARY_TABLE*>(pcb_->conversion_library_table);
     return 0;
   });
   EXPECT_TRUE(pcb.process_flags & PCB_PROC_CONVERSION_LIBS);
