@@ -43,6 +43,15 @@ bool heap_contains(const void* root, const void* address, size_t length);
 // wait in milliseconds can express.
 int32_t wait_from_seconds(std::string_view digits);
 
+// "CODE=0x" and the system error code in hexadecimal, the insert that
+// reports a failed system service.
+std::string system_error_insert(uint32_t code);
+std::string system_error_insert();
+
+// Storage could not be had: message 9 with the system error, then the
+// abnormal end 9.
+[[noreturn]] void out_of_memory(PCB* pcb);
+
 // A runtime option as the core's decisions read it (run unit, then process
 // environment), cut to `buffer` bytes (UTF-16 bytes for the wide form);
 // nothing when it is not set.

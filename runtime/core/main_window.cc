@@ -77,9 +77,7 @@ platform::ui::Icon choose_icon(PCB* pcb, MAIN_WINDOW_RECORD* record) {
 }
 
 [[noreturn]] void window_failure(PCB* pcb, uint32_t number, const char* program_name) {
-  char code[32];
-  std::snprintf(code, sizeof code, "CODE=0x%x", platform::os::last_error());
-  pcb->vector.QTR1MESM(pcb, number, 0, 2, program_name, code);
+  pcb->vector.QTR1MESM(pcb, number, 0, 2, program_name, system_error_insert().c_str());
   abnormal_end(pcb, 0, static_cast<int32_t>(number));
 }
 

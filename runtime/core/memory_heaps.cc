@@ -50,13 +50,6 @@ struct HeapRequest {
 
 size_t rounded_block_size(uint32_t size) { return ((static_cast<size_t>(size) + 7) & ~size_t{7}) + sizeof(MemoryBlock); }
 
-[[noreturn]] void report_exhaustion(PCB* pcb) {
-  char insert[32];
-  std::snprintf(insert, sizeof insert, "CODE=0x%x", platform::os::last_error());
-  issue_message(pcb, 9, {insert});
-  abnormal_end(pcb, 0, 9);
-}
-
 // A block is sound when the heap handed it out and its mark is intact;
 // an address the heap does not know is never read.
 bool block_sound(const HeapRequest& request, const void* block) {
@@ -66,13 +59,13 @@ bool block_sound(const HeapRequest& request, const void* block) {
 
 MemoryRoot* create_root(const HeapRequest& request) {
   Heap* heap = Heap::create(request.kind.initial_size, false);
-  if (heap == nullptr) report_exhaustion(request.pcb);
+  if (heap == nullptr) out_of_memory(request.pcb);
   auto* root = static_cast<MemoryRoot*>(heap->allocate(sizeof(MemoryRoot), true));
   if (root == nullptr) {
     uint32_t error = platform::os::last_error();
     Heap::destroy(heap);
     platform::os::set_last_error(error);
-    report_exhaustion(request.pcb);
+    out_of_memory(request.pcb);
   }
   root->heap = heap;
   *request.root_field = root;
@@ -99,7 +92,7 @@ int32_t allocate(const HeapRequest& request, uint32_t flags, void** where, uint3
   size_t total = rounded_block_size(size);
   auto* block = static_cast<MemoryBlock*>(root->heap->allocate(total, (flags & MEM_ZERO_FILL) != 0));
   if (block == nullptr) {
-    if ((flags & MEM_NULL_ON_EXHAUSTION) == 0) report_exhaustion(request.pcb);
+    if ((flags & MEM_NULL_ON_EXHAUSTION) == 0) out_of_memory(request.pcb);
     *where = nullptr;
     return -1;
   }

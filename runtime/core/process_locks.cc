@@ -44,9 +44,7 @@ void close_locks() {
 }
 
 [[noreturn]] void lock_failure_code(PCB* pcb, uint32_t system_error) {
-  char reason[32];
-  std::snprintf(reason, sizeof reason, "CODE=0x%x", system_error);
-  lock_failure(pcb, reason);
+  lock_failure(pcb, system_error_insert(system_error).c_str());
 }
 
 Mutex* lock_of(PCB* pcb, int32_t number) {

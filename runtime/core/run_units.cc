@@ -68,13 +68,6 @@ bool bind(PCB* pcb, RCB* rcb) {
   return true;
 }
 
-[[noreturn]] void out_of_memory(PCB* pcb) {
-  char insert[32];
-  std::snprintf(insert, sizeof insert, "CODE=0x%x", platform::os::last_error());
-  issue_message(pcb, 9, {insert});
-  abnormal_end(pcb, 0, 9);
-}
-
 void reset_block(PoolBlock* block) {
   block->free_head = kNoFreeEntry;
   block->free_count = kEntriesPerBlock;
