@@ -18,7 +18,7 @@ std::string_view trimmed(std::string_view text) {
 std::string to_utf8(uint8_t code_set, std::string_view raw) {
   switch (code_set & 0x1F) {
     case CODE_SET_MAKER:
-    case 24:
+    case CODE_SET_MAKER_LATIN:
       // EBCDIC names are converted by the access-method layer, which owns
       // the EBCDIC tables; until it has converted them they show as unknown.
       return {};

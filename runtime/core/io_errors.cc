@@ -9,6 +9,7 @@
 #include "files/drivers/file_control_block.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/file_status_table.h"
+#include "runtime/core/maker_code_set.h"
 
 namespace runcore {
 namespace {
@@ -28,10 +29,7 @@ enum : int32_t {
   kMisuseOfFile = 0x400,
 };
 
-bool ebcdic_program(const PROGRAM_CONTROL_AREA* area) {
-  uint8_t code = area->code_set & 0x1F;
-  return code == CODE_SET_MAKER || code == 24;
-}
+bool ebcdic_program(const PROGRAM_CONTROL_AREA* area) { return is_maker_code_set(area->code_set); }
 
 const char* operation_word(uint8_t statement) {
   static const char* const kWords[] = {"OPEN", "CLOSE", "WRITE", "READ", "REWRITE", "START", "DELETE", "UNLOCK"};

@@ -576,7 +576,8 @@ struct ENTRY_INFORMATION_BLOCK {
 
 // Program code sets (low 5 bits of the code-set byte).
 #define CODE_SET_UNICODE 2
-#define CODE_SET_MAKER 8
+#define CODE_SET_MAKER 8                // the maker's code set YMK, kana form
+#define CODE_SET_MAKER_LATIN 24         // the maker's code set YMK, Latin form
 #define CODE_SET_ANSI 12                // ANSI-type programs and classes
 
 // Class and method descriptions of compiled classes.
@@ -857,6 +858,21 @@ struct CONVERSION_LIBRARY_TABLE {
   void* libraries[3];
   void* entries[13];
 };
+
+// charsetlib's text conversions between ANSI and the maker's code set YMK
+// (Je: to YMK, Ej: back), by their place in CONVERSION_LIBRARY_TABLE.entries.
+// Open takes (1, 0) for programs of code set 8, (0, 0) for code set 24;
+// each returns 0 for success.
+#define CONVERSION_TO_YMK_OPEN 6
+#define CONVERSION_FROM_YMK_OPEN 7
+#define CONVERSION_TO_YMK_CLOSE 8
+#define CONVERSION_FROM_YMK_CLOSE 9
+#define CONVERSION_TO_YMK 10
+#define CONVERSION_FROM_YMK 11
+typedef int32_t (*YmkOpenRoutine)(int32_t kind, int32_t reserved);
+typedef int32_t (*YmkConvertRoutine)(const char* source, int32_t length, char* target, int32_t size,
+                                     int32_t* produced);
+typedef int32_t (*YmkCloseRoutine)(void);
 
 // The main window's record (PCB.main_window), shared with the option
 // service and the setup window.
