@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "argument_service_fixture.h"
+#include "platform/os/charset_converter.h"
 #include "runtime/core/maker_code_set.h"
+#include "testing/compiled_program.h"
 #include "testing/scoped_env.h"
 
 namespace {
@@ -217,6 +219,38 @@ TEST_F(MakerCodeSetDeathTest, AParameterThatDoesNotConvertEndsTheRunWith82) {
                 std::string("QTR0082I-U THE PARAMETER CANNOT BE CONVERTED. EXPRM ") + c.step + " CODE=0x1f");
     *c.answer = 0;
   }
+}
+
+// A program of code set 8 started as a main program: the process start loads
+// the stand-ins of the maker's libraries, and the program's ACCEPT and
+// DISPLAY statements get and give the IBM 930 single bytes glibc knows.
+using MakerCodeSetProgramTest = CoreTest;
+
+TEST_F(MakerCodeSetProgramTest, AProgramOfCodeSet8TalksYmkThroughTheLoadedLibraries) {
+  ScopedEnv variable("COBRT_T_REAL", nullptr);
+  platform::os::CharsetConverter to_host("IBM930", "CP932");
+  std::string name = to_host.convert_all("COBRT_T_REAL").value_or("");
+  std::string value = to_host.convert_all("PAY DAY").value_or("");
+  std::string executable = to_host.convert_all("RUNCORE_TESTS").value_or("");
+  testing_support::ProgramImage maker("MAKERPGM", 70, CODE_SET_MAKER);
+  QTR1TCPE(pcb_);
+  pcb_->run_flags |= PCB_RUN_COMMAND_LINE;  // as the main window's start sets it
+  std::string argument(16, '#');
+  int32_t results[3] = {-5, -5, -5};
+  testing_support::call_program(maker, [&](testing_support::ProgramContext& program) -> uint64_t {
+    RCB* rcb = program.area->rcb;
+    uint16_t number = 0;
+    QTR1AENR(rcb, 4, &number, 2);
+    results[0] = QTR1AENR(rcb, 20, argument.data(), 16);
+    results[1] = QTR1AENR(rcb, 8, name.data(), static_cast<int32_t>(name.size()));
+    results[2] = QTR1AENR(rcb, 12, value.data(), static_cast<int32_t>(value.size()));
+    return 0;
+  });
+  EXPECT_EQ(results[0], 0);
+  EXPECT_EQ(argument, executable + "\x40\x40\x40");
+  EXPECT_EQ(results[1], 0);
+  EXPECT_EQ(results[2], 32767);
+  EXPECT_STREQ(getenv("COBRT_T_REAL"), "PAY DAY");
 }
 
 }  // namespace
