@@ -7,6 +7,8 @@
 #include <climits>
 #include <string>
 
+#include "platform/os/settings.h"
+
 namespace platform::os {
 namespace {
 
@@ -60,6 +62,10 @@ std::string module_folder(const void* address) {
 
 LibraryHandle load_library(std::string_view name, const void* near) {
   std::string file = library_file_name(name);
+  if (fault_injected("library_load:" + file)) {
+    library_error = "cannot load " + file + " (fault injected)";
+    return nullptr;
+  }
   if (file.find('/') != std::string::npos) return try_open(file);
   for (const std::string& folder : {module_folder(near), program_folder()}) {
     if (folder.empty()) continue;

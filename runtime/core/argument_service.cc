@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/os/code_page.h"
+#include "runtime/core/maker_code_set.h"
 #include "runtime/core/option_service.h"
 #include "runtime/core/option_sources.h"
 
@@ -48,31 +49,50 @@ uint8_t program_code_set(const RCB* rcb) {
   return area ? area->code_set & 0x1F : 0;
 }
 
+// The space of the program's alphanumeric data: 0x40 in the maker's code
+// set, else 0x20.
+char space_of(const RCB* rcb) { return is_maker_code_set(program_code_set(rcb)) ? 0x40 : ' '; }
+
 // Moves a text into a receiving item: left-aligned, cut, padded with spaces.
-void move_text(std::string_view text, void* data, int32_t length) {
+void move_text(std::string_view text, void* data, int32_t length, char space) {
   if (data == nullptr || length <= 0) return;
   size_t size = static_cast<size_t>(length);
   size_t count = std::min(text.size(), size);
   if (count > 0) std::memcpy(data, text.data(), count);
-  std::memset(static_cast<char*>(data) + count, ' ', size - count);
+  std::memset(static_cast<char*>(data) + count, space, size - count);
 }
 
 // A UTF-16 text in the program's form: UTF-8 for Unicode programs, else
-// ANSI (a character without an ANSI form becomes the default character).
-std::string in_program_form(const RCB* rcb, std::u16string_view text) {
-  if (program_code_set(rcb) == CODE_SET_UNICODE) return platform::os::utf16_to_utf8(text).value_or("");
-  std::string ansi = to_ansi_with_default(text, '?');
-  return ansi.substr(0, kAnsiBytes);
+// ANSI (a character without an ANSI form becomes the default character),
+// then YMK for the maker's code set (code set 8 with its single-byte letters
+// in upper case). Nothing when the YMK conversion fails.
+std::optional<std::string> in_program_form(const RCB* rcb, std::u16string_view text) {
+  uint8_t code_set = program_code_set(rcb);
+  if (code_set == CODE_SET_UNICODE) return platform::os::utf16_to_utf8(text).value_or("");
+  std::string ansi = to_ansi_with_default(text, '?').substr(0, kAnsiBytes);
+  if (!is_maker_code_set(code_set)) return ansi;
+  if (code_set == CODE_SET_MAKER) ansi = upper_case_single_bytes(ansi);
+  return ansi_to_ymk(rcb->pcb, code_set, ansi).text;
 }
 
-// A sending item as UTF-16: Unicode programs from UTF-8, others from ANSI;
-// bytes the code page cannot convert are carried as their values.
-std::u16string from_program_form(RCB* rcb, const void* data, int32_t length) {
+// A sending item as UTF-16: Unicode programs from UTF-8, others from ANSI
+// (the maker's code set from YMK to ANSI first); bytes the code page cannot
+// convert are carried as their values. Nothing when the YMK conversion
+// fails.
+std::optional<std::u16string> from_program_form(RCB* rcb, const void* data, int32_t length) {
   std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(std::max(length, 0)));
-  if (program_code_set(rcb) == CODE_SET_UNICODE) {
+  uint8_t code_set = program_code_set(rcb);
+  if (code_set == CODE_SET_UNICODE) {
     auto wide = platform::os::utf8_to_utf16(bytes);
     if (!wide) conversion_failed(rcb->pcb, 0);
     return *wide;
+  }
+  std::string ansi;
+  if (is_maker_code_set(code_set)) {
+    auto converted = ymk_to_ansi(rcb->pcb, code_set, bytes);
+    if (!converted.text) return std::nullopt;
+    ansi = std::move(*converted.text);
+    bytes = ansi;
   }
   if (auto wide = platform::os::ansi_to_utf16(bytes)) return *wide;
   std::u16string carried;
@@ -104,17 +124,20 @@ int32_t argument_value(RCB* rcb, void* data, int32_t length) {
   if (program_code_set(rcb) != CODE_SET_UNICODE) {
     auto wide = platform::os::utf8_to_utf16(argument);
     if (!wide) conversion_failed(pcb, 0);
-    text = in_program_form(rcb, *wide);
+    auto converted = in_program_form(rcb, *wide);
+    if (!converted) return -1;
+    text = std::move(*converted);
   }
-  move_text(text, data, length);
+  move_text(text, data, length, space_of(rcb));
   ++state->current;
   return 0;
 }
 
 int32_t set_environment_name(RCB* rcb, const void* data, int32_t length) {
   if (length <= 0) return 0;
-  std::u16string sent = from_program_form(rcb, data, length);
-  std::u16string_view name = without_trailing_spaces(sent).substr(0, kNameUnits);
+  auto sent = from_program_form(rcb, data, length);
+  if (!sent) return -1;
+  std::u16string_view name = without_trailing_spaces(*sent).substr(0, kNameUnits);
   ARGUMENT_STATE* state = state_of(rcb);
   std::copy(name.begin(), name.end(), state->name);
   state->name_bytes = static_cast<uint32_t>(name.size() * 2);
@@ -129,12 +152,20 @@ std::u16string_view stored_name(RCB* rcb) {
 int32_t environment_value(RCB* rcb, void* data, int32_t length) {
   auto value = query_option(rcb->pcb, stored_name(rcb), OPTION_MODE_ENVIRONMENT, 0);
   if (!value) {
-    move_text({}, data, length);
+    move_text({}, data, length, space_of(rcb));
     return -1;
   }
   std::u16string_view text = std::u16string_view(*value).substr(0, kEnvironmentUnits);
-  move_text(in_program_form(rcb, text), data, length);
+  auto converted = in_program_form(rcb, text);
+  if (!converted) return -1;
+  move_text(*converted, data, length, space_of(rcb));
   return static_cast<int32_t>(text.size());
+}
+
+int32_t set_environment_value(RCB* rcb, const void* data, int32_t length) {
+  auto value = from_program_form(rcb, data, length);
+  if (!value) return -1;
+  return set_environment_option(stored_name(rcb), *value);
 }
 
 }  // namespace
@@ -159,7 +190,7 @@ int32_t QTR1AENR(RCB* rcb, int32_t request, void* data, int32_t length) {
     case kSetEnvironmentName:
       return set_environment_name(rcb, data, length);
     case kSetEnvironmentValue:
-      return set_environment_option(stored_name(rcb), from_program_form(rcb, data, length));
+      return set_environment_value(rcb, data, length);
     case kGetArgumentCount: {
       const CommandArguments* arguments = command_arguments(pcb);
       if (command_line) *static_cast<int32_t*>(data) = arguments ? static_cast<int32_t>(arguments->count) : 0;

@@ -73,6 +73,11 @@ void issue_message(PCB* pcb, uint32_t number, std::initializer_list<const char*>
 // method; empty without a control area.
 std::string program_identification(const PROGRAM_CONTROL_AREA* area);
 
+// A file's name for a message: the raw name in the program's code set
+// converted to UTF-8, spaces around it removed, in parentheses for a
+// data-name (kind 4); "?" when it is empty or cannot be converted.
+std::string file_name_for_message(uint8_t code_set, std::string_view raw, uint8_t name_kind);
+
 // The message routine runcore hands to the fault hook: (number, form,
 // count, up to eight inserts); -1 for form 2 or above, more than eight
 // inserts or a null insert.
@@ -98,6 +103,11 @@ intptr_t argument_service_slot(intptr_t rcb, intptr_t request, intptr_t data, in
                                intptr_t, intptr_t);
 intptr_t option_letters_slot(intptr_t pcb, intptr_t frame_base, intptr_t block, intptr_t, intptr_t, intptr_t,
                              intptr_t, intptr_t);
+// The vector's form of closing files left open (slots 20 and 44).
+intptr_t close_files_slot(intptr_t block, intptr_t code, intptr_t name, intptr_t, intptr_t, intptr_t, intptr_t,
+                          intptr_t);
+intptr_t close_program_files_slot(intptr_t rcb, intptr_t flag, intptr_t list, intptr_t, intptr_t, intptr_t, intptr_t,
+                                  intptr_t);
 
 // The routine-vector stub of `slot` (an entry of another deliverable), or
 // null when the slot is not an imported entry.

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "files/drivers/file_control_block.h"
-#include "platform/os/code_page.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/file_status_table.h"
+#include "runtime/core/maker_code_set.h"
 
 namespace runcore {
 namespace {
@@ -29,21 +29,11 @@ enum : int32_t {
   kMisuseOfFile = 0x400,
 };
 
-bool ebcdic_program(const PROGRAM_CONTROL_AREA* area) {
-  uint8_t code = area->code_set & 0x1F;
-  return code == CODE_SET_MAKER || code == 24;
-}
+bool ebcdic_program(const PROGRAM_CONTROL_AREA* area) { return is_maker_code_set(area->code_set); }
 
 const char* operation_word(uint8_t statement) {
   static const char* const kWords[] = {"OPEN", "CLOSE", "WRITE", "READ", "REWRITE", "START", "DELETE", "UNLOCK"};
   return statement >= 1 && statement <= 8 ? kWords[statement - 1] : "XXXXXXX";
-}
-
-std::string trimmed(std::string_view text, char blank) {
-  size_t first = text.find_first_not_of(blank);
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(blank);
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // The file's external name as its description gives it, in UTF-8; "?" when
@@ -51,7 +41,8 @@ std::string trimmed(std::string_view text, char blank) {
 std::string file_name(const PROGRAM_CONTROL_AREA* area, const FileDescriptionBlock* description, const char* own_name,
                       const char* assign_text, uint16_t assign_length) {
   std::string_view raw;
-  switch (description ? description->name_kind : 2) {
+  uint8_t kind = description ? description->name_kind : 2;
+  switch (kind) {
     case 1:
       if (own_name) raw = std::string_view(own_name, description->own_name_length);
       break;
@@ -63,25 +54,7 @@ std::string file_name(const PROGRAM_CONTROL_AREA* area, const FileDescriptionBlo
     default:
       break;
   }
-  std::string name;
-  uint8_t code = area->code_set & 0x1F;
-  if (ebcdic_program(area)) {
-    // EBCDIC names are converted by the access-method layer, which owns the
-    // EBCDIC tables; until it has converted them they show as unknown.
-    name.clear();
-  } else if (code == CODE_SET_UNICODE) {
-    std::u16string wide(raw.size() / 2, u'\0');
-    std::memcpy(wide.data(), raw.data(), wide.size() * 2);
-    while (!wide.empty() && wide.back() == u' ') wide.pop_back();
-    while (!wide.empty() && wide.front() == u' ') wide.erase(0, 1);
-    name = platform::os::utf16_to_utf8(wide).value_or(std::string());
-  } else {
-    std::string ansi = trimmed(raw, ' ');
-    if (auto wide = platform::os::ansi_to_utf16(ansi)) name = platform::os::utf16_to_utf8(*wide).value_or("");
-  }
-  if (name.empty()) return "?";
-  if (description->name_kind == 4) return "(" + name + ")";
-  return name;
+  return file_name_for_message(area->code_set, raw, kind);
 }
 
 std::string detail_for(int32_t message, int16_t result_code, const FileControlBlock* file) {

@@ -1,10 +1,12 @@
 // QTR1OPAL: the first program entry applies the option letters of @GOPT to
 // the PCB and builds the main program's parameter from @MGPRM.
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/os/code_page.h"
 #include "runtime/core/core_internal.h"
+#include "runtime/core/maker_code_set.h"
 #include "runtime/core/option_letters.h"
 
 namespace runcore {
@@ -12,6 +14,8 @@ namespace {
 
 constexpr uint32_t kBadLetter = 7;
 constexpr size_t kParameterBytes = 100;
+constexpr size_t kParameterUnits = 1024;
+constexpr uint32_t kParameterNotConverted = 82;
 constexpr int kParameterSlot = 2;  // the frame base's third word
 
 // The records of option function 36.
@@ -43,10 +47,32 @@ void apply_letters(PCB* pcb, const char* const* words) {
   if (letters.sort_memory) pcb->sort_memory_size = *letters.sort_memory;
 }
 
+// The parameter of a program of the maker's code set: ANSI (code set 8 with
+// its single-byte letters in upper case), then YMK. A failed YMK step is
+// message 82 with the step and charsetlib's code, then the abnormal end 82.
+std::string maker_parameter(PCB* pcb, std::string_view utf8, uint8_t code_set) {
+  auto wide = platform::os::utf8_to_utf16(utf8);
+  if (wide && wide->size() > kParameterUnits) wide->resize(kParameterUnits);
+  auto ansi = wide ? platform::os::utf16_to_ansi(*wide) : std::nullopt;
+  if (!ansi) conversion_failed(pcb, 1);
+  if (code_set == CODE_SET_MAKER) *ansi = upper_case_single_bytes(*ansi);
+  YmkConversion ymk = ansi_to_ymk(pcb, code_set, *ansi);
+  if (!ymk.text) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%x", static_cast<unsigned>(ymk.code));
+    pcb->vector.QTR1MESS(pcb, kParameterNotConverted, 0, 3, "EXPRM", ymk.failed_step, code);
+    abnormal_end(pcb, 0, kParameterNotConverted);
+  }
+  // The length counts the YMK bytes the program receives, shift bytes
+  // included, so that a cut never leaves a double-byte run open.
+  return cut_ymk_text(*ymk.text, kParameterBytes);
+}
+
 // The parameter's text in the program's character form: UTF-8 for Unicode
-// programs, else ANSI; at most 100 bytes.
+// programs, YMK for the maker's code set, else ANSI; at most 100 bytes.
 std::string parameter_text(PCB* pcb, std::string_view utf8, uint8_t code_set) {
   if (code_set == CODE_SET_UNICODE) return std::string(utf8_prefix(utf8, kParameterBytes));
+  if (is_maker_code_set(code_set)) return maker_parameter(pcb, utf8, code_set);
   auto wide = platform::os::utf8_to_utf16(utf8);
   auto ansi = wide ? platform::os::utf16_to_ansi(*wide) : std::nullopt;
   if (!ansi) conversion_failed(pcb, 1);

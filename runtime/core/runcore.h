@@ -24,6 +24,7 @@ struct RCB;
 struct PROGRAM_CONTROL_AREA;
 struct FIX_LEVEL_RECORD;
 struct CBL_FRAME;
+struct FileWorkArea;
 
 // A vector routine whose exact argument list its owner fixes. Up to eight
 // integer or pointer arguments; callers cast to the owner's signature.
@@ -214,6 +215,32 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 #define PCB_RUN_EXIT_FILTER_BY_ABEND 0x02
 #define PCB_RUN_SSIN_FILE_THREAD 0x01   // @ZEV_SSIN_FILE is THREAD
 
+// What the core reads of the process blocks of the print and presentation
+// layers: each records a routine the core calls with the PCB when it closes
+// the process's files at the end of the runtime. The blocks' other fields
+// belong to their owners.
+typedef int32_t (*ProcessFileEndRoutine)(PCB* pcb);
+struct PRESENTATION_AREA_HEAD {         // the presentation driver's process area
+  ProcessFileEndRoutine end_routine;    // its first word
+};
+struct GDI_SHARED_STATE_HEAD {          // the GDI print driver's process state
+  uint8_t settings[4];
+  void* font_cache;
+  void* overlay_library;
+  void* overlay_entries[4];
+  ProcessFileEndRoutine run_unit_end;
+};
+struct PRINT_STREAM_BINDING_HEAD {      // the print-stream library binding
+  void* module;
+  void* entries[8];
+  ProcessFileEndRoutine unbind;         // its last word
+};
+struct SPOOL_PRINT_LIBRARY_HEAD {       // the text print driver's spool print library
+  void* module;
+  void* entry;
+  ProcessFileEndRoutine release;
+};
+
 struct PCB {
   char eye_catcher[4];                  // 0   "PCB" and a NUL
   uint8_t state_flags;                  // 4   PCB_STATE_*
@@ -243,7 +270,7 @@ struct PCB {
   int32_t check_count;                  // 40  CHECK messages to show (-1 for the letter c0)
   uint32_t trace_count;                 // 44  TRACE records
   void* access_method_state;            // 48
-  void* open_files;                     // 52  the process's open files
+  FileWorkArea* open_files;             // 52  chain of the process's file work areas
   void* fix_level_record;               // 56
   int32_t thread_timeout;               // 60  process-lock wait in ms, -1 no limit
   uint32_t tls_index;                   // 64  thread slot holding each thread's RCB
@@ -286,7 +313,8 @@ struct PCB {
   void* driver_library_244;             // 244
   uint8_t reserved_248[8];              // 248
   void* conversion_library_table;       // 256
-  uint8_t reserved_260[12];             // 260
+  uint8_t reserved_260[8];              // 260
+  GDI_SHARED_STATE_HEAD* gdi_shared_state;  // 268 of the GDI print driver
   void* driver_library_272;             // 272
   uint8_t reserved_276[4];              // 276
   void* embedded_sql;                   // 280
@@ -301,15 +329,19 @@ struct PCB {
   void* debugging_filter_table;         // 316
   void* program_information;            // 320 PROGRAM_INFORMATION_RECORD
   char* initialization_file;            // 324 full path (UTF-8) of the runtime initialization file
-  uint8_t reserved_328[4];              // 328
+  PRESENTATION_AREA_HEAD* presentation_area;  // 328 the presentation driver's process area
   void* named_data_locks;               // 332
-  uint8_t reserved_336[12];             // 336
+  uint8_t reserved_336[4];              // 336
+  PRINT_STREAM_BINDING_HEAD* print_stream_binding;  // 340
+  uint8_t reserved_344[4];              // 344
   void* process_end_routines;           // 348
   void* error_procedure_storage;        // 352
   void* driver_library_356;             // 356
   uint8_t reserved_360[8];              // 360
   void* driver_library_368;             // 368
-  uint8_t reserved_372[12];             // 372
+  uint8_t reserved_372[4];              // 372
+  SPOOL_PRINT_LIBRARY_HEAD* spool_print_library;  // 376 the text print driver's spool library
+  uint8_t reserved_380[4];              // 380
   void* loaded_library_384;             // 384
   PCB_VECTOR vector;                    // 388
 };
@@ -355,7 +387,7 @@ struct RCB {
   uint32_t first_frame_size;            // 40
   uint32_t goback_return[2];            // 44  return pair kept while a GOBACK is pending
   uint8_t reserved_52[12];              // 52
-  void* open_files;                     // 64
+  FileWorkArea* open_files;             // 64  chain of the run unit's file work areas
   void* current_frame;                  // 68  frame of the current program
   void* first_frame;                    // 72  frame of the run unit's first program
   uint8_t reserved_76[12];              // 76
@@ -544,7 +576,8 @@ struct ENTRY_INFORMATION_BLOCK {
 
 // Program code sets (low 5 bits of the code-set byte).
 #define CODE_SET_UNICODE 2
-#define CODE_SET_MAKER 8
+#define CODE_SET_MAKER 8                // the maker's code set YMK, kana form
+#define CODE_SET_MAKER_LATIN 24         // the maker's code set YMK, Latin form
 #define CODE_SET_ANSI 12                // ANSI-type programs and classes
 
 // Class and method descriptions of compiled classes.
@@ -826,6 +859,21 @@ struct CONVERSION_LIBRARY_TABLE {
   void* entries[13];
 };
 
+// charsetlib's text conversions between ANSI and the maker's code set YMK
+// (Je: to YMK, Ej: back), by their place in CONVERSION_LIBRARY_TABLE.entries.
+// Open takes (1, 0) for programs of code set 8, (0, 0) for code set 24;
+// each returns 0 for success.
+#define CONVERSION_TO_YMK_OPEN 6
+#define CONVERSION_FROM_YMK_OPEN 7
+#define CONVERSION_TO_YMK_CLOSE 8
+#define CONVERSION_FROM_YMK_CLOSE 9
+#define CONVERSION_TO_YMK 10
+#define CONVERSION_FROM_YMK 11
+typedef int32_t (*YmkOpenRoutine)(int32_t kind, int32_t reserved);
+typedef int32_t (*YmkConvertRoutine)(const char* source, int32_t length, char* target, int32_t size,
+                                     int32_t* produced);
+typedef int32_t (*YmkCloseRoutine)(void);
+
 // The main window's record (PCB.main_window), shared with the option
 // service and the setup window.
 struct MAIN_WINDOW_RECORD {
@@ -891,6 +939,13 @@ RUNCORE_API int32_t QTR1MSLP(PCB* pcb, int32_t code);
 // and 12, control blocks for code 4); code 8 takes the PCB as block.
 RUNCORE_API int32_t QTR5FINT(void* block, int32_t code, const void* list, void* base, const void* offsets);
 RUNCORE_API int32_t QTR5IOER(PROGRAM_CONTROL_AREA* area, int32_t request, void* block);
+// Closes the files still open in a program's file tables (a FILE_TABLE_LIST);
+// a non-zero flag ends the run (9999).
+RUNCORE_API int32_t QTR5FCLO(RCB* rcb, int32_t flag, const void* list);
+// Closes or reports the files left open: code 4 the run unit's (block RCB),
+// 8 the process's (block PCB), 0 the run unit's files of the program named
+// (UTF-8, NUL-terminated).
+RUNCORE_API int32_t QTR5FCLS(void* block, int32_t code, const char* name);
 RUNCORE_API int32_t QTR1WINI(PCB* pcb, int32_t mode, const char* program_name, int32_t name_length);
 RUNCORE_API intptr_t QTR1WINP(void* window, uint32_t message, uintptr_t first, intptr_t second);
 RUNCORE_API int32_t QTR1MEMO(PCB* pcb, uint32_t request, void** where, uint32_t size);

@@ -104,6 +104,10 @@ TEST(DynamicLibraryTest, FindsDecoratedNamesUnderTheirPlainName) {
   EXPECT_EQ(load_library("no_such_library_here"), nullptr);
   EXPECT_FALSE(last_library_error().empty());
   EXPECT_TRUE(free_library(libm));
+
+  ScopedEnv faults("COBPLAT_FAULT", "library_load:libm.so.6");
+  EXPECT_EQ(load_library("libm.so.6"), nullptr) << "a fault point for one library";
+  EXPECT_NE(last_library_error().find("libm.so.6"), std::string::npos);
 }
 
 }  // namespace

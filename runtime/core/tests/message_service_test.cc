@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core_test_fixture.h"
@@ -265,6 +266,25 @@ TEST_F(MessageServiceTest, SystemConsoleGetsTheTextOnStandardError) {
   QTR1MESS(pcb_, 9998, 1, 1, "X");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "PROMPT: DONE\r\nQTR9998 X        \r\n");
   EXPECT_TRUE(boxes().empty());
+}
+
+using MessageServiceDeathTest = MessageServiceTest;
+
+// A thread that ended while it wrote to standard error abandoned lock 51:
+// the text is shown in a box instead (without a desktop a box writes to
+// standard error) and the run ends (9999).
+TEST_F(MessageServiceDeathTest, AnAbandonedConsoleLockShowsABoxAndEndsTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  pcb_->run_flags |= PCB_RUN_SYSTEM_CONSOLE;
+  pcb_->single_thread = 0;
+  EXPECT_EXIT(
+      {
+        unsetenv("COBPLAT_MSGBOX_FILE");
+        std::thread([this] { pcb_->vector.QTR1SSYC(pcb_, SSYC_LOCK, LOCK_SYSTEM_CONSOLE_MESSAGES, nullptr); })
+            .join();
+        QTR1MESS(pcb_, 9998, 1, 1, "ORPHANED");
+      },
+      testing::ExitedWithCode(255), "\\[COBOL\\] .*QTR9998 ORPHANED.*QTR0099 9999");
 }
 
 TEST_F(MessageServiceTest, EventLogOptionChoosesServerAndOtherDestinations) {

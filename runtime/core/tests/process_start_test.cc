@@ -109,7 +109,13 @@ TEST_F(ProcessStartTest, DatabaseThreadModeLoadsTheClient) {
 TEST_F(ProcessStartDeathTest, MissingConversionLibrariesEndTheRun) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ProgramImage maker("MAKERPGM", 70, CODE_SET_MAKER);
-  EXPECT_EXIT(started_with({}, maker), testing::ExitedWithCode(255), "QTR0080 charsetbase.DLL 0x");
+  // The stand-ins lie beside runcore; the platform layer is made to miss one.
+  EXPECT_EXIT(
+      {
+        setenv("COBPLAT_FAULT", "library_load:libcharsetbase.so", 1);
+        started_with({}, maker);
+      },
+      testing::ExitedWithCode(255), "QTR0080 charsetbase.DLL 0x");
 }
 
 }  // namespace
@@ -267,28 +273,32 @@ TEST_F(ProcessStartTest, AnAttachedDebuggerHearsOfStartsAndEnds) {
 namespace {
 
 TEST_F(ProcessStartTest, ProgramsOfTheMakersCodeSetLoadTheConversionLibraries) {
-  std::vector<void*> loaded;
-  for (const char* library : {"libcharsetbase.so", "libcharsetlib.so", "libcharinfolib.so"}) {
-    loaded.push_back(platform::os::load_library(std::string(CONVERSION_FAKES_FOLDER) + library));
-    ASSERT_NE(loaded.back(), nullptr) << platform::os::last_library_error();
-  }
   ProgramImage maker("MAKERPGM", 70, CODE_SET_MAKER);
   CONVERSION_LIBRARY_TABLE table{};
+  std::vector<void*> expected;
   QTR1TCPE(pcb_);
   PCB pcb{};
   testing_support::call_program(maker, [&](ProgramContext&) -> uint64_t {
     pcb = *pcb_;
     // The table lives until the runtime ends with this single-threaded run.
     if (pcb_->conversion_library_table) table = *static_cast<const CONVERSION_LIBRARY_TABLE*>(pcb_->conversion_library_table);
+    const char* const names[] = {"XCV_CNVSTARTUP", "XCV_CNVTERM", "XCV_YMKSJI", "XCV_SJIYMK", "XCV_JISEBC",
+                                 "XCV_EBCJIS", "XCnv_Jeopen", "XCnv_Ejopen", "XCnv_Jeclose", "XCnv_Ejclose",
+                                 "XCnv_Jeconv", "XCnv_Ejconv", "JFDspGetCharInfo"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+      void* library = table.libraries[i < 6 ? 0 : i < 12 ? 1 : 2];
+      expected.push_back(library ? platform::os::find_symbol(library, names[i]) : nullptr);
+    }
     return 0;
   });
   EXPECT_TRUE(pcb.process_flags & PCB_PROC_CONVERSION_LIBS);
   EXPECT_EQ(pcb.process_code_set_kind, 0x80);
   EXPECT_EQ(pcb.single_thread, 1) << "programs of the maker's code set run single-threaded";
-  for (void* entry : table.entries) EXPECT_NE(entry, nullptr);
-  EXPECT_EQ(table.entries[0], platform::os::find_symbol(loaded[0], "XCV_CNVSTARTUP"));
-  EXPECT_EQ(table.entries[12], platform::os::find_symbol(loaded[2], "JFDspGetCharInfo"));
-  for (void* library : loaded) platform::os::free_library(library);
+  ASSERT_EQ(expected.size(), std::size(table.entries));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NE(table.entries[i], nullptr);
+    EXPECT_EQ(table.entries[i], expected[i]) << "entry " << i << " in the order of the table";
+  }
 }
 
 }  // namespace
