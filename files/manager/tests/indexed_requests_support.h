@@ -122,19 +122,19 @@ class IndexedRequestsTest : public TestOrganizationTest {
   // READ by key: `record` holds the key at its place; it receives the record.
   Reply read_key(uint32_t file, std::string& record, const std::vector<uint8_t>& key = kPrimeKey,
                  uint32_t options = kWithoutLock) {
-    record.resize(40, ' ');
+    record.resize(record_size_, ' ');
     return send(file, kFnReadRandom, &record, [&] {
       BldStrParm(kParmKeyOfReference, static_cast<uint32_t>(key.size()), key.data());
       BldNumParm(kParmReadOptions, options);
     });
   }
   Reply read_step(uint32_t file, std::string& record, bool previous = false, uint32_t options = kWithoutLock) {
-    record.assign(40, ' ');
+    record.assign(record_size_, ' ');
     return send(file, previous ? kFnReadPrevious : kFnReadNext, &record,
                 [&] { BldNumParm(kParmReadOptions, options); });
   }
   Reply start(uint32_t file, uint32_t relation, std::string record, const std::vector<uint8_t>& key = kPrimeKey) {
-    record.resize(40, ' ');
+    record.resize(record_size_, ' ');
     return send(file, kFnStart, &record, [&] {
       BldNumParm(kParmStartRelation, relation);
       BldStrParm(kParmKeyOfReference, static_cast<uint32_t>(key.size()), key.data());
@@ -163,6 +163,8 @@ class IndexedRequestsTest : public TestOrganizationTest {
     std::ifstream in(scratch_.path(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+
+  uint32_t record_size_ = 40;  // the record area of READ and START
 
   // Runs the engine's soundness check on an open file.
   void expect_sound(uint32_t file) {
