@@ -202,10 +202,10 @@ FmResultCode open_indexed_file(void*) {
   return kFmOk;
 }
 
-FmResultCode close_indexed(void*) {
-  uint32_t options = number_parameter(kParmCloseOptions).value_or(0);
+// Ends one OPEN: its record locks go, it leaves the header's count, and
+// what it changed reaches the disk before the file may be closed.
+FmResultCode end_open() {
   release_all_locks();
-  // What this OPEN changed reaches the disk before the file may be closed.
   FmResultCode result = stored_write_error();
   if (result == kFmOk) result = uncount_open_at_close();
   if (FmResultCode code = write_held_block(); result == kFmOk) result = code;
@@ -217,10 +217,28 @@ FmResultCode close_indexed(void*) {
   }
   if (FmResultCode code = flush_blocks(kFlushWrite); result == kFmOk) result = code;
   release_fm_open();
+  return result;
+}
+
+FmResultCode close_indexed(void*) {
+  uint32_t options = number_parameter(kParmCloseOptions).value_or(0);
+  FmResultCode result = end_open();
   FmResultCode code = end_file_use((options & kCloseDelete) ? kEndDelete : 0);
   if (result == kFmOk) result = code;
   answer(result);
   return result;
+}
+
+// UNREGISTER of the last client: every indexed OPEN still in the process is
+// ended as CLOSE ends it, so that none stays counted in its file's header.
+FmResultCode unregister_indexed(void*) {
+  while (first_open_of(kOrgIndexed)) {
+    if (current_file().open != nullptr) end_open();
+    FmFile* file = current_file().file;
+    if (file->first_open == nullptr) end_file_use((file->flags & kFileTemporary) ? kEndDelete : 0);
+  }
+  answer(kFmOk);
+  return kFmOk;
 }
 
 }  // namespace
@@ -228,6 +246,9 @@ FmResultCode close_indexed(void*) {
 void install_indexed_organization(bool on) {
   install_slot(kOrgIndexed, kFnOpen, on ? open_indexed_file : nullptr);
   install_slot(kOrgIndexed, kFnClose, on ? close_indexed : nullptr);
+  // Without the other slots no indexed OPEN can exist: the UNREGISTER
+  // slot may stay.
+  install_slot(kOrgIndexed, kFnUnregister, unregister_indexed);
   install_reading_slots(on);
   install_change_slots(on);
 }

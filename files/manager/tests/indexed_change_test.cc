@@ -153,6 +153,16 @@ TEST_F(IndexedChangeTest, RecordLocksOfTwoOpensInOneProcess) {
   EXPECT_EQ(read_key(a, record, kPrimeKey, 0).result, kFmOk);
 }
 
+TEST_F(IndexedChangeTest, TheLastClientsEndClosesWhatIsStillOpen) {
+  filled();
+  ASSERT_EQ(TermFileManager(client_), kFmOk);
+  client_ = start_client();
+  IndexedFile exclusive = with_code();
+  exclusive.flags |= kFlagExclusive;
+  uint32_t file = open_ok(exclusive);  // not held in update any more
+  EXPECT_EQ(walk(file).size(), 10u);
+}
+
 TEST_F(IndexedChangeTest, AProcessThatEndsWithoutCloseLeavesItsMark) {
   ASSERT_EQ(close(client_, filled()), kFmOk);
   ASSERT_TRUE(run_in_processes({[&] {
