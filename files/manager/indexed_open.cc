@@ -243,6 +243,14 @@ FmResultCode unregister_indexed(void*) {
 
 }  // namespace
 
+namespace {
+// The indexed organization serves requests from the library's load on.
+const bool installed_at_load = [] {
+  install_indexed_organization(true);
+  return true;
+}();
+}  // namespace
+
 void install_indexed_organization(bool on) {
   install_slot(kOrgIndexed, kFnOpen, on ? open_indexed_file : nullptr);
   install_slot(kOrgIndexed, kFnClose, on ? close_indexed : nullptr);
