@@ -55,6 +55,31 @@ TEST_F(IndexedSharingTest, CountersInSharedRecordsLoseNoUpdate) {
   expect_sound(file);
 }
 
+TEST_F(IndexedSharingTest, ARecordLockedByAnotherProcessRefusesThoseWhoDoNotWait) {
+  uint32_t file = open_ok();
+  for (int r = 0; r < 3; ++r) ASSERT_EQ(write(file, counter_record(r, 0)).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  HelperProcess holder([&] {
+    std::string record = make_record(1, "");
+    uint32_t id = open_in_process();
+    return id != 0 && read_key(id, record, kPrimeKey, 0).result == kFmOk;
+  });
+  ASSERT_TRUE(holder.ok());
+  file = open_ok();
+  std::string record = make_record(1, "");
+  constexpr uint32_t kNoWait = 0x02;
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kRecordLocked);
+  EXPECT_EQ(rewrite(file, counter_record(1, 5), false, kNoWait).result, kRecordLocked);
+  record = make_record(1, "");
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kWithoutLock).result, kFmOk);
+  // The refused READ and REWRITE left no lock; the other records are free.
+  EXPECT_EQ(find_open_record(file)->open->lock_count, 0u);
+  EXPECT_EQ(rewrite(file, counter_record(2, 5), false, kNoWait).result, kFmOk);
+  holder.finish();  // its locks go with the process
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kFmOk);
+  EXPECT_EQ(counter_of(record), 0);
+}
+
 TEST_F(IndexedSharingTest, ReadersDuringHeavySplitsSeeWholeRecordsInOrder) {
   constexpr int kRecords = 6000;
   IndexedFile spec;
