@@ -13,9 +13,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
+#include <memory>
 #include <string>
 #include <vector>
 
