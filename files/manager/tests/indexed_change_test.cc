@@ -193,3 +193,59 @@ TEST_F(IndexedChangeTest, AProcessThatEndsWithoutCloseLeavesItsMark) {
 
 }  // namespace
 }  // namespace filekeeper::indexed
+
+namespace filekeeper::indexed {
+namespace {
+
+// The held-in-update count (header bytes 54-55) and the inconsistent mark
+// (flags bit 11) as they are on disk.
+struct UpdateMarks {
+  int count;
+  bool inconsistent;
+};
+
+class IndexedUpdateProtocolTest : public IndexedChangeTest {
+ protected:
+  UpdateMarks marks() {
+    std::string bytes = contents();
+    return {static_cast<uint8_t>(bytes[54]) << 8 | static_cast<uint8_t>(bytes[55]), (bytes[33] & 0x08) != 0};
+  }
+};
+
+TEST_F(IndexedUpdateProtocolTest, AnOpenThatMayChangeIsCountedUntilClose) {
+  uint32_t writer = open_ok(with_code());
+  EXPECT_EQ(marks().count, 1);
+  IndexedFile reader = with_code();
+  reader.flags = kFlagReadRight;
+  uint32_t other = open_ok(reader);
+  EXPECT_EQ(marks().count, 1);  // a reader is not counted
+  ASSERT_EQ(write(writer, coded(10, "AAAA")).result, kFmOk);
+  EXPECT_EQ(marks().count, 1);
+  ASSERT_EQ(close(client_, writer), kFmOk);
+  EXPECT_EQ(marks().count, 0);
+  ASSERT_EQ(close(client_, other), kFmOk);
+  EXPECT_FALSE(marks().inconsistent);
+}
+
+TEST_F(IndexedUpdateProtocolTest, CommittingEveryChangeCountsEachChange) {
+  IndexedFile spec = with_code();
+  spec.header_flags = 0x40;  // write policy bit 3
+  uint32_t file = open_ok(spec);
+  EXPECT_EQ(marks().count, 0);
+  ASSERT_EQ(write(file, coded(10, "AAAA")).result, kFmOk);
+  EXPECT_EQ(marks().count, 0);
+  EXPECT_FALSE(marks().inconsistent);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  // A process that ends between changes leaves nothing to report.
+  ASSERT_TRUE(run_in_processes({[&] {
+    client_ = start_client();
+    Answer answer = open_file(spec);
+    return answer.result == kFmOk && write(answer.file_id, coded(20, "AAAA")).result == kFmOk;
+  }}));
+  spec.flags |= kFlagExclusive;
+  file = open_ok(spec);
+  EXPECT_EQ(primes(walk(file)), (std::vector<std::string>{key(10), key(20)}));
+}
+
+}  // namespace
+}  // namespace filekeeper::indexed

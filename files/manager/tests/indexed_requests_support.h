@@ -58,6 +58,7 @@ struct IndexedFile {
   uint32_t max_record = 40;
   std::vector<uint8_t> keys = kPrimeAndGroup;
   std::optional<uint32_t> block_bytes;
+  std::optional<uint32_t> header_flags;  // default header flags of a new file
 };
 
 class IndexedRequestsTest : public TestOrganizationTest {
@@ -81,6 +82,7 @@ class IndexedRequestsTest : public TestOrganizationTest {
     BldNumParm(kParmMaxRecord, file.max_record);
     BldStrParm(kParmKeyList, static_cast<uint32_t>(file.keys.size()), file.keys.data());
     if (file.block_bytes) BldNumParm(kParmBlockBytes, *file.block_bytes);
+    if (file.header_flags) BldNumParm(kParmHeaderFlags, *file.header_flags);
     return send_open(client_, buffer, sizeof buffer);
   }
   uint32_t open_ok(const IndexedFile& file = {}) {
