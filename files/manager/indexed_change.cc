@@ -78,6 +78,16 @@ FmResultCode write_indexed(void* area, uint8_t mask) {
 FmResultCode write_by_key(void* area) { return write_indexed(area, kMaskWrite | kMaskRandom); }
 FmResultCode write_next(void* area) { return write_indexed(area, kMaskWrite | kMaskSequential); }
 
+// A stored record shorter than the file's minimum is not changed.
+FmResultCode check_stored_length(RecordAddress address) {
+  vxkf::DataEntry entry;
+  if (FmResultCode code = locate_record(address, entry); code != kFmOk) return code;
+  std::vector<uint8_t> old(file_state().header.max_record);
+  uint32_t length = 0;
+  if (FmResultCode code = read_record_bytes(entry, old, length); code != kFmOk) return code;
+  return length < file_state().header.min_record ? kStoredRecordTooShort : kFmOk;
+}
+
 // The record a REWRITE or DELETE changes: the current record, or the one of
 // the prime key in the record area. On success the header lock is held and
 // `update_lock` names the lock the change took for it.
@@ -100,14 +110,19 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
   select_key(0);
   bool current = ops.current_valid && ops.current_locked && holds_lock(lock_number(ops.current_address)) &&
                  std::equal(ops.current_prime.begin(), ops.current_prime.end(), value.begin());
+  FmResultCode code = kFmOk;
   if (current) {
     address = ops.current_address;
-    return kFmOk;
+  } else {
+    FoundRecord found;
+    code = lock_for_update(value, no_wait, found, update_lock);
+    if (code == kFmOk) address = found.address();
   }
-  FoundRecord found;
-  FmResultCode code = lock_for_update(value, no_wait, found, update_lock);
-  if (code == kFmOk) address = found.address();
-  if (code != kFmOk) release_header_lock();
+  if (code == kFmOk) code = check_stored_length(address);
+  if (code != kFmOk) {
+    release_update_lock(update_lock);
+    release_header_lock();
+  }
   return code;
 }
 

@@ -39,6 +39,7 @@ inline constexpr FmResultCode kNotAllowedByMode = 0x0190;
 inline constexpr FmResultCode kUpdatesRefused = 0x0790;
 inline constexpr FmResultCode kHeldInUpdate = 0x0198;
 inline constexpr FmResultCode kInconsistentFile = 0x0298;
+inline constexpr FmResultCode kStoredRecordTooShort = 0x3898;
 
 // What a finder found: a leaf entry, either in the leaf the position holds
 // (at `position`) or in `place`.

@@ -1,6 +1,7 @@
 // WRITE, REWRITE, DELETE and UNLOCK of indexed files through the file
 // manager's requests, with the locks of several opens in one process and
 // the held-in-update mark a process leaves when it ends without CLOSE.
+#include "files/manager/indexed_attributes.h"
 #include "files/manager/tests/indexed_requests_support.h"
 
 namespace filekeeper::indexed {
@@ -151,6 +152,23 @@ TEST_F(IndexedChangeTest, RecordLocksOfTwoOpensInOneProcess) {
   EXPECT_EQ(read_key(a, record, kPrimeKey, 0).result, kRecordLocked);
   ASSERT_EQ(close(client_, b), kFmOk);
   EXPECT_EQ(read_key(a, record, kPrimeKey, 0).result, kFmOk);
+}
+
+TEST_F(IndexedChangeTest, AStoredRecordShorterThanTheMinimumIsNotChanged) {
+  IndexedFile variable;
+  variable.flags |= kFlagVariableRecords;
+  uint32_t file = open_ok(variable);
+  ASSERT_EQ(write(file, make_record(10, "AAAA", "", 20)).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  std::string bytes = contents();
+  bytes[16] = 0;
+  bytes[17] = 30;  // the minimum record length is now 30
+  scratch_.write("data.vxk", bytes);
+  file = open_ok(variable);
+  EXPECT_EQ(rewrite(file, make_record(10, "BBBB")).result, kStoredRecordTooShort);
+  EXPECT_EQ(erase(file, key(10)).result, kStoredRecordTooShort);
+  std::string record = key(10);
+  EXPECT_EQ(read_key(file, record).result, kFmOk);
 }
 
 TEST_F(IndexedChangeTest, TheLastClientsEndClosesWhatIsStillOpen) {
