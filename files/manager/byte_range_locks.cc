@@ -1,5 +1,7 @@
 #include "files/manager/byte_range_locks.h"
 
+#include <algorithm>
+
 #include "files/manager/termination.h"
 #include "platform/os/file_lock.h"
 #include "platform/os/tick_clock.h"
@@ -9,6 +11,7 @@ namespace filekeeper {
 namespace {
 
 constexpr uint32_t kRetryInterval = 2000;
+constexpr uint32_t kFirstRetryInterval = 1;
 constexpr uint32_t kLockViolation = platform::os::kErrorLockViolation;
 
 // Open-mode lock classes: the high four bits name the class, the low four
@@ -178,15 +181,17 @@ FmResultCode os_lock_range(OsFile& file, uint64_t offset, uint32_t length, uint3
     }
     return kFmOk;
   }
-  // Waiting: the system never blocks, so poll every two seconds, ending as
-  // soon as the termination flag asks for it.
-  for (;;) {
+  // Waiting: the system never blocks, so poll, ending as soon as the
+  // termination flag asks for it. Locks between processes are mostly held
+  // for a moment (a header lock for one change), so the poll starts at 1 ms
+  // and doubles up to every two seconds.
+  for (uint32_t interval = kFirstRetryInterval;; interval = std::min(2 * interval, kRetryInterval)) {
     if (os_last_error() != kLockViolation) return system_error_code(os_last_error());
     if (take_own_range_again(file, offset, length)) {
       granted = 1;
       return kFmOk;
     }
-    if (wait_with_termination(kRetryInterval) == WaitOutcome::kTerminated) {
+    if (wait_with_termination(interval) == WaitOutcome::kTerminated) {
       if ((flags & kLockIgnoreTermination) == 0) return kFmTerminated;
       platform::os::sleep_ms(10);  // asked to go on: retry without spinning hot
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,12 @@ struct IndexedFileState {
   int16_t key_order = 1;           // 1: keys from 0 up, -1: from the last down; flips every change
 };
 
+// The reading position and record locks of an OPEN (indexed_operations.h).
+struct OpenOperations;
+struct OpenOperationsDeleter {
+  void operator()(OpenOperations* operations) const;
+};
+
 struct IndexedOpenState {
   std::vector<uint8_t> own_code_set;    // a code-set table given at this OPEN
   const uint8_t* forward = nullptr;     // native to file bytes; the reverse table lies 256 bytes behind
@@ -118,6 +125,7 @@ struct IndexedOpenState {
   std::vector<uint8_t> last_key;
   bool last_key_valid = false;
   vxkf::Counter last_key_update = {};
+  std::unique_ptr<OpenOperations, OpenOperationsDeleter> operations;
 };
 
 // --- indexed_state.cc: the state records and the header ---

@@ -59,7 +59,8 @@ FmResultCode release_read_lock() { return unlock(file_state().read_lock_held, 1)
 
 FmResultCode refresh_header() {
   IndexedFileState& state = file_state();
-  if (state.header_current) return kFmOk;
+  // A file no other process uses has its current header in memory only.
+  if (state.header_current || !locks_needed()) return kFmOk;
   Block block0;
   vxkf::IndexedFileHeader disk;
   if (!read_fresh(0, block0) || vxkf::decode_header(block0, disk) != kFmOk || disk.modification < state.header.modification) {

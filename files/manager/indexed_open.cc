@@ -8,6 +8,7 @@
 #include "files/manager/byte_order.h"
 #include "files/manager/dispatch.h"
 #include "files/manager/indexed_attributes.h"
+#include "files/manager/indexed_operations.h"
 #include "files/manager/message_internal.h"
 #include "files/manager/open_subroutines.h"
 #include "files/manager/shared_files.h"
@@ -18,21 +19,7 @@ namespace {
 const int kIndexedDispatcher = 0;
 constexpr uint32_t kMinimumBuffers = 3;
 constexpr uint32_t kFlagHeaderBuilt = 0x1000;
-constexpr FmResultCode kInconsistentWarning = 0x0298;
 constexpr uint32_t kCloseDelete = 0x20;
-
-std::optional<uint32_t> number_parameter(uint8_t id) {
-  uint32_t value = 0;
-  if (!ScanParmType(id, nullptr, nullptr, &value)) return std::nullopt;
-  return value;
-}
-
-Parameter bytes_parameter(uint8_t id) {
-  uint32_t length = 0;
-  uint8_t* value = nullptr;
-  if (!ScanParmType(id, &length, &value, nullptr)) return std::nullopt;
-  return std::span<const uint8_t>(value, length);
-}
 
 void store_defaults() {
   CreationDefaults& defaults = creation_defaults();
@@ -64,6 +51,8 @@ FmResultCode setup_buffers() {
   file.block_length = state.header.block_length;
   file.flags |= kFileRecordNumbered;
   prepare_keys();
+  // Record lock numbers stay below the file's largest size.
+  file.os.lockable_limit = state.largest_size;
   state.pool_buffers = kMinimumBuffers;
   return pool_geometry(kMinimumBuffers);
 }
@@ -98,7 +87,9 @@ FmResultCode read_existing_header() {
   return code;
 }
 
-// Whether the first OPEN in the process creates the file.
+// Whether the first OPEN in the process creates the file. A file left in
+// the middle of a change (inconsistent, or still counted as held in update
+// when this OPEN wants it for itself) fails the OPEN.
 FmResultCode decide_create(uint32_t flags, bool created_here, bool& create) {
   create = created_here;
   if (!create) {
@@ -115,7 +106,9 @@ FmResultCode decide_create(uint32_t flags, bool created_here, bool& create) {
     } else if ((flags & kFlagOutput) || (header.flags & kFlagHeaderBuilt)) {
       create = true;
     } else if (header.flags & vxkf::kFlagInconsistent) {
-      return kInconsistentWarning;
+      return kInconsistentFile;
+    } else if (header.update_opens != 0 && ((flags & kFlagExclusive) || !shared_between_processes())) {
+      return kHeldInUpdate;
     }
   }
   if (create && (flags & kFlagMustExist) && !(flags & kFlagOutput)) return kFmFileNotFound;
@@ -163,6 +156,7 @@ FmResultCode open_existing(const OpenAttributes& a, bool first) {
   }
   bool refused = false;
   if (FmResultCode code = check_existing_header(a, refused); code != kFmOk) return code;
+  operations().updates_refused = refused;
   if (FmResultCode code = apply_code_set_at_open(a.code_set); code != kFmOk) return code;
   return check_collating_at_open(a.collating);
 }
@@ -193,6 +187,7 @@ FmResultCode open_indexed_file(void*) {
   if (code == kFmOk && first) code = decide_create(a.flags, created_here, create);
   if (code == kFmOk) code = create ? create_from(a, created_here) : open_existing(a, first);
   if (code == kFmOk && (a.flags & kFlagExtend) && (current_file().open->flags & kOpenWrite)) code = read_highest_key();
+  if (code == kFmOk) code = count_open_at_open();
   if (code == kFmOk) code = release_header_lock();
   if (code != kFmOk) {
     release_header_lock();
@@ -207,11 +202,13 @@ FmResultCode open_indexed_file(void*) {
   return kFmOk;
 }
 
-FmResultCode close_indexed(void*) {
-  uint32_t options = number_parameter(kParmCloseOptions).value_or(0);
-  release_all_record_locks(true);
-  // What this OPEN changed reaches the disk before the file may be closed.
-  FmResultCode result = write_held_block();
+// Ends one OPEN: its record locks go, it leaves the header's count, and
+// what it changed reaches the disk before the file may be closed.
+FmResultCode end_open() {
+  release_all_locks();
+  FmResultCode result = stored_write_error();
+  if (result == kFmOk) result = uncount_open_at_close();
+  if (FmResultCode code = write_held_block(); result == kFmOk) result = code;
   if (file_state().header_changed) {
     FmResultCode code = take_header_lock();
     if (code == kFmOk) code = write_header();
@@ -220,17 +217,48 @@ FmResultCode close_indexed(void*) {
   }
   if (FmResultCode code = flush_blocks(kFlushWrite); result == kFmOk) result = code;
   release_fm_open();
+  return result;
+}
+
+FmResultCode close_indexed(void*) {
+  uint32_t options = number_parameter(kParmCloseOptions).value_or(0);
+  FmResultCode result = end_open();
   FmResultCode code = end_file_use((options & kCloseDelete) ? kEndDelete : 0);
   if (result == kFmOk) result = code;
   answer(result);
   return result;
 }
 
+// UNREGISTER of the last client: every indexed OPEN still in the process is
+// ended as CLOSE ends it, so that none stays counted in its file's header.
+FmResultCode unregister_indexed(void*) {
+  while (first_open_of(kOrgIndexed)) {
+    if (current_file().open != nullptr) end_open();
+    FmFile* file = current_file().file;
+    if (file->first_open == nullptr) end_file_use((file->flags & kFileTemporary) ? kEndDelete : 0);
+  }
+  answer(kFmOk);
+  return kFmOk;
+}
+
+}  // namespace
+
+namespace {
+// The indexed organization serves requests from the library's load on.
+const bool installed_at_load = [] {
+  install_indexed_organization(true);
+  return true;
+}();
 }  // namespace
 
 void install_indexed_organization(bool on) {
   install_slot(kOrgIndexed, kFnOpen, on ? open_indexed_file : nullptr);
   install_slot(kOrgIndexed, kFnClose, on ? close_indexed : nullptr);
+  // Without the other slots no indexed OPEN can exist: the UNREGISTER
+  // slot may stay.
+  install_slot(kOrgIndexed, kFnUnregister, unregister_indexed);
+  install_reading_slots(on);
+  install_change_slots(on);
 }
 
 }  // namespace filekeeper::indexed
