@@ -15,13 +15,19 @@ class CoreTest : public testing::Test {
     std::memcpy(&saved_, pcb_, sizeof saved_);
   }
   void TearDown() override {
-    // Everything but the run-unit pool and the process heap, which the tests
-    // leave consistent.
+    // Everything but what lives in the process heap (the run-unit pool, the
+    // heap itself, the option store and the initialization file's name):
+    // a test may free and make those anew, and an old address put back
+    // would point into freed storage.
     void* pool = pcb_->rcb_pool;
     void* heap = pcb_->process_heap;
+    void* options = pcb_->option_store;
+    char* initialization_file = pcb_->initialization_file;
     std::memcpy(pcb_, &saved_, sizeof saved_);
     pcb_->rcb_pool = pool;
     pcb_->process_heap = heap;
+    pcb_->option_store = options;
+    pcb_->initialization_file = initialization_file;
   }
   PCB* pcb_ = nullptr;
 

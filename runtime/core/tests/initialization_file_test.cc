@@ -25,6 +25,10 @@ class InitializationFileTest : public CoreTest {
     rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
     saved_name_ = rcb_->first_program_name;
     rcb_->first_program_name = program_;
+    // The section is named after the run unit's first program only: a host
+    // or main-window record an earlier run left behind would name another.
+    pcb_->host_record = nullptr;
+    pcb_->program_information = nullptr;
   }
   void TearDown() override {
     rcb_->first_program_name = saved_name_;

@@ -18,6 +18,13 @@ using testing_support::ScopedEnv;
 
 class MainWindowTest : public CoreTest {
  protected:
+  // Each test ends the runtime's process services, which frees what the PCB
+  // points to: the snapshot the fixture puts back is taken after that end,
+  // so that it holds no address that the test frees.
+  void SetUp() override {
+    QTR1TCPE(QTR1PCBD());
+    CoreTest::SetUp();
+  }
   // Starts the runtime afresh with a first program of the given main-window
   // attributes and options, and looks at the main window while it runs.
   template <typename Look>
