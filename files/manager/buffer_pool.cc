@@ -73,6 +73,7 @@ struct PoolUnit {
   uint16_t chunk_units;    // units of the chunk (the last one may be partial)
   uint32_t chunk_bytes;
   Link file;      // the owning file's block list
+  BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
 };
 static_assert(std::is_standard_layout_v<PoolUnit>);
 
@@ -205,7 +206,13 @@ bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
 
 FmResultCode write_unit(PoolUnit& unit);
 
+void detach(PoolUnit& unit) {
+  delete unit.attachment;
+  unit.attachment = nullptr;
+}
+
 void forget(PoolUnit& unit) {
+  detach(unit);
   uint32_t first = index_of(&unit);
   uint32_t count = units_for(unit.extent_length);
   list_remove(unit.hash);
@@ -430,6 +437,7 @@ FmResultCode free_pool() {
   if (pool == nullptr) return kFmOk;
   FmCell* last = nullptr;
   for (uint32_t i = 0; i < pool->units; ++i) {
+    detach(units[i]);
     if (units[i].chunk != nullptr && units[i].chunk != last) {
       last = units[i].chunk;
       free_far_cell(last);
@@ -501,6 +509,7 @@ FmResultCode new_block(uint32_t number, uint8_t*& data) {
   PoolUnit* unit = nullptr;
   bool was_cached = false;
   if (FmResultCode code = get_unit(file, number, unit, was_cached); code != kFmOk) return code;
+  detach(*unit);
   unit->block_number = number;
   unit->state |= kUnitModified;
   unit->valid_length = 0;
@@ -526,6 +535,7 @@ FmResultCode give_back_modified(uint8_t* data, uint32_t mode) {
   PoolUnit* unit = unit_of(data);
   if (unit == nullptr) return kFmNoBuffer;
   FmFile& file = *unit->owner;
+  detach(*unit);
   unit->state |= kUnitModified;
   unit->tag = kTagGivenBackModified;
   if (file.organization == kOrgIndexed) {
@@ -596,6 +606,21 @@ FmResultCode flush_blocks(uint32_t bits) {
 uint16_t valid_length(const uint8_t* data) {
   PoolUnit* unit = unit_of(data);
   return unit == nullptr ? 0 : unit->valid_length;
+}
+
+BlockAttachment* block_attachment(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  return unit == nullptr ? nullptr : unit->attachment;
+}
+
+void attach_to_block(const uint8_t* data, BlockAttachment* attachment) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) {
+    delete attachment;
+    return;
+  }
+  detach(*unit);
+  unit->attachment = attachment;
 }
 
 bool block_cached(uint32_t number) { return pool != nullptr && cached(current(), number) != nullptr; }

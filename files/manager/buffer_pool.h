@@ -52,6 +52,19 @@ void drop_all_blocks();
 FmResultCode flush_blocks(uint32_t bits);
 uint16_t valid_length(const uint8_t* data);
 
+// Something decoded from a block's bytes, kept beside them in the pool so
+// that a block read again need not be decoded again. It lives exactly as
+// long as the pool's copy of the bytes: new_block, give_back_modified,
+// dropping and eviction destroy it, so bytes changed here or read afresh
+// after another process changed the file never meet an old decoding.
+struct BlockAttachment {
+  virtual ~BlockAttachment() = default;
+};
+// The attachment of a block in use (read_block), or null.
+BlockAttachment* block_attachment(const uint8_t* data);
+// Gives a block in use its attachment (the pool owns it from then on).
+void attach_to_block(const uint8_t* data, BlockAttachment* attachment);
+
 // For tests and diagnosis: whether the current file's block is cached, and
 // the unit index of a block's data within its chunk.
 bool block_cached(uint32_t number);

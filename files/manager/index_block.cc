@@ -68,18 +68,42 @@ uint32_t entry_size(const StoredPart& part, const IndexLayout& layout, uint8_t l
 
 }  // namespace
 
+namespace {
+
+bool all_full_length(std::span<const IndexEntry> entries, const IndexLayout& layout) {
+  return std::all_of(entries.begin(), entries.end(),
+                     [&](const IndexEntry& entry) { return entry.key.size() == layout.key_length; });
+}
+
+// Calls `each(i, part)` with the stored part of every entry. Entries whose
+// keys are already full length (all that the engine makes) are used where
+// they are; otherwise the keys are padded into a copy first.
+template <typename Each>
+void for_each_stored_part(std::span<const IndexEntry> entries, const IndexLayout& layout, Each&& each) {
+  std::vector<std::vector<uint8_t>> padded;
+  std::vector<Key> copies;
+  bool direct = all_full_length(entries, layout);
+  if (!direct) copies = full_keys(entries, layout, padded);
+  auto key = [&](size_t i) { return direct ? Key(entries[i].key) : copies[i]; };
+  size_t n = entries.size();
+  for (size_t i = 0; i < n; ++i) {
+    Key here = key(i);
+    Key previous, next;
+    if (i > 0) previous = key(i - 1);
+    if (i + 1 < n) next = key(i + 1);
+    each(i, here, stored_part(i > 0 ? &previous : nullptr, here, i + 1 < n ? &next : nullptr, layout));
+  }
+}
+
+}  // namespace
+
 uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level) {
   uint32_t size = kIndexBlockHeader;
   if (!layout.front_compressed) {
     return size + static_cast<uint32_t>(entries.size()) * (pointer_size(layout, level) + layout.key_length);
   }
-  std::vector<std::vector<uint8_t>> padded;
-  std::vector<Key> keys = full_keys(entries, layout, padded);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    StoredPart part = stored_part(i > 0 ? &keys[i - 1] : nullptr, keys[i],
-                                  i + 1 < keys.size() ? &keys[i + 1] : nullptr, layout);
-    size += entry_size(part, layout, level);
-  }
+  for_each_stored_part(entries, layout,
+                       [&](size_t, Key, const StoredPart& part) { size += entry_size(part, layout, level); });
   return size;
 }
 
@@ -92,15 +116,15 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
   put_be32(out.data() + 2, index.next);
   out[9] = index.level;
 
-  std::vector<std::vector<uint8_t>> padded;
-  std::vector<Key> keys = full_keys(index.entries, layout, padded);
   uint32_t position = kIndexBlockHeader;
-  for (size_t i = 0; i < keys.size(); ++i) {
+  bool fits = true;
+  for_each_stored_part(index.entries, layout, [&](size_t i, Key key, const StoredPart& part) {
     const IndexEntry& entry = index.entries[i];
-    StoredPart part = stored_part(i > 0 ? &keys[i - 1] : nullptr, keys[i],
-                                  i + 1 < keys.size() ? &keys[i + 1] : nullptr, layout);
     uint32_t size = entry_size(part, layout, index.level);
-    if (position + size > block_length || position + size > 0xFFFF) return kIndexEntryDoesNotFit;
+    if (!fits || position + size > block_length || position + size > 0xFFFF) {
+      fits = false;
+      return;
+    }
     uint8_t* p = out.data() + position;
     put_be32(p, entry.block);
     p += 4;
@@ -113,57 +137,116 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
       *p++ = static_cast<uint8_t>(part.shared);
       *p++ = static_cast<uint8_t>(part.stored);
     }
-    std::copy_n(keys[i].begin() + part.shared, part.stored, p);
+    std::copy_n(key.begin() + part.shared, part.stored, p);
     position += size;
-  }
+  });
+  if (!fits) return kIndexEntryDoesNotFit;
   put_be16(out.data() + 6, position);
   return kFmOk;
 }
 
-FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
-                                IndexBlock& index) {
-  index = IndexBlock{};
-  if (block.size() < kIndexBlockHeader) return kIndexEntryPastEnd;
-  index.key_number = block[0];
-  index.next = get_be32(block.data() + 2);
-  index.level = block[9];
-  uint32_t used = get_be16(block.data() + 6);
-  if (used < kIndexBlockHeader || used > block.size()) return kIndexEntryPastEnd;
-  uint32_t pointer = pointer_size(layout, index.level);
-  const std::vector<uint8_t>* previous = nullptr;
+namespace {
+
+// Walks the entries of an index block, handing each to `sink` as (block,
+// slot, serial, full key). The one reader of the entry layout: the decoded
+// block and the search view are both filled through it.
+template <typename Sink>
+FmResultCode walk_entries(std::span<const uint8_t> block, const IndexLayout& layout, uint8_t level, uint32_t used,
+                          Sink&& sink) {
+  uint32_t pointer = pointer_size(layout, level);
+  uint32_t key_length = layout.key_length;
+  uint8_t key[256];
+  bool first = true;
   for (uint32_t position = kIndexBlockHeader; position < used;) {
     const uint8_t* p = block.data() + position;
-    uint32_t key_part = layout.front_compressed ? 2 : layout.key_length;
+    uint32_t key_part = layout.front_compressed ? 2 : key_length;
     if (position + pointer + key_part > used) return kIndexEntryPastEnd;
-    IndexEntry entry;
-    entry.block = get_be32(p);
+    uint32_t child = get_be32(p);
     p += 4;
-    if (index.level == 0) entry.slot = *p++;
+    uint8_t slot = 0;
+    if (level == 0) slot = *p++;
+    uint32_t serial = 0;
     if (layout.duplicates) {
-      entry.serial = get_be32(p);
+      serial = get_be32(p);
       p += 4;
     }
     if (!layout.front_compressed) {
-      entry.key.assign(p, p + layout.key_length);
+      std::copy_n(p, key_length, key);
     } else {
       uint32_t shared_count = p[0], stored = p[1];
       p += 2;
       if (position + pointer + 2 + stored > used) return kIndexEntryPastEnd;
-      if (shared_count > layout.key_length || shared_count + stored > layout.key_length) {
-        return kIndexKeyTooLong;
-      }
-      entry.key.reserve(layout.key_length);
-      if (previous != nullptr) entry.key.assign(previous->begin(), previous->begin() + shared_count);
-      else entry.key.assign(shared_count, layout.pad_char);
-      entry.key.insert(entry.key.end(), p, p + stored);
-      entry.key.resize(layout.key_length, layout.pad_char);
+      if (shared_count > key_length || shared_count + stored > key_length) return kIndexKeyTooLong;
+      // The shared bytes are the previous key's, still in `key`; the first
+      // entry has none before it and takes pad bytes.
+      if (first) std::fill_n(key, shared_count, layout.pad_char);
+      std::copy_n(p, stored, key + shared_count);
+      std::fill(key + shared_count + stored, key + key_length, layout.pad_char);
       key_part += stored;
     }
-    index.entries.push_back(std::move(entry));
-    previous = &index.entries.back().key;
+    first = false;
+    sink(child, slot, serial, std::span<const uint8_t>(key, key_length));
     position += pointer + key_part;
   }
   return kFmOk;
+}
+
+// The fixed part of an index block and its used length.
+FmResultCode read_index_header(std::span<const uint8_t> block, uint8_t& key_number, uint32_t& next, uint8_t& level,
+                               uint32_t& used) {
+  if (block.size() < kIndexBlockHeader) return kIndexEntryPastEnd;
+  key_number = block[0];
+  next = get_be32(block.data() + 2);
+  level = block[9];
+  used = get_be16(block.data() + 6);
+  return used < kIndexBlockHeader || used > block.size() ? kIndexEntryPastEnd : kFmOk;
+}
+
+}  // namespace
+
+FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
+                                IndexBlock& index) {
+  // The entries and their keys are filled in place, so a block decoded
+  // again into the same IndexBlock allocates nothing.
+  uint32_t used = 0;
+  FmResultCode code = read_index_header(block, index.key_number, index.next, index.level, used);
+  size_t count = 0;
+  if (code == kFmOk) {
+    code = walk_entries(block, layout, index.level, used,
+                        [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key) {
+                          if (count == index.entries.size()) index.entries.emplace_back();
+                          IndexEntry& entry = index.entries[count++];
+                          entry.block = child;
+                          entry.slot = slot;
+                          entry.serial = serial;
+                          entry.key.assign(key.begin(), key.end());
+                        });
+  } else {
+    index = IndexBlock{};
+  }
+  index.entries.resize(count);
+  return code;
+}
+
+FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view) {
+  view.layout = layout;
+  view.count = 0;
+  view.keys.clear();
+  view.blocks.clear();
+  view.slots.clear();
+  view.serials.clear();
+  uint32_t used = 0;
+  if (FmResultCode code = read_index_header(block, view.key_number, view.next, view.level, used); code != kFmOk) {
+    return code;
+  }
+  return walk_entries(block, layout, view.level, used,
+                      [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key) {
+                        view.keys.insert(view.keys.end(), key.begin(), key.end());
+                        view.blocks.push_back(child);
+                        view.slots.push_back(slot);
+                        view.serials.push_back(serial);
+                        ++view.count;
+                      });
 }
 
 }  // namespace filekeeper::vxkf

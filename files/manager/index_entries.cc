@@ -6,8 +6,9 @@ namespace {
 
 // The search value: the key, with the serial behind it when the key allows
 // duplicates.
-std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial) {
-  std::vector<uint8_t> value(key.begin(), key.end());
+std::span<const uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial) {
+  static std::vector<uint8_t> value;
+  value.assign(key.begin(), key.end());
   if (current_key().layout.duplicates) {
     for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(serial >> shift));
   }
@@ -30,6 +31,13 @@ FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uin
 
 uint32_t leaf_depth() { return current_key().path.depth - 1; }
 
+// The leaf being changed, kept from one change to the next so that its
+// entries' storage is reused.
+Found& scratch_found() {
+  static Found found;
+  return found;
+}
+
 }  // namespace
 
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
@@ -37,11 +45,11 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   duplicate_met = false;
   bool duplicates = current_key().layout.duplicates;
   if (duplicates) {
-    Found same;
-    if (FmResultCode code = descend(2, key, same); code != kFmOk) return code;
-    duplicate_met = same.result == kValueEqual;
+    uint8_t same = kValueAbove;
+    if (FmResultCode code = descend_result(2, key, same); code != kFmOk) return code;
+    duplicate_met = same == kValueEqual;
   }
-  Found found;
+  Found& found = scratch_found();
   if (FmResultCode code = descend(3, search_value(key, serial), found); code != kFmOk) return code;
   if (found.result == kValueEqual) return duplicates ? kDuplicateSerial : kDuplicateKey;
   count_update();
@@ -56,7 +64,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
 }
 
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial) {
-  Found found;
+  Found& found = scratch_found();
   if (FmResultCode code = find_exact(key, address, serial, found); code != kFmOk) return code;
   count_update();
   found.block.entries.erase(found.block.entries.begin() + found.position);
@@ -65,7 +73,7 @@ FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress addres
 
 FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old_address, uint32_t serial,
                                  RecordAddress new_address) {
-  Found found;
+  Found& found = scratch_found();
   if (FmResultCode code = find_exact(key, old_address, serial, found); code != kFmOk) return code;
   IndexEntry& entry = found.block.entries[found.position];
   entry.block = new_address.block;

@@ -40,9 +40,10 @@ IndexEntry entry_for(const IndexBlock& child, uint32_t number) {
   return entry;
 }
 
-bool underfull(const IndexBlock& block) {
-  uint32_t used = encoded_size(block) - vxkf::kIndexBlockHeader;
-  uint32_t largest_entry = (block.level == 0 ? 5 : 4) + (layout().duplicates ? 4 : 0) + layout().key_length +
+// Whether a block of `size` encoded bytes at `level` is underfull.
+bool underfull(uint32_t size, uint8_t level) {
+  uint32_t used = size - vxkf::kIndexBlockHeader;
+  uint32_t largest_entry = (level == 0 ? 5 : 4) + (layout().duplicates ? 4 : 0) + layout().key_length +
                            (layout().front_compressed ? 2 : 0);
   uint32_t limit = block_length() > largest_entry + 10 ? block_length() - largest_entry - 10 : 0;
   return 2 * used <= 0xFFFF && 2 * used <= limit;
@@ -98,33 +99,58 @@ Entries joined(const IndexBlock& left, const IndexBlock& right) {
   return all;
 }
 
+// The parent of a block being settled. Its entries are decoded only when one
+// of them has to change; finding the child and checking its separator work
+// on a copy of the parent's view.
 struct Parent {
   uint32_t depth = 0;
   uint32_t number = 0;
-  IndexBlock block;
   size_t child = 0;  // the entry of the block being settled
+  vxkf::IndexView view;
+  IndexBlock block;
+  bool decoded = false;
 };
 
-FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, Parent& parent) {
+// One parent per depth, reused: a settle only ever climbs, so the parent of
+// one depth is done with before another settle needs it.
+Parent& parent_at(uint32_t depth) {
+  static Parent parents[kMaxLevels];
+  return parents[depth];
+}
+
+IndexBlock& entries_of(Parent& parent) {
+  if (!parent.decoded) {
+    fill_index_block(parent.view, parent.block);
+    parent.decoded = true;
+  }
+  return parent.block;
+}
+
+FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, Parent*& loaded) {
+  Parent& parent = parent_at(depth - 1);
+  loaded = &parent;
   parent.depth = depth - 1;
   parent.number = current_key().path.blocks[depth - 1];
-  FmResultCode code = load_index(parent.number, static_cast<uint8_t>(child_level + 1), parent.block);
+  parent.decoded = false;
+  const vxkf::IndexView* view = nullptr;
+  FmResultCode code = load_index_view(parent.number, static_cast<uint8_t>(child_level + 1), view);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadParent;
   if (code != kFmOk) return code;
-  auto& entries = parent.block.entries;
-  auto it = std::find_if(entries.begin(), entries.end(), [&](const IndexEntry& e) { return e.block == child_number; });
-  if (it == entries.end()) return kParentEntryMissing;
-  parent.child = static_cast<size_t>(it - entries.begin());
+  parent.view = *view;
+  auto it = std::find(parent.view.blocks.begin(), parent.view.blocks.end(), child_number);
+  if (it == parent.view.blocks.end()) return kParentEntryMissing;
+  parent.child = static_cast<size_t>(it - parent.view.blocks.begin());
   return kFmOk;
 }
 
 // The neighbour through the parent: the right one for the parent's first
 // entry, else the left one. False when the parent has no other entry.
-FmResultCode load_neighbour(const Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, bool& exists) {
-  exists = parent.block.entries.size() >= 2;
+FmResultCode load_neighbour(Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, bool& exists) {
+  const auto& entries = entries_of(parent).entries;
+  exists = entries.size() >= 2;
   if (!exists) return kFmOk;
   index = parent.child == 0 ? 1 : parent.child - 1;
-  FmResultCode code = load_index(parent.block.entries[index].block, level, neighbour);
+  FmResultCode code = load_index(entries[index].block, level, neighbour);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadNeighbour;
   return code;
 }
@@ -134,15 +160,29 @@ FmResultCode load_neighbour(const Parent& parent, uint8_t level, size_t& index, 
 FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, const IndexBlock*>> children) {
   bool changed = false;
   for (auto [index, child] : children) {
-    IndexEntry& entry = parent.block.entries[index];
-    IndexEntry fresh = entry;
-    enter_child(*child, fresh);
-    if (fresh.key != entry.key || fresh.serial != entry.serial) {
-      entry = std::move(fresh);
-      changed = true;
+    // What enter_child would make of the entry, compared with what it is.
+    std::span<const uint8_t> key;
+    uint32_t serial = 0;
+    if (child->next == 0) {
+      static const std::vector<uint8_t> high(256, 0xFF);
+      key = std::span<const uint8_t>(high).first(layout().key_length);
+      serial = kSerialHigh;
+    } else if (!child->entries.empty()) {
+      key = child->entries.back().key;
+      serial = child->entries.back().serial;
+    } else {
+      continue;
     }
+    std::span<const uint8_t> now = parent.decoded ? std::span<const uint8_t>(parent.block.entries[index].key)
+                                                  : parent.view.key(static_cast<uint32_t>(index));
+    uint32_t now_serial = parent.decoded ? parent.block.entries[index].serial : parent.view.serials[index];
+    if (now_serial == serial && std::equal(now.begin(), now.end(), key.begin(), key.end())) continue;
+    IndexEntry& entry = entries_of(parent).entries[index];
+    entry.key.assign(key.begin(), key.end());
+    entry.serial = serial;
+    changed = true;
   }
-  return changed ? settle_block(parent.depth, parent.number, parent.block) : kFmOk;
+  return changed ? settle_block(parent.depth, parent.number, entries_of(parent)) : kFmOk;
 }
 
 FmResultCode new_root(uint32_t left_number, const IndexBlock& left, uint32_t right_number, const IndexBlock& right) {
@@ -184,12 +224,12 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
   if (FmResultCode code = store_index(right_number, right); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   if (depth == 0) return new_root(number, block, right_number, right);
-  Parent parent;
+  Parent* parent = nullptr;
   if (FmResultCode code = load_parent(depth, number, block.level, parent); code != kFmOk) return code;
-  auto& entries = parent.block.entries;
-  entries[parent.child] = entry_for(right, right_number);
-  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent.child), entry_for(block, number));
-  return settle_block(parent.depth, parent.number, parent.block);
+  auto& entries = entries_of(*parent).entries;
+  entries[parent->child] = entry_for(right, right_number);
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent->child), entry_for(block, number));
+  return settle_block(parent->depth, parent->number, parent->block);
 }
 
 // An overfull block gives entries to a neighbour that is less full; `moved`
@@ -213,7 +253,7 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
   if (!fits(new_left) || !fits(new_right)) return kFmOk;
   left = std::move(new_left);
   right = std::move(new_right);
-  uint32_t neighbour_number = parent.block.entries[index].block;
+  uint32_t neighbour_number = entries_of(parent).entries[index].block;
   if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   moved = true;
@@ -231,7 +271,7 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
     return reenter(parent, {{parent.child, &block}});
   }
-  uint32_t neighbour_number = parent.block.entries[index].block;
+  uint32_t neighbour_number = entries_of(parent).entries[index].block;
   bool block_is_left = index > parent.child;
   IndexBlock& left = block_is_left ? block : neighbour;
   IndexBlock& right = block_is_left ? neighbour : block;
@@ -243,7 +283,7 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     left.next = right.next;
     if (FmResultCode code = store_index(left_number, left); code != kFmOk) return code;
     if (FmResultCode code = give_back_block(right_number, true); code != kFmOk) return code;
-    auto& entries = parent.block.entries;
+    auto& entries = entries_of(parent).entries;
     size_t first = std::min(index, parent.child);
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first),
                   entries.begin() + static_cast<std::ptrdiff_t>(first + 2));
@@ -271,23 +311,24 @@ uint32_t encoded_size(const IndexBlock& block) {
 }
 
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
-  bool overfull = !fits(block);
+  uint32_t size = encoded_size(block);
+  bool overfull = size > block_length();
   if (depth == 0) {
     if (overfull) return split(depth, number, block);
     if (block.level > 0 && block.entries.empty()) return kRootTooShort;
     if (block.level > 0 && block.entries.size() == 1) return collapse_root(number, block);
     return store_index(number, block);
   }
-  Parent parent;
+  Parent* parent = nullptr;
   if (FmResultCode code = load_parent(depth, number, block.level, parent); code != kFmOk) return code;
   if (overfull) {
     bool moved = false;
-    if (FmResultCode code = move_to_neighbour(parent, number, block, moved); code != kFmOk || moved) return code;
+    if (FmResultCode code = move_to_neighbour(*parent, number, block, moved); code != kFmOk || moved) return code;
     return split(depth, number, block);
   }
-  if (underfull(block)) return rebalance(parent, number, block);
+  if (underfull(size, block.level)) return rebalance(*parent, number, block);
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
-  return reenter(parent, {{parent.child, &block}});
+  return reenter(*parent, {{parent->child, &block}});
 }
 
 }  // namespace filekeeper::indexed

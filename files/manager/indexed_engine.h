@@ -179,6 +179,8 @@ std::optional<KeyDescription> parse_key_description(std::span<const uint8_t> par
 // bytes) with an entry; padded comparison when the value is longer than
 // the key bytes compared.
 uint8_t compare_entry(const IndexEntry& entry, std::span<const uint8_t> value);
+// The same for a key and serial held elsewhere (a decoded view).
+uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<const uint8_t> value);
 
 struct Found {
   uint32_t leaf = 0;
@@ -191,6 +193,8 @@ struct Found {
 uint32_t search_block(const IndexBlock& block, uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // Walks from the current key's root to a leaf (relation mask 1, 2, 3, 4 or 6).
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found);
+// The comparison descend(mode) finds at the leaf, without copying the leaf.
+FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // The leaf entry after `found`'s, across right links; 0x0010 at the end.
 FmResultCode next_leaf_entry(Found& found);
 FmResultCode read_highest_key();
@@ -198,6 +202,12 @@ FmResultCode read_highest_key();
 // Reads an index block of the current key at `level`; 0x0998 when it is not one.
 FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block);
 FmResultCode store_index(uint32_t number, const IndexBlock& block);
+// The same block as a decoded view kept with it in the pool (decoded once,
+// dropped when its bytes change or leave the pool); valid only until the
+// pool is used again.
+FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view);
+// A view's entries into a decoded block, reusing the block's storage.
+void fill_index_block(const vxkf::IndexView& view, IndexBlock& block);
 std::vector<uint8_t> high_key(const IndexBlock& block, uint32_t& serial);
 
 // --- data_records.cc ---

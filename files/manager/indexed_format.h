@@ -184,6 +184,27 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
 FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
                                 IndexBlock& index);
 
+// An index block decoded for searching: the keys expanded to full length and
+// laid side by side, the pointers and serials in arrays of their own. Built
+// by the same reader as IndexBlock; nothing is encoded from it.
+struct IndexView {
+  uint8_t key_number = 0;
+  uint32_t next = 0;
+  uint8_t level = 0;
+  uint32_t count = 0;
+  IndexLayout layout;            // the layout it was decoded with
+  std::vector<uint8_t> keys;     // count * layout.key_length bytes
+  std::vector<uint32_t> blocks;  // record blocks of a leaf, child blocks above
+  std::vector<uint8_t> slots;
+  std::vector<uint32_t> serials;
+  std::span<const uint8_t> key(uint32_t i) const {
+    return std::span<const uint8_t>(keys).subspan(size_t{i} * layout.key_length, layout.key_length);
+  }
+};
+
+// The same checks and codes as decode_index_block.
+FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view);
+
 // One stored record: its slot, one serial per key that allows duplicates (in
 // key order) and the stored (possibly compressed) bytes.
 struct DataEntry {
