@@ -102,10 +102,14 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   file_state().pool_buffers = current_file().file->block_capacity;
   check(create_indexed_file() == kFmOk, "create file");
 
-  auto address_of = [](const std::string& prime, RecordAddress& address) {
+  // An OPEN keeps its position (the leaf found) and its current record from
+  // one READ to the next, as READ NEXT needs them: the loops do the same.
+  Found found;
+  vxkf::DataEntry entry;
+  std::vector<uint8_t> key(kPrimeLength);
+  auto address_of = [&](const std::string& prime, RecordAddress& address) {
     select_key(0);
-    Found found;
-    std::vector<uint8_t> key(prime.begin(), prime.end());
+    key.assign(prime.begin(), prime.end());
     if (descend(2, key, found) != kFmOk || found.result != kValueEqual) return false;
     address = {found.block.entries[found.position].block, found.block.entries[found.position].slot};
     return true;
@@ -123,7 +127,6 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   t.read = seconds([&] {
     for (uint32_t i : order) {
       RecordAddress address;
-      vxkf::DataEntry entry;
       uint32_t length = 0;
       check(address_of(prime_key(i), address) && locate_record(address, entry) == kFmOk &&
                 read_record_bytes(entry, area, length) == kFmOk,
@@ -132,12 +135,10 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   });
   t.scan = seconds([&] {
     select_key(0);
-    Found found;
     std::vector<uint8_t> lowest(kPrimeLength, 0);
     check(descend(2, lowest, found) == kFmOk, "scan start");
     uint32_t count = 0;
     do {
-      vxkf::DataEntry entry;
       uint32_t length = 0;
       const IndexEntry& leaf = found.block.entries[found.position];
       check(locate_record({leaf.block, leaf.slot}, entry) == kFmOk && read_record_bytes(entry, area, length) == kFmOk,

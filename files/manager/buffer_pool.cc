@@ -84,7 +84,8 @@ PoolUnit* from_file(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret
 struct PoolHeader {
   Link use_list;     // least recently used first
   Link free_list;
-  Link chains[kHashChains];
+  Link* chains;       // behind the units, in the same allocation
+  uint32_t chain_mask;
   uint32_t units;
   uint32_t chunks;
 };
@@ -300,7 +301,7 @@ void unlink_from_file(FmFile& file, PoolUnit& unit) {
 }
 
 PoolUnit* cached(const FmFile& file, uint32_t number) {
-  Link& chain = pool->chains[number % kHashChains];
+  Link& chain = pool->chains[number & pool->chain_mask];
   for (Link* l = chain.next; l != &chain; l = l->next) {
     PoolUnit* unit = from_hash(l);
     if (unit->owner == &file && unit->block_number == number) return unit;
@@ -344,7 +345,7 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
 
 void hash_in(PoolUnit& unit) {
   list_remove(unit.hash);
-  list_push_front(pool->chains[unit.block_number % kHashChains], unit.hash);
+  list_push_front(pool->chains[unit.block_number & pool->chain_mask], unit.hash);
   unit.state |= kUnitHashed;
 }
 
@@ -394,17 +395,24 @@ FmResultCode build_pool(uint32_t size) {
   // A full chunk has 128 units, the last one partial (65,488 bytes).
   uint32_t unit_count = full_chunks * units_for(kChunkSize) + remainder / kUnitSize;
   void* memory;
-  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + sizeof(PoolUnit) * unit_count, kOwnerBufferPool, &memory);
+  // At least 128 hash chains, more for a large pool, so that a lookup walks
+  // a few descriptors whatever the pool's size.
+  uint32_t chain_count = kHashChains;
+  while (chain_count < unit_count / 2) chain_count <<= 1;
+  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + sizeof(PoolUnit) * unit_count + sizeof(Link) * chain_count,
+                                          kOwnerBufferPool, &memory);
       code != kFmOk) {
     return code;
   }
   pool = new (memory) PoolHeader{};
   units = reinterpret_cast<PoolUnit*>(pool + 1);
+  pool->chains = reinterpret_cast<Link*>(units + unit_count);
+  pool->chain_mask = chain_count - 1;
   pool->units = unit_count;
   pool->chunks = chunk_count;
   list_init(pool->use_list);
   list_init(pool->free_list);
-  for (Link& chain : pool->chains) list_init(chain);
+  for (uint32_t c = 0; c < chain_count; ++c) list_init(pool->chains[c]);
   uint32_t next = 0;
   for (uint32_t c = 0; c < chunk_count; ++c) {
     uint32_t bytes = c < full_chunks ? kChunkSize : remainder;

@@ -16,7 +16,7 @@ inline constexpr uint32_t kDefaultPoolSize = 256000;
 inline constexpr uint32_t kMinimumPoolSize = 512;
 inline constexpr uint32_t kChunkSize = 65488;
 inline constexpr uint32_t kUnitSize = 512;
-inline constexpr uint32_t kHashChains = 128;
+inline constexpr uint32_t kHashChains = 128;  // the least; a large pool has more
 
 // FmFile flags that concern the pool.
 inline constexpr uint32_t kFileRecordNumbered = 0x0100;  // block numbers count blocks, not bytes

@@ -72,7 +72,8 @@ void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
     entry.slot = view.slots[i];
     entry.serial = view.serials[i];
     std::span<const uint8_t> key = view.key(i);
-    entry.key.assign(key.begin(), key.end());
+    if (entry.key.size() == key.size()) std::copy(key.begin(), key.end(), entry.key.begin());
+    else entry.key.assign(key.begin(), key.end());
   }
 }
 
