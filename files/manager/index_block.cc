@@ -1,5 +1,7 @@
 // Index blocks: one level of one key's B-tree.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "files/manager/byte_order.h"
 #include "files/manager/indexed_format.h"
@@ -33,9 +35,18 @@ std::vector<Key> full_keys(std::span<const IndexEntry> entries, const IndexLayou
 }
 
 uint32_t common_prefix(Key a, Key b) {
-  uint32_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-  return n;
+  size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  // Eight bytes at a time; the lowest differing byte of the little-endian
+  // words is the first differing byte of the keys.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return static_cast<uint32_t>(i + std::countr_zero(x ^ y) / 8);
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return static_cast<uint32_t>(i);
 }
 
 uint32_t without_trailing_pad(Key key, uint8_t pad) {
@@ -51,14 +62,13 @@ struct StoredPart {
   uint32_t stored = 0;
 };
 
-StoredPart stored_part(const Key* previous, Key key, const Key* next, const IndexLayout& layout) {
+// `shared` is the common prefix with the key before (0 for the first),
+// `with_next` the one with the key after (0 for the last).
+StoredPart stored_part(uint32_t shared, Key key, uint32_t with_next, const IndexLayout& layout) {
   if (!layout.front_compressed) return {0, layout.key_length};
   // Under front compression an entry shares its leading bytes with the one
   // before; trailing pad bytes are left out unless the next entry shares them.
-  uint32_t shared = previous != nullptr ? common_prefix(*previous, key) : 0;
-  uint32_t end = without_trailing_pad(key, layout.pad_char);
-  if (next != nullptr) end = std::max(end, common_prefix(key, *next));
-  end = std::max(end, shared);
+  uint32_t end = std::max({without_trailing_pad(key, layout.pad_char), with_next, shared});
   return {shared, end - shared};
 }
 
@@ -86,12 +96,12 @@ void for_each_stored_part(std::span<const IndexEntry> entries, const IndexLayout
   if (!direct) copies = full_keys(entries, layout, padded);
   auto key = [&](size_t i) { return direct ? Key(entries[i].key) : copies[i]; };
   size_t n = entries.size();
+  uint32_t shared = 0;
   for (size_t i = 0; i < n; ++i) {
     Key here = key(i);
-    Key previous, next;
-    if (i > 0) previous = key(i - 1);
-    if (i + 1 < n) next = key(i + 1);
-    each(i, here, stored_part(i > 0 ? &previous : nullptr, here, i + 1 < n ? &next : nullptr, layout));
+    uint32_t with_next = layout.front_compressed && i + 1 < n ? common_prefix(here, key(i + 1)) : 0;
+    each(i, here, stored_part(shared, here, with_next, layout));
+    shared = with_next;
   }
 }
 
