@@ -208,7 +208,7 @@ bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
 FmResultCode write_unit(PoolUnit& unit);
 
 void detach(PoolUnit& unit) {
-  delete unit.attachment;
+  if (unit.attachment != nullptr) unit.attachment->discard();
   unit.attachment = nullptr;
 }
 
@@ -624,7 +624,7 @@ BlockAttachment* block_attachment(const uint8_t* data) {
 void attach_to_block(const uint8_t* data, BlockAttachment* attachment) {
   PoolUnit* unit = unit_of(data);
   if (unit == nullptr) {
-    delete attachment;
+    attachment->discard();
     return;
   }
   detach(*unit);

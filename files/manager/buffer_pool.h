@@ -59,6 +59,9 @@ uint16_t valid_length(const uint8_t* data);
 // after another process changed the file never meet an old decoding.
 struct BlockAttachment {
   virtual ~BlockAttachment() = default;
+  // Called when the pool lets go of it; an attachment may keep itself for
+  // reuse instead of being deleted.
+  virtual void discard() { delete this; }
 };
 // The attachment of a block in use (read_block), or null.
 BlockAttachment* block_attachment(const uint8_t* data);

@@ -46,26 +46,39 @@ FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Blo
 
 FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicate_keys,
                                DataBlock& data) {
-  data = DataBlock{};
+  // The entries and their bytes are filled in place, so a block decoded
+  // again into the same DataBlock allocates nothing.
   uint32_t used = 0;
-  if (FmResultCode code = data_used_length(block, used); code != kFmOk) return code;
+  if (FmResultCode code = data_used_length(block, used); code != kFmOk) {
+    data = DataBlock{};
+    return code;
+  }
   data.on_free_chain = block[1] == kDataBlockOnChain;
   data.next = get_be32(block.data() + 2);
   uint32_t fixed = 2 + 4 * duplicate_keys + 2;
+  size_t count = 0;
+  FmResultCode code = kFmOk;
   for (uint32_t position = kDataBlockHeader; position < used;) {
-    if (position + fixed > used) return kDataEntryPastEnd;
+    if (position + fixed > used) {
+      code = kDataEntryPastEnd;
+      break;
+    }
     const uint8_t* p = block.data() + position;
-    DataEntry entry;
+    uint32_t stored = get_be16(p + 2 + 4 * duplicate_keys);
+    if (position + fixed + stored > used) {
+      code = kDataEntryPastEnd;
+      break;
+    }
+    if (count == data.entries.size()) data.entries.emplace_back();
+    DataEntry& entry = data.entries[count++];
     entry.slot = p[1];
-    p += 2;
-    for (uint32_t k = 0; k < duplicate_keys; ++k, p += 4) entry.serials.push_back(get_be32(p));
-    uint32_t stored = get_be16(p);
-    if (position + fixed + stored > used) return kDataEntryPastEnd;
-    entry.stored.assign(p + 2, p + 2 + stored);
-    data.entries.push_back(std::move(entry));
+    entry.serials.resize(duplicate_keys);
+    for (uint32_t k = 0; k < duplicate_keys; ++k) entry.serials[k] = get_be32(p + 2 + 4 * k);
+    entry.stored.assign(p + fixed, p + fixed + stored);
     position += fixed + stored;
   }
-  return kFmOk;
+  data.entries.resize(count);
+  return code;
 }
 
 FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,

@@ -25,12 +25,26 @@ uint32_t used_length(const vxkf::DataBlock& block) {
   return used;
 }
 
+void empty(vxkf::DataBlock& block) {
+  block.on_free_chain = false;
+  block.next = 0;
+  block.entries.clear();
+}
+
+// The data block being changed, kept from one change to the next so that
+// its entries' storage is reused.
+vxkf::DataBlock& scratch_block() {
+  static vxkf::DataBlock block;
+  return block;
+}
+
 FmResultCode load_data(uint32_t number, vxkf::DataBlock& block, bool& is_data) {
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
   std::span<const uint8_t> bytes(data, file_state().header.block_length);
   uint8_t type = vxkf::block_type(bytes);
   is_data = type == vxkf::kDataBlockType || type == vxkf::kDataBlockOnChain;
+  if (!is_data) empty(block);
   FmResultCode code = is_data ? vxkf::decode_data_block(bytes, file_state().duplicate_keys, block) : kFmOk;
   give_back(data);
   return code;
@@ -44,7 +58,7 @@ FmResultCode write_bytes(uint32_t number, const Block& bytes, uint32_t mode) {
 }
 
 FmResultCode store_data(uint32_t number, const vxkf::DataBlock& block, uint32_t mode) {
-  Block bytes;
+  static Block bytes;
   if (FmResultCode code = vxkf::encode_data_block(block, file_state().header.block_length, bytes); code != kFmOk) {
     return code;
   }
@@ -131,7 +145,7 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
   state.header_changed = true;
 
   if (preferred) {
-    vxkf::DataBlock block;
+    vxkf::DataBlock& block = scratch_block();
     bool is_data = false;
     FmResultCode code = load_data(preferred->block, block, is_data);
     if (code != kFmOk) return code;
@@ -148,7 +162,7 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
   uint32_t given_up = 0;
   for (;;) {
     uint32_t number = 0;
-    vxkf::DataBlock block;
+    vxkf::DataBlock& block = scratch_block();
     if (given_up < kChainTries && header.data_free_head != 0) {
       number = header.data_free_head;
       bool is_data = false;
@@ -157,6 +171,7 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
       if (!is_data || !block.on_free_chain) return kChainBlockNotData;
     } else {
       if (FmResultCode code = take_free_block(number); code != kFmOk) return code;
+      empty(block);
       block.on_free_chain = true;
       block.next = header.data_free_head;
       header.data_free_head = number;
@@ -214,7 +229,7 @@ FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry) {
 FmResultCode remove_record(RecordAddress address) {
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
-  vxkf::DataBlock block;
+  vxkf::DataBlock& block = scratch_block();
   bool is_data = false;
   if (FmResultCode code = load_data(address.block, block, is_data); code != kFmOk) return code;
   size_t at = slot_position(block, address.slot);

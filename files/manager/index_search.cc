@@ -19,9 +19,31 @@ uint32_t height() { return key_descriptor().height; }
 uint32_t root() { return key_descriptor().root; }
 
 // The decoded view of an index block, kept with the block in the pool.
+// Views the pool lets go of are kept (a bounded number) with their storage
+// for the next decoding.
 struct ViewAttachment final : BlockAttachment {
   vxkf::IndexView view;
+  void discard() override;
 };
+
+std::vector<std::unique_ptr<ViewAttachment>>& spare_views() {
+  static std::vector<std::unique_ptr<ViewAttachment>> spares;
+  return spares;
+}
+
+void ViewAttachment::discard() {
+  constexpr size_t kSpareViews = 64;
+  if (spare_views().size() < kSpareViews) spare_views().emplace_back(this);
+  else delete this;
+}
+
+std::unique_ptr<ViewAttachment> new_view() {
+  auto& spares = spare_views();
+  if (spares.empty()) return std::make_unique<ViewAttachment>();
+  std::unique_ptr<ViewAttachment> view = std::move(spares.back());
+  spares.pop_back();
+  return view;
+}
 
 bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
   return a.key_length == b.key_length && a.duplicates == b.duplicates && a.front_compressed == b.front_compressed &&
@@ -42,9 +64,10 @@ FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
       give_back(data);
       return kBadPathBlock;
     }
-    auto fresh = std::make_unique<ViewAttachment>();
+    std::unique_ptr<ViewAttachment> fresh = new_view();
     if (FmResultCode code = vxkf::decode_index_view(bytes, layout, fresh->view); code != kFmOk) {
       give_back(data);
+      fresh.release()->discard();
       return code;
     }
     attached = fresh.get();
