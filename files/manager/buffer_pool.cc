@@ -631,6 +631,14 @@ void attach_to_block(const uint8_t* data, BlockAttachment* attachment) {
   unit->attachment = attachment;
 }
 
+BlockAttachment* take_attachment(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) return nullptr;
+  BlockAttachment* attachment = unit->attachment;
+  unit->attachment = nullptr;
+  return attachment;
+}
+
 bool block_cached(uint32_t number) { return pool != nullptr && cached(current(), number) != nullptr; }
 
 uint32_t unit_index_of(const uint8_t* data) {

@@ -67,6 +67,9 @@ struct BlockAttachment {
 BlockAttachment* block_attachment(const uint8_t* data);
 // Gives a block in use its attachment (the pool owns it from then on).
 void attach_to_block(const uint8_t* data, BlockAttachment* attachment);
+// Takes a block's attachment back from the pool (the caller owns it), for
+// one that changes the bytes and its decoding together.
+BlockAttachment* take_attachment(const uint8_t* data);
 
 // For tests and diagnosis: whether the current file's block is cached, and
 // the unit index of a block's data within its chunk.

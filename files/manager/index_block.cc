@@ -76,6 +76,25 @@ uint32_t entry_size(const StoredPart& part, const IndexLayout& layout, uint8_t l
   return pointer_size(layout, level) + (layout.front_compressed ? 2 : 0) + part.stored;
 }
 
+// Writes one entry at `p` in the encoder's form; answers its size.
+uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_t child, uint8_t slot,
+                   uint32_t serial, Key key, const StoredPart& part) {
+  uint8_t* start = p;
+  put_be32(p, child);
+  p += 4;
+  if (level == 0) *p++ = slot;
+  if (layout.duplicates) {
+    put_be32(p, serial);
+    p += 4;
+  }
+  if (layout.front_compressed) {
+    *p++ = static_cast<uint8_t>(part.shared);
+    *p++ = static_cast<uint8_t>(part.stored);
+  }
+  std::copy_n(key.begin() + part.shared, part.stored, p);
+  return static_cast<uint32_t>(p - start) + part.stored;
+}
+
 }  // namespace
 
 namespace {
@@ -135,20 +154,7 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
       fits = false;
       return;
     }
-    uint8_t* p = out.data() + position;
-    put_be32(p, entry.block);
-    p += 4;
-    if (index.level == 0) *p++ = entry.slot;
-    if (layout.duplicates) {
-      put_be32(p, entry.serial);
-      p += 4;
-    }
-    if (layout.front_compressed) {
-      *p++ = static_cast<uint8_t>(part.shared);
-      *p++ = static_cast<uint8_t>(part.stored);
-    }
-    std::copy_n(key.begin() + part.shared, part.stored, p);
-    position += size;
+    position += put_entry(out.data() + position, layout, index.level, entry.block, entry.slot, entry.serial, key, part);
   });
   if (!fits) return kIndexEntryDoesNotFit;
   put_be16(out.data() + 6, position);
@@ -195,7 +201,8 @@ FmResultCode walk_entries(std::span<const uint8_t> block, const IndexLayout& lay
       key_part += stored;
     }
     first = false;
-    sink(child, slot, serial, std::span<const uint8_t>(key, key_length));
+    StoredPart part = layout.front_compressed ? StoredPart{p[-2], p[-1]} : StoredPart{0, key_length};
+    sink(child, slot, serial, std::span<const uint8_t>(key, key_length), position, part);
     position += pointer + key_part;
   }
   return kFmOk;
@@ -223,7 +230,8 @@ FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayou
   size_t count = 0;
   if (code == kFmOk) {
     code = walk_entries(block, layout, index.level, used,
-                        [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key) {
+                        [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t,
+                            const StoredPart&) {
                           if (count == index.entries.size()) index.entries.emplace_back();
                           IndexEntry& entry = index.entries[count++];
                           entry.block = child;
@@ -241,22 +249,204 @@ FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayou
 FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view) {
   view.layout = layout;
   view.count = 0;
+  view.used = 0;
+  view.canonical = false;
   view.keys.clear();
   view.blocks.clear();
   view.slots.clear();
   view.serials.clear();
+  view.offsets.clear();
   uint32_t used = 0;
   if (FmResultCode code = read_index_header(block, view.key_number, view.next, view.level, used); code != kFmOk) {
     return code;
   }
-  return walk_entries(block, layout, view.level, used,
-                      [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key) {
-                        view.keys.insert(view.keys.end(), key.begin(), key.end());
-                        view.blocks.push_back(child);
-                        view.slots.push_back(slot);
-                        view.serials.push_back(serial);
-                        ++view.count;
-                      });
+  // Whether the bytes are the encoder's own form, which the in-place
+  // changes below keep: each entry stores exactly the part stored_part
+  // gives, byte 8 and everything past the used length are zero.
+  bool canonical = block[8] == 0;
+  StoredPart previous_part;
+  FmResultCode code =
+      walk_entries(block, layout, view.level, used,
+                   [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t position,
+                       const StoredPart& part) {
+                     if (layout.front_compressed && canonical) {
+                       uint32_t shared = view.count == 0 ? 0 : common_prefix(view.key(view.count - 1), key);
+                       if (part.shared != shared) canonical = false;
+                       if (view.count > 0) {
+                         StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), shared, layout);
+                         if (expected.stored != previous_part.stored) canonical = false;
+                       }
+                     }
+                     previous_part = part;
+                     view.keys.insert(view.keys.end(), key.begin(), key.end());
+                     view.blocks.push_back(child);
+                     view.slots.push_back(slot);
+                     view.serials.push_back(serial);
+                     view.offsets.push_back(static_cast<uint16_t>(position));
+                     ++view.count;
+                   });
+  if (code != kFmOk) return code;
+  if (layout.front_compressed && canonical && view.count > 0) {
+    StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), 0, layout);
+    if (expected.stored != previous_part.stored) canonical = false;
+  }
+  if (canonical) canonical = std::all_of(block.begin() + used, block.end(), [](uint8_t byte) { return byte == 0; });
+  view.used = used;
+  view.canonical = canonical;
+  return kFmOk;
+}
+
+namespace {
+
+// One entry of a window of entries being re-encoded.
+struct WindowEntry {
+  uint32_t child = 0;
+  uint8_t slot = 0;
+  uint32_t serial = 0;
+  Key key;
+};
+
+// The window [first, first + old_count) of a view's entries replaced by
+// `entries`: their encoding (between the view's entries around the window)
+// into `out`, their sizes, and the used length that results.
+struct Window {
+  uint32_t first = 0;
+  uint32_t old_count = 0;
+  uint32_t old_begin = 0;  // byte range of the replaced entries
+  uint32_t old_end = 0;
+  uint8_t out[3 * (13 + 256)];
+  uint32_t sizes[3] = {};
+  uint32_t length = 0;
+  uint32_t new_used = 0;
+};
+
+uint32_t offset_of(const IndexView& view, uint32_t i) { return i < view.count ? view.offsets[i] : view.used; }
+
+void encode_window(const IndexView& view, uint32_t first, uint32_t old_count, std::span<const WindowEntry> entries,
+                   Window& window) {
+  const IndexLayout& layout = view.layout;
+  window.first = first;
+  window.old_count = old_count;
+  window.old_begin = offset_of(view, first);
+  window.old_end = offset_of(view, first + old_count);
+  uint32_t after = first + old_count;
+  uint32_t shared = layout.front_compressed && first > 0 && !entries.empty()
+                        ? common_prefix(view.key(first - 1), entries[0].key)
+                        : 0;
+  window.length = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Key key = entries[i].key;
+    uint32_t with_next = 0;
+    if (layout.front_compressed) {
+      if (i + 1 < entries.size()) with_next = common_prefix(key, entries[i + 1].key);
+      else if (after < view.count) with_next = common_prefix(key, view.key(after));
+    }
+    StoredPart part = stored_part(shared, key, with_next, layout);
+    window.sizes[i] = put_entry(window.out + window.length, layout, view.level, entries[i].child, entries[i].slot,
+                                entries[i].serial, key, part);
+    window.length += window.sizes[i];
+    shared = with_next;
+  }
+  window.new_used = view.used - (window.old_end - window.old_begin) + window.length;
+}
+
+WindowEntry entry_at(const IndexView& view, uint32_t i) {
+  return {view.blocks[i], view.slots[i], view.serials[i], view.key(i)};
+}
+
+// Puts the window's bytes into the block and its entries' offsets into the
+// view, whose entry arrays already hold the new entries.
+void apply_window(std::span<uint8_t> block, IndexView& view, const Window& window, uint32_t new_count) {
+  uint8_t* data = block.data();
+  uint32_t tail = view.used - window.old_end;
+  std::memmove(data + window.old_begin + window.length, data + window.old_end, tail);
+  std::memcpy(data + window.old_begin, window.out, window.length);
+  if (window.new_used < view.used) std::memset(data + window.new_used, 0, view.used - window.new_used);
+  put_be16(data + 6, window.new_used);
+  int32_t delta = static_cast<int32_t>(window.new_used) - static_cast<int32_t>(view.used);
+  uint32_t new_window = new_count;  // entries the window holds now
+  uint32_t position = window.old_begin;
+  for (uint32_t i = 0; i < new_window; ++i) {
+    view.offsets[window.first + i] = static_cast<uint16_t>(position);
+    position += window.sizes[i];
+  }
+  for (uint32_t i = window.first + new_window; i < view.count; ++i) {
+    view.offsets[i] = static_cast<uint16_t>(view.offsets[i] + delta);
+  }
+  view.used = window.new_used;
+}
+
+// The window around an insertion at `position`: the entry before, the new
+// one and the entry after.
+void insertion_window(const IndexView& view, uint32_t position, const WindowEntry& added, Window& window) {
+  WindowEntry entries[3];
+  size_t n = 0;
+  uint32_t first = position > 0 ? position - 1 : position;
+  if (position > 0) entries[n++] = entry_at(view, position - 1);
+  entries[n++] = added;
+  if (position < view.count) entries[n++] = entry_at(view, position);
+  encode_window(view, first, position - first + (position < view.count ? 1 : 0), std::span(entries, n), window);
+}
+
+// The window around a removal at `position`: the entries before and after.
+void removal_window(const IndexView& view, uint32_t position, Window& window) {
+  WindowEntry entries[2];
+  size_t n = 0;
+  uint32_t first = position > 0 ? position - 1 : position;
+  if (position > 0) entries[n++] = entry_at(view, position - 1);
+  if (position + 1 < view.count) entries[n++] = entry_at(view, position + 1);
+  uint32_t last = std::min(position + 1, view.count - 1);
+  encode_window(view, first, last - first + 1, std::span(entries, n), window);
+}
+
+}  // namespace
+
+uint32_t used_after_insert(const IndexView& view, uint32_t position, std::span<const uint8_t> key) {
+  Window window;
+  insertion_window(view, position, {0, 0, 0, key}, window);
+  return window.new_used;
+}
+
+uint32_t used_after_remove(const IndexView& view, uint32_t position) {
+  Window window;
+  removal_window(view, position, window);
+  return window.new_used;
+}
+
+void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                     uint32_t serial, std::span<const uint8_t> key) {
+  Window window;
+  insertion_window(view, position, {child, slot, serial, key}, window);
+  uint32_t length = view.layout.key_length;
+  view.keys.insert(view.keys.begin() + size_t{position} * length, key.begin(), key.end());
+  view.blocks.insert(view.blocks.begin() + position, child);
+  view.slots.insert(view.slots.begin() + position, slot);
+  view.serials.insert(view.serials.begin() + position, serial);
+  view.offsets.insert(view.offsets.begin() + position, 0);
+  ++view.count;
+  apply_window(block, view, window, window.old_count + 1);
+}
+
+void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position) {
+  Window window;
+  removal_window(view, position, window);
+  uint32_t length = view.layout.key_length;
+  auto key_begin = view.keys.begin() + size_t{position} * length;
+  view.keys.erase(key_begin, key_begin + length);
+  view.blocks.erase(view.blocks.begin() + position);
+  view.slots.erase(view.slots.begin() + position);
+  view.serials.erase(view.serials.begin() + position);
+  view.offsets.erase(view.offsets.begin() + position);
+  --view.count;
+  apply_window(block, view, window, window.old_count - 1);
+}
+
+void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot) {
+  uint8_t* p = block.data() + view.offsets[position];
+  put_be32(p, child);
+  if (view.level == 0) p[4] = slot;
+  view.blocks[position] = child;
+  view.slots[position] = slot;
 }
 
 }  // namespace filekeeper::vxkf

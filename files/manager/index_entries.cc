@@ -1,4 +1,11 @@
 // Adding, removing and re-addressing one leaf entry of the current key.
+//
+// A change that settles quietly (the leaf neither overflows nor falls
+// underfull, and its parent's separator stays) is made directly in the
+// leaf's bytes and its view; any other goes through the decoded leaf and
+// settle_block. Both write the same bytes.
+#include <algorithm>
+
 #include "files/manager/indexed_engine.h"
 
 namespace filekeeper::indexed {
@@ -20,15 +27,6 @@ void count_update() {
   file_state().header_changed = true;
 }
 
-// The leaf entry of exactly this key, serial and record.
-FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found) {
-  if (FmResultCode code = descend(2, search_value(key, serial), found); code != kFmOk) return code;
-  if (found.result != kValueEqual || found.position >= found.block.entries.size()) return kEntryToRemoveMissing;
-  const IndexEntry& entry = found.block.entries[found.position];
-  if (entry.block != address.block || entry.slot != address.slot) return kEntryToRemoveMissing;
-  return kFmOk;
-}
-
 uint32_t leaf_depth() { return current_key().path.depth - 1; }
 
 // The leaf being changed, kept from one change to the next so that its
@@ -37,6 +35,49 @@ Found& scratch_found() {
   static Found found;
   return found;
 }
+
+// The leaf entry of exactly this key, serial and record; `found.block` is
+// not filled.
+FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found) {
+  if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) return code;
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  if (found.result != kValueEqual || found.position >= view->count) return kEntryToRemoveMissing;
+  if (view->blocks[found.position] != address.block || view->slots[found.position] != address.slot) {
+    return kEntryToRemoveMissing;
+  }
+  return kFmOk;
+}
+
+// The leaf's last entry after a change, copied out of the view (which the
+// parent's reading may take away).
+struct LastEntry {
+  uint8_t key[256];
+  uint32_t length = 0;
+  uint32_t serial = 0;
+  void take(std::span<const uint8_t> from, uint32_t from_serial) {
+    std::copy(from.begin(), from.end(), key);
+    length = static_cast<uint32_t>(from.size());
+    serial = from_serial;
+  }
+};
+
+// Makes a planned change of the leaf `found.leaf` in place when it settles
+// quietly; `done` false leaves it to the general way.
+FmResultCode change_quietly(const Found& found, uint32_t size, uint32_t next, const LastEntry& last,
+                            const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change, bool& done) {
+  done = false;
+  bool quiet = false;
+  if (FmResultCode code = settles_quietly(leaf_depth(), found.leaf, size, next,
+                                          std::span<const uint8_t>(last.key, last.length), last.serial, quiet);
+      code != kFmOk || !quiet) {
+    return code;
+  }
+  return change_index_in_place(found.leaf, change, done);
+}
+
+// The decoded leaf for the general way.
+FmResultCode decoded_leaf(Found& found) { return load_index(found.leaf, 0, found.block); }
 
 }  // namespace
 
@@ -50,16 +91,32 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     duplicate_met = same == kValueEqual;
   }
   Found& found = scratch_found();
-  if (FmResultCode code = descend(3, search_value(key, serial), found); code != kFmOk) return code;
+  if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
   if (found.result == kValueEqual) return duplicates ? kDuplicateSerial : kDuplicateKey;
   count_update();
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  uint32_t position = found.position;
+  if (view->canonical && key.size() == current_key().layout.key_length) {
+    LastEntry last;
+    if (position == view->count) last.take(key, serial);
+    else last.take(view->key(view->count - 1), view->serials[view->count - 1]);
+    bool done = false;
+    auto add = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
+      vxkf::insert_in_place(bytes, leaf, position, address.block, address.slot, serial, key);
+    };
+    FmResultCode code =
+        change_quietly(found, vxkf::used_after_insert(*view, position, key), view->next, last, add, done);
+    if (code != kFmOk || done) return code;
+  }
+  if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
   IndexEntry entry;
   entry.block = address.block;
   entry.slot = address.slot;
   entry.serial = serial;
   entry.key.assign(key.begin(), key.end());
   auto& entries = found.block.entries;
-  entries.insert(entries.begin() + found.position, std::move(entry));
+  entries.insert(entries.begin() + position, std::move(entry));
   return settle_block(leaf_depth(), found.leaf, found.block);
 }
 
@@ -67,7 +124,23 @@ FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress addres
   Found& found = scratch_found();
   if (FmResultCode code = find_exact(key, address, serial, found); code != kFmOk) return code;
   count_update();
-  found.block.entries.erase(found.block.entries.begin() + found.position);
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  uint32_t position = found.position;
+  if (view->canonical) {
+    LastEntry last;
+    uint32_t remaining = view->count - 1;
+    if (remaining > 0) {
+      uint32_t at = position == remaining ? remaining - 1 : remaining;
+      last.take(view->key(at), view->serials[at]);
+    }
+    bool done = false;
+    auto remove = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) { vxkf::remove_in_place(bytes, leaf, position); };
+    FmResultCode code = change_quietly(found, vxkf::used_after_remove(*view, position), view->next, last, remove, done);
+    if (code != kFmOk || done) return code;
+  }
+  if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
+  found.block.entries.erase(found.block.entries.begin() + position);
   return settle_block(leaf_depth(), found.leaf, found.block);
 }
 
@@ -75,10 +148,19 @@ FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old
                                  RecordAddress new_address) {
   Found& found = scratch_found();
   if (FmResultCode code = find_exact(key, old_address, serial, found); code != kFmOk) return code;
-  IndexEntry& entry = found.block.entries[found.position];
-  entry.block = new_address.block;
-  entry.slot = new_address.slot;
-  if (FmResultCode code = store_index(found.leaf, found.block); code != kFmOk) return code;
+  uint32_t position = found.position;
+  bool done = false;
+  auto repoint = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
+    vxkf::repoint_in_place(bytes, leaf, position, new_address.block, new_address.slot);
+  };
+  if (FmResultCode code = change_index_in_place(found.leaf, repoint, done); code != kFmOk) return code;
+  if (!done) {
+    if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
+    IndexEntry& entry = found.block.entries[position];
+    entry.block = new_address.block;
+    entry.slot = new_address.slot;
+    if (FmResultCode code = store_index(found.leaf, found.block); code != kFmOk) return code;
+  }
   count_update();
   return kFmOk;
 }

@@ -2,6 +2,7 @@
 // through the codec, the search inside one block, the descent from the root
 // to a leaf, the step to the next leaf and the prime key's highest key.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "files/manager/buffer_pool.h"
@@ -50,32 +51,37 @@ bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
          a.pad_char == b.pad_char;
 }
 
-// The view of index block `number`, decoded once and then kept until the
-// block's bytes change or leave the pool. The view stays valid only until
-// the pool is used again.
-FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
-  uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+// The view of a block in use (`data`), decoded and attached when it has
+// none; the block stays in use.
+FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
   const vxkf::IndexLayout& layout = current_key().layout;
   auto* attached = dynamic_cast<ViewAttachment*>(block_attachment(data));
   if (attached == nullptr || !same_layout(attached->view.layout, layout)) {
     std::span<const uint8_t> bytes(data, file_state().header.block_length);
-    if (vxkf::block_type(bytes) != vxkf::kIndexBlockType) {
-      give_back(data);
-      return kBadPathBlock;
-    }
+    if (vxkf::block_type(bytes) != vxkf::kIndexBlockType) return kBadPathBlock;
     std::unique_ptr<ViewAttachment> fresh = new_view();
     if (FmResultCode code = vxkf::decode_index_view(bytes, layout, fresh->view); code != kFmOk) {
-      give_back(data);
       fresh.release()->discard();
       return code;
     }
     attached = fresh.get();
     attach_to_block(data, fresh.release());
   }
-  give_back(data);
-  view = &attached->view;
+  result = attached;
   return kFmOk;
+}
+
+// The view of index block `number`, decoded once and then kept until the
+// block's bytes change or leave the pool. The view stays valid only until
+// the pool is used again.
+FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+  ViewAttachment* attached = nullptr;
+  FmResultCode code = view_of(data, attached);
+  give_back(data);
+  if (code == kFmOk) view = &attached->view;
+  return code;
 }
 
 bool view_fits(const vxkf::IndexView& view, uint8_t level) {
@@ -153,6 +159,35 @@ FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block) {
   if (FmResultCode code = read_view(number, view); code != kFmOk) return code;
   fill_index_block(*view, block);
   return view_fits(*view, level) ? kFmOk : kBadPathBlock;
+}
+
+FmResultCode change_index_in_place(uint32_t number, const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change,
+                                   bool& done) {
+  done = false;
+  // Only a block still in the pool: its bytes are the ones the change was
+  // planned on.
+  if (!block_cached(number)) return kFmOk;
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+  ViewAttachment* attached = nullptr;
+  if (view_of(data, attached) != kFmOk || !attached->view.canonical) {
+    give_back(data);
+    return kFmOk;
+  }
+  take_attachment(data);
+  change(std::span<uint8_t>(data, file_state().header.block_length), attached->view);
+  done = true;
+  FmResultCode code = give_back_modified(data, index_write_mode());
+  // The view still describes the bytes: it goes back with them while they
+  // stay in the pool.
+  uint8_t* again = nullptr;
+  if (block_cached(number) && read_block(number, again) == kFmOk) {
+    attach_to_block(again, attached);
+    give_back(again);
+  } else {
+    attached->discard();
+  }
+  return code;
 }
 
 FmResultCode store_index(uint32_t number, const IndexBlock& block) {
@@ -256,6 +291,10 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
 
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {
   return walk_down(mode, value, found, true);
+}
+
+FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found) {
+  return walk_down(mode, value, found, mode == kMaskLess || mode == kMaskLessOrEqual);
 }
 
 FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {

@@ -310,6 +310,32 @@ uint32_t encoded_size(const IndexBlock& block) {
   return vxkf::index_range_size(block.entries, layout(), block.level);
 }
 
+FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uint32_t next,
+                             std::span<const uint8_t> last, uint32_t serial, bool& quiet) {
+  quiet = false;
+  if (size > block_length()) return kFmOk;
+  if (depth == 0) {
+    quiet = true;  // a leaf root is only written
+    return kFmOk;
+  }
+  Parent* parent = nullptr;
+  if (FmResultCode code = load_parent(depth, number, 0, parent); code != kFmOk) return code;
+  if (underfull(size, 0)) return kFmOk;
+  // The separator reenter would give the leaf, against the one it has.
+  std::span<const uint8_t> key = last;
+  if (next == 0) {
+    static const std::vector<uint8_t> high(256, 0xFF);
+    key = std::span<const uint8_t>(high).first(layout().key_length);
+    serial = kSerialHigh;
+  } else if (last.empty()) {
+    quiet = true;  // an emptied leaf keeps its entry as it is
+    return kFmOk;
+  }
+  std::span<const uint8_t> now = parent->view.key(static_cast<uint32_t>(parent->child));
+  quiet = parent->view.serials[parent->child] == serial && std::equal(now.begin(), now.end(), key.begin(), key.end());
+  return kFmOk;
+}
+
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
   uint32_t size = encoded_size(block);
   bool overfull = size > block_length();

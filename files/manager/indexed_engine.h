@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -193,6 +194,9 @@ struct Found {
 uint32_t search_block(const IndexBlock& block, uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // Walks from the current key's root to a leaf (relation mask 1, 2, 3, 4 or 6).
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found);
+// descend without copying the leaf: `found.block` is left as it was
+// (relations 1, 2 and 3).
+FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found);
 // The comparison descend(mode) finds at the leaf, without copying the leaf.
 FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // The leaf entry after `found`'s, across right links; 0x0010 at the end.
@@ -208,6 +212,13 @@ FmResultCode store_index(uint32_t number, const IndexBlock& block);
 FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view);
 // A view's entries into a decoded block, reusing the block's storage.
 void fill_index_block(const vxkf::IndexView& view, IndexBlock& block);
+// Changes an index block still in the pool directly in its bytes and its
+// view (whose bytes are the encoder's own form), then gives it back written
+// under the index write policy. `done` stays false, and nothing changes,
+// when the block left the pool or is not in that form.
+FmResultCode change_index_in_place(uint32_t number,
+                                   const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change,
+                                   bool& done);
 std::vector<uint8_t> high_key(const IndexBlock& block, uint32_t& serial);
 
 // --- data_records.cc ---
@@ -251,6 +262,13 @@ FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old
 // fixing the parents as needed.
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block);
 uint32_t encoded_size(const IndexBlock& block);
+// Whether settle_block, for a leaf at path level `depth` that would have
+// `size` encoded bytes, right link `next` and last entry (`last`, `serial`;
+// an empty `last` for a leaf left empty), would do nothing but write it:
+// it fits, is not underfull below the root, and its parent's separator
+// stays. A fault settle_block would answer is answered the same.
+FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uint32_t next,
+                             std::span<const uint8_t> last, uint32_t serial, bool& quiet);
 
 // --- indexed_locks.cc: sharing an indexed file between processes ---
 inline constexpr FmResultCode kHeaderWentBack = 0x1B98;

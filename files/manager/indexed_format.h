@@ -197,6 +197,9 @@ struct IndexView {
   std::vector<uint32_t> blocks;  // record blocks of a leaf, child blocks above
   std::vector<uint8_t> slots;
   std::vector<uint32_t> serials;
+  std::vector<uint16_t> offsets;  // where each entry starts in the block
+  uint32_t used = 0;              // the block's used length
+  bool canonical = false;         // the bytes are the encoder's own form
   std::span<const uint8_t> key(uint32_t i) const {
     return std::span<const uint8_t>(keys).subspan(size_t{i} * layout.key_length, layout.key_length);
   }
@@ -204,6 +207,18 @@ struct IndexView {
 
 // The same checks and codes as decode_index_block.
 FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view);
+
+// One entry added, removed or re-pointed directly in the bytes of a block
+// whose view is canonical, the view changed with them. The bytes come out
+// as encode_index_block would write the changed entry list: only the
+// entries beside the change are encoded again, the rest move as they are.
+// The caller checks first (used_after_*) that the result fits the block.
+uint32_t used_after_insert(const IndexView& view, uint32_t position, std::span<const uint8_t> key);
+uint32_t used_after_remove(const IndexView& view, uint32_t position);
+void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                     uint32_t serial, std::span<const uint8_t> key);
+void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);
+void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot);
 
 // One stored record: its slot, one serial per key that allows duplicates (in
 // key order) and the stored (possibly compressed) bytes.
