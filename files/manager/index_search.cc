@@ -94,7 +94,22 @@ void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
   block.key_number = view.key_number;
   block.next = view.next;
   block.level = view.level;
-  block.entries.resize(view.count);
+  // Keys of entries a shorter block does not need wait for a longer one, so
+  // that a block filled again and again stops allocating.
+  static std::vector<std::vector<uint8_t>> spare_keys;
+  auto& entries = block.entries;
+  while (entries.size() > view.count) {
+    if (spare_keys.size() < 4096) spare_keys.push_back(std::move(entries.back().key));
+    entries.pop_back();
+  }
+  entries.reserve(view.count);
+  while (entries.size() < view.count) {
+    entries.emplace_back();
+    if (!spare_keys.empty()) {
+      entries.back().key = std::move(spare_keys.back());
+      spare_keys.pop_back();
+    }
+  }
   for (uint32_t i = 0; i < view.count; ++i) {
     IndexEntry& entry = block.entries[i];
     entry.block = view.blocks[i];

@@ -93,10 +93,25 @@ void deal(Entries all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
                        std::make_move_iterator(all.end()));
 }
 
-Entries joined(const IndexBlock& left, const IndexBlock& right) {
-  Entries all = left.entries;
-  all.insert(all.end(), right.entries.begin(), right.entries.end());
+// The entries of two neighbours in one list, moved out of them; deal puts
+// them back.
+Entries take_joined(IndexBlock& left, IndexBlock& right) {
+  Entries all = std::move(left.entries);
+  all.insert(all.end(), std::make_move_iterator(right.entries.begin()), std::make_move_iterator(right.entries.end()));
+  left.entries.clear();
+  right.entries.clear();
   return all;
+}
+
+// Whether both blocks fit when `all` is dealt with `keep` entries left.
+bool both_fit(const Entries& all, size_t keep, uint8_t level) {
+  return range_size(all, 0, keep, level) <= block_length() && range_size(all, keep, all.size(), level) <= block_length();
+}
+
+// The neighbour loaded at a depth, reused like the parents.
+IndexBlock& neighbour_at(uint32_t depth) {
+  static IndexBlock neighbours[kMaxLevels];
+  return neighbours[depth];
 }
 
 // The parent of a block being settled. Its entries are decoded only when one
@@ -237,7 +252,7 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
 FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& block, bool& moved) {
   moved = false;
   size_t index = 0;
-  IndexBlock neighbour;
+  IndexBlock& neighbour = neighbour_at(parent.depth);
   bool exists = false;
   if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk || !exists) {
     return code;
@@ -246,13 +261,14 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
   bool block_is_left = index > parent.child;
   IndexBlock& left = block_is_left ? block : neighbour;
   IndexBlock& right = block_is_left ? neighbour : block;
-  IndexBlock new_left = left, new_right = right;
-  Entries all = joined(left, right);
+  size_t left_had = left.entries.size();
+  Entries all = take_joined(left, right);
   size_t keep = left_count(all, block_is_left, true, block.level);
-  deal(std::move(all), keep, new_left, new_right);
-  if (!fits(new_left) || !fits(new_right)) return kFmOk;
-  left = std::move(new_left);
-  right = std::move(new_right);
+  if (!both_fit(all, keep, block.level)) {
+    deal(std::move(all), left_had, left, right);  // as they were
+    return kFmOk;
+  }
+  deal(std::move(all), keep, left, right);
   uint32_t neighbour_number = entries_of(parent).entries[index].block;
   if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
@@ -264,7 +280,7 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
 // otherwise the fuller of the two gives the other entries.
 FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   size_t index = 0;
-  IndexBlock neighbour;
+  IndexBlock& neighbour = neighbour_at(parent.depth);
   bool exists = false;
   if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk) return code;
   if (!exists) {
@@ -277,7 +293,8 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   IndexBlock& right = block_is_left ? neighbour : block;
   uint32_t left_number = block_is_left ? number : neighbour_number;
   uint32_t right_number = block_is_left ? neighbour_number : number;
-  Entries all = joined(left, right);
+  size_t left_had = left.entries.size();
+  Entries all = take_joined(left, right);
   if (range_size(all, 0, all.size(), block.level) <= block_length()) {
     left.entries = std::move(all);
     left.next = right.next;
@@ -290,15 +307,15 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(first), entry_for(left, left_number));
     return settle_block(parent.depth, parent.number, parent.block);
   }
-  bool left_gives = encoded_size(left) > encoded_size(right);
+  bool left_gives = range_size(all, 0, left_had, block.level) > range_size(all, left_had, all.size(), block.level);
   size_t keep = left_count(all, left_gives, false, block.level);
-  if (keep != left.entries.size()) {
-    IndexBlock new_left = left, new_right = right;
-    deal(std::move(all), keep, new_left, new_right);
-    if (!fits(new_left) || !fits(new_right)) return kMoveOverflows;
-    left = std::move(new_left);
-    right = std::move(new_right);
+  if (keep != left_had) {
+    bool fit = both_fit(all, keep, block.level);
+    deal(std::move(all), fit ? keep : left_had, left, right);
+    if (!fit) return kMoveOverflows;
     if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
+  } else {
+    deal(std::move(all), left_had, left, right);
   }
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
