@@ -136,6 +136,33 @@ uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout
   return size;
 }
 
+IndexRangeSizes::IndexRangeSizes(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level)
+    : entries_(entries), layout_(layout), level_(level) {
+  direct_ = layout.front_compressed && all_full_length(entries, layout);
+  if (!direct_) return;
+  size_t n = entries.size();
+  prefix_.assign(n + 1, 0);
+  for (size_t i = 1; i < n; ++i) prefix_[i] = common_prefix(entries[i - 1].key, entries[i].key);
+  // inner_[i]: the sizes of entries 0 .. i-1 as entries with neighbours on
+  // both sides (the ends are corrected in size()).
+  inner_.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t with_next = i + 1 < n ? prefix_[i + 1] : 0;
+    inner_[i + 1] = inner_[i] + entry_size(stored_part(prefix_[i], entries[i].key, with_next, layout), layout, level);
+  }
+}
+
+uint32_t IndexRangeSizes::size(size_t first, size_t last) const {
+  if (!direct_) return index_range_size(entries_.subspan(first, last - first), layout_, level_);
+  if (first >= last) return kIndexBlockHeader;
+  auto one = [&](size_t i, uint32_t shared, uint32_t with_next) {
+    return entry_size(stored_part(shared, entries_[i].key, with_next, layout_), layout_, level_);
+  };
+  if (last - first == 1) return kIndexBlockHeader + one(first, 0, 0);
+  uint32_t size = kIndexBlockHeader + one(first, 0, prefix_[first + 1]) + one(last - 1, prefix_[last - 1], 0);
+  return size + inner_[last - 1] - inner_[first + 1];
+}
+
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
                                 uint32_t block_length, Block& out) {
   out.assign(block_length, 0);

@@ -61,8 +61,9 @@ size_t left_count(const Entries& all, bool left_gives, bool inserting, uint8_t l
     size_t receiving = inserting ? (total + 1) / 2 : total / 2;
     return left_gives ? total - receiving : receiving;
   }
+  vxkf::IndexRangeSizes sizes(all, layout(), level);
   auto receiving_fits = [&](size_t k) {
-    uint32_t left = range_size(all, 0, k, level), right = range_size(all, k, total, level);
+    uint32_t left = sizes.size(0, k), right = sizes.size(k, total);
     return left_gives ? right <= left && right < 0x10000 : left <= right && left < 0x10000;
   };
   // The receiving size shrinks as k moves toward the receiver: search the boundary.
@@ -105,7 +106,8 @@ Entries take_joined(IndexBlock& left, IndexBlock& right) {
 
 // Whether both blocks fit when `all` is dealt with `keep` entries left.
 bool both_fit(const Entries& all, size_t keep, uint8_t level) {
-  return range_size(all, 0, keep, level) <= block_length() && range_size(all, keep, all.size(), level) <= block_length();
+  vxkf::IndexRangeSizes sizes(all, layout(), level);
+  return sizes.size(0, keep) <= block_length() && sizes.size(keep, all.size()) <= block_length();
 }
 
 // The neighbour loaded at a depth, reused like the parents.

@@ -173,6 +173,22 @@ struct IndexBlock {
 
 // The used length a block of these entries at `level` takes when encoded.
 uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level);
+// The encoded sizes of runs of one entry list, each the same as
+// index_range_size of the run, each in constant time after one pass.
+class IndexRangeSizes {
+ public:
+  IndexRangeSizes(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level);
+  uint32_t size(size_t first, size_t last) const;  // entries [first, last)
+
+ private:
+  std::span<const IndexEntry> entries_;
+  IndexLayout layout_;
+  uint8_t level_;
+  bool direct_ = false;              // front-compressed full-length keys: the tables below
+  std::vector<uint32_t> prefix_;     // bytes entry i shares with entry i - 1
+  std::vector<uint32_t> inner_;      // running sizes as inner entries
+};
+
 // The type of any block (its byte 1).
 inline uint8_t block_type(std::span<const uint8_t> block) { return block.size() > 1 ? block[1] : 0; }
 

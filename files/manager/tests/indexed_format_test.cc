@@ -332,6 +332,22 @@ TEST(IndexBlockTest, ChangesInPlaceWriteWhatTheEncoderWrites) {
   }
 }
 
+TEST(IndexBlockTest, RangeSizesAgreeWithTheEncoder) {
+  std::mt19937 random(5);
+  for (IndexLayout layout : {IndexLayout{6, true, true, ' '}, IndexLayout{3, false, false, ' '}}) {
+    std::vector<IndexEntry> entries;
+    for (uint32_t i = 0; i < 40; ++i) entries.push_back({i, 1, i, random_key(random, layout.key_length)});
+    IndexRangeSizes sizes(entries, layout, 0);
+    for (size_t first = 0; first <= entries.size(); ++first) {
+      for (size_t last = first; last <= entries.size(); ++last) {
+        ASSERT_EQ(sizes.size(first, last),
+                  index_range_size(std::span(entries).subspan(first, last - first), layout, 0))
+            << first << ".." << last;
+      }
+    }
+  }
+}
+
 TEST(IndexBlockTest, BytesNotInTheEncodersFormAreNotCanonical) {
   IndexLayout layout{4, false, true, ' '};
   IndexBlock leaf;
