@@ -143,6 +143,19 @@ IndexBlock& entries_of(Parent& parent) {
   return parent.block;
 }
 
+// The view of the parent of a block at path level `depth` and the index of
+// the block's entry in it; valid until the pool is used again.
+FmResultCode find_in_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, const vxkf::IndexView*& view,
+                            size_t& child) {
+  FmResultCode code = load_index_view(current_key().path.blocks[depth - 1], static_cast<uint8_t>(child_level + 1), view);
+  if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadParent;
+  if (code != kFmOk) return code;
+  auto it = std::find(view->blocks.begin(), view->blocks.end(), child_number);
+  if (it == view->blocks.end()) return kParentEntryMissing;
+  child = static_cast<size_t>(it - view->blocks.begin());
+  return kFmOk;
+}
+
 FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, Parent*& loaded) {
   Parent& parent = parent_at(depth - 1);
   loaded = &parent;
@@ -150,13 +163,10 @@ FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_le
   parent.number = current_key().path.blocks[depth - 1];
   parent.decoded = false;
   const vxkf::IndexView* view = nullptr;
-  FmResultCode code = load_index_view(parent.number, static_cast<uint8_t>(child_level + 1), view);
-  if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadParent;
-  if (code != kFmOk) return code;
+  if (FmResultCode code = find_in_parent(depth, child_number, child_level, view, parent.child); code != kFmOk) {
+    return code;
+  }
   parent.view = *view;
-  auto it = std::find(parent.view.blocks.begin(), parent.view.blocks.end(), child_number);
-  if (it == parent.view.blocks.end()) return kParentEntryMissing;
-  parent.child = static_cast<size_t>(it - parent.view.blocks.begin());
   return kFmOk;
 }
 
@@ -337,8 +347,11 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uin
     quiet = true;  // a leaf root is only written
     return kFmOk;
   }
-  Parent* parent = nullptr;
-  if (FmResultCode code = load_parent(depth, number, 0, parent); code != kFmOk) return code;
+  // The parent's view is only looked at here, so it is not copied.
+  const vxkf::IndexView* parent = nullptr;
+  size_t child = 0;
+  if (FmResultCode code = find_in_parent(depth, number, 0, parent, child); code != kFmOk) return code;
+  uint32_t at = static_cast<uint32_t>(child);
   if (underfull(size, 0)) return kFmOk;
   // The separator reenter would give the leaf, against the one it has.
   std::span<const uint8_t> key = last;
@@ -350,8 +363,8 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uin
     quiet = true;  // an emptied leaf keeps its entry as it is
     return kFmOk;
   }
-  std::span<const uint8_t> now = parent->view.key(static_cast<uint32_t>(parent->child));
-  quiet = parent->view.serials[parent->child] == serial && std::equal(now.begin(), now.end(), key.begin(), key.end());
+  std::span<const uint8_t> now = parent->key(at);
+  quiet = parent->serials[at] == serial && std::equal(now.begin(), now.end(), key.begin(), key.end());
   return kFmOk;
 }
 
