@@ -32,6 +32,8 @@ constexpr uint32_t kRecordLength = 128;
 constexpr uint32_t kPrimeLength = 16;
 constexpr uint32_t kAlternateLength = 8;
 const int kDispatcher = 0;
+// Every engine gets the same memory for its cache of blocks or pages.
+constexpr uint32_t kCacheBytes = 96u << 20;
 
 struct Timing {
   double insert = 0, read = 0, scan = 0, rewrite = 0, erase = 0;
@@ -77,7 +79,7 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   Timing t;
   initialize_cells();
   os_initialize();
-  check(build_pool(0xFFFF0000u / 64) == kFmOk, "pool");
+  check(build_pool(kCacheBytes) == kFmOk, "pool");
   OsFile os{};
   prepare_os_file(os, path.c_str(), kAccessInputOutput);
   check(os_create(os) == kFmOk, "create");
@@ -188,8 +190,8 @@ Timing run_bdb(const std::vector<uint32_t>& order, const std::string& folder) {
   std::string primary_path = folder + "/bdb_primary.db", secondary_path = folder + "/bdb_alternate.db";
   DB *primary = nullptr, *secondary = nullptr;
   check(db_create(&primary, nullptr, 0) == 0 && db_create(&secondary, nullptr, 0) == 0, "bdb create");
-  primary->set_cachesize(primary, 0, 64 << 20, 1);
-  secondary->set_cachesize(secondary, 0, 32 << 20, 1);
+  primary->set_cachesize(primary, 0, kCacheBytes / 3 * 2, 1);
+  secondary->set_cachesize(secondary, 0, kCacheBytes / 3, 1);
   secondary->set_flags(secondary, DB_DUPSORT);
   check(primary->open(primary, nullptr, primary_path.c_str(), nullptr, DB_BTREE, DB_CREATE | DB_TRUNCATE, 0644) == 0,
         "bdb open");
@@ -261,7 +263,9 @@ Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder)
   sqlite3* db = nullptr;
   check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "sqlite open");
   auto exec = [&](const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); };
-  exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
+  std::string pragmas = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-" +
+                        std::to_string(kCacheBytes / 1024) + ";";
+  exec(pragmas.c_str());
   exec("CREATE TABLE r (k BLOB PRIMARY KEY, a BLOB NOT NULL, d BLOB NOT NULL) WITHOUT ROWID;");
   exec("CREATE INDEX ra ON r (a);");
   sqlite3_stmt *insert = nullptr, *select = nullptr, *update = nullptr, *remove = nullptr, *scan = nullptr;
@@ -327,13 +331,14 @@ Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder)
 
 void report(const char* name, const Timing& t, size_t n, const Timing& base) {
   double tenth = static_cast<double>(n / 10);
-  std::printf("%-12s insert %8.0f/s  read %8.0f/s  scan %9.0f/s  rewrite %8.0f/s  delete %8.0f/s  size %6.1f MB",
+  std::printf("%-12s insert %8.0f/s  read %8.0f/s  scan %9.0f/s  rewrite %8.0f/s  delete %8.0f/s  size %6.1f MB\n",
               name, n / t.insert, n / t.read, n / t.scan, tenth / t.rewrite, tenth / t.erase, t.bytes / 1e6);
   if (&t != &base) {
-    std::printf("   (time vs indexed: insert %.2f read %.2f scan %.2f)", t.insert / base.insert, t.read / base.read,
-                t.scan / base.scan);
+    // Above 1: the indexed engine is that many times as fast.
+    std::printf("%-12s indexed/%s speed: insert %.2f read %.2f scan %.2f rewrite %.2f delete %.2f\n", "", name,
+                t.insert / base.insert, t.read / base.read, t.scan / base.scan, t.rewrite / base.rewrite,
+                t.erase / base.erase);
   }
-  std::printf("\n");
 }
 
 }  // namespace
@@ -344,8 +349,8 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < n; ++i) order[i] = i;
   std::shuffle(order.begin(), order.end(), std::mt19937(1));
-  std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates\n", n,
-              kRecordLength, kPrimeLength, kAlternateLength);
+  std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates; %u MB of cache each\n",
+              n, kRecordLength, kPrimeLength, kAlternateLength, kCacheBytes >> 20);
   Timing indexed = run_indexed(order, folder + "/indexed.vxk");
   report("indexed", indexed, n, indexed);
   Timing bdb = run_bdb(order, folder);
