@@ -1,7 +1,8 @@
 // Indexed files beside Berkeley DB and SQLite: N records of 128 bytes with a
 // 16-byte prime key and an 8-byte alternate key with duplicates; random
 // insert, random read by key, a full scan in key order, 10% rewrites and
-// 10% deletes, and the file size. Usage: bench_indexed_files [records] [folder]
+// 10% deletes, and the file size. Every engine gets the same cache.
+// Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
 #include <db.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -33,7 +34,7 @@ constexpr uint32_t kPrimeLength = 16;
 constexpr uint32_t kAlternateLength = 8;
 const int kDispatcher = 0;
 // Every engine gets the same memory for its cache of blocks or pages.
-constexpr uint32_t kCacheBytes = 96u << 20;
+uint32_t cache_bytes = 96u << 20;
 
 struct Timing {
   double insert = 0, read = 0, scan = 0, rewrite = 0, erase = 0;
@@ -79,7 +80,7 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   Timing t;
   initialize_cells();
   os_initialize();
-  check(build_pool(kCacheBytes) == kFmOk, "pool");
+  check(build_pool(cache_bytes) == kFmOk, "pool");
   OsFile os{};
   prepare_os_file(os, path.c_str(), kAccessInputOutput);
   check(os_create(os) == kFmOk, "create");
@@ -190,8 +191,8 @@ Timing run_bdb(const std::vector<uint32_t>& order, const std::string& folder) {
   std::string primary_path = folder + "/bdb_primary.db", secondary_path = folder + "/bdb_alternate.db";
   DB *primary = nullptr, *secondary = nullptr;
   check(db_create(&primary, nullptr, 0) == 0 && db_create(&secondary, nullptr, 0) == 0, "bdb create");
-  primary->set_cachesize(primary, 0, kCacheBytes / 3 * 2, 1);
-  secondary->set_cachesize(secondary, 0, kCacheBytes / 3, 1);
+  primary->set_cachesize(primary, 0, cache_bytes / 3 * 2, 1);
+  secondary->set_cachesize(secondary, 0, cache_bytes / 3, 1);
   secondary->set_flags(secondary, DB_DUPSORT);
   check(primary->open(primary, nullptr, primary_path.c_str(), nullptr, DB_BTREE, DB_CREATE | DB_TRUNCATE, 0644) == 0,
         "bdb open");
@@ -264,7 +265,7 @@ Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder)
   check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "sqlite open");
   auto exec = [&](const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); };
   std::string pragmas = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-" +
-                        std::to_string(kCacheBytes / 1024) + ";";
+                        std::to_string(cache_bytes / 1024) + ";";
   exec(pragmas.c_str());
   exec("CREATE TABLE r (k BLOB PRIMARY KEY, a BLOB NOT NULL, d BLOB NOT NULL) WITHOUT ROWID;");
   exec("CREATE INDEX ra ON r (a);");
@@ -346,11 +347,12 @@ void report(const char* name, const Timing& t, size_t n, const Timing& base) {
 int main(int argc, char** argv) {
   size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
   std::string folder = argc > 2 ? argv[2] : "/tmp";
+  if (argc > 3) cache_bytes = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) << 20;
   std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < n; ++i) order[i] = i;
   std::shuffle(order.begin(), order.end(), std::mt19937(1));
   std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates; %u MB of cache each\n",
-              n, kRecordLength, kPrimeLength, kAlternateLength, kCacheBytes >> 20);
+              n, kRecordLength, kPrimeLength, kAlternateLength, cache_bytes >> 20);
   Timing indexed = run_indexed(order, folder + "/indexed.vxk");
   report("indexed", indexed, n, indexed);
   Timing bdb = run_bdb(order, folder);

@@ -91,6 +91,16 @@ struct PoolHeader {
 };
 
 PoolHeader* pool = nullptr;
+// A search of the free-extent list that found nothing is not repeated for
+// the same request while no free extent has been made since: a pool whose
+// chunks end in pieces too small for any block would otherwise walk them all
+// at every miss.
+uint64_t free_extents_made = 0;
+struct FailedSearch {
+  uint64_t made = ~uint64_t{0};
+  uint32_t count = 0, block_length = 0, mask = 0;
+} failed_search;
+
 PoolUnit* units = nullptr;  // behind the header, in the same allocation
 
 uint8_t* chunk_data(FmCell* chunk) { return far_cell_data(chunk); }
@@ -140,6 +150,7 @@ void make_free_extent(uint32_t first, uint32_t count) {
   units[first].extent_length = bytes;
   units[first + count - 1].extent_length = bytes;
   list_push_back(pool->free_list, units[first].use);
+  ++free_extents_made;
 }
 
 uint32_t extent_units(uint32_t first) { return units_for(units[first].extent_length); }
@@ -177,32 +188,44 @@ bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
   return false;
 }
 
-bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
-  for (Link* l = pool->free_list.next; l != &pool->free_list; l = l->next) {
-    PoolUnit* unit = from_use(l);
-    uint32_t first = index_of(unit);
-    // Coalesce with the free extents that follow within the chunk.
-    for (;;) {
-      uint32_t end = first + extent_units(first);
-      if (units[end - 1].position & kLastOfChunk) break;
-      PoolUnit& next = units[end];
-      if (!(next.state & kUnitFree) || next.extent_length == 0) break;
-      uint32_t merged = unit->extent_length + next.extent_length;
-      list_remove(next.use);
-      next.extent_length = 0;
-      unit->extent_length = merged;
-      units[first + units_for(merged) - 1].extent_length = merged;
-    }
-    uint32_t length = extent_units(first);
-    uint32_t start = first;
-    while (start < first + length && !aligned(start, mask)) ++start;
-    if (start < first + length && block_fits(first, start, block_length)) {
-      carve(first, start, count);
-      found = start;
-      return true;
-    }
+// Tries the free extent that begins at `first`, coalesced with the free
+// extents that follow it within the chunk.
+bool fit_in_extent(uint32_t first, uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  PoolUnit* unit = &units[first];
+  for (;;) {
+    uint32_t end = first + extent_units(first);
+    if (units[end - 1].position & kLastOfChunk) break;
+    PoolUnit& next = units[end];
+    if (!(next.state & kUnitFree) || next.extent_length == 0) break;
+    uint32_t merged = unit->extent_length + next.extent_length;
+    list_remove(next.use);
+    next.extent_length = 0;
+    unit->extent_length = merged;
+    units[first + units_for(merged) - 1].extent_length = merged;
+  }
+  uint32_t length = extent_units(first);
+  uint32_t start = first;
+  while (start < first + length && !aligned(start, mask)) ++start;
+  if (start < first + length && block_fits(first, start, block_length)) {
+    carve(first, start, count);
+    found = start;
+    return true;
   }
   return false;
+}
+
+bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  for (Link* l = pool->free_list.next; l != &pool->free_list;) {
+    uint32_t first = index_of(from_use(l));
+    if (fit_in_extent(first, count, block_length, mask, found)) return true;
+    l = units[first].use.next;  // coalescing may have taken the extents after it off the list
+  }
+  return false;
+}
+
+bool search_failed_before(uint32_t count, uint32_t block_length, uint32_t mask) {
+  const FailedSearch& f = failed_search;
+  return f.made == free_extents_made && f.count == count && f.block_length == block_length && f.mask == mask;
 }
 
 FmResultCode write_unit(PoolUnit& unit);
@@ -251,7 +274,10 @@ bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_
           owner->flags |= kFileWriteBackError;
         }
       }
+      // The space just freed is tried first: the walk before found nothing.
+      uint32_t freed = index_of(&unit);
       forget(unit);
+      if (fit_in_extent(freed, count, block_length, mask, found)) return true;
       if (first_fit(count, block_length, mask, found)) return true;
       l = pool->use_list.next;  // the list changed: start again from the oldest
     }
@@ -324,10 +350,12 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
   uint32_t length = file.block_length == 0 ? 1 : file.block_length;
   uint32_t count = units_for(length);
   uint32_t found = 0;
-  if (!exact_fit(count, length, file.block_mask, found) && !first_fit(count, length, file.block_mask, found) &&
-      !evict_and_fit(count, length, file.block_mask, found)) {
-    return kFmNoBuffer;
+  bool fitted = false;
+  if (!search_failed_before(count, length, file.block_mask)) {
+    fitted = exact_fit(count, length, file.block_mask, found) || first_fit(count, length, file.block_mask, found);
+    if (!fitted) failed_search = {free_extents_made, count, length, file.block_mask};
   }
+  if (!fitted && !evict_and_fit(count, length, file.block_mask, found)) return kFmNoBuffer;
   PoolUnit& unit = units[found];
   list_init(unit.hash);
   list_init(unit.file);
