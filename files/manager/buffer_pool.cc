@@ -355,7 +355,13 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
     fitted = exact_fit(count, length, file.block_mask, found) || first_fit(count, length, file.block_mask, found);
     if (!fitted) failed_search = {free_extents_made, count, length, file.block_mask};
   }
-  if (!fitted && !evict_and_fit(count, length, file.block_mask, found)) return kFmNoBuffer;
+  if (!fitted) {
+    uint64_t before = free_extents_made;
+    if (!evict_and_fit(count, length, file.block_mask, found)) return kFmNoBuffer;
+    // One block freed and its space taken whole: the free list is as the
+    // failed search left it.
+    if (free_extents_made == before + 1 && failed_search.made == before) failed_search.made = free_extents_made;
+  }
   PoolUnit& unit = units[found];
   list_init(unit.hash);
   list_init(unit.file);

@@ -2,6 +2,7 @@
 // through the codec, the search inside one block, the descent from the root
 // to a leaf, the step to the next leaf and the prime key's highest key.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -88,6 +89,21 @@ bool view_fits(const vxkf::IndexView& view, uint8_t level) {
   return view.key_number == current_key().number && (level == kAnyLevel || view.level == level);
 }
 
+// Copies a key; the short keys of most files without a call.
+inline void copy_key(uint8_t* to, const uint8_t* from, uint32_t length) {
+  if (length > 16) {
+    std::memcpy(to, from, length);
+  } else if (length >= 8) {  // two overlapping words
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + length - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + length - 8, &tail, 8);
+  } else {
+    for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
+  }
+}
+
 }  // namespace
 
 void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
@@ -110,14 +126,15 @@ void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
       spare_keys.pop_back();
     }
   }
-  for (uint32_t i = 0; i < view.count; ++i) {
-    IndexEntry& entry = block.entries[i];
+  uint32_t length = view.layout.key_length;
+  const uint8_t* keys = view.keys.data();
+  for (uint32_t i = 0; i < view.count; ++i, keys += length) {
+    IndexEntry& entry = entries[i];
     entry.block = view.blocks[i];
     entry.slot = view.slots[i];
     entry.serial = view.serials[i];
-    std::span<const uint8_t> key = view.key(i);
-    if (entry.key.size() == key.size()) std::copy(key.begin(), key.end(), entry.key.begin());
-    else entry.key.assign(key.begin(), key.end());
+    if (entry.key.size() != length) entry.key.resize(length);
+    copy_key(entry.key.data(), keys, length);
   }
 }
 

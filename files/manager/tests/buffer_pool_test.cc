@@ -120,6 +120,27 @@ TEST_F(BufferPoolTest, TheLeastRecentlyUsedBlockMakesRoom) {
   EXPECT_EQ(on_disk("lru.dat").substr(1024, 8), "MODIFIED");
 }
 
+TEST_F(BufferPoolTest, MissesInAPoolWithPiecesTooSmallForABlock) {
+  // Two chunks of 15 blocks of 4,096 bytes and a 6-unit piece each, with
+  // blocks of 512 bytes and of 1,536 bytes of other files mixed in: every
+  // miss evicts the oldest block, and what is read is always right.
+  ASSERT_EQ(build_pool(2 * kChunkSize), kFmOk);
+  FmFile* small = make_file("small.dat", 512, 3);
+  FmFile* odd = make_file("odd.dat", 1536, 3);
+  FmFile* big = make_file("big.dat", 4096, 20);
+  EXPECT_EQ(big->block_capacity, 30u);
+  for (uint32_t round = 0; round < 200; ++round) {
+    current_file().file = round % 7 == 0 ? small : round % 11 == 0 ? odd : big;
+    uint32_t number = round % 7 == 0 ? round % 3 : round % 11 == 0 ? round % 3 : round * 7 % 20;
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(number, data), kFmOk) << round;
+    EXPECT_EQ(data[0], 'a' + number) << round;
+    EXPECT_EQ(data[current_file().file->block_length - 1], 'a' + number) << round;
+    give_back(data);
+    EXPECT_TRUE(block_cached(number));
+  }
+}
+
 TEST_F(BufferPoolTest, FailedWriteBacksAreReportedLater) {
   ASSERT_EQ(build_pool(2 * 512), kFmOk);
   FmFile* file = make_file("fail.dat", 512, 4);
