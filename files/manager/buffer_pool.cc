@@ -121,8 +121,12 @@ void index_chunks() {
 }
 
 // The block's first unit for an address handed out, when it is a block in use.
+// The last block handed out: its give-back follows at once, mostly.
+PoolUnit* last_handed_out = nullptr;
+
 PoolUnit* unit_of(const uint8_t* data) {
   if (pool == nullptr || data == nullptr) return nullptr;
+  if (PoolUnit* last = last_handed_out; last != nullptr && last->data == data && (last->state & kUnitInUse)) return last;
   auto after = std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), data,
                                 [](const uint8_t* address, const auto& chunk) { return address < chunk.first; });
   if (after == chunks_by_address.begin()) return nullptr;
@@ -489,6 +493,7 @@ FmResultCode free_pool() {
   for (FmFile* file = first_fm_file(); file != nullptr; file = file->next) file->blocks = nullptr;
   DEALLOCATE_MEMORY(pool);
   pool = nullptr;
+  last_handed_out = nullptr;
   units = nullptr;
   chunks_by_address.clear();
   return kFmOk;
@@ -543,6 +548,7 @@ FmResultCode read_block(uint32_t number, uint8_t*& data) {
     }
   }
   data = unit->data;
+  last_handed_out = unit;
   return kFmOk;
 }
 
@@ -560,6 +566,7 @@ FmResultCode new_block(uint32_t number, uint8_t*& data) {
   hash_in(*unit);
   link_to_file(file, *unit);
   data = unit->data;
+  last_handed_out = unit;
   return kFmOk;
 }
 

@@ -165,6 +165,24 @@ uint32_t IndexRangeSizes::size(size_t first, size_t last) const {
 
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
                                 uint32_t block_length, Block& out) {
+  return encode_index_block(index, layout, block_length, out, nullptr);
+}
+
+FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout, uint32_t block_length, Block& out,
+                                IndexView* view) {
+  if (view != nullptr) {
+    view->layout = layout;
+    view->key_number = index.key_number;
+    view->next = index.next;
+    view->level = index.level;
+    view->count = 0;
+    view->canonical = false;
+    view->keys.clear();
+    view->blocks.clear();
+    view->slots.clear();
+    view->serials.clear();
+    view->offsets.clear();
+  }
   out.assign(block_length, 0);
   if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
   out[0] = index.key_number;
@@ -181,10 +199,22 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
       fits = false;
       return;
     }
+    if (view != nullptr) {
+      view->keys.insert(view->keys.end(), key.begin(), key.end());
+      view->blocks.push_back(entry.block);
+      view->slots.push_back(index.level == 0 ? entry.slot : 0);
+      view->serials.push_back(layout.duplicates ? entry.serial : 0);
+      view->offsets.push_back(static_cast<uint16_t>(position));
+      ++view->count;
+    }
     position += put_entry(out.data() + position, layout, index.level, entry.block, entry.slot, entry.serial, key, part);
   });
   if (!fits) return kIndexEntryDoesNotFit;
   put_be16(out.data() + 6, position);
+  if (view != nullptr) {
+    view->used = position;
+    view->canonical = true;
+  }
   return kFmOk;
 }
 
@@ -446,9 +476,10 @@ void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positio
   insertion_window(view, position, {child, slot, serial, key}, window);
   uint32_t length = view.layout.key_length;
   view.keys.insert(view.keys.begin() + size_t{position} * length, key.begin(), key.end());
+  // As the decoder reads them: no slot above the leaves, no serial without duplicates.
   view.blocks.insert(view.blocks.begin() + position, child);
-  view.slots.insert(view.slots.begin() + position, slot);
-  view.serials.insert(view.serials.begin() + position, serial);
+  view.slots.insert(view.slots.begin() + position, view.level == 0 ? slot : 0);
+  view.serials.insert(view.serials.begin() + position, view.layout.duplicates ? serial : 0);
   view.offsets.insert(view.offsets.begin() + position, 0);
   ++view.count;
   apply_window(block, view, window, window.old_count + 1);
@@ -473,7 +504,7 @@ void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positi
   put_be32(p, child);
   if (view.level == 0) p[4] = slot;
   view.blocks[position] = child;
-  view.slots[position] = slot;
+  view.slots[position] = view.level == 0 ? slot : 0;
 }
 
 }  // namespace filekeeper::vxkf

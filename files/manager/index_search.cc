@@ -85,6 +85,18 @@ FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   return code;
 }
 
+// Gives a view back to its block after the block was given back changed,
+// while the block stays in the pool.
+void reattach(uint32_t number, ViewAttachment* view) {
+  uint8_t* data = nullptr;
+  if (block_cached(number) && read_block(number, data) == kFmOk) {
+    attach_to_block(data, view);
+    give_back(data);
+  } else {
+    view->discard();
+  }
+}
+
 bool view_fits(const vxkf::IndexView& view, uint8_t level) {
   return view.key_number == current_key().number && (level == kAnyLevel || view.level == level);
 }
@@ -210,30 +222,30 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
   change(std::span<uint8_t>(data, file_state().header.block_length), attached->view);
   done = true;
   FmResultCode code = give_back_modified(data, index_write_mode());
-  // The view still describes the bytes: it goes back with them while they
-  // stay in the pool.
-  uint8_t* again = nullptr;
-  if (block_cached(number) && read_block(number, again) == kFmOk) {
-    attach_to_block(again, attached);
-    give_back(again);
-  } else {
-    attached->discard();
-  }
+  reattach(number, attached);
   return code;
 }
 
 FmResultCode store_index(uint32_t number, const IndexBlock& block) {
   // Encoded aside first, so that a block that does not fit leaves the
-  // pool's copy as it was.
+  // pool's copy as it was; the view comes out of the encoding.
   static Block bytes;
-  if (FmResultCode code = vxkf::encode_index_block(block, current_key().layout, file_state().header.block_length, bytes);
+  std::unique_ptr<ViewAttachment> view = new_view();
+  if (FmResultCode code = vxkf::encode_index_block(block, current_key().layout, file_state().header.block_length, bytes,
+                                                   &view->view);
       code != kFmOk) {
+    view.release()->discard();
     return code;
   }
   uint8_t* data = nullptr;
-  if (FmResultCode code = new_block(number, data); code != kFmOk) return code;
+  if (FmResultCode code = new_block(number, data); code != kFmOk) {
+    view.release()->discard();
+    return code;
+  }
   std::copy(bytes.begin(), bytes.end(), data);
-  return give_back_modified(data, index_write_mode());
+  FmResultCode code = give_back_modified(data, index_write_mode());
+  reattach(number, view.release());
+  return code;
 }
 
 std::vector<uint8_t> high_key(const IndexBlock& block, uint32_t& serial) {

@@ -195,6 +195,11 @@ inline uint8_t block_type(std::span<const uint8_t> block) { return block.size() 
 // 0x0E98 when the entries do not fit the block.
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
                                 uint32_t block_length, Block& out);
+struct IndexView;
+// The same, filling `view` (when given) as decode_index_view would from the
+// bytes written.
+FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout, uint32_t block_length, Block& out,
+                                IndexView* view);
 // 0x0C98 when an entry runs past the used length, 0x3598 when a compressed
 // key claims more bytes than the key has.
 FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,

@@ -319,14 +319,20 @@ TEST(IndexBlockTest, ChangesInPlaceWriteWhatTheEncoderWrites) {
           repoint_in_place(bytes, view, at, step, level == 0 ? 9 : 0);
         }
         Block expected;
-        ASSERT_EQ(encode_index_block(index, layout, 512, expected), kFmOk);
+        IndexView encoded;
+        ASSERT_EQ(encode_index_block(index, layout, 512, expected, &encoded), kFmOk);
         ASSERT_EQ(bytes, expected) << "step " << step;
         IndexView fresh;
         ASSERT_EQ(decode_index_view(bytes, layout, fresh), kFmOk);
         ASSERT_TRUE(fresh.canonical);
-        ASSERT_EQ(view.keys, fresh.keys);
-        ASSERT_EQ(view.offsets, fresh.offsets);
-        ASSERT_EQ(view.blocks, fresh.blocks);
+        for (const IndexView* other : {&view, &encoded}) {
+          ASSERT_EQ(other->keys, fresh.keys);
+          ASSERT_EQ(other->offsets, fresh.offsets);
+          ASSERT_EQ(other->blocks, fresh.blocks);
+          ASSERT_EQ(other->slots, fresh.slots);
+          ASSERT_EQ(other->serials, fresh.serials);
+          ASSERT_EQ(other->used, fresh.used);
+        }
       }
     }
   }
