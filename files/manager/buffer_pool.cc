@@ -1,6 +1,7 @@
 #include "files/manager/buffer_pool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -96,6 +97,15 @@ PoolHeader* pool = nullptr;
 // chunks end in pieces too small for any block would otherwise walk them all
 // at every miss.
 uint64_t free_extents_made = 0;
+// How many free extents of each length in units the free list holds, so
+// that a search for an exact fit does not walk a list that has none.
+std::array<uint32_t, 129> free_extents_of_length{};
+void count_extent(uint32_t bytes, int change) {
+  uint32_t length = (bytes + kUnitSize - 1) / kUnitSize;
+  if (length >= free_extents_of_length.size()) return;
+  if (change > 0) ++free_extents_of_length[length];
+  else --free_extents_of_length[length];
+}
 struct FailedSearch {
   uint64_t made = ~uint64_t{0};
   uint32_t count = 0, block_length = 0, mask = 0;
@@ -154,6 +164,7 @@ void make_free_extent(uint32_t first, uint32_t count) {
   units[first].extent_length = bytes;
   units[first + count - 1].extent_length = bytes;
   list_push_back(pool->free_list, units[first].use);
+  count_extent(bytes, +1);
   ++free_extents_made;
 }
 
@@ -169,6 +180,7 @@ bool aligned(uint32_t index, uint32_t mask) { return (units[index].unit_index & 
 // Takes `count` units at `start` out of the free extent beginning at `first`.
 void carve(uint32_t first, uint32_t start, uint32_t count) {
   uint32_t length = extent_units(first);
+  count_extent(units[first].extent_length, -1);
   list_remove(units[first].use);
   if (start > first) make_free_extent(first, start - first);
   if (first + length > start + count) make_free_extent(start + count, first + length - start - count);
@@ -180,6 +192,7 @@ void carve(uint32_t first, uint32_t start, uint32_t count) {
 }
 
 bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  if (count < free_extents_of_length.size() && free_extents_of_length[count] == 0) return false;
   for (Link* l = pool->free_list.next; l != &pool->free_list; l = l->next) {
     PoolUnit* unit = from_use(l);
     uint32_t first = index_of(unit);
@@ -202,6 +215,9 @@ bool fit_in_extent(uint32_t first, uint32_t count, uint32_t block_length, uint32
     PoolUnit& next = units[end];
     if (!(next.state & kUnitFree) || next.extent_length == 0) break;
     uint32_t merged = unit->extent_length + next.extent_length;
+    count_extent(next.extent_length, -1);
+    count_extent(unit->extent_length, -1);
+    count_extent(merged, +1);
     list_remove(next.use);
     next.extent_length = 0;
     unit->extent_length = merged;
@@ -443,6 +459,7 @@ FmResultCode build_pool(uint32_t size) {
     return code;
   }
   pool = new (memory) PoolHeader{};
+  free_extents_of_length.fill(0);
   units = reinterpret_cast<PoolUnit*>(pool + 1);
   pool->chains = reinterpret_cast<Link*>(units + unit_count);
   pool->chain_mask = chain_count - 1;
