@@ -101,6 +101,38 @@ FmResultCode write_chosen(uint32_t number, const vxkf::DataBlock& block) {
   return store_data(number, block, few_buffers ? kGiveBackWrite : kGiveBackKeep);
 }
 
+// The common store: the record goes straight into the bytes of the block at
+// the head of the free-space chain, which has a free slot and room for it.
+// `done` false leaves every other case to the general way, which decodes
+// the block; both give the same bytes.
+FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, RecordAddress& address, bool& done) {
+  done = false;
+  IndexedFileState& state = file_state();
+  vxkf::IndexedFileHeader& header = state.header;
+  uint32_t number = header.data_free_head;
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+  std::span<uint8_t> bytes(data, header.block_length);
+  uint8_t slot = 0;
+  uint32_t used = 0;
+  if (vxkf::block_type(bytes) != vxkf::kDataBlockOnChain ||
+      !vxkf::add_data_entry_in_place(bytes, state.duplicate_keys, entry.serials, entry.stored, slot, used)) {
+    give_back(data);
+    return kFmOk;
+  }
+  done = true;
+  address = {number, slot};
+  if (header.block_length < used + 2 * c) {
+    // Too full for another record like it: the block leaves the chain.
+    header.data_free_head = vxkf::set_data_block_chain(bytes, false, 0);
+    return give_back_modified(data, kGiveBackWrite);
+  }
+  // A block that stays on the chain is likely to take the next record too.
+  bool few_buffers = state.pool_buffers <= 3;
+  if (!few_buffers) state.held_chain_block = number;
+  return give_back_modified(data, few_buffers ? kGiveBackWrite : kGiveBackKeep);
+}
+
 }  // namespace
 
 FmResultCode accept_record(std::span<const uint8_t> record, std::vector<uint8_t>& stored_form) {
@@ -164,6 +196,8 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
     uint32_t number = 0;
     vxkf::DataBlock& block = scratch_block();
     if (given_up < kChainTries && header.data_free_head != 0) {
+      bool done = false;
+      if (FmResultCode code = store_in_chain_head(entry, c, address, done); code != kFmOk || done) return code;
       number = header.data_free_head;
       bool is_data = false;
       FmResultCode code = load_data(number, block, is_data);

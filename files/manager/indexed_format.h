@@ -267,6 +267,17 @@ FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicat
 FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
                                DataEntry& entry, bool& found);
 
+// A record entry added directly in a data block's bytes, in the first free
+// slot from 1 on, giving the bytes encode_data_block gives for the block
+// with the entry: false, changing nothing, when the block is not in the
+// encoder's own form, has no free slot or no room. `used_before` is the
+// used length it had.
+bool add_data_entry_in_place(std::span<uint8_t> block, uint32_t duplicate_keys, std::span<const uint32_t> serials,
+                             std::span<const uint8_t> stored, uint8_t& slot, uint32_t& used_before);
+// Sets a data block's type (on the free-space chain or not) and chain link;
+// answers the link it had.
+uint32_t set_data_block_chain(std::span<uint8_t> block, bool on_free_chain, uint32_t next);
+
 Block encode_free_block(uint32_t next, uint32_t block_length);
 // 0x0598 when the block is not a free block.
 FmResultCode decode_free_block(std::span<const uint8_t> block, uint32_t& next);

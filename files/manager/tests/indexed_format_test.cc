@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -408,6 +409,44 @@ TEST(DataBlockTest, RecordEntriesCarryTheirSlotSerialsAndStoredBytes) {
   ASSERT_EQ(decode_free_block(free_block, next), kFmOk);
   EXPECT_EQ(next, 0x0405u);
   EXPECT_EQ(decode_free_block(block, next), kBadFreeBlock);
+}
+
+TEST(DataBlockTest, RecordsAddedInPlaceGiveTheEncodersBytes) {
+  DataBlock data;
+  data.on_free_chain = true;
+  data.next = 12;
+  for (uint8_t slot : {1, 2, 4, 7}) data.entries.push_back({slot, {slot, 100u + slot}, Bytes(10 + slot, 'a' + slot)});
+  Block bytes;
+  ASSERT_EQ(encode_data_block(data, 256, bytes), kFmOk);
+  // The first free slots are 3, 5 and 6, then 8 on.
+  for (uint8_t expected : {3, 5, 6, 8, 9}) {
+    Bytes stored(expected * 2, static_cast<uint8_t>('0' + expected));
+    std::vector<uint32_t> serials = {expected, 7};
+    uint8_t slot = 0;
+    uint32_t used = 0;
+    ASSERT_TRUE(add_data_entry_in_place(bytes, 2, serials, stored, slot, used));
+    EXPECT_EQ(slot, expected);
+    auto at = std::find_if(data.entries.begin(), data.entries.end(), [&](const DataEntry& e) { return e.slot > slot; });
+    data.entries.insert(at, {slot, serials, stored});
+    Block whole;
+    ASSERT_EQ(encode_data_block(data, 256, whole), kFmOk);
+    EXPECT_EQ(bytes, whole) << int{expected};
+  }
+  EXPECT_EQ(set_data_block_chain(bytes, false, 0), 12u);
+  data.on_free_chain = false;
+  data.next = 0;
+  Block whole;
+  ASSERT_EQ(encode_data_block(data, 256, whole), kFmOk);
+  EXPECT_EQ(bytes, whole);
+  // No room; bytes the encoder would not write.
+  uint8_t slot = 0;
+  uint32_t used = 0;
+  std::vector<uint32_t> serials = {1, 2};
+  EXPECT_FALSE(add_data_entry_in_place(bytes, 2, serials, Bytes(200, 'x'), slot, used));
+  Block dirty = bytes;
+  dirty[255] = 1;
+  EXPECT_FALSE(add_data_entry_in_place(dirty, 2, serials, Bytes(4, 'x'), slot, used));
+  EXPECT_EQ(dirty[255], 1);
 }
 
 TEST(RecordCompressionTest, RunsAndLiteralsUseTheirControlBytes) {
