@@ -130,7 +130,7 @@ bool add_data_entry_in_place(std::span<uint8_t> block, uint32_t duplicate_keys, 
   if (place == 0) place = used;
   uint32_t size = fixed + static_cast<uint32_t>(stored.size());
   if (expected > 255 || used + size > block.size()) return false;
-  if (!std::all_of(block.begin() + used, block.end(), [](uint8_t byte) { return byte == 0; })) return false;
+  if (!all_zero(block.data() + used, block.size() - used)) return false;
   uint8_t* at = block.data() + place;
   std::memmove(at + size, at, used - place);
   at[0] = 0;

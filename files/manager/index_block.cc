@@ -347,7 +347,7 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
     StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), 0, layout);
     if (expected.stored != previous_part.stored) canonical = false;
   }
-  if (canonical) canonical = std::all_of(block.begin() + used, block.end(), [](uint8_t byte) { return byte == 0; });
+  if (canonical) canonical = all_zero(block.data() + used, block.size() - used);
   view.used = used;
   view.canonical = canonical;
   return kFmOk;

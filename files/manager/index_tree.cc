@@ -18,9 +18,6 @@ using Entries = std::vector<IndexEntry>;
 uint32_t block_length() { return file_state().header.block_length; }
 const vxkf::IndexLayout& layout() { return current_key().layout; }
 
-uint32_t range_size(const Entries& entries, size_t first, size_t last, uint8_t level) {
-  return vxkf::index_range_size(std::span(entries).subspan(first, last - first), layout(), level);
-}
 
 // The key and serial under which a parent enters `child`.
 void enter_child(const IndexBlock& child, IndexEntry& entry) {
@@ -54,14 +51,13 @@ bool underfull(uint32_t size, uint8_t level) {
 // insertion overflowed, the smaller when a deletion left a block underfull.
 // Front-compressed entries: the receiving block gets as much as it can
 // without passing the giving block.
-size_t left_count(const Entries& all, bool left_gives, bool inserting, uint8_t level) {
+size_t left_count(const Entries& all, const vxkf::IndexRangeSizes& sizes, bool left_gives, bool inserting) {
   size_t total = all.size();
   if (total < 2) return total;
   if (!layout().front_compressed) {
     size_t receiving = inserting ? (total + 1) / 2 : total / 2;
     return left_gives ? total - receiving : receiving;
   }
-  vxkf::IndexRangeSizes sizes(all, layout(), level);
   auto receiving_fits = [&](size_t k) {
     uint32_t left = sizes.size(0, k), right = sizes.size(k, total);
     return left_gives ? right <= left && right < 0x10000 : left <= right && left < 0x10000;
@@ -105,9 +101,8 @@ Entries take_joined(IndexBlock& left, IndexBlock& right) {
 }
 
 // Whether both blocks fit when `all` is dealt with `keep` entries left.
-bool both_fit(const Entries& all, size_t keep, uint8_t level) {
-  vxkf::IndexRangeSizes sizes(all, layout(), level);
-  return sizes.size(0, keep) <= block_length() && sizes.size(keep, all.size()) <= block_length();
+bool both_fit(const vxkf::IndexRangeSizes& sizes, size_t keep, size_t total) {
+  return sizes.size(0, keep) <= block_length() && sizes.size(keep, total) <= block_length();
 }
 
 // The neighbour loaded at a depth, reused like the parents.
@@ -245,7 +240,7 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
   right.next = block.next;
   block.next = right_number;
   Entries all = std::move(block.entries);
-  size_t keep = left_count(all, true, true, block.level);
+  size_t keep = left_count(all, vxkf::IndexRangeSizes(all, layout(), block.level), true, true);
   deal(std::move(all), keep, block, right);
   if (!fits(block) || !fits(right)) return block.level == 0 ? kSplitDoesNotFit : kParentSplitDoesNotFit;
   if (FmResultCode code = store_index(right_number, right); code != kFmOk) return code;
@@ -275,8 +270,9 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
   IndexBlock& right = block_is_left ? neighbour : block;
   size_t left_had = left.entries.size();
   Entries all = take_joined(left, right);
-  size_t keep = left_count(all, block_is_left, true, block.level);
-  if (!both_fit(all, keep, block.level)) {
+  vxkf::IndexRangeSizes sizes(all, layout(), block.level);
+  size_t keep = left_count(all, sizes, block_is_left, true);
+  if (!both_fit(sizes, keep, all.size())) {
     deal(std::move(all), left_had, left, right);  // as they were
     return kFmOk;
   }
@@ -307,7 +303,8 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   uint32_t right_number = block_is_left ? neighbour_number : number;
   size_t left_had = left.entries.size();
   Entries all = take_joined(left, right);
-  if (range_size(all, 0, all.size(), block.level) <= block_length()) {
+  vxkf::IndexRangeSizes sizes(all, layout(), block.level);
+  if (sizes.size(0, all.size()) <= block_length()) {
     left.entries = std::move(all);
     left.next = right.next;
     if (FmResultCode code = store_index(left_number, left); code != kFmOk) return code;
@@ -319,10 +316,10 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(first), entry_for(left, left_number));
     return settle_block(parent.depth, parent.number, parent.block);
   }
-  bool left_gives = range_size(all, 0, left_had, block.level) > range_size(all, left_had, all.size(), block.level);
-  size_t keep = left_count(all, left_gives, false, block.level);
+  bool left_gives = sizes.size(0, left_had) > sizes.size(left_had, all.size());
+  size_t keep = left_count(all, sizes, left_gives, false);
   if (keep != left_had) {
-    bool fit = both_fit(all, keep, block.level);
+    bool fit = both_fit(sizes, keep, all.size());
     deal(std::move(all), fit ? keep : left_had, left, right);
     if (!fit) return kMoveOverflows;
     if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
