@@ -85,18 +85,34 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
                               bool& duplicate_met) {
   duplicate_met = false;
   bool duplicates = current_key().layout.duplicates;
-  if (duplicates) {
-    uint8_t same = kValueAbove;
-    if (FmResultCode code = descend_result(2, key, same); code != kFmOk) return code;
-    duplicate_met = same == kValueEqual;
-  }
   Found& found = scratch_found();
   if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
-  if (found.result == kValueEqual) return duplicates ? kDuplicateSerial : kDuplicateKey;
-  count_update();
   const vxkf::IndexView* view = nullptr;
   if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   uint32_t position = found.position;
+  if (duplicates) {
+    // Entries of the same key lie together, so they touch the new entry's
+    // place: the leaf's entries beside it tell, unless the place is at an
+    // end of the leaf and the key may go on in the next one.
+    auto same_key = [&](uint32_t i) {
+      std::span<const uint8_t> other = view->key(i);
+      return std::equal(other.begin(), other.end(), key.begin(), key.end());
+    };
+    bool before = position > 0 && same_key(position - 1), after = position < view->count && same_key(position);
+    if (before || after) {
+      duplicate_met = true;
+    } else if (position == 0 || position == view->count || key.size() != view->layout.key_length) {
+      uint8_t same = kValueAbove;
+      if (FmResultCode code = descend_result(2, key, same); code != kFmOk) return code;
+      duplicate_met = same == kValueEqual;
+      // The search walked the tree again: the leaf's place comes back.
+      if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+      if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+      position = found.position;
+    }
+  }
+  if (found.result == kValueEqual) return duplicates ? kDuplicateSerial : kDuplicateKey;
+  count_update();
   if (view->canonical && key.size() == current_key().layout.key_length) {
     LastEntry last;
     if (position == view->count) last.take(key, serial);
