@@ -97,11 +97,14 @@ PoolHeader* pool = nullptr;
 // chunks end in pieces too small for any block would otherwise walk them all
 // at every miss.
 uint64_t free_extents_made = 0;
-// How many free extents of each length in units the free list holds, so
-// that a search for an exact fit does not walk a list that has none.
+// How many free extents of each length in whole units the free list holds,
+// so that a search for an exact fit does not walk a list that has none. An
+// extent that ends in a chunk's partial last unit counts one unit less: it
+// cannot hold a block of its length in units when the block's length is a
+// whole number of units.
 std::array<uint32_t, 129> free_extents_of_length{};
 void count_extent(uint32_t bytes, int change) {
-  uint32_t length = (bytes + kUnitSize - 1) / kUnitSize;
+  uint32_t length = bytes / kUnitSize;
   if (length >= free_extents_of_length.size()) return;
   if (change > 0) ++free_extents_of_length[length];
   else --free_extents_of_length[length];
