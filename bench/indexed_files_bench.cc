@@ -1,7 +1,8 @@
 // Indexed files beside Berkeley DB and SQLite: N records of 128 bytes with a
 // 16-byte prime key and an 8-byte alternate key with duplicates; random
 // insert, random read by key, a full scan in key order, 10% rewrites and
-// 10% deletes, and the file size. Usage: bench_indexed_files [records] [folder]
+// 10% deletes, and the file size. Every engine gets the same cache.
+// Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
 #include <db.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -32,6 +33,8 @@ constexpr uint32_t kRecordLength = 128;
 constexpr uint32_t kPrimeLength = 16;
 constexpr uint32_t kAlternateLength = 8;
 const int kDispatcher = 0;
+// Every engine gets the same memory for its cache of blocks or pages.
+uint32_t cache_bytes = 96u << 20;
 
 struct Timing {
   double insert = 0, read = 0, scan = 0, rewrite = 0, erase = 0;
@@ -77,7 +80,7 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   Timing t;
   initialize_cells();
   os_initialize();
-  check(build_pool(0xFFFF0000u / 64) == kFmOk, "pool");
+  check(build_pool(cache_bytes) == kFmOk, "pool");
   OsFile os{};
   prepare_os_file(os, path.c_str(), kAccessInputOutput);
   check(os_create(os) == kFmOk, "create");
@@ -102,10 +105,14 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   file_state().pool_buffers = current_file().file->block_capacity;
   check(create_indexed_file() == kFmOk, "create file");
 
-  auto address_of = [](const std::string& prime, RecordAddress& address) {
+  // An OPEN keeps its position (the leaf found) and its current record from
+  // one READ to the next, as READ NEXT needs them: the loops do the same.
+  Found found;
+  vxkf::DataEntry entry;
+  std::vector<uint8_t> key(kPrimeLength);
+  auto address_of = [&](const std::string& prime, RecordAddress& address) {
     select_key(0);
-    Found found;
-    std::vector<uint8_t> key(prime.begin(), prime.end());
+    key.assign(prime.begin(), prime.end());
     if (descend(2, key, found) != kFmOk || found.result != kValueEqual) return false;
     address = {found.block.entries[found.position].block, found.block.entries[found.position].slot};
     return true;
@@ -123,7 +130,6 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   t.read = seconds([&] {
     for (uint32_t i : order) {
       RecordAddress address;
-      vxkf::DataEntry entry;
       uint32_t length = 0;
       check(address_of(prime_key(i), address) && locate_record(address, entry) == kFmOk &&
                 read_record_bytes(entry, area, length) == kFmOk,
@@ -132,12 +138,10 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   });
   t.scan = seconds([&] {
     select_key(0);
-    Found found;
     std::vector<uint8_t> lowest(kPrimeLength, 0);
     check(descend(2, lowest, found) == kFmOk, "scan start");
     uint32_t count = 0;
     do {
-      vxkf::DataEntry entry;
       uint32_t length = 0;
       const IndexEntry& leaf = found.block.entries[found.position];
       check(locate_record({leaf.block, leaf.slot}, entry) == kFmOk && read_record_bytes(entry, area, length) == kFmOk,
@@ -187,8 +191,8 @@ Timing run_bdb(const std::vector<uint32_t>& order, const std::string& folder) {
   std::string primary_path = folder + "/bdb_primary.db", secondary_path = folder + "/bdb_alternate.db";
   DB *primary = nullptr, *secondary = nullptr;
   check(db_create(&primary, nullptr, 0) == 0 && db_create(&secondary, nullptr, 0) == 0, "bdb create");
-  primary->set_cachesize(primary, 0, 64 << 20, 1);
-  secondary->set_cachesize(secondary, 0, 32 << 20, 1);
+  primary->set_cachesize(primary, 0, cache_bytes / 3 * 2, 1);
+  secondary->set_cachesize(secondary, 0, cache_bytes / 3, 1);
   secondary->set_flags(secondary, DB_DUPSORT);
   check(primary->open(primary, nullptr, primary_path.c_str(), nullptr, DB_BTREE, DB_CREATE | DB_TRUNCATE, 0644) == 0,
         "bdb open");
@@ -260,7 +264,9 @@ Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder)
   sqlite3* db = nullptr;
   check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "sqlite open");
   auto exec = [&](const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); };
-  exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
+  std::string pragmas = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-" +
+                        std::to_string(cache_bytes / 1024) + ";";
+  exec(pragmas.c_str());
   exec("CREATE TABLE r (k BLOB PRIMARY KEY, a BLOB NOT NULL, d BLOB NOT NULL) WITHOUT ROWID;");
   exec("CREATE INDEX ra ON r (a);");
   sqlite3_stmt *insert = nullptr, *select = nullptr, *update = nullptr, *remove = nullptr, *scan = nullptr;
@@ -326,13 +332,14 @@ Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder)
 
 void report(const char* name, const Timing& t, size_t n, const Timing& base) {
   double tenth = static_cast<double>(n / 10);
-  std::printf("%-12s insert %8.0f/s  read %8.0f/s  scan %9.0f/s  rewrite %8.0f/s  delete %8.0f/s  size %6.1f MB",
+  std::printf("%-12s insert %8.0f/s  read %8.0f/s  scan %9.0f/s  rewrite %8.0f/s  delete %8.0f/s  size %6.1f MB\n",
               name, n / t.insert, n / t.read, n / t.scan, tenth / t.rewrite, tenth / t.erase, t.bytes / 1e6);
   if (&t != &base) {
-    std::printf("   (time vs indexed: insert %.2f read %.2f scan %.2f)", t.insert / base.insert, t.read / base.read,
-                t.scan / base.scan);
+    // Above 1: the indexed engine is that many times as fast.
+    std::printf("%-12s indexed/%s speed: insert %.2f read %.2f scan %.2f rewrite %.2f delete %.2f\n", "", name,
+                t.insert / base.insert, t.read / base.read, t.scan / base.scan, t.rewrite / base.rewrite,
+                t.erase / base.erase);
   }
-  std::printf("\n");
 }
 
 }  // namespace
@@ -340,11 +347,12 @@ void report(const char* name, const Timing& t, size_t n, const Timing& base) {
 int main(int argc, char** argv) {
   size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
   std::string folder = argc > 2 ? argv[2] : "/tmp";
+  if (argc > 3) cache_bytes = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) << 20;
   std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < n; ++i) order[i] = i;
   std::shuffle(order.begin(), order.end(), std::mt19937(1));
-  std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates\n", n,
-              kRecordLength, kPrimeLength, kAlternateLength);
+  std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates; %u MB of cache each\n",
+              n, kRecordLength, kPrimeLength, kAlternateLength, cache_bytes >> 20);
   Timing indexed = run_indexed(order, folder + "/indexed.vxk");
   report("indexed", indexed, n, indexed);
   Timing bdb = run_bdb(order, folder);

@@ -1,6 +1,7 @@
 #include "files/manager/buffer_pool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -73,6 +74,7 @@ struct PoolUnit {
   uint16_t chunk_units;    // units of the chunk (the last one may be partial)
   uint32_t chunk_bytes;
   Link file;      // the owning file's block list
+  BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
 };
 static_assert(std::is_standard_layout_v<PoolUnit>);
 
@@ -83,12 +85,35 @@ PoolUnit* from_file(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret
 struct PoolHeader {
   Link use_list;     // least recently used first
   Link free_list;
-  Link chains[kHashChains];
+  Link* chains;       // behind the units, in the same allocation
+  uint32_t chain_mask;
   uint32_t units;
   uint32_t chunks;
 };
 
 PoolHeader* pool = nullptr;
+// A search of the free-extent list that found nothing is not repeated for
+// the same request while no free extent has been made since: a pool whose
+// chunks end in pieces too small for any block would otherwise walk them all
+// at every miss.
+uint64_t free_extents_made = 0;
+// How many free extents of each length in whole units the free list holds,
+// so that a search for an exact fit does not walk a list that has none. An
+// extent that ends in a chunk's partial last unit counts one unit less: it
+// cannot hold a block of its length in units when the block's length is a
+// whole number of units.
+std::array<uint32_t, 129> free_extents_of_length{};
+void count_extent(uint32_t bytes, int change) {
+  uint32_t length = bytes / kUnitSize;
+  if (length >= free_extents_of_length.size()) return;
+  if (change > 0) ++free_extents_of_length[length];
+  else --free_extents_of_length[length];
+}
+struct FailedSearch {
+  uint64_t made = ~uint64_t{0};
+  uint32_t count = 0, block_length = 0, mask = 0;
+} failed_search;
+
 PoolUnit* units = nullptr;  // behind the header, in the same allocation
 
 uint8_t* chunk_data(FmCell* chunk) { return far_cell_data(chunk); }
@@ -109,8 +134,12 @@ void index_chunks() {
 }
 
 // The block's first unit for an address handed out, when it is a block in use.
+// The last block handed out: its give-back follows at once, mostly.
+PoolUnit* last_handed_out = nullptr;
+
 PoolUnit* unit_of(const uint8_t* data) {
   if (pool == nullptr || data == nullptr) return nullptr;
+  if (PoolUnit* last = last_handed_out; last != nullptr && last->data == data && (last->state & kUnitInUse)) return last;
   auto after = std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), data,
                                 [](const uint8_t* address, const auto& chunk) { return address < chunk.first; });
   if (after == chunks_by_address.begin()) return nullptr;
@@ -138,6 +167,8 @@ void make_free_extent(uint32_t first, uint32_t count) {
   units[first].extent_length = bytes;
   units[first + count - 1].extent_length = bytes;
   list_push_back(pool->free_list, units[first].use);
+  count_extent(bytes, +1);
+  ++free_extents_made;
 }
 
 uint32_t extent_units(uint32_t first) { return units_for(units[first].extent_length); }
@@ -152,6 +183,7 @@ bool aligned(uint32_t index, uint32_t mask) { return (units[index].unit_index & 
 // Takes `count` units at `start` out of the free extent beginning at `first`.
 void carve(uint32_t first, uint32_t start, uint32_t count) {
   uint32_t length = extent_units(first);
+  count_extent(units[first].extent_length, -1);
   list_remove(units[first].use);
   if (start > first) make_free_extent(first, start - first);
   if (first + length > start + count) make_free_extent(start + count, first + length - start - count);
@@ -163,6 +195,7 @@ void carve(uint32_t first, uint32_t start, uint32_t count) {
 }
 
 bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  if (count < free_extents_of_length.size() && free_extents_of_length[count] == 0) return false;
   for (Link* l = pool->free_list.next; l != &pool->free_list; l = l->next) {
     PoolUnit* unit = from_use(l);
     uint32_t first = index_of(unit);
@@ -175,37 +208,58 @@ bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
   return false;
 }
 
-bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
-  for (Link* l = pool->free_list.next; l != &pool->free_list; l = l->next) {
-    PoolUnit* unit = from_use(l);
-    uint32_t first = index_of(unit);
-    // Coalesce with the free extents that follow within the chunk.
-    for (;;) {
-      uint32_t end = first + extent_units(first);
-      if (units[end - 1].position & kLastOfChunk) break;
-      PoolUnit& next = units[end];
-      if (!(next.state & kUnitFree) || next.extent_length == 0) break;
-      uint32_t merged = unit->extent_length + next.extent_length;
-      list_remove(next.use);
-      next.extent_length = 0;
-      unit->extent_length = merged;
-      units[first + units_for(merged) - 1].extent_length = merged;
-    }
-    uint32_t length = extent_units(first);
-    uint32_t start = first;
-    while (start < first + length && !aligned(start, mask)) ++start;
-    if (start < first + length && block_fits(first, start, block_length)) {
-      carve(first, start, count);
-      found = start;
-      return true;
-    }
+// Tries the free extent that begins at `first`, coalesced with the free
+// extents that follow it within the chunk.
+bool fit_in_extent(uint32_t first, uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  PoolUnit* unit = &units[first];
+  for (;;) {
+    uint32_t end = first + extent_units(first);
+    if (units[end - 1].position & kLastOfChunk) break;
+    PoolUnit& next = units[end];
+    if (!(next.state & kUnitFree) || next.extent_length == 0) break;
+    uint32_t merged = unit->extent_length + next.extent_length;
+    count_extent(next.extent_length, -1);
+    count_extent(unit->extent_length, -1);
+    count_extent(merged, +1);
+    list_remove(next.use);
+    next.extent_length = 0;
+    unit->extent_length = merged;
+    units[first + units_for(merged) - 1].extent_length = merged;
+  }
+  uint32_t length = extent_units(first);
+  uint32_t start = first;
+  while (start < first + length && !aligned(start, mask)) ++start;
+  if (start < first + length && block_fits(first, start, block_length)) {
+    carve(first, start, count);
+    found = start;
+    return true;
   }
   return false;
 }
 
+bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  for (Link* l = pool->free_list.next; l != &pool->free_list;) {
+    uint32_t first = index_of(from_use(l));
+    if (fit_in_extent(first, count, block_length, mask, found)) return true;
+    l = units[first].use.next;  // coalescing may have taken the extents after it off the list
+  }
+  return false;
+}
+
+bool search_failed_before(uint32_t count, uint32_t block_length, uint32_t mask) {
+  const FailedSearch& f = failed_search;
+  return f.made == free_extents_made && f.count == count && f.block_length == block_length && f.mask == mask;
+}
+
 FmResultCode write_unit(PoolUnit& unit);
 
+void detach(PoolUnit& unit) {
+  if (unit.attachment != nullptr) unit.attachment->discard();
+  unit.attachment = nullptr;
+}
+
 void forget(PoolUnit& unit) {
+  detach(unit);
   uint32_t first = index_of(&unit);
   uint32_t count = units_for(unit.extent_length);
   list_remove(unit.hash);
@@ -243,7 +297,10 @@ bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_
           owner->flags |= kFileWriteBackError;
         }
       }
+      // The space just freed is tried first: the walk before found nothing.
+      uint32_t freed = index_of(&unit);
       forget(unit);
+      if (fit_in_extent(freed, count, block_length, mask, found)) return true;
       if (first_fit(count, block_length, mask, found)) return true;
       l = pool->use_list.next;  // the list changed: start again from the oldest
     }
@@ -293,7 +350,7 @@ void unlink_from_file(FmFile& file, PoolUnit& unit) {
 }
 
 PoolUnit* cached(const FmFile& file, uint32_t number) {
-  Link& chain = pool->chains[number % kHashChains];
+  Link& chain = pool->chains[number & pool->chain_mask];
   for (Link* l = chain.next; l != &chain; l = l->next) {
     PoolUnit* unit = from_hash(l);
     if (unit->owner == &file && unit->block_number == number) return unit;
@@ -316,9 +373,17 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
   uint32_t length = file.block_length == 0 ? 1 : file.block_length;
   uint32_t count = units_for(length);
   uint32_t found = 0;
-  if (!exact_fit(count, length, file.block_mask, found) && !first_fit(count, length, file.block_mask, found) &&
-      !evict_and_fit(count, length, file.block_mask, found)) {
-    return kFmNoBuffer;
+  bool fitted = false;
+  if (!search_failed_before(count, length, file.block_mask)) {
+    fitted = exact_fit(count, length, file.block_mask, found) || first_fit(count, length, file.block_mask, found);
+    if (!fitted) failed_search = {free_extents_made, count, length, file.block_mask};
+  }
+  if (!fitted) {
+    uint64_t before = free_extents_made;
+    if (!evict_and_fit(count, length, file.block_mask, found)) return kFmNoBuffer;
+    // One block freed and its space taken whole: the free list is as the
+    // failed search left it.
+    if (free_extents_made == before + 1 && failed_search.made == before) failed_search.made = free_extents_made;
   }
   PoolUnit& unit = units[found];
   list_init(unit.hash);
@@ -337,7 +402,7 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
 
 void hash_in(PoolUnit& unit) {
   list_remove(unit.hash);
-  list_push_front(pool->chains[unit.block_number % kHashChains], unit.hash);
+  list_push_front(pool->chains[unit.block_number & pool->chain_mask], unit.hash);
   unit.state |= kUnitHashed;
 }
 
@@ -387,17 +452,25 @@ FmResultCode build_pool(uint32_t size) {
   // A full chunk has 128 units, the last one partial (65,488 bytes).
   uint32_t unit_count = full_chunks * units_for(kChunkSize) + remainder / kUnitSize;
   void* memory;
-  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + sizeof(PoolUnit) * unit_count, kOwnerBufferPool, &memory);
+  // At least 128 hash chains, more for a large pool, so that a lookup walks
+  // a few descriptors whatever the pool's size.
+  uint32_t chain_count = kHashChains;
+  while (chain_count < unit_count / 2) chain_count <<= 1;
+  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + sizeof(PoolUnit) * unit_count + sizeof(Link) * chain_count,
+                                          kOwnerBufferPool, &memory);
       code != kFmOk) {
     return code;
   }
   pool = new (memory) PoolHeader{};
+  free_extents_of_length.fill(0);
   units = reinterpret_cast<PoolUnit*>(pool + 1);
+  pool->chains = reinterpret_cast<Link*>(units + unit_count);
+  pool->chain_mask = chain_count - 1;
   pool->units = unit_count;
   pool->chunks = chunk_count;
   list_init(pool->use_list);
   list_init(pool->free_list);
-  for (Link& chain : pool->chains) list_init(chain);
+  for (uint32_t c = 0; c < chain_count; ++c) list_init(pool->chains[c]);
   uint32_t next = 0;
   for (uint32_t c = 0; c < chunk_count; ++c) {
     uint32_t bytes = c < full_chunks ? kChunkSize : remainder;
@@ -430,6 +503,7 @@ FmResultCode free_pool() {
   if (pool == nullptr) return kFmOk;
   FmCell* last = nullptr;
   for (uint32_t i = 0; i < pool->units; ++i) {
+    detach(units[i]);
     if (units[i].chunk != nullptr && units[i].chunk != last) {
       last = units[i].chunk;
       free_far_cell(last);
@@ -439,6 +513,7 @@ FmResultCode free_pool() {
   for (FmFile* file = first_fm_file(); file != nullptr; file = file->next) file->blocks = nullptr;
   DEALLOCATE_MEMORY(pool);
   pool = nullptr;
+  last_handed_out = nullptr;
   units = nullptr;
   chunks_by_address.clear();
   return kFmOk;
@@ -493,6 +568,7 @@ FmResultCode read_block(uint32_t number, uint8_t*& data) {
     }
   }
   data = unit->data;
+  last_handed_out = unit;
   return kFmOk;
 }
 
@@ -501,6 +577,7 @@ FmResultCode new_block(uint32_t number, uint8_t*& data) {
   PoolUnit* unit = nullptr;
   bool was_cached = false;
   if (FmResultCode code = get_unit(file, number, unit, was_cached); code != kFmOk) return code;
+  detach(*unit);
   unit->block_number = number;
   unit->state |= kUnitModified;
   unit->valid_length = 0;
@@ -509,6 +586,7 @@ FmResultCode new_block(uint32_t number, uint8_t*& data) {
   hash_in(*unit);
   link_to_file(file, *unit);
   data = unit->data;
+  last_handed_out = unit;
   return kFmOk;
 }
 
@@ -526,6 +604,7 @@ FmResultCode give_back_modified(uint8_t* data, uint32_t mode) {
   PoolUnit* unit = unit_of(data);
   if (unit == nullptr) return kFmNoBuffer;
   FmFile& file = *unit->owner;
+  detach(*unit);
   unit->state |= kUnitModified;
   unit->tag = kTagGivenBackModified;
   if (file.organization == kOrgIndexed) {
@@ -596,6 +675,29 @@ FmResultCode flush_blocks(uint32_t bits) {
 uint16_t valid_length(const uint8_t* data) {
   PoolUnit* unit = unit_of(data);
   return unit == nullptr ? 0 : unit->valid_length;
+}
+
+BlockAttachment* block_attachment(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  return unit == nullptr ? nullptr : unit->attachment;
+}
+
+void attach_to_block(const uint8_t* data, BlockAttachment* attachment) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) {
+    attachment->discard();
+    return;
+  }
+  detach(*unit);
+  unit->attachment = attachment;
+}
+
+BlockAttachment* take_attachment(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) return nullptr;
+  BlockAttachment* attachment = unit->attachment;
+  unit->attachment = nullptr;
+  return attachment;
 }
 
 bool block_cached(uint32_t number) { return pool != nullptr && cached(current(), number) != nullptr; }

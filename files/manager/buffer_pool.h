@@ -16,7 +16,7 @@ inline constexpr uint32_t kDefaultPoolSize = 256000;
 inline constexpr uint32_t kMinimumPoolSize = 512;
 inline constexpr uint32_t kChunkSize = 65488;
 inline constexpr uint32_t kUnitSize = 512;
-inline constexpr uint32_t kHashChains = 128;
+inline constexpr uint32_t kHashChains = 128;  // the least; a large pool has more
 
 // FmFile flags that concern the pool.
 inline constexpr uint32_t kFileRecordNumbered = 0x0100;  // block numbers count blocks, not bytes
@@ -51,6 +51,25 @@ void drop_data_blocks();
 void drop_all_blocks();
 FmResultCode flush_blocks(uint32_t bits);
 uint16_t valid_length(const uint8_t* data);
+
+// Something decoded from a block's bytes, kept beside them in the pool so
+// that a block read again need not be decoded again. It lives exactly as
+// long as the pool's copy of the bytes: new_block, give_back_modified,
+// dropping and eviction destroy it, so bytes changed here or read afresh
+// after another process changed the file never meet an old decoding.
+struct BlockAttachment {
+  virtual ~BlockAttachment() = default;
+  // Called when the pool lets go of it; an attachment may keep itself for
+  // reuse instead of being deleted.
+  virtual void discard() { delete this; }
+};
+// The attachment of a block in use (read_block), or null.
+BlockAttachment* block_attachment(const uint8_t* data);
+// Gives a block in use its attachment (the pool owns it from then on).
+void attach_to_block(const uint8_t* data, BlockAttachment* attachment);
+// Takes a block's attachment back from the pool (the caller owns it), for
+// one that changes the bytes and its decoding together.
+BlockAttachment* take_attachment(const uint8_t* data);
 
 // For tests and diagnosis: whether the current file's block is cached, and
 // the unit index of a block's data within its chunk.

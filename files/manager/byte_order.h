@@ -1,7 +1,9 @@
 // Reading and writing numbers at byte positions of a block or message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace filekeeper {
 
@@ -21,6 +23,18 @@ inline uint32_t get_le32(const uint8_t* p) {
 }
 inline void put_le32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+// Whether `n` bytes from `p` are all zero, eight at a time.
+inline bool all_zero(const uint8_t* p, size_t n) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    any |= word;
+  }
+  for (; i < n; ++i) any |= p[i];
+  return any == 0;
 }
 
 }  // namespace filekeeper

@@ -25,12 +25,26 @@ uint32_t used_length(const vxkf::DataBlock& block) {
   return used;
 }
 
+void empty(vxkf::DataBlock& block) {
+  block.on_free_chain = false;
+  block.next = 0;
+  block.entries.clear();
+}
+
+// The data block being changed, kept from one change to the next so that
+// its entries' storage is reused.
+vxkf::DataBlock& scratch_block() {
+  static vxkf::DataBlock block;
+  return block;
+}
+
 FmResultCode load_data(uint32_t number, vxkf::DataBlock& block, bool& is_data) {
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
   std::span<const uint8_t> bytes(data, file_state().header.block_length);
   uint8_t type = vxkf::block_type(bytes);
   is_data = type == vxkf::kDataBlockType || type == vxkf::kDataBlockOnChain;
+  if (!is_data) empty(block);
   FmResultCode code = is_data ? vxkf::decode_data_block(bytes, file_state().duplicate_keys, block) : kFmOk;
   give_back(data);
   return code;
@@ -44,7 +58,7 @@ FmResultCode write_bytes(uint32_t number, const Block& bytes, uint32_t mode) {
 }
 
 FmResultCode store_data(uint32_t number, const vxkf::DataBlock& block, uint32_t mode) {
-  Block bytes;
+  static Block bytes;
   if (FmResultCode code = vxkf::encode_data_block(block, file_state().header.block_length, bytes); code != kFmOk) {
     return code;
   }
@@ -85,6 +99,38 @@ FmResultCode write_chosen(uint32_t number, const vxkf::DataBlock& block) {
   bool few_buffers = state.pool_buffers <= 3;
   if (!few_buffers) state.held_chain_block = number;
   return store_data(number, block, few_buffers ? kGiveBackWrite : kGiveBackKeep);
+}
+
+// The common store: the record goes straight into the bytes of the block at
+// the head of the free-space chain, which has a free slot and room for it.
+// `done` false leaves every other case to the general way, which decodes
+// the block; both give the same bytes.
+FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, RecordAddress& address, bool& done) {
+  done = false;
+  IndexedFileState& state = file_state();
+  vxkf::IndexedFileHeader& header = state.header;
+  uint32_t number = header.data_free_head;
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+  std::span<uint8_t> bytes(data, header.block_length);
+  uint8_t slot = 0;
+  uint32_t used = 0;
+  if (vxkf::block_type(bytes) != vxkf::kDataBlockOnChain ||
+      !vxkf::add_data_entry_in_place(bytes, state.duplicate_keys, entry.serials, entry.stored, slot, used)) {
+    give_back(data);
+    return kFmOk;
+  }
+  done = true;
+  address = {number, slot};
+  if (header.block_length < used + 2 * c) {
+    // Too full for another record like it: the block leaves the chain.
+    header.data_free_head = vxkf::set_data_block_chain(bytes, false, 0);
+    return give_back_modified(data, kGiveBackWrite);
+  }
+  // A block that stays on the chain is likely to take the next record too.
+  bool few_buffers = state.pool_buffers <= 3;
+  if (!few_buffers) state.held_chain_block = number;
+  return give_back_modified(data, few_buffers ? kGiveBackWrite : kGiveBackKeep);
 }
 
 }  // namespace
@@ -131,7 +177,7 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
   state.header_changed = true;
 
   if (preferred) {
-    vxkf::DataBlock block;
+    vxkf::DataBlock& block = scratch_block();
     bool is_data = false;
     FmResultCode code = load_data(preferred->block, block, is_data);
     if (code != kFmOk) return code;
@@ -148,8 +194,10 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
   uint32_t given_up = 0;
   for (;;) {
     uint32_t number = 0;
-    vxkf::DataBlock block;
+    vxkf::DataBlock& block = scratch_block();
     if (given_up < kChainTries && header.data_free_head != 0) {
+      bool done = false;
+      if (FmResultCode code = store_in_chain_head(entry, c, address, done); code != kFmOk || done) return code;
       number = header.data_free_head;
       bool is_data = false;
       FmResultCode code = load_data(number, block, is_data);
@@ -157,6 +205,7 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
       if (!is_data || !block.on_free_chain) return kChainBlockNotData;
     } else {
       if (FmResultCode code = take_free_block(number); code != kFmOk) return code;
+      empty(block);
       block.on_free_chain = true;
       block.next = header.data_free_head;
       header.data_free_head = number;
@@ -214,7 +263,7 @@ FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry) {
 FmResultCode remove_record(RecordAddress address) {
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
-  vxkf::DataBlock block;
+  vxkf::DataBlock& block = scratch_block();
   bool is_data = false;
   if (FmResultCode code = load_data(address.block, block, is_data); code != kFmOk) return code;
   size_t at = slot_position(block, address.slot);

@@ -1,5 +1,7 @@
 // Index blocks: one level of one key's B-tree.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "files/manager/byte_order.h"
 #include "files/manager/indexed_format.h"
@@ -33,9 +35,18 @@ std::vector<Key> full_keys(std::span<const IndexEntry> entries, const IndexLayou
 }
 
 uint32_t common_prefix(Key a, Key b) {
-  uint32_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-  return n;
+  size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  // Eight bytes at a time; the lowest differing byte of the little-endian
+  // words is the first differing byte of the keys.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return static_cast<uint32_t>(i + std::countr_zero(x ^ y) / 8);
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return static_cast<uint32_t>(i);
 }
 
 uint32_t without_trailing_pad(Key key, uint8_t pad) {
@@ -51,19 +62,66 @@ struct StoredPart {
   uint32_t stored = 0;
 };
 
-StoredPart stored_part(const Key* previous, Key key, const Key* next, const IndexLayout& layout) {
+// `shared` is the common prefix with the key before (0 for the first),
+// `with_next` the one with the key after (0 for the last).
+StoredPart stored_part(uint32_t shared, Key key, uint32_t with_next, const IndexLayout& layout) {
   if (!layout.front_compressed) return {0, layout.key_length};
   // Under front compression an entry shares its leading bytes with the one
   // before; trailing pad bytes are left out unless the next entry shares them.
-  uint32_t shared = previous != nullptr ? common_prefix(*previous, key) : 0;
-  uint32_t end = without_trailing_pad(key, layout.pad_char);
-  if (next != nullptr) end = std::max(end, common_prefix(key, *next));
-  end = std::max(end, shared);
+  uint32_t end = std::max({without_trailing_pad(key, layout.pad_char), with_next, shared});
   return {shared, end - shared};
 }
 
 uint32_t entry_size(const StoredPart& part, const IndexLayout& layout, uint8_t level) {
   return pointer_size(layout, level) + (layout.front_compressed ? 2 : 0) + part.stored;
+}
+
+// Writes one entry at `p` in the encoder's form; answers its size.
+uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_t child, uint8_t slot,
+                   uint32_t serial, Key key, const StoredPart& part) {
+  uint8_t* start = p;
+  put_be32(p, child);
+  p += 4;
+  if (level == 0) *p++ = slot;
+  if (layout.duplicates) {
+    put_be32(p, serial);
+    p += 4;
+  }
+  if (layout.front_compressed) {
+    *p++ = static_cast<uint8_t>(part.shared);
+    *p++ = static_cast<uint8_t>(part.stored);
+  }
+  std::copy_n(key.begin() + part.shared, part.stored, p);
+  return static_cast<uint32_t>(p - start) + part.stored;
+}
+
+}  // namespace
+
+namespace {
+
+bool all_full_length(std::span<const IndexEntry> entries, const IndexLayout& layout) {
+  return std::all_of(entries.begin(), entries.end(),
+                     [&](const IndexEntry& entry) { return entry.key.size() == layout.key_length; });
+}
+
+// Calls `each(i, part)` with the stored part of every entry. Entries whose
+// keys are already full length (all that the engine makes) are used where
+// they are; otherwise the keys are padded into a copy first.
+template <typename Each>
+void for_each_stored_part(std::span<const IndexEntry> entries, const IndexLayout& layout, Each&& each) {
+  std::vector<std::vector<uint8_t>> padded;
+  std::vector<Key> copies;
+  bool direct = all_full_length(entries, layout);
+  if (!direct) copies = full_keys(entries, layout, padded);
+  auto key = [&](size_t i) { return direct ? Key(entries[i].key) : copies[i]; };
+  size_t n = entries.size();
+  uint32_t shared = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Key here = key(i);
+    uint32_t with_next = layout.front_compressed && i + 1 < n ? common_prefix(here, key(i + 1)) : 0;
+    each(i, here, stored_part(shared, here, with_next, layout));
+    shared = with_next;
+  }
 }
 
 }  // namespace
@@ -73,18 +131,58 @@ uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout
   if (!layout.front_compressed) {
     return size + static_cast<uint32_t>(entries.size()) * (pointer_size(layout, level) + layout.key_length);
   }
-  std::vector<std::vector<uint8_t>> padded;
-  std::vector<Key> keys = full_keys(entries, layout, padded);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    StoredPart part = stored_part(i > 0 ? &keys[i - 1] : nullptr, keys[i],
-                                  i + 1 < keys.size() ? &keys[i + 1] : nullptr, layout);
-    size += entry_size(part, layout, level);
-  }
+  for_each_stored_part(entries, layout,
+                       [&](size_t, Key, const StoredPart& part) { size += entry_size(part, layout, level); });
   return size;
+}
+
+IndexRangeSizes::IndexRangeSizes(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level)
+    : entries_(entries), layout_(layout), level_(level) {
+  direct_ = layout.front_compressed && all_full_length(entries, layout);
+  if (!direct_) return;
+  size_t n = entries.size();
+  prefix_.assign(n + 1, 0);
+  for (size_t i = 1; i < n; ++i) prefix_[i] = common_prefix(entries[i - 1].key, entries[i].key);
+  // inner_[i]: the sizes of entries 0 .. i-1 as entries with neighbours on
+  // both sides (the ends are corrected in size()).
+  inner_.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t with_next = i + 1 < n ? prefix_[i + 1] : 0;
+    inner_[i + 1] = inner_[i] + entry_size(stored_part(prefix_[i], entries[i].key, with_next, layout), layout, level);
+  }
+}
+
+uint32_t IndexRangeSizes::size(size_t first, size_t last) const {
+  if (!direct_) return index_range_size(entries_.subspan(first, last - first), layout_, level_);
+  if (first >= last) return kIndexBlockHeader;
+  auto one = [&](size_t i, uint32_t shared, uint32_t with_next) {
+    return entry_size(stored_part(shared, entries_[i].key, with_next, layout_), layout_, level_);
+  };
+  if (last - first == 1) return kIndexBlockHeader + one(first, 0, 0);
+  uint32_t size = kIndexBlockHeader + one(first, 0, prefix_[first + 1]) + one(last - 1, prefix_[last - 1], 0);
+  return size + inner_[last - 1] - inner_[first + 1];
 }
 
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
                                 uint32_t block_length, Block& out) {
+  return encode_index_block(index, layout, block_length, out, nullptr);
+}
+
+FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout, uint32_t block_length, Block& out,
+                                IndexView* view) {
+  if (view != nullptr) {
+    view->layout = layout;
+    view->key_number = index.key_number;
+    view->next = index.next;
+    view->level = index.level;
+    view->count = 0;
+    view->canonical = false;
+    view->keys.clear();
+    view->blocks.clear();
+    view->slots.clear();
+    view->serials.clear();
+    view->offsets.clear();
+  }
   out.assign(block_length, 0);
   if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
   out[0] = index.key_number;
@@ -92,78 +190,321 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
   put_be32(out.data() + 2, index.next);
   out[9] = index.level;
 
-  std::vector<std::vector<uint8_t>> padded;
-  std::vector<Key> keys = full_keys(index.entries, layout, padded);
   uint32_t position = kIndexBlockHeader;
-  for (size_t i = 0; i < keys.size(); ++i) {
+  bool fits = true;
+  for_each_stored_part(index.entries, layout, [&](size_t i, Key key, const StoredPart& part) {
     const IndexEntry& entry = index.entries[i];
-    StoredPart part = stored_part(i > 0 ? &keys[i - 1] : nullptr, keys[i],
-                                  i + 1 < keys.size() ? &keys[i + 1] : nullptr, layout);
     uint32_t size = entry_size(part, layout, index.level);
-    if (position + size > block_length || position + size > 0xFFFF) return kIndexEntryDoesNotFit;
-    uint8_t* p = out.data() + position;
-    put_be32(p, entry.block);
-    p += 4;
-    if (index.level == 0) *p++ = entry.slot;
-    if (layout.duplicates) {
-      put_be32(p, entry.serial);
-      p += 4;
+    if (!fits || position + size > block_length || position + size > 0xFFFF) {
+      fits = false;
+      return;
     }
-    if (layout.front_compressed) {
-      *p++ = static_cast<uint8_t>(part.shared);
-      *p++ = static_cast<uint8_t>(part.stored);
+    if (view != nullptr) {
+      view->keys.insert(view->keys.end(), key.begin(), key.end());
+      view->blocks.push_back(entry.block);
+      view->slots.push_back(index.level == 0 ? entry.slot : 0);
+      view->serials.push_back(layout.duplicates ? entry.serial : 0);
+      view->offsets.push_back(static_cast<uint16_t>(position));
+      ++view->count;
     }
-    std::copy_n(keys[i].begin() + part.shared, part.stored, p);
-    position += size;
-  }
+    position += put_entry(out.data() + position, layout, index.level, entry.block, entry.slot, entry.serial, key, part);
+  });
+  if (!fits) return kIndexEntryDoesNotFit;
   put_be16(out.data() + 6, position);
+  if (view != nullptr) {
+    view->used = position;
+    view->canonical = true;
+  }
   return kFmOk;
 }
 
-FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
-                                IndexBlock& index) {
-  index = IndexBlock{};
-  if (block.size() < kIndexBlockHeader) return kIndexEntryPastEnd;
-  index.key_number = block[0];
-  index.next = get_be32(block.data() + 2);
-  index.level = block[9];
-  uint32_t used = get_be16(block.data() + 6);
-  if (used < kIndexBlockHeader || used > block.size()) return kIndexEntryPastEnd;
-  uint32_t pointer = pointer_size(layout, index.level);
-  const std::vector<uint8_t>* previous = nullptr;
+namespace {
+
+// Walks the entries of an index block, handing each to `sink` as (block,
+// slot, serial, full key). The one reader of the entry layout: the decoded
+// block and the search view are both filled through it.
+template <typename Sink>
+FmResultCode walk_entries(std::span<const uint8_t> block, const IndexLayout& layout, uint8_t level, uint32_t used,
+                          Sink&& sink) {
+  uint32_t pointer = pointer_size(layout, level);
+  uint32_t key_length = layout.key_length;
+  uint8_t key[256];
+  bool first = true;
   for (uint32_t position = kIndexBlockHeader; position < used;) {
     const uint8_t* p = block.data() + position;
-    uint32_t key_part = layout.front_compressed ? 2 : layout.key_length;
+    uint32_t key_part = layout.front_compressed ? 2 : key_length;
     if (position + pointer + key_part > used) return kIndexEntryPastEnd;
-    IndexEntry entry;
-    entry.block = get_be32(p);
+    uint32_t child = get_be32(p);
     p += 4;
-    if (index.level == 0) entry.slot = *p++;
+    uint8_t slot = 0;
+    if (level == 0) slot = *p++;
+    uint32_t serial = 0;
     if (layout.duplicates) {
-      entry.serial = get_be32(p);
+      serial = get_be32(p);
       p += 4;
     }
     if (!layout.front_compressed) {
-      entry.key.assign(p, p + layout.key_length);
+      std::copy_n(p, key_length, key);
     } else {
       uint32_t shared_count = p[0], stored = p[1];
       p += 2;
       if (position + pointer + 2 + stored > used) return kIndexEntryPastEnd;
-      if (shared_count > layout.key_length || shared_count + stored > layout.key_length) {
-        return kIndexKeyTooLong;
-      }
-      entry.key.reserve(layout.key_length);
-      if (previous != nullptr) entry.key.assign(previous->begin(), previous->begin() + shared_count);
-      else entry.key.assign(shared_count, layout.pad_char);
-      entry.key.insert(entry.key.end(), p, p + stored);
-      entry.key.resize(layout.key_length, layout.pad_char);
+      if (shared_count > key_length || shared_count + stored > key_length) return kIndexKeyTooLong;
+      // The shared bytes are the previous key's, still in `key`; the first
+      // entry has none before it and takes pad bytes.
+      if (first) std::fill_n(key, shared_count, layout.pad_char);
+      std::copy_n(p, stored, key + shared_count);
+      std::fill(key + shared_count + stored, key + key_length, layout.pad_char);
       key_part += stored;
     }
-    index.entries.push_back(std::move(entry));
-    previous = &index.entries.back().key;
+    first = false;
+    StoredPart part = layout.front_compressed ? StoredPart{p[-2], p[-1]} : StoredPart{0, key_length};
+    sink(child, slot, serial, std::span<const uint8_t>(key, key_length), position, part);
     position += pointer + key_part;
   }
   return kFmOk;
+}
+
+// The fixed part of an index block and its used length.
+FmResultCode read_index_header(std::span<const uint8_t> block, uint8_t& key_number, uint32_t& next, uint8_t& level,
+                               uint32_t& used) {
+  if (block.size() < kIndexBlockHeader) return kIndexEntryPastEnd;
+  key_number = block[0];
+  next = get_be32(block.data() + 2);
+  level = block[9];
+  used = get_be16(block.data() + 6);
+  return used < kIndexBlockHeader || used > block.size() ? kIndexEntryPastEnd : kFmOk;
+}
+
+}  // namespace
+
+FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
+                                IndexBlock& index) {
+  // The entries and their keys are filled in place, so a block decoded
+  // again into the same IndexBlock allocates nothing.
+  uint32_t used = 0;
+  FmResultCode code = read_index_header(block, index.key_number, index.next, index.level, used);
+  size_t count = 0;
+  if (code == kFmOk) {
+    code = walk_entries(block, layout, index.level, used,
+                        [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t,
+                            const StoredPart&) {
+                          if (count == index.entries.size()) index.entries.emplace_back();
+                          IndexEntry& entry = index.entries[count++];
+                          entry.block = child;
+                          entry.slot = slot;
+                          entry.serial = serial;
+                          entry.key.assign(key.begin(), key.end());
+                        });
+  } else {
+    index = IndexBlock{};
+  }
+  index.entries.resize(count);
+  return code;
+}
+
+FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view) {
+  view.layout = layout;
+  view.count = 0;
+  view.used = 0;
+  view.canonical = false;
+  view.keys.clear();
+  view.blocks.clear();
+  view.slots.clear();
+  view.serials.clear();
+  view.offsets.clear();
+  uint32_t used = 0;
+  if (FmResultCode code = read_index_header(block, view.key_number, view.next, view.level, used); code != kFmOk) {
+    return code;
+  }
+  // Whether the bytes are the encoder's own form, which the in-place
+  // changes below keep: each entry stores exactly the part stored_part
+  // gives, byte 8 and everything past the used length are zero.
+  bool canonical = block[8] == 0;
+  StoredPart previous_part;
+  FmResultCode code =
+      walk_entries(block, layout, view.level, used,
+                   [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t position,
+                       const StoredPart& part) {
+                     if (layout.front_compressed && canonical) {
+                       uint32_t shared = view.count == 0 ? 0 : common_prefix(view.key(view.count - 1), key);
+                       if (part.shared != shared) canonical = false;
+                       if (view.count > 0) {
+                         StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), shared, layout);
+                         if (expected.stored != previous_part.stored) canonical = false;
+                       }
+                     }
+                     previous_part = part;
+                     view.keys.insert(view.keys.end(), key.begin(), key.end());
+                     view.blocks.push_back(child);
+                     view.slots.push_back(slot);
+                     view.serials.push_back(serial);
+                     view.offsets.push_back(static_cast<uint16_t>(position));
+                     ++view.count;
+                   });
+  if (code != kFmOk) return code;
+  if (layout.front_compressed && canonical && view.count > 0) {
+    StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), 0, layout);
+    if (expected.stored != previous_part.stored) canonical = false;
+  }
+  if (canonical) canonical = all_zero(block.data() + used, block.size() - used);
+  view.used = used;
+  view.canonical = canonical;
+  return kFmOk;
+}
+
+namespace {
+
+// One entry of a window of entries being re-encoded.
+struct WindowEntry {
+  uint32_t child = 0;
+  uint8_t slot = 0;
+  uint32_t serial = 0;
+  Key key;
+};
+
+// The window [first, first + old_count) of a view's entries replaced by
+// `entries`: their encoding (between the view's entries around the window)
+// into `out`, their sizes, and the used length that results.
+struct Window {
+  uint32_t first = 0;
+  uint32_t old_count = 0;
+  uint32_t old_begin = 0;  // byte range of the replaced entries
+  uint32_t old_end = 0;
+  uint8_t out[3 * (13 + 256)];
+  uint32_t sizes[3] = {};
+  uint32_t length = 0;
+  uint32_t new_used = 0;
+};
+
+uint32_t offset_of(const IndexView& view, uint32_t i) { return i < view.count ? view.offsets[i] : view.used; }
+
+void encode_window(const IndexView& view, uint32_t first, uint32_t old_count, std::span<const WindowEntry> entries,
+                   Window& window) {
+  const IndexLayout& layout = view.layout;
+  window.first = first;
+  window.old_count = old_count;
+  window.old_begin = offset_of(view, first);
+  window.old_end = offset_of(view, first + old_count);
+  uint32_t after = first + old_count;
+  uint32_t shared = layout.front_compressed && first > 0 && !entries.empty()
+                        ? common_prefix(view.key(first - 1), entries[0].key)
+                        : 0;
+  window.length = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Key key = entries[i].key;
+    uint32_t with_next = 0;
+    if (layout.front_compressed) {
+      if (i + 1 < entries.size()) with_next = common_prefix(key, entries[i + 1].key);
+      else if (after < view.count) with_next = common_prefix(key, view.key(after));
+    }
+    StoredPart part = stored_part(shared, key, with_next, layout);
+    window.sizes[i] = put_entry(window.out + window.length, layout, view.level, entries[i].child, entries[i].slot,
+                                entries[i].serial, key, part);
+    window.length += window.sizes[i];
+    shared = with_next;
+  }
+  window.new_used = view.used - (window.old_end - window.old_begin) + window.length;
+}
+
+WindowEntry entry_at(const IndexView& view, uint32_t i) {
+  return {view.blocks[i], view.slots[i], view.serials[i], view.key(i)};
+}
+
+// Puts the window's bytes into the block and its entries' offsets into the
+// view, whose entry arrays already hold the new entries.
+void apply_window(std::span<uint8_t> block, IndexView& view, const Window& window, uint32_t new_count) {
+  uint8_t* data = block.data();
+  uint32_t tail = view.used - window.old_end;
+  std::memmove(data + window.old_begin + window.length, data + window.old_end, tail);
+  std::memcpy(data + window.old_begin, window.out, window.length);
+  if (window.new_used < view.used) std::memset(data + window.new_used, 0, view.used - window.new_used);
+  put_be16(data + 6, window.new_used);
+  int32_t delta = static_cast<int32_t>(window.new_used) - static_cast<int32_t>(view.used);
+  uint32_t new_window = new_count;  // entries the window holds now
+  uint32_t position = window.old_begin;
+  for (uint32_t i = 0; i < new_window; ++i) {
+    view.offsets[window.first + i] = static_cast<uint16_t>(position);
+    position += window.sizes[i];
+  }
+  for (uint32_t i = window.first + new_window; i < view.count; ++i) {
+    view.offsets[i] = static_cast<uint16_t>(view.offsets[i] + delta);
+  }
+  view.used = window.new_used;
+}
+
+// The window around an insertion at `position`: the entry before, the new
+// one and the entry after.
+void insertion_window(const IndexView& view, uint32_t position, const WindowEntry& added, Window& window) {
+  WindowEntry entries[3];
+  size_t n = 0;
+  uint32_t first = position > 0 ? position - 1 : position;
+  if (position > 0) entries[n++] = entry_at(view, position - 1);
+  entries[n++] = added;
+  if (position < view.count) entries[n++] = entry_at(view, position);
+  encode_window(view, first, position - first + (position < view.count ? 1 : 0), std::span(entries, n), window);
+}
+
+// The window around a removal at `position`: the entries before and after.
+void removal_window(const IndexView& view, uint32_t position, Window& window) {
+  WindowEntry entries[2];
+  size_t n = 0;
+  uint32_t first = position > 0 ? position - 1 : position;
+  if (position > 0) entries[n++] = entry_at(view, position - 1);
+  if (position + 1 < view.count) entries[n++] = entry_at(view, position + 1);
+  uint32_t last = std::min(position + 1, view.count - 1);
+  encode_window(view, first, last - first + 1, std::span(entries, n), window);
+}
+
+}  // namespace
+
+uint32_t used_after_insert(const IndexView& view, uint32_t position, std::span<const uint8_t> key) {
+  Window window;
+  insertion_window(view, position, {0, 0, 0, key}, window);
+  return window.new_used;
+}
+
+uint32_t used_after_remove(const IndexView& view, uint32_t position) {
+  Window window;
+  removal_window(view, position, window);
+  return window.new_used;
+}
+
+void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                     uint32_t serial, std::span<const uint8_t> key) {
+  Window window;
+  insertion_window(view, position, {child, slot, serial, key}, window);
+  uint32_t length = view.layout.key_length;
+  view.keys.insert(view.keys.begin() + size_t{position} * length, key.begin(), key.end());
+  // As the decoder reads them: no slot above the leaves, no serial without duplicates.
+  view.blocks.insert(view.blocks.begin() + position, child);
+  view.slots.insert(view.slots.begin() + position, view.level == 0 ? slot : 0);
+  view.serials.insert(view.serials.begin() + position, view.layout.duplicates ? serial : 0);
+  view.offsets.insert(view.offsets.begin() + position, 0);
+  ++view.count;
+  apply_window(block, view, window, window.old_count + 1);
+}
+
+void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position) {
+  Window window;
+  removal_window(view, position, window);
+  uint32_t length = view.layout.key_length;
+  auto key_begin = view.keys.begin() + size_t{position} * length;
+  view.keys.erase(key_begin, key_begin + length);
+  view.blocks.erase(view.blocks.begin() + position);
+  view.slots.erase(view.slots.begin() + position);
+  view.serials.erase(view.serials.begin() + position);
+  view.offsets.erase(view.offsets.begin() + position);
+  --view.count;
+  apply_window(block, view, window, window.old_count - 1);
+}
+
+void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot) {
+  uint8_t* p = block.data() + view.offsets[position];
+  put_be32(p, child);
+  if (view.level == 0) p[4] = slot;
+  view.blocks[position] = child;
+  view.slots[position] = view.level == 0 ? slot : 0;
 }
 
 }  // namespace filekeeper::vxkf

@@ -1,4 +1,11 @@
 // Adding, removing and re-addressing one leaf entry of the current key.
+//
+// A change that settles quietly (the leaf neither overflows nor falls
+// underfull, and its parent's separator stays) is made directly in the
+// leaf's bytes and its view; any other goes through the decoded leaf and
+// settle_block. Both write the same bytes.
+#include <algorithm>
+
 #include "files/manager/indexed_engine.h"
 
 namespace filekeeper::indexed {
@@ -6,8 +13,9 @@ namespace {
 
 // The search value: the key, with the serial behind it when the key allows
 // duplicates.
-std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial) {
-  std::vector<uint8_t> value(key.begin(), key.end());
+std::span<const uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial) {
+  static std::vector<uint8_t> value;
+  value.assign(key.begin(), key.end());
   if (current_key().layout.duplicates) {
     for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(serial >> shift));
   }
@@ -19,16 +27,57 @@ void count_update() {
   file_state().header_changed = true;
 }
 
-// The leaf entry of exactly this key, serial and record.
+uint32_t leaf_depth() { return current_key().path.depth - 1; }
+
+// The leaf being changed, kept from one change to the next so that its
+// entries' storage is reused.
+Found& scratch_found() {
+  static Found found;
+  return found;
+}
+
+// The leaf entry of exactly this key, serial and record; `found.block` is
+// not filled.
 FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found) {
-  if (FmResultCode code = descend(2, search_value(key, serial), found); code != kFmOk) return code;
-  if (found.result != kValueEqual || found.position >= found.block.entries.size()) return kEntryToRemoveMissing;
-  const IndexEntry& entry = found.block.entries[found.position];
-  if (entry.block != address.block || entry.slot != address.slot) return kEntryToRemoveMissing;
+  if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) return code;
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  if (found.result != kValueEqual || found.position >= view->count) return kEntryToRemoveMissing;
+  if (view->blocks[found.position] != address.block || view->slots[found.position] != address.slot) {
+    return kEntryToRemoveMissing;
+  }
   return kFmOk;
 }
 
-uint32_t leaf_depth() { return current_key().path.depth - 1; }
+// The leaf's last entry after a change, copied out of the view (which the
+// parent's reading may take away).
+struct LastEntry {
+  uint8_t key[256];
+  uint32_t length = 0;
+  uint32_t serial = 0;
+  void take(std::span<const uint8_t> from, uint32_t from_serial) {
+    std::copy(from.begin(), from.end(), key);
+    length = static_cast<uint32_t>(from.size());
+    serial = from_serial;
+  }
+};
+
+// Makes a planned change of the leaf `found.leaf` in place when it settles
+// quietly; `done` false leaves it to the general way.
+FmResultCode change_quietly(const Found& found, uint32_t size, uint32_t next, const LastEntry& last,
+                            const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change, bool& done) {
+  done = false;
+  bool quiet = false;
+  if (FmResultCode code = settles_quietly(leaf_depth(), found.leaf, size, next,
+                                          std::span<const uint8_t>(last.key, last.length), last.serial, quiet);
+      code != kFmOk || !quiet) {
+    return code;
+  }
+  return change_index_in_place(found.leaf, change, done);
+}
+
+// The decoded leaf for the general way.
+FmResultCode decoded_leaf(Found& found) { return load_index(found.leaf, 0, found.block); }
 
 }  // namespace
 
@@ -36,41 +85,98 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
                               bool& duplicate_met) {
   duplicate_met = false;
   bool duplicates = current_key().layout.duplicates;
+  Found& found = scratch_found();
+  if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  uint32_t position = found.position;
   if (duplicates) {
-    Found same;
-    if (FmResultCode code = descend(2, key, same); code != kFmOk) return code;
-    duplicate_met = same.result == kValueEqual;
+    // Entries of the same key lie together, so they touch the new entry's
+    // place: the leaf's entries beside it tell, unless the place is at an
+    // end of the leaf and the key may go on in the next one.
+    auto same_key = [&](uint32_t i) {
+      std::span<const uint8_t> other = view->key(i);
+      return std::equal(other.begin(), other.end(), key.begin(), key.end());
+    };
+    bool before = position > 0 && same_key(position - 1), after = position < view->count && same_key(position);
+    if (before || after) {
+      duplicate_met = true;
+    } else if (position == 0 || position == view->count || key.size() != view->layout.key_length) {
+      uint8_t same = kValueAbove;
+      if (FmResultCode code = descend_result(2, key, same); code != kFmOk) return code;
+      duplicate_met = same == kValueEqual;
+      // The search walked the tree again: the leaf's place comes back.
+      if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+      if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+      position = found.position;
+    }
   }
-  Found found;
-  if (FmResultCode code = descend(3, search_value(key, serial), found); code != kFmOk) return code;
   if (found.result == kValueEqual) return duplicates ? kDuplicateSerial : kDuplicateKey;
   count_update();
+  if (view->canonical && key.size() == current_key().layout.key_length) {
+    LastEntry last;
+    if (position == view->count) last.take(key, serial);
+    else last.take(view->key(view->count - 1), view->serials[view->count - 1]);
+    bool done = false;
+    auto add = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
+      vxkf::insert_in_place(bytes, leaf, position, address.block, address.slot, serial, key);
+    };
+    FmResultCode code =
+        change_quietly(found, vxkf::used_after_insert(*view, position, key), view->next, last, add, done);
+    if (code != kFmOk || done) return code;
+  }
+  if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
   IndexEntry entry;
   entry.block = address.block;
   entry.slot = address.slot;
   entry.serial = serial;
   entry.key.assign(key.begin(), key.end());
   auto& entries = found.block.entries;
-  entries.insert(entries.begin() + found.position, std::move(entry));
+  entries.insert(entries.begin() + position, std::move(entry));
   return settle_block(leaf_depth(), found.leaf, found.block);
 }
 
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial) {
-  Found found;
+  Found& found = scratch_found();
   if (FmResultCode code = find_exact(key, address, serial, found); code != kFmOk) return code;
   count_update();
-  found.block.entries.erase(found.block.entries.begin() + found.position);
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  uint32_t position = found.position;
+  if (view->canonical) {
+    LastEntry last;
+    uint32_t remaining = view->count - 1;
+    if (remaining > 0) {
+      uint32_t at = position == remaining ? remaining - 1 : remaining;
+      last.take(view->key(at), view->serials[at]);
+    }
+    bool done = false;
+    auto remove = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) { vxkf::remove_in_place(bytes, leaf, position); };
+    FmResultCode code = change_quietly(found, vxkf::used_after_remove(*view, position), view->next, last, remove, done);
+    if (code != kFmOk || done) return code;
+  }
+  if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
+  found.block.entries.erase(found.block.entries.begin() + position);
   return settle_block(leaf_depth(), found.leaf, found.block);
 }
 
 FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old_address, uint32_t serial,
                                  RecordAddress new_address) {
-  Found found;
+  Found& found = scratch_found();
   if (FmResultCode code = find_exact(key, old_address, serial, found); code != kFmOk) return code;
-  IndexEntry& entry = found.block.entries[found.position];
-  entry.block = new_address.block;
-  entry.slot = new_address.slot;
-  if (FmResultCode code = store_index(found.leaf, found.block); code != kFmOk) return code;
+  uint32_t position = found.position;
+  bool done = false;
+  auto repoint = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
+    vxkf::repoint_in_place(bytes, leaf, position, new_address.block, new_address.slot);
+  };
+  if (FmResultCode code = change_index_in_place(found.leaf, repoint, done); code != kFmOk) return code;
+  if (!done) {
+    if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
+    IndexEntry& entry = found.block.entries[position];
+    entry.block = new_address.block;
+    entry.slot = new_address.slot;
+    if (FmResultCode code = store_index(found.leaf, found.block); code != kFmOk) return code;
+  }
   count_update();
   return kFmOk;
 }

@@ -2,6 +2,9 @@
 // through the codec, the search inside one block, the descent from the root
 // to a leaf, the step to the next leaf and the prime key's highest key.
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 #include "files/manager/buffer_pool.h"
 #include "files/manager/indexed_engine.h"
@@ -17,6 +20,159 @@ constexpr uint8_t kAnyLevel = 0xFF;
 uint32_t height() { return key_descriptor().height; }
 uint32_t root() { return key_descriptor().root; }
 
+// The decoded view of an index block, kept with the block in the pool.
+// Views the pool lets go of are kept (a bounded number) with their storage
+// for the next decoding.
+struct ViewAttachment final : BlockAttachment {
+  vxkf::IndexView view;
+  void discard() override;
+};
+
+std::vector<std::unique_ptr<ViewAttachment>>& spare_views() {
+  static std::vector<std::unique_ptr<ViewAttachment>> spares;
+  return spares;
+}
+
+void ViewAttachment::discard() {
+  constexpr size_t kSpareViews = 64;
+  if (spare_views().size() < kSpareViews) spare_views().emplace_back(this);
+  else delete this;
+}
+
+std::unique_ptr<ViewAttachment> new_view() {
+  auto& spares = spare_views();
+  if (spares.empty()) return std::make_unique<ViewAttachment>();
+  std::unique_ptr<ViewAttachment> view = std::move(spares.back());
+  spares.pop_back();
+  return view;
+}
+
+bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
+  return a.key_length == b.key_length && a.duplicates == b.duplicates && a.front_compressed == b.front_compressed &&
+         a.pad_char == b.pad_char;
+}
+
+// The view of a block in use (`data`), decoded and attached when it has
+// none; the block stays in use.
+FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
+  const vxkf::IndexLayout& layout = current_key().layout;
+  auto* attached = dynamic_cast<ViewAttachment*>(block_attachment(data));
+  if (attached == nullptr || !same_layout(attached->view.layout, layout)) {
+    std::span<const uint8_t> bytes(data, file_state().header.block_length);
+    if (vxkf::block_type(bytes) != vxkf::kIndexBlockType) return kBadPathBlock;
+    std::unique_ptr<ViewAttachment> fresh = new_view();
+    if (FmResultCode code = vxkf::decode_index_view(bytes, layout, fresh->view); code != kFmOk) {
+      fresh.release()->discard();
+      return code;
+    }
+    attached = fresh.get();
+    attach_to_block(data, fresh.release());
+  }
+  result = attached;
+  return kFmOk;
+}
+
+// The view of index block `number`, decoded once and then kept until the
+// block's bytes change or leave the pool. The view stays valid only until
+// the pool is used again.
+FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+  ViewAttachment* attached = nullptr;
+  FmResultCode code = view_of(data, attached);
+  give_back(data);
+  if (code == kFmOk) view = &attached->view;
+  return code;
+}
+
+// Gives a view back to its block after the block was given back changed,
+// while the block stays in the pool.
+void reattach(uint32_t number, ViewAttachment* view) {
+  uint8_t* data = nullptr;
+  if (block_cached(number) && read_block(number, data) == kFmOk) {
+    attach_to_block(data, view);
+    give_back(data);
+  } else {
+    view->discard();
+  }
+}
+
+bool view_fits(const vxkf::IndexView& view, uint8_t level) {
+  return view.key_number == current_key().number && (level == kAnyLevel || view.level == level);
+}
+
+// Copies a key; the short keys of most files without a call.
+inline void copy_key(uint8_t* to, const uint8_t* from, uint32_t length) {
+  if (length > 16) {
+    std::memcpy(to, from, length);
+  } else if (length >= 8) {  // two overlapping words
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + length - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + length - 8, &tail, 8);
+  } else {
+    for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
+  }
+}
+
+}  // namespace
+
+void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
+  block.key_number = view.key_number;
+  block.next = view.next;
+  block.level = view.level;
+  // Keys of entries a shorter block does not need wait for a longer one, so
+  // that a block filled again and again stops allocating.
+  static std::vector<std::vector<uint8_t>> spare_keys;
+  auto& entries = block.entries;
+  while (entries.size() > view.count) {
+    if (spare_keys.size() < 4096) spare_keys.push_back(std::move(entries.back().key));
+    entries.pop_back();
+  }
+  entries.reserve(view.count);
+  while (entries.size() < view.count) {
+    entries.emplace_back();
+    if (!spare_keys.empty()) {
+      entries.back().key = std::move(spare_keys.back());
+      spare_keys.pop_back();
+    }
+  }
+  uint32_t length = view.layout.key_length;
+  const uint8_t* keys = view.keys.data();
+  for (uint32_t i = 0; i < view.count; ++i, keys += length) {
+    IndexEntry& entry = entries[i];
+    entry.block = view.blocks[i];
+    entry.slot = view.slots[i];
+    entry.serial = view.serials[i];
+    if (entry.key.size() != length) entry.key.resize(length);
+    copy_key(entry.key.data(), keys, length);
+  }
+}
+
+FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view) {
+  if (FmResultCode code = read_view(number, view); code != kFmOk) return code;
+  return view_fits(*view, level) ? kFmOk : kBadPathBlock;
+}
+
+namespace {
+
+uint8_t compare_at(const vxkf::IndexView& view, uint32_t i, std::span<const uint8_t> value) {
+  return compare_key(view.key(i), view.serials[i], value);
+}
+
+uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {
+  // Entries ascend, so the entries that qualify (result <= mode) form a tail.
+  uint32_t low = 0, high = view.count;
+  while (low < high) {
+    uint32_t middle = (low + high) / 2;
+    if (compare_at(view, middle, value) <= mode) high = middle;
+    else low = middle + 1;
+  }
+  result = low < view.count ? compare_at(view, low, value) : kValueAbove;
+  return low;
+}
+
 // Goes down the last entries from `number` at `level` to a leaf, recording
 // the path from `depth` on.
 FmResultCode rightmost_leaf_below(uint32_t number, uint32_t level, uint32_t depth, Found& found) {
@@ -25,16 +181,16 @@ FmResultCode rightmost_leaf_below(uint32_t number, uint32_t level, uint32_t dept
     if (depth >= kMaxLevels) return kPathTooDeep;
     path.blocks[depth] = number;
     path.depth = depth + 1;
-    IndexBlock block;
-    if (load_index(number, static_cast<uint8_t>(level), block) != kFmOk) return kBadPathBlock;
+    const vxkf::IndexView* view = nullptr;
+    if (load_index_view(number, static_cast<uint8_t>(level), view) != kFmOk) return kBadPathBlock;
     if (level == 0) {
       found.leaf = number;
-      found.position = block.entries.empty() ? 0 : static_cast<uint32_t>(block.entries.size() - 1);
-      found.block = std::move(block);
+      found.position = view->count == 0 ? 0 : view->count - 1;
+      fill_index_block(*view, found.block);
       return kFmOk;
     }
-    if (block.entries.empty()) return kBadPathBlock;
-    number = block.entries.back().block;
+    if (view->count == 0) return kBadPathBlock;
+    number = view->blocks[view->count - 1];
     --level;
     ++depth;
   }
@@ -43,30 +199,53 @@ FmResultCode rightmost_leaf_below(uint32_t number, uint32_t level, uint32_t dept
 }  // namespace
 
 FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block) {
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = read_view(number, view); code != kFmOk) return code;
+  fill_index_block(*view, block);
+  return view_fits(*view, level) ? kFmOk : kBadPathBlock;
+}
+
+FmResultCode change_index_in_place(uint32_t number, const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change,
+                                   bool& done) {
+  done = false;
+  // Only a block still in the pool: its bytes are the ones the change was
+  // planned on.
+  if (!block_cached(number)) return kFmOk;
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
-  std::span<const uint8_t> bytes(data, file_state().header.block_length);
-  FmResultCode code = vxkf::block_type(bytes) == vxkf::kIndexBlockType
-                          ? vxkf::decode_index_block(bytes, current_key().layout, block)
-                          : kBadPathBlock;
-  give_back(data);
-  if (code != kFmOk) return code;
-  if (block.key_number != current_key().number || (level != kAnyLevel && block.level != level)) {
-    return kBadPathBlock;
+  ViewAttachment* attached = nullptr;
+  if (view_of(data, attached) != kFmOk || !attached->view.canonical) {
+    give_back(data);
+    return kFmOk;
   }
-  return kFmOk;
+  take_attachment(data);
+  change(std::span<uint8_t>(data, file_state().header.block_length), attached->view);
+  done = true;
+  FmResultCode code = give_back_modified(data, index_write_mode());
+  reattach(number, attached);
+  return code;
 }
 
 FmResultCode store_index(uint32_t number, const IndexBlock& block) {
-  Block bytes;
-  if (FmResultCode code = vxkf::encode_index_block(block, current_key().layout, file_state().header.block_length, bytes);
+  // Encoded aside first, so that a block that does not fit leaves the
+  // pool's copy as it was; the view comes out of the encoding.
+  static Block bytes;
+  std::unique_ptr<ViewAttachment> view = new_view();
+  if (FmResultCode code = vxkf::encode_index_block(block, current_key().layout, file_state().header.block_length, bytes,
+                                                   &view->view);
       code != kFmOk) {
+    view.release()->discard();
     return code;
   }
   uint8_t* data = nullptr;
-  if (FmResultCode code = new_block(number, data); code != kFmOk) return code;
+  if (FmResultCode code = new_block(number, data); code != kFmOk) {
+    view.release()->discard();
+    return code;
+  }
   std::copy(bytes.begin(), bytes.end(), data);
-  return give_back_modified(data, index_write_mode());
+  FmResultCode code = give_back_modified(data, index_write_mode());
+  reattach(number, view.release());
+  return code;
 }
 
 std::vector<uint8_t> high_key(const IndexBlock& block, uint32_t& serial) {
@@ -88,7 +267,10 @@ uint32_t search_block(const IndexBlock& block, uint8_t mode, std::span<const uin
   return low;
 }
 
-FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {
+namespace {
+
+// The descent; the leaf is copied into `found.block` only when `fill_leaf`.
+FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf) {
   SearchPath& path = current_key().path;
   path = SearchPath{};
   uint8_t in_block = std::min<uint8_t>(mode, 3);
@@ -101,33 +283,33 @@ FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found)
     if (depth >= levels) return kBadPathBlock;
     path.blocks[depth] = number;
     path.depth = depth + 1;
-    IndexBlock block;
-    if (FmResultCode code = load_index(number, static_cast<uint8_t>(levels - 1 - depth), block); code != kFmOk) {
+    const vxkf::IndexView* view = nullptr;
+    if (FmResultCode code = load_index_view(number, static_cast<uint8_t>(levels - 1 - depth), view); code != kFmOk) {
       return code;
     }
     uint8_t result = kValueAbove;
-    uint32_t position = search_block(block, in_block, value, result);
-    if (block.level != 0) {
+    uint32_t position = search_view(*view, in_block, value, result);
+    if (view->level != 0) {
       if (result == kValueAbove) {
         // Only a value of all 0xFF bytes searched for strictly greater
         // passes the rightmost separator; it leads to the rightmost leaf,
         // where nothing is greater.
-        if (block.next != 0 || block.entries.empty() || compare_entry(block.entries.back(), value) != kValueEqual) {
+        if (view->next != 0 || view->count == 0 || compare_at(*view, view->count - 1, value) != kValueEqual) {
           return kBadPathBlock;
         }
-        position = static_cast<uint32_t>(block.entries.size() - 1);
+        position = view->count - 1;
       }
       if (position > 0) {
         remembered = depth;
         remembered_previous = position - 1;
       }
-      number = block.entries[position].block;
+      number = view->blocks[position];
       continue;
     }
     found.leaf = number;
     found.position = position;
     found.result = result;
-    found.block = std::move(block);
+    if (fill_leaf) fill_index_block(*view, found.block);
     if (mode != kMaskLess && mode != kMaskLessOrEqual) return kFmOk;
     if (mode == kMaskLessOrEqual && result == kValueEqual) return kFmOk;
     if (position > 0) {
@@ -139,14 +321,32 @@ FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found)
       found.result = kValueBelow;  // nothing lies below the value
       return kFmOk;
     }
-    IndexBlock upper;
+    const vxkf::IndexView* upper = nullptr;
     uint32_t upper_level = levels - 1 - *remembered;
-    if (load_index(path.blocks[*remembered], static_cast<uint8_t>(upper_level), upper) != kFmOk) return kBadPathBlock;
-    uint32_t child = upper.entries[remembered_previous].block;
+    if (load_index_view(path.blocks[*remembered], static_cast<uint8_t>(upper_level), upper) != kFmOk) return kBadPathBlock;
+    uint32_t child = upper->blocks[remembered_previous];
     FmResultCode code = rightmost_leaf_below(child, upper_level - 1, *remembered + 1, found);
     found.result = kValueAbove;
     return code;
   }
+}
+
+}  // namespace
+
+FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {
+  return walk_down(mode, value, found, true);
+}
+
+FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found) {
+  return walk_down(mode, value, found, mode == kMaskLess || mode == kMaskLessOrEqual);
+}
+
+FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {
+  static Found found;
+  bool fill = mode == kMaskLess || mode == kMaskLessOrEqual;
+  FmResultCode code = walk_down(mode, value, found, fill);
+  result = found.result;
+  return code;
 }
 
 FmResultCode next_leaf_entry(Found& found) {
@@ -156,10 +356,12 @@ FmResultCode next_leaf_entry(Found& found) {
   }
   uint32_t next = found.block.next;
   if (next == 0) return kEndOfFile;
-  IndexBlock block;
-  if (load_index(next, 0, block) != kFmOk || block.entries.empty()) return kBadNextLeaf;
+  // The next leaf is decoded into a spare block that then trades places
+  // with the current one, so a scan reuses two blocks' storage throughout.
+  static IndexBlock spare;
+  if (load_index(next, 0, spare) != kFmOk || spare.entries.empty()) return kBadNextLeaf;
   found.leaf = next;
-  found.block = std::move(block);
+  std::swap(found.block, spare);
   found.position = 0;
   return kFmOk;
 }

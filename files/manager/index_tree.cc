@@ -18,9 +18,6 @@ using Entries = std::vector<IndexEntry>;
 uint32_t block_length() { return file_state().header.block_length; }
 const vxkf::IndexLayout& layout() { return current_key().layout; }
 
-uint32_t range_size(const Entries& entries, size_t first, size_t last, uint8_t level) {
-  return vxkf::index_range_size(std::span(entries).subspan(first, last - first), layout(), level);
-}
 
 // The key and serial under which a parent enters `child`.
 void enter_child(const IndexBlock& child, IndexEntry& entry) {
@@ -40,9 +37,10 @@ IndexEntry entry_for(const IndexBlock& child, uint32_t number) {
   return entry;
 }
 
-bool underfull(const IndexBlock& block) {
-  uint32_t used = encoded_size(block) - vxkf::kIndexBlockHeader;
-  uint32_t largest_entry = (block.level == 0 ? 5 : 4) + (layout().duplicates ? 4 : 0) + layout().key_length +
+// Whether a block of `size` encoded bytes at `level` is underfull.
+bool underfull(uint32_t size, uint8_t level) {
+  uint32_t used = size - vxkf::kIndexBlockHeader;
+  uint32_t largest_entry = (level == 0 ? 5 : 4) + (layout().duplicates ? 4 : 0) + layout().key_length +
                            (layout().front_compressed ? 2 : 0);
   uint32_t limit = block_length() > largest_entry + 10 ? block_length() - largest_entry - 10 : 0;
   return 2 * used <= 0xFFFF && 2 * used <= limit;
@@ -53,7 +51,7 @@ bool underfull(const IndexBlock& block) {
 // insertion overflowed, the smaller when a deletion left a block underfull.
 // Front-compressed entries: the receiving block gets as much as it can
 // without passing the giving block.
-size_t left_count(const Entries& all, bool left_gives, bool inserting, uint8_t level) {
+size_t left_count(const Entries& all, const vxkf::IndexRangeSizes& sizes, bool left_gives, bool inserting) {
   size_t total = all.size();
   if (total < 2) return total;
   if (!layout().front_compressed) {
@@ -61,7 +59,7 @@ size_t left_count(const Entries& all, bool left_gives, bool inserting, uint8_t l
     return left_gives ? total - receiving : receiving;
   }
   auto receiving_fits = [&](size_t k) {
-    uint32_t left = range_size(all, 0, k, level), right = range_size(all, k, total, level);
+    uint32_t left = sizes.size(0, k), right = sizes.size(k, total);
     return left_gives ? right <= left && right < 0x10000 : left <= right && left < 0x10000;
   };
   // The receiving size shrinks as k moves toward the receiver: search the boundary.
@@ -92,39 +90,89 @@ void deal(Entries all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
                        std::make_move_iterator(all.end()));
 }
 
-Entries joined(const IndexBlock& left, const IndexBlock& right) {
-  Entries all = left.entries;
-  all.insert(all.end(), right.entries.begin(), right.entries.end());
+// The entries of two neighbours in one list, moved out of them; deal puts
+// them back.
+Entries take_joined(IndexBlock& left, IndexBlock& right) {
+  Entries all = std::move(left.entries);
+  all.insert(all.end(), std::make_move_iterator(right.entries.begin()), std::make_move_iterator(right.entries.end()));
+  left.entries.clear();
+  right.entries.clear();
   return all;
 }
 
+// Whether both blocks fit when `all` is dealt with `keep` entries left.
+bool both_fit(const vxkf::IndexRangeSizes& sizes, size_t keep, size_t total) {
+  return sizes.size(0, keep) <= block_length() && sizes.size(keep, total) <= block_length();
+}
+
+// The neighbour loaded at a depth, reused like the parents.
+IndexBlock& neighbour_at(uint32_t depth) {
+  static IndexBlock neighbours[kMaxLevels];
+  return neighbours[depth];
+}
+
+// The parent of a block being settled. Its entries are decoded only when one
+// of them has to change; finding the child and checking its separator work
+// on a copy of the parent's view.
 struct Parent {
   uint32_t depth = 0;
   uint32_t number = 0;
-  IndexBlock block;
   size_t child = 0;  // the entry of the block being settled
+  vxkf::IndexView view;
+  IndexBlock block;
+  bool decoded = false;
 };
 
-FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, Parent& parent) {
-  parent.depth = depth - 1;
-  parent.number = current_key().path.blocks[depth - 1];
-  FmResultCode code = load_index(parent.number, static_cast<uint8_t>(child_level + 1), parent.block);
+// One parent per depth, reused: a settle only ever climbs, so the parent of
+// one depth is done with before another settle needs it.
+Parent& parent_at(uint32_t depth) {
+  static Parent parents[kMaxLevels];
+  return parents[depth];
+}
+
+IndexBlock& entries_of(Parent& parent) {
+  if (!parent.decoded) {
+    fill_index_block(parent.view, parent.block);
+    parent.decoded = true;
+  }
+  return parent.block;
+}
+
+// The view of the parent of a block at path level `depth` and the index of
+// the block's entry in it; valid until the pool is used again.
+FmResultCode find_in_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, const vxkf::IndexView*& view,
+                            size_t& child) {
+  FmResultCode code = load_index_view(current_key().path.blocks[depth - 1], static_cast<uint8_t>(child_level + 1), view);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadParent;
   if (code != kFmOk) return code;
-  auto& entries = parent.block.entries;
-  auto it = std::find_if(entries.begin(), entries.end(), [&](const IndexEntry& e) { return e.block == child_number; });
-  if (it == entries.end()) return kParentEntryMissing;
-  parent.child = static_cast<size_t>(it - entries.begin());
+  auto it = std::find(view->blocks.begin(), view->blocks.end(), child_number);
+  if (it == view->blocks.end()) return kParentEntryMissing;
+  child = static_cast<size_t>(it - view->blocks.begin());
+  return kFmOk;
+}
+
+FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, Parent*& loaded) {
+  Parent& parent = parent_at(depth - 1);
+  loaded = &parent;
+  parent.depth = depth - 1;
+  parent.number = current_key().path.blocks[depth - 1];
+  parent.decoded = false;
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = find_in_parent(depth, child_number, child_level, view, parent.child); code != kFmOk) {
+    return code;
+  }
+  parent.view = *view;
   return kFmOk;
 }
 
 // The neighbour through the parent: the right one for the parent's first
 // entry, else the left one. False when the parent has no other entry.
-FmResultCode load_neighbour(const Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, bool& exists) {
-  exists = parent.block.entries.size() >= 2;
+FmResultCode load_neighbour(Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, bool& exists) {
+  const auto& entries = entries_of(parent).entries;
+  exists = entries.size() >= 2;
   if (!exists) return kFmOk;
   index = parent.child == 0 ? 1 : parent.child - 1;
-  FmResultCode code = load_index(parent.block.entries[index].block, level, neighbour);
+  FmResultCode code = load_index(entries[index].block, level, neighbour);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadNeighbour;
   return code;
 }
@@ -134,15 +182,29 @@ FmResultCode load_neighbour(const Parent& parent, uint8_t level, size_t& index, 
 FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, const IndexBlock*>> children) {
   bool changed = false;
   for (auto [index, child] : children) {
-    IndexEntry& entry = parent.block.entries[index];
-    IndexEntry fresh = entry;
-    enter_child(*child, fresh);
-    if (fresh.key != entry.key || fresh.serial != entry.serial) {
-      entry = std::move(fresh);
-      changed = true;
+    // What enter_child would make of the entry, compared with what it is.
+    std::span<const uint8_t> key;
+    uint32_t serial = 0;
+    if (child->next == 0) {
+      static const std::vector<uint8_t> high(256, 0xFF);
+      key = std::span<const uint8_t>(high).first(layout().key_length);
+      serial = kSerialHigh;
+    } else if (!child->entries.empty()) {
+      key = child->entries.back().key;
+      serial = child->entries.back().serial;
+    } else {
+      continue;
     }
+    std::span<const uint8_t> now = parent.decoded ? std::span<const uint8_t>(parent.block.entries[index].key)
+                                                  : parent.view.key(static_cast<uint32_t>(index));
+    uint32_t now_serial = parent.decoded ? parent.block.entries[index].serial : parent.view.serials[index];
+    if (now_serial == serial && std::equal(now.begin(), now.end(), key.begin(), key.end())) continue;
+    IndexEntry& entry = entries_of(parent).entries[index];
+    entry.key.assign(key.begin(), key.end());
+    entry.serial = serial;
+    changed = true;
   }
-  return changed ? settle_block(parent.depth, parent.number, parent.block) : kFmOk;
+  return changed ? settle_block(parent.depth, parent.number, entries_of(parent)) : kFmOk;
 }
 
 FmResultCode new_root(uint32_t left_number, const IndexBlock& left, uint32_t right_number, const IndexBlock& right) {
@@ -178,18 +240,18 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
   right.next = block.next;
   block.next = right_number;
   Entries all = std::move(block.entries);
-  size_t keep = left_count(all, true, true, block.level);
+  size_t keep = left_count(all, vxkf::IndexRangeSizes(all, layout(), block.level), true, true);
   deal(std::move(all), keep, block, right);
   if (!fits(block) || !fits(right)) return block.level == 0 ? kSplitDoesNotFit : kParentSplitDoesNotFit;
   if (FmResultCode code = store_index(right_number, right); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   if (depth == 0) return new_root(number, block, right_number, right);
-  Parent parent;
+  Parent* parent = nullptr;
   if (FmResultCode code = load_parent(depth, number, block.level, parent); code != kFmOk) return code;
-  auto& entries = parent.block.entries;
-  entries[parent.child] = entry_for(right, right_number);
-  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent.child), entry_for(block, number));
-  return settle_block(parent.depth, parent.number, parent.block);
+  auto& entries = entries_of(*parent).entries;
+  entries[parent->child] = entry_for(right, right_number);
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent->child), entry_for(block, number));
+  return settle_block(parent->depth, parent->number, parent->block);
 }
 
 // An overfull block gives entries to a neighbour that is less full; `moved`
@@ -197,7 +259,7 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
 FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& block, bool& moved) {
   moved = false;
   size_t index = 0;
-  IndexBlock neighbour;
+  IndexBlock& neighbour = neighbour_at(parent.depth);
   bool exists = false;
   if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk || !exists) {
     return code;
@@ -206,14 +268,16 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
   bool block_is_left = index > parent.child;
   IndexBlock& left = block_is_left ? block : neighbour;
   IndexBlock& right = block_is_left ? neighbour : block;
-  IndexBlock new_left = left, new_right = right;
-  Entries all = joined(left, right);
-  size_t keep = left_count(all, block_is_left, true, block.level);
-  deal(std::move(all), keep, new_left, new_right);
-  if (!fits(new_left) || !fits(new_right)) return kFmOk;
-  left = std::move(new_left);
-  right = std::move(new_right);
-  uint32_t neighbour_number = parent.block.entries[index].block;
+  size_t left_had = left.entries.size();
+  Entries all = take_joined(left, right);
+  vxkf::IndexRangeSizes sizes(all, layout(), block.level);
+  size_t keep = left_count(all, sizes, block_is_left, true);
+  if (!both_fit(sizes, keep, all.size())) {
+    deal(std::move(all), left_had, left, right);  // as they were
+    return kFmOk;
+  }
+  deal(std::move(all), keep, left, right);
+  uint32_t neighbour_number = entries_of(parent).entries[index].block;
   if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   moved = true;
@@ -224,41 +288,43 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
 // otherwise the fuller of the two gives the other entries.
 FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   size_t index = 0;
-  IndexBlock neighbour;
+  IndexBlock& neighbour = neighbour_at(parent.depth);
   bool exists = false;
   if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk) return code;
   if (!exists) {
     if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
     return reenter(parent, {{parent.child, &block}});
   }
-  uint32_t neighbour_number = parent.block.entries[index].block;
+  uint32_t neighbour_number = entries_of(parent).entries[index].block;
   bool block_is_left = index > parent.child;
   IndexBlock& left = block_is_left ? block : neighbour;
   IndexBlock& right = block_is_left ? neighbour : block;
   uint32_t left_number = block_is_left ? number : neighbour_number;
   uint32_t right_number = block_is_left ? neighbour_number : number;
-  Entries all = joined(left, right);
-  if (range_size(all, 0, all.size(), block.level) <= block_length()) {
+  size_t left_had = left.entries.size();
+  Entries all = take_joined(left, right);
+  vxkf::IndexRangeSizes sizes(all, layout(), block.level);
+  if (sizes.size(0, all.size()) <= block_length()) {
     left.entries = std::move(all);
     left.next = right.next;
     if (FmResultCode code = store_index(left_number, left); code != kFmOk) return code;
     if (FmResultCode code = give_back_block(right_number, true); code != kFmOk) return code;
-    auto& entries = parent.block.entries;
+    auto& entries = entries_of(parent).entries;
     size_t first = std::min(index, parent.child);
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first),
                   entries.begin() + static_cast<std::ptrdiff_t>(first + 2));
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(first), entry_for(left, left_number));
     return settle_block(parent.depth, parent.number, parent.block);
   }
-  bool left_gives = encoded_size(left) > encoded_size(right);
-  size_t keep = left_count(all, left_gives, false, block.level);
-  if (keep != left.entries.size()) {
-    IndexBlock new_left = left, new_right = right;
-    deal(std::move(all), keep, new_left, new_right);
-    if (!fits(new_left) || !fits(new_right)) return kMoveOverflows;
-    left = std::move(new_left);
-    right = std::move(new_right);
+  bool left_gives = sizes.size(0, left_had) > sizes.size(left_had, all.size());
+  size_t keep = left_count(all, sizes, left_gives, false);
+  if (keep != left_had) {
+    bool fit = both_fit(sizes, keep, all.size());
+    deal(std::move(all), fit ? keep : left_had, left, right);
+    if (!fit) return kMoveOverflows;
     if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
+  } else {
+    deal(std::move(all), left_had, left, right);
   }
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
@@ -270,24 +336,54 @@ uint32_t encoded_size(const IndexBlock& block) {
   return vxkf::index_range_size(block.entries, layout(), block.level);
 }
 
+FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uint32_t next,
+                             std::span<const uint8_t> last, uint32_t serial, bool& quiet) {
+  quiet = false;
+  if (size > block_length()) return kFmOk;
+  if (depth == 0) {
+    quiet = true;  // a leaf root is only written
+    return kFmOk;
+  }
+  // The parent's view is only looked at here, so it is not copied.
+  const vxkf::IndexView* parent = nullptr;
+  size_t child = 0;
+  if (FmResultCode code = find_in_parent(depth, number, 0, parent, child); code != kFmOk) return code;
+  uint32_t at = static_cast<uint32_t>(child);
+  if (underfull(size, 0)) return kFmOk;
+  // The separator reenter would give the leaf, against the one it has.
+  std::span<const uint8_t> key = last;
+  if (next == 0) {
+    static const std::vector<uint8_t> high(256, 0xFF);
+    key = std::span<const uint8_t>(high).first(layout().key_length);
+    serial = kSerialHigh;
+  } else if (last.empty()) {
+    quiet = true;  // an emptied leaf keeps its entry as it is
+    return kFmOk;
+  }
+  std::span<const uint8_t> now = parent->key(at);
+  quiet = parent->serials[at] == serial && std::equal(now.begin(), now.end(), key.begin(), key.end());
+  return kFmOk;
+}
+
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
-  bool overfull = !fits(block);
+  uint32_t size = encoded_size(block);
+  bool overfull = size > block_length();
   if (depth == 0) {
     if (overfull) return split(depth, number, block);
     if (block.level > 0 && block.entries.empty()) return kRootTooShort;
     if (block.level > 0 && block.entries.size() == 1) return collapse_root(number, block);
     return store_index(number, block);
   }
-  Parent parent;
+  Parent* parent = nullptr;
   if (FmResultCode code = load_parent(depth, number, block.level, parent); code != kFmOk) return code;
   if (overfull) {
     bool moved = false;
-    if (FmResultCode code = move_to_neighbour(parent, number, block, moved); code != kFmOk || moved) return code;
+    if (FmResultCode code = move_to_neighbour(*parent, number, block, moved); code != kFmOk || moved) return code;
     return split(depth, number, block);
   }
-  if (underfull(block)) return rebalance(parent, number, block);
+  if (underfull(size, block.level)) return rebalance(*parent, number, block);
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
-  return reenter(parent, {{parent.child, &block}});
+  return reenter(*parent, {{parent->child, &block}});
 }
 
 }  // namespace filekeeper::indexed

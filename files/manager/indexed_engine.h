@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <memory>
@@ -187,6 +188,8 @@ std::optional<KeyDescription> parse_key_description(std::span<const uint8_t> par
 // bytes) with an entry; padded comparison when the value is longer than
 // the key bytes compared.
 uint8_t compare_entry(const IndexEntry& entry, std::span<const uint8_t> value);
+// The same for a key and serial held elsewhere (a decoded view).
+uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<const uint8_t> value);
 
 struct Found {
   uint32_t leaf = 0;
@@ -199,6 +202,11 @@ struct Found {
 uint32_t search_block(const IndexBlock& block, uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // Walks from the current key's root to a leaf (relation mask 1, 2, 3, 4 or 6).
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found);
+// descend without copying the leaf: `found.block` is left as it was
+// (relations 1, 2 and 3).
+FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found);
+// The comparison descend(mode) finds at the leaf, without copying the leaf.
+FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // The leaf entry after `found`'s, across right links; 0x0010 at the end.
 FmResultCode next_leaf_entry(Found& found);
 FmResultCode read_highest_key();
@@ -206,6 +214,19 @@ FmResultCode read_highest_key();
 // Reads an index block of the current key at `level`; 0x0998 when it is not one.
 FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block);
 FmResultCode store_index(uint32_t number, const IndexBlock& block);
+// The same block as a decoded view kept with it in the pool (decoded once,
+// dropped when its bytes change or leave the pool); valid only until the
+// pool is used again.
+FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view);
+// A view's entries into a decoded block, reusing the block's storage.
+void fill_index_block(const vxkf::IndexView& view, IndexBlock& block);
+// Changes an index block still in the pool directly in its bytes and its
+// view (whose bytes are the encoder's own form), then gives it back written
+// under the index write policy. `done` stays false, and nothing changes,
+// when the block left the pool or is not in that form.
+FmResultCode change_index_in_place(uint32_t number,
+                                   const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change,
+                                   bool& done);
 std::vector<uint8_t> high_key(const IndexBlock& block, uint32_t& serial);
 
 // --- data_records.cc ---
@@ -249,6 +270,13 @@ FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old
 // fixing the parents as needed.
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block);
 uint32_t encoded_size(const IndexBlock& block);
+// Whether settle_block, for a leaf at path level `depth` that would have
+// `size` encoded bytes, right link `next` and last entry (`last`, `serial`;
+// an empty `last` for a leaf left empty), would do nothing but write it:
+// it fits, is not underfull below the root, and its parent's separator
+// stays. A fault settle_block would answer is answered the same.
+FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uint32_t next,
+                             std::span<const uint8_t> last, uint32_t serial, bool& quiet);
 
 // --- indexed_locks.cc: sharing an indexed file between processes ---
 inline constexpr FmResultCode kHeaderWentBack = 0x1B98;

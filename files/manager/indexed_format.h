@@ -173,16 +173,73 @@ struct IndexBlock {
 
 // The used length a block of these entries at `level` takes when encoded.
 uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level);
+// The encoded sizes of runs of one entry list, each the same as
+// index_range_size of the run, each in constant time after one pass.
+class IndexRangeSizes {
+ public:
+  IndexRangeSizes(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level);
+  uint32_t size(size_t first, size_t last) const;  // entries [first, last)
+
+ private:
+  std::span<const IndexEntry> entries_;
+  IndexLayout layout_;
+  uint8_t level_;
+  bool direct_ = false;              // front-compressed full-length keys: the tables below
+  std::vector<uint32_t> prefix_;     // bytes entry i shares with entry i - 1
+  std::vector<uint32_t> inner_;      // running sizes as inner entries
+};
+
 // The type of any block (its byte 1).
 inline uint8_t block_type(std::span<const uint8_t> block) { return block.size() > 1 ? block[1] : 0; }
 
 // 0x0E98 when the entries do not fit the block.
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
                                 uint32_t block_length, Block& out);
+struct IndexView;
+// The same, filling `view` (when given) as decode_index_view would from the
+// bytes written.
+FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout, uint32_t block_length, Block& out,
+                                IndexView* view);
 // 0x0C98 when an entry runs past the used length, 0x3598 when a compressed
 // key claims more bytes than the key has.
 FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
                                 IndexBlock& index);
+
+// An index block decoded for searching: the keys expanded to full length and
+// laid side by side, the pointers and serials in arrays of their own. Built
+// by the same reader as IndexBlock; nothing is encoded from it.
+struct IndexView {
+  uint8_t key_number = 0;
+  uint32_t next = 0;
+  uint8_t level = 0;
+  uint32_t count = 0;
+  IndexLayout layout;            // the layout it was decoded with
+  std::vector<uint8_t> keys;     // count * layout.key_length bytes
+  std::vector<uint32_t> blocks;  // record blocks of a leaf, child blocks above
+  std::vector<uint8_t> slots;
+  std::vector<uint32_t> serials;
+  std::vector<uint16_t> offsets;  // where each entry starts in the block
+  uint32_t used = 0;              // the block's used length
+  bool canonical = false;         // the bytes are the encoder's own form
+  std::span<const uint8_t> key(uint32_t i) const {
+    return std::span<const uint8_t>(keys).subspan(size_t{i} * layout.key_length, layout.key_length);
+  }
+};
+
+// The same checks and codes as decode_index_block.
+FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view);
+
+// One entry added, removed or re-pointed directly in the bytes of a block
+// whose view is canonical, the view changed with them. The bytes come out
+// as encode_index_block would write the changed entry list: only the
+// entries beside the change are encoded again, the rest move as they are.
+// The caller checks first (used_after_*) that the result fits the block.
+uint32_t used_after_insert(const IndexView& view, uint32_t position, std::span<const uint8_t> key);
+uint32_t used_after_remove(const IndexView& view, uint32_t position);
+void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                     uint32_t serial, std::span<const uint8_t> key);
+void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);
+void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot);
 
 // One stored record: its slot, one serial per key that allows duplicates (in
 // key order) and the stored (possibly compressed) bytes.
@@ -209,6 +266,17 @@ FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicat
 // false when the slot is not there.
 FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
                                DataEntry& entry, bool& found);
+
+// A record entry added directly in a data block's bytes, in the first free
+// slot from 1 on, giving the bytes encode_data_block gives for the block
+// with the entry: false, changing nothing, when the block is not in the
+// encoder's own form, has no free slot or no room. `used_before` is the
+// used length it had.
+bool add_data_entry_in_place(std::span<uint8_t> block, uint32_t duplicate_keys, std::span<const uint32_t> serials,
+                             std::span<const uint8_t> stored, uint8_t& slot, uint32_t& used_before);
+// Sets a data block's type (on the free-space chain or not) and chain link;
+// answers the link it had.
+uint32_t set_data_block_chain(std::span<uint8_t> block, bool on_free_chain, uint32_t next);
 
 Block encode_free_block(uint32_t next, uint32_t block_length);
 // 0x0598 when the block is not a free block.

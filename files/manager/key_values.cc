@@ -110,19 +110,27 @@ std::optional<KeyDescription> parse_key_description(std::span<const uint8_t> par
   return description;
 }
 
-uint8_t compare_entry(const IndexEntry& entry, std::span<const uint8_t> value) {
+uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<const uint8_t> value) {
   const vxkf::IndexLayout& layout = the_current_key.layout;
   uint32_t key_length = layout.key_length;
   uint32_t compared = std::min<uint32_t>(key_length, static_cast<uint32_t>(value.size()));
-  for (uint32_t i = 0; i < compared; ++i) {
-    uint8_t stored = i < entry.key.size() ? entry.key[i] : layout.pad_char;
-    if (value[i] != stored) return value[i] < stored ? kValueBelow : kValueAbove;
+  uint32_t direct = std::min<uint32_t>(compared, static_cast<uint32_t>(key.size()));
+  // Bytes past a short key compare as pad bytes.
+  if (int order = direct == 0 ? 0 : std::memcmp(value.data(), key.data(), direct); order != 0) {
+    return order < 0 ? kValueBelow : kValueAbove;
+  }
+  for (uint32_t i = direct; i < compared; ++i) {
+    if (value[i] != layout.pad_char) return value[i] < layout.pad_char ? kValueBelow : kValueAbove;
   }
   if (value.size() < key_length + 4 || !layout.duplicates) return kValueEqual;
-  uint32_t serial = uint32_t{value[key_length]} << 24 | uint32_t{value[key_length + 1]} << 16 |
-                    uint32_t{value[key_length + 2]} << 8 | value[key_length + 3];
-  if (serial == entry.serial) return kValueEqual;
-  return serial < entry.serial ? kValueBelow : kValueAbove;
+  uint32_t searched = uint32_t{value[key_length]} << 24 | uint32_t{value[key_length + 1]} << 16 |
+                      uint32_t{value[key_length + 2]} << 8 | value[key_length + 3];
+  if (searched == serial) return kValueEqual;
+  return searched < serial ? kValueBelow : kValueAbove;
+}
+
+uint8_t compare_entry(const IndexEntry& entry, std::span<const uint8_t> value) {
+  return compare_key(entry.key, entry.serial, value);
 }
 
 }  // namespace filekeeper::indexed

@@ -43,9 +43,9 @@ FmResultCode refuse_taken_value(std::span<const uint8_t> record) {
   if (current_key().key->duplicates) return kFmOk;
   std::vector<uint8_t> key;
   extract_key(record, key);
-  Found found;
-  if (FmResultCode code = descend(2, key, found); code != kFmOk) return code;
-  return found.result == kValueEqual ? kDuplicateKey : kFmOk;
+  uint8_t result = kValueAbove;
+  if (FmResultCode code = descend_result(2, key, result); code != kFmOk) return code;
+  return result == kValueEqual ? kDuplicateKey : kFmOk;
 }
 
 // The next serial of the current key, taken.

@@ -51,6 +51,18 @@ class BufferPoolTest : public ::testing::Test {
     EXPECT_EQ(pool_geometry(1), kFmOk);
     return file;
   }
+  // The same without checking the pool's room for it.
+  FmFile* make_file_unchecked(const std::string& name, uint32_t block_length) {
+    scratch_.write(name, std::string(block_length, 'a'));
+    OsFile os = os_file_for(scratch_.path(name), kAccessInputOutput | kShareAll);
+    EXPECT_EQ(os_open_existing(os), kFmOk);
+    EXPECT_EQ(create_fm_file(os, 0, &kDispatcher, kOrgRelative), kFmOk);
+    FmFile* file = current_file().file;
+    file->block_length = block_length;
+    file->flags |= kFileRecordNumbered;
+    pool_geometry(1);
+    return file;
+  }
   std::string on_disk(const std::string& name) {
     std::FILE* f = std::fopen(scratch_.path(name).c_str(), "rb");
     std::string data(4096, 0);
@@ -118,6 +130,51 @@ TEST_F(BufferPoolTest, TheLeastRecentlyUsedBlockMakesRoom) {
   }
   EXPECT_FALSE(block_cached(2));
   EXPECT_EQ(on_disk("lru.dat").substr(1024, 8), "MODIFIED");
+}
+
+TEST_F(BufferPoolTest, MissesInAPoolWithPiecesTooSmallForABlock) {
+  // Two chunks of 15 blocks of 4,096 bytes and a 6-unit piece each, with
+  // blocks of 512 bytes and of 1,536 bytes of other files mixed in: every
+  // miss evicts the oldest block, and what is read is always right.
+  ASSERT_EQ(build_pool(2 * kChunkSize), kFmOk);
+  FmFile* small = make_file("small.dat", 512, 3);
+  FmFile* odd = make_file("odd.dat", 1536, 3);
+  FmFile* big = make_file("big.dat", 4096, 20);
+  EXPECT_EQ(big->block_capacity, 30u);
+  for (uint32_t round = 0; round < 200; ++round) {
+    current_file().file = round % 7 == 0 ? small : round % 11 == 0 ? odd : big;
+    uint32_t number = round % 7 == 0 ? round % 3 : round % 11 == 0 ? round % 3 : round * 7 % 20;
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(number, data), kFmOk) << round;
+    EXPECT_EQ(data[0], 'a' + number) << round;
+    EXPECT_EQ(data[current_file().file->block_length - 1], 'a' + number) << round;
+    give_back(data);
+    EXPECT_TRUE(block_cached(number));
+  }
+}
+
+TEST_F(BufferPoolTest, FreeExtentsAreJoinedForABlockOfAlmostAWholeChunk) {
+  // A 1,536-byte block in units 0-2, a 512-byte one in unit 3; the first is
+  // dropped. A block of 127 units cannot be placed while unit 3 is held;
+  // once it is given back, eviction frees it and the free extents around it
+  // are joined into the whole chunk.
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  FmFile* small = make_file("small.dat", 512, 2);
+  make_file("odd.dat", 1536, 2);
+  uint8_t* odd_block = nullptr;
+  ASSERT_EQ(read_block(0, odd_block), kFmOk);
+  current_file().file = small;
+  uint8_t* small_block = nullptr;
+  ASSERT_EQ(read_block(0, small_block), kFmOk);
+  drop_block(odd_block);
+  FmFile* huge = make_file_unchecked("huge.dat", 65024);
+  uint8_t* data = nullptr;
+  EXPECT_EQ(read_block(0, data), kFmNoBuffer);  // held: the small block cannot be evicted
+  give_back(small_block);
+  current_file().file = huge;
+  ASSERT_EQ(read_block(0, data), kFmOk);  // the whole chunk, after the small block went
+  EXPECT_EQ(data[0], 'a');
+  give_back(data);
 }
 
 TEST_F(BufferPoolTest, FailedWriteBacksAreReportedLater) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -270,6 +271,117 @@ TEST(IndexBlockTest, UpperLevelWithFullKeysEndsWithTheHighKey) {
   EXPECT_EQ(read.entries[1].key, (Bytes{0xFF, 0xFF, 0xFF}));
 }
 
+// Keys drawn from few letters and pad bytes, so that entries share
+// prefixes and trailing pads as real keys do.
+Bytes random_key(std::mt19937& random, uint8_t length) {
+  static const char letters[] = "AAB  C";
+  Bytes key(length);
+  for (uint8_t& byte : key) byte = static_cast<uint8_t>(letters[random() % 6]);
+  return key;
+}
+
+TEST(IndexBlockTest, ChangesInPlaceWriteWhatTheEncoderWrites) {
+  std::mt19937 random(11);
+  for (IndexLayout layout : {IndexLayout{5, true, true, ' '}, IndexLayout{5, false, true, ' '},
+                             IndexLayout{4, true, false, ' '}}) {
+    for (uint8_t level : {uint8_t{0}, uint8_t{1}}) {
+      IndexBlock index;
+      index.key_number = 2;
+      index.level = level;
+      index.next = 77;
+      Block bytes;
+      ASSERT_EQ(encode_index_block(index, layout, 512, bytes), kFmOk);
+      IndexView view;
+      ASSERT_EQ(decode_index_view(bytes, layout, view), kFmOk);
+      ASSERT_TRUE(view.canonical);
+      for (uint32_t step = 0; step < 400; ++step) {
+        auto& entries = index.entries;
+        uint32_t position = static_cast<uint32_t>(random() % (entries.size() + 1));
+        Bytes widest(layout.key_length, 'Z');  // stores every byte
+        bool remove = !entries.empty() && (random() % 3 == 0 || used_after_insert(view, position, widest) > 480);
+        if (remove) {
+          position = std::min<uint32_t>(position, static_cast<uint32_t>(entries.size() - 1));
+          uint32_t used = used_after_remove(view, position);
+          remove_in_place(bytes, view, position);
+          entries.erase(entries.begin() + position);
+          EXPECT_EQ(used, view.used);
+        } else {
+          IndexEntry entry{static_cast<uint32_t>(random() % 1000), static_cast<uint8_t>(level == 0 ? step : 0),
+                           static_cast<uint32_t>(step), random_key(random, layout.key_length)};
+          uint32_t used = used_after_insert(view, position, entry.key);
+          insert_in_place(bytes, view, position, entry.block, entry.slot, entry.serial, entry.key);
+          entries.insert(entries.begin() + position, entry);
+          EXPECT_EQ(used, view.used);
+        }
+        if (!entries.empty() && step % 5 == 0) {
+          uint32_t at = static_cast<uint32_t>(random() % entries.size());
+          entries[at].block = step;
+          if (level == 0) entries[at].slot = 9;
+          repoint_in_place(bytes, view, at, step, level == 0 ? 9 : 0);
+        }
+        Block expected;
+        IndexView encoded;
+        ASSERT_EQ(encode_index_block(index, layout, 512, expected, &encoded), kFmOk);
+        ASSERT_EQ(bytes, expected) << "step " << step;
+        IndexView fresh;
+        ASSERT_EQ(decode_index_view(bytes, layout, fresh), kFmOk);
+        ASSERT_TRUE(fresh.canonical);
+        for (const IndexView* other : {&view, &encoded}) {
+          ASSERT_EQ(other->keys, fresh.keys);
+          ASSERT_EQ(other->offsets, fresh.offsets);
+          ASSERT_EQ(other->blocks, fresh.blocks);
+          ASSERT_EQ(other->slots, fresh.slots);
+          ASSERT_EQ(other->serials, fresh.serials);
+          ASSERT_EQ(other->used, fresh.used);
+        }
+      }
+    }
+  }
+}
+
+TEST(IndexBlockTest, RangeSizesAgreeWithTheEncoder) {
+  std::mt19937 random(5);
+  for (IndexLayout layout : {IndexLayout{6, true, true, ' '}, IndexLayout{3, false, false, ' '}}) {
+    std::vector<IndexEntry> entries;
+    for (uint32_t i = 0; i < 40; ++i) entries.push_back({i, 1, i, random_key(random, layout.key_length)});
+    IndexRangeSizes sizes(entries, layout, 0);
+    for (size_t first = 0; first <= entries.size(); ++first) {
+      for (size_t last = first; last <= entries.size(); ++last) {
+        ASSERT_EQ(sizes.size(first, last),
+                  index_range_size(std::span(entries).subspan(first, last - first), layout, 0))
+            << first << ".." << last;
+      }
+    }
+  }
+}
+
+TEST(IndexBlockTest, BytesNotInTheEncodersFormAreNotCanonical) {
+  IndexLayout layout{4, false, true, ' '};
+  IndexBlock leaf;
+  leaf.entries = {{1, 1, 0, {'A', 'B', ' ', ' '}}, {1, 2, 0, {'A', 'C', ' ', ' '}}};
+  Block bytes;
+  ASSERT_EQ(encode_index_block(leaf, layout, 64, bytes), kFmOk);
+  IndexView view;
+  ASSERT_EQ(decode_index_view(bytes, layout, view), kFmOk);
+  EXPECT_TRUE(view.canonical);
+  Block dirty = bytes;
+  dirty[60] = 1;  // past the used length
+  ASSERT_EQ(decode_index_view(dirty, layout, view), kFmOk);
+  EXPECT_FALSE(view.canonical);
+  // The first entry stores its trailing pads although no entry shares them.
+  IndexBlock padded = leaf;
+  Block longer = bytes;
+  // Entry 1: pointer 5 bytes, shared 0, stored 2 -> stored 4 with the pads.
+  longer.insert(longer.begin() + 10 + 7 + 2, {' ', ' '});
+  longer.resize(64);
+  longer[10 + 6] = 4;
+  longer[7] = static_cast<uint8_t>(longer[7] + 2);
+  ASSERT_EQ(decode_index_block(longer, layout, padded), kFmOk);
+  EXPECT_EQ(padded.entries[1].key, leaf.entries[1].key);
+  ASSERT_EQ(decode_index_view(longer, layout, view), kFmOk);
+  EXPECT_FALSE(view.canonical);
+}
+
 TEST(DataBlockTest, RecordEntriesCarryTheirSlotSerialsAndStoredBytes) {
   DataBlock data;
   data.on_free_chain = true;
@@ -297,6 +409,44 @@ TEST(DataBlockTest, RecordEntriesCarryTheirSlotSerialsAndStoredBytes) {
   ASSERT_EQ(decode_free_block(free_block, next), kFmOk);
   EXPECT_EQ(next, 0x0405u);
   EXPECT_EQ(decode_free_block(block, next), kBadFreeBlock);
+}
+
+TEST(DataBlockTest, RecordsAddedInPlaceGiveTheEncodersBytes) {
+  DataBlock data;
+  data.on_free_chain = true;
+  data.next = 12;
+  for (uint8_t slot : {1, 2, 4, 7}) data.entries.push_back({slot, {slot, 100u + slot}, Bytes(10 + slot, 'a' + slot)});
+  Block bytes;
+  ASSERT_EQ(encode_data_block(data, 256, bytes), kFmOk);
+  // The first free slots are 3, 5 and 6, then 8 on.
+  for (uint8_t expected : {3, 5, 6, 8, 9}) {
+    Bytes stored(expected * 2, static_cast<uint8_t>('0' + expected));
+    std::vector<uint32_t> serials = {expected, 7};
+    uint8_t slot = 0;
+    uint32_t used = 0;
+    ASSERT_TRUE(add_data_entry_in_place(bytes, 2, serials, stored, slot, used));
+    EXPECT_EQ(slot, expected);
+    auto at = std::find_if(data.entries.begin(), data.entries.end(), [&](const DataEntry& e) { return e.slot > slot; });
+    data.entries.insert(at, {slot, serials, stored});
+    Block whole;
+    ASSERT_EQ(encode_data_block(data, 256, whole), kFmOk);
+    EXPECT_EQ(bytes, whole) << int{expected};
+  }
+  EXPECT_EQ(set_data_block_chain(bytes, false, 0), 12u);
+  data.on_free_chain = false;
+  data.next = 0;
+  Block whole;
+  ASSERT_EQ(encode_data_block(data, 256, whole), kFmOk);
+  EXPECT_EQ(bytes, whole);
+  // No room; bytes the encoder would not write.
+  uint8_t slot = 0;
+  uint32_t used = 0;
+  std::vector<uint32_t> serials = {1, 2};
+  EXPECT_FALSE(add_data_entry_in_place(bytes, 2, serials, Bytes(200, 'x'), slot, used));
+  Block dirty = bytes;
+  dirty[255] = 1;
+  EXPECT_FALSE(add_data_entry_in_place(dirty, 2, serials, Bytes(4, 'x'), slot, used));
+  EXPECT_EQ(dirty[255], 1);
 }
 
 TEST(RecordCompressionTest, RunsAndLiteralsUseTheirControlBytes) {
