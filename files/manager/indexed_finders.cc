@@ -29,7 +29,6 @@ FmResultCode held_or_next_leaf(uint32_t at, FoundRecord& found) {
   }
   if (leaf.next == 0) return kEndOfFile;
   found.in_held_leaf = false;
-  found.place = Found{};
   if (load_index(leaf.next, 0, found.place.block) != kFmOk || found.place.block.entries.empty()) return kBadNextLeaf;
   found.place.leaf = leaf.next;
   found.place.position = 0;
@@ -60,7 +59,10 @@ std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial,
 }
 
 FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found) {
-  Found place;
+  // The leaf is copied into the storage `found` already has; `found` means
+  // nothing until the search succeeds.
+  found.in_held_leaf = false;
+  Found& place = found.place;
   if (FmResultCode code = descend(relation, value, place); code != kFmOk) return code;
   if (relation <= 3 && place.position >= place.block.entries.size()) {
     // Nothing qualifies in this leaf: the first entry of the next one does.
@@ -69,8 +71,6 @@ FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, Found
     place.result = compare_entry(place.block.entries[place.position], value);
   }
   if (place.position >= place.block.entries.size() || (place.result & relation) == 0) return kRecordNotFound;
-  found.in_held_leaf = false;
-  found.place = std::move(place);
   return kFmOk;
 }
 

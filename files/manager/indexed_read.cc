@@ -105,7 +105,7 @@ void save_position(FoundRecord& found) {
   ops.key_update = key_descriptor().update;
   ops.state = kOnRecord;
   if (found.in_held_leaf) ops.place.position = found.position;
-  else ops.place = std::move(found.place);
+  else std::swap(ops.place, found.place);
   ops.leaf_held = true;
 }
 
@@ -140,7 +140,7 @@ FmResultCode read_indexed(void* area, Direction direction) {
                                                       : Finder([&wanted](FoundRecord& f) { return find_by_key(wanted, 2, f); });
   IndexedFileState& state = file_state();
   bool optimistic = shared_between_processes();
-  FoundRecord found;
+  FoundRecord& found = ops.search;
   uint32_t length = 0;
   std::vector<uint32_t> serials;
   FmResultCode code = kFmOk;
@@ -259,7 +259,7 @@ FmResultCode start_indexed(void* area) {
   if (FmResultCode code = stored_write_error(); code != kFmOk) return refuse(code);
   FmResultCode code = take_header_lock();
   if (code == kFmOk) code = refresh_header();
-  FoundRecord found;
+  FoundRecord& found = ops.search;
   if (code == kFmOk) code = search_start(key, relation_of(form), *bits, found);
   if (code == kFmOk) {
     const IndexEntry& entry = found.entry();
@@ -267,7 +267,7 @@ FmResultCode start_indexed(void* area) {
     ops.key = entry.key;
     ops.serial = entry.serial;
     ops.key_update = key_descriptor().update;
-    ops.place = std::move(found.place);
+    std::swap(ops.place, found.place);
     ops.leaf_held = true;
     ops.state = kBeforeRecord;
   }
