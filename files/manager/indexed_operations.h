@@ -80,8 +80,9 @@ struct OpenOperations {
   // file's level.
   bool counted = false;
   bool updates_refused = false;
-  // What READ and START search with: kept from request to request, so that
-  // the leaves they copy reuse its storage (it trades places with `place`).
+  // What READ, START, REWRITE and DELETE search with: kept from request to
+  // request, so that the leaves they copy reuse its storage (it trades
+  // places with `place`).
   FoundRecord search;
 };
 OpenOperations& operations();
