@@ -42,11 +42,16 @@ inline constexpr FmResultCode kInconsistentFile = 0x0298;
 inline constexpr FmResultCode kStoredRecordTooShort = 0x3898;
 
 // What a finder found: a leaf entry, either in the leaf the position holds
-// (at `position`) or in `place`.
+// (at `position`) or in `place`. A search for an equal key of a file no
+// other process uses leaves `place.block` as it was (`leaf_copied` false)
+// and keeps the entry in `hit`: the leaf is copied only if a READ next or
+// previous comes to use it.
 struct FoundRecord {
   bool in_held_leaf = false;
   uint32_t position = 0;
   Found place;
+  bool leaf_copied = true;
+  IndexEntry hit;
   const IndexEntry& entry() const;
   RecordAddress address() const {
     const IndexEntry& e = entry();
@@ -66,6 +71,7 @@ struct OpenOperations {
   vxkf::Counter key_update = {};
   bool leaf_held = false;
   Found place;
+  bool leaf_copied = true;  // false: `place.block` is still to be read from `place.leaf`
   // The record last read, for REWRITE and DELETE of the current record.
   bool current_valid = false;
   RecordAddress current_address;

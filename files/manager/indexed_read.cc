@@ -104,8 +104,12 @@ void save_position(FoundRecord& found) {
   ops.serial = entry.serial;
   ops.key_update = key_descriptor().update;
   ops.state = kOnRecord;
-  if (found.in_held_leaf) ops.place.position = found.position;
-  else std::swap(ops.place, found.place);
+  if (found.in_held_leaf) {
+    ops.place.position = found.position;
+  } else {
+    std::swap(ops.place, found.place);
+    ops.leaf_copied = found.leaf_copied;
+  }
   ops.leaf_held = true;
 }
 
@@ -268,6 +272,7 @@ FmResultCode start_indexed(void* area) {
     ops.serial = entry.serial;
     ops.key_update = key_descriptor().update;
     std::swap(ops.place, found.place);
+    ops.leaf_copied = found.leaf_copied;
     ops.leaf_held = true;
     ops.state = kBeforeRecord;
   }
