@@ -51,6 +51,15 @@ bool on_right_side(const FoundRecord& found, std::span<const uint8_t> value, uin
   return (compare_entry(found.entry(), value) & allowed) != 0;
 }
 
+// The position's key and serial as a search value, in storage kept from
+// READ to READ.
+std::vector<uint8_t>& position_value() {
+  static std::vector<uint8_t> value;
+  const OpenOperations& ops = operations();
+  fill_search_value(ops.key, ops.serial, true, value);
+  return value;
+}
+
 FmResultCode search_from_root(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found) {
   FmResultCode code = find_by_key(value, relation, found);
   return code == kRecordNotFound ? kEndOfFile : code;
@@ -63,11 +72,16 @@ const IndexEntry& FoundRecord::entry() const {
   return leaf_of(*this).entries[position_of(*this)];
 }
 
-std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial) {
-  std::vector<uint8_t> value(key.begin(), key.end());
+void fill_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial, std::vector<uint8_t>& value) {
+  value.assign(key.begin(), key.end());
   if (with_serial && current_key().key->duplicates) {
     for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(serial >> shift));
   }
+}
+
+std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial) {
+  std::vector<uint8_t> value;
+  fill_search_value(key, serial, with_serial, value);
   return value;
 }
 
@@ -123,7 +137,7 @@ FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, Found
 FmResultCode find_next(FoundRecord& found) {
   const OpenOperations& ops = operations();
   bool on_record = ops.state == kOnRecord;
-  std::vector<uint8_t> value = search_value(ops.key, ops.serial, true);
+  std::vector<uint8_t>& value = position_value();
   if (held_leaf_current()) {
     FmResultCode code = held_or_next_leaf(ops.place.position + (on_record ? 1 : 0), found);
     if (code == kEndOfFile) return code;
@@ -144,7 +158,7 @@ FmResultCode find_previous(FoundRecord& found) {
     return search_from_root(search_value(highest, kSerialHigh, true), 6, found);
   }
   bool on_record = ops.state == kOnRecord;
-  std::vector<uint8_t> value = search_value(ops.key, ops.serial, true);
+  std::vector<uint8_t>& value = position_value();
   if (held_leaf_current()) {
     uint32_t at = ops.place.position;
     const IndexBlock& leaf = ops.place.block;

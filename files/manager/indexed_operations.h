@@ -86,10 +86,12 @@ struct OpenOperations {
   // file's level.
   bool counted = false;
   bool updates_refused = false;
-  // What READ, START, REWRITE and DELETE search with: kept from request to
-  // request, so that the leaves they copy reuse its storage (it trades
-  // places with `place`).
+  // What READ, START, REWRITE and DELETE search with, and the stored form of
+  // the record READ reads: kept from request to request, so that the leaves
+  // and records they copy reuse its storage (`search` trades places with
+  // `place`).
   FoundRecord search;
+  vxkf::DataEntry stored;
 };
 OpenOperations& operations();
 
@@ -144,6 +146,8 @@ void install_change_slots(bool on);
 // The search value of a key: the key with the serial behind it when the key
 // allows duplicates and `with_serial`.
 std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial);
+// The same into `value`, reusing its storage.
+void fill_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial, std::vector<uint8_t>& value);
 FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found);
 FmResultCode find_next(FoundRecord& found);
 FmResultCode find_previous(FoundRecord& found);

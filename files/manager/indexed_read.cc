@@ -61,12 +61,10 @@ FmResultCode check_sequential_state(Direction direction) {
   }
 }
 
-// The record of a found entry, in the file's code set, and its serials.
-FmResultCode read_found(const FoundRecord& found, std::span<uint8_t> area, uint32_t& length,
-                        std::vector<uint32_t>& serials) {
-  vxkf::DataEntry entry;
+// The record of a found entry, in the file's code set; `entry` keeps its
+// serials.
+FmResultCode read_found(const FoundRecord& found, std::span<uint8_t> area, uint32_t& length, vxkf::DataEntry& entry) {
   if (FmResultCode code = locate_record(found.address(), entry); code != kFmOk) return code;
-  serials = std::move(entry.serials);
   return read_record_bytes(entry, area, length);
 }
 
@@ -146,13 +144,14 @@ FmResultCode read_indexed(void* area, Direction direction) {
   bool optimistic = shared_between_processes();
   FoundRecord& found = ops.search;
   uint32_t length = 0;
-  std::vector<uint32_t> serials;
+  vxkf::DataEntry& stored = ops.stored;
+  const std::vector<uint32_t>& serials = stored.serials;
   FmResultCode code = kFmOk;
   for (;;) {
     state.lock_free_read = optimistic;
     ops.lock_taken = false;
     code = find_and_lock(finder, (options & kReadNoWait) != 0, kind, found);
-    if (code == kFmOk) code = read_found(found, record, length, serials);
+    if (code == kFmOk) code = read_found(found, record, length, stored);
     if (code == kFmOk && optimistic && !record_matches_entry(found, record.first(length), serials)) code = kFileChanged;
     state.lock_free_read = false;
     if (!optimistic || !changed_under_reader(code)) break;
