@@ -2,6 +2,11 @@
 // 16-byte prime key and an 8-byte alternate key with duplicates; random
 // insert, random read by key, a full scan in key order, 10% rewrites and
 // 10% deletes, and the file size. Every engine gets the same cache.
+//
+// The indexed file runs twice: through the file manager's requests, as a
+// record driver sends them on an exclusive OPEN (the figure the ratios
+// compare), and through the engine's functions called directly (the cost
+// of the engine alone).
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
 #include <db.h>
 #include <sqlite3.h>
@@ -20,6 +25,7 @@
 #include "files/manager/buffer_pool.h"
 #include "files/manager/cells.h"
 #include "files/manager/dispatch.h"
+#include "files/manager/filekeeper.h"
 #include "files/manager/indexed_attributes.h"
 #include "files/manager/open_subroutines.h"
 #include "files/manager/shared_files.h"
@@ -178,6 +184,149 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   return t;
 }
 
+// --- the indexed file through the file manager's requests ---
+// A record driver's side of the requests: each one built in the driver's
+// buffer, sent, and its answer scanned for the result.
+class RequestDriver {
+ public:
+  explicit RequestDriver(FmClient* client) : client_(client) {}
+
+  FmResultCode open(const std::string& path) {
+    const uint8_t keys[] = {kPrimeLength, 0, 0, 0, kAlternateLength, 0x10, kPrimeLength, 0};
+    InitReqMsgBuild(buffer_, sizeof buffer_);
+    BldNumParm(kParmFunction, kFnOpen);
+    BldNumParm(kParmOrganization, kOrgIndexed);
+    BldStrParm(kParmLiteralName, static_cast<uint32_t>(path.size()), path.data());
+    BldNumParm(kParmOpenFlags, kFlagExclusive | kFlagRights);
+    BldNumParm(kParmMaxRecord, kRecordLength);
+    BldStrParm(kParmKeyList, sizeof keys, keys);
+    BldNumParm(kParmBlockBytes, 4096);
+    BldNumParm(kParmGrowth, 256);
+    BldNumParm(kParmRecordCompression, 1);
+    BldNumParm(kParmKeyCompression, 2);
+    FmResultCode code = exchange(nullptr);
+    if (code == kFmOk) ScanParmType(kParmFileId, nullptr, nullptr, &file_id_);
+    return code;
+  }
+  FmResultCode close() {
+    begin(kFnClose);
+    return exchange(nullptr);
+  }
+  FmResultCode write(std::string& record) { return with_record(kFnWriteRandom, record); }
+  FmResultCode rewrite(std::string& record) { return with_record(kFnRewriteRandom, record); }
+  FmResultCode erase(std::string& record) { return with_record(kFnDeleteRandom, record); }
+  // READ by the prime key, which `record` holds at its place.
+  FmResultCode read_key(std::string& record) {
+    static const uint8_t prime[] = {0, 0, 0, kPrimeLength};
+    begin(kFnReadRandom, record);
+    BldStrParm(kParmKeyOfReference, sizeof prime, prime);
+    BldNumParm(kParmReadOptions, kReadWithoutLock);
+    return exchange(record.data());
+  }
+  FmResultCode read_next(std::string& record) {
+    begin(kFnReadNext, record);
+    BldNumParm(kParmReadOptions, kReadWithoutLock);
+    return exchange(record.data());
+  }
+  // START at the first record of the prime key.
+  FmResultCode start_first(std::string& record) {
+    static const uint8_t prime[] = {0, 0, 0, kPrimeLength};
+    begin(kFnStart, record);
+    BldNumParm(kParmStartRelation, 0x00);
+    BldStrParm(kParmKeyOfReference, sizeof prime, prime);
+    return exchange(record.data());
+  }
+
+ private:
+  static constexpr uint32_t kReadWithoutLock = 0x80;
+
+  void begin(uint8_t function) {
+    InitReqMsgBuild(buffer_, sizeof buffer_);
+    BldNumParm(kParmFunction, function);
+    BldStrParm(kParmFileId, 4, &file_id_);
+  }
+  void begin(uint8_t function, const std::string& record) {
+    begin(function);
+    BldNumParm(kParmRecordLength, static_cast<uint32_t>(record.size()));
+  }
+  FmResultCode with_record(uint8_t function, std::string& record) {
+    begin(function, record);
+    return exchange(record.data());
+  }
+  FmResultCode exchange(void* area) {
+    if (FmResultCode code = FileManager(client_, area, buffer_, sizeof buffer_, nullptr); code != kFmOk) return code;
+    FmResultCode result = 0xFFFFFFFF;
+    if (!InitMsgScan(buffer_, kFmResponse, sizeof buffer_) || !ScanErrOrInfoCode(kParmResult, &result)) return result;
+    return result;
+  }
+
+  FmClient* client_;
+  uint32_t file_id_ = 0;
+  uint8_t buffer_[512];
+};
+
+FmClient* register_client() {
+  FmClient* client = InitFileManager();
+  check(client != nullptr && SetPoolSize(client, cache_bytes) == kFmOk, "client");
+  uint8_t buffer[64];
+  InitReqMsgBuild(buffer, sizeof buffer);
+  BldNumParm(kParmFunction, kFnRegister);
+  BldNumParm(kParmModeOrCodeSet, 2);
+  BldNumParm(kParmClientLevel, kFmCurrentClientLevel);
+  FmResultCode result = 0xFFFFFFFF;
+  check(FileManager(client, nullptr, buffer, sizeof buffer, nullptr) == kFmOk &&
+            InitMsgScan(buffer, kFmResponse, sizeof buffer) && ScanErrOrInfoCode(kParmResult, &result) &&
+            result == kFmOk,
+        "register");
+  return client;
+}
+
+Timing run_requests(const std::vector<uint32_t>& order, const std::string& path) {
+  Timing t;
+  unlink(path.c_str());
+  FmClient* client = register_client();
+  RequestDriver driver(client);
+  check(driver.open(path) == kFmOk, "request open");
+  t.insert = seconds([&] {
+    for (uint32_t i : order) {
+      std::string r = record_of(i, 0);
+      check(driver.write(r) == kFmOk, "request write");
+    }
+  });
+  std::string area(kRecordLength, ' ');
+  t.read = seconds([&] {
+    for (uint32_t i : order) {
+      std::string k = prime_key(i);
+      std::memcpy(area.data(), k.data(), kPrimeLength);
+      check(driver.read_key(area) == kFmOk && area.compare(0, kPrimeLength, k) == 0, "request read");
+    }
+  });
+  t.scan = seconds([&] {
+    check(driver.start_first(area) == kFmOk, "request start");
+    uint32_t count = 0;
+    FmResultCode code;
+    while ((code = driver.read_next(area)) == kFmOk) ++count;
+    check(code == kEndOfFile && count == order.size(), "request scan");
+  });
+  size_t tenth = order.size() / 10;
+  t.rewrite = seconds([&] {
+    for (size_t n = 0; n < tenth; ++n) {
+      std::string r = record_of(order[n], 1);
+      check(driver.rewrite(r) == kFmOk, "request rewrite");
+    }
+  });
+  t.erase = seconds([&] {
+    for (size_t n = tenth; n < 2 * tenth; ++n) {
+      std::string r = record_of(order[n], 0);
+      check(driver.erase(r) == kFmOk, "request delete");
+    }
+  });
+  check(driver.close() == kFmOk, "request close");
+  t.bytes = file_size(path);
+  check(TermFileManager(client) == kFmOk, "term");
+  return t;
+}
+
 // --- Berkeley DB: a B-tree of records and a secondary B-tree with duplicates ---
 int alternate_of(DB*, const DBT*, const DBT* data, DBT* result) {
   std::memset(result, 0, sizeof *result);
@@ -330,16 +479,16 @@ Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder)
   return t;
 }
 
-void report(const char* name, const Timing& t, size_t n, const Timing& base) {
+void report(const char* name, const Timing& t, size_t n) {
   double tenth = static_cast<double>(n / 10);
   std::printf("%-12s insert %8.0f/s  read %8.0f/s  scan %9.0f/s  rewrite %8.0f/s  delete %8.0f/s  size %6.1f MB\n",
               name, n / t.insert, n / t.read, n / t.scan, tenth / t.rewrite, tenth / t.erase, t.bytes / 1e6);
-  if (&t != &base) {
-    // Above 1: the indexed engine is that many times as fast.
-    std::printf("%-12s indexed/%s speed: insert %.2f read %.2f scan %.2f rewrite %.2f delete %.2f\n", "", name,
-                t.insert / base.insert, t.read / base.read, t.scan / base.scan, t.rewrite / base.rewrite,
-                t.erase / base.erase);
-  }
+}
+
+// Above 1: `fast` is that many times as fast as `slow`.
+void ratio(const char* fast, const Timing& f, const char* slow, const Timing& s) {
+  std::printf("%-12s %s/%s speed: insert %.2f read %.2f scan %.2f rewrite %.2f delete %.2f\n", "", fast, slow,
+              s.insert / f.insert, s.read / f.read, s.scan / f.scan, s.rewrite / f.rewrite, s.erase / f.erase);
 }
 
 }  // namespace
@@ -353,11 +502,18 @@ int main(int argc, char** argv) {
   std::shuffle(order.begin(), order.end(), std::mt19937(1));
   std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates; %u MB of cache each\n",
               n, kRecordLength, kPrimeLength, kAlternateLength, cache_bytes >> 20);
-  Timing indexed = run_indexed(order, folder + "/indexed.vxk");
-  report("indexed", indexed, n, indexed);
+  // The engine runs first, on its own pool, which it frees before the
+  // file manager builds its own at the first registration.
+  Timing engine = run_indexed(order, folder + "/indexed_engine.vxk");
+  Timing requests = run_requests(order, folder + "/indexed.vxk");
+  report("requests", requests, n);
+  report("engine", engine, n);
+  ratio("requests", requests, "engine", engine);
   Timing bdb = run_bdb(order, folder);
-  report("berkeley-db", bdb, n, indexed);
+  report("berkeley-db", bdb, n);
+  ratio("requests", requests, "berkeley-db", bdb);
   Timing sqlite = run_sqlite(order, folder);
-  report("sqlite", sqlite, n, indexed);
+  report("sqlite", sqlite, n);
+  ratio("requests", requests, "sqlite", sqlite);
   return 0;
 }

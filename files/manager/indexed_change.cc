@@ -82,7 +82,9 @@ FmResultCode write_next(void* area) { return write_indexed(area, kMaskWrite | kM
 FmResultCode check_stored_length(RecordAddress address) {
   vxkf::DataEntry entry;
   if (FmResultCode code = locate_record(address, entry); code != kFmOk) return code;
-  std::vector<uint8_t> old(file_state().header.max_record);
+  // Storage kept from change to change: only the length is wanted.
+  static std::vector<uint8_t> old;
+  old.resize(file_state().header.max_record);
   uint32_t length = 0;
   if (FmResultCode code = read_record_bytes(entry, old, length); code != kFmOk) return code;
   return length < file_state().header.min_record ? kStoredRecordTooShort : kFmOk;
@@ -114,7 +116,7 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
   if (current) {
     address = ops.current_address;
   } else {
-    FoundRecord found;
+    FoundRecord& found = ops.search;
     code = lock_for_update(value, no_wait, found, update_lock);
     if (code == kFmOk) address = found.address();
   }

@@ -7,6 +7,8 @@
 namespace filekeeper::indexed {
 namespace {
 
+// Only used where the leaf was copied (a search of a key with duplicates,
+// or a held leaf).
 const IndexBlock& leaf_of(const FoundRecord& found) {
   return found.in_held_leaf ? operations().place.block : found.place.block;
 }
@@ -14,9 +16,16 @@ uint32_t position_of(const FoundRecord& found) {
   return found.in_held_leaf ? found.position : found.place.position;
 }
 
+// The held leaf, copied now if the search that found it did not: while
+// the key's update counter stays, the leaf has not changed since.
 bool held_leaf_current() {
-  const OpenOperations& ops = operations();
-  return ops.leaf_held && ops.key_update == key_descriptor().update;
+  OpenOperations& ops = operations();
+  if (!ops.leaf_held || ops.key_update != key_descriptor().update) return false;
+  if (!ops.leaf_copied) {
+    if (load_index(ops.place.leaf, 0, ops.place.block) != kFmOk) return false;
+    ops.leaf_copied = true;
+  }
+  return true;
 }
 
 // An entry of the held leaf, or the first entry of the leaf to its right.
@@ -29,7 +38,7 @@ FmResultCode held_or_next_leaf(uint32_t at, FoundRecord& found) {
   }
   if (leaf.next == 0) return kEndOfFile;
   found.in_held_leaf = false;
-  found.place = Found{};
+  found.leaf_copied = true;
   if (load_index(leaf.next, 0, found.place.block) != kFmOk || found.place.block.entries.empty()) return kBadNextLeaf;
   found.place.leaf = leaf.next;
   found.place.position = 0;
@@ -42,6 +51,15 @@ bool on_right_side(const FoundRecord& found, std::span<const uint8_t> value, uin
   return (compare_entry(found.entry(), value) & allowed) != 0;
 }
 
+// The position's key and serial as a search value, in storage kept from
+// READ to READ.
+std::vector<uint8_t>& position_value() {
+  static std::vector<uint8_t> value;
+  const OpenOperations& ops = operations();
+  fill_search_value(ops.key, ops.serial, true, value);
+  return value;
+}
+
 FmResultCode search_from_root(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found) {
   FmResultCode code = find_by_key(value, relation, found);
   return code == kRecordNotFound ? kEndOfFile : code;
@@ -49,18 +67,62 @@ FmResultCode search_from_root(std::span<const uint8_t> value, uint8_t relation, 
 
 }  // namespace
 
-const IndexEntry& FoundRecord::entry() const { return leaf_of(*this).entries[position_of(*this)]; }
+const IndexEntry& FoundRecord::entry() const {
+  if (!in_held_leaf && !leaf_copied) return hit;
+  return leaf_of(*this).entries[position_of(*this)];
+}
 
-std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial) {
-  std::vector<uint8_t> value(key.begin(), key.end());
+void fill_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial, std::vector<uint8_t>& value) {
+  value.assign(key.begin(), key.end());
   if (with_serial && current_key().key->duplicates) {
     for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(serial >> shift));
   }
+}
+
+std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial) {
+  std::vector<uint8_t> value;
+  fill_search_value(key, serial, with_serial, value);
   return value;
 }
 
+namespace {
+
+// An equal key found in its leaf without copying the leaf; `found_here`
+// false leaves the case of a value past the leaf's last entry to the
+// general search.
+FmResultCode find_equal_in_view(std::span<const uint8_t> value, FoundRecord& found, bool& found_here) {
+  found_here = false;
+  Found& place = found.place;
+  if (FmResultCode code = descend_to_position(kValueEqual, value, place); code != kFmOk) return code;
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(place.leaf, 0, view); code != kFmOk) return code;
+  if (place.position >= view->count) return kFmOk;
+  found_here = true;
+  if (place.result != kValueEqual) return kRecordNotFound;
+  IndexEntry& hit = found.hit;
+  std::span<const uint8_t> key = view->key(place.position);
+  hit.key.assign(key.begin(), key.end());
+  hit.block = view->blocks[place.position];
+  hit.slot = view->slots[place.position];
+  hit.serial = view->serials[place.position];
+  found.leaf_copied = false;
+  return kFmOk;
+}
+
+}  // namespace
+
 FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found) {
-  Found place;
+  // The leaf is copied into the storage `found` already has; `found` means
+  // nothing until the search succeeds.
+  found.in_held_leaf = false;
+  found.leaf_copied = true;
+  if (relation == kValueEqual && !current_key().key->duplicates && !shared_between_processes()) {
+    bool found_here = false;
+    FmResultCode code = find_equal_in_view(value, found, found_here);
+    if (code != kFmOk || found_here) return code;
+    found.leaf_copied = true;
+  }
+  Found& place = found.place;
   if (FmResultCode code = descend(relation, value, place); code != kFmOk) return code;
   if (relation <= 3 && place.position >= place.block.entries.size()) {
     // Nothing qualifies in this leaf: the first entry of the next one does.
@@ -69,15 +131,13 @@ FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, Found
     place.result = compare_entry(place.block.entries[place.position], value);
   }
   if (place.position >= place.block.entries.size() || (place.result & relation) == 0) return kRecordNotFound;
-  found.in_held_leaf = false;
-  found.place = std::move(place);
   return kFmOk;
 }
 
 FmResultCode find_next(FoundRecord& found) {
   const OpenOperations& ops = operations();
   bool on_record = ops.state == kOnRecord;
-  std::vector<uint8_t> value = search_value(ops.key, ops.serial, true);
+  std::vector<uint8_t>& value = position_value();
   if (held_leaf_current()) {
     FmResultCode code = held_or_next_leaf(ops.place.position + (on_record ? 1 : 0), found);
     if (code == kEndOfFile) return code;
@@ -98,7 +158,7 @@ FmResultCode find_previous(FoundRecord& found) {
     return search_from_root(search_value(highest, kSerialHigh, true), 6, found);
   }
   bool on_record = ops.state == kOnRecord;
-  std::vector<uint8_t> value = search_value(ops.key, ops.serial, true);
+  std::vector<uint8_t>& value = position_value();
   if (held_leaf_current()) {
     uint32_t at = ops.place.position;
     const IndexBlock& leaf = ops.place.block;

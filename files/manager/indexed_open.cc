@@ -53,8 +53,12 @@ FmResultCode setup_buffers() {
   prepare_keys();
   // Record lock numbers stay below the file's largest size.
   file.os.lockable_limit = state.largest_size;
-  state.pool_buffers = kMinimumBuffers;
-  return pool_geometry(kMinimumBuffers);
+  // The pool holds as many of the file's blocks as fit in it; with no more
+  // than the minimum, a free-space chain block is written at once instead
+  // of being kept to the end of the operation.
+  FmResultCode code = pool_geometry(kMinimumBuffers);
+  state.pool_buffers = file.block_capacity;
+  return code;
 }
 
 // Reads block 0 and the key descriptors of an existing file. Block 0 is read

@@ -42,11 +42,16 @@ inline constexpr FmResultCode kInconsistentFile = 0x0298;
 inline constexpr FmResultCode kStoredRecordTooShort = 0x3898;
 
 // What a finder found: a leaf entry, either in the leaf the position holds
-// (at `position`) or in `place`.
+// (at `position`) or in `place`. A search for an equal key of a file no
+// other process uses leaves `place.block` as it was (`leaf_copied` false)
+// and keeps the entry in `hit`: the leaf is copied only if a READ next or
+// previous comes to use it.
 struct FoundRecord {
   bool in_held_leaf = false;
   uint32_t position = 0;
   Found place;
+  bool leaf_copied = true;
+  IndexEntry hit;
   const IndexEntry& entry() const;
   RecordAddress address() const {
     const IndexEntry& e = entry();
@@ -66,6 +71,7 @@ struct OpenOperations {
   vxkf::Counter key_update = {};
   bool leaf_held = false;
   Found place;
+  bool leaf_copied = true;  // false: `place.block` is still to be read from `place.leaf`
   // The record last read, for REWRITE and DELETE of the current record.
   bool current_valid = false;
   RecordAddress current_address;
@@ -80,6 +86,12 @@ struct OpenOperations {
   // file's level.
   bool counted = false;
   bool updates_refused = false;
+  // What READ, START, REWRITE and DELETE search with, and the stored form of
+  // the record READ reads: kept from request to request, so that the leaves
+  // and records they copy reuse its storage (`search` trades places with
+  // `place`).
+  FoundRecord search;
+  vxkf::DataEntry stored;
 };
 OpenOperations& operations();
 
@@ -134,6 +146,8 @@ void install_change_slots(bool on);
 // The search value of a key: the key with the serial behind it when the key
 // allows duplicates and `with_serial`.
 std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial);
+// The same into `value`, reusing its storage.
+void fill_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial, std::vector<uint8_t>& value);
 FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found);
 FmResultCode find_next(FoundRecord& found);
 FmResultCode find_previous(FoundRecord& found);

@@ -61,12 +61,10 @@ FmResultCode check_sequential_state(Direction direction) {
   }
 }
 
-// The record of a found entry, in the file's code set, and its serials.
-FmResultCode read_found(const FoundRecord& found, std::span<uint8_t> area, uint32_t& length,
-                        std::vector<uint32_t>& serials) {
-  vxkf::DataEntry entry;
+// The record of a found entry, in the file's code set; `entry` keeps its
+// serials.
+FmResultCode read_found(const FoundRecord& found, std::span<uint8_t> area, uint32_t& length, vxkf::DataEntry& entry) {
   if (FmResultCode code = locate_record(found.address(), entry); code != kFmOk) return code;
-  serials = std::move(entry.serials);
   return read_record_bytes(entry, area, length);
 }
 
@@ -104,8 +102,12 @@ void save_position(FoundRecord& found) {
   ops.serial = entry.serial;
   ops.key_update = key_descriptor().update;
   ops.state = kOnRecord;
-  if (found.in_held_leaf) ops.place.position = found.position;
-  else ops.place = std::move(found.place);
+  if (found.in_held_leaf) {
+    ops.place.position = found.position;
+  } else {
+    std::swap(ops.place, found.place);
+    ops.leaf_copied = found.leaf_copied;
+  }
   ops.leaf_held = true;
 }
 
@@ -140,15 +142,16 @@ FmResultCode read_indexed(void* area, Direction direction) {
                                                       : Finder([&wanted](FoundRecord& f) { return find_by_key(wanted, 2, f); });
   IndexedFileState& state = file_state();
   bool optimistic = shared_between_processes();
-  FoundRecord found;
+  FoundRecord& found = ops.search;
   uint32_t length = 0;
-  std::vector<uint32_t> serials;
+  vxkf::DataEntry& stored = ops.stored;
+  const std::vector<uint32_t>& serials = stored.serials;
   FmResultCode code = kFmOk;
   for (;;) {
     state.lock_free_read = optimistic;
     ops.lock_taken = false;
     code = find_and_lock(finder, (options & kReadNoWait) != 0, kind, found);
-    if (code == kFmOk) code = read_found(found, record, length, serials);
+    if (code == kFmOk) code = read_found(found, record, length, stored);
     if (code == kFmOk && optimistic && !record_matches_entry(found, record.first(length), serials)) code = kFileChanged;
     state.lock_free_read = false;
     if (!optimistic || !changed_under_reader(code)) break;
@@ -259,7 +262,7 @@ FmResultCode start_indexed(void* area) {
   if (FmResultCode code = stored_write_error(); code != kFmOk) return refuse(code);
   FmResultCode code = take_header_lock();
   if (code == kFmOk) code = refresh_header();
-  FoundRecord found;
+  FoundRecord& found = ops.search;
   if (code == kFmOk) code = search_start(key, relation_of(form), *bits, found);
   if (code == kFmOk) {
     const IndexEntry& entry = found.entry();
@@ -267,7 +270,8 @@ FmResultCode start_indexed(void* area) {
     ops.key = entry.key;
     ops.serial = entry.serial;
     ops.key_update = key_descriptor().update;
-    ops.place = std::move(found.place);
+    std::swap(ops.place, found.place);
+    ops.leaf_copied = found.leaf_copied;
     ops.leaf_held = true;
     ops.state = kBeforeRecord;
   }

@@ -14,6 +14,7 @@
 namespace filekeeper::indexed {
 namespace {
 
+constexpr uint32_t kPolicyIndexAtOnce = 0x2;  // write index blocks (and the header) at once
 constexpr uint32_t kPolicyFlushEach = 0x4;  // commit the blocks after every change
 constexpr uint32_t kPolicyCountEach = 0x8;  // count in the header for each change
 constexpr uint32_t kPolicyAllAtOnce = 0x7;
@@ -68,9 +69,15 @@ FmResultCode finish_update(FmResultCode result, std::optional<uint32_t> update_l
     ops.counted = false;
     state.header_changed = true;
   }
-  if (state.header_changed) keep(write_header());
   uint32_t policy = write_policy();
-  if (shared_between_processes() || (policy & (kPolicyFlushEach | kPolicyCountEach))) {
+  bool commit_now = shared_between_processes() || (policy & (kPolicyFlushEach | kPolicyCountEach));
+  // A file no other process reads keeps its changed header in memory, where
+  // every OPEN of the process reads it, until CLOSE or the next change that
+  // must reach the disk: encoding it after every change would only fill a
+  // buffer nobody reads.
+  bool header_now = commit_now || (policy & kPolicyIndexAtOnce) || result != kFmOk;
+  if (state.header_changed && header_now) keep(write_header());
+  if (commit_now) {
     uint32_t commit = (policy & (kPolicyFlushEach | kPolicyCountEach)) ? kFlushCommit : 0;
     keep(flush_blocks(kFlushWrite | commit));
     // A failure marked the header after it was written: write it again.

@@ -19,7 +19,22 @@ class IndexedReadTest : public IndexedRequestsTest {
   static std::string key(int prime) { return make_record(prime, "").substr(0, 8); }
 };
 
-TEST_F(IndexedReadTest, ReadNextAndPreviousWalkTheKeyAndItsEnds) {
+// The same requests on a file other processes may share and on an
+// exclusive OPEN, where the file manager takes no locks and a READ by key
+// copies its leaf only when a READ next or previous needs it.
+class IndexedReadSharingTest : public IndexedReadTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    IndexedReadTest::SetUp();
+    if (GetParam()) extra_open_flags_ = kFlagExclusive;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Sharing, IndexedReadSharingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Exclusive" : "Shared";
+                         });
+
+TEST_P(IndexedReadSharingTest, ReadNextAndPreviousWalkTheKeyAndItsEnds) {
   uint32_t file = filled();
   ASSERT_EQ(close(client_, file), kFmOk);
   file = open_ok();
@@ -50,7 +65,7 @@ TEST_F(IndexedReadTest, ReadNextAndPreviousWalkTheKeyAndItsEnds) {
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 
-TEST_F(IndexedReadTest, ReadByKeyThenNext) {
+TEST_P(IndexedReadSharingTest, ReadByKeyThenNext) {
   uint32_t file = filled();
   std::string record = key(40);
   Reply reply = read_key(file, record);
@@ -70,7 +85,52 @@ TEST_F(IndexedReadTest, ReadByKeyThenNext) {
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 
-TEST_F(IndexedReadTest, StartWithEachRelation) {
+TEST_P(IndexedReadSharingTest, ReadNextAfterReadByKeySeesTheChangesMadeSince) {
+  uint32_t file = filled();
+  std::string record = key(40);
+  ASSERT_EQ(read_key(file, record).result, kFmOk);
+  ASSERT_EQ(write(file, make_record(45, "CCCC")).result, kFmOk);
+  ASSERT_EQ(read_step(file, record).result, kFmOk);
+  EXPECT_EQ(prime_of(record), key(45));
+  record = key(70);
+  ASSERT_EQ(read_key(file, record).result, kFmOk);
+  ASSERT_EQ(erase(file, make_record(80, "")).result, kFmOk);
+  ASSERT_EQ(read_step(file, record).result, kFmOk);
+  EXPECT_EQ(prime_of(record), key(90));
+  record = key(90);
+  ASSERT_EQ(read_key(file, record).result, kFmOk);
+  ASSERT_EQ(read_step(file, record, true).result, kFmOk);
+  EXPECT_EQ(prime_of(record), key(70));
+  EXPECT_EQ(close(client_, file), kFmOk);
+}
+
+TEST_P(IndexedReadSharingTest, ReadNextAndPreviousFromEveryRecordReadByKey) {
+  // Enough records for many leaves: the neighbours of the first and last
+  // entry of a leaf lie in the next leaf.
+  IndexedFile small_blocks;
+  small_blocks.block_bytes = 512;
+  uint32_t file = open_ok(small_blocks);
+  constexpr int kCount = 600;
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(write(file, make_record((i * 7919) % kCount, "BBBB")).result, kFmOk);
+  std::string record;
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    record = key(i);
+    ASSERT_EQ(read_key(file, record).result, kFmOk);
+    bool previous = i % 2 == 1;
+    Reply reply = read_step(file, record, previous);
+    int expected = previous ? i - 1 : i + 1;
+    if (expected == kCount) {
+      EXPECT_EQ(reply.result, kEndOfFile);
+    } else {
+      ASSERT_EQ(reply.result, kFmOk);
+      EXPECT_EQ(prime_of(record), key(expected));
+    }
+  }
+  EXPECT_EQ(close(client_, file), kFmOk);
+}
+
+TEST_P(IndexedReadSharingTest, StartWithEachRelation) {
   uint32_t file = filled();
   struct Case {
     const char* name;
@@ -115,7 +175,7 @@ TEST_F(IndexedReadTest, StartWithEachRelation) {
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 
-TEST_F(IndexedReadTest, DuplicatesComeInTheOrderTheyWereWritten) {
+TEST_P(IndexedReadSharingTest, DuplicatesComeInTheOrderTheyWereWritten) {
   uint32_t file = filled();
   std::string record = std::string(8, ' ') + "AAAA";
   Reply reply = read_key(file, record, kGroupKey);

@@ -78,7 +78,7 @@ class IndexedRequestsTest : public TestOrganizationTest {
     BldNumParm(kParmFunction, kFnOpen);
     BldNumParm(kParmOrganization, kOrgIndexed);
     BldStrParm(kParmAssignName, static_cast<uint32_t>(file.name.size()), file.name.data());
-    BldNumParm(kParmOpenFlags, file.flags);
+    BldNumParm(kParmOpenFlags, file.flags | extra_open_flags_);
     BldNumParm(kParmMaxRecord, file.max_record);
     BldStrParm(kParmKeyList, static_cast<uint32_t>(file.keys.size()), file.keys.data());
     if (file.block_bytes) BldNumParm(kParmBlockBytes, *file.block_bytes);
@@ -167,6 +167,7 @@ class IndexedRequestsTest : public TestOrganizationTest {
   }
 
   uint32_t record_size_ = 40;  // the record area of READ and START
+  uint32_t extra_open_flags_ = 0;  // added to every OPEN's flags
 
   // Runs the engine's soundness check on an open file.
   void expect_sound(uint32_t file) {
