@@ -9,6 +9,7 @@
 #include "runtime/core/maker_code_set.h"
 #include "runtime/core/option_service.h"
 #include "runtime/core/option_sources.h"
+#include "runtime/core/space_trim.h"
 
 namespace runcore {
 namespace {
@@ -98,11 +99,6 @@ std::optional<std::u16string> from_program_form(RCB* rcb, const void* data, int3
   std::u16string carried;
   for (char c : bytes) carried += static_cast<char16_t>(static_cast<unsigned char>(c));
   return carried;
-}
-
-std::u16string_view without_trailing_spaces(std::u16string_view text) {
-  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-  return text;
 }
 
 int32_t argument_value(RCB* rcb, void* data, int32_t length) {

@@ -11,6 +11,7 @@
 #include "runtime/core/command_line_split.h"
 #include "runtime/core/option_service.h"
 #include "runtime/core/option_sources.h"
+#include "runtime/core/space_trim.h"
 
 namespace runcore {
 namespace {
@@ -39,7 +40,7 @@ char** string_table(const StoreOwner& owner, const std::vector<std::string>& str
 std::string executable_file_name() {
   std::string_view line = platform::os::process_command_line();
   std::string_view program = line.substr(0, command_tail().data() - line.data());
-  while (!program.empty() && program.back() == ' ') program.remove_suffix(1);
+  program = without_trailing_spaces(program);
   if (program.size() >= 2 && program.front() == '"' && program.back() == '"') {
     program = program.substr(1, program.size() - 2);
   }

@@ -1,4 +1,5 @@
 #include "runtime/core/command_line_split.h"
+#include "runtime/core/space_trim.h"
 
 #include <optional>
 
@@ -63,8 +64,7 @@ SplitCommandLine split_command_line(std::string_view tail) {
 std::optional<std::string> command_line_name(std::string_view tail) {
   size_t at = std::min(tail.find("/ZEV"), tail.find("-ZEV"));
   if (at == std::string_view::npos) return std::nullopt;
-  std::string_view rest = tail.substr(at + 4);
-  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  std::string_view rest = without_leading_spaces(tail.substr(at + 4));
   std::string_view name;
   if (rest.starts_with('"')) {
     size_t close = rest.find('"', 1);

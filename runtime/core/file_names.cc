@@ -5,15 +5,10 @@
 
 #include "platform/os/code_page.h"
 #include "runtime/core/core_internal.h"
+#include "runtime/core/space_trim.h"
 
 namespace runcore {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string to_utf8(uint8_t code_set, std::string_view raw) {
   switch (code_set & 0x1F) {
@@ -31,7 +26,7 @@ std::string to_utf8(uint8_t code_set, std::string_view raw) {
       return platform::os::utf16_to_utf8(wide).value_or(std::string());
     }
     default: {
-      auto wide = platform::os::ansi_to_utf16(trimmed(raw));
+      auto wide = platform::os::ansi_to_utf16(without_outer_spaces(raw));
       return wide ? platform::os::utf16_to_utf8(*wide).value_or(std::string()) : std::string();
     }
   }

@@ -18,6 +18,7 @@
 #include "runtime/core/core_internal.h"
 #include "runtime/core/option_sources.h"
 #include "runtime/core/profile_scanner.h"
+#include "runtime/core/space_trim.h"
 
 namespace runcore {
 namespace {
@@ -30,16 +31,6 @@ constexpr size_t kTextBytes = 12288;
 constexpr uint32_t kNameNotConverted = 60;
 constexpr uint32_t kWideFileRefused = 61;
 constexpr uint32_t kFileReport = 70;
-
-std::string_view trim_leading_blanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
-}
-
-std::string_view trim_trailing_blanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // The executable directory in UTF-8, ending with a separator.
 std::string executable_directory(const OptionLoad& load) {
@@ -62,9 +53,9 @@ std::optional<std::string> environment_name() {
   auto wide = platform::os::utf8_to_utf16(*value);
   if (!wide) return std::nullopt;
   auto cut = platform::os::utf16_to_utf8(std::u16string_view(*wide).substr(0, kCbrFileUnits));
-  std::string_view name = trim_leading_blanks(*cut);
+  std::string_view name = without_leading_spaces(*cut);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-  if (trim_trailing_blanks(name).empty()) return std::nullopt;
+  if (without_trailing_spaces(name).empty()) return std::nullopt;
   if (platform::os::absolute_path(name)) return std::string(name);
   auto current = platform::os::current_directory();
   if (!current) return std::nullopt;
@@ -97,7 +88,7 @@ Location locate(const OptionLoad& load, const std::string& directory) {
   }
   if (const auto* host = static_cast<const HOST_RECORD*>(pcb->host_record)) {
     if (host->initialization_file != nullptr && host->initialization_file_length > 0) {
-      std::string_view ansi = trim_trailing_blanks({host->initialization_file, host->initialization_file_length});
+      std::string_view ansi = without_trailing_spaces(std::string_view(host->initialization_file, host->initialization_file_length));
       auto wide = platform::os::ansi_to_utf16(ansi);
       auto name = wide ? platform::os::utf16_to_utf8(*wide) : std::nullopt;
       if (name) location = {*name, true};

@@ -1,4 +1,5 @@
 #include "runtime/core/initialization_section_edit.h"
+#include "runtime/core/space_trim.h"
 
 namespace runcore {
 namespace {
@@ -24,9 +25,7 @@ std::optional<std::string_view> header_name(std::string_view file, size_t at) {
   size_t start = first_non_blank(file, at + 1);
   size_t close = file.find_first_of("]\r\n", start);
   if (close == std::string_view::npos || file[close] != ']') return std::nullopt;
-  std::string_view name = file.substr(start, close - start);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return name;
+  return without_trailing_spaces(file.substr(start, close - start));
 }
 
 bool same_name(std::string_view a, std::string_view b) {

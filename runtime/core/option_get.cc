@@ -3,6 +3,7 @@
 #include "platform/os/code_page.h"
 #include "platform/os/environment.h"
 #include "runtime/core/option_service.h"
+#include "runtime/core/space_trim.h"
 
 namespace runcore {
 namespace {
@@ -10,11 +11,6 @@ namespace {
 // The environment is read through a buffer of 2048 units: a name or value
 // keeps at most 2047 of them.
 constexpr size_t kEnvironmentUnits = 2047;
-
-std::u16string_view without_trailing_blanks(std::u16string_view text) {
-  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-  return text;
-}
 
 std::optional<std::u16string> value_of(const OptionEntry* entry) {
   if (entry == nullptr) return std::nullopt;
@@ -47,7 +43,7 @@ const OptionEntry* process_entry(PCB* pcb, std::u16string_view name, int32_t tab
 }
 
 std::optional<std::u16string> environment_option(PCB* pcb, std::u16string_view name, int32_t extra) {
-  name = without_trailing_blanks(name.substr(0, kEnvironmentUnits));
+  name = without_trailing_spaces(name.substr(0, kEnvironmentUnits));
   if (name.empty()) return std::nullopt;
   auto key = platform::os::utf16_to_utf8(name);
   if (!key) return std::nullopt;
@@ -90,8 +86,8 @@ std::optional<std::u16string> query_option(PCB* pcb, std::u16string_view name, i
 }
 
 int32_t set_environment_option(std::u16string_view name, std::u16string_view value) {
-  name = without_trailing_blanks(name.substr(0, kEnvironmentUnits));
-  value = without_trailing_blanks(value.substr(0, kEnvironmentUnits));
+  name = without_trailing_spaces(name.substr(0, kEnvironmentUnits));
+  value = without_trailing_spaces(value.substr(0, kEnvironmentUnits));
   if (name.empty()) return -1;
   auto name_bytes = platform::os::utf16_to_utf8(name);
   auto value_bytes = platform::os::utf16_to_utf8(value);

@@ -9,6 +9,7 @@
 #include "platform/os/mapped_file.h"
 #include "runtime/core/option_service.h"
 #include "runtime/core/option_sources.h"
+#include "runtime/core/space_trim.h"
 
 namespace runcore {
 namespace {
@@ -17,12 +18,6 @@ constexpr size_t kExecutableDirectoryUnits = 1023;
 constexpr size_t kExportTextBytes = 32766;
 constexpr uint32_t kInitializationFileBytes = 3075;
 constexpr uint32_t kVariableRefused = 85;
-
-std::string_view trimmed_both(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // The main module's folder, in UTF-16, kept while the sources are read so
 // that their relative file names resolve beside the program.
@@ -48,8 +43,8 @@ void export_entry(PCB* pcb, const OptionEntry& entry) {
   }
   std::string_view whole(text);
   size_t equals = whole.find('=');
-  std::string_view name = trimmed_both(whole.substr(0, equals));
-  std::string_view value = equals == std::string_view::npos ? std::string_view() : trimmed_both(whole.substr(equals + 1));
+  std::string_view name = without_outer_spaces(whole.substr(0, equals));
+  std::string_view value = equals == std::string_view::npos ? std::string_view() : without_outer_spaces(whole.substr(equals + 1));
   auto wide_name = platform::os::utf8_to_utf16(name);
   auto wide_value = platform::os::utf8_to_utf16(value);
   if (!wide_name || !wide_value || set_environment_option(*wide_name, *wide_value) < 0) {
@@ -124,7 +119,7 @@ int32_t end_option_service(PCB* pcb) {
 int32_t name_initialization_file(PCB* pcb, std::string_view name) {
   ScopedProcessLock lock(pcb, LOCK_FIRST_ENTRY);
   if (pcb->initialization_file != nullptr) return -1;
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  name = without_trailing_spaces(name);
   if (name.empty()) return -1;
   auto wide = platform::os::ansi_to_utf16(name);
   auto path = wide ? platform::os::utf16_to_utf8(*wide) : std::nullopt;

@@ -4,6 +4,7 @@
 // all of them with it.
 
 #include "runtime/core/option_store.h"
+#include "runtime/core/space_trim.h"
 
 #include <cstring>
 
@@ -11,11 +12,6 @@ namespace runcore {
 namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view trimmed(std::string_view key) {
-  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
-  return key;
-}
 
 bool table_folds(const OPTION_STORE* store, int table) {
   return table == OPTION_TABLE_SECTION || table == OPTION_TABLE_GLOBAL ||
@@ -96,7 +92,7 @@ void StoreOwner::free(void* block) const {
 }
 
 std::string option_key(std::string_view key, bool fold) {
-  std::string result(trimmed(key));
+  std::string result(without_trailing_spaces(key));
   if (fold) {
     for (char& c : result) c = upper(c);
   }
@@ -129,7 +125,7 @@ void release_option_store(const StoreOwner& owner, OPTION_STORE* store) {
 
 int32_t set_option(const StoreOwner& owner, OPTION_STORE* store, int table, std::string_view key,
                    std::string_view value, InsertRule rule) {
-  key = trimmed(key);
+  key = without_trailing_spaces(key);
   if (key.empty()) return kOptionRefused;
   bool fold = table_folds(store, table);
   uint32_t bucket = bucket_of(key, fold);
@@ -138,7 +134,7 @@ int32_t set_option(const StoreOwner& owner, OPTION_STORE* store, int table, std:
 }
 
 const OptionEntry* find_option(const OPTION_STORE* store, int table, std::string_view key) {
-  key = trimmed(key);
+  key = without_trailing_spaces(key);
   if (key.empty()) return nullptr;
   bool fold = table_folds(store, table);
   auto* head = const_cast<OptionEntry**>(&store->tables[table].buckets[bucket_of(key, fold)]);
@@ -146,7 +142,7 @@ const OptionEntry* find_option(const OPTION_STORE* store, int table, std::string
 }
 
 bool delete_option(const StoreOwner& owner, OPTION_STORE* store, int table, std::string_view key) {
-  key = trimmed(key);
+  key = without_trailing_spaces(key);
   if (key.empty()) return false;
   bool fold = table_folds(store, table);
   uint32_t bucket = bucket_of(key, fold);
@@ -163,8 +159,8 @@ bool delete_option(const StoreOwner& owner, OPTION_STORE* store, int table, std:
 
 int32_t set_method(const StoreOwner& owner, OPTION_STORE* store, std::string_view class_name,
                    std::string_view method_name, std::string_view value) {
-  class_name = trimmed(class_name);
-  method_name = trimmed(method_name);
+  class_name = without_trailing_spaces(class_name);
+  method_name = without_trailing_spaces(method_name);
   if (class_name.empty() || method_name.empty()) return kOptionRefused;
   uint32_t bucket = bucket_of(class_name, false);
   OptionTable& t = store->tables[OPTION_TABLE_METHODS];
@@ -176,8 +172,8 @@ int32_t set_method(const StoreOwner& owner, OPTION_STORE* store, std::string_vie
 }
 
 const OptionEntry* find_method(const OPTION_STORE* store, std::string_view class_name, std::string_view method_name) {
-  class_name = trimmed(class_name);
-  method_name = trimmed(method_name);
+  class_name = without_trailing_spaces(class_name);
+  method_name = without_trailing_spaces(method_name);
   if (class_name.empty() || method_name.empty()) return nullptr;
   auto* head = const_cast<OptionEntry**>(&store->tables[OPTION_TABLE_METHODS].buckets[bucket_of(class_name, false)]);
   const OptionEntry* class_entry = *link_of(head, class_name, false);

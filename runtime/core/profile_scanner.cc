@@ -1,4 +1,5 @@
 #include "runtime/core/profile_scanner.h"
+#include "runtime/core/space_trim.h"
 
 namespace runcore {
 namespace {
@@ -6,11 +7,6 @@ namespace {
 bool blank(char c) { return c == ' ' || c == '\t'; }
 bool line_end(char c) { return c == '\n' || c == '\r'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view without_trailing_spaces(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 std::string_view without_trailing_blanks(std::string_view text) {
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
