@@ -6,7 +6,7 @@
 
 #include "files/manager/indexed_attributes.h"
 #include "files/manager/open_subroutines.h"
-#include "files/manager/tests/test_organization.h"
+#include "files/manager/tests/indexed_requests_support.h"
 
 namespace filekeeper::indexed {
 namespace {
@@ -18,16 +18,8 @@ struct OpenRequest {
   std::optional<uint32_t> block_records;
 };
 
-class IndexedOpenTest : public TestOrganizationTest {
+class IndexedOpenTest : public IndexedOrganizationTest {
  protected:
-  void SetUp() override {
-    TestOrganizationTest::SetUp();
-    install_indexed_organization(true);
-  }
-  void TearDown() override {
-    TestOrganizationTest::TearDown();
-    install_indexed_organization(false);
-  }
   Answer open_indexed(const std::string& name, const OpenRequest& request) {
     uint8_t buffer[2048];
     InitReqMsgBuild(buffer, sizeof buffer);

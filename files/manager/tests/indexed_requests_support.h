@@ -61,7 +61,9 @@ struct IndexedFile {
   std::optional<uint32_t> header_flags;  // default header flags of a new file
 };
 
-class IndexedRequestsTest : public TestOrganizationTest {
+// The test organization's client and folder, with the indexed slots in the
+// dispatch table.
+class IndexedOrganizationTest : public TestOrganizationTest {
  protected:
   void SetUp() override {
     TestOrganizationTest::SetUp();
@@ -71,6 +73,10 @@ class IndexedRequestsTest : public TestOrganizationTest {
     TestOrganizationTest::TearDown();
     install_indexed_organization(false);
   }
+};
+
+class IndexedRequestsTest : public IndexedOrganizationTest {
+ protected:
 
   Answer open_file(const IndexedFile& file) {
     uint8_t buffer[512];

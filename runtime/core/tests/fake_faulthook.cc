@@ -1,17 +1,8 @@
 // A fault hook that records what the runtime hands it: its installation,
 // the attach tool, and the last notification of the message service.
-#include <cstdint>
 #include <cstring>
 
-struct FaultNotification {
-  int32_t count;
-  uintptr_t address;
-  int32_t severity;
-  char text[4801];
-  uint32_t number;
-  const void* record;
-  int32_t dump;
-};
+#include "fake_faulthook.h"
 
 extern "C" {
 __attribute__((visibility("default"))) FaultNotification fake_faulthook_last = {};

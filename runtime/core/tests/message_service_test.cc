@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core_test_fixture.h"
+#include "fake_faulthook.h"
 #include "platform/os/dynamic_library.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
@@ -353,16 +354,7 @@ TEST_F(MessageServiceTest, ExternalLogGetsSeverityWordsAndLevels) {
 TEST_F(MessageServiceTest, FaultHookHearsOfNumberedMessages) {
   auto hook = platform::os::load_library(FAKE_FAULTHOOK_FILE);
   ASSERT_NE(hook, nullptr);
-  struct Notification {
-    int32_t count;
-    uintptr_t address;
-    int32_t severity;
-    char text[4801];
-    uint32_t number;
-    const void* record;
-    int32_t dump;
-  };
-  auto* last = static_cast<Notification*>(platform::os::find_symbol(hook, "fake_faulthook_last"));
+  auto* last = static_cast<FaultNotification*>(platform::os::find_symbol(hook, "fake_faulthook_last"));
   run_program();
   MEMORY_CHECK_RECORD record{};
   QTR1MESS(pcb_, 71, 0, 2, "ALLOC", &record);
