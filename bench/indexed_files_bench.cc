@@ -8,6 +8,7 @@
 // compare), and through the engine's functions called directly (the cost
 // of the engine alone).
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
+//                            [runs (requests,engine,bdb,sqlite)]
 #include <db.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -502,18 +503,25 @@ int main(int argc, char** argv) {
   std::shuffle(order.begin(), order.end(), std::mt19937(1));
   std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates; %u MB of cache each\n",
               n, kRecordLength, kPrimeLength, kAlternateLength, cache_bytes >> 20);
+  std::string runs = argc > 4 ? argv[4] : "requests,engine,bdb,sqlite";
+  auto wanted = [&](const char* name) { return ("," + runs + ",").find("," + std::string(name) + ",") != std::string::npos; };
   // The engine runs first, on its own pool, which it frees before the
   // file manager builds its own at the first registration.
-  Timing engine = run_indexed(order, folder + "/indexed_engine.vxk");
-  Timing requests = run_requests(order, folder + "/indexed.vxk");
-  report("requests", requests, n);
-  report("engine", engine, n);
-  ratio("requests", requests, "engine", engine);
-  Timing bdb = run_bdb(order, folder);
-  report("berkeley-db", bdb, n);
-  ratio("requests", requests, "berkeley-db", bdb);
-  Timing sqlite = run_sqlite(order, folder);
-  report("sqlite", sqlite, n);
-  ratio("requests", requests, "sqlite", sqlite);
+  Timing engine, requests;
+  if (wanted("engine")) engine = run_indexed(order, folder + "/indexed_engine.vxk");
+  if (wanted("requests")) requests = run_requests(order, folder + "/indexed.vxk");
+  if (wanted("requests")) report("requests", requests, n);
+  if (wanted("engine")) report("engine", engine, n);
+  if (wanted("requests") && wanted("engine")) ratio("requests", requests, "engine", engine);
+  if (wanted("bdb")) {
+    Timing bdb = run_bdb(order, folder);
+    report("berkeley-db", bdb, n);
+    if (wanted("requests")) ratio("requests", requests, "berkeley-db", bdb);
+  }
+  if (wanted("sqlite")) {
+    Timing sqlite = run_sqlite(order, folder);
+    report("sqlite", sqlite, n);
+    if (wanted("requests")) ratio("requests", requests, "sqlite", sqlite);
+  }
   return 0;
 }
