@@ -31,7 +31,7 @@ void record_operation(uint32_t function, void* record_area, uint8_t* buffer, uin
   OpenFileRecord* record = find_open_record(
       ScanParmType(kParmFileId, nullptr, nullptr, &file_id) ? file_id : 0);
   if (record == nullptr) return answer(kFmBadParameter);  // a stale or forged file id
-  if (record->file != nullptr) log = log_target_of(record->file->os);
+  if (record->file != nullptr && record->file->os.log_path != nullptr) log = log_target_of(record->file->os);
   logged = write_message_record(log, buffer, capacity, record_area, 0);
   current_file() = CurrentFile{record->file, record->open};
   dispatch(record->organization, function, record_area);

@@ -45,9 +45,9 @@ void advance_stamp() {
   }
 }
 
-uint8_t width_for(uint32_t value) { return value < 255 ? 1 : value < 65535 ? 3 : 7; }
+inline uint8_t width_for(uint32_t value) { return value < 255 ? 1 : value < 65535 ? 3 : 7; }
 
-void write_length(uint8_t* at, uint8_t width, uint32_t value) {
+inline void write_length(uint8_t* at, uint8_t width, uint32_t value) {
   if (width == 1) {
     at[0] = static_cast<uint8_t>(value);
   } else if (width == 3) {
@@ -60,11 +60,31 @@ void write_length(uint8_t* at, uint8_t width, uint32_t value) {
   }
 }
 
-uint32_t numeric_value(const uint8_t* value, uint32_t length) {
-  uint32_t n = length < 4 ? length : 4;
-  uint32_t number = 0;
-  for (uint32_t i = 0; i < n; ++i) number |= static_cast<uint32_t>(value[i]) << (8 * i);
-  return number;
+// The first four bytes (fewer when shorter) of a value, least significant
+// first.
+inline uint32_t numeric_value(const uint8_t* value, uint32_t length) {
+  switch (length) {
+    case 0:
+      return 0;
+    case 1:
+      return value[0];
+    case 2:
+      return value[0] | static_cast<uint32_t>(value[1]) << 8;
+    case 3:
+      return value[0] | static_cast<uint32_t>(value[1]) << 8 | static_cast<uint32_t>(value[2]) << 16;
+    default:
+      return value[0] | static_cast<uint32_t>(value[1]) << 8 | static_cast<uint32_t>(value[2]) << 16 |
+             static_cast<uint32_t>(value[3]) << 24;
+  }
+}
+
+// Copies a value; the short values of most parameters without a call.
+inline void copy_value(uint8_t* to, const uint8_t* from, uint32_t length) {
+  if (length > 8) {
+    std::memcpy(to, from, length);
+  } else {
+    for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
+  }
 }
 
 bool present(uint8_t id) {
@@ -86,7 +106,7 @@ void shift_tail(uint8_t* at, int64_t delta) {
 }
 
 // Rewrites the total-length field for `new_total`, widening it when needed.
-void set_total(uint32_t new_total) {
+inline void set_total(uint32_t new_total) {
   uint8_t width = width_for(new_total);
   if (width > state.total_width) {
     shift_tail(state.buffer + 1 + state.total_width, width - state.total_width);
@@ -97,7 +117,7 @@ void set_total(uint32_t new_total) {
 }
 
 // Bytes the whole message needs once its parameters take `new_total` bytes.
-uint64_t message_size_for(uint32_t new_total) {
+inline uint64_t message_size_for(uint32_t new_total) {
   uint8_t width = width_for(new_total);
   if (width < state.total_width) width = state.total_width;
   return 1ull + width + new_total;
@@ -116,7 +136,7 @@ void start_build(uint8_t type) {
 }
 
 // Reads a length field without passing `limit`; false when it would.
-bool read_length(const uint8_t*& cursor, const uint8_t* limit, uint32_t& value, uint8_t& width) {
+inline bool read_length(const uint8_t*& cursor, const uint8_t* limit, uint32_t& value, uint8_t& width) {
   if (limit - cursor < 1) return false;
   if (cursor[0] != 0xFF) {
     value = cursor[0];
@@ -285,7 +305,7 @@ uint8_t* BldParmOvhd(uint8_t id, uint32_t value_length) {
 bool BldStrParm(uint8_t id, uint32_t length, const void* source) {
   uint8_t* value = BldParmOvhd(id, length);
   if (value == nullptr) return false;
-  if (length != 0) std::memcpy(value, source, length);
+  copy_value(value, static_cast<const uint8_t*>(source), length);
   state.index[id].number = numeric_value(value, length);
   return true;
 }
@@ -295,10 +315,12 @@ bool BldFlagParm(uint8_t id, uint32_t length, const void* source) {
 }
 
 bool BldNumParm(uint8_t id, uint32_t number) {
-  uint8_t bytes[4];
   uint32_t length = number < 255 ? 1 : number < 65535 ? 2 : 4;
-  for (uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(number >> (8 * i));
-  return BldStrParm(id, length, bytes);
+  uint8_t* value = BldParmOvhd(id, length);
+  if (value == nullptr) return false;
+  for (uint32_t i = 0; i < length; ++i) value[i] = static_cast<uint8_t>(number >> (8 * i));
+  state.index[id].number = number;
+  return true;
 }
 
 bool BldErrOrInfoParm(uint8_t id, FmResultCode code) {
