@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -326,10 +327,15 @@ FmResultCode write_unit(PoolUnit& unit) {
   return code;
 }
 
-// Makes the unit the newest of the file's block list.
+// Makes the unit the newest of the file's block list. The order of the list
+// shows only in the order a flush writes the modified blocks in, so a block
+// that is not modified keeps its place: every modified block was moved to
+// the head when it was last touched (its change touched it), and the
+// modified blocks keep their order newest first. Moving every block read
+// cost a scan two cache misses a record.
 void link_to_file(FmFile& file, PoolUnit& unit) {
   if (unit.state & kUnitOnFileList) {
-    if (file.blocks == &unit.file) return;
+    if (file.blocks == &unit.file || !(unit.state & kUnitModified)) return;
     list_remove(unit.file);
   }
   Link* head = static_cast<Link*>(file.blocks);
@@ -698,6 +704,36 @@ BlockAttachment* take_attachment(const uint8_t* data) {
   BlockAttachment* attachment = unit->attachment;
   unit->attachment = nullptr;
   return attachment;
+}
+
+void prefetch_block(uint32_t number, int stage) {
+  if (pool == nullptr) return;
+  Link& chain = pool->chains[number & pool->chain_mask];
+  if (stage == 0) {
+    __builtin_prefetch(&chain);
+    return;
+  }
+  if (stage == 1) {
+    if (chain.next != &chain) prefetch_range(from_hash(chain.next), sizeof(PoolUnit));
+    return;
+  }
+  FmFile* file = current_file().file;
+  PoolUnit* unit = file == nullptr ? nullptr : cached(*file, number);
+  if (unit == nullptr || (unit->state & kUnitInUse)) return;
+  __builtin_prefetch(unit_data(*unit));
+  if (unit->attachment != nullptr) __builtin_prefetch(unit->attachment);
+  // Giving the block back moves it to the newest end of the use list.
+  __builtin_prefetch(unit->use.prev, 1);
+  __builtin_prefetch(unit->use.next, 1);
+}
+
+bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment) {
+  FmFile* file = current_file().file;
+  PoolUnit* unit = pool == nullptr || file == nullptr ? nullptr : cached(*file, number);
+  if (unit == nullptr || (unit->state & kUnitInUse)) return false;
+  data = unit_data(*unit);
+  attachment = unit->attachment;
+  return true;
 }
 
 bool block_cached(uint32_t number) { return pool != nullptr && cached(current(), number) != nullptr; }

@@ -151,6 +151,9 @@ void fill_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_
 FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found);
 FmResultCode find_next(FoundRecord& found);
 FmResultCode find_previous(FoundRecord& found);
+// Read-ahead hints for the records a READ next (or previous) is likely to
+// read after `found`.
+void prefetch_after(const FoundRecord& found, bool backwards);
 // The entry next to `found` in the given direction has the same key.
 bool duplicate_follows(const FoundRecord& found, bool backwards);
 
