@@ -720,8 +720,9 @@ void prefetch_block(uint32_t number, int stage) {
   FmFile* file = current_file().file;
   PoolUnit* unit = file == nullptr ? nullptr : cached(*file, number);
   if (unit == nullptr || (unit->state & kUnitInUse)) return;
-  __builtin_prefetch(unit_data(*unit));
+  // A block with an attachment is read through it, mostly.
   if (unit->attachment != nullptr) __builtin_prefetch(unit->attachment);
+  else __builtin_prefetch(unit_data(*unit));
   // Giving the block back moves it to the newest end of the use list.
   __builtin_prefetch(unit->use.prev, 1);
   __builtin_prefetch(unit->use.next, 1);

@@ -39,28 +39,32 @@ class SlotView final : public BlockAttachment {
   // the next blocks mapped.
   void discard() override {
     auto& spares = spare_views()[capacity_ / kClassSlots - 1];
-    if (spares.size() < kSparesPerClass) {
-      spares.push_back(this);
-      return;
-    }
-    this->~SlotView();
-    ::operator delete(this);
+    if (spares.size() < kSparesPerClass) spares.emplace_back(this);
+    else Free{}(this);
   }
 
  private:
   static constexpr uint32_t kClassSlots = 32;
   static constexpr size_t kSparesPerClass = 64;
 
+  struct Free {
+    void operator()(SlotView* view) const {
+      view->~SlotView();
+      ::operator delete(view);
+    }
+  };
+  using Spares = std::array<std::vector<std::unique_ptr<SlotView, Free>>, 256 / kClassSlots>;
+
   explicit SlotView(uint16_t capacity) : BlockAttachment(AttachmentKind::kDataSlots), capacity_(capacity) {}
 
-  static std::array<std::vector<SlotView*>, 256 / kClassSlots>& spare_views() {
-    static std::array<std::vector<SlotView*>, 256 / kClassSlots> spares;
+  static Spares& spare_views() {
+    static Spares spares;
     return spares;
   }
   static SlotView* take_spare(uint32_t capacity) {
     auto& spares = spare_views()[capacity / kClassSlots - 1];
     if (spares.empty()) return nullptr;
-    SlotView* view = spares.back();
+    SlotView* view = spares.back().release();
     spares.pop_back();
     return view;
   }
@@ -76,16 +80,18 @@ static_assert(sizeof(SlotView) % alignof(uint16_t) == 0);
 
 // The offset of `slot`'s entry in a data block in use, mapping the block
 // first when it has no view yet; kSlotAbsent when the block is no data
-// block or has no such slot.
+// block or has no such slot. A block with a view was a data block when it
+// was mapped and its bytes have not changed since, so its first bytes need
+// not be read again.
 FmResultCode slot_offset(const uint8_t* data, std::span<const uint8_t> bytes, uint8_t slot, uint16_t& offset) {
   offset = vxkf::kSlotAbsent;
-  uint8_t type = vxkf::block_type(bytes);
-  if (type != vxkf::kDataBlockType && type != vxkf::kDataBlockOnChain) return kFmOk;
   const SlotView* view = nullptr;
   if (BlockAttachment* attached = block_attachment(data); attached != nullptr &&
                                                           attached->kind == AttachmentKind::kDataSlots) {
     view = static_cast<const SlotView*>(attached);
   } else {
+    uint8_t type = vxkf::block_type(bytes);
+    if (type != vxkf::kDataBlockType && type != vxkf::kDataBlockOnChain) return kFmOk;
     static vxkf::DataSlotMap map;
     if (FmResultCode code = vxkf::map_data_slots(bytes, file_state().duplicate_keys, map); code != kFmOk) return code;
     SlotView* fresh = SlotView::make(map);
