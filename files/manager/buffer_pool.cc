@@ -181,11 +181,19 @@ bool block_fits(uint32_t first, uint32_t start, uint32_t block_length) {
 
 bool aligned(uint32_t index, uint32_t mask) { return (units[index].unit_index & mask) == 0; }
 
+// What the last carve left free of its extent: the units before the block
+// and the piece behind it.
+struct Leftovers {
+  uint32_t before = 0;
+  uint32_t after_first = 0, after_count = 0;
+} last_carve;
+
 // Takes `count` units at `start` out of the free extent beginning at `first`.
 void carve(uint32_t first, uint32_t start, uint32_t count) {
   uint32_t length = extent_units(first);
   count_extent(units[first].extent_length, -1);
   list_remove(units[first].use);
+  last_carve = {start - first, start + count, first + length - start - count};
   if (start > first) make_free_extent(first, start - first);
   if (first + length > start + count) make_free_extent(start + count, first + length - start - count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -247,6 +255,14 @@ bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
   return false;
 }
 
+// Whether the free extent at `first` alone holds an aligned run for a block.
+bool extent_holds(uint32_t first, uint32_t block_length, uint32_t mask) {
+  uint32_t length = extent_units(first);
+  uint32_t start = first;
+  while (start < first + length && !aligned(start, mask)) ++start;
+  return start < first + length && block_fits(first, start, block_length);
+}
+
 bool search_failed_before(uint32_t count, uint32_t block_length, uint32_t mask) {
   const FailedSearch& f = failed_search;
   return f.made == free_extents_made && f.count == count && f.block_length == block_length && f.mask == mask;
@@ -278,8 +294,10 @@ void forget(PoolUnit& unit) {
 // Eviction: walk the use list from its least recently used end. The first
 // walk leaves modified blocks of files whose write-back already failed; the
 // second takes anything not in use, losing a block whose write fails (its
-// file remembers that).
-bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+// file remembers that). `in_freed` tells whether the block went into the
+// space of the block evicted last.
+bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found, bool& in_freed) {
+  in_freed = false;
   for (int walk = 0; walk < 2; ++walk) {
     Link* l = pool->use_list.next;
     while (l != &pool->use_list) {
@@ -301,7 +319,10 @@ bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_
       // The space just freed is tried first: the walk before found nothing.
       uint32_t freed = index_of(&unit);
       forget(unit);
-      if (fit_in_extent(freed, count, block_length, mask, found)) return true;
+      if (fit_in_extent(freed, count, block_length, mask, found)) {
+        in_freed = true;
+        return true;
+      }
       if (first_fit(count, block_length, mask, found)) return true;
       l = pool->use_list.next;  // the list changed: start again from the oldest
     }
@@ -386,10 +407,21 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
   }
   if (!fitted) {
     uint64_t before = free_extents_made;
-    if (!evict_and_fit(count, length, file.block_mask, found)) return kFmNoBuffer;
-    // One block freed and its space taken whole: the free list is as the
-    // failed search left it.
-    if (free_extents_made == before + 1 && failed_search.made == before) failed_search.made = free_extents_made;
+    bool in_freed = false;
+    if (!evict_and_fit(count, length, file.block_mask, found, in_freed)) return kFmNoBuffer;
+    // One block freed and the new one placed at its start: what is left of
+    // its space (with the free units behind it, such as a chunk's tail too
+    // small for a block, which were joined to it and are split off again)
+    // cannot hold a block of this size either, so the free list can serve
+    // the next such request no better than the failed search found. The
+    // search is then not repeated at every miss of a scan.
+    const Leftovers& left = last_carve;
+    bool piece_useless = left.after_count == 0 || !extent_holds(left.after_first, length, file.block_mask);
+    uint64_t pieces = left.after_count != 0 ? 1 : 0;
+    if (failed_search.made == before && in_freed && left.before == 0 && piece_useless &&
+        free_extents_made == before + 1 + pieces) {
+      failed_search.made = free_extents_made;
+    }
   }
   PoolUnit& unit = units[found];
   list_init(unit.hash);

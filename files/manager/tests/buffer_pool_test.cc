@@ -254,6 +254,31 @@ TEST_F(BufferPoolTest, FlushWritesTheModifiedBlocksNewestFirst) {
   EXPECT_EQ(written_first_bytes, "CEA");
 }
 
+TEST_F(BufferPoolTest, WhatAnEvictionLeavesFreeIsUsedBeforeTheNextEviction) {
+  // One chunk: 15 blocks of 4,096 bytes, then 7 blocks of 512 bytes in its
+  // tail. The eighth small block evicts the oldest big block and takes its
+  // first unit; the ninth must go into the seven units left of it rather
+  // than evict another big block.
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  FmFile* big = make_file("big.dat", 4096, 15);
+  FmFile* small = make_file("small.dat", 512, 9);
+  uint8_t* data = nullptr;
+  current_file().file = big;
+  for (uint32_t block = 0; block < 15; ++block) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  current_file().file = small;
+  for (uint32_t block = 0; block < 9; ++block) {
+    ASSERT_EQ(read_block(block, data), kFmOk) << block;
+    EXPECT_EQ(data[0], 'a' + block);
+    give_back(data);
+  }
+  current_file().file = big;
+  EXPECT_FALSE(block_cached(0));
+  EXPECT_TRUE(block_cached(1));
+}
+
 TEST_F(BufferPoolTest, ReadAheadHintsChangeNothing) {
   ASSERT_EQ(build_pool(4 * 512), kFmOk);
   make_file("hints.dat", 512, 6);
