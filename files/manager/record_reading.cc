@@ -133,8 +133,11 @@ void prefetch_record(uint32_t block, uint8_t slot) {
 
 void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards) {
   // How far ahead of the record being read each stage works: a stage's
-  // lines have arrived by the time the next stage reads them.
-  static constexpr uint32_t kAhead[] = {24, 17, 11, 5};
+  // lines have arrived by the time the next stage reads them, and what is
+  // fetched for the next dozen records still fits the processor's first
+  // level cache and address translation buffer (longer distances measured
+  // slower).
+  static constexpr uint32_t kAhead[] = {12, 9, 6, 3};
   const vxkf::IndexView* next_leaf = nullptr;
   bool next_looked = false;
   uint32_t count = static_cast<uint32_t>(leaf.entries.size());
