@@ -5,9 +5,8 @@
 // before it. The view goes with the pool's copy of the bytes: a block
 // changed, dropped or read afresh is mapped again.
 #include <algorithm>
-#include <array>
-#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "files/manager/buffer_pool.h"
@@ -38,35 +37,41 @@ class SlotView final : public BlockAttachment {
   // Views the pool lets go of are kept, a bounded number of each size, for
   // the next blocks mapped.
   void discard() override {
-    auto& spares = spare_views()[capacity_ / kClassSlots - 1];
-    if (spares.size() < kSparesPerClass) spares.emplace_back(this);
-    else Free{}(this);
+    Spares& spares = spare_views();
+    uint32_t size_class = capacity_ / kClassSlots - 1;
+    if (spares.count[size_class] < kSparesPerClass) {
+      spares.views[size_class][spares.count[size_class]++] = this;
+      return;
+    }
+    this->~SlotView();
+    ::operator delete(this);
   }
 
  private:
   static constexpr uint32_t kClassSlots = 32;
-  static constexpr size_t kSparesPerClass = 64;
+  static constexpr uint32_t kClasses = 256 / kClassSlots;
+  static constexpr uint32_t kSparesPerClass = 64;
 
-  struct Free {
-    void operator()(SlotView* view) const {
-      view->~SlotView();
-      ::operator delete(view);
-    }
+  // Plain arrays without a destructor: the pool may let go of views while
+  // the library is unloaded, in no fixed order with the destructors of
+  // static objects. Views kept here stay reachable to the end.
+  struct Spares {
+    SlotView* views[kClasses][kSparesPerClass];
+    uint32_t count[kClasses];
   };
-  using Spares = std::array<std::vector<std::unique_ptr<SlotView, Free>>, 256 / kClassSlots>;
+  static_assert(std::is_trivially_destructible_v<Spares>);
 
   explicit SlotView(uint16_t capacity) : BlockAttachment(AttachmentKind::kDataSlots), capacity_(capacity) {}
 
   static Spares& spare_views() {
-    static Spares spares;
+    static Spares spares{};
     return spares;
   }
   static SlotView* take_spare(uint32_t capacity) {
-    auto& spares = spare_views()[capacity / kClassSlots - 1];
-    if (spares.empty()) return nullptr;
-    SlotView* view = spares.back().release();
-    spares.pop_back();
-    return view;
+    Spares& spares = spare_views();
+    uint32_t size_class = capacity / kClassSlots - 1;
+    if (spares.count[size_class] == 0) return nullptr;
+    return spares.views[size_class][--spares.count[size_class]];
   }
 
   uint16_t* at() { return reinterpret_cast<uint16_t*>(this + 1); }
