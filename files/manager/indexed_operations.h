@@ -86,10 +86,10 @@ struct OpenOperations {
   // file's level.
   bool counted = false;
   bool updates_refused = false;
-  // What READ, START, REWRITE and DELETE search with, and the stored form of
-  // the record READ reads: kept from request to request, so that the leaves
-  // and records they copy reuse its storage (`search` trades places with
-  // `place`).
+  // What READ, START, REWRITE and DELETE search with, and the serials of
+  // the record READ reads (its bytes go straight to the caller's area):
+  // kept from request to request, so that the leaves they copy reuse their
+  // storage (`search` trades places with `place`).
   FoundRecord search;
   vxkf::DataEntry stored;
 };
