@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -180,11 +181,19 @@ bool block_fits(uint32_t first, uint32_t start, uint32_t block_length) {
 
 bool aligned(uint32_t index, uint32_t mask) { return (units[index].unit_index & mask) == 0; }
 
+// What the last carve left free of its extent: the units before the block
+// and the piece behind it.
+struct Leftovers {
+  uint32_t before = 0;
+  uint32_t after_first = 0, after_count = 0;
+} last_carve;
+
 // Takes `count` units at `start` out of the free extent beginning at `first`.
 void carve(uint32_t first, uint32_t start, uint32_t count) {
   uint32_t length = extent_units(first);
   count_extent(units[first].extent_length, -1);
   list_remove(units[first].use);
+  last_carve = {start - first, start + count, first + length - start - count};
   if (start > first) make_free_extent(first, start - first);
   if (first + length > start + count) make_free_extent(start + count, first + length - start - count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -246,6 +255,14 @@ bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
   return false;
 }
 
+// Whether the free extent at `first` alone holds an aligned run for a block.
+bool extent_holds(uint32_t first, uint32_t block_length, uint32_t mask) {
+  uint32_t length = extent_units(first);
+  uint32_t start = first;
+  while (start < first + length && !aligned(start, mask)) ++start;
+  return start < first + length && block_fits(first, start, block_length);
+}
+
 bool search_failed_before(uint32_t count, uint32_t block_length, uint32_t mask) {
   const FailedSearch& f = failed_search;
   return f.made == free_extents_made && f.count == count && f.block_length == block_length && f.mask == mask;
@@ -277,8 +294,10 @@ void forget(PoolUnit& unit) {
 // Eviction: walk the use list from its least recently used end. The first
 // walk leaves modified blocks of files whose write-back already failed; the
 // second takes anything not in use, losing a block whose write fails (its
-// file remembers that).
-bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+// file remembers that). `in_freed` tells whether the block went into the
+// space of the block evicted last.
+bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found, bool& in_freed) {
+  in_freed = false;
   for (int walk = 0; walk < 2; ++walk) {
     Link* l = pool->use_list.next;
     while (l != &pool->use_list) {
@@ -300,7 +319,10 @@ bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_
       // The space just freed is tried first: the walk before found nothing.
       uint32_t freed = index_of(&unit);
       forget(unit);
-      if (fit_in_extent(freed, count, block_length, mask, found)) return true;
+      if (fit_in_extent(freed, count, block_length, mask, found)) {
+        in_freed = true;
+        return true;
+      }
       if (first_fit(count, block_length, mask, found)) return true;
       l = pool->use_list.next;  // the list changed: start again from the oldest
     }
@@ -326,10 +348,15 @@ FmResultCode write_unit(PoolUnit& unit) {
   return code;
 }
 
-// Makes the unit the newest of the file's block list.
+// Makes the unit the newest of the file's block list. The order of the list
+// shows only in the order a flush writes the modified blocks in, so a block
+// that is not modified keeps its place: every modified block was moved to
+// the head when it was last touched (its change touched it), and the
+// modified blocks keep their order newest first. Moving every block read
+// cost a scan two cache misses a record.
 void link_to_file(FmFile& file, PoolUnit& unit) {
   if (unit.state & kUnitOnFileList) {
-    if (file.blocks == &unit.file) return;
+    if (file.blocks == &unit.file || !(unit.state & kUnitModified)) return;
     list_remove(unit.file);
   }
   Link* head = static_cast<Link*>(file.blocks);
@@ -380,10 +407,21 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
   }
   if (!fitted) {
     uint64_t before = free_extents_made;
-    if (!evict_and_fit(count, length, file.block_mask, found)) return kFmNoBuffer;
-    // One block freed and its space taken whole: the free list is as the
-    // failed search left it.
-    if (free_extents_made == before + 1 && failed_search.made == before) failed_search.made = free_extents_made;
+    bool in_freed = false;
+    if (!evict_and_fit(count, length, file.block_mask, found, in_freed)) return kFmNoBuffer;
+    // One block freed and the new one placed at its start: what is left of
+    // its space (with the free units behind it, such as a chunk's tail too
+    // small for a block, which were joined to it and are split off again)
+    // cannot hold a block of this size either, so the free list can serve
+    // the next such request no better than the failed search found. The
+    // search is then not repeated at every miss of a scan.
+    const Leftovers& left = last_carve;
+    bool piece_useless = left.after_count == 0 || !extent_holds(left.after_first, length, file.block_mask);
+    uint64_t pieces = left.after_count != 0 ? 1 : 0;
+    if (failed_search.made == before && in_freed && left.before == 0 && piece_useless &&
+        free_extents_made == before + 1 + pieces) {
+      failed_search.made = free_extents_made;
+    }
   }
   PoolUnit& unit = units[found];
   list_init(unit.hash);
@@ -698,6 +736,37 @@ BlockAttachment* take_attachment(const uint8_t* data) {
   BlockAttachment* attachment = unit->attachment;
   unit->attachment = nullptr;
   return attachment;
+}
+
+void prefetch_block(uint32_t number, int stage) {
+  if (pool == nullptr) return;
+  Link& chain = pool->chains[number & pool->chain_mask];
+  if (stage == 0) {
+    __builtin_prefetch(&chain);
+    return;
+  }
+  if (stage == 1) {
+    if (chain.next != &chain) prefetch_range(from_hash(chain.next), sizeof(PoolUnit));
+    return;
+  }
+  FmFile* file = current_file().file;
+  PoolUnit* unit = file == nullptr ? nullptr : cached(*file, number);
+  if (unit == nullptr || (unit->state & kUnitInUse)) return;
+  // A block with an attachment is read through it, mostly.
+  if (unit->attachment != nullptr) __builtin_prefetch(unit->attachment);
+  else __builtin_prefetch(unit_data(*unit));
+  // Giving the block back moves it to the newest end of the use list.
+  __builtin_prefetch(unit->use.prev, 1);
+  __builtin_prefetch(unit->use.next, 1);
+}
+
+bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment) {
+  FmFile* file = current_file().file;
+  PoolUnit* unit = pool == nullptr || file == nullptr ? nullptr : cached(*file, number);
+  if (unit == nullptr || (unit->state & kUnitInUse)) return false;
+  data = unit_data(*unit);
+  attachment = unit->attachment;
+  return true;
 }
 
 bool block_cached(uint32_t number) { return pool != nullptr && cached(current(), number) != nullptr; }

@@ -5,6 +5,7 @@
 // error and its next give-back-modified or flush answers it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "files/manager/filekeeper.h"
@@ -57,11 +58,15 @@ uint16_t valid_length(const uint8_t* data);
 // long as the pool's copy of the bytes: new_block, give_back_modified,
 // dropping and eviction destroy it, so bytes changed here or read afresh
 // after another process changed the file never meet an old decoding.
+// `kind` tells the decodings apart without a run-time type test.
+enum class AttachmentKind : uint8_t { kOther, kIndexView, kDataSlots };
 struct BlockAttachment {
+  explicit BlockAttachment(AttachmentKind kind = AttachmentKind::kOther) : kind(kind) {}
   virtual ~BlockAttachment() = default;
   // Called when the pool lets go of it; an attachment may keep itself for
   // reuse instead of being deleted.
   virtual void discard() { delete this; }
+  const AttachmentKind kind;
 };
 // The attachment of a block in use (read_block), or null.
 BlockAttachment* block_attachment(const uint8_t* data);
@@ -70,6 +75,24 @@ void attach_to_block(const uint8_t* data, BlockAttachment* attachment);
 // Takes a block's attachment back from the pool (the caller owns it), for
 // one that changes the bytes and its decoding together.
 BlockAttachment* take_attachment(const uint8_t* data);
+
+// Read-ahead hints for block `number` of the current file, about to be
+// read: they change nothing and answer nothing. A scan gives them in stages
+// for blocks some records ahead, so that the cache misses of several
+// records overlap instead of following one another: stage 0 fetches the
+// block's hash chain, stage 1 its descriptor, stage 2 (found through the
+// two) its first bytes, its attachment and its neighbours in the use list.
+void prefetch_block(uint32_t number, int stage);
+// Fetches the cache lines of `bytes` bytes from `start` for reading.
+inline void prefetch_range(const void* start, size_t bytes) {
+  auto line = reinterpret_cast<uintptr_t>(start) & ~uintptr_t{63};
+  for (uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes; line < end; line += 64) {
+    __builtin_prefetch(reinterpret_cast<const void*>(line));
+  }
+}
+// The data and attachment of a cached block not in use, without using it
+// (nothing moves), for read-ahead hints only; false when it is not cached.
+bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment);
 
 // For tests and diagnosis: whether the current file's block is cached, and
 // the unit index of a block's data within its chunk.

@@ -107,6 +107,39 @@ FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicat
   return kFmOk;
 }
 
+FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map) {
+  map.count = 0;
+  map.rest = kSlotAbsent;
+  uint32_t used = 0;
+  if (FmResultCode code = data_used_length(block, used); code != kFmOk) return code;
+  // The walk for a slot stops at the first entry whose slot is not below it;
+  // an entry whose slot lies below one already met stops no walk.
+  uint32_t fixed = 2 + 4 * duplicate_keys + 2;
+  for (uint32_t position = kDataBlockHeader; position < used;) {
+    const uint8_t* p = block.data() + position;
+    if (position + fixed > used || position + fixed + get_be16(p + 2 + 4 * duplicate_keys) > used) {
+      map.rest = kSlotDamaged;
+      return kFmOk;
+    }
+    uint32_t slot = p[1];
+    if (slot >= map.count) {
+      std::fill(map.at.begin() + map.count, map.at.begin() + slot, kSlotAbsent);
+      map.at[slot] = static_cast<uint16_t>(position);
+      map.count = slot + 1;
+    }
+    position += fixed + get_be16(p + 2 + 4 * duplicate_keys);
+  }
+  return kFmOk;
+}
+
+void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,
+                   std::vector<uint32_t>& serials, std::span<const uint8_t>& stored) {
+  const uint8_t* p = block.data() + offset + 2;
+  serials.resize(duplicate_keys);
+  for (uint32_t k = 0; k < duplicate_keys; ++k, p += 4) serials[k] = get_be32(p);
+  stored = std::span<const uint8_t>(p + 2, get_be16(p));
+}
+
 bool add_data_entry_in_place(std::span<uint8_t> block, uint32_t duplicate_keys, std::span<const uint32_t> serials,
                              std::span<const uint8_t> stored, uint8_t& slot, uint32_t& used_before) {
   uint32_t used = 0;

@@ -244,22 +244,6 @@ FmResultCode write_held_block() {
   return give_back_modified(data, data_write_mode());
 }
 
-FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry) {
-  uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
-  std::span<const uint8_t> bytes(data, file_state().header.block_length);
-  uint8_t type = vxkf::block_type(bytes);
-  bool found = false;
-  FmResultCode code = kFmOk;
-  if (type == vxkf::kDataBlockType || type == vxkf::kDataBlockOnChain) {
-    code = vxkf::decode_data_entry(bytes, file_state().duplicate_keys, address.slot, entry, found);
-  }
-  give_back(data);
-  if (code != kFmOk) return code;
-  if (!found) return file_state().lock_free_read ? kRecordMoved : kRecordNotInBlock;
-  return kFmOk;
-}
-
 FmResultCode remove_record(RecordAddress address) {
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
@@ -278,16 +262,6 @@ FmResultCode remove_record(RecordAddress address) {
     header.data_free_head = address.block;
   }
   return store_data(address.block, block, data_write_mode());
-}
-
-FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> area, uint32_t& length) {
-  const vxkf::IndexedFileHeader& header = file_state().header;
-  if (header.record_compression == 2) {
-    return vxkf::expand_record(entry.stored, header.space_char, header.zero_digit, area, length);
-  }
-  length = static_cast<uint32_t>(std::min(entry.stored.size(), area.size()));
-  std::copy_n(entry.stored.begin(), length, area.begin());
-  return entry.stored.size() > area.size() ? vxkf::kRecordCut : kFmOk;
 }
 
 FmResultCode take_free_block(uint32_t& number) {

@@ -24,6 +24,7 @@ uint32_t root() { return key_descriptor().root; }
 // Views the pool lets go of are kept (a bounded number) with their storage
 // for the next decoding.
 struct ViewAttachment final : BlockAttachment {
+  ViewAttachment() : BlockAttachment(AttachmentKind::kIndexView) {}
   vxkf::IndexView view;
   void discard() override;
 };
@@ -56,7 +57,8 @@ bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
 // none; the block stays in use.
 FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
   const vxkf::IndexLayout& layout = current_key().layout;
-  auto* attached = dynamic_cast<ViewAttachment*>(block_attachment(data));
+  BlockAttachment* any = block_attachment(data);
+  auto* attached = any != nullptr && any->kind == AttachmentKind::kIndexView ? static_cast<ViewAttachment*>(any) : nullptr;
   if (attached == nullptr || !same_layout(attached->view.layout, layout)) {
     std::span<const uint8_t> bytes(data, file_state().header.block_length);
     if (vxkf::block_type(bytes) != vxkf::kIndexBlockType) return kBadPathBlock;
@@ -148,6 +150,15 @@ void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
     if (entry.key.size() != length) entry.key.resize(length);
     copy_key(entry.key.data(), keys, length);
   }
+}
+
+const vxkf::IndexView* peek_index_view(uint32_t number) {
+  const uint8_t* data = nullptr;
+  const BlockAttachment* attached = nullptr;
+  if (!peek_cached_block(number, data, attached) || attached == nullptr || attached->kind != AttachmentKind::kIndexView) {
+    return nullptr;
+  }
+  return &static_cast<const ViewAttachment*>(attached)->view;
 }
 
 FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view) {

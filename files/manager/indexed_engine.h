@@ -218,6 +218,9 @@ FmResultCode store_index(uint32_t number, const IndexBlock& block);
 // dropped when its bytes change or leave the pool); valid only until the
 // pool is used again.
 FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view);
+// The view of an index block cached and not in use, without using the block,
+// for read-ahead hints only; null when it has none.
+const vxkf::IndexView* peek_index_view(uint32_t number);
 // A view's entries into a decoded block, reusing the block's storage.
 void fill_index_block(const vxkf::IndexView& view, IndexBlock& block);
 // Changes an index block still in the pool directly in its bytes and its
@@ -244,6 +247,15 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
 FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry);
 FmResultCode remove_record(RecordAddress address);
 FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> area, uint32_t& length);
+// locate_record and read_record_bytes in one, the record going straight from
+// the pool's block into `area`; `serials` receives the entry's serials.
+FmResultCode read_record_at(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                            std::vector<uint32_t>& serials);
+// Read-ahead hints for a scan reading the entries of `leaf` one after the
+// other from `position` on (or back from it): the blocks and records of the
+// entries some places ahead are fetched into the processor's cache. Nothing
+// changes.
+void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards);
 // Writes the free-space chain block kept held by the last store, if any.
 FmResultCode write_held_block();
 FmResultCode take_free_block(uint32_t& number);

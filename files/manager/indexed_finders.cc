@@ -173,6 +173,10 @@ FmResultCode find_previous(FoundRecord& found) {
   return search_from_root(value, on_record ? 4 : 6, found);
 }
 
+void prefetch_after(const FoundRecord& found, bool backwards) {
+  if (found.in_held_leaf || found.leaf_copied) prefetch_records(leaf_of(found), position_of(found), backwards);
+}
+
 bool duplicate_follows(const FoundRecord& found, bool backwards) {
   const IndexEntry& entry = found.entry();
   const IndexBlock& leaf = leaf_of(found);

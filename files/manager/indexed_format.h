@@ -267,6 +267,24 @@ FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicat
 FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
                                DataEntry& entry, bool& found);
 
+// Where each slot's entry starts in a data block, answering for every slot
+// what decode_data_entry answers: the entry's offset, kSlotAbsent (no such
+// slot) or kSlotDamaged (the walk meets an entry that runs past the used
+// length first). Slots from `count` on all answer `rest`. A block whose used
+// length is bad answers 0x3798 and maps nothing.
+inline constexpr uint16_t kSlotAbsent = 0;
+inline constexpr uint16_t kSlotDamaged = 1;
+struct DataSlotMap {
+  uint32_t count = 0;
+  uint16_t rest = kSlotAbsent;
+  std::array<uint16_t, 256> at{};
+};
+FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map);
+// The serials and stored bytes of the entry at an offset map_data_slots
+// gave; `stored` points into `block`.
+void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,
+                   std::vector<uint32_t>& serials, std::span<const uint8_t>& stored);
+
 // A record entry added directly in a data block's bytes, in the first free
 // slot from 1 on, giving the bytes encode_data_block gives for the block
 // with the entry: false, changing nothing, when the block is not in the

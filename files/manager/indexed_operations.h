@@ -86,10 +86,10 @@ struct OpenOperations {
   // file's level.
   bool counted = false;
   bool updates_refused = false;
-  // What READ, START, REWRITE and DELETE search with, and the stored form of
-  // the record READ reads: kept from request to request, so that the leaves
-  // and records they copy reuse its storage (`search` trades places with
-  // `place`).
+  // What READ, START, REWRITE and DELETE search with, and the serials of
+  // the record READ reads (its bytes go straight to the caller's area):
+  // kept from request to request, so that the leaves they copy reuse their
+  // storage (`search` trades places with `place`).
   FoundRecord search;
   vxkf::DataEntry stored;
 };
@@ -151,6 +151,9 @@ void fill_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_
 FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found);
 FmResultCode find_next(FoundRecord& found);
 FmResultCode find_previous(FoundRecord& found);
+// Read-ahead hints for the records a READ next (or previous) is likely to
+// read after `found`.
+void prefetch_after(const FoundRecord& found, bool backwards);
 // The entry next to `found` in the given direction has the same key.
 bool duplicate_follows(const FoundRecord& found, bool backwards);
 

@@ -61,11 +61,10 @@ FmResultCode check_sequential_state(Direction direction) {
   }
 }
 
-// The record of a found entry, in the file's code set; `entry` keeps its
-// serials.
-FmResultCode read_found(const FoundRecord& found, std::span<uint8_t> area, uint32_t& length, vxkf::DataEntry& entry) {
-  if (FmResultCode code = locate_record(found.address(), entry); code != kFmOk) return code;
-  return read_record_bytes(entry, area, length);
+// The record of a found entry, in the file's code set, with its serials.
+FmResultCode read_found(const FoundRecord& found, std::span<uint8_t> area, uint32_t& length,
+                        std::vector<uint32_t>& serials) {
+  return read_record_at(found.address(), area, length, serials);
 }
 
 // Read without locks: the record must still carry the entry's key (and
@@ -85,14 +84,15 @@ bool changed_under_reader(FmResultCode code) { return code == kFileChanged || (c
 void keep_current_record(std::span<const uint8_t> record, std::span<const uint32_t> serials, RecordAddress address) {
   OpenOperations& ops = operations();
   uint32_t reference = ops.key_number;
-  select_key(0);
+  // Reading by the prime key (the common case) needs no switch of keys.
+  if (reference != 0) select_key(0);
   extract_key(record, ops.current_prime);
   const KeyDefinition& prime = *current_key().key;
   ops.current_prime_serial =
       prime.duplicates && prime.duplicate_ordinal < serials.size() ? serials[prime.duplicate_ordinal] : 0;
   ops.current_address = address;
   ops.current_valid = true;
-  select_key(reference);
+  if (reference != 0) select_key(reference);
 }
 
 void save_position(FoundRecord& found) {
@@ -144,14 +144,14 @@ FmResultCode read_indexed(void* area, Direction direction) {
   bool optimistic = shared_between_processes();
   FoundRecord& found = ops.search;
   uint32_t length = 0;
-  vxkf::DataEntry& stored = ops.stored;
-  const std::vector<uint32_t>& serials = stored.serials;
+  std::vector<uint32_t>& serials = ops.stored.serials;
   FmResultCode code = kFmOk;
   for (;;) {
     state.lock_free_read = optimistic;
     ops.lock_taken = false;
     code = find_and_lock(finder, (options & kReadNoWait) != 0, kind, found);
-    if (code == kFmOk) code = read_found(found, record, length, stored);
+    if (code == kFmOk && direction != Direction::kByKey) prefetch_after(found, direction == Direction::kPrevious);
+    if (code == kFmOk) code = read_found(found, record, length, serials);
     if (code == kFmOk && optimistic && !record_matches_entry(found, record.first(length), serials)) code = kFileChanged;
     state.lock_free_read = false;
     if (!optimistic || !changed_under_reader(code)) break;

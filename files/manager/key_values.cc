@@ -11,19 +11,25 @@ namespace {
 CurrentKey the_current_key;
 
 // Copies the segments of the current key out of `record`, mapping each byte
-// through `map` when given; the swap follows the mapping. False when `map`
-// refuses a byte.
-template <typename Map>
+// through `map` (bytes are copied as they are when `kCopy`); the swap
+// follows the mapping. False when `map` refuses a byte.
+template <bool kCopy = false, typename Map>
 bool gather(std::span<const uint8_t> record, std::vector<uint8_t>& key, Map&& map) {
   const KeyDefinition& definition = *the_current_key.key;
   key.assign(definition.length, file_state().header.pad_char);
   uint32_t filled = 0;
   for (const KeySegment& segment : definition.segments) {
     uint32_t count = std::min<uint32_t>(segment.length, definition.length - filled);
-    for (uint32_t i = 0; i < count; ++i) {
-      uint32_t at = segment.offset + i;
-      if (at >= record.size()) break;  // a record too short for its key keeps pad bytes there
-      if (!map(record[at], key[filled + i])) return false;
+    // A record too short for its key keeps pad bytes where it ends.
+    uint32_t inside = segment.offset >= record.size()
+                          ? 0
+                          : std::min<uint32_t>(count, static_cast<uint32_t>(record.size()) - segment.offset);
+    if constexpr (kCopy) {
+      std::copy_n(record.data() + segment.offset, inside, key.data() + filled);
+    } else {
+      for (uint32_t i = 0; i < inside; ++i) {
+        if (!map(record[segment.offset + i], key[filled + i])) return false;
+      }
     }
     if (segment.swap) {
       for (uint32_t i = 0; i + 1 < count; i += 2) std::swap(key[filled + i], key[filled + i + 1]);
@@ -59,7 +65,7 @@ bool select_key(uint32_t k) {
 }
 
 void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key) {
-  gather(record, key, [](uint8_t in, uint8_t& out) {
+  gather<true>(record, key, [](uint8_t in, uint8_t& out) {
     out = in;
     return true;
   });

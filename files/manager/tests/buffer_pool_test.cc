@@ -20,6 +20,14 @@ int32_t failing_write(OsHandle, const void*, uint32_t, uint32_t* done, void*) {
   return 0;
 }
 
+// A write that only records the first byte of each block it is given.
+std::string written_first_bytes;
+int32_t recording_write(OsHandle, const void* buffer, uint32_t count, uint32_t* done, void*) {
+  written_first_bytes += *static_cast<const char*>(buffer);
+  *done = count;
+  return 1;
+}
+
 class BufferPoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -218,6 +226,86 @@ TEST_F(BufferPoolTest, NewBlocksAreWrittenByFlush) {
   EXPECT_FALSE(block_cached(5));
   drop_all_blocks();
   EXPECT_FALSE(block_cached(1));
+}
+
+TEST_F(BufferPoolTest, FlushWritesTheModifiedBlocksNewestFirst) {
+  ASSERT_EQ(build_pool(8 * 512), kFmOk);
+  FmFile* file = make_file("order.dat", 512, 6);
+  file->flags |= kFileHeldExclusively;  // mode 1 keeps modified blocks cached
+  uint8_t* data = nullptr;
+  auto touch = [&](uint32_t block, bool change) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    if (!change) return give_back(data);
+    data[0] = static_cast<char>('A' + block);
+    ASSERT_EQ(give_back_modified(data, 1), kFmOk);
+  };
+  // Reads of unchanged blocks between the changes, and a modified block read
+  // again (which makes it the newest), must not upset the order.
+  touch(2, true);
+  touch(1, false);
+  touch(0, true);
+  touch(3, false);
+  touch(4, true);
+  touch(2, false);
+  touch(1, false);
+  written_first_bytes.clear();
+  file->os.calls.write_file = recording_write;
+  ASSERT_EQ(flush_blocks(kFlushWrite), kFmOk);
+  EXPECT_EQ(written_first_bytes, "CEA");
+}
+
+TEST_F(BufferPoolTest, WhatAnEvictionLeavesFreeIsUsedBeforeTheNextEviction) {
+  // One chunk: 15 blocks of 4,096 bytes, then 7 blocks of 512 bytes in its
+  // tail. The eighth small block evicts the oldest big block and takes its
+  // first unit; the ninth must go into the seven units left of it rather
+  // than evict another big block.
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  FmFile* big = make_file("big.dat", 4096, 15);
+  FmFile* small = make_file("small.dat", 512, 9);
+  uint8_t* data = nullptr;
+  current_file().file = big;
+  for (uint32_t block = 0; block < 15; ++block) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  current_file().file = small;
+  for (uint32_t block = 0; block < 9; ++block) {
+    ASSERT_EQ(read_block(block, data), kFmOk) << block;
+    EXPECT_EQ(data[0], 'a' + block);
+    give_back(data);
+  }
+  current_file().file = big;
+  EXPECT_FALSE(block_cached(0));
+  EXPECT_TRUE(block_cached(1));
+}
+
+TEST_F(BufferPoolTest, ReadAheadHintsChangeNothing) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("hints.dat", 512, 6);
+  uint8_t* data = nullptr;
+  for (uint32_t block : {0u, 1u, 2u, 3u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  uint8_t* held = nullptr;
+  ASSERT_EQ(read_block(3, held), kFmOk);
+  // Hints for the oldest block, for one in use and for one not cached.
+  for (uint32_t block : {0u, 3u, 5u}) {
+    for (int stage = 0; stage < 3; ++stage) prefetch_block(block, stage);
+  }
+  const uint8_t* peeked = nullptr;
+  const BlockAttachment* attachment = nullptr;
+  ASSERT_TRUE(peek_cached_block(0, peeked, attachment));
+  EXPECT_EQ(peeked[0], 'a');
+  EXPECT_EQ(attachment, nullptr);
+  EXPECT_FALSE(peek_cached_block(3, peeked, attachment));  // in use
+  EXPECT_FALSE(peek_cached_block(5, peeked, attachment));
+  give_back(held);
+  // Block 0 is still the least recently used: the next miss takes its room.
+  ASSERT_EQ(read_block(4, data), kFmOk);
+  give_back(data);
+  EXPECT_FALSE(block_cached(0));
+  EXPECT_TRUE(block_cached(1));
 }
 
 }  // namespace

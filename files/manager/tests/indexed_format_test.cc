@@ -449,6 +449,56 @@ TEST(DataBlockTest, RecordsAddedInPlaceGiveTheEncodersBytes) {
   EXPECT_EQ(dirty[255], 1);
 }
 
+TEST(DataBlockTest, SlotMapsAnswerWhatTheWalkAnswersForEverySlot) {
+  auto entries = [](std::initializer_list<uint8_t> slots) {
+    std::vector<DataEntry> list;
+    for (uint8_t slot : slots) list.push_back({slot, {slot, 0x100u + slot}, Bytes(3 + slot % 5, 'a' + slot % 26)});
+    return list;
+  };
+  struct Case {
+    const char* name;
+    std::vector<DataEntry> entries;
+    int damage_at;  // byte changed to `value`, or -1
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {"in order with gaps", entries({1, 2, 4, 7}), -1, 0},
+      {"slot 0 and the highest", entries({0, 3, 255}), -1, 0},
+      {"out of order", entries({5, 2, 9, 9, 3, 12}), -1, 0},
+      {"empty", {}, -1, 0},
+      // Entries of 16 and 17 bytes, then the third one's stored length.
+      {"third entry runs past the end", entries({1, 2, 6, 8}), 8 + 16 + 17 + 10, 0xFF},
+      {"used length below the header", entries({1, 2}), 7, 4},
+  };
+  for (const Case& c : cases) {
+    DataBlock data;
+    data.entries = c.entries;
+    Block block;
+    ASSERT_EQ(encode_data_block(data, 256, block), kFmOk) << c.name;
+    if (c.damage_at >= 0) block[c.damage_at] = c.value;
+    DataSlotMap map;
+    FmResultCode mapped = map_data_slots(block, 2, map);
+    for (uint32_t slot = 0; slot < 256; ++slot) {
+      DataEntry walked;
+      bool found = false;
+      FmResultCode code = decode_data_entry(block, 2, static_cast<uint8_t>(slot), walked, found);
+      if (mapped != kFmOk) {
+        EXPECT_EQ(code, mapped) << c.name << " slot " << slot;
+        continue;
+      }
+      uint16_t offset = slot < map.count ? map.at[slot] : map.rest;
+      EXPECT_EQ(code, offset == kSlotDamaged ? kDataEntryPastEnd : kFmOk) << c.name << " slot " << slot;
+      EXPECT_EQ(found, offset > kSlotDamaged) << c.name << " slot " << slot;
+      if (!found) continue;
+      std::vector<uint32_t> serials;
+      std::span<const uint8_t> stored;
+      data_entry_at(block, 2, offset, serials, stored);
+      EXPECT_EQ(serials, walked.serials) << c.name << " slot " << slot;
+      EXPECT_EQ(Bytes(stored.begin(), stored.end()), walked.stored) << c.name << " slot " << slot;
+    }
+  }
+}
+
 TEST(RecordCompressionTest, RunsAndLiteralsUseTheirControlBytes) {
   auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
   struct Case {
