@@ -81,12 +81,41 @@ FmResultCode decoded_leaf(Found& found) { return load_index(found.leaf, 0, found
 
 }  // namespace
 
+FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, EntryPlace& place) {
+  place.valid = false;
+  Found& found = scratch_found();
+  if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+  CurrentKey& current = current_key();
+  place.key_number = current.number;
+  place.update = key_descriptor().update;
+  place.leaf = found.leaf;
+  place.position = found.position;
+  place.result = found.result;
+  place.path = current.path;
+  place.valid = true;
+  return kFmOk;
+}
+
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met) {
+  return insert_key_entry(key, address, serial, duplicate_met, nullptr);
+}
+
+FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
+                              bool& duplicate_met, const EntryPlace* place) {
   duplicate_met = false;
   bool duplicates = current_key().layout.duplicates;
   Found& found = scratch_found();
-  if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+  if (place != nullptr && place->valid && place->key_number == current_key().number &&
+      place->update == key_descriptor().update) {
+    // The tree is as the place was found in: the descent would end there.
+    found.leaf = place->leaf;
+    found.position = place->position;
+    found.result = place->result;
+    current_key().path = place->path;
+  } else if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) {
+    return code;
+  }
   const vxkf::IndexView* view = nullptr;
   if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   uint32_t position = found.position;

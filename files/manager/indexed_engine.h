@@ -261,6 +261,22 @@ uint32_t blocks_to_reserve(Change change, std::span<const uint8_t> changed_keys 
 // whether an entry of the same key with another serial exists.
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met);
+// Where a new entry of the current key goes, found by one descent. A change
+// checks a key's value with it and hands it to the insertion, which uses it
+// while the key's tree is as it was (same update counter) and descends
+// again otherwise.
+struct EntryPlace {
+  uint32_t key_number = 0;
+  vxkf::Counter update = {};
+  uint32_t leaf = 0;
+  uint32_t position = 0;
+  uint8_t result = kValueAbove;  // the comparison at the place
+  SearchPath path;
+  bool valid = false;
+};
+FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, EntryPlace& place);
+FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
+                              bool& duplicate_met, const EntryPlace* place);
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial);
 FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old_address, uint32_t serial,
                                  RecordAddress new_address);
