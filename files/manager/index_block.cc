@@ -170,6 +170,9 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
 
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout, uint32_t block_length, Block& out,
                                 IndexView* view) {
+  // The view's arrays are sized for every entry at once and filled by
+  // index; a block that does not fit leaves them empty.
+  size_t n = index.entries.size();
   if (view != nullptr) {
     view->layout = layout;
     view->key_number = index.key_number;
@@ -177,11 +180,11 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
     view->level = index.level;
     view->count = 0;
     view->canonical = false;
-    view->keys.clear();
-    view->blocks.clear();
-    view->slots.clear();
-    view->serials.clear();
-    view->offsets.clear();
+    view->keys.resize(n * layout.key_length);
+    view->blocks.resize(n);
+    view->slots.resize(n);
+    view->serials.resize(n);
+    view->offsets.resize(n);
   }
   out.assign(block_length, 0);
   if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
@@ -200,18 +203,27 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
       return;
     }
     if (view != nullptr) {
-      view->keys.insert(view->keys.end(), key.begin(), key.end());
-      view->blocks.push_back(entry.block);
-      view->slots.push_back(index.level == 0 ? entry.slot : 0);
-      view->serials.push_back(layout.duplicates ? entry.serial : 0);
-      view->offsets.push_back(static_cast<uint16_t>(position));
-      ++view->count;
+      std::memcpy(view->keys.data() + i * layout.key_length, key.data(), layout.key_length);
+      view->blocks[i] = entry.block;
+      view->slots[i] = index.level == 0 ? entry.slot : 0;
+      view->serials[i] = layout.duplicates ? entry.serial : 0;
+      view->offsets[i] = static_cast<uint16_t>(position);
     }
     position += put_entry(out.data() + position, layout, index.level, entry.block, entry.slot, entry.serial, key, part);
   });
-  if (!fits) return kIndexEntryDoesNotFit;
+  if (!fits) {
+    if (view != nullptr) {
+      view->keys.clear();
+      view->blocks.clear();
+      view->slots.clear();
+      view->serials.clear();
+      view->offsets.clear();
+    }
+    return kIndexEntryDoesNotFit;
+  }
   put_be16(out.data() + 6, position);
   if (view != nullptr) {
+    view->count = static_cast<uint32_t>(n);
     view->used = position;
     view->canonical = true;
   }

@@ -142,6 +142,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   }
   if (found.result == kValueEqual) return duplicates ? kDuplicateSerial : kDuplicateKey;
   count_update();
+  std::optional<uint32_t> size;  // the leaf's encoded size with the entry, when known
   if (view->canonical && key.size() == current_key().layout.key_length) {
     LastEntry last;
     if (position == view->count) last.take(key, serial);
@@ -150,8 +151,8 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     auto add = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
       vxkf::insert_in_place(bytes, leaf, position, address.block, address.slot, serial, key);
     };
-    FmResultCode code =
-        change_quietly(found, vxkf::used_after_insert(*view, position, key), view->next, last, add, done);
+    size = vxkf::used_after_insert(*view, position, key);
+    FmResultCode code = change_quietly(found, *size, view->next, last, add, done);
     if (code != kFmOk || done) return code;
   }
   if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
@@ -162,6 +163,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   entry.key.assign(key.begin(), key.end());
   auto& entries = found.block.entries;
   entries.insert(entries.begin() + position, std::move(entry));
+  if (size) return settle_block(leaf_depth(), found.leaf, found.block, *size);
   return settle_block(leaf_depth(), found.leaf, found.block);
 }
 

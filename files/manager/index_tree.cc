@@ -7,6 +7,7 @@
 // key and serial) of its child; the rightmost child of every level is
 // entered with all 0xFF bytes and serial 0xFFFFFFFF.
 #include <algorithm>
+#include <iterator>
 
 #include "files/manager/indexed_engine.h"
 
@@ -80,10 +81,9 @@ size_t left_count(const Entries& all, const vxkf::IndexRangeSizes& sizes, bool l
   return low;
 }
 
-bool fits(const IndexBlock& block) { return encoded_size(block) <= block_length(); }
-
-// Deals `all` out to two neighbours, `left_keeps` entries to the left one.
-void deal(Entries all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
+// Deals `all` out to two neighbours, `left_keeps` entries to the left one;
+// `all` keeps only emptied entries.
+void deal(Entries& all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
   left.entries.assign(std::make_move_iterator(all.begin()),
                       std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(left_keeps)));
   right.entries.assign(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(left_keeps)),
@@ -91,10 +91,15 @@ void deal(Entries all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
 }
 
 // The entries of two neighbours in one list, moved out of them; deal puts
-// them back.
-Entries take_joined(IndexBlock& left, IndexBlock& right) {
-  Entries all = std::move(left.entries);
-  all.insert(all.end(), std::make_move_iterator(right.entries.begin()), std::make_move_iterator(right.entries.end()));
+// them back. The list's storage is kept from one balancing to the next (a
+// balancing is done with it before the parent settles), and each block
+// keeps its own.
+Entries& take_joined(IndexBlock& left, IndexBlock& right) {
+  static Entries all;
+  all.clear();
+  all.reserve(left.entries.size() + right.entries.size());
+  std::move(left.entries.begin(), left.entries.end(), std::back_inserter(all));
+  std::move(right.entries.begin(), right.entries.end(), std::back_inserter(all));
   left.entries.clear();
   right.entries.clear();
   return all;
@@ -167,14 +172,21 @@ FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_le
 
 // The neighbour through the parent: the right one for the parent's first
 // entry, else the left one. False when the parent has no other entry.
-FmResultCode load_neighbour(Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, bool& exists) {
+// `size` is the neighbour's encoded size: the used length of bytes in the
+// encoder's own form, counted otherwise.
+FmResultCode load_neighbour(Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, uint32_t& size,
+                            bool& exists) {
   const auto& entries = entries_of(parent).entries;
   exists = entries.size() >= 2;
   if (!exists) return kFmOk;
   index = parent.child == 0 ? 1 : parent.child - 1;
-  FmResultCode code = load_index(entries[index].block, level, neighbour);
+  const vxkf::IndexView* view = nullptr;
+  FmResultCode code = load_index_view(entries[index].block, level, view);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadNeighbour;
-  return code;
+  if (code != kFmOk) return code;
+  fill_index_block(*view, neighbour);
+  size = view->canonical ? view->used : encoded_size(neighbour);
+  return kFmOk;
 }
 
 // Re-enters changed children in their parent; the parent settles in turn
@@ -239,10 +251,15 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
   right.level = block.level;
   right.next = block.next;
   block.next = right_number;
-  Entries all = std::move(block.entries);
-  size_t keep = left_count(all, vxkf::IndexRangeSizes(all, layout(), block.level), true, true);
-  deal(std::move(all), keep, block, right);
-  if (!fits(block) || !fits(right)) return block.level == 0 ? kSplitDoesNotFit : kParentSplitDoesNotFit;
+  // The left block keeps the first `keep` entries; the rest move right.
+  Entries& all = block.entries;
+  vxkf::IndexRangeSizes sizes(all, layout(), block.level);
+  size_t keep = left_count(all, sizes, true, true);
+  bool both = both_fit(sizes, keep, all.size());
+  right.entries.assign(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(keep)),
+                       std::make_move_iterator(all.end()));
+  all.erase(all.begin() + static_cast<std::ptrdiff_t>(keep), all.end());
+  if (!both) return block.level == 0 ? kSplitDoesNotFit : kParentSplitDoesNotFit;
   if (FmResultCode code = store_index(right_number, right); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   if (depth == 0) return new_root(number, block, right_number, right);
@@ -256,27 +273,29 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
 
 // An overfull block gives entries to a neighbour that is less full; `moved`
 // stays false when there is no such neighbour or the entries do not fit.
-FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& block, bool& moved) {
+FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& block, uint32_t size, bool& moved) {
   moved = false;
   size_t index = 0;
   IndexBlock& neighbour = neighbour_at(parent.depth);
   bool exists = false;
-  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk || !exists) {
+  uint32_t neighbour_size = 0;
+  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, neighbour_size, exists);
+      code != kFmOk || !exists) {
     return code;
   }
-  if (encoded_size(neighbour) >= encoded_size(block)) return kFmOk;
+  if (neighbour_size >= size) return kFmOk;
   bool block_is_left = index > parent.child;
   IndexBlock& left = block_is_left ? block : neighbour;
   IndexBlock& right = block_is_left ? neighbour : block;
   size_t left_had = left.entries.size();
-  Entries all = take_joined(left, right);
+  Entries& all = take_joined(left, right);
   vxkf::IndexRangeSizes sizes(all, layout(), block.level);
   size_t keep = left_count(all, sizes, block_is_left, true);
   if (!both_fit(sizes, keep, all.size())) {
-    deal(std::move(all), left_had, left, right);  // as they were
+    deal(all, left_had, left, right);  // as they were
     return kFmOk;
   }
-  deal(std::move(all), keep, left, right);
+  deal(all, keep, left, right);
   uint32_t neighbour_number = entries_of(parent).entries[index].block;
   if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
@@ -290,7 +309,11 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   size_t index = 0;
   IndexBlock& neighbour = neighbour_at(parent.depth);
   bool exists = false;
-  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk) return code;
+  uint32_t neighbour_size = 0;
+  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, neighbour_size, exists);
+      code != kFmOk) {
+    return code;
+  }
   if (!exists) {
     if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
     return reenter(parent, {{parent.child, &block}});
@@ -302,7 +325,7 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   uint32_t left_number = block_is_left ? number : neighbour_number;
   uint32_t right_number = block_is_left ? neighbour_number : number;
   size_t left_had = left.entries.size();
-  Entries all = take_joined(left, right);
+  Entries& all = take_joined(left, right);
   vxkf::IndexRangeSizes sizes(all, layout(), block.level);
   if (sizes.size(0, all.size()) <= block_length()) {
     left.entries = std::move(all);
@@ -320,11 +343,11 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   size_t keep = left_count(all, sizes, left_gives, false);
   if (keep != left_had) {
     bool fit = both_fit(sizes, keep, all.size());
-    deal(std::move(all), fit ? keep : left_had, left, right);
+    deal(all, fit ? keep : left_had, left, right);
     if (!fit) return kMoveOverflows;
     if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   } else {
-    deal(std::move(all), left_had, left, right);
+    deal(all, left_had, left, right);
   }
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
@@ -366,7 +389,10 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uin
 }
 
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
-  uint32_t size = encoded_size(block);
+  return settle_block(depth, number, block, encoded_size(block));
+}
+
+FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block, uint32_t size) {
   bool overfull = size > block_length();
   if (depth == 0) {
     if (overfull) return split(depth, number, block);
@@ -378,7 +404,7 @@ FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
   if (FmResultCode code = load_parent(depth, number, block.level, parent); code != kFmOk) return code;
   if (overfull) {
     bool moved = false;
-    if (FmResultCode code = move_to_neighbour(*parent, number, block, moved); code != kFmOk || moved) return code;
+    if (FmResultCode code = move_to_neighbour(*parent, number, block, size, moved); code != kFmOk || moved) return code;
     return split(depth, number, block);
   }
   if (underfull(size, block.level)) return rebalance(*parent, number, block);

@@ -285,6 +285,8 @@ FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old
 // level `depth` after its entries changed, splitting, moving, merging and
 // fixing the parents as needed.
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block);
+// The same for a block whose encoded size is known.
+FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block, uint32_t size);
 uint32_t encoded_size(const IndexBlock& block);
 // Whether settle_block, for a leaf at path level `depth` that would have
 // `size` encoded bytes, right link `next` and last entry (`last`, `serial`;
