@@ -468,7 +468,34 @@ void removal_window(const IndexView& view, uint32_t position, Window& window) {
   encode_window(view, first, last - first + 1, std::span(entries, n), window);
 }
 
+// The window around a replaced entry at `position`: the entry before, the
+// replacement and the entry after.
+void replacement_window(const IndexView& view, uint32_t position, const WindowEntry& replacement, Window& window) {
+  WindowEntry entries[3];
+  size_t n = 0;
+  uint32_t first = position > 0 ? position - 1 : position;
+  if (position > 0) entries[n++] = entry_at(view, position - 1);
+  entries[n++] = replacement;
+  if (position + 1 < view.count) entries[n++] = entry_at(view, position + 1);
+  encode_window(view, first, static_cast<uint32_t>(n), std::span(entries, n), window);
+}
+
 }  // namespace
+
+uint32_t used_after_replace(const IndexView& view, uint32_t position, uint32_t serial, std::span<const uint8_t> key) {
+  Window window;
+  replacement_window(view, position, {view.blocks[position], view.slots[position], serial, key}, window);
+  return window.new_used;
+}
+
+void replace_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t serial,
+                      std::span<const uint8_t> key) {
+  Window window;
+  replacement_window(view, position, {view.blocks[position], view.slots[position], serial, key}, window);
+  std::copy(key.begin(), key.end(), view.keys.begin() + size_t{position} * view.layout.key_length);
+  view.serials[position] = view.layout.duplicates ? serial : 0;
+  apply_window(block, view, window, window.old_count);
+}
 
 uint32_t used_after_insert(const IndexView& view, uint32_t position, std::span<const uint8_t> key) {
   Window window;

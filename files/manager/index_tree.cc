@@ -170,18 +170,24 @@ FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_le
   return kFmOk;
 }
 
+// The block a parent's entry points to, from its entries or its view.
+uint32_t child_number(const Parent& parent, size_t index) {
+  return parent.decoded ? parent.block.entries[index].block : parent.view.blocks[index];
+}
+
 // The neighbour through the parent: the right one for the parent's first
 // entry, else the left one. False when the parent has no other entry.
 // `size` is the neighbour's encoded size: the used length of bytes in the
 // encoder's own form, counted otherwise.
 FmResultCode load_neighbour(Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, uint32_t& size,
                             bool& exists) {
-  const auto& entries = entries_of(parent).entries;
-  exists = entries.size() >= 2;
+  uint32_t count = parent.decoded ? static_cast<uint32_t>(parent.block.entries.size()) : parent.view.count;
+  exists = count >= 2;
   if (!exists) return kFmOk;
   index = parent.child == 0 ? 1 : parent.child - 1;
+  uint32_t number = child_number(parent, index);
   const vxkf::IndexView* view = nullptr;
-  FmResultCode code = load_index_view(entries[index].block, level, view);
+  FmResultCode code = load_index_view(number, level, view);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadNeighbour;
   if (code != kFmOk) return code;
   fill_index_block(*view, neighbour);
@@ -189,9 +195,71 @@ FmResultCode load_neighbour(Parent& parent, uint8_t level, size_t& index, IndexB
   return kFmOk;
 }
 
+// Changes one separator of a parent whose entries were not decoded directly
+// in its bytes, when the parent then settles quietly; `done` false leaves it
+// to the general way.
+FmResultCode reenter_quietly(const Parent& parent, size_t index, std::span<const uint8_t> key, uint32_t serial,
+                             bool& done) {
+  done = false;
+  const vxkf::IndexView& view = parent.view;
+  if (!view.canonical || key.size() != layout().key_length) return kFmOk;
+  uint32_t at = static_cast<uint32_t>(index);
+  uint32_t size = vxkf::used_after_replace(view, at, serial, key);
+  // The parent's own last entry after the change, for its separator above.
+  uint32_t last = view.count - 1;
+  std::span<const uint8_t> last_key = at == last ? key : view.key(last);
+  uint32_t last_serial = at == last ? serial : view.serials[last];
+  uint8_t high[256];
+  std::copy(last_key.begin(), last_key.end(), high);  // the view may go when the grandparent is read
+  bool quiet = false;
+  if (FmResultCode code = settles_quietly(parent.depth, parent.number, view.level, size, view.count, view.next,
+                                          std::span<const uint8_t>(high, last_key.size()), last_serial, quiet);
+      code != kFmOk || !quiet) {
+    return code;
+  }
+  auto replace = [&](std::span<uint8_t> bytes, vxkf::IndexView& in_pool) {
+    vxkf::replace_in_place(bytes, in_pool, at, serial, key);
+  };
+  return change_index_in_place(parent.number, replace, done);
+}
+
 // Re-enters changed children in their parent; the parent settles in turn
 // when one of its entries changed.
 FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, const IndexBlock*>> children) {
+  // One changed separator of a parent not yet decoded may change in place.
+  if (!parent.decoded) {
+    size_t changes = 0, changed_index = 0;
+    std::span<const uint8_t> changed_key;
+    uint32_t changed_serial = 0;
+    for (auto [index, child] : children) {
+      std::span<const uint8_t> key;
+      uint32_t serial = 0;
+      if (child->next == 0) {
+        static const std::vector<uint8_t> high(256, 0xFF);
+        key = std::span<const uint8_t>(high).first(layout().key_length);
+        serial = kSerialHigh;
+      } else if (!child->entries.empty()) {
+        key = child->entries.back().key;
+        serial = child->entries.back().serial;
+      } else {
+        continue;
+      }
+      std::span<const uint8_t> now = parent.view.key(static_cast<uint32_t>(index));
+      if (parent.view.serials[index] == serial && std::equal(now.begin(), now.end(), key.begin(), key.end())) continue;
+      ++changes;
+      changed_index = index;
+      changed_key = key;
+      changed_serial = serial;
+    }
+    if (changes == 0) return kFmOk;
+    if (changes == 1) {
+      bool done = false;
+      if (FmResultCode code = reenter_quietly(parent, changed_index, changed_key, changed_serial, done);
+          code != kFmOk || done) {
+        return code;
+      }
+    }
+  }
   bool changed = false;
   for (auto [index, child] : children) {
     // What enter_child would make of the entry, compared with what it is.
@@ -296,7 +364,7 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
     return kFmOk;
   }
   deal(all, keep, left, right);
-  uint32_t neighbour_number = entries_of(parent).entries[index].block;
+  uint32_t neighbour_number = child_number(parent, index);
   if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   moved = true;
@@ -318,7 +386,7 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
     return reenter(parent, {{parent.child, &block}});
   }
-  uint32_t neighbour_number = entries_of(parent).entries[index].block;
+  uint32_t neighbour_number = child_number(parent, index);
   bool block_is_left = index > parent.child;
   IndexBlock& left = block_is_left ? block : neighbour;
   IndexBlock& right = block_is_left ? neighbour : block;
@@ -361,18 +429,23 @@ uint32_t encoded_size(const IndexBlock& block) {
 
 FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uint32_t next,
                              std::span<const uint8_t> last, uint32_t serial, bool& quiet) {
+  return settles_quietly(depth, number, 0, size, 1, next, last, serial, quiet);
+}
+
+FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uint32_t size, uint32_t count,
+                             uint32_t next, std::span<const uint8_t> last, uint32_t serial, bool& quiet) {
   quiet = false;
   if (size > block_length()) return kFmOk;
   if (depth == 0) {
-    quiet = true;  // a leaf root is only written
+    quiet = level == 0 || count >= 2;  // a root is only written unless a single entry collapses it
     return kFmOk;
   }
   // The parent's view is only looked at here, so it is not copied.
   const vxkf::IndexView* parent = nullptr;
   size_t child = 0;
-  if (FmResultCode code = find_in_parent(depth, number, 0, parent, child); code != kFmOk) return code;
+  if (FmResultCode code = find_in_parent(depth, number, level, parent, child); code != kFmOk) return code;
   uint32_t at = static_cast<uint32_t>(child);
-  if (underfull(size, 0)) return kFmOk;
+  if (underfull(size, level)) return kFmOk;
   // The separator reenter would give the leaf, against the one it has.
   std::span<const uint8_t> key = last;
   if (next == 0) {

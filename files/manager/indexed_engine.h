@@ -295,6 +295,9 @@ uint32_t encoded_size(const IndexBlock& block);
 // stays. A fault settle_block would answer is answered the same.
 FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uint32_t next,
                              std::span<const uint8_t> last, uint32_t serial, bool& quiet);
+// The same for a block at any `level` with `count` entries.
+FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uint32_t size, uint32_t count,
+                             uint32_t next, std::span<const uint8_t> last, uint32_t serial, bool& quiet);
 
 // --- indexed_locks.cc: sharing an indexed file between processes ---
 inline constexpr FmResultCode kHeaderWentBack = 0x1B98;

@@ -17,9 +17,10 @@ uint32_t counter_value(const vxkf::Counter& counter) {
 }
 
 // The keys in the order of this change; the order flips for the next one.
-std::vector<uint32_t> key_order() {
+const std::vector<uint32_t>& key_order() {
   IndexedFileState& state = file_state();
-  std::vector<uint32_t> order(state.keys.size());
+  static std::vector<uint32_t> order;
+  order.resize(state.keys.size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   if (state.key_order < 0) std::reverse(order.begin(), order.end());
   state.key_order = static_cast<int16_t>(-state.key_order);
@@ -76,20 +77,33 @@ FmResultCode read_old(RecordAddress address, OldRecord& old) {
   return kFmOk;
 }
 
+// What a WRITE works with, kept from one WRITE to the next so that a WRITE
+// allocates nothing.
+struct WriteScratch {
+  std::vector<uint8_t> record;
+  std::vector<uint32_t> serials;
+  std::vector<vxkf::Counter> saved_serials;
+  std::vector<uint32_t> done;
+  std::vector<uint8_t> key;
+};
+
 }  // namespace
 
 FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& address, bool& duplicate_information) {
   duplicate_information = false;
   IndexedFileState& state = file_state();
-  std::vector<uint8_t> record;
+  static WriteScratch scratch;
+  std::vector<uint8_t>& record = scratch.record;
   if (FmResultCode code = accept_record(native, record); code != kFmOk) return code;
   std::vector<EntryPlace>& places = entry_places();
   for (uint32_t k = 0; select_key(k); ++k) {
     if (FmResultCode code = refuse_taken_value(record, places[k]); code != kFmOk) return code;
   }
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kWrite)); code != kFmOk) return code;
-  std::vector<uint32_t> serials(state.duplicate_keys);
-  std::vector<vxkf::Counter> saved_serials;
+  std::vector<uint32_t>& serials = scratch.serials;
+  serials.assign(state.duplicate_keys, 0);
+  std::vector<vxkf::Counter>& saved_serials = scratch.saved_serials;
+  saved_serials.clear();
   for (uint32_t k = 0; select_key(k); ++k) {
     saved_serials.push_back(key_descriptor().next_serial);
     if (current_key().key->duplicates) serials[current_key().key->duplicate_ordinal] = take_serial();
@@ -97,8 +111,9 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
   if (FmResultCode code = store_record(record, serials, std::nullopt, address); code != kFmOk) {
     return inconsistent(code);
   }
-  std::vector<uint32_t> done;
-  std::vector<uint8_t> key;
+  std::vector<uint32_t>& done = scratch.done;
+  done.clear();
+  std::vector<uint8_t>& key = scratch.key;
   for (uint32_t k : key_order()) {
     select_key(k);
     extract_key(record, key);
