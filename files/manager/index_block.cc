@@ -445,39 +445,30 @@ void apply_window(std::span<uint8_t> block, IndexView& view, const Window& windo
   view.used = window.new_used;
 }
 
-// The window around an insertion at `position`: the entry before, the new
-// one and the entry after.
+// The window around `position`, where `replaced` (0 or 1) entries give way
+// to `added` (none or one): the entry before and the entry after with them.
+void window_around(const IndexView& view, uint32_t position, uint32_t replaced, std::span<const WindowEntry> added,
+                   Window& window) {
+  WindowEntry entries[3];
+  size_t n = 0;
+  uint32_t first = position > 0 ? position - 1 : position;
+  if (position > 0) entries[n++] = entry_at(view, position - 1);
+  for (const WindowEntry& entry : added) entries[n++] = entry;
+  uint32_t after = position + replaced;
+  if (after < view.count) entries[n++] = entry_at(view, after);
+  encode_window(view, first, after - first + (after < view.count ? 1 : 0), std::span(entries, n), window);
+}
+
 void insertion_window(const IndexView& view, uint32_t position, const WindowEntry& added, Window& window) {
-  WindowEntry entries[3];
-  size_t n = 0;
-  uint32_t first = position > 0 ? position - 1 : position;
-  if (position > 0) entries[n++] = entry_at(view, position - 1);
-  entries[n++] = added;
-  if (position < view.count) entries[n++] = entry_at(view, position);
-  encode_window(view, first, position - first + (position < view.count ? 1 : 0), std::span(entries, n), window);
+  window_around(view, position, 0, std::span(&added, 1), window);
 }
 
-// The window around a removal at `position`: the entries before and after.
 void removal_window(const IndexView& view, uint32_t position, Window& window) {
-  WindowEntry entries[2];
-  size_t n = 0;
-  uint32_t first = position > 0 ? position - 1 : position;
-  if (position > 0) entries[n++] = entry_at(view, position - 1);
-  if (position + 1 < view.count) entries[n++] = entry_at(view, position + 1);
-  uint32_t last = std::min(position + 1, view.count - 1);
-  encode_window(view, first, last - first + 1, std::span(entries, n), window);
+  window_around(view, position, 1, {}, window);
 }
 
-// The window around a replaced entry at `position`: the entry before, the
-// replacement and the entry after.
 void replacement_window(const IndexView& view, uint32_t position, const WindowEntry& replacement, Window& window) {
-  WindowEntry entries[3];
-  size_t n = 0;
-  uint32_t first = position > 0 ? position - 1 : position;
-  if (position > 0) entries[n++] = entry_at(view, position - 1);
-  entries[n++] = replacement;
-  if (position + 1 < view.count) entries[n++] = entry_at(view, position + 1);
-  encode_window(view, first, static_cast<uint32_t>(n), std::span(entries, n), window);
+  window_around(view, position, 1, std::span(&replacement, 1), window);
 }
 
 }  // namespace

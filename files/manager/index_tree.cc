@@ -223,68 +223,55 @@ FmResultCode reenter_quietly(const Parent& parent, size_t index, std::span<const
   return change_index_in_place(parent.number, replace, done);
 }
 
+// A parent entry that must change: the separator enter_child would make
+// of the child, where it differs from the one the entry has.
+struct SeparatorChange {
+  size_t index = 0;
+  std::span<const uint8_t> key;
+  uint32_t serial = 0;
+};
+
+bool separator_changes(const Parent& parent, size_t index, const IndexBlock& child, SeparatorChange& change) {
+  change.index = index;
+  if (child.next == 0) {
+    static const std::vector<uint8_t> high(256, 0xFF);
+    change.key = std::span<const uint8_t>(high).first(layout().key_length);
+    change.serial = kSerialHigh;
+  } else if (!child.entries.empty()) {
+    change.key = child.entries.back().key;
+    change.serial = child.entries.back().serial;
+  } else {
+    return false;
+  }
+  std::span<const uint8_t> now = parent.decoded ? std::span<const uint8_t>(parent.block.entries[index].key)
+                                                : parent.view.key(static_cast<uint32_t>(index));
+  uint32_t now_serial = parent.decoded ? parent.block.entries[index].serial : parent.view.serials[index];
+  return now_serial != change.serial || !std::equal(now.begin(), now.end(), change.key.begin(), change.key.end());
+}
+
 // Re-enters changed children in their parent; the parent settles in turn
-// when one of its entries changed.
+// when one of its entries changed. A single changed separator of a parent
+// not yet decoded changes in place when the parent settles quietly.
 FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, const IndexBlock*>> children) {
-  // One changed separator of a parent not yet decoded may change in place.
-  if (!parent.decoded) {
-    size_t changes = 0, changed_index = 0;
-    std::span<const uint8_t> changed_key;
-    uint32_t changed_serial = 0;
-    for (auto [index, child] : children) {
-      std::span<const uint8_t> key;
-      uint32_t serial = 0;
-      if (child->next == 0) {
-        static const std::vector<uint8_t> high(256, 0xFF);
-        key = std::span<const uint8_t>(high).first(layout().key_length);
-        serial = kSerialHigh;
-      } else if (!child->entries.empty()) {
-        key = child->entries.back().key;
-        serial = child->entries.back().serial;
-      } else {
-        continue;
-      }
-      std::span<const uint8_t> now = parent.view.key(static_cast<uint32_t>(index));
-      if (parent.view.serials[index] == serial && std::equal(now.begin(), now.end(), key.begin(), key.end())) continue;
-      ++changes;
-      changed_index = index;
-      changed_key = key;
-      changed_serial = serial;
-    }
-    if (changes == 0) return kFmOk;
-    if (changes == 1) {
-      bool done = false;
-      if (FmResultCode code = reenter_quietly(parent, changed_index, changed_key, changed_serial, done);
-          code != kFmOk || done) {
-        return code;
-      }
-    }
-  }
-  bool changed = false;
+  SeparatorChange changes[2];
+  size_t count = 0;
   for (auto [index, child] : children) {
-    // What enter_child would make of the entry, compared with what it is.
-    std::span<const uint8_t> key;
-    uint32_t serial = 0;
-    if (child->next == 0) {
-      static const std::vector<uint8_t> high(256, 0xFF);
-      key = std::span<const uint8_t>(high).first(layout().key_length);
-      serial = kSerialHigh;
-    } else if (!child->entries.empty()) {
-      key = child->entries.back().key;
-      serial = child->entries.back().serial;
-    } else {
-      continue;
-    }
-    std::span<const uint8_t> now = parent.decoded ? std::span<const uint8_t>(parent.block.entries[index].key)
-                                                  : parent.view.key(static_cast<uint32_t>(index));
-    uint32_t now_serial = parent.decoded ? parent.block.entries[index].serial : parent.view.serials[index];
-    if (now_serial == serial && std::equal(now.begin(), now.end(), key.begin(), key.end())) continue;
-    IndexEntry& entry = entries_of(parent).entries[index];
-    entry.key.assign(key.begin(), key.end());
-    entry.serial = serial;
-    changed = true;
+    if (separator_changes(parent, index, *child, changes[count])) ++count;
   }
-  return changed ? settle_block(parent.depth, parent.number, entries_of(parent)) : kFmOk;
+  if (count == 0) return kFmOk;
+  if (count == 1 && !parent.decoded) {
+    bool done = false;
+    if (FmResultCode code = reenter_quietly(parent, changes[0].index, changes[0].key, changes[0].serial, done);
+        code != kFmOk || done) {
+      return code;
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    IndexEntry& entry = entries_of(parent).entries[changes[i].index];
+    entry.key.assign(changes[i].key.begin(), changes[i].key.end());
+    entry.serial = changes[i].serial;
+  }
+  return settle_block(parent.depth, parent.number, entries_of(parent));
 }
 
 FmResultCode new_root(uint32_t left_number, const IndexBlock& left, uint32_t right_number, const IndexBlock& right) {
