@@ -24,8 +24,11 @@ inline uint32_t get_le32(const uint8_t* p) {
 inline void put_le32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-// Whether `n` bytes from `p` are all zero, eight at a time.
+// Whether `n` bytes from `p` are all zero: a long run compares each byte
+// with the one before it (the library's wide compare), a short one is
+// checked eight bytes at a time.
 inline bool all_zero(const uint8_t* p, size_t n) {
+  if (n > 64) return p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0;
   uint64_t any = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {

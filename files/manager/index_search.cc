@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "files/manager/buffer_pool.h"
 #include "files/manager/indexed_engine.h"
@@ -56,7 +57,10 @@ bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
 // none; the block stays in use.
 FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
   const vxkf::IndexLayout& layout = current_key().layout;
-  auto* attached = dynamic_cast<ViewAttachment*>(block_attachment(data));
+  // The exact type is checked (the class is final), which costs less than
+  // a dynamic_cast on every visit of a block.
+  BlockAttachment* any = block_attachment(data);
+  auto* attached = any != nullptr && typeid(*any) == typeid(ViewAttachment) ? static_cast<ViewAttachment*>(any) : nullptr;
   if (attached == nullptr || !same_layout(attached->view.layout, layout)) {
     std::span<const uint8_t> bytes(data, file_state().header.block_length);
     if (vxkf::block_type(bytes) != vxkf::kIndexBlockType) return kBadPathBlock;

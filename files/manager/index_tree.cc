@@ -301,7 +301,10 @@ FmResultCode collapse_root(uint32_t number, const IndexBlock& root) {
 FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
   uint32_t right_number = 0;
   if (FmResultCode code = take_free_block(right_number); code != kFmOk) return code;
-  IndexBlock right;
+  // The new right block's entries keep their storage for the next split
+  // at this depth.
+  static IndexBlock rights[kMaxLevels];
+  IndexBlock& right = rights[depth];
   right.key_number = block.key_number;
   right.level = block.level;
   right.next = block.next;
