@@ -91,7 +91,7 @@ uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_
     *p++ = static_cast<uint8_t>(part.shared);
     *p++ = static_cast<uint8_t>(part.stored);
   }
-  std::copy_n(key.begin() + part.shared, part.stored, p);
+  copy_short(p, key.data() + part.shared, part.stored);
   return static_cast<uint32_t>(p - start) + part.stored;
 }
 
@@ -203,7 +203,7 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
       return;
     }
     if (view != nullptr) {
-      std::memcpy(view->keys.data() + i * layout.key_length, key.data(), layout.key_length);
+      copy_short(view->keys.data() + i * layout.key_length, key.data(), layout.key_length);
       view->blocks[i] = entry.block;
       view->slots[i] = index.level == 0 ? entry.slot : 0;
       view->serials[i] = layout.duplicates ? entry.serial : 0;

@@ -85,6 +85,8 @@ FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, Ent
   place.valid = false;
   Found& found = scratch_found();
   if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+  // An insertion follows when the value is free: its bytes come on the way.
+  if (const vxkf::IndexView* leaf = descended_leaf_view(); leaf != nullptr) prefetch_change(*leaf, found.position);
   CurrentKey& current = current_key();
   place.key_number = current.number;
   place.update = key_descriptor().update;
@@ -106,6 +108,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   duplicate_met = false;
   bool duplicates = current_key().layout.duplicates;
   Found& found = scratch_found();
+  const vxkf::IndexView* view = nullptr;
   if (place != nullptr && place->valid && place->key_number == current_key().number &&
       place->update == key_descriptor().update) {
     // The tree is as the place was found in: the descent would end there.
@@ -113,12 +116,16 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     found.position = place->position;
     found.result = place->result;
     current_key().path = place->path;
-  } else if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) {
-    return code;
+    if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  } else {
+    if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+    view = descended_leaf_view();  // nothing used the pool since
+    if (view == nullptr) {
+      if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+    }
   }
-  const vxkf::IndexView* view = nullptr;
-  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   uint32_t position = found.position;
+  prefetch_change(*view, position);
   if (duplicates) {
     // Entries of the same key lie together, so they touch the new entry's
     // place: the leaf's entries beside it tell, unless the place is at an

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "files/manager/buffer_pool.h"
+#include "files/manager/byte_order.h"
 #include "files/manager/indexed_engine.h"
 
 namespace filekeeper::indexed {
@@ -79,13 +80,21 @@ FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
 // The view of index block `number`, decoded once and then kept until the
 // block's bytes change or leave the pool. The view stays valid only until
 // the pool is used again.
+// The last view read and the bytes of its block, for prefetch_change.
+const vxkf::IndexView* last_view = nullptr;
+const uint8_t* last_view_bytes = nullptr;
+
 FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
   ViewAttachment* attached = nullptr;
   FmResultCode code = view_of(data, attached);
   give_back(data);
-  if (code == kFmOk) view = &attached->view;
+  if (code == kFmOk) {
+    view = &attached->view;
+    last_view = view;
+    last_view_bytes = data;
+  }
   return code;
 }
 
@@ -103,21 +112,6 @@ void reattach(uint32_t number, ViewAttachment* view) {
 
 bool view_fits(const vxkf::IndexView& view, uint8_t level) {
   return view.key_number == current_key().number && (level == kAnyLevel || view.level == level);
-}
-
-// Copies a key; the short keys of most files without a call.
-inline void copy_key(uint8_t* to, const uint8_t* from, uint32_t length) {
-  if (length > 16) {
-    std::memcpy(to, from, length);
-  } else if (length >= 8) {  // two overlapping words
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + length - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + length - 8, &tail, 8);
-  } else {
-    for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
-  }
 }
 
 }  // namespace
@@ -150,7 +144,7 @@ void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
     entry.slot = view.slots[i];
     entry.serial = view.serials[i];
     if (entry.key.size() != length) entry.key.resize(length);
-    copy_key(entry.key.data(), keys, length);
+    copy_short(entry.key.data(), keys, length);
   }
 }
 
@@ -273,10 +267,14 @@ uint32_t search_block(const IndexBlock& block, uint8_t mode, std::span<const uin
 
 namespace {
 
+// The view of the leaf the last descent ended in, or none.
+const vxkf::IndexView* descended_leaf = nullptr;
+
 // The descent; the leaf is copied into `found.block` only when `fill_leaf`.
 FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf) {
   SearchPath& path = current_key().path;
   path = SearchPath{};
+  descended_leaf = nullptr;
   uint8_t in_block = std::min<uint8_t>(mode, 3);
   uint32_t number = root();
   uint32_t levels = height();
@@ -314,7 +312,10 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
     found.position = position;
     found.result = result;
     if (fill_leaf) fill_index_block(*view, found.block);
-    if (mode != kMaskLess && mode != kMaskLessOrEqual) return kFmOk;
+    if (mode != kMaskLess && mode != kMaskLessOrEqual) {
+      descended_leaf = view;
+      return kFmOk;
+    }
     if (mode == kMaskLessOrEqual && result == kValueEqual) return kFmOk;
     if (position > 0) {
       found.position = position - 1;
@@ -336,6 +337,27 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
 }
 
 }  // namespace
+
+const vxkf::IndexView* descended_leaf_view() { return descended_leaf; }
+
+void prefetch_change(const vxkf::IndexView& view, uint32_t position) {
+  if (&view != last_view || position >= view.count) return;
+  // An insertion or removal moves the block's bytes from the entry on and
+  // the view's keys, pointers, serials and offsets behind it.
+  constexpr size_t kLine = 64;
+  auto fetch = [](const void* from, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(from);
+    for (size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(p + at, 1);
+  };
+  uint32_t offset = view.offsets[position];
+  if (offset < view.used) fetch(last_view_bytes + offset, view.used - offset);
+  size_t rest = view.count - position;
+  fetch(view.keys.data() + size_t{position} * view.layout.key_length, rest * view.layout.key_length);
+  fetch(view.blocks.data() + position, rest * sizeof(uint32_t));
+  fetch(view.serials.data() + position, rest * sizeof(uint32_t));
+  fetch(view.offsets.data() + position, rest * sizeof(uint16_t));
+  fetch(view.slots.data() + position, rest);
+}
 
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {
   return walk_down(mode, value, found, true);

@@ -205,6 +205,14 @@ FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found)
 // descend without copying the leaf: `found.block` is left as it was
 // (relations 1, 2 and 3).
 FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found);
+// The view of the leaf where the last descent by relation 1, 2 or 3 ended
+// (none after other relations or a failure); valid only until the pool is
+// used again, like load_index_view's.
+const vxkf::IndexView* descended_leaf_view();
+// Starts fetching into the cache what a change of the entry at `position`
+// of the view just read will move, while other work goes on; nothing when
+// the view is not the last one read.
+void prefetch_change(const vxkf::IndexView& view, uint32_t position);
 // The comparison descend(mode) finds at the leaf, without copying the leaf.
 FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // The leaf entry after `found`'s, across right links; 0x0010 at the end.
