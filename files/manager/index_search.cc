@@ -98,11 +98,13 @@ FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   return code;
 }
 
-// Gives a view back to its block after the block was given back changed,
-// while the block stays in the pool.
-void reattach(uint32_t number, ViewAttachment* view) {
+// Gives a view back to its block after the block was given back changed
+// with `mode`. Only the give-back that also drops the block (mode 3) takes
+// it out of the pool; after any other the block is still there.
+void reattach(uint32_t number, ViewAttachment* view, uint32_t mode) {
+  constexpr uint32_t kGiveBackAndDrop = 3;
   uint8_t* data = nullptr;
-  if (block_cached(number) && read_block(number, data) == kFmOk) {
+  if (mode != kGiveBackAndDrop && read_block(number, data) == kFmOk) {
     attach_to_block(data, view);
     give_back(data);
   } else {
@@ -219,8 +221,9 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
   take_attachment(data);
   change(std::span<uint8_t>(data, file_state().header.block_length), attached->view);
   done = true;
-  FmResultCode code = give_back_modified(data, index_write_mode());
-  reattach(number, attached);
+  uint32_t mode = index_write_mode();
+  FmResultCode code = give_back_modified(data, mode);
+  reattach(number, attached, mode);
   return code;
 }
 
@@ -241,8 +244,9 @@ FmResultCode store_index(uint32_t number, const IndexBlock& block) {
     return code;
   }
   std::copy(bytes.begin(), bytes.end(), data);
-  FmResultCode code = give_back_modified(data, index_write_mode());
-  reattach(number, view.release());
+  uint32_t mode = index_write_mode();
+  FmResultCode code = give_back_modified(data, mode);
+  reattach(number, view.release(), mode);
   return code;
 }
 
