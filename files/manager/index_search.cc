@@ -209,10 +209,16 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
                                    bool& done) {
   done = false;
   // Only a block still in the pool: its bytes are the ones the change was
-  // planned on.
-  if (!block_cached(number)) return kFmOk;
+  // planned on. The pool's cached-only mode answers that with the same
+  // lookup that hands the block out.
+  FmFile& file = *current_file().file;
+  uint32_t cached_only = file.flags & kFileCachedOnly;
+  file.flags |= kFileCachedOnly;
   uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+  FmResultCode read = read_block(number, data);
+  file.flags = (file.flags & ~kFileCachedOnly) | cached_only;
+  if (read == kFmNotCached) return kFmOk;
+  if (read != kFmOk) return read;
   ViewAttachment* attached = nullptr;
   if (view_of(data, attached) != kFmOk || !attached->view.canonical) {
     give_back(data);
