@@ -24,8 +24,27 @@ inline uint32_t get_le32(const uint8_t* p) {
 inline void put_le32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-// Whether `n` bytes from `p` are all zero, eight at a time.
+// Copies a few bytes (a key or part of one) without a library call for the
+// short lengths of most keys.
+inline void copy_short(uint8_t* to, const uint8_t* from, size_t length) {
+  if (length > 16) {
+    std::memcpy(to, from, length);
+  } else if (length >= 8) {  // two overlapping words
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + length - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + length - 8, &tail, 8);
+  } else {
+    for (size_t i = 0; i < length; ++i) to[i] = from[i];
+  }
+}
+
+// Whether `n` bytes from `p` are all zero: a long run compares each byte
+// with the one before it (the library's wide compare), a short one is
+// checked eight bytes at a time.
 inline bool all_zero(const uint8_t* p, size_t n) {
+  if (n > 64) return p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0;
   uint64_t any = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {

@@ -165,7 +165,10 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
                           std::optional<RecordAddress> preferred, RecordAddress& address) {
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
-  vxkf::DataEntry entry;
+  // Kept from one store to the next (the general way below moves it into
+  // the block, which leaves it empty).
+  static vxkf::DataEntry entry;
+  entry.slot = 0;
   entry.serials.assign(serials.begin(), serials.end());
   entry.serials.resize(state.duplicate_keys, 0);
   if (header.record_compression == 2) entry.stored = vxkf::compress_record(record, header.space_char, header.zero_digit);

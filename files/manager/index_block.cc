@@ -91,7 +91,7 @@ uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_
     *p++ = static_cast<uint8_t>(part.shared);
     *p++ = static_cast<uint8_t>(part.stored);
   }
-  std::copy_n(key.begin() + part.shared, part.stored, p);
+  copy_short(p, key.data() + part.shared, part.stored);
   return static_cast<uint32_t>(p - start) + part.stored;
 }
 
@@ -170,6 +170,9 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
 
 FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout, uint32_t block_length, Block& out,
                                 IndexView* view) {
+  // The view's arrays are sized for every entry at once and filled by
+  // index; a block that does not fit leaves them empty.
+  size_t n = index.entries.size();
   if (view != nullptr) {
     view->layout = layout;
     view->key_number = index.key_number;
@@ -177,11 +180,11 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
     view->level = index.level;
     view->count = 0;
     view->canonical = false;
-    view->keys.clear();
-    view->blocks.clear();
-    view->slots.clear();
-    view->serials.clear();
-    view->offsets.clear();
+    view->keys.resize(n * layout.key_length);
+    view->blocks.resize(n);
+    view->slots.resize(n);
+    view->serials.resize(n);
+    view->offsets.resize(n);
   }
   out.assign(block_length, 0);
   if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
@@ -200,18 +203,27 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
       return;
     }
     if (view != nullptr) {
-      view->keys.insert(view->keys.end(), key.begin(), key.end());
-      view->blocks.push_back(entry.block);
-      view->slots.push_back(index.level == 0 ? entry.slot : 0);
-      view->serials.push_back(layout.duplicates ? entry.serial : 0);
-      view->offsets.push_back(static_cast<uint16_t>(position));
-      ++view->count;
+      copy_short(view->keys.data() + i * layout.key_length, key.data(), layout.key_length);
+      view->blocks[i] = entry.block;
+      view->slots[i] = index.level == 0 ? entry.slot : 0;
+      view->serials[i] = layout.duplicates ? entry.serial : 0;
+      view->offsets[i] = static_cast<uint16_t>(position);
     }
     position += put_entry(out.data() + position, layout, index.level, entry.block, entry.slot, entry.serial, key, part);
   });
-  if (!fits) return kIndexEntryDoesNotFit;
+  if (!fits) {
+    if (view != nullptr) {
+      view->keys.clear();
+      view->blocks.clear();
+      view->slots.clear();
+      view->serials.clear();
+      view->offsets.clear();
+    }
+    return kIndexEntryDoesNotFit;
+  }
   put_be16(out.data() + 6, position);
   if (view != nullptr) {
+    view->count = static_cast<uint32_t>(n);
     view->used = position;
     view->canonical = true;
   }
@@ -433,30 +445,48 @@ void apply_window(std::span<uint8_t> block, IndexView& view, const Window& windo
   view.used = window.new_used;
 }
 
-// The window around an insertion at `position`: the entry before, the new
-// one and the entry after.
-void insertion_window(const IndexView& view, uint32_t position, const WindowEntry& added, Window& window) {
+// The window around `position`, where `replaced` (0 or 1) entries give way
+// to `added` (none or one): the entry before and the entry after with them.
+void window_around(const IndexView& view, uint32_t position, uint32_t replaced, std::span<const WindowEntry> added,
+                   Window& window) {
   WindowEntry entries[3];
   size_t n = 0;
   uint32_t first = position > 0 ? position - 1 : position;
   if (position > 0) entries[n++] = entry_at(view, position - 1);
-  entries[n++] = added;
-  if (position < view.count) entries[n++] = entry_at(view, position);
-  encode_window(view, first, position - first + (position < view.count ? 1 : 0), std::span(entries, n), window);
+  for (const WindowEntry& entry : added) entries[n++] = entry;
+  uint32_t after = position + replaced;
+  if (after < view.count) entries[n++] = entry_at(view, after);
+  encode_window(view, first, after - first + (after < view.count ? 1 : 0), std::span(entries, n), window);
 }
 
-// The window around a removal at `position`: the entries before and after.
+void insertion_window(const IndexView& view, uint32_t position, const WindowEntry& added, Window& window) {
+  window_around(view, position, 0, std::span(&added, 1), window);
+}
+
 void removal_window(const IndexView& view, uint32_t position, Window& window) {
-  WindowEntry entries[2];
-  size_t n = 0;
-  uint32_t first = position > 0 ? position - 1 : position;
-  if (position > 0) entries[n++] = entry_at(view, position - 1);
-  if (position + 1 < view.count) entries[n++] = entry_at(view, position + 1);
-  uint32_t last = std::min(position + 1, view.count - 1);
-  encode_window(view, first, last - first + 1, std::span(entries, n), window);
+  window_around(view, position, 1, {}, window);
+}
+
+void replacement_window(const IndexView& view, uint32_t position, const WindowEntry& replacement, Window& window) {
+  window_around(view, position, 1, std::span(&replacement, 1), window);
 }
 
 }  // namespace
+
+uint32_t used_after_replace(const IndexView& view, uint32_t position, uint32_t serial, std::span<const uint8_t> key) {
+  Window window;
+  replacement_window(view, position, {view.blocks[position], view.slots[position], serial, key}, window);
+  return window.new_used;
+}
+
+void replace_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t serial,
+                      std::span<const uint8_t> key) {
+  Window window;
+  replacement_window(view, position, {view.blocks[position], view.slots[position], serial, key}, window);
+  std::copy(key.begin(), key.end(), view.keys.begin() + size_t{position} * view.layout.key_length);
+  view.serials[position] = view.layout.duplicates ? serial : 0;
+  apply_window(block, view, window, window.old_count);
+}
 
 uint32_t used_after_insert(const IndexView& view, uint32_t position, std::span<const uint8_t> key) {
   Window window;

@@ -81,15 +81,51 @@ FmResultCode decoded_leaf(Found& found) { return load_index(found.leaf, 0, found
 
 }  // namespace
 
+FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, EntryPlace& place) {
+  place.valid = false;
+  Found& found = scratch_found();
+  if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+  // An insertion follows when the value is free: its bytes come on the way.
+  if (const vxkf::IndexView* leaf = descended_leaf_view(); leaf != nullptr) prefetch_change(*leaf, found.position);
+  CurrentKey& current = current_key();
+  place.key_number = current.number;
+  place.update = key_descriptor().update;
+  place.leaf = found.leaf;
+  place.position = found.position;
+  place.result = found.result;
+  place.path = current.path;
+  place.valid = true;
+  return kFmOk;
+}
+
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met) {
+  return insert_key_entry(key, address, serial, duplicate_met, nullptr);
+}
+
+FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
+                              bool& duplicate_met, const EntryPlace* place) {
   duplicate_met = false;
   bool duplicates = current_key().layout.duplicates;
   Found& found = scratch_found();
-  if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
   const vxkf::IndexView* view = nullptr;
-  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  if (place != nullptr && place->valid && place->key_number == current_key().number &&
+      place->update == key_descriptor().update) {
+    // The tree is as the place was found in: the descent would end there.
+    found.leaf = place->leaf;
+    found.position = place->position;
+    found.result = place->result;
+    current_key().path = place->path;
+    if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  } else {
+    if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+    view = descended_leaf_view();  // nothing used the pool since
+    if (view == nullptr) {
+      if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+    }
+  }
   uint32_t position = found.position;
+  prefetch_change(*view, position);
   if (duplicates) {
     // Entries of the same key lie together, so they touch the new entry's
     // place: the leaf's entries beside it tell, unless the place is at an
@@ -113,6 +149,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   }
   if (found.result == kValueEqual) return duplicates ? kDuplicateSerial : kDuplicateKey;
   count_update();
+  std::optional<uint32_t> size;  // the leaf's encoded size with the entry, when known
   if (view->canonical && key.size() == current_key().layout.key_length) {
     LastEntry last;
     if (position == view->count) last.take(key, serial);
@@ -121,8 +158,8 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     auto add = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
       vxkf::insert_in_place(bytes, leaf, position, address.block, address.slot, serial, key);
     };
-    FmResultCode code =
-        change_quietly(found, vxkf::used_after_insert(*view, position, key), view->next, last, add, done);
+    size = vxkf::used_after_insert(*view, position, key);
+    FmResultCode code = change_quietly(found, *size, view->next, last, add, done);
     if (code != kFmOk || done) return code;
   }
   if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
@@ -133,6 +170,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   entry.key.assign(key.begin(), key.end());
   auto& entries = found.block.entries;
   entries.insert(entries.begin() + position, std::move(entry));
+  if (size) return settle_block(leaf_depth(), found.leaf, found.block, *size);
   return settle_block(leaf_depth(), found.leaf, found.block);
 }
 

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "files/manager/buffer_pool.h"
+#include "files/manager/byte_order.h"
 #include "files/manager/indexed_engine.h"
 
 namespace filekeeper::indexed {
@@ -77,21 +79,31 @@ FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
 // The view of index block `number`, decoded once and then kept until the
 // block's bytes change or leave the pool. The view stays valid only until
 // the pool is used again.
+// The last view read and the bytes of its block, for prefetch_change.
+const vxkf::IndexView* last_view = nullptr;
+const uint8_t* last_view_bytes = nullptr;
+
 FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
   ViewAttachment* attached = nullptr;
   FmResultCode code = view_of(data, attached);
   give_back(data);
-  if (code == kFmOk) view = &attached->view;
+  if (code == kFmOk) {
+    view = &attached->view;
+    last_view = view;
+    last_view_bytes = data;
+  }
   return code;
 }
 
-// Gives a view back to its block after the block was given back changed,
-// while the block stays in the pool.
-void reattach(uint32_t number, ViewAttachment* view) {
+// Gives a view back to its block after the block was given back changed
+// with `mode`. Only the give-back that also drops the block (mode 3) takes
+// it out of the pool; after any other the block is still there.
+void reattach(uint32_t number, ViewAttachment* view, uint32_t mode) {
+  constexpr uint32_t kGiveBackAndDrop = 3;
   uint8_t* data = nullptr;
-  if (block_cached(number) && read_block(number, data) == kFmOk) {
+  if (mode != kGiveBackAndDrop && read_block(number, data) == kFmOk) {
     attach_to_block(data, view);
     give_back(data);
   } else {
@@ -101,21 +113,6 @@ void reattach(uint32_t number, ViewAttachment* view) {
 
 bool view_fits(const vxkf::IndexView& view, uint8_t level) {
   return view.key_number == current_key().number && (level == kAnyLevel || view.level == level);
-}
-
-// Copies a key; the short keys of most files without a call.
-inline void copy_key(uint8_t* to, const uint8_t* from, uint32_t length) {
-  if (length > 16) {
-    std::memcpy(to, from, length);
-  } else if (length >= 8) {  // two overlapping words
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + length - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + length - 8, &tail, 8);
-  } else {
-    for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
-  }
 }
 
 }  // namespace
@@ -148,7 +145,7 @@ void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
     entry.slot = view.slots[i];
     entry.serial = view.serials[i];
     if (entry.key.size() != length) entry.key.resize(length);
-    copy_key(entry.key.data(), keys, length);
+    copy_short(entry.key.data(), keys, length);
   }
 }
 
@@ -220,10 +217,16 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
                                    bool& done) {
   done = false;
   // Only a block still in the pool: its bytes are the ones the change was
-  // planned on.
-  if (!block_cached(number)) return kFmOk;
+  // planned on. The pool's cached-only mode answers that with the same
+  // lookup that hands the block out.
+  FmFile& file = *current_file().file;
+  uint32_t cached_only = file.flags & kFileCachedOnly;
+  file.flags |= kFileCachedOnly;
   uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+  FmResultCode read = read_block(number, data);
+  file.flags = (file.flags & ~kFileCachedOnly) | cached_only;
+  if (read == kFmNotCached) return kFmOk;
+  if (read != kFmOk) return read;
   ViewAttachment* attached = nullptr;
   if (view_of(data, attached) != kFmOk || !attached->view.canonical) {
     give_back(data);
@@ -232,8 +235,9 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
   take_attachment(data);
   change(std::span<uint8_t>(data, file_state().header.block_length), attached->view);
   done = true;
-  FmResultCode code = give_back_modified(data, index_write_mode());
-  reattach(number, attached);
+  uint32_t mode = index_write_mode();
+  FmResultCode code = give_back_modified(data, mode);
+  reattach(number, attached, mode);
   return code;
 }
 
@@ -254,8 +258,9 @@ FmResultCode store_index(uint32_t number, const IndexBlock& block) {
     return code;
   }
   std::copy(bytes.begin(), bytes.end(), data);
-  FmResultCode code = give_back_modified(data, index_write_mode());
-  reattach(number, view.release());
+  uint32_t mode = index_write_mode();
+  FmResultCode code = give_back_modified(data, mode);
+  reattach(number, view.release(), mode);
   return code;
 }
 
@@ -280,10 +285,14 @@ uint32_t search_block(const IndexBlock& block, uint8_t mode, std::span<const uin
 
 namespace {
 
+// The view of the leaf the last descent ended in, or none.
+const vxkf::IndexView* descended_leaf = nullptr;
+
 // The descent; the leaf is copied into `found.block` only when `fill_leaf`.
 FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf) {
   SearchPath& path = current_key().path;
   path = SearchPath{};
+  descended_leaf = nullptr;
   uint8_t in_block = std::min<uint8_t>(mode, 3);
   uint32_t number = root();
   uint32_t levels = height();
@@ -321,7 +330,10 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
     found.position = position;
     found.result = result;
     if (fill_leaf) fill_index_block(*view, found.block);
-    if (mode != kMaskLess && mode != kMaskLessOrEqual) return kFmOk;
+    if (mode != kMaskLess && mode != kMaskLessOrEqual) {
+      descended_leaf = view;
+      return kFmOk;
+    }
     if (mode == kMaskLessOrEqual && result == kValueEqual) return kFmOk;
     if (position > 0) {
       found.position = position - 1;
@@ -343,6 +355,27 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
 }
 
 }  // namespace
+
+const vxkf::IndexView* descended_leaf_view() { return descended_leaf; }
+
+void prefetch_change(const vxkf::IndexView& view, uint32_t position) {
+  if (&view != last_view || position >= view.count) return;
+  // An insertion or removal moves the block's bytes from the entry on and
+  // the view's keys, pointers, serials and offsets behind it.
+  constexpr size_t kLine = 64;
+  auto fetch = [](const void* from, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(from);
+    for (size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(p + at, 1);
+  };
+  uint32_t offset = view.offsets[position];
+  if (offset < view.used) fetch(last_view_bytes + offset, view.used - offset);
+  size_t rest = view.count - position;
+  fetch(view.keys.data() + size_t{position} * view.layout.key_length, rest * view.layout.key_length);
+  fetch(view.blocks.data() + position, rest * sizeof(uint32_t));
+  fetch(view.serials.data() + position, rest * sizeof(uint32_t));
+  fetch(view.offsets.data() + position, rest * sizeof(uint16_t));
+  fetch(view.slots.data() + position, rest);
+}
 
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {
   return walk_down(mode, value, found, true);

@@ -7,6 +7,7 @@
 // key and serial) of its child; the rightmost child of every level is
 // entered with all 0xFF bytes and serial 0xFFFFFFFF.
 #include <algorithm>
+#include <iterator>
 
 #include "files/manager/indexed_engine.h"
 
@@ -80,10 +81,9 @@ size_t left_count(const Entries& all, const vxkf::IndexRangeSizes& sizes, bool l
   return low;
 }
 
-bool fits(const IndexBlock& block) { return encoded_size(block) <= block_length(); }
-
-// Deals `all` out to two neighbours, `left_keeps` entries to the left one.
-void deal(Entries all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
+// Deals `all` out to two neighbours, `left_keeps` entries to the left one;
+// `all` keeps only emptied entries.
+void deal(Entries& all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
   left.entries.assign(std::make_move_iterator(all.begin()),
                       std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(left_keeps)));
   right.entries.assign(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(left_keeps)),
@@ -91,10 +91,15 @@ void deal(Entries all, size_t left_keeps, IndexBlock& left, IndexBlock& right) {
 }
 
 // The entries of two neighbours in one list, moved out of them; deal puts
-// them back.
-Entries take_joined(IndexBlock& left, IndexBlock& right) {
-  Entries all = std::move(left.entries);
-  all.insert(all.end(), std::make_move_iterator(right.entries.begin()), std::make_move_iterator(right.entries.end()));
+// them back. The list's storage is kept from one balancing to the next (a
+// balancing is done with it before the parent settles), and each block
+// keeps its own.
+Entries& take_joined(IndexBlock& left, IndexBlock& right) {
+  static Entries all;
+  all.clear();
+  all.reserve(left.entries.size() + right.entries.size());
+  std::move(left.entries.begin(), left.entries.end(), std::back_inserter(all));
+  std::move(right.entries.begin(), right.entries.end(), std::back_inserter(all));
   left.entries.clear();
   right.entries.clear();
   return all;
@@ -165,46 +170,108 @@ FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_le
   return kFmOk;
 }
 
+// The block a parent's entry points to, from its entries or its view.
+uint32_t child_number(const Parent& parent, size_t index) {
+  return parent.decoded ? parent.block.entries[index].block : parent.view.blocks[index];
+}
+
 // The neighbour through the parent: the right one for the parent's first
 // entry, else the left one. False when the parent has no other entry.
-FmResultCode load_neighbour(Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, bool& exists) {
-  const auto& entries = entries_of(parent).entries;
-  exists = entries.size() >= 2;
+// `size` is the neighbour's encoded size: the used length of bytes in the
+// encoder's own form, counted otherwise.
+FmResultCode load_neighbour(Parent& parent, uint8_t level, size_t& index, IndexBlock& neighbour, uint32_t& size,
+                            bool& exists) {
+  uint32_t count = parent.decoded ? static_cast<uint32_t>(parent.block.entries.size()) : parent.view.count;
+  exists = count >= 2;
   if (!exists) return kFmOk;
   index = parent.child == 0 ? 1 : parent.child - 1;
-  FmResultCode code = load_index(entries[index].block, level, neighbour);
+  uint32_t number = child_number(parent, index);
+  const vxkf::IndexView* view = nullptr;
+  FmResultCode code = load_index_view(number, level, view);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadNeighbour;
-  return code;
+  if (code != kFmOk) return code;
+  fill_index_block(*view, neighbour);
+  size = view->canonical ? view->used : encoded_size(neighbour);
+  return kFmOk;
+}
+
+// Changes one separator of a parent whose entries were not decoded directly
+// in its bytes, when the parent then settles quietly; `done` false leaves it
+// to the general way.
+FmResultCode reenter_quietly(const Parent& parent, size_t index, std::span<const uint8_t> key, uint32_t serial,
+                             bool& done) {
+  done = false;
+  const vxkf::IndexView& view = parent.view;
+  if (!view.canonical || key.size() != layout().key_length) return kFmOk;
+  uint32_t at = static_cast<uint32_t>(index);
+  uint32_t size = vxkf::used_after_replace(view, at, serial, key);
+  // The parent's own last entry after the change, for its separator above.
+  uint32_t last = view.count - 1;
+  std::span<const uint8_t> last_key = at == last ? key : view.key(last);
+  uint32_t last_serial = at == last ? serial : view.serials[last];
+  uint8_t high[256];
+  std::copy(last_key.begin(), last_key.end(), high);  // the view may go when the grandparent is read
+  bool quiet = false;
+  if (FmResultCode code = settles_quietly(parent.depth, parent.number, view.level, size, view.count, view.next,
+                                          std::span<const uint8_t>(high, last_key.size()), last_serial, quiet);
+      code != kFmOk || !quiet) {
+    return code;
+  }
+  auto replace = [&](std::span<uint8_t> bytes, vxkf::IndexView& in_pool) {
+    vxkf::replace_in_place(bytes, in_pool, at, serial, key);
+  };
+  return change_index_in_place(parent.number, replace, done);
+}
+
+// A parent entry that must change: the separator enter_child would make
+// of the child, where it differs from the one the entry has.
+struct SeparatorChange {
+  size_t index = 0;
+  std::span<const uint8_t> key;
+  uint32_t serial = 0;
+};
+
+bool separator_changes(const Parent& parent, size_t index, const IndexBlock& child, SeparatorChange& change) {
+  change.index = index;
+  if (child.next == 0) {
+    static const std::vector<uint8_t> high(256, 0xFF);
+    change.key = std::span<const uint8_t>(high).first(layout().key_length);
+    change.serial = kSerialHigh;
+  } else if (!child.entries.empty()) {
+    change.key = child.entries.back().key;
+    change.serial = child.entries.back().serial;
+  } else {
+    return false;
+  }
+  std::span<const uint8_t> now = parent.decoded ? std::span<const uint8_t>(parent.block.entries[index].key)
+                                                : parent.view.key(static_cast<uint32_t>(index));
+  uint32_t now_serial = parent.decoded ? parent.block.entries[index].serial : parent.view.serials[index];
+  return now_serial != change.serial || !std::equal(now.begin(), now.end(), change.key.begin(), change.key.end());
 }
 
 // Re-enters changed children in their parent; the parent settles in turn
-// when one of its entries changed.
+// when one of its entries changed. A single changed separator of a parent
+// not yet decoded changes in place when the parent settles quietly.
 FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, const IndexBlock*>> children) {
-  bool changed = false;
+  SeparatorChange changes[2];
+  size_t count = 0;
   for (auto [index, child] : children) {
-    // What enter_child would make of the entry, compared with what it is.
-    std::span<const uint8_t> key;
-    uint32_t serial = 0;
-    if (child->next == 0) {
-      static const std::vector<uint8_t> high(256, 0xFF);
-      key = std::span<const uint8_t>(high).first(layout().key_length);
-      serial = kSerialHigh;
-    } else if (!child->entries.empty()) {
-      key = child->entries.back().key;
-      serial = child->entries.back().serial;
-    } else {
-      continue;
-    }
-    std::span<const uint8_t> now = parent.decoded ? std::span<const uint8_t>(parent.block.entries[index].key)
-                                                  : parent.view.key(static_cast<uint32_t>(index));
-    uint32_t now_serial = parent.decoded ? parent.block.entries[index].serial : parent.view.serials[index];
-    if (now_serial == serial && std::equal(now.begin(), now.end(), key.begin(), key.end())) continue;
-    IndexEntry& entry = entries_of(parent).entries[index];
-    entry.key.assign(key.begin(), key.end());
-    entry.serial = serial;
-    changed = true;
+    if (separator_changes(parent, index, *child, changes[count])) ++count;
   }
-  return changed ? settle_block(parent.depth, parent.number, entries_of(parent)) : kFmOk;
+  if (count == 0) return kFmOk;
+  if (count == 1 && !parent.decoded) {
+    bool done = false;
+    if (FmResultCode code = reenter_quietly(parent, changes[0].index, changes[0].key, changes[0].serial, done);
+        code != kFmOk || done) {
+      return code;
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    IndexEntry& entry = entries_of(parent).entries[changes[i].index];
+    entry.key.assign(changes[i].key.begin(), changes[i].key.end());
+    entry.serial = changes[i].serial;
+  }
+  return settle_block(parent.depth, parent.number, entries_of(parent));
 }
 
 FmResultCode new_root(uint32_t left_number, const IndexBlock& left, uint32_t right_number, const IndexBlock& right) {
@@ -234,15 +301,23 @@ FmResultCode collapse_root(uint32_t number, const IndexBlock& root) {
 FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
   uint32_t right_number = 0;
   if (FmResultCode code = take_free_block(right_number); code != kFmOk) return code;
-  IndexBlock right;
+  // The new right block's entries keep their storage for the next split
+  // at this depth.
+  static IndexBlock rights[kMaxLevels];
+  IndexBlock& right = rights[depth];
   right.key_number = block.key_number;
   right.level = block.level;
   right.next = block.next;
   block.next = right_number;
-  Entries all = std::move(block.entries);
-  size_t keep = left_count(all, vxkf::IndexRangeSizes(all, layout(), block.level), true, true);
-  deal(std::move(all), keep, block, right);
-  if (!fits(block) || !fits(right)) return block.level == 0 ? kSplitDoesNotFit : kParentSplitDoesNotFit;
+  // The left block keeps the first `keep` entries; the rest move right.
+  Entries& all = block.entries;
+  vxkf::IndexRangeSizes sizes(all, layout(), block.level);
+  size_t keep = left_count(all, sizes, true, true);
+  bool both = both_fit(sizes, keep, all.size());
+  right.entries.assign(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(keep)),
+                       std::make_move_iterator(all.end()));
+  all.erase(all.begin() + static_cast<std::ptrdiff_t>(keep), all.end());
+  if (!both) return block.level == 0 ? kSplitDoesNotFit : kParentSplitDoesNotFit;
   if (FmResultCode code = store_index(right_number, right); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   if (depth == 0) return new_root(number, block, right_number, right);
@@ -256,28 +331,30 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
 
 // An overfull block gives entries to a neighbour that is less full; `moved`
 // stays false when there is no such neighbour or the entries do not fit.
-FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& block, bool& moved) {
+FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& block, uint32_t size, bool& moved) {
   moved = false;
   size_t index = 0;
   IndexBlock& neighbour = neighbour_at(parent.depth);
   bool exists = false;
-  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk || !exists) {
+  uint32_t neighbour_size = 0;
+  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, neighbour_size, exists);
+      code != kFmOk || !exists) {
     return code;
   }
-  if (encoded_size(neighbour) >= encoded_size(block)) return kFmOk;
+  if (neighbour_size >= size) return kFmOk;
   bool block_is_left = index > parent.child;
   IndexBlock& left = block_is_left ? block : neighbour;
   IndexBlock& right = block_is_left ? neighbour : block;
   size_t left_had = left.entries.size();
-  Entries all = take_joined(left, right);
+  Entries& all = take_joined(left, right);
   vxkf::IndexRangeSizes sizes(all, layout(), block.level);
   size_t keep = left_count(all, sizes, block_is_left, true);
   if (!both_fit(sizes, keep, all.size())) {
-    deal(std::move(all), left_had, left, right);  // as they were
+    deal(all, left_had, left, right);  // as they were
     return kFmOk;
   }
-  deal(std::move(all), keep, left, right);
-  uint32_t neighbour_number = entries_of(parent).entries[index].block;
+  deal(all, keep, left, right);
+  uint32_t neighbour_number = child_number(parent, index);
   if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   moved = true;
@@ -290,19 +367,23 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   size_t index = 0;
   IndexBlock& neighbour = neighbour_at(parent.depth);
   bool exists = false;
-  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, exists); code != kFmOk) return code;
+  uint32_t neighbour_size = 0;
+  if (FmResultCode code = load_neighbour(parent, block.level, index, neighbour, neighbour_size, exists);
+      code != kFmOk) {
+    return code;
+  }
   if (!exists) {
     if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
     return reenter(parent, {{parent.child, &block}});
   }
-  uint32_t neighbour_number = entries_of(parent).entries[index].block;
+  uint32_t neighbour_number = child_number(parent, index);
   bool block_is_left = index > parent.child;
   IndexBlock& left = block_is_left ? block : neighbour;
   IndexBlock& right = block_is_left ? neighbour : block;
   uint32_t left_number = block_is_left ? number : neighbour_number;
   uint32_t right_number = block_is_left ? neighbour_number : number;
   size_t left_had = left.entries.size();
-  Entries all = take_joined(left, right);
+  Entries& all = take_joined(left, right);
   vxkf::IndexRangeSizes sizes(all, layout(), block.level);
   if (sizes.size(0, all.size()) <= block_length()) {
     left.entries = std::move(all);
@@ -320,11 +401,11 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   size_t keep = left_count(all, sizes, left_gives, false);
   if (keep != left_had) {
     bool fit = both_fit(sizes, keep, all.size());
-    deal(std::move(all), fit ? keep : left_had, left, right);
+    deal(all, fit ? keep : left_had, left, right);
     if (!fit) return kMoveOverflows;
     if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   } else {
-    deal(std::move(all), left_had, left, right);
+    deal(all, left_had, left, right);
   }
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
@@ -338,18 +419,23 @@ uint32_t encoded_size(const IndexBlock& block) {
 
 FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uint32_t next,
                              std::span<const uint8_t> last, uint32_t serial, bool& quiet) {
+  return settles_quietly(depth, number, 0, size, 1, next, last, serial, quiet);
+}
+
+FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uint32_t size, uint32_t count,
+                             uint32_t next, std::span<const uint8_t> last, uint32_t serial, bool& quiet) {
   quiet = false;
   if (size > block_length()) return kFmOk;
   if (depth == 0) {
-    quiet = true;  // a leaf root is only written
+    quiet = level == 0 || count >= 2;  // a root is only written unless a single entry collapses it
     return kFmOk;
   }
   // The parent's view is only looked at here, so it is not copied.
   const vxkf::IndexView* parent = nullptr;
   size_t child = 0;
-  if (FmResultCode code = find_in_parent(depth, number, 0, parent, child); code != kFmOk) return code;
+  if (FmResultCode code = find_in_parent(depth, number, level, parent, child); code != kFmOk) return code;
   uint32_t at = static_cast<uint32_t>(child);
-  if (underfull(size, 0)) return kFmOk;
+  if (underfull(size, level)) return kFmOk;
   // The separator reenter would give the leaf, against the one it has.
   std::span<const uint8_t> key = last;
   if (next == 0) {
@@ -366,7 +452,10 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uin
 }
 
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
-  uint32_t size = encoded_size(block);
+  return settle_block(depth, number, block, encoded_size(block));
+}
+
+FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block, uint32_t size) {
   bool overfull = size > block_length();
   if (depth == 0) {
     if (overfull) return split(depth, number, block);
@@ -378,7 +467,7 @@ FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
   if (FmResultCode code = load_parent(depth, number, block.level, parent); code != kFmOk) return code;
   if (overfull) {
     bool moved = false;
-    if (FmResultCode code = move_to_neighbour(*parent, number, block, moved); code != kFmOk || moved) return code;
+    if (FmResultCode code = move_to_neighbour(*parent, number, block, size, moved); code != kFmOk || moved) return code;
     return split(depth, number, block);
   }
   if (underfull(size, block.level)) return rebalance(*parent, number, block);

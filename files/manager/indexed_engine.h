@@ -205,6 +205,14 @@ FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found)
 // descend without copying the leaf: `found.block` is left as it was
 // (relations 1, 2 and 3).
 FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found);
+// The view of the leaf where the last descent by relation 1, 2 or 3 ended
+// (none after other relations or a failure); valid only until the pool is
+// used again, like load_index_view's.
+const vxkf::IndexView* descended_leaf_view();
+// Starts fetching into the cache what a change of the entry at `position`
+// of the view just read will move, while other work goes on; nothing when
+// the view is not the last one read.
+void prefetch_change(const vxkf::IndexView& view, uint32_t position);
 // The comparison descend(mode) finds at the leaf, without copying the leaf.
 FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // The leaf entry after `found`'s, across right links; 0x0010 at the end.
@@ -273,6 +281,22 @@ uint32_t blocks_to_reserve(Change change, std::span<const uint8_t> changed_keys 
 // whether an entry of the same key with another serial exists.
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met);
+// Where a new entry of the current key goes, found by one descent. A change
+// checks a key's value with it and hands it to the insertion, which uses it
+// while the key's tree is as it was (same update counter) and descends
+// again otherwise.
+struct EntryPlace {
+  uint32_t key_number = 0;
+  vxkf::Counter update = {};
+  uint32_t leaf = 0;
+  uint32_t position = 0;
+  uint8_t result = kValueAbove;  // the comparison at the place
+  SearchPath path;
+  bool valid = false;
+};
+FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, EntryPlace& place);
+FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
+                              bool& duplicate_met, const EntryPlace* place);
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial);
 FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old_address, uint32_t serial,
                                  RecordAddress new_address);
@@ -281,6 +305,8 @@ FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old
 // level `depth` after its entries changed, splitting, moving, merging and
 // fixing the parents as needed.
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block);
+// The same for a block whose encoded size is known.
+FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block, uint32_t size);
 uint32_t encoded_size(const IndexBlock& block);
 // Whether settle_block, for a leaf at path level `depth` that would have
 // `size` encoded bytes, right link `next` and last entry (`last`, `serial`;
@@ -289,6 +315,9 @@ uint32_t encoded_size(const IndexBlock& block);
 // stays. A fault settle_block would answer is answered the same.
 FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uint32_t next,
                              std::span<const uint8_t> last, uint32_t serial, bool& quiet);
+// The same for a block at any `level` with `count` entries.
+FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uint32_t size, uint32_t count,
+                             uint32_t next, std::span<const uint8_t> last, uint32_t serial, bool& quiet);
 
 // --- indexed_locks.cc: sharing an indexed file between processes ---
 inline constexpr FmResultCode kHeaderWentBack = 0x1B98;

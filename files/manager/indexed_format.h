@@ -236,6 +236,10 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
 // The caller checks first (used_after_*) that the result fits the block.
 uint32_t used_after_insert(const IndexView& view, uint32_t position, std::span<const uint8_t> key);
 uint32_t used_after_remove(const IndexView& view, uint32_t position);
+// An entry's key and serial replaced, its pointer kept.
+uint32_t used_after_replace(const IndexView& view, uint32_t position, uint32_t serial, std::span<const uint8_t> key);
+void replace_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t serial,
+                      std::span<const uint8_t> key);
 void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
                      uint32_t serial, std::span<const uint8_t> key);
 void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);

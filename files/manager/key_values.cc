@@ -10,6 +10,22 @@ namespace {
 
 CurrentKey the_current_key;
 
+// memcmp's sign for two byte strings, eight bytes at a time without a call:
+// the searches compare short keys millions of times.
+inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
+
 // Copies the segments of the current key out of `record`, mapping each byte
 // through `map` (bytes are copied as they are when `kCopy`); the swap
 // follows the mapping. False when `map` refuses a byte.
@@ -122,7 +138,7 @@ uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<con
   uint32_t compared = std::min<uint32_t>(key_length, static_cast<uint32_t>(value.size()));
   uint32_t direct = std::min<uint32_t>(compared, static_cast<uint32_t>(key.size()));
   // Bytes past a short key compare as pad bytes.
-  if (int order = direct == 0 ? 0 : std::memcmp(value.data(), key.data(), direct); order != 0) {
+  if (int order = compare_bytes(value.data(), key.data(), direct); order != 0) {
     return order < 0 ? kValueBelow : kValueAbove;
   }
   for (uint32_t i = direct; i < compared; ++i) {

@@ -17,9 +17,10 @@ uint32_t counter_value(const vxkf::Counter& counter) {
 }
 
 // The keys in the order of this change; the order flips for the next one.
-std::vector<uint32_t> key_order() {
+const std::vector<uint32_t>& key_order() {
   IndexedFileState& state = file_state();
-  std::vector<uint32_t> order(state.keys.size());
+  static std::vector<uint32_t> order;
+  order.resize(state.keys.size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   if (state.key_order < 0) std::reverse(order.begin(), order.end());
   state.key_order = static_cast<int16_t>(-state.key_order);
@@ -38,14 +39,22 @@ uint32_t serial_of(std::span<const uint32_t> serials) {
   return key.duplicates ? serials[key.duplicate_ordinal] : 0;
 }
 
-// Whether a key without duplicates already holds the current key's value.
-FmResultCode refuse_taken_value(std::span<const uint8_t> record) {
+// Whether a key without duplicates already holds the current key's value;
+// the place found for it is kept for the insertion.
+FmResultCode refuse_taken_value(std::span<const uint8_t> record, EntryPlace& place) {
+  place.valid = false;
   if (current_key().key->duplicates) return kFmOk;
-  std::vector<uint8_t> key;
+  static std::vector<uint8_t> key;
   extract_key(record, key);
-  uint8_t result = kValueAbove;
-  if (FmResultCode code = descend_result(2, key, result); code != kFmOk) return code;
-  return result == kValueEqual ? kDuplicateKey : kFmOk;
+  if (FmResultCode code = find_entry_place(key, 0, place); code != kFmOk) return code;
+  return place.result == kValueEqual ? kDuplicateKey : kFmOk;
+}
+
+// One place per key, kept from one change to the next.
+std::vector<EntryPlace>& entry_places() {
+  static std::vector<EntryPlace> places;
+  places.resize(file_state().keys.size());
+  return places;
 }
 
 // The next serial of the current key, taken.
@@ -68,19 +77,33 @@ FmResultCode read_old(RecordAddress address, OldRecord& old) {
   return kFmOk;
 }
 
+// What a WRITE works with, kept from one WRITE to the next so that a WRITE
+// allocates nothing.
+struct WriteScratch {
+  std::vector<uint8_t> record;
+  std::vector<uint32_t> serials;
+  std::vector<vxkf::Counter> saved_serials;
+  std::vector<uint32_t> done;
+  std::vector<uint8_t> key;
+};
+
 }  // namespace
 
 FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& address, bool& duplicate_information) {
   duplicate_information = false;
   IndexedFileState& state = file_state();
-  std::vector<uint8_t> record;
+  static WriteScratch scratch;
+  std::vector<uint8_t>& record = scratch.record;
   if (FmResultCode code = accept_record(native, record); code != kFmOk) return code;
+  std::vector<EntryPlace>& places = entry_places();
   for (uint32_t k = 0; select_key(k); ++k) {
-    if (FmResultCode code = refuse_taken_value(record); code != kFmOk) return code;
+    if (FmResultCode code = refuse_taken_value(record, places[k]); code != kFmOk) return code;
   }
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kWrite)); code != kFmOk) return code;
-  std::vector<uint32_t> serials(state.duplicate_keys);
-  std::vector<vxkf::Counter> saved_serials;
+  std::vector<uint32_t>& serials = scratch.serials;
+  serials.assign(state.duplicate_keys, 0);
+  std::vector<vxkf::Counter>& saved_serials = scratch.saved_serials;
+  saved_serials.clear();
   for (uint32_t k = 0; select_key(k); ++k) {
     saved_serials.push_back(key_descriptor().next_serial);
     if (current_key().key->duplicates) serials[current_key().key->duplicate_ordinal] = take_serial();
@@ -88,13 +111,14 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
   if (FmResultCode code = store_record(record, serials, std::nullopt, address); code != kFmOk) {
     return inconsistent(code);
   }
-  std::vector<uint32_t> done;
-  std::vector<uint8_t> key;
+  std::vector<uint32_t>& done = scratch.done;
+  done.clear();
+  std::vector<uint8_t>& key = scratch.key;
   for (uint32_t k : key_order()) {
     select_key(k);
     extract_key(record, key);
     bool met = false;
-    FmResultCode code = insert_key_entry(key, address, serial_of(serials), met);
+    FmResultCode code = insert_key_entry(key, address, serial_of(serials), met, &places[k]);
     duplicate_information |= met && current_key().key->duplicates;
     if (code == kFmOk) {
       done.push_back(k);
@@ -143,12 +167,14 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   if (FmResultCode code = read_old(address, old); code != kFmOk) return code;
   std::vector<uint8_t> changed(state.keys.size(), 0);
   std::vector<uint8_t> old_key, new_key;
+  std::vector<EntryPlace>& places = entry_places();
   for (uint32_t k = 0; select_key(k); ++k) {
+    places[k].valid = false;
     extract_key(old.bytes, old_key);
     extract_key(record, new_key);
     changed[k] = old_key != new_key;
     if (!changed[k]) continue;
-    if (FmResultCode code = refuse_taken_value(record); code != kFmOk) return code;
+    if (FmResultCode code = refuse_taken_value(record, places[k]); code != kFmOk) return code;
   }
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kRewrite, changed)); code != kFmOk) {
     return code;
@@ -169,7 +195,7 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
     if (changed[k]) {
       extract_key(record, new_key);
       bool met = false;
-      code = insert_key_entry(new_key, new_address, serial_of(serials), met);
+      code = insert_key_entry(new_key, new_address, serial_of(serials), met, &places[k]);
       duplicate_information |= met && current_key().key->duplicates;
       if (code == kFmOk) code = delete_key_entry(old_key, address, serial_of(old.serials));
     } else if (moved) {

@@ -313,6 +313,17 @@ TEST(IndexBlockTest, ChangesInPlaceWriteWhatTheEncoderWrites) {
           entries.insert(entries.begin() + position, entry);
           EXPECT_EQ(used, view.used);
         }
+        if (!entries.empty() && step % 7 == 3) {  // a separator re-keyed
+          uint32_t at = static_cast<uint32_t>(random() % entries.size());
+          Bytes key = random_key(random, layout.key_length);
+          uint32_t used = used_after_replace(view, at, step * 3, key);
+          if (used <= 512) {
+            replace_in_place(bytes, view, at, step * 3, key);
+            entries[at].key = key;
+            entries[at].serial = step * 3;
+            EXPECT_EQ(used, view.used);
+          }
+        }
         if (!entries.empty() && step % 5 == 0) {
           uint32_t at = static_cast<uint32_t>(random() % entries.size());
           entries[at].block = step;

@@ -89,5 +89,35 @@ TEST_F(RecordChangesTest, DeleteRemovesEveryKey) {
   expect_sound();
 }
 
+// A WRITE finds the place of each new entry of a key without duplicates once,
+// when it checks the value; an insertion trusts that place only while the
+// key's tree is as it was.
+TEST_F(RecordChangesTest, AnEntryPlaceIsUsedOnlyWhileItsTreeIsUnchanged) {
+  std::vector<uint8_t> stored;
+  ASSERT_EQ(accept_record(bytes_of(record(250, 1, 250, 10)), stored), kFmOk);
+  RecordAddress address;
+  std::vector<uint32_t> serials(1, 0);
+  ASSERT_EQ(store_record(stored, serials, std::nullopt, address), kFmOk);
+  select_key(0);
+  EntryPlace place;
+  ASSERT_EQ(find_entry_place(bytes_of("0250"), 0, place), kFmOk);
+  ASSERT_TRUE(place.valid);
+  // Record 249 takes the place first; 250's entry must still go after it.
+  ASSERT_EQ(write(record(249, 1, 249, 10)), kFmOk);
+  select_key(0);
+  bool met = false;
+  ASSERT_EQ(insert_key_entry(bytes_of("0250"), address, 0, met, &place), kFmOk);
+  for (uint32_t k = 1; select_key(k); ++k) {
+    std::vector<uint8_t> key;
+    extract_key(stored, key);
+    ASSERT_EQ(insert_key_entry(key, address, k == 1 ? serials[0] : 0, met), kFmOk);
+  }
+  std::vector<std::string> by_prime = scan(0);
+  ASSERT_EQ(by_prime.size(), 202u);
+  EXPECT_EQ(by_prime[200].substr(0, 4), "0249");
+  EXPECT_EQ(by_prime[201].substr(0, 4), "0250");
+  expect_sound();
+}
+
 }  // namespace
 }  // namespace filekeeper::indexed
