@@ -628,6 +628,49 @@ FmResultCode new_block(uint32_t number, uint8_t*& data) {
   return kFmOk;
 }
 
+FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* bytes) {
+  FmFile& file = current();
+  uint32_t length = file.block_length;
+  bool overflow = false;
+  uint64_t offset = offset_of(file, number, overflow);
+  uint64_t total = uint64_t{count} * length;
+  if (pool == nullptr) return kFmNoBuffer;
+  if (overflow || total > 0xFFFF) return kFmBlockBeyondFile;
+  // A cached copy of one of them, which the write makes stale, goes first.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (PoolUnit* unit = cached(file, number + i)) {
+      if (unit->state & kUnitInUse) return kFmNoBuffer;
+      unlink_from_file(file, *unit);
+      forget(*unit);
+    }
+  }
+  // A write-back error an eviction kept is left for the next give-back
+  // modified or flush to answer, as the caller may still retry block by block.
+  if (FmResultCode code = os_write_at(file.os, offset, bytes, static_cast<uint16_t>(total)); code != kFmOk) return code;
+  for (uint32_t i = 0; i < count; ++i) {
+    PoolUnit* unit = nullptr;
+    bool was_cached = false;
+    // A block that finds no room is only not cached: it is on the disk.
+    if (get_unit(file, number + i, unit, was_cached) != kFmOk) continue;
+    detach(*unit);
+    std::memcpy(unit->data, bytes + uint64_t{i} * length, length);
+    unit->block_number = number + i;
+    unit->valid_length = 0;
+    unit->tag = kTagGivenBackModified;
+    if (file.organization == kOrgIndexed) {
+      unit->block_type = unit->data[0];
+      unit->block_kind = unit->data[1];
+    }
+    hash_in(*unit);
+    link_to_file(file, *unit);
+    unit->state &= ~kUnitInUse;
+    unit->data = nullptr;
+    list_remove(unit->use);
+    list_push_back(pool->use_list, unit->use);
+  }
+  return kFmOk;
+}
+
 void give_back(uint8_t* data) {
   PoolUnit* unit = unit_of(data);
   if (unit == nullptr) return;

@@ -44,6 +44,11 @@ uint32_t pool_units();
 FmResultCode pool_geometry(uint32_t buffers);
 FmResultCode read_block(uint32_t number, uint8_t*& data);
 FmResultCode new_block(uint32_t number, uint8_t*& data);
+// Writes `count` consecutive new blocks from `number` with one write call
+// (`bytes` holds them back to back) and keeps them in the pool unchanged,
+// as new_block and a give-back that writes at once would leave them. After
+// a failed write none of them is in the pool.
+FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* bytes);
 void give_back(uint8_t* data);
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
 void drop_block(uint8_t* data);
