@@ -681,9 +681,14 @@ void give_back(uint8_t* data) {
   unit->data = nullptr;
 }
 
-FmResultCode give_back_modified(uint8_t* data, uint32_t mode) {
+FmResultCode give_back_modified(uint8_t* data, uint32_t mode) { return give_back_changed(data, mode, nullptr); }
+
+FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment) {
   PoolUnit* unit = unit_of(data);
-  if (unit == nullptr) return kFmNoBuffer;
+  if (unit == nullptr) {
+    if (attachment != nullptr) attachment->discard();
+    return kFmNoBuffer;
+  }
   FmFile& file = *unit->owner;
   detach(*unit);
   unit->state |= kUnitModified;
@@ -695,11 +700,16 @@ FmResultCode give_back_modified(uint8_t* data, uint32_t mode) {
   FmResultCode result = kFmOk;
   bool held = (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
   if (mode == 2 || mode == 3 || (mode == 1 && !held)) result = write_unit(*unit);
+  if (mode == 3) {
+    if (attachment != nullptr) attachment->discard();
+    attachment = nullptr;
+  }
   if (mode == 3 && result == kFmOk) {
     unit->state &= ~kUnitInUse;
     unlink_from_file(file, *unit);
     forget(*unit);
   } else {
+    unit->attachment = attachment;
     give_back(data);
   }
   return deferred(file, result);

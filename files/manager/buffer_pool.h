@@ -77,6 +77,10 @@ struct BlockAttachment {
 BlockAttachment* block_attachment(const uint8_t* data);
 // Gives a block in use its attachment (the pool owns it from then on).
 void attach_to_block(const uint8_t* data, BlockAttachment* attachment);
+// give_back_modified for a block whose bytes and decoding were changed
+// together: `attachment` (owned by the pool from then on) becomes the
+// block's decoding, unless the mode drops the block, which discards it.
+FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment);
 // Takes a block's attachment back from the pool (the caller owns it), for
 // one that changes the bytes and its decoding together.
 BlockAttachment* take_attachment(const uint8_t* data);
