@@ -628,6 +628,49 @@ FmResultCode new_block(uint32_t number, uint8_t*& data) {
   return kFmOk;
 }
 
+FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* bytes) {
+  FmFile& file = current();
+  uint32_t length = file.block_length;
+  bool overflow = false;
+  uint64_t offset = offset_of(file, number, overflow);
+  uint64_t total = uint64_t{count} * length;
+  if (pool == nullptr) return kFmNoBuffer;
+  if (overflow || total > 0xFFFF) return kFmBlockBeyondFile;
+  // A cached copy of one of them, which the write makes stale, goes first.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (PoolUnit* unit = cached(file, number + i)) {
+      if (unit->state & kUnitInUse) return kFmNoBuffer;
+      unlink_from_file(file, *unit);
+      forget(*unit);
+    }
+  }
+  // A write-back error an eviction kept is left for the next give-back
+  // modified or flush to answer, as the caller may still retry block by block.
+  if (FmResultCode code = os_write_at(file.os, offset, bytes, static_cast<uint16_t>(total)); code != kFmOk) return code;
+  for (uint32_t i = 0; i < count; ++i) {
+    PoolUnit* unit = nullptr;
+    bool was_cached = false;
+    // A block that finds no room is only not cached: it is on the disk.
+    if (get_unit(file, number + i, unit, was_cached) != kFmOk) continue;
+    detach(*unit);
+    std::memcpy(unit->data, bytes + uint64_t{i} * length, length);
+    unit->block_number = number + i;
+    unit->valid_length = 0;
+    unit->tag = kTagGivenBackModified;
+    if (file.organization == kOrgIndexed) {
+      unit->block_type = unit->data[0];
+      unit->block_kind = unit->data[1];
+    }
+    hash_in(*unit);
+    link_to_file(file, *unit);
+    unit->state &= ~kUnitInUse;
+    unit->data = nullptr;
+    list_remove(unit->use);
+    list_push_back(pool->use_list, unit->use);
+  }
+  return kFmOk;
+}
+
 void give_back(uint8_t* data) {
   PoolUnit* unit = unit_of(data);
   if (unit == nullptr) return;
@@ -638,9 +681,14 @@ void give_back(uint8_t* data) {
   unit->data = nullptr;
 }
 
-FmResultCode give_back_modified(uint8_t* data, uint32_t mode) {
+FmResultCode give_back_modified(uint8_t* data, uint32_t mode) { return give_back_changed(data, mode, nullptr); }
+
+FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment) {
   PoolUnit* unit = unit_of(data);
-  if (unit == nullptr) return kFmNoBuffer;
+  if (unit == nullptr) {
+    if (attachment != nullptr) attachment->discard();
+    return kFmNoBuffer;
+  }
   FmFile& file = *unit->owner;
   detach(*unit);
   unit->state |= kUnitModified;
@@ -652,11 +700,16 @@ FmResultCode give_back_modified(uint8_t* data, uint32_t mode) {
   FmResultCode result = kFmOk;
   bool held = (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
   if (mode == 2 || mode == 3 || (mode == 1 && !held)) result = write_unit(*unit);
+  if (mode == 3) {
+    if (attachment != nullptr) attachment->discard();
+    attachment = nullptr;
+  }
   if (mode == 3 && result == kFmOk) {
     unit->state &= ~kUnitInUse;
     unlink_from_file(file, *unit);
     forget(*unit);
   } else {
+    unit->attachment = attachment;
     give_back(data);
   }
   return deferred(file, result);

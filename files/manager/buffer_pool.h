@@ -44,6 +44,11 @@ uint32_t pool_units();
 FmResultCode pool_geometry(uint32_t buffers);
 FmResultCode read_block(uint32_t number, uint8_t*& data);
 FmResultCode new_block(uint32_t number, uint8_t*& data);
+// Writes `count` consecutive new blocks from `number` with one write call
+// (`bytes` holds them back to back) and keeps them in the pool unchanged,
+// as new_block and a give-back that writes at once would leave them. After
+// a failed write none of them is in the pool.
+FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* bytes);
 void give_back(uint8_t* data);
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
 void drop_block(uint8_t* data);
@@ -72,6 +77,10 @@ struct BlockAttachment {
 BlockAttachment* block_attachment(const uint8_t* data);
 // Gives a block in use its attachment (the pool owns it from then on).
 void attach_to_block(const uint8_t* data, BlockAttachment* attachment);
+// give_back_modified for a block whose bytes and decoding were changed
+// together: `attachment` (owned by the pool from then on) becomes the
+// block's decoding, unless the mode drops the block, which discards it.
+FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment);
 // Takes a block's attachment back from the pool (the caller owns it), for
 // one that changes the bytes and its decoding together.
 BlockAttachment* take_attachment(const uint8_t* data);

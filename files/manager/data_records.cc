@@ -301,10 +301,27 @@ FmResultCode extend_file(uint32_t n) {
   uint64_t new_count = (wanted + growth - 1) / growth * growth;
   if (new_count > 0xFFFFFFFFull || new_count * header.block_length >= state.largest_size) return kFileAtLargestSize;
   uint32_t old_head = header.free_block_head;
+  auto next_of = [&](uint64_t i) { return i + 1 < new_count ? static_cast<uint32_t>(i + 1) : old_head; };
   uint64_t written = 0;
-  for (uint64_t i = old_count; i < new_count; ++i) {
-    uint32_t next = i + 1 < new_count ? static_cast<uint32_t>(i + 1) : old_head;
-    FmResultCode code = write_bytes(static_cast<uint32_t>(i), vxkf::encode_free_block(next, header.block_length),
+  uint64_t i = old_count;
+  // Runs of blocks go to the file with one write each. A run that fails is
+  // done again block by block, which decides how much a full device keeps.
+  uint32_t per_write = std::max<uint32_t>(1, 0xFFFF / header.block_length);
+  static std::vector<uint8_t> run;
+  while (i < new_count) {
+    uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(per_write, new_count - i));
+    if (count < 2) break;
+    run.resize(uint64_t{count} * header.block_length);
+    for (uint32_t b = 0; b < count; ++b) {
+      vxkf::Block free_block = vxkf::encode_free_block(next_of(i + b), header.block_length);
+      std::copy(free_block.begin(), free_block.end(), run.begin() + uint64_t{b} * header.block_length);
+    }
+    if (write_new_blocks(static_cast<uint32_t>(i), count, run.data()) != kFmOk) break;
+    i += count;
+    written += count;
+  }
+  for (; i < new_count; ++i) {
+    FmResultCode code = write_bytes(static_cast<uint32_t>(i), vxkf::encode_free_block(next_of(i), header.block_length),
                                     kGiveBackWrite);
     if (code == kFmOk) {
       ++written;

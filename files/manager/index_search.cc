@@ -97,20 +97,6 @@ FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   return code;
 }
 
-// Gives a view back to its block after the block was given back changed
-// with `mode`. Only the give-back that also drops the block (mode 3) takes
-// it out of the pool; after any other the block is still there.
-void reattach(uint32_t number, ViewAttachment* view, uint32_t mode) {
-  constexpr uint32_t kGiveBackAndDrop = 3;
-  uint8_t* data = nullptr;
-  if (mode != kGiveBackAndDrop && read_block(number, data) == kFmOk) {
-    attach_to_block(data, view);
-    give_back(data);
-  } else {
-    view->discard();
-  }
-}
-
 bool view_fits(const vxkf::IndexView& view, uint8_t level) {
   return view.key_number == current_key().number && (level == kAnyLevel || view.level == level);
 }
@@ -235,10 +221,7 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
   take_attachment(data);
   change(std::span<uint8_t>(data, file_state().header.block_length), attached->view);
   done = true;
-  uint32_t mode = index_write_mode();
-  FmResultCode code = give_back_modified(data, mode);
-  reattach(number, attached, mode);
-  return code;
+  return give_back_changed(data, index_write_mode(), attached);
 }
 
 FmResultCode store_index(uint32_t number, const IndexBlock& block) {
@@ -258,10 +241,7 @@ FmResultCode store_index(uint32_t number, const IndexBlock& block) {
     return code;
   }
   std::copy(bytes.begin(), bytes.end(), data);
-  uint32_t mode = index_write_mode();
-  FmResultCode code = give_back_modified(data, mode);
-  reattach(number, view.release(), mode);
-  return code;
+  return give_back_changed(data, index_write_mode(), view.release());
 }
 
 std::vector<uint8_t> high_key(const IndexBlock& block, uint32_t& serial) {

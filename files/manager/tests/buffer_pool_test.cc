@@ -254,6 +254,36 @@ TEST_F(BufferPoolTest, FlushWritesTheModifiedBlocksNewestFirst) {
   EXPECT_EQ(written_first_bytes, "CEA");
 }
 
+// An attachment that counts its discards.
+int discarded = 0;
+struct CountedAttachment : BlockAttachment {
+  void discard() override {
+    ++discarded;
+    delete this;
+  }
+};
+
+TEST_F(BufferPoolTest, ABlockGivenBackChangedKeepsTheDecodingGivenWithIt) {
+  ASSERT_EQ(build_pool(8 * 512), kFmOk);
+  make_file("changed.dat", 512, 3);
+  discarded = 0;
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(0, data), kFmOk);
+  attach_to_block(data, new CountedAttachment);
+  data[0] = 'X';
+  auto* fresh = new CountedAttachment;
+  ASSERT_EQ(give_back_changed(data, 1, fresh), kFmOk);
+  EXPECT_EQ(discarded, 1);  // the old decoding went, the new one stays
+  ASSERT_EQ(read_block(0, data), kFmOk);
+  EXPECT_EQ(block_attachment(data), fresh);
+  EXPECT_EQ(data[0], 'X');
+  // A give-back that drops the block drops what came with it.
+  ASSERT_EQ(give_back_changed(data, 3, new CountedAttachment), kFmOk);
+  EXPECT_EQ(discarded, 3);
+  EXPECT_FALSE(block_cached(0));
+  EXPECT_EQ(on_disk("changed.dat")[0], 'X');
+}
+
 TEST_F(BufferPoolTest, WhatAnEvictionLeavesFreeIsUsedBeforeTheNextEviction) {
   // One chunk: 15 blocks of 4,096 bytes, then 7 blocks of 512 bytes in its
   // tail. The eighth small block evicts the oldest big block and takes its

@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "files/manager/tests/indexed_test_support.h"
 
 namespace filekeeper::indexed {
 namespace {
+
+// A device full at byte `device_end` of the file (nothing is written).
+uint64_t device_end = 0;
+int32_t filling_write(OsHandle, const void*, uint32_t count, uint32_t* done, void*) {
+  uint64_t position = current_os_file()->cached_position;
+  *done = static_cast<uint32_t>(std::min<uint64_t>(count, position < device_end ? device_end - position : 0));
+  if (*done == count) return 1;
+  set_os_last_error(28);
+  return 0;
+}
 
 class DataRecordsTest : public IndexedFileTest {
  protected:
@@ -124,6 +136,43 @@ TEST_F(DataRecordsTest, FileGrowsByTheGrowthIncrement) {
   header.growth = 8;
   header.block_count = static_cast<uint32_t>(file_state().largest_size / 4096) - 2;
   EXPECT_EQ(extend_file(1), kFileAtLargestSize);
+}
+
+TEST_F(DataRecordsTest, GrowthReachesTheDiskAsFreeBlocksAndAFullDeviceKeepsWhatWasWritten) {
+  vxkf::IndexedFileHeader& header = file_state().header;
+  header.growth = 40;  // more blocks than one write of a run holds
+  uint32_t old_head = header.free_block_head, old_count = header.block_count;
+  ASSERT_EQ(extend_file(1), kFmOk);
+  ASSERT_EQ(header.block_count, 40u);
+  // The blocks on the disk, read afresh, are the free-block chain.
+  drop_all_blocks();
+  for (uint32_t number = old_count; number < 40; ++number) {
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(number, data), kFmOk);
+    std::vector<uint8_t> bytes(data, data + 4096);
+    give_back(data);
+    ASSERT_EQ(bytes, vxkf::encode_free_block(number + 1 < 40 ? number + 1 : old_head, 4096)) << number;
+  }
+  // Growth on a device with room for three more blocks: they are kept, the
+  // last linked to the chain the file had.
+  header.free_block_head = old_count;
+  uint32_t free = header.free_block_count;
+  device_end = 43 * 4096;
+  current_file().file->os.calls.write_file = filling_write;
+  ASSERT_EQ(extend_file(1), kFmOk);
+  EXPECT_EQ(header.block_count, 43u);
+  EXPECT_EQ(header.free_block_count, free + 3);
+  EXPECT_EQ(header.free_block_head, 40u);
+  uint32_t number = 0;
+  for (uint32_t expected : {40u, 41u, 42u, old_count}) {
+    ASSERT_EQ(take_free_block(number), kFmOk);
+    EXPECT_EQ(number, expected);
+  }
+  device_end = 0;
+  header.free_block_count = 0;
+  header.free_block_head = 0;
+  EXPECT_EQ(extend_file(1), kFmShortWrite);  // nothing written: the failure as it is
+  EXPECT_EQ(header.block_count, 43u);
 }
 
 TEST_F(IndexedFileTest, CompressedRecordsAreStoredShortAndReadBackWhole) {
