@@ -57,7 +57,9 @@ constexpr uint8_t kLastOfChunk = 0x40;
 constexpr uint8_t kFirstOfPool = 0x20;
 constexpr uint8_t kLastOfPool = 0x10;
 
-struct PoolUnit {
+// A descriptor starts a cache line and fills two, so that looking a block
+// up and using it touches two lines, never three.
+struct alignas(64) PoolUnit {
   Link use;       // use list, or free-extent list while free
   Link hash;
   FmCell* chunk;
@@ -79,6 +81,7 @@ struct PoolUnit {
   uint64_t last_use;  // when the block was last given back (see use_list_ordered)
 };
 static_assert(std::is_standard_layout_v<PoolUnit>);
+static_assert(sizeof(PoolUnit) == 128);
 
 PoolUnit* from_use(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, use)); }
 PoolUnit* from_hash(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, hash)); }
@@ -553,7 +556,9 @@ FmResultCode build_pool(uint32_t size) {
   // a few descriptors whatever the pool's size.
   uint32_t chain_count = kHashChains;
   while (chain_count < unit_count / 2) chain_count <<= 1;
-  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + sizeof(PoolUnit) * unit_count + sizeof(Link) * chain_count,
+  constexpr size_t kAlignment = alignof(PoolUnit);
+  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + kAlignment + sizeof(PoolUnit) * unit_count +
+                                              sizeof(Link) * chain_count,
                                           kOwnerBufferPool, &memory);
       code != kFmOk) {
     return code;
@@ -562,7 +567,8 @@ FmResultCode build_pool(uint32_t size) {
   use_clock = 0;
   use_list_ordered = false;
   free_extents_of_length.fill(0);
-  units = reinterpret_cast<PoolUnit*>(pool + 1);
+  auto behind_header = reinterpret_cast<uintptr_t>(pool + 1);
+  units = reinterpret_cast<PoolUnit*>((behind_header + kAlignment - 1) & ~uintptr_t{kAlignment - 1});
   pool->chains = reinterpret_cast<Link*>(units + unit_count);
   pool->chain_mask = chain_count - 1;
   pool->units = unit_count;
