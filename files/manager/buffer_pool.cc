@@ -57,7 +57,9 @@ constexpr uint8_t kLastOfChunk = 0x40;
 constexpr uint8_t kFirstOfPool = 0x20;
 constexpr uint8_t kLastOfPool = 0x10;
 
-struct PoolUnit {
+// A descriptor starts a cache line and fills two, so that looking a block
+// up and using it touches two lines, never three.
+struct alignas(64) PoolUnit {
   Link use;       // use list, or free-extent list while free
   Link hash;
   FmCell* chunk;
@@ -76,8 +78,10 @@ struct PoolUnit {
   uint32_t chunk_bytes;
   Link file;      // the owning file's block list
   BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
+  uint64_t last_use;  // when the block was last given back (see use_list_ordered)
 };
 static_assert(std::is_standard_layout_v<PoolUnit>);
+static_assert(sizeof(PoolUnit) == 128);
 
 PoolUnit* from_use(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, use)); }
 PoolUnit* from_hash(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, hash)); }
@@ -116,6 +120,63 @@ struct FailedSearch {
 } failed_search;
 
 PoolUnit* units = nullptr;  // behind the header, in the same allocation
+
+// The use list is kept in least-recently-used order only from the first
+// eviction on. Until then nothing reads its order, so giving a block back
+// only stamps it with the use clock instead of moving it to the newest end:
+// the move touches the descriptors of two blocks met in random order, two
+// cache misses per block read in a scan of a pool that holds the whole file.
+// The first eviction sorts the list by the stamps, which gives exactly the
+// order the moves would have made (a block given back goes behind every
+// block given back before it), and from then on every give-back moves.
+uint64_t use_clock = 0;
+bool use_list_ordered = false;
+
+Link* merge_by_last_use(Link* a, Link* b) {
+  Link head{};
+  Link* tail = &head;
+  while (a != nullptr && b != nullptr) {
+    Link*& smaller = from_use(b)->last_use < from_use(a)->last_use ? b : a;
+    tail->next = smaller;
+    tail = smaller;
+    smaller = smaller->next;
+  }
+  tail->next = a != nullptr ? a : b;
+  return head.next;
+}
+
+// Sorts the `count` links from `cursor` on (a list ended by null) by their
+// stamps, stable, and leaves `cursor` behind them.
+Link* sort_by_last_use(Link*& cursor, size_t count) {
+  if (count == 1) {
+    Link* one = cursor;
+    cursor = cursor->next;
+    one->next = nullptr;
+    return one;
+  }
+  Link* left = sort_by_last_use(cursor, count / 2);
+  Link* right = sort_by_last_use(cursor, count - count / 2);
+  return merge_by_last_use(left, right);
+}
+
+void order_use_list() {
+  use_list_ordered = true;
+  Link& head = pool->use_list;
+  if (head.next == &head) return;
+  size_t count = 0;
+  for (Link* l = head.next; l != &head; l = l->next) ++count;
+  head.prev->next = nullptr;
+  Link* cursor = head.next;
+  Link* sorted = sort_by_last_use(cursor, count);
+  Link* previous = &head;
+  for (Link* l = sorted; l != nullptr; l = l->next) {
+    l->prev = previous;
+    previous->next = l;
+    previous = l;
+  }
+  previous->next = &head;
+  head.prev = previous;
+}
 
 uint8_t* chunk_data(FmCell* chunk) { return far_cell_data(chunk); }
 uint8_t* unit_data(const PoolUnit& unit) { return chunk_data(unit.chunk) + kUnitSize * unit.unit_index; }
@@ -298,6 +359,7 @@ void forget(PoolUnit& unit) {
 // space of the block evicted last.
 bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found, bool& in_freed) {
   in_freed = false;
+  if (!use_list_ordered) order_use_list();
   for (int walk = 0; walk < 2; ++walk) {
     Link* l = pool->use_list.next;
     while (l != &pool->use_list) {
@@ -494,14 +556,19 @@ FmResultCode build_pool(uint32_t size) {
   // a few descriptors whatever the pool's size.
   uint32_t chain_count = kHashChains;
   while (chain_count < unit_count / 2) chain_count <<= 1;
-  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + sizeof(PoolUnit) * unit_count + sizeof(Link) * chain_count,
+  constexpr size_t kAlignment = alignof(PoolUnit);
+  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + kAlignment + sizeof(PoolUnit) * unit_count +
+                                              sizeof(Link) * chain_count,
                                           kOwnerBufferPool, &memory);
       code != kFmOk) {
     return code;
   }
   pool = new (memory) PoolHeader{};
+  use_clock = 0;
+  use_list_ordered = false;
   free_extents_of_length.fill(0);
-  units = reinterpret_cast<PoolUnit*>(pool + 1);
+  auto behind_header = reinterpret_cast<uintptr_t>(pool + 1);
+  units = reinterpret_cast<PoolUnit*>((behind_header + kAlignment - 1) & ~uintptr_t{kAlignment - 1});
   pool->chains = reinterpret_cast<Link*>(units + unit_count);
   pool->chain_mask = chain_count - 1;
   pool->units = unit_count;
@@ -674,8 +741,11 @@ FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* by
 void give_back(uint8_t* data) {
   PoolUnit* unit = unit_of(data);
   if (unit == nullptr) return;
-  list_remove(unit->use);
-  list_push_back(pool->use_list, unit->use);
+  unit->last_use = ++use_clock;
+  if (use_list_ordered) {
+    list_remove(unit->use);
+    list_push_back(pool->use_list, unit->use);
+  }
   link_to_file(*unit->owner, *unit);
   unit->state &= ~kUnitInUse;
   unit->data = nullptr;
@@ -808,9 +878,12 @@ void prefetch_block(uint32_t number, int stage) {
   // A block with an attachment is read through it, mostly.
   if (unit->attachment != nullptr) __builtin_prefetch(unit->attachment);
   else __builtin_prefetch(unit_data(*unit));
-  // Giving the block back moves it to the newest end of the use list.
-  __builtin_prefetch(unit->use.prev, 1);
-  __builtin_prefetch(unit->use.next, 1);
+  // Giving the block back moves it to the newest end of the use list, once
+  // the list is kept in order.
+  if (use_list_ordered) {
+    __builtin_prefetch(unit->use.prev, 1);
+    __builtin_prefetch(unit->use.next, 1);
+  }
 }
 
 bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment) {

@@ -140,6 +140,29 @@ TEST_F(BufferPoolTest, TheLeastRecentlyUsedBlockMakesRoom) {
   EXPECT_EQ(on_disk("lru.dat").substr(1024, 8), "MODIFIED");
 }
 
+// The order in which blocks were given back decides, not the order in
+// which they were first read; a block in use is passed over.
+TEST_F(BufferPoolTest, EvictionFollowsTheOrderOfGivingBack) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("order.dat", 512, 6);
+  uint8_t* held[4] = {};
+  for (uint32_t block = 0; block < 4; ++block) ASSERT_EQ(read_block(block, held[block]), kFmOk);
+  for (uint32_t block : {1u, 3u, 0u, 2u}) give_back(held[block]);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(1, data), kFmOk);
+  give_back(data);  // oldest first now: 3, 0, 2, 1
+  ASSERT_EQ(read_block(3, held[3]), kFmOk);
+  ASSERT_EQ(read_block(4, data), kFmOk);  // 3 is in use: 0 goes
+  give_back(data);
+  give_back(held[3]);  // now 2, 1, 4, 3
+  EXPECT_FALSE(block_cached(0));
+  for (uint32_t block : {1u, 2u, 3u, 4u}) EXPECT_TRUE(block_cached(block)) << block;
+  ASSERT_EQ(read_block(5, data), kFmOk);
+  give_back(data);
+  EXPECT_FALSE(block_cached(2));
+  for (uint32_t block : {1u, 3u, 4u, 5u}) EXPECT_TRUE(block_cached(block)) << block;
+}
+
 TEST_F(BufferPoolTest, MissesInAPoolWithPiecesTooSmallForABlock) {
   // Two chunks of 15 blocks of 4,096 bytes and a 6-unit piece each, with
   // blocks of 512 bytes and of 1,536 bytes of other files mixed in: every
