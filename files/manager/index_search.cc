@@ -31,9 +31,12 @@ struct ViewAttachment final : BlockAttachment {
   void discard() override;
 };
 
+// Never destroyed: the pool lets go of views when the library ends, which
+// runs after the destructors of static objects at a normal exit. What it
+// holds stays reachable to the end.
 std::vector<std::unique_ptr<ViewAttachment>>& spare_views() {
-  static std::vector<std::unique_ptr<ViewAttachment>> spares;
-  return spares;
+  static auto* spares = new std::vector<std::unique_ptr<ViewAttachment>>;
+  return *spares;
 }
 
 void ViewAttachment::discard() {

@@ -181,6 +181,30 @@ TEST_F(IndexedChangeTest, TheLastClientsEndClosesWhatIsStillOpen) {
   EXPECT_EQ(walk(file).size(), 10u);
 }
 
+// A program that ends with its files open ends the file manager at exit,
+// after the static objects are gone: the pool's decoded views must not be
+// handed back into storage that no longer exists.
+TEST_F(IndexedChangeTest, AProcessThatExitsWithFilesOpenEndsCleanly) {
+  ASSERT_EQ(close(client_, filled()), kFmOk);
+  pid_t pid = fork();
+  if (pid == 0) {
+    client_ = start_client();
+    uint32_t file = open_ok(with_code());
+    std::string record = key(30);
+    bool done = walk(file).size() == 10 && read_key(file, record).result == kFmOk &&
+                write(file, coded(110, "AAAA")).result == kFmOk;
+    std::exit(done ? 0 : 3);  // a normal exit: static destructors, then the library's end
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  // The end of the library closed the file: its record is there.
+  uint32_t file = open_ok(with_code());
+  std::string record = key(110);
+  EXPECT_EQ(read_key(file, record).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+}
+
 TEST_F(IndexedChangeTest, AProcessThatEndsWithoutCloseLeavesItsMark) {
   ASSERT_EQ(close(client_, filled()), kFmOk);
   ASSERT_TRUE(run_in_processes({[&] {
