@@ -95,13 +95,15 @@ void keep_current_record(std::span<const uint8_t> record, std::span<const uint32
   if (reference != 0) select_key(reference);
 }
 
-void save_position(FoundRecord& found) {
+// The OPEN's position becomes the entry found: on it after a READ, before
+// it after a START.
+void save_position(FoundRecord& found, uint8_t state) {
   OpenOperations& ops = operations();
   const IndexEntry& entry = found.entry();
   ops.key = entry.key;
   ops.serial = entry.serial;
   ops.key_update = key_descriptor().update;
-  ops.state = kOnRecord;
+  ops.state = state;
   if (found.in_held_leaf) {
     ops.place.position = found.position;
   } else {
@@ -166,7 +168,7 @@ FmResultCode read_indexed(void* area, Direction direction) {
       information = kDuplicateFollows;
     }
     keep_current_record(record.first(length), serials, address);
-    save_position(found);
+    save_position(found, kOnRecord);
     code = deliver_record(record.first(length));
     if (ops.remembered && (*ops.remembered != n || kind == 0)) release_remembered_lock();
     if (kind == 1 && ops.lock_taken) ops.remembered = n;
@@ -265,15 +267,8 @@ FmResultCode start_indexed(void* area) {
   FoundRecord& found = ops.search;
   if (code == kFmOk) code = search_start(key, relation_of(form), *bits, found);
   if (code == kFmOk) {
-    const IndexEntry& entry = found.entry();
     ops.key_number = description->key_number;
-    ops.key = entry.key;
-    ops.serial = entry.serial;
-    ops.key_update = key_descriptor().update;
-    std::swap(ops.place, found.place);
-    ops.leaf_copied = found.leaf_copied;
-    ops.leaf_held = true;
-    ops.state = kBeforeRecord;
+    save_position(found, kBeforeRecord);
   }
   release_header_lock();
   return refuse(code);
