@@ -134,6 +134,25 @@ void prefetch_record(uint32_t block, uint8_t slot) {
   prefetch_range(data + offset, std::min<uint32_t>(largest, state.header.block_length - offset));
 }
 
+// Finds a record's entry in its data block and hands its stored bytes to
+// `use` while the block is in use; the entry's serials go to `serials`.
+template <typename Use>
+FmResultCode with_stored_entry(RecordAddress address, std::vector<uint32_t>& serials, const Use& use) {
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
+  std::span<const uint8_t> bytes(data, file_state().header.block_length);
+  uint16_t offset = vxkf::kSlotAbsent;
+  FmResultCode code = slot_offset(data, bytes, address.slot, offset);
+  if (code == kFmOk && offset == vxkf::kSlotAbsent) code = not_in_block();
+  if (code == kFmOk) {
+    std::span<const uint8_t> stored;
+    vxkf::data_entry_at(bytes, file_state().duplicate_keys, offset, serials, stored);
+    code = use(stored);
+  }
+  give_back(data);
+  return code;
+}
+
 }  // namespace
 
 void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards) {
@@ -174,20 +193,11 @@ void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards)
 }
 
 FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry) {
-  uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
-  std::span<const uint8_t> bytes(data, file_state().header.block_length);
-  uint16_t offset = vxkf::kSlotAbsent;
-  FmResultCode code = slot_offset(data, bytes, address.slot, offset);
-  if (code == kFmOk && offset != vxkf::kSlotAbsent) {
-    std::span<const uint8_t> stored;
-    vxkf::data_entry_at(bytes, file_state().duplicate_keys, offset, entry.serials, stored);
+  return with_stored_entry(address, entry.serials, [&](std::span<const uint8_t> stored) {
     entry.slot = address.slot;
     entry.stored.assign(stored.begin(), stored.end());
-  }
-  give_back(data);
-  if (code != kFmOk) return code;
-  return offset == vxkf::kSlotAbsent ? not_in_block() : kFmOk;
+    return kFmOk;
+  });
 }
 
 FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> area, uint32_t& length) {
@@ -196,19 +206,9 @@ FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> 
 
 FmResultCode read_record_at(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
                             std::vector<uint32_t>& serials) {
-  uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
-  std::span<const uint8_t> bytes(data, file_state().header.block_length);
-  uint16_t offset = vxkf::kSlotAbsent;
-  FmResultCode code = slot_offset(data, bytes, address.slot, offset);
-  if (code == kFmOk && offset == vxkf::kSlotAbsent) code = not_in_block();
-  if (code == kFmOk) {
-    std::span<const uint8_t> stored;
-    vxkf::data_entry_at(bytes, file_state().duplicate_keys, offset, serials, stored);
-    code = deliver_stored(stored, area, length);
-  }
-  give_back(data);
-  return code;
+  return with_stored_entry(address, serials, [&](std::span<const uint8_t> stored) {
+    return deliver_stored(stored, area, length);
+  });
 }
 
 }  // namespace filekeeper::indexed
