@@ -49,6 +49,19 @@ class BufferPoolTest : public ::testing::Test {
   FmFile* make_file(const std::string& name, uint32_t block_length, uint32_t blocks) {
     std::string contents;
     for (uint32_t i = 0; i < blocks; ++i) contents += std::string(block_length, static_cast<char>('a' + i));
+    FmFile* file = open_blocks(name, block_length, contents);
+    EXPECT_EQ(pool_geometry(1), kFmOk);
+    return file;
+  }
+  // One block, without checking the pool's room for it.
+  FmFile* make_file_unchecked(const std::string& name, uint32_t block_length) {
+    FmFile* file = open_blocks(name, block_length, std::string(block_length, 'a'));
+    pool_geometry(1);
+    return file;
+  }
+  // `contents` written as the file `name`, opened as a file of blocks of
+  // `block_length` bytes.
+  FmFile* open_blocks(const std::string& name, uint32_t block_length, const std::string& contents) {
     scratch_.write(name, contents);
     OsFile os = os_file_for(scratch_.path(name), kAccessInputOutput | kShareAll);
     EXPECT_EQ(os_open_existing(os), kFmOk);
@@ -56,19 +69,6 @@ class BufferPoolTest : public ::testing::Test {
     FmFile* file = current_file().file;
     file->block_length = block_length;
     file->flags |= kFileRecordNumbered;
-    EXPECT_EQ(pool_geometry(1), kFmOk);
-    return file;
-  }
-  // The same without checking the pool's room for it.
-  FmFile* make_file_unchecked(const std::string& name, uint32_t block_length) {
-    scratch_.write(name, std::string(block_length, 'a'));
-    OsFile os = os_file_for(scratch_.path(name), kAccessInputOutput | kShareAll);
-    EXPECT_EQ(os_open_existing(os), kFmOk);
-    EXPECT_EQ(create_fm_file(os, 0, &kDispatcher, kOrgRelative), kFmOk);
-    FmFile* file = current_file().file;
-    file->block_length = block_length;
-    file->flags |= kFileRecordNumbered;
-    pool_geometry(1);
     return file;
   }
   std::string on_disk(const std::string& name) {
