@@ -438,6 +438,19 @@ void unlink_from_file(FmFile& file, PoolUnit& unit) {
   unit.state &= ~kUnitOnFileList;
 }
 
+// A block no longer in use: the newest of the use list (stamped while the
+// list is not kept in order) and at the head of its file's block list.
+void give_back_unit(PoolUnit& unit) {
+  unit.last_use = ++use_clock;
+  if (use_list_ordered) {
+    list_remove(unit.use);
+    list_push_back(pool->use_list, unit.use);
+  }
+  link_to_file(*unit.owner, unit);
+  unit.state &= ~kUnitInUse;
+  unit.data = nullptr;
+}
+
 PoolUnit* cached(const FmFile& file, uint32_t number) {
   Link& chain = pool->chains[number & pool->chain_mask];
   for (Link* l = chain.next; l != &chain; l = l->next) {
@@ -729,26 +742,13 @@ FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* by
       unit->block_kind = unit->data[1];
     }
     hash_in(*unit);
-    link_to_file(file, *unit);
-    unit->state &= ~kUnitInUse;
-    unit->data = nullptr;
-    list_remove(unit->use);
-    list_push_back(pool->use_list, unit->use);
+    give_back_unit(*unit);
   }
   return kFmOk;
 }
 
 void give_back(uint8_t* data) {
-  PoolUnit* unit = unit_of(data);
-  if (unit == nullptr) return;
-  unit->last_use = ++use_clock;
-  if (use_list_ordered) {
-    list_remove(unit->use);
-    list_push_back(pool->use_list, unit->use);
-  }
-  link_to_file(*unit->owner, *unit);
-  unit->state &= ~kUnitInUse;
-  unit->data = nullptr;
+  if (PoolUnit* unit = unit_of(data)) give_back_unit(*unit);
 }
 
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode) { return give_back_changed(data, mode, nullptr); }

@@ -163,6 +163,24 @@ TEST_F(BufferPoolTest, EvictionFollowsTheOrderOfGivingBack) {
   for (uint32_t block : {1u, 3u, 4u, 5u}) EXPECT_TRUE(block_cached(block)) << block;
 }
 
+// Blocks written new by the file's growth count as given back when written.
+TEST_F(BufferPoolTest, BlocksWrittenNewAreNewerThanTheBlocksGivenBackBefore) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("grown.dat", 512, 6);
+  for (uint32_t block = 0; block < 3; ++block) {
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  std::string fresh(512, 'z');
+  ASSERT_EQ(write_new_blocks(3, 1, reinterpret_cast<const uint8_t*>(fresh.data())), kFmOk);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(4, data), kFmOk);  // the first eviction: 0 is the oldest
+  give_back(data);
+  EXPECT_FALSE(block_cached(0));
+  for (uint32_t block : {1u, 2u, 3u, 4u}) EXPECT_TRUE(block_cached(block)) << block;
+}
+
 TEST_F(BufferPoolTest, MissesInAPoolWithPiecesTooSmallForABlock) {
   // Two chunks of 15 blocks of 4,096 bytes and a 6-unit piece each, with
   // blocks of 512 bytes and of 1,536 bytes of other files mixed in: every
