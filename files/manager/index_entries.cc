@@ -36,11 +36,11 @@ Found& scratch_found() {
   return found;
 }
 
-// The leaf entry of exactly this key, serial and record; `found.block` is
-// not filled.
-FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found) {
+// The leaf entry of exactly this key, serial and record, and the leaf's
+// view (valid until the pool is used again); `found.block` is not filled.
+FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found,
+                        const vxkf::IndexView*& view) {
   if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) return code;
-  const vxkf::IndexView* view = nullptr;
   if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   if (found.result != kValueEqual || found.position >= view->count) return kEntryToRemoveMissing;
   if (view->blocks[found.position] != address.block || view->slots[found.position] != address.slot) {
@@ -176,10 +176,9 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
 
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial) {
   Found& found = scratch_found();
-  if (FmResultCode code = find_exact(key, address, serial, found); code != kFmOk) return code;
-  count_update();
   const vxkf::IndexView* view = nullptr;
-  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  if (FmResultCode code = find_exact(key, address, serial, found, view); code != kFmOk) return code;
+  count_update();
   uint32_t position = found.position;
   if (view->canonical) {
     LastEntry last;
@@ -201,7 +200,8 @@ FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress addres
 FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old_address, uint32_t serial,
                                  RecordAddress new_address) {
   Found& found = scratch_found();
-  if (FmResultCode code = find_exact(key, old_address, serial, found); code != kFmOk) return code;
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = find_exact(key, old_address, serial, found, view); code != kFmOk) return code;
   uint32_t position = found.position;
   bool done = false;
   auto repoint = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
