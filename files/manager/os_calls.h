@@ -64,6 +64,13 @@ const OsCallTable& system_calls();
 // The calls bound to the logging wrappers.
 const OsCallTable& logged_calls();
 
+// One positioned read through the system, for a file whose calls are bound
+// to the system: the work of a seek and a read in one call, leaving the file
+// pointer where it was. Fails like read_file.
+int32_t read_file_at(OsHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t* done);
+// Whether a table's reads and seeks are the system's own, unlogged.
+bool reads_bound_to_system(const OsCallTable& calls);
+
 uint32_t os_last_error();
 void set_os_last_error(uint32_t error);
 

@@ -278,6 +278,15 @@ FmResultCode os_commit(OsFile& file, bool reopen) {
 
 FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& count) {
   uint32_t wanted = count;
+  // Calls that no operation log records read in one positioned call instead
+  // of a seek and a read. The file pointer stays where cached_position says.
+  // A short read goes the long way below, which looks at the file's size.
+  if (reads_bound_to_system(file.calls)) {
+    uint32_t done = 0;
+    set_current_os_file(&file);
+    if (!read_file_at(file.handle, offset, buffer, wanted, &done)) return system_error_code(os_last_error());
+    if (done == wanted) return kFmOk;
+  }
   for (int short_reads = 0;;) {
     if (FmResultCode code = seek_to(file, offset); code != kFmOk) return code;
     uint32_t done = 0;

@@ -158,37 +158,46 @@ FmResultCode with_stored_entry(RecordAddress address, std::vector<uint32_t>& ser
 void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards) {
   // How far ahead of the record being read each stage works: a stage's
   // lines have arrived by the time the next stage reads them, and what is
-  // fetched for the next dozen records still fits the processor's first
-  // level cache and address translation buffer (longer distances measured
-  // slower).
-  static constexpr uint32_t kAhead[] = {12, 9, 6, 3};
+  // fetched for the next records still fits the processor's first level
+  // cache and address translation buffer (longer distances measured
+  // slower). The hints go out for four records at once, every fourth
+  // record: a hint that meets a page missing from the translation buffer
+  // holds the processor until the page walk ends, and the walks of hints
+  // given close together overlap, where one record's hints per READ wait
+  // for their walks one READ after the other.
+  static constexpr uint32_t kAhead[] = {16, 12, 8, 4};
+  static constexpr uint32_t kBatch = 4;
+  static_assert(kAhead[3] >= kBatch, "the hints of a batch stay ahead of the records it reads");
+  if (position % kBatch != 0) return;
   const vxkf::IndexView* next_leaf = nullptr;
   bool next_looked = false;
   uint32_t count = static_cast<uint32_t>(leaf.entries.size());
   for (int stage = 0; stage < 4; ++stage) {
-    uint32_t block = 0;
-    uint8_t slot = 0;
-    if (backwards) {
-      if (position < kAhead[stage] || position - kAhead[stage] >= count) continue;
-      const IndexEntry& entry = leaf.entries[position - kAhead[stage]];
-      block = entry.block;
-      slot = entry.slot;
-    } else if (uint32_t at = position + kAhead[stage]; at < count) {
-      block = leaf.entries[at].block;
-      slot = leaf.entries[at].slot;
-    } else {
-      // Near the end of the leaf the hints go on into the next one, when
-      // its view is at hand.
-      if (!next_looked) {
-        next_looked = true;
-        if (leaf.next != 0) next_leaf = peek_index_view(leaf.next);
+    for (uint32_t ahead = kAhead[stage]; ahead < kAhead[stage] + kBatch; ++ahead) {
+      uint32_t block = 0;
+      uint8_t slot = 0;
+      if (backwards) {
+        if (position < ahead || position - ahead >= count) continue;
+        const IndexEntry& entry = leaf.entries[position - ahead];
+        block = entry.block;
+        slot = entry.slot;
+      } else if (uint32_t at = position + ahead; at < count) {
+        block = leaf.entries[at].block;
+        slot = leaf.entries[at].slot;
+      } else {
+        // Near the end of the leaf the hints go on into the next one, when
+        // its view is at hand.
+        if (!next_looked) {
+          next_looked = true;
+          if (leaf.next != 0) next_leaf = peek_index_view(leaf.next);
+        }
+        if (next_leaf == nullptr || at - count >= next_leaf->count) continue;
+        block = next_leaf->blocks[at - count];
+        slot = next_leaf->slots[at - count];
       }
-      if (next_leaf == nullptr || at - count >= next_leaf->count) continue;
-      block = next_leaf->blocks[at - count];
-      slot = next_leaf->slots[at - count];
+      if (stage < 3) prefetch_block(block, stage);
+      else prefetch_record(block, slot);
     }
-    if (stage < 3) prefetch_block(block, stage);
-    else prefetch_record(block, slot);
   }
 }
 

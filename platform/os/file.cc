@@ -181,6 +181,22 @@ bool file_read(FileHandle handle, void* buffer, uint32_t count, uint32_t* done) 
   }
 }
 
+bool file_read_positioned(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t* done) {
+  *done = 0;
+  if ((file_access(handle) & kAccessRead) == 0) {
+    set_last_error(EBADF);
+    return false;
+  }
+  for (;;) {
+    ssize_t n = pread(handle, buffer, count, static_cast<off_t>(offset));
+    if (n >= 0) {
+      *done = static_cast<uint32_t>(n);
+      return true;
+    }
+    if (errno != EINTR) return false;
+  }
+}
+
 bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
   if ((file_access(handle) & kAccessWrite) == 0) {

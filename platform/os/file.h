@@ -35,6 +35,9 @@ bool file_close(FileHandle handle);
 bool file_read(FileHandle handle, void* buffer, uint32_t count, uint32_t* done);
 bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done);
 bool file_seek(FileHandle handle, int64_t distance, SeekFrom from, uint64_t* position);
+// Reads up to `count` bytes at `offset` in one call without moving the file
+// pointer; `done` receives how many (fewer at the end of the file).
+bool file_read_positioned(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t* done);
 // Positioned transfers that succeed only when every byte went through.
 bool file_read_at(FileHandle handle, uint64_t offset, void* buffer, uint32_t count);
 bool file_write_at(FileHandle handle, uint64_t offset, const void* buffer, uint32_t count);

@@ -158,6 +158,13 @@ TEST_F(OsFileTest, ReadsAndWritesAtPositions) {
   count = 6;
   ASSERT_EQ(os_read_at(file, 2, buffer, count), kFmOk);
   EXPECT_EQ(std::string(buffer, 6), "rrWXYZ");
+  // A read through the system's calls is positioned: the file pointer stays
+  // where the write left it, so a write there needs no seek and lands right.
+  EXPECT_EQ(file.cached_position, 8u);
+  EXPECT_EQ(os_write_at(file, 8, "!", 1), kFmOk);
+  count = 4;
+  ASSERT_EQ(os_read_at(file, 6, buffer, count), kFmOk);
+  EXPECT_EQ(std::string(buffer, 4), "YZ!r");
 
   // Commit mode flushes at OPEN and CLOSE only.
   set_current_request_function(kFnReadNext);
@@ -247,6 +254,14 @@ TEST_F(OsFileTest, LoggedCallsRecordBeforeAndAfterAndKeepTheError) {
   ASSERT_EQ(_Karnell_ReadFile(file.handle, buffer, 3, &done, nullptr), 1);
   EXPECT_EQ(word(records[1], 1), 16u + 3);
   EXPECT_EQ(std::string(records[1].end() - 3, records[1].end()), "cde");
+  // The file manager's reads keep their logged shape: a seek, then a read.
+  records.clear();
+  uint16_t count = 2;
+  ASSERT_EQ(os_read_at(file, 4, buffer, count), kFmOk);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(word(records[0], 0), 5u);
+  EXPECT_EQ(word(records[2], 0), 3u);
+  EXPECT_EQ(std::string(records[3].end() - 2, records[3].end()), "ef");
   records.clear();
   uint32_t range[2] = {0x7FFFEBF0, 0};
   ASSERT_EQ(_Karnell_LockFileEx(file.handle, kLockFailImmediately | kLockExclusive, 0, 4, 0, range), 1);

@@ -91,10 +91,21 @@ TEST_F(FileTest, DispositionsAndAccess) {
   ASSERT_TRUE(file_write(h, "hello", 5, &done));
   char buffer[8];
   EXPECT_FALSE(file_read(h, buffer, 5, &done));
+  EXPECT_FALSE(file_read_positioned(h, 0, buffer, 5, &done));
+  EXPECT_EQ(last_windows_error(), kErrorInvalidHandle);
   uint64_t position = 0;
   ASSERT_TRUE(file_seek(h, 0, SeekFrom::kEnd, &position));
   EXPECT_EQ(position, 5u);
   EXPECT_TRUE(file_flush(h));
+  file_close(h);
+
+  // A positioned read leaves the file pointer and stops at the end.
+  h = file_open(path("f"), kAccessRead, kShareReadWrite, Disposition::kOpenExisting);
+  ASSERT_TRUE(file_seek(h, 1, SeekFrom::kStart, nullptr));
+  ASSERT_TRUE(file_read_positioned(h, 3, buffer, 5, &done));
+  EXPECT_EQ(std::string(buffer, done), "lo");
+  ASSERT_TRUE(file_read(h, buffer, 2, &done));
+  EXPECT_EQ(std::string(buffer, done), "el");
   file_close(h);
 }
 
