@@ -161,6 +161,9 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     size = vxkf::used_after_insert(*view, position, key);
     FmResultCode code = change_quietly(found, *size, view->next, last, add, done);
     if (code != kFmOk || done) return code;
+    // A full leaf most often gives entries to its neighbour.
+    code = insert_by_moving(leaf_depth(), found.leaf, position, address, serial, key, *size, done);
+    if (code != kFmOk || done) return code;
   }
   if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;
   IndexEntry entry;

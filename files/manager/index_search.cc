@@ -227,6 +227,44 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
   return give_back_changed(data, index_write_mode(), attached);
 }
 
+namespace {
+
+// Puts encoded bytes into the pool as block `number`, with their view.
+FmResultCode place_index(uint32_t number, const Block& bytes, std::unique_ptr<ViewAttachment> view) {
+  uint8_t* data = nullptr;
+  if (FmResultCode code = new_block(number, data); code != kFmOk) {
+    view.release()->discard();
+    return code;
+  }
+  std::copy(bytes.begin(), bytes.end(), data);
+  return give_back_changed(data, index_write_mode(), view.release());
+}
+
+}  // namespace
+
+FmResultCode store_index_encoded(uint32_t number, const Block& bytes, vxkf::IndexView& view) {
+  std::unique_ptr<ViewAttachment> fresh = new_view();
+  std::swap(fresh->view, view);
+  return place_index(number, bytes, std::move(fresh));
+}
+
+FmResultCode hold_index_view(uint32_t number, uint8_t level, const uint8_t*& data, const vxkf::IndexView*& view) {
+  uint8_t* held = nullptr;
+  if (FmResultCode code = read_block(number, held); code != kFmOk) return code;
+  ViewAttachment* attached = nullptr;
+  FmResultCode code = view_of(held, attached);
+  if (code == kFmOk && !view_fits(attached->view, level)) code = kBadPathBlock;
+  if (code != kFmOk) {
+    give_back(held);
+    return code;
+  }
+  data = held;
+  view = &attached->view;
+  return kFmOk;
+}
+
+void release_index_block(const uint8_t* data) { give_back(const_cast<uint8_t*>(data)); }
+
 FmResultCode store_index(uint32_t number, const IndexBlock& block) {
   // Encoded aside first, so that a block that does not fit leaves the
   // pool's copy as it was; the view comes out of the encoding.
@@ -238,13 +276,7 @@ FmResultCode store_index(uint32_t number, const IndexBlock& block) {
     view.release()->discard();
     return code;
   }
-  uint8_t* data = nullptr;
-  if (FmResultCode code = new_block(number, data); code != kFmOk) {
-    view.release()->discard();
-    return code;
-  }
-  std::copy(bytes.begin(), bytes.end(), data);
-  return give_back_changed(data, index_write_mode(), view.release());
+  return place_index(number, bytes, std::move(view));
 }
 
 std::vector<uint8_t> high_key(const IndexBlock& block, uint32_t& serial) {

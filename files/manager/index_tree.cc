@@ -52,8 +52,9 @@ bool underfull(uint32_t size, uint8_t level) {
 // insertion overflowed, the smaller when a deletion left a block underfull.
 // Front-compressed entries: the receiving block gets as much as it can
 // without passing the giving block.
-size_t left_count(const Entries& all, const vxkf::IndexRangeSizes& sizes, bool left_gives, bool inserting) {
-  size_t total = all.size();
+// `sizes` answers size(first, last) for runs of the `total` entries.
+template <typename Sizes>
+size_t left_count(size_t total, const Sizes& sizes, bool left_gives, bool inserting) {
   if (total < 2) return total;
   if (!layout().front_compressed) {
     size_t receiving = inserting ? (total + 1) / 2 : total / 2;
@@ -106,7 +107,8 @@ Entries& take_joined(IndexBlock& left, IndexBlock& right) {
 }
 
 // Whether both blocks fit when `all` is dealt with `keep` entries left.
-bool both_fit(const vxkf::IndexRangeSizes& sizes, size_t keep, size_t total) {
+template <typename Sizes>
+bool both_fit(const Sizes& sizes, size_t keep, size_t total) {
   return sizes.size(0, keep) <= block_length() && sizes.size(keep, total) <= block_length();
 }
 
@@ -231,15 +233,29 @@ struct SeparatorChange {
   uint32_t serial = 0;
 };
 
-bool separator_changes(const Parent& parent, size_t index, const IndexBlock& child, SeparatorChange& change) {
+// What a parent's entry of a child depends on: the child's right link and
+// last entry.
+struct ChildEnd {
+  uint32_t next = 0;
+  bool empty = true;
+  std::span<const uint8_t> key;
+  uint32_t serial = 0;
+};
+
+ChildEnd end_of(const IndexBlock& child) {
+  if (child.entries.empty()) return {child.next, true, {}, 0};
+  return {child.next, false, child.entries.back().key, child.entries.back().serial};
+}
+
+bool separator_changes(const Parent& parent, size_t index, const ChildEnd& child, SeparatorChange& change) {
   change.index = index;
   if (child.next == 0) {
     static const std::vector<uint8_t> high(256, 0xFF);
     change.key = std::span<const uint8_t>(high).first(layout().key_length);
     change.serial = kSerialHigh;
-  } else if (!child.entries.empty()) {
-    change.key = child.entries.back().key;
-    change.serial = child.entries.back().serial;
+  } else if (!child.empty) {
+    change.key = child.key;
+    change.serial = child.serial;
   } else {
     return false;
   }
@@ -252,11 +268,11 @@ bool separator_changes(const Parent& parent, size_t index, const IndexBlock& chi
 // Re-enters changed children in their parent; the parent settles in turn
 // when one of its entries changed. A single changed separator of a parent
 // not yet decoded changes in place when the parent settles quietly.
-FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, const IndexBlock*>> children) {
+FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, ChildEnd>> children) {
   SeparatorChange changes[2];
   size_t count = 0;
   for (auto [index, child] : children) {
-    if (separator_changes(parent, index, *child, changes[count])) ++count;
+    if (separator_changes(parent, index, child, changes[count])) ++count;
   }
   if (count == 0) return kFmOk;
   if (count == 1 && !parent.decoded) {
@@ -312,7 +328,7 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
   // The left block keeps the first `keep` entries; the rest move right.
   Entries& all = block.entries;
   vxkf::IndexRangeSizes sizes(all, layout(), block.level);
-  size_t keep = left_count(all, sizes, true, true);
+  size_t keep = left_count(all.size(), sizes, true, true);
   bool both = both_fit(sizes, keep, all.size());
   right.entries.assign(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(keep)),
                        std::make_move_iterator(all.end()));
@@ -348,7 +364,7 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
   size_t left_had = left.entries.size();
   Entries& all = take_joined(left, right);
   vxkf::IndexRangeSizes sizes(all, layout(), block.level);
-  size_t keep = left_count(all, sizes, block_is_left, true);
+  size_t keep = left_count(all.size(), sizes, block_is_left, true);
   if (!both_fit(sizes, keep, all.size())) {
     deal(all, left_had, left, right);  // as they were
     return kFmOk;
@@ -358,7 +374,7 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
   if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   moved = true;
-  return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
+  return reenter(parent, {{parent.child, end_of(block)}, {index, end_of(neighbour)}});
 }
 
 // An underfull block is merged with its neighbour when both fit one block,
@@ -374,7 +390,7 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   }
   if (!exists) {
     if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
-    return reenter(parent, {{parent.child, &block}});
+    return reenter(parent, {{parent.child, end_of(block)}});
   }
   uint32_t neighbour_number = child_number(parent, index);
   bool block_is_left = index > parent.child;
@@ -398,7 +414,7 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     return settle_block(parent.depth, parent.number, parent.block);
   }
   bool left_gives = sizes.size(0, left_had) > sizes.size(left_had, all.size());
-  size_t keep = left_count(all, sizes, left_gives, false);
+  size_t keep = left_count(all.size(), sizes, left_gives, false);
   if (keep != left_had) {
     bool fit = both_fit(sizes, keep, all.size());
     deal(all, fit ? keep : left_had, left, right);
@@ -408,10 +424,80 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     deal(all, left_had, left, right);
   }
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
-  return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
+  return reenter(parent, {{parent.child, end_of(block)}, {index, end_of(neighbour)}});
 }
 
 }  // namespace
+
+FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position, RecordAddress address,
+                              uint32_t serial, std::span<const uint8_t> key, uint32_t size, bool& done) {
+  done = false;
+  if (depth == 0 || size <= block_length() || key.size() != layout().key_length) return kFmOk;
+  Parent* parent = nullptr;
+  if (load_parent(depth, number, 0, parent) != kFmOk || parent->view.count < 2) return kFmOk;
+  size_t index = parent->child == 0 ? 1 : parent->child - 1;
+  uint32_t neighbour_number = parent->view.blocks[index];
+  // Both blocks stay in use while their bytes are read, so that reading
+  // the second cannot take the first away.
+  const uint8_t* leaf_bytes = nullptr;
+  const uint8_t* neighbour_bytes = nullptr;
+  const vxkf::IndexView* leaf = nullptr;
+  const vxkf::IndexView* neighbour = nullptr;
+  if (hold_index_view(number, 0, leaf_bytes, leaf) != kFmOk) return kFmOk;
+  if (hold_index_view(neighbour_number, 0, neighbour_bytes, neighbour) != kFmOk) {
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
+  auto release = [&] {
+    release_index_block(neighbour_bytes);
+    release_index_block(leaf_bytes);
+  };
+  // The general way moves nothing to a neighbour at least as full; it splits.
+  if (!leaf->canonical || !neighbour->canonical || position > leaf->count || neighbour->used >= size) {
+    release();
+    return kFmOk;
+  }
+  bool block_is_left = index > parent->child;
+  std::span<const uint8_t> leaf_span(leaf_bytes, block_length()), neighbour_span(neighbour_bytes, block_length());
+  vxkf::IndexSplice all(layout(), 0);
+  if (!block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
+  all.add_run(*leaf, leaf_span, 0, position);
+  all.add_entry(address.block, address.slot, serial, key);
+  all.add_run(*leaf, leaf_span, position, leaf->count);
+  if (block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
+  uint32_t total = all.count();
+  uint32_t keep = static_cast<uint32_t>(left_count(total, all, block_is_left, true));
+  if (!both_fit(all, keep, total)) {
+    release();
+    return kFmOk;
+  }
+  // The two blocks' bytes and views are made aside (kept from one move to
+  // the next), with their last entries for the parent.
+  static Block made[2];
+  static vxkf::IndexView views[2];
+  const vxkf::IndexView& left = block_is_left ? *leaf : *neighbour;
+  const vxkf::IndexView& right = block_is_left ? *neighbour : *leaf;
+  FmResultCode code = all.encode(0, keep, left.key_number, left.next, block_length(), made[0], views[0]);
+  if (code == kFmOk) code = all.encode(keep, total, right.key_number, right.next, block_length(), made[1], views[1]);
+  uint8_t last_keys[2][256];
+  uint32_t last_serials[2] = {all.serial(keep - 1), all.serial(total - 1)};
+  uint32_t length = layout().key_length;
+  std::copy_n(all.key(keep - 1).data(), length, last_keys[0]);
+  std::copy_n(all.key(total - 1).data(), length, last_keys[1]);
+  uint32_t nexts[2] = {left.next, right.next};
+  release();
+  if (code != kFmOk) return kFmOk;
+  size_t mine = block_is_left ? 0 : 1, theirs = 1 - mine;
+  done = true;
+  if (FmResultCode code = store_index_encoded(neighbour_number, made[theirs], views[theirs]); code != kFmOk) {
+    return code;
+  }
+  if (FmResultCode code = store_index_encoded(number, made[mine], views[mine]); code != kFmOk) return code;
+  auto end = [&](size_t i) {
+    return ChildEnd{nexts[i], false, std::span<const uint8_t>(last_keys[i], length), last_serials[i]};
+  };
+  return reenter(*parent, {{parent->child, end(mine)}, {index, end(theirs)}});
+}
 
 uint32_t encoded_size(const IndexBlock& block) {
   return vxkf::index_range_size(block.entries, layout(), block.level);
@@ -472,7 +558,7 @@ FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block, ui
   }
   if (underfull(size, block.level)) return rebalance(*parent, number, block);
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
-  return reenter(*parent, {{parent->child, &block}});
+  return reenter(*parent, {{parent->child, end_of(block)}});
 }
 
 }  // namespace filekeeper::indexed

@@ -245,6 +245,54 @@ void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positio
 void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);
 void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot);
 
+// An entry list put together from runs of canonical views' entries (each
+// run with the bytes of its block) and single new entries, for moving
+// entries between neighbouring blocks without decoding them: a block of any
+// stretch of the list is encoded as encode_index_block encodes the same
+// entries, but only the entries at the ends of each run are encoded again;
+// those inside a run keep their neighbours and so their bytes, which are
+// copied. The views, bytes and keys must stay in place while it is used.
+class IndexSplice {
+ public:
+  IndexSplice(const IndexLayout& layout, uint8_t level) : layout_(layout), level_(level) {}
+  // Entries [first, last) of `view`, a canonical view of `bytes`.
+  void add_run(const IndexView& view, std::span<const uint8_t> bytes, uint32_t first, uint32_t last);
+  void add_entry(uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key);
+  uint32_t count() const { return count_; }
+  std::span<const uint8_t> key(uint32_t i) const;
+  uint32_t serial(uint32_t i) const;
+  // The used length of a block of entries [first, last).
+  uint32_t size(uint32_t first, uint32_t last) const;
+  // A block of entries [first, last) and its view; 0x0E98 when they do not
+  // fit the block, leaving both unfilled.
+  FmResultCode encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next, uint32_t block_length,
+                      Block& out, IndexView& view) const;
+
+ private:
+  struct Piece {
+    const IndexView* view = nullptr;  // null for a single entry
+    const uint8_t* bytes = nullptr;
+    uint32_t first = 0;  // the run in the view
+    uint32_t last = 0;
+    uint32_t start = 0;  // the index of its first entry in the list
+    uint32_t child = 0;  // a single entry's fields
+    uint8_t slot = 0;
+    uint32_t serial = 0;
+    std::span<const uint8_t> key;
+  };
+  const Piece& piece_of(uint32_t i, uint32_t& at) const;
+  // The piece's entries [from, to) of the list that lie in [first, last).
+  static bool overlap(const Piece& piece, uint32_t first, uint32_t last, uint32_t& from, uint32_t& to);
+  uint32_t entry_bytes(uint32_t i, uint32_t first, uint32_t last) const;
+  uint32_t put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last) const;
+
+  IndexLayout layout_;
+  uint8_t level_ = 0;
+  std::array<Piece, 6> pieces_;  // enough for a block, an insertion and a neighbour
+  uint32_t piece_count_ = 0;
+  uint32_t count_ = 0;
+};
+
 // One stored record: its slot, one serial per key that allows duplicates (in
 // key order) and the stored (possibly compressed) bytes.
 struct DataEntry {
