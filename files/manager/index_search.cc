@@ -154,15 +154,31 @@ FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexVi
 
 namespace {
 
+// The serial, in an array of its own, is read only when it decides: in a
+// cold block every array read is a cache miss.
 uint8_t compare_at(const vxkf::IndexView& view, uint32_t i, std::span<const uint8_t> value) {
-  return compare_key(view.key(i), view.serials[i], value);
+  bool serial_decides = false;
+  uint8_t result = compare_key_bytes(view.key(i), value, serial_decides);
+  return serial_decides ? compare_serial(view.serials[i], value) : result;
 }
 
 uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {
   // Entries ascend, so the entries that qualify (result <= mode) form a tail.
+  // While one key is compared, the keys the next step may compare are
+  // fetched, so that the cache misses of a cold block overlap.
+  const uint8_t* keys = view.keys.data();
+  size_t length = view.layout.key_length;
+  bool duplicates = view.layout.duplicates;
   uint32_t low = 0, high = view.count;
   while (low < high) {
     uint32_t middle = (low + high) / 2;
+    uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
+    __builtin_prefetch(keys + below * length);
+    __builtin_prefetch(keys + above * length);
+    if (duplicates) {
+      __builtin_prefetch(view.serials.data() + below);
+      __builtin_prefetch(view.serials.data() + above);
+    }
     if (compare_at(view, middle, value) <= mode) high = middle;
     else low = middle + 1;
   }

@@ -190,6 +190,11 @@ std::optional<KeyDescription> parse_key_description(std::span<const uint8_t> par
 uint8_t compare_entry(const IndexEntry& entry, std::span<const uint8_t> value);
 // The same for a key and serial held elsewhere (a decoded view).
 uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<const uint8_t> value);
+// compare_key in two steps, for a serial that is costly to fetch: the key
+// bytes first (`serial_decides` when they are equal and the serial is
+// compared too), then the serial.
+uint8_t compare_key_bytes(std::span<const uint8_t> key, std::span<const uint8_t> value, bool& serial_decides);
+uint8_t compare_serial(uint32_t serial, std::span<const uint8_t> value);
 
 struct Found {
   uint32_t leaf = 0;
