@@ -95,6 +95,23 @@ uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_
   return static_cast<uint32_t>(p - start) + part.stored;
 }
 
+// Sizes a view's arrays for `n` entries with room for some insertions, so
+// that the first entry added to a freshly encoded block does not move all
+// five arrays to larger storage.
+void size_view_arrays(IndexView& view, size_t n) {
+  size_t room = n + n / 4 + 8;
+  view.keys.reserve(room * view.layout.key_length);
+  view.blocks.reserve(room);
+  view.slots.reserve(room);
+  view.serials.reserve(room);
+  view.offsets.reserve(room);
+  view.keys.resize(n * view.layout.key_length);
+  view.blocks.resize(n);
+  view.slots.resize(n);
+  view.serials.resize(n);
+  view.offsets.resize(n);
+}
+
 }  // namespace
 
 namespace {
@@ -180,11 +197,7 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
     view->level = index.level;
     view->count = 0;
     view->canonical = false;
-    view->keys.resize(n * layout.key_length);
-    view->blocks.resize(n);
-    view->slots.resize(n);
-    view->serials.resize(n);
-    view->offsets.resize(n);
+    size_view_arrays(*view, n);
   }
   out.assign(block_length, 0);
   if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
@@ -375,19 +388,7 @@ struct WindowEntry {
   Key key;
 };
 
-// The window [first, first + old_count) of a view's entries replaced by
-// `entries`: their encoding (between the view's entries around the window)
-// into `out`, their sizes, and the used length that results.
-struct Window {
-  uint32_t first = 0;
-  uint32_t old_count = 0;
-  uint32_t old_begin = 0;  // byte range of the replaced entries
-  uint32_t old_end = 0;
-  uint8_t out[3 * (13 + 256)];
-  uint32_t sizes[3] = {};
-  uint32_t length = 0;
-  uint32_t new_used = 0;
-};
+using Window = IndexWindow;
 
 uint32_t offset_of(const IndexView& view, uint32_t i) { return i < view.count ? view.offsets[i] : view.used; }
 
@@ -578,11 +579,7 @@ FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_numb
   view.count = n;
   view.used = used;
   view.canonical = true;
-  view.keys.resize(size_t{n} * length);
-  view.blocks.resize(n);
-  view.slots.resize(n);
-  view.serials.resize(n);
-  view.offsets.resize(n);
+  size_view_arrays(view, n);
   out.resize(block_length);
   uint8_t* data = out.data();
   data[0] = key_number;
@@ -657,10 +654,27 @@ uint32_t used_after_remove(const IndexView& view, uint32_t position) {
   return window.new_used;
 }
 
+uint32_t plan_insert(const IndexView& view, uint32_t position, uint32_t child, uint8_t slot, uint32_t serial,
+                     std::span<const uint8_t> key, IndexWindow& window) {
+  insertion_window(view, position, {child, slot, serial, key}, window);
+  window.view_used = view.used;
+  window.view_count = view.count;
+  return window.new_used;
+}
+
 void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
                      uint32_t serial, std::span<const uint8_t> key) {
   Window window;
-  insertion_window(view, position, {child, slot, serial, key}, window);
+  plan_insert(view, position, child, slot, serial, key, window);
+  insert_planned(block, view, position, child, slot, serial, key, window);
+}
+
+void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                    uint32_t serial, std::span<const uint8_t> key, const IndexWindow& planned) {
+  Window again;
+  bool same = planned.view_used == view.used && planned.view_count == view.count;
+  if (!same) insertion_window(view, position, {child, slot, serial, key}, again);
+  const Window& window = same ? planned : again;
   uint32_t length = view.layout.key_length;
   view.keys.insert(view.keys.begin() + size_t{position} * length, key.begin(), key.end());
   // As the decoder reads them: no slot above the leaves, no serial without duplicates.

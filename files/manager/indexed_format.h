@@ -242,6 +242,30 @@ void replace_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positi
                       std::span<const uint8_t> key);
 void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
                      uint32_t serial, std::span<const uint8_t> key);
+// The window [first, first + old_count) of a view's entries replaced by new
+// entries: their encoding (between the view's entries around the window),
+// their sizes, and the used length that results.
+struct IndexWindow {
+  uint32_t first = 0;
+  uint32_t old_count = 0;
+  uint32_t old_begin = 0;  // byte range of the replaced entries
+  uint32_t old_end = 0;
+  uint8_t out[3 * (13 + 256)];
+  uint32_t sizes[3] = {};
+  uint32_t length = 0;
+  uint32_t new_used = 0;
+  uint32_t view_used = 0;  // the view it was planned on
+  uint32_t view_count = 0;
+};
+// insert_in_place in two steps, the window encoded once: plan_insert
+// answers the used length after the insertion (used_after_insert's), and
+// insert_planned makes it with the plan, which holds while the view is as
+// it was planned on (a view whose count or used length moved since gets a
+// window encoded afresh).
+uint32_t plan_insert(const IndexView& view, uint32_t position, uint32_t child, uint8_t slot, uint32_t serial,
+                     std::span<const uint8_t> key, IndexWindow& window);
+void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                    uint32_t serial, std::span<const uint8_t> key, const IndexWindow& window);
 void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);
 void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot);
 

@@ -350,6 +350,30 @@ TEST(IndexBlockTest, ChangesInPlaceWriteWhatTheEncoderWrites) {
   }
 }
 
+TEST(IndexBlockTest, APlannedInsertionMadeAfterAnotherStillWritesWhatTheEncoderWrites) {
+  IndexLayout layout{4, true, true, ' '};
+  IndexBlock index{2, 0, 0, {{1, 1, 1, {'A', 'B', ' ', ' '}}, {2, 2, 2, {'A', 'C', ' ', ' '}}}};
+  Block bytes;
+  ASSERT_EQ(encode_index_block(index, layout, 256, bytes), kFmOk);
+  IndexView view;
+  ASSERT_EQ(decode_index_view(bytes, layout, view), kFmOk);
+  IndexEntry planned{3, 3, 3, {'A', 'C', 'D', ' '}}, first{4, 4, 4, {'A', 'A', ' ', ' '}};
+  IndexWindow window;
+  uint32_t used = plan_insert(view, 2, planned.block, planned.slot, planned.serial, planned.key, window);
+  Block planned_only = bytes;
+  IndexView planned_view = view;
+  insert_planned(planned_only, planned_view, 2, planned.block, planned.slot, planned.serial, planned.key, window);
+  EXPECT_EQ(planned_view.used, used);
+  // The view changes before the planned insertion is made: its place moves.
+  insert_in_place(bytes, view, 0, first.block, first.slot, first.serial, first.key);
+  insert_planned(bytes, view, 3, planned.block, planned.slot, planned.serial, planned.key, window);
+  index.entries.insert(index.entries.begin(), first);
+  index.entries.push_back(planned);
+  Block expected;
+  ASSERT_EQ(encode_index_block(index, layout, 256, expected), kFmOk);
+  EXPECT_EQ(bytes, expected);
+}
+
 TEST(IndexBlockTest, RangeSizesAgreeWithTheEncoder) {
   std::mt19937 random(5);
   for (IndexLayout layout : {IndexLayout{6, true, true, ' '}, IndexLayout{3, false, false, ' '}}) {
