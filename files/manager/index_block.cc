@@ -700,6 +700,11 @@ void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positio
   apply_window(block, view, window, window.old_count - 1);
 }
 
+void set_index_next(std::span<uint8_t> block, IndexView& view, uint32_t next) {
+  put_be32(block.data() + 2, next);
+  view.next = next;
+}
+
 void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot) {
   uint8_t* p = block.data() + view.offsets[position];
   put_be32(p, child);

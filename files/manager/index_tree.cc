@@ -429,36 +429,119 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
 
 }  // namespace
 
+namespace {
+
+// The entry a parent has for a child with this end.
+IndexEntry entry_for_end(const ChildEnd& child, uint32_t number) {
+  IndexEntry entry;
+  entry.block = number;
+  if (child.next == 0) {
+    entry.key.assign(layout().key_length, 0xFF);
+    entry.serial = kSerialHigh;
+  } else if (!child.empty) {
+    entry.key.assign(child.key.begin(), child.key.end());
+    entry.serial = child.serial;
+  }
+  return entry;
+}
+
+// Two blocks made from stretches of a splice, aside (their storage kept
+// from one change to the next), with the ends their parent enters.
+struct MadePair {
+  Block bytes[2];
+  vxkf::IndexView views[2];
+  uint8_t last_keys[2][256];
+  uint32_t last_serials[2] = {};
+  uint32_t nexts[2] = {};
+  ChildEnd end(size_t i) const {
+    return {nexts[i], false, std::span<const uint8_t>(last_keys[i], layout().key_length), last_serials[i]};
+  }
+};
+
+// Block `i` of the pair from entries [first, last) of `all`.
+FmResultCode make(const vxkf::IndexSplice& all, uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,
+                  MadePair& made, size_t i) {
+  made.nexts[i] = next;
+  made.last_serials[i] = all.serial(last - 1);
+  std::copy_n(all.key(last - 1).data(), layout().key_length, made.last_keys[i]);
+  return all.encode(first, last, key_number, next, block_length(), made.bytes[i], made.views[i]);
+}
+
+MadePair& made_pair() {
+  static MadePair made;
+  return made;
+}
+
+// The leaf with its new entry (`all`) split as split does it: the left
+// part stays, the rest goes to a new block, and the parent enters both.
+// The leaf is held on entry and released here. `done` false leaves it to
+// the general way, with nothing changed.
+FmResultCode split_from_bytes(Parent& parent, uint32_t number, const uint8_t* leaf_bytes, const vxkf::IndexView& leaf,
+                              const vxkf::IndexSplice& all, bool& done) {
+  uint32_t total = all.count();
+  uint32_t keep = static_cast<uint32_t>(left_count(total, all, true, true));
+  MadePair& made = made_pair();
+  // The left block's link is the new block's number, set once it is taken.
+  FmResultCode code = both_fit(all, keep, total) ? kFmOk : kSplitDoesNotFit;
+  if (code == kFmOk) code = make(all, 0, keep, leaf.key_number, 0, made, 0);
+  if (code == kFmOk) code = make(all, keep, total, leaf.key_number, leaf.next, made, 1);
+  release_index_block(leaf_bytes);
+  if (code != kFmOk) return kFmOk;
+  done = true;
+  uint32_t right_number = 0;
+  if (FmResultCode code = take_free_block(right_number); code != kFmOk) return code;
+  vxkf::set_index_next(made.bytes[0], made.views[0], right_number);
+  made.nexts[0] = right_number;
+  ChildEnd left_end = made.end(0), right_end = made.end(1);
+  if (FmResultCode code = store_index_encoded(right_number, made.bytes[1], made.views[1]); code != kFmOk) return code;
+  if (FmResultCode code = store_index_encoded(number, made.bytes[0], made.views[0]); code != kFmOk) return code;
+  auto& entries = entries_of(parent).entries;
+  entries[parent.child] = entry_for_end(right_end, right_number);
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent.child), entry_for_end(left_end, number));
+  return settle_block(parent.depth, parent.number, parent.block);
+}
+
+}  // namespace
+
 FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position, RecordAddress address,
                               uint32_t serial, std::span<const uint8_t> key, uint32_t size, bool& done) {
   done = false;
   if (depth == 0 || size <= block_length() || key.size() != layout().key_length) return kFmOk;
   Parent* parent = nullptr;
-  if (load_parent(depth, number, 0, parent) != kFmOk || parent->view.count < 2) return kFmOk;
-  size_t index = parent->child == 0 ? 1 : parent->child - 1;
-  uint32_t neighbour_number = parent->view.blocks[index];
+  if (load_parent(depth, number, 0, parent) != kFmOk) return kFmOk;
   // Both blocks stay in use while their bytes are read, so that reading
   // the second cannot take the first away.
   const uint8_t* leaf_bytes = nullptr;
-  const uint8_t* neighbour_bytes = nullptr;
   const vxkf::IndexView* leaf = nullptr;
-  const vxkf::IndexView* neighbour = nullptr;
   if (hold_index_view(number, 0, leaf_bytes, leaf) != kFmOk) return kFmOk;
+  if (!leaf->canonical || position > leaf->count) {
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
+  std::span<const uint8_t> leaf_span(leaf_bytes, block_length());
+  auto split_alone = [&] {
+    vxkf::IndexSplice alone(layout(), 0);
+    alone.add_run(*leaf, leaf_span, 0, position);
+    alone.add_entry(address.block, address.slot, serial, key);
+    alone.add_run(*leaf, leaf_span, position, leaf->count);
+    return split_from_bytes(*parent, number, leaf_bytes, *leaf, alone, done);
+  };
+  if (parent->view.count < 2) return split_alone();
+  size_t index = parent->child == 0 ? 1 : parent->child - 1;
+  uint32_t neighbour_number = parent->view.blocks[index];
+  const uint8_t* neighbour_bytes = nullptr;
+  const vxkf::IndexView* neighbour = nullptr;
   if (hold_index_view(neighbour_number, 0, neighbour_bytes, neighbour) != kFmOk) {
     release_index_block(leaf_bytes);
     return kFmOk;
   }
-  auto release = [&] {
+  if (!neighbour->canonical) {
     release_index_block(neighbour_bytes);
     release_index_block(leaf_bytes);
-  };
-  // The general way moves nothing to a neighbour at least as full; it splits.
-  if (!leaf->canonical || !neighbour->canonical || position > leaf->count || neighbour->used >= size) {
-    release();
     return kFmOk;
   }
   bool block_is_left = index > parent->child;
-  std::span<const uint8_t> leaf_span(leaf_bytes, block_length()), neighbour_span(neighbour_bytes, block_length());
+  std::span<const uint8_t> neighbour_span(neighbour_bytes, block_length());
   vxkf::IndexSplice all(layout(), 0);
   if (!block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
   all.add_run(*leaf, leaf_span, 0, position);
@@ -466,37 +549,29 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
   all.add_run(*leaf, leaf_span, position, leaf->count);
   if (block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
   uint32_t total = all.count();
+  // The general way moves nothing to a neighbour at least as full, nor
+  // what does not fit both; it splits.
   uint32_t keep = static_cast<uint32_t>(left_count(total, all, block_is_left, true));
-  if (!both_fit(all, keep, total)) {
-    release();
-    return kFmOk;
+  if (neighbour->used >= size || !both_fit(all, keep, total)) {
+    release_index_block(neighbour_bytes);
+    return split_alone();
   }
-  // The two blocks' bytes and views are made aside (kept from one move to
-  // the next), with their last entries for the parent.
-  static Block made[2];
-  static vxkf::IndexView views[2];
   const vxkf::IndexView& left = block_is_left ? *leaf : *neighbour;
   const vxkf::IndexView& right = block_is_left ? *neighbour : *leaf;
-  FmResultCode code = all.encode(0, keep, left.key_number, left.next, block_length(), made[0], views[0]);
-  if (code == kFmOk) code = all.encode(keep, total, right.key_number, right.next, block_length(), made[1], views[1]);
-  uint8_t last_keys[2][256];
-  uint32_t last_serials[2] = {all.serial(keep - 1), all.serial(total - 1)};
-  uint32_t length = layout().key_length;
-  std::copy_n(all.key(keep - 1).data(), length, last_keys[0]);
-  std::copy_n(all.key(total - 1).data(), length, last_keys[1]);
-  uint32_t nexts[2] = {left.next, right.next};
-  release();
+  MadePair& made = made_pair();
+  FmResultCode code = make(all, 0, keep, left.key_number, left.next, made, 0);
+  if (code == kFmOk) code = make(all, keep, total, right.key_number, right.next, made, 1);
+  release_index_block(neighbour_bytes);
+  release_index_block(leaf_bytes);
   if (code != kFmOk) return kFmOk;
   size_t mine = block_is_left ? 0 : 1, theirs = 1 - mine;
   done = true;
-  if (FmResultCode code = store_index_encoded(neighbour_number, made[theirs], views[theirs]); code != kFmOk) {
+  if (FmResultCode code = store_index_encoded(neighbour_number, made.bytes[theirs], made.views[theirs]);
+      code != kFmOk) {
     return code;
   }
-  if (FmResultCode code = store_index_encoded(number, made[mine], views[mine]); code != kFmOk) return code;
-  auto end = [&](size_t i) {
-    return ChildEnd{nexts[i], false, std::span<const uint8_t>(last_keys[i], length), last_serials[i]};
-  };
-  return reenter(*parent, {{parent->child, end(mine)}, {index, end(theirs)}});
+  if (FmResultCode code = store_index_encoded(number, made.bytes[mine], made.views[mine]); code != kFmOk) return code;
+  return reenter(*parent, {{parent->child, made.end(mine)}, {index, made.end(theirs)}});
 }
 
 uint32_t encoded_size(const IndexBlock& block) {

@@ -268,6 +268,8 @@ void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position
                     uint32_t serial, std::span<const uint8_t> key, const IndexWindow& window);
 void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);
 void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot);
+// The block's right link, in its bytes and its view.
+void set_index_next(std::span<uint8_t> block, IndexView& view, uint32_t next);
 
 // An entry list put together from runs of canonical views' entries (each
 // run with the bytes of its block) and single new entries, for moving

@@ -483,9 +483,15 @@ TEST(IndexBlockTest, SplicedBlocksAreTheEncodersBlocks) {
         ASSERT_TRUE(view.canonical);
       }
     }
-    // A stretch that does not fit is refused.
-    Block made;
+    // A block made before its right neighbour's number is known gets it later.
+    Block made, expected;
     IndexView view;
+    ASSERT_EQ(splice.encode(0, total, 3, 0, 4096, made, view), kFmOk);
+    set_index_next(made, view, 88);
+    ASSERT_EQ(encode_index_block({3, 88, c.level, all}, c.layout, 4096, expected), kFmOk);
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(view.next, 88u);
+    // A stretch that does not fit is refused.
     EXPECT_EQ(splice.encode(0, total, 3, 0, splice.size(0, total) - 1, made, view), kIndexEntryDoesNotFit);
   }
 }
