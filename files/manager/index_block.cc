@@ -95,16 +95,19 @@ uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_
   return static_cast<uint32_t>(p - start) + part.stored;
 }
 
-// Sizes a view's arrays for `n` entries with room for some insertions, so
-// that the first entry added to a freshly encoded block does not move all
-// five arrays to larger storage.
+// Sizes a view's arrays for `n` entries. Storage that must grow for them
+// gets room for some insertions as well, so that the first entry added to
+// a freshly encoded block does not move all five arrays again.
 void size_view_arrays(IndexView& view, size_t n) {
   size_t room = n + n / 4 + 8;
-  view.keys.reserve(room * view.layout.key_length);
-  view.blocks.reserve(room);
-  view.slots.reserve(room);
-  view.serials.reserve(room);
-  view.offsets.reserve(room);
+  auto make_room = [&](auto& array, size_t each) {
+    if (array.capacity() < n * each) array.reserve(room * each);
+  };
+  make_room(view.keys, view.layout.key_length);
+  make_room(view.blocks, 1);
+  make_room(view.slots, 1);
+  make_room(view.serials, 1);
+  make_room(view.offsets, 1);
   view.keys.resize(n * view.layout.key_length);
   view.blocks.resize(n);
   view.slots.resize(n);
