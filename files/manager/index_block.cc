@@ -95,6 +95,26 @@ uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_
   return static_cast<uint32_t>(p - start) + part.stored;
 }
 
+// Sizes a view's arrays for `n` entries. Storage that must grow for them
+// gets room for some insertions as well, so that the first entry added to
+// a freshly encoded block does not move all five arrays again.
+void size_view_arrays(IndexView& view, size_t n) {
+  size_t room = n + n / 4 + 8;
+  auto make_room = [&](auto& array, size_t each) {
+    if (array.capacity() < n * each) array.reserve(room * each);
+  };
+  make_room(view.keys, view.layout.key_length);
+  make_room(view.blocks, 1);
+  make_room(view.slots, 1);
+  make_room(view.serials, 1);
+  make_room(view.offsets, 1);
+  view.keys.resize(n * view.layout.key_length);
+  view.blocks.resize(n);
+  view.slots.resize(n);
+  view.serials.resize(n);
+  view.offsets.resize(n);
+}
+
 }  // namespace
 
 namespace {
@@ -180,11 +200,7 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
     view->level = index.level;
     view->count = 0;
     view->canonical = false;
-    view->keys.resize(n * layout.key_length);
-    view->blocks.resize(n);
-    view->slots.resize(n);
-    view->serials.resize(n);
-    view->offsets.resize(n);
+    size_view_arrays(*view, n);
   }
   out.assign(block_length, 0);
   if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
@@ -375,19 +391,7 @@ struct WindowEntry {
   Key key;
 };
 
-// The window [first, first + old_count) of a view's entries replaced by
-// `entries`: their encoding (between the view's entries around the window)
-// into `out`, their sizes, and the used length that results.
-struct Window {
-  uint32_t first = 0;
-  uint32_t old_count = 0;
-  uint32_t old_begin = 0;  // byte range of the replaced entries
-  uint32_t old_end = 0;
-  uint8_t out[3 * (13 + 256)];
-  uint32_t sizes[3] = {};
-  uint32_t length = 0;
-  uint32_t new_used = 0;
-};
+using Window = IndexWindow;
 
 uint32_t offset_of(const IndexView& view, uint32_t i) { return i < view.count ? view.offsets[i] : view.used; }
 
@@ -473,6 +477,159 @@ void replacement_window(const IndexView& view, uint32_t position, const WindowEn
 
 }  // namespace
 
+void IndexSplice::add_run(const IndexView& view, std::span<const uint8_t> bytes, uint32_t first, uint32_t last) {
+  if (first >= last) return;
+  Piece& piece = pieces_.at(piece_count_++);
+  piece = Piece{};
+  piece.view = &view;
+  piece.bytes = bytes.data();
+  piece.first = first;
+  piece.last = last;
+  piece.start = count_;
+  count_ += last - first;
+}
+
+void IndexSplice::add_entry(uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key) {
+  Piece& piece = pieces_.at(piece_count_++);
+  // As the decoder reads them: no slot above the leaves, no serial without duplicates.
+  piece = Piece{};
+  piece.start = count_;
+  piece.child = child;
+  piece.slot = level_ == 0 ? slot : 0;
+  piece.serial = layout_.duplicates ? serial : 0;
+  piece.key = key;
+  count_ += 1;
+}
+
+const IndexSplice::Piece& IndexSplice::piece_of(uint32_t i, uint32_t& at) const {
+  uint32_t p = 0;
+  while (p + 1 < piece_count_ && pieces_[p + 1].start <= i) ++p;
+  const Piece& piece = pieces_[p];
+  at = piece.view != nullptr ? piece.first + (i - piece.start) : 0;
+  return piece;
+}
+
+bool IndexSplice::overlap(const Piece& piece, uint32_t first, uint32_t last, uint32_t& from, uint32_t& to) {
+  uint32_t end = piece.start + (piece.view != nullptr ? piece.last - piece.first : 1);
+  from = std::max(first, piece.start);
+  to = std::min(last, end);
+  return from < to;
+}
+
+std::span<const uint8_t> IndexSplice::key(uint32_t i) const {
+  uint32_t at = 0;
+  const Piece& piece = piece_of(i, at);
+  return piece.view != nullptr ? piece.view->key(at) : piece.key;
+}
+
+uint32_t IndexSplice::serial(uint32_t i) const {
+  uint32_t at = 0;
+  const Piece& piece = piece_of(i, at);
+  return piece.view != nullptr ? piece.view->serials[at] : piece.serial;
+}
+
+// Entry i's stored part in a block of entries [first, last).
+uint32_t IndexSplice::entry_bytes(uint32_t i, uint32_t first, uint32_t last) const {
+  if (!layout_.front_compressed) return entry_size(StoredPart{0, layout_.key_length}, layout_, level_);
+  Key here = key(i);
+  uint32_t shared = i > first ? common_prefix(key(i - 1), here) : 0;
+  uint32_t with_next = i + 1 < last ? common_prefix(here, key(i + 1)) : 0;
+  return entry_size(stored_part(shared, here, with_next, layout_), layout_, level_);
+}
+
+uint32_t IndexSplice::put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last) const {
+  uint32_t at = 0;
+  const Piece& piece = piece_of(i, at);
+  Key here = key(i);
+  StoredPart part{0, layout_.key_length};
+  if (layout_.front_compressed) {
+    uint32_t shared = i > first ? common_prefix(key(i - 1), here) : 0;
+    uint32_t with_next = i + 1 < last ? common_prefix(here, key(i + 1)) : 0;
+    part = stored_part(shared, here, with_next, layout_);
+  }
+  if (piece.view == nullptr) return put_entry(p, layout_, level_, piece.child, piece.slot, piece.serial, here, part);
+  const IndexView& view = *piece.view;
+  return put_entry(p, layout_, level_, view.blocks[at], view.slots[at], view.serials[at], here, part);
+}
+
+uint32_t IndexSplice::size(uint32_t first, uint32_t last) const {
+  uint32_t size = kIndexBlockHeader;
+  for (uint32_t p = 0; p < piece_count_; ++p) {
+    const Piece& piece = pieces_[p];
+    uint32_t from = 0, to = 0;
+    if (!overlap(piece, first, last, from, to)) continue;
+    size += entry_bytes(from, first, last);
+    if (to - from == 1) continue;
+    size += entry_bytes(to - 1, first, last);
+    // The entries between keep the bytes they have.
+    const IndexView& view = *piece.view;
+    uint32_t at = piece.first + (from - piece.start);
+    size += offset_of(view, at + (to - from) - 1) - offset_of(view, at + 1);
+  }
+  return size;
+}
+
+FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,
+                                 uint32_t block_length, Block& out, IndexView& view) const {
+  uint32_t used = size(first, last);
+  if (used > block_length || used > 0xFFFF) return kIndexEntryDoesNotFit;
+  uint32_t n = last - first;
+  uint32_t length = layout_.key_length;
+  view.layout = layout_;
+  view.key_number = key_number;
+  view.next = next;
+  view.level = level_;
+  view.count = n;
+  view.used = used;
+  view.canonical = true;
+  size_view_arrays(view, n);
+  out.resize(block_length);
+  uint8_t* data = out.data();
+  data[0] = key_number;
+  data[1] = kIndexBlockType;
+  put_be32(data + 2, next);
+  put_be16(data + 6, used);
+  data[8] = 0;
+  data[9] = level_;
+  uint32_t position = kIndexBlockHeader;
+  for (uint32_t p = 0; p < piece_count_; ++p) {
+    const Piece& piece = pieces_[p];
+    uint32_t from = 0, to = 0;
+    if (!overlap(piece, first, last, from, to)) continue;
+    uint32_t slot = from - first;  // where the stretch goes in the new view
+    if (piece.view == nullptr) {
+      copy_short(view.keys.data() + size_t{slot} * length, piece.key.data(), length);
+      view.blocks[slot] = piece.child;
+      view.slots[slot] = piece.slot;
+      view.serials[slot] = piece.serial;
+      view.offsets[slot] = static_cast<uint16_t>(position);
+      position += put(data + position, from, first, last);
+      continue;
+    }
+    const IndexView& source = *piece.view;
+    uint32_t at = piece.first + (from - piece.start), count = to - from;
+    std::memcpy(view.keys.data() + size_t{slot} * length, source.keys.data() + size_t{at} * length,
+                size_t{count} * length);
+    std::copy_n(source.blocks.begin() + at, count, view.blocks.begin() + slot);
+    std::copy_n(source.slots.begin() + at, count, view.slots.begin() + slot);
+    std::copy_n(source.serials.begin() + at, count, view.serials.begin() + slot);
+    view.offsets[slot] = static_cast<uint16_t>(position);
+    position += put(data + position, from, first, last);
+    if (count == 1) continue;
+    uint32_t inner_begin = source.offsets[at + 1], inner_end = source.offsets[at + count - 1];
+    std::memcpy(data + position, piece.bytes + inner_begin, inner_end - inner_begin);
+    int32_t delta = static_cast<int32_t>(position) - static_cast<int32_t>(inner_begin);
+    for (uint32_t i = 1; i + 1 < count; ++i) {
+      view.offsets[slot + i] = static_cast<uint16_t>(source.offsets[at + i] + delta);
+    }
+    position += inner_end - inner_begin;
+    view.offsets[slot + count - 1] = static_cast<uint16_t>(position);
+    position += put(data + position, to - 1, first, last);
+  }
+  std::memset(data + position, 0, block_length - position);
+  return kFmOk;
+}
+
 uint32_t used_after_replace(const IndexView& view, uint32_t position, uint32_t serial, std::span<const uint8_t> key) {
   Window window;
   replacement_window(view, position, {view.blocks[position], view.slots[position], serial, key}, window);
@@ -500,10 +657,27 @@ uint32_t used_after_remove(const IndexView& view, uint32_t position) {
   return window.new_used;
 }
 
+uint32_t plan_insert(const IndexView& view, uint32_t position, uint32_t child, uint8_t slot, uint32_t serial,
+                     std::span<const uint8_t> key, IndexWindow& window) {
+  insertion_window(view, position, {child, slot, serial, key}, window);
+  window.view_used = view.used;
+  window.view_count = view.count;
+  return window.new_used;
+}
+
 void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
                      uint32_t serial, std::span<const uint8_t> key) {
   Window window;
-  insertion_window(view, position, {child, slot, serial, key}, window);
+  plan_insert(view, position, child, slot, serial, key, window);
+  insert_planned(block, view, position, child, slot, serial, key, window);
+}
+
+void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                    uint32_t serial, std::span<const uint8_t> key, const IndexWindow& planned) {
+  Window again;
+  bool same = planned.view_used == view.used && planned.view_count == view.count;
+  if (!same) insertion_window(view, position, {child, slot, serial, key}, again);
+  const Window& window = same ? planned : again;
   uint32_t length = view.layout.key_length;
   view.keys.insert(view.keys.begin() + size_t{position} * length, key.begin(), key.end());
   // As the decoder reads them: no slot above the leaves, no serial without duplicates.
@@ -527,6 +701,11 @@ void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positio
   view.offsets.erase(view.offsets.begin() + position);
   --view.count;
   apply_window(block, view, window, window.old_count - 1);
+}
+
+void set_index_next(std::span<uint8_t> block, IndexView& view, uint32_t next) {
+  put_be32(block.data() + 2, next);
+  view.next = next;
 }
 
 void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot) {

@@ -155,11 +155,28 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     if (position == view->count) last.take(key, serial);
     else last.take(view->key(view->count - 1), view->serials[view->count - 1]);
     bool done = false;
-    auto add = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
-      vxkf::insert_in_place(bytes, leaf, position, address.block, address.slot, serial, key);
+    // The planned insertion, reached through one reference: a lambda that
+    // small is held in the std::function without an allocation.
+    static struct Planned {
+      vxkf::IndexWindow window;
+      uint32_t position;
+      RecordAddress address;
+      uint32_t serial;
+      std::span<const uint8_t> key;
+    } planned;
+    planned.position = position;
+    planned.address = address;
+    planned.serial = serial;
+    planned.key = key;
+    size = vxkf::plan_insert(*view, position, address.block, address.slot, serial, key, planned.window);
+    auto add = [&plan = planned](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
+      vxkf::insert_planned(bytes, leaf, plan.position, plan.address.block, plan.address.slot, plan.serial, plan.key,
+                           plan.window);
     };
-    size = vxkf::used_after_insert(*view, position, key);
     FmResultCode code = change_quietly(found, *size, view->next, last, add, done);
+    if (code != kFmOk || done) return code;
+    // A full leaf most often gives entries to its neighbour.
+    code = insert_by_moving(leaf_depth(), found.leaf, position, address, serial, key, *size, done);
     if (code != kFmOk || done) return code;
   }
   if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;

@@ -154,15 +154,31 @@ FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexVi
 
 namespace {
 
+// The serial, in an array of its own, is read only when it decides: in a
+// cold block every array read is a cache miss.
 uint8_t compare_at(const vxkf::IndexView& view, uint32_t i, std::span<const uint8_t> value) {
-  return compare_key(view.key(i), view.serials[i], value);
+  bool serial_decides = false;
+  uint8_t result = compare_key_bytes(view.key(i), value, serial_decides);
+  return serial_decides ? compare_serial(view.serials[i], value) : result;
 }
 
 uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {
   // Entries ascend, so the entries that qualify (result <= mode) form a tail.
+  // While one key is compared, the keys the next step may compare are
+  // fetched, so that the cache misses of a cold block overlap.
+  const uint8_t* keys = view.keys.data();
+  size_t length = view.layout.key_length;
+  bool duplicates = view.layout.duplicates;
   uint32_t low = 0, high = view.count;
   while (low < high) {
     uint32_t middle = (low + high) / 2;
+    uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
+    __builtin_prefetch(keys + below * length);
+    __builtin_prefetch(keys + above * length);
+    if (duplicates) {
+      __builtin_prefetch(view.serials.data() + below);
+      __builtin_prefetch(view.serials.data() + above);
+    }
     if (compare_at(view, middle, value) <= mode) high = middle;
     else low = middle + 1;
   }
@@ -227,6 +243,44 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
   return give_back_changed(data, index_write_mode(), attached);
 }
 
+namespace {
+
+// Puts encoded bytes into the pool as block `number`, with their view.
+FmResultCode place_index(uint32_t number, const Block& bytes, std::unique_ptr<ViewAttachment> view) {
+  uint8_t* data = nullptr;
+  if (FmResultCode code = new_block(number, data); code != kFmOk) {
+    view.release()->discard();
+    return code;
+  }
+  std::copy(bytes.begin(), bytes.end(), data);
+  return give_back_changed(data, index_write_mode(), view.release());
+}
+
+}  // namespace
+
+FmResultCode store_index_encoded(uint32_t number, const Block& bytes, vxkf::IndexView& view) {
+  std::unique_ptr<ViewAttachment> fresh = new_view();
+  std::swap(fresh->view, view);
+  return place_index(number, bytes, std::move(fresh));
+}
+
+FmResultCode hold_index_view(uint32_t number, uint8_t level, const uint8_t*& data, const vxkf::IndexView*& view) {
+  uint8_t* held = nullptr;
+  if (FmResultCode code = read_block(number, held); code != kFmOk) return code;
+  ViewAttachment* attached = nullptr;
+  FmResultCode code = view_of(held, attached);
+  if (code == kFmOk && !view_fits(attached->view, level)) code = kBadPathBlock;
+  if (code != kFmOk) {
+    give_back(held);
+    return code;
+  }
+  data = held;
+  view = &attached->view;
+  return kFmOk;
+}
+
+void release_index_block(const uint8_t* data) { give_back(const_cast<uint8_t*>(data)); }
+
 FmResultCode store_index(uint32_t number, const IndexBlock& block) {
   // Encoded aside first, so that a block that does not fit leaves the
   // pool's copy as it was; the view comes out of the encoding.
@@ -238,13 +292,7 @@ FmResultCode store_index(uint32_t number, const IndexBlock& block) {
     view.release()->discard();
     return code;
   }
-  uint8_t* data = nullptr;
-  if (FmResultCode code = new_block(number, data); code != kFmOk) {
-    view.release()->discard();
-    return code;
-  }
-  std::copy(bytes.begin(), bytes.end(), data);
-  return give_back_changed(data, index_write_mode(), view.release());
+  return place_index(number, bytes, std::move(view));
 }
 
 std::vector<uint8_t> high_key(const IndexBlock& block, uint32_t& serial) {
@@ -342,18 +390,30 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
 const vxkf::IndexView* descended_leaf_view() { return descended_leaf; }
 
 void prefetch_change(const vxkf::IndexView& view, uint32_t position) {
-  if (&view != last_view || position >= view.count) return;
-  // An insertion or removal moves the block's bytes from the entry on and
-  // the view's keys, pointers, serials and offsets behind it.
+  if (&view != last_view || position > view.count || view.count == 0) return;
   constexpr size_t kLine = 64;
   auto fetch = [](const void* from, size_t bytes) {
     const auto* p = static_cast<const uint8_t*>(from);
     for (size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(p + at, 1);
   };
+  size_t length = view.layout.key_length;
+  // First what is read before anything moves: the entries on either side
+  // of the place, encoded again around the change, and the last entry,
+  // which the parent's separator is checked against.
+  uint32_t before = position > 0 ? position - 1 : 0, last = view.count - 1;
+  for (uint32_t i : {before, std::min(position, last), last}) {
+    fetch(view.keys.data() + i * length, length);
+    __builtin_prefetch(view.serials.data() + i, 1);
+    __builtin_prefetch(view.blocks.data() + i, 1);
+    __builtin_prefetch(view.offsets.data() + i, 1);
+  }
+  if (position == view.count) return;
+  // Then what an insertion or removal moves: the block's bytes from the
+  // entry on and the view's keys, pointers, serials and offsets behind it.
   uint32_t offset = view.offsets[position];
   if (offset < view.used) fetch(last_view_bytes + offset, view.used - offset);
   size_t rest = view.count - position;
-  fetch(view.keys.data() + size_t{position} * view.layout.key_length, rest * view.layout.key_length);
+  fetch(view.keys.data() + size_t{position} * length, rest * length);
   fetch(view.blocks.data() + position, rest * sizeof(uint32_t));
   fetch(view.serials.data() + position, rest * sizeof(uint32_t));
   fetch(view.offsets.data() + position, rest * sizeof(uint16_t));

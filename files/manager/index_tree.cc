@@ -52,8 +52,9 @@ bool underfull(uint32_t size, uint8_t level) {
 // insertion overflowed, the smaller when a deletion left a block underfull.
 // Front-compressed entries: the receiving block gets as much as it can
 // without passing the giving block.
-size_t left_count(const Entries& all, const vxkf::IndexRangeSizes& sizes, bool left_gives, bool inserting) {
-  size_t total = all.size();
+// `sizes` answers size(first, last) for runs of the `total` entries.
+template <typename Sizes>
+size_t left_count(size_t total, const Sizes& sizes, bool left_gives, bool inserting) {
   if (total < 2) return total;
   if (!layout().front_compressed) {
     size_t receiving = inserting ? (total + 1) / 2 : total / 2;
@@ -106,7 +107,8 @@ Entries& take_joined(IndexBlock& left, IndexBlock& right) {
 }
 
 // Whether both blocks fit when `all` is dealt with `keep` entries left.
-bool both_fit(const vxkf::IndexRangeSizes& sizes, size_t keep, size_t total) {
+template <typename Sizes>
+bool both_fit(const Sizes& sizes, size_t keep, size_t total) {
   return sizes.size(0, keep) <= block_length() && sizes.size(keep, total) <= block_length();
 }
 
@@ -231,15 +233,29 @@ struct SeparatorChange {
   uint32_t serial = 0;
 };
 
-bool separator_changes(const Parent& parent, size_t index, const IndexBlock& child, SeparatorChange& change) {
+// What a parent's entry of a child depends on: the child's right link and
+// last entry.
+struct ChildEnd {
+  uint32_t next = 0;
+  bool empty = true;
+  std::span<const uint8_t> key;
+  uint32_t serial = 0;
+};
+
+ChildEnd end_of(const IndexBlock& child) {
+  if (child.entries.empty()) return {child.next, true, {}, 0};
+  return {child.next, false, child.entries.back().key, child.entries.back().serial};
+}
+
+bool separator_changes(const Parent& parent, size_t index, const ChildEnd& child, SeparatorChange& change) {
   change.index = index;
   if (child.next == 0) {
     static const std::vector<uint8_t> high(256, 0xFF);
     change.key = std::span<const uint8_t>(high).first(layout().key_length);
     change.serial = kSerialHigh;
-  } else if (!child.entries.empty()) {
-    change.key = child.entries.back().key;
-    change.serial = child.entries.back().serial;
+  } else if (!child.empty) {
+    change.key = child.key;
+    change.serial = child.serial;
   } else {
     return false;
   }
@@ -252,11 +268,11 @@ bool separator_changes(const Parent& parent, size_t index, const IndexBlock& chi
 // Re-enters changed children in their parent; the parent settles in turn
 // when one of its entries changed. A single changed separator of a parent
 // not yet decoded changes in place when the parent settles quietly.
-FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, const IndexBlock*>> children) {
+FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, ChildEnd>> children) {
   SeparatorChange changes[2];
   size_t count = 0;
   for (auto [index, child] : children) {
-    if (separator_changes(parent, index, *child, changes[count])) ++count;
+    if (separator_changes(parent, index, child, changes[count])) ++count;
   }
   if (count == 0) return kFmOk;
   if (count == 1 && !parent.decoded) {
@@ -312,7 +328,7 @@ FmResultCode split(uint32_t depth, uint32_t number, IndexBlock& block) {
   // The left block keeps the first `keep` entries; the rest move right.
   Entries& all = block.entries;
   vxkf::IndexRangeSizes sizes(all, layout(), block.level);
-  size_t keep = left_count(all, sizes, true, true);
+  size_t keep = left_count(all.size(), sizes, true, true);
   bool both = both_fit(sizes, keep, all.size());
   right.entries.assign(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(keep)),
                        std::make_move_iterator(all.end()));
@@ -348,7 +364,7 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
   size_t left_had = left.entries.size();
   Entries& all = take_joined(left, right);
   vxkf::IndexRangeSizes sizes(all, layout(), block.level);
-  size_t keep = left_count(all, sizes, block_is_left, true);
+  size_t keep = left_count(all.size(), sizes, block_is_left, true);
   if (!both_fit(sizes, keep, all.size())) {
     deal(all, left_had, left, right);  // as they were
     return kFmOk;
@@ -358,7 +374,7 @@ FmResultCode move_to_neighbour(Parent& parent, uint32_t number, IndexBlock& bloc
   if (FmResultCode code = store_index(neighbour_number, neighbour); code != kFmOk) return code;
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
   moved = true;
-  return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
+  return reenter(parent, {{parent.child, end_of(block)}, {index, end_of(neighbour)}});
 }
 
 // An underfull block is merged with its neighbour when both fit one block,
@@ -374,7 +390,7 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   }
   if (!exists) {
     if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
-    return reenter(parent, {{parent.child, &block}});
+    return reenter(parent, {{parent.child, end_of(block)}});
   }
   uint32_t neighbour_number = child_number(parent, index);
   bool block_is_left = index > parent.child;
@@ -398,7 +414,7 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     return settle_block(parent.depth, parent.number, parent.block);
   }
   bool left_gives = sizes.size(0, left_had) > sizes.size(left_had, all.size());
-  size_t keep = left_count(all, sizes, left_gives, false);
+  size_t keep = left_count(all.size(), sizes, left_gives, false);
   if (keep != left_had) {
     bool fit = both_fit(sizes, keep, all.size());
     deal(all, fit ? keep : left_had, left, right);
@@ -408,10 +424,155 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
     deal(all, left_had, left, right);
   }
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
-  return reenter(parent, {{parent.child, &block}, {index, &neighbour}});
+  return reenter(parent, {{parent.child, end_of(block)}, {index, end_of(neighbour)}});
 }
 
 }  // namespace
+
+namespace {
+
+// The entry a parent has for a child with this end.
+IndexEntry entry_for_end(const ChildEnd& child, uint32_t number) {
+  IndexEntry entry;
+  entry.block = number;
+  if (child.next == 0) {
+    entry.key.assign(layout().key_length, 0xFF);
+    entry.serial = kSerialHigh;
+  } else if (!child.empty) {
+    entry.key.assign(child.key.begin(), child.key.end());
+    entry.serial = child.serial;
+  }
+  return entry;
+}
+
+// Two blocks made from stretches of a splice, aside (their storage kept
+// from one change to the next), with the ends their parent enters.
+struct MadePair {
+  Block bytes[2];
+  vxkf::IndexView views[2];
+  uint8_t last_keys[2][256];
+  uint32_t last_serials[2] = {};
+  uint32_t nexts[2] = {};
+  ChildEnd end(size_t i) const {
+    return {nexts[i], false, std::span<const uint8_t>(last_keys[i], layout().key_length), last_serials[i]};
+  }
+};
+
+// Block `i` of the pair from entries [first, last) of `all`.
+FmResultCode make(const vxkf::IndexSplice& all, uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,
+                  MadePair& made, size_t i) {
+  made.nexts[i] = next;
+  made.last_serials[i] = all.serial(last - 1);
+  std::copy_n(all.key(last - 1).data(), layout().key_length, made.last_keys[i]);
+  return all.encode(first, last, key_number, next, block_length(), made.bytes[i], made.views[i]);
+}
+
+MadePair& made_pair() {
+  static MadePair made;
+  return made;
+}
+
+// The leaf with its new entry (`all`) split as split does it: the left
+// part stays, the rest goes to a new block, and the parent enters both.
+// The leaf is held on entry and released here. `done` false leaves it to
+// the general way, with nothing changed.
+FmResultCode split_from_bytes(Parent& parent, uint32_t number, const uint8_t* leaf_bytes, const vxkf::IndexView& leaf,
+                              const vxkf::IndexSplice& all, bool& done) {
+  uint32_t total = all.count();
+  uint32_t keep = static_cast<uint32_t>(left_count(total, all, true, true));
+  MadePair& made = made_pair();
+  // The left block's link is the new block's number, set once it is taken.
+  FmResultCode code = both_fit(all, keep, total) ? kFmOk : kSplitDoesNotFit;
+  if (code == kFmOk) code = make(all, 0, keep, leaf.key_number, 0, made, 0);
+  if (code == kFmOk) code = make(all, keep, total, leaf.key_number, leaf.next, made, 1);
+  release_index_block(leaf_bytes);
+  if (code != kFmOk) return kFmOk;
+  done = true;
+  uint32_t right_number = 0;
+  if (FmResultCode code = take_free_block(right_number); code != kFmOk) return code;
+  vxkf::set_index_next(made.bytes[0], made.views[0], right_number);
+  made.nexts[0] = right_number;
+  ChildEnd left_end = made.end(0), right_end = made.end(1);
+  if (FmResultCode code = store_index_encoded(right_number, made.bytes[1], made.views[1]); code != kFmOk) return code;
+  if (FmResultCode code = store_index_encoded(number, made.bytes[0], made.views[0]); code != kFmOk) return code;
+  auto& entries = entries_of(parent).entries;
+  entries[parent.child] = entry_for_end(right_end, right_number);
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent.child), entry_for_end(left_end, number));
+  return settle_block(parent.depth, parent.number, parent.block);
+}
+
+}  // namespace
+
+FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position, RecordAddress address,
+                              uint32_t serial, std::span<const uint8_t> key, uint32_t size, bool& done) {
+  done = false;
+  if (depth == 0 || size <= block_length() || key.size() != layout().key_length) return kFmOk;
+  Parent* parent = nullptr;
+  if (load_parent(depth, number, 0, parent) != kFmOk) return kFmOk;
+  // Both blocks stay in use while their bytes are read, so that reading
+  // the second cannot take the first away.
+  const uint8_t* leaf_bytes = nullptr;
+  const vxkf::IndexView* leaf = nullptr;
+  if (hold_index_view(number, 0, leaf_bytes, leaf) != kFmOk) return kFmOk;
+  if (!leaf->canonical || position > leaf->count) {
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
+  std::span<const uint8_t> leaf_span(leaf_bytes, block_length());
+  auto split_alone = [&] {
+    vxkf::IndexSplice alone(layout(), 0);
+    alone.add_run(*leaf, leaf_span, 0, position);
+    alone.add_entry(address.block, address.slot, serial, key);
+    alone.add_run(*leaf, leaf_span, position, leaf->count);
+    return split_from_bytes(*parent, number, leaf_bytes, *leaf, alone, done);
+  };
+  if (parent->view.count < 2) return split_alone();
+  size_t index = parent->child == 0 ? 1 : parent->child - 1;
+  uint32_t neighbour_number = parent->view.blocks[index];
+  const uint8_t* neighbour_bytes = nullptr;
+  const vxkf::IndexView* neighbour = nullptr;
+  if (hold_index_view(neighbour_number, 0, neighbour_bytes, neighbour) != kFmOk) {
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
+  if (!neighbour->canonical) {
+    release_index_block(neighbour_bytes);
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
+  bool block_is_left = index > parent->child;
+  std::span<const uint8_t> neighbour_span(neighbour_bytes, block_length());
+  vxkf::IndexSplice all(layout(), 0);
+  if (!block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
+  all.add_run(*leaf, leaf_span, 0, position);
+  all.add_entry(address.block, address.slot, serial, key);
+  all.add_run(*leaf, leaf_span, position, leaf->count);
+  if (block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
+  uint32_t total = all.count();
+  // The general way moves nothing to a neighbour at least as full, nor
+  // what does not fit both; it splits.
+  uint32_t keep = static_cast<uint32_t>(left_count(total, all, block_is_left, true));
+  if (neighbour->used >= size || !both_fit(all, keep, total)) {
+    release_index_block(neighbour_bytes);
+    return split_alone();
+  }
+  const vxkf::IndexView& left = block_is_left ? *leaf : *neighbour;
+  const vxkf::IndexView& right = block_is_left ? *neighbour : *leaf;
+  MadePair& made = made_pair();
+  FmResultCode code = make(all, 0, keep, left.key_number, left.next, made, 0);
+  if (code == kFmOk) code = make(all, keep, total, right.key_number, right.next, made, 1);
+  release_index_block(neighbour_bytes);
+  release_index_block(leaf_bytes);
+  if (code != kFmOk) return kFmOk;
+  size_t mine = block_is_left ? 0 : 1, theirs = 1 - mine;
+  done = true;
+  if (FmResultCode code = store_index_encoded(neighbour_number, made.bytes[theirs], made.views[theirs]);
+      code != kFmOk) {
+    return code;
+  }
+  if (FmResultCode code = store_index_encoded(number, made.bytes[mine], made.views[mine]); code != kFmOk) return code;
+  return reenter(*parent, {{parent->child, made.end(mine)}, {index, made.end(theirs)}});
+}
 
 uint32_t encoded_size(const IndexBlock& block) {
   return vxkf::index_range_size(block.entries, layout(), block.level);
@@ -472,7 +633,7 @@ FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block, ui
   }
   if (underfull(size, block.level)) return rebalance(*parent, number, block);
   if (FmResultCode code = store_index(number, block); code != kFmOk) return code;
-  return reenter(*parent, {{parent->child, &block}});
+  return reenter(*parent, {{parent->child, end_of(block)}});
 }
 
 }  // namespace filekeeper::indexed

@@ -190,6 +190,11 @@ std::optional<KeyDescription> parse_key_description(std::span<const uint8_t> par
 uint8_t compare_entry(const IndexEntry& entry, std::span<const uint8_t> value);
 // The same for a key and serial held elsewhere (a decoded view).
 uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<const uint8_t> value);
+// compare_key in two steps, for a serial that is costly to fetch: the key
+// bytes first (`serial_decides` when they are equal and the serial is
+// compared too), then the serial.
+uint8_t compare_key_bytes(std::span<const uint8_t> key, std::span<const uint8_t> value, bool& serial_decides);
+uint8_t compare_serial(uint32_t serial, std::span<const uint8_t> value);
 
 struct Found {
   uint32_t leaf = 0;
@@ -222,6 +227,15 @@ FmResultCode read_highest_key();
 // Reads an index block of the current key at `level`; 0x0998 when it is not one.
 FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block);
 FmResultCode store_index(uint32_t number, const IndexBlock& block);
+// A block encoded aside with its view (both as store_index would make
+// them from the same entries): stored as store_index stores; the pool takes
+// over the view's contents and leaves `view` storage to reuse.
+FmResultCode store_index_encoded(uint32_t number, const Block& bytes, vxkf::IndexView& view);
+// The view and bytes of an index block of the current key at `level`, the
+// block kept in use (so that reading others cannot take it away) until
+// release_index_block(data).
+FmResultCode hold_index_view(uint32_t number, uint8_t level, const uint8_t*& data, const vxkf::IndexView*& view);
+void release_index_block(const uint8_t* data);
 // The same block as a decoded view kept with it in the pool (decoded once,
 // dropped when its bytes change or leave the pool); valid only until the
 // pool is used again.
@@ -308,6 +322,14 @@ FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block);
 // The same for a block whose encoded size is known.
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block, uint32_t size);
 uint32_t encoded_size(const IndexBlock& block);
+// What settle_block does for a leaf whose canonical bytes overflow by the
+// insertion of one entry (`size` the used length it would have) when the
+// leaf gives entries to its neighbour, done straight in the two blocks'
+// bytes with the same result. `done` false, with nothing changed, leaves
+// every other case (and any fault) to the general way.
+FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position, RecordAddress address,
+                              uint32_t serial, std::span<const uint8_t> key, uint32_t size, bool& done);
+
 // Whether settle_block, for a leaf at path level `depth` that would have
 // `size` encoded bytes, right link `next` and last entry (`last`, `serial`;
 // an empty `last` for a leaf left empty), would do nothing but write it:

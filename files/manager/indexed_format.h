@@ -242,8 +242,82 @@ void replace_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positi
                       std::span<const uint8_t> key);
 void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
                      uint32_t serial, std::span<const uint8_t> key);
+// The window [first, first + old_count) of a view's entries replaced by new
+// entries: their encoding (between the view's entries around the window),
+// their sizes, and the used length that results.
+struct IndexWindow {
+  uint32_t first = 0;
+  uint32_t old_count = 0;
+  uint32_t old_begin = 0;  // byte range of the replaced entries
+  uint32_t old_end = 0;
+  uint8_t out[3 * (13 + 256)];
+  uint32_t sizes[3] = {};
+  uint32_t length = 0;
+  uint32_t new_used = 0;
+  uint32_t view_used = 0;  // the view it was planned on
+  uint32_t view_count = 0;
+};
+// insert_in_place in two steps, the window encoded once: plan_insert
+// answers the used length after the insertion (used_after_insert's), and
+// insert_planned makes it with the plan, which holds while the view is as
+// it was planned on (a view whose count or used length moved since gets a
+// window encoded afresh).
+uint32_t plan_insert(const IndexView& view, uint32_t position, uint32_t child, uint8_t slot, uint32_t serial,
+                     std::span<const uint8_t> key, IndexWindow& window);
+void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                    uint32_t serial, std::span<const uint8_t> key, const IndexWindow& window);
 void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);
 void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot);
+// The block's right link, in its bytes and its view.
+void set_index_next(std::span<uint8_t> block, IndexView& view, uint32_t next);
+
+// An entry list put together from runs of canonical views' entries (each
+// run with the bytes of its block) and single new entries, for moving
+// entries between neighbouring blocks without decoding them: a block of any
+// stretch of the list is encoded as encode_index_block encodes the same
+// entries, but only the entries at the ends of each run are encoded again;
+// those inside a run keep their neighbours and so their bytes, which are
+// copied. The views, bytes and keys must stay in place while it is used.
+class IndexSplice {
+ public:
+  IndexSplice(const IndexLayout& layout, uint8_t level) : layout_(layout), level_(level) {}
+  // Entries [first, last) of `view`, a canonical view of `bytes`.
+  void add_run(const IndexView& view, std::span<const uint8_t> bytes, uint32_t first, uint32_t last);
+  void add_entry(uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key);
+  uint32_t count() const { return count_; }
+  std::span<const uint8_t> key(uint32_t i) const;
+  uint32_t serial(uint32_t i) const;
+  // The used length of a block of entries [first, last).
+  uint32_t size(uint32_t first, uint32_t last) const;
+  // A block of entries [first, last) and its view; 0x0E98 when they do not
+  // fit the block, leaving both unfilled.
+  FmResultCode encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next, uint32_t block_length,
+                      Block& out, IndexView& view) const;
+
+ private:
+  struct Piece {
+    const IndexView* view = nullptr;  // null for a single entry
+    const uint8_t* bytes = nullptr;
+    uint32_t first = 0;  // the run in the view
+    uint32_t last = 0;
+    uint32_t start = 0;  // the index of its first entry in the list
+    uint32_t child = 0;  // a single entry's fields
+    uint8_t slot = 0;
+    uint32_t serial = 0;
+    std::span<const uint8_t> key;
+  };
+  const Piece& piece_of(uint32_t i, uint32_t& at) const;
+  // The piece's entries [from, to) of the list that lie in [first, last).
+  static bool overlap(const Piece& piece, uint32_t first, uint32_t last, uint32_t& from, uint32_t& to);
+  uint32_t entry_bytes(uint32_t i, uint32_t first, uint32_t last) const;
+  uint32_t put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last) const;
+
+  IndexLayout layout_;
+  uint8_t level_ = 0;
+  std::array<Piece, 6> pieces_;  // enough for a block, an insertion and a neighbour
+  uint32_t piece_count_ = 0;
+  uint32_t count_ = 0;
+};
 
 // One stored record: its slot, one serial per key that allows duplicates (in
 // key order) and the stored (possibly compressed) bytes.

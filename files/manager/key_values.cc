@@ -132,9 +132,10 @@ std::optional<KeyDescription> parse_key_description(std::span<const uint8_t> par
   return description;
 }
 
-uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<const uint8_t> value) {
+uint8_t compare_key_bytes(std::span<const uint8_t> key, std::span<const uint8_t> value, bool& serial_decides) {
   const vxkf::IndexLayout& layout = the_current_key.layout;
   uint32_t key_length = layout.key_length;
+  serial_decides = false;
   uint32_t compared = std::min<uint32_t>(key_length, static_cast<uint32_t>(value.size()));
   uint32_t direct = std::min<uint32_t>(compared, static_cast<uint32_t>(key.size()));
   // Bytes past a short key compare as pad bytes.
@@ -144,11 +145,22 @@ uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<con
   for (uint32_t i = direct; i < compared; ++i) {
     if (value[i] != layout.pad_char) return value[i] < layout.pad_char ? kValueBelow : kValueAbove;
   }
-  if (value.size() < key_length + 4 || !layout.duplicates) return kValueEqual;
+  serial_decides = value.size() >= key_length + 4 && layout.duplicates;
+  return kValueEqual;
+}
+
+uint8_t compare_serial(uint32_t serial, std::span<const uint8_t> value) {
+  uint32_t key_length = the_current_key.layout.key_length;
   uint32_t searched = uint32_t{value[key_length]} << 24 | uint32_t{value[key_length + 1]} << 16 |
                       uint32_t{value[key_length + 2]} << 8 | value[key_length + 3];
   if (searched == serial) return kValueEqual;
   return searched < serial ? kValueBelow : kValueAbove;
+}
+
+uint8_t compare_key(std::span<const uint8_t> key, uint32_t serial, std::span<const uint8_t> value) {
+  bool serial_decides = false;
+  uint8_t result = compare_key_bytes(key, value, serial_decides);
+  return serial_decides ? compare_serial(serial, value) : result;
 }
 
 uint8_t compare_entry(const IndexEntry& entry, std::span<const uint8_t> value) {

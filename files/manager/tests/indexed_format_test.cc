@@ -350,6 +350,30 @@ TEST(IndexBlockTest, ChangesInPlaceWriteWhatTheEncoderWrites) {
   }
 }
 
+TEST(IndexBlockTest, APlannedInsertionMadeAfterAnotherStillWritesWhatTheEncoderWrites) {
+  IndexLayout layout{4, true, true, ' '};
+  IndexBlock index{2, 0, 0, {{1, 1, 1, {'A', 'B', ' ', ' '}}, {2, 2, 2, {'A', 'C', ' ', ' '}}}};
+  Block bytes;
+  ASSERT_EQ(encode_index_block(index, layout, 256, bytes), kFmOk);
+  IndexView view;
+  ASSERT_EQ(decode_index_view(bytes, layout, view), kFmOk);
+  IndexEntry planned{3, 3, 3, {'A', 'C', 'D', ' '}}, first{4, 4, 4, {'A', 'A', ' ', ' '}};
+  IndexWindow window;
+  uint32_t used = plan_insert(view, 2, planned.block, planned.slot, planned.serial, planned.key, window);
+  Block planned_only = bytes;
+  IndexView planned_view = view;
+  insert_planned(planned_only, planned_view, 2, planned.block, planned.slot, planned.serial, planned.key, window);
+  EXPECT_EQ(planned_view.used, used);
+  // The view changes before the planned insertion is made: its place moves.
+  insert_in_place(bytes, view, 0, first.block, first.slot, first.serial, first.key);
+  insert_planned(bytes, view, 3, planned.block, planned.slot, planned.serial, planned.key, window);
+  index.entries.insert(index.entries.begin(), first);
+  index.entries.push_back(planned);
+  Block expected;
+  ASSERT_EQ(encode_index_block(index, layout, 256, expected), kFmOk);
+  EXPECT_EQ(bytes, expected);
+}
+
 TEST(IndexBlockTest, RangeSizesAgreeWithTheEncoder) {
   std::mt19937 random(5);
   for (IndexLayout layout : {IndexLayout{6, true, true, ' '}, IndexLayout{3, false, false, ' '}}) {
@@ -363,6 +387,112 @@ TEST(IndexBlockTest, RangeSizesAgreeWithTheEncoder) {
             << first << ".." << last;
       }
     }
+  }
+}
+
+// Entries moved between two neighbouring blocks, with one new entry, put
+// together from the blocks' bytes: every block cut from the joined list is
+// the encoder's block of the same entries, byte for byte, with the view the
+// decoder reads from it.
+TEST(IndexBlockTest, SplicedBlocksAreTheEncodersBlocks) {
+  struct Case {
+    const char* name;
+    IndexLayout layout;
+    uint8_t level;
+    uint32_t leaf_count, neighbour_count, position;
+    bool neighbour_right;
+  };
+  // Keys from few letters share prefixes and trailing pads, so the stored
+  // parts change at every seam; with duplicates, equal keys differ by serial.
+  const Case cases[] = {
+      {"compressed duplicates, new first, neighbour right", {5, true, true, ' '}, 0, 12, 9, 0, true},
+      {"compressed duplicates, new last, neighbour left", {5, true, true, ' '}, 0, 12, 9, 12, false},
+      {"compressed, new inside, neighbour right", {6, false, true, ' '}, 0, 15, 7, 6, true},
+      {"compressed, upper level, neighbour left", {4, false, true, ' '}, 1, 9, 14, 4, false},
+      {"compressed, single entries", {4, true, true, ' '}, 0, 1, 1, 1, true},
+      {"full keys with duplicates", {4, true, false, ' '}, 0, 10, 10, 3, false},
+      {"full keys, upper level", {3, false, false, ' '}, 1, 8, 5, 8, true},
+  };
+  std::mt19937 random(23);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The joined list in key order; the new entry comes out of the leaf's part.
+    uint32_t total = c.leaf_count + 1 + c.neighbour_count;
+    std::vector<IndexEntry> all;
+    for (uint32_t i = 0; i < total; ++i) {
+      Bytes key = random_key(random, c.layout.key_length);
+      if (i % 5 == 2 && !all.empty()) key = all.back().key;  // a run of equal keys
+      all.push_back({1000 + i, static_cast<uint8_t>(c.level == 0 ? i + 1 : 0), c.layout.duplicates ? i : 0, key});
+    }
+    std::sort(all.begin(), all.end(), [](const IndexEntry& a, const IndexEntry& b) {
+      return a.key != b.key ? a.key < b.key : a.serial < b.serial;
+    });
+    uint32_t leaf_start = c.neighbour_right ? 0 : c.neighbour_count;
+    uint32_t neighbour_start = c.neighbour_right ? c.leaf_count + 1 : 0;
+    auto block_of = [&](uint32_t first, uint32_t count, std::initializer_list<uint32_t> skip) {
+      IndexBlock block;
+      block.key_number = 3;
+      block.level = c.level;
+      for (uint32_t i = first; i < first + count; ++i) {
+        if (std::find(skip.begin(), skip.end(), i) == skip.end()) block.entries.push_back(all[i]);
+      }
+      return block;
+    };
+    uint32_t added = leaf_start + c.position;
+    IndexBlock leaf = block_of(leaf_start, c.leaf_count + 1, {added});
+    IndexBlock neighbour = block_of(neighbour_start, c.neighbour_count, {});
+    Block leaf_bytes, neighbour_bytes;
+    ASSERT_EQ(encode_index_block(leaf, c.layout, 4096, leaf_bytes), kFmOk);
+    ASSERT_EQ(encode_index_block(neighbour, c.layout, 4096, neighbour_bytes), kFmOk);
+    IndexView leaf_view, neighbour_view;
+    ASSERT_EQ(decode_index_view(leaf_bytes, c.layout, leaf_view), kFmOk);
+    ASSERT_EQ(decode_index_view(neighbour_bytes, c.layout, neighbour_view), kFmOk);
+
+    IndexSplice splice(c.layout, c.level);
+    if (!c.neighbour_right) splice.add_run(neighbour_view, neighbour_bytes, 0, neighbour_view.count);
+    splice.add_run(leaf_view, leaf_bytes, 0, c.position);
+    splice.add_entry(all[added].block, all[added].slot, all[added].serial, all[added].key);
+    splice.add_run(leaf_view, leaf_bytes, c.position, leaf_view.count);
+    if (c.neighbour_right) splice.add_run(neighbour_view, neighbour_bytes, 0, neighbour_view.count);
+    ASSERT_EQ(splice.count(), total);
+
+    for (uint32_t first = 0; first <= total; ++first) {
+      for (uint32_t last = first; last <= total; ++last) {
+        auto run = std::span(all).subspan(first, last - first);
+        ASSERT_EQ(splice.size(first, last), index_range_size(run, c.layout, c.level)) << first << ".." << last;
+        if (first == last) continue;
+        auto key = splice.key(last - 1);
+        ASSERT_EQ(Bytes(key.begin(), key.end()), all[last - 1].key);
+        ASSERT_EQ(splice.serial(last - 1), all[last - 1].serial);
+        IndexBlock expected_block{3, 77, c.level, {run.begin(), run.end()}};
+        Block expected, made;
+        ASSERT_EQ(encode_index_block(expected_block, c.layout, 512, expected), kFmOk);
+        IndexView view;
+        ASSERT_EQ(splice.encode(first, last, 3, 77, 512, made, view), kFmOk);
+        ASSERT_EQ(made, expected) << first << ".." << last;
+        IndexView fresh;
+        ASSERT_EQ(decode_index_view(made, c.layout, fresh), kFmOk);
+        ASSERT_TRUE(fresh.canonical);
+        ASSERT_EQ(view.keys, fresh.keys);
+        ASSERT_EQ(view.offsets, fresh.offsets);
+        ASSERT_EQ(view.blocks, fresh.blocks);
+        ASSERT_EQ(view.slots, fresh.slots);
+        ASSERT_EQ(view.serials, fresh.serials);
+        ASSERT_EQ(view.used, fresh.used);
+        ASSERT_EQ(view.count, fresh.count);
+        ASSERT_TRUE(view.canonical);
+      }
+    }
+    // A block made before its right neighbour's number is known gets it later.
+    Block made, expected;
+    IndexView view;
+    ASSERT_EQ(splice.encode(0, total, 3, 0, 4096, made, view), kFmOk);
+    set_index_next(made, view, 88);
+    ASSERT_EQ(encode_index_block({3, 88, c.level, all}, c.layout, 4096, expected), kFmOk);
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(view.next, 88u);
+    // A stretch that does not fit is refused.
+    EXPECT_EQ(splice.encode(0, total, 3, 0, splice.size(0, total) - 1, made, view), kIndexEntryDoesNotFit);
   }
 }
 
