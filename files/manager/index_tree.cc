@@ -20,23 +20,49 @@ uint32_t block_length() { return file_state().header.block_length; }
 const vxkf::IndexLayout& layout() { return current_key().layout; }
 
 
-// The key and serial under which a parent enters `child`.
-void enter_child(const IndexBlock& child, IndexEntry& entry) {
-  if (child.next == 0) {
-    entry.key.assign(layout().key_length, 0xFF);
-    entry.serial = kSerialHigh;
-  } else if (!child.entries.empty()) {
-    entry.key = child.entries.back().key;
-    entry.serial = child.entries.back().serial;
-  }
+// What a parent's entry of a child depends on: the child's right link and
+// last entry.
+struct ChildEnd {
+  uint32_t next = 0;
+  bool empty = true;
+  std::span<const uint8_t> key;
+  uint32_t serial = 0;
+};
+
+ChildEnd end_of(const IndexBlock& child) {
+  if (child.entries.empty()) return {child.next, true, {}, 0};
+  return {child.next, false, child.entries.back().key, child.entries.back().serial};
 }
 
-IndexEntry entry_for(const IndexBlock& child, uint32_t number) {
+// The key and serial under which a parent enters a child with this end;
+// false for an emptied child that is not the rightmost, whose entry stays.
+bool separator_of(const ChildEnd& child, std::span<const uint8_t>& key, uint32_t& serial) {
+  if (child.next == 0) {
+    static const std::vector<uint8_t> high(256, 0xFF);
+    key = std::span<const uint8_t>(high).first(layout().key_length);
+    serial = kSerialHigh;
+    return true;
+  }
+  if (child.empty) return false;
+  key = child.key;
+  serial = child.serial;
+  return true;
+}
+
+// The entry a parent has for a child with this end.
+IndexEntry entry_for(const ChildEnd& child, uint32_t number) {
   IndexEntry entry;
   entry.block = number;
-  enter_child(child, entry);
+  std::span<const uint8_t> key;
+  uint32_t serial = 0;
+  if (separator_of(child, key, serial)) {
+    entry.key.assign(key.begin(), key.end());
+    entry.serial = serial;
+  }
   return entry;
 }
+
+IndexEntry entry_for(const IndexBlock& child, uint32_t number) { return entry_for(end_of(child), number); }
 
 // Whether a block of `size` encoded bytes at `level` is underfull.
 bool underfull(uint32_t size, uint8_t level) {
@@ -225,40 +251,17 @@ FmResultCode reenter_quietly(const Parent& parent, size_t index, std::span<const
   return change_index_in_place(parent.number, replace, done);
 }
 
-// A parent entry that must change: the separator enter_child would make
-// of the child, where it differs from the one the entry has.
+// A parent entry that must change: the child's separator (separator_of),
+// where it differs from the one the entry has.
 struct SeparatorChange {
   size_t index = 0;
   std::span<const uint8_t> key;
   uint32_t serial = 0;
 };
 
-// What a parent's entry of a child depends on: the child's right link and
-// last entry.
-struct ChildEnd {
-  uint32_t next = 0;
-  bool empty = true;
-  std::span<const uint8_t> key;
-  uint32_t serial = 0;
-};
-
-ChildEnd end_of(const IndexBlock& child) {
-  if (child.entries.empty()) return {child.next, true, {}, 0};
-  return {child.next, false, child.entries.back().key, child.entries.back().serial};
-}
-
 bool separator_changes(const Parent& parent, size_t index, const ChildEnd& child, SeparatorChange& change) {
   change.index = index;
-  if (child.next == 0) {
-    static const std::vector<uint8_t> high(256, 0xFF);
-    change.key = std::span<const uint8_t>(high).first(layout().key_length);
-    change.serial = kSerialHigh;
-  } else if (!child.empty) {
-    change.key = child.key;
-    change.serial = child.serial;
-  } else {
-    return false;
-  }
+  if (!separator_of(child, change.key, change.serial)) return false;
   std::span<const uint8_t> now = parent.decoded ? std::span<const uint8_t>(parent.block.entries[index].key)
                                                 : parent.view.key(static_cast<uint32_t>(index));
   uint32_t now_serial = parent.decoded ? parent.block.entries[index].serial : parent.view.serials[index];
@@ -427,23 +430,6 @@ FmResultCode rebalance(Parent& parent, uint32_t number, IndexBlock& block) {
   return reenter(parent, {{parent.child, end_of(block)}, {index, end_of(neighbour)}});
 }
 
-}  // namespace
-
-namespace {
-
-// The entry a parent has for a child with this end.
-IndexEntry entry_for_end(const ChildEnd& child, uint32_t number) {
-  IndexEntry entry;
-  entry.block = number;
-  if (child.next == 0) {
-    entry.key.assign(layout().key_length, 0xFF);
-    entry.serial = kSerialHigh;
-  } else if (!child.empty) {
-    entry.key.assign(child.key.begin(), child.key.end());
-    entry.serial = child.serial;
-  }
-  return entry;
-}
 
 // Two blocks made from stretches of a splice, aside (their storage kept
 // from one change to the next), with the ends their parent enters.
@@ -496,8 +482,8 @@ FmResultCode split_from_bytes(Parent& parent, uint32_t number, const uint8_t* le
   if (FmResultCode code = store_index_encoded(right_number, made.bytes[1], made.views[1]); code != kFmOk) return code;
   if (FmResultCode code = store_index_encoded(number, made.bytes[0], made.views[0]); code != kFmOk) return code;
   auto& entries = entries_of(parent).entries;
-  entries[parent.child] = entry_for_end(right_end, right_number);
-  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent.child), entry_for_end(left_end, number));
+  entries[parent.child] = entry_for(right_end, right_number);
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent.child), entry_for(left_end, number));
   return settle_block(parent.depth, parent.number, parent.block);
 }
 
@@ -598,12 +584,8 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uin
   uint32_t at = static_cast<uint32_t>(child);
   if (underfull(size, level)) return kFmOk;
   // The separator reenter would give the leaf, against the one it has.
-  std::span<const uint8_t> key = last;
-  if (next == 0) {
-    static const std::vector<uint8_t> high(256, 0xFF);
-    key = std::span<const uint8_t>(high).first(layout().key_length);
-    serial = kSerialHigh;
-  } else if (last.empty()) {
+  std::span<const uint8_t> key;
+  if (!separator_of({next, last.empty(), last, serial}, key, serial)) {
     quiet = true;  // an emptied leaf keeps its entry as it is
     return kFmOk;
   }
