@@ -513,10 +513,26 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
   return kFmOk;
 }
 
+// An indexed file's block carries its type and kind in its first two
+// bytes; the pool keeps them to drop blocks by kind without reading them.
+void note_kind(const FmFile& file, PoolUnit& unit) {
+  if (file.organization != kOrgIndexed) return;
+  unit.block_type = unit.data[0];
+  unit.block_kind = unit.data[1];
+}
+
 void hash_in(PoolUnit& unit) {
   list_remove(unit.hash);
   list_push_front(pool->chains[unit.block_number & pool->chain_mask], unit.hash);
   unit.state |= kUnitHashed;
+}
+
+// The current file's block `number` when it is cached and not in use, for
+// read-ahead hints, which look at it without using it.
+PoolUnit* idle_cached(uint32_t number) {
+  FmFile* file = current_file().file;
+  PoolUnit* unit = pool == nullptr || file == nullptr ? nullptr : cached(*file, number);
+  return unit == nullptr || (unit->state & kUnitInUse) ? nullptr : unit;
 }
 
 // The deferred error rule: a lost block, or a failure while a write-back had
@@ -680,10 +696,7 @@ FmResultCode read_block(uint32_t number, uint8_t*& data) {
       forget(*unit);
       return code;
     }
-    if (file.organization == kOrgIndexed) {
-      unit->block_type = unit->data[0];
-      unit->block_kind = unit->data[1];
-    }
+    note_kind(file, *unit);
   }
   data = unit->data;
   last_handed_out = unit;
@@ -737,10 +750,7 @@ FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* by
     unit->block_number = number + i;
     unit->valid_length = 0;
     unit->tag = kTagGivenBackModified;
-    if (file.organization == kOrgIndexed) {
-      unit->block_type = unit->data[0];
-      unit->block_kind = unit->data[1];
-    }
+    note_kind(file, *unit);
     hash_in(*unit);
     give_back_unit(*unit);
   }
@@ -763,10 +773,7 @@ FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* at
   detach(*unit);
   unit->state |= kUnitModified;
   unit->tag = kTagGivenBackModified;
-  if (file.organization == kOrgIndexed) {
-    unit->block_type = data[0];
-    unit->block_kind = data[1];
-  }
+  note_kind(file, *unit);
   FmResultCode result = kFmOk;
   bool held = (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
   if (mode == 2 || mode == 3 || (mode == 1 && !held)) result = write_unit(*unit);
@@ -872,9 +879,8 @@ void prefetch_block(uint32_t number, int stage) {
     if (chain.next != &chain) prefetch_range(from_hash(chain.next), sizeof(PoolUnit));
     return;
   }
-  FmFile* file = current_file().file;
-  PoolUnit* unit = file == nullptr ? nullptr : cached(*file, number);
-  if (unit == nullptr || (unit->state & kUnitInUse)) return;
+  PoolUnit* unit = idle_cached(number);
+  if (unit == nullptr) return;
   // A block with an attachment is read through it, mostly.
   if (unit->attachment != nullptr) __builtin_prefetch(unit->attachment);
   else __builtin_prefetch(unit_data(*unit));
@@ -887,9 +893,8 @@ void prefetch_block(uint32_t number, int stage) {
 }
 
 bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment) {
-  FmFile* file = current_file().file;
-  PoolUnit* unit = pool == nullptr || file == nullptr ? nullptr : cached(*file, number);
-  if (unit == nullptr || (unit->state & kUnitInUse)) return false;
+  PoolUnit* unit = idle_cached(number);
+  if (unit == nullptr) return false;
   data = unit_data(*unit);
   attachment = unit->attachment;
   return true;
