@@ -91,7 +91,7 @@ struct OpenOperations {
   // kept from request to request, so that the leaves they copy reuse their
   // storage (`search` trades places with `place`).
   FoundRecord search;
-  vxkf::DataEntry stored;
+  std::vector<uint32_t> read_serials;
 };
 OpenOperations& operations();
 

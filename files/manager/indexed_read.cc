@@ -61,12 +61,6 @@ FmResultCode check_sequential_state(Direction direction) {
   }
 }
 
-// The record of a found entry, in the file's code set, with its serials.
-FmResultCode read_found(const FoundRecord& found, std::span<uint8_t> area, uint32_t& length,
-                        std::vector<uint32_t>& serials) {
-  return read_record_at(found.address(), area, length, serials);
-}
-
 // Read without locks: the record must still carry the entry's key (and
 // serial) of the key of reference.
 bool record_matches_entry(const FoundRecord& found, std::span<const uint8_t> record,
@@ -146,14 +140,14 @@ FmResultCode read_indexed(void* area, Direction direction) {
   bool optimistic = shared_between_processes();
   FoundRecord& found = ops.search;
   uint32_t length = 0;
-  std::vector<uint32_t>& serials = ops.stored.serials;
+  std::vector<uint32_t>& serials = ops.read_serials;
   FmResultCode code = kFmOk;
   for (;;) {
     state.lock_free_read = optimistic;
     ops.lock_taken = false;
     code = find_and_lock(finder, (options & kReadNoWait) != 0, kind, found);
     if (code == kFmOk && direction != Direction::kByKey) prefetch_after(found, direction == Direction::kPrevious);
-    if (code == kFmOk) code = read_found(found, record, length, serials);
+    if (code == kFmOk) code = read_record_at(found.address(), record, length, serials);
     if (code == kFmOk && optimistic && !record_matches_entry(found, record.first(length), serials)) code = kFileChanged;
     state.lock_free_read = false;
     if (!optimistic || !changed_under_reader(code)) break;
