@@ -228,13 +228,7 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
     position += put_entry(out.data() + position, layout, index.level, entry.block, entry.slot, entry.serial, key, part);
   });
   if (!fits) {
-    if (view != nullptr) {
-      view->keys.clear();
-      view->blocks.clear();
-      view->slots.clear();
-      view->serials.clear();
-      view->offsets.clear();
-    }
+    if (view != nullptr) size_view_arrays(*view, 0);
     return kIndexEntryDoesNotFit;
   }
   put_be16(out.data() + 6, position);
@@ -528,25 +522,29 @@ uint32_t IndexSplice::serial(uint32_t i) const {
   return piece.view != nullptr ? piece.view->serials[at] : piece.serial;
 }
 
-// Entry i's stored part in a block of entries [first, last).
+namespace {
+
+// Entry i's stored part in a block of the splice's entries [first, last).
+StoredPart part_in_block(const IndexSplice& splice, const IndexLayout& layout, uint32_t i, uint32_t first,
+                         uint32_t last) {
+  if (!layout.front_compressed) return StoredPart{0, layout.key_length};
+  Key here = splice.key(i);
+  uint32_t shared = i > first ? common_prefix(splice.key(i - 1), here) : 0;
+  uint32_t with_next = i + 1 < last ? common_prefix(here, splice.key(i + 1)) : 0;
+  return stored_part(shared, here, with_next, layout);
+}
+
+}  // namespace
+
 uint32_t IndexSplice::entry_bytes(uint32_t i, uint32_t first, uint32_t last) const {
-  if (!layout_.front_compressed) return entry_size(StoredPart{0, layout_.key_length}, layout_, level_);
-  Key here = key(i);
-  uint32_t shared = i > first ? common_prefix(key(i - 1), here) : 0;
-  uint32_t with_next = i + 1 < last ? common_prefix(here, key(i + 1)) : 0;
-  return entry_size(stored_part(shared, here, with_next, layout_), layout_, level_);
+  return entry_size(part_in_block(*this, layout_, i, first, last), layout_, level_);
 }
 
 uint32_t IndexSplice::put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last) const {
   uint32_t at = 0;
   const Piece& piece = piece_of(i, at);
   Key here = key(i);
-  StoredPart part{0, layout_.key_length};
-  if (layout_.front_compressed) {
-    uint32_t shared = i > first ? common_prefix(key(i - 1), here) : 0;
-    uint32_t with_next = i + 1 < last ? common_prefix(here, key(i + 1)) : 0;
-    part = stored_part(shared, here, with_next, layout_);
-  }
+  StoredPart part = part_in_block(*this, layout_, i, first, last);
   if (piece.view == nullptr) return put_entry(p, layout_, level_, piece.child, piece.slot, piece.serial, here, part);
   const IndexView& view = *piece.view;
   return put_entry(p, layout_, level_, view.blocks[at], view.slots[at], view.serials[at], here, part);
