@@ -92,11 +92,13 @@ BlockAttachment* take_attachment(const uint8_t* data);
 // block's hash chain, stage 1 its descriptor, stage 2 (found through the
 // two) its first bytes, its attachment and its neighbours in the use list.
 void prefetch_block(uint32_t number, int stage);
-// Fetches the cache lines of `bytes` bytes from `start` for reading.
+// Fetches the cache lines of `bytes` bytes from `start`, for reading or,
+// with kForWrite, for changing.
+template <bool kForWrite = false>
 inline void prefetch_range(const void* start, size_t bytes) {
   auto line = reinterpret_cast<uintptr_t>(start) & ~uintptr_t{63};
   for (uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes; line < end; line += 64) {
-    __builtin_prefetch(reinterpret_cast<const void*>(line));
+    __builtin_prefetch(reinterpret_cast<const void*>(line), kForWrite ? 1 : 0);
   }
 }
 // The data and attachment of a cached block not in use, without using it

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <typeinfo>
 
 #include "files/manager/buffer_pool.h"
 #include "files/manager/byte_order.h"
@@ -79,13 +78,13 @@ FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
   return kFmOk;
 }
 
-// The view of index block `number`, decoded once and then kept until the
-// block's bytes change or leave the pool. The view stays valid only until
-// the pool is used again.
 // The last view read and the bytes of its block, for prefetch_change.
 const vxkf::IndexView* last_view = nullptr;
 const uint8_t* last_view_bytes = nullptr;
 
+// The view of index block `number`, decoded once and then kept until the
+// block's bytes change or leave the pool. The view stays valid only until
+// the pool is used again.
 FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
@@ -391,18 +390,13 @@ const vxkf::IndexView* descended_leaf_view() { return descended_leaf; }
 
 void prefetch_change(const vxkf::IndexView& view, uint32_t position) {
   if (&view != last_view || position > view.count || view.count == 0) return;
-  constexpr size_t kLine = 64;
-  auto fetch = [](const void* from, size_t bytes) {
-    const auto* p = static_cast<const uint8_t*>(from);
-    for (size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(p + at, 1);
-  };
   size_t length = view.layout.key_length;
   // First what is read before anything moves: the entries on either side
   // of the place, encoded again around the change, and the last entry,
   // which the parent's separator is checked against.
   uint32_t before = position > 0 ? position - 1 : 0, last = view.count - 1;
   for (uint32_t i : {before, std::min(position, last), last}) {
-    fetch(view.keys.data() + i * length, length);
+    prefetch_range<true>(view.keys.data() + i * length, length);
     __builtin_prefetch(view.serials.data() + i, 1);
     __builtin_prefetch(view.blocks.data() + i, 1);
     __builtin_prefetch(view.offsets.data() + i, 1);
@@ -411,13 +405,13 @@ void prefetch_change(const vxkf::IndexView& view, uint32_t position) {
   // Then what an insertion or removal moves: the block's bytes from the
   // entry on and the view's keys, pointers, serials and offsets behind it.
   uint32_t offset = view.offsets[position];
-  if (offset < view.used) fetch(last_view_bytes + offset, view.used - offset);
+  if (offset < view.used) prefetch_range<true>(last_view_bytes + offset, view.used - offset);
   size_t rest = view.count - position;
-  fetch(view.keys.data() + size_t{position} * length, rest * length);
-  fetch(view.blocks.data() + position, rest * sizeof(uint32_t));
-  fetch(view.serials.data() + position, rest * sizeof(uint32_t));
-  fetch(view.offsets.data() + position, rest * sizeof(uint16_t));
-  fetch(view.slots.data() + position, rest);
+  prefetch_range<true>(view.keys.data() + size_t{position} * length, rest * length);
+  prefetch_range<true>(view.blocks.data() + position, rest * sizeof(uint32_t));
+  prefetch_range<true>(view.serials.data() + position, rest * sizeof(uint32_t));
+  prefetch_range<true>(view.offsets.data() + position, rest * sizeof(uint16_t));
+  prefetch_range<true>(view.slots.data() + position, rest);
 }
 
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {

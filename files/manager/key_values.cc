@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/manager/byte_order.h"
 #include "files/manager/indexed_engine.h"
 
 namespace filekeeper::indexed {
@@ -151,8 +152,7 @@ uint8_t compare_key_bytes(std::span<const uint8_t> key, std::span<const uint8_t>
 
 uint8_t compare_serial(uint32_t serial, std::span<const uint8_t> value) {
   uint32_t key_length = the_current_key.layout.key_length;
-  uint32_t searched = uint32_t{value[key_length]} << 24 | uint32_t{value[key_length + 1]} << 16 |
-                      uint32_t{value[key_length + 2]} << 8 | value[key_length + 3];
+  uint32_t searched = get_be32(value.data() + key_length);
   if (searched == serial) return kValueEqual;
   return searched < serial ? kValueBelow : kValueAbove;
 }
