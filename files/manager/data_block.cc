@@ -82,31 +82,6 @@ FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicat
   return code;
 }
 
-FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
-                               DataEntry& entry, bool& found) {
-  found = false;
-  uint32_t used = 0;
-  if (FmResultCode code = data_used_length(block, used); code != kFmOk) return code;
-  uint32_t fixed = 2 + 4 * duplicate_keys + 2;
-  for (uint32_t position = kDataBlockHeader; position < used;) {
-    if (position + fixed > used) return kDataEntryPastEnd;
-    const uint8_t* p = block.data() + position;
-    uint32_t stored = get_be16(p + 2 + 4 * duplicate_keys);
-    if (position + fixed + stored > used) return kDataEntryPastEnd;
-    if (p[1] >= slot) {
-      if (p[1] != slot) return kFmOk;
-      entry.slot = slot;
-      entry.serials.clear();
-      for (uint32_t k = 0; k < duplicate_keys; ++k) entry.serials.push_back(get_be32(p + 2 + 4 * k));
-      entry.stored.assign(p + fixed, p + fixed + stored);
-      found = true;
-      return kFmOk;
-    }
-    position += fixed + stored;
-  }
-  return kFmOk;
-}
-
 FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map) {
   map.count = 0;
   map.rest = kSlotAbsent;
@@ -117,7 +92,10 @@ FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_k
   uint32_t fixed = 2 + 4 * duplicate_keys + 2;
   for (uint32_t position = kDataBlockHeader; position < used;) {
     const uint8_t* p = block.data() + position;
-    if (position + fixed > used || position + fixed + get_be16(p + 2 + 4 * duplicate_keys) > used) {
+    // The stored length is read only when the fixed part lies inside.
+    uint32_t size = fixed;
+    if (position + fixed <= used) size += get_be16(p + 2 + 4 * duplicate_keys);
+    if (position + size > used) {
       map.rest = kSlotDamaged;
       return kFmOk;
     }
@@ -127,7 +105,7 @@ FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_k
       map.at[slot] = static_cast<uint16_t>(position);
       map.count = slot + 1;
     }
-    position += fixed + get_be16(p + 2 + 4 * duplicate_keys);
+    position += size;
   }
   return kFmOk;
 }

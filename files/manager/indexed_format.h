@@ -340,15 +340,11 @@ FmResultCode encode_data_block(const DataBlock& data, uint32_t block_length, Blo
 FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicate_keys,
                                DataBlock& data);
 
-// The entry of one slot, walking the entries in slot order; `found` stays
-// false when the slot is not there.
-FmResultCode decode_data_entry(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot,
-                               DataEntry& entry, bool& found);
-
 // Where each slot's entry starts in a data block, answering for every slot
-// what decode_data_entry answers: the entry's offset, kSlotAbsent (no such
-// slot) or kSlotDamaged (the walk meets an entry that runs past the used
-// length first). Slots from `count` on all answer `rest`. A block whose used
+// what a walk of the entries in order answers, which stops at the first
+// entry whose slot is not below the one looked for: the entry's offset,
+// kSlotAbsent (no such slot) or kSlotDamaged (the walk meets an entry that
+// runs past the used length first). Slots from `count` on all answer `rest`. A block whose used
 // length is bad answers 0x3798 and maps nothing.
 inline constexpr uint16_t kSlotAbsent = 0;
 inline constexpr uint16_t kSlotDamaged = 1;

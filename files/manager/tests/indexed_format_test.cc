@@ -6,6 +6,8 @@
 #include <map>
 #include <random>
 
+#include "files/manager/byte_order.h"
+
 namespace filekeeper::vxkf {
 namespace {
 
@@ -590,6 +592,37 @@ TEST(DataBlockTest, RecordsAddedInPlaceGiveTheEncodersBytes) {
   EXPECT_EQ(dirty[255], 1);
 }
 
+// The reference the slot maps are checked against: the entry of one slot,
+// found by walking the entries in order up to the first whose slot is not
+// below it; `found` stays false when the slot is not there.
+FmResultCode walk_to_slot(std::span<const uint8_t> block, uint32_t duplicate_keys, uint8_t slot, DataEntry& entry,
+                          bool& found) {
+  found = false;
+  if (block.size() < kDataBlockHeader || (block[1] != kDataBlockType && block[1] != kDataBlockOnChain)) {
+    return kDataEntryPastEnd;
+  }
+  uint32_t used = get_be16(block.data() + 6);
+  if (used < kDataBlockHeader || used > block.size()) return kDataEntryPastEnd;
+  uint32_t fixed = 2 + 4 * duplicate_keys + 2;
+  for (uint32_t position = kDataBlockHeader; position < used;) {
+    if (position + fixed > used) return kDataEntryPastEnd;
+    const uint8_t* p = block.data() + position;
+    uint32_t stored = get_be16(p + 2 + 4 * duplicate_keys);
+    if (position + fixed + stored > used) return kDataEntryPastEnd;
+    if (p[1] >= slot) {
+      if (p[1] != slot) return kFmOk;
+      entry.slot = slot;
+      entry.serials.clear();
+      for (uint32_t k = 0; k < duplicate_keys; ++k) entry.serials.push_back(get_be32(p + 2 + 4 * k));
+      entry.stored.assign(p + fixed, p + fixed + stored);
+      found = true;
+      return kFmOk;
+    }
+    position += fixed + stored;
+  }
+  return kFmOk;
+}
+
 TEST(DataBlockTest, SlotMapsAnswerWhatTheWalkAnswersForEverySlot) {
   auto entries = [](std::initializer_list<uint8_t> slots) {
     std::vector<DataEntry> list;
@@ -622,7 +655,7 @@ TEST(DataBlockTest, SlotMapsAnswerWhatTheWalkAnswersForEverySlot) {
     for (uint32_t slot = 0; slot < 256; ++slot) {
       DataEntry walked;
       bool found = false;
-      FmResultCode code = decode_data_entry(block, 2, static_cast<uint8_t>(slot), walked, found);
+      FmResultCode code = walk_to_slot(block, 2, static_cast<uint8_t>(slot), walked, found);
       if (mapped != kFmOk) {
         EXPECT_EQ(code, mapped) << c.name << " slot " << slot;
         continue;
