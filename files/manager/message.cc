@@ -7,6 +7,7 @@
 // previous one without clearing anything.
 #include <cstring>
 
+#include "files/manager/byte_order.h"
 #include "files/manager/filekeeper.h"
 #include "files/manager/message_internal.h"
 
@@ -75,15 +76,6 @@ inline uint32_t numeric_value(const uint8_t* value, uint32_t length) {
     default:
       return value[0] | static_cast<uint32_t>(value[1]) << 8 | static_cast<uint32_t>(value[2]) << 16 |
              static_cast<uint32_t>(value[3]) << 24;
-  }
-}
-
-// Copies a value; the short values of most parameters without a call.
-inline void copy_value(uint8_t* to, const uint8_t* from, uint32_t length) {
-  if (length > 8) {
-    std::memcpy(to, from, length);
-  } else {
-    for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
   }
 }
 
@@ -305,7 +297,7 @@ uint8_t* BldParmOvhd(uint8_t id, uint32_t value_length) {
 bool BldStrParm(uint8_t id, uint32_t length, const void* source) {
   uint8_t* value = BldParmOvhd(id, length);
   if (value == nullptr) return false;
-  copy_value(value, static_cast<const uint8_t*>(source), length);
+  copy_short(value, static_cast<const uint8_t*>(source), length);
   state.index[id].number = numeric_value(value, length);
   return true;
 }
