@@ -95,6 +95,16 @@ uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_
   return static_cast<uint32_t>(p - start) + part.stored;
 }
 
+// An index block's header: key number, type, right link, used length, level.
+void put_index_header(uint8_t* data, uint8_t key_number, uint32_t next, uint32_t used, uint8_t level) {
+  data[0] = key_number;
+  data[1] = kIndexBlockType;
+  put_be32(data + 2, next);
+  put_be16(data + 6, used);
+  data[8] = 0;
+  data[9] = level;
+}
+
 // Sizes a view's arrays for `n` entries. Storage that must grow for them
 // gets room for some insertions as well, so that the first entry added to
 // a freshly encoded block does not move all five arrays again.
@@ -204,10 +214,7 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
   }
   out.assign(block_length, 0);
   if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
-  out[0] = index.key_number;
-  out[1] = kIndexBlockType;
-  put_be32(out.data() + 2, index.next);
-  out[9] = index.level;
+  put_index_header(out.data(), index.key_number, index.next, 0, index.level);
 
   uint32_t position = kIndexBlockHeader;
   bool fits = true;
@@ -231,7 +238,7 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
     if (view != nullptr) size_view_arrays(*view, 0);
     return kIndexEntryDoesNotFit;
   }
-  put_be16(out.data() + 6, position);
+  put_be16(out.data() + 6, position);  // the used length, known now
   if (view != nullptr) {
     view->count = static_cast<uint32_t>(n);
     view->used = position;
@@ -583,12 +590,7 @@ FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_numb
   size_view_arrays(view, n);
   out.resize(block_length);
   uint8_t* data = out.data();
-  data[0] = key_number;
-  data[1] = kIndexBlockType;
-  put_be32(data + 2, next);
-  put_be16(data + 6, used);
-  data[8] = 0;
-  data[9] = level_;
+  put_index_header(data, key_number, next, used, level_);
   uint32_t position = kIndexBlockHeader;
   for (uint32_t p = 0; p < piece_count_; ++p) {
     const Piece& piece = pieces_[p];
