@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "files/manager/buffer_pool.h"
-#include "files/manager/cells.h"
-#include "files/manager/dispatch.h"
+#include "files/manager/pool/buffer_pool.h"
+#include "files/manager/library/cells.h"
+#include "files/manager/requests/dispatch.h"
 #include "files/manager/filekeeper.h"
-#include "files/manager/indexed_attributes.h"
-#include "files/manager/open_subroutines.h"
-#include "files/manager/shared_files.h"
+#include "files/manager/indexed/indexed_attributes.h"
+#include "files/manager/requests/open_subroutines.h"
+#include "files/manager/requests/shared_files.h"
 
 namespace {
 

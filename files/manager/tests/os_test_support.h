@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "files/manager/os_file.h"
+#include "files/manager/os/os_file.h"
 
 namespace filekeeper {
 

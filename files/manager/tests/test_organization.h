@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "files/manager/dispatch.h"
-#include "files/manager/message_internal.h"
-#include "files/manager/open_subroutines.h"
+#include "files/manager/requests/dispatch.h"
+#include "files/manager/requests/message_internal.h"
+#include "files/manager/requests/open_subroutines.h"
 #include "files/manager/tests/os_test_support.h"
 
 namespace filekeeper {

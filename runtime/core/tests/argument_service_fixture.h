@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core_test_fixture.h"
+#include "runtime/core/tests/core_test_fixture.h"
 
 class ArgumentServiceTest : public CoreTest {
  protected:

@@ -1,0 +1,719 @@
+// Index blocks: one level of one key's B-tree.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "files/manager/byte_order.h"
+#include "files/manager/indexed/indexed_format.h"
+
+namespace filekeeper::vxkf {
+namespace {
+
+uint32_t pointer_size(const IndexLayout& layout, uint8_t level) {
+  return (level == 0 ? 5u : 4u) + (layout.duplicates ? 4u : 0u);
+}
+
+using Key = std::span<const uint8_t>;
+
+// Every entry's key at its full length; entries that carry a shorter key
+// are padded into `padded`, the others are used where they are.
+std::vector<Key> full_keys(std::span<const IndexEntry> entries, const IndexLayout& layout,
+                           std::vector<std::vector<uint8_t>>& padded) {
+  std::vector<Key> keys;
+  keys.reserve(entries.size());
+  padded.reserve(entries.size());
+  for (const IndexEntry& entry : entries) {
+    if (entry.key.size() == layout.key_length) {
+      keys.emplace_back(entry.key);
+      continue;
+    }
+    padded.push_back(entry.key);
+    padded.back().resize(layout.key_length, layout.pad_char);
+    keys.emplace_back(padded.back());
+  }
+  return keys;
+}
+
+uint32_t common_prefix(Key a, Key b) {
+  size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  // Eight bytes at a time; the lowest differing byte of the little-endian
+  // words is the first differing byte of the keys.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return static_cast<uint32_t>(i + std::countr_zero(x ^ y) / 8);
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return static_cast<uint32_t>(i);
+}
+
+uint32_t without_trailing_pad(Key key, uint8_t pad) {
+  uint32_t n = static_cast<uint32_t>(key.size());
+  while (n > 0 && key[n - 1] == pad) --n;
+  return n;
+}
+
+// The shared and stored byte counts of `key` between the keys before and
+// after it in a block (null at the block's ends).
+struct StoredPart {
+  uint32_t shared = 0;
+  uint32_t stored = 0;
+};
+
+// `shared` is the common prefix with the key before (0 for the first),
+// `with_next` the one with the key after (0 for the last).
+StoredPart stored_part(uint32_t shared, Key key, uint32_t with_next, const IndexLayout& layout) {
+  if (!layout.front_compressed) return {0, layout.key_length};
+  // Under front compression an entry shares its leading bytes with the one
+  // before; trailing pad bytes are left out unless the next entry shares them.
+  uint32_t end = std::max({without_trailing_pad(key, layout.pad_char), with_next, shared});
+  return {shared, end - shared};
+}
+
+uint32_t entry_size(const StoredPart& part, const IndexLayout& layout, uint8_t level) {
+  return pointer_size(layout, level) + (layout.front_compressed ? 2 : 0) + part.stored;
+}
+
+// Writes one entry at `p` in the encoder's form; answers its size.
+uint32_t put_entry(uint8_t* p, const IndexLayout& layout, uint8_t level, uint32_t child, uint8_t slot,
+                   uint32_t serial, Key key, const StoredPart& part) {
+  uint8_t* start = p;
+  put_be32(p, child);
+  p += 4;
+  if (level == 0) *p++ = slot;
+  if (layout.duplicates) {
+    put_be32(p, serial);
+    p += 4;
+  }
+  if (layout.front_compressed) {
+    *p++ = static_cast<uint8_t>(part.shared);
+    *p++ = static_cast<uint8_t>(part.stored);
+  }
+  copy_short(p, key.data() + part.shared, part.stored);
+  return static_cast<uint32_t>(p - start) + part.stored;
+}
+
+// An index block's header: key number, type, right link, used length, level.
+void put_index_header(uint8_t* data, uint8_t key_number, uint32_t next, uint32_t used, uint8_t level) {
+  data[0] = key_number;
+  data[1] = kIndexBlockType;
+  put_be32(data + 2, next);
+  put_be16(data + 6, used);
+  data[8] = 0;
+  data[9] = level;
+}
+
+// Sizes a view's arrays for `n` entries. Storage that must grow for them
+// gets room for some insertions as well, so that the first entry added to
+// a freshly encoded block does not move all five arrays again.
+void size_view_arrays(IndexView& view, size_t n) {
+  size_t room = n + n / 4 + 8;
+  auto make_room = [&](auto& array, size_t each) {
+    if (array.capacity() < n * each) array.reserve(room * each);
+  };
+  make_room(view.keys, view.layout.key_length);
+  make_room(view.blocks, 1);
+  make_room(view.slots, 1);
+  make_room(view.serials, 1);
+  make_room(view.offsets, 1);
+  view.keys.resize(n * view.layout.key_length);
+  view.blocks.resize(n);
+  view.slots.resize(n);
+  view.serials.resize(n);
+  view.offsets.resize(n);
+}
+
+}  // namespace
+
+namespace {
+
+bool all_full_length(std::span<const IndexEntry> entries, const IndexLayout& layout) {
+  return std::all_of(entries.begin(), entries.end(),
+                     [&](const IndexEntry& entry) { return entry.key.size() == layout.key_length; });
+}
+
+// Calls `each(i, part)` with the stored part of every entry. Entries whose
+// keys are already full length (all that the engine makes) are used where
+// they are; otherwise the keys are padded into a copy first.
+template <typename Each>
+void for_each_stored_part(std::span<const IndexEntry> entries, const IndexLayout& layout, Each&& each) {
+  std::vector<std::vector<uint8_t>> padded;
+  std::vector<Key> copies;
+  bool direct = all_full_length(entries, layout);
+  if (!direct) copies = full_keys(entries, layout, padded);
+  auto key = [&](size_t i) { return direct ? Key(entries[i].key) : copies[i]; };
+  size_t n = entries.size();
+  uint32_t shared = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Key here = key(i);
+    uint32_t with_next = layout.front_compressed && i + 1 < n ? common_prefix(here, key(i + 1)) : 0;
+    each(i, here, stored_part(shared, here, with_next, layout));
+    shared = with_next;
+  }
+}
+
+}  // namespace
+
+uint32_t index_range_size(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level) {
+  uint32_t size = kIndexBlockHeader;
+  if (!layout.front_compressed) {
+    return size + static_cast<uint32_t>(entries.size()) * (pointer_size(layout, level) + layout.key_length);
+  }
+  for_each_stored_part(entries, layout,
+                       [&](size_t, Key, const StoredPart& part) { size += entry_size(part, layout, level); });
+  return size;
+}
+
+IndexRangeSizes::IndexRangeSizes(std::span<const IndexEntry> entries, const IndexLayout& layout, uint8_t level)
+    : entries_(entries), layout_(layout), level_(level) {
+  direct_ = layout.front_compressed && all_full_length(entries, layout);
+  if (!direct_) return;
+  size_t n = entries.size();
+  prefix_.assign(n + 1, 0);
+  for (size_t i = 1; i < n; ++i) prefix_[i] = common_prefix(entries[i - 1].key, entries[i].key);
+  // inner_[i]: the sizes of entries 0 .. i-1 as entries with neighbours on
+  // both sides (the ends are corrected in size()).
+  inner_.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t with_next = i + 1 < n ? prefix_[i + 1] : 0;
+    inner_[i + 1] = inner_[i] + entry_size(stored_part(prefix_[i], entries[i].key, with_next, layout), layout, level);
+  }
+}
+
+uint32_t IndexRangeSizes::size(size_t first, size_t last) const {
+  if (!direct_) return index_range_size(entries_.subspan(first, last - first), layout_, level_);
+  if (first >= last) return kIndexBlockHeader;
+  auto one = [&](size_t i, uint32_t shared, uint32_t with_next) {
+    return entry_size(stored_part(shared, entries_[i].key, with_next, layout_), layout_, level_);
+  };
+  if (last - first == 1) return kIndexBlockHeader + one(first, 0, 0);
+  uint32_t size = kIndexBlockHeader + one(first, 0, prefix_[first + 1]) + one(last - 1, prefix_[last - 1], 0);
+  return size + inner_[last - 1] - inner_[first + 1];
+}
+
+FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout,
+                                uint32_t block_length, Block& out) {
+  return encode_index_block(index, layout, block_length, out, nullptr);
+}
+
+FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layout, uint32_t block_length, Block& out,
+                                IndexView* view) {
+  // The view's arrays are sized for every entry at once and filled by
+  // index; a block that does not fit leaves them empty.
+  size_t n = index.entries.size();
+  if (view != nullptr) {
+    view->layout = layout;
+    view->key_number = index.key_number;
+    view->next = index.next;
+    view->level = index.level;
+    view->count = 0;
+    view->canonical = false;
+    size_view_arrays(*view, n);
+  }
+  out.assign(block_length, 0);
+  if (block_length < kIndexBlockHeader) return kIndexEntryDoesNotFit;
+  put_index_header(out.data(), index.key_number, index.next, 0, index.level);
+
+  uint32_t position = kIndexBlockHeader;
+  bool fits = true;
+  for_each_stored_part(index.entries, layout, [&](size_t i, Key key, const StoredPart& part) {
+    const IndexEntry& entry = index.entries[i];
+    uint32_t size = entry_size(part, layout, index.level);
+    if (!fits || position + size > block_length || position + size > 0xFFFF) {
+      fits = false;
+      return;
+    }
+    if (view != nullptr) {
+      copy_short(view->keys.data() + i * layout.key_length, key.data(), layout.key_length);
+      view->blocks[i] = entry.block;
+      view->slots[i] = index.level == 0 ? entry.slot : 0;
+      view->serials[i] = layout.duplicates ? entry.serial : 0;
+      view->offsets[i] = static_cast<uint16_t>(position);
+    }
+    position += put_entry(out.data() + position, layout, index.level, entry.block, entry.slot, entry.serial, key, part);
+  });
+  if (!fits) {
+    if (view != nullptr) size_view_arrays(*view, 0);
+    return kIndexEntryDoesNotFit;
+  }
+  put_be16(out.data() + 6, position);  // the used length, known now
+  if (view != nullptr) {
+    view->count = static_cast<uint32_t>(n);
+    view->used = position;
+    view->canonical = true;
+  }
+  return kFmOk;
+}
+
+namespace {
+
+// Walks the entries of an index block, handing each to `sink` as (block,
+// slot, serial, full key). The one reader of the entry layout: the decoded
+// block and the search view are both filled through it.
+template <typename Sink>
+FmResultCode walk_entries(std::span<const uint8_t> block, const IndexLayout& layout, uint8_t level, uint32_t used,
+                          Sink&& sink) {
+  uint32_t pointer = pointer_size(layout, level);
+  uint32_t key_length = layout.key_length;
+  uint8_t key[256];
+  bool first = true;
+  for (uint32_t position = kIndexBlockHeader; position < used;) {
+    const uint8_t* p = block.data() + position;
+    uint32_t key_part = layout.front_compressed ? 2 : key_length;
+    if (position + pointer + key_part > used) return kIndexEntryPastEnd;
+    uint32_t child = get_be32(p);
+    p += 4;
+    uint8_t slot = 0;
+    if (level == 0) slot = *p++;
+    uint32_t serial = 0;
+    if (layout.duplicates) {
+      serial = get_be32(p);
+      p += 4;
+    }
+    if (!layout.front_compressed) {
+      std::copy_n(p, key_length, key);
+    } else {
+      uint32_t shared_count = p[0], stored = p[1];
+      p += 2;
+      if (position + pointer + 2 + stored > used) return kIndexEntryPastEnd;
+      if (shared_count > key_length || shared_count + stored > key_length) return kIndexKeyTooLong;
+      // The shared bytes are the previous key's, still in `key`; the first
+      // entry has none before it and takes pad bytes.
+      if (first) std::fill_n(key, shared_count, layout.pad_char);
+      std::copy_n(p, stored, key + shared_count);
+      std::fill(key + shared_count + stored, key + key_length, layout.pad_char);
+      key_part += stored;
+    }
+    first = false;
+    StoredPart part = layout.front_compressed ? StoredPart{p[-2], p[-1]} : StoredPart{0, key_length};
+    sink(child, slot, serial, std::span<const uint8_t>(key, key_length), position, part);
+    position += pointer + key_part;
+  }
+  return kFmOk;
+}
+
+// The fixed part of an index block and its used length.
+FmResultCode read_index_header(std::span<const uint8_t> block, uint8_t& key_number, uint32_t& next, uint8_t& level,
+                               uint32_t& used) {
+  if (block.size() < kIndexBlockHeader) return kIndexEntryPastEnd;
+  key_number = block[0];
+  next = get_be32(block.data() + 2);
+  level = block[9];
+  used = get_be16(block.data() + 6);
+  return used < kIndexBlockHeader || used > block.size() ? kIndexEntryPastEnd : kFmOk;
+}
+
+}  // namespace
+
+FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
+                                IndexBlock& index) {
+  // The entries and their keys are filled in place, so a block decoded
+  // again into the same IndexBlock allocates nothing.
+  uint32_t used = 0;
+  FmResultCode code = read_index_header(block, index.key_number, index.next, index.level, used);
+  size_t count = 0;
+  if (code == kFmOk) {
+    code = walk_entries(block, layout, index.level, used,
+                        [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t,
+                            const StoredPart&) {
+                          if (count == index.entries.size()) index.entries.emplace_back();
+                          IndexEntry& entry = index.entries[count++];
+                          entry.block = child;
+                          entry.slot = slot;
+                          entry.serial = serial;
+                          entry.key.assign(key.begin(), key.end());
+                        });
+  } else {
+    index = IndexBlock{};
+  }
+  index.entries.resize(count);
+  return code;
+}
+
+FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view) {
+  view.layout = layout;
+  view.count = 0;
+  view.used = 0;
+  view.canonical = false;
+  view.keys.clear();
+  view.blocks.clear();
+  view.slots.clear();
+  view.serials.clear();
+  view.offsets.clear();
+  uint32_t used = 0;
+  if (FmResultCode code = read_index_header(block, view.key_number, view.next, view.level, used); code != kFmOk) {
+    return code;
+  }
+  // Whether the bytes are the encoder's own form, which the in-place
+  // changes below keep: each entry stores exactly the part stored_part
+  // gives, byte 8 and everything past the used length are zero.
+  bool canonical = block[8] == 0;
+  StoredPart previous_part;
+  FmResultCode code =
+      walk_entries(block, layout, view.level, used,
+                   [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t position,
+                       const StoredPart& part) {
+                     if (layout.front_compressed && canonical) {
+                       uint32_t shared = view.count == 0 ? 0 : common_prefix(view.key(view.count - 1), key);
+                       if (part.shared != shared) canonical = false;
+                       if (view.count > 0) {
+                         StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), shared, layout);
+                         if (expected.stored != previous_part.stored) canonical = false;
+                       }
+                     }
+                     previous_part = part;
+                     view.keys.insert(view.keys.end(), key.begin(), key.end());
+                     view.blocks.push_back(child);
+                     view.slots.push_back(slot);
+                     view.serials.push_back(serial);
+                     view.offsets.push_back(static_cast<uint16_t>(position));
+                     ++view.count;
+                   });
+  if (code != kFmOk) return code;
+  if (layout.front_compressed && canonical && view.count > 0) {
+    StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), 0, layout);
+    if (expected.stored != previous_part.stored) canonical = false;
+  }
+  if (canonical) canonical = all_zero(block.data() + used, block.size() - used);
+  view.used = used;
+  view.canonical = canonical;
+  return kFmOk;
+}
+
+namespace {
+
+// One entry of a window of entries being re-encoded.
+struct WindowEntry {
+  uint32_t child = 0;
+  uint8_t slot = 0;
+  uint32_t serial = 0;
+  Key key;
+};
+
+using Window = IndexWindow;
+
+uint32_t offset_of(const IndexView& view, uint32_t i) { return i < view.count ? view.offsets[i] : view.used; }
+
+void encode_window(const IndexView& view, uint32_t first, uint32_t old_count, std::span<const WindowEntry> entries,
+                   Window& window) {
+  const IndexLayout& layout = view.layout;
+  window.first = first;
+  window.old_count = old_count;
+  window.old_begin = offset_of(view, first);
+  window.old_end = offset_of(view, first + old_count);
+  uint32_t after = first + old_count;
+  uint32_t shared = layout.front_compressed && first > 0 && !entries.empty()
+                        ? common_prefix(view.key(first - 1), entries[0].key)
+                        : 0;
+  window.length = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Key key = entries[i].key;
+    uint32_t with_next = 0;
+    if (layout.front_compressed) {
+      if (i + 1 < entries.size()) with_next = common_prefix(key, entries[i + 1].key);
+      else if (after < view.count) with_next = common_prefix(key, view.key(after));
+    }
+    StoredPart part = stored_part(shared, key, with_next, layout);
+    window.sizes[i] = put_entry(window.out + window.length, layout, view.level, entries[i].child, entries[i].slot,
+                                entries[i].serial, key, part);
+    window.length += window.sizes[i];
+    shared = with_next;
+  }
+  window.new_used = view.used - (window.old_end - window.old_begin) + window.length;
+}
+
+WindowEntry entry_at(const IndexView& view, uint32_t i) {
+  return {view.blocks[i], view.slots[i], view.serials[i], view.key(i)};
+}
+
+// Puts the window's bytes into the block and its entries' offsets into the
+// view, whose entry arrays already hold the new entries.
+void apply_window(std::span<uint8_t> block, IndexView& view, const Window& window, uint32_t new_count) {
+  uint8_t* data = block.data();
+  uint32_t tail = view.used - window.old_end;
+  std::memmove(data + window.old_begin + window.length, data + window.old_end, tail);
+  std::memcpy(data + window.old_begin, window.out, window.length);
+  if (window.new_used < view.used) std::memset(data + window.new_used, 0, view.used - window.new_used);
+  put_be16(data + 6, window.new_used);
+  int32_t delta = static_cast<int32_t>(window.new_used) - static_cast<int32_t>(view.used);
+  uint32_t new_window = new_count;  // entries the window holds now
+  uint32_t position = window.old_begin;
+  for (uint32_t i = 0; i < new_window; ++i) {
+    view.offsets[window.first + i] = static_cast<uint16_t>(position);
+    position += window.sizes[i];
+  }
+  for (uint32_t i = window.first + new_window; i < view.count; ++i) {
+    view.offsets[i] = static_cast<uint16_t>(view.offsets[i] + delta);
+  }
+  view.used = window.new_used;
+}
+
+// The window around `position`, where `replaced` (0 or 1) entries give way
+// to `added` (none or one): the entry before and the entry after with them.
+void window_around(const IndexView& view, uint32_t position, uint32_t replaced, std::span<const WindowEntry> added,
+                   Window& window) {
+  WindowEntry entries[3];
+  size_t n = 0;
+  uint32_t first = position > 0 ? position - 1 : position;
+  if (position > 0) entries[n++] = entry_at(view, position - 1);
+  for (const WindowEntry& entry : added) entries[n++] = entry;
+  uint32_t after = position + replaced;
+  if (after < view.count) entries[n++] = entry_at(view, after);
+  encode_window(view, first, after - first + (after < view.count ? 1 : 0), std::span(entries, n), window);
+}
+
+void insertion_window(const IndexView& view, uint32_t position, const WindowEntry& added, Window& window) {
+  window_around(view, position, 0, std::span(&added, 1), window);
+}
+
+void removal_window(const IndexView& view, uint32_t position, Window& window) {
+  window_around(view, position, 1, {}, window);
+}
+
+void replacement_window(const IndexView& view, uint32_t position, const WindowEntry& replacement, Window& window) {
+  window_around(view, position, 1, std::span(&replacement, 1), window);
+}
+
+}  // namespace
+
+void IndexSplice::add_run(const IndexView& view, std::span<const uint8_t> bytes, uint32_t first, uint32_t last) {
+  if (first >= last) return;
+  Piece& piece = pieces_.at(piece_count_++);
+  piece = Piece{};
+  piece.view = &view;
+  piece.bytes = bytes.data();
+  piece.first = first;
+  piece.last = last;
+  piece.start = count_;
+  count_ += last - first;
+}
+
+void IndexSplice::add_entry(uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key) {
+  Piece& piece = pieces_.at(piece_count_++);
+  // As the decoder reads them: no slot above the leaves, no serial without duplicates.
+  piece = Piece{};
+  piece.start = count_;
+  piece.child = child;
+  piece.slot = level_ == 0 ? slot : 0;
+  piece.serial = layout_.duplicates ? serial : 0;
+  piece.key = key;
+  count_ += 1;
+}
+
+const IndexSplice::Piece& IndexSplice::piece_of(uint32_t i, uint32_t& at) const {
+  uint32_t p = 0;
+  while (p + 1 < piece_count_ && pieces_[p + 1].start <= i) ++p;
+  const Piece& piece = pieces_[p];
+  at = piece.view != nullptr ? piece.first + (i - piece.start) : 0;
+  return piece;
+}
+
+bool IndexSplice::overlap(const Piece& piece, uint32_t first, uint32_t last, uint32_t& from, uint32_t& to) {
+  uint32_t end = piece.start + (piece.view != nullptr ? piece.last - piece.first : 1);
+  from = std::max(first, piece.start);
+  to = std::min(last, end);
+  return from < to;
+}
+
+std::span<const uint8_t> IndexSplice::key(uint32_t i) const {
+  uint32_t at = 0;
+  const Piece& piece = piece_of(i, at);
+  return piece.view != nullptr ? piece.view->key(at) : piece.key;
+}
+
+uint32_t IndexSplice::serial(uint32_t i) const {
+  uint32_t at = 0;
+  const Piece& piece = piece_of(i, at);
+  return piece.view != nullptr ? piece.view->serials[at] : piece.serial;
+}
+
+namespace {
+
+// Entry i's stored part in a block of the splice's entries [first, last).
+StoredPart part_in_block(const IndexSplice& splice, const IndexLayout& layout, uint32_t i, uint32_t first,
+                         uint32_t last) {
+  if (!layout.front_compressed) return StoredPart{0, layout.key_length};
+  Key here = splice.key(i);
+  uint32_t shared = i > first ? common_prefix(splice.key(i - 1), here) : 0;
+  uint32_t with_next = i + 1 < last ? common_prefix(here, splice.key(i + 1)) : 0;
+  return stored_part(shared, here, with_next, layout);
+}
+
+}  // namespace
+
+uint32_t IndexSplice::entry_bytes(uint32_t i, uint32_t first, uint32_t last) const {
+  return entry_size(part_in_block(*this, layout_, i, first, last), layout_, level_);
+}
+
+uint32_t IndexSplice::put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last) const {
+  uint32_t at = 0;
+  const Piece& piece = piece_of(i, at);
+  Key here = key(i);
+  StoredPart part = part_in_block(*this, layout_, i, first, last);
+  if (piece.view == nullptr) return put_entry(p, layout_, level_, piece.child, piece.slot, piece.serial, here, part);
+  const IndexView& view = *piece.view;
+  return put_entry(p, layout_, level_, view.blocks[at], view.slots[at], view.serials[at], here, part);
+}
+
+uint32_t IndexSplice::size(uint32_t first, uint32_t last) const {
+  uint32_t size = kIndexBlockHeader;
+  for (uint32_t p = 0; p < piece_count_; ++p) {
+    const Piece& piece = pieces_[p];
+    uint32_t from = 0, to = 0;
+    if (!overlap(piece, first, last, from, to)) continue;
+    size += entry_bytes(from, first, last);
+    if (to - from == 1) continue;
+    size += entry_bytes(to - 1, first, last);
+    // The entries between keep the bytes they have.
+    const IndexView& view = *piece.view;
+    uint32_t at = piece.first + (from - piece.start);
+    size += offset_of(view, at + (to - from) - 1) - offset_of(view, at + 1);
+  }
+  return size;
+}
+
+FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,
+                                 uint32_t block_length, Block& out, IndexView& view) const {
+  uint32_t used = size(first, last);
+  if (used > block_length || used > 0xFFFF) return kIndexEntryDoesNotFit;
+  uint32_t n = last - first;
+  uint32_t length = layout_.key_length;
+  view.layout = layout_;
+  view.key_number = key_number;
+  view.next = next;
+  view.level = level_;
+  view.count = n;
+  view.used = used;
+  view.canonical = true;
+  size_view_arrays(view, n);
+  out.resize(block_length);
+  uint8_t* data = out.data();
+  put_index_header(data, key_number, next, used, level_);
+  uint32_t position = kIndexBlockHeader;
+  for (uint32_t p = 0; p < piece_count_; ++p) {
+    const Piece& piece = pieces_[p];
+    uint32_t from = 0, to = 0;
+    if (!overlap(piece, first, last, from, to)) continue;
+    uint32_t slot = from - first;  // where the stretch goes in the new view
+    if (piece.view == nullptr) {
+      copy_short(view.keys.data() + size_t{slot} * length, piece.key.data(), length);
+      view.blocks[slot] = piece.child;
+      view.slots[slot] = piece.slot;
+      view.serials[slot] = piece.serial;
+      view.offsets[slot] = static_cast<uint16_t>(position);
+      position += put(data + position, from, first, last);
+      continue;
+    }
+    const IndexView& source = *piece.view;
+    uint32_t at = piece.first + (from - piece.start), count = to - from;
+    std::memcpy(view.keys.data() + size_t{slot} * length, source.keys.data() + size_t{at} * length,
+                size_t{count} * length);
+    std::copy_n(source.blocks.begin() + at, count, view.blocks.begin() + slot);
+    std::copy_n(source.slots.begin() + at, count, view.slots.begin() + slot);
+    std::copy_n(source.serials.begin() + at, count, view.serials.begin() + slot);
+    view.offsets[slot] = static_cast<uint16_t>(position);
+    position += put(data + position, from, first, last);
+    if (count == 1) continue;
+    uint32_t inner_begin = source.offsets[at + 1], inner_end = source.offsets[at + count - 1];
+    std::memcpy(data + position, piece.bytes + inner_begin, inner_end - inner_begin);
+    int32_t delta = static_cast<int32_t>(position) - static_cast<int32_t>(inner_begin);
+    for (uint32_t i = 1; i + 1 < count; ++i) {
+      view.offsets[slot + i] = static_cast<uint16_t>(source.offsets[at + i] + delta);
+    }
+    position += inner_end - inner_begin;
+    view.offsets[slot + count - 1] = static_cast<uint16_t>(position);
+    position += put(data + position, to - 1, first, last);
+  }
+  std::memset(data + position, 0, block_length - position);
+  return kFmOk;
+}
+
+uint32_t used_after_replace(const IndexView& view, uint32_t position, uint32_t serial, std::span<const uint8_t> key) {
+  Window window;
+  replacement_window(view, position, {view.blocks[position], view.slots[position], serial, key}, window);
+  return window.new_used;
+}
+
+void replace_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t serial,
+                      std::span<const uint8_t> key) {
+  Window window;
+  replacement_window(view, position, {view.blocks[position], view.slots[position], serial, key}, window);
+  std::copy(key.begin(), key.end(), view.keys.begin() + size_t{position} * view.layout.key_length);
+  view.serials[position] = view.layout.duplicates ? serial : 0;
+  apply_window(block, view, window, window.old_count);
+}
+
+uint32_t used_after_insert(const IndexView& view, uint32_t position, std::span<const uint8_t> key) {
+  Window window;
+  insertion_window(view, position, {0, 0, 0, key}, window);
+  return window.new_used;
+}
+
+uint32_t used_after_remove(const IndexView& view, uint32_t position) {
+  Window window;
+  removal_window(view, position, window);
+  return window.new_used;
+}
+
+uint32_t plan_insert(const IndexView& view, uint32_t position, uint32_t child, uint8_t slot, uint32_t serial,
+                     std::span<const uint8_t> key, IndexWindow& window) {
+  insertion_window(view, position, {child, slot, serial, key}, window);
+  window.view_used = view.used;
+  window.view_count = view.count;
+  return window.new_used;
+}
+
+void insert_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                     uint32_t serial, std::span<const uint8_t> key) {
+  Window window;
+  plan_insert(view, position, child, slot, serial, key, window);
+  insert_planned(block, view, position, child, slot, serial, key, window);
+}
+
+void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
+                    uint32_t serial, std::span<const uint8_t> key, const IndexWindow& planned) {
+  Window again;
+  bool same = planned.view_used == view.used && planned.view_count == view.count;
+  if (!same) insertion_window(view, position, {child, slot, serial, key}, again);
+  const Window& window = same ? planned : again;
+  uint32_t length = view.layout.key_length;
+  view.keys.insert(view.keys.begin() + size_t{position} * length, key.begin(), key.end());
+  // As the decoder reads them: no slot above the leaves, no serial without duplicates.
+  view.blocks.insert(view.blocks.begin() + position, child);
+  view.slots.insert(view.slots.begin() + position, view.level == 0 ? slot : 0);
+  view.serials.insert(view.serials.begin() + position, view.layout.duplicates ? serial : 0);
+  view.offsets.insert(view.offsets.begin() + position, 0);
+  ++view.count;
+  apply_window(block, view, window, window.old_count + 1);
+}
+
+void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position) {
+  Window window;
+  removal_window(view, position, window);
+  uint32_t length = view.layout.key_length;
+  auto key_begin = view.keys.begin() + size_t{position} * length;
+  view.keys.erase(key_begin, key_begin + length);
+  view.blocks.erase(view.blocks.begin() + position);
+  view.slots.erase(view.slots.begin() + position);
+  view.serials.erase(view.serials.begin() + position);
+  view.offsets.erase(view.offsets.begin() + position);
+  --view.count;
+  apply_window(block, view, window, window.old_count - 1);
+}
+
+void set_index_next(std::span<uint8_t> block, IndexView& view, uint32_t next) {
+  put_be32(block.data() + 2, next);
+  view.next = next;
+}
+
+void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot) {
+  uint8_t* p = block.data() + view.offsets[position];
+  put_be32(p, child);
+  if (view.level == 0) p[4] = slot;
+  view.blocks[position] = child;
+  view.slots[position] = view.level == 0 ? slot : 0;
+}
+
+}  // namespace filekeeper::vxkf

@@ -1,0 +1,223 @@
+// Records read from their data blocks. The first read of a record in a data
+// block maps where every slot's entry starts (a slot view kept with the
+// block in the pool, as index blocks keep their views), so later reads of
+// the same block go straight to their entry instead of walking the entries
+// before it. The view goes with the pool's copy of the bytes: a block
+// changed, dropped or read afresh is mapped again.
+#include <algorithm>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "files/manager/pool/buffer_pool.h"
+#include "files/manager/indexed/indexed_engine.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+// The slot map of one data block, sized for the slots it maps: most blocks
+// hold a few dozen records, so a view takes about a hundred bytes.
+class SlotView final : public BlockAttachment {
+ public:
+  static SlotView* make(const vxkf::DataSlotMap& map) {
+    uint32_t capacity = std::max<uint32_t>(kClassSlots, (map.count + kClassSlots - 1) / kClassSlots * kClassSlots);
+    SlotView* view = take_spare(capacity);
+    if (view == nullptr) {
+      void* memory = ::operator new(sizeof(SlotView) + capacity * sizeof(uint16_t));
+      view = new (memory) SlotView(static_cast<uint16_t>(capacity));
+    }
+    view->count_ = static_cast<uint16_t>(map.count);
+    view->rest_ = map.rest;
+    std::copy_n(map.at.begin(), map.count, view->at());
+    return view;
+  }
+
+  uint16_t offset(uint8_t slot) const { return slot < count_ ? at()[slot] : rest_; }
+
+  // Views the pool lets go of are kept, a bounded number of each size, for
+  // the next blocks mapped.
+  void discard() override {
+    Spares& spares = spare_views();
+    uint32_t size_class = capacity_ / kClassSlots - 1;
+    if (spares.count[size_class] < kSparesPerClass) {
+      spares.views[size_class][spares.count[size_class]++] = this;
+      return;
+    }
+    this->~SlotView();
+    ::operator delete(this);
+  }
+
+ private:
+  static constexpr uint32_t kClassSlots = 32;
+  static constexpr uint32_t kClasses = 256 / kClassSlots;
+  static constexpr uint32_t kSparesPerClass = 64;
+
+  // Plain arrays without a destructor: the pool may let go of views while
+  // the library is unloaded, in no fixed order with the destructors of
+  // static objects. Views kept here stay reachable to the end.
+  struct Spares {
+    SlotView* views[kClasses][kSparesPerClass];
+    uint32_t count[kClasses];
+  };
+  static_assert(std::is_trivially_destructible_v<Spares>);
+
+  explicit SlotView(uint16_t capacity) : BlockAttachment(AttachmentKind::kDataSlots), capacity_(capacity) {}
+
+  static Spares& spare_views() {
+    static Spares spares{};
+    return spares;
+  }
+  static SlotView* take_spare(uint32_t capacity) {
+    Spares& spares = spare_views();
+    uint32_t size_class = capacity / kClassSlots - 1;
+    if (spares.count[size_class] == 0) return nullptr;
+    return spares.views[size_class][--spares.count[size_class]];
+  }
+
+  uint16_t* at() { return reinterpret_cast<uint16_t*>(this + 1); }
+  const uint16_t* at() const { return reinterpret_cast<const uint16_t*>(this + 1); }
+
+  uint16_t capacity_;
+  uint16_t count_ = 0;
+  uint16_t rest_ = vxkf::kSlotAbsent;
+};
+static_assert(sizeof(SlotView) % alignof(uint16_t) == 0);
+
+// The offset of `slot`'s entry in a data block in use, mapping the block
+// first when it has no view yet; kSlotAbsent when the block is no data
+// block or has no such slot. A block with a view was a data block when it
+// was mapped and its bytes have not changed since, so its first bytes need
+// not be read again.
+FmResultCode slot_offset(const uint8_t* data, std::span<const uint8_t> bytes, uint8_t slot, uint16_t& offset) {
+  offset = vxkf::kSlotAbsent;
+  const SlotView* view = nullptr;
+  if (BlockAttachment* attached = block_attachment(data); attached != nullptr &&
+                                                          attached->kind == AttachmentKind::kDataSlots) {
+    view = static_cast<const SlotView*>(attached);
+  } else {
+    uint8_t type = vxkf::block_type(bytes);
+    if (type != vxkf::kDataBlockType && type != vxkf::kDataBlockOnChain) return kFmOk;
+    static vxkf::DataSlotMap map;
+    if (FmResultCode code = vxkf::map_data_slots(bytes, file_state().duplicate_keys, map); code != kFmOk) return code;
+    SlotView* fresh = SlotView::make(map);
+    attach_to_block(data, fresh);
+    view = fresh;
+  }
+  offset = view->offset(slot);
+  return offset == vxkf::kSlotDamaged ? vxkf::kDataEntryPastEnd : kFmOk;
+}
+
+FmResultCode not_in_block() { return file_state().lock_free_read ? kRecordMoved : kRecordNotInBlock; }
+
+// The stored bytes delivered into `area`, expanded when the file compresses
+// records.
+FmResultCode deliver_stored(std::span<const uint8_t> stored, std::span<uint8_t> area, uint32_t& length) {
+  const vxkf::IndexedFileHeader& header = file_state().header;
+  if (header.record_compression == 2) return vxkf::expand_record(stored, header.space_char, header.zero_digit, area, length);
+  length = static_cast<uint32_t>(std::min(stored.size(), area.size()));
+  std::copy_n(stored.begin(), length, area.begin());
+  return stored.size() > area.size() ? vxkf::kRecordCut : kFmOk;
+}
+
+// The last read-ahead hint for a record: its entry's bytes, when its block
+// is cached and already mapped.
+void prefetch_record(uint32_t block, uint8_t slot) {
+  const uint8_t* data = nullptr;
+  const BlockAttachment* attached = nullptr;
+  if (!peek_cached_block(block, data, attached) || attached == nullptr || attached->kind != AttachmentKind::kDataSlots) {
+    return;
+  }
+  uint16_t offset = static_cast<const SlotView*>(attached)->offset(slot);
+  if (offset == vxkf::kSlotAbsent || offset == vxkf::kSlotDamaged) return;
+  const IndexedFileState& state = file_state();
+  uint32_t largest = 4 + 4 * state.duplicate_keys + vxkf::compressed_bound(state.header.max_record);
+  prefetch_range(data + offset, std::min<uint32_t>(largest, state.header.block_length - offset));
+}
+
+// Finds a record's entry in its data block and hands its stored bytes to
+// `use` while the block is in use; the entry's serials go to `serials`.
+template <typename Use>
+FmResultCode with_stored_entry(RecordAddress address, std::vector<uint32_t>& serials, const Use& use) {
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
+  std::span<const uint8_t> bytes(data, file_state().header.block_length);
+  uint16_t offset = vxkf::kSlotAbsent;
+  FmResultCode code = slot_offset(data, bytes, address.slot, offset);
+  if (code == kFmOk && offset == vxkf::kSlotAbsent) code = not_in_block();
+  if (code == kFmOk) {
+    std::span<const uint8_t> stored;
+    vxkf::data_entry_at(bytes, file_state().duplicate_keys, offset, serials, stored);
+    code = use(stored);
+  }
+  give_back(data);
+  return code;
+}
+
+}  // namespace
+
+void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards) {
+  // How far ahead of the record being read each stage works: a stage's
+  // lines have arrived by the time the next stage reads them, and what is
+  // fetched for the next records still fits the processor's first level
+  // cache and address translation buffer (longer distances measured
+  // slower). The hints go out for four records at once, every fourth
+  // record: a hint that meets a page missing from the translation buffer
+  // holds the processor until the page walk ends, and the walks of hints
+  // given close together overlap, where one record's hints per READ wait
+  // for their walks one READ after the other.
+  static constexpr uint32_t kAhead[] = {16, 12, 8, 4};
+  static constexpr uint32_t kBatch = 4;
+  static_assert(kAhead[3] >= kBatch, "the hints of a batch stay ahead of the records it reads");
+  if (position % kBatch != 0) return;
+  const vxkf::IndexView* next_leaf = nullptr;
+  bool next_looked = false;
+  uint32_t count = static_cast<uint32_t>(leaf.entries.size());
+  for (int stage = 0; stage < 4; ++stage) {
+    for (uint32_t ahead = kAhead[stage]; ahead < kAhead[stage] + kBatch; ++ahead) {
+      uint32_t block = 0;
+      uint8_t slot = 0;
+      if (backwards) {
+        if (position < ahead || position - ahead >= count) continue;
+        const IndexEntry& entry = leaf.entries[position - ahead];
+        block = entry.block;
+        slot = entry.slot;
+      } else if (uint32_t at = position + ahead; at < count) {
+        block = leaf.entries[at].block;
+        slot = leaf.entries[at].slot;
+      } else {
+        // Near the end of the leaf the hints go on into the next one, when
+        // its view is at hand.
+        if (!next_looked) {
+          next_looked = true;
+          if (leaf.next != 0) next_leaf = peek_index_view(leaf.next);
+        }
+        if (next_leaf == nullptr || at - count >= next_leaf->count) continue;
+        block = next_leaf->blocks[at - count];
+        slot = next_leaf->slots[at - count];
+      }
+      if (stage < 3) prefetch_block(block, stage);
+      else prefetch_record(block, slot);
+    }
+  }
+}
+
+FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry) {
+  return with_stored_entry(address, entry.serials, [&](std::span<const uint8_t> stored) {
+    entry.slot = address.slot;
+    entry.stored.assign(stored.begin(), stored.end());
+    return kFmOk;
+  });
+}
+
+FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> area, uint32_t& length) {
+  return deliver_stored(entry.stored, area, length);
+}
+
+FmResultCode read_record_at(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                            std::vector<uint32_t>& serials) {
+  return with_stored_entry(address, serials, [&](std::span<const uint8_t> stored) {
+    return deliver_stored(stored, area, length);
+  });
+}
+
+}  // namespace filekeeper::indexed

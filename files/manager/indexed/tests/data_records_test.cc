@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "files/manager/indexed/tests/indexed_test_support.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+// A device full at byte `device_end` of the file (nothing is written).
+uint64_t device_end = 0;
+int32_t filling_write(OsHandle, const void*, uint32_t count, uint32_t* done, void*) {
+  uint64_t position = current_os_file()->cached_position;
+  *done = static_cast<uint32_t>(std::min<uint64_t>(count, position < device_end ? device_end - position : 0));
+  if (*done == count) return 1;
+  set_os_last_error(28);
+  return 0;
+}
+
+class DataRecordsTest : public IndexedFileTest {
+ protected:
+  void SetUp() override {
+    IndexedFileTest::SetUp();
+    FileSpec spec;
+    spec.keys = {{{{0, 4, false}}, false}};
+    spec.block_length = 4096;
+    spec.max_record = 200;
+    spec.growth = 8;
+    ASSERT_EQ(create(spec), kFmOk);
+  }
+  vxkf::DataBlock data_block(uint32_t number) {
+    uint8_t* data = nullptr;
+    vxkf::DataBlock block;
+    EXPECT_EQ(read_block(number, data), kFmOk);
+    EXPECT_EQ(vxkf::decode_data_block(std::span<const uint8_t>(data, 4096), 0, block), kFmOk);
+    give_back(data);
+    return block;
+  }
+  RecordAddress store(const std::string& record) {
+    RecordAddress address;
+    EXPECT_EQ(store_record(bytes_of(record), {}, std::nullopt, address), kFmOk);
+    return address;
+  }
+};
+
+TEST_F(DataRecordsTest, FirstRecordHeadsTheFreeSpaceChain) {
+  uint32_t free_head = file_state().header.free_block_head;
+  RecordAddress address = store("0001 first");
+  EXPECT_EQ(address.block, free_head);
+  EXPECT_EQ(address.slot, 1);
+  EXPECT_EQ(file_state().header.data_free_head, address.block);
+  vxkf::DataBlock block = data_block(address.block);
+  EXPECT_TRUE(block.on_free_chain);
+  ASSERT_EQ(block.entries.size(), 1u);
+  EXPECT_EQ(text_of(block.entries[0].stored), "0001 first");
+  EXPECT_EQ(file_state().header.record_count, 1u);
+}
+
+TEST_F(DataRecordsTest, SlotsAreReusedAndABlockHoldsAtMost255Records) {
+  std::vector<RecordAddress> addresses;
+  for (int i = 0; i < 256; ++i) addresses.push_back(store("r"));
+  EXPECT_EQ(addresses[254].block, addresses[0].block);
+  EXPECT_EQ(addresses[254].slot, 255);
+  EXPECT_NE(addresses[255].block, addresses[0].block);  // bytes are left, slots are not
+  EXPECT_EQ(data_block(addresses[0].block).entries.size(), 255u);
+  EXPECT_FALSE(data_block(addresses[0].block).on_free_chain);
+  // Deleting from the full block puts it back at the head of the chain; its
+  // slot is the next one used.
+  ASSERT_EQ(remove_record(addresses[9]), kFmOk);
+  EXPECT_EQ(file_state().header.data_free_head, addresses[0].block);
+  RecordAddress again = store("again");
+  EXPECT_EQ(again.block, addresses[0].block);
+  EXPECT_EQ(again.slot, 10);
+  vxkf::DataEntry entry;
+  EXPECT_EQ(locate_record({addresses[0].block, 10}, entry), kFmOk);
+  EXPECT_EQ(text_of(entry.stored), "again");
+  ASSERT_EQ(remove_record({addresses[0].block, 10}), kFmOk);
+  EXPECT_EQ(locate_record({addresses[0].block, 10}, entry), kRecordNotInBlock);
+  file_state().lock_free_read = true;  // another process may have moved it
+  EXPECT_EQ(locate_record({addresses[0].block, 10}, entry), kRecordMoved);
+}
+
+TEST_F(DataRecordsTest, PreferredPlaceIsKeptWhenTheRecordFits) {
+  RecordAddress first = store("0001");
+  store("0002");
+  ASSERT_EQ(remove_record(first), kFmOk);
+  RecordAddress address;
+  ASSERT_EQ(store_record(bytes_of("0001 longer now"), {}, first, address), kFmOk);
+  EXPECT_EQ(address.block, first.block);
+  EXPECT_EQ(address.slot, first.slot);
+}
+
+TEST_F(DataRecordsTest, LengthsAndAreas) {
+  std::vector<uint8_t> stored;
+  file_state().header.min_record = 4;
+  EXPECT_EQ(accept_record(bytes_of("abc"), stored), kRecordTooShort);
+  EXPECT_EQ(accept_record(std::vector<uint8_t>(201, 'x'), stored), kRecordTooLong);
+  EXPECT_EQ(accept_record(bytes_of("abcd"), stored), kFmOk);
+  // An entry of more than the block length minus 8 is refused before anything changes.
+  RecordAddress address;
+  std::vector<uint8_t> huge(4096 - 8 - 4 + 1, 'h');
+  EXPECT_EQ(store_record(huge, {}, std::nullopt, address), kRecordBiggerThanBlock);
+  EXPECT_EQ(file_state().header.record_count, 0u);
+  huge.pop_back();
+  EXPECT_EQ(store_record(huge, {}, std::nullopt, address), kFmOk);
+  // A 100-byte record read into 80 bytes.
+  vxkf::DataEntry entry;
+  entry.stored.assign(100, 'x');
+  std::vector<uint8_t> area(80);
+  uint32_t length = 0;
+  EXPECT_EQ(read_record_bytes(entry, area, length), vxkf::kRecordCut);
+  EXPECT_EQ(length, 80u);
+}
+
+TEST_F(DataRecordsTest, FileGrowsByTheGrowthIncrement) {
+  vxkf::IndexedFileHeader& header = file_state().header;
+  header.block_count = 10;  // pretend: blocks 3-9 belong to something else
+  uint32_t old_head = header.free_block_head, free = header.free_block_count;
+  ASSERT_EQ(extend_file(1), kFmOk);
+  EXPECT_EQ(header.block_count, 16u);
+  EXPECT_EQ(header.free_block_count, free + 6);
+  EXPECT_EQ(header.free_block_head, 10u);
+  uint32_t number = 0;
+  for (uint32_t expected = 10; expected < 16; ++expected) {
+    ASSERT_EQ(take_free_block(number), kFmOk);
+    EXPECT_EQ(number, expected);
+  }
+  EXPECT_EQ(header.free_block_head, old_head);
+  // Reservations follow the trees' heights.
+  EXPECT_EQ(blocks_to_reserve(Change::kWrite), 1u + 2);
+  EXPECT_EQ(blocks_to_reserve(Change::kDelete), 0u);
+  header.growth = 0;
+  header.free_block_head = 0;
+  header.free_block_count = 0;
+  EXPECT_EQ(take_free_block(number), kNoGrowth);
+  header.growth = 8;
+  header.block_count = static_cast<uint32_t>(file_state().largest_size / 4096) - 2;
+  EXPECT_EQ(extend_file(1), kFileAtLargestSize);
+}
+
+TEST_F(DataRecordsTest, GrowthReachesTheDiskAsFreeBlocksAndAFullDeviceKeepsWhatWasWritten) {
+  vxkf::IndexedFileHeader& header = file_state().header;
+  header.growth = 40;  // more blocks than one write of a run holds
+  uint32_t old_head = header.free_block_head, old_count = header.block_count;
+  ASSERT_EQ(extend_file(1), kFmOk);
+  ASSERT_EQ(header.block_count, 40u);
+  // The blocks on the disk, read afresh, are the free-block chain.
+  drop_all_blocks();
+  for (uint32_t number = old_count; number < 40; ++number) {
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(number, data), kFmOk);
+    std::vector<uint8_t> bytes(data, data + 4096);
+    give_back(data);
+    ASSERT_EQ(bytes, vxkf::encode_free_block(number + 1 < 40 ? number + 1 : old_head, 4096)) << number;
+  }
+  // Growth on a device with room for three more blocks: they are kept, the
+  // last linked to the chain the file had.
+  header.free_block_head = old_count;
+  uint32_t free = header.free_block_count;
+  device_end = 43 * 4096;
+  current_file().file->os.calls.write_file = filling_write;
+  ASSERT_EQ(extend_file(1), kFmOk);
+  EXPECT_EQ(header.block_count, 43u);
+  EXPECT_EQ(header.free_block_count, free + 3);
+  EXPECT_EQ(header.free_block_head, 40u);
+  uint32_t number = 0;
+  for (uint32_t expected : {40u, 41u, 42u, old_count}) {
+    ASSERT_EQ(take_free_block(number), kFmOk);
+    EXPECT_EQ(number, expected);
+  }
+  device_end = 0;
+  header.free_block_count = 0;
+  header.free_block_head = 0;
+  EXPECT_EQ(extend_file(1), kFmShortWrite);  // nothing written: the failure as it is
+  EXPECT_EQ(header.block_count, 43u);
+}
+
+TEST_F(IndexedFileTest, CompressedRecordsAreStoredShortAndReadBackWhole) {
+  FileSpec spec;
+  spec.keys = {{{{0, 6, false}}, false}, {{{30, 5, false}}, true}};
+  spec.compressed_records = true;
+  spec.max_record = 120;
+  ASSERT_EQ(create(spec), kFmOk);
+  std::vector<std::string> records;
+  for (int i = 0; i < 300; ++i) {
+    char key[7];
+    std::snprintf(key, sizeof key, "%06d", i);
+    std::string record = std::string(key) + std::string(24, ' ') + (i % 2 ? "00000" : "ABCDE") + std::string(60, '0') +
+                         std::string(i % 25, 'z');
+    records.push_back(record);
+    ASSERT_EQ(write(record), kFmOk);
+  }
+  RecordAddress address;
+  vxkf::DataEntry entry;
+  ASSERT_EQ(find("000007", address, entry), kFmOk);
+  EXPECT_LT(entry.stored.size(), 40u);
+  EXPECT_EQ(record_of(entry), records[7]);
+  EXPECT_EQ(scan(0), records);
+  expect_sound();
+  ASSERT_EQ(reopen(), kFmOk);
+  EXPECT_EQ(scan(0), records);
+}
+
+}  // namespace
+}  // namespace filekeeper::indexed

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include "files/manager/indexed/tests/indexed_test_support.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+// Prime key: 8 bytes at 0; alternate key with duplicates: 4 bytes at 8.
+FileSpec two_keys(bool compressed_keys, uint16_t block_length = 512) {
+  FileSpec spec;
+  spec.keys = {{{{0, 8, false}}, false}, {{{8, 4, false}}, true}};
+  spec.block_length = block_length;
+  spec.compressed_keys = compressed_keys;
+  spec.max_record = 40;
+  return spec;
+}
+
+std::string record(uint32_t prime, uint32_t group) {
+  char text[41];
+  std::snprintf(text, sizeof text, "%08u%04u payload of record %08u", prime, group % 10000, prime);
+  return text;
+}
+
+class IndexTreeTest : public IndexedFileTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IndexTreeTest, RandomAndOrderedInsertionKeepTheTreesSound) {
+  ASSERT_EQ(create(two_keys(GetParam())), kFmOk);
+  std::vector<uint32_t> primes;
+  for (uint32_t i = 0; i < 1500; ++i) primes.push_back(i * 7);
+  std::shuffle(primes.begin(), primes.end(), std::mt19937(42));
+  for (uint32_t i = 0; i < 3000; ++i) {
+    uint32_t prime = i < 1500 ? primes[i] : 20000 + i;  // then ascending, always at the right end
+    ASSERT_EQ(write(record(prime, prime % 37)), kFmOk) << i;
+    if (i % 500 == 499) expect_sound();
+  }
+  EXPECT_GE(height(0), 3u);
+  std::vector<std::string> by_prime = scan(0);
+  ASSERT_EQ(by_prime.size(), 3000u);
+  EXPECT_TRUE(std::is_sorted(by_prime.begin(), by_prime.end()));
+  // The alternate key orders by group, then in the order of writing.
+  std::vector<std::string> by_group = scan(1);
+  ASSERT_EQ(by_group.size(), 3000u);
+  EXPECT_TRUE(std::is_sorted(by_group.begin(), by_group.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(8, 4) < b.substr(8, 4);
+  }));
+  ASSERT_EQ(reopen(), kFmOk);
+  expect_sound();
+  EXPECT_EQ(scan(0), by_prime);
+}
+
+TEST_P(IndexTreeTest, DeletionDownToAnEmptyTree) {
+  ASSERT_EQ(create(two_keys(GetParam(), 256)), kFmOk);
+  std::vector<uint32_t> primes;
+  for (uint32_t i = 0; i < 1200; ++i) primes.push_back(i);
+  for (uint32_t prime : primes) ASSERT_EQ(write(record(prime, prime % 5)), kFmOk);
+  ASSERT_GE(height(0), 3u);
+  std::shuffle(primes.begin(), primes.end(), std::mt19937(7));
+  char key[9];
+  for (size_t i = 0; i < primes.size(); ++i) {
+    std::snprintf(key, sizeof key, "%08u", primes[i]);
+    ASSERT_EQ(erase(key), kFmOk) << i;
+    if (i % 300 == 299) expect_sound();
+  }
+  expect_sound();
+  for (uint32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(height(k), 1u);
+    select_key(k);
+    IndexBlock root;
+    ASSERT_EQ(load_index(key_descriptor().root, 0, root), kFmOk);
+    EXPECT_TRUE(root.entries.empty());
+  }
+  EXPECT_EQ(file_state().header.record_count, 0u);
+  EXPECT_TRUE(scan(0).empty());
+  // The space comes back: the file does not grow when it is filled again.
+  uint32_t blocks = file_state().header.block_count;
+  for (uint32_t prime = 0; prime < 1200; ++prime) ASSERT_EQ(write(record(prime, 1)), kFmOk);
+  EXPECT_EQ(file_state().header.block_count, blocks);
+  expect_sound();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyForms, IndexTreeTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FrontCompressed" : "FullKeys"; });
+
+TEST_F(IndexedFileTest, MergingTheLastTwoLeavesCollapsesTheRoot) {
+  FileSpec spec = two_keys(false);
+  spec.keys.resize(1);
+  ASSERT_EQ(create(spec), kFmOk);
+  uint32_t prime = 0;
+  while (height(0) == 1) ASSERT_EQ(write(record(prime++, 0)), kFmOk);
+  uint32_t old_root = key_descriptor().root;
+  select_key(0);
+  IndexBlock root;
+  ASSERT_EQ(load_index(key_descriptor().root, 1, root), kFmOk);
+  ASSERT_EQ(root.entries.size(), 2u);
+  EXPECT_EQ(root.entries[1].key, std::vector<uint8_t>(8, 0xFF));
+  uint32_t free_before = file_state().header.free_block_count;
+  char key[9];
+  while (height(0) == 2) {
+    std::snprintf(key, sizeof key, "%08u", --prime);
+    ASSERT_EQ(erase(key), kFmOk);
+  }
+  expect_sound();
+  EXPECT_EQ(file_state().header.free_block_count, free_before + 2);  // the old root and the merged leaf
+  uint32_t next = 0;
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(old_root, data), kFmOk);
+  EXPECT_EQ(vxkf::decode_free_block(std::span<const uint8_t>(data, 512), next), kFmOk);
+  give_back(data);
+}
+
+TEST_F(IndexedFileTest, DuplicatesStayInSerialOrderAcrossSplits) {
+  ASSERT_EQ(create(two_keys(true, 256)), kFmOk);
+  bool met = false;
+  ASSERT_EQ(write(record(1, 7), &met), kFmOk);
+  EXPECT_FALSE(met);
+  for (uint32_t prime = 2; prime <= 60; ++prime) {
+    met = false;
+    ASSERT_EQ(write(record(prime, 7), &met), kFmOk);
+    EXPECT_TRUE(met);
+  }
+  EXPECT_GE(height(1), 2u);
+  std::vector<std::string> by_group = scan(1);
+  ASSERT_EQ(by_group.size(), 60u);
+  for (uint32_t i = 0; i < 60; ++i) EXPECT_EQ(by_group[i], record(i + 1, 7));
+  // A second record with the same prime key is refused and leaves nothing behind.
+  EXPECT_EQ(write(record(5, 8)), kDuplicateKey);
+  expect_sound();
+  EXPECT_EQ(file_state().header.record_count, 60u);
+  // Searching the key alone stops at the lowest serial; with a serial above
+  // all, after the last one.
+  select_key(1);
+  Found found;
+  ASSERT_EQ(descend(2, bytes_of("0007"), found), kFmOk);
+  EXPECT_EQ(found.result, kValueEqual);
+  EXPECT_EQ(found.block.entries[found.position].serial, 0u);
+  std::vector<uint8_t> after = bytes_of("0007");
+  after.insert(after.end(), {0x7F, 0xFF, 0xFF, 0xFF});
+  ASSERT_EQ(descend(3, after, found), kFmOk);
+  EXPECT_EQ(found.result, kValueAbove);
+  EXPECT_EQ(found.block.next, 0u);
+}
+
+TEST_F(IndexedFileTest, HighValueKeysMeetTheRightmostSentinel) {
+  for (bool duplicates : {false, true}) {
+    SCOPED_TRACE(duplicates);
+    FileSpec spec;
+    spec.keys = {{{{0, 4, false}}, duplicates}};
+    spec.block_length = 128;
+    ASSERT_EQ(create(spec, duplicates ? "dup.vxk" : "unique.vxk"), kFmOk);
+    std::string high(4, '\xFF');
+    for (uint32_t i = 0; i < 40; ++i) {
+      char key[5];
+      std::snprintf(key, sizeof key, "%04u", i % 10000);
+      ASSERT_EQ(write(std::string(key) + "-x"), kFmOk);
+    }
+    ASSERT_GE(height(0), 2u);
+    ASSERT_EQ(write(high + "-a"), kFmOk);
+    EXPECT_EQ(write(high + "-b"), duplicates ? kFmOk : kDuplicateKey);
+    expect_sound();
+    std::vector<std::string> all = scan(0);
+    EXPECT_EQ(all.back(), duplicates ? high + "-b" : high + "-a");
+    // Nothing lies above HIGH-VALUES; READ by key finds it.
+    select_key(0);
+    Found found;
+    ASSERT_EQ(descend(1, bytes_of(high), found), kFmOk);
+    EXPECT_EQ(found.result, kValueAbove);
+    EXPECT_EQ(found.position, found.block.entries.size());
+    RecordAddress address;
+    vxkf::DataEntry entry;
+    ASSERT_EQ(find(high, address, entry), kFmOk);
+    EXPECT_EQ(record_of(entry), high + "-a");
+    while (find(high, address, entry) == kFmOk) ASSERT_EQ(erase(high), kFmOk);
+    expect_sound();
+    EXPECT_EQ(scan(0).size(), 40u);
+    close_file();
+  }
+}
+
+TEST_F(IndexedFileTest, RelationsLessAndLessOrEqual) {
+  FileSpec spec;
+  spec.keys = {{{{0, 4, false}}, false}};
+  spec.block_length = 128;
+  ASSERT_EQ(create(spec), kFmOk);
+  for (uint32_t i = 10; i < 200; i += 2) {
+    char key[5];
+    std::snprintf(key, sizeof key, "%04u", i % 10000);
+    ASSERT_EQ(write(key), kFmOk);
+  }
+  ASSERT_GE(height(0), 2u);
+  select_key(0);
+  auto key_at = [](const Found& found) { return text_of(found.block.entries[found.position].key); };
+  struct Case {
+    const char* value;
+    uint8_t mode;
+    uint8_t result;
+    const char* key;
+  } cases[] = {
+      {"0010", 4, kValueBelow, nullptr}, {"0005", 6, kValueBelow, nullptr}, {"0010", 6, kValueEqual, "0010"},
+      {"0011", 4, kValueAbove, "0010"},  {"0100", 4, kValueAbove, "0098"},  {"0100", 6, kValueEqual, "0100"},
+      {"0101", 1, kValueBelow, "0102"},  {"0100", 3, kValueEqual, "0100"},  {"9999", 4, kValueAbove, "0198"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " mode " + std::to_string(c.mode));
+    Found found;
+    ASSERT_EQ(descend(c.mode, bytes_of(c.value), found), kFmOk);
+    EXPECT_EQ(found.result, c.result);
+    if (c.key != nullptr) {
+      EXPECT_EQ(key_at(found), c.key);
+    }
+  }
+  // Every leaf's first key searched with "less" finds the previous leaf's last key.
+  Found found;
+  ASSERT_EQ(descend(2, bytes_of("0000"), found), kFmOk);
+  std::string previous;
+  do {
+    std::string key = key_at(found);
+    if (!previous.empty()) {
+      Found less;
+      ASSERT_EQ(descend(4, bytes_of(key), less), kFmOk);
+      EXPECT_EQ(key_at(less), previous);
+    }
+    previous = key;
+  } while (next_leaf_entry(found) == kFmOk);
+}
+
+TEST_F(IndexedFileTest, HighestKeyFollowsTheLastLeafAfterASplit) {
+  FileSpec spec;
+  spec.keys = {{{{0, 4, false}}, false}};
+  spec.block_length = 128;
+  ASSERT_EQ(create(spec), kFmOk);
+  ASSERT_EQ(read_highest_key(), kFmOk);
+  EXPECT_FALSE(open_state().last_key_valid);
+  uint32_t i = 0;
+  char key[5];
+  for (; height(0) == 1; ++i) {
+    std::snprintf(key, sizeof key, "%04u", i % 10000);
+    ASSERT_EQ(write(key), kFmOk);
+  }
+  ASSERT_EQ(read_highest_key(), kFmOk);
+  uint32_t last_leaf = open_state().last_leaf;
+  EXPECT_EQ(text_of(open_state().last_key), key);
+  for (uint32_t stop = i + 20; i < stop; ++i) {
+    std::snprintf(key, sizeof key, "%04u", i % 10000);
+    ASSERT_EQ(write(key), kFmOk);
+  }
+  ASSERT_EQ(read_highest_key(), kFmOk);
+  EXPECT_TRUE(open_state().last_key_valid);
+  EXPECT_EQ(text_of(open_state().last_key), key);
+  EXPECT_NE(open_state().last_leaf, last_leaf);
+}
+
+TEST_F(IndexedFileTest, ReaddressKeepsTheKeyAndMovesThePointer) {
+  ASSERT_EQ(create(two_keys(false)), kFmOk);
+  ASSERT_EQ(write(record(1, 1)), kFmOk);
+  RecordAddress address;
+  vxkf::DataEntry entry;
+  ASSERT_EQ(find("00000001", address, entry), kFmOk);
+  select_key(0);
+  RecordAddress moved{address.block, 9};
+  EXPECT_EQ(readdress_key_entry(bytes_of("00000001"), {address.block, 3}, 0, moved), kEntryToRemoveMissing);
+  ASSERT_EQ(readdress_key_entry(bytes_of("00000001"), address, 0, moved), kFmOk);
+  Found found;
+  ASSERT_EQ(descend(2, bytes_of("00000001"), found), kFmOk);
+  EXPECT_EQ(found.block.entries[found.position].slot, 9);
+}
+
+}  // namespace
+}  // namespace filekeeper::indexed

@@ -1,0 +1,155 @@
+// Processes that share one indexed file: counters in shared records kept
+// with READ WITH LOCK and REWRITE lose no update, and readers that run while
+// another process splits blocks see every record whole and in key order.
+#include <chrono>
+#include <random>
+
+#include "files/manager/indexed/tests/indexed_requests_support.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class IndexedSharingTest : public IndexedRequestsTest {
+ protected:
+  // In a process of its own: a client of its own and its own OPEN.
+  uint32_t open_in_process(const IndexedFile& file = {}) {
+    client_ = start_client();
+    Answer answer = open_file(file);
+    return answer.result == kFmOk ? answer.file_id : 0;
+  }
+  static std::string counter_record(int prime, int count) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08d", count);
+    return make_record(prime, "GGGG", text);
+  }
+  static int counter_of(const std::string& record) { return std::atoi(record.substr(12, 8).c_str()); }
+};
+
+TEST_F(IndexedSharingTest, CountersInSharedRecordsLoseNoUpdate) {
+  constexpr int kRecords = 3;
+  constexpr int kIncrements = 150;
+  uint32_t file = open_ok();
+  for (int r = 0; r < kRecords; ++r) ASSERT_EQ(write(file, counter_record(r, 0)).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  auto incrementer = [&] {
+    uint32_t id = open_in_process();
+    if (id == 0) return false;
+    for (int i = 0; i < kIncrements; ++i) {
+      int r = i % kRecords;
+      std::string record = make_record(r, "");
+      if (read_key(id, record, kPrimeKey, 0).result != kFmOk) return false;  // with lock
+      if (rewrite(id, counter_record(r, counter_of(record) + 1)).result != kFmOk) return false;
+    }
+    return close(client_, id) == kFmOk;
+  };
+  ASSERT_TRUE(run_in_processes({incrementer, incrementer, incrementer}));
+  file = open_ok();
+  std::vector<std::string> records = walk(file);
+  ASSERT_EQ(records.size(), static_cast<size_t>(kRecords));
+  for (int r = 0; r < kRecords; ++r) {
+    int expected = 3 * (kIncrements / kRecords + (r < kIncrements % kRecords ? 1 : 0));
+    EXPECT_EQ(counter_of(records[r]), expected) << "record " << r;
+  }
+  expect_sound(file);
+}
+
+TEST_F(IndexedSharingTest, ARecordLockedByAnotherProcessRefusesThoseWhoDoNotWait) {
+  uint32_t file = open_ok();
+  for (int r = 0; r < 3; ++r) ASSERT_EQ(write(file, counter_record(r, 0)).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  HelperProcess holder([&] {
+    std::string record = make_record(1, "");
+    uint32_t id = open_in_process();
+    return id != 0 && read_key(id, record, kPrimeKey, 0).result == kFmOk;
+  });
+  ASSERT_TRUE(holder.ok());
+  file = open_ok();
+  std::string record = make_record(1, "");
+  constexpr uint32_t kNoWait = 0x02;
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kRecordLocked);
+  EXPECT_EQ(rewrite(file, counter_record(1, 5), false, kNoWait).result, kRecordLocked);
+  record = make_record(1, "");
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kWithoutLock).result, kFmOk);
+  // The refused READ and REWRITE left no lock; the other records are free.
+  EXPECT_EQ(find_open_record(file)->open->lock_count, 0u);
+  EXPECT_EQ(rewrite(file, counter_record(2, 5), false, kNoWait).result, kFmOk);
+  holder.finish();  // its locks go with the process
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kFmOk);
+  EXPECT_EQ(counter_of(record), 0);
+}
+
+TEST_F(IndexedSharingTest, ReadersDuringHeavySplitsSeeWholeRecordsInOrder) {
+  constexpr int kRecords = 6000;
+  IndexedFile spec;
+  spec.block_bytes = 512;  // small blocks: many splits
+  spec.max_record = 64;
+  record_size_ = 64;
+  // The file exists (empty) before the processes start.
+  ASSERT_EQ(close(client_, open_ok(spec)), kFmOk);
+  // A record's body repeats its prime key, so a torn record shows.
+  auto body_of = [](int prime) {
+    std::string record = make_record(prime, prime % 2 ? "ODD " : "EVEN", "", 64);
+    record.replace(12, 8, record.substr(0, 8));
+    record.replace(40, 8, record.substr(0, 8));
+    return record;
+  };
+  auto writer = [&] {
+    uint32_t id = open_in_process(spec);
+    if (id == 0) return false;
+    std::vector<int> primes(kRecords);
+    for (int i = 0; i < kRecords; ++i) primes[i] = i * 7;
+    std::shuffle(primes.begin(), primes.end(), std::mt19937(14));
+    for (int prime : primes) {
+      if (FmResultCode code = write(id, body_of(prime)).result; code != kFmOk) {
+        std::fprintf(stderr, "writer: WRITE answered 0x%x\n", code);
+        return false;
+      }
+    }
+    return close(client_, id) == kFmOk;
+  };
+  // Scans from the first record on until a scan sees every record; each
+  // record must be whole, and the keys must ascend.
+  auto reader = [&](bool by_group) {
+    uint32_t id = open_in_process(spec);
+    if (id == 0) return false;
+    auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < deadline) {
+      FmResultCode started = start(id, 0x00, "", by_group ? kGroupKey : kPrimeKey).result;
+      if (started == kRecordNotFound) continue;  // nothing written yet
+      if (FmResultCode code = started; code != kFmOk) {
+        std::fprintf(stderr, "reader: START answered 0x%x\n", code);
+        return false;
+      }
+      std::string previous;
+      int seen = 0;
+      std::string record;
+      Reply reply;
+      while ((reply = read_step(id, record)).result == kFmOk) {
+        std::string key = by_group ? record.substr(8, 4) + record.substr(0, 8) : prime_of(record);
+        bool whole = record.size() == 64 && record == body_of(std::atoi(record.substr(1, 7).c_str()));
+        bool in_order = previous.empty() || (by_group ? key.substr(0, 4) >= previous.substr(0, 4) : key > previous);
+        if (!whole || !in_order) {
+          std::fprintf(stderr, "reader: after %s: %s\n", previous.c_str(), record.c_str());
+          return false;
+        }
+        previous = key;
+        ++seen;
+      }
+      if (reply.result != kEndOfFile) {
+        std::fprintf(stderr, "reader: READ next answered 0x%x after %d records\n", reply.result, seen);
+        return false;
+      }
+      if (seen == kRecords) return close(client_, id) == kFmOk;
+    }
+    return false;
+  };
+  ASSERT_TRUE(run_in_processes({writer, [&] { return reader(false); }, [&] { return reader(true); }}));
+  uint32_t file = open_ok(spec);
+  EXPECT_EQ(walk(file).size(), static_cast<size_t>(kRecords));
+  expect_sound(file);
+}
+
+}  // namespace
+}  // namespace filekeeper::indexed

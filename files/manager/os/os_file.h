@@ -1,0 +1,126 @@
+// The operating-system side of a data file. The organizations never call the
+// system themselves: every physical file has an OsFile, and the operations
+// below open, read, write, commit and close it through the OsFile's call
+// table. Before every call the operation makes its OsFile the current one,
+// so that a logging wrapper knows which file a record belongs to.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "files/manager/filekeeper.h"
+#include "files/manager/os/os_calls.h"
+#include "platform/os/file.h"
+
+namespace filekeeper {
+
+inline constexpr uint32_t kMaxName = 1024;  // with the terminator
+
+// flags
+inline constexpr uint32_t kOsWritten = 0x01;
+inline constexpr uint32_t kOsCommitMode = 0x02;
+inline constexpr uint32_t kOsNoWrittenMark = 0x04;
+inline constexpr uint32_t kOsUnflushed = 0x20;
+// state
+inline constexpr uint32_t kOsOpen = 0x01;
+inline constexpr uint32_t kOsSharedLocks = 0x02;
+// mode: access in bits 0-2, sharing in bits 4-6
+inline constexpr uint8_t kAccessInput = 0;
+inline constexpr uint8_t kAccessOutput = 1;
+inline constexpr uint8_t kAccessInputOutput = 2;
+inline constexpr uint8_t kAccessMask = 0x07;
+inline constexpr uint8_t kSharingMask = 0x70;
+inline constexpr uint8_t kShareExclusive = 0x10;
+inline constexpr uint8_t kShareReadOnly = 0x20;
+inline constexpr uint8_t kShareAll = 0x40;
+// device types
+inline constexpr uint8_t kDeviceFixedDisk = 1;
+inline constexpr uint8_t kDeviceRemovable = 2;
+inline constexpr uint8_t kDeviceNullCharacter = 3;
+inline constexpr uint8_t kDeviceTerminal = 5;
+inline constexpr uint8_t kDeviceRemote = 6;
+inline constexpr uint8_t kDeviceCharacter = 7;
+inline constexpr uint8_t kDevicePort = 9;
+
+// Result codes of this layer.
+inline constexpr FmResultCode kFmSystemErrorClass = 0x0230;  // | (system error << 16)
+inline constexpr FmResultCode kFmAccessRefused = 0x0737;
+inline constexpr FmResultCode kFmShortWrite = 0x24;
+inline constexpr FmResultCode kFmBeyondDisk = 0x0224;
+inline constexpr FmResultCode kFmShortReads = 0x3398;
+
+inline FmResultCode system_error_code(uint32_t error) { return kFmSystemErrorClass | (error << 16); }
+
+struct OsFile {
+  uint32_t flags;
+  uint32_t state;
+  OsHandle handle;
+  // The normalised full path, for texts and logs; with its terminator.
+  std::array<char, kMaxName> full_name;
+  uint32_t full_name_length;
+  // The name as the file was opened, with its terminator.
+  std::array<char, kMaxName> working_name;
+  uint32_t working_name_length;
+  uint8_t mode;
+  uint8_t device_type;
+  uint64_t lockable_limit;   // record locks only below this offset
+  OsCallTable calls;
+  uint64_t open_mode_lock;   // position of the held open-mode lock, 0 when none
+  uint64_t file_lock;        // position of the held file lock, 0 when none
+  uint64_t cached_position;  // where the handle's file pointer stands
+  // The identity of the physical file: the same for every name of it.
+  platform::os::FileIdentity identity;
+  bool has_identity;
+  // The operation log of this file (all zero when none applies): bit 0 log
+  // messages, bit 1 log system calls; path and computer name are copies in
+  // memory cells, released with the settings.
+  uint8_t log_flags;
+  char* log_path;
+  char* computer_name;
+  uint32_t log_max;  // bytes, 0 no limit
+};
+
+bool is_disk(const OsFile& file);
+// Fills a cleared OsFile with a working name and the system calls.
+void prepare_os_file(OsFile& file, const char* name, uint8_t mode);
+
+// The OsFile whose operation is running, for the logging wrappers.
+OsFile* current_os_file();
+void set_current_os_file(OsFile* file);
+
+// The process's operating-system class: 2 NT family, 1 other.
+uint32_t os_class();
+
+FmResultCode os_initialize();
+FmResultCode os_finish();
+
+// Names: the normalised absolute path (separators '/', "." and ".." folded,
+// case kept), at most 1,023 characters; `length` counts the terminator.
+FmResultCode normalize_name(const char* source, char* target, uint32_t& length);
+FmResultCode full_path_name(const char* name, char* target, uint32_t& length);
+FmResultCode copy_name(const char* name, uint32_t& count, char* target);
+bool same_file(const OsFile& a, const OsFile& b);
+
+FmResultCode os_open_existing(OsFile& file);
+bool os_open_degrading(OsFile& file, FmResultCode& code);
+FmResultCode os_create(OsFile& file);
+FmResultCode os_create_temporary(OsFile& file);
+// Opens an existing file; a file that is not there answers 0 with the open
+// bit of the state clear.
+FmResultCode os_open_by_name(OsFile& file, const char* name, uint32_t name_length,
+                             uint32_t& device_flags);
+FmResultCode os_close(OsFile& file);
+FmResultCode os_commit(OsFile& file, bool reopen);
+FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& count);
+FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint16_t count);
+FmResultCode os_file_size(OsFile& file, uint64_t& size);
+FmResultCode os_sector_size(OsFile& file, uint16_t& size);
+FmResultCode os_delete(OsFile& file);
+FmResultCode map_os_status(FmResultCode code);
+
+// The function code of the request being served (commits act on OPEN and
+// CLOSE only).
+uint8_t current_request_function();
+void set_current_request_function(uint8_t function);
+
+}  // namespace filekeeper

@@ -1,0 +1,910 @@
+#include "files/manager/pool/buffer_pool.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "files/manager/library/cells.h"
+
+namespace filekeeper {
+namespace {
+
+// Doubly linked circular lists through links embedded in the descriptors;
+// a list head is a lone link.
+struct Link {
+  Link* next;
+  Link* prev;
+};
+
+void list_init(Link& head) { head.next = head.prev = &head; }
+void list_remove(Link& node) {
+  node.prev->next = node.next;
+  node.next->prev = node.prev;
+  node.next = node.prev = &node;
+}
+void list_push_back(Link& head, Link& node) {
+  node.prev = head.prev;
+  node.next = &head;
+  head.prev->next = &node;
+  head.prev = &node;
+}
+void list_push_front(Link& head, Link& node) {
+  node.next = head.next;
+  node.prev = &head;
+  head.next->prev = &node;
+  head.next = &node;
+}
+
+// Diagnostic tags of the last operation on a block.
+enum Tag : uint16_t {
+  kTagFresh = 0x4E55, kTagRead = 0x5244, kTagNew = 0x494E, kTagGivenBackModified = 0x5742,
+  kTagFlushed = 0x464C, kTagDropped = 0x4442,
+};
+
+// Unit states and positions.
+constexpr uint8_t kUnitFree = 0x02;
+constexpr uint8_t kUnitOnFileList = 0x04;
+constexpr uint8_t kUnitHashed = 0x10;
+constexpr uint8_t kUnitModified = 0x20;
+constexpr uint8_t kUnitInUse = 0x40;
+constexpr uint8_t kFirstOfChunk = 0x80;
+constexpr uint8_t kLastOfChunk = 0x40;
+constexpr uint8_t kFirstOfPool = 0x20;
+constexpr uint8_t kLastOfPool = 0x10;
+
+// A descriptor starts a cache line and fills two, so that looking a block
+// up and using it touches two lines, never three.
+struct alignas(64) PoolUnit {
+  Link use;       // use list, or free-extent list while free
+  Link hash;
+  FmCell* chunk;
+  uint8_t* data;  // set while the block is in use
+  FmFile* owner;
+  uint32_t block_number;
+  uint16_t valid_length;
+  uint16_t tag;
+  uint8_t block_type;
+  uint8_t block_kind;
+  uint8_t state;
+  uint8_t position;
+  uint32_t extent_length;  // bytes: in the first and last unit of a free extent, the first of a block
+  uint16_t unit_index;
+  uint16_t chunk_units;    // units of the chunk (the last one may be partial)
+  uint32_t chunk_bytes;
+  Link file;      // the owning file's block list
+  BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
+  uint64_t last_use;  // when the block was last given back (see use_list_ordered)
+};
+static_assert(std::is_standard_layout_v<PoolUnit>);
+static_assert(sizeof(PoolUnit) == 128);
+
+PoolUnit* from_use(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, use)); }
+PoolUnit* from_hash(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, hash)); }
+PoolUnit* from_file(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret_cast<char*>(link) - offsetof(PoolUnit, file)); }
+
+struct PoolHeader {
+  Link use_list;     // least recently used first
+  Link free_list;
+  Link* chains;       // behind the units, in the same allocation
+  uint32_t chain_mask;
+  uint32_t units;
+  uint32_t chunks;
+};
+
+PoolHeader* pool = nullptr;
+// A search of the free-extent list that found nothing is not repeated for
+// the same request while no free extent has been made since: a pool whose
+// chunks end in pieces too small for any block would otherwise walk them all
+// at every miss.
+uint64_t free_extents_made = 0;
+// How many free extents of each length in whole units the free list holds,
+// so that a search for an exact fit does not walk a list that has none. An
+// extent that ends in a chunk's partial last unit counts one unit less: it
+// cannot hold a block of its length in units when the block's length is a
+// whole number of units.
+std::array<uint32_t, 129> free_extents_of_length{};
+void count_extent(uint32_t bytes, int change) {
+  uint32_t length = bytes / kUnitSize;
+  if (length >= free_extents_of_length.size()) return;
+  if (change > 0) ++free_extents_of_length[length];
+  else --free_extents_of_length[length];
+}
+struct FailedSearch {
+  uint64_t made = ~uint64_t{0};
+  uint32_t count = 0, block_length = 0, mask = 0;
+} failed_search;
+
+PoolUnit* units = nullptr;  // behind the header, in the same allocation
+
+// The use list is kept in least-recently-used order only from the first
+// eviction on. Until then nothing reads its order, so giving a block back
+// only stamps it with the use clock instead of moving it to the newest end:
+// the move touches the descriptors of two blocks met in random order, two
+// cache misses per block read in a scan of a pool that holds the whole file.
+// The first eviction sorts the list by the stamps, which gives exactly the
+// order the moves would have made (a block given back goes behind every
+// block given back before it), and from then on every give-back moves.
+uint64_t use_clock = 0;
+bool use_list_ordered = false;
+
+Link* merge_by_last_use(Link* a, Link* b) {
+  Link head{};
+  Link* tail = &head;
+  while (a != nullptr && b != nullptr) {
+    Link*& smaller = from_use(b)->last_use < from_use(a)->last_use ? b : a;
+    tail->next = smaller;
+    tail = smaller;
+    smaller = smaller->next;
+  }
+  tail->next = a != nullptr ? a : b;
+  return head.next;
+}
+
+// Sorts the `count` links from `cursor` on (a list ended by null) by their
+// stamps, stable, and leaves `cursor` behind them.
+Link* sort_by_last_use(Link*& cursor, size_t count) {
+  if (count == 1) {
+    Link* one = cursor;
+    cursor = cursor->next;
+    one->next = nullptr;
+    return one;
+  }
+  Link* left = sort_by_last_use(cursor, count / 2);
+  Link* right = sort_by_last_use(cursor, count - count / 2);
+  return merge_by_last_use(left, right);
+}
+
+void order_use_list() {
+  use_list_ordered = true;
+  Link& head = pool->use_list;
+  if (head.next == &head) return;
+  size_t count = 0;
+  for (Link* l = head.next; l != &head; l = l->next) ++count;
+  head.prev->next = nullptr;
+  Link* cursor = head.next;
+  Link* sorted = sort_by_last_use(cursor, count);
+  Link* previous = &head;
+  for (Link* l = sorted; l != nullptr; l = l->next) {
+    l->prev = previous;
+    previous->next = l;
+    previous = l;
+  }
+  previous->next = &head;
+  head.prev = previous;
+}
+
+uint8_t* chunk_data(FmCell* chunk) { return far_cell_data(chunk); }
+uint8_t* unit_data(const PoolUnit& unit) { return chunk_data(unit.chunk) + kUnitSize * unit.unit_index; }
+uint32_t index_of(const PoolUnit* unit) { return static_cast<uint32_t>(unit - units); }
+uint32_t units_for(uint32_t bytes) { return (bytes + kUnitSize - 1) / kUnitSize; }
+
+// The chunks by the address of their data, with the index of their first
+// unit, so that an address handed out finds its unit by binary search.
+std::vector<std::pair<const uint8_t*, uint32_t>> chunks_by_address;
+
+void index_chunks() {
+  chunks_by_address.clear();
+  for (uint32_t i = 0; i < pool->units; i += units[i].chunk_units) {
+    chunks_by_address.emplace_back(chunk_data(units[i].chunk), i);
+  }
+  std::sort(chunks_by_address.begin(), chunks_by_address.end());
+}
+
+// The block's first unit for an address handed out, when it is a block in use.
+// The last block handed out: its give-back follows at once, mostly.
+PoolUnit* last_handed_out = nullptr;
+
+PoolUnit* unit_of(const uint8_t* data) {
+  if (pool == nullptr || data == nullptr) return nullptr;
+  if (PoolUnit* last = last_handed_out; last != nullptr && last->data == data && (last->state & kUnitInUse)) return last;
+  auto after = std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), data,
+                                [](const uint8_t* address, const auto& chunk) { return address < chunk.first; });
+  if (after == chunks_by_address.begin()) return nullptr;
+  auto [base, i] = *(after - 1);
+  if (data >= base + units[i].chunk_bytes) return nullptr;
+  PoolUnit* unit = &units[i + (data - base) / kUnitSize];
+  return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
+}
+
+void make_free_extent(uint32_t first, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    PoolUnit& unit = units[first + i];
+    unit.state = kUnitFree;
+    unit.owner = nullptr;
+    unit.data = nullptr;
+    unit.extent_length = 0;
+    list_init(unit.use);
+    list_init(unit.hash);
+    list_init(unit.file);
+  }
+  // An extent that ends with a chunk's partial last unit is that much shorter.
+  const PoolUnit& last = units[first + count - 1];
+  uint32_t bytes = count * kUnitSize;
+  if (last.position & kLastOfChunk) bytes -= last.chunk_units * kUnitSize - last.chunk_bytes;
+  units[first].extent_length = bytes;
+  units[first + count - 1].extent_length = bytes;
+  list_push_back(pool->free_list, units[first].use);
+  count_extent(bytes, +1);
+  ++free_extents_made;
+}
+
+uint32_t extent_units(uint32_t first) { return units_for(units[first].extent_length); }
+// Whether a block of `block_length` bytes starting at unit `start` fits the
+// free extent that begins at `first`.
+bool block_fits(uint32_t first, uint32_t start, uint32_t block_length) {
+  return (start - first) * kUnitSize + block_length <= units[first].extent_length;
+}
+
+bool aligned(uint32_t index, uint32_t mask) { return (units[index].unit_index & mask) == 0; }
+
+// What the last carve left free of its extent: the units before the block
+// and the piece behind it.
+struct Leftovers {
+  uint32_t before = 0;
+  uint32_t after_first = 0, after_count = 0;
+} last_carve;
+
+// Takes `count` units at `start` out of the free extent beginning at `first`.
+void carve(uint32_t first, uint32_t start, uint32_t count) {
+  uint32_t length = extent_units(first);
+  count_extent(units[first].extent_length, -1);
+  list_remove(units[first].use);
+  last_carve = {start - first, start + count, first + length - start - count};
+  if (start > first) make_free_extent(first, start - first);
+  if (first + length > start + count) make_free_extent(start + count, first + length - start - count);
+  for (uint32_t i = 0; i < count; ++i) {
+    units[start + i].state = 0;
+    units[start + i].extent_length = 0;
+  }
+  units[start].extent_length = count * kUnitSize;
+}
+
+bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  if (count < free_extents_of_length.size() && free_extents_of_length[count] == 0) return false;
+  for (Link* l = pool->free_list.next; l != &pool->free_list; l = l->next) {
+    PoolUnit* unit = from_use(l);
+    uint32_t first = index_of(unit);
+    if (extent_units(first) == count && aligned(first, mask) && block_fits(first, first, block_length)) {
+      carve(first, first, count);
+      found = first;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Tries the free extent that begins at `first`, coalesced with the free
+// extents that follow it within the chunk.
+bool fit_in_extent(uint32_t first, uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  PoolUnit* unit = &units[first];
+  for (;;) {
+    uint32_t end = first + extent_units(first);
+    if (units[end - 1].position & kLastOfChunk) break;
+    PoolUnit& next = units[end];
+    if (!(next.state & kUnitFree) || next.extent_length == 0) break;
+    uint32_t merged = unit->extent_length + next.extent_length;
+    count_extent(next.extent_length, -1);
+    count_extent(unit->extent_length, -1);
+    count_extent(merged, +1);
+    list_remove(next.use);
+    next.extent_length = 0;
+    unit->extent_length = merged;
+    units[first + units_for(merged) - 1].extent_length = merged;
+  }
+  uint32_t length = extent_units(first);
+  uint32_t start = first;
+  while (start < first + length && !aligned(start, mask)) ++start;
+  if (start < first + length && block_fits(first, start, block_length)) {
+    carve(first, start, count);
+    found = start;
+    return true;
+  }
+  return false;
+}
+
+bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  for (Link* l = pool->free_list.next; l != &pool->free_list;) {
+    uint32_t first = index_of(from_use(l));
+    if (fit_in_extent(first, count, block_length, mask, found)) return true;
+    l = units[first].use.next;  // coalescing may have taken the extents after it off the list
+  }
+  return false;
+}
+
+// Whether the free extent at `first` alone holds an aligned run for a block.
+bool extent_holds(uint32_t first, uint32_t block_length, uint32_t mask) {
+  uint32_t length = extent_units(first);
+  uint32_t start = first;
+  while (start < first + length && !aligned(start, mask)) ++start;
+  return start < first + length && block_fits(first, start, block_length);
+}
+
+bool search_failed_before(uint32_t count, uint32_t block_length, uint32_t mask) {
+  const FailedSearch& f = failed_search;
+  return f.made == free_extents_made && f.count == count && f.block_length == block_length && f.mask == mask;
+}
+
+FmResultCode write_unit(PoolUnit& unit);
+
+void detach(PoolUnit& unit) {
+  if (unit.attachment != nullptr) unit.attachment->discard();
+  unit.attachment = nullptr;
+}
+
+void forget(PoolUnit& unit) {
+  detach(unit);
+  uint32_t first = index_of(&unit);
+  uint32_t count = units_for(unit.extent_length);
+  list_remove(unit.hash);
+  list_remove(unit.use);
+  FmFile* owner = unit.owner;
+  if (owner != nullptr && (unit.state & kUnitOnFileList)) {
+    Link* head = static_cast<Link*>(owner->blocks);
+    if (head == &unit.file) owner->blocks = unit.file.next == &unit.file ? nullptr : unit.file.next;
+    list_remove(unit.file);
+  }
+  unit.tag = kTagDropped;
+  make_free_extent(first, count);
+}
+
+// Eviction: walk the use list from its least recently used end. The first
+// walk leaves modified blocks of files whose write-back already failed; the
+// second takes anything not in use, losing a block whose write fails (its
+// file remembers that). `in_freed` tells whether the block went into the
+// space of the block evicted last.
+bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found, bool& in_freed) {
+  in_freed = false;
+  if (!use_list_ordered) order_use_list();
+  for (int walk = 0; walk < 2; ++walk) {
+    Link* l = pool->use_list.next;
+    while (l != &pool->use_list) {
+      PoolUnit& unit = *from_use(l);
+      l = l->next;
+      if (unit.state & kUnitInUse) continue;
+      FmFile* owner = unit.owner;
+      if (unit.state & kUnitModified) {
+        if (walk == 0 && (owner->flags & kFileWriteBackReported)) continue;
+        if (FmResultCode code = write_unit(unit); code != kFmOk) {
+          owner->deferred_error = code;
+          if (walk == 0) {
+            owner->flags |= kFileWriteBackReported;
+            continue;
+          }
+          owner->flags |= kFileWriteBackError;
+        }
+      }
+      // The space just freed is tried first: the walk before found nothing.
+      uint32_t freed = index_of(&unit);
+      forget(unit);
+      if (fit_in_extent(freed, count, block_length, mask, found)) {
+        in_freed = true;
+        return true;
+      }
+      if (first_fit(count, block_length, mask, found)) return true;
+      l = pool->use_list.next;  // the list changed: start again from the oldest
+    }
+  }
+  return false;
+}
+
+uint64_t offset_of(const FmFile& file, uint32_t number, bool& overflow) {
+  overflow = false;
+  if (!(file.flags & kFileRecordNumbered)) return number;
+  return uint64_t{number} * file.block_length;
+}
+
+FmResultCode write_unit(PoolUnit& unit) {
+  FmFile& file = *unit.owner;
+  bool overflow;
+  uint64_t offset = offset_of(file, unit.block_number, overflow);
+  uint32_t length = file.block_length;
+  if ((file.record_format & kFormatShortBlocks) && file.organization != kOrgIndexed) length = unit.valid_length;
+  FmResultCode code = os_write_at(file.os, offset, unit_data(unit), static_cast<uint16_t>(length));
+  if (code == kFmOk) unit.state &= ~kUnitModified;
+  if (!(unit.state & kUnitInUse)) unit.data = nullptr;
+  return code;
+}
+
+// Makes the unit the newest of the file's block list. The order of the list
+// shows only in the order a flush writes the modified blocks in, so a block
+// that is not modified keeps its place: every modified block was moved to
+// the head when it was last touched (its change touched it), and the
+// modified blocks keep their order newest first. Moving every block read
+// cost a scan two cache misses a record.
+void link_to_file(FmFile& file, PoolUnit& unit) {
+  if (unit.state & kUnitOnFileList) {
+    if (file.blocks == &unit.file || !(unit.state & kUnitModified)) return;
+    list_remove(unit.file);
+  }
+  Link* head = static_cast<Link*>(file.blocks);
+  if (head == nullptr) {
+    list_init(unit.file);
+  } else {
+    list_push_back(*head, unit.file);  // before the old head: newest first
+  }
+  file.blocks = &unit.file;
+  unit.state |= kUnitOnFileList;
+}
+
+void unlink_from_file(FmFile& file, PoolUnit& unit) {
+  if (!(unit.state & kUnitOnFileList)) return;
+  if (file.blocks == &unit.file) file.blocks = unit.file.next == &unit.file ? nullptr : unit.file.next;
+  list_remove(unit.file);
+  unit.state &= ~kUnitOnFileList;
+}
+
+// A block no longer in use: the newest of the use list (stamped while the
+// list is not kept in order) and at the head of its file's block list.
+void give_back_unit(PoolUnit& unit) {
+  unit.last_use = ++use_clock;
+  if (use_list_ordered) {
+    list_remove(unit.use);
+    list_push_back(pool->use_list, unit.use);
+  }
+  link_to_file(*unit.owner, unit);
+  unit.state &= ~kUnitInUse;
+  unit.data = nullptr;
+}
+
+PoolUnit* cached(const FmFile& file, uint32_t number) {
+  Link& chain = pool->chains[number & pool->chain_mask];
+  for (Link* l = chain.next; l != &chain; l = l->next) {
+    PoolUnit* unit = from_hash(l);
+    if (unit->owner == &file && unit->block_number == number) return unit;
+  }
+  return nullptr;
+}
+
+FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& was_cached) {
+  if (pool == nullptr) return kFmNoBuffer;
+  if (PoolUnit* unit = cached(file, number)) {
+    if (unit->state & kUnitInUse) return kFmNoBuffer;
+    unit->data = unit_data(*unit);
+    link_to_file(file, *unit);
+    unit->state |= kUnitInUse;
+    result = unit;
+    was_cached = true;
+    return kFmOk;
+  }
+  if (file.flags & kFileCachedOnly) return kFmNotCached;
+  uint32_t length = file.block_length == 0 ? 1 : file.block_length;
+  uint32_t count = units_for(length);
+  uint32_t found = 0;
+  bool fitted = false;
+  if (!search_failed_before(count, length, file.block_mask)) {
+    fitted = exact_fit(count, length, file.block_mask, found) || first_fit(count, length, file.block_mask, found);
+    if (!fitted) failed_search = {free_extents_made, count, length, file.block_mask};
+  }
+  if (!fitted) {
+    uint64_t before = free_extents_made;
+    bool in_freed = false;
+    if (!evict_and_fit(count, length, file.block_mask, found, in_freed)) return kFmNoBuffer;
+    // One block freed and the new one placed at its start: what is left of
+    // its space (with the free units behind it, such as a chunk's tail too
+    // small for a block, which were joined to it and are split off again)
+    // cannot hold a block of this size either, so the free list can serve
+    // the next such request no better than the failed search found. The
+    // search is then not repeated at every miss of a scan.
+    const Leftovers& left = last_carve;
+    bool piece_useless = left.after_count == 0 || !extent_holds(left.after_first, length, file.block_mask);
+    uint64_t pieces = left.after_count != 0 ? 1 : 0;
+    if (failed_search.made == before && in_freed && left.before == 0 && piece_useless &&
+        free_extents_made == before + 1 + pieces) {
+      failed_search.made = free_extents_made;
+    }
+  }
+  PoolUnit& unit = units[found];
+  list_init(unit.hash);
+  list_init(unit.file);
+  list_push_front(pool->use_list, unit.use);
+  unit.data = unit_data(unit);
+  unit.block_number = 0;
+  unit.valid_length = 0;
+  unit.tag = kTagFresh;
+  unit.owner = &file;
+  unit.state = kUnitInUse;
+  result = &unit;
+  was_cached = false;
+  return kFmOk;
+}
+
+// An indexed file's block carries its type and kind in its first two
+// bytes; the pool keeps them to drop blocks by kind without reading them.
+void note_kind(const FmFile& file, PoolUnit& unit) {
+  if (file.organization != kOrgIndexed) return;
+  unit.block_type = unit.data[0];
+  unit.block_kind = unit.data[1];
+}
+
+void hash_in(PoolUnit& unit) {
+  list_remove(unit.hash);
+  list_push_front(pool->chains[unit.block_number & pool->chain_mask], unit.hash);
+  unit.state |= kUnitHashed;
+}
+
+// The current file's block `number` when it is cached and not in use, for
+// read-ahead hints, which look at it without using it.
+PoolUnit* idle_cached(uint32_t number) {
+  FmFile* file = current_file().file;
+  PoolUnit* unit = pool == nullptr || file == nullptr ? nullptr : cached(*file, number);
+  return unit == nullptr || (unit->state & kUnitInUse) ? nullptr : unit;
+}
+
+// The deferred error rule: a lost block, or a failure while a write-back had
+// already failed, answers the file's stored error once.
+FmResultCode deferred(FmFile& file, FmResultCode result) {
+  if ((file.flags & kFileWriteBackError) || (result != kFmOk && (file.flags & kFileWriteBackReported))) {
+    file.flags &= ~(kFileWriteBackError | kFileWriteBackReported);
+    return file.deferred_error;
+  }
+  file.flags &= ~kFileWriteBackReported;
+  return result;
+}
+
+FmFile& current() { return *current_file().file; }
+
+template <typename Predicate>
+void drop_where(Predicate&& wanted) {
+  FmFile& file = current();
+  while (file.blocks != nullptr) {
+    Link* head = static_cast<Link*>(file.blocks);
+    PoolUnit* victim = nullptr;
+    Link* l = head;
+    do {
+      PoolUnit* unit = from_file(l);
+      if (wanted(*unit)) {
+        victim = unit;
+        break;
+      }
+      l = l->next;
+    } while (l != head);
+    if (victim == nullptr) return;
+    unlink_from_file(file, *victim);
+    forget(*victim);
+  }
+}
+
+}  // namespace
+
+FmResultCode build_pool(uint32_t size) {
+  if (pool != nullptr) return kFmOk;
+  if (size == 0) size = kDefaultPoolSize;
+  if (size < kMinimumPoolSize) size = kMinimumPoolSize;
+  uint32_t full_chunks = size / kChunkSize;
+  uint32_t remainder = units_for(size % kChunkSize) * kUnitSize;
+  uint32_t chunk_count = full_chunks + (remainder != 0 ? 1 : 0);
+  // A full chunk has 128 units, the last one partial (65,488 bytes).
+  uint32_t unit_count = full_chunks * units_for(kChunkSize) + remainder / kUnitSize;
+  void* memory;
+  // At least 128 hash chains, more for a large pool, so that a lookup walks
+  // a few descriptors whatever the pool's size.
+  uint32_t chain_count = kHashChains;
+  while (chain_count < unit_count / 2) chain_count <<= 1;
+  constexpr size_t kAlignment = alignof(PoolUnit);
+  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + kAlignment + sizeof(PoolUnit) * unit_count +
+                                              sizeof(Link) * chain_count,
+                                          kOwnerBufferPool, &memory);
+      code != kFmOk) {
+    return code;
+  }
+  pool = new (memory) PoolHeader{};
+  use_clock = 0;
+  use_list_ordered = false;
+  free_extents_of_length.fill(0);
+  auto behind_header = reinterpret_cast<uintptr_t>(pool + 1);
+  units = reinterpret_cast<PoolUnit*>((behind_header + kAlignment - 1) & ~uintptr_t{kAlignment - 1});
+  pool->chains = reinterpret_cast<Link*>(units + unit_count);
+  pool->chain_mask = chain_count - 1;
+  pool->units = unit_count;
+  pool->chunks = chunk_count;
+  list_init(pool->use_list);
+  list_init(pool->free_list);
+  for (uint32_t c = 0; c < chain_count; ++c) list_init(pool->chains[c]);
+  uint32_t next = 0;
+  for (uint32_t c = 0; c < chunk_count; ++c) {
+    uint32_t bytes = c < full_chunks ? kChunkSize : remainder;
+    FmCell* chunk = nullptr;
+    if (FmResultCode code = allocate_far_cell(bytes, &chunk); code != kFmOk) {
+      free_pool();
+      return code;
+    }
+    uint32_t count = units_for(bytes);
+    for (uint32_t i = 0; i < count; ++i) {
+      PoolUnit& unit = units[next + i];
+      unit = PoolUnit{};
+      unit.chunk = chunk;
+      unit.unit_index = static_cast<uint16_t>(i);
+      unit.chunk_units = static_cast<uint16_t>(count);
+      unit.chunk_bytes = bytes;
+    }
+    units[next].position |= kFirstOfChunk;
+    units[next + count - 1].position |= kLastOfChunk;
+    make_free_extent(next, count);
+    next += count;
+  }
+  units[0].position |= kFirstOfPool;
+  units[unit_count - 1].position |= kLastOfPool;
+  index_chunks();
+  return kFmOk;
+}
+
+FmResultCode free_pool() {
+  if (pool == nullptr) return kFmOk;
+  FmCell* last = nullptr;
+  for (uint32_t i = 0; i < pool->units; ++i) {
+    detach(units[i]);
+    if (units[i].chunk != nullptr && units[i].chunk != last) {
+      last = units[i].chunk;
+      free_far_cell(last);
+    }
+  }
+  // Files forget their cached blocks with the pool.
+  for (FmFile* file = first_fm_file(); file != nullptr; file = file->next) file->blocks = nullptr;
+  DEALLOCATE_MEMORY(pool);
+  pool = nullptr;
+  last_handed_out = nullptr;
+  units = nullptr;
+  chunks_by_address.clear();
+  return kFmOk;
+}
+
+bool pool_built() { return pool != nullptr; }
+uint32_t pool_units() { return pool == nullptr ? 0 : pool->units; }
+
+FmResultCode pool_geometry(uint32_t buffers) {
+  FmFile& file = current();
+  uint32_t per_block = file.block_length < kUnitSize ? 1 : file.block_length / kUnitSize;
+  uint32_t alignment = 1;
+  while (alignment < per_block) alignment <<= 1;
+  file.block_mask = alignment - 1;
+  uint32_t stride = kUnitSize * alignment;
+  uint32_t full_chunks = 0, remainder = 0;
+  for (uint32_t i = 0; pool != nullptr && i < pool->units; i += units[i].chunk_units) {
+    if (units[i].chunk_bytes == kChunkSize) ++full_chunks;
+    else remainder = units[i].chunk_bytes;
+  }
+  auto fits = [&](uint32_t bytes) { return bytes / stride + (bytes % stride >= file.block_length ? 1 : 0); };
+  file.block_capacity = full_chunks * fits(kChunkSize) + (remainder != 0 ? fits(remainder) : 0);
+  return file.block_capacity < buffers ? kFmNoMemoryForOpen : kFmOk;
+}
+
+FmResultCode read_block(uint32_t number, uint8_t*& data) {
+  FmFile& file = current();
+  PoolUnit* unit = nullptr;
+  bool was_cached = false;
+  if (FmResultCode code = get_unit(file, number, unit, was_cached); code != kFmOk) return code;
+  if (!was_cached) {
+    unit->block_number = number;
+    unit->tag = kTagRead;
+    hash_in(*unit);
+    link_to_file(file, *unit);
+    bool overflow = false;
+    uint64_t offset = offset_of(file, number, overflow);
+    uint16_t count = static_cast<uint16_t>(file.block_length);
+    FmResultCode code = overflow ? kFmBlockBeyondFile : os_read_at(file.os, offset, unit->data, count);
+    if (code == kFmOk) {
+      if (file.record_format & kFormatShortBlocks) unit->valid_length = count;
+      else if (count < file.block_length) code = kFmShortBlock;
+    }
+    if (code != kFmOk) {
+      unlink_from_file(file, *unit);
+      forget(*unit);
+      return code;
+    }
+    note_kind(file, *unit);
+  }
+  data = unit->data;
+  last_handed_out = unit;
+  return kFmOk;
+}
+
+FmResultCode new_block(uint32_t number, uint8_t*& data) {
+  FmFile& file = current();
+  PoolUnit* unit = nullptr;
+  bool was_cached = false;
+  if (FmResultCode code = get_unit(file, number, unit, was_cached); code != kFmOk) return code;
+  detach(*unit);
+  unit->block_number = number;
+  unit->state |= kUnitModified;
+  unit->valid_length = 0;
+  unit->tag = kTagNew;
+  unit->block_type = unit->block_kind = 0;
+  hash_in(*unit);
+  link_to_file(file, *unit);
+  data = unit->data;
+  last_handed_out = unit;
+  return kFmOk;
+}
+
+FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* bytes) {
+  FmFile& file = current();
+  uint32_t length = file.block_length;
+  bool overflow = false;
+  uint64_t offset = offset_of(file, number, overflow);
+  uint64_t total = uint64_t{count} * length;
+  if (pool == nullptr) return kFmNoBuffer;
+  if (overflow || total > 0xFFFF) return kFmBlockBeyondFile;
+  // A cached copy of one of them, which the write makes stale, goes first.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (PoolUnit* unit = cached(file, number + i)) {
+      if (unit->state & kUnitInUse) return kFmNoBuffer;
+      unlink_from_file(file, *unit);
+      forget(*unit);
+    }
+  }
+  // A write-back error an eviction kept is left for the next give-back
+  // modified or flush to answer, as the caller may still retry block by block.
+  if (FmResultCode code = os_write_at(file.os, offset, bytes, static_cast<uint16_t>(total)); code != kFmOk) return code;
+  for (uint32_t i = 0; i < count; ++i) {
+    PoolUnit* unit = nullptr;
+    bool was_cached = false;
+    // A block that finds no room is only not cached: it is on the disk.
+    if (get_unit(file, number + i, unit, was_cached) != kFmOk) continue;
+    detach(*unit);
+    std::memcpy(unit->data, bytes + uint64_t{i} * length, length);
+    unit->block_number = number + i;
+    unit->valid_length = 0;
+    unit->tag = kTagGivenBackModified;
+    note_kind(file, *unit);
+    hash_in(*unit);
+    give_back_unit(*unit);
+  }
+  return kFmOk;
+}
+
+void give_back(uint8_t* data) {
+  if (PoolUnit* unit = unit_of(data)) give_back_unit(*unit);
+}
+
+FmResultCode give_back_modified(uint8_t* data, uint32_t mode) { return give_back_changed(data, mode, nullptr); }
+
+FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) {
+    if (attachment != nullptr) attachment->discard();
+    return kFmNoBuffer;
+  }
+  FmFile& file = *unit->owner;
+  detach(*unit);
+  unit->state |= kUnitModified;
+  unit->tag = kTagGivenBackModified;
+  note_kind(file, *unit);
+  FmResultCode result = kFmOk;
+  bool held = (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
+  if (mode == 2 || mode == 3 || (mode == 1 && !held)) result = write_unit(*unit);
+  if (mode == 3) {
+    if (attachment != nullptr) attachment->discard();
+    attachment = nullptr;
+  }
+  if (mode == 3 && result == kFmOk) {
+    unit->state &= ~kUnitInUse;
+    unlink_from_file(file, *unit);
+    forget(*unit);
+  } else {
+    unit->attachment = attachment;
+    give_back(data);
+  }
+  return deferred(file, result);
+}
+
+void drop_block(uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) return;
+  unit->state &= ~kUnitInUse;
+  unlink_from_file(*unit->owner, *unit);
+  forget(*unit);
+}
+
+void drop_index_blocks(uint8_t key_number) {
+  drop_where([&](const PoolUnit& unit) {
+    return !(unit.state & kUnitInUse) && unit.block_kind == 5 && unit.block_type == key_number;
+  });
+}
+
+void drop_data_blocks() {
+  drop_where([](const PoolUnit& unit) {
+    return !(unit.state & kUnitInUse) && unit.block_kind >= 6 && unit.block_kind <= 8;
+  });
+}
+
+void drop_all_blocks() {
+  if (pool == nullptr || current_file().file == nullptr) return;
+  drop_where([](const PoolUnit&) { return true; });
+}
+
+FmResultCode flush_blocks(uint32_t bits) {
+  FmFile& file = current();
+  FmResultCode first_error = kFmOk;
+  if ((bits & kFlushWrite) && file.blocks != nullptr && pool != nullptr) {
+    Link* head = static_cast<Link*>(file.blocks);
+    Link* l = head;
+    do {
+      PoolUnit* unit = from_file(l);
+      if ((unit->state & kUnitModified) && !(unit->state & kUnitInUse)) {
+        unit->tag = kTagFlushed;
+        FmResultCode code = write_unit(*unit);
+        if (first_error == kFmOk) first_error = code;
+      }
+      l = l->next;
+    } while (l != head);
+  }
+  if ((bits & kFlushCommit) || ((bits & kFlushCommitIfWritten) && (file.os.flags & kOsUnflushed))) {
+    FmResultCode code = os_commit(file.os, false);
+    if (first_error == kFmOk) first_error = code;
+  }
+  return deferred(file, first_error);
+}
+
+uint16_t valid_length(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  return unit == nullptr ? 0 : unit->valid_length;
+}
+
+BlockAttachment* block_attachment(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  return unit == nullptr ? nullptr : unit->attachment;
+}
+
+void attach_to_block(const uint8_t* data, BlockAttachment* attachment) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) {
+    attachment->discard();
+    return;
+  }
+  detach(*unit);
+  unit->attachment = attachment;
+}
+
+BlockAttachment* take_attachment(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) return nullptr;
+  BlockAttachment* attachment = unit->attachment;
+  unit->attachment = nullptr;
+  return attachment;
+}
+
+void prefetch_block(uint32_t number, int stage) {
+  if (pool == nullptr) return;
+  Link& chain = pool->chains[number & pool->chain_mask];
+  if (stage == 0) {
+    __builtin_prefetch(&chain);
+    return;
+  }
+  if (stage == 1) {
+    if (chain.next != &chain) prefetch_range(from_hash(chain.next), sizeof(PoolUnit));
+    return;
+  }
+  PoolUnit* unit = idle_cached(number);
+  if (unit == nullptr) return;
+  // A block with an attachment is read through it, mostly.
+  if (unit->attachment != nullptr) __builtin_prefetch(unit->attachment);
+  else __builtin_prefetch(unit_data(*unit));
+  // Giving the block back moves it to the newest end of the use list, once
+  // the list is kept in order.
+  if (use_list_ordered) {
+    __builtin_prefetch(unit->use.prev, 1);
+    __builtin_prefetch(unit->use.next, 1);
+  }
+}
+
+bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment) {
+  PoolUnit* unit = idle_cached(number);
+  if (unit == nullptr) return false;
+  data = unit_data(*unit);
+  attachment = unit->attachment;
+  return true;
+}
+
+bool block_cached(uint32_t number) { return pool != nullptr && cached(current(), number) != nullptr; }
+
+uint32_t unit_index_of(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  return unit == nullptr ? 0xFFFFFFFF : unit->unit_index;
+}
+
+}  // namespace filekeeper

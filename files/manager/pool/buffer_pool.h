@@ -1,0 +1,113 @@
+// The process-wide buffer pool. The blocks of every disk file are cached in
+// one pool of 512-byte units: read on demand, written back when given back
+// modified or when their space is needed, evicted least recently used first.
+// A write-back that fails during eviction is not lost: the file keeps the
+// error and its next give-back-modified or flush answers it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "files/manager/filekeeper.h"
+#include "files/manager/requests/shared_files.h"
+
+namespace filekeeper {
+
+inline constexpr uint32_t kDefaultPoolSize = 256000;
+inline constexpr uint32_t kMinimumPoolSize = 512;
+inline constexpr uint32_t kChunkSize = 65488;
+inline constexpr uint32_t kUnitSize = 512;
+inline constexpr uint32_t kHashChains = 128;  // the least; a large pool has more
+
+// FmFile flags that concern the pool.
+inline constexpr uint32_t kFileRecordNumbered = 0x0100;  // block numbers count blocks, not bytes
+inline constexpr uint32_t kFileCachedOnly = 0x2000;
+// Record-format flag: blocks may be short (their valid length is what was read).
+inline constexpr uint32_t kFormatShortBlocks = 0x20;
+
+inline constexpr FmResultCode kFmNoBuffer = 0x3498;
+inline constexpr FmResultCode kFmNotCached = 0x3998;
+inline constexpr FmResultCode kFmBlockBeyondFile = 0x2898;
+inline constexpr FmResultCode kFmShortBlock = 0x498;
+
+// Flush bits.
+inline constexpr uint32_t kFlushWrite = 0x01;
+inline constexpr uint32_t kFlushCommitIfWritten = 0x02;
+inline constexpr uint32_t kFlushCommit = 0x04;
+
+FmResultCode build_pool(uint32_t size);
+FmResultCode free_pool();
+bool pool_built();
+uint32_t pool_units();
+
+// All of these work on the current FmFile.
+FmResultCode pool_geometry(uint32_t buffers);
+FmResultCode read_block(uint32_t number, uint8_t*& data);
+FmResultCode new_block(uint32_t number, uint8_t*& data);
+// Writes `count` consecutive new blocks from `number` with one write call
+// (`bytes` holds them back to back) and keeps them in the pool unchanged,
+// as new_block and a give-back that writes at once would leave them. After
+// a failed write none of them is in the pool.
+FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* bytes);
+void give_back(uint8_t* data);
+FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
+void drop_block(uint8_t* data);
+void drop_index_blocks(uint8_t key_number);
+void drop_data_blocks();
+void drop_all_blocks();
+FmResultCode flush_blocks(uint32_t bits);
+uint16_t valid_length(const uint8_t* data);
+
+// Something decoded from a block's bytes, kept beside them in the pool so
+// that a block read again need not be decoded again. It lives exactly as
+// long as the pool's copy of the bytes: new_block, give_back_modified,
+// dropping and eviction destroy it, so bytes changed here or read afresh
+// after another process changed the file never meet an old decoding.
+// `kind` tells the decodings apart without a run-time type test.
+enum class AttachmentKind : uint8_t { kOther, kIndexView, kDataSlots };
+struct BlockAttachment {
+  explicit BlockAttachment(AttachmentKind kind = AttachmentKind::kOther) : kind(kind) {}
+  virtual ~BlockAttachment() = default;
+  // Called when the pool lets go of it; an attachment may keep itself for
+  // reuse instead of being deleted.
+  virtual void discard() { delete this; }
+  const AttachmentKind kind;
+};
+// The attachment of a block in use (read_block), or null.
+BlockAttachment* block_attachment(const uint8_t* data);
+// Gives a block in use its attachment (the pool owns it from then on).
+void attach_to_block(const uint8_t* data, BlockAttachment* attachment);
+// give_back_modified for a block whose bytes and decoding were changed
+// together: `attachment` (owned by the pool from then on) becomes the
+// block's decoding, unless the mode drops the block, which discards it.
+FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment);
+// Takes a block's attachment back from the pool (the caller owns it), for
+// one that changes the bytes and its decoding together.
+BlockAttachment* take_attachment(const uint8_t* data);
+
+// Read-ahead hints for block `number` of the current file, about to be
+// read: they change nothing and answer nothing. A scan gives them in stages
+// for blocks some records ahead, so that the cache misses of several
+// records overlap instead of following one another: stage 0 fetches the
+// block's hash chain, stage 1 its descriptor, stage 2 (found through the
+// two) its first bytes, its attachment and its neighbours in the use list.
+void prefetch_block(uint32_t number, int stage);
+// Fetches the cache lines of `bytes` bytes from `start`, for reading or,
+// with kForWrite, for changing.
+template <bool kForWrite = false>
+inline void prefetch_range(const void* start, size_t bytes) {
+  auto line = reinterpret_cast<uintptr_t>(start) & ~uintptr_t{63};
+  for (uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes; line < end; line += 64) {
+    __builtin_prefetch(reinterpret_cast<const void*>(line), kForWrite ? 1 : 0);
+  }
+}
+// The data and attachment of a cached block not in use, without using it
+// (nothing moves), for read-ahead hints only; false when it is not cached.
+bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment);
+
+// For tests and diagnosis: whether the current file's block is cached, and
+// the unit index of a block's data within its chunk.
+bool block_cached(uint32_t number);
+uint32_t unit_index_of(const uint8_t* data);
+
+}  // namespace filekeeper

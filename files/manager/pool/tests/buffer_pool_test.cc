@@ -1,0 +1,383 @@
+#include "files/manager/pool/buffer_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "files/manager/library/cells.h"
+#include "files/manager/tests/os_test_support.h"
+
+namespace filekeeper {
+namespace {
+
+const int kDispatcher = 0;
+
+// A write that the disk refuses.
+int32_t failing_write(OsHandle, const void*, uint32_t, uint32_t* done, void*) {
+  *done = 0;
+  set_os_last_error(5);
+  return 0;
+}
+
+// A write that only records the first byte of each block it is given.
+std::string written_first_bytes;
+int32_t recording_write(OsHandle, const void* buffer, uint32_t count, uint32_t* done, void*) {
+  written_first_bytes += *static_cast<const char*>(buffer);
+  *done = count;
+  return 1;
+}
+
+class BufferPoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initialize_cells();
+    os_initialize();
+    current_file() = CurrentFile{};
+  }
+  void TearDown() override {
+    while (FmFile* file = first_fm_file()) {
+      current_file().file = file;
+      drop_all_blocks();
+      os_close(file->os);
+      release_fm_file();
+    }
+    free_pool();
+    os_finish();
+  }
+  // A file of `blocks` blocks of `block_length` bytes, block i filled with 'a' + i.
+  FmFile* make_file(const std::string& name, uint32_t block_length, uint32_t blocks) {
+    std::string contents;
+    for (uint32_t i = 0; i < blocks; ++i) contents += std::string(block_length, static_cast<char>('a' + i));
+    FmFile* file = open_blocks(name, block_length, contents);
+    EXPECT_EQ(pool_geometry(1), kFmOk);
+    return file;
+  }
+  // One block, without checking the pool's room for it.
+  FmFile* make_file_unchecked(const std::string& name, uint32_t block_length) {
+    FmFile* file = open_blocks(name, block_length, std::string(block_length, 'a'));
+    pool_geometry(1);
+    return file;
+  }
+  // `contents` written as the file `name`, opened as a file of blocks of
+  // `block_length` bytes.
+  FmFile* open_blocks(const std::string& name, uint32_t block_length, const std::string& contents) {
+    scratch_.write(name, contents);
+    OsFile os = os_file_for(scratch_.path(name), kAccessInputOutput | kShareAll);
+    EXPECT_EQ(os_open_existing(os), kFmOk);
+    EXPECT_EQ(create_fm_file(os, 0, &kDispatcher, kOrgRelative), kFmOk);
+    FmFile* file = current_file().file;
+    file->block_length = block_length;
+    file->flags |= kFileRecordNumbered;
+    return file;
+  }
+  std::string on_disk(const std::string& name) {
+    std::FILE* f = std::fopen(scratch_.path(name).c_str(), "rb");
+    std::string data(4096, 0);
+    data.resize(std::fread(data.data(), 1, data.size(), f));
+    std::fclose(f);
+    return data;
+  }
+  ScratchFolder scratch_;
+};
+
+TEST_F(BufferPoolTest, PoolSizesAndBlockPlacement) {
+  ASSERT_EQ(build_pool(0), kFmOk);  // the default 256,000 bytes
+  EXPECT_EQ(pool_units(), 3u * 128 + 117);
+  EXPECT_EQ(far_cell_count(), 4u);
+  free_pool();
+  EXPECT_EQ(far_cell_count(), 0u);
+  ASSERT_EQ(build_pool(300), kFmOk);  // at least 512
+  EXPECT_EQ(pool_units(), 1u);
+  free_pool();
+
+  ASSERT_EQ(build_pool(65488), kFmOk);
+  make_file("one.dat", 512, 2);
+  uint8_t* small = nullptr;
+  ASSERT_EQ(read_block(0, small), kFmOk);  // takes unit 0
+  FmFile* big = make_file("big.dat", 1536, 2);
+  EXPECT_EQ(big->block_mask, 3u);
+  EXPECT_EQ(big->block_capacity, 31u + 1);  // 65,488 mod 2,048 holds one more block
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(1, data), kFmOk);
+  EXPECT_EQ(unit_index_of(data), 4u);  // a 3-unit block on a 4-unit boundary
+  EXPECT_EQ(data[0], 'b');
+  EXPECT_EQ(pool_geometry(33), kFmNoMemoryForOpen);
+  uint8_t* again = nullptr;
+  EXPECT_EQ(read_block(1, again), kFmNoBuffer);  // held by its reader
+  give_back(data);
+  ASSERT_EQ(read_block(1, again), kFmOk);
+  EXPECT_EQ(again, data);
+  give_back(again);
+}
+
+TEST_F(BufferPoolTest, TheLeastRecentlyUsedBlockMakesRoom) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("lru.dat", 512, 6);
+  uint8_t* data = nullptr;
+  for (uint32_t block : {0u, 1u, 2u, 3u, 0u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  ASSERT_EQ(read_block(4, data), kFmOk);  // block 1 is now the oldest
+  EXPECT_EQ(data[0], 'e');
+  give_back(data);
+  EXPECT_FALSE(block_cached(1));
+  EXPECT_TRUE(block_cached(0));
+  EXPECT_TRUE(block_cached(2));
+
+  // A modified block is written back before its space is reused.
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  std::memcpy(data, "MODIFIED", 8);
+  current_file().file->flags |= kFileHeldExclusively;  // mode 1 then keeps it cached
+  ASSERT_EQ(give_back_modified(data, 1), kFmOk);
+  EXPECT_EQ(on_disk("lru.dat").substr(1024, 8), "cccccccc");
+  for (uint32_t block : {3u, 0u, 4u, 5u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  EXPECT_FALSE(block_cached(2));
+  EXPECT_EQ(on_disk("lru.dat").substr(1024, 8), "MODIFIED");
+}
+
+// The order in which blocks were given back decides, not the order in
+// which they were first read; a block in use is passed over.
+TEST_F(BufferPoolTest, EvictionFollowsTheOrderOfGivingBack) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("order.dat", 512, 6);
+  uint8_t* held[4] = {};
+  for (uint32_t block = 0; block < 4; ++block) ASSERT_EQ(read_block(block, held[block]), kFmOk);
+  for (uint32_t block : {1u, 3u, 0u, 2u}) give_back(held[block]);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(1, data), kFmOk);
+  give_back(data);  // oldest first now: 3, 0, 2, 1
+  ASSERT_EQ(read_block(3, held[3]), kFmOk);
+  ASSERT_EQ(read_block(4, data), kFmOk);  // 3 is in use: 0 goes
+  give_back(data);
+  give_back(held[3]);  // now 2, 1, 4, 3
+  EXPECT_FALSE(block_cached(0));
+  for (uint32_t block : {1u, 2u, 3u, 4u}) EXPECT_TRUE(block_cached(block)) << block;
+  ASSERT_EQ(read_block(5, data), kFmOk);
+  give_back(data);
+  EXPECT_FALSE(block_cached(2));
+  for (uint32_t block : {1u, 3u, 4u, 5u}) EXPECT_TRUE(block_cached(block)) << block;
+}
+
+// Blocks written new by the file's growth count as given back when written.
+TEST_F(BufferPoolTest, BlocksWrittenNewAreNewerThanTheBlocksGivenBackBefore) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("grown.dat", 512, 6);
+  for (uint32_t block = 0; block < 3; ++block) {
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  std::string fresh(512, 'z');
+  ASSERT_EQ(write_new_blocks(3, 1, reinterpret_cast<const uint8_t*>(fresh.data())), kFmOk);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(4, data), kFmOk);  // the first eviction: 0 is the oldest
+  give_back(data);
+  EXPECT_FALSE(block_cached(0));
+  for (uint32_t block : {1u, 2u, 3u, 4u}) EXPECT_TRUE(block_cached(block)) << block;
+}
+
+TEST_F(BufferPoolTest, MissesInAPoolWithPiecesTooSmallForABlock) {
+  // Two chunks of 15 blocks of 4,096 bytes and a 6-unit piece each, with
+  // blocks of 512 bytes and of 1,536 bytes of other files mixed in: every
+  // miss evicts the oldest block, and what is read is always right.
+  ASSERT_EQ(build_pool(2 * kChunkSize), kFmOk);
+  FmFile* small = make_file("small.dat", 512, 3);
+  FmFile* odd = make_file("odd.dat", 1536, 3);
+  FmFile* big = make_file("big.dat", 4096, 20);
+  EXPECT_EQ(big->block_capacity, 30u);
+  for (uint32_t round = 0; round < 200; ++round) {
+    current_file().file = round % 7 == 0 ? small : round % 11 == 0 ? odd : big;
+    uint32_t number = round % 7 == 0 ? round % 3 : round % 11 == 0 ? round % 3 : round * 7 % 20;
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(number, data), kFmOk) << round;
+    EXPECT_EQ(data[0], 'a' + number) << round;
+    EXPECT_EQ(data[current_file().file->block_length - 1], 'a' + number) << round;
+    give_back(data);
+    EXPECT_TRUE(block_cached(number));
+  }
+}
+
+TEST_F(BufferPoolTest, FreeExtentsAreJoinedForABlockOfAlmostAWholeChunk) {
+  // A 1,536-byte block in units 0-2, a 512-byte one in unit 3; the first is
+  // dropped. A block of 127 units cannot be placed while unit 3 is held;
+  // once it is given back, eviction frees it and the free extents around it
+  // are joined into the whole chunk.
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  FmFile* small = make_file("small.dat", 512, 2);
+  make_file("odd.dat", 1536, 2);
+  uint8_t* odd_block = nullptr;
+  ASSERT_EQ(read_block(0, odd_block), kFmOk);
+  current_file().file = small;
+  uint8_t* small_block = nullptr;
+  ASSERT_EQ(read_block(0, small_block), kFmOk);
+  drop_block(odd_block);
+  FmFile* huge = make_file_unchecked("huge.dat", 65024);
+  uint8_t* data = nullptr;
+  EXPECT_EQ(read_block(0, data), kFmNoBuffer);  // held: the small block cannot be evicted
+  give_back(small_block);
+  current_file().file = huge;
+  ASSERT_EQ(read_block(0, data), kFmOk);  // the whole chunk, after the small block went
+  EXPECT_EQ(data[0], 'a');
+  give_back(data);
+}
+
+TEST_F(BufferPoolTest, FailedWriteBacksAreReportedLater) {
+  ASSERT_EQ(build_pool(2 * 512), kFmOk);
+  FmFile* file = make_file("fail.dat", 512, 4);
+  file->flags |= kFileHeldExclusively;
+  file->os.calls.write_file = failing_write;
+  uint8_t* data = nullptr;
+  for (uint32_t block : {0u, 1u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    data[0] = 'X';
+    ASSERT_EQ(give_back_modified(data, 1), kFmOk);  // kept, not written yet
+  }
+  // Every block is modified and cannot be written: the first walk skips
+  // them, the second drops one, and the file remembers the loss.
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  EXPECT_EQ(data[0], 'c');
+  EXPECT_NE(file->flags & kFileWriteBackError, 0u);
+  // No later success hides it: the next give back modified answers it once.
+  FmResultCode stored = system_error_code(5);
+  EXPECT_EQ(give_back_modified(data, 1), stored);
+  EXPECT_EQ(file->flags & (kFileWriteBackError | kFileWriteBackReported), 0u);
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  give_back(data);
+  EXPECT_EQ(flush_blocks(kFlushWrite), stored);  // the remaining modified blocks fail now
+}
+
+TEST_F(BufferPoolTest, NewBlocksAreWrittenByFlush) {
+  ASSERT_EQ(build_pool(8 * 512), kFmOk);
+  make_file("new.dat", 512, 1);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(new_block(1, data), kFmOk);
+  std::memset(data, 'n', 512);
+  give_back(data);
+  EXPECT_EQ(on_disk("new.dat").size(), 512u);
+  ASSERT_EQ(flush_blocks(kFlushWrite | kFlushCommit), kFmOk);
+  EXPECT_EQ(on_disk("new.dat").size(), 1024u);
+  EXPECT_EQ(on_disk("new.dat")[600], 'n');
+  uint8_t* missing = nullptr;
+  EXPECT_EQ(read_block(5, missing), kFmShortBlock);  // beyond the end of the file
+  EXPECT_FALSE(block_cached(5));
+  drop_all_blocks();
+  EXPECT_FALSE(block_cached(1));
+}
+
+TEST_F(BufferPoolTest, FlushWritesTheModifiedBlocksNewestFirst) {
+  ASSERT_EQ(build_pool(8 * 512), kFmOk);
+  FmFile* file = make_file("order.dat", 512, 6);
+  file->flags |= kFileHeldExclusively;  // mode 1 keeps modified blocks cached
+  uint8_t* data = nullptr;
+  auto touch = [&](uint32_t block, bool change) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    if (!change) return give_back(data);
+    data[0] = static_cast<char>('A' + block);
+    ASSERT_EQ(give_back_modified(data, 1), kFmOk);
+  };
+  // Reads of unchanged blocks between the changes, and a modified block read
+  // again (which makes it the newest), must not upset the order.
+  touch(2, true);
+  touch(1, false);
+  touch(0, true);
+  touch(3, false);
+  touch(4, true);
+  touch(2, false);
+  touch(1, false);
+  written_first_bytes.clear();
+  file->os.calls.write_file = recording_write;
+  ASSERT_EQ(flush_blocks(kFlushWrite), kFmOk);
+  EXPECT_EQ(written_first_bytes, "CEA");
+}
+
+// An attachment that counts its discards.
+int discarded = 0;
+struct CountedAttachment : BlockAttachment {
+  void discard() override {
+    ++discarded;
+    delete this;
+  }
+};
+
+TEST_F(BufferPoolTest, ABlockGivenBackChangedKeepsTheDecodingGivenWithIt) {
+  ASSERT_EQ(build_pool(8 * 512), kFmOk);
+  make_file("changed.dat", 512, 3);
+  discarded = 0;
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(0, data), kFmOk);
+  attach_to_block(data, new CountedAttachment);
+  data[0] = 'X';
+  auto* fresh = new CountedAttachment;
+  ASSERT_EQ(give_back_changed(data, 1, fresh), kFmOk);
+  EXPECT_EQ(discarded, 1);  // the old decoding went, the new one stays
+  ASSERT_EQ(read_block(0, data), kFmOk);
+  EXPECT_EQ(block_attachment(data), fresh);
+  EXPECT_EQ(data[0], 'X');
+  // A give-back that drops the block drops what came with it.
+  ASSERT_EQ(give_back_changed(data, 3, new CountedAttachment), kFmOk);
+  EXPECT_EQ(discarded, 3);
+  EXPECT_FALSE(block_cached(0));
+  EXPECT_EQ(on_disk("changed.dat")[0], 'X');
+}
+
+TEST_F(BufferPoolTest, WhatAnEvictionLeavesFreeIsUsedBeforeTheNextEviction) {
+  // One chunk: 15 blocks of 4,096 bytes, then 7 blocks of 512 bytes in its
+  // tail. The eighth small block evicts the oldest big block and takes its
+  // first unit; the ninth must go into the seven units left of it rather
+  // than evict another big block.
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  FmFile* big = make_file("big.dat", 4096, 15);
+  FmFile* small = make_file("small.dat", 512, 9);
+  uint8_t* data = nullptr;
+  current_file().file = big;
+  for (uint32_t block = 0; block < 15; ++block) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  current_file().file = small;
+  for (uint32_t block = 0; block < 9; ++block) {
+    ASSERT_EQ(read_block(block, data), kFmOk) << block;
+    EXPECT_EQ(data[0], 'a' + block);
+    give_back(data);
+  }
+  current_file().file = big;
+  EXPECT_FALSE(block_cached(0));
+  EXPECT_TRUE(block_cached(1));
+}
+
+TEST_F(BufferPoolTest, ReadAheadHintsChangeNothing) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("hints.dat", 512, 6);
+  uint8_t* data = nullptr;
+  for (uint32_t block : {0u, 1u, 2u, 3u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  uint8_t* held = nullptr;
+  ASSERT_EQ(read_block(3, held), kFmOk);
+  // Hints for the oldest block, for one in use and for one not cached.
+  for (uint32_t block : {0u, 3u, 5u}) {
+    for (int stage = 0; stage < 3; ++stage) prefetch_block(block, stage);
+  }
+  const uint8_t* peeked = nullptr;
+  const BlockAttachment* attachment = nullptr;
+  ASSERT_TRUE(peek_cached_block(0, peeked, attachment));
+  EXPECT_EQ(peeked[0], 'a');
+  EXPECT_EQ(attachment, nullptr);
+  EXPECT_FALSE(peek_cached_block(3, peeked, attachment));  // in use
+  EXPECT_FALSE(peek_cached_block(5, peeked, attachment));
+  give_back(held);
+  // Block 0 is still the least recently used: the next miss takes its room.
+  ASSERT_EQ(read_block(4, data), kFmOk);
+  give_back(data);
+  EXPECT_FALSE(block_cached(0));
+  EXPECT_TRUE(block_cached(1));
+}
+
+}  // namespace
+}  // namespace filekeeper

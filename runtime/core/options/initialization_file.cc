@@ -1,0 +1,272 @@
+// The runtime initialization file ("QRVAN85.ZEV"): where it is, and reading
+// its global lines, the program's section and the program's entry section
+// into the option store during the option load.
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/os/code_page.h"
+#include "platform/os/environment.h"
+#include "platform/os/file.h"
+#include "platform/os/file_path.h"
+#include "platform/os/mapped_file.h"
+#include "platform/os/system_error.h"
+#include "runtime/core/options/command_line_split.h"
+#include "runtime/core/core_internal.h"
+#include "runtime/core/options/option_sources.h"
+#include "runtime/core/options/profile_scanner.h"
+#include "runtime/core/text/space_trim.h"
+
+namespace runcore {
+namespace {
+
+constexpr std::string_view kDefaultFileName = "QRVAN85.ZEV";
+constexpr size_t kNameBlockBytes = 3075;
+constexpr size_t kCbrFileUnits = 1025;
+constexpr size_t kTextUnits = 4096;
+constexpr size_t kTextBytes = 12288;
+constexpr uint32_t kNameNotConverted = 60;
+constexpr uint32_t kWideFileRefused = 61;
+constexpr uint32_t kFileReport = 70;
+
+// The executable directory in UTF-8, ending with a separator.
+std::string executable_directory(const OptionLoad& load) {
+  const char16_t* folder = load.store->executable_directory;
+  auto text = platform::os::utf16_to_utf8(folder ? std::u16string_view(folder) : std::u16string_view());
+  if (!text) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%x", platform::os::last_error());
+    issue_message(load.pcb, kNameNotConverted, {"EXECUTING PATH", code});
+    abnormal_end(load.pcb, 0, static_cast<int32_t>(kNameNotConverted));
+  }
+  return *text;
+}
+
+// @ZEV_CBRFILE: leading blanks and enclosing quotes dropped, relative names
+// made absolute against the current directory.
+std::optional<std::string> environment_name() {
+  auto value = platform::os::get_environment("@ZEV_CBRFILE");
+  if (!value) return std::nullopt;
+  auto wide = platform::os::utf8_to_utf16(*value);
+  if (!wide) return std::nullopt;
+  auto cut = platform::os::utf16_to_utf8(std::u16string_view(*wide).substr(0, kCbrFileUnits));
+  std::string_view name = without_leading_spaces(*cut);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  if (without_trailing_spaces(name).empty()) return std::nullopt;
+  if (platform::os::absolute_path(name)) return std::string(name);
+  auto current = platform::os::current_directory();
+  if (!current) return std::nullopt;
+  return *current + "/" + std::string(name);
+}
+
+struct Location {
+  std::string path;
+  bool found = true;  // false: no file was found beside the program or named
+};
+
+Location locate(const OptionLoad& load, const std::string& directory) {
+  PCB* pcb = load.pcb;
+  if (pcb->initialization_file != nullptr) {
+    std::string named = pcb->initialization_file;
+    return {platform::os::absolute_path(named) ? named : directory + named};
+  }
+  Location location;
+  std::optional<std::string> given;
+  if (pcb->run_flags & PCB_RUN_COMMAND_LINE) given = command_line_name(command_tail());
+  if (given) {
+    location.path = platform::os::absolute_path(*given) ? *given : directory + *given;
+  } else {
+    location.path = directory + std::string(kDefaultFileName);
+    if (!platform::os::file_readable(platform::os::native_path(location.path))) {
+      auto from_environment = environment_name();
+      if (from_environment) location.path = *from_environment;
+      else location.found = false;
+    }
+  }
+  if (const auto* host = static_cast<const HOST_RECORD*>(pcb->host_record)) {
+    if (host->initialization_file != nullptr && host->initialization_file_length > 0) {
+      std::string_view ansi = without_trailing_spaces(std::string_view(host->initialization_file, host->initialization_file_length));
+      auto wide = platform::os::ansi_to_utf16(ansi);
+      auto name = wide ? platform::os::utf16_to_utf8(*wide) : std::nullopt;
+      if (name) location = {*name, true};
+    }
+  }
+  return location;
+}
+
+// Keeps the full name in the PCB's name block; a name that does not fit is
+// refused rather than cut.
+bool keep_name(PCB* pcb, const std::string& path) {
+  if (path.size() >= kNameBlockBytes) return false;
+  if (pcb->initialization_file == nullptr) {
+    void* block = nullptr;
+    pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED, &block, kNameBlockBytes);
+    pcb->initialization_file = static_cast<char*>(block);
+  }
+  std::memset(pcb->initialization_file, 0, kNameBlockBytes);
+  std::memcpy(pcb->initialization_file, path.data(), path.size());
+  return true;
+}
+
+void check_directory(PCB* pcb, std::string_view path) {
+  size_t end = path.find_last_of("/\\:");
+  if (end == std::string_view::npos) return;
+  std::string_view directory = path.substr(0, end + 1);
+  if (directory.size() <= 1) return;
+  auto status = platform::os::file_status(platform::os::native_path(directory));
+  if (!status || status->kind != platform::os::FileKind::kDirectory) abnormal_end(pcb, 0, 9999);
+}
+
+// A key or value of the file in the store's UTF-8, cut to the limits.
+std::optional<std::string> store_text(std::string_view bytes, bool utf8) {
+  if (utf8) return std::string(utf8_prefix(bytes, kTextBytes));
+  auto wide = platform::os::ansi_to_utf16(bytes);
+  if (!wide) return std::nullopt;
+  auto text = platform::os::utf16_to_utf8(std::u16string_view(*wide).substr(0, kTextUnits));
+  if (!text) return std::nullopt;
+  return std::string(utf8_prefix(*text, kTextBytes));
+}
+
+enum class QuoteRule { kKeep, kDoubleQuotes, kSameQuotes };
+
+std::string_view without_quotes(std::string_view value, QuoteRule rule) {
+  if (rule == QuoteRule::kKeep || value.size() < 2) return value;
+  char first = value.front();
+  bool pair = first == value.back() && (first == '"' || (first == '\'' && rule == QuoteRule::kSameQuotes));
+  return pair ? value.substr(1, value.size() - 2) : value;
+}
+
+class FileReader {
+ public:
+  FileReader(OptionLoad& load, std::string_view text, bool utf8)
+      : load_(load), text_(text), utf8_(utf8), leads_(profile_lead_bytes(load.pcb)) {}
+
+  // One part into `table` (first definition wins); false when the section
+  // is not in the file.
+  void read(const std::optional<std::string>& section, int table, QuoteRule rule) {
+    ProfileSearch search{section ? std::string_view(*section) : std::string_view(), {}, true, false, utf8_, &leads_};
+    for_each_profile_line(text_, search, !section, [&](std::string_view key, std::string_view value) {
+      auto stored_key = store_text(key, utf8_);
+      auto stored_value = store_text(value, utf8_);
+      if (!stored_key || !stored_value) return;
+      set_option(load_.owner, load_.store, table, *stored_key, without_quotes(*stored_value, rule),
+                 InsertRule::kFirstWins);
+    });
+  }
+
+ private:
+  OptionLoad& load_;
+  std::string_view text_;
+  bool utf8_;
+  std::array<bool, 256> leads_;
+};
+
+// An option of this file: the program's section, else the global lines
+// (at most `file_bytes`), else the process environment.
+std::string file_option(const OptionLoad& load, std::string_view key, bool program_section, size_t file_bytes,
+                        size_t environment_bytes) {
+  for (int table : {OPTION_TABLE_SECTION, OPTION_TABLE_GLOBAL}) {
+    if (table == OPTION_TABLE_SECTION && !program_section) continue;
+    if (const OptionEntry* entry = find_option(load.store, table, key)) {
+      return std::string(entry->value().substr(0, file_bytes));
+    }
+  }
+  auto value = platform::os::get_environment(key);
+  return value ? value->substr(0, environment_bytes) : std::string();
+}
+
+// The name of the run's main program in UTF-8: the host's, in single-thread
+// mode, else the run unit's first program.
+std::optional<std::string> main_program_name(PCB* pcb) {
+  const auto* host = static_cast<const HOST_RECORD*>(pcb->host_record);
+  if (pcb->single_thread == 1 && host != nullptr && host->program_name != nullptr && host->program_name_length > 0) {
+    return std::string(host->program_name, host->program_name_length);
+  }
+  // The main window's start keeps the name before it loads the options.
+  if (const auto* information = static_cast<const PROGRAM_INFORMATION_RECORD*>(pcb->program_information)) {
+    if (information->program_name[0] != '\0') return std::string(information->program_name);
+  }
+  RCB* rcb = pcb->vector.QTR1GRCB(GRCB_QUERY);
+  if (rcb == nullptr) abnormal_end(pcb, 0, 9999);
+  if (rcb->first_program_name == nullptr) return std::nullopt;
+  return platform::os::utf16_to_utf8(rcb->first_program_name);
+}
+
+// Drops one pair of enclosing quotes from the values of the program's
+// section once the quotation flag is known.
+void unquote_section_values(OptionLoad& load) {
+  std::vector<std::pair<std::string, std::string>> changed;
+  for_each_option(load.store, OPTION_TABLE_SECTION, [&](const OptionEntry& entry) {
+    std::string_view value = without_quotes(entry.value(), QuoteRule::kSameQuotes);
+    if (value.size() != entry.value().size()) changed.emplace_back(entry.key(), value);
+  });
+  for (const auto& [key, value] : changed) {
+    set_option(load.owner, load.store, OPTION_TABLE_SECTION, key, value, InsertRule::kReplace);
+  }
+}
+
+void report_file(PCB* pcb, const Location& location, const std::string& directory,
+                 const std::optional<std::string>& section) {
+  std::string file = location.path;
+  if (!location.found) file = "NONE(EXE=" + directory + " DLL=NONE)";
+  std::u16string inserts[4] = {
+      u"", pcb->single_thread == 1 ? u"SINGLE" : u"MULTI",
+      platform::os::utf8_to_utf16(file).value_or(u""),
+      section ? u" SECTION=" + platform::os::utf8_to_utf16(*section).value_or(u"") : u""};
+  pcb->vector.QTR1MESW(pcb, kFileReport, 1, 4, inserts[0].c_str(), inserts[1].c_str(), inserts[2].c_str(),
+                       inserts[3].c_str());
+}
+
+}  // namespace
+
+void read_initialization_file(OptionLoad& load) {
+  PCB* pcb = load.pcb;
+  std::string directory = executable_directory(load);
+  Location location = locate(load, directory);
+  if (!keep_name(pcb, location.path)) return;
+  check_directory(pcb, location.path);
+
+  std::unique_ptr<platform::os::MappedFile> mapped;
+  std::string_view text;
+  if (platform::os::MappedFile::open(platform::os::native_path(location.path), mapped) ==
+      platform::os::MapStatus::kMapped) {
+    text = mapped->bytes();
+  }
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    auto path = platform::os::utf8_to_utf16(location.path).value_or(u"");
+    pcb->vector.QTR1MESW(pcb, kWideFileRefused, 0, 1, path.c_str());
+    abnormal_end(pcb, 0, static_cast<int32_t>(kWideFileRefused));
+  }
+  bool utf8 = text.starts_with("\xEF\xBB\xBF");
+  if (utf8) text.remove_prefix(3);
+  FileReader reader(load, text, utf8);
+
+  reader.read(std::nullopt, OPTION_TABLE_GLOBAL, QuoteRule::kKeep);
+  std::string use = file_option(load, "@ZEV_CBRFILE_SECTION", false, 4, 15);
+  bool sections = pcb->single_thread == 1 || use == "USE";
+  std::optional<std::string> program;
+  if (sections) program = main_program_name(pcb);
+  // The section names of an ANSI file are ANSI.
+  std::optional<std::string> section = program;
+  if (section && !utf8) section = platform::os::utf8_to_ansi(*section);
+  if (section) reader.read(section, OPTION_TABLE_SECTION, QuoteRule::kKeep);
+
+  if (file_option(load, "@ZEV_CBRINFO", section.has_value(), 12, 12) == "YES") {
+    report_file(pcb, location, directory, program);
+  }
+  load.store->entry_names_any_case =
+      file_option(load, "@ZEV_PGMENTRYINF_CASE", section.has_value(), 12, 12) == "EQUIVALENCE" ? 1 : 0;
+  if (file_option(load, "@ZEV_CBRQUOTATION", section.has_value(), 12, 12) == "LEAVE") {
+    load.store->keep_quotes = 1;
+    unquote_section_values(load);
+  }
+  if (section) {
+    reader.read(*section + ".ENTRY", OPTION_TABLE_ENTRIES,
+                load.store->keep_quotes ? QuoteRule::kSameQuotes : QuoteRule::kDoubleQuotes);
+  }
+}
+
+}  // namespace runcore

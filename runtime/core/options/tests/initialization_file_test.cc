@@ -1,0 +1,208 @@
+// The runtime initialization file as the option load reads it: where it is
+// found, its global lines and the program's sections, quotes, encodings and
+// what the load exports from it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/options/initialization_section_edit.h"
+#include "testing/child_exit.h"
+#include "testing/read_file.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+class InitializationFileTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
+    saved_name_ = rcb_->first_program_name;
+    rcb_->first_program_name = program_;
+    // The section is named after the run unit's first program only: a host
+    // or main-window record an earlier run left behind would name another.
+    pcb_->host_record = nullptr;
+    pcb_->program_information = nullptr;
+  }
+  void TearDown() override {
+    rcb_->first_program_name = saved_name_;
+    QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+    // As STOP RUN does after the run unit's services have ended.
+    if (rcb_->heap != nullptr) QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
+    pcb_->vector.QTR1GRCB(GRCB_FREE);
+    CoreTest::TearDown();
+  }
+
+  // Writes the file, names it and loads the options.
+  void load(const std::string& contents, const std::string& name = "QRVAN85.ZEV") {
+    path_ = dir_.file(name);
+    std::ofstream(path_, std::ios::binary) << contents;
+    QTR1AENV(pcb_, OPTION_NAME_INITIALIZATION_FILE, path_.data(), nullptr, static_cast<int32_t>(path_.size()), 0,
+             0, 0);
+    QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
+  }
+  std::string look_up(int32_t table, const std::string& key) {
+    char buffer[128];
+    int32_t result = QTR1AENV(pcb_, OPTION_LOOKUP, key.data(), buffer, static_cast<int32_t>(key.size()),
+                              sizeof buffer, table, 0);
+    return result < 0 ? "<absent>" : std::string(buffer, static_cast<size_t>(result));
+  }
+
+  RCB* rcb_ = nullptr;
+  char16_t program_[8] = u"MAIN";
+  char16_t* saved_name_ = nullptr;
+  TempDir dir_;
+  std::string path_;
+  ScopedEnv job_date_{"@ZEV_JOBDATE", nullptr};
+};
+
+TEST_F(InitializationFileTest, ProgramSectionOnlyInSingleThreadModeOrWhenAskedFor) {
+  pcb_->single_thread = 0;
+  load("[MAIN]\n@ZEV_JOBDATE=1\n");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_JOBDATE"), "<absent>");
+  QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+
+  load("@ZEV_CBRFILE_SECTION=USE\n[MAIN]\n@ZEV_JOBDATE=2\n");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_JOBDATE"), "2");
+  QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+
+  pcb_->single_thread = 1;
+  load("[MAIN]\n@ZEV_JOBDATE=3\n");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_JOBDATE"), "3");
+}
+
+TEST_F(InitializationFileTest, LineFormsSectionsAndPrecedence) {
+  pcb_->single_thread = 1;
+  ScopedEnv inherited("@ZEV_T_ENV", "inherited");
+  ScopedEnv both("@ZEV_T_BOTH", nullptr);
+  load(" ; a comment\r\n"
+       "@ZEV_T_BOTH = 1 \r\n"
+       "@ZEV_T_ENV=file\r\n"
+       "@ZEV_T_PATH=\"C:\\a b\\x.dat\"\r\n"
+       "NO EQUALS SIGN\r\n"
+       "=NO KEY\r\n"
+       "[OTHER]\r\n"
+       "@ZEV_T_OTHER=x\r\n"
+       "[ main ] trailing text\r\n"
+       "@ZEV_T_BOTH=2\r\n"
+       "@ZEV_T_DUP=1\r\n"
+       "@ZEV_T_DUP=2\r\n"
+       "@ZEV_T_EMPTY=\r\n"
+       "  ; comment inside\r\n"
+       "@ZEV_T_SEMI=a;b\r\n"
+       "[MAIN.ENTRY]\r\n"
+       "ENTRYA=\"lib a.so\"\r\n"
+       "ENTRYB='lib b.so'\r\n"
+       "[MAIN]\r\n"
+       "@ZEV_T_SECOND=only the first section counts\r\n"
+       "@ZEV_T_LAST=");
+  EXPECT_EQ(look_up(OPTION_TABLE_GLOBAL, "@ZEV_T_BOTH"), "1");
+  EXPECT_EQ(look_up(OPTION_TABLE_GLOBAL, "NO EQUALS SIGN"), "<absent>");
+  EXPECT_EQ(look_up(OPTION_TABLE_GLOBAL, "@ZEV_T_OTHER"), "<absent>");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_DUP"), "1");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_EMPTY"), "");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_SEMI"), "a;b");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_SECOND"), "<absent>");
+  EXPECT_EQ(look_up(OPTION_TABLE_ENTRIES, "ENTRYA"), "lib a.so");
+  EXPECT_EQ(look_up(OPTION_TABLE_ENTRIES, "ENTRYB"), "'lib b.so'");
+  // The export: the program's section over the global lines, the file over
+  // the inherited environment; quotes stay in the environment.
+  EXPECT_STREQ(getenv("@ZEV_T_BOTH"), "2");
+  EXPECT_STREQ(getenv("@ZEV_T_ENV"), "file");
+  EXPECT_STREQ(getenv("@ZEV_T_PATH"), "\"C:\\a b\\x.dat\"");
+  for (const char* name : {"@ZEV_T_PATH", "@ZEV_T_DUP", "@ZEV_T_EMPTY", "@ZEV_T_SEMI"}) unsetenv(name);
+}
+
+TEST_F(InitializationFileTest, QuotationFlagDropsQuotesFromTheProgramsValues) {
+  pcb_->single_thread = 1;
+  load("@ZEV_CBRQUOTATION=LEAVE\n@ZEV_T_G=\"global\"\n[MAIN]\n@ZEV_T_S='section'\n@ZEV_T_M=\"mixed'\n"
+       "[MAIN.ENTRY]\nENTRYB='lib b.so'\n");
+  EXPECT_EQ(look_up(OPTION_TABLE_GLOBAL, "@ZEV_T_G"), "\"global\"");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_S"), "section");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_M"), "\"mixed'");
+  EXPECT_EQ(look_up(OPTION_TABLE_ENTRIES, "ENTRYB"), "lib b.so");
+  for (const char* name : {"@ZEV_CBRQUOTATION", "@ZEV_T_G", "@ZEV_T_S", "@ZEV_T_M"}) unsetenv(name);
+}
+
+TEST_F(InitializationFileTest, Utf8FileMatchesSectionNamesByTheirBytes) {
+  pcb_->single_thread = 1;
+  char16_t name[] = u"\u00C4BC";
+  rcb_->first_program_name = name;
+  load("\xEF\xBB\xBF[\xC3\xA4" "BC]\n@ZEV_T_LOWER=1\n[\xC3\x84" "bc]\n@ZEV_T_UPPER=\xE6\x97\xA5\n");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_LOWER"), "<absent>");
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_UPPER"), "\xE6\x97\xA5");
+  unsetenv("@ZEV_T_UPPER");
+}
+
+TEST_F(InitializationFileTest, AnsiFileIsReadThroughTheCodePage) {
+  pcb_->single_thread = 1;
+  load("@ZEV_T_SJIS=\x93\xFA\x96\x7B\n");  // 日本 in Shift-JIS
+  EXPECT_EQ(look_up(OPTION_TABLE_GLOBAL, "@ZEV_T_SJIS"), "\xE6\x97\xA5\xE6\x9C\xAC");
+  unsetenv("@ZEV_T_SJIS");
+}
+
+TEST_F(InitializationFileTest, FileNamedByTheEnvironmentAndReported) {
+  pcb_->single_thread = 1;
+  std::string path = dir_.file("named by env.zev");
+  std::ofstream(path) << "@ZEV_CBRINFO=YES\n[MAIN]\n@ZEV_T_X=1\n";
+  std::string value = "  \"" + path + "\"";
+  ScopedEnv named("@ZEV_CBRFILE", value.c_str());
+  std::string boxes = dir_.file("boxes.txt");
+  ScopedEnv box("COBPLAT_MSGBOX_FILE", boxes.c_str());
+  QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
+  EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_X"), "1");
+  ASSERT_NE(pcb_->initialization_file, nullptr);
+  EXPECT_EQ(std::string(pcb_->initialization_file), path);
+  EXPECT_NE(testing_support::read_file(boxes).find("QTR0070I-I RUN-TIME VERSION= MODE=SINGLE INITIALIZATION FILE=" +
+                                                   path + " SECTION=MAIN"),
+            std::string::npos);
+  for (const char* name : {"@ZEV_CBRINFO", "@ZEV_T_X"}) unsetenv(name);
+}
+
+TEST(InitializationSectionEditTest, ReplacesInsertsAppendsAndRemoves) {
+  struct Case {
+    const char* file;
+    const char* section;  // null: the global lines
+    std::vector<std::string> lines;
+    std::string expected;
+  } cases[] = {
+      {"[MAIN]\r\nA=1\r\n", nullptr, {"X=1"}, "X=1\r\n\r\n[MAIN]\r\nA=1\r\n"},
+      {"; c\r\nG=1\r\nG2=2\r\n[S]\r\nK=v\r\n", nullptr, {"G=9"}, "; c\r\nG=9\r\n\r\n[S]\r\nK=v\r\n"},
+      {"", nullptr, {"A=1"}, "A=1\r\n"},
+      {"G=1\r\n[ main ]\r\nA=1\r\n[OTHER]\r\nB=2\r\n", "MAIN", {"A=2", "C=3"},
+       "G=1\r\n[MAIN]\r\nA=2\r\nC=3\r\n\r\n[OTHER]\r\nB=2\r\n"},
+      {"[MAIN]\r\nA=1\r\n", "MAIN", {"A=2"}, "[MAIN]\r\nA=2\r\n"},
+      {"G=1\r\n\x1A\x1A", "NEW", {"K=v"}, "G=1\r\n\r\n[NEW]\r\nK=v\r\n"},
+      {"G=1\r\n[MAIN]\r\nA=1\r\n[O]\r\nB=2\r\n", "MAIN", {}, "G=1\r\n\r\n[O]\r\nB=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string> section;
+    if (c.section) section = c.section;
+    EXPECT_EQ(runcore::rewritten_initialization_file(c.file, section, c.lines), c.expected) << c.file;
+  }
+}
+
+using InitializationFileDeathTest = InitializationFileTest;
+
+TEST_F(InitializationFileDeathTest, Utf16FileAndMissingFolderEndTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing_support::end_forked_children_at_once();
+  EXPECT_EXIT(load(std::string("\xFF\xFE@\0Z\0", 6), "wide.zev"), testing::ExitedWithCode(255),
+              "QTR0061I-U .*FILE=.*wide.zev");
+  std::string missing = dir_.file("no such folder/QRVAN85.ZEV");
+  EXPECT_EXIT(
+      {
+        QTR1AENV(pcb_, OPTION_NAME_INITIALIZATION_FILE, missing.data(), nullptr, static_cast<int32_t>(missing.size()),
+                 0, 0, 0);
+        QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
+      },
+      testing::ExitedWithCode(255), "QTR0099 9999");
+}
+
+}  // namespace
