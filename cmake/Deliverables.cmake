@@ -6,11 +6,49 @@ function(cobrt_shared_library name)
   target_compile_definitions(${name} PRIVATE COBRT_BUILDING_${name})
 endfunction()
 
-# A test program of GoogleTest cases, registered with CTest.
+# A test program of GoogleTest cases, registered with CTest as one test: its
+# cases run in one process, as GoogleTest runs them (a process per case cost
+# ten times the suite's own work under the sanitizers).
 #   cobrt_test(<name> SOURCES <files...> LIBS <targets...>)
+# In the sanitizer build the libraries are optimised and the test programs
+# are not: optimising the tests' own code doubled their compile time and
+# made the suite no faster.
 function(cobrt_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main pthread)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  set_property(TARGET ${name} PROPERTY COBRT_TEST ON)
+  if(COBRT_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# The targets defined in `dir` and the folders below it.
+function(cobrt_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    cobrt_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# `deliverables`: every library and program of the tree, benchmarks and
+# tools built on request included, without the test programs and the
+# libraries only they load.
+function(cobrt_deliverables_target)
+  cobrt_targets_below(${PROJECT_SOURCE_DIR} targets)
+  set(wanted)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(is_test ${target} COBRT_TEST)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY)$"
+        AND NOT is_test AND NOT source_dir MATCHES "/tests$")
+      list(APPEND wanted ${target})
+    endif()
+  endforeach()
+  add_custom_target(deliverables DEPENDS ${wanted})
 endfunction()
