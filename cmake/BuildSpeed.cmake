@@ -7,10 +7,12 @@ find_program(COBRT_CCACHE ccache)
 set(compile_launcher)
 if(COBRT_CCACHE)
   # Paths relative to the checkout and no build folder in the hash, so that
-  # another clone of the same sources hits the same entries; the two
-  # sloppiness settings let it cache compiles that use precompiled headers.
+  # another clone of the same sources hits the same entries. Depend mode
+  # takes a source's headers from the compiler's dependency file instead of
+  # running the preprocessor first: a miss costs little more than the
+  # compile itself.
   list(APPEND compile_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-    CCACHE_SLOPPINESS=pch_defines,time_macros ${COBRT_CCACHE})
+    CCACHE_DEPEND=1 ${COBRT_CCACHE})
 endif()
 
 # Build-cost measurement (scripts/cost/measure): with COBRT_COST_LOG set at
@@ -21,6 +23,8 @@ if(DEFINED ENV{COBRT_COST_LOG})
   list(PREPEND compile_launcher ${timed} compile)
   set(CMAKE_CXX_LINKER_LAUNCHER ${timed} link)
   set(CMAKE_C_LINKER_LAUNCHER ${timed} link)
+  # mold otherwise finishes a link in a child the launcher does not wait for.
+  set(COBRT_LINK_NO_FORK ON)
 endif()
 if(compile_launcher)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${compile_launcher})
@@ -35,36 +39,8 @@ if(COBRT_MOLD)
   check_linker_flag(CXX -fuse-ld=mold COBRT_LINKER_MOLD)
   if(COBRT_LINKER_MOLD)
     add_link_options(-fuse-ld=mold)
+    if(COBRT_LINK_NO_FORK)
+      add_link_options(-Wl,--no-fork)
+    endif()
   endif()
 endif()
-
-# Precompiled headers: the standard library's headers (and GoogleTest's in
-# test programs) took about half the compile time of a source. Every target
-# with a few C++ sources gets them precompiled once.
-set(COBRT_PRECOMPILED_STD
-  <cstdint> <cstring> <cstdio> <cstdlib> <cstddef> <cerrno> <new> <string> <string_view>
-  <vector> <array> <map> <optional> <memory> <functional> <algorithm> <utility> <limits>
-  <span> <mutex> <atomic> <thread> <chrono> <fstream> <sstream>)
-function(cobrt_precompile_headers)
-  cobrt_targets_below(${PROJECT_SOURCE_DIR} targets)
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
-      continue()
-    endif()
-    get_target_property(sources ${target} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.cc$")
-    list(LENGTH sources count)
-    if(count LESS 3)
-      continue()
-    endif()
-    set(headers ${COBRT_PRECOMPILED_STD})
-    get_target_property(is_test ${target} COBRT_TEST)
-    if(is_test)
-      list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
-    endif()
-    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
-    list(TRANSFORM headers APPEND ">")
-    target_precompile_headers(${target} PRIVATE ${headers})
-  endforeach()
-endfunction()

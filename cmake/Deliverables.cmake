@@ -1,5 +1,7 @@
 # Helpers shared by every folder's CMakeLists.
 
+set(COBRT_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one unity batch")
+
 # A shared library deliverable: lib<name>.so, exporting only its extern "C" entries.
 function(cobrt_shared_library name)
   add_library(${name} SHARED ${ARGN})
@@ -9,15 +11,22 @@ endfunction()
 # A test program of GoogleTest cases, registered with CTest as one test: its
 # cases run in one process, as GoogleTest runs them (a process per case cost
 # ten times the suite's own work under the sanitizers).
-#   cobrt_test(<name> SOURCES <files...> LIBS <targets...>)
+#   cobrt_test(<name> [SEPARATE_SOURCES] SOURCES <files...> LIBS <targets...>)
+# Its sources are compiled in batches (a unity build): GoogleTest's templates
+# are then generated once per batch instead of once per source, which more
+# than halves the cost of compiling tests. SEPARATE_SOURCES compiles them one
+# by one, for programs whose sources each define helpers of the same name.
 # In the sanitizer build the libraries are optimised and the test programs
 # are not: optimising the tests' own code doubled their compile time and
 # made the suite no faster.
 function(cobrt_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SEPARATE_SOURCES" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main pthread)
   set_property(TARGET ${name} PROPERTY COBRT_TEST ON)
+  if(NOT T_SEPARATE_SOURCES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${COBRT_TEST_BATCH})
+  endif()
   if(COBRT_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
