@@ -11,7 +11,10 @@ endfunction()
 # A test program of GoogleTest cases, registered with CTest as one test: its
 # cases run in one process, as GoogleTest runs them (a process per case cost
 # ten times the suite's own work under the sanitizers).
-#   cobrt_test(<name> [SEPARATE_SOURCES] SOURCES <files...> LIBS <targets...>)
+#   cobrt_test(<name> [SEPARATE_SOURCES] [PROCESS_PER_CASE] SOURCES <files...> LIBS <targets...>)
+# PROCESS_PER_CASE runs every case in a process of its own, for programs
+# whose cases start and end process-wide state (the runtime of the process,
+# the file manager's shared files) and rely on finding it fresh.
 # Its sources are compiled in batches (a unity build): GoogleTest's templates
 # are then generated once per batch instead of once per source, which more
 # than halves the cost of compiling tests. SEPARATE_SOURCES compiles them one
@@ -20,7 +23,7 @@ endfunction()
 # are not: optimising the tests' own code doubled their compile time and
 # made the suite no faster.
 function(cobrt_test name)
-  cmake_parse_arguments(T "SEPARATE_SOURCES" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SEPARATE_SOURCES;PROCESS_PER_CASE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main pthread)
   set_property(TARGET ${name} PROPERTY COBRT_TEST ON)
@@ -30,7 +33,11 @@ function(cobrt_test name)
   if(COBRT_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_PROCESS_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
 endfunction()
 
 # The targets defined in `dir` and the folders below it.
