@@ -1,6 +1,6 @@
 # Helpers shared by every folder's CMakeLists.
 
-set(COBRT_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one unity batch")
+set(COBRT_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one batch")
 
 # A shared library deliverable: lib<name>.so, exporting only its extern "C" entries.
 function(cobrt_shared_library name)
@@ -24,12 +24,14 @@ endfunction()
 # made the suite no faster.
 function(cobrt_test name)
   cmake_parse_arguments(T "SEPARATE_SOURCES;PROCESS_PER_CASE" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  set(sources ${T_SOURCES})
+  if(NOT T_SEPARATE_SOURCES)
+    cobrt_test_batches(${name} sources ${T_SOURCES})
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main pthread)
   set_property(TARGET ${name} PROPERTY COBRT_TEST ON)
-  if(NOT T_SEPARATE_SOURCES)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${COBRT_TEST_BATCH})
-  endif()
   if(COBRT_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
@@ -38,6 +40,33 @@ function(cobrt_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+endfunction()
+
+# The batches of a test program: files in the build folder that include
+# COBRT_TEST_BATCH sources each, named relative to the top of the tree (found
+# through its include path). CMake's own unity build names them by absolute
+# path, so a batch compiled in another clone never hit the compiler cache.
+function(cobrt_test_batches name out)
+  set(batches)
+  set(batch)
+  set(in_batch 0)
+  list(LENGTH ARGN remaining)
+  foreach(source ${ARGN})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
+    string(APPEND batch "#include \"${source}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR remaining "${remaining} - 1")
+    if(in_batch EQUAL COBRT_TEST_BATCH OR remaining EQUAL 0)
+      list(LENGTH batches index)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/batch_${index}.cc)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${batch}" @ONLY)
+      list(APPEND batches ${file})
+      set(batch)
+      set(in_batch 0)
+    endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
 endfunction()
 
 # The targets defined in `dir` and the folders below it.
