@@ -1,4 +1,5 @@
 #include "forms/barcode/tests/test_support.h"
+#include "testing/tree_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,7 @@ gdi::Rect ink_box(const gdi::DeviceContext& dc) {
 }
 
 std::string compare_with_golden(const gdi::DeviceContext& dc, const std::string& name) {
-  std::string path = std::string(BARSYMBOLS_TEST_DATA) + "/" + name;
+  std::string path = testing_support::in_source(BARSYMBOLS_TEST_DATA) + "/" + name;
   if (std::getenv("BARSYMBOLS_UPDATE_GOLDEN") != nullptr) {
     return dc.save_png(path) ? "" : "cannot write " + path;
   }

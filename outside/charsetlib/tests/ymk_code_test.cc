@@ -6,6 +6,7 @@
 #include "outside/charsetlib/ymk_code.h"
 #include "platform/os/charset_converter.h"
 #include "platform/os/dynamic_library.h"
+#include "testing/tree_paths.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ class YmkLibraries : public testing::Test {
   using Convert = int32_t (*)(const char*, int32_t, char*, int32_t, int32_t*);
   using Close = int32_t (*)();
   void SetUp() override {
-    for (const char* file : {CHARSETLIB_FILE, CHARSETBASE_FILE, CHARINFOLIB_FILE}) {
+    for (const char* name : {CHARSETLIB_FILE, CHARSETBASE_FILE, CHARINFOLIB_FILE}) {
+      std::string file = testing_support::built(name);
       libraries_.push_back(platform::os::load_library(file));
       ASSERT_NE(libraries_.back(), nullptr) << file;
     }

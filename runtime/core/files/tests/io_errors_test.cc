@@ -8,6 +8,7 @@
 
 #include "runtime/core/tests/core_test_fixture.h"
 #include "files/drivers/file_control_block.h"
+#include "testing/tree_paths.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ using IoErrorsDeathTest = IoErrorsTest;
 // The FILE STATUS GnuCOBOL gives for the same situations (tests/cobc/generate.sh).
 std::map<std::string, std::string> gnucobol_statuses() {
   std::map<std::string, std::string> statuses;
-  std::ifstream in(COBC_STATUSES_FILE);
+  std::ifstream in(testing_support::in_source(COBC_STATUSES_FILE));
   for (std::string line; std::getline(in, line);) {
     auto equals = line.find('=');
     if (equals != std::string::npos) statuses[line.substr(0, equals)] = line.substr(equals + 1);

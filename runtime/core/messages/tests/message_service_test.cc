@@ -16,6 +16,7 @@
 #include "platform/os/dynamic_library.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
+#include "testing/tree_paths.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -352,7 +353,7 @@ TEST_F(MessageServiceTest, ExternalLogGetsSeverityWordsAndLevels) {
 }
 
 TEST_F(MessageServiceTest, FaultHookHearsOfNumberedMessages) {
-  auto hook = platform::os::load_library(FAKE_FAULTHOOK_FILE);
+  auto hook = platform::os::load_library(testing_support::built(FAKE_FAULTHOOK_FILE));
   ASSERT_NE(hook, nullptr);
   auto* last = static_cast<FaultNotification*>(platform::os::find_symbol(hook, "fake_faulthook_last"));
   run_program();

@@ -11,6 +11,7 @@
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "testing/tree_paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using testing_support::TempDir;
 // One load of runcore for the life of the object.
 class LoadedRuncore {
  public:
-  explicit LoadedRuncore(const std::string& path = RUNCORE_FILE) : handle_(platform::os::load_library(path)) {}
+  explicit LoadedRuncore(const std::string& path = testing_support::built(RUNCORE_FILE)) : handle_(platform::os::load_library(path)) {}
   ~LoadedRuncore() { unload(); }
   void unload() {
     if (handle_) platform::os::free_library(handle_);
@@ -117,8 +118,8 @@ TEST(AttachDeathTest, StartFailuresShowABoxAndEndWith255) {
 
 // A copy of runcore with its language resources, in a folder of its own.
 void install_runcore_copy(const TempDir& dir, bool with_language_settings = true) {
-  std::filesystem::path built = std::filesystem::path(RUNCORE_FILE).parent_path();
-  std::filesystem::copy_file(RUNCORE_FILE, dir.file("libruncore.so"));
+  std::filesystem::path built = std::filesystem::path(testing_support::built(RUNCORE_FILE)).parent_path();
+  std::filesystem::copy_file(testing_support::built(RUNCORE_FILE), dir.file("libruncore.so"));
   const char* libraries[] = {"librunenvres.so", "libruncoretextE.so", "libembsqltextE.so", "librunmessagesE.so",
                              "libplatform_ui.so"};
   for (const char* library : libraries) {
@@ -148,7 +149,7 @@ TEST(AttachDeathTest, MissingLanguageResourcesEndTheProcessAtAttach) {
   for (const auto& c : cases) {
     TempDir dir;
     install_runcore_copy(dir, false);
-    if (c.settings) std::filesystem::copy_file(c.settings, dir.file("librunenvres.so"));
+    if (c.settings) std::filesystem::copy_file(testing_support::built(c.settings), dir.file("librunenvres.so"));
     std::string boxes = dir.file("boxes");
     EXPECT_EXIT(
         {
@@ -208,7 +209,7 @@ TEST(AttachTest, ImportedSlotsFindTheirLibraryBesideRuncore) {
   // A copy of runcore with a stand-in of one deliverable beside it.
   TempDir dir;
   install_runcore_copy(dir);
-  std::filesystem::copy_file(FAKE_RUNCHECKS_FILE, dir.file("librunchecks.so"));
+  std::filesystem::copy_file(testing_support::built(FAKE_RUNCHECKS_FILE), dir.file("librunchecks.so"));
   LoadedRuncore runcore(dir.file("libruncore.so"));
   ASSERT_TRUE(runcore.loaded()) << platform::os::last_library_error();
   PCB* pcb = runcore.pcb();

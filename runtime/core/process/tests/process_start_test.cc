@@ -9,6 +9,7 @@
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/compiled_program.h"
 #include "testing/scoped_env.h"
+#include "testing/tree_paths.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ namespace {
 using MessageCallback = int32_t (*)(uint32_t number, int32_t form, int32_t count, ...);
 
 TEST_F(ProcessStartTest, InstallsThePresentFaultHookWithTheMessageRoutine) {
-  void* hook = platform::os::load_library(FAKE_FAULTHOOK_FILE);
+  void* hook = platform::os::load_library(testing_support::built(FAKE_FAULTHOOK_FILE));
   ASSERT_NE(hook, nullptr) << platform::os::last_library_error();
   started_with({});
   auto callback = *static_cast<MessageCallback*>(platform::os::find_symbol(hook, "installed_callback"));
@@ -181,7 +182,7 @@ TEST_F(ProcessStartTest, OptionsAreReadInTheirFixedOrder) {
 }
 
 TEST_F(ProcessStartTest, AttachToolIsHandedToTheFaultHook) {
-  void* hook = platform::os::load_library(FAKE_FAULTHOOK_FILE);
+  void* hook = platform::os::load_library(testing_support::built(FAKE_FAULTHOOK_FILE));
   ASSERT_NE(hook, nullptr);
   started_with({{"@ZEV_ATTACH_TOOL", "monitor --pid 7"}});
   EXPECT_STREQ(static_cast<const char*>(platform::os::find_symbol(hook, "attached_tool")), "monitor --pid 7");

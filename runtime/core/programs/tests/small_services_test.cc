@@ -13,6 +13,7 @@
 #include "platform/os/process.h"
 #include "platform/os/thread_messages.h"
 #include "testing/compiled_program.h"
+#include "testing/tree_paths.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(SmallServicesTest, LanguageServiceAnswersNumbersHelpFilesAndStrings) {
   EXPECT_EQ(request.buffer, nullptr);
 
   // Strings come from the library named by number, cut to the buffer.
-  void* texts = platform::os::load_library(FAKE_TEXTS_FILE);
+  void* texts = platform::os::load_library(testing_support::built(FAKE_TEXTS_FILE));
   ASSERT_NE(texts, nullptr);
   void* saved = pcb_->language_library[0];
   pcb_->language_library[0] = texts;
