@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <set>
 
 namespace platform::os {
 namespace {
@@ -317,7 +318,7 @@ class Decoder {
   void header(std::string_view text, std::string_view meaningful) {
     StoredKey key;
     auto path = parse_header(meaningful);
-    if (path && !known_key(*path)) {
+    if (path && known_paths_.insert(folded_key_path(*path)).second) {
       key.path = std::move(*path);
     } else {
       key.reachable = false;
@@ -325,11 +326,6 @@ class Decoder {
       problem(text);
     }
     image_.keys.push_back(std::move(key));
-  }
-
-  bool known_key(const KeyPath& path) const {
-    return std::any_of(image_.keys.begin(), image_.keys.end(),
-                       [&](const StoredKey& key) { return key.reachable && same_path(key.path, path); });
   }
 
   static bool holds_value(const StoredKey& key, std::string_view name) {
@@ -344,6 +340,7 @@ class Decoder {
 
   std::vector<DecodeProblem>* problems_;
   StoreImage image_;
+  std::set<std::string> known_paths_;  // of the reachable keys, folded
   size_t line_number_ = 0;
 };
 

@@ -62,4 +62,10 @@ std::string join_key_path(const KeyPath& names) {
   return text;
 }
 
+std::string folded_key_path(const KeyPath& names) {
+  std::string text = join_key_path(names);
+  for (char& c : text) c = fold(c);
+  return text;
+}
+
 }  // namespace platform::os

@@ -37,4 +37,8 @@ bool split_key_path(std::string_view text, KeyPath& names);
 
 std::string join_key_path(const KeyPath& names);
 
+// The path joined with its letters in upper case: equal for two paths
+// exactly when same_path holds, so that it can key a set.
+std::string folded_key_path(const KeyPath& names);
+
 }  // namespace platform::os
