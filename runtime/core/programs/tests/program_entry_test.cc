@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/compiled_program.h"
@@ -200,6 +201,36 @@ TEST_F(ProgramEntryTest, WorkAreasAreFoundAgainByKeyAndTypeAndReleased) {
   EXPECT_EQ(fresh->entry_mode, 0) << "a released area comes back new";
   QTR1GGWA(rcb, 4, nullptr, 0);
   EXPECT_EQ(rcb->global_work_areas, nullptr);
+  QTR1TMEM(rcb, MEM_RELEASE_ALL, nullptr, 0);
+  pcb_->vector.QTR1GRCB(GRCB_FREE);
+}
+
+// Stands in for the object service: records the areas it finalizes.
+std::vector<intptr_t>& finalized_areas() {
+  static std::vector<intptr_t> areas;
+  return areas;
+}
+intptr_t record_finalized_area(intptr_t, intptr_t request, intptr_t area, intptr_t, intptr_t, intptr_t, intptr_t,
+                               intptr_t) {
+  if (request == 16) finalized_areas().push_back(area);
+  return 0;
+}
+
+TEST_F(ProgramEntryTest, CancelledAreaWithObjectsLeavesTheObjectList) {
+  RCB* rcb = pcb_->vector.QTR1GRCB(GRCB_GET);
+  pcb_->vector.QTR1DOBJ = record_finalized_area;
+  pcb_->run_flags |= PCB_RUN_FINALIZER;
+  finalized_areas().clear();
+  ProgramImage cancelled("OBJOLD"), later("OBJNEW");
+  cancelled.block.finalize_objects = 1;
+  later.block.finalize_objects = 1;
+  HGCB* cancelled_area = testing_support::program_work_area(cancelled);
+  QTR1GGWA(rcb, 8, const_cast<char*>("OBJOLD"), 0);
+  // The next area on the list and STOP RUN must not reach the freed one.
+  HGCB* later_area = testing_support::program_work_area(later);
+  QTR1GGWA(rcb, 4, nullptr, 0);
+  EXPECT_EQ(finalized_areas(),
+            (std::vector<intptr_t>{reinterpret_cast<intptr_t>(cancelled_area), reinterpret_cast<intptr_t>(later_area)}));
   QTR1TMEM(rcb, MEM_RELEASE_ALL, nullptr, 0);
   pcb_->vector.QTR1GRCB(GRCB_FREE);
 }
