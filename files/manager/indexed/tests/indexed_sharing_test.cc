@@ -80,6 +80,29 @@ TEST_F(IndexedSharingTest, ARecordLockedByAnotherProcessRefusesThoseWhoDoNotWait
   EXPECT_EQ(counter_of(record), 0);
 }
 
+TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordKeepsItsLock) {
+  uint32_t file = open_ok();
+  for (int r = 0; r < 3; ++r) ASSERT_EQ(write(file, counter_record(r, 0)).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  HelperProcess deleter([&] {
+    std::string record = make_record(1, "");
+    uint32_t id = open_in_process();
+    return id != 0 && read_key(id, record, kPrimeKey, 0).result == kFmOk && erase(id, "", true).result == kFmOk &&
+           find_open_record(id)->open->lock_count == 1;
+  });
+  ASSERT_TRUE(deleter.ok()) << "the deleting OPEN still holds the lock";
+  file = open_ok();
+  // Written again, the record takes the deleted one's place, and so its lock.
+  ASSERT_EQ(write(file, counter_record(1, 7)).result, kFmOk);
+  constexpr uint32_t kNoWait = 0x02;
+  std::string record = make_record(1, "");
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kRecordLocked);
+  deleter.finish();
+  record = make_record(1, "");
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kFmOk);
+  EXPECT_EQ(counter_of(record), 7);
+}
+
 TEST_F(IndexedSharingTest, ReadersDuringHeavySplitsSeeWholeRecordsInOrder) {
   constexpr int kRecords = 6000;
   IndexedFile spec;
