@@ -128,6 +128,31 @@ TEST_F(ProgramEntryTest, MainProgramExitFromANestedProgramUnwindsEveryCaller) {
   EXPECT_EQ(after_inner, 0);
 }
 
+TEST_F(ProgramEntryTest, MainProgramExitUnwindsThroughAnOldProgram) {
+  ProgramImage main_program("OLDUNWM"), sub_program("OLDUNWS"), old_program("OLDUNWO", 40),
+      inner_program("OLDUNWI");
+  int after_call = 0;
+  uint64_t result = call_program(main_program, [&](ProgramContext& main) -> uint64_t {
+    call_program(sub_program, [&](ProgramContext&) -> uint64_t {
+      call_program(old_program, [&](ProgramContext&) -> uint64_t {
+        call_program(inner_program, [&](ProgramContext&) -> uint64_t {
+          uint32_t pair[2] = {78, 0};
+          QTR1PLAN(main.area, 8, reinterpret_cast<intptr_t>(pair), 0, 0, 0, 0);
+          return 1;
+        });
+        ++after_call;
+        return 2;
+      });
+      ++after_call;  // the old program's caller does not go on after the CALL
+      return 3;
+    });
+    ++after_call;
+    return 4;
+  });
+  EXPECT_EQ(result, 78u);
+  EXPECT_EQ(after_call, 0);
+}
+
 TEST_F(ProgramEntryTest, OlderFormatLevelsKeepTheFrameBlockInTheControlArea) {
   ProgramImage main_program("OLDMAIN", 60), old_sub("OLDSUB", 40);
   uint64_t result = call_program(main_program, [&](ProgramContext& main) -> uint64_t {
