@@ -328,6 +328,49 @@ TEST_F(ProgramEntryDeathTest, RefusedEntriesEndTheRunWithTheirMessages) {
   EXPECT_EXIT(QTR1DEAD(pcb_->vector.QTR1GRCB(GRCB_GET), 4, nullptr), testing::ExitedWithCode(255), "QTR0198");
 }
 
+TEST_F(ProgramEntryDeathTest, EntriesAndExitsInTheWrongStateEndTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto empty_body = [](ProgramContext&) -> uint64_t { return 0; };
+
+  // The entry of an active program, reported as recursive by its caller.
+  ProgramImage recursive("RECURSE");
+  EXPECT_EXIT(call_program(recursive, [&](ProgramContext& program) -> uint64_t {
+                return QTR1PLAN(program.area, 32, 1, 0, 0, 0, 0);
+              }),
+              testing::ExitedWithCode(255), "QTR0012 RECURSE");
+
+  // Code-set refusals: a run unit whose kind its first program left open
+  // takes no program of the maker's code set; a run unit of the maker's
+  // kind takes no other program, also at a later entry.
+  ProgramImage no_part("NOPART"), maker("MAKERSUB", 70, CODE_SET_MAKER), caller("ANSIMAIN"), callee("ANSISUB");
+  no_part.block.flags |= ENTRY_NO_CODE_SET_CHECK;
+  EXPECT_EXIT(call_program(no_part, [&](ProgramContext&) -> uint64_t { return call_program(maker, empty_body); }),
+              testing::ExitedWithCode(255), "QTR0081 PGM=MAKERSUB");
+  EXPECT_EXIT(call_program(caller,
+                           [&](ProgramContext& program) -> uint64_t {
+                             call_program(callee, empty_body);
+                             program.area->rcb->code_set_kind = 0x80;
+                             return call_program(callee, empty_body);  // a later entry (mode 4)
+                           }),
+              testing::ExitedWithCode(255), "QTR0081 PGM=ANSISUB");
+
+  // The main program left while its run unit serves a host, or while STOP
+  // RUN passes over the run unit's programs.
+  struct Case {
+    uint8_t flag;
+    const char* message;
+  } cases[] = {{RCB_FOR_HOST, "QTR0410"}, {RCB_DELETION_PASS, "QTR0107"}};
+  for (const Case& c : cases) {
+    ProgramImage main_program("LEAVER");
+    EXPECT_EXIT(call_program(main_program,
+                             [&](ProgramContext& program) -> uint64_t {
+                               program.area->rcb->flags |= c.flag;
+                               return 0;
+                             }),
+                testing::ExitedWithCode(255), c.message);
+  }
+}
+
 TEST_F(ProgramEntryTest, UnicodeFirstProgramSettlesTheRunCodeSet) {
   // The process code set was settled by an earlier test's first program;
   // a fresh run unit still takes the kind of its own first program.
