@@ -87,20 +87,20 @@ TEST_F(IndexedSharingTest, ARecordLockedByAnotherProcessRefusesThoseWhoDoNotWait
   EXPECT_EQ(counter_of(record), 0);
 }
 
-TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordKeepsItsLock) {
+// A READ WITH LOCK makes its lock the one the next successful change
+// releases: after DELETE of the current record, the deleting OPEN holds no
+// lock, and a record written into the freed place is free for another
+// process at once.
+TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordLeavesNoLockBehind) {
   write_three_counters();
   HelperProcess deleter([&] {
     uint32_t id = open_holding_record_1();
-    return id != 0 && erase(id, "", true).result == kFmOk && find_open_record(id)->open->lock_count == 1;
+    return id != 0 && erase(id, "", true).result == kFmOk && find_open_record(id)->open->lock_count == 0;
   });
-  ASSERT_TRUE(deleter.ok()) << "the deleting OPEN still holds the lock";
+  ASSERT_TRUE(deleter.ok());
   uint32_t file = open_ok();
-  // Written again, the record takes the deleted one's place, and so its lock.
   ASSERT_EQ(write(file, counter_record(1, 7)).result, kFmOk);
   std::string record = make_record(1, "");
-  EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kRecordLocked);
-  deleter.finish();
-  record = make_record(1, "");
   EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kFmOk);
   EXPECT_EQ(counter_of(record), 7);
 }
