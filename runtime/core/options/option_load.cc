@@ -99,6 +99,7 @@ int32_t load_options(PCB* pcb) {
     ScopedProcessLock lock(pcb, LOCK_OPTIONS);
     StoreOwner owner = process_store_owner(pcb);
     OptionLoad load{pcb, process_store_made(pcb), owner};
+    ScopedStoreIndex index(load.store);
     load.store->executable_directory = executable_directory(owner);
     read_initialization_file(load);
     run_setup_window_when_due(load);
