@@ -37,6 +37,7 @@ struct ProgramImage {
   ENTRY_INFORMATION_BLOCK block;
   char name[64];
   uint32_t work_area_size = sizeof(HGCB) + 64;
+  uintptr_t main_parameter = 0;  // what the prologue puts in the frame's parameter slot
   static_assert(sizeof(RESUME_TABLE) <= 56, "room for the resume table behind the HGCB");
 
   explicit ProgramImage(const char* program_name, uint8_t format_level = 70, uint8_t code_set = CODE_SET_ANSI) : block{} {
@@ -90,6 +91,7 @@ template <typename Body>
 [[gnu::noinline]] uint64_t call_program(ProgramImage& image, Body&& body, uint32_t argument_bytes = 0) {
   ProgramFrame frame{};
   std::memcpy(frame.cbl.mark, "CBL ", 4);
+  frame.cbl.main_parameter = image.main_parameter;
   frame.resume_points[0] = kGobackPoint;
   frame.resume_table.points = frame.resume_points;
   frame.resume_table.count = 1;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::os {
 
@@ -16,5 +17,19 @@ std::optional<std::string> get_environment(std::string_view name);
 // the system refuses the name: empty, or containing "=" or a NUL byte. A
 // value stops at its first NUL byte, as a terminated value would.
 bool set_environment(std::string_view name, std::string_view value);
+
+struct EnvironmentVariable {
+  std::string name;
+  std::string value;
+};
+
+// Sets every variable in one step, as set_environment would one after the
+// other (a variable already set keeps its place, a later one of the same
+// name wins, a value stops at its first NUL byte), in time linear in the
+// count of variables and the environment's size: set_environment looks
+// through the whole environment at each call. When a name is refused,
+// nothing is set and the result is that variable's index; otherwise the
+// result is the count of variables.
+size_t set_environment_all(const std::vector<EnvironmentVariable>& variables);
 
 }  // namespace platform::os

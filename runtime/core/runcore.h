@@ -518,6 +518,9 @@ struct CBL_FRAME {
   uint64_t result;                      // the value the program's call returns
   uint32_t removed_argument_bytes;      // argument bytes removed on that return
   uintptr_t return_address;             // where the program last called the run-time
+  uintptr_t main_parameter;             // a main program's command-line parameter: non-zero from the prologue
+                                        // when the program takes it (1: its length high byte first); the
+                                        // first entry of the run unit puts the parameter record here
 };
 
 // The global work area of a program, factory or method ("HGCB"); the layout
@@ -954,7 +957,7 @@ RUNCORE_API int32_t QTR1MMCK(void* block, int32_t heap_kind, int32_t event, cons
 RUNCORE_API int32_t QTR1MESS(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 RUNCORE_API int32_t QTR1MESM(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
 RUNCORE_API int32_t QTR1MESW(PCB* pcb, uint32_t number, int32_t mode, int32_t count, ...);
-RUNCORE_API void QTR1OPAL(PCB* pcb, void* frame_base, const ENTRY_INFORMATION_BLOCK* block);
+RUNCORE_API void QTR1OPAL(PCB* pcb, CBL_FRAME* frame, const ENTRY_INFORMATION_BLOCK* block);
 RUNCORE_API int32_t QTR1AENR(RCB* rcb, int32_t request, void* data, int32_t length);
 RUNCORE_API int32_t QTR1AENV(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
                              int32_t value_length, int32_t mode, int32_t extra);

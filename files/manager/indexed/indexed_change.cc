@@ -159,7 +159,9 @@ FmResultCode delete_indexed(void* area, uint8_t mask) {
   }
   FmResultCode code = begin_update();
   if (code == kFmOk) code = delete_record(address);
-  // The record is gone, and with it the reason for its lock.
+  // The record is gone, and with it the reason for its lock. The lock of the
+  // current record would stay here, but a READ WITH LOCK made it the READ's
+  // remembered lock, which the end of every successful change releases.
   if (code == kFmOk && holds_lock(lock_number(address))) release_record_lock(lock_number(address));
   return refuse(finish_update(code, update_lock));
 }

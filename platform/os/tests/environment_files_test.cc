@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/os/environment.h"
 #include "platform/os/file_path.h"
@@ -39,6 +44,44 @@ TEST(EnvironmentTest, SetAndGetWithTheNamesTheSystemRefuses) {
     ASSERT_TRUE(value == "" || value == "odd-value" || value == "even");
   }
   writer.join();
+}
+
+TEST(EnvironmentTest, SetAllAsOneAfterTheOtherAndSeenByChildren) {
+  ScopedEnv first("COBPLAT_TEST_ALL_1", "old");
+  ScopedEnv second("COBPLAT_TEST_ALL_2", nullptr);
+  ScopedEnv third("COBPLAT_TEST_ALL_3", nullptr);
+  auto place = [](const char* name) {
+    size_t index = 0;
+    for (char** entry = environ; *entry != nullptr; ++entry, ++index) {
+      if (std::string_view(*entry).starts_with(std::string(name) + "=")) return index;
+    }
+    return index;
+  };
+  size_t first_place = place("COBPLAT_TEST_ALL_1");
+  std::vector<EnvironmentVariable> variables = {{"COBPLAT_TEST_ALL_2", "a"},
+                                                {"COBPLAT_TEST_ALL_1", "new"},
+                                                {"COBPLAT_TEST_ALL_2", "b"},
+                                                {"COBPLAT_TEST_ALL_3", std::string("cut\0here", 8)}};
+  EXPECT_EQ(set_environment_all(variables), variables.size());
+  EXPECT_EQ(get_environment("COBPLAT_TEST_ALL_1"), "new");
+  EXPECT_EQ(place("COBPLAT_TEST_ALL_1"), first_place) << "a variable already set keeps its place";
+  EXPECT_EQ(get_environment("COBPLAT_TEST_ALL_2"), "b") << "the later one wins";
+  EXPECT_EQ(get_environment("COBPLAT_TEST_ALL_3"), "cut");
+  // A child inherits them; the system's own calls go on working after.
+  FILE* child = popen("echo \"$COBPLAT_TEST_ALL_1 $COBPLAT_TEST_ALL_2\"", "r");
+  ASSERT_NE(child, nullptr);
+  char line[64] = {};
+  EXPECT_NE(std::fgets(line, sizeof line, child), nullptr);
+  pclose(child);
+  EXPECT_STREQ(line, "new b\n");
+  EXPECT_TRUE(set_environment("COBPLAT_TEST_ALL_2", "c"));
+  EXPECT_EQ(get_environment("COBPLAT_TEST_ALL_2"), "c");
+  unsetenv("COBPLAT_TEST_ALL_3");
+  EXPECT_FALSE(get_environment("COBPLAT_TEST_ALL_3"));
+
+  // A refused name sets nothing and is named by its index.
+  EXPECT_EQ(set_environment_all({{"COBPLAT_TEST_ALL_1", "never"}, {"BAD=NAME", "x"}}), 1u);
+  EXPECT_EQ(get_environment("COBPLAT_TEST_ALL_1"), "new");
 }
 
 TEST(MappedFileTest, MapsWholeFilesAndTellsMissingFromUnreadable) {

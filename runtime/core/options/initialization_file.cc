@@ -2,6 +2,7 @@
 // its global lines, the program's section and the program's entry section
 // into the option store during the option load.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "runtime/core/options/option_sources.h"
 #include "runtime/core/options/profile_scanner.h"
 #include "runtime/core/text/space_trim.h"
+#include "runtime/core/text/utf8_check.h"
 
 namespace runcore {
 namespace {
@@ -31,6 +33,7 @@ constexpr size_t kTextBytes = 12288;
 constexpr uint32_t kNameNotConverted = 60;
 constexpr uint32_t kWideFileRefused = 61;
 constexpr uint32_t kFileReport = 70;
+constexpr uint32_t kTextNotConverted = 86;
 
 // The executable directory in UTF-8, ending with a separator.
 std::string executable_directory(const OptionLoad& load) {
@@ -120,9 +123,14 @@ void check_directory(PCB* pcb, std::string_view path) {
   if (!status || status->kind != platform::os::FileKind::kDirectory) abnormal_end(pcb, 0, 9999);
 }
 
-// A key or value of the file in the store's UTF-8, cut to the limits.
+// A key or value of the file in the store's UTF-8, cut to the limits;
+// nothing when its bytes are not text of the file's form.
 std::optional<std::string> store_text(std::string_view bytes, bool utf8) {
-  if (utf8) return std::string(utf8_prefix(bytes, kTextBytes));
+  if (utf8) {
+    std::string_view text = utf8_prefix(bytes, kTextBytes);
+    if (!well_formed_utf8(text)) return std::nullopt;
+    return std::string(text);
+  }
   auto wide = platform::os::ansi_to_utf16(bytes);
   if (!wide) return std::nullopt;
   auto text = platform::os::utf16_to_utf8(std::u16string_view(*wide).substr(0, kTextUnits));
@@ -141,8 +149,8 @@ std::string_view without_quotes(std::string_view value, QuoteRule rule) {
 
 class FileReader {
  public:
-  FileReader(OptionLoad& load, std::string_view text, bool utf8)
-      : load_(load), text_(text), utf8_(utf8), leads_(profile_lead_bytes(load.pcb)) {}
+  FileReader(OptionLoad& load, std::string_view text, bool utf8, std::string_view path)
+      : load_(load), text_(text), utf8_(utf8), path_(path), leads_(profile_lead_bytes(load.pcb)) {}
 
   // One part into `table` (first definition wins); false when the section
   // is not in the file.
@@ -151,16 +159,31 @@ class FileReader {
     for_each_profile_line(text_, search, !section, [&](std::string_view key, std::string_view value) {
       auto stored_key = store_text(key, utf8_);
       auto stored_value = store_text(value, utf8_);
-      if (!stored_key || !stored_value) return;
+      // The environment takes no NUL in a name; the load would refuse it
+      // and end every program at its start.
+      if (!stored_key || !stored_value || stored_key->find('\0') != std::string::npos) {
+        report_skipped_line(key);
+        return;
+      }
       set_option(load_.owner, load_.store, table, *stored_key, without_quotes(*stored_value, rule),
                  InsertRule::kFirstWins);
     });
   }
 
  private:
+  // A warning that names the file and the line, which the load then leaves
+  // out; each part of the file is read once, so each line is reported once.
+  void report_skipped_line(std::string_view key) {
+    auto offset = static_cast<size_t>(key.data() - text_.data());
+    size_t line = 1 + static_cast<size_t>(std::count(text_.begin(), text_.begin() + offset, '\n'));
+    std::string where = "FILE=" + std::string(path_) + " LINE=" + std::to_string(line);
+    load_.pcb->vector.QTR1MESM(load_.pcb, kTextNotConverted, 1, 2, "W", where.c_str());
+  }
+
   OptionLoad& load_;
   std::string_view text_;
   bool utf8_;
+  std::string_view path_;
   std::array<bool, 256> leads_;
 };
 
@@ -242,7 +265,7 @@ void read_initialization_file(OptionLoad& load) {
   }
   bool utf8 = text.starts_with("\xEF\xBB\xBF");
   if (utf8) text.remove_prefix(3);
-  FileReader reader(load, text, utf8);
+  FileReader reader(load, text, utf8, location.path);
 
   reader.read(std::nullopt, OPTION_TABLE_GLOBAL, QuoteRule::kKeep);
   std::string use = file_option(load, "@ZEV_CBRFILE_SECTION", false, 4, 15);

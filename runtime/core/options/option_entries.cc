@@ -26,18 +26,20 @@ std::optional<std::u16string> decoded(TextForm form, const void* text, int32_t l
 }
 
 // Copies `value` in the caller's form into a buffer of `size` bytes: the
-// count of units copied, or -1 when it cannot be converted.
-int32_t delivered(TextForm form, const std::u16string& value, void* buffer, int32_t size) {
+// count of units copied.
+int32_t delivered(TextForm form, std::u16string_view value, void* buffer, int32_t size) {
   size_t room = buffer == nullptr || size < 1 ? 0 : static_cast<size_t>(size);
   if (form == TextForm::kWide) {
     size_t units = std::min(value.size(), room / 2);
     if (units > 0) std::memcpy(buffer, value.data(), units * sizeof(char16_t));
     return static_cast<int32_t>(units);
   }
-  auto ansi = platform::os::utf16_to_ansi(value);
-  if (!ansi) return -1;
-  size_t bytes = std::min(ansi->size(), room);
-  if (bytes > 0) std::memcpy(buffer, ansi->data(), bytes);
+  // Cut to as many UTF-16 units as the buffer has bytes before converting:
+  // what lies beyond the buffer can neither fail the value nor cost time.
+  // A character the code page lacks does not make the value absent.
+  std::string ansi = to_ansi_with_default(value.substr(0, room), '?');
+  size_t bytes = std::min(ansi.size(), room);
+  if (bytes > 0) std::memcpy(buffer, ansi.data(), bytes);
   return static_cast<int32_t>(bytes);
 }
 
@@ -63,8 +65,7 @@ int32_t get(PCB* pcb, TextForm form, const void* name, void* value, int32_t name
   if (!result) return -1;
   if (mode == OPTION_MODE_RUN_UNIT_LENGTH) {
     if (form == TextForm::kWide) return static_cast<int32_t>(result->size());
-    auto ansi = platform::os::utf16_to_ansi(*result);
-    return ansi ? static_cast<int32_t>(ansi->size()) : -1;
+    return static_cast<int32_t>(to_ansi_with_default(*result, '?').size());
   }
   return delivered(form, *result, value, value_length);
 }

@@ -85,14 +85,21 @@ std::optional<std::u16string> query_option(PCB* pcb, std::u16string_view name, i
   }
 }
 
-int32_t set_environment_option(std::u16string_view name, std::u16string_view value) {
+std::optional<platform::os::EnvironmentVariable> environment_variable(std::u16string_view name,
+                                                                      std::u16string_view value) {
   name = without_trailing_spaces(name.substr(0, kEnvironmentUnits));
   value = without_trailing_spaces(value.substr(0, kEnvironmentUnits));
-  if (name.empty()) return -1;
+  if (name.empty()) return std::nullopt;
   auto name_bytes = platform::os::utf16_to_utf8(name);
   auto value_bytes = platform::os::utf16_to_utf8(value);
-  if (!name_bytes || !value_bytes) return -1;
-  return platform::os::set_environment(*name_bytes, *value_bytes) ? 32767 : -1;
+  if (!name_bytes || !value_bytes) return std::nullopt;
+  return platform::os::EnvironmentVariable{std::move(*name_bytes), std::move(*value_bytes)};
+}
+
+int32_t set_environment_option(std::u16string_view name, std::u16string_view value) {
+  auto variable = environment_variable(name, value);
+  if (!variable) return -1;
+  return platform::os::set_environment(variable->name, variable->value) ? 32767 : -1;
 }
 
 }  // namespace runcore

@@ -16,7 +16,6 @@ constexpr uint32_t kBadLetter = 7;
 constexpr size_t kParameterBytes = 100;
 constexpr size_t kParameterUnits = 1024;
 constexpr uint32_t kParameterNotConverted = 82;
-constexpr int kParameterSlot = 2;  // the frame base's third word
 
 // The records of option function 36.
 struct CommandLineRecords {
@@ -79,8 +78,8 @@ std::string parameter_text(PCB* pcb, std::string_view utf8, uint8_t code_set) {
   return ansi->substr(0, kParameterBytes);
 }
 
-void build_parameter(PCB* pcb, void* frame_base, const ENTRY_INFORMATION_BLOCK* block, const char* text) {
-  auto* slot = static_cast<uintptr_t*>(frame_base) + kParameterSlot;
+void build_parameter(PCB* pcb, CBL_FRAME* frame, const ENTRY_INFORMATION_BLOCK* block, const char* text) {
+  uintptr_t* slot = &frame->main_parameter;
   std::string_view utf8 = text ? std::string_view(text) : std::string_view();
   uint8_t code_set = block->code_set & 0x1F;
   std::string parameter = parameter_text(pcb, utf8, code_set);
@@ -97,20 +96,20 @@ void build_parameter(PCB* pcb, void* frame_base, const ENTRY_INFORMATION_BLOCK* 
 
 }  // namespace
 
-intptr_t option_letters_slot(intptr_t pcb, intptr_t frame_base, intptr_t block, intptr_t, intptr_t, intptr_t,
+intptr_t option_letters_slot(intptr_t pcb, intptr_t frame, intptr_t block, intptr_t, intptr_t, intptr_t,
                              intptr_t, intptr_t) {
-  QTR1OPAL(reinterpret_cast<PCB*>(pcb), reinterpret_cast<void*>(frame_base),
+  QTR1OPAL(reinterpret_cast<PCB*>(pcb), reinterpret_cast<CBL_FRAME*>(frame),
            reinterpret_cast<const ENTRY_INFORMATION_BLOCK*>(block));
   return 0;
 }
 
 }  // namespace runcore
 
-void QTR1OPAL(PCB* pcb, void* frame_base, const ENTRY_INFORMATION_BLOCK* block) {
+void QTR1OPAL(PCB* pcb, CBL_FRAME* frame, const ENTRY_INFORMATION_BLOCK* block) {
   using namespace runcore;
   CommandLineRecords records = command_line_records(pcb);
   apply_letters(pcb, records.gopt);
-  if ((pcb->run_flags & PCB_RUN_COMMAND_LINE) == 0 || frame_base == nullptr || block == nullptr) return;
-  if (static_cast<uintptr_t*>(frame_base)[kParameterSlot] == 0 || (block->parameter_flags & 0x01) == 0) return;
-  build_parameter(pcb, frame_base, block, records.mgprm ? records.mgprm[0] : nullptr);
+  if ((pcb->run_flags & PCB_RUN_COMMAND_LINE) == 0 || frame == nullptr || block == nullptr) return;
+  if (frame->main_parameter == 0 || (block->parameter_flags & 0x01) == 0) return;
+  build_parameter(pcb, frame, block, records.mgprm ? records.mgprm[0] : nullptr);
 }

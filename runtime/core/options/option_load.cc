@@ -2,9 +2,11 @@
 // the naming of the runtime initialization file (function 74).
 
 #include <cstring>
+#include <vector>
 
 #include "platform/os/code_page.h"
 #include "platform/os/dynamic_library.h"
+#include "platform/os/environment.h"
 #include "platform/os/file_path.h"
 #include "platform/os/mapped_file.h"
 #include "runtime/core/options/option_service.h"
@@ -29,9 +31,15 @@ char16_t* executable_directory(const StoreOwner& owner) {
   return buffer;
 }
 
-// Writes one entry into the process environment as the text "name=value",
-// split again at its first "=".
-void export_entry(PCB* pcb, const OptionEntry& entry) {
+[[noreturn]] void variable_refused(PCB* pcb, std::string_view name) {
+  std::string insert(name);
+  pcb->vector.QTR1MESM(pcb, kVariableRefused, 1, 1, insert.c_str());
+  abnormal_end(pcb, 0, kVariableRefused);
+}
+
+// One entry as the variable the environment receives: the text
+// "name=value", split again at its first "=".
+platform::os::EnvironmentVariable exported_variable(PCB* pcb, const OptionEntry& entry) {
   std::string text(entry.key());
   text += '=';
   text += entry.value();
@@ -47,19 +55,21 @@ void export_entry(PCB* pcb, const OptionEntry& entry) {
   std::string_view value = equals == std::string_view::npos ? std::string_view() : without_outer_spaces(whole.substr(equals + 1));
   auto wide_name = platform::os::utf8_to_utf16(name);
   auto wide_value = platform::os::utf8_to_utf16(value);
-  if (!wide_name || !wide_value || set_environment_option(*wide_name, *wide_value) < 0) {
-    std::string insert(name);
-    pcb->vector.QTR1MESM(pcb, kVariableRefused, 1, 1, insert.c_str());
-    abnormal_end(pcb, 0, kVariableRefused);
-  }
+  auto variable = wide_name && wide_value ? environment_variable(*wide_name, *wide_value) : std::nullopt;
+  if (!variable) variable_refused(pcb, name);
+  return std::move(*variable);
 }
 
 // Table 0 after table 2: the program's own options and the command line win
-// over the global lines.
+// over the global lines. All are set in one step: one variable at a time
+// costs a pass over the whole environment each, quadratic in the options.
 void export_options(PCB* pcb, const OPTION_STORE* store) {
+  std::vector<platform::os::EnvironmentVariable> variables;
   for (int table : {OPTION_TABLE_GLOBAL, OPTION_TABLE_SECTION}) {
-    for_each_option(store, table, [pcb](const OptionEntry& entry) { export_entry(pcb, entry); });
+    for_each_option(store, table, [&](const OptionEntry& entry) { variables.push_back(exported_variable(pcb, entry)); });
   }
+  size_t refused = platform::os::set_environment_all(variables);
+  if (refused < variables.size()) variable_refused(pcb, variables[refused].name);
 }
 
 void free_initialization_file_name(PCB* pcb) {
@@ -89,6 +99,7 @@ int32_t load_options(PCB* pcb) {
     ScopedProcessLock lock(pcb, LOCK_OPTIONS);
     StoreOwner owner = process_store_owner(pcb);
     OptionLoad load{pcb, process_store_made(pcb), owner};
+    ScopedStoreIndex index(load.store);
     load.store->executable_directory = executable_directory(owner);
     read_initialization_file(load);
     run_setup_window_when_due(load);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/environment.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/options/option_store.h"
 
@@ -35,6 +36,12 @@ OPTION_STORE* process_store_made(PCB* pcb);
 // full; nothing when it is absent or cannot be converted. Mode 92 gives the
 // value of the run unit's entry.
 std::optional<std::u16string> query_option(PCB* pcb, std::u16string_view name, int32_t mode, int32_t extra);
+
+// A variable as function 12 sets it: name and value cut to the units the
+// environment is read through, without trailing spaces, in UTF-8. Nothing
+// for an empty name or text that does not convert.
+std::optional<platform::os::EnvironmentVariable> environment_variable(std::u16string_view name,
+                                                                      std::u16string_view value);
 
 // Sets a process environment variable under the rules of function 12:
 // 32767, or -1 for an empty name or a variable the system refuses.

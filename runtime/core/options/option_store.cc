@@ -6,7 +6,10 @@
 #include "runtime/core/options/option_store.h"
 #include "runtime/core/text/space_trim.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <unordered_map>
 
 namespace runcore {
 namespace {
@@ -66,6 +69,45 @@ int32_t insert_at(const StoreOwner& owner, OptionEntry** link, uint16_t* count, 
   *link = new_entry(owner, key, value);
   if (count != nullptr) ++*count;
   return kOptionAdded;
+}
+
+// The lookup table of a ScopedStoreIndex: per table 0-3 the first entry of
+// each key (the one a chain walk finds) and the last entry of each chain.
+struct IndexedTable {
+  bool built = false;
+  bool folded = false;  // the table's folding when it was built
+  std::unordered_map<std::string, OptionEntry*> entries;
+  std::array<OptionEntry*, kOptionBuckets> last{};
+};
+struct StoreIndex {
+  std::array<IndexedTable, kOptionTables - 1> tables;  // the method table is walked
+};
+
+// The table's index, built from its chains when first wanted or when the
+// table's folding changed since; null when no index is attached.
+IndexedTable* index_of(const OPTION_STORE* store, int table, bool fold) {
+  auto* index = static_cast<StoreIndex*>(store->index);
+  if (index == nullptr || table < 0 || table >= kOptionTables - 1) return nullptr;
+  IndexedTable& t = index->tables[static_cast<size_t>(table)];
+  if (!t.built || t.folded != fold) {
+    t.entries.clear();
+    t.last.fill(nullptr);
+    for (uint32_t b = 0; b < kOptionBuckets; ++b) {
+      for (OptionEntry* entry = store->tables[table].buckets[b]; entry != nullptr; entry = entry->next) {
+        t.entries.emplace(option_key(entry->key(), fold), entry);
+        t.last[b] = entry;
+      }
+    }
+    t.built = true;
+    t.folded = fold;
+  }
+  return &t;
+}
+
+// The entry whose `next` is `link`, or null for a bucket's head.
+OptionEntry* owner_of_link(OptionEntry** link, OptionEntry** head) {
+  static_assert(offsetof(OptionEntry, next) == 0);
+  return link == head ? nullptr : reinterpret_cast<OptionEntry*>(link);
 }
 
 void free_chain(const StoreOwner& owner, OptionEntry* entry) {
@@ -130,13 +172,38 @@ int32_t set_option(const StoreOwner& owner, OPTION_STORE* store, int table, std:
   bool fold = table_folds(store, table);
   uint32_t bucket = bucket_of(key, fold);
   OptionTable& t = store->tables[table];
-  return insert_at(owner, link_of(&t.buckets[bucket], key, fold), &t.counts[bucket], key, value, rule);
+  IndexedTable* index = index_of(store, table, fold);
+  if (index == nullptr) {
+    return insert_at(owner, link_of(&t.buckets[bucket], key, fold), &t.counts[bucket], key, value, rule);
+  }
+  std::string indexed_key = option_key(key, fold);
+  auto found = index->entries.find(indexed_key);
+  if (found == index->entries.end()) {
+    OptionEntry* last = index->last[bucket];
+    OptionEntry** tail = last != nullptr ? &last->next : &t.buckets[bucket];
+    int32_t result = insert_at(owner, tail, &t.counts[bucket], key, value, rule);
+    index->last[bucket] = *tail;
+    index->entries.emplace(std::move(indexed_key), *tail);
+    return result;
+  }
+  if (rule == InsertRule::kFirstWins) return kOptionReplaced;
+  // A replacement is a new entry in the old one's place.
+  OptionEntry** link = link_of(&t.buckets[bucket], key, fold);
+  OptionEntry* old = *link;
+  int32_t result = insert_at(owner, link, &t.counts[bucket], key, value, rule);
+  found->second = *link;
+  if (index->last[bucket] == old) index->last[bucket] = *link;
+  return result;
 }
 
 const OptionEntry* find_option(const OPTION_STORE* store, int table, std::string_view key) {
   key = without_trailing_spaces(key);
   if (key.empty()) return nullptr;
   bool fold = table_folds(store, table);
+  if (IndexedTable* index = index_of(store, table, fold)) {
+    auto found = index->entries.find(option_key(key, fold));
+    return found == index->entries.end() ? nullptr : found->second;
+  }
   auto* head = const_cast<OptionEntry**>(&store->tables[table].buckets[bucket_of(key, fold)]);
   return *link_of(head, key, fold);
 }
@@ -150,6 +217,10 @@ bool delete_option(const StoreOwner& owner, OPTION_STORE* store, int table, std:
   OptionEntry** link = link_of(&t.buckets[bucket], key, fold);
   OptionEntry* entry = *link;
   if (entry == nullptr) return false;
+  if (IndexedTable* index = index_of(store, table, fold)) {
+    index->entries.erase(option_key(key, fold));
+    if (index->last[bucket] == entry) index->last[bucket] = owner_of_link(link, &t.buckets[bucket]);
+  }
   *link = entry->next;
   --t.counts[bucket];
   entry->next = nullptr;
@@ -180,6 +251,17 @@ const OptionEntry* find_method(const OPTION_STORE* store, std::string_view class
   if (class_entry == nullptr) return nullptr;
   auto* methods = const_cast<OptionEntry**>(&class_entry->methods);
   return *link_of(methods, method_name, false);
+}
+
+ScopedStoreIndex::ScopedStoreIndex(OPTION_STORE* store) : store_(store) {
+  if (store_ != nullptr && store_->index == nullptr) store_->index = new StoreIndex;
+  else store_ = nullptr;  // another scope's index serves
+}
+
+ScopedStoreIndex::~ScopedStoreIndex() {
+  if (store_ == nullptr) return;
+  delete static_cast<StoreIndex*>(store_->index);
+  store_->index = nullptr;
 }
 
 }  // namespace runcore

@@ -50,6 +50,7 @@ struct OPTION_STORE {
   void* executable_name;
   void* argument_strings;
   void* mgprm_text;
+  void* index;                          // while a ScopedStoreIndex lives: its lookup table
 };
 
 // Where a store's memory comes from: the process heap, or a run unit's heap.
@@ -92,6 +93,21 @@ bool delete_option(const StoreOwner& owner, OPTION_STORE* store, int table, std:
 int32_t set_method(const StoreOwner& owner, OPTION_STORE* store, std::string_view class_name,
                    std::string_view method_name, std::string_view value);
 const OptionEntry* find_method(const OPTION_STORE* store, std::string_view class_name, std::string_view method_name);
+
+// Attaches a lookup table by key to tables 0-3 of a store for one scope
+// (the option load): a set or a find then takes constant time instead of a
+// walk along its bucket's chain, which makes a load of many lines quadratic.
+// The chains, their order and counts stay as they are.
+class ScopedStoreIndex {
+ public:
+  explicit ScopedStoreIndex(OPTION_STORE* store);
+  ~ScopedStoreIndex();
+  ScopedStoreIndex(const ScopedStoreIndex&) = delete;
+  ScopedStoreIndex& operator=(const ScopedStoreIndex&) = delete;
+
+ private:
+  OPTION_STORE* store_;
+};
 
 // Calls `visit` for every entry of tables 0-3 in bucket order, then chain
 // order.

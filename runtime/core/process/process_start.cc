@@ -199,7 +199,8 @@ void start_main_window(PCB* pcb, const ENTRY_INFORMATION_BLOCK* block) {
 
 }  // namespace
 
-void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, const ProgramDescription& program) {
+void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, CBL_FRAME* frame,
+                   const ProgramDescription& program) {
   // What was missing at an earlier start may have been installed since.
   forget_missing_entries();
   // Hold runcore loaded until the process ends its runtime.
@@ -227,7 +228,8 @@ void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, con
   attach_tool(pcb);
   if (pcb->vector.QTR1MCLG != nullptr) pcb->vector.QTR1MCLG(reinterpret_cast<intptr_t>(rcb), 0, 0, 0, 0, 0, 0, 0);
   if (pcb->vector.QTR1OPAL != nullptr) {
-    pcb->vector.QTR1OPAL(reinterpret_cast<intptr_t>(pcb), 0, reinterpret_cast<intptr_t>(block), 0, 0, 0, 0, 0);
+    pcb->vector.QTR1OPAL(reinterpret_cast<intptr_t>(pcb), reinterpret_cast<intptr_t>(frame),
+                         reinterpret_cast<intptr_t>(block), 0, 0, 0, 0, 0);
   }
   pcb->lock_object_timeout = seconds_option(pcb, "@ZEV_THREAD_TIMEOUT");
   if (option_is(pcb, "@ZEV_YIELDCONTROL", 8, "YES")) pcb->run_flags |= PCB_RUN_YIELD_CONTROL;

@@ -7,6 +7,8 @@
 
 namespace runcore {
 
-void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, const ProgramDescription& program);
+// `frame` is the first program's frame, where its command-line parameter goes.
+void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, CBL_FRAME* frame,
+                   const ProgramDescription& program);
 
 }  // namespace runcore

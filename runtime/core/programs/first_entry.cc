@@ -41,7 +41,7 @@ void record_first_program_name(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK
   rcb->first_program_name = static_cast<char16_t*>(storage);
 }
 
-void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
+void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, CBL_FRAME* frame) {
   ProgramDescription program = describe_program(block);
   // The start may switch the process to single-thread mode: the lock is
   // released as it was taken.
@@ -58,7 +58,7 @@ void start_run_unit(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block) {
       platform::os::exit_process(255);
     }
   } else {
-    start_process(pcb, rcb, block, program);
+    start_process(pcb, rcb, block, frame, program);
   }
   if (locked) pcb->vector.QTR1SSYC(pcb, SSYC_UNLOCK, LOCK_FIRST_ENTRY, nullptr);
   rcb->first_entry_flags |= 0x80;
@@ -118,7 +118,7 @@ int32_t QTR1COPE(RCB* rcb, int32_t code, const void* block, void* reference, CBL
     case kLaterEntry:
     case kFirstEntryAgain: {
       auto* entry = static_cast<const ENTRY_INFORMATION_BLOCK*>(block);
-      if ((rcb->first_entry_flags & 0x80) == 0) start_run_unit(pcb, rcb, entry);
+      if ((rcb->first_entry_flags & 0x80) == 0) start_run_unit(pcb, rcb, entry, frame);
       record_first_program(rcb, entry, frame, argument_bytes);
       if (code == kLaterEntry) return 0;
       check_entry(pcb, rcb, describe_program(entry));

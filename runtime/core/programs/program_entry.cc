@@ -171,6 +171,9 @@ void leave_called(PROGRAM_CONTROL_AREA* area, intptr_t pair_or_value, uint32_t a
     previous->frame_block = frame_block->previous_frame_block;
   }
   if (area->format_level < 48) {
+    // A pending GOBACK goes on here too: an old program between the main
+    // program and the innermost one must not return to its caller as if
+    // nothing had ended.
     continue_pending_work(pcb, rcb);
     pcb->vector.QTR0EXIT(frame, argument_bytes, 0, static_cast<uint32_t>(pair_or_value));
   }

@@ -186,7 +186,11 @@ void release_one(RCB* rcb, const char* name) {
     for (WorkArea** link = &head; *link != nullptr; link = &(*link)->next_in_bucket) {
       WorkArea* entry = *link;
       if (entry->type != kProgram || std::string_view(entry->key, entry->key_length) != wanted) continue;
-      if (entry->object_state == kOnObjectList) finalize(rcb, entry);
+      // Off the object list first, whatever the finalizer setting: the entry
+      // is freed below, and a later append or STOP RUN would reach it.
+      bool holds_objects = entry->object_state == kOnObjectList;
+      remove_from_object_list(table, entry);
+      if (holds_objects) finalize(rcb, entry);
       *link = entry->next_in_bucket;
       free_entry(rcb, table, entry);
       ++table->released;

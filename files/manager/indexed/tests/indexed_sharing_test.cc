@@ -25,6 +25,20 @@ class IndexedSharingTest : public IndexedRequestsTest {
     return make_record(prime, "GGGG", text);
   }
   static int counter_of(const std::string& record) { return std::atoi(record.substr(12, 8).c_str()); }
+  static constexpr uint32_t kNoWait = 0x02;  // READ and REWRITE: do not wait for a locked record
+  // Counter records 0, 1 and 2, written and closed again.
+  void write_three_counters() {
+    uint32_t file = open_ok();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(write(file, counter_record(r, 0)).result, kFmOk);
+    EXPECT_EQ(close(client_, file), kFmOk);
+  }
+  // In a process of its own: an OPEN that holds record 1 locked by a READ,
+  // or 0.
+  uint32_t open_holding_record_1() {
+    std::string record = make_record(1, "");
+    uint32_t id = open_in_process();
+    return id != 0 && read_key(id, record, kPrimeKey, 0).result == kFmOk ? id : 0;
+  }
 };
 
 TEST_F(IndexedSharingTest, CountersInSharedRecordsLoseNoUpdate) {
@@ -56,18 +70,11 @@ TEST_F(IndexedSharingTest, CountersInSharedRecordsLoseNoUpdate) {
 }
 
 TEST_F(IndexedSharingTest, ARecordLockedByAnotherProcessRefusesThoseWhoDoNotWait) {
-  uint32_t file = open_ok();
-  for (int r = 0; r < 3; ++r) ASSERT_EQ(write(file, counter_record(r, 0)).result, kFmOk);
-  ASSERT_EQ(close(client_, file), kFmOk);
-  HelperProcess holder([&] {
-    std::string record = make_record(1, "");
-    uint32_t id = open_in_process();
-    return id != 0 && read_key(id, record, kPrimeKey, 0).result == kFmOk;
-  });
+  write_three_counters();
+  HelperProcess holder([&] { return open_holding_record_1() != 0; });
   ASSERT_TRUE(holder.ok());
-  file = open_ok();
+  uint32_t file = open_ok();
   std::string record = make_record(1, "");
-  constexpr uint32_t kNoWait = 0x02;
   EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kRecordLocked);
   EXPECT_EQ(rewrite(file, counter_record(1, 5), false, kNoWait).result, kRecordLocked);
   record = make_record(1, "");
@@ -78,6 +85,24 @@ TEST_F(IndexedSharingTest, ARecordLockedByAnotherProcessRefusesThoseWhoDoNotWait
   holder.finish();  // its locks go with the process
   EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kFmOk);
   EXPECT_EQ(counter_of(record), 0);
+}
+
+// A READ WITH LOCK makes its lock the one the next successful change
+// releases: after DELETE of the current record, the deleting OPEN holds no
+// lock, and a record written into the freed place is free for another
+// process at once.
+TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordLeavesNoLockBehind) {
+  write_three_counters();
+  HelperProcess deleter([&] {
+    uint32_t id = open_holding_record_1();
+    return id != 0 && erase(id, "", true).result == kFmOk && find_open_record(id)->open->lock_count == 0;
+  });
+  ASSERT_TRUE(deleter.ok());
+  uint32_t file = open_ok();
+  ASSERT_EQ(write(file, counter_record(1, 7)).result, kFmOk);
+  std::string record = make_record(1, "");
+  EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kFmOk);
+  EXPECT_EQ(counter_of(record), 7);
 }
 
 TEST_F(IndexedSharingTest, ReadersDuringHeavySplitsSeeWholeRecordsInOrder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "files/manager/indexed/tests/indexed_test_support.h"
@@ -87,6 +88,41 @@ TEST_F(RecordChangesTest, DeleteRemovesEveryKey) {
   // A unique value given up can be taken again.
   ASSERT_EQ(write(record(1000, 1, 0, 1)), kFmOk);
   expect_sound();
+}
+
+// Each WRITE, REWRITE and DELETE takes the keys in the order the toggle gives
+// (upwards, then downwards, by turns) and turns it; a change refused before
+// it touches a key leaves the toggle for the next one.
+TEST_F(RecordChangesTest, EveryChangeTurnsTheKeyOrderARefusedOneDoesNot) {
+  RecordAddress address, moved;
+  bool information = false;
+  auto write_of = [&](const std::string& text) { return write_record(bytes_of(text), address, information); };
+  auto rewrite_of = [&](const char* prime, const std::string& text) {
+    return rewrite_record(address_of(prime), bytes_of(text), moved, information);
+  };
+  struct Step {
+    const char* what;
+    std::function<FmResultCode()> change;
+    FmResultCode result;
+    int16_t order_after;
+  } steps[] = {
+      {"write", [&] { return write_of(record(300, 2, 300, 10)); }, kFmOk, -1},
+      {"write of a taken prime key", [&] { return write_of(record(5, 1, 301, 10)); }, kDuplicateKey, -1},
+      {"write", [&] { return write_of(record(301, 3, 301, 10)); }, kFmOk, 1},
+      {"rewrite with both alternate keys changed", [&] { return rewrite_of("0010", record(10, 6, 302, 90)); }, kFmOk, -1},
+      {"rewrite to a taken unique key", [&] { return rewrite_of("0011", record(11, 0, 12, 10)); }, kDuplicateKey, -1},
+      {"delete", [&] { return delete_record(address_of("0020")); }, kFmOk, 1},
+      {"delete", [&] { return delete_record(address_of("0021")); }, kFmOk, -1},
+  };
+  ASSERT_EQ(file_state().key_order, 1) << "an even number of writes made the file";
+  for (const Step& step : steps) {
+    EXPECT_EQ(step.change(), step.result) << step.what;
+    EXPECT_EQ(file_state().key_order, step.order_after) << step.what;
+  }
+  // Changes made in both orders leave every tree whole.
+  expect_sound();
+  EXPECT_EQ(scan(0).size(), 200u);
+  EXPECT_EQ(scan(2).size(), 200u);
 }
 
 // A WRITE finds the place of each new entry of a key without duplicates once,

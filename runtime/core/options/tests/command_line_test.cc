@@ -191,9 +191,10 @@ TEST_F(ArgumentServiceTest, MainProgramParameterFromMgprm) {
   cases[2].mgprm = long_value.c_str();
   for (const auto& c : cases) {
     ScopedEnv mgprm("@MGPRM", c.mgprm);
-    uintptr_t frame[4] = {0, 0, c.slot, 0};
-    QTR1OPAL(pcb_, frame, &block);
-    auto* record = reinterpret_cast<uint8_t*>(frame[2]);
+    CBL_FRAME frame{};
+    frame.main_parameter = c.slot;
+    QTR1OPAL(pcb_, &frame, &block);
+    auto* record = reinterpret_cast<uint8_t*>(frame.main_parameter);
     ASSERT_NE(record, nullptr);
     uint16_t length = 0;
     std::memcpy(&length, record, 2);
@@ -204,9 +205,9 @@ TEST_F(ArgumentServiceTest, MainProgramParameterFromMgprm) {
     QTR1MEMO(pcb_, MEM_FREE, &block_address, 0);
   }
   // No parameter slot: nothing is built.
-  uintptr_t frame[4] = {};
-  QTR1OPAL(pcb_, frame, &block);
-  EXPECT_EQ(frame[2], 0u);
+  CBL_FRAME frame{};
+  QTR1OPAL(pcb_, &frame, &block);
+  EXPECT_EQ(frame.main_parameter, 0u);
 }
 
 // Run by its own test entry with the command tail  X /CBL r100 s10000001

@@ -3,8 +3,10 @@
 // what the load exports from it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "runtime/core/tests/core_test_fixture.h"
 #include "runtime/core/options/initialization_section_edit.h"
@@ -145,6 +147,39 @@ TEST_F(InitializationFileTest, AnsiFileIsReadThroughTheCodePage) {
   load("@ZEV_T_SJIS=\x93\xFA\x96\x7B\n");  // 日本 in Shift-JIS
   EXPECT_EQ(look_up(OPTION_TABLE_GLOBAL, "@ZEV_T_SJIS"), "\xE6\x97\xA5\xE6\x9C\xAC");
   unsetenv("@ZEV_T_SJIS");
+}
+
+TEST_F(InitializationFileTest, LinesThatDoNotConvertAreReportedOnceAndSkipped) {
+  using namespace std::string_literals;
+  pcb_->single_thread = 1;
+  std::string boxes = dir_.file("skipped.txt");
+  ScopedEnv box("COBPLAT_MSGBOX_FILE", boxes.c_str());
+  struct Case {
+    std::string contents;
+    std::vector<int> skipped_lines;
+  } cases[] = {
+      {"\xEF\xBB\xBF@ZEV_T_GOOD1=1\n@ZEV_T_BAD\xC3=2\n[MAIN]\n@ZEV_T_BADV=x\xED\xA0\x80\n@ZEV_T_N\0UL=4\n"
+       "@ZEV_T_GOOD2=5\n"s,
+       {2, 4, 5}},
+      {"@ZEV_T_GOOD1=1\n[MAIN]\n@ZEV_T_N\0UL=4\r\n@ZEV_T_GOOD2=5\n"s, {3}},
+  };
+  for (const Case& c : cases) {
+    std::remove(boxes.c_str());
+    load(c.contents, "skipping.zev");
+    // The other lines still load and reach the environment.
+    EXPECT_STREQ(getenv("@ZEV_T_GOOD1"), "1");
+    EXPECT_STREQ(getenv("@ZEV_T_GOOD2"), "5");
+    std::string report = testing_support::read_file(boxes);
+    std::string message = "QTR0086I-W A TEXT CANNOT BE CONVERTED. FILE=" + path_ + " LINE=";
+    for (int line : c.skipped_lines) {
+      EXPECT_NE(report.find(message + std::to_string(line)), std::string::npos) << report;
+    }
+    size_t reports = 0;
+    for (size_t at = report.find("QTR0086"); at != std::string::npos; at = report.find("QTR0086", at + 1)) ++reports;
+    EXPECT_EQ(reports, c.skipped_lines.size()) << "each line once, no other: " << report;
+    QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+    for (const char* name : {"@ZEV_T_GOOD1", "@ZEV_T_GOOD2"}) unsetenv(name);
+  }
 }
 
 TEST_F(InitializationFileTest, FileNamedByTheEnvironmentAndReported) {

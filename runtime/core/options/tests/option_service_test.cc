@@ -125,6 +125,28 @@ TEST_F(OptionServiceTest, ValuesAreConvertedToTheCallersForm) {
   EXPECT_EQ(get_wide(u"@ZEV_TEST_NONE"), u"<absent>");
 }
 
+TEST_F(OptionServiceTest, AnsiValuesWithCharactersTheCodePageLacksStayPresent) {
+  ScopedEnv cp("COBPLAT_ANSI_CODEPAGE", "932");
+  ScopedEnv accented("@ZEV_TEST_ACCENT", "/data/caf\xC3\xA9.dat");   // é
+  ScopedEnv emoji("@ZEV_TEST_EMOJI", "A\xF0\x9F\x98\x80" "B");     // a surrogate pair in UTF-16
+  ScopedEnv late("@ZEV_TEST_LATE", "ABCDE\xC3\xA9");                // é beyond a short buffer
+  struct Case {
+    const char* name;
+    int32_t size;
+    std::string expected;
+  } cases[] = {
+      {"@ZEV_TEST_ACCENT", 64, "/data/caf?.dat"},
+      {"@ZEV_TEST_ACCENT", 9, "/data/caf"},
+      {"@ZEV_TEST_EMOJI", 64, "A?B"},
+      {"@ZEV_TEST_LATE", 3, "ABC"},
+      {"@ZEV_TEST_LATE", 6, "ABCDE?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(get(c.name, 0, 0, c.size), c.expected) << c.name << " in " << c.size;
+  // The length query counts the bytes of the same form.
+  ASSERT_EQ(set_run_unit("@ZEV_TEST_RUE", "caf\xC3\xA9"), 0);
+  EXPECT_EQ(QTR1AENV(pcb_, OPTION_GET, "@ZEV_TEST_RUE", nullptr, 13, 0, OPTION_MODE_RUN_UNIT_LENGTH, 0), 4);
+}
+
 TEST_F(OptionServiceTest, SetEnvironmentVariable) {
   ScopedEnv a("@ZEV_TEST_SET", nullptr);
   EXPECT_EQ(set_environment("@ZEV_TEST_SET  ", "YES   "), 32767);

@@ -88,5 +88,57 @@ TEST_F(OptionStoreTest, EntriesAreVisitedInBucketOrderAndKeepTheirPlace) {
   release_option_store(owner, store);
 }
 
+// With a lookup table attached, sets, finds and deletes leave the chains as
+// they leave them without one: same entries, same order, same answers.
+TEST_F(OptionStoreTest, ALookupTableChangesNothingTheChainsShow) {
+  StoreOwner owner{pcb_, nullptr};
+  auto contents = [](const OPTION_STORE* store) {
+    std::string text;
+    for (int table : {OPTION_TABLE_SECTION, OPTION_TABLE_GLOBAL}) {
+      for_each_option(store, table, [&](const OptionEntry& entry) {
+        text += std::string(entry.key()) + "=" + std::string(entry.value()) + ";";
+      });
+    }
+    return text;
+  };
+  auto exercise = [&](OPTION_STORE* store, std::vector<int32_t>& answers) {
+    // Many keys share each bucket; some are set twice, in another case.
+    for (int i = 0; i < 1500; ++i) {
+      std::string key = "@ZEV_K" + std::to_string(i);
+      answers.push_back(set_option(owner, store, i % 2 ? OPTION_TABLE_SECTION : OPTION_TABLE_GLOBAL, key, "v",
+                                   InsertRule::kFirstWins));
+    }
+    answers.push_back(set_option(owner, store, OPTION_TABLE_GLOBAL, "@zev_k10", "again", InsertRule::kFirstWins));
+    answers.push_back(set_option(owner, store, OPTION_TABLE_GLOBAL, "@zev_k10", "replaced", InsertRule::kReplace));
+    for (int i = 0; i < 1500; i += 7) {
+      answers.push_back(delete_option(owner, store, i % 2 ? OPTION_TABLE_SECTION : OPTION_TABLE_GLOBAL,
+                                      "@ZEV_K" + std::to_string(i)));
+    }
+    // A chain's last entry deleted, then a new one appended behind the rest.
+    answers.push_back(set_option(owner, store, OPTION_TABLE_SECTION, "@ZEV_K7", "back", InsertRule::kReplace));
+    answers.push_back(set_option(owner, store, OPTION_TABLE_SECTION, "@ZEV_NEW", "n", InsertRule::kReplace));
+    const OptionEntry* found = find_option(store, OPTION_TABLE_GLOBAL, "@ZEV_K10  ");
+    answers.push_back(found ? static_cast<int32_t>(found->value().size()) : -2);
+    answers.push_back(find_option(store, OPTION_TABLE_GLOBAL, "@ZEV_K14") == nullptr);
+  };
+  OPTION_STORE* plain = create_option_store(owner);
+  OPTION_STORE* indexed = create_option_store(owner);
+  std::vector<int32_t> plain_answers, indexed_answers;
+  exercise(plain, plain_answers);
+  {
+    ScopedStoreIndex index(indexed);
+    exercise(indexed, indexed_answers);
+  }
+  EXPECT_EQ(indexed->index, nullptr);
+  EXPECT_EQ(indexed_answers, plain_answers);
+  EXPECT_EQ(contents(indexed), contents(plain));
+  for (int table : {OPTION_TABLE_SECTION, OPTION_TABLE_GLOBAL}) {
+    EXPECT_TRUE(std::equal(std::begin(indexed->tables[table].counts), std::end(indexed->tables[table].counts),
+                           std::begin(plain->tables[table].counts)));
+  }
+  release_option_store(owner, plain);
+  release_option_store(owner, indexed);
+}
+
 }  // namespace
 }  // namespace runcore

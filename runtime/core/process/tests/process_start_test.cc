@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <thread>
@@ -44,6 +45,29 @@ TEST_F(ProcessStartTest, ThreadModeComesFromTheProgramOrTheOption) {
   ProgramImage not_multithreaded("SINGLEPG");
   not_multithreaded.block.attributes &= static_cast<uint8_t>(~ENTRY_MULTITHREAD);
   EXPECT_EQ(started_with({{"@ZEV_THREAD_MODE", "MULTI"}}, not_multithreaded).single_thread, 1);
+}
+
+TEST_F(ProcessStartTest, MainProgramReceivesItsCommandLineParameterInItsFrame) {
+  ProgramImage main_program("PARMMAIN");
+  main_program.block.attributes |= ENTRY_MAIN_WINDOW_10;  // started with command-line services
+  main_program.block.parameter_flags = 0x01;
+  main_program.main_parameter = 5;
+  QTR1TCPE(pcb_);
+  testing_support::ScopedEnv mgprm("@MGPRM", "\"PAY 2024\"");
+  std::string received;
+  testing_support::call_program(main_program, [&](ProgramContext& program) -> uint64_t {
+    uintptr_t slot = program.frame->cbl.main_parameter;
+    if (slot == 5) {
+      ADD_FAILURE() << "the first entry left the slot as the prologue set it";
+      return 0;
+    }
+    auto* record = reinterpret_cast<const char*>(slot);
+    uint16_t length = 0;
+    std::memcpy(&length, record, sizeof length);
+    received.assign(record + sizeof length, length);
+    return 0;
+  });
+  EXPECT_EQ(received, "PAY 2024");
 }
 
 TEST_F(ProcessStartTest, OptionsAreReadWithTheirExactValues) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/compiled_program.h"
@@ -127,6 +128,31 @@ TEST_F(ProgramEntryTest, MainProgramExitFromANestedProgramUnwindsEveryCaller) {
   EXPECT_EQ(after_inner, 0);
 }
 
+TEST_F(ProgramEntryTest, MainProgramExitUnwindsThroughAnOldProgram) {
+  ProgramImage main_program("OLDUNWM"), sub_program("OLDUNWS"), old_program("OLDUNWO", 40),
+      inner_program("OLDUNWI");
+  int after_call = 0;
+  uint64_t result = call_program(main_program, [&](ProgramContext& main) -> uint64_t {
+    call_program(sub_program, [&](ProgramContext&) -> uint64_t {
+      call_program(old_program, [&](ProgramContext&) -> uint64_t {
+        call_program(inner_program, [&](ProgramContext&) -> uint64_t {
+          uint32_t pair[2] = {78, 0};
+          QTR1PLAN(main.area, 8, reinterpret_cast<intptr_t>(pair), 0, 0, 0, 0);
+          return 1;
+        });
+        ++after_call;
+        return 2;
+      });
+      ++after_call;  // the old program's caller does not go on after the CALL
+      return 3;
+    });
+    ++after_call;
+    return 4;
+  });
+  EXPECT_EQ(result, 78u);
+  EXPECT_EQ(after_call, 0);
+}
+
 TEST_F(ProgramEntryTest, OlderFormatLevelsKeepTheFrameBlockInTheControlArea) {
   ProgramImage main_program("OLDMAIN", 60), old_sub("OLDSUB", 40);
   uint64_t result = call_program(main_program, [&](ProgramContext& main) -> uint64_t {
@@ -204,6 +230,36 @@ TEST_F(ProgramEntryTest, WorkAreasAreFoundAgainByKeyAndTypeAndReleased) {
   pcb_->vector.QTR1GRCB(GRCB_FREE);
 }
 
+// Stands in for the object service: records the areas it finalizes.
+std::vector<intptr_t>& finalized_areas() {
+  static std::vector<intptr_t> areas;
+  return areas;
+}
+intptr_t record_finalized_area(intptr_t, intptr_t request, intptr_t area, intptr_t, intptr_t, intptr_t, intptr_t,
+                               intptr_t) {
+  if (request == 16) finalized_areas().push_back(area);
+  return 0;
+}
+
+TEST_F(ProgramEntryTest, CancelledAreaWithObjectsLeavesTheObjectList) {
+  RCB* rcb = pcb_->vector.QTR1GRCB(GRCB_GET);
+  pcb_->vector.QTR1DOBJ = record_finalized_area;
+  pcb_->run_flags |= PCB_RUN_FINALIZER;
+  finalized_areas().clear();
+  ProgramImage cancelled("OBJOLD"), later("OBJNEW");
+  cancelled.block.finalize_objects = 1;
+  later.block.finalize_objects = 1;
+  HGCB* cancelled_area = testing_support::program_work_area(cancelled);
+  QTR1GGWA(rcb, 8, const_cast<char*>("OBJOLD"), 0);
+  // The next area on the list and STOP RUN must not reach the freed one.
+  HGCB* later_area = testing_support::program_work_area(later);
+  QTR1GGWA(rcb, 4, nullptr, 0);
+  EXPECT_EQ(finalized_areas(),
+            (std::vector<intptr_t>{reinterpret_cast<intptr_t>(cancelled_area), reinterpret_cast<intptr_t>(later_area)}));
+  QTR1TMEM(rcb, MEM_RELEASE_ALL, nullptr, 0);
+  pcb_->vector.QTR1GRCB(GRCB_FREE);
+}
+
 TEST_F(ProgramEntryTest, MethodsEnterWithTheirClassNames) {
   ClassImage image("LEDGER", "POST");
   image.owner.code_set = CODE_SET_ANSI;
@@ -270,6 +326,49 @@ TEST_F(ProgramEntryDeathTest, RefusedEntriesEndTheRunWithTheirMessages) {
               testing::ExitedWithCode(255), "QTR0099 9999");
   EXPECT_EXIT(QTR1GOBK(pcb_->vector.QTR1GRCB(GRCB_GET), 1), testing::ExitedWithCode(255), "QTR0099 9999");
   EXPECT_EXIT(QTR1DEAD(pcb_->vector.QTR1GRCB(GRCB_GET), 4, nullptr), testing::ExitedWithCode(255), "QTR0198");
+}
+
+TEST_F(ProgramEntryDeathTest, EntriesAndExitsInTheWrongStateEndTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto empty_body = [](ProgramContext&) -> uint64_t { return 0; };
+
+  // The entry of an active program, reported as recursive by its caller.
+  ProgramImage recursive("RECURSE");
+  EXPECT_EXIT(call_program(recursive, [&](ProgramContext& program) -> uint64_t {
+                return QTR1PLAN(program.area, 32, 1, 0, 0, 0, 0);
+              }),
+              testing::ExitedWithCode(255), "QTR0012 RECURSE");
+
+  // Code-set refusals: a run unit whose kind its first program left open
+  // takes no program of the maker's code set; a run unit of the maker's
+  // kind takes no other program, also at a later entry.
+  ProgramImage no_part("NOPART"), maker("MAKERSUB", 70, CODE_SET_MAKER), caller("ANSIMAIN"), callee("ANSISUB");
+  no_part.block.flags |= ENTRY_NO_CODE_SET_CHECK;
+  EXPECT_EXIT(call_program(no_part, [&](ProgramContext&) -> uint64_t { return call_program(maker, empty_body); }),
+              testing::ExitedWithCode(255), "QTR0081 PGM=MAKERSUB");
+  EXPECT_EXIT(call_program(caller,
+                           [&](ProgramContext& program) -> uint64_t {
+                             call_program(callee, empty_body);
+                             program.area->rcb->code_set_kind = 0x80;
+                             return call_program(callee, empty_body);  // a later entry (mode 4)
+                           }),
+              testing::ExitedWithCode(255), "QTR0081 PGM=ANSISUB");
+
+  // The main program left while its run unit serves a host, or while STOP
+  // RUN passes over the run unit's programs.
+  struct Case {
+    uint8_t flag;
+    const char* message;
+  } cases[] = {{RCB_FOR_HOST, "QTR0410"}, {RCB_DELETION_PASS, "QTR0107"}};
+  for (const Case& c : cases) {
+    ProgramImage main_program("LEAVER");
+    EXPECT_EXIT(call_program(main_program,
+                             [&](ProgramContext& program) -> uint64_t {
+                               program.area->rcb->flags |= c.flag;
+                               return 0;
+                             }),
+                testing::ExitedWithCode(255), c.message);
+  }
 }
 
 TEST_F(ProgramEntryTest, UnicodeFirstProgramSettlesTheRunCodeSet) {

@@ -188,9 +188,10 @@ TEST_F(MakerCodeSetTest, TheMainProgramParameterIsYmkOfAtMostAHundredBytes) {
     calls.clear();
     block.code_set = c.code_set;
     ScopedEnv mgprm("@MGPRM", c.mgprm.c_str());
-    uintptr_t frame[4] = {0, 0, 1, 0};
-    QTR1OPAL(pcb_, frame, &block);
-    auto* record = reinterpret_cast<uint8_t*>(frame[2]);
+    CBL_FRAME frame{};
+    frame.main_parameter = 1;
+    QTR1OPAL(pcb_, &frame, &block);
+    auto* record = reinterpret_cast<uint8_t*>(frame.main_parameter);
     ASSERT_NE(record, nullptr);
     std::string ymk = shifted(c.ansi, 1).substr(0, 100);
     EXPECT_EQ(record[0] << 8 | record[1], static_cast<int>(ymk.size())) << "big-endian for a slot that held 1";
@@ -214,8 +215,9 @@ TEST_F(MakerCodeSetDeathTest, AParameterThatDoesNotConvertEndsTheRunWith82) {
   } cases[] = {{&open_answer, "OPEN"}, {&convert_answer, "CONV"}, {&close_answer, "CLOSE"}};
   for (const Case& c : cases) {
     *c.answer = 0x1F;
-    uintptr_t frame[4] = {0, 0, 5, 0};
-    EXPECT_EXIT(QTR1OPAL(pcb_, frame, &block), testing::ExitedWithCode(255),
+    CBL_FRAME frame{};
+    frame.main_parameter = 5;
+    EXPECT_EXIT(QTR1OPAL(pcb_, &frame, &block), testing::ExitedWithCode(255),
                 std::string("QTR0082I-U THE PARAMETER CANNOT BE CONVERTED. EXPRM ") + c.step + " CODE=0x1f");
     *c.answer = 0;
   }
