@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/os/charset_converter.h"
 #include "platform/os/settings.h"
@@ -13,8 +16,18 @@ namespace {
 
 std::string ansi_charset() { return code_page_charset(ansi_code_page()); }
 
+// The converter between two charsets, opened once per thread: opening one
+// costs far more than a short conversion, and texts are converted a line at
+// a time. convert_all starts every conversion from the initial state.
+CharsetConverter& converter_for(const char* to, const char* from) {
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<CharsetConverter>> open;
+  auto& converter = open[{to, from}];
+  if (!converter) converter = std::make_unique<CharsetConverter>(to, from);
+  return *converter;
+}
+
 std::optional<std::string> convert(const char* to, const char* from, const char* input, size_t length) {
-  CharsetConverter converter(to, from);
+  CharsetConverter& converter = converter_for(to, from);
   if (!converter.valid()) return std::nullopt;
   auto converted = converter.convert_all(std::string_view(input, length));
   if (!converted) set_last_error(EILSEQ);

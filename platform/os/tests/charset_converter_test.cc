@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/os/code_page.h"
+
 namespace platform::os {
 namespace {
 
@@ -28,6 +32,21 @@ TEST(CharsetConverterTest, StepwiseConversionStopsWhenTheOutputIsFull) {
   EXPECT_EQ(converter.convert(in, in_left, out, out_left), CharsetConverter::Status::kNoRoom);
   EXPECT_EQ(in_left, 1u);
   EXPECT_EQ(out_left, 0u);
+}
+
+// The code-page conversions reuse one converter per thread and charset pair:
+// a failed or cut-off conversion must leave nothing behind for the next one,
+// and each thread converts on its own.
+TEST(CodePageConversionTest, EachConversionStartsAfresh) {
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(utf8_to_utf16("\xe4\xba"), std::nullopt);  // cut-off character
+    EXPECT_EQ(utf8_to_utf16("\xe4\xba\x9c"), std::u16string(u"\u4e9c"));
+    EXPECT_EQ(utf16_to_utf8(u"\xd800"), std::nullopt);  // lone surrogate
+    EXPECT_EQ(utf16_to_utf8(u"A\u00e9"), std::string("A\xc3\xa9"));
+  }
+  std::optional<std::u16string> in_thread;
+  std::thread([&] { in_thread = utf8_to_utf16("\xc3\xa9"); }).join();
+  EXPECT_EQ(in_thread, std::u16string(u"\u00e9"));
 }
 
 }  // namespace
