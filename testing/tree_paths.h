@@ -5,19 +5,18 @@
 // names the source tree.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/os/log_file.h"
 
 namespace testing_support {
 
 // The build folder of the running test program.
 inline std::filesystem::path build_folder() {
   static const std::filesystem::path folder =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+      std::filesystem::path(platform::os::executable_path()).parent_path().parent_path();
   return folder;
 }
 

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <climits>
 #include <string>
 
+#include "platform/os/log_file.h"
 #include "platform/os/settings.h"
 
 namespace platform::os {
@@ -24,11 +24,8 @@ bool has_extension(std::string_view name, std::string_view extension) {
 }
 
 std::string program_folder() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  std::string folder(path, static_cast<size_t>(length));
-  return folder.substr(0, folder.rfind('/') + 1);
+  std::string path = executable_path();
+  return path.substr(0, path.rfind('/') + 1);
 }
 
 LibraryHandle try_open(const std::string& path) {
