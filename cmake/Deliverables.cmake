@@ -2,6 +2,18 @@
 
 set(COBRT_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one batch")
 
+# The files matching `pattern` in each of the folders `parts` below `base`,
+# for deliverables whose sources are grouped into folders by concept.
+#   cobrt_glob_parts(<out> <base> <pattern> <parts...>)
+function(cobrt_glob_parts out base pattern)
+  set(found)
+  foreach(part ${ARGN})
+    file(GLOB part_files CONFIGURE_DEPENDS ${base}/${part}/${pattern})
+    list(APPEND found ${part_files})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # A shared library deliverable: lib<name>.so, exporting only its extern "C" entries.
 function(cobrt_shared_library name)
   add_library(${name} SHARED ${ARGN})
