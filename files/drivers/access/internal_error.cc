@@ -62,6 +62,10 @@ void internal_error_text(char text[49], bool rcb_form, const void* block, uint32
   }
   std::memcpy(text + 12, ",FILE=", 6);
   std::memcpy(text + 18, block == nullptr || unserved ? "NONE" : kind_of(block, code), 4);
+  // A block not opened yet has no kind name: blanks keep the text whole.
+  for (int i = 18; i < 22; ++i) {
+    if (text[i] == '\0') text[i] = ' ';
+  }
   std::memcpy(text + 22, ",BLK=", 5);
   // The low 32 bits of the address, as the field has room for them.
   memory_order_hex(text + 27, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block)), 4);
