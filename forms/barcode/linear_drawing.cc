@@ -218,6 +218,15 @@ int DrawLinearSymbolShifted(Hdc dc, const BarRunList& runs, const SymbolLayout& 
   return draw_symbol(dc, runs, layout, text, *flags, error, shift_x, shift_y);
 }
 
+void PaintArea(Hdc dc, FillMode mode, const gdi::Rect& a, bool black) {
+  paint_area(dc, mode, a.left, a.top, a.right, a.bottom, black, false);
+}
+
+int PlaceTextBitmap(Hdc dc, char* text, int32_t length, const SymbolLayout& layout,
+                    uint32_t flags, FillMode mode, uint16_t* error, const TextPlacement& place) {
+  return place_text(dc, text, length, 0, layout, flags, mode, error, place);
+}
+
 int PlaceTextBlock(Hdc dc, const SymbolLayout& l, TextBlock& block, FillMode mode,
                    uint16_t* error) {
   if ((block.flags & kFlagNoText) || block.line_count == 0) return 1;
@@ -248,9 +257,14 @@ int PlaceTextBlock(Hdc dc, const SymbolLayout& l, TextBlock& block, FillMode mod
   return 1;
 }
 
-SavedClip ClipToRequest(Hdc dc, const ClipState& s) {
+SavedClip SaveClip(Hdc dc) {
   auto previous = std::make_unique<gdi::Region>(gdi::Rect{0, 0, 1, 1});
   if (dc->get_clip_region(previous.get()) != 1) previous.reset();
+  return previous;
+}
+
+SavedClip ClipToRequest(Hdc dc, const ClipState& s) {
+  SavedClip previous = SaveClip(dc);
   int32_t left = s.x, top = s.y, right = s.x + s.width - 1, bottom = s.y + s.height - 1;
   if (s.flags & kFlagBarsOnly) {
     switch (s.rotation) {
