@@ -9,6 +9,8 @@
 
 #include "forms/barcode/barcode.h"
 #include "forms/barcode/ean_modules.h"
+#include "forms/barcode/ean_upc.h"
+#include "forms/barcode/request.h"
 #include "forms/barcode/tests/test_support.h"
 
 namespace barsymbols {
@@ -138,6 +140,46 @@ TEST(EanUpcModules, ParityRowsAndValues) {
     int count = int(std::string(a.digits).size());
     EXPECT_EQ(AddOnParityValue(a.digits, count), a.value) << a.digits;
     EXPECT_STREQ(AddOnParityRow(count, a.value), a.row) << a.digits;
+  }
+}
+
+// The add-on's lengths and heights, read from the request it fills.
+TEST(EanUpcModules, AddOnLengthsAndHeights) {
+  auto page = testing::white_page(400, 400);
+  struct Case {
+    const char* digits;
+    uint32_t flags;
+    int32_t bar_length, full_length;
+  } cases[] = {
+      {"12", 0, 100, 125},
+      {"52495", 0, 235, 260},
+      {"12", kFlagNoText, 100, 125},
+  };
+  for (const Case& c : cases) {
+    BarCodeRequest r;
+    r.flags = c.flags | kFlagModuleWidth;
+    r.module_width = 5;
+    r.data = c.digits;
+    r.length = uint32_t(std::string(c.digits).size());
+    r.x = 10;
+    r.y = 10;
+    r.width = 380;
+    r.height = 300;
+    ASSERT_EQ(AddOnDraw(page.get(), &r, nullptr), 1) << c.digits << " error " << r.error;
+    EXPECT_EQ(r.bar_length, c.bar_length) << c.digits;
+    EXPECT_EQ(r.full_length, c.full_length) << c.digits;
+    EXPECT_EQ(r.quiet_zone, 25) << c.digits;
+    EXPECT_EQ(r.width, c.full_length) << c.digits;
+    // The area leaves one digit line below for the main symbol; without
+    // digits the bars take the whole height.
+    int32_t line = r.text_height + r.text_gap;
+    EXPECT_EQ(r.height, 300 - line) << c.digits;
+    if (c.flags & kFlagNoText) {
+      EXPECT_EQ(line, 0);
+      EXPECT_EQ(r.bar_height, 300);
+    } else {
+      EXPECT_EQ(line, 48 + 2);  // digits in cells of 7 modules, the default gap
+    }
   }
 }
 
