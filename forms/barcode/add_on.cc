@@ -93,6 +93,7 @@ int lay_out(AddOnState& s) {
   s.area_across = std::max(0, h.total - s.text_block);
   s.bars_across = std::max(0, h.total - 2 * s.text_block);
 
+  if (!s.fits_coordinates(s.full_length, h.total)) return s.fail(kErrLayout);
   bool across = s.across();
   int32_t along_size = s.full_length, over_size = s.area_across;
   switch (s.rotation) {

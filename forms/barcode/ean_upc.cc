@@ -201,6 +201,7 @@ int lay_out(State& s) {
   if (given_bars) s.drawn_bars = s.bar_height != 0 ? h.total - 3 * s.text_height / 5 : 0;
   else s.drawn_bars = h.total - 3 * s.text_block / 5;
 
+  if (!s.fits_coordinates(s.full_length, h.total)) return s.fail(kErrLayout);
   bool turned = s.rotation == 180 || s.rotation == 270;
   PlacementInput in{s.x, s.y, s.width, s.height, s.full_length, s.bars_length,
                     turned ? s.right_zone : s.left_zone, 0, false};
