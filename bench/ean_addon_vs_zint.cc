@@ -4,10 +4,10 @@
 //              build/default/bin/bench_ean_addon
 #include <zint.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "bench/barcode_vs_zint.h"
 #include "forms/barcode/barcode.h"
 #include "platform/gdi/device_context.h"
 
@@ -15,14 +15,7 @@ namespace {
 
 constexpr const char* kOurs = "490123456789412345";     // main symbol, then the add-on
 constexpr const char* kZint = "4901234567894+12345";
-constexpr int kRounds = 2000;
-
-template <typename F>
-double seconds(F f) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using barcode_bench::seconds;
 
 }  // namespace
 
@@ -50,9 +43,6 @@ int main() {
     ZBarcode_Delete(s);
   });
   platform::gdi::DeviceContext::destroy(dc);
-  std::printf("barsymbols: %.1f us per symbol (%.1f us in line mode)\n", ours / kRounds * 1e6,
-              lines / kRounds * 1e6);
-  std::printf("zint:       %.1f us per symbol\n", theirs / kRounds * 1e6);
-  std::printf("ratio barsymbols / zint: %.2f (goal: 1.00 or less)\n", ours / theirs);
+  barcode_bench::report(ours, lines, theirs);
   return 0;
 }

@@ -10,7 +10,6 @@
 #include "forms/barcode/ean_modules.h"
 #include "forms/barcode/ean_upc.h"
 #include "forms/barcode/linear_state.h"
-#include "forms/barcode/text_font.h"
 #include "platform/gdi/device_context.h"
 
 namespace barsymbols {
@@ -66,28 +65,9 @@ int lay_out(AddOnState& s) {
   s.full_length = s.bars_length + s.quiet_zone;
 
   SymbolLayout& l = s.layout;
-  l = SymbolLayout{};
-  l.rotation = s.rotation;
-  l.module_width = int32_t(m);
-  l.character_width = int32_t(7 * m);
-  if (s.flags & kFlagNoText) {
-    s.text_gap = 0;
-    s.text_height = 0;
-  } else {
-    l.text_cell_width = l.character_width;
-    l.text_pitch_gap = int32_t(2 * m);  // the delineator between two digits
-    s.text_height = TextHeightForWidth(l.text_cell_width);
-    l.text_line_height = s.text_height + s.text_gap;
-  }
-  l.text_gap = s.text_gap;
-  if (!(s.flags & kFlagBarHeight) && s.extent_across() <= 0) return s.fail(kErrParameter);
   AcrossHeights h;
-  h.text_height = s.text_height;
-  h.bar_height = s.bar_height;
-  if (uint16_t e = FitAcross(s.flags, s.extent_across(), int32_t(9 * m), 0, l, h))
-    return s.fail(e);
-  s.text_height = h.text_height;
-  s.bar_height = h.bar_height;
+  // Digits 2 modules apart, the delineator's width: 9 modules a digit.
+  if (uint16_t e = LayDigitLine(s, l, int32_t(2 * m), int32_t(9 * m), h)) return s.fail(e);
   s.text_block = l.text_line_height;
   // Digits on top, then the bars; one digit line below is the main symbol's.
   s.area_across = std::max(0, h.total - s.text_block);
@@ -154,13 +134,6 @@ int draw(Hdc dc, AddOnState& s, uint16_t* error) {
   return ok;
 }
 
-void write_back(BarCodeRequest& r, const AddOnState& s) {
-  s.write_common(r);
-  r.element_ratio = 0;
-  r.character_gap = 0;
-  r.extension = 0;
-  r.check_character = 0;
-}
 
 }  // namespace
 
@@ -171,7 +144,7 @@ int AddOnDraw(Hdc dc, BarCodeRequest* r, const BarWidthCorrection*) {
       r->error = s.error;
       return 0;
     }
-    write_back(*r, s);
+    WriteEanResults(s, *r);
     return draw(dc, s, &r->error);
   } catch (const std::bad_alloc&) {
     r->error = kErrMemory;

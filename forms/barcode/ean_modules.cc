@@ -1,6 +1,7 @@
 #include "forms/barcode/ean_modules.h"
 
 #include "forms/barcode/barcode.h"
+#include "forms/barcode/text_font.h"
 
 namespace barsymbols {
 
@@ -66,6 +67,38 @@ uint16_t ModulesToRuns(const ModuleList& modules, int32_t module_width, BarRunLi
     i = j;
   }
   return 0;
+}
+
+uint16_t LayDigitLine(LinearState& s, SymbolLayout& l, int32_t pitch_gap, int32_t pitch,
+                      AcrossHeights& h) {
+  l = SymbolLayout{};
+  l.rotation = s.rotation;
+  l.module_width = s.module_width;
+  l.character_width = 7 * s.module_width;
+  if (s.flags & kFlagNoText) {
+    s.text_gap = 0;
+    s.text_height = 0;
+  } else {
+    l.text_cell_width = l.character_width;
+    l.text_pitch_gap = pitch_gap;
+    s.text_height = TextHeightForWidth(l.text_cell_width);
+    l.text_line_height = s.text_height + s.text_gap;
+  }
+  l.text_gap = s.text_gap;
+  if (!(s.flags & kFlagBarHeight) && s.extent_across() < 1) return kErrParameter;
+  h.text_height = s.text_height;
+  h.bar_height = s.bar_height;
+  if (uint16_t e = FitAcross(s.flags, s.extent_across(), pitch, 0, l, h)) return e;
+  s.text_height = h.text_height;
+  s.bar_height = h.bar_height;
+  return 0;
+}
+
+void WriteEanResults(const LinearState& s, BarCodeRequest& r) {
+  s.write_common(r);
+  r.element_ratio = 0;
+  r.character_gap = 0;
+  r.extension = 0;
 }
 
 platform::gdi::Rect UprightFrame::box(int32_t u, int32_t v, int32_t along, int32_t over) const {

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "forms/barcode/linear_fit.h"
 #include "forms/barcode/linear_layout.h"
+#include "forms/barcode/linear_state.h"
+#include "forms/barcode/request.h"
 #include "platform/gdi/types.h"
 
 namespace barsymbols {
@@ -37,6 +40,18 @@ const char* AddOnParityRow(int count, int value);
 // modules is k x module width wide), ending at the first empty run. 0, or
 // 17 when a width overflows.
 uint16_t ModulesToRuns(const ModuleList& modules, int32_t module_width, BarRunList& runs);
+
+// The digit line of the family: cells of seven modules with `pitch_gap`
+// between them, the text height for that cell and the gap (neither with
+// flag bit 23), then the heights across the bars for a digit pitch of
+// `pitch`. Starts `layout` afresh. 0 or an error code (256 when the
+// rectangle has no height to fit and no bar height is given).
+uint16_t LayDigitLine(LinearState& state, SymbolLayout& layout, int32_t pitch_gap, int32_t pitch,
+                      AcrossHeights& heights);
+
+// Writes the values used into the request: those every linear symbology
+// writes, and no element ratio, inter-character gap or extension.
+void WriteEanResults(const LinearState& state, BarCodeRequest& request);
 
 // Turns boxes laid out upright (u along the bars' sequence from the
 // symbol's start, v across from the side the bars stand on) into device

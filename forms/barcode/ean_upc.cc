@@ -9,7 +9,6 @@
 #include "forms/barcode/check_characters.h"
 #include "forms/barcode/ean_modules.h"
 #include "forms/barcode/linear_state.h"
-#include "forms/barcode/text_font.h"
 #include "platform/gdi/device_context.h"
 
 namespace barsymbols {
@@ -172,28 +171,9 @@ int lay_out(State& s) {
   s.quiet_zone = s.left_zone;
 
   SymbolLayout& l = s.layout;
-  l = SymbolLayout{};
-  l.rotation = s.rotation;
-  l.module_width = int32_t(m);
-  l.character_width = int32_t(7 * m);
-  if (s.flags & kFlagNoText) {
-    s.text_gap = 0;
-    s.text_height = 0;
-  } else {
-    l.text_cell_width = l.character_width;
-    s.text_height = TextHeightForWidth(l.text_cell_width);
-    l.text_line_height = s.text_height + s.text_gap;
-  }
-  l.text_gap = s.text_gap;
-  bool given_bars = s.flags & kFlagBarHeight;
-  if (!given_bars && s.extent_across() < 1) return s.fail(kErrParameter);
   AcrossHeights h;
-  h.text_height = s.text_height;
-  h.bar_height = s.bar_height;
-  if (uint16_t e = FitAcross(s.flags, s.extent_across(), l.character_width, 0, l, h))
-    return s.fail(e);
-  s.text_height = h.text_height;
-  s.bar_height = h.bar_height;
+  if (uint16_t e = LayDigitLine(s, l, 0, int32_t(7 * m), h)) return s.fail(e);
+  bool given_bars = s.flags & kFlagBarHeight;
   s.symbol_height = h.total;
   s.text_block = l.text_line_height;
   // The bars reach into the digit line; the digits' white bands cut the
@@ -314,12 +294,6 @@ int draw(Hdc dc, State& s, bool cut_bands, uint16_t* error) {
   return ok;
 }
 
-void write_back(BarCodeRequest& r, const State& s) {
-  s.write_common(r);
-  r.element_ratio = 0;
-  r.character_gap = 0;
-  r.extension = 0;
-}
 
 int run(Hdc dc, BarCodeRequest* r, const Kind* upc_kind, bool drawing) {
   try {
@@ -328,7 +302,7 @@ int run(Hdc dc, BarCodeRequest* r, const Kind* upc_kind, bool drawing) {
       r->error = s.error;
       return 0;
     }
-    write_back(*r, s);
+    WriteEanResults(s, *r);
     if (!drawing) return 1;
     return draw(dc, s, upc_kind != nullptr, &r->error);
   } catch (const std::bad_alloc&) {

@@ -75,57 +75,62 @@ struct ZintCase {
   std::string zint_data;  // zint's
 };
 
-TEST(EanUpcModules, MainSymbolsMatchZint) {
-  const ZintCase cases[] = {
-      {kTypeEan13, "4901234567894", BARCODE_EANX, "490123456789"},
-      {kTypeEan13, "0012345678905", BARCODE_EANX, "001234567890"},
-      {kTypeEan13, "9780201379624", BARCODE_EANX, "978020137962"},
-      {kTypeEan8, "49021028", BARCODE_EANX, "4902102"},
-      {kTypeEan8, "96385074", BARCODE_EANX, "9638507"},
-      {kTypeUpcA, "036000291452", BARCODE_UPCA, "03600029145"},
-      {kTypeUpcA, "012345678905", BARCODE_UPCA, "01234567890"},
-      {kTypeUpcE, "4252614", BARCODE_UPCE, "0425261"},
-      {kTypeUpcE, "1234565", BARCODE_UPCE, "0123456"},
-      {kTypeUpcE, "6543226", BARCODE_UPCE, "0654322"},
-      {kTypeUpcE, "9876590", BARCODE_UPCE, "0987659"},
-      {kTypeUpcE, "1111149", BARCODE_UPCE, "0111114"},
-  };
+// Draws each case at every rotation with `draw` (bars only, 2-pixel
+// modules) and compares the modules with zint's.
+template <typename Draw>
+void compare_with_zint(const std::vector<ZintCase>& cases, int add_on_gap, Draw draw) {
   for (const ZintCase& c : cases) {
-    Modules want = zint_modules(c.symbology, c.zint_data);
+    Modules want = zint_modules(c.symbology, c.zint_data, add_on_gap);
     for (int32_t rotation : {0, 90, 180, 270}) {
       auto page = testing::white_page(520, 520);
       BarCodeRect r = rect_for(rotation);
-      BarCodeOptions o = bars_only_options(rotation);
       uint16_t e = 0;
-      ASSERT_EQ(FBarCodeDrawEx(page.get(), &r, c.type, c.data.data(), uint32_t(c.data.size()),
-                               &o, &e), 1) << c.data << " error " << e;
+      ASSERT_EQ(draw(page.get(), r, c, bars_only_options(rotation), e), 1)
+          << c.data << " error " << e;
       EXPECT_EQ(drawn_modules(*page, rotation, 2), want) << c.data << " at " << rotation;
     }
   }
 }
 
+TEST(EanUpcModules, MainSymbolsMatchZint) {
+  compare_with_zint(
+      {
+          {kTypeEan13, "4901234567894", BARCODE_EANX, "490123456789"},
+          {kTypeEan13, "0012345678905", BARCODE_EANX, "001234567890"},
+          {kTypeEan13, "9780201379624", BARCODE_EANX, "978020137962"},
+          {kTypeEan8, "49021028", BARCODE_EANX, "4902102"},
+          {kTypeEan8, "96385074", BARCODE_EANX, "9638507"},
+          {kTypeUpcA, "036000291452", BARCODE_UPCA, "03600029145"},
+          {kTypeUpcA, "012345678905", BARCODE_UPCA, "01234567890"},
+          {kTypeUpcE, "4252614", BARCODE_UPCE, "0425261"},
+          {kTypeUpcE, "1234565", BARCODE_UPCE, "0123456"},
+          {kTypeUpcE, "6543226", BARCODE_UPCE, "0654322"},
+          {kTypeUpcE, "9876590", BARCODE_UPCE, "0987659"},
+          {kTypeUpcE, "1111149", BARCODE_UPCE, "0111114"},
+      },
+      0,
+      [](Hdc dc, BarCodeRect& r, const ZintCase& c, BarCodeOptions o, uint16_t& e) {
+        return FBarCodeDrawEx(dc, &r, c.type, c.data.data(), uint32_t(c.data.size()), &o, &e);
+      });
+}
+
+// The composite's gap of 10 modules is zint's add-on gap 10.
 TEST(EanUpcModules, CompositesMatchZint) {
-  const ZintCase cases[] = {
-      {kTypeEan13, "490123456789412", BARCODE_EANX, "490123456789+12"},
-      {kTypeEan13, "490123456789412345", BARCODE_EANX, "490123456789+12345"},
-      {kTypeEan13, "490123456789452495", BARCODE_EANX, "490123456789+52495"},
-      {kTypeEan8, "4902102853", BARCODE_EANX, "4902102+53"},
-      {kTypeUpcA, "03600029145286", BARCODE_UPCA, "03600029145+86"},
-      {kTypeUpcE, "425261490210", BARCODE_UPCE, "0425261+90210"},
-  };
-  for (const ZintCase& c : cases) {
-    Modules want = zint_modules(c.symbology, c.zint_data, 10);
-    for (int32_t rotation : {0, 90, 180, 270}) {
-      auto page = testing::white_page(520, 520);
-      BarCodeRect r = rect_for(rotation);
-      MultiBarCodeOptions o{};
-      o.main = o.add_on = bars_only_options(rotation);
-      uint16_t e = 0;
-      ASSERT_EQ(FMultiBarCodeDraw(page.get(), &r, c.type, c.data.c_str(), &o, &e), 1)
-          << c.data << " error " << e;
-      EXPECT_EQ(drawn_modules(*page, rotation, 2), want) << c.data << " at " << rotation;
-    }
-  }
+  compare_with_zint(
+      {
+          {kTypeEan13, "490123456789412", BARCODE_EANX, "490123456789+12"},
+          {kTypeEan13, "490123456789412345", BARCODE_EANX, "490123456789+12345"},
+          {kTypeEan13, "490123456789452495", BARCODE_EANX, "490123456789+52495"},
+          {kTypeEan8, "4902102853", BARCODE_EANX, "4902102+53"},
+          {kTypeUpcA, "03600029145286", BARCODE_UPCA, "03600029145+86"},
+          {kTypeUpcE, "425261490210", BARCODE_UPCE, "0425261+90210"},
+      },
+      10,
+      [](Hdc dc, BarCodeRect& r, const ZintCase& c, BarCodeOptions o, uint16_t& e) {
+        MultiBarCodeOptions m{};
+        m.main = m.add_on = o;
+        return FMultiBarCodeDraw(dc, &r, c.type, c.data.c_str(), &m, &e);
+      });
 }
 
 TEST(EanUpcModules, ParityRowsAndValues) {
