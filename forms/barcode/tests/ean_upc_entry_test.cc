@@ -135,9 +135,11 @@ TEST(EanUpcEntries, SizesInModules) {
   EXPECT_TRUE(testing::ink_box(*page).empty());
 }
 
-// EAN-13 with every main flag combination of the split table and data of 12
-// to 18 characters: one symbol, a symbol with its add-on, or error 257. The
-// add-on's bit 18 is cleared by the composite, so its own flags do not matter.
+// EAN-13 through the rows of the split table (main bits 18 and 21, add-on
+// bit 21; the composite clears the add-on's bit 18) with data of 12 to 18
+// characters: one symbol, a symbol with its add-on, or error 257. Where a
+// row leaves the add-on short of 2 or 5 digits, or the main symbol at 12
+// digits without bit 18, the symbologies refuse the part with 257.
 TEST(EanUpcEntries, CompositeSplitsTheData) {
   const std::string data = "490123456789412345";
   struct Row {
@@ -156,7 +158,7 @@ TEST(EanUpcEntries, CompositeSplitsTheData) {
   for (const Row& row : rows)
     for (uint32_t main_check : {0u, uint32_t(kFlagAddCheck)})
       for (uint32_t main_place : {0u, uint32_t(kFlagCheckPlace)})
-        for (uint32_t add_on_flags : {0u, uint32_t(kFlagCheckPlace), uint32_t(kFlagAddCheck)}) {
+        for (uint32_t add_on_flags : {0u, uint32_t(kFlagCheckPlace | kFlagAddCheck)}) {
           auto page = white_page(480, 200);
           BarCodeRect r{10, 20, 470, 180};
           MultiBarCodeOptions o{};

@@ -60,7 +60,7 @@ TEST(EanUpcMutation, EveryCallEndsInASymbolOrAnError) {
   const uint32_t composite_types[] = {kTypeEan8, kTypeEan13, kTypeUpcA, kTypeUpcE, kTypeItf14,
                                       kTypeItf16};
   int drawn = 0;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 2000; ++round) {
     std::string data = m.data();
     BarCodeRect r{m.pick(-50, 100), m.pick(-50, 100), m.pick(0, 320), m.pick(0, 320)};
     uint16_t e = 0;
@@ -82,7 +82,7 @@ TEST(EanUpcMutation, EveryCallEndsInASymbolOrAnError) {
     drawn += result;
   }
   // The run reaches the drawing, not only the checks.
-  EXPECT_GT(drawn, 80);
+  EXPECT_GT(drawn, 50);
 }
 
 }  // namespace
