@@ -4,24 +4,17 @@
 //              build/default/bin/bench_code128
 #include <zint.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "bench/barcode_vs_zint.h"
 #include "forms/barcode/barcode.h"
 #include "platform/gdi/device_context.h"
 
 namespace {
 
 constexpr const char* kData = "ABC-1234567890";  // 14 characters
-constexpr int kRounds = 2000;
-
-template <typename F>
-double seconds(F f) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using barcode_bench::seconds;
 
 }  // namespace
 
@@ -49,9 +42,6 @@ int main() {
     ZBarcode_Delete(s);
   });
   platform::gdi::DeviceContext::destroy(dc);
-  std::printf("barsymbols: %.1f us per symbol (%.1f us in line mode)\n", ours / kRounds * 1e6,
-              lines / kRounds * 1e6);
-  std::printf("zint:       %.1f us per symbol\n", theirs / kRounds * 1e6);
-  std::printf("ratio barsymbols / zint: %.2f (goal: 1.00 or less)\n", ours / theirs);
+  barcode_bench::report(ours, lines, theirs);
   return 0;
 }

@@ -167,9 +167,22 @@ struct TwoDCodeOptions {
 };
 static_assert(sizeof(TwoDCodeOptions) == 32);
 
-// Options of FMultiBarCodeDraw (main symbol and add-on); its fields belong to
-// the add-on composite and are read there.
-struct MultiBarCodeOptions;
+// Options of FMultiBarCodeDraw: a main symbol and its add-on in one
+// rectangle. Read and written back.
+enum MultiBarCodeFlag : uint32_t {
+  kMultiGapGiven = 1u << 4,        // either bit: the gap field is given
+  kMultiGapGivenToo = 1u << 24,
+  kMultiAtOrigin = 1u << 27,       // place at the rectangle's origin instead of centring
+};
+struct MultiBarCodeOptions {
+  uint32_t flags;
+  BarCodeOptions main;    // the main symbol's options
+  BarCodeOptions add_on;  // the add-on's options
+  int32_t gap;            // main symbol to add-on, device units
+};
+static_assert(sizeof(MultiBarCodeOptions) == 72);
+static_assert(offsetof(MultiBarCodeOptions, add_on) == 36);
+static_assert(offsetof(MultiBarCodeOptions, gap) == 68);
 // Options of the PDF417 and MaxiCode entries.
 struct Pdf417Options;
 struct MaxiCodeOptions;

@@ -1,5 +1,7 @@
 #include "forms/barcode/linear_drawing.h"
 
+#include <algorithm>
+
 #include "forms/barcode/text_font.h"
 #include "platform/gdi/device_context.h"
 
@@ -24,10 +26,28 @@ struct MemoryDc {
   }
 };
 
+// Cuts an area down to the drawing surface (with a unit to spare): only
+// that part can change pixels, and a symbol of very wide modules would
+// otherwise cost one line for every pixel far off the surface. A metafile
+// records everything.
+void clamp_to_surface(gdi::DeviceContext* dc, int32_t& left, int32_t& top, int32_t& right,
+                      int32_t& bottom) {
+  if (dc->is_metafile()) return;
+  gdi::Point p[2] = {{0, 0},
+                     {dc->device_cap(gdi::DeviceCap::kWidthPixels),
+                      dc->device_cap(gdi::DeviceCap::kHeightPixels)}};
+  dc->to_logical(p, 2);
+  left = std::max(left, std::min(p[0].x, p[1].x) - 1);
+  top = std::max(top, std::min(p[0].y, p[1].y) - 1);
+  right = std::min(right, std::max(p[0].x, p[1].x) + 1);
+  bottom = std::min(bottom, std::max(p[0].y, p[1].y) + 1);
+}
+
 // Paints [left, right) x [top, bottom) white or black in the chosen mode:
 // one fill, or one one-pixel line per row (per column for vertical bars).
 void paint_area(gdi::DeviceContext* dc, FillMode mode, int32_t left, int32_t top, int32_t right,
                 int32_t bottom, bool black, bool vertical_lines) {
+  clamp_to_surface(dc, left, top, right, bottom);
   if (right <= left || bottom <= top) return;
   if (mode == FillMode::kRectangles) {
     dc->fill_rect({left, top, right, bottom},
@@ -218,6 +238,15 @@ int DrawLinearSymbolShifted(Hdc dc, const BarRunList& runs, const SymbolLayout& 
   return draw_symbol(dc, runs, layout, text, *flags, error, shift_x, shift_y);
 }
 
+void PaintArea(Hdc dc, FillMode mode, const gdi::Rect& a, bool black) {
+  paint_area(dc, mode, a.left, a.top, a.right, a.bottom, black, false);
+}
+
+int PlaceTextBitmap(Hdc dc, char* text, int32_t length, const SymbolLayout& layout,
+                    uint32_t flags, FillMode mode, uint16_t* error, const TextPlacement& place) {
+  return place_text(dc, text, length, 0, layout, flags, mode, error, place);
+}
+
 int PlaceTextBlock(Hdc dc, const SymbolLayout& l, TextBlock& block, FillMode mode,
                    uint16_t* error) {
   if ((block.flags & kFlagNoText) || block.line_count == 0) return 1;
@@ -248,9 +277,14 @@ int PlaceTextBlock(Hdc dc, const SymbolLayout& l, TextBlock& block, FillMode mod
   return 1;
 }
 
-SavedClip ClipToRequest(Hdc dc, const ClipState& s) {
+SavedClip SaveClip(Hdc dc) {
   auto previous = std::make_unique<gdi::Region>(gdi::Rect{0, 0, 1, 1});
   if (dc->get_clip_region(previous.get()) != 1) previous.reset();
+  return previous;
+}
+
+SavedClip ClipToRequest(Hdc dc, const ClipState& s) {
+  SavedClip previous = SaveClip(dc);
   int32_t left = s.x, top = s.y, right = s.x + s.width - 1, bottom = s.y + s.height - 1;
   if (s.flags & kFlagBarsOnly) {
     switch (s.rotation) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "forms/barcode/barcode.h"
@@ -22,6 +23,18 @@ int DrawLinearSymbolShifted(Hdc dc, const BarRunList& runs, const SymbolLayout& 
 
 enum class FillMode { kLines = 0, kRectangles = 1 };
 
+// Paints [left, right) x [top, bottom) white or black: one fill with a stock
+// brush (rectangles), or one-pixel lines of a stock pen.
+void PaintArea(Hdc dc, FillMode mode, const platform::gdi::Rect& area, bool black);
+
+// Where a text bitmap of the given device size goes (its top-left corner).
+using TextPlacement = std::function<platform::gdi::Point(int32_t width, int32_t height)>;
+// Builds the text's bitmap in font 0 at the layout's cell width, pitch gap
+// and rotation, makes it a device bitmap on white and copies it where
+// `place` says. 1, or 0 with *error set.
+int PlaceTextBitmap(Hdc dc, char* text, int32_t length, const SymbolLayout& layout,
+                    uint32_t flags, FillMode mode, uint16_t* error, const TextPlacement& place);
+
 // Places the lines of a text block with its numbered font. 1, or 0 with
 // *error set (258 for a missing line text).
 int PlaceTextBlock(Hdc dc, const SymbolLayout& layout, TextBlock& block, FillMode mode,
@@ -36,6 +49,8 @@ struct ClipState {
 };
 
 using SavedClip = std::unique_ptr<platform::gdi::Region>;
+// The clipping in force (null when there is none).
+SavedClip SaveClip(Hdc dc);
 // Intersects the clipping with the request's rectangle (widened toward the
 // drawn area on the quiet-zone side when bit 25 puts quiet zones outside it).
 // Returns the clipping in force before (null when there was none).

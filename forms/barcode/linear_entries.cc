@@ -7,6 +7,7 @@
 
 #include "forms/barcode/barcode.h"
 #include "forms/barcode/map_mode_switch.h"
+#include "forms/barcode/option_records.h"
 #include "forms/barcode/request.h"
 #include "forms/barcode/symbology_table.h"
 
@@ -18,26 +19,6 @@ using platform::gdi::Point;
 
 void report(uint16_t* error, uint16_t code) {
   if (error != nullptr) *error = code;
-}
-
-// Option values shared by both generations' records.
-void read_options(const BarCodeOptions& o, BarCodeRequest& r) {
-  r.flags = o.flags;
-  r.module_width = o.module_width;
-  r.character_gap = o.character_gap;
-  r.rotation = o.rotation;
-  r.extension = o.extension;
-  r.element_ratio = o.element_ratio;
-}
-
-void write_options(const BarCodeRequest& r, BarCodeOptions& o, bool bar_height_always) {
-  o.flags = r.flags;
-  o.module_width = r.module_width;
-  o.character_gap = r.character_gap;
-  o.rotation = r.rotation;
-  o.extension = r.extension;
-  o.element_ratio = r.element_ratio;
-  if (bar_height_always || (r.flags & kFlagBarHeight)) o.bar_height = r.bar_height;
 }
 
 // Builds the correction block; false when bit 10 asks for corrections with a
@@ -86,7 +67,7 @@ int32_t draw_linear(Hdc hdc, BarCodeRect* rect, uint32_t type, const char* data,
   BarCodeRequest request;
   BarWidthCorrection corrections;
   if (options != nullptr) {
-    read_options(*options, request);
+    ReadOptions(*options, request);
     if (second_generation || (options->flags & kFlagBarHeight))
       request.bar_height = options->bar_height;
   }
@@ -113,7 +94,7 @@ int32_t draw_linear(Hdc hdc, BarCodeRect* rect, uint32_t type, const char* data,
     request.error = kErrParameter;
   } else if (routine(hdc, &request, block) == 1) {
     if (options != nullptr) {
-      write_options(request, *options, second_generation);
+      WriteOptions(request, *options, second_generation);
       corners[0] = {request.x, request.y};
       corners[1] = {request.x + request.width, request.y + request.height};
     }
@@ -138,7 +119,7 @@ int32_t measure_linear(Hdc hdc, uint32_t type, const char* data, uint32_t length
   }
   BarCodeRequest request;
   BarWidthCorrection corrections;
-  read_options(*options, request);
+  ReadOptions(*options, request);
   request.flags = (options->flags | 0x90000001u) & 0xF72F77FFu;
   request.bar_height = 10;
   if (second_generation && !build_corrections(second, type, corrections)) {

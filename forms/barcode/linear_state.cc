@@ -1,5 +1,8 @@
 #include "forms/barcode/linear_state.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "forms/barcode/barcode.h"
 #include "platform/gdi/device_context.h"
 
@@ -24,6 +27,19 @@ int LinearState::take_options(const BarCodeRequest& r) {
   }
   rotation = (flags & kFlagRotation) ? ReduceRotation(r.rotation) : 0;
   return 1;
+}
+
+bool LinearState::fits_coordinates(int64_t along, int64_t over) const {
+  // A symbol no longer than the rectangle lies inside it (with bit 25 its
+  // quiet zone may stand before it); a longer one may reach its whole
+  // length beyond either end.
+  auto fits = [](int64_t start, int64_t extent, int64_t length) {
+    int64_t low = std::min(start, start + extent) - length;
+    int64_t high = std::max(start, start + extent) + (length > extent ? length : 0);
+    return low >= INT32_MIN && high <= INT32_MAX;
+  };
+  bool turned = across();
+  return fits(turned ? y : x, extent_along(), along) && fits(turned ? x : y, extent_across(), over);
 }
 
 int32_t LinearState::minimum_quiet_pair(Hdc dc) const {

@@ -38,6 +38,9 @@ struct LinearState {
   // gap (bit 15, at least 0), bar height (bit 28, at least 0) and rotation
   // (bit 26, reduced). 1, or 0 with error 256.
   int take_options(const BarCodeRequest& r);
+  // Whether a symbol `along` by `over` placed in or against the request's
+  // rectangle keeps every coordinate within 32 bits.
+  bool fits_coordinates(int64_t along, int64_t over) const;
   // A tenth of an inch twice: the least both quiet zones together may take.
   int32_t minimum_quiet_pair(Hdc dc) const;
   // Heights across and placement, then the drawn area.

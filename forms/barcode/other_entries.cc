@@ -1,7 +1,6 @@
-// Entries of the symbologies that are not drawn yet: the composite of a main
-// symbol with an add-on, POSTNET, facing identification marks, PDF417 and
-// MaxiCode. They check their arguments as their families do and answer every
-// well-formed call as an unknown type.
+// Entries of the symbologies that are not drawn yet: POSTNET, facing
+// identification marks, PDF417 and MaxiCode. They check their arguments as
+// their families do and answer every well-formed call as an unknown type.
 #include "forms/barcode/barcode.h"
 
 namespace {
@@ -24,11 +23,6 @@ int32_t two_d_family(const void* hdc, const void* rect, const void* data, uint16
 }
 
 }  // namespace
-
-int32_t FMultiBarCodeDraw(Hdc hdc, BarCodeRect* rect, uint32_t, const char* data,
-                          MultiBarCodeOptions*, uint16_t* error) {
-  return linear_family(hdc, rect, data, error);
-}
 
 int32_t FUspBarCodeDraw(Hdc hdc, BarCodeRect* rect, const char* digits, PostalOptions*,
                         uint16_t* error) {

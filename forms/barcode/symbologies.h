@@ -3,6 +3,7 @@
 #pragma once
 
 #include "forms/barcode/code128.h"
+#include "forms/barcode/ean_upc.h"
 #include "forms/barcode/request.h"
 #include "forms/barcode/two_of_five.h"
 #include "forms/barcode/wide_narrow.h"
@@ -11,6 +12,10 @@ namespace barsymbols {
 
 // X(type, draw routine, size routine)
 #define BARSYMBOLS_LINEAR_SYMBOLOGIES(X)                       \
+  X(kTypeEan1, EanDraw, EanSize)                               \
+  X(kTypeEan2, EanDraw, EanSize)                               \
+  X(kTypeEan8, EanDraw, EanSize)                               \
+  X(kTypeEan13, EanDraw, EanSize)                              \
   X(kTypeNw7, NW7Draw, NW7Size)                                \
   X(kTypeCode39, Code39Draw, Code39Size)                       \
   X(kTypeCode128, Code128Draw, Code128Size)                    \
@@ -18,6 +23,9 @@ namespace barsymbols {
   X(kTypeIndustrial2of5, Industrial2of5Draw, Industrial2of5Size) \
   X(kTypeItf14, Itf14Draw, Itf14Size)                          \
   X(kTypeItf16, Itf16Draw, Itf16Size)                          \
-  X(kTypeItf6, Itf6Draw, Itf6Size)
+  X(kTypeItf6, Itf6Draw, Itf6Size)                             \
+  X(kTypeUpcA, UpcADraw, UpcASize)                             \
+  X(kTypeUpcE, UpcEDraw, UpcESize)                             \
+  X(kTypeAddOn, AddOnDraw, nullptr)
 
 }  // namespace barsymbols

@@ -191,8 +191,14 @@ int lay_out(Hdc dc, State& s, const Variant& v, std::vector<uint32_t>& e, Symbol
   int32_t along = s.extent_along();
   if (s.flags & kFlagModuleWidth) s.unit = s.module_width / (s.ratio >> 8);
   else if (!fit_unit(s, e, along, f)) return 0;
-  s.narrow = s.unit * (s.ratio >> 8);
-  s.wide = s.unit * (s.ratio & 0xFF);
+  // Element widths, quiet zones and bearers of very large module widths or
+  // extensions must not wrap around.
+  int64_t narrow = int64_t(s.unit) * (s.ratio >> 8), wide = int64_t(s.unit) * (s.ratio & 0xFF);
+  if (narrow > 0x3FFFFFFF || wide > 0x3FFFFFFF ||
+      int64_t(v.text_multiplier) * narrow > 0x3FFFFFFF)
+    return s.fail(kErrLayout);
+  s.narrow = int32_t(narrow);
+  s.wide = int32_t(wide);
   l = SymbolLayout{};
   l.rotation = s.rotation;
   l.module_width = s.unit;
@@ -206,11 +212,13 @@ int lay_out(Hdc dc, State& s, const Variant& v, std::vector<uint32_t>& e, Symbol
   if (bars <= 0) return s.fail(kErrParameter);
   if (bars > 0x3FFFFFFF) return s.fail(kErrLayout);
   s.bars_length = int32_t(bars);
-  int32_t q = 10 * s.narrow;
+  int64_t q = 10 * int64_t(s.narrow);
   if (2 * q < f) q = f / 2;
-  s.quiet_zone = q;
+  s.quiet_zone = int32_t(q);
   q += s.bearer;
-  s.full_length = s.bars_length + 2 * q;
+  int64_t full = s.bars_length + 2 * q;
+  if (full < 1 || full > 0x7FFFFFFF) return s.fail(kErrLayout);
+  s.full_length = int32_t(full);
   if (s.flags & kFlagNoText) {
     l.text_gap = 0;
     s.text_gap = 0;
@@ -219,7 +227,7 @@ int lay_out(Hdc dc, State& s, const Variant& v, std::vector<uint32_t>& e, Symbol
     s.text_height = TextHeightForWidth(l.text_cell_width);
     l.text_line_height = s.text_height + l.text_gap;
   }
-  return s.fit_and_place(l, l.character_width, s.bearer, q, false);
+  return s.fit_and_place(l, l.character_width, s.bearer, int32_t(q), false);
 }
 
 void write_back(BarCodeRequest& r, const State& s) {

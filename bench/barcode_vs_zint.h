@@ -1,0 +1,27 @@
+// What the bar code benchmarks share: timing a round of calls and printing
+// barsymbols' times beside zint's with their ratio.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+
+namespace barcode_bench {
+
+constexpr int kRounds = 2000;
+
+template <typename F>
+double seconds(F f) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// `ours` with bars filled as rectangles, `lines` drawn as one-pixel lines.
+inline void report(double ours, double lines, double theirs) {
+  std::printf("barsymbols: %.1f us per symbol (%.1f us in line mode)\n", ours / kRounds * 1e6,
+              lines / kRounds * 1e6);
+  std::printf("zint:       %.1f us per symbol\n", theirs / kRounds * 1e6);
+  std::printf("ratio barsymbols / zint: %.2f (goal: 1.00 or less)\n", ours / theirs);
+}
+
+}  // namespace barcode_bench
