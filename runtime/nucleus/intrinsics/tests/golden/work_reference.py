@@ -143,3 +143,33 @@ def divide(a, b):
     for _ in range(abs(s)):
         x = multiply(x, factor)
     return negate(x) if na != nb else x
+
+
+def annuity(rate, periods, places):
+    """ANNUITY of a binary rate (M, E) and integer periods, stored with
+    `places` decimal places as binary results are: the scaled integer."""
+    one = (1, 0)
+    if rate[0] == 0:
+        result = divide(one, (periods, 0))
+    else:
+        p = one
+        factor = add(rate, one)
+        for _ in range(periods):
+            p = multiply(p, factor)
+        m, e = divide(one, p)
+        if e < -55:
+            while e < -54:
+                m, dropped = divmod(m, 10)
+                if dropped >= 5:
+                    m += 1
+                e += 1
+        q = subtract(one, (m, e))
+        if q[0] == 0:
+            return None
+        result = divide(rate, q)
+    m, e = signed(result[0]), result[1]
+    if e >= -places:
+        return m * 10 ** (e + places)
+    kept, dropped = divmod(abs(m) // 10 ** (-places - e - 1), 10)
+    kept += dropped >= 5
+    return -kept if m < 0 else kept
