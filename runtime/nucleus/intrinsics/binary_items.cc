@@ -16,10 +16,10 @@ Wide drop_digits(Wide m, uint64_t count, int* dropped) {
   *dropped = 0;
   while (count > 1 && !intrinsics::is_zero(m)) {
     const uint64_t step = count - 1 < 19 ? count - 1 : 19;
-    divide_words(m.w, 3, kTenTo[step]);
+    divide_by_power_of_ten(m.w, 3, static_cast<int>(step));
     count -= step;
   }
-  if (count == 1) *dropped = static_cast<int>(divide_words(m.w, 3, 10));
+  if (count == 1) *dropped = static_cast<int>(divide_by_power_of_ten(m.w, 3, 1));
   return m;
 }
 

@@ -7,13 +7,19 @@
 namespace intrinsics {
 namespace {
 
-// Digits are gathered 19 at a time and folded into the 192-bit value, which
+// Digits are gathered up to 19 at a time and folded into the 192-bit value, which
 // gives what multiplying by ten and adding each digit gives modulo 2^192.
 class DigitAccumulator {
  public:
   void add(unsigned digit) {
     chunk_ = chunk_ * 10 + digit;
-    if (++in_chunk_ == 19) flush();
+    if (++in_chunk_ >= 18) flush();
+  }
+  // The two digits of a packed byte at once.
+  void add_pair(uint8_t byte) {
+    chunk_ = chunk_ * 100 + (byte >> 4) * 10 + (byte & 0x0F);
+    in_chunk_ += 2;
+    if (in_chunk_ >= 18) flush();
   }
   Wide value() {
     flush();
@@ -72,7 +78,8 @@ bool walk_zoned(const uint8_t* item, int length, uint8_t flags, OnDigit digit) {
 WorkNumber packed_to_work(const uint8_t* item, int length, int32_t exponent) {
   if (length <= 0) return work_number(0, exponent);
   DigitAccumulator digits;
-  for (int position = 0; position < 2 * length - 1; ++position) digits.add(packed_digit(item, position));
+  for (int i = 0; i < length - 1; ++i) digits.add_pair(item[i]);
+  digits.add(item[length - 1] >> 4);
   const Wide m = digits.value();
   return packed_work_number(packed_negative(item, length) ? intrinsics::negate(m) : m, exponent);
 }

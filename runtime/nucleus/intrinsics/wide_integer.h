@@ -3,6 +3,7 @@
 // Every operation is modulo 2^192, as the work format's own arithmetic is.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "runtime/nucleus/intrinsics/intrinsics.h"
@@ -16,14 +17,16 @@ struct Wide {
 };
 
 inline Wide unpack(const WorkNumber& x) {
-  Wide r{};
-  for (int i = 0; i < kWorkLimbs; ++i)
-    r.w[i / 4] |= static_cast<uint64_t>(static_cast<uint16_t>(x.limbs[i])) << (16 * (i % 4));
+  auto limb = [&x](int i) { return static_cast<uint64_t>(static_cast<uint16_t>(x.limbs[i])); };
+  Wide r;
+  for (int w = 0; w < 3; ++w)
+    r.w[w] = limb(4 * w) | (limb(4 * w + 1) << 16) | (limb(4 * w + 2) << 32) | (limb(4 * w + 3) << 48);
   return r;
 }
 
 inline void pack(const Wide& m, int32_t exponent, WorkNumber& x) {
-  for (int i = 0; i < kWorkLimbs; ++i) x.limbs[i] = static_cast<int32_t>((m.w[i / 4] >> (16 * (i % 4))) & 0xFFFF);
+  for (int w = 0; w < 3; ++w)
+    for (int q = 0; q < 4; ++q) x.limbs[4 * w + q] = static_cast<int32_t>((m.w[w] >> (16 * q)) & 0xFFFF);
   x.exponent = exponent;
 }
 
@@ -113,16 +116,67 @@ inline Wide scale_up(Wide m, uint64_t count) {
   return m;
 }
 
-// Divides the unsigned number of `n` words in place; returns the remainder.
-inline uint64_t divide_words(uint64_t* words, int n, uint64_t divisor) {
-  u128 remainder = 0;
-  for (int i = n - 1; i >= 0; --i) {
-    const u128 current = (remainder << 64) | words[i];
-    words[i] = static_cast<uint64_t>(current / divisor);
-    remainder = current % divisor;
+// Division by a power of ten without a divide instruction: each 128-by-64
+// step multiplies by a precomputed reciprocal of the normalized divisor and
+// corrects the estimate (Moeller and Granlund, "Improved division by
+// invariant integers", 2011). A divide instruction costs several times more.
+struct PowerDivisor {
+  uint64_t normalized;  // 10^k shifted left until its top bit is set
+  uint64_t reciprocal;  // floor((2^128 - 1) / normalized) - 2^64
+  int shift;
+};
+
+constexpr std::array<PowerDivisor, 20> power_divisors() {
+  std::array<PowerDivisor, 20> table{};
+  for (int k = 1; k < 20; ++k) {
+    const int shift = __builtin_clzll(kTenTo[k]);
+    const uint64_t normalized = kTenTo[k] << shift;
+    const u128 all_ones = ~static_cast<u128>(0);
+    table[k] = {normalized, static_cast<uint64_t>(all_ones / normalized - (static_cast<u128>(1) << 64)), shift};
   }
-  return static_cast<uint64_t>(remainder);
+  return table;
 }
+inline constexpr std::array<PowerDivisor, 20> kPowerDivisors = power_divisors();
+
+// (high:low) / d for high < d, d normalized; the remainder in *remainder.
+inline uint64_t divide_step(uint64_t high, uint64_t low, const PowerDivisor& d, uint64_t* remainder) {
+  const u128 estimate = static_cast<u128>(d.reciprocal) * high + ((static_cast<u128>(high) << 64) | low);
+  uint64_t q = static_cast<uint64_t>(estimate >> 64) + 1;
+  uint64_t r = low - q * d.normalized;
+  if (r > static_cast<uint64_t>(estimate)) {
+    --q;
+    r += d.normalized;
+  }
+  if (r >= d.normalized) [[unlikely]] {
+    ++q;
+    r -= d.normalized;
+  }
+  *remainder = r;
+  return q;
+}
+
+// Divides the unsigned number of `n` words in place by 10^k (1 <= k <= 19);
+// returns the remainder.
+inline uint64_t divide_by_power_of_ten(uint64_t* words, int n, int k) {
+  if (n <= 0) return 0;
+  const PowerDivisor& d = kPowerDivisors[k];
+  const int s = d.shift;  // 0 for 10^19 alone
+  auto bits_below = [s](uint64_t word) { return s == 0 ? 0 : word >> (64 - s); };
+  uint64_t r = bits_below(words[n - 1]);
+  for (int i = n - 1; i >= 0; --i) {
+    const uint64_t low = (words[i] << s) | (i > 0 ? bits_below(words[i - 1]) : 0);
+    words[i] = divide_step(r, low, d, &r);
+  }
+  return r >> s;
+}
+
+// The decimal digits of a non-zero number of six words.
+int digit_count(const uint64_t* words);
+
+// The product of two magnitudes rounded half up to at most 38 digits (it
+// may reach 10^38 by the rounding); *divisions is the number of digits
+// dropped, the amount to add to the exponent.
+u128 rounded_product(const Wide& x, const Wide& y, int* divisions);
 
 // Exponents are 32-bit and wrap like the format's own integer arithmetic.
 inline int32_t wrap_exponent(int64_t e) { return static_cast<int32_t>(static_cast<uint32_t>(e)); }

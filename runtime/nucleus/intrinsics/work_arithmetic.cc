@@ -59,7 +59,7 @@ WorkNumber divide_by_ten(const WorkNumber& x, int* remainder) {
   const Wide m = unpack(x);
   const bool negative = intrinsics::is_negative(m);
   Wide q = negative ? intrinsics::negate(m) : m;
-  *remainder = static_cast<int>(divide_words(q.w, 3, 10));
+  *remainder = static_cast<int>(divide_by_power_of_ten(q.w, 3, 1));
   return packed_work_number(negative ? intrinsics::negate(q) : q, x.exponent);
 }
 

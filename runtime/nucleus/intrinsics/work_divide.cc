@@ -22,6 +22,11 @@ namespace {
 constexpr int kFieldLimbs = 26;        // the dividend's field and the quotient, in 16-bit limbs
 constexpr int kFieldWords = kFieldLimbs / 2;
 
+// 5^0 .. 5^16.
+constexpr uint64_t kFivePowers[17] = {1,          5,          25,          125,          625,          3125,
+                                      15625,      78125,      390625,      1953125,      9765625,      48828125,
+                                      244140625,  1220703125, 6103515625,  30517578125,  152587890625};
+
 int highest_nonzero(const uint16_t* limbs, int n) {
   for (int i = n - 1; i >= 0; --i)
     if (limbs[i] != 0) return i;
@@ -94,6 +99,51 @@ int used_digits(const uint32_t* digits, int n) {
   return n;
 }
 
+// r x 152587890625 x 10^-16 rounded to 38 digits, as the multiplication
+// rounds it; the exponent moves by -16 and the digits dropped. Dropping k
+// digits of r x 5^16 is dividing r x 5^(16 - k) by 2^k, so for k up to 16
+// the division is a shift and the first dropped digit is 5 or more exactly
+// when the last bit shifted out is set.
+Wide times_two_to_minus_16(const Wide& r, int64_t& e) {
+  constexpr uint64_t kFivePow16 = 152587890625ull;
+  uint64_t p[6] = {};
+  u128 carry = 0;
+  for (int i = 0; i < 3; ++i) {
+    const u128 t = static_cast<u128>(r.w[i]) * kFivePow16 + carry;
+    p[i] = static_cast<uint64_t>(t);
+    carry = t >> 64;
+  }
+  p[3] = static_cast<uint64_t>(carry);
+  const u128 low = (static_cast<u128>(p[1]) << 64) | p[0];
+  if (p[2] == 0 && p[3] == 0 && low < kTenTo38) {
+    e = wrap_exponent(e - 16);
+    return wide_from(low);
+  }
+  const int k = digit_count(p) - 38;
+  if (k > 16) {
+    int divisions;
+    const Wide m = wide_from(rounded_product(r, Wide{{kFivePow16, 0, 0}}, &divisions));
+    e = wrap_exponent(e - 16 + divisions);
+    return m;
+  }
+  // x = r x 5^(16 - k) < 2^256: four words.
+  uint64_t x[4] = {};
+  carry = 0;
+  const uint64_t five_power = kFivePow16 / kFivePowers[k];
+  for (int i = 0; i < 3; ++i) {
+    const u128 t = static_cast<u128>(r.w[i]) * five_power + carry;
+    x[i] = static_cast<uint64_t>(t);
+    carry = t >> 64;
+  }
+  x[3] = static_cast<uint64_t>(carry);
+  const bool round_up = k > 0 && ((x[(k - 1) / 64] >> ((k - 1) % 64)) & 1) != 0;
+  u128 q = k == 0 ? ((static_cast<u128>(x[1]) << 64) | x[0])
+                  : ((static_cast<u128>(x[2]) << (128 - k)) | (((static_cast<u128>(x[1]) << 64) | x[0]) >> k));
+  if (round_up) q += 1;
+  e = wrap_exponent(e - 16 + k);
+  return wide_from(q);
+}
+
 WorkNumber quotient_of_zero_divisor(bool negative) {
   const Wide largest{{~0ull, 0x7FFFFFFFFFFFFFFFull, 0}};  // 2^127 - 1
   return packed_work_number(negative ? intrinsics::negate(largest) : largest, 32767);
@@ -155,10 +205,22 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
   Wide r{};
   for (int i = lo < 0 ? -lo : 0; i <= hi - lo; ++i) r.w[i / 4] |= static_cast<uint64_t>(quotient[lo + i]) << (16 * (i % 4));
   if (lo > 0 && (quotient[lo - 1] & 0x8000) != 0) r = intrinsics::add(r, Wide{{1, 0, 0}});
-  WorkNumber result = packed_work_number(r, wrap_exponent(static_cast<int64_t>(a.exponent) - b.exponent));
+  int64_t e = static_cast<int64_t>(a.exponent) - b.exponent;
 
-  const WorkNumber scale = s > 0 ? work_number(152587890625, -16) : work_number(65536, 0);
-  for (int i = s > 0 ? s : -s; i > 0; --i) result = multiply(result, scale);
+  // The binary scale goes one factor at a time, each product rounded to 38
+  // digits: 2^-16 is 152587890625 x 10^-16 exactly. Exponents wrap as the
+  // exported multiplication's do.
+  if (s > 0) {
+    for (int i = s; i > 0; --i) r = times_two_to_minus_16(r, e);
+  } else {
+    const Wide factor{{65536, 0, 0}};
+    for (int i = -s; i > 0; --i) {
+      int divisions;
+      r = wide_from(rounded_product(r, factor, &divisions));
+      e = wrap_exponent(e + divisions);
+    }
+  }
+  const WorkNumber result = packed_work_number(r, wrap_exponent(e));
   return negative ? negate(result) : result;
 }
 

@@ -3,9 +3,10 @@
 // The exact product of the magnitudes (up to 384 bits) is divided by ten
 // until it is below 10^38; each division raises the exponent by one, and the
 // remainder of the last one rounds the result half away from zero. The
-// divisions are done in one step by the right power of ten: the product's
-// bit length bounds its digit count from below, so at most one or two single
-// steps by ten follow.
+// divisions are done at once, by the power of ten that leaves 38 digits: the
+// product's digits are counted from its bit length and a table of powers.
+#include <array>
+
 #include "runtime/nucleus/intrinsics/work_arithmetic.h"
 #include "runtime/nucleus/intrinsics/wide_integer.h"
 
@@ -13,11 +14,31 @@ namespace intrinsics {
 namespace {
 
 constexpr int kProductWords = 6;
+constexpr int kKeptDigits = 38;
+constexpr int kLargestDigits = 116;  // a product of two 192-bit magnitudes is below 10^116
 
-int bit_length(const uint64_t* words, int n) {
-  for (int i = n - 1; i >= 0; --i)
-    if (words[i] != 0) return 64 * i + 64 - __builtin_clzll(words[i]);
-  return 0;
+using ProductWords = std::array<uint64_t, kProductWords>;
+
+// 10^0 .. 10^116 as 384-bit numbers, for counting a product's digits.
+constexpr std::array<ProductWords, kLargestDigits + 1> powers_of_ten() {
+  std::array<ProductWords, kLargestDigits + 1> table{};
+  table[0][0] = 1;
+  for (int d = 1; d <= kLargestDigits; ++d) {
+    u128 carry = 0;
+    for (int i = 0; i < kProductWords; ++i) {
+      const u128 t = static_cast<u128>(table[d - 1][i]) * 10 + carry;
+      table[d][i] = static_cast<uint64_t>(t);
+      carry = t >> 64;
+    }
+  }
+  return table;
+}
+constexpr auto kPowersOfTen = powers_of_ten();
+
+bool at_least(const uint64_t* words, const ProductWords& power) {
+  for (int i = kProductWords - 1; i >= 0; --i)
+    if (words[i] != power[i]) return words[i] > power[i];
+  return true;
 }
 
 int used_words(const uint64_t* words, int n) {
@@ -25,29 +46,39 @@ int used_words(const uint64_t* words, int n) {
   return n;
 }
 
-bool below_ten_to_38(const uint64_t* words, int n) {
-  for (int i = 2; i < n; ++i)
-    if (words[i] != 0) return false;
-  return ((static_cast<u128>(words[1]) << 64) | words[0]) < kTenTo38;
+}  // namespace
+
+// A number of L bits has floor((L - 1) log10 2) + 1 or one more digits; the
+// factor is just below log10 2, so the first guess never overestimates.
+int digit_count(const uint64_t* words) {
+  const int n = used_words(words, kProductWords);
+  const int bits = 64 * (n - 1) + 64 - __builtin_clzll(words[n - 1]);
+  const int guess = static_cast<int>((static_cast<uint64_t>(bits - 1) * 30102999u) / 100000000u) + 1;
+  return guess < kLargestDigits && at_least(words, kPowersOfTen[guess]) ? guess + 1 : guess;
 }
 
-void divide_by_power_of_ten(uint64_t* words, int n, int count) {
-  while (count > 0) {
-    const int step = count < 19 ? count : 19;
-    n = used_words(words, n);
-    if (n == 0) return;
-    divide_words(words, n, kTenTo[step]);
+namespace {
+
+// Drops the last `count` digits (1 .. 78) of the product in place and tells
+// whether the first of them was 5 or more.
+bool drop_digits(uint64_t* words, int count) {
+  int n = used_words(words, kProductWords);
+  while (count > 19) {
+    const int step = count - 19 < 19 ? count - 19 : 19;
+    divide_by_power_of_ten(words, n, step);
     count -= step;
+    n = used_words(words, n);
   }
+  const uint64_t remainder = divide_by_power_of_ten(words, n, count);
+  return remainder >= 5 * kTenTo[count - 1];
 }
 
 }  // namespace
 
-WorkNumber multiply(const WorkNumber& a, const WorkNumber& b) {
-  const auto [x, y, negative] = magnitudes(a, b);
-
+u128 rounded_product(const Wide& x, const Wide& y, int* divisions) {
   uint64_t p[kProductWords] = {};
   for (int i = 0; i < 3; ++i) {
+    if (x.w[i] == 0) continue;
     u128 carry = 0;
     for (int j = 0; j < 3; ++j) {
       const u128 t = static_cast<u128>(x.w[i]) * y.w[j] + p[i + j] + carry;
@@ -56,29 +87,24 @@ WorkNumber multiply(const WorkNumber& a, const WorkNumber& b) {
     }
     p[i + 3] = static_cast<uint64_t>(carry);
   }
-
-  // The fewest divisions by ten that bring the product below 10^38, and the
-  // digit the last of them drops.
-  int divisions = 0;
-  int dropped = 0;
-  if (!below_ten_to_38(p, kProductWords)) {
-    // A number of L bits has at least floor((L - 1) log10 2) + 1 digits; the
-    // factor is just below log10 2, so this never overestimates.
-    const int length = bit_length(p, kProductWords);
-    const int digits = static_cast<int>((static_cast<uint64_t>(length - 1) * 30102999u) / 100000000u) + 1;
-    if (digits > 38) {
-      divisions = digits - 38;
-      divide_by_power_of_ten(p, kProductWords, divisions - 1);
-      dropped = static_cast<int>(divide_words(p, used_words(p, kProductWords), 10));
-    }
-    while (!below_ten_to_38(p, kProductWords)) {
-      dropped = static_cast<int>(divide_words(p, used_words(p, kProductWords), 10));
-      ++divisions;
-    }
+  // Below 10^38 the product is kept whole; above, the divisions by ten that
+  // bring it below 10^38 are done at once, and the first digit they drop
+  // rounds the result.
+  u128 low = (static_cast<u128>(p[1]) << 64) | p[0];
+  if (p[2] == 0 && p[3] == 0 && p[4] == 0 && p[5] == 0 && low < kTenTo38) {
+    *divisions = 0;
+    return low;
   }
-  u128 result = (static_cast<u128>(p[1]) << 64) | p[0];
-  if (divisions > 0 && dropped >= 5) result += 1;
-  const Wide m = wide_from(result);
+  *divisions = digit_count(p) - kKeptDigits;
+  const bool round_up = drop_digits(p, *divisions);
+  low = (static_cast<u128>(p[1]) << 64) | p[0];
+  return round_up ? low + 1 : low;
+}
+
+WorkNumber multiply(const WorkNumber& a, const WorkNumber& b) {
+  const auto [x, y, negative] = magnitudes(a, b);
+  int divisions;
+  const Wide m = wide_from(rounded_product(x, y, &divisions));
   const int32_t e = wrap_exponent(static_cast<int64_t>(a.exponent) + b.exponent + divisions);
   return packed_work_number(negative ? intrinsics::negate(m) : m, e);
 }

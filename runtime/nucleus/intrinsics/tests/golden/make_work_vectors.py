@@ -17,7 +17,7 @@ COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 240
 
 
 def operand():
-    digits = random.choice([1, 2, 5, 9, 12, 17, 19, 20, 25, 31, 38, 38])
+    digits = random.choice([1, 2, 5, 9, 12, 17, 19, 20, 25, 31, 38, 38, 45, 57])
     m = random.randrange(10 ** (digits - 1), 10 ** digits)
     if random.random() < 0.4:
         m = -m
