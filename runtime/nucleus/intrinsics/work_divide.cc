@@ -94,6 +94,27 @@ void divide_digits(const uint32_t* u, int m, const uint32_t* v, int n, uint32_t*
   }
 }
 
+// q = u / d for u of m 32-bit digits and a divisor of one 64-bit word, by
+// multiplication with the divisor's reciprocal, computed once.
+void divide_by_word(const uint32_t* u, int m, uint64_t d, uint32_t* q) {
+  const int shift = __builtin_clzll(d);
+  const uint64_t normalized = d << shift;
+  const PowerDivisor divisor{normalized,
+                             static_cast<uint64_t>(~static_cast<u128>(0) / normalized - (static_cast<u128>(1) << 64)),
+                             shift};
+  // The dividend in 64-bit words, shifted left by `shift` bits (one more word).
+  uint64_t words[kFieldWords / 2 + 2] = {};
+  for (int i = 0; i < m; ++i) words[i / 2] |= static_cast<uint64_t>(u[i]) << (32 * (i % 2));
+  const int n = (m + 1) / 2;
+  uint64_t r = shift == 0 ? 0 : words[n - 1] >> (64 - shift);
+  for (int i = n - 1; i >= 0; --i) {
+    const uint64_t low = (words[i] << shift) | (shift > 0 && i > 0 ? words[i - 1] >> (64 - shift) : 0);
+    const uint64_t quotient = divide_step(r, low, divisor, &r);
+    q[2 * i] = static_cast<uint32_t>(quotient);
+    q[2 * i + 1] = static_cast<uint32_t>(quotient >> 32);
+  }
+}
+
 int used_digits(const uint32_t* digits, int n) {
   while (n > 0 && digits[n - 1] == 0) --n;
   return n;
@@ -129,7 +150,7 @@ Wide times_two_to_minus_16(const Wide& r, int64_t& e) {
   // x = r x 5^(16 - k) < 2^256: four words.
   uint64_t x[4] = {};
   carry = 0;
-  const uint64_t five_power = kFivePow16 / kFivePowers[k];
+  const uint64_t five_power = kFivePowers[16 - k];
   for (int i = 0; i < 3; ++i) {
     const u128 t = static_cast<u128>(r.w[i]) * five_power + carry;
     x[i] = static_cast<uint64_t>(t);
@@ -179,7 +200,10 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
   const int m = used_digits(u, kFieldWords);
   const int n = used_digits(v, kWorkLimbs / 2);
   uint32_t q32[kFieldWords + 1] = {};
-  divide_digits(u, m, v, n, q32);
+  if (n <= 2)
+    divide_by_word(u, m, divisor.w[0], q32);
+  else
+    divide_digits(u, m, v, n, q32);
 
   // The quotient's limbs from limb 25 down.
   uint16_t quotient[kFieldLimbs] = {};
