@@ -116,30 +116,33 @@ inline Wide scale_up(Wide m, uint64_t count) {
   return m;
 }
 
-// Division by a power of ten without a divide instruction: each 128-by-64
-// step multiplies by a precomputed reciprocal of the normalized divisor and
-// corrects the estimate (Moeller and Granlund, "Improved division by
-// invariant integers", 2011). A divide instruction costs several times more.
-struct PowerDivisor {
-  uint64_t normalized;  // 10^k shifted left until its top bit is set
+// Division by a one-word divisor without a divide instruction: each
+// 128-by-64 step multiplies by a precomputed reciprocal of the normalized
+// divisor and corrects the estimate (Moeller and Granlund, "Improved
+// division by invariant integers", 2011). A divide instruction costs
+// several times more.
+struct WordDivisor {
+  uint64_t normalized;  // the divisor shifted left until its top bit is set
   uint64_t reciprocal;  // floor((2^128 - 1) / normalized) - 2^64
   int shift;
 };
 
-constexpr std::array<PowerDivisor, 20> power_divisors() {
-  std::array<PowerDivisor, 20> table{};
-  for (int k = 1; k < 20; ++k) {
-    const int shift = __builtin_clzll(kTenTo[k]);
-    const uint64_t normalized = kTenTo[k] << shift;
-    const u128 all_ones = ~static_cast<u128>(0);
-    table[k] = {normalized, static_cast<uint64_t>(all_ones / normalized - (static_cast<u128>(1) << 64)), shift};
-  }
+constexpr WordDivisor word_divisor(uint64_t d) {
+  const int shift = __builtin_clzll(d);
+  const uint64_t normalized = d << shift;
+  const u128 all_ones = ~static_cast<u128>(0);
+  return {normalized, static_cast<uint64_t>(all_ones / normalized - (static_cast<u128>(1) << 64)), shift};
+}
+
+constexpr std::array<WordDivisor, 20> power_divisors() {
+  std::array<WordDivisor, 20> table{};
+  for (int k = 1; k < 20; ++k) table[k] = word_divisor(kTenTo[k]);
   return table;
 }
-inline constexpr std::array<PowerDivisor, 20> kPowerDivisors = power_divisors();
+inline constexpr std::array<WordDivisor, 20> kPowerDivisors = power_divisors();
 
 // (high:low) / d for high < d, d normalized; the remainder in *remainder.
-inline uint64_t divide_step(uint64_t high, uint64_t low, const PowerDivisor& d, uint64_t* remainder) {
+inline uint64_t divide_step(uint64_t high, uint64_t low, const WordDivisor& d, uint64_t* remainder) {
   const u128 estimate = static_cast<u128>(d.reciprocal) * high + ((static_cast<u128>(high) << 64) | low);
   uint64_t q = static_cast<uint64_t>(estimate >> 64) + 1;
   uint64_t r = low - q * d.normalized;
@@ -155,12 +158,10 @@ inline uint64_t divide_step(uint64_t high, uint64_t low, const PowerDivisor& d, 
   return q;
 }
 
-// Divides the unsigned number of `n` words in place by 10^k (1 <= k <= 19);
-// returns the remainder.
-inline uint64_t divide_by_power_of_ten(uint64_t* words, int n, int k) {
+// Divides the unsigned number of `n` words in place; returns the remainder.
+inline uint64_t divide_words(uint64_t* words, int n, const WordDivisor& d) {
   if (n <= 0) return 0;
-  const PowerDivisor& d = kPowerDivisors[k];
-  const int s = d.shift;  // 0 for 10^19 alone
+  const int s = d.shift;
   auto bits_below = [s](uint64_t word) { return s == 0 ? 0 : word >> (64 - s); };
   uint64_t r = bits_below(words[n - 1]);
   for (int i = n - 1; i >= 0; --i) {
@@ -168,6 +169,11 @@ inline uint64_t divide_by_power_of_ten(uint64_t* words, int n, int k) {
     words[i] = divide_step(r, low, d, &r);
   }
   return r >> s;
+}
+
+// Divides in place by 10^k (1 <= k <= 19); returns the remainder.
+inline uint64_t divide_by_power_of_ten(uint64_t* words, int n, int k) {
+  return divide_words(words, n, kPowerDivisors[k]);
 }
 
 // The decimal digits of a non-zero number of six words.

@@ -97,21 +97,13 @@ void divide_digits(const uint32_t* u, int m, const uint32_t* v, int n, uint32_t*
 // q = u / d for u of m 32-bit digits and a divisor of one 64-bit word, by
 // multiplication with the divisor's reciprocal, computed once.
 void divide_by_word(const uint32_t* u, int m, uint64_t d, uint32_t* q) {
-  const int shift = __builtin_clzll(d);
-  const uint64_t normalized = d << shift;
-  const PowerDivisor divisor{normalized,
-                             static_cast<uint64_t>(~static_cast<u128>(0) / normalized - (static_cast<u128>(1) << 64)),
-                             shift};
-  // The dividend in 64-bit words, shifted left by `shift` bits (one more word).
-  uint64_t words[kFieldWords / 2 + 2] = {};
+  uint64_t words[kFieldWords / 2 + 1] = {};
   for (int i = 0; i < m; ++i) words[i / 2] |= static_cast<uint64_t>(u[i]) << (32 * (i % 2));
   const int n = (m + 1) / 2;
-  uint64_t r = shift == 0 ? 0 : words[n - 1] >> (64 - shift);
-  for (int i = n - 1; i >= 0; --i) {
-    const uint64_t low = (words[i] << shift) | (shift > 0 && i > 0 ? words[i - 1] >> (64 - shift) : 0);
-    const uint64_t quotient = divide_step(r, low, divisor, &r);
-    q[2 * i] = static_cast<uint32_t>(quotient);
-    q[2 * i + 1] = static_cast<uint32_t>(quotient >> 32);
+  divide_words(words, n, word_divisor(d));
+  for (int i = 0; i < n; ++i) {
+    q[2 * i] = static_cast<uint32_t>(words[i]);
+    q[2 * i + 1] = static_cast<uint32_t>(words[i] >> 32);
   }
 }
 
