@@ -26,31 +26,35 @@ constexpr int32_t kLowestKeptExponent = -55;
 constexpr int32_t kReciprocalExponent = -54;
 constexpr int kVanishingPower = 61;
 
-bool same(const WorkNumber& a, const WorkNumber& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Whether the non-negative x is 10^kVanishingPower or more.
-bool vanishes_as_reciprocal(const WorkNumber& x) {
-  const Wide m = unpack(x);
-  if (!fits_128(m)) return true;
-  const int64_t needed = static_cast<int64_t>(kVanishingPower) - x.exponent;  // x >= 10^61 <=> M >= 10^needed
-  if (needed <= 0) return !intrinsics::is_zero(m);
+// Whether M x 10^e, M below 2^128, is 10^kVanishingPower or more.
+bool vanishes_as_reciprocal(u128 m, int32_t e) {
+  const int64_t needed = static_cast<int64_t>(kVanishingPower) - e;  // x >= 10^61 <=> M >= 10^needed
+  if (needed <= 0) return m != 0;
   if (needed > 38) return false;
   const u128 power = needed > 19 ? static_cast<u128>(kTenTo[needed - 19]) * kTenTo[19] : kTenTo[needed];
-  return low_128(m) >= power;
+  return m >= power;
 }
 
-// (1 + rate)^periods for a positive count of periods.
+// (1 + rate)^periods for a positive count of periods: the products of the
+// work-number multiplication, kept as a mantissa and an exponent between
+// the factors.
 WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
-  WorkNumber product = work_number(1, 0);
+  const Wide t = unpack(factor);
+  u128 product = 1;
+  int32_t e = 0;
   Wide remaining = unpack(periods);
-  const Wide one{{1, 0, 0}};
+  const Wide minus_one = intrinsics::negate(Wide{{1, 0, 0}});
   while (!intrinsics::is_zero(remaining)) {
-    const WorkNumber next = multiply(product, factor);
-    if (same(next, product) || vanishes_as_reciprocal(next)) return next;
+    int divisions;
+    const u128 next = rounded_product(wide_from(product), t, &divisions);
+    const int32_t next_e = wrap_exponent(static_cast<int64_t>(e) + factor.exponent + divisions);
+    const bool unchanged = next == product && next_e == e;
     product = next;
-    remaining = add(remaining, intrinsics::negate(one));
+    e = next_e;
+    if (unchanged || vanishes_as_reciprocal(product, e)) break;
+    remaining = add(remaining, minus_one);
   }
-  return product;
+  return packed_work_number(wide_from(product), e);
 }
 
 // Brings an exponent below -55 to -54 a digit at a time, each step rounding
