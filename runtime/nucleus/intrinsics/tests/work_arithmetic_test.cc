@@ -1,6 +1,6 @@
 // The work-number arithmetic: random operands against a step-by-step second
 // transcription of the rules (tests/golden/work_reference.py, itself checked
-// against Python's decimal module), then the rules' own examples and the
+// against Python's decimal module), then the documented examples and the
 // corners: wrapping, huge exponent differences, aliasing.
 #include <cmath>
 
