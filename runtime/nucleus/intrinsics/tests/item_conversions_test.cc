@@ -61,6 +61,10 @@ TEST(ItemConversionsTest, PackedToWorkAndDouble) {
                            0x78, 0x90, 0x12, 0x34, 0x56, 0x78, 0x90, 0x1C};
   QTR8PTOX(nullptr, long_item.data(), 16, 0, &x);
   EXPECT_EQ(show(x), "1234567890123456789012345678901 e 0");
+  // Half-bytes are not validated: 0xF counts fifteen in its place.
+  const Bytes not_digits(16, 0xFF);
+  QTR8PTOX(nullptr, not_digits.data(), 16, 0, &x);
+  EXPECT_EQ(show(x), "16666666666666666666666666666665 e 0");
 }
 
 TEST(ItemConversionsTest, HalfByteReaderEndsOnTheSign) {
