@@ -25,6 +25,7 @@ struct PROGRAM_CONTROL_AREA;
 struct FIX_LEVEL_RECORD;
 struct CBL_FRAME;
 struct FileWorkArea;
+struct ListWorkArea;
 
 // A vector routine whose exact argument list its owner fixes. Up to eight
 // integer or pointer arguments; callers cast to the owner's signature.
@@ -418,7 +419,9 @@ struct RCB {
   uint8_t reserved_196[8];              // 196
   void* unloadable_programs;            // 204
   void* option_store;                   // 208
-  uint8_t reserved_212[56];             // 212
+  ListWorkArea* list_work_area;         // 212 intrinsics: the run unit's list work area (null until used)
+  uint32_t random_seed;                 // 216 intrinsics: the RANDOM seed (0 in a new RCB)
+  uint8_t reserved_220[48];             // 220
 };
 
 // ---------------------------------------------------------------------------

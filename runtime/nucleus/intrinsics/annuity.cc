@@ -1,0 +1,145 @@
+// ANNUITY(rate, periods) = rate / (1 - (1 + rate)^-periods), or 1 / periods
+// when the rate is zero: exactly in work numbers for binary arguments, in
+// double precision for doubles. A negative rate or periods not above zero
+// give message 903 and zero; a zero divisor gives message 905 and zero.
+//
+// (1 + rate)^periods is the product of `periods` factors, each product
+// rounded to 38 digits. The product never decreases (every factor is at
+// least 1 and a product rounds to no less than the previous one), so two
+// things end the multiplication early without changing the result: a product
+// that no longer changes, and a product of 10^61 or more, whose reciprocal
+// rounds to zero at 54 decimal places as every later one does.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "runtime/nucleus/intrinsics/item_conversions.h"
+#include "runtime/nucleus/intrinsics/runtime_services.h"
+#include "runtime/nucleus/intrinsics/wide_integer.h"
+#include "runtime/nucleus/intrinsics/work_arithmetic.h"
+
+namespace intrinsics {
+namespace {
+
+constexpr const char* kName = "ANNUITY";
+constexpr int32_t kLowestKeptExponent = -55;
+constexpr int32_t kReciprocalExponent = -54;
+constexpr int kVanishingPower = 61;
+
+// Whether M x 10^e, M below 2^128, is 10^kVanishingPower or more.
+bool vanishes_as_reciprocal(u128 m, int32_t e) {
+  const int64_t needed = static_cast<int64_t>(kVanishingPower) - e;  // x >= 10^61 <=> M >= 10^needed
+  if (needed <= 0) return m != 0;
+  if (needed > 38) return false;
+  const u128 power = needed > 19 ? static_cast<u128>(kTenTo[needed - 19]) * kTenTo[19] : kTenTo[needed];
+  return m >= power;
+}
+
+// (1 + rate)^periods for a positive count of periods: the products of the
+// work-number multiplication, kept as a mantissa and an exponent between
+// the factors.
+WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
+  const Wide t = unpack(factor);
+  u128 product = 1;
+  int32_t e = 0;
+  Wide remaining = unpack(periods);
+  const Wide minus_one = intrinsics::negate(Wide{{1, 0, 0}});
+  while (!intrinsics::is_zero(remaining)) {
+    int divisions;
+    const u128 next = rounded_product(wide_from(product), t, &divisions);
+    const int32_t next_e = wrap_exponent(static_cast<int64_t>(e) + factor.exponent + divisions);
+    const bool unchanged = next == product && next_e == e;
+    product = next;
+    e = next_e;
+    if (unchanged || vanishes_as_reciprocal(product, e)) break;
+    remaining = add(remaining, minus_one);
+  }
+  return packed_work_number(wide_from(product), e);
+}
+
+// Brings an exponent below -55 to -54 a digit at a time, each step rounding
+// on the digit it drops.
+WorkNumber round_to_54_places(WorkNumber p) {
+  if (p.exponent >= kLowestKeptExponent) return p;
+  while (p.exponent < kReciprocalExponent) {
+    if (is_zero(p)) {
+      p.exponent = kReciprocalExponent;
+      break;
+    }
+    int dropped;
+    p = divide_by_ten(p, &dropped);
+    if (dropped >= 5) p = add(p, work_number(1, p.exponent));
+    ++p.exponent;
+  }
+  return p;
+}
+
+void zero_item(uint8_t* item, int32_t length) {
+  if (length > 0) std::memset(item, 0, static_cast<size_t>(length));
+}
+
+}  // namespace
+}  // namespace intrinsics
+
+using namespace intrinsics;
+
+extern "C" void QTR8ANNB(PROGRAM_CONTROL_AREA* program, const AnnuityBinaryArguments* a) {
+  RCB* rcb = program->rcb;
+  const WorkNumber one = work_number(1, 0);
+  const WorkNumber rate = binary_to_work(a->rate, a->rateLength, -a->rateDecimalPlaces);
+  const WorkNumber periods = binary_to_work(a->periods, a->periodsLength, 0);
+  if (is_negative(rate) || is_negative(periods) || is_zero(periods)) {
+    report(rcb, kMessageAnnuityDomain, kName);
+    zero_item(a->result, a->resultLength);
+    return;
+  }
+  WorkNumber result;
+  if (is_zero(rate)) {
+    result = divide(one, periods);
+  } else {
+    const WorkNumber discount = round_to_54_places(divide(one, compound(add(rate, one), periods)));
+    const WorkNumber q = subtract(one, discount);
+    if (is_zero(q)) {
+      report(rcb, kMessageAnnuityZeroDivisor, nullptr);
+      zero_item(a->result, a->resultLength);
+      return;
+    }
+    result = divide(rate, q);
+  }
+  work_to_binary(result, a->result, a->resultLength, -a->resultDecimalPlaces);
+}
+
+// The periods are truncated to a 32-bit count (counts beyond it saturate);
+// the product stops early once it is no longer finite or no longer changes.
+extern "C" void QTR8ANNF(PROGRAM_CONTROL_AREA* program, const AnnuityDoubleArguments* a) {
+  RCB* rcb = program->rcb;
+  const double rate = *a->rate;
+  const double periods = *a->periods;
+  if (rate < 0.0 || !(periods > 0.0)) {
+    report(rcb, kMessageAnnuityDomain, kName);
+    *a->result = 0.0;
+    return;
+  }
+  if (rate == 0.0) {
+    *a->result = 1.0 / periods;
+    return;
+  }
+  const int32_t n = periods >= 2147483647.0 ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(periods);
+  const double t = 1.0 + rate;
+  double e = 1.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double next = e * t;
+    if (next == e || !std::isfinite(next)) {
+      e = next;
+      break;
+    }
+    e = next;
+  }
+  const double b = 1.0 - 1.0 / e;
+  if (b == 0.0) {
+    report(rcb, kMessageAnnuityZeroDivisor, nullptr);
+    *a->result = 0.0;
+    return;
+  }
+  *a->result = rate / b;
+}

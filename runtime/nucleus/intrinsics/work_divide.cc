@@ -1,0 +1,256 @@
+// Division of two work numbers.
+//
+// The quotient is first developed as a binary fraction: the dividend is
+// shifted to the top of a 26-limb field and divided by the divisor into
+// K + 1 hexadecimal digits (K + 1 a multiple of four). A window of at most
+// eleven 16-bit limbs of that quotient, rounded on the first bit below it,
+// becomes the work number's integer, and its binary scale is then removed by
+// multiplying by 2^-16 (exactly 152587890625 x 10^-16) or by 65536, one
+// factor at a time. Every such multiplication rounds to 38 digits, so the
+// last digits of a quotient carry that rounding.
+//
+// The hexadecimal long division is exact, so it is done by word division
+// (32-bit digits, Knuth's algorithm D); the quotient digits are the same.
+#include <cstring>
+
+#include "runtime/nucleus/intrinsics/work_arithmetic.h"
+#include "runtime/nucleus/intrinsics/wide_integer.h"
+
+namespace intrinsics {
+namespace {
+
+constexpr int kFieldLimbs = 26;        // the dividend's field and the quotient, in 16-bit limbs
+constexpr int kFieldWords = kFieldLimbs / 2;
+
+// 5^0 .. 5^16.
+constexpr uint64_t kFivePowers[17] = {1,          5,          25,          125,          625,          3125,
+                                      15625,      78125,      390625,      1953125,      9765625,      48828125,
+                                      244140625,  1220703125, 6103515625,  30517578125,  152587890625};
+
+int highest_nonzero(const uint16_t* limbs, int n) {
+  for (int i = n - 1; i >= 0; --i)
+    if (limbs[i] != 0) return i;
+  return -1;
+}
+
+void to_limbs(const Wide& m, uint16_t* limbs) {
+  for (int i = 0; i < kWorkLimbs; ++i) limbs[i] = static_cast<uint16_t>(m.w[i / 4] >> (16 * (i % 4)));
+}
+
+// q = u / v for u of m digits and v of n digits (v[n - 1] != 0, m >= n);
+// q receives m - n + 1 digits.
+void divide_digits(const uint32_t* u, int m, const uint32_t* v, int n, uint32_t* q) {
+  if (n == 1) {
+    uint64_t remainder = 0;
+    for (int j = m - 1; j >= 0; --j) {
+      const uint64_t current = (remainder << 32) | u[j];
+      q[j] = static_cast<uint32_t>(current / v[0]);
+      remainder = current % v[0];
+    }
+    return;
+  }
+  constexpr uint64_t kBase = 1ull << 32;
+  const int s = __builtin_clz(v[n - 1]);
+  uint32_t vn[kWorkLimbs / 2];
+  uint32_t un[kFieldWords + 1];
+  for (int i = n - 1; i > 0; --i)
+    vn[i] = static_cast<uint32_t>((static_cast<uint64_t>(v[i]) << s) | (static_cast<uint64_t>(v[i - 1]) >> (32 - s)));
+  vn[0] = v[0] << s;
+  un[m] = static_cast<uint32_t>(static_cast<uint64_t>(u[m - 1]) >> (32 - s));
+  for (int i = m - 1; i > 0; --i)
+    un[i] = static_cast<uint32_t>((static_cast<uint64_t>(u[i]) << s) | (static_cast<uint64_t>(u[i - 1]) >> (32 - s)));
+  un[0] = u[0] << s;
+
+  for (int j = m - n; j >= 0; --j) {
+    const uint64_t numerator = (static_cast<uint64_t>(un[j + n]) << 32) | un[j + n - 1];
+    uint64_t qhat = numerator / vn[n - 1];
+    uint64_t rhat = numerator % vn[n - 1];
+    while (qhat >= kBase || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
+      --qhat;
+      rhat += vn[n - 1];
+      if (rhat >= kBase) break;
+    }
+    int64_t borrow = 0;
+    int64_t t;
+    for (int i = 0; i < n; ++i) {
+      const uint64_t product = qhat * vn[i];
+      t = static_cast<int64_t>(un[i + j]) - borrow - static_cast<int64_t>(product & 0xFFFFFFFFu);
+      un[i + j] = static_cast<uint32_t>(t);
+      borrow = static_cast<int64_t>(product >> 32) - (t >> 32);
+    }
+    t = static_cast<int64_t>(un[j + n]) - borrow;
+    un[j + n] = static_cast<uint32_t>(t);
+    q[j] = static_cast<uint32_t>(qhat);
+    if (t < 0) {
+      --q[j];
+      uint64_t carry = 0;
+      for (int i = 0; i < n; ++i) {
+        const uint64_t sum = static_cast<uint64_t>(un[i + j]) + vn[i] + carry;
+        un[i + j] = static_cast<uint32_t>(sum);
+        carry = sum >> 32;
+      }
+      un[j + n] = static_cast<uint32_t>(un[j + n] + carry);
+    }
+  }
+}
+
+// q = u / d for u of m 32-bit digits and a divisor of one 64-bit word, by
+// multiplication with the divisor's reciprocal, computed once.
+void divide_by_word(const uint32_t* u, int m, uint64_t d, uint32_t* q) {
+  uint64_t words[kFieldWords / 2 + 1] = {};
+  for (int i = 0; i < m; ++i) words[i / 2] |= static_cast<uint64_t>(u[i]) << (32 * (i % 2));
+  const int n = (m + 1) / 2;
+  divide_words(words, n, word_divisor(d));
+  for (int i = 0; i < n; ++i) {
+    q[2 * i] = static_cast<uint32_t>(words[i]);
+    q[2 * i + 1] = static_cast<uint32_t>(words[i] >> 32);
+  }
+}
+
+int used_digits(const uint32_t* digits, int n) {
+  while (n > 0 && digits[n - 1] == 0) --n;
+  return n;
+}
+
+// r x 152587890625 x 10^-16 rounded to 38 digits, as the multiplication
+// rounds it; the exponent moves by -16 and the digits dropped. Dropping k
+// digits of r x 5^16 is dividing r x 5^(16 - k) by 2^k, so for k up to 16
+// the division is a shift and the first dropped digit is 5 or more exactly
+// when the last bit shifted out is set.
+Wide times_two_to_minus_16(const Wide& r, int64_t& e) {
+  constexpr uint64_t kFivePow16 = 152587890625ull;
+  uint64_t p[6] = {};
+  u128 carry = 0;
+  for (int i = 0; i < 3; ++i) {
+    const u128 t = static_cast<u128>(r.w[i]) * kFivePow16 + carry;
+    p[i] = static_cast<uint64_t>(t);
+    carry = t >> 64;
+  }
+  p[3] = static_cast<uint64_t>(carry);
+  const u128 low = (static_cast<u128>(p[1]) << 64) | p[0];
+  if (p[2] == 0 && p[3] == 0 && low < kTenTo38) {
+    e = wrap_exponent(e - 16);
+    return wide_from(low);
+  }
+  const int k = digit_count(p) - 38;
+  if (k > 16) {
+    int divisions;
+    const Wide m = wide_from(rounded_product(r, Wide{{kFivePow16, 0, 0}}, &divisions));
+    e = wrap_exponent(e - 16 + divisions);
+    return m;
+  }
+  // x = r x 5^(16 - k) < 2^256: four words.
+  uint64_t x[4] = {};
+  carry = 0;
+  const uint64_t five_power = kFivePowers[16 - k];
+  for (int i = 0; i < 3; ++i) {
+    const u128 t = static_cast<u128>(r.w[i]) * five_power + carry;
+    x[i] = static_cast<uint64_t>(t);
+    carry = t >> 64;
+  }
+  x[3] = static_cast<uint64_t>(carry);
+  const bool round_up = k > 0 && ((x[(k - 1) / 64] >> ((k - 1) % 64)) & 1) != 0;
+  u128 q = k == 0 ? ((static_cast<u128>(x[1]) << 64) | x[0])
+                  : ((static_cast<u128>(x[2]) << (128 - k)) | (((static_cast<u128>(x[1]) << 64) | x[0]) >> k));
+  if (round_up) q += 1;
+  e = wrap_exponent(e - 16 + k);
+  return wide_from(q);
+}
+
+WorkNumber quotient_of_zero_divisor(bool negative) {
+  const Wide largest{{~0ull, 0x7FFFFFFFFFFFFFFFull, 0}};  // 2^127 - 1
+  return packed_work_number(negative ? intrinsics::negate(largest) : largest, 32767);
+}
+
+}  // namespace
+
+WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
+  const auto [dividend, divisor, negative] = magnitudes(a, b);
+  if (intrinsics::is_zero(dividend)) return a;
+  if (intrinsics::is_zero(divisor)) return quotient_of_zero_divisor(negative);
+
+  uint16_t a_limbs[kWorkLimbs];
+  uint16_t b_limbs[kWorkLimbs];
+  to_limbs(dividend, a_limbs);
+  to_limbs(divisor, b_limbs);
+  const int ta = highest_nonzero(a_limbs, kWorkLimbs);
+  const int tb = highest_nonzero(b_limbs, kWorkLimbs);
+
+  // The dividend with its limb ta at limbs 23 of the field (hex digits 92-95).
+  uint16_t field[kFieldLimbs] = {};
+  for (int i = 0; i <= ta; ++i) field[i + 23 - ta] = a_limbs[i];
+  const int leading_zero_digits = (__builtin_clz(static_cast<uint32_t>(a_limbs[ta])) - 16) / 4;
+  const int divisor_bits = 16 * tb + 32 - __builtin_clz(static_cast<uint32_t>(b_limbs[tb]));
+  const int divisor_digits = (divisor_bits + 3) / 4;
+  const int k = (96 - leading_zero_digits - divisor_digits) | 3;
+  const int p = (k + 1) / 4 - 1;  // the quotient has p + 1 limbs
+
+  uint32_t u[kFieldWords];
+  for (int i = 0; i < kFieldWords; ++i) u[i] = field[2 * i] | (static_cast<uint32_t>(field[2 * i + 1]) << 16);
+  uint32_t v[kWorkLimbs / 2];
+  for (int i = 0; i < kWorkLimbs / 2; ++i) v[i] = b_limbs[2 * i] | (static_cast<uint32_t>(b_limbs[2 * i + 1]) << 16);
+  const int m = used_digits(u, kFieldWords);
+  const int n = used_digits(v, kWorkLimbs / 2);
+  uint32_t q32[kFieldWords + 1] = {};
+  if (n <= 2)
+    divide_by_word(u, m, divisor.w[0], q32);
+  else
+    divide_digits(u, m, v, n, q32);
+
+  // The quotient's limbs from limb 25 down.
+  uint16_t quotient[kFieldLimbs] = {};
+  for (int j = 0; j <= p; ++j) {
+    const uint16_t limb = static_cast<uint16_t>(q32[j / 2] >> (16 * (j % 2)));
+    quotient[kFieldLimbs - 1 - p + j] = limb;
+  }
+  const int hi = highest_nonzero(quotient, kFieldLimbs);
+  if (hi < 0) return work_number(0, wrap_exponent(static_cast<int64_t>(a.exponent) - b.exponent));
+  int lo = 0;
+  while (quotient[lo] == 0) ++lo;
+  if (hi - lo > 10) lo = hi - 10;
+  int s = 48 - p - ta - lo;  // the kept limbs are worth 2^(-16 s)
+  if (s > 8) {
+    lo += s - 8;
+    s = 8;
+    if (hi - lo < 8) {
+      s = 16 - (hi - lo);
+      lo = hi - 8;
+    }
+  }
+
+  Wide r{};
+  for (int i = lo < 0 ? -lo : 0; i <= hi - lo; ++i) r.w[i / 4] |= static_cast<uint64_t>(quotient[lo + i]) << (16 * (i % 4));
+  if (lo > 0 && (quotient[lo - 1] & 0x8000) != 0) r = intrinsics::add(r, Wide{{1, 0, 0}});
+  int64_t e = static_cast<int64_t>(a.exponent) - b.exponent;
+
+  // The binary scale goes one factor at a time, each product rounded to 38
+  // digits: 2^-16 is 152587890625 x 10^-16 exactly. Exponents wrap as the
+  // exported multiplication's do.
+  if (s > 0) {
+    for (int i = s; i > 0; --i) r = times_two_to_minus_16(r, e);
+  } else {
+    const Wide factor{{65536, 0, 0}};
+    for (int i = -s; i > 0; --i) {
+      int divisions;
+      r = wide_from(rounded_product(r, factor, &divisions));
+      e = wrap_exponent(e + divisions);
+    }
+  }
+  const WorkNumber result = packed_work_number(r, wrap_exponent(e));
+  return negative ? negate(result) : result;
+}
+
+}  // namespace intrinsics
+
+extern "C" void QTR8DIVX(RCB*, const WorkNumber* a, const WorkNumber* b, WorkNumber* r) {
+  *r = intrinsics::divide(*a, *b);
+}
+
+extern "C" void QTR8ADHX(RCB*, uint8_t* digits, const uint8_t* addend, int32_t n) {
+  unsigned carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const unsigned sum = digits[i] + addend[i] + carry;
+    digits[i] = static_cast<uint8_t>(sum % 16);
+    carry = sum / 16;
+  }
+}
