@@ -109,6 +109,10 @@ intptr_t close_files_slot(intptr_t block, intptr_t code, intptr_t name, intptr_t
 intptr_t close_program_files_slot(intptr_t rcb, intptr_t flag, intptr_t list, intptr_t, intptr_t, intptr_t, intptr_t,
                                   intptr_t);
 
+// The vector's form of dynamic CALL (slot 5).
+intptr_t dynamic_call_slot(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                           intptr_t);
+
 // The routine-vector stub of `slot` (an entry of another deliverable), or
 // null when the slot is not an imported entry.
 VectorRoutine import_stub(int slot);

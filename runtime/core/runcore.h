@@ -337,7 +337,8 @@ struct PCB {
   void* process_end_routines;           // 348
   void* error_procedure_storage;        // 352
   void* driver_library_356;             // 356
-  uint8_t reserved_360[8];              // 360
+  uint8_t reserved_360[4];              // 360
+  void* call_subsystems;                // 364 dynamic CALL subsystem table
   void* driver_library_368;             // 368
   uint8_t reserved_372[4];              // 372
   SPOOL_PRINT_LIBRARY_HEAD* spool_print_library;  // 376 the text print driver's spool library
@@ -732,6 +733,28 @@ enum PROCESS_LOCK_NUMBER {
 #define GRCB_END_EXTERNAL_LOGS 12
 #define GRCB_DESTROY_POOL 16
 
+// The request of dynamic CALL and CANCEL (QTR1DYNA), built by compiled code.
+struct DYNAMIC_CALL_REQUEST {
+  const char* name;                     // 0   the name as the program holds it (space padded)
+  uint32_t length;                      // 4   of that field (codes 24 and 32: low 16 bits)
+  uint8_t input_flags;                  // 8   CALL_EXCEPTION_PHRASE, CALL_NATIONAL_NAME
+  uint8_t output_flags;                 // 9   CALL_FAILED
+  uint16_t reserved;                    // 10
+  void* result;                         // 12  the entry address (code 16: the subsystem handle)
+};
+#define CALL_EXCEPTION_PHRASE 0x80      // failures are returned, not ended
+#define CALL_NATIONAL_NAME 0x20         // the name is a national or double-byte item
+#define CALL_FAILED 0x80
+
+// The run unit's host-library block (RCB.loaded_libraries): set by the
+// library that hosts the run unit; STOP RUN frees the libraries and the
+// name storage, and dynamic CALL code 32 loads the library named here.
+struct HOST_LIBRARY_BLOCK {
+  void* handles[2];
+  void* name_storage;
+  char library_name[260];               // 20  ANSI, NUL-terminated
+};
+
 // The record QTRCINTC and QTRCINTE take to name the runtime initialization
 // file: a word that is not read, and the file's name.
 struct INIT_FILE_RECORD {
@@ -963,6 +986,10 @@ RUNCORE_API int32_t QTR1AENV(PCB* pcb, int32_t function, const void* name, void*
                              int32_t value_length, int32_t mode, int32_t extra);
 RUNCORE_API int32_t QTR1AENW(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
                              int32_t value_length, int32_t mode, int32_t extra);
+// Dynamic CALL and CANCEL: (control area or PCB or RCB, code, request).
+RUNCORE_API int32_t QTR1DYNA(intptr_t first, int32_t code, intptr_t request);
+RUNCORE_API intptr_t QTR1DYNU(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
 RUNCORE_API int32_t QTR1GPPS(PCB* pcb, const char* section, const char* key, char* buffer, int32_t size,
                              const void* file, int32_t flags);
 RUNCORE_API int32_t QTR1GPPW(PCB* pcb, const char16_t* section, const char16_t* key, char16_t* buffer, int32_t size,

@@ -43,11 +43,7 @@ void end_communication_client() {
 }
 
 void release_loaded_libraries(PCB* pcb, RCB* rcb) {
-  struct LoadedLibraries {
-    platform::os::LibraryHandle handles[2];
-    void* name_storage;
-  };
-  auto* loaded = static_cast<LoadedLibraries*>(rcb->loaded_libraries);
+  auto* loaded = static_cast<HOST_LIBRARY_BLOCK*>(rcb->loaded_libraries);
   if (loaded == nullptr) return;
   for (auto handle : loaded->handles) {
     if (handle != nullptr) platform::os::free_library(handle);
