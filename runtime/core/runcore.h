@@ -755,6 +755,41 @@ struct HOST_LIBRARY_BLOCK {
   char library_name[260];               // 20  ANSI, NUL-terminated
 };
 
+// CBL_GET_EXIT_INFO's record: why the run ended, for an exit or error
+// procedure.
+struct EXIT_INFORMATION_RECORD {
+  int32_t kind;                         // 0 none, 1 a message's text, 2 a fault's name
+  int32_t length;                       // of the text
+  char text[512];
+};
+
+// CBL_GET_CALLER_INFO's records: a program name, and the buffer for its
+// caller's name.
+struct CALLER_NAME_RECORD {
+  int32_t length;
+  char name[1];                         // `length` bytes
+};
+struct CALLER_INFO_RECORD {
+  int32_t size;                         // in: the buffer's size; out: the caller's name length
+  char buffer[1];                       // `size` bytes
+};
+
+// CBL_SUBSYSTEM's record: the subsystem handle, then the program's name.
+struct SUBSYSTEM_RECORD {
+  void* handle;                         // function 0: out; function 1: in
+  uint32_t name_length;                 // function 0
+  char name[1];                         // function 0: `name_length` bytes
+};
+
+// CBL_SETJMP's jump buffer, in the caller's storage: where CBL_SETJMP was
+// called from, to continue there. The callee-saved registers of x86-64.
+struct CBL_JUMP_BUFFER {
+  uintptr_t frame_pointer;              // rbp
+  uintptr_t saved_registers[5];         // rbx, r12, r13, r14, r15
+  uintptr_t stack_pointer;              // on entry to CBL_SETJMP (at the return address)
+  uintptr_t return_address;
+};
+
 // The record QTRCINTC and QTRCINTE take to name the runtime initialization
 // file: a word that is not read, and the file's name.
 struct INIT_FILE_RECORD {
@@ -986,6 +1021,23 @@ RUNCORE_API int32_t QTR1AENV(PCB* pcb, int32_t function, const void* name, void*
                              int32_t value_length, int32_t mode, int32_t extra);
 RUNCORE_API int32_t QTR1AENW(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
                              int32_t value_length, int32_t mode, int32_t extra);
+// Error and exit procedures, caller information, subsystems, long jumps.
+RUNCORE_API int32_t CBL_ERROR_PROC(const int32_t* function, void* const* procedure);
+RUNCORE_API int32_t CBL_EXIT_PROC(const int32_t* function, void* const* procedure);
+RUNCORE_API int32_t CBL_GET_EXIT_INFO(EXIT_INFORMATION_RECORD* record);
+// The result's low word is the code; with -1 its high word is the length needed.
+RUNCORE_API int64_t CBL_GET_CALLER_INFO(const CALLER_NAME_RECORD* name, CALLER_INFO_RECORD* info, int32_t* count);
+RUNCORE_API int32_t CBL_SUBSYSTEM(const int32_t* function, SUBSYSTEM_RECORD* record);
+RUNCORE_API __attribute__((returns_twice)) int64_t CBL_SETJMP(CBL_JUMP_BUFFER* buffer);
+RUNCORE_API int32_t CBL_LONGJMP(const CBL_JUMP_BUFFER* buffer, int32_t value);
+RUNCORE_API intptr_t QTRBVJMP(intptr_t rcb, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
+RUNCORE_API intptr_t QTRBUJMP(intptr_t mode, intptr_t record, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+// Process-end routines: 0 register (result: the entry, 0 when full),
+// 1 release an entry, 4 run them all and free the table.
+RUNCORE_API intptr_t QTRBSTTF(intptr_t code, intptr_t entry, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+
 // Dynamic CALL and CANCEL: (control area or PCB or RCB, code, request).
 RUNCORE_API int32_t QTR1DYNA(intptr_t first, int32_t code, intptr_t request);
 RUNCORE_API intptr_t QTR1DYNU(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,

@@ -32,8 +32,12 @@ void unlink_from_recording(SUBSYSTEM_TABLE* table, SUBSYSTEM_NODE* node) {
 
 }  // namespace
 
-bool is_subsystem_handle(const void* word) {
-  return word != nullptr && std::memcmp(static_cast<const SUBSYSTEM_NODE*>(word)->tag, "CSSY", 4) == 0;
+bool is_subsystem_handle(const SUBSYSTEM_TABLE* table, const void* word) {
+  if (table == nullptr || word == nullptr) return false;
+  for (const SUBSYSTEM_NODE* handle = table->handles; handle != nullptr; handle = handle->older_handle) {
+    if (handle == word) return std::memcmp(handle->tag, "CSSY", 4) == 0;
+  }
+  return false;
 }
 
 SUBSYSTEM_NODE* declare_subsystem(const CallTableOwner& owner, SUBSYSTEM_TABLE* table, LOADED_PROGRAM_NODE* entry) {
@@ -78,7 +82,7 @@ SUBSYSTEM_NODE* record_call(const CallTableOwner& owner, SUBSYSTEM_TABLE* table,
 }
 
 int32_t close_recording(SUBSYSTEM_TABLE* table, bool& recording_open, const void* word) {
-  if (table == nullptr || !is_subsystem_handle(word)) return -4;
+  if (!is_subsystem_handle(table, word)) return -4;
   auto* handle = static_cast<SUBSYSTEM_NODE*>(const_cast<void*>(word));
   if (handle == table->recording_first) {
     table->recording_first = table->recording_newest = nullptr;

@@ -35,7 +35,9 @@ struct SUBSYSTEM_TABLE {
   uint16_t handle_count;
 };
 
-bool is_subsystem_handle(const void* word);
+// A handle declared in the table (compared by address before it is read, so
+// a stale or forged word is never dereferenced) and carrying its tag.
+bool is_subsystem_handle(const SUBSYSTEM_TABLE* table, const void* word);
 
 // Code 16 after the entry was resolved: a new handle, or null when the entry
 // is already a head, a member or kept out of recording (-3).
@@ -69,7 +71,7 @@ void free_subsystem_node(const CallTableOwner& owner, SUBSYSTEM_TABLE* table, SU
 
 template <typename Cancel>
 int32_t cancel_subsystem(const CallTableOwner& owner, SUBSYSTEM_TABLE* table, void* word, Cancel cancel) {
-  if (table == nullptr || !is_subsystem_handle(word)) return -4;
+  if (!is_subsystem_handle(table, word)) return -4;
   auto* handle = static_cast<SUBSYSTEM_NODE*>(word);
   if (handle->flags & kSubsystemActive) return -4;
   if (!take_off_declared(table, handle)) return -4;

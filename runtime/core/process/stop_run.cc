@@ -17,6 +17,7 @@ void end_exit_procedure(PCB* pcb) {
   if ((pcb->process_flags & PCB_PROC_EXIT_PROCEDURE) == 0) return;
   void* exit_procedure = pcb->exit_procedure;
   pcb->process_flags &= static_cast<uint8_t>(~PCB_PROC_EXIT_PROCEDURE);
+  restore_exception_filter(pcb);
   pcb->exception_filter = pcb->exit_procedure = pcb->previous_exception_filter = nullptr;
   if (exit_procedure != nullptr) reinterpret_cast<void (*)()>(exit_procedure)();
 }

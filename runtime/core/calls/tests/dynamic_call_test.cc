@@ -2,13 +2,14 @@
 // calls programs of test libraries by names known at run time.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include "platform/os/dynamic_library.h"
-#include "runtime/core/tests/core_test_fixture.h"
-#include "testing/child_exit.h"
+#include "runtime/core/tests/main_program_test.h"
 #include "testing/compiled_program.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
@@ -47,20 +48,13 @@ uint64_t call_by_name(PROGRAM_CONTROL_AREA* area, const std::string& name) {
   return call.call_entry();
 }
 
-class DynamicCallTest : public CoreTest {
+class DynamicCallTest : public MainProgramTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    testing_support::end_forked_children_at_once();
-  }
-  // Runs `body` as the procedure division of a main program.
+  DynamicCallTest() : MainProgramTest("CALLMAIN") {}
+  // Runs `body` with the main program's control area.
   template <typename Body>
   void in_main_program(Body body) {
-    ProgramImage main_program("CALLMAIN");
-    call_program(main_program, [&](ProgramContext& program) -> uint64_t {
-      body(program.area);
-      return 0;
-    });
+    in_main_program_context([&](ProgramContext& program) { body(program.area); });
   }
   TempDir dir_;
   std::string boxes_ = dir_.file("boxes.txt");
@@ -202,6 +196,71 @@ TEST_F(DynamicCallTest, CancelCanBeSwitchedOff) {
     EXPECT_EQ(call_by_name(area, "TCALLA"), 1u);
     EXPECT_EQ(CallRequest("TCALLA").run(area, 8), 0);
     EXPECT_EQ(call_by_name(area, "TCALLA"), 2u) << "the storage stays";
+  });
+}
+
+}  // namespace
+
+namespace {
+
+void exit_procedure_reports() {
+  EXIT_INFORMATION_RECORD record{};
+  CBL_GET_EXIT_INFO(&record);
+  std::fprintf(stderr, "EXIT PROCEDURE kind=%d text=%.*s\n", record.kind, record.length, record.text);
+}
+
+TEST_F(DynamicCallDeathTest, AccessViolationInACalledProgramReachesTheExitProcedure) {
+  std::string file = dir_.file("entries.inf");
+  std::ofstream(file) << "[ENTRY]\nTCRASH=TCALLA.DLL\n";
+  ScopedEnv entries("@ZEV_ENTRYFILE", file.c_str());
+  EXPECT_EXIT(in_main_program([](PROGRAM_CONTROL_AREA* area) {
+                int32_t install = 0;
+                void* procedure = reinterpret_cast<void*>(&exit_procedure_reports);
+                CBL_EXIT_PROC(&install, &procedure);
+                CallRequest crash("TCRASH");
+                crash.run(area, 0);
+                crash.call_entry();
+              }),
+              testing::KilledBySignal(SIGSEGV), "EXIT PROCEDURE kind=2 text=ACCESS_VIOLATION");
+}
+
+// A record of CBL_SUBSYSTEM with the program's name.
+struct SubsystemRecord {
+  SUBSYSTEM_RECORD head{};
+  char more[16]{};
+  explicit SubsystemRecord(const char* name) {
+    head.name_length = static_cast<uint32_t>(std::strlen(name));
+    std::memcpy(head.name, name, head.name_length);
+  }
+};
+
+TEST_F(DynamicCallTest, SubsystemRecordsWhatItsHeadCallsAndCancelsItAll) {
+  std::string file = dir_.file("entries.inf");
+  std::ofstream(file) << "[ENTRY]\nTCALLB=TCALLA.DLL\nTCALLC=TCALLA.DLL\n";
+  ScopedEnv entries("@ZEV_ENTRYFILE", file.c_str());
+  in_main_program([&](PROGRAM_CONTROL_AREA* area) {
+    int32_t declare = 0, cancel = 1;
+    SubsystemRecord head("TCALLA");
+    ASSERT_EQ(CBL_SUBSYSTEM(&declare, &head.head), 0);
+    ASSERT_NE(head.head.handle, nullptr);
+    EXPECT_EQ(CBL_SUBSYSTEM(&declare, &head.head), -3) << "declared already";
+    EXPECT_EQ(CallRequest("TCALLA").run(area, 8), -4) << "a declared head stays";
+    // The head's call opens the recording, which the head's return closes.
+    CallRequest call_head("TCALLA");
+    ASSERT_EQ(call_head.run(area, 0), 0);
+    EXPECT_TRUE(pcb_->process_flags & PCB_PROC_CALL_RECORDING);
+    EXPECT_EQ(area->frame_block->pending_call_request, head.head.handle);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 1u) << "recorded as the head's member";
+    call_head.call_entry();
+    EXPECT_FALSE(pcb_->process_flags & PCB_PROC_CALL_RECORDING) << "the head returned";
+    EXPECT_EQ(call_by_name(area, "TCALLC"), 1u) << "after the recording: not a member";
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 2u);
+
+    EXPECT_EQ(CBL_SUBSYSTEM(&cancel, &head.head), 0);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 1u) << "the member was cancelled";
+    EXPECT_EQ(call_by_name(area, "TCALLA"), 1u) << "the head too";
+    EXPECT_EQ(call_by_name(area, "TCALLC"), 2u) << "the program called after it stays";
+    EXPECT_EQ(CBL_SUBSYSTEM(&cancel, &head.head), -4) << "no longer a declared handle";
   });
 }
 

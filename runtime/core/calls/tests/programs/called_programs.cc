@@ -1,6 +1,5 @@
 // Programs that tests CALL dynamically: each counts its entries in its
 // working storage, so a test sees whether a CALL found fresh storage.
-#include <csignal>
 #include <cstdint>
 
 #include "testing/compiled_program.h"
@@ -37,7 +36,10 @@ CALLED_PROGRAM(tcalla)
 extern "C" __attribute__((visibility("default"))) uint64_t TCRASH() {
   static ProgramImage image("TCRASH");
   return call_program(image, [](ProgramContext&) -> uint64_t {
-    std::raise(SIGSEGV);
+    // An address in the unmapped first page (not null: that is caught
+    // before the store by the undefined-behaviour checks).
+    volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t{16});
+    *nowhere = 1;
     return 0;
   });
 }
