@@ -715,6 +715,7 @@ enum PROCESS_LOCK_NUMBER {
   LOCK_SYSTEM_CONSOLE_MESSAGES = 51,
   LOCK_NETWORK_DATABASE = 52,
   LOCK_ACCEPT_SYSIN = 53,
+  LOCK_EXTERNAL_LOG = 54,
 };
 #define PROCESS_LOCK_COUNT 64
 
@@ -1021,6 +1022,13 @@ RUNCORE_API int32_t QTR1AENV(PCB* pcb, int32_t function, const void* name, void*
                              int32_t value_length, int32_t mode, int32_t extra);
 RUNCORE_API int32_t QTR1AENW(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
                              int32_t value_length, int32_t mode, int32_t extra);
+// Event log (slot 60) and external log (slot 98); the message service,
+// DISPLAY and the run-unit ends call them.
+RUNCORE_API intptr_t QTR1MSEV(intptr_t pcb, intptr_t function, intptr_t request, intptr_t, intptr_t, intptr_t,
+                              intptr_t, intptr_t);
+RUNCORE_API intptr_t QTR1MCLG(intptr_t block, intptr_t function, intptr_t text, intptr_t level, intptr_t, intptr_t,
+                              intptr_t, intptr_t);
+
 // Error and exit procedures, caller information, subsystems, long jumps.
 RUNCORE_API int32_t CBL_ERROR_PROC(const int32_t* function, void* const* procedure);
 RUNCORE_API int32_t CBL_EXIT_PROC(const int32_t* function, void* const* procedure);

@@ -61,6 +61,8 @@ constexpr PCB make_initial_image() {
   v.QTR1DYNA = &dynamic_call_slot;
   v.QTR1DYNU = &QTR1DYNU;
   v.QTRBSTTF = &QTRBSTTF;
+  v.QTR1MSEV = &QTR1MSEV;
+  v.QTR1MCLG = &QTR1MCLG;
   v.QTRBVJMP = &QTRBVJMP;
   v.QTRBUJMP = &QTRBUJMP;
   // The slots of other deliverables hold their import stubs.

@@ -68,7 +68,14 @@ int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair) {
     forget_error_procedure(pcb);
   }
   if (rcb->network_database_bridge != nullptr) call_slot(v.QTR9BFIN, as_word(rcb), 4);
-  if (rcb->global_work_areas != nullptr) v.QTR1GGWA(rcb, 4, nullptr, 0);
+  if (rcb->global_work_areas != nullptr) {
+    v.QTR1GGWA(rcb, 4, nullptr, 0);
+    // The programs' control areas lived in their work areas: a message of a
+    // later step must not name a program from freed storage.
+    rcb->current_frame = nullptr;
+    rcb->program_control_area = nullptr;
+    rcb->frame_block = nullptr;
+  }
   if (pcb->single_thread != 1 && (rcb->ole_flags & 0x80)) call_slot(v.QTR9TOLE, as_word(rcb), 0);
   if (rcb->services_used & RCB_USED_SYSIN) call_slot(v.QTR1SSIN, as_word(rcb), 12);
   if (rcb->services_used & RCB_USED_SYSOUT) call_slot(v.QTR1SSOT, as_word(rcb), 4);
