@@ -1022,6 +1022,17 @@ RUNCORE_API int32_t QTR1AENV(PCB* pcb, int32_t function, const void* name, void*
                              int32_t value_length, int32_t mode, int32_t extra);
 RUNCORE_API int32_t QTR1AENW(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
                              int32_t value_length, int32_t mode, int32_t extra);
+// The error record compiled code passes to QTR1IMES: the error kind (1-4),
+// the message descriptor (flags byte: 0x80 end the run, 0x40 with the
+// program's location; a byte; the 16-bit number of texts), then the texts,
+// each a 16-bit byte length and the bytes in the program's code set.
+struct COMPILED_ERROR_RECORD {
+  const int32_t* kind;
+  const void* descriptor;
+  const uint8_t* texts[3];
+};
+RUNCORE_API int32_t QTR1IMES(PROGRAM_CONTROL_AREA* area, const COMPILED_ERROR_RECORD* record);
+
 // Event log (slot 60) and external log (slot 98); the message service,
 // DISPLAY and the run-unit ends call them.
 RUNCORE_API intptr_t QTR1MSEV(intptr_t pcb, intptr_t function, intptr_t request, intptr_t, intptr_t, intptr_t,

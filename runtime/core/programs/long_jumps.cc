@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "runtime/core/core_internal.h"
 
@@ -78,7 +77,30 @@ struct FilledBuffer {
   CBL_JUMP_BUFFER contents;
   const void* program_frame;  // the innermost COBOL program's frame then, or null
 };
-thread_local std::vector<FilledBuffer> filled_buffers;
+// A fixed table per thread: thread storage with a destructor would keep
+// runcore from being unloaded. When it is full the oldest buffer is
+// forgotten (a jump to it is then refused).
+constexpr size_t kFilledBuffers = 64;
+struct FilledBuffers {
+  FilledBuffer entries[kFilledBuffers];
+  size_t count;
+
+  FilledBuffer* begin() { return entries; }
+  FilledBuffer* end() { return entries + count; }
+  void push_back(const FilledBuffer& filled) {
+    if (count == kFilledBuffers) erase(entries);
+    entries[count++] = filled;
+  }
+  void erase(FilledBuffer* at) {
+    std::copy(at + 1, end(), at);
+    --count;
+  }
+  template <typename Predicate>
+  void erase_if(Predicate predicate) {
+    count = static_cast<size_t>(std::remove_if(begin(), end(), predicate) - begin());
+  }
+};
+thread_local FilledBuffers filled_buffers;
 
 // The run unit's long-jump record.
 struct LONG_JUMP_RECORD {
@@ -91,7 +113,7 @@ struct LONG_JUMP_RECORD {
 [[gnu::noinline]] uintptr_t current_stack() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
 void forget_returned_frames(uintptr_t stack) {
-  std::erase_if(filled_buffers, [&](const FilledBuffer& known) { return known.contents.stack_pointer <= stack; });
+  filled_buffers.erase_if([&](const FilledBuffer& known) { return known.contents.stack_pointer <= stack; });
 }
 
 bool still_active(const CBL_JUMP_BUFFER& contents) {
@@ -143,7 +165,7 @@ bool target_reached(const RCB* rcb, const CBL_JUMP_BUFFER& target) {
 extern "C" int64_t runcore_remember_jump_buffer(CBL_JUMP_BUFFER* buffer) {
   using namespace runcore;
   forget_returned_frames(buffer->stack_pointer);
-  std::erase_if(filled_buffers, [&](const FilledBuffer& known) { return known.address == buffer; });
+  filled_buffers.erase_if([&](const FilledBuffer& known) { return known.address == buffer; });
   PCB* pcb = QTR1PCBD();
   RCB* rcb = pcb->vector.QTR1GRCB != nullptr ? pcb->vector.QTR1GRCB(GRCB_QUERY) : nullptr;
   filled_buffers.push_back({buffer, *buffer, rcb ? rcb->current_frame : nullptr});

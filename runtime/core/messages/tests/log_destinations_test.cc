@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/core/tests/main_program_test.h"
 #include "testing/read_file.h"
@@ -120,6 +122,63 @@ TEST_F(LogDestinationDeathTest, LogFailuresEndTheRunWithMessage254) {
         testing_support::end_child_at_once(4);
       },
       testing::ExitedWithCode(4), "QTR0254 E apfw_log_close\\(CONSOLE\\) FUNCTION ERRCODE=5");
+}
+
+}  // namespace
+
+namespace {
+
+// An error record as compiled code builds it.
+struct CompiledError {
+  int32_t kind;
+  uint8_t descriptor[4];
+  std::vector<std::vector<uint8_t>> texts;
+  COMPILED_ERROR_RECORD record{};
+  CompiledError(int32_t error_kind, uint8_t flags, std::vector<std::string> values) : kind(error_kind) {
+    descriptor[0] = flags;
+    descriptor[1] = 0;
+    uint16_t count = static_cast<uint16_t>(values.size());
+    std::memcpy(&descriptor[2], &count, 2);
+    for (const std::string& value : values) {
+      std::vector<uint8_t> text(2 + value.size());
+      uint16_t length = static_cast<uint16_t>(value.size());
+      std::memcpy(text.data(), &length, 2);
+      std::memcpy(text.data() + 2, value.data(), value.size());
+      texts.push_back(std::move(text));
+    }
+    record.kind = &kind;
+    record.descriptor = descriptor;
+    for (size_t i = 0; i < texts.size() && i < 3; ++i) record.texts[i] = texts[i].data();
+  }
+};
+
+TEST_F(LogDestinationTest, CompiledCodeErrorsBecomeMessages) {
+  in_main_program_context([&](ProgramContext& program) {
+    CompiledError subscript(1, 0x40, {"SUBSCRIPT", "LINE=12", "VALUE=0"});
+    EXPECT_EQ(QTR1IMES(program.area, &subscript.record), 0);
+    CompiledError one_text(3, 0, {"ITEM-A"});
+    EXPECT_EQ(QTR1IMES(program.area, &one_text.record), 0);
+  });
+  std::string boxes = read_file(boxes_);
+  EXPECT_THAT(boxes, HasSubstr("QTR0204 SUBSCRIPT PGM=LOGMAIN LINE=12 VALUE=0"));
+  EXPECT_THAT(boxes, HasSubstr("QTR0221 ITEM-A  "));
+}
+
+TEST_F(LogDestinationDeathTest, CompiledCodeErrorsThatEndTheRun) {
+  auto run = [&](CompiledError& error) {
+    in_main_program_context([&](ProgramContext& program) { QTR1IMES(program.area, &error.record); });
+  };
+  CompiledError ending(4, 0x80, {});
+  EXPECT_EXIT(run(ending), testing::ExitedWithCode(255), "QTR0106");
+  CompiledError wrong_count(2, 0, {"X"});
+  EXPECT_EXIT(run(wrong_count), testing::ExitedWithCode(255), testing::Not(HasSubstr("QTR0350")));
+  CompiledError wrong_kind(5, 0, {});
+  EXPECT_EXIT(
+      {
+        pcb_->host_record = nullptr;
+        run(wrong_kind);
+      },
+      testing::ExitedWithCode(255), "");
 }
 
 }  // namespace
