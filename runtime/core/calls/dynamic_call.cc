@@ -144,8 +144,8 @@ int32_t fail(CallScope& scope, int32_t code, DYNAMIC_CALL_REQUEST* request, cons
     if (!conversion) return result_of(failed.failure);
   }
   if (code == kDeclareSubsystem && !conversion) return -2;
-  bool exception_phrase = (request->input_flags & CALL_EXCEPTION_PHRASE) != 0;
-  if (exception_phrase || code == kResolveLater) {
+  // What is left: code 0, and a name that does not convert for the others.
+  if (request->input_flags & CALL_EXCEPTION_PHRASE) {
     if (pcb->option_flags & PCB_OPT_EXCEPTION_MESSAGE) report(scope, failed);
     return result_of(failed.failure);
   }
