@@ -200,6 +200,29 @@ TEST_F(DynamicCallTest, UnloadLibraryModeLoadsTheProgramAgainAfterCancel) {
   });
 }
 
+TEST_F(DynamicCallTest, NamesOfUnicodeAndDoubleByteItems) {
+  in_main_program([&](PROGRAM_CONTROL_AREA* area) {
+    area->code_set = CODE_SET_UNICODE;
+    // A national item: UTF-16 in the program's byte order, padded with the
+    // ideographic space.
+    std::u16string national = u"TCALLA\u3000\u3000";
+    CallRequest wide(std::string(reinterpret_cast<const char*>(national.data()), national.size() * 2),
+                     CALL_NATIONAL_NAME);
+    ASSERT_EQ(wide.run(area, 0), 0);
+    EXPECT_EQ(wide.call_entry(), 1u);
+    EXPECT_EQ(call_by_name(area, "TCALLA  "), 2u) << "an alphanumeric item of a Unicode program is UTF-8";
+    area->code_set = CODE_SET_ANSI;
+    // A double-byte item ends at the first full-width space.
+    CallRequest double_byte("TCALLA\x81\x40\x81\x40", CALL_NATIONAL_NAME);
+    ASSERT_EQ(double_byte.run(area, 0), 0);
+    EXPECT_EQ(double_byte.call_entry(), 3u);
+    // 300 bytes without a space are cut to 255: another name.
+    CallRequest long_name(std::string(300, 'N'), CALL_EXCEPTION_PHRASE);
+    EXPECT_EQ(long_name.run(area, 0), -2);
+  });
+  EXPECT_EQ(testing_support::read_file(boxes_), "");
+}
+
 TEST_F(DynamicCallTest, CancelCanBeSwitchedOff) {
   ScopedEnv cancel("@ZEV_CANCEL_PROGRAM", "NO");
   in_main_program([&](PROGRAM_CONTROL_AREA* area) {

@@ -286,3 +286,25 @@ TEST_F(MakerCodeSetTest, MessagesNameTheProgramInAnsi) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MakerCodeSetTest, CallNamesComeFromYmk) {
+  area_.code_set = CODE_SET_MAKER;
+  std::string field = shifted("NOPGMX", 1) + "\x40\x40";
+  DYNAMIC_CALL_REQUEST request{field.data(), static_cast<uint32_t>(field.size()), CALL_EXCEPTION_PHRASE, 0, 0, nullptr};
+  EXPECT_EQ(QTR1DYNA(reinterpret_cast<intptr_t>(&area_), 0, reinterpret_cast<intptr_t>(&request)), -2);
+  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + shifted("NOPGMX", 1), "Ejclose"));
+  // A national name's double-byte run is closed where its padding begins,
+  // in a copy: the caller's field stays as it was.
+  calls.clear();
+  std::string national = "\x38" + shifted("AB", 1) + "\x40\x40\x40\x40";
+  std::string before = national;
+  DYNAMIC_CALL_REQUEST wide{national.data(), static_cast<uint32_t>(national.size()),
+                            CALL_EXCEPTION_PHRASE | CALL_NATIONAL_NAME, 0, 0, nullptr};
+  EXPECT_EQ(QTR1DYNA(reinterpret_cast<intptr_t>(&area_), 0, reinterpret_cast<intptr_t>(&wide)), -2);
+  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + national.substr(0, 3) + "\x29", "Ejclose"));
+  EXPECT_EQ(national, before);
+}
+
+}  // namespace
