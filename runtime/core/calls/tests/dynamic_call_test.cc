@@ -116,12 +116,15 @@ TEST_F(DynamicCallTest, EntryInformationFileMapsNamesAndSharedLibraryKeys) {
   std::string file = dir_.file("entries.inf");
   std::ofstream(file) << "; entries\n[CALLMAIN.ENTRY]\nTCALLC = TCALLA.DLL\n"
                          "[ENTRY]\nTCALLC = NOWHERE.DLL\nTCALLB = PROGRAMS\nTCALLA = PROGRAMS\n"
-                         "PROGRAMS = \"TCALLA.dll\"\nTCALLX = NOKEY\nNOKEY = OTHERKEY\nTCALLZ = TCALLA.DLL\n";
+                         "PROGRAMS = \"TCALLA.dll\"\nTCALLX = NOKEY\nNOKEY = OTHERKEY\nTCALLZ = TCALLA.DLL\n"
+                         "TCALLC@8 = TCALLA.DLL\n";
   ScopedEnv entries("@ZEV_ENTRYFILE", file.c_str());
   in_main_program([&](PROGRAM_CONTROL_AREA* area) {
     EXPECT_EQ(call_by_name(area, "TCALLC"), 1u) << "the program's own entry section comes first";
     EXPECT_EQ(call_by_name(area, "TCALLB"), 1u);
     EXPECT_EQ(call_by_name(area, "TCALLA"), 1u) << "shares the library node of TCALLB";
+    // A name decorated with its argument size is found under the plain name.
+    EXPECT_EQ(call_by_name(area, "TCALLC@8"), 2u);
     CallRequest no_dll("TCALLX", CALL_EXCEPTION_PHRASE);
     EXPECT_EQ(no_dll.run(area, 0), -4) << "a key that names no library file";
     CallRequest no_entry("TCALLZ", CALL_EXCEPTION_PHRASE);
@@ -221,6 +224,22 @@ TEST_F(DynamicCallTest, NamesOfUnicodeAndDoubleByteItems) {
     EXPECT_EQ(long_name.run(area, 0), -2);
   });
   EXPECT_EQ(testing_support::read_file(boxes_), "");
+}
+
+TEST_F(DynamicCallTest, EntriesOfTheRunUnitsHostLibrary) {
+  in_main_program([&](PROGRAM_CONTROL_AREA* area) {
+    RCB* rcb = area->rcb;
+    void* block = nullptr;
+    ASSERT_EQ(QTR1TMEM(rcb, MEM_ALLOCATE_ZEROED, &block, sizeof(HOST_LIBRARY_BLOCK)), 0);
+    auto* host = static_cast<HOST_LIBRARY_BLOCK*>(block);
+    std::strcpy(host->library_name, "TCALLA.DLL");
+    rcb->loaded_libraries = host;
+    CallRequest entry("TCALLB");
+    ASSERT_EQ(entry.run(area, 32), 0);
+    EXPECT_EQ(entry.call_entry(), 1u);
+    CallRequest missing("NOENTRY", CALL_EXCEPTION_PHRASE);
+    EXPECT_EQ(missing.run(area, 32), -3);
+  });
 }
 
 TEST_F(DynamicCallTest, CancelCanBeSwitchedOff) {
