@@ -158,10 +158,18 @@ TEST_F(LogDestinationTest, CompiledCodeErrorsBecomeMessages) {
     EXPECT_EQ(QTR1IMES(program.area, &subscript.record), 0);
     CompiledError one_text(3, 0, {"ITEM-A"});
     EXPECT_EQ(QTR1IMES(program.area, &one_text.record), 0);
+    // From a method: the class and the method, without blanks around them.
+    PROGRAM_CONTROL_AREA method = *program.area;
+    method.method_flags |= PCA_METHOD;
+    method.class_name = "ACCOUNT";
+    method.class_name_length = 7;
+    CompiledError in_method(1, 0, {"RANGE", "A", "B"});
+    EXPECT_EQ(QTR1IMES(&method, &in_method.record), 0);
   });
   std::string boxes = read_file(boxes_);
   EXPECT_THAT(boxes, HasSubstr("QTR0204 SUBSCRIPT PGM=LOGMAIN LINE=12 VALUE=0"));
   EXPECT_THAT(boxes, HasSubstr("QTR0221 ITEM-A  "));
+  EXPECT_THAT(boxes, HasSubstr("QTR0204 RANGE CLASS=ACCOUNT METHOD=LOGMAIN A B"));
 }
 
 TEST_F(LogDestinationDeathTest, CompiledCodeErrorsThatEndTheRun) {
