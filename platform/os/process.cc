@@ -1,5 +1,6 @@
 #include "platform/os/process.h"
 
+#include "platform/os/fault_signals.h"
 #include "platform/os/message_box.h"
 
 #include <sys/syscall.h>
@@ -15,7 +16,12 @@ std::atomic<ExitHook> exit_hook{nullptr};
 std::atomic<ExceptionFilter> exception_filter{nullptr};
 }
 
-ExceptionFilter set_unhandled_exception_filter(ExceptionFilter filter) { return exception_filter.exchange(filter); }
+ExceptionFilter set_unhandled_exception_filter(ExceptionFilter filter) {
+  if (filter != nullptr) route_fault_signals();
+  return exception_filter.exchange(filter);
+}
+
+ExceptionFilter unhandled_exception_filter() { return exception_filter.load(); }
 
 void raise_noncontinuable_exception(uint32_t code) {
   if (ExceptionFilter filter = exception_filter.load()) filter(code);

@@ -17,7 +17,9 @@ void set_exit_hook(ExitHook hook);
 // unhandled-exception filter (when one is set) sees the code, then the
 // process ends with exit code 255, the code of an abnormal end.
 using ExceptionFilter = int32_t (*)(uint32_t exception_code);
+// Setting a filter also routes the processor's faults to it (fault_signals.h).
 ExceptionFilter set_unhandled_exception_filter(ExceptionFilter filter);
+ExceptionFilter unhandled_exception_filter();
 [[noreturn]] void raise_noncontinuable_exception(uint32_t code);
 
 // The system's fatal application exit: the text is shown in a box captioned

@@ -115,6 +115,15 @@ intptr_t close_files_slot(intptr_t block, intptr_t code, intptr_t name, intptr_t
 intptr_t close_program_files_slot(intptr_t rcb, intptr_t flag, intptr_t list, intptr_t, intptr_t, intptr_t, intptr_t,
                                   intptr_t);
 
+// The exit procedure's filter as an abnormal end runs it; putting the
+// process's previous filter back.
+void run_exit_procedure_filter(PCB* pcb);
+void restore_exception_filter(PCB* pcb);
+
+// The vector's form of dynamic CALL (slot 5).
+intptr_t dynamic_call_slot(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                           intptr_t);
+
 // The routine-vector stub of `slot` (an entry of another deliverable), or
 // null when the slot is not an imported entry.
 VectorRoutine import_stub(int slot);

@@ -339,7 +339,8 @@ struct PCB {
   void* process_end_routines;           // 348
   void* error_procedure_storage;        // 352
   void* driver_library_356;             // 356
-  uint8_t reserved_360[8];              // 360
+  uint8_t reserved_360[4];              // 360
+  void* call_subsystems;                // 364 dynamic CALL subsystem table
   void* driver_library_368;             // 368
   uint8_t reserved_372[4];              // 372
   SPOOL_PRINT_LIBRARY_HEAD* spool_print_library;  // 376 the text print driver's spool library
@@ -719,6 +720,7 @@ enum PROCESS_LOCK_NUMBER {
   LOCK_SYSTEM_CONSOLE_MESSAGES = 51,
   LOCK_NETWORK_DATABASE = 52,
   LOCK_ACCEPT_SYSIN = 53,
+  LOCK_EXTERNAL_LOG = 54,
 };
 #define PROCESS_LOCK_COUNT 64
 
@@ -736,6 +738,63 @@ enum PROCESS_LOCK_NUMBER {
 #define GRCB_QUERY 8
 #define GRCB_END_EXTERNAL_LOGS 12
 #define GRCB_DESTROY_POOL 16
+
+// The request of dynamic CALL and CANCEL (QTR1DYNA), built by compiled code.
+struct DYNAMIC_CALL_REQUEST {
+  const char* name;                     // 0   the name as the program holds it (space padded)
+  uint32_t length;                      // 4   of that field (codes 24 and 32: low 16 bits)
+  uint8_t input_flags;                  // 8   CALL_EXCEPTION_PHRASE, CALL_NATIONAL_NAME
+  uint8_t output_flags;                 // 9   CALL_FAILED
+  uint16_t reserved;                    // 10
+  void* result;                         // 12  the entry address (code 16: the subsystem handle)
+};
+#define CALL_EXCEPTION_PHRASE 0x80      // failures are returned, not ended
+#define CALL_NATIONAL_NAME 0x20         // the name is a national or double-byte item
+#define CALL_FAILED 0x80
+
+// The run unit's host-library block (RCB.loaded_libraries): set by the
+// library that hosts the run unit; STOP RUN frees the libraries and the
+// name storage, and dynamic CALL code 32 loads the library named here.
+struct HOST_LIBRARY_BLOCK {
+  void* handles[2];
+  void* name_storage;
+  char library_name[260];               // 20  ANSI, NUL-terminated
+};
+
+// CBL_GET_EXIT_INFO's record: why the run ended, for an exit or error
+// procedure.
+struct EXIT_INFORMATION_RECORD {
+  int32_t kind;                         // 0 none, 1 a message's text, 2 a fault's name
+  int32_t length;                       // of the text
+  char text[512];
+};
+
+// CBL_GET_CALLER_INFO's records: a program name, and the buffer for its
+// caller's name.
+struct CALLER_NAME_RECORD {
+  int32_t length;
+  char name[1];                         // `length` bytes
+};
+struct CALLER_INFO_RECORD {
+  int32_t size;                         // in: the buffer's size; out: the caller's name length
+  char buffer[1];                       // `size` bytes
+};
+
+// CBL_SUBSYSTEM's record: the subsystem handle, then the program's name.
+struct SUBSYSTEM_RECORD {
+  void* handle;                         // function 0: out; function 1: in
+  uint32_t name_length;                 // function 0
+  char name[1];                         // function 0: `name_length` bytes
+};
+
+// CBL_SETJMP's jump buffer, in the caller's storage: where CBL_SETJMP was
+// called from, to continue there. The callee-saved registers of x86-64.
+struct CBL_JUMP_BUFFER {
+  uintptr_t frame_pointer;              // rbp
+  uintptr_t saved_registers[5];         // rbx, r12, r13, r14, r15
+  uintptr_t stack_pointer;              // on entry to CBL_SETJMP (at the return address)
+  uintptr_t return_address;
+};
 
 // The record QTRCINTC and QTRCINTE take to name the runtime initialization
 // file: a word that is not read, and the file's name.
@@ -968,6 +1027,45 @@ RUNCORE_API int32_t QTR1AENV(PCB* pcb, int32_t function, const void* name, void*
                              int32_t value_length, int32_t mode, int32_t extra);
 RUNCORE_API int32_t QTR1AENW(PCB* pcb, int32_t function, const void* name, void* value, int32_t name_length,
                              int32_t value_length, int32_t mode, int32_t extra);
+// The error record compiled code passes to QTR1IMES: the error kind (1-4),
+// the message descriptor (flags byte: 0x80 end the run, 0x40 with the
+// program's location; a byte; the 16-bit number of texts), then the texts,
+// each a 16-bit byte length and the bytes in the program's code set.
+struct COMPILED_ERROR_RECORD {
+  const int32_t* kind;
+  const void* descriptor;
+  const uint8_t* texts[3];
+};
+RUNCORE_API int32_t QTR1IMES(PROGRAM_CONTROL_AREA* area, const COMPILED_ERROR_RECORD* record);
+
+// Event log (slot 60) and external log (slot 98); the message service,
+// DISPLAY and the run-unit ends call them.
+RUNCORE_API intptr_t QTR1MSEV(intptr_t pcb, intptr_t function, intptr_t request, intptr_t, intptr_t, intptr_t,
+                              intptr_t, intptr_t);
+RUNCORE_API intptr_t QTR1MCLG(intptr_t block, intptr_t function, intptr_t text, intptr_t level, intptr_t, intptr_t,
+                              intptr_t, intptr_t);
+
+// Error and exit procedures, caller information, subsystems, long jumps.
+RUNCORE_API int32_t CBL_ERROR_PROC(const int32_t* function, void* const* procedure);
+RUNCORE_API int32_t CBL_EXIT_PROC(const int32_t* function, void* const* procedure);
+RUNCORE_API int32_t CBL_GET_EXIT_INFO(EXIT_INFORMATION_RECORD* record);
+// The result's low word is the code; with -1 its high word is the length needed.
+RUNCORE_API int64_t CBL_GET_CALLER_INFO(const CALLER_NAME_RECORD* name, CALLER_INFO_RECORD* info, int32_t* count);
+RUNCORE_API int32_t CBL_SUBSYSTEM(const int32_t* function, SUBSYSTEM_RECORD* record);
+RUNCORE_API __attribute__((returns_twice)) int64_t CBL_SETJMP(CBL_JUMP_BUFFER* buffer);
+RUNCORE_API int32_t CBL_LONGJMP(const CBL_JUMP_BUFFER* buffer, int32_t value);
+RUNCORE_API intptr_t QTRBVJMP(intptr_t rcb, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
+RUNCORE_API intptr_t QTRBUJMP(intptr_t mode, intptr_t record, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+// Process-end routines: 0 register (result: the entry, 0 when full),
+// 1 release an entry, 4 run them all and free the table.
+RUNCORE_API intptr_t QTRBSTTF(intptr_t code, intptr_t entry, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+
+// Dynamic CALL and CANCEL: (control area or PCB or RCB, code, request).
+RUNCORE_API int32_t QTR1DYNA(intptr_t first, int32_t code, intptr_t request);
+RUNCORE_API intptr_t QTR1DYNU(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
 RUNCORE_API int32_t QTR1GPPS(PCB* pcb, const char* section, const char* key, char* buffer, int32_t size,
                              const void* file, int32_t flags);
 RUNCORE_API int32_t QTR1GPPW(PCB* pcb, const char16_t* section, const char16_t* key, char16_t* buffer, int32_t size,

@@ -11,6 +11,7 @@
 #include "platform/os/process.h"
 #include "platform/os/resources.h"
 #include "runtime/core/messages/message_service.h"
+#include "runtime/core/text/maker_code_set.h"
 
 namespace runcore {
 namespace {
@@ -36,6 +37,16 @@ std::optional<std::u16string> area_name(PCB* pcb, const PROGRAM_CONTROL_AREA* ar
                                         size_t length) {
   if (name == nullptr) return std::u16string();
   std::string_view bytes(name, length);
+  // Programs of the maker's code set hold their names in YMK; charsetlib
+  // gives them in ANSI (nothing converts while its entries are not loaded).
+  uint8_t code_set = area->code_set & 0x1F;
+  if (is_maker_code_set(code_set) && pcb->conversion_library_table != nullptr) {
+    YmkConversion converted = ymk_to_ansi(pcb, code_set, bytes);
+    if (!converted.text) return std::nullopt;
+    auto wide = platform::os::ansi_to_utf16(*converted.text);
+    if (!wide) return std::nullopt;
+    return wide->substr(0, kNameUnits);
+  }
   bool ansi = (pcb->process_code_set_kind & 0x80) != 0 || area->format_level < kFirstUnicodeFormatLevel;
   auto wide = ansi ? platform::os::ansi_to_utf16(bytes) : platform::os::utf8_to_utf16(bytes);
   if (!wide) return std::nullopt;

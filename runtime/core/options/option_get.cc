@@ -78,8 +78,12 @@ std::optional<std::u16string> query_option(PCB* pcb, std::u16string_view name, i
     case OPTION_TABLE_ENTRIES:
     case OPTION_TABLE_GLOBAL:
     case OPTION_TABLE_CLASSES:
-    case OPTION_TABLE_METHODS:
       return value_of(process_entry(pcb, name, mode, extra));
+    case OPTION_TABLE_METHODS: {
+      // A method whose library is empty counts as absent.
+      const OptionEntry* entry = process_entry(pcb, name, mode, extra);
+      return entry != nullptr && entry->value_length > 0 ? value_of(entry) : std::nullopt;
+    }
     default:
       return std::nullopt;
   }

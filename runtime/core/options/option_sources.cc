@@ -1,6 +1,5 @@
 // The option load's sources that are not part of the runtime yet: the
-// program entry information file and the setup window.
-// Until they are, their steps read nothing.
+// setup window. Until it is, its steps read nothing.
 
 #include "runtime/core/options/option_sources.h"
 
@@ -8,8 +7,6 @@ namespace runcore {
 
 // Without a registry value "EnvSetWindow" the window is never due.
 void run_setup_window_when_due(OptionLoad& /*load*/) {}
-
-void read_program_entry_file(OptionLoad& /*load*/) {}
 
 void forget_initialization_section(PCB* /*pcb*/) {}
 

@@ -33,11 +33,10 @@ void QTR1ABND(PCB* pcb, int32_t kind, int32_t code) {
   }
   if ((pcb->process_flags & PCB_PROC_STOP_RUN_SINGLE) == 0) {
     if ((pcb->process_flags & PCB_PROC_ERROR_PROCEDURE) && pcb->error_procedure != nullptr) {
-      reinterpret_cast<void (*)(PCB*)>(pcb->error_procedure)(pcb);
+      reinterpret_cast<int32_t (*)(PCB*)>(pcb->error_procedure)(pcb);
     }
     if ((pcb->process_flags & PCB_PROC_EXIT_PROCEDURE) && pcb->exception_filter != nullptr) {
-      pcb->run_flags |= PCB_RUN_EXIT_FILTER_BY_ABEND;
-      reinterpret_cast<int32_t (*)(void*)>(pcb->exception_filter)(nullptr);
+      run_exit_procedure_filter(pcb);
     }
     RCB* rcb = pcb->vector.QTR1GRCB(GRCB_QUERY);
     if (pcb->single_thread == 1) {

@@ -58,6 +58,13 @@ constexpr PCB make_initial_image() {
   v.QTR1OPAL = &option_letters_slot;
   v.QTR5FCLS = &close_files_slot;
   v.QTR5FCLO = &close_program_files_slot;
+  v.QTR1DYNA = &dynamic_call_slot;
+  v.QTR1DYNU = &QTR1DYNU;
+  v.QTRBSTTF = &QTRBSTTF;
+  v.QTR1MSEV = &QTR1MSEV;
+  v.QTR1MCLG = &QTR1MCLG;
+  v.QTRBVJMP = &QTRBVJMP;
+  v.QTRBUJMP = &QTRBUJMP;
   // The slots of other deliverables hold their import stubs.
 #define IMPORTED(name)                                                     \
   static_assert(import_index(PCB_VECTOR_SLOT(name)) >= 0, #name);   \

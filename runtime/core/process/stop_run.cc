@@ -17,6 +17,7 @@ void end_exit_procedure(PCB* pcb) {
   if ((pcb->process_flags & PCB_PROC_EXIT_PROCEDURE) == 0) return;
   void* exit_procedure = pcb->exit_procedure;
   pcb->process_flags &= static_cast<uint8_t>(~PCB_PROC_EXIT_PROCEDURE);
+  restore_exception_filter(pcb);
   pcb->exception_filter = pcb->exit_procedure = pcb->previous_exception_filter = nullptr;
   if (exit_procedure != nullptr) reinterpret_cast<void (*)()>(exit_procedure)();
 }
@@ -43,11 +44,7 @@ void end_communication_client() {
 }
 
 void release_loaded_libraries(PCB* pcb, RCB* rcb) {
-  struct LoadedLibraries {
-    platform::os::LibraryHandle handles[2];
-    void* name_storage;
-  };
-  auto* loaded = static_cast<LoadedLibraries*>(rcb->loaded_libraries);
+  auto* loaded = static_cast<HOST_LIBRARY_BLOCK*>(rcb->loaded_libraries);
   if (loaded == nullptr) return;
   for (auto handle : loaded->handles) {
     if (handle != nullptr) platform::os::free_library(handle);
@@ -71,7 +68,14 @@ int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair) {
     forget_error_procedure(pcb);
   }
   if (rcb->network_database_bridge != nullptr) call_slot(v.QTR9BFIN, as_word(rcb), 4);
-  if (rcb->global_work_areas != nullptr) v.QTR1GGWA(rcb, 4, nullptr, 0);
+  if (rcb->global_work_areas != nullptr) {
+    v.QTR1GGWA(rcb, 4, nullptr, 0);
+    // The programs' control areas lived in their work areas: a message of a
+    // later step must not name a program from freed storage.
+    rcb->current_frame = nullptr;
+    rcb->program_control_area = nullptr;
+    rcb->frame_block = nullptr;
+  }
   if (pcb->single_thread != 1 && (rcb->ole_flags & 0x80)) call_slot(v.QTR9TOLE, as_word(rcb), 0);
   if (rcb->services_used & RCB_USED_SYSIN) call_slot(v.QTR1SSIN, as_word(rcb), 12);
   if (rcb->services_used & RCB_USED_SYSOUT) call_slot(v.QTR1SSOT, as_word(rcb), 4);

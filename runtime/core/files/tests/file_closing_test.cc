@@ -9,7 +9,9 @@
 #include "files/drivers/file_control_block.h"
 #include "files/drivers/file_work_area.h"
 
-namespace {
+// Named: the test batches compile this file with others that have helpers
+// of the same names.
+namespace file_closing_cases {
 
 // What the drivers' close routines, the messages and the process-end
 // routines were asked, in order.

@@ -241,3 +241,45 @@ TEST_F(InitializationFileDeathTest, Utf16FileAndMissingFolderEndTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program entry information file that @ZEV_ENTRYFILE names, read by the
+// same load after the initialization file.
+TEST_F(InitializationFileTest, ProgramEntryFileSectionsAndPrecedence) {
+  pcb_->single_thread = 1;
+  std::string entries = dir_.file("entries.inf");
+  std::ofstream(entries, std::ios::binary)
+      << "; entries\n[ENTRY]\nSUBA = entry.dll\nSUBB=entry-section.dll\nsubc = lower.dll\n"
+         "[MAIN.ENTRY]\nSUBB = program-section.dll\nSUBD = \"quoted.dll\"\n"
+         "[CLASS]\nACCOUNT = classes.dll\n"
+         "[ACCOUNT.method]\nDEPOSIT = methods.dll\nWITHDRAW=\n"
+         "[ACCOUNT.METHOD]\nDEPOSIT = second-section.dll\n"
+         "[LEDGER.METHOD ]\nPOST = blank-header.dll\n"
+         "[.METHOD]\nPOST = no-class.dll\n";
+  ScopedEnv file("@ZEV_ENTRYFILE", entries.c_str());
+  load("[MAIN.ENTRY]\nSUBA = from-initialization-file.dll\n");
+  EXPECT_EQ(look_up(OPTION_TABLE_ENTRIES, "SUBA"), "from-initialization-file.dll");
+  EXPECT_EQ(look_up(OPTION_TABLE_ENTRIES, "SUBB"), "program-section.dll");
+  EXPECT_EQ(look_up(OPTION_TABLE_ENTRIES, "SUBD"), "quoted.dll");
+  EXPECT_EQ(look_up(OPTION_TABLE_ENTRIES, "SUBC"), "<absent>") << "exact comparison";
+  EXPECT_EQ(look_up(OPTION_TABLE_CLASSES, "ACCOUNT"), "classes.dll");
+  EXPECT_EQ(look_up(OPTION_TABLE_METHODS, "ACCOUNT.DEPOSIT"), "methods.dll") << "the first section of a class";
+  EXPECT_EQ(look_up(OPTION_TABLE_METHODS, "LEDGER.POST"), "<absent>") << "a blank before ']'";
+  char16_t value[64];
+  auto get_method = [&](std::u16string name) {
+    return QTR1AENW(pcb_, OPTION_GET, name.data(), value, static_cast<int32_t>(name.size() * 2), sizeof value,
+                    OPTION_TABLE_METHODS, 0);
+  };
+  EXPECT_EQ(get_method(u"ACCOUNT.DEPOSIT"), 11);
+  EXPECT_LT(get_method(u"ACCOUNTDEPOSIT"), 0) << "no period";
+  EXPECT_LT(get_method(u"ACCOUNT.WITHDRAW"), 0) << "an empty method value is absent";
+  QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+
+  // Entry names without regard to case when the initialization file asks.
+  load("@ZEV_PGMENTRYINF_CASE=EQUIVALENCE\n");
+  EXPECT_EQ(look_up(OPTION_TABLE_ENTRIES, "SUBC"), "lower.dll");
+  unsetenv("@ZEV_PGMENTRYINF_CASE");
+}
+
+}  // namespace

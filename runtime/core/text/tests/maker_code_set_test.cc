@@ -256,3 +256,55 @@ TEST_F(MakerCodeSetProgramTest, AProgramOfCodeSet8TalksYmkThroughTheLoadedLibrar
 }
 
 }  // namespace
+
+#include "testing/read_file.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+PROGRAM_CONTROL_AREA* message_area = nullptr;
+uintptr_t area_of_message(RCB*, PROGRAM_CONTROL_AREA** area) {
+  *area = message_area;
+  return 0x1004;
+}
+
+TEST_F(MakerCodeSetTest, MessagesNameTheProgramInAnsi) {
+  testing_support::TempDir dir;
+  std::string boxes = dir.file("boxes.txt");
+  ScopedEnv box_file("COBPLAT_MSGBOX_FILE", boxes.c_str());
+  std::string name = shifted("YMKPGM", 1);
+  area_.program_name = name.data();
+  area_.name_length = static_cast<uint16_t>(name.size());
+  area_.format_level = 70;
+  area_.code_set = CODE_SET_MAKER_LATIN;
+  message_area = &area_;
+  pcb_->vector.QTR0RTNA = &area_of_message;
+  QTR1MESS(pcb_, 9998, 0, 1, "X");
+  EXPECT_THAT(testing_support::read_file(boxes), testing::HasSubstr("QTR9998 X  [PID:"));
+  EXPECT_THAT(testing_support::read_file(boxes), testing::HasSubstr("PGM=YMKPGM ADR=00001000"));
+  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 0,0", "Ejconv " + name, "Ejclose"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MakerCodeSetTest, CallNamesComeFromYmk) {
+  area_.code_set = CODE_SET_MAKER;
+  std::string field = shifted("NOPGMX", 1) + "\x40\x40";
+  DYNAMIC_CALL_REQUEST request{field.data(), static_cast<uint32_t>(field.size()), CALL_EXCEPTION_PHRASE, 0, 0, nullptr};
+  EXPECT_EQ(QTR1DYNA(reinterpret_cast<intptr_t>(&area_), 0, reinterpret_cast<intptr_t>(&request)), -2);
+  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + shifted("NOPGMX", 1), "Ejclose"));
+  // A national name's double-byte run is closed where its padding begins,
+  // in a copy: the caller's field stays as it was.
+  calls.clear();
+  std::string national = "\x38" + shifted("AB", 1) + "\x40\x40\x40\x40";
+  std::string before = national;
+  DYNAMIC_CALL_REQUEST wide{national.data(), static_cast<uint32_t>(national.size()),
+                            CALL_EXCEPTION_PHRASE | CALL_NATIONAL_NAME, 0, 0, nullptr};
+  EXPECT_EQ(QTR1DYNA(reinterpret_cast<intptr_t>(&area_), 0, reinterpret_cast<intptr_t>(&wide)), -2);
+  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + national.substr(0, 3) + "\x29", "Ejclose"));
+  EXPECT_EQ(national, before);
+}
+
+}  // namespace

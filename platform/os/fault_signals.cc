@@ -1,0 +1,65 @@
+#include "platform/os/fault_signals.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/os/process.h"
+
+namespace platform::os {
+namespace {
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
+std::atomic<bool> routed{false};
+
+void on_fault(int signal, siginfo_t* info, void*) {
+  ExceptionFilter filter = unhandled_exception_filter();
+  if (filter != nullptr && filter(exception_code_of_signal(signal, info ? info->si_code : 0)) == kContinueExecution) {
+    return;
+  }
+  // The fault ends the process as it would have without the filter: with
+  // the default action, at once for a signal sent by raise() and when the
+  // faulting instruction runs again for a real fault.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+}  // namespace
+
+uint32_t exception_code_of_signal(int signal, int code) {
+  switch (signal) {
+    case SIGSEGV: return kExceptionAccessViolation;
+    case SIGBUS: return code == BUS_ADRALN ? kExceptionDatatypeMisalignment : kExceptionInPageError;
+    case SIGILL: return code == ILL_PRVOPC || code == ILL_PRVREG ? kExceptionPrivInstruction : kExceptionIllegalInstruction;
+    case SIGTRAP: return code == TRAP_TRACE ? kExceptionSingleStep : kExceptionBreakpoint;
+    case SIGFPE:
+      switch (code) {
+        case FPE_INTOVF: return kExceptionIntOverflow;
+        case FPE_FLTDIV: return kExceptionFltDivideByZero;
+        case FPE_FLTOVF: return kExceptionFltOverflow;
+        case FPE_FLTUND: return kExceptionFltUnderflow;
+        case FPE_FLTRES: return kExceptionFltInexactResult;
+        case FPE_FLTINV: return kExceptionFltInvalidOperation;
+        case FPE_FLTSUB: return kExceptionArrayBoundsExceeded;
+        // An integer division by zero, or the signal a run-time routine
+        // raises for its decimal division by zero.
+        default: return kExceptionIntDivideByZero;
+      }
+    default: return 0;
+  }
+}
+
+void route_fault_signals() {
+  if (routed.exchange(true)) return;
+  struct sigaction action {};
+  action.sa_sigaction = &on_fault;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kFaultSignals) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace platform::os
