@@ -269,7 +269,7 @@ struct PCB {
   uint32_t last_abend_code;             // 36
   int32_t check_count;                  // 40  CHECK messages to show (-1 for the letter c0)
   uint32_t trace_count;                 // 44  TRACE records
-  void* access_method_state;            // 48
+  void* access_method_state;            // 48  the access-method layer's FmClient; null while not registered
   FileWorkArea* open_files;             // 52  chain of the process's file work areas
   void* fix_level_record;               // 56
   int32_t thread_timeout;               // 60  process-lock wait in ms, -1 no limit
@@ -298,7 +298,8 @@ struct PCB {
   uint8_t reserved_160[16];             // 160
   void* dynamic_call_tables;            // 176
   void* process_heap;                   // 180
-  uint8_t reserved_184[8];              // 184
+  void* access_method_messages;         // 184 the access-method layer's AccessMethodMessageArea
+  uint8_t reserved_188[4];              // 188
   void* network_database_bridge;        // 192
   uint8_t reserved_196[8];              // 196
   void* option_store;                   // 204 the process OPTION_STORE
@@ -402,7 +403,8 @@ struct RCB {
   void* external_files;                 // 120
   void* resume_record;                  // 124
   void* heap;                           // 128 root of the run unit's memory heap
-  uint8_t reserved_132[12];             // 132
+  void* access_method_area;             // 132 the access-method layer's VWA (RCB_USED_ACCESS_METHOD)
+  uint8_t reserved_136[8];              // 136
   void* console_window;                 // 144
   int32_t screen_library_in_use;        // 148
   void* global_work_areas;              // 152
