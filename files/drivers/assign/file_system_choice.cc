@@ -88,11 +88,9 @@ int32_t choose(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
 }  // namespace
 }  // namespace recdrivers
 
-int32_t QTR5FSID(PROGRAM_CONTROL_AREA* area, const intptr_t* files) {
+int32_t QTR5FSID(PROGRAM_CONTROL_AREA* area, FILE_CONTROL_BLOCK_LIST* files) {
   int32_t result = 0;
-  intptr_t count = files != nullptr ? files[0] : 0;
-  for (intptr_t i = 1; i <= count; ++i) {
-    result = recdrivers::choose(area, reinterpret_cast<FileControlBlock*>(files[i]));
-  }
+  uint32_t count = files != nullptr ? files->count : 0;
+  for (uint32_t i = 0; i < count; ++i) result = recdrivers::choose(area, files->files[i]);
   return result;
 }

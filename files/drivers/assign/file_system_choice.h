@@ -7,13 +7,10 @@
 
 #include <cstdint>
 
-#define RECDRIVERS_API extern "C" __attribute__((visibility("default")))
+#include "files/drivers/recdrivers.h"
 
-struct FileControlBlock;
 struct PCB;
-struct PROGRAM_CONTROL_AREA;
 
-// `files`: a count, then that many FileControlBlock addresses. Each block
-// carries its own outcome (name block, file-system flags, option flags, or
+// The files of an OPEN, as the driver got them. Each block carries its own outcome (name block, file-system flags, option flags, or
 // a report already made); the result is -1 when the last file was not placed.
-RECDRIVERS_API int32_t QTR5FSID(PROGRAM_CONTROL_AREA* area, const intptr_t* files);
+RECDRIVERS_API int32_t QTR5FSID(PROGRAM_CONTROL_AREA* area, FILE_CONTROL_BLOCK_LIST* files);

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-struct FileControlBlock;
+#include "files/drivers/recdrivers.h"
+
 struct PCB;
-struct PROGRAM_CONTROL_AREA;
 
 // A bound library (PCB.driver_library_244 database ISAM, 272 Btrieve, 356
 // external file handler, 368 named pipe): the module, then the library's
@@ -24,10 +24,6 @@ struct DriverLibraryBinding {
   void* entries[];
 };
 
-// A driver library's main entry: (control area, request code, counted list
-// of FileControlBlock addresses).
-typedef int32_t (*DriverMainEntry)(PROGRAM_CONTROL_AREA* area, int32_t request, const intptr_t* files);
-
 namespace recdrivers {
 
 // Binds the library the file's file-system flags name: 0 when it is bound
@@ -35,7 +31,7 @@ namespace recdrivers {
 // be loaded, or lacks an entry of its row, is reported as LOAD.
 int32_t bind_driver_library(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 
-// The bound library's main entry for files of `organization` (sequential,
+// The bound library's main entry (the driver protocol's) for files of `organization` (sequential,
 // relative, indexed), or null when the library is not bound or has no
 // driver for that organization.
 DriverMainEntry driver_main_entry(const PCB* pcb, uint8_t file_system, uint8_t organization);

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "files/drivers/file_control_block.h"
+#include "files/drivers/recdrivers.h"
 #include "runtime/core/tests/core_test_fixture.h"
 
 namespace recdrivers_testing {
@@ -36,6 +38,17 @@ struct TestFile {
   TestFile(const TestFile&) = delete;
   TestFile& operator=(const TestFile&) = delete;
 };
+
+// A counted list of files, as a driver hands it on.
+struct FileList {
+  uint32_t count = 0;
+  FileControlBlock* files[8] = {};
+  FileList(std::initializer_list<TestFile*> list) {
+    for (TestFile* file : list) files[count++] = &file->block;
+  }
+  FILE_CONTROL_BLOCK_LIST* get() { return reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(this); }
+};
+static_assert(offsetof(FileList, files) == offsetof(FILE_CONTROL_BLOCK_LIST, files), "the same layout");
 
 // What a report showed while it was made.
 struct Report {

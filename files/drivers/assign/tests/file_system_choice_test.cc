@@ -31,8 +31,8 @@ class FileSystemChoiceTest : public recdrivers_testing::DriverTest {
     DriverTest::TearDown();
   }
   int32_t choose(TestFile& file) {
-    intptr_t list[2] = {1, reinterpret_cast<intptr_t>(&file.block)};
-    return QTR5FSID(&area_, list);
+    recdrivers_testing::FileList list{&file};
+    return QTR5FSID(&area_, list.get());
   }
   static std::string name_of(const TestFile& file) {
     auto* block = static_cast<const NameBlock*>(file.block.name_block);
@@ -156,10 +156,8 @@ TEST_F(FileSystemChoiceTest, NamesWithoutAValueToReadGetNoNameBlock) {
   TestFile no_text(kSequential, kNameFileIdentifier, "");
   // A print file with options is left to the print driver without a report.
   TestFile print(FILE_ORGANIZATION_PRINT, kNameLiteral, "lp.txt,BSAM");
-  intptr_t list[6] = {5, reinterpret_cast<intptr_t>(&own.block), reinterpret_cast<intptr_t>(&printer.block),
-                      reinterpret_cast<intptr_t>(&sysout.block), reinterpret_cast<intptr_t>(&no_text.block),
-                      reinterpret_cast<intptr_t>(&print.block)};
-  EXPECT_EQ(QTR5FSID(&area_, list), -1) << "the last file was not placed";
+  recdrivers_testing::FileList list{&own, &printer, &sysout, &no_text, &print};
+  EXPECT_EQ(QTR5FSID(&area_, list.get()), -1) << "the last file was not placed";
   for (TestFile* file : {&own, &printer, &sysout, &no_text, &print}) {
     EXPECT_EQ(file->block.name_block, nullptr);
     EXPECT_EQ(file->block.result_code, 0);

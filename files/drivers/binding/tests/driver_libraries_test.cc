@@ -36,10 +36,8 @@ class DriverLibrariesTest : public recdrivers_testing::DriverTest {
     DriverTest::TearDown();
   }
   int32_t choose(std::initializer_list<TestFile*> files) {
-    intptr_t list[8] = {static_cast<intptr_t>(files.size())};
-    size_t i = 1;
-    for (TestFile* file : files) list[i++] = reinterpret_cast<intptr_t>(&file->block);
-    return QTR5FSID(&area_, list);
+    recdrivers_testing::FileList list(files);
+    return QTR5FSID(&area_, list.get());
   }
 };
 
@@ -65,9 +63,9 @@ TEST_F(DriverLibrariesTest, TwoFilesOfOneLibraryInOneOpenLoadItOnce) {
 
   // The access-method entry went into its vector slot; the drivers route by organization.
   pcb_->vector.driver_library_38(0, 36, 0, 0, 0, 0, 0, 0);
-  intptr_t one[2] = {1, reinterpret_cast<intptr_t>(&first.block)};
-  driver_main_entry(pcb_, kFileSystemIsam, FILE_ORGANIZATION_INDEXED)(&area_, 1, one);
-  driver_main_entry(pcb_, kFileSystemIsam, FILE_ORGANIZATION_RELATIVE)(&area_, 2, one);
+  recdrivers_testing::FileList one{&first};
+  driver_main_entry(pcb_, kFileSystemIsam, FILE_ORGANIZATION_INDEXED)(&area_, DRIVER_OPEN, one.get());
+  driver_main_entry(pcb_, kFileSystemIsam, FILE_ORGANIZATION_RELATIVE)(&area_, DRIVER_CLOSE, one.get());
   EXPECT_EQ(calls_of(pcb_, &PCB::driver_library_244), "QTR5VISE(36);QTR5VIDE(1);QTR5VRLE(2);");
 }
 
