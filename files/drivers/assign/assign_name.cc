@@ -7,16 +7,18 @@
 #include "files/drivers/assign/choice_report.h"
 #include "files/drivers/file_control_block.h"
 #include "platform/os/code_page.h"
+#include "platform/os/windows_error.h"
 #include "runtime/core/runcore.h"
 
 namespace recdrivers {
 namespace {
 
+using platform::os::kErrorInsufficientBuffer;
+using platform::os::kErrorNoUnicodeTranslation;
+
 constexpr size_t kTextLimit = 1024;          // bytes of an ASSIGN text read
 constexpr size_t kFileIdentifierUnits = 9;   // characters of a file-identifier
 constexpr size_t kOptionValueUnits = 1024;   // when the option service gives no length
-constexpr uint32_t kErrorInsufficientBuffer = 122;
-constexpr uint32_t kErrorNoUnicodeTranslation = 1113;
 constexpr int32_t kOptionLengthOnly = OPTION_MODE_RUN_UNIT_LENGTH;
 
 bool maker_code_set(uint8_t code_set) {
