@@ -186,7 +186,9 @@ int32_t serve(const HeapRequest& request, uint32_t code, void** where, uint32_t 
     if ((request.root()->status & kRootDamaged) == 0) {
       free_block(request, block);
     }
-    // A damaged heap keeps its blocks until the heap itself goes.
+    // A damaged heap keeps its blocks until the heap itself goes. Either
+    // way the caller's word no longer names a block it owns.
+    *where = nullptr;
     return 0;
   }
   release_all(request);
