@@ -30,14 +30,20 @@ void unlink(FileWorkArea* area) {
   if (area->next != nullptr) area->next->back_link = area->back_link;
 }
 
-// Process lock 4 guards the process chain; no lock is taken single-threaded.
-int32_t lock_process_chain(PCB* pcb, uint32_t* error) {
-  if (single_threaded(pcb)) return 0;
-  return pcb->vector.QTR1SSYC(pcb, SSYC_TRY_LOCK, LOCK_OPEN_FILE_LIST, error);
-}
 void unlock_process_chain(PCB* pcb) {
   uint32_t error = 0;
   if (!single_threaded(pcb)) pcb->vector.QTR1SSYC(pcb, SSYC_TRY_UNLOCK, LOCK_OPEN_FILE_LIST, &error);
+}
+
+// Process lock 4 guards the process chain; no lock is taken single-threaded.
+// A lock whose owner ended holding it (-1) is owned by this thread now: the
+// request still fails, since the chain may be half-changed, but the lock is
+// given back so that the other threads are not shut out for good.
+int32_t lock_process_chain(PCB* pcb, uint32_t* error) {
+  if (single_threaded(pcb)) return 0;
+  int32_t locked = pcb->vector.QTR1SSYC(pcb, SSYC_TRY_LOCK, LOCK_OPEN_FILE_LIST, error);
+  if (locked == -1) unlock_process_chain(pcb);
+  return locked;
 }
 
 }  // namespace

@@ -158,7 +158,13 @@ TEST_F(WorkAreaTest, LockFailuresOfTheProcessChainCarryTheirTexts) {
   std::thread([&] { QTR1SSYC(pcb_, SSYC_LOCK, LOCK_OPEN_FILE_LIST, nullptr); }).join();
   EXPECT_EQ(request(AM_ALLOCATE_FWA, &area, 200, &second), -1);
   EXPECT_FALSE(second.report_flags & FCB_EXTRA_TEXT);
-  QTR1SSYC(pcb_, SSYC_TRY_UNLOCK, LOCK_OPEN_FILE_LIST, nullptr);
+  // The layer gave the lock back: another thread takes it at once.
+  int32_t taken = 1;
+  std::thread([&] {
+    taken = QTR1SSYC(pcb_, SSYC_TRY_LOCK, LOCK_OPEN_FILE_LIST, nullptr);
+    QTR1SSYC(pcb_, SSYC_TRY_UNLOCK, LOCK_OPEN_FILE_LIST, nullptr);
+  }).join();
+  EXPECT_EQ(taken, 0);
 
   // Any other error shows its code, without leading zeros.
   FileControlBlock third{};
