@@ -66,7 +66,8 @@ void open_direct_file(PCB* pcb, VWA* vwa, ACB* acb) {
 
 void close_direct_file(PCB* pcb, VWA* vwa, ACB* acb) {
   RPL* rpl = acb->rpl;
-  int index = stream_index(acb);
+  // Without a run unit (the end of the process) every buffer goes.
+  int index = vwa != nullptr ? stream_index(acb) : kNoStream;
   if (index == kNoStream || rpl->control_area.buffer == nullptr) {
     release_text_buffer(pcb, rpl, false);
     return;
