@@ -167,6 +167,22 @@ uint8_t start_relation(const RPL* rpl) {
   return relation;
 }
 
+KeyListCut cut_key_list(RPL* rpl) {
+  KeyListCut cut{rpl->key_list_length, nullptr, 0};
+  if (!is_ksds(rpl) || (rpl->options_1 & RPL_OPT1_FULL_KEY) || rpl->key_list == nullptr) return cut;
+  uint32_t total = 0;
+  for (uint32_t at = 1; at + 3 <= rpl->key_list_length; at += 3) {
+    uint8_t& length = rpl->key_list[at + 2];
+    if (total + length >= rpl->start_key_length) {
+      cut = {at + 3, &length, length};
+      length = static_cast<uint8_t>(rpl->start_key_length - total);
+      break;
+    }
+    total += length;
+  }
+  return cut;
+}
+
 std::vector<uint8_t> advancing_bytes(const RPL* rpl) {
   bool before = (rpl->advancing & 0x10) && (rpl->advancing & 0xE0) != 0xC0;
   uint8_t first_bit = before ? 0x80 : 0;
@@ -344,25 +360,8 @@ int32_t QTR5VIOSU_ydelsys(void* first, RPL* rpl) {
 int32_t QTR5VIOSU_ystrsys(void* first, RPL* rpl) {
   PCB* pcb = pcb_of(first);
   if (int32_t answered = before_the_file_manager(pcb, rpl, RecordRequest::kStart); answered <= 0) return answered;
-  // A partial key: the list ends at the component where the START's
-  // length is reached, that component cut to the rest.
-  uint32_t list_length = rpl->key_list_length;
-  uint8_t* cut_component = nullptr;
-  uint8_t own_length = 0;
-  if (is_ksds(rpl) && !(rpl->options_1 & RPL_OPT1_FULL_KEY) && rpl->key_list != nullptr) {
-    uint32_t total = 0;
-    for (uint32_t at = 1; at + 3 <= rpl->key_list_length; at += 3) {
-      uint8_t& length = rpl->key_list[at + 2];
-      if (total + length >= rpl->start_key_length) {
-        cut_component = &length;
-        own_length = length;
-        length = static_cast<uint8_t>(rpl->start_key_length - total);
-        list_length = at + 3;
-        break;
-      }
-      total += length;
-    }
-  }
+  KeyListCut cut = cut_key_list(rpl);
+  uint32_t list_length = cut.length;
   int32_t outcome = exchange(
       pcb, rpl, kStartErrors, rpl->record_area,
       [&](FileManagerMessage& message) {
@@ -374,6 +373,6 @@ int32_t QTR5VIOSU_ystrsys(void* first, RPL* rpl) {
         if (is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
       },
       [&](FileManagerMessage&, FmResultCode result) { return failed_with(rpl, result); });
-  if (cut_component != nullptr && (rpl->options_1 & RPL_OPT1_RESTORE_KEY_LIST)) *cut_component = own_length;
+  if (cut.component != nullptr && (rpl->options_1 & RPL_OPT1_RESTORE_KEY_LIST)) *cut.component = cut.own_length;
   return outcome;
 }

@@ -22,6 +22,17 @@ AccessRoutineTable file_manager_record_routines();
 
 // The START relation (parameter 24) of the RPL's options.
 uint8_t start_relation(const RPL* rpl);
+// The key description list of a START on a partial key: it ends at the
+// component where the START's key length is reached, that component cut to
+// the rest (in the RPL's list itself; `component` and `own_length` let the
+// caller put the length back).
+struct KeyListCut {
+  uint32_t length;
+  uint8_t* component;
+  uint8_t own_length;
+};
+KeyListCut cut_key_list(RPL* rpl);
+
 // The advancing bytes of a text WRITE (parameter 27); empty for an
 // advancing kind the layer does not know.
 std::vector<uint8_t> advancing_bytes(const RPL* rpl);

@@ -3,7 +3,10 @@
 // issues them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,6 +139,37 @@ TEST_F(FileManagerRequestsTest, WrittenRecordsAreReadBackByKeyAndInOrder) {
   ASSERT_EQ(request(AM_CLOSE, &in.list), 0);
 }
 
+TEST_F(FileManagerRequestsTest, VariableLengthWritesReuseTheRequestWithTheirOwnLength) {
+  std::string name = folder_.file("lines.vxk");
+  IndexedPath out(rcb_, name, ACB_DIRECTION_OUTPUT | ACB_OUTPUT_OPEN);
+  out.path.acb.options_2 = ACB_OPT2_VARIABLE;
+  prepare(out.path);
+  ASSERT_EQ(request(AM_OPEN, &out.list), 0);
+  RPL& rpl = out.path.rpl;
+  rpl.options_1 = RPL_OPT1_SEQUENTIAL;
+  std::memcpy(out.record, "KEY00001short", 13);
+  rpl.write_length = 13;
+  ASSERT_EQ(rpl.routines->write(pcb_, &rpl), 0);
+  // The kept request carries the placeholder length; each WRITE sends its own.
+  std::vector<uint8_t> kept(rpl.kept_message, rpl.kept_message + rpl.kept_message_length);
+  const uint8_t placeholder[] = {0xFF, 0xFF, 0xFF, 0x7F};
+  EXPECT_NE(std::search(kept.begin(), kept.end(), std::begin(placeholder), std::end(placeholder)), kept.end());
+  std::memcpy(out.record, "KEY00002a longer one", 20);
+  rpl.write_length = 20;
+  ASSERT_EQ(rpl.routines->write(pcb_, &rpl), 0);
+  EXPECT_EQ(std::vector<uint8_t>(rpl.kept_message, rpl.kept_message + rpl.kept_message_length), kept);
+  ASSERT_EQ(request(AM_CLOSE, &out.list), 0);
+
+  IndexedPath in(rcb_, name, ACB_DIRECTION_INPUT);
+  in.path.acb.options_2 = ACB_OPT2_VARIABLE;
+  prepare(in.path);
+  ASSERT_EQ(request(AM_OPEN, &in.list), 0);
+  in.path.rpl.options_1 = RPL_OPT1_SEQUENTIAL;
+  EXPECT_EQ(read(in), "KEY00001short");
+  EXPECT_EQ(read(in), "KEY00002a longer one");
+  ASSERT_EQ(request(AM_CLOSE, &in.list), 0);
+}
+
 TEST_F(FileManagerRequestsTest, AnAbsentOptionalFileIsNotAssigned) {
   IndexedPath absent(rcb_, folder_.file("none.vxk"), ACB_DIRECTION_INPUT);
   absent.path.acb.options_2 = ACB_OPT2_OPTIONAL;
@@ -207,6 +241,30 @@ TEST(OpenFlagsTest, DirectionAccessAndKindMakeTheFlags) {
     VWA vwa{};
     EXPECT_EQ(open_flags(&vwa, acb.get()), c.flags) << c.kind << " " << c.access << " " << std::hex << c.options_1;
   }
+}
+
+TEST(RecordRequestTest, APartialStartKeyCutsTheKeyList) {
+  auto acb = std::make_unique<ACB>();
+  auto rpl = std::make_unique<RPL>();
+  std::memset(acb.get(), 0, sizeof(ACB));
+  std::memset(rpl.get(), 0, sizeof(RPL));
+  rpl->acb = acb.get();
+  acb->served_type = ACB_TYPE_KSDS;
+  // Key number 0; components of 4 bytes at 12 and 6 bytes at 30.
+  uint8_t list[] = {0, 12, 0, 4, 30, 0, 6};
+  rpl->key_list = list;
+  rpl->key_list_length = sizeof list;
+  rpl->start_key_length = 7;
+  KeyListCut cut = cut_key_list(rpl.get());
+  EXPECT_EQ(cut.length, 7u) << "1 + 3 bytes per component";
+  EXPECT_EQ(list[6], 3) << "the second component keeps the rest";
+  EXPECT_EQ(cut.own_length, 6);
+  list[6] = 6;
+  rpl->start_key_length = 4;
+  EXPECT_EQ(cut_key_list(rpl.get()).length, 4u);
+  rpl->options_1 = RPL_OPT1_FULL_KEY;
+  EXPECT_EQ(cut_key_list(rpl.get()).length, 7u);
+  EXPECT_EQ(cut_key_list(rpl.get()).component, nullptr);
 }
 
 TEST(RecordRequestTest, StartRelationsAndAdvancingBytes) {
