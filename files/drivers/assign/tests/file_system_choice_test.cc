@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/drivers/assign/assign_text.h"
+#include "files/drivers/assign/concatenated_names.h"
 #include "files/drivers/assign/file_system_choice.h"
 #include "files/drivers/assign/name_block.h"
 #include "files/drivers/tests/driver_test_fixture.h"
@@ -250,6 +252,29 @@ TEST_F(FileSystemChoiceTest, TheOptionTextStaysBehindTheName) {
   auto* block = static_cast<const NameBlock*>(file.block.name_block);
   EXPECT_STREQ(block->text, "x");
   EXPECT_EQ(option_text(block), ",CONCAT(a.dat b.dat)");
+}
+
+TEST_F(FileSystemChoiceTest, EachPhysicalFileOfAConcatenationGetsItsName) {
+  setenv(kOptionName, "x,,CONCAT(a.dat caf\xc3\xa9.dat)", 1);
+  TestFile file(kSequential, kNameFileIdentifier, kOptionName);
+  ASSERT_EQ(choose(file), 0);
+  auto first = std::make_unique<ACB>();
+  auto second = std::make_unique<ACB>();
+  ACB* units[2] = {first.get(), second.get()};
+  EXPECT_EQ(place_concatenated_names(pcb_, &file.block, units, 2), 0);
+  EXPECT_EQ(std::u16string(first->control_area.name), u"a.dat");
+  EXPECT_EQ(first->assign_length, 10);
+  EXPECT_EQ(std::u16string(second->control_area.name), u"caf\u00e9.dat");
+  EXPECT_EQ(second->assign_length, 16);
+
+  // Two blanks leave an empty name between them, which has no file.
+  setenv(kOptionName, "x,,CONCAT(a.dat  b.dat)", 1);
+  TestFile gap(kSequential, kNameFileIdentifier, kOptionName);
+  ASSERT_EQ(choose(gap), 0);
+  EXPECT_EQ(gap.block.concatenation_count, 3);
+  auto third = std::make_unique<ACB>();
+  ACB* three[3] = {first.get(), second.get(), third.get()};
+  EXPECT_EQ(place_concatenated_names(pcb_, &gap.block, three, 3), -1);
 }
 
 TEST(ConcatenationNamesTest, NamesAreCutAtBlanksOutsideQuotes) {
