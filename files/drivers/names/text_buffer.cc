@@ -74,7 +74,7 @@ void allocate_text_buffer(PCB* pcb, ACB* acb, bool shared_stream, uint8_t* share
   if (size.has_head && shared == nullptr) *static_cast<RPL**>(block) = rpl;
   control.buffer = bytes;
   control.buffer_size = size.buffer_size;
-  rpl->record_read = size.has_head ? bytes + kTextBufferHead : bytes;
+  rpl->record_read = text_buffer_data(rpl);
   std::memcpy(rpl->buffer_state, "GE", 2);
   if (direct_output(acb)) {
     rpl->length_read = size.record_size;
@@ -87,6 +87,12 @@ void allocate_text_buffer(PCB* pcb, ACB* acb, bool shared_stream, uint8_t* share
     rpl->length_read = size.record_size;
     acb->control_area.record_size = size.record_size;
   }
+}
+
+uint8_t* text_buffer_data(const RPL* rpl) {
+  uint8_t* buffer = rpl->control_area.buffer;
+  if (buffer == nullptr) return nullptr;
+  return (rpl->acb->record_form & kRecordFormBits) ? buffer : buffer + kTextBufferHead;
 }
 
 void release_text_buffer(PCB* pcb, RPL* rpl, bool keep) {

@@ -34,6 +34,9 @@ TextBufferSize text_buffer_size(const ACB* acb, bool shared_stream);
 // has none (its data pointer is 0).
 void allocate_text_buffer(PCB* pcb, ACB* acb, bool shared_stream, uint8_t* shared = nullptr);
 
+// Where the records of the RPL's buffer go (behind its head), or null.
+uint8_t* text_buffer_data(const RPL* rpl);
+
 // Frees the RPL's buffer (unless `keep`) and marks it free ("FR").
 void release_text_buffer(PCB* pcb, RPL* rpl, bool keep);
 

@@ -77,6 +77,8 @@ int32_t close_prime(PCB* pcb, VWA* vwa, ACB* acb) {
     close_dummy_file(pcb, acb);
     return 0;
   }
+  bool direct = acb->control_area.interface_kind == ACB_KIND_DIRECT;
+  if (direct && acb->control_area.name_marker != kMarkerSharedStream) internal_error_pcb_form(pcb, acb, kNotAStream);
   uint32_t error = 0;
   if (int32_t failure = take_file_manager(pcb, &error); failure != 0) {
     acb->failure_detail = error;
@@ -85,9 +87,7 @@ int32_t close_prime(PCB* pcb, VWA* vwa, ACB* acb) {
   int32_t written = write_pending(acb);
   release_buffer(pcb, vwa, acb);
   int32_t result = written;
-  if (acb->control_area.interface_kind == ACB_KIND_DIRECT) {
-    if (acb->control_area.name_marker != kMarkerSharedStream) internal_error_pcb_form(pcb, acb, kNotAStream);
-  } else {
+  if (!direct) {
     uint8_t buffer[VWA_MESSAGE_BYTES];
     FileManagerMessage message(pcb, acb, buffer, kCloseErrors);
     message.numbers({{kParmFunction, kFnClose}, {kParmOrganization, organization_of(acb)}});

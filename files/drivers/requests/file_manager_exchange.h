@@ -57,9 +57,11 @@ class FileManagerMessage {
   // A value the answer must hold: its bytes.
   const uint8_t* required_bytes(uint8_t id, uint32_t* length);
   uint8_t* buffer() const { return buffer_; }
+  // An answer the layer cannot take: the mutex is given back and the run
+  // ends with the internal error `code`.
+  [[noreturn]] void fail(uint32_t code) const;
 
  private:
-  [[noreturn]] void fail(uint32_t code) const;
   PCB* pcb_;
   const void* block_;
   uint8_t* buffer_;

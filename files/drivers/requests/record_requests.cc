@@ -95,10 +95,10 @@ int32_t exchange(PCB* pcb, RPL* rpl, ExchangeErrors errors, void* record_area, B
 }
 
 // The answer's information: class 2 is passed on; others end the run.
-void passed_information(PCB* pcb, RPL* rpl, FileManagerMessage& message, uint32_t errors) {
+void passed_information(RPL* rpl, FileManagerMessage& message, uint32_t errors) {
   FmResultCode information = message.information();
   if (information == 0) return;
-  if ((information & 0xFF) != 0x02) internal_error_rcb_form(pcb, rpl, errors);
+  if ((information & 0xFF) != 0x02) message.fail(errors);
   rpl->result = static_cast<int32_t>(information);
 }
 
@@ -217,8 +217,9 @@ int32_t QTR5VIOSU_yredsys(void* first, RPL* rpl) {
     rpl->length_read = piece;
     return 0;
   }
-  bool into_buffer = text && line_mode(rpl) && rpl->record_read != nullptr;
-  void* target = into_buffer ? rpl->record_read : rpl->record_area;
+  uint8_t* line_buffer = text && line_mode(rpl) ? text_buffer_data(rpl) : nullptr;
+  bool into_buffer = line_buffer != nullptr;
+  void* target = into_buffer ? line_buffer : rpl->record_area;
   bool keyed = !sequential(rpl);
   uint8_t function = keyed ? kFnReadRandom : (rpl->options_1 & RPL_OPT1_BACKWARDS) ? kFnReadPrevious : kFnReadNext;
   const VWA* vwa = work_area_of(rpl->control_area.rcb);
@@ -246,16 +247,16 @@ int32_t QTR5VIOSU_yredsys(void* first, RPL* rpl) {
           rpl->result = static_cast<int32_t>(information);
           return -1;
         } else {
-          internal_error_rcb_form(pcb, rpl, kReadErrors.building);
+          message.fail(kReadErrors.building);
         }
         uint32_t length = message.required_number(kParmRecordLength);
         if (is_rrds(rpl) && !keyed) {
           rpl->record_number_done = message.required_number(kParmRecordNumber);
           if (rpl->record_number_copy) *rpl->record_number_copy = rpl->record_number_done;
         }
-        if (into_buffer) {
-          length = hand_out_line(rpl, rpl->record_read, length, rpl->record_area, rpl->record_area_length);
-        }
+        if (into_buffer) length = hand_out_line(rpl, line_buffer, length, rpl->record_area, rpl->record_area_length);
+        // A text record lies in the record area.
+        if (text) rpl->record_read = static_cast<uint8_t*>(rpl->record_area);
         rpl->length_read = length;
         return 0;
       });
@@ -290,7 +291,7 @@ int32_t QTR5VIOSU_ywrtsys(void* first, RPL* rpl) {
           if (keyed && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
           if (type == ACB_TYPE_TEXT) {
             std::vector<uint8_t> bytes = advancing_bytes(rpl);
-            if (bytes.empty()) internal_error_rcb_form(pcb, rpl, kUnknownAdvancing);
+            if (bytes.empty()) message.fail(kUnknownAdvancing);
             message.bytes(kParmAdvancing, bytes.data(), static_cast<uint32_t>(bytes.size()));
           }
           if (keyed && type < 16) message.number(kParmWriteOptions, 2);
@@ -304,13 +305,13 @@ int32_t QTR5VIOSU_ywrtsys(void* first, RPL* rpl) {
         }
         if (keep && variable) {
           uint8_t* field = record_length_field(buffer);
-          if (field == nullptr) internal_error_rcb_form(pcb, rpl, kWriteErrors.building);
+          if (field == nullptr) message.fail(kWriteErrors.building);
           patch_record_length(field, rpl->write_length);
         }
       },
       [&](FileManagerMessage& message, FmResultCode result) {
         if (result != kFmOk) return failed_with(rpl, result);
-        passed_information(pcb, rpl, message, kWriteErrors.building);
+        passed_information(rpl, message, kWriteErrors.building);
         if (is_rrds(rpl) && sequential(rpl)) {
           rpl->record_number_done = message.required_number(kParmRecordNumber);
           if (rpl->record_number_copy) *rpl->record_number_copy = rpl->record_number_done;
@@ -335,7 +336,7 @@ int32_t QTR5VIOSU_yrwtsys(void* first, RPL* rpl) {
       },
       [&](FileManagerMessage& message, FmResultCode result) {
         if (result != kFmOk) return failed_with(rpl, result);
-        passed_information(pcb, rpl, message, kRewriteErrors.building);
+        passed_information(rpl, message, kRewriteErrors.building);
         return 0;
       });
 }
