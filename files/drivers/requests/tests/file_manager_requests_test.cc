@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <iterator>
 #include <memory>
 #include <cstring>
@@ -168,6 +170,40 @@ TEST_F(FileManagerRequestsTest, VariableLengthWritesReuseTheRequestWithTheirOwnL
   EXPECT_EQ(read(in), "KEY00001short");
   EXPECT_EQ(read(in), "KEY00002a longer one");
   ASSERT_EQ(request(AM_CLOSE, &in.list), 0);
+}
+
+TEST_F(FileManagerRequestsTest, AMutexHeldTooLongFailsTheRequestWithItsText) {
+  std::string name = folder_.file("busy.vxk");
+  IndexedPath file(rcb_, name, ACB_DIRECTION_OUTPUT | ACB_OUTPUT_OPEN);
+  prepare(file.path);  // registers the process while the mutex is free
+  ASSERT_EQ(request(AM_OPEN, &file.list), 0);
+  pcb_->single_thread = 0;
+  pcb_->thread_timeout = 50;
+
+  // Another thread holds the file manager's mutex through the requests.
+  std::promise<void> held, done;
+  std::thread holder([&] {
+    uint32_t status = 0;
+    LockMuObject(-1, &status);
+    held.set_value();
+    done.get_future().wait();
+    UnlockMuObject(&status);
+  });
+  held.get_future().wait();
+  RPL& rpl = file.path.rpl;
+  rpl.options_1 = RPL_OPT1_SEQUENTIAL;
+  EXPECT_EQ(write(file, "KEY00001"), -1);
+  EXPECT_EQ(rpl.result, AMC_RECORD_LOCK_TIME_OUT);
+  EXPECT_EQ(mapped(rpl), AMC_RECORD_LOCK_TIME_OUT);
+  FileControlBlock& block = file.path.file;
+  EXPECT_EQ(std::string(block.extra_text, block.extra_text_length), "THREAD-TIME");
+
+  EXPECT_EQ(request(AM_CLOSE, &file.list), -1);
+  EXPECT_EQ(file.path.acb.result, AMC_FILE_LOCK_TIME_OUT);
+  EXPECT_EQ(file.path.acb.control_area.open_state, ACB_OPEN) << "the file stays open";
+  done.set_value();
+  holder.join();
+  EXPECT_EQ(request(AM_CLOSE, &file.list), 0);
 }
 
 TEST_F(FileManagerRequestsTest, AnAbsentOptionalFileIsNotAssigned) {
