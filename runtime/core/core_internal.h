@@ -78,6 +78,12 @@ std::string program_identification(const PROGRAM_CONTROL_AREA* area);
 // data-name (kind 4); "?" when it is empty or cannot be converted.
 std::string file_name_for_message(uint8_t code_set, std::string_view raw, uint8_t name_kind);
 
+// The program and the file a driver's work area names, as messages show
+// them: "PGM=" and the name, or "CLASS=" class " METHOD=" method; the file
+// name as file_name_for_message gives it.
+std::string work_area_program(const FileWorkArea* area);
+std::string work_area_file_name(const FileWorkArea* area);
+
 // The message routine runcore hands to the fault hook: (number, form,
 // count, up to eight inserts); -1 for form 2 or above, more than eight
 // inserts or a null insert.

@@ -22,8 +22,8 @@ struct OptionValue {
 
 std::optional<OptionValue> read(PCB* pcb, const char* name) {
   OptionValue value{};
-  // The option service takes names without their terminator.
-  value.length = pcb->vector.QTR1AENV(pcb, OPTION_GET, name, value.bytes, static_cast<int32_t>(std::strlen(name)),
+  // The name's length counts its terminating zero.
+  value.length = pcb->vector.QTR1AENV(pcb, OPTION_GET, name, value.bytes, static_cast<int32_t>(std::strlen(name) + 1),
                                       kValueBytes, OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, 0);
   if (value.length < 0) return std::nullopt;
   if (value.length > kValueBytes) value.length = kValueBytes;

@@ -24,17 +24,6 @@ const char* open_mode_word(uint8_t mode) {
   return mode >= 1 && mode <= 4 ? kWords[mode - 1] : "??????";
 }
 
-// "PGM=" and the name, or "CLASS=" class " METHOD=" method, from the names
-// the driver copied into the work area.
-std::string program_of(const FileWorkArea* area) {
-  std::string_view name(area->program_name ? area->program_name : "",
-                        area->program_name ? area->program_name_length : 0);
-  if (area->second_name_flag != 1) return "PGM=" + std::string(name);
-  std::string text = "CLASS=";
-  if (area->second_name) text.append(area->second_name, area->second_name_length);
-  return text + " METHOD=" + std::string(name);
-}
-
 // The severity of message 301 from the fix-level record: byte 11 0xFF "U",
 // byte 12 0xFF "I", else "E".
 char left_open_severity(const PCB* pcb) {
@@ -48,9 +37,8 @@ char left_open_severity(const PCB* pcb) {
 void report_left_open(PCB* pcb, FileWorkArea* area) {
   area->state_flags |= FWA_REPORTED_LEFT_OPEN;
   char severity[2] = {left_open_severity(pcb), '\0'};
-  std::string program = program_of(area);
-  std::string_view raw(area->file_name ? area->file_name : "", area->file_name ? area->file_name_length : 0);
-  std::string file = file_name_for_message(area->code_set, raw, area->name_kind);
+  std::string program = work_area_program(area);
+  std::string file = work_area_file_name(area);
   pcb->vector.QTR1MESM(pcb, kLeftOpenMessage, 0, 4, severity, program.c_str(), file.c_str(),
                        open_mode_word(area->open_mode));
   if (severity[0] == 'U') abnormal_end(pcb, 0, kLeftOpenMessage);
@@ -98,6 +86,20 @@ bool closes_with_its_program(const FileControlBlock* file) {
 }
 
 }  // namespace
+
+std::string work_area_program(const FileWorkArea* area) {
+  std::string_view name(area->program_name ? area->program_name : "",
+                        area->program_name ? area->program_name_length : 0);
+  if (area->second_name_flag != 1) return "PGM=" + std::string(name);
+  std::string text = "CLASS=";
+  if (area->second_name) text.append(area->second_name, area->second_name_length);
+  return text + " METHOD=" + std::string(name);
+}
+
+std::string work_area_file_name(const FileWorkArea* area) {
+  std::string_view raw(area->file_name ? area->file_name : "", area->file_name ? area->file_name_length : 0);
+  return file_name_for_message(area->code_set, raw, area->name_kind);
+}
 
 intptr_t close_files_slot(intptr_t block, intptr_t code, intptr_t name, intptr_t, intptr_t, intptr_t, intptr_t,
                           intptr_t) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/drivers/file_control_block.h"
+#include "files/drivers/file_work_area.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/files/file_status_table.h"
 #include "runtime/core/text/maker_code_set.h"
@@ -188,6 +189,18 @@ int32_t report_misuse(PROGRAM_CONTROL_AREA* area, int32_t service, void* block) 
   return 0;
 }
 
+// A close that no statement asked for failed at the end of a program or run
+// unit: no program runs, so the driver passes the PCB and the file's work
+// area, which keeps the message number and the names.
+int32_t report_end_close(PCB* pcb, const FileWorkArea* area) {
+  std::string program = work_area_program(area);
+  std::string name = work_area_file_name(area);
+  pcb->vector.QTR1MESM(pcb, area->end_message, 1, 2, program.c_str(), name.c_str());
+  return 0;
+}
+
+bool is_process_block(const void* first) { return std::memcmp(first, "PCB", 4) == 0; }
+
 }  // namespace
 }  // namespace runcore
 
@@ -198,6 +211,10 @@ int32_t QTR5IOER(PROGRAM_CONTROL_AREA* area, int32_t request, void* block) {
     case kExceptionReportOnly:
       return handle_exception(area, request, static_cast<FileControlBlock*>(block));
     case kMisuseOfDescriptor:
+      if (is_process_block(area)) {
+        return report_end_close(reinterpret_cast<PCB*>(area), static_cast<const FileWorkArea*>(block));
+      }
+      return report_misuse(area, kMisuseOfDescriptor, block);
     case kMisuseOfFile:
       return report_misuse(area, request & 0xFF00, block);
     default:

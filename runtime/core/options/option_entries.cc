@@ -61,6 +61,8 @@ int32_t get(PCB* pcb, TextForm form, const void* name, void* value, int32_t name
   ScopedProcessLock lock(pcb, LOCK_OPTIONS);
   auto wide_name = decoded(form, name, name_length);
   if (!wide_name) return -1;
+  // Callers may count the name's terminating zero in its length.
+  while (!wide_name->empty() && wide_name->back() == u'\0') wide_name->pop_back();
   auto result = query_option(pcb, *wide_name, mode, extra);
   if (!result) return -1;
   if (mode == OPTION_MODE_RUN_UNIT_LENGTH) {

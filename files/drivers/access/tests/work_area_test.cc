@@ -36,6 +36,15 @@ TEST_F(WorkAreaTest, FirstRequestMakesTheRunUnitsAreaAndRegistersTheProcess) {
   EXPECT_EQ(QTR5VIOS(reinterpret_cast<RCB*>(pcb_), AM_END_CLIENT, 0, 0, 0, 0), 0);
 }
 
+TEST_F(WorkAreaTest, ForcedEndLeavesNoClientToEnd) {
+  char digits[8] = {};
+  ASSERT_EQ(request(AM_CODE_TEXT, digits, 1), 0);
+  ASSERT_NE(pcb_->access_method_state, nullptr);
+  EXPECT_EQ(QTR5VIOS(nullptr, AM_FORCE_DOWN, 0, 0, 0, reinterpret_cast<intptr_t>(pcb_)), 0);
+  EXPECT_EQ(pcb_->access_method_state, nullptr);
+  EXPECT_EQ(QTR5VIOS(nullptr, AM_END_CLIENT, 0, 0, 0, reinterpret_cast<intptr_t>(pcb_)), 0);
+}
+
 // The options are read at a run unit's first request.
 struct OptionCase {
   const char* name;
@@ -173,6 +182,17 @@ TEST_F(WorkAreaTest, LockFailuresOfTheProcessChainCarryTheirTexts) {
   EXPECT_EQ(request(AM_ALLOCATE_FWA, &area, 200, &third), -3);
   pcb_->vector.QTR1SSYC = saved;
   EXPECT_EQ(text(third.extra_text, third.extra_text_length), "THREAD=0x1F");
+  EXPECT_EQ(pcb_->open_files, nullptr);
+
+  // Single-threaded, the chain is not locked at all.
+  FileControlBlock fourth{};
+  pcb_->single_thread = 1;
+  pcb_->vector.QTR1SSYC = &failing_lock;
+  EXPECT_EQ(request(AM_ALLOCATE_FWA, &area, 200, &fourth), 0);
+  EXPECT_EQ(pcb_->open_files, area);
+  EXPECT_EQ(request(AM_FREE_FWA, area), 0);
+  pcb_->vector.QTR1SSYC = saved;
+  pcb_->single_thread = 0;
   EXPECT_EQ(pcb_->open_files, nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/core/tests/core_test_fixture.h"
 #include "files/drivers/file_control_block.h"
+#include "files/drivers/file_work_area.h"
 #include "testing/tree_paths.h"
 
 namespace {
@@ -201,6 +202,26 @@ TEST_F(IoErrorsTest, ReportOnlyRequestsAndMisuseReports) {
   std::string output = testing::internal::GetCapturedStderr();
   EXPECT_THAT(output, testing::HasSubstr("QTR0310 U READ CUSTOMER.DAT"));
   EXPECT_EQ(file.file_status(), "xx");
+}
+
+TEST_F(IoErrorsTest, FailedClosesAtTheEndAreReportedFromTheWorkArea) {
+  // A method's file whose close failed when its run unit ended.
+  FileWorkArea area{};
+  area.program_name = "PRINTIT";
+  area.program_name_length = 7;
+  area.second_name_flag = 1;
+  area.second_name = "LEDGER";
+  area.second_name_length = 6;
+  area.file_name = " LEDGER.DAT ";
+  area.file_name_length = 12;
+  area.name_kind = 3;
+  area.code_set = CODE_SET_ANSI;
+  area.end_message = 302;
+  std::memcpy(area.end_letters, "UC", 2);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(QTR5IOER(reinterpret_cast<PROGRAM_CONTROL_AREA*>(pcb_), 0x202, &area), 0);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              testing::HasSubstr("QTR0302 CLASS=LEDGER METHOD=PRINTIT LEDGER.DAT"));
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST_F(OptionServiceTest, EnvironmentQueries) {
   } cases[] = {
       {"@ZEV_CODE_SET", 0, 0, 64, "UNICODE"},
       {"@ZEV_CODE_SET   ", 0, 0, 64, "UNICODE"},  // trailing blanks of the name do not count
+      {std::string("@ZEV_CODE_SET", 14), 0, 0, 64, "UNICODE"},  // nor does a terminating zero counted in
       {"@ZEV_CODE_SET", 10, 0, 64, "UNICODE"},
       {"@ZEV_TEST_PATH", 0, 0, 64, "C:\\My Files\\data.dat"},
       {"@ZEV_TEST_PATH", 0, OPTION_EXTRA_KEEP_QUOTES, 64, "\"C:\\My Files\\data.dat\""},
