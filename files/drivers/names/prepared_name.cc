@@ -102,7 +102,7 @@ Prepared store_option_value(PCB* pcb, ACB* acb) {
   }
   std::string key(name);
   std::string value(ACB_NAME_UNITS, '\0');
-  int32_t length = pcb->vector.QTR1AENV(pcb, OPTION_GET, key.c_str(), value.data(), static_cast<int32_t>(key.size()),
+  int32_t length = pcb->vector.QTR1AENV(pcb, OPTION_GET, key.c_str(), value.data(), static_cast<int32_t>(key.size() + 1),
                                         static_cast<int32_t>(value.size()), OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT,
                                         OPTION_EXTRA_KEEP_QUOTES);
   if (length <= 0) return kNoName;
