@@ -73,10 +73,8 @@ Prepared store_from_ansi(ACB* acb, std::string_view name) {
   return store_wide(acb, *wide);
 }
 
-// Text of the program: UTF-8 in Unicode programs, else ANSI; bytes for a
-// file served without the file manager.
+// Text of the program: UTF-8 in Unicode programs, else ANSI.
 Prepared store_program_text(PCB* pcb, ACB* acb, std::string_view text) {
-  if (prepared_as_bytes(acb)) return store_bytes(acb, text);
   const auto* work_area = static_cast<const FileWorkArea*>(acb->file->work_area);
   bool unicode = work_area != nullptr && (work_area->code_set & 0x1F) == CODE_SET_UNICODE;
   return unicode ? store_from_utf8(pcb, acb, text) : store_from_ansi(acb, text);

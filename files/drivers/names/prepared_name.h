@@ -3,7 +3,8 @@
 // printer, a literal or a data-name, a file of a concatenation, or one of
 // the standard streams. Files served by the file manager get their name in
 // UTF-16 (OPEN converts it to ANSI for the file manager); files served
-// without it keep the bytes their drivers open.
+// without it keep the bytes of their ASSIGN text or option value, and the
+// file's own name in UTF-16.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,8 @@ inline constexpr uint8_t kMarkerPrinter = 0xFB;
 // caller's that outlive the report).
 int32_t prepare_file_name(PCB* pcb, ACB* acb, char* extra_text);
 
-// The prepared name as the text it holds: UTF-16 units of a file served by
-// the file manager.
+// Whether the printer's name, literals and data-names are prepared as
+// bytes: for a file served without the file manager.
 inline bool prepared_as_bytes(const ACB* acb) { return acb->control_area.interface_kind != ACB_KIND_FILE_MANAGER; }
 
 }  // namespace recdrivers
