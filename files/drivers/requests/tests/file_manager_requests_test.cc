@@ -206,6 +206,65 @@ TEST_F(FileManagerRequestsTest, AMutexHeldTooLongFailsTheRequestWithItsText) {
   EXPECT_EQ(request(AM_CLOSE, &file.list), 0);
 }
 
+TEST_F(FileManagerRequestsTest, AnAlternateKeyPathSharesItsPrimePathsFile) {
+  // Prime key: bytes 0-7; alternate key with duplicates: bytes 8-11.
+  std::string name = folder_.file("alternate.vxk");
+  IndexedPath out(rcb_, name, ACB_DIRECTION_OUTPUT | ACB_OUTPUT_OPEN);
+  KeyDescriptor keys[2] = {out.key, {}};
+  keys[1].component_count = 1;
+  keys[1].key_length = 4;
+  keys[1].key_number = 1;
+  keys[1].duplicates = KEY_DUPLICATES;
+  KeyComponent components[2] = {out.component, {}};
+  components[1].position = 8;
+  components[1].length = 4;
+  out.path.acb.keys = keys;
+  out.path.acb.key_components = components;
+  out.path.acb.alternate_key_count = 1;
+  out.path.acb.component_count = 2;
+  prepare(out.path);
+  ASSERT_EQ(request(AM_OPEN, &out.list), 0);
+  out.path.rpl.options_1 = RPL_OPT1_SEQUENTIAL;
+  ASSERT_EQ(write(out, "KEY00001BLUEone"), 0);
+  ASSERT_EQ(write(out, "KEY00002REDDtwo"), 0);
+  ASSERT_EQ(write(out, "KEY00003BLUEthree"), 0);
+  ASSERT_EQ(request(AM_CLOSE, &out.list), 0);
+
+  IndexedPath in(rcb_, name, ACB_DIRECTION_INPUT);
+  in.path.acb.keys = keys;
+  in.path.acb.key_components = components;
+  in.path.acb.alternate_key_count = 1;
+  in.path.acb.component_count = 2;
+  prepare(in.path);
+  ASSERT_EQ(request(AM_OPEN, &in.list), 0);
+  // The alternate path: its key first, sharing the prime path's open file.
+  IndexedPath alternate(rcb_, name, ACB_DIRECTION_INPUT);
+  alternate.path.acb.prime = &in.path.acb;
+  alternate.path.acb.keys = &keys[1];
+  alternate.path.acb.key_components = &components[1];
+  alternate.path.rpl.record_area = in.record;
+  prepare(alternate.path);
+  ACB_LIST alternates{1, {&alternate.path.acb}};
+  ASSERT_EQ(request(AM_OPEN_ALTERNATES, &alternates), 0);
+  EXPECT_EQ(alternate.path.acb.control_area.open_state, ACB_OPEN);
+  EXPECT_EQ(alternate.path.acb.control_area.file_id_length, in.path.acb.control_area.file_id_length);
+  EXPECT_TRUE(alternate.path.acb.state & ACB_STATE_OPEN);
+
+  RPL& rpl = alternate.path.rpl;
+  rpl.options_1 = RPL_OPT1_KEYED;
+  std::memcpy(in.record + 8, "BLUE", 4);
+  ASSERT_EQ(rpl.routines->read(rcb_, &rpl), 0);
+  EXPECT_EQ(std::string(in.record, 15), "KEY00001BLUEone");
+  rpl.options_1 = RPL_OPT1_SEQUENTIAL;
+  ASSERT_EQ(rpl.routines->read(rcb_, &rpl), 0);
+  EXPECT_EQ(std::string(in.record, 17), "KEY00003BLUEthree") << "the next record in the alternate key's order";
+
+  // Closing the prime path closes the file; the alternate path follows it.
+  ASSERT_EQ(request(AM_CLOSE, &in.list), 0);
+  ASSERT_EQ(request(AM_CLOSE, &alternates), 0);
+  EXPECT_EQ(alternate.path.acb.control_area.open_state, ACB_CLOSED);
+}
+
 TEST_F(FileManagerRequestsTest, AnAbsentOptionalFileIsNotAssigned) {
   IndexedPath absent(rcb_, folder_.file("none.vxk"), ACB_DIRECTION_INPUT);
   absent.path.acb.options_2 = ACB_OPT2_OPTIONAL;
