@@ -104,7 +104,7 @@ LibraryHandle load_library(std::string_view name, const void* near) {
 
 LibraryHandle load_installed_library(std::string_view name, const void* near, uint32_t* error) {
   std::string file = library_file_name(name);
-  std::vector<std::string> folders{module_folder(near), program_folder()};
+  std::vector<std::string> folders{module_folder(near)};
   for (auto& folder : configured_library_folders()) folders.push_back(std::move(folder));
   auto path = file.find('/') == std::string::npos ? found_in(folders, file) : std::optional<std::string>(file);
   if (path && access(path->c_str(), F_OK) != 0) path.reset();

@@ -20,8 +20,8 @@ std::string library_file_name(std::string_view name);
 // Null when not found (last_library_error() tells why).
 LibraryHandle load_library(std::string_view name, const void* near = nullptr);
 // A library of the run-time's own installation: looked for beside the
-// library that asks, beside the program, then in the folders the setting
-// COBPLAT_LIBRARY_PATH lists (separated by ':'), and never through the
+// library that asks, then in the folders the setting COBPLAT_LIBRARY_PATH
+// lists (separated by ':'), and never through the
 // system's own search (LD_LIBRARY_PATH, the current folder), so that no
 // stray file of the same name is loaded in its place. Null when not loaded;
 // `error` then receives kErrorModNotFound when no folder holds the file, or

@@ -16,8 +16,9 @@ using namespace recdrivers;
 using recdrivers_testing::reports;
 using recdrivers_testing::TestFile;
 
-// The stand-ins of the driver libraries lie beside the test program; the
-// pipe library only in folders the library path setting names.
+// The stand-ins of the driver libraries lie beside the test program, into
+// which the binding's code is linked (its own folder); the pipe library only
+// in folders the library path setting names.
 std::string test_folder(const char* sub) {
   std::string program = platform::os::executable_path();
   return program.substr(0, program.rfind('/') + 1) + sub;
@@ -105,7 +106,7 @@ TEST_F(DriverLibrariesTest, AMissingLibraryIsReportedAndTriedAgainLater) {
   record_reports();
   setenv("PIPEFILE", "\\\\host\\pipe\\feed", 1);
   TestFile pipe(FILE_ORGANIZATION_SEQUENTIAL, kNameFileIdentifier, "PIPEFILE");
-  // Not beside the program, and no library folder is configured: the
+  // Not beside the binding, and no library folder is configured: the
   // system's own search is never asked.
   EXPECT_EQ(choose({&pipe}), -1);
   ASSERT_EQ(reports().size(), 1u);
