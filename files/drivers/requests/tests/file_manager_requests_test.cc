@@ -307,6 +307,19 @@ TEST_F(FileManagerRequestsTest, DummyFilesNeedNoFileManager) {
   EXPECT_EQ(dummy.path.acb.control_area.open_state, ACB_CLOSED);
 }
 
+// An indexed path's blocks, zero-filled and linked, without a file.
+struct BareKsdsPath {
+  std::unique_ptr<ACB> acb = std::make_unique<ACB>();
+  std::unique_ptr<RPL> rpl = std::make_unique<RPL>();
+  BareKsdsPath() {
+    std::memset(acb.get(), 0, sizeof(ACB));
+    std::memset(rpl.get(), 0, sizeof(RPL));
+    rpl->acb = acb.get();
+    acb->rpl = rpl.get();
+    acb->served_type = ACB_TYPE_KSDS;
+  }
+};
+
 TEST(OpenFlagsTest, DirectionAccessAndKindMakeTheFlags) {
   struct Case {
     const char* kind;
@@ -323,52 +336,41 @@ TEST(OpenFlagsTest, DirectionAccessAndKindMakeTheFlags) {
        0x2020 | 0x4000 | 0x400000 | 0x80000},
   };
   for (const auto& c : cases) {
-    auto acb = std::make_unique<ACB>();
-    auto rpl = std::make_unique<RPL>();
-    std::memset(acb.get(), 0, sizeof(ACB));
-    std::memset(rpl.get(), 0, sizeof(RPL));
+    BareKsdsPath path;
+    ACB* acb = path.acb.get();
     std::memcpy(acb->kind_name, c.kind, 4);
     acb->type_code = c.kind[0] == 'K' ? ACB_TYPE_KSDS : ACB_TYPE_ESDS;
-    acb->rpl = rpl.get();
-    std::memcpy(rpl->access_kind, c.access, 3);
+    std::memcpy(path.rpl->access_kind, c.access, 3);
     acb->options_1 = c.options_1;
     acb->options_2 = c.options_2;
     VWA vwa{};
-    EXPECT_EQ(open_flags(&vwa, acb.get()), c.flags) << c.kind << " " << c.access << " " << std::hex << c.options_1;
+    EXPECT_EQ(open_flags(&vwa, acb), c.flags) << c.kind << " " << c.access << " " << std::hex << c.options_1;
   }
 }
 
 TEST(RecordRequestTest, APartialStartKeyCutsTheKeyList) {
-  auto acb = std::make_unique<ACB>();
-  auto rpl = std::make_unique<RPL>();
-  std::memset(acb.get(), 0, sizeof(ACB));
-  std::memset(rpl.get(), 0, sizeof(RPL));
-  rpl->acb = acb.get();
-  acb->served_type = ACB_TYPE_KSDS;
+  BareKsdsPath path;
+  RPL* rpl = path.rpl.get();
   // Key number 0; components of 4 bytes at 12 and 6 bytes at 30.
   uint8_t list[] = {0, 12, 0, 4, 30, 0, 6};
   rpl->key_list = list;
   rpl->key_list_length = sizeof list;
   rpl->start_key_length = 7;
-  KeyListCut cut = cut_key_list(rpl.get());
+  KeyListCut cut = cut_key_list(rpl);
   EXPECT_EQ(cut.length, 7u) << "1 + 3 bytes per component";
   EXPECT_EQ(list[6], 3) << "the second component keeps the rest";
   EXPECT_EQ(cut.own_length, 6);
   list[6] = 6;
   rpl->start_key_length = 4;
-  EXPECT_EQ(cut_key_list(rpl.get()).length, 4u);
+  EXPECT_EQ(cut_key_list(rpl).length, 4u);
   rpl->options_1 = RPL_OPT1_FULL_KEY;
-  EXPECT_EQ(cut_key_list(rpl.get()).length, 7u);
-  EXPECT_EQ(cut_key_list(rpl.get()).component, nullptr);
+  EXPECT_EQ(cut_key_list(rpl).length, 7u);
+  EXPECT_EQ(cut_key_list(rpl).component, nullptr);
 }
 
 TEST(RecordRequestTest, StartRelationsAndAdvancingBytes) {
-  auto acb = std::make_unique<ACB>();
-  auto rpl = std::make_unique<RPL>();
-  std::memset(acb.get(), 0, sizeof(ACB));
-  std::memset(rpl.get(), 0, sizeof(RPL));
-  rpl->acb = acb.get();
-  acb->served_type = ACB_TYPE_KSDS;
+  BareKsdsPath path;
+  RPL* rpl = path.rpl.get();
   struct Case {
     uint32_t options_1, options_2;
     uint8_t relation;
@@ -380,21 +382,21 @@ TEST(RecordRequestTest, StartRelationsAndAdvancingBytes) {
   for (const auto& c : relations) {
     rpl->options_1 = c.options_1;
     rpl->options_2 = c.options_2;
-    EXPECT_EQ(start_relation(rpl.get()), c.relation) << std::hex << c.options_1 << " " << c.options_2;
+    EXPECT_EQ(start_relation(rpl), c.relation) << std::hex << c.options_1 << " " << c.options_2;
   }
   // Three lines before the record; a channel; a page; none.
   rpl->advancing = 0x10;
   rpl->advancing_count = 3;
-  EXPECT_EQ(advancing_bytes(rpl.get()), (std::vector<uint8_t>{0x81, 3, 0}));
+  EXPECT_EQ(advancing_bytes(rpl), (std::vector<uint8_t>{0x81, 3, 0}));
   rpl->advancing = 0x13;
   rpl->advancing_count = 2;
-  EXPECT_EQ(advancing_bytes(rpl.get()), (std::vector<uint8_t>{0xC2}));
+  EXPECT_EQ(advancing_bytes(rpl), (std::vector<uint8_t>{0xC2}));
   rpl->advancing = 0x08;
-  EXPECT_EQ(advancing_bytes(rpl.get()), (std::vector<uint8_t>{0x04}));
+  EXPECT_EQ(advancing_bytes(rpl), (std::vector<uint8_t>{0x04}));
   rpl->advancing = 0x0F;
-  EXPECT_EQ(advancing_bytes(rpl.get()), (std::vector<uint8_t>{0x81, 0, 0}));
+  EXPECT_EQ(advancing_bytes(rpl), (std::vector<uint8_t>{0x81, 0, 0}));
   rpl->advancing = 0x05;
-  EXPECT_TRUE(advancing_bytes(rpl.get()).empty()) << "an internal error for the caller";
+  EXPECT_TRUE(advancing_bytes(rpl).empty()) << "an internal error for the caller";
 }
 
 }  // namespace
