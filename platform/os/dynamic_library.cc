@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/os/log_file.h"
 #include "platform/os/settings.h"
+#include "platform/os/windows_error.h"
 
 namespace platform::os {
 namespace {
@@ -57,22 +60,62 @@ std::string module_folder(const void* address) {
   return slash == std::string::npos ? program_folder() : path.substr(0, slash + 1);
 }
 
+namespace {
+
+bool fault_at_load(const std::string& file) {
+  if (!fault_injected("library_load:" + file)) return false;
+  library_error = "cannot load " + file + " (fault injected)";
+  return true;
+}
+
+// The first of `folders` that holds `file`, or nothing.
+std::optional<std::string> found_in(const std::vector<std::string>& folders, const std::string& file) {
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    std::string path = folder.back() == '/' ? folder + file : folder + "/" + file;
+    if (access(path.c_str(), F_OK) == 0) return path;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> configured_library_folders() {
+  std::vector<std::string> folders;
+  auto list = setting("LIBRARY_PATH");
+  if (!list) return folders;
+  std::string_view rest = *list;
+  while (!rest.empty()) {
+    auto colon = rest.find(':');
+    folders.emplace_back(rest.substr(0, colon));
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return folders;
+}
+
+}  // namespace
+
 LibraryHandle load_library(std::string_view name, const void* near) {
   std::string file = library_file_name(name);
-  if (fault_injected("library_load:" + file)) {
-    library_error = "cannot load " + file + " (fault injected)";
+  if (fault_at_load(file)) return nullptr;
+  if (file.find('/') != std::string::npos) return try_open(file);
+  if (auto path = found_in({module_folder(near), program_folder()}, file)) return try_open(*path);
+  return try_open(file);
+}
+
+LibraryHandle load_installed_library(std::string_view name, const void* near, uint32_t* error) {
+  std::string file = library_file_name(name);
+  std::vector<std::string> folders{module_folder(near)};
+  for (auto& folder : configured_library_folders()) folders.push_back(std::move(folder));
+  auto path = file.find('/') == std::string::npos ? found_in(folders, file) : std::optional<std::string>(file);
+  if (path && access(path->c_str(), F_OK) != 0) path.reset();
+  if (!path) {
+    library_error = "no library folder holds " + file;
+    if (error != nullptr) *error = kErrorModNotFound;
     return nullptr;
   }
-  if (file.find('/') != std::string::npos) return try_open(file);
-  for (const std::string& folder : {module_folder(near), program_folder()}) {
-    if (folder.empty()) continue;
-    std::string path = folder + file;
-    if (access(path.c_str(), F_OK) == 0) {
-      if (LibraryHandle handle = try_open(path)) return handle;
-      return nullptr;
-    }
-  }
-  return try_open(file);
+  LibraryHandle handle = fault_at_load(file) ? nullptr : try_open(*path);
+  if (handle == nullptr && error != nullptr) *error = kErrorBadExeFormat;
+  return handle;
 }
 
 LibraryHandle loaded_library(std::string_view name) {

@@ -5,6 +5,7 @@
 // ("NAME@16") are found under their plain name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ std::string library_file_name(std::string_view name);
 // `near` is any address inside the asking library, or null for the program.
 // Null when not found (last_library_error() tells why).
 LibraryHandle load_library(std::string_view name, const void* near = nullptr);
+// A library of the run-time's own installation: looked for beside the
+// library that asks, then in the folders the setting COBPLAT_LIBRARY_PATH
+// lists (separated by ':'), and never through the
+// system's own search (LD_LIBRARY_PATH, the current folder), so that no
+// stray file of the same name is loaded in its place. Null when not loaded;
+// `error` then receives kErrorModNotFound when no folder holds the file, or
+// kErrorBadExeFormat when the file is there but cannot be loaded.
+LibraryHandle load_installed_library(std::string_view name, const void* near, uint32_t* error);
 // The library when the process has it loaded already (the caller frees the
 // handle it gets), else null; nothing is loaded.
 LibraryHandle loaded_library(std::string_view name);

@@ -20,9 +20,14 @@ inline constexpr uint32_t kErrorLockViolation = 33;
 inline constexpr uint32_t kErrorFileExists = 80;
 inline constexpr uint32_t kErrorInvalidParameter = 87;
 inline constexpr uint32_t kErrorDiskFull = 112;
+inline constexpr uint32_t kErrorInsufficientBuffer = 122;
 inline constexpr uint32_t kErrorInvalidName = 123;
+inline constexpr uint32_t kErrorModNotFound = 126;
+inline constexpr uint32_t kErrorProcNotFound = 127;
+inline constexpr uint32_t kErrorBadExeFormat = 193;
 inline constexpr uint32_t kErrorNotLocked = 158;
 inline constexpr uint32_t kErrorFilenameTooLong = 206;
+inline constexpr uint32_t kErrorNoUnicodeTranslation = 1113;
 
 uint32_t windows_error_from_errno(int error);
 

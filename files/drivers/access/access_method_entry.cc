@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "files/drivers/access/access_layer.h"
+#include "files/drivers/requests/close_requests.h"
+#include "files/drivers/requests/open_requests.h"
 
 namespace recdrivers {
 namespace {
@@ -78,6 +80,11 @@ int32_t QTR5VIOS(RCB* first, int32_t request, intptr_t a3, intptr_t a4, intptr_t
     case AM_QUERY_ACB: return query_acb(pcb, block<ACB>(a3));
     case AM_QUERY_RPL: return query_rpl(pcb, block<RPL>(a3));
     case AM_TEST_ACB: return test_acb(pcb, block<ACB>(a3));
+    case AM_OPEN: return open_access_paths(pcb, run_unit(), block<ACB_LIST>(a3));
+    case AM_CLOSE: return close_access_paths(pcb, vwa, block<ACB_LIST>(a3));
+    case AM_OPEN_ALTERNATES: return open_alternate_paths(pcb, run_unit(), block<ACB_LIST>(a3));
+    case AM_UNLOCK: return unlock_access_paths(pcb, run_unit(), block<ACB_LIST>(a3));
+    case AM_CLOSE_UNIT: return close_units(pcb, run_unit(), block<ACB_LIST>(a3));
     case AM_ACB_ERROR_TEXT: return acb_error_text(pcb, run_unit(), block<ACB>(a3));
     case AM_RPL_ERROR_TEXT: return rpl_error_text(pcb, run_unit(), block<RPL>(a3));
     case AM_CODE_TEXT: return code_text(block<char>(a3), static_cast<int32_t>(a4));

@@ -14,6 +14,7 @@
 #include "platform/os/os_version.h"
 #include "platform/os/settings.h"
 #include "platform/os/thread_slot.h"
+#include "platform/os/windows_error.h"
 #include "platform/os/process.h"
 #include "testing/child_exit.h"
 #include "testing/read_file.h"
@@ -108,6 +109,27 @@ TEST(DynamicLibraryTest, FindsDecoratedNamesUnderTheirPlainName) {
   ScopedEnv faults("COBPLAT_FAULT", "library_load:libm.so.6");
   EXPECT_EQ(load_library("libm.so.6"), nullptr) << "a fault point for one library";
   EXPECT_NE(last_library_error().find("libm.so.6"), std::string::npos);
+}
+
+TEST(DynamicLibraryTest, InstalledLibrariesComeOnlyFromKnownFolders) {
+  // libm is on the system's search path, but in no folder of the installation.
+  uint32_t error = 0;
+  EXPECT_EQ(load_installed_library("libm.so.6", nullptr, &error), nullptr);
+  EXPECT_EQ(error, kErrorModNotFound);
+
+  LibraryHandle libm = load_library("libm.so.6");
+  ASSERT_NE(libm, nullptr);
+  std::string folder = module_folder(find_symbol(libm, "cos"));
+  {
+    ScopedEnv path("COBPLAT_LIBRARY_PATH", ("/nonexistent:" + folder).c_str());
+    LibraryHandle found = load_installed_library("libm.so.6", nullptr, &error);
+    EXPECT_NE(found, nullptr) << "found in a configured folder";
+    free_library(found);
+    ScopedEnv faults("COBPLAT_FAULT", "library_load:libm.so.6");
+    EXPECT_EQ(load_installed_library("libm.so.6", nullptr, &error), nullptr);
+    EXPECT_EQ(error, kErrorBadExeFormat) << "there, but not loadable";
+  }
+  free_library(libm);
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// Tests of recdrivers in a program linked with runcore: a run unit, a
+// program's control area, and files as a compiled program lays them out.
+// Reports through the I/O-error service can be recorded instead of handled.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "files/drivers/recdrivers.h"
+#include "runtime/core/tests/core_test_fixture.h"
+
+namespace recdrivers_testing {
+
+// A file of a compiled program: its description, its control block and the
+// ASSIGN text the block points at.
+struct TestFile {
+  FileDescriptionBlock description{};
+  FileControlBlock block{};
+  std::string assign;
+  char status[2] = {' ', ' '};
+
+  TestFile(uint8_t organization, uint8_t name_kind, std::string text) : assign(std::move(text)) {
+    description.organization = organization;
+    description.name_kind = name_kind;
+    block.description = &description;
+    block.assign_text = assign.data();
+    block.assign_length = static_cast<uint16_t>(assign.size());
+    block.file_status = status;
+    block.statement_code = FILE_OPEN;
+    block.open_mode = 1;
+    std::memcpy(block.marker, "FMB1", 4);
+  }
+  TestFile(const TestFile&) = delete;
+  TestFile& operator=(const TestFile&) = delete;
+};
+
+// A counted list of files, as a driver hands it on.
+struct FileList {
+  uint32_t count = 0;
+  FileControlBlock* files[8] = {};
+  FileList(std::initializer_list<TestFile*> list) {
+    for (TestFile* file : list) files[count++] = &file->block;
+  }
+  FILE_CONTROL_BLOCK_LIST* get() { return reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(this); }
+};
+static_assert(offsetof(FileList, files) == offsetof(FILE_CONTROL_BLOCK_LIST, files), "the same layout");
+
+// What a report showed while it was made.
+struct Report {
+  int16_t result;
+  std::string detail;
+  std::string extra;
+  uint8_t report_flags;
+  uint8_t request_flags;
+  uint8_t error_byte;
+};
+
+inline std::vector<Report>& reports() {
+  static std::vector<Report> made;
+  return made;
+}
+
+inline int32_t record_report(PROGRAM_CONTROL_AREA*, int32_t, void* block) {
+  auto* file = static_cast<FileControlBlock*>(block);
+  std::string extra;
+  if ((file->report_flags & FCB_EXTRA_TEXT) && file->extra_text != nullptr) {
+    extra.assign(file->extra_text, file->extra_text_length);
+  }
+  reports().push_back({file->result_code, std::string(file->detail_text, 10), extra, file->report_flags,
+                       file->request_flags, file->error_byte});
+  return 3;
+}
+
+class DriverTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
+    area_.pcb = pcb_;
+    area_.rcb = rcb_;
+    area_.code_set = CODE_SET_ANSI;
+    area_.standard_level = 3;
+    area_.format_level = 70;
+    area_.program_name = "FILEPGM";
+    area_.name_length = 7;
+    reports().clear();
+  }
+  void TearDown() override {
+    QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
+    pcb_->vector.QTR1GRCB(GRCB_FREE);
+    CoreTest::TearDown();
+  }
+  void record_reports() { pcb_->vector.QTR5IOER = record_report; }
+
+  RCB* rcb_ = nullptr;
+  PROGRAM_CONTROL_AREA area_{};
+};
+
+}  // namespace recdrivers_testing
