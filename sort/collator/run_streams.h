@@ -1,0 +1,73 @@
+// Runs on the work file: a writer that fills blocks record by record and
+// writes them in transfers of several blocks, and a reader that hands a
+// run's records back in order. A run's blocks are consecutive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sort/collator/memory_plan.h"
+#include "sort/collator/work_file.h"
+
+namespace recordcollator {
+
+struct RunInfo {
+  uint32_t first_block = 0;
+  uint32_t block_count = 0;
+  uint64_t record_count = 0;
+};
+
+class RunWriter {
+ public:
+  RunWriter(WorkFile& file, const SortPlan& plan, uint32_t slot);
+  bool allocate();  // false when the buffer cannot be had
+
+  // A run starts at the next unused block; `run_link` goes into its first block.
+  void start_run(uint32_t run_link);
+  bool append(const uint8_t* record);
+  bool end_run(RunInfo* run);
+  // The copy of the record appended last.
+  const uint8_t* last_record() const { return last_; }
+  bool in_run() const { return in_run_; }
+
+ private:
+  uint8_t* block(uint32_t index) { return buffer_.get() + size_t{index} * plan_.block_size; }
+  void finish_block(uint32_t next_block);
+  bool flush(uint32_t blocks);
+
+  WorkFile& file_;
+  SortPlan plan_;
+  uint32_t slot_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  uint32_t next_unused_ = 1;      // the lowest block number no run holds
+  uint32_t buffer_first_ = 1;     // block number of the buffer's first block
+  uint32_t index_ = 0;            // the current block in the buffer
+  uint32_t in_block_ = 0;         // records in the current block
+  uint32_t run_first_ = 0, run_link_ = 0;
+  uint64_t run_records_ = 0;
+  const uint8_t* last_ = nullptr;
+  bool in_run_ = false;
+};
+
+class RunReader {
+ public:
+  RunReader(WorkFile& file, const SortPlan& plan, uint32_t slot) : file_(file), plan_(plan), slot_(slot) {}
+  bool allocate();
+  void open(const RunInfo& run);
+  // The next record, or null after the last; false on a work-file failure.
+  bool next(const uint8_t** record);
+
+ private:
+  bool load_block();
+
+  WorkFile& file_;
+  SortPlan plan_;
+  uint32_t slot_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  uint32_t next_block_ = 0, blocks_left_ = 0;
+  uint32_t buffered_ = 0, index_ = 0;
+  uint32_t left_in_block_ = 0;
+  const uint8_t* cursor_ = nullptr;
+};
+
+}  // namespace recordcollator
