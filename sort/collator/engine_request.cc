@@ -108,7 +108,9 @@ int close_engine(SortIoBlock* io, SortMasterBlock* master, bool requested) {
 int step_result(SortIoBlock* io, SortMasterBlock* master, SortEngine::Step step) {
   switch (step) {
     case SortEngine::Step::kOk: return 0;
-    case SortEngine::Step::kEnd: return close_engine(io, master, false);
+    case SortEngine::Step::kEnd:
+      io->status = kStatusEnd;
+      return close_engine(io, master, false);
     case SortEngine::Step::kFailed: break;
   }
   close_engine(io, master, false);
