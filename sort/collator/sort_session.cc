@@ -19,9 +19,11 @@ struct SessionTable {
   uint32_t last_handle = 0;
 };
 
+// An object, not a leaked pointer: the library may be unloaded and loaded
+// again, and its sessions go with it.
 SessionTable& table() {
-  static auto* sessions = new SessionTable();
-  return *sessions;
+  static SessionTable sessions;
+  return sessions;
 }
 
 }  // namespace
