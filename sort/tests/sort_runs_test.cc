@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "sort/collator/sort_engine.h"
 #include "sort/collator/sort_session.h"
@@ -80,6 +81,7 @@ TEST(SortRunsTest, OrdersThroughMemoryRunsAndMergePasses) {
       {"all equal through passes", "40000", 12000, 100, Pattern::kAllEqual, true, false},
       {"descending input", "40000", 12000, 100, Pattern::kDescending, true, false},
       {"without order-keeping", "40000", 12000, 100, Pattern::kRandom, false, false},
+      {"largest records, one per block", "73728", 9, 21484, Pattern::kRandom, true, false},
   };
   unsigned seed = 1;
   for (const SortCase& c : cases) {
@@ -137,6 +139,28 @@ TEST(SortRunsTest, InputInOrderMakesOneRunAndTheWorkFileHasNoName) {
   ASSERT_NE(engine->work_file(), nullptr);
   EXPECT_EQ(engine->work_file()->path().rfind(folder.path().string() + "/~SRT", 0), 0u);
   EXPECT_EQ(files_in(folder.path()), 0u);
+}
+
+TEST(SortRunsTest, SessionsOnTwoThreadsDoNotMeet) {
+  TempDir folder;
+  ScopedEnv tmpdir("RANOX_TMPDIR", folder.path().c_str());
+  ScopedEnv budget("RANOX_MEMORY", "40000");
+  std::vector<Record> records[2] = {make_records(4000, 100, Pattern::kRandom, 11),
+                                    make_records(4000, 100, Pattern::kDescending, 12)};
+  std::vector<Record> outputs[2];
+  uint32_t codes[2];
+  auto work = [&](int i) {
+    Session s;
+    if (s.open(sort_parameters(100, 'f', kSortOptionKeepOrder), key_list({key(0, 6)})) != 0) return;
+    outputs[i] = s.sort(records[i], &codes[i]);
+  };
+  std::thread first(work, 0), second(work, 1);
+  first.join();
+  second.join();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(codes[i], 0u);
+    EXPECT_TRUE(outputs[i] == reference(records[i], false)) << i;
+  }
 }
 
 TEST(SortRunsTest, ByteKeysAgreeWithGnuSort) {
