@@ -2,6 +2,7 @@
 // into the engine's four blocks, the engine opened, and at the end closed
 // and the session released.
 #include <algorithm>
+#include <new>
 
 #include "sort/collator/key_kinds.h"
 #include "sort/collator/sort_session.h"
@@ -131,7 +132,11 @@ extern "C" int32_t rnoxopen(uint32_t, SortEntryVector* entries, const SortParame
   if (code == 0) code = translate_keys(*session, keys);
   if (code == 0 && session->send(kRequestOpen) != 0) code = open_failure_code(session->io);
   if (code == 0 && session->variable()) {
-    session->variable_record.assign(size_t{session->record_length} + 4, 0);
+    try {
+      session->variable_record.assign(size_t{session->record_length} + 4, 0);
+    } catch (const std::bad_alloc&) {
+      code = kSortNoMemory;
+    }
   }
   if (code != 0) {
     set_result(result, code);

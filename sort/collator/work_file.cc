@@ -7,9 +7,24 @@
 #include "platform/os/private_file.h"
 #include "platform/os/settings.h"
 #include "platform/os/system_error.h"
+#include "platform/os/tick_clock.h"
 #include "sort/collator/engine_blocks.h"
 
 namespace recordcollator {
+namespace {
+
+// A random first name number, so that names in a shared folder cannot be
+// foretold; the clock when the system has no random source.
+uint32_t random_name_number() {
+  try {
+    std::random_device random;
+    return random() % kNameNumbers;
+  } catch (const std::exception&) {
+    return static_cast<uint32_t>(platform::os::tick_count_ms()) % kNameNumbers;
+  }
+}
+
+}  // namespace
 
 std::optional<std::string> work_file_folder() {
   for (const char* name : {"RANOX_TMPDIR", "TEMP", "TMPDIR"}) {
@@ -50,8 +65,7 @@ bool WorkFile::fail(uint16_t status, uint32_t detail, uint32_t operation) {
 }
 
 bool WorkFile::create(uint32_t block_size) {
-  std::random_device random;
-  return create_in(work_file_folder(), random() % kNameNumbers, kNameNumbers, block_size);
+  return create_in(work_file_folder(), random_name_number(), kNameNumbers, block_size);
 }
 
 bool WorkFile::create_in(const std::optional<std::string>& folder, uint32_t first_number, uint32_t attempts,
