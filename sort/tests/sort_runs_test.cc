@@ -130,6 +130,18 @@ TEST(SortRunsTest, InputInOrderMakesOneRunAndTheWorkFileHasNoName) {
   EXPECT_EQ(runs_after_input(make_records(5000, 100, Pattern::kAscending, 0)), 1u);
   EXPECT_GT(runs_after_input(make_records(5000, 100, Pattern::kDescending, 0)), 10u);
 
+  // The records that fit in memory never touch the disk; one more does.
+  size_t held = recordcollator::plan_sort(40000, recordcollator::slot_size(100, false)).run_records;
+  Session fits;
+  ASSERT_EQ(fits.open(sort_parameters(100), key_list({key(0, 6)})), 0);
+  std::vector<Record> records = make_records(held + 1, 100, Pattern::kRandom, 5);
+  for (size_t i = 0; i < held; ++i) ASSERT_EQ(fits.put(records[i]), 0);
+  auto* fits_engine = static_cast<recordcollator::SortEngine*>(
+      recordcollator::find_session(fits.result.handle)->master.context);
+  EXPECT_EQ(fits_engine->work_file(), nullptr);
+  ASSERT_EQ(fits.put(records[held]), 0);
+  EXPECT_NE(fits_engine->work_file(), nullptr);
+
   // While a sort runs on its work file, the folder shows nothing.
   Session s;
   ASSERT_EQ(s.open(sort_parameters(100), key_list({key(0, 6)})), 0);
