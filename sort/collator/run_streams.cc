@@ -4,6 +4,7 @@
 #include <new>
 
 #include "sort/collator/engine_blocks.h"
+#include "sort/collator/record_store.h"
 #include "sort/collator/run_block.h"
 
 namespace recordcollator {
@@ -75,6 +76,8 @@ bool RunReader::allocate() {
 }
 
 void RunReader::open(const RunInfo& run) {
+  memory_ = run.in_memory;
+  memory_next_ = 0;
   next_block_ = run.first_block;
   blocks_left_ = run.block_count;
   buffered_ = index_ = left_in_block_ = 0;
@@ -103,6 +106,10 @@ bool RunReader::load_block() {
 }
 
 bool RunReader::next(const uint8_t** record) {
+  if (memory_ != nullptr) {
+    *record = memory_next_ < memory_->size() ? memory_->record(memory_next_++) : nullptr;
+    return true;
+  }
   if (left_in_block_ == 0) {
     if (blocks_left_ == 0 && index_ + 1 >= buffered_) {
       *record = nullptr;

@@ -11,10 +11,15 @@
 
 namespace recordcollator {
 
+class RecordStore;
+
+// A run on the work file, or the last batch of a sort, kept in memory
+// (sorted) instead of being written and read back.
 struct RunInfo {
   uint32_t first_block = 0;
   uint32_t block_count = 0;
   uint64_t record_count = 0;
+  const RecordStore* in_memory = nullptr;
 };
 
 class RunWriter {
@@ -68,6 +73,8 @@ class RunReader {
   uint32_t buffered_ = 0, index_ = 0;
   uint32_t left_in_block_ = 0;
   const uint8_t* cursor_ = nullptr;
+  const RecordStore* memory_ = nullptr;
+  size_t memory_next_ = 0;
 };
 
 }  // namespace recordcollator

@@ -115,11 +115,14 @@ SortEngine::Step SortEngine::end_of_input() {
     phase_ = Phase::kMemoryOutput;
     return Step::kOk;
   }
-  if (store_.size() > 0 && !write_batch()) return fail_work_file();
   if (writer_->in_run() && !end_run()) return fail_work_file();
-  store_.release();
-  // The queue: the runs of intake from the newest to the oldest.
+  // The queue: the runs of intake from the newest to the oldest. The records
+  // still held are the newest run; they stay in memory.
   runs_.assign(intake_runs_.rbegin(), intake_runs_.rend());
+  if (store_.size() > 0) {
+    store_.sort(comparer_);
+    runs_.push_front({0, 0, store_.size(), &store_});
+  }
   if (!merge_passes()) return fail_work_file();
   phase_ = Phase::kRunOutput;
   return Step::kOk;
