@@ -74,6 +74,8 @@ struct SortKeyList {
   uint32_t count;  // 1 to 64
   SortKeyEntry keys[64];
 };
+static_assert(sizeof(SortKeyEntry) == 24 && offsetof(SortKeyEntry, collating_table) == 16);
+static_assert(offsetof(SortKeyList, keys) == 8);
 
 // The caller's block, passed to every entry.
 struct SortResultBlock {
@@ -90,6 +92,11 @@ struct SortResultBlock {
   uint32_t merge_record_length;
   uint32_t handle;              // session handle: 0 before rnoxopen and after rnoxclse
 };
+
+static_assert(sizeof(SortResultBlock) == 48);
+static_assert(offsetof(SortResultBlock, record) == 16 && offsetof(SortResultBlock, merge_input) == 30 &&
+              offsetof(SortResultBlock, handle) == 44);
+static_assert(sizeof(SortEntryVector) == 24);
 
 inline constexpr uint8_t kSortRecord = 0x10;
 inline constexpr uint8_t kSortEnd = 0x11;

@@ -73,8 +73,9 @@ int open_engine(SortIoBlock* io, SortMasterBlock* master, SortFileBlock* file, S
     descriptors.push_back({kKindUnsignedLittleEndian, false, 0, slot - 4, 4, nullptr, 0});
   }
   size_t floor = !merge && master->memory_given == 1 ? master->memory_sizes[0] : 0;
-  auto* engine = new (std::nothrow) SortEngine(io, *master, *file, RecordComparer(std::move(descriptors), keep_order),
-                                               slot, memory_budget(floor));
+  auto* engine = new (std::nothrow) SortEngine(io, file->record_length, keep_order,
+                                               RecordComparer(std::move(descriptors), keep_order), slot,
+                                               memory_budget(floor));
   if (engine == nullptr) return failed(io, kStatusNoMemory);
   if (merge && !engine->prepare_merge()) {
     delete engine;

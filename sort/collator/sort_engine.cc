@@ -7,17 +7,15 @@
 #include <cstring>
 
 namespace recordcollator {
-SortEngine::SortEngine(SortIoBlock* io, const SortMasterBlock& master, const SortFileBlock& file,
-                       RecordComparer comparer, uint32_t slot, size_t budget)
+SortEngine::SortEngine(SortIoBlock* io, uint32_t record_length, bool keep_order, RecordComparer comparer,
+                       uint32_t slot, size_t budget)
     : io_(io),
-      master_(master),
-      file_(file),
       comparer_(std::move(comparer)),
       prefix_(comparer_.keys()),
-      record_length_(file.record_length),
+      record_length_(record_length),
       slot_(slot),
-      sequence_offset_((file.record_length + 3) & ~3u),
-      keep_order_(master.keep_order == 0),
+      sequence_offset_((record_length + 3) & ~3u),
+      keep_order_(keep_order),
       plan_(plan_sort(budget, slot)),
       store_(slot, plan_.run_records),
       tournament_(comparer_),

@@ -34,8 +34,10 @@ class SortEngine {
  public:
   enum class Step { kOk, kEnd, kFailed };
 
-  SortEngine(SortIoBlock* io, const SortMasterBlock& master, const SortFileBlock& file, RecordComparer comparer,
-             uint32_t slot, size_t budget);
+  // `record_length` is the engine record's; with `keep_order` the last key
+  // of `comparer` is the order-keeping number at the end of each slot.
+  SortEngine(SortIoBlock* io, uint32_t record_length, bool keep_order, RecordComparer comparer, uint32_t slot,
+             size_t budget);
 
   Step next();
   Step end_of_input();
@@ -46,8 +48,6 @@ class SortEngine {
   bool prepare_merge();
   const WorkFile* work_file() const { return work_file_.get(); }
   size_t runs_written() const { return runs_written_; }
-
-  const char eye_catcher[4] = {'S', 'O', 'R', 'T'};
 
  private:
   enum class Phase { kIntake, kMemoryOutput, kRunOutput, kCollecting, kMerging };
@@ -75,8 +75,6 @@ class SortEngine {
   Step merge_step();
 
   SortIoBlock* io_;
-  SortMasterBlock master_;
-  SortFileBlock file_;
   RecordComparer comparer_;
   KeyPrefix prefix_;
   uint32_t record_length_;
