@@ -119,7 +119,7 @@ SortEngine::Step SortEngine::end_of_input() {
   runs_.assign(intake_runs_.rbegin(), intake_runs_.rend());
   if (store_.size() > 0) {
     store_.sort(comparer_);
-    runs_.push_front({0, 0, store_.size(), &store_});
+    runs_.push_front({0, 0, store_.size(), true, &store_});
   }
   if (!merge_passes()) return fail_work_file();
   phase_ = Phase::kRunOutput;
@@ -137,7 +137,7 @@ SortEngine::Step SortEngine::memory_output() {
   return hand_out(store_.record(output_position_++));
 }
 
-bool SortEngine::open_merge(size_t inputs) {
+bool SortEngine::open_merge(size_t inputs, FreeBlocks* pool) {
   while (readers_.size() < inputs) {
     auto reader = std::make_unique<RunReader>(*work_file_, plan_, slot_);
     if (!reader->allocate()) return work_file_->fail(kStatusNoMemory, 12, 0);
@@ -145,6 +145,7 @@ bool SortEngine::open_merge(size_t inputs) {
   }
   tournament_.reset(static_cast<uint32_t>(inputs));
   for (size_t i = 0; i < inputs; ++i) {
+    readers_[i]->use_pool(pool);
     readers_[i]->open(runs_[i]);
     const uint8_t* record = nullptr;
     if (!readers_[i]->next(&record)) return false;
@@ -165,9 +166,11 @@ bool SortEngine::advance(uint32_t leaf) {
 // Merges the runs at the front of the queue into one at its back until the
 // final merge can take them all.
 bool SortEngine::merge_passes() {
+  FreeBlocks free_blocks;
+  writer_->use_pool(&free_blocks);
   while (runs_.size() > plan_.final_order) {
     size_t inputs = std::min<size_t>(runs_.size() - plan_.final_order + 1, plan_.pass_order);
-    if (!open_merge(inputs)) return false;
+    if (!open_merge(inputs, &free_blocks)) return false;
     writer_->start_run(head_);
     while (tournament_.root().state != Tournament::kExhausted) {
       uint32_t leaf = tournament_.root().leaf;
@@ -180,6 +183,7 @@ bool SortEngine::merge_passes() {
     runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(inputs));
     runs_.push_back(run);
   }
+  blocks_used_ = writer_->blocks_used();
   writer_.reset();  // the final merge writes nothing
   return true;
 }
@@ -187,7 +191,7 @@ bool SortEngine::merge_passes() {
 SortEngine::Step SortEngine::run_output() {
   if (!output_started_) {
     output_started_ = true;
-    if (!open_merge(runs_.size())) return fail_work_file();
+    if (!open_merge(runs_.size(), nullptr)) return fail_work_file();
   } else {
     if (!advance(last_leaf_)) return fail_work_file();
     const Tournament::Entry& root = tournament_.root();

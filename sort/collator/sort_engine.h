@@ -48,6 +48,8 @@ class SortEngine {
   bool prepare_merge();
   const WorkFile* work_file() const { return work_file_.get(); }
   size_t runs_written() const { return runs_written_; }
+  // Blocks of the work file in use once the merge passes are done.
+  uint32_t work_file_blocks() const { return blocks_used_; }
 
  private:
   enum class Phase { kIntake, kMemoryOutput, kRunOutput, kCollecting, kMerging };
@@ -65,7 +67,8 @@ class SortEngine {
   bool write_batch();
   bool end_run();
   bool merge_passes();
-  bool open_merge(size_t inputs);
+  // Opens the first `inputs` runs of the queue; blocks they read go to `pool`.
+  bool open_merge(size_t inputs, FreeBlocks* pool);
   bool advance(uint32_t leaf);
   Step hand_out(const uint8_t* record);
   Step memory_output();
@@ -92,6 +95,7 @@ class SortEngine {
   std::vector<RunInfo> intake_runs_;
   uint32_t head_ = 0;         // first block of the run written last
   size_t runs_written_ = 0;
+  uint32_t blocks_used_ = 0;
   std::vector<std::unique_ptr<RunReader>> readers_;
   Tournament tournament_;
   std::vector<uint8_t> output_slot_;

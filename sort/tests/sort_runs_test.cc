@@ -153,6 +153,34 @@ TEST(SortRunsTest, InputInOrderMakesOneRunAndTheWorkFileHasNoName) {
   EXPECT_EQ(files_in(folder.path()), 0u);
 }
 
+TEST(SortRunsTest, MergePassesWriteIntoTheBlocksTheirInputsReleased) {
+  TempDir folder;
+  ScopedEnv tmpdir("RANOX_TMPDIR", folder.path().c_str());
+  ScopedEnv budget("RANOX_MEMORY", "40000");
+  const size_t count = 12000;
+  std::vector<Record> records = make_records(count, 100, Pattern::kRandom, 21);
+  Session s;
+  ASSERT_EQ(s.open(sort_parameters(100), key_list({key(0, 6)})), 0);
+  for (const Record& r : records) ASSERT_EQ(s.put(r), 0);
+  ASSERT_EQ(s.end_input(), 1);
+  auto* engine = static_cast<recordcollator::SortEngine*>(
+      recordcollator::find_session(s.result.handle)->master.context);
+  recordcollator::SortPlan plan = recordcollator::plan_sort(40000, recordcollator::slot_size(100, false));
+  size_t intake_runs = count / plan.run_records;
+  ASSERT_GT(intake_runs, plan.final_order);  // passes were needed
+  // Every record in a block of its own run, plus the blocks in flight.
+  size_t bound = (count + plan.records_per_block - 1) / plan.records_per_block + intake_runs + plan.pass_order + 1;
+  EXPECT_LE(engine->work_file_blocks(), bound);
+  Record r, previous;
+  size_t n = 0;
+  while (s.get(&r) == 0) {
+    EXPECT_LE(previous.substr(0, 6), r.substr(0, 6));
+    previous = r;
+    ++n;
+  }
+  EXPECT_EQ(n, count);
+}
+
 TEST(SortRunsTest, SessionsOnTwoThreadsDoNotMeet) {
   TempDir folder;
   ScopedEnv tmpdir("RANOX_TMPDIR", folder.path().c_str());
