@@ -8,8 +8,11 @@ WorkArea::WorkArea(const PROGRAM_CONTROL_AREA* control, uint32_t request, uint32
   control->pcb->vector.QTR1TMEM(control->rcb, request, &storage_, size);
 }
 
-WorkArea::~WorkArea() {
+WorkArea::~WorkArea() { give_back(); }
+
+void WorkArea::give_back() {
   if (storage_ != nullptr) control_->pcb->vector.QTR1TMEM(control_->rcb, MEM_FREE, &storage_, 0);
+  storage_ = nullptr;
 }
 
 void issue_message(const PROGRAM_CONTROL_AREA* control, uint32_t number, std::initializer_list<const char*> inserts) {

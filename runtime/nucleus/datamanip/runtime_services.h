@@ -20,6 +20,7 @@ class WorkArea {
   WorkArea& operator=(const WorkArea&) = delete;
 
   uint8_t* data() const { return static_cast<uint8_t*>(storage_); }
+  void give_back();
   bool obtained() const { return storage_ != nullptr; }
 
  private:

@@ -71,7 +71,9 @@ inline int32_t fake_message(PCB*, uint32_t number, int32_t, int32_t count, ...) 
 }
 
 inline void fake_abnormal_end(PCB*, int32_t kind, int32_t code) {
-  std::fprintf(stderr, "abnormal end kind %d code %d\n", kind, code);
+  const ServiceLog& log = service_log();
+  std::fprintf(stderr, "abnormal end kind %d code %d, work areas taken %d, given back %d\n", kind, code,
+               log.allocations, log.frees);
   std::fflush(stderr);
   _exit(255);
 }
