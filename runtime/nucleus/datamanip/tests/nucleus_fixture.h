@@ -30,7 +30,8 @@ inline std::string text(const Bytes& b) { return std::string(b.begin(), b.end())
 
 // Stand-ins of the core's services the nucleus calls through the vector:
 // they record what they were asked. The abnormal end reports its code on
-// standard error and ends the process with 255, as the core's does.
+// standard error, after the messages issued so far, and ends the process
+// with 255, as the core's does.
 struct ServiceLog {
   struct Message {
     uint32_t number;
@@ -72,6 +73,11 @@ inline int32_t fake_message(PCB*, uint32_t number, int32_t, int32_t count, ...) 
 
 inline void fake_abnormal_end(PCB*, int32_t kind, int32_t code) {
   const ServiceLog& log = service_log();
+  for (const ServiceLog::Message& message : log.messages) {
+    std::fprintf(stderr, "message %u:", message.number);
+    for (const std::string& insert : message.inserts) std::fprintf(stderr, " [%s]", insert.c_str());
+    std::fprintf(stderr, "\n");
+  }
   std::fprintf(stderr, "abnormal end kind %d code %d, work areas taken %d, given back %d\n", kind, code,
                log.allocations, log.frees);
   std::fflush(stderr);
