@@ -87,7 +87,7 @@ int32_t compare_key(const PROGRAM_CONTROL_AREA* control, const CodeSet& set, con
 
 int32_t search(const PROGRAM_CONTROL_AREA* control, const SEARCH_ALL_BLOCK* block, KeyPlan* plans) {
   const SEARCH_KEY* keys = search_keys(block);
-  const int32_t key_count = block->key_count > 0 ? block->key_count : 0;
+  const int32_t key_count = block->key_count;
   for (int32_t k = 0; k < key_count; ++k) {
     plans[k] = plan_key(control, keys[k]);
     if (plans[k].method == KeyMethod::never_equal) return kSearchAtEnd;
@@ -119,7 +119,8 @@ int32_t search(const PROGRAM_CONTROL_AREA* control, const SEARCH_ALL_BLOCK* bloc
 
 DATAMANIP_API int32_t QTR2SALL(const PROGRAM_CONTROL_AREA* control, const SEARCH_ALL_BLOCK* block) {
   using namespace datamanip;
-  if (block->occurrence_count <= 0) return kSearchAtEnd;
+  // A negative key count describes no condition: nothing can match it.
+  if (block->occurrence_count <= 0 || block->key_count < 0) return kSearchAtEnd;
   if (block->key_count <= kPlansOnStack) {
     KeyPlan plans[kPlansOnStack];
     return search(control, block, plans);

@@ -133,6 +133,8 @@ TEST(SearchAll, CountsAndKeyLists) {
   Search none(occurrences(kLetters, 6), 6, 7);
   EXPECT_EQ(none.run(program), kSearchFound);
   EXPECT_EQ(none.index, 3 * 6);
+  none.layout.block.key_count = -1;
+  EXPECT_EQ(none.run(program), kSearchAtEnd) << "a negative key count matches nothing";
 
   // First key ascending, second descending: the second decides among equal firsts.
   const std::vector<std::string> pairs = {"A9", "A5", "A1", "B8", "B4", "B2", "C7"};
