@@ -98,6 +98,8 @@ DoubleResult tangent(double x) {
   const double p = ((0.05639422556888957 * g + -8.56953617878703) * g + 158.78638281224713) * g + -501.65229386830146;
   const double q = ((g + -45.3893089573967) * g + 363.7510777265228) * g + -319.3617691301131;
   if ((r.n & 1) == 0) return {r.f * p / q, 0};
+  // f is exactly 0 only when the second part of the split adds nothing,
+  // which a finite non-zero argument hardly reaches; kept for the pole.
   if (r.f == 0) return {0.0, kMessageDomain};
   return {-q / (r.f * p), 0};
 }
