@@ -158,7 +158,10 @@ ChangeJournal::~ChangeJournal() {
   if (handle != os::kInvalidFile) os::file_close(handle);
 }
 
-std::string journal_name(const FmFile& file) { return std::string(file.os.full_name.data()) + "-journal"; }
+std::string journal_name(const FmFile& file) {
+  const char* name = file.os.full_name[0] != 0 ? file.os.full_name.data() : file.os.working_name.data();
+  return name[0] != 0 ? std::string(name) + "-journal" : std::string();
+}
 
 FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length) {
   IndexedFileState* state = indexed_state_of(file);
@@ -171,7 +174,8 @@ FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length
     journal.base_size = status ? status->size : 0;
     journal.started = true;
   }
-  if (journal.unprotected || offset >= journal.base_size) return kFmOk;
+  // A file without a name has no place for a journal beside it.
+  if (journal.unprotected || offset >= journal.base_size || journal_name(file).empty()) return kFmOk;
   uint64_t last = (std::min<uint64_t>(offset + length, journal.base_size) - 1) / file.block_length;
   for (uint64_t number = offset / file.block_length; number <= last; ++number) {
     auto block = static_cast<uint32_t>(number);
@@ -194,15 +198,20 @@ void journal_commit() {
   journal.saved.clear();
 }
 
+bool journal_present() {
+  std::string name = journal_name(*current_file().file);
+  return file_state().journal.handle == os::kInvalidFile && !name.empty() && os::file_status(name).has_value();
+}
+
 FmResultCode recover_from_journal(bool& repaired) {
   repaired = false;
+  if (!journal_present()) return kFmOk;
   FmFile& file = *current_file().file;
   IndexedFileState& state = file_state();
-  if (state.journal.handle != os::kInvalidFile) return kFmOk;
   std::string name = journal_name(file);
-  if (!os::file_status(name)) return kFmOk;
   os::FileHandle journal = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
-  if (journal == os::kInvalidFile) return system_failure();
+  // Gone meanwhile: a live writer finished its change.
+  if (journal == os::kInvalidFile) return errno == ENOENT ? kFmOk : system_failure();
   repaired = apply(file, journal);
   os::file_close(journal);
   os::file_delete(name);
@@ -216,7 +225,7 @@ FmResultCode recover_from_journal(bool& repaired) {
 
 void discard_journal() {
   std::string name = journal_name(*current_file().file);
-  if (os::file_status(name)) os::file_delete(name);
+  if (!name.empty() && os::file_status(name)) os::file_delete(name);
 }
 
 namespace {

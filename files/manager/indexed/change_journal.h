@@ -56,8 +56,12 @@ void journal_commit();
 // deleted; `repaired` tells whether anything was there. Nothing is done
 // while this process has a journal of the file open itself.
 FmResultCode recover_from_journal(bool& repaired);
+// Whether a journal another process wrote lies beside the current file.
+bool journal_present();
 // A journal beside a file that is made anew is of no use: it is deleted.
 void discard_journal();
+// The side file's name: the data file's full name and "-journal"; empty
+// for a file without a name.
 std::string journal_name(const FmFile& file);
 
 }  // namespace filekeeper::indexed

@@ -22,13 +22,8 @@ FmResultCode change_allowed(uint8_t mask) {
   return operations().updates_refused ? kUpdatesRefused : kFmOk;
 }
 
-// The header lock for a change. A journal found under it was left by a
-// process that died in its change (a live writer holds the lock for the
-// whole change): the old bytes go back before the header is read.
 FmResultCode lock_header() {
   FmResultCode code = take_header_lock();
-  bool repaired = false;
-  if (code == kFmOk && shared_between_processes()) code = recover_from_journal(repaired);
   if (code == kFmOk) code = refresh_header();
   if (code != kFmOk) release_header_lock();
   return code;

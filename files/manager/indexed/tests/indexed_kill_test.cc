@@ -356,6 +356,14 @@ class IndexedKillTest : public IndexedRequestsTest {
     return figures;
   }
 
+  void expect_no_damage(bool log_in_memory, uint32_t seed) {
+    Figures figures = run_rounds(log_in_memory, 150, std::chrono::seconds(100), seed);
+    report(log_in_memory ? "in memory" : "on disk", figures);
+    EXPECT_EQ(figures.damaged_after, 0);
+    EXPECT_EQ(figures.lost_records, 0);
+    EXPECT_GE(figures.rounds, 20);
+  }
+
   static void report(const char* placement, const Figures& f) {
     std::printf("kill test, log %s: %d rounds, %d killed with a journal left, damaged before repair %d, "
                 "after %d, acknowledged records lost before repair %d, after %d, request cut short found whole %d, "
@@ -365,21 +373,8 @@ class IndexedKillTest : public IndexedRequestsTest {
   }
 };
 
-TEST_F(IndexedKillTest, LogOnDisk) {
-  Figures figures = run_rounds(false, 150, std::chrono::seconds(100), 4001);
-  report("on disk", figures);
-  EXPECT_EQ(figures.damaged_after, 0);
-  EXPECT_EQ(figures.lost_records, 0);
-  EXPECT_GE(figures.rounds, 20);
-}
-
-TEST_F(IndexedKillTest, LogInMemory) {
-  Figures figures = run_rounds(true, 150, std::chrono::seconds(100), 4002);
-  report("in memory", figures);
-  EXPECT_EQ(figures.damaged_after, 0);
-  EXPECT_EQ(figures.lost_records, 0);
-  EXPECT_GE(figures.rounds, 20);
-}
+TEST_F(IndexedKillTest, LogOnDisk) { expect_no_damage(false, 4001); }
+TEST_F(IndexedKillTest, LogInMemory) { expect_no_damage(true, 4002); }
 
 }  // namespace
 }  // namespace filekeeper::indexed
