@@ -7,9 +7,9 @@
 // side file beside it ("<name>-journal"). Blocks written beyond the size the
 // file had are not copied: cutting the file back removes them. When the file
 // is whole again the side file is deleted. A side file found by the next
-// OPEN, or by the next change of a shared file under the header lock (a
-// live writer holds that lock for the whole change), belongs to a process
-// that died between those moments: its copies go back into the file and the
+// OPEN, or under the header lock of a shared file (a live writer holds that
+// lock for the whole change), belongs to a process that died between those
+// moments: its copies go back into the file and the
 // file is cut to its old size, which gives back the file exactly as it was
 // whole. The side file never holds the only copy of anything acknowledged:
 // it holds old bytes only.

@@ -275,7 +275,11 @@ TEST_F(IndexedUpdateProtocolTest, CountsOfProcessesThatEndedAreForgotten) {
       return answer.result == kFmOk && write(answer.file_id, coded(prime, "AAAA")).result == kFmOk;
     };
   };
-  ASSERT_TRUE(run_in_processes({write_and_end(11), write_and_end(12)}));
+  // The second opens while the first lives, so both counts stay.
+  HelperProcess first(write_and_end(11));
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(run_in_processes({write_and_end(12)}));
+  first.finish();
   EXPECT_EQ(marks().count, 2);
   HelperProcess holder([&] {
     client_ = start_client();
