@@ -127,15 +127,20 @@ void close_and_delete(const FmFile& file, ChangeJournal& journal) {
   os::file_delete(journal_name(file));
 }
 
+enum class Applied { kDone, kNotThisFile, kFailed };
+
 // Puts every whole entry of the side file back into the data file and cuts
-// the data file to its old size; false when the side file is not this
-// file's (another file now bears the name) or its head did not check.
-bool apply(FmFile& file, os::FileHandle journal) {
+// the data file to its old size. kNotThisFile: another file now bears the
+// name, or the head did not check (the kill came before any write).
+// kFailed: a write back failed, and the side file must stay.
+Applied apply(FmFile& file, os::FileHandle journal) {
   uint8_t head_bytes[kHeadSize];
   Head head;
-  if (!os::file_read_at(journal, 0, head_bytes, kHeadSize) || !decode_head(head_bytes, head)) return false;
+  if (!os::file_read_at(journal, 0, head_bytes, kHeadSize) || !decode_head(head_bytes, head)) {
+    return Applied::kNotThisFile;
+  }
   auto identity = os::file_identity(file.os.handle);
-  if (!identity || !(*identity == head.identity)) return false;
+  if (!identity || !(*identity == head.identity)) return Applied::kNotThisFile;
   std::vector<uint8_t> bytes(head.block_length);
   uint8_t entry[kEntryHead];
   for (uint64_t at = kHeadSize;; at += kEntryHead + get_le32(entry + 4)) {
@@ -144,12 +149,15 @@ bool apply(FmFile& file, os::FileHandle journal) {
     uint32_t length = get_le32(entry + 4);
     if (length > head.block_length || !os::file_read_at(journal, at + kEntryHead, bytes.data(), length)) break;
     if (checksum(bytes.data(), length, checksum(entry, 8)) != get_le32(entry + 8)) break;
-    os::file_write_at(file.os.handle, uint64_t{number} * head.block_length, bytes.data(), length);
+    if (!os::file_write_at(file.os.handle, uint64_t{number} * head.block_length, bytes.data(), length)) {
+      return Applied::kFailed;
+    }
   }
   auto status = os::file_status(file.os.handle);
-  if (status && status->size > head.base_size) os::file_truncate(file.os.handle, head.base_size);
-  os::file_flush(file.os.handle);
-  return true;
+  if (!status || (status->size > head.base_size && !os::file_truncate(file.os.handle, head.base_size))) {
+    return Applied::kFailed;
+  }
+  return os::file_flush(file.os.handle) ? Applied::kDone : Applied::kFailed;
 }
 
 }  // namespace
@@ -212,13 +220,18 @@ FmResultCode recover_from_journal(bool& repaired) {
   os::FileHandle journal = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
   // Gone meanwhile: a live writer finished its change.
   if (journal == os::kInvalidFile) return errno == ENOENT ? kFmOk : system_failure();
-  repaired = apply(file, journal);
+  Applied applied = apply(file, journal);
+  FmResultCode failure = applied == Applied::kFailed ? system_failure() : kFmOk;
   os::file_close(journal);
-  os::file_delete(name);
-  if (repaired) {
+  if (applied != Applied::kNotThisFile) {
     drop_all_blocks();
     state.header_current = false;
   }
+  // A journal not put back whole stays for the next try; the file is not
+  // used meanwhile.
+  if (applied == Applied::kFailed) return failure;
+  os::file_delete(name);
+  repaired = applied == Applied::kDone;
   state.journal.started = false;
   return kFmOk;
 }
