@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/manager/filekeeper.h"
+#include "files/manager/indexed/change_journal.h"
 #include "files/manager/indexed/indexed_format.h"
 
 namespace filekeeper::indexed {
@@ -109,6 +110,7 @@ struct IndexedFileState {
   bool read_lock_held = false;
   bool header_current = false;     // refreshed (or made) while a lock is held
   int16_t key_order = 1;           // 1: keys from 0 up, -1: from the last down; flips every change
+  ChangeJournal journal;           // old bytes of blocks written since the file was last whole
 };
 
 // The reading position and record locks of an OPEN (indexed_operations.h).

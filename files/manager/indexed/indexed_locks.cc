@@ -52,9 +52,33 @@ bool read_fresh(uint32_t number, Block& block) {
 
 }  // namespace
 
-FmResultCode take_header_lock() { return lock(file_state().header_lock_held, kHeaderLockFlags); }
+// A journal met under the header lock was left by a process that died in
+// its change (a live writer holds the lock for the whole change): the old
+// bytes go back before anything is read. At the first OPEN in the process
+// (no block length yet) the OPEN itself decides what to do with a journal.
+FmResultCode take_header_lock() {
+  IndexedFileState& state = file_state();
+  bool was_held = state.header_lock_held;
+  FmResultCode code = lock(state.header_lock_held, kHeaderLockFlags);
+  if (code != kFmOk || was_held || !locks_needed() || file().block_length == 0) return code;
+  bool repaired = false;
+  code = recover_from_journal(repaired);
+  if (code != kFmOk) release_header_lock();
+  return code;
+}
 FmResultCode release_header_lock() { return unlock(file_state().header_lock_held, kSlotArea); }
-FmResultCode take_read_lock() { return lock(file_state().read_lock_held, kReadLockFlags); }
+// A reader of a shared file that finds a journal takes the header lock
+// once, which applies it: under the read lock alone it would read the
+// dead writer's change half written.
+FmResultCode take_read_lock() {
+  IndexedFileState& state = file_state();
+  if (!state.read_lock_held && !state.header_lock_held && locks_needed() && journal_present()) {
+    FmResultCode code = take_header_lock();
+    release_header_lock();
+    if (code != kFmOk) return code;
+  }
+  return lock(state.read_lock_held, kReadLockFlags);
+}
 FmResultCode release_read_lock() { return unlock(file_state().read_lock_held, 1); }
 
 FmResultCode refresh_header() {

@@ -73,6 +73,10 @@ FmResultCode read_existing_header() {
   vxkf::IndexedFileHeader header;
   if (FmResultCode code = vxkf::decode_header(fixed, header); code != kFmOk) return code;
   if (header.block_length < vxkf::kHeaderFixedSize) return vxkf::kNotIndexedFile;
+  // A file shorter than the blocks its header counts lost some of them.
+  uint64_t size = 0;
+  if (FmResultCode code = os_file_size(file.os, size); code != kFmOk) return code;
+  if (size < uint64_t{header.block_count} * header.block_length) return kInconsistentFile;
   state.header = header;
   if (FmResultCode code = setup_buffers(); code != kFmOk) return code;
   uint8_t* data = nullptr;
@@ -93,9 +97,17 @@ FmResultCode read_existing_header() {
 
 // Whether the first OPEN in the process creates the file. A file left in
 // the middle of a change (inconsistent, or still counted as held in update
-// when this OPEN wants it for itself) fails the OPEN.
+// by a live process when this OPEN wants it for itself) fails the OPEN.
 FmResultCode decide_create(uint32_t flags, bool created_here, bool& create) {
   create = created_here;
+  // What a process that died in a change left half written is undone
+  // first; a file made anew has no use for an old journal.
+  if (create || (flags & kFlagOutput)) {
+    discard_journal();
+  } else {
+    bool repaired = false;
+    if (FmResultCode code = recover_from_journal(repaired); code != kFmOk) return code;
+  }
   if (!create) {
     FmResultCode code = read_existing_header();
     const vxkf::IndexedFileHeader& header = file_state().header;
@@ -111,6 +123,8 @@ FmResultCode decide_create(uint32_t flags, bool created_here, bool& create) {
       create = true;
     } else if (header.flags & vxkf::kFlagInconsistent) {
       return kInconsistentFile;
+    } else if (FmResultCode forgot = forget_dead_holders(); forgot != kFmOk) {
+      return forgot;
     } else if (header.update_opens != 0 && ((flags & kFlagExclusive) || !shared_between_processes())) {
       return kHeldInUpdate;
     }
@@ -219,7 +233,9 @@ FmResultCode end_open() {
     release_header_lock();
     if (result == kFmOk) result = code;
   }
-  if (FmResultCode code = flush_blocks(kFlushWrite); result == kFmOk) result = code;
+  FmResultCode flushed = flush_blocks(kFlushWrite);
+  if (result == kFmOk) result = flushed;
+  if (result == kFmOk) journal_commit();
   release_fm_open();
   return result;
 }

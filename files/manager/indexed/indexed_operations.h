@@ -137,6 +137,10 @@ FmResultCode finish_update(FmResultCode result, std::optional<uint32_t> update_l
 // OPEN and CLOSE: count the OPEN (when it may change the file) and uncount it.
 FmResultCode count_open_at_open();
 FmResultCode uncount_open_at_close();
+// At the first OPEN of a file in the process: a held-in-update count that no
+// live process holds is set back to 0 (and written), since the processes
+// that left it are gone and their unfinished change was undone.
+FmResultCode forget_dead_holders();
 
 // --- indexed_read.cc and indexed_change.cc: the slots ---
 void install_reading_slots(bool on);

@@ -7,9 +7,19 @@
 // A change of a file shared between processes ends with the header and every
 // changed block on disk before the header lock goes, so that the next
 // process to take a lock reads a whole state.
+//
+// Every counted OPEN also holds a shared lock on the update-holder byte,
+// which the system lets go when the process ends: a count nobody holds that
+// byte for was left by processes that no longer exist (see
+// forget_dead_holders).
+#include <cerrno>
+
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/indexed/indexed_operations.h"
+#include "files/manager/os/byte_range_locks.h"
 #include "files/manager/requests/shared_files.h"
+#include "platform/os/file_lock.h"
+#include "platform/os/windows_error.h"
 
 namespace filekeeper::indexed {
 namespace {
@@ -31,6 +41,39 @@ FmResultCode write_and_flush() {
   return code == kFmOk ? flush_blocks(kFlushWrite) : code;
 }
 
+// The header and every changed block are on disk: the file is whole.
+FmResultCode write_whole() {
+  FmResultCode code = write_and_flush();
+  if (code == kFmOk) journal_commit();
+  return code;
+}
+
+platform::os::FileHandle handle() { return static_cast<platform::os::FileHandle>(current_file().file->os.handle); }
+
+FmResultCode hold_update() {
+  if (platform::os::lock_range(handle(), kUpdateHolderLock, 1, false) == platform::os::LockResult::kGranted) {
+    return kFmOk;
+  }
+  return system_error_code(platform::os::windows_error_from_errno(errno));
+}
+
+void release_update_hold() { platform::os::unlock_range(handle(), kUpdateHolderLock, 1); }
+
+// Counts the current OPEN in the header's held-in-update count.
+FmResultCode count_open() {
+  if (FmResultCode code = hold_update(); code != kFmOk) return code;
+  ++file_state().header.update_opens;
+  operations().counted = true;
+  return kFmOk;
+}
+
+void uncount_open() {
+  vxkf::IndexedFileHeader& header = file_state().header;
+  if (header.update_opens > 0) --header.update_opens;
+  operations().counted = false;
+  release_update_hold();
+}
+
 }  // namespace
 
 FmResultCode begin_update() {
@@ -48,8 +91,7 @@ FmResultCode begin_update() {
   } else {
     code = write_header();
   }
-  ++header.update_opens;
-  ops.counted = true;
+  if (FmResultCode counting = count_open(); code == kFmOk) code = counting;
   if (code == kFmOk && !shared_between_processes()) code = flush_blocks(kFlushWrite);
   return code;
 }
@@ -65,8 +107,7 @@ FmResultCode finish_update(FmResultCode result, std::optional<uint32_t> update_l
   };
   keep(write_held_block());
   if (ops.counted && count_each_change()) {
-    --state.header.update_opens;
-    ops.counted = false;
+    uncount_open();
     state.header_changed = true;
   }
   uint32_t policy = write_policy();
@@ -79,9 +120,14 @@ FmResultCode finish_update(FmResultCode result, std::optional<uint32_t> update_l
   if (state.header_changed && header_now) keep(write_header());
   if (commit_now) {
     uint32_t commit = (policy & (kPolicyFlushEach | kPolicyCountEach)) ? kFlushCommit : 0;
-    keep(flush_blocks(kFlushWrite | commit));
+    FmResultCode flushed = flush_blocks(kFlushWrite | commit);
+    keep(flushed);
     // A failure marked the header after it was written: write it again.
-    if (state.header_changed) keep(write_and_flush());
+    FmResultCode rewritten = state.header_changed ? write_and_flush() : kFmOk;
+    keep(rewritten);
+    // Whole on disk: the change's journal goes. After a failed write it
+    // stays, and the next process to take the file puts the old bytes back.
+    if (flushed == kFmOk && rewritten == kFmOk) journal_commit();
   }
   release_update_lock(update_lock);
   if (result == kFmOk) release_remembered_lock();
@@ -94,9 +140,8 @@ FmResultCode finish_update(FmResultCode result, std::optional<uint32_t> update_l
 FmResultCode count_open_at_open() {
   OpenOperations& ops = operations();
   if (!may_change() || ops.updates_refused || count_each_change()) return kFmOk;
-  ++file_state().header.update_opens;
-  ops.counted = true;
-  return write_and_flush();
+  if (FmResultCode code = count_open(); code != kFmOk) return code;
+  return write_whole();
 }
 
 FmResultCode uncount_open_at_close() {
@@ -104,12 +149,23 @@ FmResultCode uncount_open_at_close() {
   if (!ops.counted) return kFmOk;
   FmResultCode code = take_header_lock();
   if (code == kFmOk) code = refresh_header();
-  vxkf::IndexedFileHeader& header = file_state().header;
-  if (header.update_opens > 0) --header.update_opens;
-  ops.counted = false;
-  if (code == kFmOk) code = write_and_flush();
+  uncount_open();
+  if (code == kFmOk) code = write_whole();
   release_header_lock();
   return code;
+}
+
+FmResultCode forget_dead_holders() {
+  vxkf::IndexedFileHeader& header = file_state().header;
+  if (header.update_opens == 0 || !(platform::os::file_access(handle()) & platform::os::kAccessWrite)) return kFmOk;
+  // Taken exclusively only when no process holds the byte; this process
+  // holds none yet (the file is not open in it).
+  if (platform::os::lock_range(handle(), kUpdateHolderLock, 1, true) != platform::os::LockResult::kGranted) {
+    return kFmOk;
+  }
+  platform::os::unlock_range(handle(), kUpdateHolderLock, 1);
+  header.update_opens = 0;
+  return write_whole();
 }
 
 }  // namespace filekeeper::indexed

@@ -10,6 +10,8 @@
 //   file lock          [0x7FFFEBFE, +1024)       whole-file use
 //   record locks       below 0x7FFFEBFE          data bytes [o, o+n) mirrored to
 //                                                [0x7FFFEBFE - o - n, 0x7FFFEBFE - o)
+//   update holders     [0x80000000, +1)          shared by every open counted in the
+//                                                header's held-in-update count
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@ inline constexpr uint64_t kReadOnlySharersArea = 0x7FFFF3FE;
 inline constexpr uint64_t kExclusiveArea = 0x7FFFEFFE;
 inline constexpr uint64_t kFileLockArea = 0x7FFFEBFE;
 inline constexpr uint64_t kRecordLockTop = 0x7FFFEBFE;
+inline constexpr uint64_t kUpdateHolderLock = 0x80000000;
 inline constexpr uint32_t kSlotArea = 1024;
 inline constexpr uint32_t kExclusiveLength = 4096;
 

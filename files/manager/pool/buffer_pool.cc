@@ -398,13 +398,22 @@ uint64_t offset_of(const FmFile& file, uint32_t number, bool& overflow) {
   return uint64_t{number} * file.block_length;
 }
 
+WriteGuard write_guard = nullptr;
+
+FmResultCode guarded_write(FmFile& file, uint64_t offset, const void* bytes, uint32_t length) {
+  if (write_guard != nullptr) {
+    if (FmResultCode code = write_guard(file, offset, length); code != kFmOk) return code;
+  }
+  return os_write_at(file.os, offset, bytes, static_cast<uint16_t>(length));
+}
+
 FmResultCode write_unit(PoolUnit& unit) {
   FmFile& file = *unit.owner;
   bool overflow;
   uint64_t offset = offset_of(file, unit.block_number, overflow);
   uint32_t length = file.block_length;
   if ((file.record_format & kFormatShortBlocks) && file.organization != kOrgIndexed) length = unit.valid_length;
-  FmResultCode code = os_write_at(file.os, offset, unit_data(unit), static_cast<uint16_t>(length));
+  FmResultCode code = guarded_write(file, offset, unit_data(unit), length);
   if (code == kFmOk) unit.state &= ~kUnitModified;
   if (!(unit.state & kUnitInUse)) unit.data = nullptr;
   return code;
@@ -739,7 +748,7 @@ FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* by
   }
   // A write-back error an eviction kept is left for the next give-back
   // modified or flush to answer, as the caller may still retry block by block.
-  if (FmResultCode code = os_write_at(file.os, offset, bytes, static_cast<uint16_t>(total)); code != kFmOk) return code;
+  if (FmResultCode code = guarded_write(file, offset, bytes, static_cast<uint32_t>(total)); code != kFmOk) return code;
   for (uint32_t i = 0; i < count; ++i) {
     PoolUnit* unit = nullptr;
     bool was_cached = false;
@@ -756,6 +765,8 @@ FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* by
   }
   return kFmOk;
 }
+
+void set_write_guard(WriteGuard guard) { write_guard = guard; }
 
 void give_back(uint8_t* data) {
   if (PoolUnit* unit = unit_of(data)) give_back_unit(*unit);

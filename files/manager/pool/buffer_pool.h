@@ -58,6 +58,13 @@ void drop_all_blocks();
 FmResultCode flush_blocks(uint32_t bits);
 uint16_t valid_length(const uint8_t* data);
 
+// Run before the pool writes the bytes [offset, offset + length) of a file
+// (write-backs, flushes, evictions and new blocks alike), so that an
+// organization can keep what the write replaces; a failure stops the write
+// and is answered as the write's. None is installed until one is set.
+using WriteGuard = FmResultCode (*)(FmFile& file, uint64_t offset, uint32_t length);
+void set_write_guard(WriteGuard guard);
+
 // Something decoded from a block's bytes, kept beside them in the pool so
 // that a block read again need not be decoded again. It lives exactly as
 // long as the pool's copy of the bytes: new_block, give_back_modified,

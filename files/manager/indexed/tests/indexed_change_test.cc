@@ -205,34 +205,6 @@ TEST_F(IndexedChangeTest, AProcessThatExitsWithFilesOpenEndsCleanly) {
   ASSERT_EQ(close(client_, file), kFmOk);
 }
 
-TEST_F(IndexedChangeTest, AProcessThatEndsWithoutCloseLeavesItsMark) {
-  ASSERT_EQ(close(client_, filled()), kFmOk);
-  ASSERT_TRUE(run_in_processes({[&] {
-    FmClient* client = start_client();
-    client_ = client;
-    Answer answer = open_file(with_code());
-    return answer.result == kFmOk && write(answer.file_id, coded(11, "AAAA")).result == kFmOk;
-  }}));
-  std::string after_crash = contents();
-  IndexedFile exclusive = with_code();
-  exclusive.flags |= kFlagExclusive;
-  EXPECT_EQ(open_file(exclusive).result, kHeldInUpdate);
-  EXPECT_EQ(first_fm_file(), nullptr);  // nothing of the OPEN stays behind
-  EXPECT_EQ(contents(), after_crash);
-  // Shared opens go on; the record the ended process wrote is there.
-  uint32_t file = open_ok(with_code());
-  std::string record = key(11);
-  EXPECT_EQ(read_key(file, record).result, kFmOk);
-  ASSERT_EQ(close(client_, file), kFmOk);
-  // A file marked inconsistent does not open.
-  std::string bytes = contents();
-  bytes[33] = static_cast<char>(bytes[33] | 0x08);  // header flags bit 11
-  scratch_.write("data.vxk", bytes);
-  EXPECT_EQ(open_file(with_code()).result, kInconsistentFile);
-  EXPECT_EQ(first_fm_file(), nullptr);
-  EXPECT_EQ(contents(), bytes);
-}
-
 }  // namespace
 }  // namespace filekeeper::indexed
 
@@ -287,6 +259,56 @@ TEST_F(IndexedUpdateProtocolTest, CommittingEveryChangeCountsEachChange) {
   spec.flags |= kFlagExclusive;
   file = open_ok(spec);
   EXPECT_EQ(primes(walk(file)), (std::vector<std::string>{key(10), key(20)}));
+}
+
+// Processes that end without CLOSE leave their count in the header. No
+// live process holds it, so the next first OPEN in a process sets it back
+// (an exclusive one opens); a count a live process holds stays.
+TEST_F(IndexedUpdateProtocolTest, CountsOfProcessesThatEndedAreForgotten) {
+  IndexedFile spec = with_code();
+  spec.header_flags = 0;  // OPENs are counted from OPEN to CLOSE
+  ASSERT_EQ(close(client_, filled(spec)), kFmOk);
+  auto write_and_end = [&](int prime) {
+    return [this, prime] {
+      client_ = start_client();
+      Answer answer = open_file(with_code());
+      return answer.result == kFmOk && write(answer.file_id, coded(prime, "AAAA")).result == kFmOk;
+    };
+  };
+  // The second opens while the first lives, so both counts stay.
+  HelperProcess first(write_and_end(11));
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(run_in_processes({write_and_end(12)}));
+  first.finish();
+  EXPECT_EQ(marks().count, 2);
+  HelperProcess holder([&] {
+    client_ = start_client();
+    return open_file(with_code()).result == kFmOk;
+  });
+  ASSERT_TRUE(holder.ok());
+  EXPECT_EQ(marks().count, 1);  // the two dead ones forgotten, the holder counted
+  uint32_t file = open_ok(with_code());
+  EXPECT_EQ(marks().count, 2);  // the holder lives: its count stays
+  ASSERT_EQ(close(client_, file), kFmOk);
+  holder.finish();
+  EXPECT_EQ(marks().count, 1);
+  IndexedFile exclusive = with_code();
+  exclusive.flags |= kFlagExclusive;
+  file = open_ok(exclusive);
+  EXPECT_EQ(marks().count, 1);  // this OPEN's own
+  for (int prime : {11, 12}) {
+    std::string record = key(prime);
+    EXPECT_EQ(read_key(file, record).result, kFmOk) << prime;
+  }
+  ASSERT_EQ(close(client_, file), kFmOk);
+  EXPECT_EQ(marks().count, 0);
+  // A file marked inconsistent does not open.
+  std::string bytes = contents();
+  bytes[33] = static_cast<char>(bytes[33] | 0x08);  // header flags bit 11
+  scratch_.write("data.vxk", bytes);
+  EXPECT_EQ(open_file(with_code()).result, kInconsistentFile);
+  EXPECT_EQ(first_fm_file(), nullptr);
+  EXPECT_EQ(contents(), bytes);
 }
 
 }  // namespace

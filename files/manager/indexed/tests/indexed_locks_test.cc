@@ -27,8 +27,13 @@ class IndexedLocksTest : public IndexedFileTest {
       ASSERT_EQ(write(record), kFmOk);
     }
   }
-  // The changes of a writer reach the disk before its header lock goes.
-  static bool publish() { return write_header() == kFmOk && flush_blocks(kFlushWrite) == kFmOk; }
+  // The changes of a writer reach the disk before its header lock goes,
+  // and its journal goes with them, as at the end of every change.
+  static bool publish() {
+    if (write_header() != kFmOk || flush_blocks(kFlushWrite) != kFmOk) return false;
+    journal_commit();
+    return true;
+  }
   // In a helper process: this process's own open of the file, and a reader
   // byte of its own (a forked process starts with its parent's slot).
   bool open_in_helper() {

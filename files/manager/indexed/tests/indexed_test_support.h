@@ -52,6 +52,9 @@ class IndexedFileTest : public ::testing::Test {
 
   void close_file() {
     if (current_file().file == nullptr) return;
+    // These tests write blocks outside the update protocol, which ends the
+    // change journal of every change: their close ends it.
+    if (current_file().file->indexed_header != nullptr) journal_commit();
     drop_all_blocks();
     release_fm_open();
     OsFile os = current_file().file->os;

@@ -1,0 +1,67 @@
+// The change journal: what a killed process leaves half written is undone
+// by the next process to take the file.
+//
+// Between two moments when the file is whole on disk (a change of a shared
+// file ended, an OPEN counted, a CLOSE flushed), every block the pool writes
+// over bytes the file already had is first copied, as it is on disk, into a
+// side file beside it ("<name>-journal"). Blocks written beyond the size the
+// file had are not copied: cutting the file back removes them. When the file
+// is whole again the side file is deleted. A side file found by the next
+// OPEN, or under the header lock of a shared file (a live writer holds that
+// lock for the whole change), belongs to a process that died between those
+// moments: its copies go back into the file and the
+// file is cut to its old size, which gives back the file exactly as it was
+// whole. The side file never holds the only copy of anything acknowledged:
+// it holds old bytes only.
+//
+// Side file: a 40-byte head ("VXKJ", version 1, block length, the data
+// file's size, device and inode, a checksum), then one entry per block: its
+// number, the length of its bytes, a checksum, the bytes. All numbers
+// little-endian. An entry cut short by the kill, or a head that does not
+// check, ends what is taken: the write it preceded never happened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/manager/filekeeper.h"
+#include "platform/os/file.h"
+
+namespace filekeeper {
+struct FmFile;
+}
+
+namespace filekeeper::indexed {
+
+struct ChangeJournal {
+  platform::os::FileHandle handle = platform::os::kInvalidFile;
+  bool started = false;        // `base_size` holds the size of the file when it was last whole
+  bool unprotected = false;    // the side file could not be made: writes go on without it
+  uint64_t base_size = 0;
+  uint64_t end = 0;            // bytes of the side file written
+  std::vector<uint64_t> saved; // one bit per block copied
+  ChangeJournal() = default;
+  ChangeJournal(const ChangeJournal&) = delete;
+  ChangeJournal& operator=(const ChangeJournal&) = delete;
+  ~ChangeJournal();
+};
+
+// The pool's write guard: copies the blocks a write replaces into the
+// journal of an indexed file.
+FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length);
+// The current file is whole on disk: its journal goes.
+void journal_commit();
+// A journal another process left behind, applied to the current file and
+// deleted; `repaired` tells whether anything was there. Nothing is done
+// while this process has a journal of the file open itself.
+FmResultCode recover_from_journal(bool& repaired);
+// Whether a journal another process wrote lies beside the current file.
+bool journal_present();
+// A journal beside a file that is made anew is of no use: it is deleted.
+void discard_journal();
+// The side file's name: the data file's full name and "-journal"; empty
+// for a file without a name.
+std::string journal_name(const FmFile& file);
+
+}  // namespace filekeeper::indexed
