@@ -290,6 +290,33 @@ TEST_F(ObjectTest, WorkAreaObjectsAreReleasedAtStopRun) {
   EXPECT_EQ(rcb_->object_table, nullptr) << "the run unit's deletion queue is gone";
 }
 
+TEST_F(ObjectTest, LockedMethodsHoldTheFactoryObjectsLock) {
+  pcb_->single_thread = 0;
+  ClassImage guarded(0, ClassShape{"GUARDED", 8, 4});
+  OBJECT_REFERENCE factory = make_factory(pcb_, guarded);
+  ASSERT_TRUE(factory.header->flags & OBJECT_HAS_LOCK);
+  auto try_lock_elsewhere = [&] {
+    intptr_t result = 0;
+    std::thread([&] {
+      int32_t out = 0;
+      result = QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 13, reinterpret_cast<intptr_t>(&factory.header->lock),
+                        reinterpret_cast<intptr_t>(&out), 0, 0, 0, 0);
+      if (result == 0) {
+        QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 11, reinterpret_cast<intptr_t>(&factory.header->lock),
+                 reinterpret_cast<intptr_t>(&out), 0, 0, 0, 0);
+      }
+    }).join();
+    return result;
+  };
+  void* part = nullptr;
+  EXPECT_EQ(QTR1LOBJ(0, 4, &factory, &part), 0);
+  EXPECT_EQ(part, reinterpret_cast<char*>(factory.header->data) + OBJECT_DATA_HEAD);
+  EXPECT_EQ(try_lock_elsewhere(), -2) << "the method holds the object's lock";
+  EXPECT_EQ(QTR1LOBJ(0, 12, &factory, &part), 0);
+  EXPECT_EQ(try_lock_elsewhere(), 0);
+  EXPECT_EQ(factory.header->count, 2);
+}
+
 using ObjectDeathTest = ObjectTest;
 
 TEST_F(ObjectDeathTest, MisuseEndsTheRun) {
