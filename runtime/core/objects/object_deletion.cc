@@ -173,6 +173,16 @@ const REFERENCE_RELEASE_LIST* release_list_of(intptr_t argument) {
   return static_cast<const REFERENCE_RELEASE_LIST*>(work_area->control_area.ccb_part);
 }
 
+// A list of a 32-bit count and its items, the items at `items_at`.
+template <typename Item>
+std::vector<uint64_t> counted_list(size_t items_at, const std::vector<Item>& items) {
+  std::vector<uint64_t> block((items_at + items.size() * sizeof(Item) + 7) / 8);
+  auto count = static_cast<uint32_t>(items.size());
+  std::memcpy(block.data(), &count, sizeof count);
+  std::memcpy(reinterpret_cast<char*>(block.data()) + items_at, items.data(), items.size() * sizeof(Item));
+  return block;
+}
+
 }  // namespace
 
 DeletionEntry* first_queued(RCB* rcb) {
@@ -239,11 +249,8 @@ intptr_t QTR1ORTB(intptr_t rcb_word, intptr_t mode, intptr_t data_area, intptr_t
     }
   }
   if (!files.empty()) {
-    std::vector<char> block(offsetof(FILE_TABLE_LIST, pairs) + files.size() * sizeof(FILE_TABLE_PAIR));
-    auto* list = reinterpret_cast<FILE_TABLE_LIST*>(block.data());
-    list->count = static_cast<uint32_t>(files.size());
-    std::memcpy(list->pairs, files.data(), files.size() * sizeof(FILE_TABLE_PAIR));
-    pcb->vector.QTR5FCLO(as_word(rcb), 0, as_word(list), 0, 0, 0, 0, 0);
+    auto list = counted_list(offsetof(FILE_TABLE_LIST, pairs), files);
+    pcb->vector.QTR5FCLO(as_word(rcb), 0, as_word(list.data()), 0, 0, 0, 0, 0);
   }
   if (!sql.empty()) {
     // The SQL list: the object's header, the count, then the pairs.
@@ -252,11 +259,8 @@ intptr_t QTR1ORTB(intptr_t rcb_word, intptr_t mode, intptr_t data_area, intptr_t
     call_slot(pcb->vector.QTR9SQLI, as_word(rcb), 16, as_word(list.data()));
   }
   if (!groups.empty()) {
-    std::vector<char> block(offsetof(REFERENCE_RELEASE_LIST, groups) + groups.size() * sizeof(REFERENCE_RELEASE_GROUP));
-    auto* list = reinterpret_cast<REFERENCE_RELEASE_LIST*>(block.data());
-    list->count = static_cast<uint32_t>(groups.size());
-    std::memcpy(list->groups, groups.data(), groups.size() * sizeof(REFERENCE_RELEASE_GROUP));
-    pcb->vector.QTR1DOBJ(as_word(rcb), 16, as_word(list), 0, 0, 0, 0, 0);
+    auto list = counted_list(offsetof(REFERENCE_RELEASE_LIST, groups), groups);
+    pcb->vector.QTR1DOBJ(as_word(rcb), 16, as_word(list.data()), 0, 0, 0, 0, 0);
   }
   return 0;
 }

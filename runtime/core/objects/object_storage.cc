@@ -398,6 +398,21 @@ void for_each_record_in_use(InstanceBlock* block, Visit visit) {
   }
 }
 
+void release_blocks(PCB* pcb, BlockHead* block) {
+  while (block != nullptr) {
+    BlockHead* next = block->next;
+    release(pcb, block);
+    block = next;
+  }
+}
+
+// Returns a class's blocks and its entry to the memory service.
+void release_class(PCB* pcb, ClassEntry* entry) {
+  release_blocks(pcb, entry->blocks.first);
+  release(pcb, entry->factory_block);
+  release(pcb, entry);
+}
+
 int32_t remove_class(PCB* pcb, StorageRoot* root, const char16_t* name, uint32_t bytes, bool release_held) {
   ClassEntry** link = nullptr;
   ClassEntry* entry = find_class(root, name, bytes, &link);
@@ -417,14 +432,8 @@ int32_t remove_class(PCB* pcb, StorageRoot* root, const char16_t* name, uint32_t
     }
     if (--header->count == 0) release_header(pcb, root, header);
   });
-  for (BlockHead* head = entry->blocks.first; head != nullptr;) {
-    BlockHead* next = head->next;
-    release(pcb, head);
-    head = next;
-  }
-  release(pcb, entry->factory_block);
   *link = entry->next_in_chain;
-  release(pcb, entry);
+  release_class(pcb, entry);
   return 0;
 }
 
@@ -447,21 +456,11 @@ void release_all(PCB* pcb, StorageRoot* root) {
   for (ClassEntry* head : root->buckets) {
     for (ClassEntry* entry = head; entry != nullptr;) {
       ClassEntry* next = entry->next_in_chain;
-      for (BlockHead* block = entry->blocks.first; block != nullptr;) {
-        BlockHead* following = block->next;
-        release(pcb, block);
-        block = following;
-      }
-      release(pcb, entry->factory_block);
-      release(pcb, entry);
+      release_class(pcb, entry);
       entry = next;
     }
   }
-  for (BlockHead* block = root->header_blocks.first; block != nullptr;) {
-    BlockHead* next = block->next;
-    release(pcb, block);
-    block = next;
-  }
+  release_blocks(pcb, root->header_blocks.first);
   release(pcb, root);
   pcb->object_tables = nullptr;
   pcb->process_flags &= static_cast<uint8_t>(~PCB_PROC_OBJECT_STORAGE);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/drivers/file_work_area.h"
 #include "runtime/core/locks/lock_objects.h"
 #include "runtime/core/objects/tests/class_images.h"
 #include "testing/compiled_program.h"
@@ -315,6 +316,42 @@ TEST_F(ObjectTest, LockedMethodsHoldTheFactoryObjectsLock) {
   EXPECT_EQ(QTR1LOBJ(0, 12, &factory, &part), 0);
   EXPECT_EQ(try_lock_elsewhere(), 0);
   EXPECT_EQ(factory.header->count, 2);
+}
+
+std::vector<std::vector<uintptr_t>>& closed_lists() {
+  static std::vector<std::vector<uintptr_t>> lists;
+  return lists;
+}
+intptr_t record_file_close(intptr_t, intptr_t code, intptr_t list, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  const auto* files = reinterpret_cast<const FILE_TABLE_LIST*>(list);
+  closed_lists().push_back({static_cast<uintptr_t>(code), files->count,
+                            reinterpret_cast<uintptr_t>(files->pairs[0].base),
+                            reinterpret_cast<uintptr_t>(files->pairs[0].table)});
+  return 0;
+}
+intptr_t record_sql_release(intptr_t, intptr_t code, intptr_t list, intptr_t, intptr_t, intptr_t, intptr_t,
+                            intptr_t) {
+  const auto* words = reinterpret_cast<const uintptr_t*>(list);
+  closed_lists().push_back({static_cast<uintptr_t>(code), words[0], words[1], words[2], words[3]});
+  return 0;
+}
+
+TEST_F(ObjectTest, DeletionClosesTheObjectsFilesAndSqlResources) {
+  ClassImage filed(0, ClassShape{"FILED", 0, 8});
+  filed.iai()->file_table_offset = 40;
+  filed.iai()->sql_table_offset = 60;
+  pcb_->vector.QTR5FCLO = &record_file_close;
+  pcb_->vector.QTR9SQLI = &record_sql_release;
+  OBJECT_REFERENCE factory = make_factory(pcb_, filed);
+  OBJECT_REFERENCE instance = make_instance(factory);
+  OBJECT_HEADER* header = instance.header;
+  auto part = reinterpret_cast<uintptr_t>(header->data) + OBJECT_DATA_HEAD;
+  auto ccb = reinterpret_cast<uintptr_t>(filed.iai()->ccb);
+  closed_lists().clear();
+  QTRYCORFC(header, -1, &area_);
+  EXPECT_EQ(closed_lists(), (std::vector<std::vector<uintptr_t>>{
+                                {0, 1, part, ccb + 40},
+                                {16, reinterpret_cast<uintptr_t>(header), 1, part, ccb + 60}}));
 }
 
 using ObjectDeathTest = ObjectTest;
