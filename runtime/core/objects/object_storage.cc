@@ -479,6 +479,7 @@ intptr_t QTR1MOBJ(intptr_t first, intptr_t code, intptr_t request, intptr_t, int
                   intptr_t) {
   using namespace runcore;
   PCB* pcb = pcb_of(first, code);
+  if (code == kReleaseAll && pcb->object_tables == nullptr) return 0;
   if (!(pcb->process_flags & PCB_PROC_OBJECT_STORAGE)) {
     lock_process(pcb, LOCK_OBJECT_STORAGE);
     int32_t failure = (pcb->process_flags & PCB_PROC_OBJECT_STORAGE) ? 0 : set_up(pcb);
