@@ -354,7 +354,48 @@ TEST_F(ObjectTest, DeletionClosesTheObjectsFilesAndSqlResources) {
                                 {16, reinterpret_cast<uintptr_t>(header), 1, part, ccb + 60}}));
 }
 
+TEST_F(ObjectTest, LongChainIsDeletedInOnePassWithoutRecursion) {
+  // More objects than one queue node and one header block hold.
+  constexpr int kObjects = 500;
+  ClassImage link(0, ClassShape{"LINK", 0, sizeof(OBJECT_REFERENCE), 70, {}, {0}, nullptr, &record_release});
+  OBJECT_REFERENCE factory = make_factory(pcb_, link);
+  std::vector<OBJECT_HEADER*> headers;
+  OBJECT_REFERENCE head = make_instance(factory);
+  OBJECT_REFERENCE at = head;
+  for (int i = 0; i < kObjects; ++i) {
+    headers.push_back(at.header);
+    object_names()[at.header] = std::to_string(i);
+    if (i + 1 < kObjects) *part_reference(at) = make_instance(factory);
+    at = *part_reference(at);
+  }
+  QTRYCORFC(head.header, -1, &area_);
+  ASSERT_EQ(lifecycle_events().size(), 2u * kObjects);
+  for (int i = 0; i < kObjects; ++i) {
+    EXPECT_EQ(lifecycle_events()[2 * i], "finalize " + std::to_string(i));
+    EXPECT_FALSE(live_header(pcb_, headers[i]));
+  }
+  // The headers and records are used again.
+  OBJECT_REFERENCE again = make_instance(factory);
+  EXPECT_TRUE(live_header(pcb_, again.header));
+}
+
+intptr_t no_object_storage(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  return -1;
+}
+
 using ObjectDeathTest = ObjectTest;
+
+TEST_F(ObjectDeathTest, NoStorageEndsTheRunForCompiledCodeOnly) {
+  ClassImage starved(0, ClassShape{"STARVED", 0, 4});
+  pcb_->vector.QTR1MOBJ = &no_object_storage;
+  OBJECT_REFERENCE target{};
+  void* request[2] = {starved.fai(), &target};
+  EXPECT_EQ(QTR1IOBJ(reinterpret_cast<intptr_t>(pcb_), 20, reinterpret_cast<intptr_t>(request), 0, 0, 0, 0, 0), -1);
+  PROGRAM_CONTROL_AREA area{};
+  area.pcb = pcb_;
+  EXPECT_EXIT(QTR1IOBJ(reinterpret_cast<intptr_t>(&area), 0, reinterpret_cast<intptr_t>(request), 0, 0, 0, 0, 0),
+              testing::ExitedWithCode(255), "QTR0101 FACTORY OBJECT STARVED");
+}
 
 TEST_F(ObjectDeathTest, MisuseEndsTheRun) {
   ClassImage busy(0, ClassShape{"BUSY", 0, 4});
