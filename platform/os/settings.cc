@@ -1,5 +1,7 @@
 #include "platform/os/settings.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 namespace platform::os {
@@ -16,17 +18,38 @@ std::optional<std::string> setting(std::string_view suffix) {
   return environment_value(name.c_str());
 }
 
-bool fault_injected(std::string_view point) {
+namespace {
+
+// The entry of COBPLAT_FAULT that names `point` (with its "=..." part), if any.
+std::optional<std::string> fault_entry(std::string_view point) {
   auto faults = setting("FAULT");
-  if (!faults) return false;
+  if (!faults) return std::nullopt;
   std::string_view list = *faults;
   while (!list.empty()) {
     auto comma = list.find(',');
-    if (list.substr(0, comma) == point) return true;
+    std::string_view entry = list.substr(0, comma);
+    if (entry.substr(0, entry.find('=')) == point) return std::string(entry);
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
-  return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool fault_injected(std::string_view point) {
+  auto entry = fault_entry(point);
+  return entry && *entry == point;
+}
+
+std::optional<int> fault_error(std::string_view point) {
+  auto entry = fault_entry(point);
+  if (!entry) return std::nullopt;
+  auto equals = entry->find('=');
+  if (equals == std::string::npos) return EIO;
+  int error = EIO;
+  std::from_chars(entry->data() + equals + 1, entry->data() + entry->size(), error);
+  return error;
 }
 
 }  // namespace platform::os

@@ -19,4 +19,9 @@ std::optional<std::string> setting(std::string_view suffix);
 // that run while a library attaches, before any test code could interpose.
 bool fault_injected(std::string_view point);
 
+// For fault points that fail with a chosen system error: an entry
+// "point=N" of COBPLAT_FAULT gives errno N, a bare "point" gives EIO;
+// nothing when the point is not listed.
+std::optional<int> fault_error(std::string_view point);
+
 }  // namespace platform::os

@@ -233,6 +233,196 @@ struct DECIMAL_POWER {
   int16_t padding;
 };
 
+// --------------------------------------------------------------- SEARCH ALL
+
+// One WHEN condition of SEARCH ALL: where the key lies in an occurrence,
+// its form, and the argument the compiled code prepared for it.
+struct SEARCH_KEY {
+  uint8_t search_flags;        // SEARCH_*
+  uint8_t attributes;          // KEY_*; the format byte of an external floating key
+  uint8_t key_type;            // TYPE_*
+  uint8_t argument_type;       // TYPE_*
+  int32_t key_offset;          // bytes from the start of an occurrence
+  int16_t scale;               // decimal places of the key (negative: to the right of it)
+  int16_t key_length;          // bytes
+  int32_t padding_1;
+  const uint8_t* argument;
+  int32_t argument_length;     // bytes
+  int32_t padding_2;
+};
+static_assert(sizeof(SEARCH_KEY) == 32);
+static_assert(offsetof(SEARCH_KEY, argument) == 16);
+
+// QTR2SALL: the table and `key_count` SEARCH_KEYs that follow the block.
+struct SEARCH_ALL_BLOCK {
+  const uint8_t* table;        // the first occurrence
+  int32_t occurrence_size;     // bytes from one occurrence to the next
+  int32_t occurrence_count;    // the current count; 0 or less: not found
+  int32_t key_count;
+  int32_t padding;
+  int32_t* index;              // receives the found occurrence's byte displacement
+  // SEARCH_KEY keys[key_count] follow.
+};
+static_assert(sizeof(SEARCH_ALL_BLOCK) == 32);
+
+inline const SEARCH_KEY* search_keys(const SEARCH_ALL_BLOCK* block) {
+  return reinterpret_cast<const SEARCH_KEY*>(block + 1);
+}
+
+#define SEARCH_ASCENDING 0x80
+#define SEARCH_FULL_WIDTH_SPACE 0x40   // a full-width space equals two spaces
+#define SEARCH_UNSIGNED_ARGUMENT 0x08  // a binary argument is unsigned (with full range)
+#define SEARCH_FULL_RANGE 0x06         // either bit: unsigned binary items use their full range
+
+#define KEY_SIGNED 0x08
+#define KEY_SIGN_LEADING 0x04
+#define KEY_SIGN_SEPARATE 0x02
+
+// Type codes of keys and arguments; any other code is character data.
+enum : uint8_t {
+  TYPE_BINARY_BIG_ENDIAN = 1,
+  TYPE_BINARY_NATIVE = 2,
+  TYPE_PACKED = 8,
+  TYPE_ZONED = 12,
+  TYPE_SINGLE_FLOAT = 16,
+  TYPE_DOUBLE_FLOAT = 17,
+  TYPE_EXTERNAL_FLOAT = 28,
+  TYPE_NATIONAL = 132,
+  TYPE_NATIONAL_2 = 148,
+  TYPE_NEVER_DIGITS = 192,     // never compared by the unsigned display methods
+};
+
+// Results of QTR2SALL.
+enum : int32_t {
+  kSearchFound = 0,
+  kSearchAtEnd = -1,
+};
+
+// Results of QTR2SABB: the probed key against the argument.
+enum : int32_t {
+  kKeyEqual = 0,
+  kKeyHigher = 1,
+  kKeyLower = 2,
+  kKeyNotComparable = -1,      // not a binary kind: never equal
+};
+
+// -------------------------------------------------------------- class tests
+
+// QTR2DBCS, QTR2KCLS, QTR2JCLS.
+struct CLASS_TEST {
+  uint8_t flags;               // CLASS_*
+  uint8_t not_read[7];
+  const uint8_t* item;
+  int32_t length;              // bytes
+  int32_t padding;
+};
+static_assert(sizeof(CLASS_TEST) == 24);
+
+#define CLASS_DOUBLE_BYTE 0x80     // the item is (or may hold) double-byte data
+#define CLASS_SPACES_ALLOWED 0x40  // QTR2JCLS: spaces belong to the class
+
+// QTR2UCLS.
+struct UNICODE_CLASS_TEST {
+  uint8_t kind;                // UCLASS_PLANE or UCLASS_REPERTOIRE in bits 7-6
+  uint8_t item_flags;          // UCLASS_NATIONAL
+  uint8_t not_read[6];
+  const uint8_t* item;
+  uint32_t length;             // bytes
+  int32_t padding;
+};
+static_assert(sizeof(UNICODE_CLASS_TEST) == 24);
+
+#define UCLASS_KIND 0xC0
+#define UCLASS_PLANE 0x40          // every character in the Basic Multilingual Plane
+#define UCLASS_REPERTOIRE 0x80     // and every code unit in the national repertoire
+#define UCLASS_NATIONAL 0x80       // UTF-16 in the program's byte order; clear: UTF-8
+
+// Results of the class tests.
+enum : int32_t {
+  kClassTrue = 0,
+  kClassFalse = 4,
+};
+
+// ------------------------------------------------------ CSV STRING, UNSTRING
+
+// One sending or receiving item of a CSV statement.
+struct CSV_ITEM {
+  uint8_t attributes;          // CSV_*
+  uint8_t not_read;
+  uint16_t scale;              // decimal places of a numeric item
+  int32_t offset;              // address relative to the group's base
+  int32_t length;              // bytes
+};
+static_assert(sizeof(CSV_ITEM) == 12);
+
+#define CSV_NATIONAL 0x80
+#define CSV_NUMERIC 0x40           // external decimal
+#define CSV_SIGNED 0x20
+#define CSV_SIGN_LEADING 0x10
+#define CSV_SIGN_SEPARATE 0x08
+
+// A list of items: a word not read, the count, then the items.
+struct CSV_ITEM_LIST {
+  int32_t not_read;
+  int32_t count;
+  // CSV_ITEM items[count] follow.
+};
+static_assert(sizeof(CSV_ITEM_LIST) == 8);
+
+inline const CSV_ITEM* csv_items(const CSV_ITEM_LIST* list) {
+  return reinterpret_cast<const CSV_ITEM*>(list + 1);
+}
+
+struct CSV_ITEM_GROUP {
+  uint8_t* base;               // added to every item's offset
+  const CSV_ITEM_LIST* items;
+};
+static_assert(sizeof(CSV_ITEM_GROUP) == 16);
+
+// QTR2STRN: groups of sending items into one CSV record.
+struct CSV_STRING {
+  uint8_t flags;               // CSV_TAB, CSV_RETURN_EXCEPTIONS
+  uint8_t csv_type;            // 1-4; 0: the run's default
+  uint8_t not_read[6];
+  uint8_t* target;
+  int32_t target_length;       // bytes
+  int32_t padding_1;
+  int64_t* pointer;            // 1 = the first byte
+  int32_t group_count;
+  int32_t padding_2;
+  // CSV_ITEM_GROUP groups[group_count] follow.
+};
+static_assert(sizeof(CSV_STRING) == 40);
+
+// QTR2UNST: one CSV record into groups of receiving items.
+struct CSV_UNSTRING {
+  uint8_t flags;               // CSV_TAB, CSV_RETURN_EXCEPTIONS
+  uint8_t not_read[7];
+  const uint8_t* record;
+  int32_t record_length;       // bytes
+  int32_t padding_1;
+  int64_t* pointer;            // 1 = the first byte
+  int64_t* tallying;
+  int32_t group_count;
+  int32_t padding_2;
+  // CSV_ITEM_GROUP groups[group_count] follow.
+};
+static_assert(sizeof(CSV_UNSTRING) == 48);
+
+template <class Statement>
+inline const CSV_ITEM_GROUP* csv_groups(const Statement* block) {
+  return reinterpret_cast<const CSV_ITEM_GROUP*>(block + 1);
+}
+
+#define CSV_TAB 0x80                  // the separator is the tab character
+#define CSV_RETURN_EXCEPTIONS 0x40    // no message, no abnormal end: result 1
+
+// Results of QTR2STRN and QTR2UNST.
+enum : int32_t {
+  kCsvDone = 0,
+  kCsvIncomplete = 1,          // overflow, truncation, or a returned exception
+};
+
 // ------------------------------------------------------------------ entries
 
 DATAMANIP_API int32_t QTR2ABIB(const PROGRAM_CONTROL_AREA*, const CHARACTERS_TO_BITS*);
@@ -259,6 +449,17 @@ DATAMANIP_API int32_t QTR2SPCN(const PROGRAM_CONTROL_AREA*, const CHARACTER_COMP
 DATAMANIP_API int32_t QTR3MUDD(const PROGRAM_CONTROL_AREA*, const DECIMAL_MULTIPLY*);
 DATAMANIP_API int32_t QTR3DIDD(const PROGRAM_CONTROL_AREA*, const DECIMAL_DIVIDE*);
 DATAMANIP_API int32_t QTR3PWDB(const PROGRAM_CONTROL_AREA*, const DECIMAL_POWER*);
+
+DATAMANIP_API int32_t QTR2SALL(const PROGRAM_CONTROL_AREA*, const SEARCH_ALL_BLOCK*);
+DATAMANIP_API int32_t QTR2SABB(const uint8_t* occurrence, const SEARCH_KEY* key, int32_t kind);
+
+DATAMANIP_API int32_t QTR2DBCS(const PROGRAM_CONTROL_AREA*, const CLASS_TEST*);
+DATAMANIP_API int32_t QTR2KCLS(const PROGRAM_CONTROL_AREA*, const CLASS_TEST*);
+DATAMANIP_API int32_t QTR2JCLS(const PROGRAM_CONTROL_AREA*, const CLASS_TEST*);
+DATAMANIP_API int32_t QTR2UCLS(const PROGRAM_CONTROL_AREA*, const UNICODE_CLASS_TEST*);
+
+DATAMANIP_API int32_t QTR2STRN(const PROGRAM_CONTROL_AREA*, const CSV_STRING*);
+DATAMANIP_API int32_t QTR2UNST(const PROGRAM_CONTROL_AREA*, const CSV_UNSTRING*);
 
 // Program switches: request[0] the mask (receives the switch byte on a read),
 // request[1] SWITCH_SET, with SWITCH_ON to turn the masked switches on.

@@ -74,10 +74,6 @@ WorkNumber round_to_54_places(WorkNumber p) {
   return p;
 }
 
-void zero_item(uint8_t* item, int32_t length) {
-  if (length > 0) std::memset(item, 0, static_cast<size_t>(length));
-}
-
 }  // namespace
 }  // namespace intrinsics
 

@@ -25,6 +25,15 @@ Wide drop_digits(Wide m, uint64_t count, int* dropped) {
 
 }  // namespace
 
+void zero_item(void* item, int32_t length) {
+  if (length > 0) std::memset(item, 0, static_cast<size_t>(length));
+}
+
+bool binary_is_negative(const void* item, int length) {
+  if (length < 2) return false;
+  return (static_cast<const uint8_t*>(item)[(length / 2) * 2 - 1] & 0x80) != 0;
+}
+
 WorkNumber binary_to_work(const void* item, int length, int32_t exponent) {
   int words = length / 2;
   if (words < 0) words = 0;

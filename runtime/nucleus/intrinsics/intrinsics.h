@@ -282,11 +282,179 @@ INTRINSICS_API void QTR8CPTX(RCB*, const WorkNumber* rate);  // discount factor 
 INTRINSICS_API void QTR8PVFF(RCB*);
 INTRINSICS_API void QTR8PVFX(RCB*);
 
+// ------------------------------------------------------ integer dates
+
+// Day 1 is January 1, 1601; day 3,067,671 is December 31, 9999.
+struct IntegerDateArguments {          // QTR8DTOI, QTR8DYOI, QTR8IODT, QTR8IODY: binary items
+  const uint8_t* argument;
+  int32_t argumentLength;
+  uint8_t* result;
+  int32_t resultLength;
+};
+INTRINSICS_API void QTR8DTOI(PROGRAM_CONTROL_AREA*, const IntegerDateArguments*);  // DATE-OF-INTEGER
+INTRINSICS_API void QTR8DYOI(PROGRAM_CONTROL_AREA*, const IntegerDateArguments*);  // DAY-OF-INTEGER
+INTRINSICS_API void QTR8IODT(PROGRAM_CONTROL_AREA*, const IntegerDateArguments*);  // INTEGER-OF-DATE
+INTRINSICS_API void QTR8IODY(PROGRAM_CONTROL_AREA*, const IntegerDateArguments*);  // INTEGER-OF-DAY
+// Day number n (1 .. 3,067,671) to its year and day of the year, and back.
+INTRINSICS_API void QTR8ANLD(RCB*, int32_t n, int32_t* year, int32_t* day_of_year);
+INTRINSICS_API void QTR8SYND(RCB*, int32_t year, int32_t day_of_year, int32_t* n);
+
+// ------------------------------------------------- mathematical functions
+
+struct DoubleFunctionArguments {       // QTR8DACN .. QTR8DSRT
+  const double* argument;
+  double* result;
+};
+struct FactorialArguments {            // QTR8FCTB: binary items, native order
+  const uint8_t* argument;
+  int32_t argumentLength;
+  uint8_t* result;
+  int32_t resultLength;
+  uint8_t* notProduced;                // 0: the result was produced here; 1: the program computes it
+};
+INTRINSICS_API void QTR8DACN(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // ACOS
+INTRINSICS_API void QTR8DASN(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // ASIN
+INTRINSICS_API void QTR8DATN(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // ATAN
+INTRINSICS_API void QTR8DCOS(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // COS
+INTRINSICS_API void QTR8DSIN(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // SIN
+INTRINSICS_API void QTR8DTAN(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // TAN
+INTRINSICS_API void QTR8DLOG(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // LOG
+INTRINSICS_API void QTR8DL10(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // LOG10
+INTRINSICS_API void QTR8DSRT(PROGRAM_CONTROL_AREA*, const DoubleFunctionArguments*);  // SQRT
+INTRINSICS_API void QTR8FCTB(PROGRAM_CONTROL_AREA*, const FactorialArguments*);       // FACTORIAL
+
+// ------------------------------------------------ numeric text to numbers
+
+struct NumericTextArguments {          // QTR8NVCB (NUMVAL, NUMVAL-C)
+  const uint8_t* text;
+  int32_t textLength;
+  const uint8_t* currency;             // NUMVAL-C only
+  int32_t currencyLength;
+  uint8_t decimalPoint;
+  uint8_t separator;                   // 0 for NUMVAL
+  uint8_t* result;                     // binary, native order
+  int32_t resultLength;
+  int32_t resultDecimalPlaces;
+};
+struct CodeSetNumericTextArguments {   // QTR8ACNV
+  const uint8_t* text;
+  int32_t textLength;
+  const uint8_t* digitLimit;           // non-zero: 19 digits allowed, else 18
+  int32_t unused;
+  uint8_t decimalPoint;
+  uint8_t separator;
+  uint8_t* result;
+  int32_t resultLength;                // the low 16 bits count
+  int32_t resultDecimalPlaces;
+};
+INTRINSICS_API void QTR8NVCB(PROGRAM_CONTROL_AREA*, const NumericTextArguments*);
+INTRINSICS_API void QTR8ACNV(PROGRAM_CONTROL_AREA*, const CodeSetNumericTextArguments*);
+// The leading part (spaces, a sign, spaces, the currency string, spaces) from
+// *position on; always 0. The trailing part from `position`: 1 when
+// characters other than spaces and one trailing sign follow, else 0.
+INTRINSICS_API int32_t QTR8PRPS(RCB*, const uint8_t* text, int32_t length, const uint8_t* currency,
+                                int32_t currency_length, int32_t* position, int32_t* sign_seen, int32_t* negative);
+INTRINSICS_API int32_t QTR8PSPS(RCB*, const uint8_t* text, int32_t length, int32_t position, int32_t sign_seen,
+                                int32_t* negative);
+
+// ------------------------------------------ character and national functions
+
+// National flags of the program control area, as these entries read them.
+enum : uint8_t {
+  NATIONAL_BIG_ENDIAN = 0x20,          // UTF-16 big-endian (else little-endian)
+  NATIONAL_SPACE_IS_ASCII = 0x80,      // the national space is U+0020 (else U+3000)
+};
+// Program code sets (runcore.h): CODE_SET_UNICODE (UTF-8 and UTF-16 data),
+// CODE_SET_ANSI (Shift-JIS), and the EBCDIC-type CODE_SET_MAKER and
+// CODE_SET_MAKER_LATIN.
+inline bool is_ebcdic_type(const PROGRAM_CONTROL_AREA* program) {
+  const uint8_t code_set = program->code_set & 0x1F;
+  return code_set == CODE_SET_MAKER || code_set == CODE_SET_MAKER_LATIN;
+}
+// Sign flags of a numeric NATIONAL source.
+enum : uint8_t {
+  NATIONAL_SOURCE_SIGNED = 0x80,
+  NATIONAL_SIGN_SEPARATE = 0x40,
+  NATIONAL_SIGN_LEADING = 0x20,
+};
+
+struct CaseArguments {                 // QTR8LCAS, QTR8UCAS
+  const uint8_t* source;
+  uint32_t length;
+  uint8_t* result;
+};
+struct ReverseArguments {              // QTR8REVS
+  const uint8_t* source;
+  int32_t length;
+  uint8_t* result;
+};
+struct NationalArguments {             // QTR8NTNL
+  const uint8_t* source;
+  int32_t sourceLength;
+  uint8_t* result;
+  int32_t resultLength;
+  uint8_t signFlags;                   // NATIONAL_SOURCE_*, NATIONAL_SIGN_*
+};
+struct UnicodeConversionArguments {    // QTR8UCS2, QTR8UTF8
+  const uint8_t* source;
+  int32_t sourceLength;
+  uint8_t* result;
+  int32_t resultLength;                // bytes
+  int32_t* lengthWritten;
+};
+struct SubstitutingConversionArguments {  // QTR8CNTN, QTR8CDSP
+  const uint8_t* source;
+  int32_t sourceLength;
+  const uint8_t* substitute;           // QTR8CNTN: 2 or 4 bytes of national data; QTR8CDSP: UTF-8 text
+  int32_t substituteLength;
+  uint8_t* result;
+  int32_t resultLength;
+  int32_t* lengthWritten;
+};
+struct TrimmedLengthArguments {        // QTR8STCL
+  const uint8_t* data;
+  int32_t length;
+  uint8_t national;                    // 0x80: a national item
+  int32_t* result;
+};
+INTRINSICS_API void QTR8LCAS(PROGRAM_CONTROL_AREA*, const CaseArguments*);
+INTRINSICS_API void QTR8UCAS(PROGRAM_CONTROL_AREA*, const CaseArguments*);
+INTRINSICS_API void QTR8REVS(PROGRAM_CONTROL_AREA*, const ReverseArguments*);
+INTRINSICS_API void QTR8NTNL(PROGRAM_CONTROL_AREA*, const NationalArguments*);
+INTRINSICS_API void QTR8UCS2(PROGRAM_CONTROL_AREA*, const UnicodeConversionArguments*);
+INTRINSICS_API void QTR8UTF8(PROGRAM_CONTROL_AREA*, const UnicodeConversionArguments*);
+INTRINSICS_API void QTR8CNTN(PROGRAM_CONTROL_AREA*, const SubstitutingConversionArguments*);
+INTRINSICS_API void QTR8CDSP(PROGRAM_CONTROL_AREA*, const SubstitutingConversionArguments*);
+INTRINSICS_API void QTR8STCL(PROGRAM_CONTROL_AREA*, const TrimmedLengthArguments*);
+
+// ------------------------------------------------ CURRENT-DATE and RANDOM
+
+struct CurrentDateArguments {          // QTR8CRDT
+  uint8_t* result;                     // 21 characters
+};
+struct RandomSeedArguments {           // QTR8RNIB
+  const uint8_t* seed;                 // binary, native order
+  uint16_t seedLength;
+};
+struct RandomArguments {               // QTR8RANB
+  uint8_t* result;                     // binary, native order
+  uint16_t resultLength;               // even
+  int32_t resultDecimalPlaces;
+};
+INTRINSICS_API void QTR8CRDT(PROGRAM_CONTROL_AREA*, const CurrentDateArguments*);
+INTRINSICS_API void QTR8RNIB(PROGRAM_CONTROL_AREA*, const RandomSeedArguments*);
+INTRINSICS_API void QTR8RANB(PROGRAM_CONTROL_AREA*, const RandomArguments*);
+
 // Runtime messages of the intrinsic functions (one insert: the function name).
 enum : uint32_t {
   kMessageArgumentInvalid = 904,   // the argument is outside the function's domain
   kMessageAnnuityDomain = 903,
   kMessageAnnuityZeroDivisor = 905,
+  kMessageTrigonometricRange = 901,  // COS, SIN: |x| too large
+  kMessageInverseDomain = 902,       // ACOS, ASIN: |x| > 1
+  kMessageDomain = 903,              // LOG, LOG10, SQRT, TAN, FACTORIAL, RANDOM
+  kMessageNumericText = 208,         // QTR8ACNV: malformed numeric text (no insert)
+  kMessageConversion = 86,           // national conversions: "U" and the system error
 };
 
 // ------------------------------------------------------------ export table

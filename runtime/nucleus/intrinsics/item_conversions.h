@@ -15,6 +15,11 @@ namespace intrinsics {
 WorkNumber binary_to_work(const void* item, int length, int32_t exponent);
 void work_to_binary(const WorkNumber& x, void* item, int length, int32_t exponent);
 
+// Sets an item to zero over its length (nothing for a length of 0 or less).
+void zero_item(void* item, int32_t length);
+// Whether a binary item is negative: bit 15 of its top 16-bit word.
+bool binary_is_negative(const void* item, int length);
+
 WorkNumber packed_to_work(const uint8_t* item, int length, int32_t exponent);
 WorkNumber zoned_to_work(const uint8_t* item, int length, int32_t exponent, uint8_t flags);
 double packed_to_double(const uint8_t* item, int length, int32_t exponent);

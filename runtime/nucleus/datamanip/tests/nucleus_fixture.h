@@ -2,7 +2,12 @@
 // would build them.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,16 +19,86 @@ namespace nucleus_test {
 using Bytes = std::vector<uint8_t>;
 
 inline Bytes bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+inline Bytes from_hex(const std::string& hex) {
+  Bytes out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
 inline std::string text(const uint8_t* data, size_t length) { return std::string(data, data + length); }
 inline std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Stand-ins of the core's services the nucleus calls through the vector:
+// they record what they were asked. The abnormal end reports its code on
+// standard error, after the messages issued so far, and ends the process
+// with 255, as the core's does.
+struct ServiceLog {
+  struct Message {
+    uint32_t number;
+    std::vector<std::string> inserts;
+  };
+  int allocations = 0, frees = 0;
+  uint32_t last_request = 0, last_size = 0;
+  std::vector<Message> messages;
+};
+inline ServiceLog& service_log() {
+  static ServiceLog log;
+  return log;
+}
+
+inline int32_t fake_run_unit_memory(RCB*, uint32_t request, void** where, uint32_t size) {
+  ServiceLog& log = service_log();
+  if (request == MEM_FREE) {
+    ++log.frees;
+    std::free(*where);
+    *where = nullptr;
+    return 0;
+  }
+  ++log.allocations;
+  log.last_request = request;
+  log.last_size = size;
+  *where = (request & MEM_ZERO_FILL) ? std::calloc(1, size + 1) : std::malloc(size + 1);
+  return 0;
+}
+
+inline int32_t fake_message(PCB*, uint32_t number, int32_t, int32_t count, ...) {
+  ServiceLog::Message message{number, {}};
+  va_list inserts;
+  va_start(inserts, count);
+  for (int32_t i = 0; i < count; ++i) message.inserts.emplace_back(va_arg(inserts, const char*));
+  va_end(inserts);
+  service_log().messages.push_back(message);
+  return 0;
+}
+
+inline void fake_abnormal_end(PCB*, int32_t kind, int32_t code) {
+  const ServiceLog& log = service_log();
+  for (const ServiceLog::Message& message : log.messages) {
+    std::fprintf(stderr, "message %u:", message.number);
+    for (const std::string& insert : message.inserts) std::fprintf(stderr, " [%s]", insert.c_str());
+    std::fprintf(stderr, "\n");
+  }
+  std::fprintf(stderr, "abnormal end kind %d code %d, work areas taken %d, given back %d\n", kind, code,
+               log.allocations, log.frees);
+  std::fflush(stderr);
+  _exit(255);
+}
 
 // A control area of a program with the given code set.
 struct Program {
   PCB pcb{};
+  RCB rcb{};
   PROGRAM_CONTROL_AREA area{};
   explicit Program(uint8_t code_set = CODE_SET_ANSI, uint8_t national_flags = 0,
                    const uint8_t* collating = nullptr) {
+    service_log() = ServiceLog{};
+    rcb.pcb = &pcb;
+    pcb.vector.QTR1TMEM = fake_run_unit_memory;
+    pcb.vector.QTR1MESS = fake_message;
+    pcb.vector.QTR1ABND = fake_abnormal_end;
+    pcb.vector.QTR0MBWC = QTR0MBWC;
     area.pcb = &pcb;
+    area.rcb = &rcb;
     area.code_set = code_set;
     area.national_flags = national_flags;
     area.collating_table = collating;

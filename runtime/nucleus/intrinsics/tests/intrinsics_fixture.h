@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,9 @@ class FakeRunUnit {
     std::memset(pcb_.get(), 0, sizeof(PCB));
     pcb_->vector.QTR1TMEM = &memory;
     pcb_->vector.QTR1MESS = &message;
+    pcb_->vector.QTR1ABND = &abnormal_end;
+    pcb_->vector.QTR1AENV = &option;
+    pcb_->vector.QTR0MBWC = &QTR0MBWC;
     rcb.pcb = pcb_.get();
     program.pcb = pcb_.get();
     program.rcb = &rcb;
@@ -48,6 +52,8 @@ class FakeRunUnit {
   std::vector<Message> messages;
   std::map<void*, uint32_t> live;     // blocks handed out and not freed, with their sizes
   std::vector<uint32_t> allocations;  // sizes of every allocation, in order
+  std::vector<int32_t> abnormal_ends;  // codes of the abnormal ends asked for
+  std::map<std::string, std::string> options;  // runtime options by name
 
   ListWorkArea& area() { return *rcb.list_work_area; }
 
@@ -70,6 +76,18 @@ class FakeRunUnit {
     self->allocations.push_back(size);
     *where = block;
     return 0;
+  }
+  static void abnormal_end(PCB*, int32_t kind, int32_t code) {
+    EXPECT_EQ(kind, 0);
+    current()->abnormal_ends.push_back(code);
+  }
+  static int32_t option(PCB*, int32_t function, const void* name, void* value, int32_t name_length,
+                        int32_t value_length, int32_t, int32_t) {
+    EXPECT_EQ(function, OPTION_GET);
+    const auto found = current()->options.find(std::string(static_cast<const char*>(name), name_length));
+    if (found == current()->options.end()) return -1;
+    std::memcpy(value, found->second.data(), std::min<size_t>(found->second.size(), value_length));
+    return static_cast<int32_t>(found->second.size());
   }
   static int32_t message(PCB*, uint32_t number, int32_t mode, int32_t count, ...) {
     EXPECT_EQ(mode, 0) << "intrinsic functions go on after their messages";

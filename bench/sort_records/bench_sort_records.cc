@@ -1,0 +1,157 @@
+// Sorts a file of 100-byte records (a random 10-byte key of printable
+// characters without blanks, newline last) file to file on one thread with
+// 128 MiB of memory, three ways in the same run, alternated: through
+// librecordcollator (records given with rnoxput, taken with rnoxget), GNU
+// sort (LC_ALL=C sort -s -S 128M --parallel=1 -k1.1,1.10) and GnuCOBOL's
+// SORT USING/GIVING (cobc -x). All use the same temporary folder; the outputs
+// must be byte-identical. Prints each run and the medians.
+//
+//   bench_sort_records [megabytes=1024] [folder=$TMPDIR or /tmp] [runs=3] [cobol source]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sort/recordcollator.h"
+
+namespace {
+
+constexpr size_t kRecord = 100;
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void make_input(const std::string& path, size_t records) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) std::exit(2);
+  std::mt19937_64 random(2026);
+  std::vector<char> buffer(kRecord * 10000);
+  for (size_t done = 0; done < records;) {
+    size_t n = std::min<size_t>(10000, records - done);
+    for (size_t i = 0; i < n; ++i) {
+      char* r = buffer.data() + i * kRecord;
+      for (size_t k = 0; k < kRecord - 1; ++k) r[k] = static_cast<char>(33 + random() % 94);
+      r[kRecord - 1] = '\n';
+    }
+    std::fwrite(buffer.data(), kRecord, n, out);
+    done += n;
+  }
+  std::fclose(out);
+}
+
+bool check(int32_t rc, const SortResultBlock& result, const char* what) {
+  if (rc >= 0) return true;
+  std::fprintf(stderr, "%s failed: result %u\n", what, result.result);
+  return false;
+}
+
+// File to file through the engine's session entries.
+bool sort_with_collator(const std::string& in_path, const std::string& out_path) {
+  SortParameterBlock parameters{};
+  parameters.kind = 's';
+  parameters.format = 'f';
+  parameters.options = kSortOptionKeepOrder;  // as sort -s
+  parameters.sort_check = 3;
+  parameters.code_kind = 237;
+  parameters.record_length = kRecord;
+  SortKeyList keys{};
+  keys.count = 1;
+  keys.keys[0] = {0, 10, 161, 0x10, 0, nullptr};
+  SortEntryVector entries{};
+  SortResultBlock result{};
+  if (!check(rnoxopen(0, &entries, &parameters, &result, &keys, nullptr, nullptr), result, "rnoxopen")) return false;
+  std::FILE* in = std::fopen(in_path.c_str(), "rb");
+  std::FILE* out = std::fopen(out_path.c_str(), "wb");
+  if (in == nullptr || out == nullptr) return false;
+  std::vector<char> buffer(kRecord * 10240);
+  size_t n;
+  result.record_length = kRecord;
+  result.record_type = kSortRecord;
+  while ((n = std::fread(buffer.data(), kRecord, 10240, in)) > 0) {
+    for (size_t i = 0; i < n; ++i) {
+      result.record = buffer.data() + i * kRecord;
+      if (!check(entries.put(&result), result, "rnoxput")) return false;
+    }
+  }
+  std::fclose(in);
+  result.record_type = kSortEnd;
+  if (!check(entries.put(&result), result, "rnoxput end")) return false;
+  size_t filled = 0;
+  int32_t rc;
+  while ((rc = entries.get(&result)) == 0) {
+    std::memcpy(buffer.data() + filled * kRecord, result.record, kRecord);
+    if (++filled == 10240) {
+      std::fwrite(buffer.data(), kRecord, filled, out);
+      filled = 0;
+    }
+  }
+  std::fwrite(buffer.data(), kRecord, filled, out);
+  std::fclose(out);
+  if (!check(rc, result, "rnoxget")) return false;
+  return rnoxclse(0, &entries, nullptr, &result) == 0;
+}
+
+bool same_files(const std::string& a, const std::string& b) {
+  return std::system(("cmp -s '" + a + "' '" + b + "'").c_str()) == 0;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = argc > 2 ? argv[2] : tmp ? tmp : "/tmp";
+  int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  std::string cobol_source = argc > 4 ? argv[4] : "";
+  std::string work = folder + "/bench_sort_records";
+  std::system(("rm -rf '" + work + "' && mkdir -p '" + work + "'").c_str());
+  std::string input = work + "/in.dat", mine = work + "/collator.out", gnu = work + "/gnu.out",
+              cobol = work + "/cobol.out", program = work + "/sortfile";
+  size_t records = megabytes * 1000 * 1000 / kRecord;
+  std::printf("%zu records of %zu bytes (%zu MB), folder %s\n", records, kRecord, megabytes, work.c_str());
+  make_input(input, records);
+
+  bool with_cobol = !cobol_source.empty() &&
+                    std::system(("cobc -x -O2 -o '" + program + "' '" + cobol_source + "'").c_str()) == 0;
+  setenv("RANOX_TMPDIR", work.c_str(), 1);
+  setenv("RANOX_MEMORY", "128M", 1);
+  std::string gnu_command = "LC_ALL=C sort -s -S 128M --parallel=1 -k1.1,1.10 -T '" + work + "' -o '" + gnu +
+                            "' '" + input + "'";
+  std::string cobol_command = "SORTIN='" + input + "' SORTOUT='" + cobol + "' TMPDIR='" + work +
+                              "' COB_SORT_MEMORY=134217728 '" + program + "'";
+  std::vector<double> t_mine, t_gnu, t_cobol;
+  for (int run = 0; run < runs; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    if (!sort_with_collator(input, mine)) return 1;
+    t_mine.push_back(seconds_since(start));
+    start = std::chrono::steady_clock::now();
+    if (std::system(gnu_command.c_str()) != 0) return 1;
+    t_gnu.push_back(seconds_since(start));
+    if (with_cobol) {
+      start = std::chrono::steady_clock::now();
+      if (std::system(cobol_command.c_str()) != 0) return 1;
+      t_cobol.push_back(seconds_since(start));
+    }
+    std::printf("run %d: recordcollator %.2f s, GNU sort %.2f s", run + 1, t_mine.back(), t_gnu.back());
+    if (with_cobol) std::printf(", GnuCOBOL SORT %.2f s", t_cobol.back());
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  bool identical = same_files(mine, gnu) && (!with_cobol || same_files(mine, cobol));
+  std::printf("medians: recordcollator %.2f s, GNU sort %.2f s", median(t_mine), median(t_gnu));
+  if (with_cobol) std::printf(", GnuCOBOL SORT %.2f s", median(t_cobol));
+  std::printf("\nratio recordcollator / GNU sort: %.3f; outputs %s\n", median(t_mine) / median(t_gnu),
+              identical ? "byte-identical" : "DIFFER");
+  std::system(("rm -rf '" + work + "'").c_str());
+  return identical ? 0 : 1;
+}
