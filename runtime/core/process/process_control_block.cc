@@ -13,6 +13,8 @@
 #include "platform/os/system_error.h"
 #include "platform/os/thread_slot.h"
 #include "runtime/core/core_internal.h"
+#include "runtime/core/locks/lock_objects.h"
+#include "runtime/core/objects/object_blocks.h"
 #include "runtime/core/process/vector_imports.h"
 
 namespace runcore {
@@ -65,6 +67,14 @@ constexpr PCB make_initial_image() {
   v.QTR1MCLG = &QTR1MCLG;
   v.QTRBVJMP = &QTRBVJMP;
   v.QTRBUJMP = &QTRBUJMP;
+  v.QTR1IOBJ = &QTR1IOBJ;
+  v.QTR1IORF = &QTR1IORF;
+  v.QTR1DOBJ = &QTR1DOBJ;
+  v.QTR1ORTB = &QTR1ORTB;
+  v.QTR0CFNL = &QTR0CFNL;
+  v.QTR1MOBJ = &QTR1MOBJ;
+  v.QTR1DSYC = &QTR1DSYC;
+  v.QTR1ISYC = &QTR1ISYC;
   // The slots of other deliverables hold their import stubs.
 #define IMPORTED(name)                                                     \
   static_assert(import_index(PCB_VECTOR_SLOT(name)) >= 0, #name);   \

@@ -1,0 +1,182 @@
+// The records of object-oriented programs that compiled classes, the runtime
+// and the libraries built on objects share: the class information blocks of
+// a class (one for its factory, one for its instances), their class lists,
+// the object header that is an object's identity, the object's data area,
+// object references and the lists of references compiled code releases.
+//
+// Field order and the width of every non-pointer field are the system's;
+// addresses are native. Offsets in comments are those of the 32-bit record.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "runtime/core/runcore.h"
+
+struct OBJECT_HEADER;
+struct OBJECT_DATA_AREA;
+
+// A class's data initialisation routine: called with the address of the
+// class's part of a new object.
+typedef void (*ClassPartInitializer)(void* part);
+// A class's release routine: called with {header, data area}.
+typedef void (*ClassReleaseRoutine)(void* const* pair);
+struct CLASS_BLOCK;
+// A class's `_<CLASS>_FACTORY` entry: the address of the class's factory block.
+typedef CLASS_BLOCK* (*ClassFactoryEntry)(void);
+
+// Class information block: `FAI` for the factory, `IAI` for instances.
+struct CLASS_BLOCK {
+  char eye_catcher[4];                  // 0   NUL, then "FAI" or "IAI"
+  uint8_t state;                        // 4   CLASS_STATE_SET_UP once the class is set up
+  uint8_t flags;                        // 5   CLASS_BLOCK_INSTANCE; bits 0x70 == 0x40: names in UTF-8
+  uint8_t format_level;                 // 6
+  uint8_t reserved_7;                   // 7
+  void* code;                           // 8   not read by the object services
+  const uint8_t* ccb;                   // 12  the module's CCB: names lie at offsets from it
+  void* gcb;                            // 16
+  void* module_data;                    // 20  not read by the object services
+  uint32_t class_name_offset;           // 24  length byte and characters, from the CCB
+  uint32_t part_size;                   // 28  this class's own part of the object data
+  ClassPartInitializer initialize;      // 32  or null
+  uint32_t total_size;                  // 36  written when the factory object is made
+  OBJECT_HEADER* factory;               // 40  FAI only: the factory object, written then
+  ClassReleaseRoutine release;          // 44  or null
+  intptr_t twin_distance;               // 48  bytes from this block to its twin
+  uint32_t class_count;                 // 52  entries of the class list
+  uint32_t class_list_offset;           // 56  from this block
+  uint32_t method_parameters_offset;    // 60  from this block
+  uint32_t file_table_offset;           // 64  in the CCB, or 0
+  uint32_t reference_count;             // 68  object-reference items in the class's part
+  uint32_t reference_offsets_offset;    // 72  in the CCB: their 32-bit offsets from the part
+  uint8_t reserved_76[8];               // 76
+  uint32_t sql_table_offset;            // 84  in the CCB, or 0
+};
+
+#define CLASS_STATE_SET_UP 4
+#define CLASS_BLOCK_INSTANCE 0x80
+#define CLASS_NAMES_MASK 0x70
+#define CLASS_NAMES_UTF8 0x40
+#define CLASS_NEWER_FORMAT 48           // format levels above this one
+
+// An entry of a class list; entry 0 is the class itself, then its ancestors.
+// A variable part of `variable_length` bytes follows each entry.
+struct CLASS_LIST_ENTRY {
+  int32_t first;                        // 0   -1, or the index of the earlier entry of this class
+  ClassFactoryEntry factory_entry;      // 4   FAI list: the class's `_<CLASS>_FACTORY`; IAI list: null
+  CLASS_BLOCK* block;                   // 8   written at class set-up
+  uint32_t method_count;                // 12  sorted method entries
+  uintptr_t method_table;               // 16  offset from the block; made absolute at set-up
+  uint32_t part_offset;                 // 20  the class's part in the data area; 0: none
+  ClassPartInitializer initialize;      // 24  written at set-up
+  uint32_t name_offset;                 // 28  in the CCB
+  uint8_t flags;                        // 32  CLASS_ENTRY_*
+  uint8_t reserved_33;                  // 33
+  uint16_t variable_length;             // 34  bytes of the variable part
+};
+
+#define CLASS_ENTRY_ANCESTOR 0x80
+#define CLASS_ENTRY_STOPS_HANDLER_SEARCH 0x40
+
+// The start of the variable part of a class-list entry.
+struct CLASS_LIST_EXTENSION {
+  uint32_t further_methods;             // 36
+  uint32_t special_count;               // 40  format levels above 48: methods named "_..."
+  uintptr_t special_table;              // 44  offset, made absolute at set-up (0 when none)
+  uint32_t property_count;              // 48
+  uintptr_t property_table;             // 52
+};
+
+struct OBJECT_HEADER {
+  char eye_catcher[4];                  // 0   "OCAE" in use; first byte "F" once released
+  uint8_t flags;                        // 4   OBJECT_*
+  uint8_t reserved_5[3];                // 5
+  int32_t count;                        // 8   references; 0 in an object that is not counted
+  OBJECT_DATA_AREA* data;               // 12  null once the data is released
+  int32_t usage;                        // 16  method invocations in progress
+  void* block;                          // 20  the control block holding the header
+  void* lock;                           // 24  the object's lock record
+  uint32_t holds;                       // 28  holds taken through the user lock subroutines
+};
+
+#define OBJECT_IN_USE 0x80
+#define OBJECT_FACTORY 0x40
+#define OBJECT_HAS_LOCK 0x20
+
+struct OBJECT_DATA_AREA {
+  OBJECT_HEADER* header;                // 0
+  CLASS_BLOCK* block;                   // 4   FAI of a factory object, IAI of an instance
+  CLASS_LIST_ENTRY* class_list;         // 8   that block's class list
+  // 12: the class parts, at the offsets of the class list
+};
+
+// Where the first class part of a data area starts (12 on the original).
+#define OBJECT_DATA_HEAD ((uint32_t)sizeof(OBJECT_DATA_AREA))
+
+struct OBJECT_REFERENCE {
+  OBJECT_HEADER* header;                // 0   null: NULL
+  uint32_t class_index;                 // 4   the class-list entry the object is seen through
+};
+
+// A group of a reference release list: `items` 32-bit offsets from `base`,
+// each locating an OBJECT_REFERENCE.
+struct REFERENCE_RELEASE_GROUP {
+  void* base;
+  uint32_t items;
+  const uint32_t* offsets;
+  uint32_t keep;                        // 0: clear each reference after releasing it
+};
+struct REFERENCE_RELEASE_LIST {
+  uint32_t count;
+  REFERENCE_RELEASE_GROUP groups[1];    // `count` groups
+};
+
+// The request of the object storage service for codes 0 and 8.
+struct OBJECT_STORAGE_REQUEST {
+  uint32_t name_length;                 // bytes (UTF-16)
+  const char16_t* name;
+  uint32_t data_size;
+  OBJECT_HEADER* header;                // result
+};
+
+// The binding request of method lookup (slot 48), as far as deletion uses it.
+struct BIND_REQUEST {
+  uint8_t by_name;                      // 0x80: bind by name
+  uint8_t name_attributes;
+  uint16_t compiled;
+  const char* name;
+  uint32_t name_length;
+  OBJECT_HEADER* header;
+  uint32_t class_index;                 // out
+  uint32_t method_index;
+  void* code;                           // out: the method's code
+  uint32_t parameter_offset;            // out
+  uint32_t unused;
+};
+
+// The invocation block a method entry receives first.
+struct METHOD_INVOCATION_BLOCK {
+  uint8_t flags;                        // 0x80 INVOKE of compiled code, 0x40 a call by the runtime
+  uint8_t zero[3];
+  OBJECT_HEADER* header;
+  uint32_t class_index;
+  uint32_t words[2];
+};
+typedef intptr_t (*MethodEntry)(METHOD_INVOCATION_BLOCK* block, intptr_t second);
+
+RUNCORE_API intptr_t QTR1IOBJ(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+RUNCORE_API void QTRYCORFC(OBJECT_HEADER* header, int32_t delta, PROGRAM_CONTROL_AREA* area);
+RUNCORE_API void QTR1RFOR(intptr_t, intptr_t, OBJECT_REFERENCE* const* request);
+RUNCORE_API intptr_t QTR1LOBJ(intptr_t, int32_t code, OBJECT_REFERENCE* reference, void** out);
+RUNCORE_API intptr_t QTR1IORF(intptr_t first, intptr_t code, intptr_t list, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+RUNCORE_API intptr_t QTR1DOBJ(intptr_t rcb, intptr_t code, intptr_t argument, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+RUNCORE_API intptr_t QTR1ORTB(intptr_t rcb, intptr_t mode, intptr_t data_area, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+RUNCORE_API intptr_t QTR0CFNL(intptr_t control_area, intptr_t entry, intptr_t argument, intptr_t, intptr_t, intptr_t,
+                              intptr_t, intptr_t);
+RUNCORE_API intptr_t QTR1MOBJ(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+RUNCORE_API void QTR1INIT(intptr_t, intptr_t, const void* template_list, void* base);
