@@ -17,8 +17,11 @@ std::optional<std::string_view> after_groups_mark(std::string_view text) {
   return text.substr(mark + 2);
 }
 
-// Profile reader answers: above 0 a length; 0, -2 and -4 not there.
+// Profile reader answers: above 0 a length; 0 and the three answers below
+// not there (the core's reader answers -3 for a file that does not exist);
+// any other a failed read.
 constexpr int32_t kSectionMissing = -2;
+constexpr int32_t kFileMissing = -3;
 constexpr int32_t kKeyMissing = -4;
 
 }  // namespace
@@ -82,7 +85,7 @@ KeyRead read_profile_key(PCB* pcb, std::string_view file, const char* section, c
   if (answer > 0) {
     read.outcome = KeyRead::Outcome::kPresent;
     read.length = std::min(answer, size);
-  } else if (answer != 0 && answer != kSectionMissing && answer != kKeyMissing) {
+  } else if (answer != 0 && answer != kSectionMissing && answer != kFileMissing && answer != kKeyMissing) {
     read.outcome = KeyRead::Outcome::kReadFailed;
   }
   return read;
@@ -97,18 +100,23 @@ std::optional<int32_t> read_option(PCB* pcb, std::string_view name, char* buffer
 }
 
 SettingValue read_print_setting(PCB* pcb, std::string_view file, const PrintSetting& setting, int32_t size) {
-  std::vector<char> buffer(static_cast<size_t>(std::max(size, 1)), '\0');
-  KeyRead key = read_profile_key(pcb, file, kPrintInformationSection, setting.key, buffer.data(), size);
-  if (key.outcome == KeyRead::Outcome::kPresent) {
-    return {std::string(buffer.data(), static_cast<size_t>(key.length)), SettingSource::kKey};
-  }
+  // One byte more than the reader's buffer tells a value that fills it from
+  // one that was cut.
+  int32_t room = std::max(size, 0) + 1;
+  std::vector<char> buffer(static_cast<size_t>(room), '\0');
+  auto found = [&](int32_t length, SettingSource source) {
+    size_t kept = static_cast<size_t>(std::min(length, std::max(size, 0)));
+    return SettingValue{std::string(buffer.data(), kept), source, length > size};
+  };
+  KeyRead key = read_profile_key(pcb, file, kPrintInformationSection, setting.key, buffer.data(), room);
+  if (key.outcome == KeyRead::Outcome::kPresent) return found(key.length, SettingSource::kKey);
   if (setting.option != nullptr) {
     std::fill(buffer.begin(), buffer.end(), '\0');
-    if (auto length = read_option(pcb, setting.option, buffer.data(), size)) {
-      return {std::string(buffer.data(), static_cast<size_t>(*length)), SettingSource::kOption};
+    if (auto length = read_option(pcb, setting.option, buffer.data(), room)) {
+      return found(*length, SettingSource::kOption);
     }
   }
-  return {setting.fallback, SettingSource::kDefault};
+  return {setting.fallback, SettingSource::kDefault, false};
 }
 
 StreamValue stream_value(std::string_view value) {
@@ -133,9 +141,9 @@ OverlayColorMode overlay_color_mode(std::string_view value) {
 
 bool setting_is(std::string_view value, std::string_view word) { return equal_either_case(value, word); }
 
-std::string overlay_name(std::string_view value) {
-  if (value.empty() || value.size() > 4) return "    ";
-  return std::string(value);
+std::string overlay_name(const SettingValue& value) {
+  if (value.cut || value.text.empty() || value.text.size() > 4) return "    ";
+  return value.text;
 }
 
 std::string overlay_folder(std::string_view value) {

@@ -73,8 +73,9 @@ inline constexpr PrintSetting kOverlaySuffixSetting{"OVD_SUFFIX", "OVD_SUFFIX", 
 // Where a setting's value came from.
 enum class SettingSource { kKey, kOption, kDefault };
 struct SettingValue {
-  std::string text;
+  std::string text;                     // at most the reader's buffer size
   SettingSource source = SettingSource::kDefault;
+  bool cut = false;                     // the value was longer than the buffer
 };
 
 // Reads a setting with a buffer of `size` bytes (each reader's own size): the
@@ -93,7 +94,7 @@ bool text_align_top(std::string_view value);                 // exactly "TOP"
 enum class OverlayColorMode { kNotGiven, kAuto, kColor, kMono };
 OverlayColorMode overlay_color_mode(std::string_view value);  // exactly "AUTO", "COLOR", "MONO"
 bool setting_is(std::string_view value, std::string_view word);  // the word in either case
-std::string overlay_name(std::string_view value);             // 1 to 4 characters, else four blanks
+std::string overlay_name(const SettingValue& value);          // 1 to 4 characters, else four blanks
 std::string overlay_folder(std::string_view value);           // a backslash added unless it ends with ":"
 bool setting_is_none(std::string_view value);                 // FOVLTYPE, OVD_SUFFIX: no prefix or suffix
 
