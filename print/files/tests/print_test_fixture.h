@@ -1,5 +1,5 @@
-// Tests of printfiles in a program linked with runcore: a run unit, a
-// program's control area, and print files laid out as a compiled program
+// Tests of printfiles in a program linked with runcore: the file drivers'
+// test run unit and control area, and print files laid out as a compiled program
 // lays them out and set up by QTR5FINT. The driver slots 18 and 29 and the
 // I/O-error service record what reaches them.
 #pragma once
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "print/files/printfiles.h"
-#include "runtime/core/tests/core_test_fixture.h"
+#include "files/drivers/tests/driver_test_fixture.h"
 #include "testing/temp_dir.h"
 
 namespace printfiles_testing {
@@ -126,16 +126,12 @@ inline int32_t record_status(PROGRAM_CONTROL_AREA*, int32_t, void* block) {
   return report_answer();
 }
 
-class PrintFileTest : public CoreTest {
+// The run unit and control area of the file drivers' tests, with the print
+// drivers' slots and the I/O-error service recording.
+class PrintFileTest : public recdrivers_testing::DriverTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    area_.pcb = pcb_;
-    area_.rcb = rcb_;
-    area_.code_set = CODE_SET_ANSI;
-    area_.standard_level = 3;
-    area_.format_level = 70;
+    DriverTest::SetUp();
     area_.program_name = "PRINTPGM";
     area_.name_length = 8;
     driver_calls().clear();
@@ -144,11 +140,6 @@ class PrintFileTest : public CoreTest {
     pcb_->vector.QTR5PTXT = record_driver<'T'>;
     pcb_->vector.QTR5PGDI = record_driver<'G'>;
     pcb_->vector.QTR5IOER = record_status;
-  }
-  void TearDown() override {
-    QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
-    pcb_->vector.QTR1GRCB(GRCB_FREE);
-    CoreTest::TearDown();
   }
 
   // QTR5FINT as the program's first entry runs it for the file.
@@ -166,8 +157,6 @@ class PrintFileTest : public CoreTest {
     return path;
   }
 
-  RCB* rcb_ = nullptr;
-  PROGRAM_CONTROL_AREA area_{};
   testing_support::TempDir folder_;
 };
 
