@@ -3,6 +3,7 @@
 // error, shown with the code in eight hexadecimal digits.
 #include <string>
 
+#include "platform/os/dynamic_library.h"
 #include "print/files/tests/print_test_fixture.h"
 #include "testing/scoped_env.h"
 
@@ -125,6 +126,20 @@ TEST_F(NameConversionTest, EbcdicProgramsConvertThroughTheConversionService) {
     // The service is ended after a failed convert too; never after a failed begin.
     EXPECT_EQ(ConversionService::ends, c.begin == 0 ? 1 : 0);
   }
+}
+
+TEST_F(NameConversionTest, TheMakersConversionLibraryConvertsEbcdicNames) {
+  // The conversion library the core binds for programs of the maker's code set.
+  platform::os::LibraryHandle library = platform::os::load_library("charsetlib");
+  ASSERT_NE(library, nullptr);
+  table_.entries[CONVERSION_FROM_YMK_OPEN] = platform::os::find_symbol(library, "XCnv_Ejopen");
+  table_.entries[CONVERSION_FROM_YMK] = platform::os::find_symbol(library, "XCnv_Ejconv");
+  table_.entries[CONVERSION_FROM_YMK_CLOSE] = platform::os::find_symbol(library, "XCnv_Ejclose");
+  use_ebcdic_service();
+  area_.code_set = CODE_SET_MAKER_LATIN;
+  EXPECT_EQ(open_one(ASSIGN_LITERAL, "\xD3\xD7\xE3\xF1\x7A"), "G");  // LPT1:
+  EXPECT_EQ(open_one(ASSIGN_DATA_NAME, "\xD3\xD7\xE3\xF1"), "T");     // LPT1
+  platform::os::free_library(library);
 }
 
 TEST_F(NameConversionTest, StreamsAProgramCannotUseAreUnsupported) {

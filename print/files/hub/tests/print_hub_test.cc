@@ -259,3 +259,54 @@ TEST_F(PrintHubTest, UnhandledRoutingErrorEndsTheRunWith551) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace printfiles_testing;
+
+// As compiled code reaches it: through the PCB's slot 30, whose stub loads
+// libprintfiles.so beside runcore, and through the operation slots that
+// QTR5FINT left.
+TEST_F(PrintHubTest, ThroughTheRoutineVector) {
+  PrintFile file(ASSIGN_LITERAL, "LPT1:");
+  set_up(file);
+  file.block()->statement_code = FILE_READ;
+  EXPECT_EQ(file.block()->slots[1](&area_, file.block()), -1);
+  ASSERT_EQ(status_reports().size(), 1u);
+  EXPECT_EQ(status_reports()[0].detail, "NOT-OPENED");
+
+  PrintFileList list{&file};
+  auto hub = reinterpret_cast<DriverMainEntry>(reinterpret_cast<void (*)()>(pcb_->vector.QTR5PCHK));
+  EXPECT_EQ(hub(&area_, DRIVER_OPEN, list.get()), 7);
+  ASSERT_EQ(driver_calls().size(), 1u);
+  EXPECT_EQ(driver_calls()[0].driver, 'G');
+  EXPECT_EQ(file.mark(), PRINT_ROUTED_TO_GDI);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace printfiles_testing;
+using testing_support::ScopedEnv;
+
+// A program may ask that its file-identifiers without ",," use the print
+// information file of @ZEV_PrintInfoFile; the device test still reads the
+// option's value alone.
+TEST_F(PrintHubTest, FileIdentifiersMayTakeThePrintInformationOption) {
+  std::string info = information_file("info.ini", "[PrintInformation]\nPRTOUT=LPT1:\n");
+  ScopedEnv information("@ZEV_PrintInfoFile", info.c_str());
+  ScopedEnv option("PRTFILE", "list.txt");
+  for (uint8_t attributes : {0x00, 0x80}) {
+    SCOPED_TRACE(attributes);
+    driver_calls().clear();
+    area_.byte_92 = attributes;
+    PrintFile file(ASSIGN_FILE_IDENTIFIER, "PRTFILE");
+    set_up(file);
+    open({&file});
+    ASSERT_EQ(driver_calls().size(), 1u);
+    EXPECT_EQ(driver_calls()[0].driver, attributes ? 'G' : 'T');
+  }
+}
+
+}  // namespace
