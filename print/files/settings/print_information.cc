@@ -76,6 +76,19 @@ FontTableSearch font_table_name(std::string_view text) {
   return search;
 }
 
+FontTableSearch font_table_file(PCB* pcb, std::string_view text, std::string& name) {
+  FontTableSearch search = font_table_name(text);
+  if (search.outcome == FontTableSearch::Outcome::kFound) name.assign(search.name);
+  if (search.outcome != FontTableSearch::Outcome::kNone) return search;
+  std::string value(kSettingsFileNameLimit, '\0');
+  if (auto length = read_option(pcb, "@ZEV_PrintFontTable", value.data(), static_cast<int32_t>(value.size()))) {
+    name.assign(value.data(), static_cast<size_t>(*length));
+    search.outcome = FontTableSearch::Outcome::kFound;
+    search.name = {};
+  }
+  return search;
+}
+
 KeyRead read_profile_key(PCB* pcb, std::string_view file, const char* section, const char* key, char* buffer,
                          int32_t size, int32_t flags) {
   KeyRead read;

@@ -35,6 +35,11 @@ struct FontTableSearch {
 };
 FontTableSearch font_table_name(std::string_view text);
 
+// The font table file of a print file: its ",FONT(" group, else the option
+// @ZEV_PrintFontTable. kNone: no font table; kNotClosed and kTooLong: the
+// OPEN fails (the drivers report 123 "FONT-TABLE").
+FontTableSearch font_table_file(PCB* pcb, std::string_view text, std::string& name);
+
 // One key of a profile file through the core's reader (QTR1GPPS).
 struct KeyRead {
   enum class Outcome { kPresent, kAbsent, kReadFailed } outcome = Outcome::kAbsent;

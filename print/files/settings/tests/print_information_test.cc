@@ -125,6 +125,20 @@ TEST_F(PrintSettingsTest, FontTableEntries) {
   EXPECT_EQ(read_font_entry(pcb_, folder_.file("missing.ini"), 7, 40).outcome, FontEntry::Outcome::kNoEntry);
 }
 
+TEST_F(PrintSettingsTest, FontTableFromTheGroupElseTheOption) {
+  ScopedEnv option("@ZEV_PrintFontTable", "/etc/fonts.ini");
+  std::string name;
+  EXPECT_EQ(font_table_file(pcb_, "out,,FONT(mine.ini)", name).outcome, FontTableSearch::Outcome::kFound);
+  EXPECT_EQ(name, "mine.ini");
+  EXPECT_EQ(font_table_file(pcb_, "out,,INF(a.ini)", name).outcome, FontTableSearch::Outcome::kFound);
+  EXPECT_EQ(name, "/etc/fonts.ini");
+  EXPECT_EQ(font_table_file(pcb_, "out,,FONT(mine.ini", name).outcome, FontTableSearch::Outcome::kNotClosed);
+  ScopedEnv unset("@ZEV_PrintFontTable", nullptr);
+  name.clear();
+  EXPECT_EQ(font_table_file(pcb_, "out", name).outcome, FontTableSearch::Outcome::kNone);
+  EXPECT_TRUE(name.empty());
+}
+
 TEST_F(PrintSettingsTest, DamagedPrintInformationFilesReadAsNotThere) {
   const std::string long_line(5000, 'x');
   const std::string damaged[] = {
