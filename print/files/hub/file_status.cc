@@ -1,0 +1,85 @@
+#include "print/files/hub/file_status.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace printfiles {
+namespace {
+
+// FileControlBlock.request_flags of a failed OPEN: the file's remaining
+// steps are skipped, its work area would be freed, the request failed.
+constexpr uint8_t kFileHandled = 0x04;
+constexpr uint8_t kFreeWorkArea = 0x08;
+constexpr uint8_t kRequestFailed = 0x40;
+
+constexpr int32_t kReportStatus = 256;
+constexpr int32_t kUnhandledRoutingError = 551;
+
+constexpr int16_t kResultNotAssigned = 40;
+constexpr int16_t kResultConversionError = 127;
+constexpr int16_t kResultUnsupported = 107;
+
+void set_detail(FileControlBlock* file, const char (&text)[11]) {
+  std::memcpy(file->detail_text, text, sizeof file->detail_text);
+}
+
+}  // namespace
+
+void report_routing_status(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, RoutingStatus status,
+                           uint32_t error) {
+  // The long detail's room: 32 bytes, blank-filled.
+  char long_detail[32];
+  std::memset(long_detail, ' ', sizeof long_detail);
+  switch (status) {
+    case RoutingStatus::kNotAssigned:
+      file->result_code = kResultNotAssigned;
+      set_detail(file, "*NO DD ST*");
+      break;
+    case RoutingStatus::kUnsupported:
+      file->result_code = kResultUnsupported;
+      set_detail(file, "UNSUPPORT ");
+      break;
+    case RoutingStatus::kConversionError: {
+      file->result_code = kResultConversionError;
+      // The code is shown as the 32-bit value it is: -1 is eight F digits.
+      char text[sizeof long_detail + 1];
+      int length = std::snprintf(text, sizeof text, "CNVER=%X", error);
+      std::memcpy(long_detail, text, static_cast<size_t>(length));
+      file->extra_text = long_detail;
+      file->extra_text_length = static_cast<uint16_t>(length);
+      file->report_flags |= FCB_EXTRA_TEXT;
+      break;
+    }
+  }
+  file->error_byte |= FCB_RESULT_PENDING;
+  file->request_flags |= kFileHandled | kFreeWorkArea | kRequestFailed;
+  PCB* pcb = area->pcb;
+  int32_t taken = pcb->vector.QTR5IOER(area, kReportStatus, file);
+  // The long detail lived here: it must not outlive the report.
+  file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
+  file->extra_text_length = 0;
+  file->extra_text = nullptr;
+  if (taken == 0) pcb->vector.QTR1ABND(pcb, 0, kUnhandledRoutingError);
+}
+
+int32_t report_not_opened(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
+  file->error_byte &= static_cast<uint8_t>(~FCB_RESULT_PENDING);
+  int16_t result = 0;
+  switch (file->statement_code) {
+    case FILE_WRITE: result = 37; break;
+    case FILE_READ:
+    case FILE_START: result = 36; break;
+    case FILE_REWRITE:
+    case FILE_DELETE: result = 38; break;
+    default: break;
+  }
+  if (result != 0) {
+    file->result_code = result;
+    file->error_byte |= FCB_RESULT_PENDING;
+  }
+  set_detail(file, "NOT-OPENED");
+  area->pcb->vector.QTR5IOER(area, kReportStatus, file);
+  return -1;
+}
+
+}  // namespace printfiles

@@ -1,0 +1,111 @@
+// printfiles: the print file access methods (libprintfiles.so).
+//
+// The records that cross the library's boundary, for callers (the run-time
+// core, the presentation drivers, the tests):
+//   - the areas compiled code lays out beside a print or presentation file's
+//     FileControlBlock (PrintFileExtension, PresentationFileExtension);
+//   - the ASSIGN kinds and the print methods the hub chooses between;
+//   - the process blocks the print drivers hang on the PCB, each beginning
+//     with the head the core reads (runcore.h);
+//   - the exported entries.
+// The FileControlBlock, the FileDescriptionBlock, the counted file list and
+// the driver main entry are the file drivers' (files/drivers/recdrivers.h).
+//
+// Records that hold pointers keep the field order and the widths of the
+// other fields with native pointers; offsets in comments are those of the
+// 32-bit layout, for orientation only.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "files/drivers/recdrivers.h"
+#include "runtime/core/runcore.h"
+
+#define PRINTFILES_API extern "C" __attribute__((visibility("default")))
+
+// FileDescriptionBlock.name_kind of a print file: how its ASSIGN clause
+// names the output.
+enum ASSIGN_KIND : uint8_t {
+  ASSIGN_FILE_IDENTIFIER = 0,           // the name is a runtime option whose value is the assignment
+  ASSIGN_PRINTER_TEXT = 1,              // the printer, no file name: the text print driver
+  ASSIGN_PRINTER_GDI = 2,               // the printer, no file name: the GDI driver unless a stream is chosen
+  ASSIGN_LITERAL = 3,                   // a literal file name
+  ASSIGN_DATA_NAME = 4,                 // the contents of a data item
+};
+
+// What the print method choice decided for an assignment text (also the
+// stream kind of @ZEV_STREAM: 0, 4 or 16).
+enum PRINT_METHOD : int32_t {
+  PRINT_METHOD_UNDECIDED = 0,           // the assignment text itself decides (the device test)
+  PRINT_METHOD_LW_STREAM = 4,           // print stream "LW": text print driver
+  PRINT_METHOD_PRINTER = 8,             // a port or printer name in PRTOUT: GDI print driver
+  PRINT_METHOD_OTHER_OUTPUT = 12,       // PRTOUT names another output: text print driver
+  PRINT_METHOD_HOST_STREAM = 16,        // "JW", "SIA(RWN)", "SIA(TZD)": text print driver
+};
+
+// PrintFileExtension.routing_mark: the driver the last OPEN chose; CLOSE and
+// the other requests follow it.
+#define PRINT_ROUTED_TO_TEXT 0x80
+#define PRINT_ROUTED_TO_GDI 0x00
+
+// The area compiled code lays out beside a print file's FileControlBlock, at
+// the displacement FileDescriptionBlock.organization_part gives.
+struct PrintFileExtension {
+  uint8_t reserved_0[4];                // 0
+  const char* format_name;              // 4   presentation route: 8 characters (or a length at description 44)
+  const char* item_8;                   // 8   presentation route: 8 characters
+  uint8_t reserved_12[32];              // 12
+  const void* described_data;           // 44  data of a described record
+  uint32_t described_length;            // 48
+  const void* root_descriptor;          // 52  root PRINT_ITEM_DESCRIPTOR
+  uint32_t printable_count;             // 56
+  uint8_t layout_flags;                 // 60  0xE0 described record, 0x08 newer tail form
+  uint8_t routing_mark;                 // 61  PRINT_ROUTED_TO_*, written by QTR5PCHK at OPEN
+  uint8_t base_flags;                   // 62  0x80 table base at control-area 68 (else 52); 0x60 data base
+  uint8_t reserved_63;                  // 63
+  uint32_t described_part_length;       // 64  format level 66 and later
+  uint8_t reserved_68[4];               // 68
+  const void* attributed_data;          // 72  presentation route: attributed record description
+  uint32_t attributed_length;           // 76
+  const void* attributed_root;          // 80
+  uint32_t attributed_budget;           // 84  occurrences
+  uint8_t attributed_flags;             // 88
+  uint8_t reserved_89;                  // 89
+  uint8_t attributed_base;              // 90  base selector
+  uint8_t reserved_91[21];              // 91
+  uint32_t leading_part_length;         // 112
+};
+
+// The same area for a presentation file: the addresses of the items its
+// clauses name (null when the program has none), 32-bit offsets 4 to 108.
+struct PresentationFileExtension {
+  uint8_t reserved_0[4];                // 0
+  void* items[27];                      // 4 + 4n
+};
+#define PRESENTATION_ITEM(offset) (((offset) - 4) / 4)
+
+// The print drivers' process blocks on the PCB. Each begins with the head
+// the core reads when the runtime ends; the drivers that own them add their
+// fields behind the head.
+struct GdiSharedState {                 // PCB.gdi_shared_state
+  GDI_SHARED_STATE_HEAD head;
+};
+struct PrintStreamBinding {             // PCB.print_stream_binding
+  PRINT_STREAM_BINDING_HEAD head;
+};
+struct SpoolPrintLibrary {              // PCB.spool_print_library
+  SPOOL_PRINT_LIBRARY_HEAD head;
+};
+static_assert(offsetof(GdiSharedState, head) == 0 && offsetof(PrintStreamBinding, head) == 0 &&
+                  offsetof(SpoolPrintLibrary, head) == 0,
+              "the core reads the heads at the start of the blocks");
+
+// A second argument of a driver main entry from here on is a FileControlBlock.
+#define PRINT_REQUEST_LIMIT 6
+
+// The print access method hub (also routine-vector slot 30): OPEN routes each
+// listed file to the text or the GDI print driver; the other requests follow
+// the files' routing marks; a record operation on a file no OPEN routed
+// answers "NOT-OPENED" and -1.
+PRINTFILES_API int32_t QTR5PCHK(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
