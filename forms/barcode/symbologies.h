@@ -4,6 +4,7 @@
 
 #include "forms/barcode/code128.h"
 #include "forms/barcode/ean_upc.h"
+#include "forms/barcode/gs1_128.h"
 #include "forms/barcode/request.h"
 #include "forms/barcode/two_of_five.h"
 #include "forms/barcode/wide_narrow.h"
@@ -26,6 +27,7 @@ namespace barsymbols {
   X(kTypeItf6, Itf6Draw, Itf6Size)                             \
   X(kTypeUpcA, UpcADraw, UpcASize)                             \
   X(kTypeUpcE, UpcEDraw, UpcESize)                             \
+  X(kTypeGs1_128, Gs1Draw, Gs1Size)                            \
   X(kTypeAddOn, AddOnDraw, nullptr)
 
 }  // namespace barsymbols
