@@ -8,6 +8,7 @@
 
 #include "forms/barcode/barcode.h"
 #include "forms/barcode/gs1_ai_table.h"
+#include "forms/barcode/payment_form.h"
 
 namespace barsymbols {
 namespace {
@@ -129,6 +130,23 @@ TEST(Gs1, FailuresAndSafeMatching) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace barsymbols
+
+namespace barsymbols {
+namespace {
+
+TEST(Payment, TextGroupsAndLines) {
+  std::string digits = "91" "123456" "7890123456789012345678901234" "5" "678901" "2";
+  std::string text = PaymentText(digits);
+  EXPECT_EQ(text, "(91)123456-7890123456789012345678901234-5-678901-2");
+  ASSERT_EQ(text.size(), 50u);
+  // Line 1 ends at the 22nd digit of the 28-digit group; line 2 begins
+  // with the group's last 6.
+  EXPECT_EQ(text.substr(0, 33), "(91)123456-7890123456789012345678");
+  EXPECT_EQ(text.substr(33), "901234-5-678901-2");
 }
 
 }  // namespace

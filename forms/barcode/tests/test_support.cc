@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace barsymbols::testing {
 
@@ -94,6 +95,20 @@ std::string run_command(const std::string& command) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   pclose(pipe);
   return out;
+}
+
+std::string zxing_field(const std::string& path, const std::string& field) {
+  std::istringstream out(run_command("ZXingReader '" + path + "' 2>/dev/null"));
+  std::string line;
+  while (std::getline(out, line)) {
+    if (line.rfind(field + ":", 0) != 0) continue;
+    std::string value = line.substr(field.size() + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    return value;
+  }
+  return "";
 }
 
 }  // namespace barsymbols::testing

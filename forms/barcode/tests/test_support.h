@@ -39,4 +39,9 @@ std::string output_path(const std::string& name);
 // Runs a command and returns what it printed on standard output.
 std::string run_command(const std::string& command);
 
+// One field ("Text", "Identifier", "Bytes", ...) of what ZXingReader
+// reports for the first symbol in an image, without its padding; empty when
+// nothing was read.
+std::string zxing_field(const std::string& path, const std::string& field);
+
 }  // namespace barsymbols::testing
