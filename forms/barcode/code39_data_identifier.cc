@@ -238,16 +238,10 @@ int lay_out(Hdc dc, State& s, std::vector<uint32_t>& e, SymbolLayout& l, TextBlo
   // The line starts where the bars start, in reading direction.
   int32_t chars = int32_t(s.line.size());
   int32_t bx = l.origin_x + l.bars_offset_x, by = l.origin_y + l.bars_offset_y;
-  block = TextBlock{};
-  block.flags = s.flags;
-  block.line_count = 1;
-  block.unused1 = chars;
-  block.font_number = kFont;
-  block.box_width = chars * s.char_width;
-  block.box_height = s.text_height;
-  block.unused2 = s.char_width;
-  block.line_height = s.text_height;
-  block.rotation = s.rotation;
+  // One line: flags, count, columns, font, box, first position (below),
+  // character width, line height, spacing 0, rotation.
+  block = TextBlock{s.flags, 1, chars, kFont, chars * s.char_width, s.text_height, 0, 0,
+                    s.char_width, s.text_height, 0, 0, s.rotation};
   switch (s.rotation) {
     case 180:
       block.first_x = bx + s.bars_length - block.box_width;

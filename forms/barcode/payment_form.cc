@@ -157,18 +157,11 @@ int lay_out(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs, TextBloc
   int32_t box_along = kColumns * t.width, box_across = 2 * t.height + t.line_gap;
   int32_t bx = l.origin_x + l.bars_offset_x, by = l.origin_y + l.bars_offset_y;
   int32_t near = (length - box_along) / 2, far = length - box_along - near;
-  block = TextBlock{};
-  block.flags = s.flags & ~uint32_t(kFlagNoText);
-  if (!text) block.flags = s.flags;
-  block.line_count = 2;
-  block.unused1 = kColumns;
-  block.font_number = kFont;
-  block.box_width = box_along;
-  block.box_height = box_across;
-  block.unused2 = t.width;
-  block.line_height = t.height;
-  block.line_spacing = t.line_gap;
-  block.rotation = s.rotation;
+  // Two lines of 33 columns at the line pitch; without text the block keeps
+  // flag bit 23 and draws nothing.
+  uint32_t block_flags = text ? s.flags & ~uint32_t(kFlagNoText) : s.flags;
+  block = TextBlock{block_flags, 2, kColumns, kFont, box_along, box_across, 0, 0,
+                    t.width, t.height, 0, t.line_gap, s.rotation};
   switch (s.rotation) {
     case 180:
       block.first_x = bx + far;

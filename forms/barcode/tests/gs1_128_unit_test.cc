@@ -9,6 +9,7 @@
 #include "forms/barcode/barcode.h"
 #include "forms/barcode/gs1_ai_table.h"
 #include "forms/barcode/payment_form.h"
+#include "forms/barcode/tests/test_support.h"
 
 namespace barsymbols {
 namespace {
@@ -22,12 +23,7 @@ struct Prepared {
 };
 
 Prepared prepare_gs1(const std::string& data, uint32_t flags, bool second) {
-  BarCodeRequest r;
-  r.flags = flags;
-  r.data = data.data();
-  r.length = uint32_t(data.size());
-  r.width = 1000;
-  r.height = 100;
+  BarCodeRequest r = testing::request_for(data, flags);
   Prepared p{0, {}};
   p.ok = Gs1Prepare(p.state, r, second);
   return p;

@@ -86,6 +86,16 @@ std::string output_path(const std::string& name) {
   return (dir / name).string();
 }
 
+BarCodeRequest request_for(const std::string& data, uint32_t flags) {
+  BarCodeRequest r;
+  r.flags = flags;
+  r.data = data.data();
+  r.length = uint32_t(data.size());
+  r.width = 1000;
+  r.height = 100;
+  return r;
+}
+
 std::string run_command(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/barcode/request.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 
@@ -35,6 +36,10 @@ std::string compare_with_golden(const platform::gdi::DeviceContext& dc, const st
 
 // Where tests write images for outside readers and for people to look at.
 std::string output_path(const std::string& name);
+
+// A linear request over `data` (which must outlive it) in a 1000 x 100
+// rectangle at the origin.
+BarCodeRequest request_for(const std::string& data, uint32_t flags);
 
 // Runs a command and returns what it printed on standard output.
 std::string run_command(const std::string& command);
