@@ -1,8 +1,10 @@
 #include "forms/barcode/postal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/barcode/linear_drawing.h"
 #include "forms/barcode/map_mode_switch.h"
@@ -130,24 +132,30 @@ uint16_t CompletePostalSizes(Hdc dc, PostalOptions& o, PostalSymbol symbol) {
 
 namespace {
 
-// Places `size` in the device rectangle by the placement nibble at `shift`:
-// 0 or 8 centred, 2 at the far edge (right or bottom), 4 at the near edge.
-bool place(int32_t& low, int32_t& high, int32_t size, uint32_t nibble) {
+// Places `size` in the device rectangle by the placement nibble: 0 or 8
+// centred, 2 at the far edge (right or bottom), 4 at the near edge. 256 for
+// another nibble, 512 when the placed symbol would leave 32-bit coordinates.
+uint16_t place(int32_t& low, int32_t& high, int32_t size, uint32_t nibble) {
+  int64_t l = low, h = high;
   switch (nibble) {
     case 0:
     case 8:
-      low = low + (high - low - size) / 2;
-      high = low + size;
-      return true;
+      l = l + (h - l - size) / 2;
+      h = l + size;
+      break;
     case 2:
-      low = high - size;
-      return true;
+      l = h - size;
+      break;
     case 4:
-      high = low + size;
-      return true;
+      h = l + size;
+      break;
     default:
-      return false;
+      return kErrParameter;
   }
+  if (l < INT32_MIN || h > INT32_MAX || l + size > INT32_MAX) return kErrPostalTooSmall;
+  low = int32_t(l);
+  high = int32_t(h);
+  return 0;
 }
 
 // Draws in device units on a context switched to MM_TEXT: every rectangle
@@ -162,9 +170,33 @@ struct DeviceCanvas {
     dc->to_logical(&p, 1);
     return p;
   }
+  gdi::Rect logical(const gdi::Rect& device) const {
+    gdi::Point a = logical(device.left, device.top), b = logical(device.right, device.bottom);
+    return {a.x, a.y, b.x, b.y};
+  }
   void paint(int32_t left, int32_t top, int32_t right, int32_t bottom, bool black) const {
-    gdi::Point a = logical(left, top), b = logical(right, bottom);
-    PaintArea(dc, mode, {a.x, a.y, b.x, b.y}, black);
+    PaintArea(dc, mode, logical({left, top, right, bottom}), black);
+  }
+  // Black bars: in filled mode one pass over all of them (the part of each
+  // on the surface), else each as pen lines.
+  void paint_bars(const std::vector<gdi::Rect>& bars) const {
+    if (mode == FillMode::kLines) {
+      for (const gdi::Rect& b : bars) paint(b.left, b.top, b.right, b.bottom, true);
+      return;
+    }
+    int32_t w = dc->device_cap(gdi::DeviceCap::kWidthPixels);
+    int32_t h = dc->device_cap(gdi::DeviceCap::kHeightPixels);
+    std::vector<gdi::Rect> on_surface;
+    on_surface.reserve(bars.size());
+    for (gdi::Rect b : bars) {
+      if (!dc->is_metafile()) {
+        b = {std::max(b.left, -1), std::max(b.top, -1), std::min(b.right, w + 1),
+             std::min(b.bottom, h + 1)};
+        if (b.right <= b.left || b.bottom <= b.top) continue;
+      }
+      on_surface.push_back(logical(b));
+    }
+    dc->fill_rects(on_surface.data(), int(on_surface.size()), gdi::stock_black_brush());
   }
 };
 
@@ -192,19 +224,16 @@ class PostalDrawing {
     top_ = corners[0].y;
     bottom_ = corners[1].y;
     uint32_t flags = o_.words[kFlags];
-    if (!place(left_, right_, size.width, flags >> 28)) return fail(error_, kErrParameter);
-    if (vertical_by_flags) {
-      if (!place(top_, bottom_, size.height, (flags >> 24) & 0xF))
-        return fail(error_, kErrParameter);
-    } else {
-      bottom_ = top_ + size.height;
-    }
+    if (uint16_t e = place(left_, right_, size.width, flags >> 28)) return fail(error_, e);
+    // A mark always starts at the rectangle's top.
+    uint32_t vertical = vertical_by_flags ? (flags >> 24) & 0xF : 4;
+    if (uint16_t e = place(top_, bottom_, size.height, vertical)) return fail(error_, e);
     return 1;
   }
   void paint_background() const { canvas().paint(left_, top_, right_, bottom_, false); }
-  void bar(int32_t x, int32_t y0, int32_t y1) const {
-    canvas().paint(x, y0, x + word(o_, kBarWidth), y1, true);
-  }
+  // Bars are gathered and painted together by paint_bars.
+  void bar(int32_t x, int32_t y0, int32_t y1) { bars_.push_back({x, y0, x + word(o_, kBarWidth), y1}); }
+  void paint_bars() const { canvas().paint_bars(bars_); }
   DeviceCanvas canvas() const {
     return {dc_, (o_.words[kFlags] & kPostalFilled) ? FillMode::kRectangles : FillMode::kLines};
   }
@@ -218,6 +247,7 @@ class PostalDrawing {
   gdi::MapMode caller_mode_ = gdi::MapMode::kText;
   bool switched_ = false;
   int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+  std::vector<gdi::Rect> bars_;
 };
 
 bool valid_count(int32_t n) { return n == 5 || n == 9 || n == 11; }
@@ -293,6 +323,7 @@ int PostnetDraw(Hdc dc, const BarCodeRect* rect, const char* digits, PostalOptio
       drawing.bar(x, (pattern >> k) & 1 ? drawing.top() : short_top, base);
   }
   drawing.bar(x, drawing.top(), base);
+  drawing.paint_bars();
   if (with_text && !print_digits(drawing, o, text, dc, error)) return 0;
   return 1;
 }
@@ -318,6 +349,7 @@ int MarkDraw(Hdc dc, const BarCodeRect* rect, int32_t kind, PostalOptions& o, ui
   for (int i = 0; i < 8; ++i)
     if (pattern & (0x80 >> i)) drawing.bar(drawing.left() + i * pitch, top, bottom);
   drawing.bar(drawing.left() + 8 * pitch, top, bottom);
+  drawing.paint_bars();
   return 1;
 }
 
