@@ -151,6 +151,34 @@ TEST(PaymentEntries, FailuresAndSizes) {
   EXPECT_EQ(plain, (24 * 11 + 13) * 2 + 2 * 30);
 }
 
+// Turned symbols still read; a given bar height in a low rectangle shrinks
+// the two lines instead of refusing.
+TEST(PaymentEntries, RotationsAndALowRectangle) {
+  for (int32_t rotation : {90, 180, 270}) {
+    auto page = testing::white_page(1000, 1000, 300);
+    BarCodeRect r{20, 20, 980, 980};
+    BarCodeOptions o{};
+    o.flags = kFlagAddCheck | kFlagRotation;
+    o.rotation = rotation;
+    uint16_t e = 0;
+    ASSERT_EQ(FBarCodeDrawEx(page.get(), &r, kTypeGs1_128Payment, kPayment41.data(),
+                             uint32_t(kPayment41.size()), &o, &e), 1) << rotation;
+    std::string path = testing::output_path("payment-" + std::to_string(rotation) + ".png");
+    page->save_png(path);
+    EXPECT_EQ(zxing_field(path, "Text"), kPayment41 + "9") << rotation;
+  }
+  auto page = testing::white_page(1000, 200, 300);
+  BarCodeRect r{20, 20, 980, 130};
+  BarCodeOptions o{};
+  o.flags = kFlagAddCheck | kFlagBarHeight;
+  o.bar_height = 100;
+  uint16_t e = 0;
+  ASSERT_EQ(FBarCodeDrawEx(page.get(), &r, kTypeGs1_128Payment, kPayment41.data(),
+                           uint32_t(kPayment41.size()), &o, &e), 1);
+  EXPECT_GT(r.bottom - r.top, 100);
+  EXPECT_LE(r.bottom - r.top, 110 + 2);
+}
+
 TEST(Code39DataIdEntries, ReadByBothReaders) {
   struct Case { uint32_t type; std::string data, read, name; } cases[] = {
       {kTypeCode39DataIdStrict, "1PAB-12", "1PAB-12", "c39di-strict"},
@@ -163,6 +191,21 @@ TEST(Code39DataIdEntries, ReadByBothReaders) {
     EXPECT_EQ(zbar_text(d.path), "CODE-39:" + c.read) << c.name;
     EXPECT_EQ(zxing_field(d.path, "Text"), c.read) << c.name;
     EXPECT_EQ(d.options.element_ratio, 0x0206) << c.name;
+  }
+  // Turned, the lenient form's shorter bars are shifted to the reading
+  // start.
+  for (int32_t rotation : {90, 180, 270}) {
+    auto page = testing::white_page(700, 700, 300);
+    BarCodeRect r{20, 20, 680, 680};
+    BarCodeOptions o{};
+    o.flags = kFlagModuleWidth | kFlagRotation;
+    o.module_width = 2;
+    o.rotation = rotation;
+    uint16_t e = 0;
+    ASSERT_EQ(FBarCodeDraw(page.get(), &r, kTypeCode39DataIdLenient, "ZAB cd EF", &o, &e), 1);
+    std::string path = testing::output_path("c39di-" + std::to_string(rotation) + ".png");
+    page->save_png(path);
+    EXPECT_EQ(zbar_text(path), "CODE-39:ZAB  EF") << rotation;
   }
 }
 

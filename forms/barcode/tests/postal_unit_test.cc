@@ -164,6 +164,17 @@ TEST(Postal, Failures) {
     EXPECT_EQ(FFIMDraw(page.get(), &r, kind, nullptr, &e), 0);
     EXPECT_EQ(e, kErrParameter);
   }
+  // A failure printing the digits is reported, not hidden: bars one
+  // pixel high leave the font no cell to draw in.
+  PostalOptions flat = options(0x44080000u | 0x2222u);
+  flat.words[1] = 12;
+  flat.words[2] = 27;
+  flat.words[3] = 1;
+  flat.words[4] = 1;
+  e = 0;
+  EXPECT_EQ(FUspBarCodeDrawEx(page.get(), &r, "12345", &flat, &e), 0);
+  EXPECT_NE(e, 0);
+  EXPECT_EQ(page->map_mode(), gdi::MapMode::kText);
   // Unchecked lengths that would leave 32-bit coordinates are refused.
   PostalOptions huge = options(0x80002222u);
   huge.words[1] = 0x7FFFFFFF;
