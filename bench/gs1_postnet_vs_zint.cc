@@ -36,14 +36,7 @@ int main() {
   const std::string gs1 = std::string("\xF0") + "0112345678901231" "17991231" "10ABC123";
   auto* dc = platform::gdi::DeviceContext::create_image(700, 100, 96, 96);
   auto draw_gs1 = [&](uint32_t mode) {
-    BarCodeRect r{0, 0, 700, 100};
-    barsymbols::BarCodeOptions o{};
-    o.flags = barsymbols::kFlagAddCheck | barsymbols::kFlagModuleWidth | mode;
-    o.module_width = 2;
-    uint16_t e = 0;
-    if (FBarCodeDrawEx(dc, &r, barsymbols::kTypeGs1_128, gs1.data(), uint32_t(gs1.size()), &o,
-                       &e) != 1)
-      std::fprintf(stderr, "barsymbols failed: %u\n", e);
+    barcode_bench::draw_linear(dc, {0, 0, 700, 100}, barsymbols::kTypeGs1_128, gs1, mode);
   };
   double ours = seconds([&] { draw_gs1(barsymbols::kFlagFillRectangles); });
   double lines = seconds([&] { draw_gs1(0); });

@@ -17,12 +17,8 @@
 namespace barsymbols {
 namespace {
 
-struct ElementMutator {
-  std::mt19937 random{20261218};
-
-  int32_t pick(int32_t low, int32_t high) {
-    return std::uniform_int_distribution<int32_t>(low, high)(random);
-  }
+struct ElementMutator : testing::RandomPicker {
+  ElementMutator() : RandomPicker(20261218) {}
   char any_byte() { return char(pick(0, 255)); }
   std::string digits(int32_t n) {
     std::string d;

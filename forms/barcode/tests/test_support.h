@@ -2,7 +2,9 @@
 // pixels, golden images and outside decoders.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,15 @@ std::string compare_with_golden(const platform::gdi::DeviceContext& dc, const st
 
 // Where tests write images for outside readers and for people to look at.
 std::string output_path(const std::string& name);
+
+// Seeded choices for the mutation runs.
+struct RandomPicker {
+  std::mt19937 random;
+  explicit RandomPicker(uint32_t seed) : random(seed) {}
+  int32_t pick(int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  }
+};
 
 // A linear request over `data` (which must outlive it) in a 1000 x 100
 // rectangle at the origin.
