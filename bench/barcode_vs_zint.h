@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+
+#include "forms/barcode/barcode.h"
 
 namespace barcode_bench {
 
@@ -14,6 +17,18 @@ double seconds(F f) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kRounds; ++i) f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Draws `data` with 2-pixel modules and the check character into `rect`,
+// flags `mode` added; reports a failure on standard error.
+inline void draw_linear(barsymbols::Hdc dc, BarCodeRect rect, uint32_t type,
+                        const std::string& data, uint32_t mode) {
+  barsymbols::BarCodeOptions o{};
+  o.flags = barsymbols::kFlagAddCheck | barsymbols::kFlagModuleWidth | mode;
+  o.module_width = 2;
+  uint16_t e = 0;
+  if (FBarCodeDrawEx(dc, &rect, type, data.data(), uint32_t(data.size()), &o, &e) != 1)
+    std::fprintf(stderr, "barsymbols failed: %u\n", e);
 }
 
 // `ours` with bars filled as rectangles, `lines` drawn as one-pixel lines.

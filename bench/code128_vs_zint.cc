@@ -22,13 +22,7 @@ int main() {
   auto* dc = platform::gdi::DeviceContext::create_image(400, 100, 96, 96);
   // Bars filled as rectangles (flag bit 2), and drawn as one-pixel lines.
   auto draw = [&](uint32_t mode) {
-    BarCodeRect r{0, 0, 400, 100};
-    barsymbols::BarCodeOptions o{};
-    o.flags = barsymbols::kFlagAddCheck | barsymbols::kFlagModuleWidth | mode;
-    o.module_width = 2;
-    uint16_t e = 0;
-    if (FBarCodeDraw(dc, &r, barsymbols::kTypeCode128, kData, &o, &e) != 1)
-      std::fprintf(stderr, "barsymbols failed: %u\n", e);
+    barcode_bench::draw_linear(dc, {0, 0, 400, 100}, barsymbols::kTypeCode128, kData, mode);
   };
   double ours = seconds([&] { draw(barsymbols::kFlagFillRectangles); });
   double lines = seconds([&] { draw(0); });

@@ -60,14 +60,18 @@ bool set_a_only(int c) { return c >= 0 && c <= 0x1F; }
 bool set_b_only(int c) { return c >= 0x60 && c <= 0x7F; }
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-// The set a mark-resolved A-or-B character takes: B when the next set mark
-// further on is B, else A.
-uint8_t resolve_a_or_b(const std::vector<uint8_t>& marked, size_t from) {
+// The set a mark-resolved A-or-B character takes, by the next set mark
+// further on: Code 128 takes B only before a B mark, GS1-128 A only before
+// an A mark.
+uint8_t resolve_a_or_b(const std::vector<uint8_t>& marked, size_t from, AorB resolve) {
   for (size_t i = from; i < marked.size(); ++i) {
-    if (marked[i] == kMarkA || marked[i] == kMarkC) return kMarkA;
-    if (marked[i] == kMarkB) return kMarkB;
+    uint8_t m = marked[i];
+    if (m == kMarkA || m == kMarkB || m == kMarkC) {
+      if (resolve == AorB::kPreferB) return m == kMarkA ? kMarkA : kMarkB;
+      return m == kMarkB ? kMarkB : kMarkA;
+    }
   }
-  return kMarkA;
+  return resolve == AorB::kPreferB ? kMarkB : kMarkA;
 }
 
 }  // namespace
@@ -134,11 +138,11 @@ std::vector<uint8_t> Code128Encode(const uint8_t* data, int32_t length) {
   return out;
 }
 
-std::vector<uint8_t> Code128Finish(const std::vector<uint8_t>& marked) {
+std::vector<uint8_t> Code128Finish(const std::vector<uint8_t>& marked, AorB resolve) {
   std::vector<uint8_t> out;
   if (marked.empty()) return out;
   uint8_t first = marked[0];
-  if (first == kMarkAorB) first = resolve_a_or_b(marked, 1);
+  if (first == kMarkAorB) first = resolve_a_or_b(marked, 1, resolve);
   if (first < kMarkA) first = kMarkA;  // data without a leading mark cannot occur
   out.push_back(first);  // Start A/B/C have the mark's value
   uint8_t current = first;
@@ -156,7 +160,7 @@ std::vector<uint8_t> Code128Finish(const std::vector<uint8_t>& marked) {
       if (current != kMarkC) out.push_back(kCodeC);
       current = kMarkC;
     } else if (v == kMarkAorB && current == kMarkC) {
-      current = resolve_a_or_b(marked, i + 1);
+      current = resolve_a_or_b(marked, i + 1, resolve);
       out.push_back(current == kMarkB ? kCodeB : kCodeA);
     }
   }
@@ -242,30 +246,64 @@ int Code128Prepare(Code128State& s, const BarCodeRequest& r, bool second_generat
   s.values = Code128Finish(marked);
   if (!s.take_options(r)) return 0;
   if (!check_step(s)) return 0;
-  std::string kept;
-  for (char c : s.text) {
-    auto b = static_cast<uint8_t>(c);
-    if (b >= 0x20 && b != 0x7F && b < 0x80) kept.push_back(c);
-  }
-  s.text = kept;
+  KeepPrintable(s.text);
   return 1;
 }
 
-int Code128LayOut(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs,
-                  const BarWidthCorrection* corrections) {
-  int32_t q2 = s.minimum_quiet_pair(dc);
-  // Modules in drawing order (reversed at 180 and 270).
+void KeepPrintable(std::string& text) {
+  std::string kept;
+  for (char c : text) {
+    auto b = static_cast<uint8_t>(c);
+    if (b >= 0x20 && b != 0x7F && b < 0x80) kept.push_back(c);
+  }
+  text = kept;
+}
+
+std::vector<uint8_t> Code128Modules(Code128State& s) {
   std::vector<uint8_t> modules;
   modules.reserve(s.values.size() * 11 + 13);
   for (uint8_t v : s.values) {
     const PatternEntry* e = nullptr;
     for (const PatternEntry& p : kTable)
       if (p.code == (v == 0 ? 110u : v)) e = &p;
-    if (e == nullptr || v > 105) return s.fail(kErrCharacter);
+    if (e == nullptr || v > 105) {
+      s.fail(kErrCharacter);
+      return {};
+    }
     for (int k = 0; k < 11; ++k) modules.push_back((e->pattern[k / 8] >> (7 - k % 8)) & 1);
   }
   for (const char* m = kStop; *m != 0; ++m) modules.push_back(*m == '1');
   if (s.rotation == 180 || s.rotation == 270) std::reverse(modules.begin(), modules.end());
+  return modules;
+}
+
+int Code128Runs(Code128State& s, const std::vector<uint8_t>& modules, int32_t m,
+                const BarWidthCorrection* corrections, BarRunList& runs, int64_t* length) {
+  bool correct = corrections != nullptr && (s.flags & kFlagCorrections);
+  int32_t n = int32_t(modules.size());
+  runs.clear();
+  int64_t bars_length = 0;
+  for (int32_t i = 0; i < n;) {
+    int32_t k = i;
+    while (k < n && modules[k] == modules[i]) ++k;
+    int32_t count = k - i;
+    int64_t width = int64_t(count) * m;
+    if (correct) width += modules[i] ? corrections->bar(count) : corrections->space(count);
+    if (width > 0x7FFFFFFF) return s.fail(kErrLayout);
+    if (correct && width < 1) return s.fail(kErrParameter);
+    runs.push_back(int32_t(width));
+    bars_length += width;
+    i = k;
+  }
+  *length = bars_length;
+  return 1;
+}
+
+int Code128LayOut(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs,
+                  const BarWidthCorrection* corrections) {
+  int32_t q2 = s.minimum_quiet_pair(dc);
+  std::vector<uint8_t> modules = Code128Modules(s);
+  if (modules.empty()) return 0;
   int32_t n = int32_t(modules.size());
 
   int32_t along = s.extent_along();
@@ -285,22 +323,8 @@ int Code128LayOut(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs,
   l.character_width = 11 * m;
   l.text_gap = s.text_gap;
 
-  // Runs of like modules, with the second generation's corrections.
-  bool correct = corrections != nullptr && (s.flags & kFlagCorrections);
-  runs.clear();
   int64_t bars_length = 0;
-  for (int32_t i = 0; i < n;) {
-    int32_t k = i;
-    while (k < n && modules[k] == modules[i]) ++k;
-    int32_t count = k - i;
-    int64_t width = int64_t(count) * m;
-    if (correct) width += modules[i] ? corrections->bar(count) : corrections->space(count);
-    if (width > 0x7FFFFFFF) return s.fail(kErrLayout);
-    if (correct && width < 1) return s.fail(kErrParameter);
-    runs.push_back(int32_t(width));
-    bars_length += width;
-    i = k;
-  }
+  if (!Code128Runs(s, modules, m, corrections, runs, &bars_length)) return 0;
   if (bars_length > 0x3FFFFFFF) return s.fail(kErrLayout);
   s.bars_length = int32_t(bars_length);
   int32_t q = 10 * m;
@@ -331,14 +355,13 @@ void Code128WriteBack(BarCodeRequest& r, const Code128State& s) {
   r.extension = 0;
 }
 
-namespace {
-
-int run(Hdc dc, BarCodeRequest* r, const BarWidthCorrection* corrections, bool draw) {
+int Code128Run(Hdc dc, BarCodeRequest* r, const BarWidthCorrection* corrections, bool draw,
+               Code128PrepareStep prepare) {
   try {
     Code128State s;
     SymbolLayout layout;
     BarRunList runs;
-    if (!Code128Prepare(s, *r, corrections != nullptr) ||
+    if (!prepare(s, *r, corrections != nullptr) ||
         !Code128LayOut(dc, s, layout, runs, corrections)) {
       r->error = s.error;
       return 0;
@@ -352,14 +375,12 @@ int run(Hdc dc, BarCodeRequest* r, const BarWidthCorrection* corrections, bool d
   }
 }
 
-}  // namespace
-
 int Code128Draw(Hdc dc, BarCodeRequest* r, const BarWidthCorrection* c) {
-  return run(dc, r, c, true);
+  return Code128Run(dc, r, c, true, Code128Prepare);
 }
 
 int Code128Size(Hdc dc, BarCodeRequest* r, const BarWidthCorrection* c) {
-  return run(dc, r, c, false);
+  return Code128Run(dc, r, c, false, Code128Prepare);
 }
 
 }  // namespace barsymbols

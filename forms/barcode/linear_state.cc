@@ -85,12 +85,17 @@ void LinearState::write_common(BarCodeRequest& r) const {
 }
 
 int LinearState::draw(Hdc dc, const BarRunList& runs, const SymbolLayout& layout, char* text,
-                      int32_t text_length, uint16_t* out_error) {
+                      int32_t text_length, uint16_t* out_error, const DrawExtras& extras) {
   ClipState clip{x, y, width, height, drawn_x, drawn_y, drawn_x + drawn_width - 1,
                  drawn_y + drawn_height - 1, flags, rotation};
   SavedClip saved = ClipToRequest(dc, clip);
-  TextLine line{flags, text, text_length};
-  int ok = DrawLinearSymbol(dc, runs, layout, line, &flags, out_error);
+  TextLine line{extras.block != nullptr ? flags | kFlagNoText : flags, text, text_length};
+  int ok = DrawLinearSymbolShifted(dc, runs, layout, line, &flags, out_error, extras.shift_x,
+                                   extras.shift_y);
+  if (ok && extras.block != nullptr) {
+    FillMode mode = (flags & kFlagFillRectangles) ? FillMode::kRectangles : FillMode::kLines;
+    ok = PlaceTextBlock(dc, layout, *extras.block, mode, out_error);
+  }
   RestoreClip(dc, std::move(saved));
   return ok;
 }

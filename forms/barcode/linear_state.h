@@ -13,6 +13,13 @@
 
 namespace barsymbols {
 
+// What some symbologies add to the plain drawing: the bars shifted along
+// the symbol, and a text block drawn in place of the one-line text.
+struct DrawExtras {
+  int32_t shift_x = 0, shift_y = 0;
+  TextBlock* block = nullptr;
+};
+
 struct LinearState {
   uint32_t flags = 0;
   int32_t x = 0, y = 0, width = 0, height = 0;  // the request's rectangle
@@ -48,9 +55,10 @@ struct LinearState {
                     int32_t bars_offset_along, bool full_length_at_270_with_bit6);
   // Flags, module width, bar height, rotation, lengths, text and area.
   void write_common(BarCodeRequest& r) const;
-  // Clips to the request, paints the symbol and restores the clipping.
+  // Clips to the request, paints the symbol (and the extras' text block)
+  // and restores the clipping.
   int draw(Hdc dc, const BarRunList& runs, const SymbolLayout& layout, char* text,
-           int32_t text_length, uint16_t* error);
+           int32_t text_length, uint16_t* error, const DrawExtras& extras = {});
 };
 
 }  // namespace barsymbols

@@ -1,6 +1,6 @@
-// Entries of the symbologies that are not drawn yet: POSTNET, facing
-// identification marks, PDF417 and MaxiCode. They check their arguments as
-// their families do and answer every well-formed call as an unknown type.
+// Entries of the symbologies that are not drawn yet: PDF417 and MaxiCode.
+// They check their arguments as their family does and answer every
+// well-formed call as an unknown type.
 #include "forms/barcode/barcode.h"
 
 namespace {
@@ -12,51 +12,12 @@ int32_t fail(uint16_t* error, uint16_t code) {
   return 0;
 }
 
-int32_t linear_family(const void* hdc, const void* rect, const void* data, uint16_t* error) {
-  if (hdc == nullptr || rect == nullptr || data == nullptr) return fail(error, kErrParameter);
-  return fail(error, kErrParameter);
-}
-
 int32_t two_d_family(const void* hdc, const void* rect, const void* data, uint16_t* error) {
   if (hdc == nullptr || rect == nullptr || data == nullptr) return fail(error, kErr2DParameter);
   return fail(error, kErrParameter);
 }
 
 }  // namespace
-
-int32_t FUspBarCodeDraw(Hdc hdc, BarCodeRect* rect, const char* digits, PostalOptions*,
-                        uint16_t* error) {
-  return linear_family(hdc, rect, digits, error);
-}
-
-int32_t FUspBarCodeDrawEx(Hdc hdc, BarCodeRect* rect, const char* digits, PostalOptions*,
-                          uint16_t* error) {
-  return linear_family(hdc, rect, digits, error);
-}
-
-int32_t FGetUspBarCodeSize(Hdc hdc, int32_t, int32_t* size, PostalOptions*, uint16_t* error) {
-  return linear_family(hdc, size, size, error);
-}
-
-int32_t FGetUspBarCodeSizeEx(Hdc hdc, int32_t, PostalOptions*, int32_t* size, uint16_t* error) {
-  return linear_family(hdc, size, size, error);
-}
-
-int32_t FFIMDraw(Hdc hdc, BarCodeRect* rect, int32_t, PostalOptions*, uint16_t* error) {
-  return linear_family(hdc, rect, rect, error);
-}
-
-int32_t FFIMDrawEx(Hdc hdc, BarCodeRect* rect, int32_t, PostalOptions*, uint16_t* error) {
-  return linear_family(hdc, rect, rect, error);
-}
-
-int32_t FGetFIMSize(Hdc hdc, int32_t* size, uint16_t* error) {
-  return linear_family(hdc, size, size, error);
-}
-
-int32_t FGetFIMSizeEx(Hdc hdc, PostalOptions*, int32_t* size, uint16_t* error) {
-  return linear_family(hdc, size, size, error);
-}
 
 int32_t F2DPDF417CodeDraw(Hdc hdc, BarCodeRect* rect, const char* data, Pdf417Options*,
                           uint16_t* error) {

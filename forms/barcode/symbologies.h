@@ -3,7 +3,10 @@
 #pragma once
 
 #include "forms/barcode/code128.h"
+#include "forms/barcode/code39_data_identifier.h"
 #include "forms/barcode/ean_upc.h"
+#include "forms/barcode/gs1_128.h"
+#include "forms/barcode/payment_form.h"
 #include "forms/barcode/request.h"
 #include "forms/barcode/two_of_five.h"
 #include "forms/barcode/wide_narrow.h"
@@ -26,6 +29,10 @@ namespace barsymbols {
   X(kTypeItf6, Itf6Draw, Itf6Size)                             \
   X(kTypeUpcA, UpcADraw, UpcASize)                             \
   X(kTypeUpcE, UpcEDraw, UpcESize)                             \
+  X(kTypeCode39DataIdStrict, Code39DataIdStrictDraw, Code39DataIdStrictSize) \
+  X(kTypeCode39DataIdLenient, Code39DataIdLenientDraw, Code39DataIdLenientSize) \
+  X(kTypeGs1_128, Gs1Draw, Gs1Size)                            \
+  X(kTypeGs1_128Payment, PaymentDraw, PaymentSize)             \
   X(kTypeAddOn, AddOnDraw, nullptr)
 
 }  // namespace barsymbols

@@ -38,13 +38,7 @@ TEST(Code128, EncodingChoosesSetsSwitchesAndShifts) {
 BarCodeRequest request(const std::string& data, uint32_t flags) {
   static std::string keep;
   keep = data;
-  BarCodeRequest r;
-  r.flags = flags;
-  r.data = keep.c_str();
-  r.length = uint32_t(keep.size());
-  r.width = 1000;
-  r.height = 100;
-  return r;
+  return testing::request_for(keep, flags);
 }
 
 TEST(Code128, CheckValueAndItsHumanReadableForm) {

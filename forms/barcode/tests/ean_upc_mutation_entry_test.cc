@@ -16,12 +16,8 @@
 namespace barsymbols {
 namespace {
 
-struct Mutator {
-  std::mt19937 random{20261217};
-
-  int32_t pick(int32_t low, int32_t high) {
-    return std::uniform_int_distribution<int32_t>(low, high)(random);
-  }
+struct Mutator : testing::RandomPicker {
+  Mutator() : RandomPicker(20261217) {}
   // Small values mostly, now and then a large or extreme one.
   int32_t width() {
     switch (pick(0, 7)) {

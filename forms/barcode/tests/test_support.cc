@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace barsymbols::testing {
 
@@ -85,6 +86,16 @@ std::string output_path(const std::string& name) {
   return (dir / name).string();
 }
 
+BarCodeRequest request_for(const std::string& data, uint32_t flags) {
+  BarCodeRequest r;
+  r.flags = flags;
+  r.data = data.data();
+  r.length = uint32_t(data.size());
+  r.width = 1000;
+  r.height = 100;
+  return r;
+}
+
 std::string run_command(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -94,6 +105,20 @@ std::string run_command(const std::string& command) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   pclose(pipe);
   return out;
+}
+
+std::string zxing_field(const std::string& path, const std::string& field) {
+  std::istringstream out(run_command("ZXingReader '" + path + "' 2>/dev/null"));
+  std::string line;
+  while (std::getline(out, line)) {
+    if (line.rfind(field + ":", 0) != 0) continue;
+    std::string value = line.substr(field.size() + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    return value;
+  }
+  return "";
 }
 
 }  // namespace barsymbols::testing

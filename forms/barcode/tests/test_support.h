@@ -2,10 +2,13 @@
 // pixels, golden images and outside decoders.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "forms/barcode/request.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 
@@ -36,7 +39,25 @@ std::string compare_with_golden(const platform::gdi::DeviceContext& dc, const st
 // Where tests write images for outside readers and for people to look at.
 std::string output_path(const std::string& name);
 
+// Seeded choices for the mutation runs.
+struct RandomPicker {
+  std::mt19937 random;
+  explicit RandomPicker(uint32_t seed) : random(seed) {}
+  int32_t pick(int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  }
+};
+
+// A linear request over `data` (which must outlive it) in a 1000 x 100
+// rectangle at the origin.
+BarCodeRequest request_for(const std::string& data, uint32_t flags);
+
 // Runs a command and returns what it printed on standard output.
 std::string run_command(const std::string& command);
+
+// One field ("Text", "Identifier", "Bytes", ...) of what ZXingReader
+// reports for the first symbol in an image, without its padding; empty when
+// nothing was read.
+std::string zxing_field(const std::string& path, const std::string& field);
 
 }  // namespace barsymbols::testing

@@ -32,6 +32,18 @@ TEST(DeviceContext, FillRectCoversLeftTopButNotRightBottom) {
   EXPECT_EQ(row(*dc, 2, 0, 8), "........");
 }
 
+TEST(DeviceContext, FillRectsPaintsEachLikeFillRect) {
+  DcPtr dc(DeviceContext::create_image(10, 10));
+  dc->set_window_origin({1, 0});
+  const Rect rects[] = {{2, 3, 4, 6}, {6, 3, 7, 5}, {9, 9, 9, 9}};
+  ASSERT_TRUE(dc->fill_rects(rects, 3, stock_black_brush()));
+  EXPECT_EQ(row(*dc, 3, 0, 8), ".##..#..");
+  EXPECT_EQ(row(*dc, 5, 0, 8), ".##.....");
+  EXPECT_EQ(row(*dc, 6, 0, 8), "........");
+  EXPECT_TRUE(dc->fill_rects(rects, 0, stock_black_brush()));
+  EXPECT_FALSE(dc->fill_rects(rects, 1, nullptr));
+}
+
 TEST(DeviceContext, OnePixelLinesStopBeforeTheirEndPoint) {
   DcPtr dc(DeviceContext::create_image(10, 10));
   dc->select(stock_black_pen());
