@@ -124,15 +124,9 @@ TEST_F(IndexedOpenChecksTest, OptionalFilesThatAreAbsent) {
 TEST_F(IndexedOpenChecksTest, OneFileOfAListAlreadyOpenDoesNotStopTheOthers) {
   IndexedProgram program(&area_, {spec("one.dat"), spec("two.dat")});
   ASSERT_EQ(program.open(kOutput, 0), "00");
-  FILE_CONTROL_BLOCK_LIST* list = nullptr;
-  struct {
-    uint32_t count = 2;
-    FileControlBlock* files[2];
-  } both;
-  both.files[0] = program.block(0);
-  both.files[1] = program.block(1);
-  list = reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(&both);
-  for (FileControlBlock* f : both.files) {
+  BlockList both{program.block(0), program.block(1)};
+  FILE_CONTROL_BLOCK_LIST* list = both.get();
+  for (FileControlBlock* f : {program.block(0), program.block(1)}) {
     f->open_mode = kOutput;
     f->record_length = 10;
     f->statement_code = FILE_OPEN;

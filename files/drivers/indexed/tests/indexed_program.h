@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ struct FileSpec {
   uint8_t record_flags = 0;             // 0x80 OPTIONAL, 0x40 status 02, 0x08 variable
   uint8_t lock_mode = 0;
 };
+
+// A counted list of control blocks, as compiled code passes it.
+struct BlockList {
+  uint32_t count = 0;
+  FileControlBlock* files[8] = {};
+  BlockList(std::initializer_list<FileControlBlock*> blocks) {
+    for (FileControlBlock* block : blocks) files[count++] = block;
+  }
+  FILE_CONTROL_BLOCK_LIST* get() { return reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(this); }
+};
+static_assert(offsetof(BlockList, files) == offsetof(FILE_CONTROL_BLOCK_LIST, files), "the same layout");
 
 // One file's compiled description: the FileDescriptionBlock, the key table,
 // the descriptors and components, the own name and the ASSIGN literal, in
