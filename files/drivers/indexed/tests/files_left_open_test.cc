@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "files/drivers/indexed/tests/indexed_program.h"
+#include "files/drivers/indexed/tests/indexed_driver_test.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/drivers/indexed/tests/indexed_program.h"
+#include "files/drivers/indexed/tests/indexed_driver_test.h"
 #include "platform/os/log_file.h"
 
 namespace {

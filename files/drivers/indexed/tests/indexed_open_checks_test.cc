@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "files/drivers/indexed/tests/indexed_program.h"
+#include "files/drivers/indexed/tests/indexed_driver_test.h"
 
 namespace {
 

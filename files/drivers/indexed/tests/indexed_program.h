@@ -1,10 +1,12 @@
-// A compiled program with indexed files, played as compiled code runs it:
+// A compiled program with indexed files, played as compiled code runs it
+// (for the tests and the demo):
 // its file descriptions and storage laid out as the compiler lays them
 // out, QTR5FINT to set up the control blocks, the driver's main entry for
 // OPEN, CLOSE and UNLOCK, the operation slots for the record statements,
 // and the FILE STATUS read after each statement.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -13,8 +15,7 @@
 #include <vector>
 
 #include "files/drivers/indexed/indexed_work_area.h"
-#include "files/drivers/tests/driver_test_fixture.h"
-#include "testing/temp_dir.h"
+#include "runtime/core/runcore.h"
 
 namespace indexed_testing {
 
@@ -212,22 +213,6 @@ class IndexedProgram {
   std::vector<std::unique_ptr<CompiledFile>> files_;
   std::vector<char> data_;
   int32_t last_return_ = 0;
-};
-
-// The driver test with the driver's entry in the core's vector, as the
-// library binding puts it there.
-class IndexedDriverTest : public recdrivers_testing::DriverTest {
- protected:
-  void SetUp() override {
-    DriverTest::SetUp();
-    pcb_->vector.QTR5VIXD = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VIXD));
-  }
-  FileSpec spec(const std::string& file_name) {
-    FileSpec s;
-    s.path = folder_.file(file_name);
-    return s;
-  }
-  testing_support::TempDir folder_;
 };
 
 }  // namespace indexed_testing

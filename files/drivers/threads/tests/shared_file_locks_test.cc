@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/drivers/indexed/tests/indexed_program.h"
+#include "files/drivers/indexed/tests/indexed_driver_test.h"
 
 namespace {
 
