@@ -147,7 +147,7 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   std::memset(area->direction, ' ', 4);
   uint8_t mode = file->open_mode;
   uint8_t access = description->access_mode;
-  OptionWords words[2];
+  OptionWords words[2] = {};
   if (area->alternate_count == 0) {
     words[0] = single_key_words(mode, access);
     words[0].acb |= allows_duplicates(key_descriptor(description, 0)) ? 0x20000 : 0x40000;
