@@ -145,4 +145,33 @@ TEST_F(IndexedOpenChecksTest, OneFileOfAListAlreadyOpenDoesNotStopTheOthers) {
   EXPECT_EQ(program.close(1), "42");
 }
 
+// A CLOSE that failed leaves the file busy for good: every later request
+// is refused with "BLKED-FILE".
+TEST_F(IndexedOpenChecksTest, ABusyFileRefusesEveryRequest) {
+  IndexedProgram program(&area_, {spec("busy.dat")});
+  ASSERT_EQ(program.open(kOutput), "00");
+  FileControlBlock* file = program.block();
+  auto* area = static_cast<FileWorkArea*>(file->work_area);
+  area->state_flags |= FWA_BUSY;
+  struct Case {
+    const char* what;
+    std::function<std::string()> request;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {"CLOSE", [&] { return program.close(); }, 51},
+      {"WRITE", [&] { return program.write("0001busy"); }, 52},
+      {"OPEN", [&] { return program.open(kInput); }, 51},
+      {"UNLOCK", [&] { return program.unlock(); }, 105},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.request(), "90");
+    EXPECT_EQ(file->result_code, c.result);
+    EXPECT_EQ(std::string(file->detail_text, 10), "BLKED-FILE");
+  }
+  area->state_flags &= static_cast<uint8_t>(~FWA_BUSY);
+  EXPECT_EQ(program.close(), "00");
+}
+
 }  // namespace
