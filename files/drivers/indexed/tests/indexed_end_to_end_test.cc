@@ -157,4 +157,26 @@ TEST_F(IndexedEndToEndTest, SequentialReadsAfterTheEndAndRewritesNeedTheirRead) 
   ASSERT_EQ(program.close(), "00");
 }
 
+// Where the program asks for it, a duplicate alternate key gives FILE
+// STATUS 02 on the WRITE that made it and on a READ along that key.
+TEST_F(IndexedEndToEndTest, DuplicateAlternateKeysGiveStatus02) {
+  FileSpec s = spec("duplicates.dat");
+  s.record_flags = 0x40;
+  s.keys = {{{{0, 4}}}, {{{4, 3}}, true}};
+  IndexedProgram program(&area_, {s});
+  ASSERT_EQ(program.open(kOutput), "00");
+  EXPECT_EQ(program.write("0001AAAone"), "00");
+  EXPECT_EQ(program.write("0002AAAtwo"), "02");
+  EXPECT_EQ(program.write("0003BBBthree"), "00");
+  ASSERT_EQ(program.close(), "00");
+  ASSERT_EQ(program.open(kInput), "00");
+  EXPECT_EQ(program.read_key("AAA", 0, 1, 4), "02") << "another record follows with the same key";
+  EXPECT_EQ(program.record_text().substr(0, 4), "0001");
+  EXPECT_EQ(program.read_next(), "00");
+  EXPECT_EQ(program.record_text().substr(0, 4), "0002");
+  EXPECT_EQ(program.read_next(), "00");
+  EXPECT_EQ(program.record_text().substr(0, 4), "0003");
+  ASSERT_EQ(program.close(), "00");
+}
+
 }  // namespace
