@@ -91,7 +91,8 @@ struct FileControlBlock {
   char detail_text[10];                 // 48  blank padded
   uint8_t option_byte;                  // 58
   uint8_t requested_mode;               // 59
-  uint8_t reserved_60[8];               // 60
+  uint8_t lock_object[8];               // 60  the word that holds the file's lock object (a lock record's
+                                        //     address, 4-byte aligned here: read it with memcpy)
   FileOperation slots[5];               // 68  WRITE, READ, REWRITE, START, DELETE
   char marker[4];                       // 88  "FMB1"
   void* name_block;                     // 92
@@ -113,6 +114,7 @@ struct FileControlBlock {
 // FileControlBlock.state_flags
 #define FCB_OPEN 0x80
 #define FCB_CLOSED_WITH_LOCK 0x40
+#define FCB_HELD_BY_LIST 0x10           // a list request of QTR5FSYC holds the file
 #define FCB_INITIALIZED 0x01
 
 // FileControlBlock.phrase_flags

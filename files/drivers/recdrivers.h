@@ -53,6 +53,12 @@ struct ACB_LIST {
 // ---------------------------------------------------------------------------
 // Exported entries.
 
+// Serializes the threads of the process on files they share (option byte
+// 0x10): 1 lock the listed files, 2 unlock them (argument: a counted list;
+// state flag FCB_HELD_BY_LIST marks the listed blocks), 3 lock and 4 unlock
+// one file (argument: its FileControlBlock). 0, or -1 after message 331.
+RECDRIVERS_API int32_t QTR5FSYC(PROGRAM_CONTROL_AREA* area, int32_t code, void* argument);
+
 // The access-method layer (also routine-vector slot 17). The first argument
 // is the run unit's RCB; requests 8, 48, 251 and 255 also accept 0 there and
 // then take the PCB as a6. Arguments a3 to a5 by request (access_method_blocks.h).

@@ -33,8 +33,10 @@ struct BuiltEnvironment {
 };
 
 std::vector<std::unique_ptr<BuiltEnvironment>>& built_environments() {
-  static std::vector<std::unique_ptr<BuiltEnvironment>> kept;
-  return kept;
+  // Never destroyed: code that runs after the static destructors (a
+  // library's unload routine) still reads the environment.
+  static auto* kept = new std::vector<std::unique_ptr<BuiltEnvironment>>;
+  return *kept;
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// Random WRITE and READ of an indexed file as a compiled COBOL program
+// issues them (through QTR5FINT, the driver's main entry and its slots),
+// with the time spent below the driver (the access-method layer's record
+// routines and the file manager) measured apart, so that the driver's own
+// share shows.
+//
+//   bench_indexed_driver RECORDS FOLDER
+//
+// Prints "cobol random_write N/s random_read N/s below_driver P% P%".
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/drivers/indexed/tests/indexed_program.h"
+#include "testing/compiled_program.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The layer's record routines, timed: every RPL of the file is pointed at
+// this table once the file is open.
+const AccessRoutineTable* real_routines = nullptr;
+Clock::duration below_driver{};
+
+template <AccessRecordRoutine AccessRoutineTable::*routine>
+int32_t timed(void* first, RPL* rpl) {
+  auto begin = Clock::now();
+  int32_t result = (real_routines->*routine)(first, rpl);
+  below_driver += Clock::now() - begin;
+  return result;
+}
+const AccessRoutineTable kTimedRoutines = {
+    timed<&AccessRoutineTable::read>, timed<&AccessRoutineTable::write>, timed<&AccessRoutineTable::rewrite>,
+    timed<&AccessRoutineTable::remove>, timed<&AccessRoutineTable::start>};
+
+void time_the_layer(FileControlBlock* file) {
+  auto* area = recdrivers::indexed_area(file);
+  real_routines = area->units[0].rpl.routines;
+  for (uint32_t key = 0; key <= area->alternate_count; ++key) area->units[key].rpl.routines = &kTimedRoutines;
+}
+
+std::string key_of(uint32_t n) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08u", n);
+  return text;
+}
+
+struct Phase {
+  double rate;
+  double below_share;
+};
+
+template <typename Body>
+Phase run_phase(const std::vector<uint32_t>& keys, Body body) {
+  below_driver = {};
+  auto begin = Clock::now();
+  for (uint32_t key : keys) body(key);
+  auto total = Clock::now() - begin;
+  double seconds = std::chrono::duration<double>(total).count();
+  return {keys.size() / seconds, 100.0 * std::chrono::duration<double>(below_driver).count() / seconds};
+}
+
+[[gnu::noinline]] void play(PROGRAM_CONTROL_AREA* area, uint32_t records, const std::string& path) {
+  using namespace indexed_testing;
+  FileSpec spec;
+  spec.path = path;
+  spec.record_length = 100;
+  spec.keys = {{{{0, 8}}}};
+  spec.access_mode = 2;  // random
+  area->standard_level = 3;
+  IndexedProgram program(area, {spec});
+  std::vector<uint32_t> keys(records);
+  std::iota(keys.begin(), keys.end(), 0u);
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+  std::string record(100, 'x');
+  if (program.open(kOutput) != "00") return;
+  time_the_layer(program.block());
+  Phase write = run_phase(keys, [&](uint32_t key) {
+    record.replace(0, 8, key_of(key));
+    if (program.write(record) != "00") std::abort();
+  });
+  program.close();
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(11));
+  if (program.open(kInput) != "00") return;
+  time_the_layer(program.block());
+  Phase read = run_phase(keys, [&](uint32_t key) {
+    if (program.read_key(key_of(key)) != "00") std::abort();
+  });
+  program.close();
+  std::printf("cobol random_write %.0f/s random_read %.0f/s below_driver %.0f%% %.0f%%\n", write.rate, read.rate,
+              write.below_share, read.below_share);
+}
+
+void run(uint32_t records, const std::string* path) {
+  testing_support::ProgramImage image("IXBENCH");
+  testing_support::call_program(image, [records, path](testing_support::ProgramContext& context) -> uint64_t {
+    play(context.area, records, *path);
+    return 0;
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_indexed_driver RECORDS FOLDER\n");
+    return 2;
+  }
+  uint32_t records = static_cast<uint32_t>(std::stoul(argv[1]));
+  std::string path = (std::filesystem::path(argv[2]) / "bench.dat").string();
+  std::filesystem::remove(path);
+  run(records, &path);
+  std::filesystem::remove(path);
+  return 0;
+}

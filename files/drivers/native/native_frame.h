@@ -1,0 +1,102 @@
+// The frame the three native drivers share: the main entry's routing and
+// dispatch, the OPEN sequence (checks, file work area, access-method
+// blocks, group open, attribute checks, operation slots), the CLOSE
+// sequence, UNLOCK, the not-allowed path of a statement on a file that is
+// not open for it, and the close of a file a program or run unit left open.
+// A driver supplies the steps of its organization in a NativeDriver.
+#pragma once
+
+#include <cstdint>
+
+#include "files/drivers/recdrivers.h"
+#include "files/drivers/results/driver_results.h"
+#include "runtime/core/runcore.h"
+
+namespace recdrivers {
+
+// FileWorkArea.position_flags
+inline constexpr uint16_t kPositionEstablished = 0x8000;
+inline constexpr uint16_t kOptionalAbsent = 0x0800;
+
+// Programs of an EBCDIC-type code set (PROGRAM_CODE_SET 8 and 24) have
+// their blanks and FILE STATUS digits in EBCDIC.
+inline bool ebcdic_program(uint8_t code_set) {
+  uint8_t kind = code_set & 0x1F;
+  return kind == 8 || kind == 24;
+}
+
+// One request of the frame: the program's control area (null for a close
+// at the end of the run unit), the PCB, the run unit (null at the end of
+// the process) and the caller of the access-method layer.
+struct Frame {
+  PROGRAM_CONTROL_AREA* area;
+  PCB* pcb;
+  RCB* rcb;
+  LayerCaller layer;
+  int32_t code;                         // the DriverRequestCode, 6 and 8 for closes no statement asked for
+
+  // Reports the file's result through the core's I/O-error service.
+  int32_t report(FileControlBlock* file) const;
+  [[noreturn]] void end_run_unit(int32_t kind, int32_t code) const;
+};
+
+// The organization's part of a driver.
+struct NativeDriver {
+  NativeOrganization organization;
+  char eye_catcher[4];
+  int32_t open_failure_code;            // the run unit's end when a report of an OPEN goes wrong
+  int32_t close_failure_code;           // ... of a CLOSE
+  DriverMainEntry main_entry;
+  FileCloseRoutine close_routine;
+  uint8_t library_flags;                // the other file systems' flags that route a file away
+  // Bytes of the FWA up to the file's names (the header included).
+  uint32_t (*work_area_size)(const FileControlBlock* file);
+  // Lays out the organization's part of a new FWA and prepares its blocks
+  // (requests 12 and 16).
+  void (*prepare_blocks)(const Frame& frame, FileControlBlock* file, FileWorkArea* area);
+  // The ACBs of an open file, the prime one first; `with_others` adds the
+  // alternates (or further units). Answers their count.
+  uint32_t (*access_paths)(FileWorkArea* area, ACB** out, bool with_others);
+  uint32_t (*path_count)(const FileWorkArea* area);
+  // The checks after the prime ACB opened without an error.
+  void (*check_attributes)(const Frame& frame, FileControlBlock* file, FileWorkArea* area);
+  // Opens and checks the further units of the listed files (indexed only).
+  void (*open_further_units)(const Frame& frame, FileControlBlock* const* files, uint32_t count);
+  // The operation slots of an open file and the state behind them.
+  void (*install_slots)(FileControlBlock* file, FileWorkArea* area, bool optional_absent);
+};
+
+// The main entry of a native driver: (control area, request code or, when
+// reached through an operation slot, the FileControlBlock, list).
+int32_t native_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, intptr_t code_or_file,
+                          FILE_CONTROL_BLOCK_LIST* list);
+// The close routine in the FWA of a file left open: (RCB, FWA, 4) or
+// (PCB, FWA, 8).
+int32_t native_close_left_open(const NativeDriver& driver, void* owner, FileWorkArea* area, int32_t code);
+
+// The steps of the frame, for the drivers' own use and for tests.
+void open_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list);
+void close_files(const NativeDriver& driver, const Frame& frame, FileControlBlock* const* files, uint32_t count);
+void unlock_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list);
+int32_t not_allowed(const Frame& frame, FileControlBlock* file);
+Frame frame_for(PROGRAM_CONTROL_AREA* area, int32_t code);
+
+// The common header of a new FWA: names, modes and the control area's
+// bytes. `names` is where the copies of the names go, inside the FWA.
+void fill_work_area_header(const NativeDriver& driver, const Frame& frame, FileControlBlock* file,
+                           FileWorkArea* area, uint32_t size, char* names);
+// Bytes the names of a file take in its FWA.
+uint32_t work_area_names_size(const PROGRAM_CONTROL_AREA* area, const FileControlBlock* file);
+
+// A counted list of ACBs from the process memory; null when none is left.
+ACB_LIST* new_acb_list(PCB* pcb, uint32_t count);
+void free_acb_list(PCB* pcb, ACB_LIST* list);
+
+// Every operation slot back to the main entry (a file not open).
+void reset_slots(const NativeDriver& driver, FileControlBlock* file);
+
+// The start of every operation: the status cleared, the last operation
+// moved to the previous one.
+void begin_operation(FileControlBlock* file, FileWorkArea* area);
+
+}  // namespace recdrivers
