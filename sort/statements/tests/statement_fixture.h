@@ -1,45 +1,23 @@
 // Tests of the SORT and MERGE statement entries in a program linked with
 // runcore: a run unit, a program's control area, and the blocks a compiled
 // SORT or MERGE builds, called in the order compiled code calls them.
-// Messages are recorded; an abnormal end is recorded and thrown, so that
-// the test sees where the run unit would have ended.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/tests/recorded_program_test.h"
 #include "sort/sortstatements.h"
 #include "sort/statements/statement_context.h"
 
 namespace sortstatements_testing {
 
-struct AbnormalEnd {
-  int32_t code;
-};
-
-inline std::vector<std::string>& messages() {
-  static std::vector<std::string> issued;
-  return issued;
-}
-
-// "613 I|libx.so|CODE= 126": the number and the inserts.
-inline int32_t record_message(PCB*, uint32_t number, int32_t, int32_t count, ...) {
-  std::string text = std::to_string(number);
-  va_list inserts;
-  va_start(inserts, count);
-  for (int32_t i = 0; i < count; ++i) text += (i == 0 ? " " : "|") + std::string(va_arg(inserts, const char*));
-  va_end(inserts);
-  messages().push_back(text);
-  return 0;
-}
-
-inline void throw_abnormal_end(PCB*, int32_t, int32_t code) { throw AbnormalEnd{code}; }
+using AbnormalEnd = core_testing::RecordedAbnormalEnd;
+inline std::vector<std::string>& messages() { return core_testing::recorded_messages(); }
 
 // One SORT or MERGE file of a compiled program and its three descriptions.
 struct CompiledSort {
@@ -83,26 +61,15 @@ struct CompiledSort {
   }
 };
 
-class StatementTest : public CoreTest {
+class StatementTest : public core_testing::RecordedProgramTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    area_.pcb = pcb_;
-    area_.rcb = rcb_;
-    area_.code_set = CODE_SET_ANSI;
-    area_.format_level = 70;
-    pcb_->vector.QTR1MESS = record_message;
-    pcb_->vector.QTR1MESM = record_message;
-    pcb_->vector.QTR1ABND = throw_abnormal_end;
+    RecordedProgramTest::SetUp();
     pcb_->sort_library = nullptr;
-    messages().clear();
   }
   void TearDown() override {
     if (rcb_->sort_statements != nullptr) rcb_->sort_statements->end_routine(rcb_);
-    QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
-    pcb_->vector.QTR1GRCB(GRCB_FREE);
-    CoreTest::TearDown();
+    RecordedProgramTest::TearDown();
   }
 
   // A whole SORT with RELEASE and RETURN: the records out, or what failed.
@@ -122,9 +89,6 @@ class StatementTest : public CoreTest {
     EXPECT_EQ(sort.request(&area_, kSortEndRequest), 0);
     return out;
   }
-
-  RCB* rcb_ = nullptr;
-  PROGRAM_CONTROL_AREA area_{};
 };
 
 }  // namespace sortstatements_testing
