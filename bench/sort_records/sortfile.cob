@@ -1,3 +1,6 @@
+      * SORT USING/GIVING, or with SORTMODE=PROCEDURES in the environment
+      * SORT with an INPUT PROCEDURE (READ, RELEASE) and an OUTPUT
+      * PROCEDURE (RETURN, WRITE).
        IDENTIFICATION DIVISION.
        PROGRAM-ID. SORTFILE.
        ENVIRONMENT DIVISION.
@@ -18,8 +21,39 @@
        01 WORK-RECORD.
           05 WORK-KEY PIC X(10).
           05 FILLER PIC X(90).
+       WORKING-STORAGE SECTION.
+       01 SORT-MODE PIC X(10) VALUE SPACES.
+       01 END-FLAG PIC X VALUE "N".
        PROCEDURE DIVISION.
-           SORT WORK-FILE ON ASCENDING KEY WORK-KEY
-               WITH DUPLICATES IN ORDER
-               USING IN-FILE GIVING OUT-FILE.
+       MAIN-LINE SECTION.
+           ACCEPT SORT-MODE FROM ENVIRONMENT "SORTMODE".
+           IF SORT-MODE = "PROCEDURES"
+               SORT WORK-FILE ON ASCENDING KEY WORK-KEY
+                   WITH DUPLICATES IN ORDER
+                   INPUT PROCEDURE IS READ-IN
+                   OUTPUT PROCEDURE IS WRITE-OUT
+           ELSE
+               SORT WORK-FILE ON ASCENDING KEY WORK-KEY
+                   WITH DUPLICATES IN ORDER
+                   USING IN-FILE GIVING OUT-FILE
+           END-IF.
            STOP RUN.
+       READ-IN SECTION.
+           OPEN INPUT IN-FILE.
+           PERFORM UNTIL END-FLAG = "Y"
+               READ IN-FILE
+                   AT END MOVE "Y" TO END-FLAG
+                   NOT AT END RELEASE WORK-RECORD FROM IN-RECORD
+               END-READ
+           END-PERFORM.
+           CLOSE IN-FILE.
+       WRITE-OUT SECTION.
+           OPEN OUTPUT OUT-FILE.
+           MOVE "N" TO END-FLAG.
+           PERFORM UNTIL END-FLAG = "Y"
+               RETURN WORK-FILE
+                   AT END MOVE "Y" TO END-FLAG
+                   NOT AT END WRITE OUT-RECORD FROM WORK-RECORD
+               END-RETURN
+           END-PERFORM.
+           CLOSE OUT-FILE.

@@ -242,6 +242,13 @@ struct SPOOL_PRINT_LIBRARY_HEAD {       // the text print driver's spool print l
   ProcessFileEndRoutine release;
 };
 
+// A record another library keeps for a run unit, whose first word is the
+// routine STOP RUN calls with the RCB before the run unit's memory goes.
+typedef void (*RunUnitEndRoutine)(RCB* rcb);
+struct RUN_UNIT_END_HEAD {
+  RunUnitEndRoutine end_routine;
+};
+
 struct PCB {
   char eye_catcher[4];                  // 0   "PCB" and a NUL
   uint8_t state_flags;                  // 4   PCB_STATE_*
@@ -294,7 +301,7 @@ struct PCB {
   void* exception_filter;               // 140
   void* exit_procedure;                 // 144
   void* previous_exception_filter;      // 148
-  uint8_t reserved_152[4];              // 152
+  void* sort_library;                   // 152 written and cleared only by sortstatements
   uint32_t sort_memory_size;            // 156 bytes, from the letters "smsize" n "k"
   uint8_t reserved_160[16];             // 160
   void* dynamic_call_tables;            // 176
@@ -422,7 +429,8 @@ struct RCB {
   void* option_store;                   // 208
   ListWorkArea* list_work_area;         // 212 intrinsics: the run unit's list work area (null until used)
   uint32_t random_seed;                 // 216 intrinsics: the RANDOM seed (0 in a new RCB)
-  uint8_t reserved_220[48];             // 220
+  RUN_UNIT_END_HEAD* sort_statements;   // 220 sortstatements: the run unit's active statements
+  uint8_t reserved_224[44];             // 224
 };
 
 // ---------------------------------------------------------------------------

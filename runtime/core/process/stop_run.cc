@@ -92,6 +92,7 @@ int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair) {
   if (rcb->unloadable_programs != nullptr) call_slot(v.QTR1DYNU, as_word(rcb), 4);
   if (v.QTR1AENV != nullptr) v.QTR1AENV(pcb, OPTION_RELEASE_RUN_UNIT, nullptr, nullptr, 0, 0, 0, 0);
   release_loaded_libraries(pcb, rcb);
+  if (rcb->sort_statements != nullptr) rcb->sort_statements->end_routine(rcb);
   if (rcb->heap != nullptr) v.QTR1TMEM(rcb, MEM_RELEASE_ALL, nullptr, 0);
 
   uint32_t return_code = pair ? pair[0] : 0;

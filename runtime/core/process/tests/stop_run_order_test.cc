@@ -26,6 +26,11 @@ int32_t record_options(PCB*, int32_t function, const void*, void*, int32_t, int3
   return 0;
 }
 
+void record_sort_statements_end(RCB* rcb) {
+  calls.push_back("sort");
+  rcb->sort_statements = nullptr;
+}
+
 using StopRunOrderTest = CoreTest;
 
 TEST_F(StopRunOrderTest, EndsWhatTheRunUnitUsedInItsFixedOrder) {
@@ -59,11 +64,13 @@ TEST_F(StopRunOrderTest, EndsWhatTheRunUnitUsedInItsFixedOrder) {
   rcb->object_table = &marker;
   rcb->external_log = &marker;
   rcb->unloadable_programs = &marker;
+  RUN_UNIT_END_HEAD sort_statements{&record_sort_statements_end};
+  rcb->sort_statements = &sort_statements;
   calls.clear();
   uint32_t pair[2] = {0, 0};
   EXPECT_EQ(QTR1TJOB(rcb, 16, pair), 0);
   std::vector<std::string> expected = {"92:4", "24:4", "56:0", "7:12", "8:4",   "27:0", "20:4",
-                                       "17:252", "9:4", "71:28", "37:4", "62:4", "98:6", "99:4", "23:94"};
+                                       "17:252", "9:4", "71:28", "37:4", "62:4", "98:6", "99:4", "23:94", "sort"};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(v.QTR1GRCB(GRCB_QUERY), nullptr) << "the run unit is gone";
 

@@ -1,0 +1,61 @@
+// A test that plays a compiled program calling a runtime library: a run
+// unit and the program's control area, with the messages the library
+// issues recorded ("613 I|name|CODE= 126": the number, then the inserts)
+// and an abnormal end recorded and thrown, so that the test sees where the
+// run unit would have ended.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "runtime/core/tests/core_test_fixture.h"
+
+namespace core_testing {
+
+struct RecordedAbnormalEnd {
+  int32_t code;
+};
+
+inline std::vector<std::string>& recorded_messages() {
+  static std::vector<std::string> issued;
+  return issued;
+}
+
+inline int32_t record_message(PCB*, uint32_t number, int32_t, int32_t count, ...) {
+  std::string text = std::to_string(number);
+  va_list inserts;
+  va_start(inserts, count);
+  for (int32_t i = 0; i < count; ++i) text += (i == 0 ? " " : "|") + std::string(va_arg(inserts, const char*));
+  va_end(inserts);
+  recorded_messages().push_back(text);
+  return 0;
+}
+
+inline void throw_abnormal_end(PCB*, int32_t, int32_t code) { throw RecordedAbnormalEnd{code}; }
+
+class RecordedProgramTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
+    area_.pcb = pcb_;
+    area_.rcb = rcb_;
+    area_.code_set = CODE_SET_ANSI;
+    area_.format_level = 70;
+    pcb_->vector.QTR1MESS = record_message;
+    pcb_->vector.QTR1MESM = record_message;
+    pcb_->vector.QTR1ABND = throw_abnormal_end;
+    recorded_messages().clear();
+  }
+  void TearDown() override {
+    QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
+    pcb_->vector.QTR1GRCB(GRCB_FREE);
+    CoreTest::TearDown();
+  }
+
+  RCB* rcb_ = nullptr;
+  PROGRAM_CONTROL_AREA area_{};
+};
+
+}  // namespace core_testing
