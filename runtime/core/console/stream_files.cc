@@ -164,27 +164,6 @@ void stream_failure(PCB* pcb, RCB* rcb, STREAM_FILE* file, StandardStreamKind ki
   end_with(pcb, kind, number, shown_text(text_of(kind, step, code), code, detail));
 }
 
-bool decide_stream(PCB* pcb, RCB* rcb, StandardStreamKind kind, const char* name) {
-  uint8_t decided = sysout(kind) ? PCB_STREAM_SYSOUT_DECIDED : PCB_STREAM_SYSIN_DECIDED;
-  uint8_t to_file = sysout(kind) ? PCB_STREAM_SYSOUT_FILE : PCB_STREAM_SYSIN_FILE;
-  PROCESS_LOCK_NUMBER lock = sysout(kind) ? LOCK_SYSOUT_ASSIGNMENT : LOCK_SYSIN_ASSIGNMENT;
-  lock_process(pcb, lock);
-  if ((pcb->stream_flags & decided) == 0) {
-    const char* standard = sysout(kind) ? "SYSOUT  " : "SYSIN   ";
-    if (std::memcmp(name, standard, 8) != 0) {
-      void* copy = nullptr;
-      pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED, &copy, 9);
-      std::memcpy(copy, name, 8);
-      stream_name(pcb, kind) = static_cast<char*>(copy);
-      pcb->stream_flags |= to_file;
-    }
-    pcb->stream_flags |= decided;
-  }
-  unlock_process(pcb, lock);
-  if (rcb != nullptr) rcb->services_used |= sysout(kind) ? RCB_USED_SYSOUT : RCB_USED_SYSIN;
-  return (pcb->stream_flags & to_file) != 0;
-}
-
 STREAM_FILE* open_stream_file(PCB* pcb, RCB* rcb, StandardStreamKind kind, void** slot) {
   if (*slot == nullptr) pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED, slot, sizeof(STREAM_FILE));
   auto* file = static_cast<STREAM_FILE*>(*slot);
