@@ -12,5 +12,9 @@ namespace platform::ui {
 // True when the window is now shown on the terminal; false without a
 // terminal (or when one window is shown there already).
 bool present_in_terminal(WindowHandle window);
+// Ends the showing of the window (its destruction does it too).
+void stop_presenting(WindowHandle window);
+// The terminal's columns and rows when windows are shown there.
+bool terminal_size(int* columns, int* rows);
 
 }  // namespace platform::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/ui/terminal_presenter.h"
 #include "platform/ui/window_internal.h"
 
 namespace platform::ui {
@@ -94,10 +95,22 @@ int text_extent(std::u16string_view character, const FontMetrics& font) {
   return font.average_width * (wide_character(c) ? 2 : 1);
 }
 
+// Without a desktop the screen is 1280 by 1024 pixels; on a terminal it is
+// the terminal's cells in the stock fixed font with a window's frame around
+// them, so that a console window of the terminal's size fits it exactly.
 int system_metric(Metric metric) {
+  int columns = 0;
+  int rows = 0;
+  bool terminal = (metric == Metric::kScreenWidth || metric == Metric::kScreenHeight) && terminal_size(&columns, &rows);
   switch (metric) {
-    case Metric::kScreenWidth: return 1280;
-    case Metric::kScreenHeight: return 1024;
+    case Metric::kScreenWidth:
+      return terminal ? columns * stock_fixed_font().average_width + system_metric(Metric::kVerticalScrollWidth) +
+                            2 * system_metric(Metric::kFrameWidth)
+                      : 1280;
+    case Metric::kScreenHeight:
+      return terminal ? rows * stock_fixed_font().height + system_metric(Metric::kCaptionHeight) +
+                            2 * system_metric(Metric::kFrameHeight)
+                      : 1024;
     case Metric::kVerticalScrollWidth: return 17;
     case Metric::kFrameWidth: return 3;
     case Metric::kFrameHeight: return 3;

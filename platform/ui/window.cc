@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/os/process.h"
+#include "platform/ui/terminal_presenter.h"
 #include "platform/ui/window_internal.h"
 
 namespace platform::ui {
@@ -118,6 +119,7 @@ WindowHandle create_window(std::u16string_view class_name, std::u16string_view t
 bool destroy_window(WindowHandle window) {
   if (!is_window(window)) return false;
   send_message(window, kDestroyMessage, 0, 0);
+  stop_presenting(window);
   forget_focus_and_caret(window);
   std::lock_guard guard(registry().mutex);
   auto& windows = registry().windows;
