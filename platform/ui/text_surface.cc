@@ -47,8 +47,9 @@ void TextSurface::draw(int x, int y, std::u16string_view character, int width) {
   int row = y / cell_height;
   if (row < 0 || row >= rows || column < 0 || column >= columns) return;
   TextCell* line = &cells[static_cast<size_t>(row) * static_cast<size_t>(columns)];
-  line[column] = {std::u16string(character), false};
-  if (width == 2 && column + 1 < columns) line[column + 1] = {std::u16string(), true};
+  bool wide = width == 2 && column + 1 < columns;
+  line[column] = {std::u16string(character), wide, false};
+  if (wide) line[column + 1] = {std::u16string(), false, true};
 }
 
 void TextSurface::clear(int x, int y, int width, int height) {
@@ -77,9 +78,12 @@ void TextSurface::scroll(int dy) {
 
 std::u16string TextSurface::row_text(int row) const {
   std::u16string text;
+  const TextCell* line = &cells[static_cast<size_t>(row) * static_cast<size_t>(columns)];
   for (int column = 0; column < columns; ++column) {
-    const TextCell& cell = cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)];
-    if (cell.second_half) continue;
+    const TextCell& cell = line[column];
+    // A half whose character was cleared shows blank, so that every row
+    // keeps its columns.
+    if (cell.second_half && column > 0 && line[column - 1].wide) continue;
     text += cell.text.empty() ? std::u16string(u" ") : cell.text;
   }
   return text;

@@ -16,6 +16,7 @@ using WindowHandle = Window*;
 
 struct TextCell {
   std::u16string text;      // one character (two units for a surrogate pair); empty: blank
+  bool wide = false;        // the left half of a double-width character
   bool second_half = false; // the right half of a double-width character
 };
 

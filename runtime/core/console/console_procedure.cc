@@ -64,16 +64,27 @@ void enter(CONSOLE_WINDOW* console) {
   }
 }
 
+// The keys every input step treats alike: some are dropped entirely (no
+// echo either), Enter may end the input.
+enum class KeyKind { kDropped, kEnter, kOther };
+KeyKind common_key(CONSOLE_WINDOW* console, uint16_t unit) {
+  switch (unit) {
+    case 2: case 3: case 10: case 27: case 127:
+      return KeyKind::kDropped;
+    case 13:
+      enter(console);
+      return KeyKind::kEnter;
+    default:
+      return KeyKind::kOther;
+  }
+}
+
 // The input step of a wide window; false when the character is dropped
 // entirely.
 bool take_wide_input(CONSOLE_WINDOW* console, uint16_t unit) {
   auto* input = static_cast<char16_t*>(console->input_buffer);
+  if (KeyKind kind = common_key(console, unit); kind != KeyKind::kOther) return kind == KeyKind::kEnter;
   switch (unit) {
-    case 2: case 3: case 10: case 27: case 127:
-      return false;
-    case 13:
-      enter(console);
-      return true;
     case 8: {
       if (console->input_length == 0) return false;
       size_t units = console->input_length / 2;
@@ -100,12 +111,8 @@ bool take_wide_input(CONSOLE_WINDOW* console, uint16_t unit) {
 // (echoed, not stored) so that Backspace takes them back first.
 bool take_ansi_input(CONSOLE_WINDOW* console, uint16_t unit) {
   auto* input = static_cast<unsigned char*>(console->input_buffer);
+  if (KeyKind kind = common_key(console, unit); kind != KeyKind::kOther) return kind == KeyKind::kEnter;
   switch (unit) {
-    case 2: case 3: case 10: case 27: case 127:
-      return false;
-    case 13:
-      enter(console);
-      return true;
     case 8: {
       if (console->input_length == 0) return false;
       // The last character: both bytes of a double-byte character.

@@ -8,6 +8,14 @@
 
 namespace runcore {
 
+// The caller of a stream service: a run unit, or the process (whose end
+// closes the files) when the block is the PCB.
+struct StreamCaller {
+  PCB* pcb;
+  RCB* rcb;  // null for the process
+};
+StreamCaller stream_caller(void* block);
+
 // Which operation failed, for the text of a result code.
 enum class StreamStep { kOpen, kRead, kWrite, kClose };
 

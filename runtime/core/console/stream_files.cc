@@ -139,6 +139,11 @@ void build_blocks(PCB* pcb, StandardStreamKind kind, STREAM_FILE* file) {
 
 }  // namespace
 
+StreamCaller stream_caller(void* block) {
+  if (std::memcmp(block, "RCB", 4) == 0) return {static_cast<RCB*>(block)->pcb, static_cast<RCB*>(block)};
+  return {static_cast<PCB*>(block), nullptr};
+}
+
 intptr_t access_request(PCB* pcb, RCB* rcb, int32_t code, void* block) {
   VectorRoutine layer = pcb->vector.QTR5VIOS;
   if (layer == nullptr) return COB_VECTOR_NOT_PRESENT;

@@ -51,9 +51,7 @@ int32_t read_record(PCB* pcb, RCB* rcb, CONSOLE_REQUEST* request) {
 
 int32_t QTR1SSIN(void* block, int32_t code, CONSOLE_REQUEST* request) {
   using namespace runcore;
-  bool run_unit = std::memcmp(block, "RCB", 4) == 0;
-  RCB* rcb = run_unit ? static_cast<RCB*>(block) : nullptr;
-  PCB* pcb = run_unit ? rcb->pcb : static_cast<PCB*>(block);
+  auto [pcb, rcb] = stream_caller(block);
   switch (code) {
     case kRead:
       if (rcb == nullptr) abnormal_end(pcb, 0, 9999);

@@ -42,9 +42,7 @@ void write_buffer(PCB* pcb, RCB* rcb, STREAM_FILE* file, CONSOLE_REQUEST* reques
 
 int32_t QTR1SSOT(void* block, int32_t code, CONSOLE_REQUEST* request) {
   using namespace runcore;
-  bool run_unit = std::memcmp(block, "RCB", 4) == 0;
-  RCB* rcb = run_unit ? static_cast<RCB*>(block) : nullptr;
-  PCB* pcb = run_unit ? rcb->pcb : static_cast<PCB*>(block);
+  auto [pcb, rcb] = stream_caller(block);
   switch (code) {
     case kOpen: {
       STREAM_FILE* file = open_stream_file(pcb, rcb, StandardStreamKind::kSysout, &pcb->sysout_file);
@@ -61,7 +59,7 @@ int32_t QTR1SSOT(void* block, int32_t code, CONSOLE_REQUEST* request) {
     case kClose:
       // The file is the process's: the end of one run unit leaves it open for
       // the others, and the end of the process closes it.
-      if (run_unit) return 0;
+      if (rcb != nullptr) return 0;
       close_stream_file(pcb, nullptr, StandardStreamKind::kSysout, &pcb->sysout_file);
       pcb->services_used &= static_cast<uint16_t>(~PCB_USED_SYSOUT);
       return 0;

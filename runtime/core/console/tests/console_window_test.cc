@@ -127,6 +127,10 @@ TEST_F(ConsoleWindowTest, DoubleWidthCharactersWrapWholeAndOverwritingAHalfBlank
   EXPECT_EQ(console()->top_line->attributes[79], runcore::CELL_WRAP_BLANK);
   EXPECT_EQ(row(1).substr(0, 4), "日 ") << "the character and its second cell";
   EXPECT_EQ(cursor(), std::make_pair(2, 1));
+  ui::invalidate(window());
+  ui::update_window(window());
+  EXPECT_EQ(row(1).substr(0, 4), "日 ") << "painted again from the buffer";
+  EXPECT_EQ(row(0), std::string(79, 'a') + " ");
   // Cursor left onto the second half, then a letter there: the first half goes.
   display("\x1D" "b");
   EXPECT_EQ(shown(1), " b");
