@@ -11,6 +11,7 @@
 #include "platform/ui/window.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/console_window.h"
+#include "runtime/core/console/console_ymk.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {
@@ -134,8 +135,34 @@ bool take_ansi_input(CONSOLE_WINDOW* console, uint16_t unit) {
   }
 }
 
+// A character of a window under the maker's code set.
+void ymk_character(CONSOLE_WINDOW* console, uint16_t unit) {
+  auto byte = static_cast<uint8_t>(unit);
+  if (console->writing) {
+    ymk_written_byte(console, byte);
+    return;
+  }
+  KeyKind kind = common_key(console, unit);
+  if (kind == KeyKind::kDropped) return;
+  if (kind == KeyKind::kOther && unit == 8) {
+    // A held lead byte goes first; otherwise the last character typed.
+    bool held = console->double_byte_pending != 0;
+    console->double_byte_pending = 0;
+    if (held || !ymk_take_back(console)) return;
+  }
+  if (kind == KeyKind::kEnter || unit == 8) {
+    echo_character(console, &unit, 1);
+    return;
+  }
+  ymk_typed_byte(console, byte);
+}
+
 void character(CONSOLE_WINDOW* console, uint16_t unit) {
   if (!console->reading && !console->writing) return;
+  if (ymk_console(console)) {
+    ymk_character(console, unit);
+    return;
+  }
   if (console->reading && !console->writing) {
     bool kept = wide(console) ? take_wide_input(console, unit) : take_ansi_input(console, unit);
     if (!kept) return;

@@ -10,6 +10,7 @@
 #include "platform/ui/window.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/console_window.h"
+#include "runtime/core/console/console_ymk.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {
@@ -32,7 +33,7 @@ void set_unit(CONSOLE_WINDOW* console, CONSOLE_LINE* line, int column, uint16_t 
 
 void blank_line(CONSOLE_WINDOW* console, CONSOLE_LINE* line) {
   for (int column = 0; column < console->columns; ++column) {
-    set_unit(console, line, column, ' ');
+    set_unit(console, line, column, console_blank(console));
     line->attributes[column] = CELL_SINGLE;
   }
 }
@@ -48,7 +49,7 @@ void clear_cells(CONSOLE_WINDOW* console, int column, int count) {
 }
 
 // The text of the character whose first column is `column`, for drawing.
-std::u16string character_text(const CONSOLE_WINDOW* console, const CONSOLE_LINE* line, int column, int width) {
+std::u16string character_text(CONSOLE_WINDOW* console, const CONSOLE_LINE* line, int column, int width) {
   uint16_t first = unit_at(console, line, column);
   if (wide(console)) {
     std::u16string text(1, first);
@@ -58,6 +59,7 @@ std::u16string character_text(const CONSOLE_WINDOW* console, const CONSOLE_LINE*
   }
   std::string bytes(1, static_cast<char>(first));
   if (width == 2) bytes += static_cast<char>(unit_at(console, line, column + 1));
+  if (ymk_console(console)) return ymk_display_text(console, reinterpret_cast<const uint8_t*>(bytes.data()), width);
   return ansi_to_utf16_by_character(console->rcb->pcb, bytes);
 }
 
@@ -67,7 +69,7 @@ void draw_character(CONSOLE_WINDOW* console, const CONSOLE_LINE* line, int colum
 }
 
 void erase_column(CONSOLE_WINDOW* console, int column) {
-  set_unit(console, console->cursor_line, column, ' ');
+  set_unit(console, console->cursor_line, column, console_blank(console));
   console->cursor_line->attributes[column] = CELL_SINGLE;
   clear_cells(console, column, 1);
 }
@@ -156,7 +158,7 @@ int width_of(CONSOLE_WINDOW* console, const uint16_t* units, int count) {
 void write_character(CONSOLE_WINDOW* console, const uint16_t* units, int count) {
   int width = width_of(console, units, count);
   if (width == 2 && console->cursor_column == console->columns - 1) {
-    set_unit(console, console->cursor_line, console->cursor_column, ' ');
+    set_unit(console, console->cursor_line, console->cursor_column, console_blank(console));
     console->cursor_line->attributes[console->cursor_column] = CELL_WRAP_BLANK;
     clear_cells(console, console->cursor_column, 1);
     console->cursor_column = 0;

@@ -18,6 +18,7 @@
 #include "runtime/core/console/console_options.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/console_window.h"
+#include "runtime/core/console/console_ymk.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {
@@ -169,7 +170,7 @@ void make_buffer(CONSOLE_WINDOW* console, PCB* pcb) {
     line.attributes = console->attribute_storage + static_cast<size_t>(i) * static_cast<size_t>(console->columns + 1);
     for (int column = 0; column < console->columns; ++column) {
       if (wide) static_cast<char16_t*>(line.text)[column] = u' ';
-      else static_cast<char*>(line.text)[column] = ' ';
+      else static_cast<char*>(line.text)[column] = static_cast<char>(console_blank(console));
     }
   }
   console->oldest_line = console->top_line = console->cursor_line = &console->lines[0];
@@ -286,7 +287,9 @@ void write(RCB* rcb, CONSOLE_REQUEST* request) {
     auto* bytes = static_cast<const unsigned char*>(request->data);
     for (uint32_t i = 0; i < (request->length & ~CONSOLE_DATA_UTF16); ++i) send_character(console, bytes[i]);
   }
+  // Every DISPLAY starts outside a shift run.
   console->shift_out = 'N';
+  if (ymk_console(console)) console->double_byte_pending = 0;
   if ((request->flags & CONSOLE_NO_LINE_END) == 0 && (request->operand & CONSOLE_LAST_OPERAND)) {
     send_character(console, 13);
   }
@@ -312,7 +315,8 @@ void read(RCB* rcb, CONSOLE_REQUEST* request) {
     console->input_capacity = static_cast<uint16_t>(std::min(field, 0xFFFF));
     console->input_buffer = request->data;
   }
-  std::memset(request->data, ' ', static_cast<size_t>(field));
+  std::memset(request->data, console_blank(console), static_cast<size_t>(field));
+  if (ymk_console(console)) ymk_begin_input(console);
   scroll_to_bottom(console);
   platform::ui::show_caret(handle(console));
   platform::ui::Message message{};
@@ -334,6 +338,7 @@ void read(RCB* rcb, CONSOLE_REQUEST* request) {
     std::memcpy(request->data, converted.data(), std::min<size_t>(converted.size(), static_cast<size_t>(field)));
     release(rcb, console->input_buffer);
   }
+  if (ymk_console(console)) ymk_end_input(console);
   console->input_buffer = nullptr;
   console->reading = 0;
 }

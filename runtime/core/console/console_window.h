@@ -72,6 +72,7 @@ struct CONSOLE_WINDOW {
   void* ime_entry;
   void* window;
   uint8_t mode;                         // CONSOLE_MODE_*
+  void* typed_characters;               // YMK: the characters typed into the field
 };
 
 // The record of a console window (its first window word).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/os/code_page.h"
+#include "platform/os/dynamic_library.h"
 #include "platform/ui/text_surface.h"
 #include "platform/ui/window.h"
 #include "runtime/core/console/console_window.h"
@@ -274,6 +275,76 @@ TEST_F(ConsoleWindowDeathTest, TheCloseBoxAnsweredYesEndsTheRunAndUnknownCodesTo
       },
       testing::ExitedWithCode(255), "");
   EXPECT_EXIT(QTR1CNSL(rcb_, 12, nullptr), testing::ExitedWithCode(255), "QTR0099 .*9999");
+}
+
+}  // namespace
+
+namespace {
+
+// The console of a run in the maker's code set: the code-set libraries are
+// bound as the process start binds them.
+class YmkConsoleTest : public ConsoleWindowTest {
+ protected:
+  void SetUp() override {
+    ConsoleWindowTest::SetUp();
+    pcb_->process_code_set_kind = 0x80;
+    table_.libraries[0] = platform::os::load_library("charsetbase", reinterpret_cast<const void*>(&QTR1PCBD));
+    table_.libraries[2] = platform::os::load_library("charinfolib", reinterpret_cast<const void*>(&QTR1PCBD));
+    ASSERT_NE(table_.libraries[0], nullptr);
+    ASSERT_NE(table_.libraries[2], nullptr);
+    const std::pair<int, const char*> entries[] = {
+        {3, "XCV_SJIYMK"}, {4, "XCV_JISEBC"}, {5, "XCV_EBCJIS"}};
+    for (auto [index, name] : entries) table_.entries[index] = platform::os::find_symbol(table_.libraries[0], name);
+    table_.entries[12] = platform::os::find_symbol(table_.libraries[2], "JFDspGetCharInfo");
+    pcb_->conversion_library_table = &table_;
+    area_.code_set = CODE_SET_MAKER;
+    rcb_->program_control_area = &area_;
+  }
+  void TearDown() override {
+    ConsoleWindowTest::TearDown();
+    rcb_->program_control_area = nullptr;
+    platform::os::free_library(table_.libraries[0]);
+    platform::os::free_library(table_.libraries[2]);
+  }
+  // Typed keys as the terminal or the desktop gives them: Shift-JIS bytes.
+  std::string accept_bytes(const std::string& keys, int32_t field) {
+    std::u16string units;
+    for (char key : keys) units += static_cast<char16_t>(static_cast<unsigned char>(key));
+    return accept(units, field);
+  }
+  CONVERSION_LIBRARY_TABLE table_{};
+  PROGRAM_CONTROL_AREA area_{};
+};
+
+// 日 is JIS 467C and 本 JIS 4B5C: in YMK C6FC and CBDC; A is C1 in EBCDIC.
+TEST_F(YmkConsoleTest, TypedDoubleByteCharactersGoIntoOneShiftRunAndBackspaceUndoesTheLast) {
+  const std::string typed = "\x93\xFA\x96\x7B" "a";
+  EXPECT_EQ(accept_bytes(typed + "\r", 10), "\x28\xC6\xFC\xCB\xDC\x29\xC1\x40\x40\x40");
+  EXPECT_FALSE(console()->mode & CONSOLE_MODE_WIDE) << "an ANSI window";
+  EXPECT_EQ(shown(0), "日本A") << "drawn through the display conversions";
+  EXPECT_EQ(accept_bytes(typed + "\b\r", 10), "\x28\xC6\xFC\xCB\xDC\x29\x40\x40\x40\x40");
+  EXPECT_EQ(accept_bytes(typed + "\b\b\r", 10), "\x28\xC6\xFC\x29\x40\x40\x40\x40\x40\x40");
+  EXPECT_EQ(shown(2), "日");
+  // A field too short for the run keeps what fits; the length counts on.
+  EXPECT_EQ(accept_bytes("\x93\xFA\x96\x7B\r", 4), "\x28\xC6\xFC\xCB");
+}
+
+TEST_F(YmkConsoleTest, WrittenShiftRunsShowAsDoubleWidthCharacters) {
+  display("\xC1\x28\xC6\xFC\xCB\xDC\x29\xC2");
+  EXPECT_EQ(shown(0), "A日本B");
+  EXPECT_EQ(console()->top_line->attributes[1], runcore::CELL_FIRST_HALF);
+  display("\x28\xC6\xFC", CONSOLE_FIRST_OPERAND | CONSOLE_LAST_OPERAND, CONSOLE_NO_LINE_END);
+  display("\xC3");
+  EXPECT_EQ(shown(1), "日C") << "each DISPLAY starts outside a shift run";
+  EXPECT_EQ(static_cast<const uint8_t*>(console()->top_line->text)[10], 0x40) << "the YMK blank";
+}
+
+TEST_F(ConsoleWindowTest, AnAnsiWindowStoresTypedBytesAndTakesBackThosePastTheField) {
+  pcb_->not_nt_family = 1;
+  EXPECT_EQ(accept(u"abcdefg\b\b\bx\r", 5), "abcdx");
+  EXPECT_FALSE(console()->mode & CONSOLE_MODE_WIDE);
+  EXPECT_EQ(accept(u"\x93\xFA\x96\x7B\b\r", 6), "\x93\xFA    ") << "both bytes of the character go";
+  EXPECT_EQ(shown(1), "日");
 }
 
 }  // namespace
