@@ -43,6 +43,9 @@ void write_buffer(PCB* pcb, RCB* rcb, STREAM_FILE* file, CONSOLE_REQUEST* reques
 int32_t QTR1SSOT(void* block, int32_t code, CONSOLE_REQUEST* request) {
   using namespace runcore;
   auto [pcb, rcb] = stream_caller(block);
+  // Opening and writing are a run unit's; only the close comes from the
+  // process end.
+  if (rcb == nullptr && code != kClose) abnormal_end(pcb, 0, 9999);
   switch (code) {
     case kOpen: {
       STREAM_FILE* file = open_stream_file(pcb, rcb, StandardStreamKind::kSysout, &pcb->sysout_file);

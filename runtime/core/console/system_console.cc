@@ -129,10 +129,7 @@ int32_t read_line(PCB* pcb, CONSOLE_REQUEST* request) {
   auto* buffer = static_cast<char*>(request->data);
   if (unicode_program(current_run_unit(pcb))) {
     auto utf8 = platform::os::utf16_to_utf8(ansi_to_utf16_by_character(pcb, line));
-    if (!utf8) {
-      pcb->vector.QTR1MESS(pcb, 86, 0, 2, "U", system_error_insert().c_str());
-      abnormal_end(pcb, 0, 86);
-    }
+    if (!utf8) conversion_failed(pcb, 0);
     std::memset(buffer, ' ', size);
     line = *utf8;
     if (line.size() > size) {

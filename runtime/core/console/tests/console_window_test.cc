@@ -157,11 +157,16 @@ TEST_F(ConsoleWindowTest, TheRingKeepsItsLinesAndTheScrollBarShowsOlderOnes) {
   EXPECT_EQ(shown(0), "LINE 52");
   ui::send_message(window(), ui::kVerticalScrollMessage, 4 | (10 << 16), 0);  // thumb
   EXPECT_EQ(shown(0), "LINE 61");
-  // The next DISPLAY scrolls back to the bottom first.
+  // The next ACCEPT and DISPLAY scroll back to the bottom first.
+  ui::send_message(window(), ui::kVerticalScrollMessage, 3, 0);  // page down
+  EXPECT_EQ(ui::scroll_bar(window()).position, 22) << "half a window on from the thumb's 10";
+  accept(u"\r", 1);
+  EXPECT_EQ(ui::scroll_bar(window()).position, 76);
+  ui::send_message(window(), ui::kVerticalScrollMessage, 6, 0);
   display("LAST");
   EXPECT_EQ(ui::scroll_bar(window()).position, 76);
   EXPECT_EQ(shown(22), "LAST");
-  EXPECT_EQ(shown(21), "LINE 149");
+  EXPECT_EQ(shown(20), "LINE 149");
 }
 
 TEST_F(ConsoleWindowTest, TypedInputIsEditedAndStoredUpToTheField) {
@@ -231,6 +236,33 @@ TEST_F(ConsoleWindowTest, SizeAndBufferOptionsWithTheirEdges) {
     EXPECT_EQ(static_cast<int>(ui::surface_rows(window()).size()), c.rows);
     QTR1CNSL(rcb_, 4, nullptr);
   }
+}
+
+TEST_F(ConsoleWindowTest, FontPositionAndHostRecordShapeTheWindow) {
+  struct Case {
+    const char* font;
+    int width;
+    int height;
+  } cases[] = {{"(Courier New,20)", 10, 20}, {"( Mono , 15 ) ", 7, 14}, {"(Mono,1)", 1, 2},
+               {"(,20)", 8, 16},              {"(Mono,020)", 8, 16},    {"(Mono,20", 8, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    ScopedEnv font("@CnslFont", c.font);
+    display("x");
+    EXPECT_EQ(std::make_pair(console()->char_width, console()->char_height), std::make_pair(c.width, c.height));
+    QTR1CNSL(rcb_, 4, nullptr);
+  }
+  ScopedEnv centre("@ZEV_CONSOLE_POSITION", "CENTER");
+  HOST_RECORD host{};
+  host.flags = 0x40;
+  pcb_->host_record = &host;
+  display("x");
+  ui::Rect rect = ui::window_rect(window());
+  EXPECT_EQ(rect.left, (1280 - (80 * 8 + 23)) / 2);
+  EXPECT_EQ(rect.top, (1024 - (24 * 16 + 29)) / 2);
+  EXPECT_EQ(ui::system_menu(window()), (std::vector<uint32_t>{ui::kRestoreCommand, ui::kMoveCommand, ui::kMinimizeCommand}));
+  QTR1CNSL(rcb_, 4, nullptr);
+  pcb_->host_record = nullptr;
 }
 
 TEST_F(ConsoleWindowTest, TheSmallestWindowTellsOfItsCorrectedColumnsOnly) {
