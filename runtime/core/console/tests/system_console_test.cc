@@ -132,6 +132,16 @@ TEST_F(SystemConsoleDeathTest, UnknownCodesAndBrokenHandlesEndTheRun) {
         QTR1SSCN(pcb_, 12, &request);
       },
       testing::ExitedWithCode(255), "QTR0209 .*WRITE");
+  // No standard output and no terminal to give the process: ALLOCATE.
+  EXPECT_EXIT(
+      {
+        setsid();
+        close(1);
+        CONSOLE_REQUEST request{};
+        request.operand = CONSOLE_LAST_OPERAND;
+        QTR1SSCN(pcb_, 12, &request);
+      },
+      testing::ExitedWithCode(255), "QTR0209 .*ALLOCATE");
 }
 
 }  // namespace

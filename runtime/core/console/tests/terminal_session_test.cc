@@ -30,7 +30,7 @@ TEST(TerminalSessionTest, TheConsoleWindowIsShownOnTheTerminalAndTakesTypedLines
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempDir dir;
   std::string socket = "cobrt-console-" + std::to_string(platform::os::process_id());
-  std::string tmux = "tmux -L " + socket + " ";
+  std::string tmux = "tmux -u -L " + socket + " ";
   std::string answer = dir.file("answer");
   std::string program = testing_support::built(CONSOLE_SESSION_FILE);
   ASSERT_EQ(std::system((tmux + "new-session -d -x 90 -y 30 -s console 'env -u COBPLAT_CONSOLE @WinCloseMsg=OFF " +
@@ -46,12 +46,15 @@ TEST(TerminalSessionTest, TheConsoleWindowIsShownOnTheTerminalAndTakesTypedLines
   };
   std::string asked = wait_for("WHAT IS YOUR NAME?");
   EXPECT_EQ(asked.rfind("LINE 1\nLINE 2\nLINE 3\nWHAT IS YOUR NAME?\n", 0), 0u) << asked;
-  // Typing with a correction: Backspace takes back the wrong letter.
-  std::system((tmux + "send-keys -t console 'Ada Lovelacx' BSpace 'e' Enter").c_str());
-  std::string greeted = wait_for("HELLO, Ada Lovelace!");
+  // Typing with corrections: Backspace takes back a letter, and a
+  // double-width character whole.
+  std::system((tmux + "send-keys -t console 'Ada Lovelacx' BSpace 'e 日本語' BSpace Enter").c_str());
+  std::string greeted = wait_for("HELLO, Ada Lovelace 日本!");
   std::system((tmux + "kill-server").c_str());
-  EXPECT_NE(greeted.find("WHAT IS YOUR NAME?\nAda Lovelace\nHELLO, Ada Lovelace!"), std::string::npos) << greeted;
-  EXPECT_EQ(testing_support::read_file(answer), "Ada Lovelace");
+  EXPECT_NE(greeted.find("WHAT IS YOUR NAME?\nAda Lovelace 日本\nHELLO, Ada Lovelace 日本!"), std::string::npos)
+      << greeted;
+  // The program's code is the ANSI code page (Shift-JIS).
+  EXPECT_EQ(testing_support::read_file(answer), "Ada Lovelace \x93\xFA\x96\x7B");
 }
 
 }  // namespace
