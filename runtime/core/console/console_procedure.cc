@@ -208,10 +208,10 @@ void scroll(CONSOLE_WINDOW* console, uintptr_t request) {
   int history = console->history_size;
   switch (request & 0xFFFF) {
     case 0:
+      if (position > 0) scroll_to(console, position - 1);
+      break;
     case 1:
-      // A line: the content moves by one cell and only the new row is drawn.
-      if ((request & 0xFFFF) == 0 && position > 0) scroll_to(console, position - 1);
-      if ((request & 0xFFFF) == 1 && position < history) scroll_to(console, position + 1);
+      if (position < history) scroll_to(console, position + 1);
       break;
     case 2:
       if (position > 0) scroll_to(console, std::max(position - page, 0));

@@ -119,18 +119,21 @@ bool step_back_a_line(CONSOLE_WINDOW* console) {
   return true;
 }
 
+// Backspace: the character before the cursor is erased (both halves of a
+// double-width one); at column 0 the cursor first goes to the end of the line
+// above, where a wrap blank is only stepped onto. A cursor left at column 0
+// below a wrapped line goes back onto that line's wrap blank, so that the
+// input continues where the wrapped character stood.
 void backspace(CONSOLE_WINDOW* console) {
   if (console->cursor_column == 0) {
     if (!step_back_a_line(console)) return;
-    uint8_t last = console->cursor_line->attributes[console->cursor_column];
-    if (last == CELL_WRAP_BLANK) return;  // only stepped onto
-    console->cursor_column = console->columns;  // the character before it is the last column's
+    if (console->cursor_line->attributes[console->cursor_column] == CELL_WRAP_BLANK) return;
+    console->cursor_column = console->columns;
   }
   int column = console->cursor_column - 1;
   if (console->cursor_line->attributes[column] == CELL_SECOND_HALF && column > 0) {
-    erase_column(console, column - 1);
-    --column;
-    erase_column(console, column + 1);
+    erase_column(console, column);
+    erase_column(console, --column);
   } else {
     erase_column(console, column);
   }
