@@ -26,6 +26,7 @@ struct FIX_LEVEL_RECORD;
 struct CBL_FRAME;
 struct FileWorkArea;
 struct ListWorkArea;
+struct ACB;
 
 // A vector routine whose exact argument list its owner fixes. Up to eight
 // integer or pointer arguments; callers cast to the owner's signature.
@@ -156,7 +157,7 @@ struct PCB_VECTOR {
   VectorRoutine unused_91;           // 91 filled by no deliverable
   VectorRoutine QTR9BFIN;            // 92 netdbbridge
   VectorRoutine QTR9INIT;            // 93 netdbbridge
-  VectorRoutine QTR1EVAL;            // 94 file-assignment values
+  int32_t (*QTR1EVAL)(RCB*, int32_t, ACB*);  // 94 file-assignment values
   int32_t (*QTR0MBWC)(PCB*, const char*, int32_t, char16_t*, int32_t*);  // 95 UTF-8 to UTF-16
   OptionRoutine QTR1AENW;            // 96 runtime options, wide form
   ProfileStringWideRoutine QTR1GPPW; // 97 profile strings, wide form
@@ -204,7 +205,17 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 
 // PCB.services_used
 #define PCB_USED_OPTIONS 0x0800         // the options are loaded
+#define PCB_USED_SYSOUT 0x0400          // the SYSOUT file is open
+#define PCB_USED_SYSIN 0x0200           // the process's SYSIN file is open
+#define PCB_USED_CONSOLE_CLASS 0x0080   // the console window class is registered
 #define PCB_USED_TRACE_OUTPUT 0x0004    // TRACE is active: messages go to the trace file too
+
+// PCB.stream_flags
+#define PCB_STREAM_SYSIN_DECIDED 0x80   // the first ACCEPT FROM SYSIN chose its target
+#define PCB_STREAM_SYSIN_FILE 0x40      // SYSIN is a file (PCB.sysin_name)
+#define PCB_STREAM_SYSOUT_DECIDED 0x20
+#define PCB_STREAM_SYSOUT_FILE 0x10
+#define PCB_STREAM_CONSOLE_ALLOCATED 0x08  // the runtime opened a console for the standard handles
 
 // PCB.run_flags
 #define PCB_RUN_YIELD_CONTROL 0x80      // @ZEV_YIELDCONTROL is YES
@@ -252,7 +263,8 @@ struct PCB {
   uint8_t reserved_9;                   // 9
   uint8_t run_flags;                    // 10  PCB_RUN_*
   uint8_t code_set_check_mode;          // 11  0 full, 1 partial, 2 none
-  uint8_t reserved_12[3];               // 12
+  uint8_t stream_flags;                 // 12  PCB_STREAM_*: where SYSIN and SYSOUT go
+  uint8_t reserved_13[2];               // 13
   uint8_t memory_check_mode;            // 15  0 off, 1 message, 2 log file
   uint8_t program_switches;             // 16  the eight program switches (QTR2SWCH), first in the high bit
   uint8_t single_thread;                // 17  1: one RCB for all threads, no process locks
@@ -296,13 +308,16 @@ struct PCB {
   void* previous_exception_filter;      // 148
   uint8_t reserved_152[4];              // 152
   uint32_t sort_memory_size;            // 156 bytes, from the letters "smsize" n "k"
-  uint8_t reserved_160[16];             // 160
+  char* sysin_name;                     // 160 SYSIN's assignment name when it goes to a file (9 bytes)
+  char* sysout_name;                    // 164 SYSOUT's, the same
+  uint8_t reserved_168[8];              // 168
   void* dynamic_call_tables;            // 176
   void* process_heap;                   // 180
   void* access_method_messages;         // 184 the access-method layer's AccessMethodMessageArea
   uint8_t reserved_188[4];              // 188
   void* network_database_bridge;        // 192
-  uint8_t reserved_196[8];              // 196
+  void* sysin_file;                     // 196 the process's SYSIN file block
+  void* sysout_file;                    // 200 the SYSOUT file block
   void* option_store;                   // 204 the process OPTION_STORE
   void* main_window;                    // 208 MAIN_WINDOW_RECORD
   void* external_log;                   // 212
@@ -409,7 +424,8 @@ struct RCB {
   void* console_window;                 // 144
   int32_t screen_library_in_use;        // 148
   void* global_work_areas;              // 152
-  uint8_t reserved_156[8];              // 156
+  void* sysin_file;                     // 156 the run unit's own SYSIN file block (per-thread SYSIN)
+  uint8_t reserved_160[4];              // 160
   void* embedded_sql[2];                // 164
   uint8_t reserved_172[8];              // 172
   void* long_jump;                      // 180
@@ -972,3 +988,40 @@ RUNCORE_API int32_t QTR1GPPS(PCB* pcb, const char* section, const char* key, cha
                              const void* file, int32_t flags);
 RUNCORE_API int32_t QTR1GPPW(PCB* pcb, const char16_t* section, const char16_t* key, char16_t* buffer, int32_t size,
                              const char16_t* file, int32_t flags);
+
+// The request that ACCEPT and DISPLAY pass to the console window (QTR1CNSL
+// codes 8 and 16), the system console (QTR1SSCN) and the SYSIN and SYSOUT
+// files (QTR1SSIN, QTR1SSOT); what each field means depends on the service.
+struct CONSOLE_REQUEST {
+  void* word_0;                         // 0   stream name (SYSIN, SYSOUT); completion pointer (console read)
+  uint32_t length;                      // 4   data length; bit 31: the data are UTF-16
+  uint8_t flags;                        // 8   CONSOLE_NO_LINE_END (write); CONSOLE_ENTER_ENDS (read)
+  uint8_t operand;                      // 9   CONSOLE_FIRST_OPERAND, CONSOLE_LAST_OPERAND
+  uint8_t byte_10;                      // 10
+  uint8_t prompt;                       // 11  CONSOLE_PROMPT (system console read)
+  uint8_t code_set;                     // 12  out: stream code set, 1 ANSI, 2 UTF-8, 4 UTF-16
+  uint8_t reserved_13[3];               // 13
+  int32_t size;                         // 16  data length, buffer or field size, record length
+  void* data;                           // 20  data, buffer or receiving field
+};
+#define CONSOLE_DATA_UTF16 0x80000000u
+#define CONSOLE_NO_LINE_END 0x01
+#define CONSOLE_ENTER_ENDS 0x80
+#define CONSOLE_FIRST_OPERAND 0x80
+#define CONSOLE_LAST_OPERAND 0x40
+#define CONSOLE_PROMPT 0x01
+
+// File-assignment values: records the path and keywords of the option named
+// after the ACB's assignment name (kind 0 output, 1 COUNT listing, 2 input);
+// 0, -1 no such option, -2 an invalid value.
+RUNCORE_API int32_t QTR1EVAL(RCB* rcb, int32_t kind, ACB* acb);
+// The standard streams: the system console, the SYSIN and SYSOUT files and
+// the empty SYSERR service.
+RUNCORE_API int32_t QTR1SSCN(PCB* pcb, int32_t code, CONSOLE_REQUEST* request);
+RUNCORE_API int32_t QTR1SSIN(void* block, int32_t code, CONSOLE_REQUEST* request);
+RUNCORE_API int32_t QTR1SSOT(void* block, int32_t code, CONSOLE_REQUEST* request);
+RUNCORE_API int32_t QTR1SSER(void);
+// The run unit's console window: 4 close, 8 write, 16 read (RCB); 32
+// unregister the window class (PCB).
+RUNCORE_API int32_t QTR1CNSL(void* block, int32_t code, CONSOLE_REQUEST* request);
+RUNCORE_API intptr_t QTR1WCNP(void* window, uint32_t message, uintptr_t first, intptr_t second);

@@ -58,6 +58,12 @@ constexpr PCB make_initial_image() {
   v.QTR1OPAL = &option_letters_slot;
   v.QTR5FCLS = &close_files_slot;
   v.QTR5FCLO = &close_program_files_slot;
+  v.QTR1EVAL = &QTR1EVAL;
+  v.QTR1SSCN = &RequestSlot<&QTR1SSCN>::call;
+  v.QTR1SSIN = &RequestSlot<&QTR1SSIN>::call;
+  v.QTR1SSOT = &RequestSlot<&QTR1SSOT>::call;
+  v.QTR1SSER = &syserr_slot;
+  v.QTR1CNSL = &RequestSlot<&QTR1CNSL>::call;
   // The slots of other deliverables hold their import stubs.
 #define IMPORTED(name)                                                     \
   static_assert(import_index(PCB_VECTOR_SLOT(name)) >= 0, #name);   \
