@@ -521,6 +521,8 @@ struct PROGRAM_CONTROL_AREA {
 };
 
 #define PCA_METHOD 0x80
+// PROGRAM_CONTROL_AREA.national_flags
+#define PCA_NATIONAL_BIG_ENDIAN 0x20     // national data are UTF-16 big-endian
 
 // The frame of a compiled program in progress. On the original this is the
 // machine stack frame (marked "CBL " below the frame pointer); here it is an
@@ -1025,3 +1027,41 @@ RUNCORE_API int32_t QTR1SSER(void);
 // unregister the window class (PCB).
 RUNCORE_API int32_t QTR1CNSL(void* block, int32_t code, CONSOLE_REQUEST* request);
 RUNCORE_API intptr_t QTR1WCNP(void* window, uint32_t message, uintptr_t first, intptr_t second);
+
+// DISPLAY and ACCEPT (QTR2DISP, QTR2ACCP): the statement's descriptor, a
+// compiled constant, and the operand list compiled code builds.
+struct STATEMENT_DESCRIPTOR {
+  uint8_t target;                       // 0  DISPLAY_* or ACCEPT_*
+  uint8_t item_flags;                   // 1  DISPLAY: passed to a SYSOUT file; ACCEPT: ACCEPT_ONE_LINE
+  uint8_t exception;                    // 2  STATEMENT_EXCEPTION_PHRASE
+  uint8_t reserved_3;                   // 3
+  char stream_name[8];                  // 4  "SYSOUT  ", "SYSIN   " or an assignment name
+};
+#define DISPLAY_UPON_CONSOLE 0x80
+#define DISPLAY_UPON_SYSOUT 0x40
+#define DISPLAY_UPON_ARGUMENT_NUMBER 0x10
+#define DISPLAY_UPON_ENVIRONMENT_NAME 0x08
+#define DISPLAY_UPON_ENVIRONMENT_VALUE 0x04
+#define DISPLAY_UPON_SYSERR 0x02
+#define DISPLAY_NO_ADVANCING 0x01
+#define ACCEPT_FROM_CONSOLE 0x80
+#define ACCEPT_FROM_SYSIN 0x40
+#define ACCEPT_STOP_LITERAL 0x20
+#define ACCEPT_FROM_ARGUMENT_NUMBER 0x10
+#define ACCEPT_FROM_ARGUMENT_VALUE 0x08
+#define ACCEPT_FROM_ENVIRONMENT_VALUE 0x04
+#define ACCEPT_ONE_LINE 0x80            // item_flags: one line fills the item, blanks pad it
+#define STATEMENT_EXCEPTION_PHRASE 0x80
+
+struct STATEMENT_OPERAND {
+  void* address;
+  uint32_t length;                      // bytes; OPERAND_NATIONAL for a national operand
+};
+#define OPERAND_NATIONAL 0x80000000u
+struct STATEMENT_OPERANDS {
+  const STATEMENT_DESCRIPTOR* descriptor;
+  int32_t count;                        // n (ACCEPT: 1)
+  STATEMENT_OPERAND operands[1];        // n of them
+};
+RUNCORE_API int32_t QTR2DISP(PROGRAM_CONTROL_AREA* area, STATEMENT_OPERANDS* list);
+RUNCORE_API int32_t QTR2ACCP(PROGRAM_CONTROL_AREA* area, STATEMENT_OPERANDS* list);

@@ -17,6 +17,7 @@
 #include "platform/ui/window.h"
 #include "runtime/core/console/console_options.h"
 #include "runtime/core/console/console_support.h"
+#include "runtime/core/console/statement_operands.h"
 #include "runtime/core/console/console_window.h"
 #include "runtime/core/console/console_ymk.h"
 #include "runtime/core/core_internal.h"
@@ -244,23 +245,8 @@ std::u16string wide_data(CONSOLE_WINDOW* console, const CONSOLE_REQUEST* request
   if ((console->mode & CONSOLE_MODE_UNICODE_PROGRAM) == 0) {
     return ansi_to_utf16_by_character(pcb, std::string_view(data, length));
   }
-  if (request->length & CONSOLE_DATA_UTF16) {
-    auto* area = static_cast<const PROGRAM_CONTROL_AREA*>(console->rcb->program_control_area);
-    bool swapped = area != nullptr && (area->national_flags & 0x20);
-    std::u16string text(length / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-      auto low = static_cast<unsigned char>(data[2 * i + (swapped ? 1 : 0)]);
-      auto high = static_cast<unsigned char>(data[2 * i + (swapped ? 0 : 1)]);
-      text[i] = static_cast<char16_t>(low | (high << 8));
-    }
-    return text;
-  }
-  auto converted = platform::os::utf8_to_utf16(std::string_view(data, length));
-  if (!converted) {
-    if (pcb->option_flags & PCB_OPT_RCS_CNVERR_CHECK) conversion_failed(pcb, 0);
-    return {};  // unchecked: the operand shows nothing
-  }
-  return *converted;
+  auto* area = static_cast<const PROGRAM_CONTROL_AREA*>(console->rcb->program_control_area);
+  return unicode_operand_utf16(pcb, area, {std::string_view(data, length), (request->length & CONSOLE_DATA_UTF16) != 0});
 }
 
 void dispatch_waiting_messages() {

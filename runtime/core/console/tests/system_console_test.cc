@@ -5,26 +5,11 @@
 #include <fstream>
 #include <string>
 
+#include "runtime/core/console/tests/redirected_input.h"
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/temp_dir.h"
 
 namespace {
-
-// Standard input taken from a file or a pipe for one test, then put back.
-class RedirectedInput {
- public:
-  explicit RedirectedInput(int source) : saved_(dup(0)) {
-    dup2(source, 0);
-    close(source);
-  }
-  ~RedirectedInput() {
-    dup2(saved_, 0);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
 
 class SystemConsoleTest : public CoreTest {
  protected:
