@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/code_page.h"
+#include "platform/ui/text_surface.h"
+#include "platform/ui/window.h"
+#include "runtime/core/console/console_window.h"
 #include "runtime/core/console/tests/line_sequential_fake.h"
 #include "runtime/core/console/tests/redirected_input.h"
 #include "runtime/core/tests/core_test_fixture.h"
@@ -204,6 +208,29 @@ TEST_F(StatementsTest, StopLiteralPromptsAndWaitsForALine) {
   EXPECT_EQ(accept(ACCEPT_STOP_LITERAL, 5).first, 0);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("QTR0202"), std::string::npos);
   EXPECT_EQ(accept(ACCEPT_FROM_CONSOLE, 4).second, "next") << "the long line was read to its end";
+}
+
+TEST_F(StatementsTest, TheConsoleWindowShowsOperandsAndTakesTheTypedLine) {
+  ScopedEnv headless("COBPLAT_CONSOLE", "HEADLESS");
+  ScopedEnv wait_limit("COBPLAT_MESSAGE_WAIT_LIMIT", "5000");
+  ScopedEnv no_close_box("@WinCloseMsg", "OFF");
+  pcb_->run_flags &= static_cast<uint8_t>(~PCB_RUN_SYSTEM_CONSOLE);
+  rcb_->first_program_name = const_cast<char16_t*>(u"LEDGER");
+  area_.code_set = CODE_SET_UNICODE;
+  std::u16string national = u"\u3042";
+  std::string bytes(reinterpret_cast<const char*>(national.data()), 2);
+  EXPECT_EQ(display(DISPLAY_UPON_CONSOLE | DISPLAY_NO_ADVANCING, {"TOTAL ", bytes}, "SYSOUT  ", 0x2), 0);
+  EXPECT_EQ(display(DISPLAY_UPON_CONSOLE, {"!"}), 0);
+  auto* console = static_cast<runcore::CONSOLE_WINDOW*>(rcb_->console_window);
+  ASSERT_NE(console, nullptr);
+  auto window = static_cast<platform::ui::WindowHandle>(console->window);
+  std::string row = platform::os::utf16_to_utf8(platform::ui::surface_rows(window).at(0)).value_or("?");
+  EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), "TOTAL \xE3\x81\x82!")
+      << "the next DISPLAY continues the line";
+  for (char16_t key : std::u16string(u"ok\r")) platform::ui::post_message(window, platform::ui::kCharMessage, key, 0);
+  EXPECT_EQ(accept(ACCEPT_FROM_CONSOLE, 4).second, "ok  ");
+  QTR1CNSL(rcb_, 4, nullptr);
+  QTR1CNSL(pcb_, 32, nullptr);
 }
 
 TEST_F(StatementsDeathTest, AStatementWithoutASourceEndsTheRun) {
