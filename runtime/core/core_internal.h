@@ -126,6 +126,8 @@ struct RequestSlot<Entry> {
     return Entry(reinterpret_cast<First*>(block), static_cast<int32_t>(code), reinterpret_cast<Request*>(request));
   }
 };
+// The vector's form of the job date (slot 89).
+intptr_t job_date_slot(intptr_t pcb, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
 // The vector's form of the empty SYSERR service.
 intptr_t syserr_slot(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
 

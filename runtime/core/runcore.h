@@ -358,7 +358,7 @@ struct PCB {
   void* driver_library_368;             // 368
   uint8_t reserved_372[4];              // 372
   SPOOL_PRINT_LIBRARY_HEAD* spool_print_library;  // 376 the text print driver's spool library
-  uint8_t reserved_380[4];              // 380
+  char* job_date;                       // 380 @ZEV_JOBDATE as "YYYYMMDD" and a NUL; null without one
   void* loaded_library_384;             // 384
   PCB_VECTOR vector;                    // 388
 };
@@ -895,6 +895,10 @@ struct CONVERSION_LIBRARY_TABLE {
 #define CONVERSION_FROM_YMK_CLOSE 9
 #define CONVERSION_TO_YMK 10
 #define CONVERSION_FROM_YMK 11
+// charsetbase's single-character conversion to YMK, (character, 1,
+// substitute) -> the converted character.
+#define CONVERSION_TO_YMK_CHARACTER 4
+typedef int32_t (*YmkCharacterRoutine)(int32_t character, int32_t kind, int32_t substitute);
 typedef int32_t (*YmkOpenRoutine)(int32_t kind, int32_t reserved);
 typedef int32_t (*YmkConvertRoutine)(const char* source, int32_t length, char* target, int32_t size,
                                      int32_t* produced);
@@ -1065,3 +1069,16 @@ struct STATEMENT_OPERANDS {
 };
 RUNCORE_API int32_t QTR2DISP(PROGRAM_CONTROL_AREA* area, STATEMENT_OPERANDS* list);
 RUNCORE_API int32_t QTR2ACCP(PROGRAM_CONTROL_AREA* area, STATEMENT_OPERANDS* list);
+
+// ACCEPT FROM DATE, DAY, TIME and DAY-OF-WEEK (QTR2DATE); the job date
+// (QTR1GJDT, slot 89) fixes the DATE of the process.
+struct DATE_REQUEST {
+  void* item;                           // 0  the receiving item (6, 5, 8 or 1 bytes)
+  uint8_t form;                         // 4  DATE_REQUEST_*
+};
+#define DATE_REQUEST_DATE 0x80          // YYMMDD
+#define DATE_REQUEST_DAY 0x40           // YYDDD
+#define DATE_REQUEST_TIME 0x20          // HHMMSShh
+#define DATE_REQUEST_DAY_OF_WEEK 0x04   // 1 Monday .. 7 Sunday
+RUNCORE_API int32_t QTR2DATE(PROGRAM_CONTROL_AREA* area, DATE_REQUEST* request);
+RUNCORE_API void QTR1GJDT(PCB* pcb);

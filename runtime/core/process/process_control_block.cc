@@ -59,6 +59,7 @@ constexpr PCB make_initial_image() {
   v.QTR5FCLS = &close_files_slot;
   v.QTR5FCLO = &close_program_files_slot;
   v.QTR1EVAL = &QTR1EVAL;
+  v.QTR1GJDT = &job_date_slot;
   v.QTR1SSCN = &RequestSlot<&QTR1SSCN>::call;
   v.QTR1SSIN = &RequestSlot<&QTR1SSIN>::call;
   v.QTR1SSOT = &RequestSlot<&QTR1SSOT>::call;
