@@ -310,7 +310,8 @@ struct PCB {
   uint32_t sort_memory_size;            // 156 bytes, from the letters "smsize" n "k"
   char* sysin_name;                     // 160 SYSIN's assignment name when it goes to a file (9 bytes)
   char* sysout_name;                    // 164 SYSOUT's, the same
-  uint8_t reserved_168[8];              // 168
+  void* external_data;                  // 168 the process's EXTERNAL data table
+  void* external_files;                 // 172 the process's EXTERNAL file table
   void* dynamic_call_tables;            // 176
   void* process_heap;                   // 180
   void* access_method_messages;         // 184 the access-method layer's AccessMethodMessageArea
@@ -415,8 +416,8 @@ struct RCB {
   char16_t* first_program_name;         // 104
   void* argument_service;               // 108
   void* object_table;                   // 112
-  void* external_data;                  // 116
-  void* external_files;                 // 120
+  void* external_data;                  // 116 the run unit's EXTERNAL data table
+  void* external_files;                 // 120 the run unit's EXTERNAL file table
   void* resume_record;                  // 124
   void* heap;                           // 128 root of the run unit's memory heap
   void* access_method_area;             // 132 the access-method layer's VWA (RCB_USED_ACCESS_METHOD)
@@ -1082,3 +1083,26 @@ struct DATE_REQUEST {
 #define DATE_REQUEST_DAY_OF_WEEK 0x04   // 1 Monday .. 7 Sunday
 RUNCORE_API int32_t QTR2DATE(PROGRAM_CONTROL_AREA* area, DATE_REQUEST* request);
 RUNCORE_API void QTR1GJDT(PCB* pcb);
+
+// EXTERNAL data items and files (QTR1EXDT, QTR1EXFL for the run unit;
+// QTR1MEXD, QTR1MEXF for the process), lists built by compiled code. The
+// pointer slot and the name are offsets (from the control area's bases) for
+// programs of format level 48 and above, else addresses.
+struct EXTERNAL_DATA_ENTRY {
+  uintptr_t slot;                       // where the item's address is stored
+  uintptr_t name;                       // a length byte, then the name
+  uint32_t size;                        // of the item in bytes
+};
+struct EXTERNAL_DATA_LIST {
+  int32_t count;
+  EXTERNAL_DATA_ENTRY entries[1];       // `count` of them
+};
+struct EXTERNAL_FILE_LIST {
+  int32_t count;
+  uintptr_t files[1];                   // FileDescriptionBlock templates (offsets from the name pool at level 48+)
+};
+#define PCA_EXTERNAL_NAME_OFFSETS 48    // format level from which the lists hold offsets
+RUNCORE_API int32_t QTR1EXDT(PROGRAM_CONTROL_AREA* area, const EXTERNAL_DATA_LIST* list);
+RUNCORE_API int32_t QTR1MEXD(PROGRAM_CONTROL_AREA* area, const EXTERNAL_DATA_LIST* list);
+RUNCORE_API int32_t QTR1EXFL(PROGRAM_CONTROL_AREA* area, const EXTERNAL_FILE_LIST* list);
+RUNCORE_API int32_t QTR1MEXF(PROGRAM_CONTROL_AREA* area, const EXTERNAL_FILE_LIST* list);
