@@ -54,16 +54,8 @@ struct DataCall {
   std::u16string creator;               // converted once per call
   bool creator_converted = false;
 
-  char* slot_base() const {
-    PROGRAM_CONTROL_AREA* area = scope.area;
-    if (scope.method()) {
-      bool run_unit_base = !scope.process && (area->attributes & 0x40);
-      return static_cast<char*>(run_unit_base ? area->data_base : area->word_56);
-    }
-    return static_cast<char*>(scope.process ? area->word_60 : area->data_base);
-  }
   void** slot_of(const EXTERNAL_DATA_ENTRY& entry) const {
-    return reinterpret_cast<void**>(offsets ? slot_base() + entry.slot : reinterpret_cast<char*>(entry.slot));
+    return reinterpret_cast<void**>(offsets ? scope.slot_base() + entry.slot : reinterpret_cast<char*>(entry.slot));
   }
   const unsigned char* name_of(const EXTERNAL_DATA_ENTRY& entry) const {
     return offsets ? static_cast<const unsigned char*>(scope.area->file_descriptor_base) + entry.name

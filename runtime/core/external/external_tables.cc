@@ -16,6 +16,15 @@ void* ExternalScope::allocate(uint32_t size) const {
   return block;
 }
 
+char* ExternalScope::slot_base() const {
+  constexpr uint8_t kRunUnitSlotsOfMethod = 0x40;
+  if (method()) {
+    bool run_unit_base = !process && (area->attributes & kRunUnitSlotsOfMethod);
+    return static_cast<char*>(run_unit_base ? area->data_base : area->word_56);
+  }
+  return static_cast<char*>(process ? area->word_60 : area->data_base);
+}
+
 std::optional<std::u16string> program_text_utf16(uint8_t code_set, std::string_view text) {
   return code_set == CODE_SET_UNICODE ? platform::os::utf8_to_utf16(text) : platform::os::ansi_to_utf16(text);
 }

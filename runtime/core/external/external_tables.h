@@ -24,6 +24,9 @@ struct ExternalScope {
   // The program's code set (low five bits of the control area's byte 39).
   uint8_t code_set() const { return static_cast<uint8_t>(area->code_set & 0x1F); }
   bool method() const { return (area->method_flags & PCA_METHOD) != 0; }
+  // The base of the program's pointer slots: its data (the process's slot
+  // area at control-area offset 60), or for a method its slot area.
+  char* slot_base() const;
 };
 
 // The program (or for a method its class) that declares, as the control
