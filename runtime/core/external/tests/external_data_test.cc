@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/external/tests/external_fixture.h"
 
 namespace {
 
@@ -50,15 +50,7 @@ struct ExternalProgram {
   std::vector<EXTERNAL_DATA_ENTRY> entries;
 };
 
-class ExternalDataTest : public CoreTest {
- protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    pcb_->run_flags |= PCB_RUN_SYSTEM_CONSOLE;
-  }
-  RCB* rcb_ = nullptr;
-};
+using ExternalDataTest = ExternalTest;
 using ExternalDataDeathTest = ExternalDataTest;
 
 TEST_F(ExternalDataTest, ProgramsNamingAnItemShareItsStorage) {

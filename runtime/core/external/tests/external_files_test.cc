@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "files/drivers/file_control_block.h"
-#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/external/tests/external_fixture.h"
 #include "testing/scoped_env.h"
 
 namespace {
@@ -70,15 +70,7 @@ struct FileProgram {
   void* slots[2] = {};
 };
 
-class ExternalFilesTest : public CoreTest {
- protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    pcb_->run_flags |= PCB_RUN_SYSTEM_CONSOLE;
-  }
-  RCB* rcb_ = nullptr;
-};
+using ExternalFilesTest = ExternalTest;
 using ExternalFilesDeathTest = ExternalFilesTest;
 
 TEST_F(ExternalFilesTest, ProgramsDeclaringAFileShareItsBlockAndRecord) {
