@@ -132,9 +132,9 @@ void check_line_form(Comparison& c) {
       c.compare(x[9], y[9], "BUFNO") || c.compare(x[11] & 0x0C, y[11] & 0x0C, "CODE")) {
     return;
   }
-  bool linage = c.a()->item_flags & 0x01;
-  if (c.compare(linage, static_cast<bool>(c.b()->item_flags & 0x01), "LINAGE")) return;
-  if (linage && c.differ(std::memcmp(x + 32, y + 32, 8) != 0, "LNG-ATR")) return;
+  // Where the LINAGE operands are described is not part of the description
+  // the runtime receives: only their presence is compared.
+  if (c.compare(c.a()->item_flags & 0x01, c.b()->item_flags & 0x01, "LINAGE")) return;
   c.compare(word(x + 40), word(y + 40), "MAXRL");
 }
 
