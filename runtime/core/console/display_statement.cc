@@ -116,7 +116,7 @@ void display_on_console(const Statement& s) {
 void display_on_sysout_file(const Statement& s) {
   lock_process(s.pcb, LOCK_DISPLAY_SYSOUT);
   CONSOLE_REQUEST request{};
-  request.word_0 = &s.pcb->sysout_name;
+  request.word_0 = s.pcb->sysout_name;
   request.flags = s.descriptor->target;
   request.operand = CONSOLE_FIRST_OPERAND;
   request.byte_10 = s.descriptor->item_flags;
