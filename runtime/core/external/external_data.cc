@@ -123,7 +123,7 @@ void bind_entry(DataCall& call, DataTable* table, const EXTERNAL_DATA_ENTRY& ent
 
 int32_t bind_data(PROGRAM_CONTROL_AREA* area, const EXTERNAL_DATA_LIST* list, bool process) {
   PCB* pcb = area->pcb != nullptr ? area->pcb : area->rcb->pcb;
-  DataCall call{{pcb, area->rcb, process, area}, process || area->format_level >= PCA_EXTERNAL_NAME_OFFSETS};
+  DataCall call{{pcb, area->rcb, process, area}, process || area->format_level >= PCA_EXTERNAL_NAME_OFFSETS, {}, false};
   if (process) lock_process(pcb, LOCK_EXTERNAL_DATA);
   DataTable* table = table_of(call.scope);
   for (int32_t i = 0; list != nullptr && i < list->count; ++i) bind_entry(call, table, list->entries[i]);

@@ -156,6 +156,16 @@ TEST_F(StatementsTest, EnvironmentTargetsAndSources) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(accept(ACCEPT_FROM_ENVIRONMENT_VALUE, 4).first, 4);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("QTR0026"), std::string::npos);
+
+  // Without command-line services the count stays 0 and no value is found.
+  pcb_->run_flags &= static_cast<uint8_t>(~PCB_RUN_COMMAND_LINE);
+  EXPECT_EQ(accept(ACCEPT_FROM_ARGUMENT_NUMBER, 4), std::make_pair(0, std::string(4, '\0')));
+  testing::internal::CaptureStderr();
+  auto [result, item] = accept(ACCEPT_FROM_ARGUMENT_VALUE, 3);
+  std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 4);
+  EXPECT_NE(messages.find("QTR0026 ARGUMENT-VALUE"), std::string::npos) << messages;
+  EXPECT_EQ(item, "   ");
 }
 
 TEST_F(StatementsTest, AcceptFromTheConsolePadsOneLine) {
