@@ -11,15 +11,8 @@ namespace {
 // pointer slots lie in, and its name pool.
 struct ExternalProgram {
   ExternalProgram(PCB* pcb, RCB* rcb, const char* program, uint8_t code_set = CODE_SET_ANSI) : name(program) {
-    area.pcb = pcb;
-    area.rcb = rcb;
-    area.program_name = name.c_str();
-    area.name_length = static_cast<uint16_t>(name.size());
+    describe_program(area, pcb, rcb, name, run_unit_slots, process_slots, pool.data());
     area.code_set = code_set;
-    area.format_level = 70;
-    area.data_base = run_unit_slots;
-    area.word_60 = process_slots;
-    area.file_descriptor_base = pool.data();
   }
   // Adds an item of `size` bytes; its slot is the next one of the bases.
   void declare(const std::string& item, uint32_t size) {

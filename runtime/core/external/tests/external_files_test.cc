@@ -48,15 +48,7 @@ struct FileTemplate {
 
 struct FileProgram {
   FileProgram(PCB* pcb, RCB* rcb, const char* program, const FileTemplate& file) : name(program), pool(file.bytes) {
-    area.pcb = pcb;
-    area.rcb = rcb;
-    area.program_name = name.c_str();
-    area.name_length = static_cast<uint16_t>(name.size());
-    area.code_set = CODE_SET_ANSI;
-    area.format_level = 70;
-    area.data_base = slots;
-    area.word_60 = slots;
-    area.file_descriptor_base = pool.data();
+    describe_program(area, pcb, rcb, name, slots, slots, pool.data());
   }
   void bind(bool process = false) {
     EXTERNAL_FILE_LIST list{1, {0}};
