@@ -188,8 +188,21 @@ struct ACB {
 // ACB.exclusive, ACB.access_flags
 #define ACB_EXCLUSIVE 0x80
 #define ACB_ACCESS_DIRECT 0x80          // direct transfer through the layer's own buffer
+#define ACB_ACCESS_NO_LIMIT 0x80        // the same bit for a standard file assigned with "NOLIMIT"
 #define ACB_ACCESS_LINE_FILE 0x20
 #define ACB_ACCESS_DUMMY 0x10
+
+// ACB.assign_keywords: the keywords of a standard file's assignment.
+#define ACB_KEYWORD_MOD 0x80
+#define ACB_KEYWORD_NOLIMIT 0x40
+#define ACB_KEYWORD_DUMMY 0x20
+
+// ACB.text_options, high four bits: the encoding mark of an existing
+// standard file.
+#define ACB_ENCODING_NO_MARK 0x80
+#define ACB_ENCODING_UTF8 0x40
+#define ACB_ENCODING_UTF16LE 0x20
+#define ACB_ENCODING_UTF16BE 0x10
 
 // Type codes of the file-kind table (ACB.type_code, ACB.served_type).
 #define ACB_TYPE_ANY 0
@@ -294,6 +307,15 @@ struct RPL {
   uint8_t kept_message[RPL_KEPT_MESSAGE_BYTES];  // 198 out the kept WRITE message
 };
 
+// RPL.request_kind
+#define RPL_REQUEST_READ 0x10
+#define RPL_REQUEST_WRITE 0x20
+
+// RPL.advancing of the standard streams' writes: the bytes leave the line
+// open, or end it (with advancing_count 1).
+#define RPL_WRITE_PART_OF_LINE 0x0F
+#define RPL_WRITE_LINE_END 0x10
+
 // RPL.options_1
 #define RPL_OPT1_SEQUENTIAL 0x10000000u
 #define RPL_OPT1_KEYED 0x8000000u
@@ -332,6 +354,12 @@ enum AccessMethodRequestCode : int32_t {
   AM_INTERNAL_ERROR_PCB = 253,
   AM_INTERNAL_ERROR_RCB = 254,
   AM_END_CLIENT = 255,
+};
+
+// A counted list of ACBs (requests 44, 48, 56, 88, 92).
+struct ACB_LIST {
+  uint32_t count;
+  ACB* acbs[1];                         // `count` of them
 };
 
 // Sub-codes of request 32 (ACB.sub_code).

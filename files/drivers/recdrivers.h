@@ -44,12 +44,6 @@ struct FILE_CONTROL_BLOCK_LIST {
 typedef int32_t (*DriverMainEntry)(PROGRAM_CONTROL_AREA* control_area, intptr_t code_or_file,
                                    FILE_CONTROL_BLOCK_LIST* list);
 
-// A counted list of ACBs (requests 44, 48, 56, 88, 92).
-struct ACB_LIST {
-  uint32_t count;
-  ACB* acbs[1];                         // `count` of them
-};
-
 // ---------------------------------------------------------------------------
 // Exported entries.
 

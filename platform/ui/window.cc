@@ -1,56 +1,36 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/os/process.h"
+#include "platform/ui/terminal_presenter.h"
+#include "platform/ui/window_internal.h"
 
 namespace platform::ui {
-
-struct Timer {
-  uintptr_t id;
-  std::chrono::milliseconds period;
-  std::chrono::steady_clock::time_point due;
-};
-
-struct Window {
-  const WindowClass* window_class;
-  std::u16string title;
-  uint32_t style;
-  uint32_t thread;
-  std::vector<intptr_t> words;
-  std::vector<uint32_t> system_menu;
-  std::vector<Timer> timers;
-  bool visible;
-  bool minimized;
-};
-
-namespace {
-
-struct Registry {
-  std::mutex mutex;
-  std::vector<std::unique_ptr<WindowClass>> classes;
-  std::vector<std::unique_ptr<Window>> windows;
-};
 
 Registry& registry() {
   static Registry* instance = new Registry();
   return *instance;
 }
 
-const WindowClass* find_class(std::u16string_view name, const void* instance) {
-  for (const auto& known : registry().classes) {
-    if (known->name == name && known->instance == instance) return known.get();
+Window* live(WindowHandle window) {
+  for (const auto& known : registry().windows) {
+    if (known.get() == window) return window;
   }
   return nullptr;
 }
 
-Window* live(WindowHandle window) {
-  for (const auto& known : registry().windows) {
-    if (known.get() == window) return window;
+namespace {
+
+const WindowClass* find_class(std::u16string_view name, const void* instance) {
+  for (const auto& known : registry().classes) {
+    if (known->name == name && known->instance == instance) return known.get();
   }
   return nullptr;
 }
@@ -139,6 +119,8 @@ WindowHandle create_window(std::u16string_view class_name, std::u16string_view t
 bool destroy_window(WindowHandle window) {
   if (!is_window(window)) return false;
   send_message(window, kDestroyMessage, 0, 0);
+  stop_presenting(window);
+  forget_focus_and_caret(window);
   std::lock_guard guard(registry().mutex);
   auto& windows = registry().windows;
   windows.erase(std::remove_if(windows.begin(), windows.end(), [&](const auto& known) { return known.get() == window; }),
@@ -194,9 +176,29 @@ intptr_t default_window_procedure(WindowHandle window, uint32_t message, uintptr
   }
 }
 
+namespace {
+
+// Messages looked at before their turn: they stay first in line.
+thread_local std::optional<Message> looked_at;
+std::atomic<InputSource> input_source{nullptr};
+
+std::optional<Message> take_posted() {
+  if (looked_at) return std::exchange(looked_at, std::nullopt);
+  return platform::os::peek_thread_message();
+}
+
+}  // namespace
+
+void set_input_source(InputSource source) { input_source.store(source); }
+
+std::optional<Message> look_at_next_message() {
+  if (!looked_at) looked_at = platform::os::peek_thread_message();
+  return looked_at;
+}
+
 bool get_message(Message& message) {
   for (;;) {
-    if (auto posted = platform::os::peek_thread_message()) {
+    if (auto posted = take_posted()) {
       message = *posted;
       return message.message != kQuitMessage;
     }
@@ -205,6 +207,11 @@ bool get_message(Message& message) {
     if (auto timer = due_timer(now, &next_due)) {
       message = *timer;
       return true;
+    }
+    if (InputSource source = input_source.load()) {
+      // The presenter's input arrives as posted messages.
+      source(next_due == std::chrono::steady_clock::time_point::max() ? 50 : 0);
+      continue;
     }
     if (next_due == std::chrono::steady_clock::time_point::max()) {
       message = platform::os::wait_thread_message();
@@ -218,7 +225,7 @@ bool get_message(Message& message) {
   }
 }
 
-std::optional<Message> peek_message() { return platform::os::peek_thread_message(); }
+std::optional<Message> peek_message() { return take_posted(); }
 
 intptr_t dispatch_message(const Message& message) {
   if (message.window == nullptr) return 0;

@@ -29,11 +29,22 @@ inline constexpr uint32_t kQuitMessage = platform::os::kQuitMessage;
 inline constexpr uint32_t kQueryOpenMessage = 0x0013;
 inline constexpr uint32_t kSystemCommandMessage = 0x0112;
 inline constexpr uint32_t kTimerMessage = 0x0113;
+inline constexpr uint32_t kSetFocusMessage = 0x0007;
+inline constexpr uint32_t kKillFocusMessage = 0x0008;
+inline constexpr uint32_t kPaintMessage = 0x000F;
+inline constexpr uint32_t kKeyDownMessage = 0x0100;
+inline constexpr uint32_t kKeyUpMessage = 0x0101;
+inline constexpr uint32_t kCharMessage = 0x0102;
+inline constexpr uint32_t kVerticalScrollMessage = 0x0115;
+inline constexpr uint32_t kUserMessage = 0x0400;
 
 // Window styles.
 inline constexpr uint32_t kStyleMinimize = 0x20000000;
 inline constexpr uint32_t kStyleVisible = 0x10000000;
 inline constexpr uint32_t kStyleSystemMenu = 0x00080000;
+inline constexpr uint32_t kStyleCaption = 0x00C00000;
+inline constexpr uint32_t kStyleVerticalScroll = 0x00200000;
+inline constexpr uint32_t kStyleMinimizeBox = 0x00020000;
 
 // Show commands.
 inline constexpr int kHide = 0;
@@ -90,6 +101,13 @@ intptr_t default_window_procedure(WindowHandle window, uint32_t message, uintptr
 // false for the quit message.
 bool get_message(Message& message);
 std::optional<Message> peek_message();
+// A source of input a presenter installs (the terminal's keys): while a
+// thread waits for a message it is asked to post what arrives within the
+// milliseconds given. Null removes it.
+using InputSource = void (*)(int32_t milliseconds);
+void set_input_source(InputSource source);
+// The calling thread's next message, left in its place.
+std::optional<Message> look_at_next_message();
 intptr_t dispatch_message(const Message& message);
 
 // Extra bytes of the window, read and written as pointer-sized words.
@@ -107,6 +125,58 @@ bool remove_system_menu_item(WindowHandle window, uint32_t command);
 
 uintptr_t set_timer(WindowHandle window, uintptr_t id, uint32_t milliseconds);
 bool kill_timer(WindowHandle window, uintptr_t id);
+
+// Where a window lies on the screen, in pixels.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+// Moves a window and sets its outer size; its client area is what remains
+// inside the caption, the frame and the vertical scroll bar its style has.
+bool set_window_rect(WindowHandle window, const Rect& rect);
+Rect window_rect(WindowHandle window);
+Rect client_rect(WindowHandle window);
+
+// The window's vertical scroll bar.
+struct ScrollBar {
+  int minimum = 0;
+  int maximum = 0;
+  int position = 0;
+};
+bool set_scroll_range(WindowHandle window, int minimum, int maximum);
+bool set_scroll_position(WindowHandle window, int position);
+ScrollBar scroll_bar(WindowHandle window);
+
+// A system menu item shown grayed: it stays in the menu but cannot be chosen.
+bool gray_system_menu_item(WindowHandle window, uint32_t command);
+bool system_menu_item_grayed(WindowHandle window, uint32_t command);
+
+// The keyboard focus of the calling thread: the window losing it gets the
+// kill-focus message, the window taking it the set-focus message.
+WindowHandle set_focus(WindowHandle window);
+WindowHandle focus();
+
+// The calling thread's caret: one at a time, in a window, in pixels.
+struct Caret {
+  WindowHandle window = nullptr;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool visible = false;
+};
+bool create_caret(WindowHandle window, int width, int height);
+bool destroy_caret();
+bool set_caret_position(int x, int y);
+bool show_caret(WindowHandle window);
+bool hide_caret(WindowHandle window);
+Caret caret();
+
+// Painting: an invalidated window gets the paint message at its next update.
+bool invalidate(WindowHandle window);
+bool update_window(WindowHandle window);
 
 // The windows of a class, for tests and presenters.
 std::vector<WindowHandle> windows_of_class(std::u16string_view class_name);

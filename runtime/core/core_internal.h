@@ -56,7 +56,8 @@ std::string system_error_insert();
 // environment), cut to `buffer` bytes (UTF-16 bytes for the wide form);
 // nothing when it is not set.
 std::optional<std::string> read_option(PCB* pcb, const char* name, int32_t buffer);
-std::optional<std::u16string> read_wide_option(PCB* pcb, std::u16string_view name, int32_t buffer_bytes);
+std::optional<std::u16string> read_wide_option(PCB* pcb, std::u16string_view name, int32_t buffer_bytes,
+                                               int32_t extra = 0);
 
 // Issues numbered message `number` (mode 0) with the given inserts through
 // the vector.
@@ -123,6 +124,21 @@ void restore_exception_filter(PCB* pcb);
 // The vector's form of dynamic CALL (slot 5).
 intptr_t dynamic_call_slot(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
                            intptr_t);
+
+// The vector's form of an entry taking (block, service code, request).
+template <auto Entry>
+struct RequestSlot;
+template <typename First, typename Request, int32_t (*Entry)(First*, int32_t, Request*)>
+struct RequestSlot<Entry> {
+  static intptr_t call(intptr_t block, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                       intptr_t) {
+    return Entry(reinterpret_cast<First*>(block), static_cast<int32_t>(code), reinterpret_cast<Request*>(request));
+  }
+};
+// The vector's form of the job date (slot 89).
+intptr_t job_date_slot(intptr_t pcb, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
+// The vector's form of the empty SYSERR service.
+intptr_t syserr_slot(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
 
 // The routine-vector stub of `slot` (an entry of another deliverable), or
 // null when the slot is not an imported entry.

@@ -26,6 +26,7 @@ struct FIX_LEVEL_RECORD;
 struct CBL_FRAME;
 struct FileWorkArea;
 struct ListWorkArea;
+struct ACB;
 
 // A vector routine whose exact argument list its owner fixes. Up to eight
 // integer or pointer arguments; callers cast to the owner's signature.
@@ -156,7 +157,7 @@ struct PCB_VECTOR {
   VectorRoutine unused_91;           // 91 filled by no deliverable
   VectorRoutine QTR9BFIN;            // 92 netdbbridge
   VectorRoutine QTR9INIT;            // 93 netdbbridge
-  VectorRoutine QTR1EVAL;            // 94 file-assignment values
+  int32_t (*QTR1EVAL)(RCB*, int32_t, ACB*);  // 94 file-assignment values
   int32_t (*QTR0MBWC)(PCB*, const char*, int32_t, char16_t*, int32_t*);  // 95 UTF-8 to UTF-16
   OptionRoutine QTR1AENW;            // 96 runtime options, wide form
   ProfileStringWideRoutine QTR1GPPW; // 97 profile strings, wide form
@@ -204,7 +205,17 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 
 // PCB.services_used
 #define PCB_USED_OPTIONS 0x0800         // the options are loaded
+#define PCB_USED_SYSOUT 0x0400          // the SYSOUT file is open
+#define PCB_USED_SYSIN 0x0200           // the process's SYSIN file is open
+#define PCB_USED_CONSOLE_CLASS 0x0080   // the console window class is registered
 #define PCB_USED_TRACE_OUTPUT 0x0004    // TRACE is active: messages go to the trace file too
+
+// PCB.stream_flags
+#define PCB_STREAM_SYSIN_DECIDED 0x80   // the first ACCEPT FROM SYSIN chose its target
+#define PCB_STREAM_SYSIN_FILE 0x40      // SYSIN is a file (PCB.sysin_name)
+#define PCB_STREAM_SYSOUT_DECIDED 0x20
+#define PCB_STREAM_SYSOUT_FILE 0x10
+#define PCB_STREAM_CONSOLE_ALLOCATED 0x08  // the runtime opened a console for the standard handles
 
 // PCB.run_flags
 #define PCB_RUN_YIELD_CONTROL 0x80      // @ZEV_YIELDCONTROL is YES
@@ -259,7 +270,8 @@ struct PCB {
   uint8_t reserved_9;                   // 9
   uint8_t run_flags;                    // 10  PCB_RUN_*
   uint8_t code_set_check_mode;          // 11  0 full, 1 partial, 2 none
-  uint8_t reserved_12[3];               // 12
+  uint8_t stream_flags;                 // 12  PCB_STREAM_*: where SYSIN and SYSOUT go
+  uint8_t reserved_13[2];               // 13
   uint8_t memory_check_mode;            // 15  0 off, 1 message, 2 log file
   uint8_t program_switches;             // 16  the eight program switches (QTR2SWCH), first in the high bit
   uint8_t single_thread;                // 17  1: one RCB for all threads, no process locks
@@ -303,13 +315,17 @@ struct PCB {
   void* previous_exception_filter;      // 148
   void* sort_library;                   // 152 written and cleared only by sortstatements
   uint32_t sort_memory_size;            // 156 bytes, from the letters "smsize" n "k"
-  uint8_t reserved_160[16];             // 160
+  char* sysin_name;                     // 160 SYSIN's assignment name when it goes to a file (9 bytes)
+  char* sysout_name;                    // 164 SYSOUT's, the same
+  void* external_data;                  // 168 the process's EXTERNAL data table
+  void* external_files;                 // 172 the process's EXTERNAL file table
   void* dynamic_call_tables;            // 176
   void* process_heap;                   // 180
   void* access_method_messages;         // 184 the access-method layer's AccessMethodMessageArea
   uint8_t reserved_188[4];              // 188
   void* network_database_bridge;        // 192
-  uint8_t reserved_196[8];              // 196
+  void* sysin_file;                     // 196 the process's SYSIN file block
+  void* sysout_file;                    // 200 the SYSOUT file block
   void* option_store;                   // 204 the process OPTION_STORE
   void* main_window;                    // 208 MAIN_WINDOW_RECORD
   void* external_log;                   // 212
@@ -351,7 +367,7 @@ struct PCB {
   void* driver_library_368;             // 368
   uint8_t reserved_372[4];              // 372
   SPOOL_PRINT_LIBRARY_HEAD* spool_print_library;  // 376 the text print driver's spool library
-  uint8_t reserved_380[4];              // 380
+  char* job_date;                       // 380 @ZEV_JOBDATE as "YYYYMMDD" and a NUL; null without one
   void* loaded_library_384;             // 384
   PCB_VECTOR vector;                    // 388
 };
@@ -408,8 +424,8 @@ struct RCB {
   char16_t* first_program_name;         // 104
   void* argument_service;               // 108
   void* object_table;                   // 112
-  void* external_data;                  // 116
-  void* external_files;                 // 120
+  void* external_data;                  // 116 the run unit's EXTERNAL data table
+  void* external_files;                 // 120 the run unit's EXTERNAL file table
   void* resume_record;                  // 124
   void* heap;                           // 128 root of the run unit's memory heap
   void* access_method_area;             // 132 the access-method layer's VWA (RCB_USED_ACCESS_METHOD)
@@ -417,7 +433,8 @@ struct RCB {
   void* console_window;                 // 144
   int32_t screen_library_in_use;        // 148
   void* global_work_areas;              // 152
-  uint8_t reserved_156[8];              // 156
+  void* sysin_file;                     // 156 the run unit's own SYSIN file block (per-thread SYSIN)
+  uint8_t reserved_160[4];              // 160
   void* embedded_sql[2];                // 164
   uint8_t reserved_172[8];              // 172
   void* long_jump;                      // 180
@@ -514,6 +531,8 @@ struct PROGRAM_CONTROL_AREA {
 };
 
 #define PCA_METHOD 0x80
+// PROGRAM_CONTROL_AREA.national_flags
+#define PCA_NATIONAL_BIG_ENDIAN 0x20     // national data are UTF-16 big-endian
 
 // The frame of a compiled program in progress. On the original this is the
 // machine stack frame (marked "CBL " below the frame pointer); here it is an
@@ -944,6 +963,10 @@ struct CONVERSION_LIBRARY_TABLE {
 #define CONVERSION_FROM_YMK_CLOSE 9
 #define CONVERSION_TO_YMK 10
 #define CONVERSION_FROM_YMK 11
+// charsetbase's single-character conversion to YMK, (character, 1,
+// substitute) -> the converted character.
+#define CONVERSION_TO_YMK_CHARACTER 4
+typedef int32_t (*YmkCharacterRoutine)(int32_t character, int32_t kind, int32_t substitute);
 typedef int32_t (*YmkOpenRoutine)(int32_t kind, int32_t reserved);
 typedef int32_t (*YmkConvertRoutine)(const char* source, int32_t length, char* target, int32_t size,
                                      int32_t* produced);
@@ -1078,3 +1101,114 @@ RUNCORE_API int32_t QTR1GPPS(PCB* pcb, const char* section, const char* key, cha
                              const void* file, int32_t flags);
 RUNCORE_API int32_t QTR1GPPW(PCB* pcb, const char16_t* section, const char16_t* key, char16_t* buffer, int32_t size,
                              const char16_t* file, int32_t flags);
+
+// The request that ACCEPT and DISPLAY pass to the console window (QTR1CNSL
+// codes 8 and 16), the system console (QTR1SSCN) and the SYSIN and SYSOUT
+// files (QTR1SSIN, QTR1SSOT); what each field means depends on the service.
+struct CONSOLE_REQUEST {
+  void* word_0;                         // 0   stream name (SYSIN, SYSOUT); completion pointer (console read)
+  uint32_t length;                      // 4   data length; bit 31: the data are UTF-16
+  uint8_t flags;                        // 8   CONSOLE_NO_LINE_END (write); CONSOLE_ENTER_ENDS (read)
+  uint8_t operand;                      // 9   CONSOLE_FIRST_OPERAND, CONSOLE_LAST_OPERAND
+  uint8_t byte_10;                      // 10
+  uint8_t prompt;                       // 11  CONSOLE_PROMPT (system console read)
+  uint8_t code_set;                     // 12  out: stream code set, 1 ANSI, 2 UTF-8, 4 UTF-16
+  uint8_t reserved_13[3];               // 13
+  int32_t size;                         // 16  data length, buffer or field size, record length
+  void* data;                           // 20  data, buffer or receiving field
+};
+#define CONSOLE_DATA_UTF16 0x80000000u
+#define CONSOLE_NO_LINE_END 0x01
+#define CONSOLE_ENTER_ENDS 0x80
+#define CONSOLE_FIRST_OPERAND 0x80
+#define CONSOLE_LAST_OPERAND 0x40
+#define CONSOLE_PROMPT 0x01
+
+// File-assignment values: records the path and keywords of the option named
+// after the ACB's assignment name (kind 0 output, 1 COUNT listing, 2 input);
+// 0, -1 no such option, -2 an invalid value.
+RUNCORE_API int32_t QTR1EVAL(RCB* rcb, int32_t kind, ACB* acb);
+// The standard streams: the system console, the SYSIN and SYSOUT files and
+// the empty SYSERR service.
+RUNCORE_API int32_t QTR1SSCN(PCB* pcb, int32_t code, CONSOLE_REQUEST* request);
+RUNCORE_API int32_t QTR1SSIN(void* block, int32_t code, CONSOLE_REQUEST* request);
+RUNCORE_API int32_t QTR1SSOT(void* block, int32_t code, CONSOLE_REQUEST* request);
+RUNCORE_API int32_t QTR1SSER(void);
+// The run unit's console window: 4 close, 8 write, 16 read (RCB); 32
+// unregister the window class (PCB).
+RUNCORE_API int32_t QTR1CNSL(void* block, int32_t code, CONSOLE_REQUEST* request);
+RUNCORE_API intptr_t QTR1WCNP(void* window, uint32_t message, uintptr_t first, intptr_t second);
+
+// DISPLAY and ACCEPT (QTR2DISP, QTR2ACCP): the statement's descriptor, a
+// compiled constant, and the operand list compiled code builds.
+struct STATEMENT_DESCRIPTOR {
+  uint8_t target;                       // 0  DISPLAY_* or ACCEPT_*
+  uint8_t item_flags;                   // 1  DISPLAY: passed to a SYSOUT file; ACCEPT: ACCEPT_ONE_LINE
+  uint8_t exception;                    // 2  STATEMENT_EXCEPTION_PHRASE
+  uint8_t reserved_3;                   // 3
+  char stream_name[8];                  // 4  "SYSOUT  ", "SYSIN   " or an assignment name
+};
+#define DISPLAY_UPON_CONSOLE 0x80
+#define DISPLAY_UPON_SYSOUT 0x40
+#define DISPLAY_UPON_ARGUMENT_NUMBER 0x10
+#define DISPLAY_UPON_ENVIRONMENT_NAME 0x08
+#define DISPLAY_UPON_ENVIRONMENT_VALUE 0x04
+#define DISPLAY_UPON_SYSERR 0x02
+#define DISPLAY_NO_ADVANCING 0x01
+#define ACCEPT_FROM_CONSOLE 0x80
+#define ACCEPT_FROM_SYSIN 0x40
+#define ACCEPT_STOP_LITERAL 0x20
+#define ACCEPT_FROM_ARGUMENT_NUMBER 0x10
+#define ACCEPT_FROM_ARGUMENT_VALUE 0x08
+#define ACCEPT_FROM_ENVIRONMENT_VALUE 0x04
+#define ACCEPT_ONE_LINE 0x80            // item_flags: one line fills the item, blanks pad it
+#define STATEMENT_EXCEPTION_PHRASE 0x80
+
+struct STATEMENT_OPERAND {
+  void* address;
+  uint32_t length;                      // bytes; OPERAND_NATIONAL for a national operand
+};
+#define OPERAND_NATIONAL 0x80000000u
+struct STATEMENT_OPERANDS {
+  const STATEMENT_DESCRIPTOR* descriptor;
+  int32_t count;                        // n (ACCEPT: 1)
+  STATEMENT_OPERAND operands[1];        // n of them
+};
+RUNCORE_API int32_t QTR2DISP(PROGRAM_CONTROL_AREA* area, STATEMENT_OPERANDS* list);
+RUNCORE_API int32_t QTR2ACCP(PROGRAM_CONTROL_AREA* area, STATEMENT_OPERANDS* list);
+
+// ACCEPT FROM DATE, DAY, TIME and DAY-OF-WEEK (QTR2DATE); the job date
+// (QTR1GJDT, slot 89) fixes the DATE of the process.
+struct DATE_REQUEST {
+  void* item;                           // 0  the receiving item (6, 5, 8 or 1 bytes)
+  uint8_t form;                         // 4  DATE_REQUEST_*
+};
+#define DATE_REQUEST_DATE 0x80          // YYMMDD
+#define DATE_REQUEST_DAY 0x40           // YYDDD
+#define DATE_REQUEST_TIME 0x20          // HHMMSShh
+#define DATE_REQUEST_DAY_OF_WEEK 0x04   // 1 Monday .. 7 Sunday
+RUNCORE_API int32_t QTR2DATE(PROGRAM_CONTROL_AREA* area, DATE_REQUEST* request);
+RUNCORE_API void QTR1GJDT(PCB* pcb);
+
+// EXTERNAL data items and files (QTR1EXDT, QTR1EXFL for the run unit;
+// QTR1MEXD, QTR1MEXF for the process), lists built by compiled code. The
+// pointer slot and the name are offsets (from the control area's bases) for
+// programs of format level 48 and above, else addresses.
+struct EXTERNAL_DATA_ENTRY {
+  uintptr_t slot;                       // where the item's address is stored
+  uintptr_t name;                       // a length byte, then the name
+  uint32_t size;                        // of the item in bytes
+};
+struct EXTERNAL_DATA_LIST {
+  int32_t count;
+  EXTERNAL_DATA_ENTRY entries[1];       // `count` of them
+};
+struct EXTERNAL_FILE_LIST {
+  int32_t count;
+  uintptr_t files[1];                   // FileDescriptionBlock templates (offsets from the name pool at level 48+)
+};
+#define PCA_EXTERNAL_NAME_OFFSETS 48    // format level from which the lists hold offsets
+RUNCORE_API int32_t QTR1EXDT(PROGRAM_CONTROL_AREA* area, const EXTERNAL_DATA_LIST* list);
+RUNCORE_API int32_t QTR1MEXD(PROGRAM_CONTROL_AREA* area, const EXTERNAL_DATA_LIST* list);
+RUNCORE_API int32_t QTR1EXFL(PROGRAM_CONTROL_AREA* area, const EXTERNAL_FILE_LIST* list);
+RUNCORE_API int32_t QTR1MEXF(PROGRAM_CONTROL_AREA* area, const EXTERNAL_FILE_LIST* list);

@@ -18,14 +18,15 @@ std::optional<std::string> read_option(PCB* pcb, const char* name, int32_t buffe
   return value;
 }
 
-std::optional<std::u16string> read_wide_option(PCB* pcb, std::u16string_view name, int32_t buffer_bytes) {
+std::optional<std::u16string> read_wide_option(PCB* pcb, std::u16string_view name, int32_t buffer_bytes,
+                                               int32_t extra) {
   if (pcb->vector.QTR1AENW == nullptr) return std::nullopt;
   std::u16string wide_name(name);
   std::u16string value(static_cast<size_t>(buffer_bytes) / 2, u'\0');
   // The wide form answers in UTF-16 units.
   int32_t units = pcb->vector.QTR1AENW(pcb, OPTION_GET, wide_name.data(), value.data(),
                                        static_cast<int32_t>(wide_name.size() * 2), buffer_bytes,
-                                       OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, 0);
+                                       OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, extra);
   if (units < 0) return std::nullopt;
   value.resize(static_cast<size_t>(std::min<int32_t>(units, buffer_bytes / 2)));
   return value;

@@ -75,6 +75,13 @@ constexpr PCB make_initial_image() {
   v.QTR1MOBJ = &QTR1MOBJ;
   v.QTR1DSYC = &QTR1DSYC;
   v.QTR1ISYC = &QTR1ISYC;
+  v.QTR1EVAL = &QTR1EVAL;
+  v.QTR1GJDT = &job_date_slot;
+  v.QTR1SSCN = &RequestSlot<&QTR1SSCN>::call;
+  v.QTR1SSIN = &RequestSlot<&QTR1SSIN>::call;
+  v.QTR1SSOT = &RequestSlot<&QTR1SSOT>::call;
+  v.QTR1SSER = &syserr_slot;
+  v.QTR1CNSL = &RequestSlot<&QTR1CNSL>::call;
   // The slots of other deliverables hold their import stubs.
 #define IMPORTED(name)                                                     \
   static_assert(import_index(PCB_VECTOR_SLOT(name)) >= 0, #name);   \

@@ -177,10 +177,10 @@ TEST_F(FileClosingTest, CancelClosesOnlyTheFilesOfTheNamedProgram) {
 
 // A program file as the compiler lays it out: its control block in the
 // program's data, pointing at the driver's work area once open.
-struct ProgramFile {
+struct ClosingProgramFile {
   FileControlBlock block{};
   OpenFile work;
-  ProgramFile(const char* name, uint8_t fcb_state, uint8_t error, uint8_t fwa_state, uint8_t keep) : work(name) {
+  ClosingProgramFile(const char* name, uint8_t fcb_state, uint8_t error, uint8_t fwa_state, uint8_t keep) : work(name) {
     block.state_flags = fcb_state;
     block.error_byte = error;
     block.work_area = &work.area;
@@ -192,7 +192,7 @@ struct ProgramFile {
 
 TEST_F(FileClosingTest, ProgramTablesCloseOnlyOpenFilesThatNothingHoldsOpen) {
   struct Data {
-    ProgramFile files[6] = {
+    ClosingProgramFile files[6] = {
         {"OPEN.DAT", FCB_OPEN, 0, 0, 0},
         {"NOTOPEN.DAT", 0, 0, 0, 0},
         {"ERROR.DAT", FCB_OPEN, FCB_ERROR, 0, 0},

@@ -198,7 +198,8 @@ TEST_F(ProcessStartTest, OptionsAreReadInTheirFixedOrder) {
   started_with({});
   std::vector<std::string> expected = {
       "@ZEV_THREAD_MODE",      "@ZEV_CONSOLE",            "@ZEV_DUMP_OUTPUT",        "@ZEV_CODE_SET",         "@ZEV_CODE_CHECK",
-      "@ZEV_MEMORY_CHECK",     "@ZEV_DOLVENRA_THREAD",    "@ZEV_FILE_USE_MESSAGE", "@ZEV_ON_EXCEPTION_MESSAGE",
+      "@ZEV_MEMORY_CHECK",     "@ZEV_DOLVENRA_THREAD",    "@ZEV_JOBDATE",          "@ZEV_FILE_USE_MESSAGE",
+      "@ZEV_ON_EXCEPTION_MESSAGE",
       "@ZEV_GWA_REUSE",        "@ZEV_SSIN_FILE",          "@ZEV_UNLOAD_LIBRARY",   "@ZEV_CSV_TYPE",
       "@ZEV_CSV_OVERFLOW_MESSAGE", "@ZEV_FILE_DUP_CLOSE", "@ZEV_ATTACH_TOOL (wide)",
       // The external log's four options, read for each run unit.

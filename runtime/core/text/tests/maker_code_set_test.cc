@@ -22,7 +22,7 @@ using testing_support::ScopedEnv;
 // What the conversion entries were asked, and what they answer. The fake
 // YMK is ANSI with every byte but the space one higher (the YMK space is
 // 0x40).
-std::vector<std::string> calls;
+std::vector<std::string> conversion_calls;
 int32_t open_answer = 0, convert_answer = 0, close_answer = 0;
 
 std::string shifted(std::string_view text, int step) {
@@ -36,14 +36,14 @@ std::string shifted(std::string_view text, int step) {
 
 template <int Step>
 int32_t fake_open(int32_t kind, int32_t reserved) {
-  calls.push_back(std::string(Step > 0 ? "Je" : "Ej") + "open " + std::to_string(kind) + "," +
+  conversion_calls.push_back(std::string(Step > 0 ? "Je" : "Ej") + "open " + std::to_string(kind) + "," +
                   std::to_string(reserved));
   return open_answer;
 }
 template <int Step>
 int32_t fake_convert(const char* source, int32_t length, char* target, int32_t size, int32_t* produced) {
   std::string text(source, static_cast<size_t>(length));
-  calls.push_back(std::string(Step > 0 ? "Jeconv " : "Ejconv ") + text);
+  conversion_calls.push_back(std::string(Step > 0 ? "Jeconv " : "Ejconv ") + text);
   std::string out = shifted(text, Step);
   if (static_cast<int32_t>(out.size()) > size) return 2;
   std::memcpy(target, out.data(), out.size());
@@ -52,7 +52,7 @@ int32_t fake_convert(const char* source, int32_t length, char* target, int32_t s
 }
 template <int Step>
 int32_t fake_close() {
-  calls.push_back(std::string(Step > 0 ? "Je" : "Ej") + "close");
+  conversion_calls.push_back(std::string(Step > 0 ? "Je" : "Ej") + "close");
   return close_answer;
 }
 
@@ -67,7 +67,7 @@ class MakerCodeSetTest : public ArgumentServiceTest {
     table_.entries[CONVERSION_FROM_YMK] = reinterpret_cast<void*>(&fake_convert<-1>);
     table_.entries[CONVERSION_FROM_YMK_CLOSE] = reinterpret_cast<void*>(&fake_close<-1>);
     pcb_->conversion_library_table = &table_;
-    calls.clear();
+    conversion_calls.clear();
     open_answer = convert_answer = close_answer = 0;
   }
   // The executable's name, argument 0, as the program receives it.
@@ -86,13 +86,13 @@ TEST_F(MakerCodeSetTest, ArgumentsAreConvertedToYmkAndPaddedWithItsSpace) {
   area_.code_set = CODE_SET_MAKER;
   EXPECT_EQ(argument_zero(16, &result), shifted("RUNCORE_TESTS", 1) + "\x40\x40\x40");
   EXPECT_EQ(result, 0);
-  EXPECT_THAT(calls, testing::ElementsAre("Jeopen 1,0", "Jeconv RUNCORE_TESTS", "Jeclose"));
+  EXPECT_THAT(conversion_calls, testing::ElementsAre("Jeopen 1,0", "Jeconv RUNCORE_TESTS", "Jeclose"));
 
   // Code set 24 keeps the letters' case and opens with 0.
-  calls.clear();
+  conversion_calls.clear();
   area_.code_set = CODE_SET_MAKER_LATIN;
   EXPECT_EQ(argument_zero(13, &result), shifted("runcore_tests", 1));
-  EXPECT_THAT(calls, testing::ElementsAre("Jeopen 0,0", "Jeconv runcore_tests", "Jeclose"));
+  EXPECT_THAT(conversion_calls, testing::ElementsAre("Jeopen 0,0", "Jeconv runcore_tests", "Jeclose"));
 }
 
 TEST_F(MakerCodeSetTest, AFailedConversionLeavesTheItemAndTheArgumentNumber) {
@@ -101,18 +101,18 @@ TEST_F(MakerCodeSetTest, AFailedConversionLeavesTheItemAndTheArgumentNumber) {
   int32_t result = 0;
   struct Case {
     int32_t* answer;
-    std::vector<std::string> calls;
+    std::vector<std::string> conversion_calls;
   } cases[] = {
       {&open_answer, {"Jeopen 1,0"}},
       {&convert_answer, {"Jeopen 1,0", "Jeconv RUNCORE_TESTS", "Jeclose"}},
       {&close_answer, {"Jeopen 1,0", "Jeconv RUNCORE_TESTS", "Jeclose"}},
   };
   for (const Case& c : cases) {
-    calls.clear();
+    conversion_calls.clear();
     *c.answer = 7;
     EXPECT_EQ(argument_zero(4, &result), "####");
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(conversion_calls, c.conversion_calls);
     *c.answer = 0;
   }
   // The same argument comes with the next call that converts.
@@ -136,7 +136,7 @@ TEST_F(MakerCodeSetTest, EnvironmentNamesAndValuesComeFromYmkAndGoBack) {
   int32_t result = 0;
   EXPECT_EQ(accept(24, 7, &result), shifted("HELLO  ", 1)) << "letters in upper case for code set 8";
   EXPECT_EQ(result, 5);
-  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + name, "Ejclose", "Ejopen 1,0",
+  EXPECT_THAT(conversion_calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + name, "Ejclose", "Ejopen 1,0",
                                           "Ejconv " + value, "Ejclose", "Jeopen 1,0", "Jeconv HELLO", "Jeclose"));
 
   convert_answer = 3;
@@ -185,7 +185,7 @@ TEST_F(MakerCodeSetTest, TheMainProgramParameterIsYmkOfAtMostAHundredBytes) {
       {CODE_SET_MAKER_LATIN, std::string(150, 'p'), std::string(150, 'p')},
   };
   for (const Case& c : cases) {
-    calls.clear();
+    conversion_calls.clear();
     block.code_set = c.code_set;
     ScopedEnv mgprm("@MGPRM", c.mgprm.c_str());
     CBL_FRAME frame{};
@@ -197,7 +197,7 @@ TEST_F(MakerCodeSetTest, TheMainProgramParameterIsYmkOfAtMostAHundredBytes) {
     EXPECT_EQ(record[0] << 8 | record[1], static_cast<int>(ymk.size())) << "big-endian for a slot that held 1";
     EXPECT_EQ(std::string(reinterpret_cast<char*>(record + 2), ymk.size()), ymk);
     std::string kind = c.code_set == CODE_SET_MAKER ? "1" : "0";
-    EXPECT_THAT(calls, testing::ElementsAre("Jeopen " + kind + ",0", "Jeconv " + c.ansi, "Jeclose"));
+    EXPECT_THAT(conversion_calls, testing::ElementsAre("Jeopen " + kind + ",0", "Jeconv " + c.ansi, "Jeclose"));
     void* block_address = record;
     QTR1MEMO(pcb_, MEM_FREE, &block_address, 0);
   }
@@ -282,7 +282,7 @@ TEST_F(MakerCodeSetTest, MessagesNameTheProgramInAnsi) {
   QTR1MESS(pcb_, 9998, 0, 1, "X");
   EXPECT_THAT(testing_support::read_file(boxes), testing::HasSubstr("QTR9998 X  [PID:"));
   EXPECT_THAT(testing_support::read_file(boxes), testing::HasSubstr("PGM=YMKPGM ADR=00001000"));
-  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 0,0", "Ejconv " + name, "Ejclose"));
+  EXPECT_THAT(conversion_calls, testing::ElementsAre("Ejopen 0,0", "Ejconv " + name, "Ejclose"));
 }
 
 }  // namespace
@@ -294,16 +294,16 @@ TEST_F(MakerCodeSetTest, CallNamesComeFromYmk) {
   std::string field = shifted("NOPGMX", 1) + "\x40\x40";
   DYNAMIC_CALL_REQUEST request{field.data(), static_cast<uint32_t>(field.size()), CALL_EXCEPTION_PHRASE, 0, 0, nullptr};
   EXPECT_EQ(QTR1DYNA(reinterpret_cast<intptr_t>(&area_), 0, reinterpret_cast<intptr_t>(&request)), -2);
-  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + shifted("NOPGMX", 1), "Ejclose"));
+  EXPECT_THAT(conversion_calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + shifted("NOPGMX", 1), "Ejclose"));
   // A national name's double-byte run is closed where its padding begins,
   // in a copy: the caller's field stays as it was.
-  calls.clear();
+  conversion_calls.clear();
   std::string national = "\x38" + shifted("AB", 1) + "\x40\x40\x40\x40";
   std::string before = national;
   DYNAMIC_CALL_REQUEST wide{national.data(), static_cast<uint32_t>(national.size()),
                             CALL_EXCEPTION_PHRASE | CALL_NATIONAL_NAME, 0, 0, nullptr};
   EXPECT_EQ(QTR1DYNA(reinterpret_cast<intptr_t>(&area_), 0, reinterpret_cast<intptr_t>(&wide)), -2);
-  EXPECT_THAT(calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + national.substr(0, 3) + "\x29", "Ejclose"));
+  EXPECT_THAT(conversion_calls, testing::ElementsAre("Ejopen 1,0", "Ejconv " + national.substr(0, 3) + "\x29", "Ejclose"));
   EXPECT_EQ(national, before);
 }
 
