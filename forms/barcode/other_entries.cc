@@ -1,5 +1,5 @@
 // Entries of the symbologies that are not drawn yet: POSTNET, facing
-// identification marks, PDF417 and MaxiCode. They check their arguments as
+// identification marks and MaxiCode. They check their arguments as
 // their families do and answer every well-formed call as an unknown type.
 #include "forms/barcode/barcode.h"
 
@@ -56,16 +56,6 @@ int32_t FGetFIMSize(Hdc hdc, int32_t* size, uint16_t* error) {
 
 int32_t FGetFIMSizeEx(Hdc hdc, PostalOptions*, int32_t* size, uint16_t* error) {
   return linear_family(hdc, size, size, error);
-}
-
-int32_t F2DPDF417CodeDraw(Hdc hdc, BarCodeRect* rect, const char* data, Pdf417Options*,
-                          uint16_t* error) {
-  return two_d_family(hdc, rect, data, error);
-}
-
-int32_t F2DPDF417CodeDrawEx(Hdc hdc, BarCodeRect* rect, const char* data, uint32_t,
-                            Pdf417Options*, uint16_t* error) {
-  return two_d_family(hdc, rect, data, error);
 }
 
 int32_t F2DMaxiCodeDraw(Hdc hdc, BarCodeRect* rect, const char* data, MaxiCodeOptions*,

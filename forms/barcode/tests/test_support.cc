@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace barsymbols::testing {
 
@@ -94,6 +95,21 @@ std::string run_command(const std::string& command) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   pclose(pipe);
   return out;
+}
+
+std::string zxing_bytes(const std::string& path, const std::string& format) {
+  std::string only = format.empty() ? "" : "-format " + format + " ";
+  std::istringstream out(run_command("ZXingReader " + only + "'" + path + "' 2>/dev/null"));
+  std::string line;
+  while (std::getline(out, line)) {
+    if (line.rfind("Bytes:", 0) != 0) continue;
+    std::istringstream hex(line.substr(6));
+    std::string bytes;
+    unsigned v;
+    while (hex >> std::hex >> v) bytes.push_back(char(v));
+    return bytes;
+  }
+  return "(nothing read)";
 }
 
 }  // namespace barsymbols::testing

@@ -39,4 +39,9 @@ std::string output_path(const std::string& name);
 // Runs a command and returns what it printed on standard output.
 std::string run_command(const std::string& command);
 
+// The bytes ZXingReader decodes from an image (its "Bytes:" line, in hex),
+// for one format ("PDF417", "MaxiCode") or any (""); "(nothing read)" when
+// none.
+std::string zxing_bytes(const std::string& path, const std::string& format);
+
 }  // namespace barsymbols::testing
