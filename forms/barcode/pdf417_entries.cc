@@ -2,9 +2,11 @@
 // width and row height to the rectangle and paints the rows at one of four
 // rotations. The occupied area goes back into the caller's rectangle.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "forms/barcode/barcode.h"
 #include "forms/barcode/map_mode_switch.h"
@@ -28,16 +30,18 @@ struct Pdf417Layout {
   int32_t x = 0, y = 0;  // origin of the first row
 };
 
+int32_t device_length(int32_t v) { return v == INT32_MIN ? INT32_MAX : std::abs(v); }
+
 // Options checked and converted to device units; false: error 16.
 bool read_options(const Pdf417Options& o, const gdi::Mapping& caller, Pdf417Options& out) {
   out = o;
   if (o.flags & kPdf417ModuleWidth) {
     if (o.module_width < 1) return false;
-    out.module_width = std::abs(caller.width_to_device(o.module_width));
+    out.module_width = device_length(caller.width_to_device(o.module_width));
   }
   if (o.flags & kPdf417RowHeight) {
     if (o.row_height < 1) return false;
-    out.row_height = std::abs(caller.height_to_device(o.row_height));
+    out.row_height = device_length(caller.height_to_device(o.row_height));
   }
   if ((o.flags & kPdf417Columns) && (o.columns < 1 || o.columns > kPdf417MaxColumns)) return false;
   if ((o.flags & kPdf417Rows) && (o.rows < 3 || o.rows > kPdf417MaxRows)) return false;
@@ -67,14 +71,18 @@ bool fit(const Pdf417Symbol& s, const Pdf417Options& o, const gdi::Rect& r, Pdf4
   l.module = int32_t(m);
   l.row_height = int32_t(h);
   l.width = int32_t(w);
-  int64_t dx = (W - w) / 2, dy = (H - s.rows * h) / 2;
+  int64_t dx = (W - w) / 2, dy = (H - s.rows * h) / 2, x, y;
   if (o.flags & kPdf417Anchor) dx = dy = quiet;
   switch (l.rotation) {
-    case 90: l.x = int32_t(r.right - dy - h); l.y = int32_t(r.top + dx); break;
-    case 180: l.x = int32_t(r.right - w - dx); l.y = int32_t(r.bottom - dy - h); break;
-    case 270: l.x = int32_t(r.left + dy); l.y = int32_t(r.bottom - w - dx); break;
-    default: l.x = int32_t(r.left + dx); l.y = int32_t(r.top + dy); break;
+    case 90: x = r.right - dy - h; y = r.top + dx; break;
+    case 180: x = r.right - w - dx; y = r.bottom - dy - h; break;
+    case 270: x = r.left + dy; y = r.bottom - w - dx; break;
+    default: x = r.left + dx; y = r.top + dy; break;
   }
+  constexpr int64_t kReach = INT32_MAX / 4;
+  if (x < -kReach || x > kReach || y < -kReach || y > kReach) return false;
+  l.x = int32_t(x);
+  l.y = int32_t(y);
   return true;
 }
 
@@ -91,54 +99,57 @@ gdi::Rect symbol_box(const Pdf417Symbol& s, const Pdf417Layout& l) {
 
 gdi::Rect widen(gdi::Rect r, int32_t by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
-// Appends the bar and space widths (in modules) of an n-module pattern.
-int32_t add_elements(uint32_t pattern, int32_t n, int32_t* widths, int32_t count) {
-  int32_t run = 0;
-  for (int32_t bit = n - 1; bit >= 0; --bit) {
-    ++run;
-    bool here = (pattern >> bit) & 1;
-    bool next = bit > 0 ? ((pattern >> (bit - 1)) & 1) : !here;
-    if (next != here) {
-      widths[count++] = run;
-      run = 0;
+// The modules of the symbol, one bit each (a set bit white), in a
+// monochrome bitmap turned with the symbol: rows of 16-bit padded bits.
+std::vector<uint8_t> module_bits(const Pdf417Symbol& s, int32_t rotation, int32_t& bw,
+                                 int32_t& bh) {
+  int32_t across = 17 * s.columns + 69;
+  bool turned = rotation == 90 || rotation == 270;
+  bw = turned ? s.rows : across;
+  bh = turned ? across : s.rows;
+  int32_t stride = (bw + 15) / 16 * 2;
+  std::vector<uint8_t> bits(size_t(stride) * size_t(bh), 0xFF);
+  auto dark = [&](int32_t row, int32_t module) {
+    int32_t x, y;
+    switch (rotation) {
+      case 90: x = s.rows - 1 - row; y = module; break;
+      case 180: x = across - 1 - module; y = s.rows - 1 - row; break;
+      case 270: x = row; y = across - 1 - module; break;
+      default: x = module; y = row; break;
     }
+    bits[size_t(y) * stride + size_t(x / 8)] &= uint8_t(~(0x80 >> (x % 8)));
+  };
+  for (int32_t r = 0; r < s.rows; ++r) {
+    int32_t cluster = r % 3, module = 0;
+    auto add = [&](uint32_t pattern, int32_t n) {
+      for (int32_t bit = n - 1; bit >= 0; --bit, ++module)
+        if ((pattern >> bit) & 1) dark(r, module);
+    };
+    add(kStartPattern, kStartModules);
+    add(kPdf417Patterns[cluster][s.left_indicators[r]], 17);
+    for (int32_t c = 0; c < s.columns; ++c)
+      add(kPdf417Patterns[cluster][s.codewords[r * s.columns + c]], 17);
+    add(kPdf417Patterns[cluster][s.right_indicators[r]], 17);
+    add(kStopPattern, kStopModules);
   }
-  return count;
+  return bits;
 }
 
-void paint_rows(Hdc dc, const Pdf417Symbol& s, const Pdf417Layout& l) {
-  const gdi::Brush* black = gdi::stock_black_brush();
-  // Start, left indicator, up to 30 codewords, right indicator, stop: 8
-  // elements each, 9 for the stop pattern.
-  int32_t widths[8 * 33 + 9];
-  for (int32_t r = 0; r < s.rows; ++r) {
-    int32_t cluster = r % 3, n = 0;
-    n = add_elements(kStartPattern, kStartModules, widths, n);
-    n = add_elements(kPdf417Patterns[cluster][s.left_indicators[r]], 17, widths, n);
-    for (int32_t c = 0; c < s.columns; ++c)
-      n = add_elements(kPdf417Patterns[cluster][s.codewords[r * s.columns + c]], 17, widths, n);
-    n = add_elements(kPdf417Patterns[cluster][s.right_indicators[r]], 17, widths, n);
-    n = add_elements(kStopPattern, kStopModules, widths, n);
-    bool reversed = l.rotation == 180 || l.rotation == 270;
-    if (reversed) std::reverse(widths, widths + n);
-    int32_t along = 0;  // offset along the row from its first drawn end
-    for (int32_t i = 0; i < n; ++i) {
-      int32_t len = widths[i] * l.module;
-      // Bars are the even elements of the sequence in reading order.
-      bool bar = ((reversed ? n - 1 - i : i) % 2) == 0;
-      if (bar) {
-        gdi::Rect box;
-        switch (l.rotation) {
-          case 90: box = {l.x - r * l.row_height, l.y + along, l.x - r * l.row_height + l.row_height, l.y + along + len}; break;
-          case 180: box = {l.x + along, l.y - r * l.row_height, l.x + along + len, l.y - r * l.row_height + l.row_height}; break;
-          case 270: box = {l.x + r * l.row_height, l.y + along, l.x + r * l.row_height + l.row_height, l.y + along + len}; break;
-          default: box = {l.x + along, l.y + r * l.row_height, l.x + along + len, l.y + (r + 1) * l.row_height}; break;
-        }
-        dc->fill_rect(box, black);
-      }
-      along += len;
-    }
-  }
+// Stretches the module bitmap over the symbol's rectangle (whole modules
+// and rows: nearest-pixel scaling gives exact bars). 0, or 1 when the
+// bitmap or its memory device context cannot be made.
+uint16_t paint_symbol(Hdc dc, const Pdf417Symbol& s, const Pdf417Layout& l) {
+  int32_t bw, bh;
+  std::vector<uint8_t> bits = module_bits(s, l.rotation, bw, bh);
+  gdi::Bitmap* bitmap = gdi::create_bitmap(bw, bh, 1, bits.data());
+  if (bitmap == nullptr) return kErrMemory;
+  gdi::DeviceContext* memory = gdi::DeviceContext::create_memory(dc);
+  gdi::Object* previous = memory != nullptr ? memory->select(bitmap) : nullptr;
+  bool ok = previous != nullptr && dc->stretch_blt(symbol_box(s, l), memory, {0, 0, bw, bh});
+  if (previous != nullptr) memory->select(previous);
+  if (memory != nullptr) gdi::DeviceContext::destroy(memory);
+  gdi::delete_object(bitmap);
+  return ok ? 0 : kErrMemory;
 }
 
 uint16_t draw(Hdc dc, const uint8_t* data, size_t length, const Pdf417Options& o,
@@ -156,9 +167,15 @@ uint16_t draw(Hdc dc, const uint8_t* data, size_t length, const Pdf417Options& o
   occupied = widen(symbol_box(*s, l), s->quiet_zone);
   if (gdi::stock_black_brush() == nullptr || gdi::stock_white_brush() == nullptr)
     return kErrStockBrush;
-  dc->fill_rect(outer ? widen(occupied, 2 * l.module) : occupied, gdi::stock_white_brush());
-  paint_rows(dc, *s, l);
-  return 0;
+  // The symbol's own rectangle is painted whole by the bitmap: white goes
+  // on the quiet zone around it.
+  gdi::Rect inner = symbol_box(*s, l), outside = outer ? widen(occupied, 2 * l.module) : occupied;
+  gdi::Rect bands[4] = {{outside.left, outside.top, outside.right, inner.top},
+                        {outside.left, inner.bottom, outside.right, outside.bottom},
+                        {outside.left, inner.top, inner.left, inner.bottom},
+                        {inner.right, inner.top, outside.right, inner.bottom}};
+  dc->fill_rects(bands, 4, gdi::stock_white_brush());
+  return paint_symbol(dc, *s, l);
 }
 
 }  // namespace

@@ -349,6 +349,24 @@ bool DeviceContext::fill_rect(const Rect& r, const Brush* brush) {
   return true;
 }
 
+bool DeviceContext::fill_rects(const Rect* rects, int count, const Brush* brush) {
+  if (brush == nullptr) return false;
+  if (brush->style == BrushStyle::kNull || count <= 0) return true;
+  cairo_t* cr = begin();
+  set_color(cr, brush->color);
+  for (int i = 0; i < count; ++i) {
+    Point p[2] = {{rects[i].left, rects[i].top}, {rects[i].right, rects[i].bottom}};
+    to_device(p, 2);
+    int32_t l = std::min(p[0].x, p[1].x), r = std::max(p[0].x, p[1].x);
+    int32_t t = std::min(p[0].y, p[1].y), b = std::max(p[0].y, p[1].y);
+    if (r <= l || b <= t) continue;
+    cairo_rectangle(cr, l, t, r - l, b - t);
+    cairo_fill(cr);
+  }
+  end(cr);
+  return true;
+}
+
 bool DeviceContext::rectangle(const Rect& r) {
   Point p[2] = {{r.left, r.top}, {r.right, r.bottom}};
   to_device(p, 2);

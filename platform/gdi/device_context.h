@@ -87,6 +87,8 @@ class DeviceContext {
   Point move_to(Point p);
   bool line_to(Point p);
   bool fill_rect(const Rect& r, const Brush* brush);
+  // Many rectangles with one brush in one pass (bar code rows and the like).
+  bool fill_rects(const Rect* rects, int count, const Brush* brush);
   bool rectangle(const Rect& r);
   bool ellipse(const Rect& r);
   bool polygon(const Point* points, int count);
