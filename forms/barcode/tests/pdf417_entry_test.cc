@@ -2,6 +2,7 @@
 // every rotation, their fit in the rectangle, and the failures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -180,6 +181,22 @@ TEST(Pdf417Failures, CodesRectangleAndMappingKept) {
   n = 0;
   EXPECT_EQ(F2DPDF417CodeDrawEx(page.get(), &r, "A", 0, nullptr, &n), 0);
   EXPECT_EQ(n, 16);
+}
+
+// The module bitmap, its memory device context or the stretch failing ends
+// the call with 1, the rectangle and mapping as they were.
+TEST(Pdf417Failures, DrawingResourcesRefused) {
+  auto page = testing::white_page(400, 400);
+  for (const char* fault : {"gdi_bitmap", "gdi_memory_dc", "gdi_bit_blt"}) {
+    setenv("COBPLAT_FAULT", fault, 1);
+    BarCodeRect r{0, 0, 400, 400};
+    uint16_t e = 0;
+    EXPECT_EQ(F2DPDF417CodeDraw(page.get(), &r, "ABC", nullptr, &e), 0) << fault;
+    unsetenv("COBPLAT_FAULT");
+    EXPECT_EQ(e, kErrMemory) << fault;
+    EXPECT_EQ(r.right, 400);
+    EXPECT_EQ(page->map_mode(), gdi::MapMode::kText);
+  }
 }
 
 }  // namespace
