@@ -64,11 +64,15 @@ void Pdf417Level(int32_t data_codewords, int32_t& level, int32_t& count) {
 
 void Pdf417ErrorCorrection(const int32_t* data, int32_t n, int32_t e, int32_t* out) {
   const auto& a = generators().coefficients[level_of(e)];
+  // Registers take c[j - 1] - t x a[j] (mod 929): with the coefficients
+  // negated once, one remainder a step.
+  int32_t negated[512];
+  for (int32_t j = 0; j < e; ++j) negated[j] = (929 - a[j]) % 929;
   int32_t c[512] = {};
   for (int32_t i = 0; i < n; ++i) {
     int32_t t = (data[i] + c[e - 1]) % 929;
-    for (int32_t j = e - 1; j >= 1; --j) c[j] = (c[j - 1] + 929 - t * a[j] % 929) % 929;
-    c[0] = (929 - t * a[0] % 929) % 929;
+    for (int32_t j = e - 1; j >= 1; --j) c[j] = (c[j - 1] + t * negated[j]) % 929;
+    c[0] = t * negated[0] % 929;
   }
   for (int32_t j = 0; j < e; ++j) out[j] = c[e - 1 - j] == 0 ? 0 : 929 - c[e - 1 - j];
 }
