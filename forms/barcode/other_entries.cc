@@ -1,5 +1,5 @@
 // Entries of the symbologies that are not drawn yet: POSTNET, facing
-// identification marks and MaxiCode. They check their arguments as
+// identification marks, PDF417 and MaxiCode. They check their arguments as
 // their families do and answer every well-formed call as an unknown type.
 #include "forms/barcode/barcode.h"
 
