@@ -39,4 +39,11 @@ inline void report(double ours, double lines, double theirs) {
   std::printf("ratio barsymbols / zint: %.2f (goal: 1.00 or less)\n", ours / theirs);
 }
 
+// The same without a line mode (the two-dimensional symbols).
+inline void report(double ours, double theirs) {
+  std::printf("barsymbols: %.1f us per symbol\n", ours / kRounds * 1e6);
+  std::printf("zint:       %.1f us per symbol\n", theirs / kRounds * 1e6);
+  std::printf("ratio barsymbols / zint: %.2f (goal: 1.00 or less)\n", ours / theirs);
+}
+
 }  // namespace barcode_bench

@@ -183,8 +183,25 @@ struct MultiBarCodeOptions {
 static_assert(sizeof(MultiBarCodeOptions) == 72);
 static_assert(offsetof(MultiBarCodeOptions, add_on) == 36);
 static_assert(offsetof(MultiBarCodeOptions, gap) == 68);
-// Options of the PDF417 and MaxiCode entries.
-struct Pdf417Options;
+// Options of F2DPDF417CodeDraw(Ex); a null pointer means all zero.
+enum Pdf417Flag : uint32_t {
+  kPdf417Anchor = 1u << 0,        // at the corner of the symbol's top-left, not centred
+  kPdf417OuterQuiet = 1u << 1,    // the rectangle is the symbol; quiet zone painted outside
+  kPdf417RowHeight = 1u << 2,
+  kPdf417ModuleWidth = 1u << 3,
+  kPdf417Columns = 1u << 4,
+  kPdf417Rows = 1u << 5,
+  kPdf417Rotation = 1u << 6,
+};
+struct Pdf417Options {
+  uint32_t flags;
+  int32_t module_width;  // logical units
+  int32_t row_height;    // logical units
+  int32_t rotation;      // degrees clockwise
+  int32_t columns;       // 1-30
+  int32_t rows;          // 3-90
+};
+static_assert(sizeof(Pdf417Options) == 24);
 struct MaxiCodeOptions;
 
 }  // namespace barsymbols

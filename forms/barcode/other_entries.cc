@@ -1,5 +1,5 @@
-// Entries of the symbologies that are not drawn yet: PDF417 and MaxiCode.
-// They check their arguments as their family does and answer every
+// Entries of the symbology that is not drawn yet: MaxiCode. They check
+// their arguments as the two-dimensional family does and answer every
 // well-formed call as an unknown type.
 #include "forms/barcode/barcode.h"
 
@@ -18,16 +18,6 @@ int32_t two_d_family(const void* hdc, const void* rect, const void* data, uint16
 }
 
 }  // namespace
-
-int32_t F2DPDF417CodeDraw(Hdc hdc, BarCodeRect* rect, const char* data, Pdf417Options*,
-                          uint16_t* error) {
-  return two_d_family(hdc, rect, data, error);
-}
-
-int32_t F2DPDF417CodeDrawEx(Hdc hdc, BarCodeRect* rect, const char* data, uint32_t,
-                            Pdf417Options*, uint16_t* error) {
-  return two_d_family(hdc, rect, data, error);
-}
 
 int32_t F2DMaxiCodeDraw(Hdc hdc, BarCodeRect* rect, const char* data, MaxiCodeOptions*,
                         uint16_t* error) {

@@ -49,19 +49,7 @@ std::string zbar(const std::string& path, const std::string& settings = "") {
 }
 
 // ZXingReader prints the content's bytes in hex on its "Bytes:" line.
-std::string zxing(const std::string& path) {
-  std::istringstream out(run_command("ZXingReader '" + path + "' 2>/dev/null"));
-  std::string line;
-  while (std::getline(out, line)) {
-    if (line.rfind("Bytes:", 0) != 0) continue;
-    std::istringstream hex(line.substr(6));
-    std::string bytes;
-    unsigned v;
-    while (hex >> std::hex >> v) bytes.push_back(char(v));
-    return bytes;
-  }
-  return "(nothing read)";
-}
+std::string zxing(const std::string& path) { return testing::zxing_bytes(path, ""); }
 
 std::string all_ascii() {
   std::string s;

@@ -107,8 +107,9 @@ std::string run_command(const std::string& command) {
   return out;
 }
 
-std::string zxing_field(const std::string& path, const std::string& field) {
-  std::istringstream out(run_command("ZXingReader '" + path + "' 2>/dev/null"));
+std::string zxing_field(const std::string& path, const std::string& field, const std::string& format) {
+  std::string only = format.empty() ? "" : "-format " + format + " ";
+  std::istringstream out(run_command("ZXingReader " + only + "'" + path + "' 2>/dev/null"));
   std::string line;
   while (std::getline(out, line)) {
     if (line.rfind(field + ":", 0) != 0) continue;
@@ -119,6 +120,16 @@ std::string zxing_field(const std::string& path, const std::string& field) {
     return value;
   }
   return "";
+}
+
+std::string zxing_bytes(const std::string& path, const std::string& format) {
+  std::string hex_text = zxing_field(path, "Bytes", format);
+  if (hex_text.empty()) return "(nothing read)";
+  std::istringstream hex(hex_text);
+  std::string bytes;
+  unsigned v;
+  while (hex >> std::hex >> v) bytes.push_back(char(v));
+  return bytes;
 }
 
 }  // namespace barsymbols::testing

@@ -56,8 +56,14 @@ BarCodeRequest request_for(const std::string& data, uint32_t flags);
 std::string run_command(const std::string& command);
 
 // One field ("Text", "Identifier", "Bytes", ...) of what ZXingReader
-// reports for the first symbol in an image, without its padding; empty when
-// nothing was read.
-std::string zxing_field(const std::string& path, const std::string& field);
+// reports for the first symbol in an image, without its padding, reading
+// one format ("PDF417", "MaxiCode") or any (""); empty when nothing was
+// read.
+std::string zxing_field(const std::string& path, const std::string& field, const std::string& format = "");
+
+// The bytes ZXingReader decodes from an image (its "Bytes:" line, in hex),
+// for one format ("PDF417", "MaxiCode") or any (""); "(nothing read)" when
+// none.
+std::string zxing_bytes(const std::string& path, const std::string& format);
 
 }  // namespace barsymbols::testing
