@@ -10,13 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "files/drivers/indexed/tests/indexed_driver_test.h"
 
@@ -87,8 +90,30 @@ class IndexedKillTest : public IndexedDriverTest {
   }
 }
 
+// Applies one acknowledged notice to the model.
+void apply_notice(std::map<std::string, std::string>& model, const Notice& notice) {
+  std::string record(notice.record, kRecordLength);
+  if (notice.kind == 'D') {
+    model.erase(record.substr(0, 6));
+  } else {
+    model[record.substr(0, 6)] = record;
+  }
+}
+
+// The rounds: 20 by default (a few seconds), others with INDEXED_KILL_ROUNDS
+// (at most 300); INDEXED_KILL_SEED moves the seeds.
+std::vector<uint32_t> round_seeds() {
+  const char* rounds_text = std::getenv("INDEXED_KILL_ROUNDS");
+  const char* seed_text = std::getenv("INDEXED_KILL_SEED");
+  size_t rounds = rounds_text != nullptr ? std::min<size_t>(std::strtoul(rounds_text, nullptr, 10), 300) : 20;
+  uint32_t base = seed_text != nullptr ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 0;
+  std::vector<uint32_t> seeds;
+  for (size_t n = 0; n < rounds; ++n) seeds.push_back(base + 11u + 12u * static_cast<uint32_t>(n));
+  return seeds;
+}
+
 void IndexedKillTest::play_and_check(bool kill) {
-  for (uint32_t seed : {11u, 23u, 37u}) {
+  for (uint32_t seed : round_seeds()) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     FileSpec s = kill_spec("killed" + std::to_string(seed) + ".dat");
     int pipe_ends[2];
@@ -111,20 +136,16 @@ void IndexedKillTest::play_and_check(bool kill) {
     Notice in_flight{0, 0, {}};
     size_t acknowledged = 0;
     Notice notice;
-    while (acknowledged < kill_after && ::read(pipe_ends[0], &notice, sizeof notice) == sizeof notice) {
+    auto take = [&] {
       if (notice.done == 0) {
         in_flight = notice;
-        continue;
+        return;
       }
-      std::string record(notice.record, kRecordLength);
-      if (notice.kind == 'D') {
-        model.erase(record.substr(0, 6));
-      } else {
-        model[record.substr(0, 6)] = record;
-      }
+      apply_notice(model, notice);
       in_flight.kind = 0;
       ++acknowledged;
-    }
+    };
+    while (acknowledged < kill_after && ::read(pipe_ends[0], &notice, sizeof notice) == sizeof notice) take();
     if (kill) {
       // Somewhere inside the next request, or between two.
       std::this_thread::sleep_for(std::chrono::microseconds(chooser() % 300));
@@ -132,13 +153,15 @@ void IndexedKillTest::play_and_check(bool kill) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // What the writer told while it went on until the kill counts too.
+    while (::read(pipe_ends[0], &notice, sizeof notice) == sizeof notice) take();
     ::close(pipe_ends[0]);
     if (kill) {
       ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
     } else {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
     }
-    ASSERT_EQ(acknowledged, kill_after);
+    ASSERT_GE(acknowledged, kill_after);
 
     // Read back in prime-key order, then along each alternate key.
     IndexedProgram reader(&area_, {s});
@@ -181,9 +204,10 @@ void IndexedKillTest::play_and_check(bool kill) {
 
 TEST_F(IndexedKillTest, ASeededScriptLeavesEveryKeyPathWhole) { play_and_check(false); }
 
-// Finds today that the file manager loses acknowledged requests when its
-// process is killed: records missing, or left on an alternate key's path
-// after their DELETE. Its crash safety is being built; enable this then.
-TEST_F(IndexedKillTest, DISABLED_EveryAcknowledgedRequestSurvivesTheKill) { play_and_check(true); }
+// The file is opened I-O with lock mode 1, so it is shared between
+// processes: the file manager writes every change, under its change
+// journal, before it answers. About one kill in five leaves a journal
+// that the reader's OPEN applies.
+TEST_F(IndexedKillTest, EveryAcknowledgedRequestSurvivesTheKill) { play_and_check(true); }
 
 }  // namespace
