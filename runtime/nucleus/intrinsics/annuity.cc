@@ -46,7 +46,7 @@ WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
   const Wide minus_one = intrinsics::negate(Wide{{1, 0, 0}});
   while (!intrinsics::is_zero(remaining)) {
     int divisions;
-    const u128 next = rounded_product(wide_from(product), t, &divisions);
+    const u128 next = rounded_product_any(wide_from(product), t, &divisions);
     const int32_t next_e = wrap_exponent(static_cast<int64_t>(e) + factor.exponent + divisions);
     const bool unchanged = next == product && next_e == e;
     product = next;
@@ -58,20 +58,25 @@ WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
 }
 
 // Brings an exponent below -55 to -54 a digit at a time, each step rounding
-// on the digit it drops.
-WorkNumber round_to_54_places(WorkNumber p) {
+// on the digit it drops (the magnitude's digit, one added to the signed
+// number). The steps work on the integer in place.
+WorkNumber round_to_54_places(const WorkNumber& p) {
   if (p.exponent >= kLowestKeptExponent) return p;
-  while (p.exponent < kReciprocalExponent) {
-    if (is_zero(p)) {
-      p.exponent = kReciprocalExponent;
+  Wide m = unpack(p);
+  int32_t e = p.exponent;
+  while (e < kReciprocalExponent) {
+    if (intrinsics::is_zero(m)) {
+      e = kReciprocalExponent;
       break;
     }
-    int dropped;
-    p = divide_by_ten(p, &dropped);
-    if (dropped >= 5) p = add(p, work_number(1, p.exponent));
-    ++p.exponent;
+    const bool negative = intrinsics::is_negative(m);
+    Wide q = negative ? intrinsics::negate(m) : m;
+    const uint64_t dropped = divide_by_power_of_ten(q.w, 3, 1);
+    m = negative ? intrinsics::negate(q) : q;
+    if (dropped >= 5) m = add(m, Wide{{1, 0, 0}});
+    ++e;
   }
-  return p;
+  return packed_work_number(m, e);
 }
 
 }  // namespace

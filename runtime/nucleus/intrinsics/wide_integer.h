@@ -183,6 +183,10 @@ int digit_count(const uint64_t* words);
 // may reach 10^38 by the rounding); *divisions is the number of digits
 // dropped, the amount to add to the exponent.
 u128 rounded_product(const Wide& x, const Wide& y, int* divisions);
+// The same for a factor below 2^128 and one below 2^64, without the general
+// multiplication's loops; and the choice of the two by the operands' sizes.
+u128 rounded_product_narrow(u128 x, uint64_t y, int* divisions);
+u128 rounded_product_any(const Wide& x, const Wide& y, int* divisions);
 
 // Exponents are 32-bit and wrap like the format's own integer arithmetic.
 inline int32_t wrap_exponent(int64_t e) { return static_cast<int32_t>(static_cast<uint32_t>(e)); }

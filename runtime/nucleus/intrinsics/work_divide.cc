@@ -135,7 +135,7 @@ Wide times_two_to_minus_16(const Wide& r, int64_t& e) {
   const int k = digit_count(p) - 38;
   if (k > 16) {
     int divisions;
-    const Wide m = wide_from(rounded_product(r, Wide{{kFivePow16, 0, 0}}, &divisions));
+    const Wide m = wide_from(rounded_product_any(r, Wide{{kFivePow16, 0, 0}}, &divisions));
     e = wrap_exponent(e - 16 + divisions);
     return m;
   }
@@ -232,7 +232,7 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
     const Wide factor{{65536, 0, 0}};
     for (int i = -s; i > 0; --i) {
       int divisions;
-      r = wide_from(rounded_product(r, factor, &divisions));
+      r = wide_from(rounded_product_any(r, factor, &divisions));
       e = wrap_exponent(e + divisions);
     }
   }

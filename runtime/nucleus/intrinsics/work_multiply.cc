@@ -101,10 +101,43 @@ u128 rounded_product(const Wide& x, const Wide& y, int* divisions) {
   return round_up ? low + 1 : low;
 }
 
+// The same rounding for a product of at most three words: the product is
+// formed in registers and the digits dropped by at most two word divisions.
+u128 rounded_product_narrow(u128 x, uint64_t y, int* divisions) {
+  const u128 low_part = static_cast<u128>(static_cast<uint64_t>(x)) * y;
+  const u128 high_part = static_cast<u128>(static_cast<uint64_t>(x >> 64)) * y + (low_part >> 64);
+  uint64_t p[kProductWords] = {static_cast<uint64_t>(low_part), static_cast<uint64_t>(high_part),
+                               static_cast<uint64_t>(high_part >> 64), 0, 0, 0};
+  u128 low = (static_cast<u128>(p[1]) << 64) | p[0];
+  if (p[2] == 0 && low < kTenTo38) {
+    *divisions = 0;
+    return low;
+  }
+  const int bits = p[2] != 0 ? 192 - __builtin_clzll(p[2]) : 128 - __builtin_clzll(p[1]);
+  const int guess = static_cast<int>((static_cast<uint64_t>(bits - 1) * 30102999u) / 100000000u) + 1;
+  const int digits = at_least(p, kPowersOfTen[guess]) ? guess + 1 : guess;
+  *divisions = digits - kKeptDigits;
+  bool round_up;
+  if (*divisions <= 19) {
+    const uint64_t remainder = divide_by_power_of_ten(p, p[2] != 0 ? 3 : 2, *divisions);
+    round_up = remainder >= 5 * kTenTo[*divisions - 1];
+  } else {
+    round_up = drop_digits(p, *divisions);
+  }
+  low = (static_cast<u128>(p[1]) << 64) | p[0];
+  return round_up ? low + 1 : low;
+}
+
+u128 rounded_product_any(const Wide& x, const Wide& y, int* divisions) {
+  if (fits_128(x) && y.w[1] == 0 && y.w[2] == 0) return rounded_product_narrow(low_128(x), y.w[0], divisions);
+  if (fits_128(y) && x.w[1] == 0 && x.w[2] == 0) return rounded_product_narrow(low_128(y), x.w[0], divisions);
+  return rounded_product(x, y, divisions);
+}
+
 WorkNumber multiply(const WorkNumber& a, const WorkNumber& b) {
   const auto [x, y, negative] = magnitudes(a, b);
   int divisions;
-  const Wide m = wide_from(rounded_product(x, y, &divisions));
+  const Wide m = wide_from(rounded_product_any(x, y, &divisions));
   const int32_t e = wrap_exponent(static_cast<int64_t>(a.exponent) + b.exponent + divisions);
   return packed_work_number(negative ? intrinsics::negate(m) : m, e);
 }

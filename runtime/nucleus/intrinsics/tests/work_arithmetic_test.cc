@@ -3,6 +3,9 @@
 // against Python's decimal module), then the documented examples and the
 // corners: wrapping, huge exponent differences, aliasing.
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "runtime/nucleus/intrinsics/tests/intrinsics_fixture.h"
 
@@ -43,6 +46,63 @@ TEST(WorkArithmeticTest, AgreesWithTheStepByStepTranscription) {
     EXPECT_EQ(show(r), v.product.text());
     QTR8DIVX(nullptr, &a, &b, &r);
     EXPECT_EQ(show(r), v.quotient.text());
+  }
+}
+
+// Decimal digit strings for the rule below: the exact product, and one
+// added to the last digit.
+std::string product_digits(const std::string& a, const std::string& b) {
+  std::vector<int> d(a.size() + b.size(), 0);
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < b.size(); ++j) d[i + j + 1] += (a[i] - '0') * (b[j] - '0');
+  for (size_t k = d.size() - 1; k > 0; --k) {
+    d[k - 1] += d[k] / 10;
+    d[k] %= 10;
+  }
+  std::string s;
+  for (int digit : d)
+    if (!s.empty() || digit != 0) s += static_cast<char>('0' + digit);
+  return s.empty() ? "0" : s;
+}
+std::string plus_one(std::string s) {
+  int i = static_cast<int>(s.size()) - 1;
+  while (i >= 0 && s[i] == '9') s[i--] = '0';
+  if (i < 0) return "1" + s;
+  ++s[i];
+  return s;
+}
+
+// The multiplication's rule on decimal digits: keep the first 38 digits of
+// the exact product, round on the first dropped one, and add the number of
+// dropped digits to the exponent. Operands of up to 39 and 20 digits take
+// the product's narrow path (a factor below 2^128 and one below 2^64) or
+// the general one.
+TEST(WorkArithmeticTest, RandomProductsFollowTheDigitRule) {
+  std::mt19937_64 rng(38);
+  auto digits = [&rng](int n) {
+    std::string s(1, static_cast<char>('1' + rng() % 9));
+    while (static_cast<int>(s.size()) < n) s += static_cast<char>('0' + rng() % 10);
+    return s;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string x = i % 97 == 0 ? std::string(38, '9') : digits(1 + static_cast<int>(rng() % 39));
+    std::string y = i % 89 == 0 ? std::string(19, '9') : digits(1 + static_cast<int>(rng() % 20));
+    if (rng() & 1) std::swap(x, y);
+    const bool x_negative = rng() & 1, y_negative = rng() & 1;
+    const int32_t ex = static_cast<int32_t>(rng() % 200) - 100, ey = static_cast<int32_t>(rng() % 200) - 100;
+    const WorkNumber a = work((x_negative ? "-" : "") + x, ex), b = work((y_negative ? "-" : "") + y, ey);
+    WorkNumber r;
+    QTR8MULX(nullptr, &a, &b, &r);
+
+    std::string p = product_digits(x, y);
+    int32_t e = ex + ey;
+    if (p.size() > 38) {
+      const bool round_up = p[38] >= '5';
+      e += static_cast<int32_t>(p.size()) - 38;
+      p = p.substr(0, 38);
+      if (round_up) p = plus_one(p);
+    }
+    ASSERT_EQ(show(r), (x_negative != y_negative ? "-" : "") + p + " e " + std::to_string(e)) << x << " x " << y;
   }
 }
 
