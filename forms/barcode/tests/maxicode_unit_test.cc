@@ -2,12 +2,16 @@
 // the Reed-Solomon codewords (checked against a separate computation in
 // Python).
 #include <gtest/gtest.h>
+#include <zint.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "forms/barcode/maxicode_message.h"
+#include "forms/barcode/maxicode_symbol.h"
 #include "forms/barcode/tests/test_support.h"
 
 namespace barsymbols {
@@ -162,6 +166,45 @@ TEST(MaxiCodeMessage, ErrorCorrectionMatchesPython) {
       EXPECT_EQ(check, python_check(d, k)) << "mode " << mode << " half " << half;
     }
   }
+}
+
+// Our modules against libzint's for data where both choose the same code
+// sets: standard, enhanced and both carrier modes.
+TEST(MaxiCodeSymbol, ModulesEqualZint) {
+  const std::string gs = "\x1d";
+  struct Case { int32_t zint_mode; std::string primary, text, ours; int32_t program; } cases[] = {
+      {4, "", "ABC", "ABC", 0},
+      {4, "", "HELLO WORLD 123456789 abc", "HELLO WORLD 123456789 abc", 0},
+      {5, "", "ENHANCED 42", "ENHANCED 42", 1},
+      {2, "152382802840001", "SECONDARY", "152382802" + gs + "840" + gs + "001" + gs + "SECONDARY", 2},
+      {3, "B1050 056999", "UK DATA", "B1050 " + gs + "056" + gs + "999" + gs + "UK DATA", 2},
+  };
+  for (const auto& c : cases) {
+    zint_symbol* z = ZBarcode_Create();
+    z->symbology = BARCODE_MAXICODE;
+    z->option_1 = c.zint_mode;
+    snprintf(z->primary, sizeof z->primary, "%s", c.primary.c_str());
+    ASSERT_LT(ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(c.text.data()),
+                              int(c.text.size())),
+              ZINT_ERROR)
+        << z->errtxt;
+    MaxiMessage m{};
+    int32_t mode = c.program;
+    ASSERT_EQ(EncodeMaxiMessage(mode, reinterpret_cast<const uint8_t*>(c.ours.data()), c.ours.size(), m), 0);
+    int32_t differ = 0;
+    for (int32_t r = 0; r < kMaxiRows; ++r)
+      for (int32_t col = 0; col < kMaxiColumns; ++col)
+        differ += MaxiModuleDark(m, r, col) != bool((z->encoded_data[r][col >> 3] >> (col & 7)) & 1);
+    EXPECT_EQ(differ, 0) << c.text;
+    ZBarcode_Delete(z);
+  }
+  // The map: every codeword bit once, 13 fixed dark modules.
+  std::vector<int32_t> seen(865, 0);
+  int32_t dark = 0;
+  for (const auto& row : kMaxiModuleMap)
+    for (int16_t k : row) k > 0 ? ++seen[size_t(k)] : k == -1 ? ++dark : 0;
+  EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), 864);
+  EXPECT_EQ(dark, 13);
 }
 
 }  // namespace
