@@ -3,6 +3,7 @@
 // bull's-eye over it at device resolution. The occupied area goes back into
 // the caller's rectangle.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -32,14 +33,15 @@ struct MaxiLayout {
   int32_t radii[6] = {};
 };
 
-// Module pitch, quiet zone, scale, offsets and ring radii; false when a
-// ring would be narrower than 3 pixels (error 19).
-bool fit(const gdi::Rect& r, uint32_t flags, int32_t rotation, MaxiLayout& l) {
+// Module pitch, quiet zone, scale, offsets and ring radii; 19 when a ring
+// would be narrower than 3 pixels, 16 when the symbol would reach beyond
+// the coordinates a device can address.
+uint16_t fit(const gdi::Rect& r, uint32_t flags, int32_t rotation, MaxiLayout& l) {
   l.rotation = rotation;
   l.outer = flags & kMaxiOuterQuiet;
   bool turned = rotation == 90 || rotation == 270;
-  double W = double(turned ? r.bottom - r.top : r.right - r.left);
-  double H = double(turned ? r.right - r.left : r.bottom - r.top);
+  double W = turned ? double(r.bottom) - r.top : double(r.right) - r.left;
+  double H = turned ? double(r.right) - r.left : double(r.bottom) - r.top;
   const double half_root3 = std::sqrt(3.0) / 2;
   double q, rp;
   if (H < W * 20 / 21) {
@@ -49,6 +51,10 @@ bool fit(const gdi::Rect& r, uint32_t flags, int32_t rotation, MaxiLayout& l) {
     q = W / (l.outer ? 30 : 32);
     rp = q * half_root3;
   }
+  constexpr double kReach = INT32_MAX / 4;
+  if (W > kReach || H > kReach || r.left < -kReach || r.top < -kReach || r.right > kReach ||
+      r.bottom > kReach)
+    return kErr2DParameter;
   l.qx = int32_t(q + 0.5);
   l.qy = int32_t(rp + 0.5);
   if (turned) std::swap(l.qx, l.qy);
@@ -73,8 +79,8 @@ bool fit(const gdi::Rect& r, uint32_t flags, int32_t rotation, MaxiLayout& l) {
   }
   for (int32_t i = 0; i < 6; ++i) l.radii[i] = int32_t(kRingRadii[i] * l.scale + 0.5);
   for (int32_t i = 0; i + 1 < 6; ++i)
-    if (l.radii[i] - l.radii[i + 1] < kNarrowestRing) return false;
-  return true;
+    if (l.radii[i] - l.radii[i + 1] < kNarrowestRing) return kErrMatrixTooSmall;
+  return 0;
 }
 
 uint16_t paint_modules(Hdc dc, const MaxiBitmap& b, const MaxiLayout& l) {
@@ -135,7 +141,7 @@ uint16_t draw(Hdc dc, const uint8_t* data, size_t length, uint32_t flags, int32_
   MaxiLayout l;
   // The rings are checked before anything is painted: a symbol without its
   // finder is worse than none.
-  if (!fit(r, flags, rotation, l)) return kErrMatrixTooSmall;
+  if (uint16_t e = fit(r, flags, rotation, l)) return e;
   MaxiBitmap bitmap;
   if (uint16_t e = RenderMaxiBitmap(message, rotation, bitmap)) return e;
   if (uint16_t e = paint_modules(dc, bitmap, l)) return e;
