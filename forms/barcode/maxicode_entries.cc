@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "forms/barcode/barcode.h"
-#include "forms/barcode/map_mode_switch.h"
+#include "forms/barcode/device_rectangle.h"
 #include "forms/barcode/maxicode_symbol.h"
 #include "forms/barcode/quarter_turn.h"
 #include "platform/gdi/device_context.h"
@@ -170,22 +170,14 @@ int32_t F2DMaxiCodeDrawEx(Hdc hdc, BarCodeRect* rect, const char* data, uint32_t
     return fail(kErr2DParameter);
   MaxiCodeOptions o{};
   if (options != nullptr) o = *options;
-  gdi::Point corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
-  gdi::MapMode caller_mode = switch_map_mode(hdc, gdi::MapMode::kText, corners, 2);
-  gdi::Rect device{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
-                   std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
   int32_t mode = (o.flags & kMaxiMode) ? o.mode : 0;
   int32_t rotation = (o.flags & kMaxiRotation) ? ReduceRotation(o.rotation) : 0;
-  uint16_t code = mode < 0 || mode > 2 ? kErr2DParameter : 0;
-  gdi::Rect occupied{};
-  if (code == 0)
-    code = draw(hdc, reinterpret_cast<const uint8_t*>(data), length, o.flags, mode, rotation,
+  uint16_t code = DrawInDeviceUnits(hdc, rect, [&](const gdi::Rect& device, gdi::Rect& occupied) {
+    if (mode < 0 || mode > 2) return uint16_t(kErr2DParameter);
+    return draw(hdc, reinterpret_cast<const uint8_t*>(data), length, o.flags, mode, rotation,
                 device, occupied);
-  gdi::Point area[2] = {{occupied.left, occupied.top}, {occupied.right, occupied.bottom}};
-  switch_map_mode(hdc, caller_mode, area, 2);
-  if (code != 0) return fail(code);
-  *rect = {area[0].x, area[0].y, area[1].x, area[1].y};
-  return 1;
+  });
+  return code == 0 ? 1 : fail(code);
 }
 
 int32_t F2DMaxiCodeDraw(Hdc hdc, BarCodeRect* rect, const char* data, MaxiCodeOptions* options,
