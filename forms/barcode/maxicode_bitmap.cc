@@ -25,9 +25,13 @@ void paint_module(MaxiBitmap& b, int32_t rotation, int32_t row, int32_t column) 
                                : (odd ? kOddShift + (28 - column) * kCellWidth
                                       : kMaxiBitmapWidth - kCellWidth - column * kCellWidth);
     int32_t y0 = rotation == 0 ? row * kRowPitch : kMaxiBitmapHeight - kCellHeight - row * kRowPitch;
-    for (int32_t y = 0; y < kCellHeight; ++y)
-      for (int32_t x = 0; x < kCellWidth; ++x)
-        if (hexagon(x, y)) clear(b, x0 + x, y0 + y);
+    // Upright hexagons: each pixel row is one mask over two bytes.
+    for (int32_t y = 0; y < kCellHeight; ++y) {
+      uint32_t mask = (uint32_t(kHexagon[y]) << 9) >> (x0 % 8);
+      uint8_t* row = b.bits.data() + size_t(y0 + y) * size_t(b.stride) + size_t(x0 / 8);
+      row[0] &= uint8_t(~(mask >> 8));
+      row[1] &= uint8_t(~mask);
+    }
     return;
   }
   // Turned a quarter: the cell is 8 wide and 7 high, the odd rows' shift
