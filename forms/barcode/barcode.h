@@ -202,7 +202,19 @@ struct Pdf417Options {
   int32_t rows;          // 3-90
 };
 static_assert(sizeof(Pdf417Options) == 24);
-struct MaxiCodeOptions;
+// MaxiCodeOptions.flags.
+enum MaxiCodeFlag : uint32_t {
+  kMaxiAnchor = 1u << 0,      // at a corner of the rectangle instead of centred
+  kMaxiOuterQuiet = 1u << 1,  // the rectangle is the symbol; quiet zone painted outside
+  kMaxiMode = 1u << 2,        // the mode field is given
+  kMaxiRotation = 1u << 3,    // the rotation field is given
+};
+struct MaxiCodeOptions {
+  uint32_t flags;
+  int32_t mode;      // 0 standard, 1 enhanced error correction, 2 structured carrier
+  int32_t rotation;  // degrees clockwise
+};
+static_assert(sizeof(MaxiCodeOptions) == 12);
 
 }  // namespace barsymbols
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forms/barcode/barcode.h"
-#include "forms/barcode/map_mode_switch.h"
+#include "forms/barcode/device_rectangle.h"
 #include "forms/barcode/pdf417_symbol.h"
 #include "forms/barcode/quarter_turn.h"
 #include "platform/gdi/device_context.h"
@@ -194,20 +194,12 @@ int32_t F2DPDF417CodeDrawEx(Hdc hdc, BarCodeRect* rect, const char* data, uint32
   Pdf417Options given{};
   if (options != nullptr) given = *options;
   gdi::Mapping caller = hdc->mapping();
-  gdi::Point corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
-  gdi::MapMode caller_mode = switch_map_mode(hdc, gdi::MapMode::kText, corners, 2);
-  gdi::Rect device{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
-                   std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
-  Pdf417Options o;
-  uint16_t code = read_options(given, caller, o) ? 0 : kErr2DParameter;
-  gdi::Rect occupied{};
-  if (code == 0)
-    code = draw(hdc, reinterpret_cast<const uint8_t*>(data), length, o, device, occupied);
-  gdi::Point area[2] = {{occupied.left, occupied.top}, {occupied.right, occupied.bottom}};
-  switch_map_mode(hdc, caller_mode, area, 2);
-  if (code != 0) return fail(code);
-  *rect = {area[0].x, area[0].y, area[1].x, area[1].y};
-  return 1;
+  uint16_t code = DrawInDeviceUnits(hdc, rect, [&](const gdi::Rect& device, gdi::Rect& occupied) {
+    Pdf417Options o;
+    if (!read_options(given, caller, o)) return uint16_t(kErr2DParameter);
+    return draw(hdc, reinterpret_cast<const uint8_t*>(data), length, o, device, occupied);
+  });
+  return code == 0 ? 1 : fail(code);
 }
 
 int32_t F2DPDF417CodeDraw(Hdc hdc, BarCodeRect* rect, const char* data, Pdf417Options* options,
