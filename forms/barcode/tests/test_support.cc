@@ -81,7 +81,7 @@ std::string compare_with_golden(const gdi::DeviceContext& dc, const std::string&
 }
 
 std::string output_path(const std::string& name) {
-  auto dir = std::filesystem::current_path() / "barcode-output";
+  auto dir = testing_support::build_folder() / "barcode-output";
   std::filesystem::create_directories(dir);
   return (dir / name).string();
 }

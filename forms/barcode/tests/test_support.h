@@ -36,7 +36,8 @@ platform::gdi::Rect ink_box(const platform::gdi::DeviceContext& dc);
 // instead. Returns an empty string on a match, else what differs.
 std::string compare_with_golden(const platform::gdi::DeviceContext& dc, const std::string& name);
 
-// Where tests write images for outside readers and for people to look at.
+// Where tests write images for outside readers and for people to look at:
+// the folder "barcode-output" of the build folder, never the source tree.
 std::string output_path(const std::string& name);
 
 // Seeded choices for the mutation runs.
