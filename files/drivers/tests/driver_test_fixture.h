@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/drivers/recdrivers.h"
-#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/tests/run_unit_test.h"
 
 namespace recdrivers_testing {
 
@@ -76,29 +76,16 @@ inline int32_t record_report(PROGRAM_CONTROL_AREA*, int32_t, void* block) {
   return 3;
 }
 
-class DriverTest : public CoreTest {
+class DriverTest : public core_testing::RunUnitTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    area_.pcb = pcb_;
-    area_.rcb = rcb_;
-    area_.code_set = CODE_SET_ANSI;
+    RunUnitTest::SetUp();
     area_.standard_level = 3;
-    area_.format_level = 70;
     area_.program_name = "FILEPGM";
     area_.name_length = 7;
     reports().clear();
   }
-  void TearDown() override {
-    QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
-    pcb_->vector.QTR1GRCB(GRCB_FREE);
-    CoreTest::TearDown();
-  }
   void record_reports() { pcb_->vector.QTR5IOER = record_report; }
-
-  RCB* rcb_ = nullptr;
-  PROGRAM_CONTROL_AREA area_{};
 };
 
 }  // namespace recdrivers_testing

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/tests/run_unit_test.h"
 
 namespace core_testing {
 
@@ -34,28 +34,15 @@ inline int32_t record_message(PCB*, uint32_t number, int32_t, int32_t count, ...
 
 inline void throw_abnormal_end(PCB*, int32_t, int32_t code) { throw RecordedAbnormalEnd{code}; }
 
-class RecordedProgramTest : public CoreTest {
+class RecordedProgramTest : public RunUnitTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    area_.pcb = pcb_;
-    area_.rcb = rcb_;
-    area_.code_set = CODE_SET_ANSI;
-    area_.format_level = 70;
+    RunUnitTest::SetUp();
     pcb_->vector.QTR1MESS = record_message;
     pcb_->vector.QTR1MESM = record_message;
     pcb_->vector.QTR1ABND = throw_abnormal_end;
     recorded_messages().clear();
   }
-  void TearDown() override {
-    QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
-    pcb_->vector.QTR1GRCB(GRCB_FREE);
-    CoreTest::TearDown();
-  }
-
-  RCB* rcb_ = nullptr;
-  PROGRAM_CONTROL_AREA area_{};
 };
 
 }  // namespace core_testing
