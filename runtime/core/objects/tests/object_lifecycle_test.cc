@@ -14,7 +14,7 @@
 #include "runtime/core/locks/lock_objects.h"
 #include "runtime/core/objects/tests/class_images.h"
 #include "testing/compiled_program.h"
-#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/tests/run_unit_test.h"
 
 namespace {
 
@@ -72,13 +72,10 @@ std::vector<intptr_t>& initialized_parts() {
 }
 void record_initialization(void* part) { initialized_parts().push_back(reinterpret_cast<intptr_t>(part)); }
 
-class ObjectTest : public CoreTest {
+class ObjectTest : public core_testing::RunUnitTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    area_.pcb = pcb_;
-    area_.rcb = rcb_;
+    RunUnitTest::SetUp();
     pcb_->vector.QTR2BIND = &bind_finalize;
     watched_pcb = pcb_;
     lifecycle_events().clear();
@@ -87,13 +84,11 @@ class ObjectTest : public CoreTest {
     QTR1DOBJ(reinterpret_cast<intptr_t>(rcb_), 4, 0, 0, 0, 0, 0, 0);
     if (pcb_->object_tables != nullptr) QTR1MOBJ(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
     QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    CoreTest::TearDown();
+    RunUnitTest::TearDown();
   }
   OBJECT_REFERENCE* part_reference(OBJECT_REFERENCE& object) {
     return reinterpret_cast<OBJECT_REFERENCE*>(reinterpret_cast<char*>(object.header->data) + OBJECT_DATA_HEAD);
   }
-  RCB* rcb_ = nullptr;
-  PROGRAM_CONTROL_AREA area_{};
 };
 
 TEST_F(ObjectTest, FactoryObjectIsMadeOnceAndCountedPerRequest) {
