@@ -17,12 +17,6 @@ std::string runtime_text(PCB* pcb, uint16_t id, uint16_t size) {
   return buffer;
 }
 
-uint8_t current_code_set(const RCB* rcb) {
-  if (rcb == nullptr) return 0;
-  auto* area = static_cast<const PROGRAM_CONTROL_AREA*>(rcb->program_control_area);
-  return area == nullptr ? 0 : static_cast<uint8_t>(area->code_set & 0x1F);
-}
-
 RCB* current_run_unit(PCB* pcb) {
   return pcb->vector.QTR1GRCB == nullptr ? nullptr : pcb->vector.QTR1GRCB(GRCB_QUERY);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/core/runcore.h"
+#include "runtime/core/text/maker_code_set.h"
 
 namespace runcore {
 
@@ -15,10 +16,7 @@ namespace runcore {
 // bytes less the terminator; empty when it has none.
 std::string runtime_text(PCB* pcb, uint16_t id, uint16_t size = 512);
 
-// The code set of the run unit's current program (low five bits); 0 when
-// none is running.
-uint8_t current_code_set(const RCB* rcb);
-inline bool unicode_program(const RCB* rcb) { return current_code_set(rcb) == CODE_SET_UNICODE; }
+inline bool unicode_program(const RCB* rcb) { return run_unit_code_set(rcb) == CODE_SET_UNICODE; }
 // The calling thread's run unit, or null.
 RCB* current_run_unit(PCB* pcb);
 

@@ -38,7 +38,7 @@ Entry entry(CONSOLE_WINDOW* console, int index) {
 }
 
 // The conversion kind of the program: 1 the kana form, 0 the Latin form.
-int32_t conversion_kind(CONSOLE_WINDOW* console) { return current_code_set(console->rcb) == CODE_SET_MAKER_LATIN ? 0 : 1; }
+int32_t conversion_kind(CONSOLE_WINDOW* console) { return run_unit_code_set(console->rcb) == CODE_SET_MAKER_LATIN ? 0 : 1; }
 
 int32_t jis_variant(CONSOLE_WINDOW* console) {
   auto type = read_option(console->rcb->pcb, "@JIS_CnslType", 40);

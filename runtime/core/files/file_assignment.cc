@@ -13,6 +13,7 @@
 #include "platform/os/file.h"
 #include "platform/os/file_path.h"
 #include "runtime/core/core_internal.h"
+#include "runtime/core/text/maker_code_set.h"
 #include "files/drivers/access_method_blocks.h"
 
 namespace runcore {
@@ -100,11 +101,6 @@ uint8_t probe_encoding(std::string_view path) {
   return ACB_ENCODING_NO_MARK;
 }
 
-uint8_t program_code_set(const RCB* rcb) {
-  auto* area = static_cast<const PROGRAM_CONTROL_AREA*>(rcb->program_control_area);
-  return area == nullptr ? 0 : static_cast<uint8_t>(area->code_set & 0x1F);
-}
-
 int32_t evaluate(RCB* rcb, int32_t kind, ACB* acb) {
   PCB* pcb = rcb->pcb;
   if (kind != kOutput && kind != kCount && kind != kInput) return kInvalid;
@@ -139,7 +135,7 @@ int32_t evaluate(RCB* rcb, int32_t kind, ACB* acb) {
   }
 
   acb->text_options &= 0x0F;
-  uint8_t code_set = program_code_set(rcb);
+  uint8_t code_set = run_unit_code_set(rcb);
   if (code_set == CODE_SET_MAKER || code_set == CODE_SET_MAKER_LATIN) return 0;
   // A dummy file has nothing behind it to probe.
   bool probe = !dummy && (kind == kInput ? true : (flags & ACB_KEYWORD_MOD) != 0);

@@ -45,14 +45,9 @@ ARGUMENT_STATE* state_of(RCB* rcb) {
   return static_cast<ARGUMENT_STATE*>(rcb->argument_service);
 }
 
-uint8_t program_code_set(const RCB* rcb) {
-  const auto* area = static_cast<const PROGRAM_CONTROL_AREA*>(rcb->program_control_area);
-  return area ? area->code_set & 0x1F : 0;
-}
-
 // The space of the program's alphanumeric data: 0x40 in the maker's code
 // set, else 0x20.
-char space_of(const RCB* rcb) { return is_maker_code_set(program_code_set(rcb)) ? 0x40 : ' '; }
+char space_of(const RCB* rcb) { return is_maker_code_set(run_unit_code_set(rcb)) ? 0x40 : ' '; }
 
 // Moves a text into a receiving item: left-aligned, cut, padded with spaces.
 void move_text(std::string_view text, void* data, int32_t length, char space) {
@@ -68,7 +63,7 @@ void move_text(std::string_view text, void* data, int32_t length, char space) {
 // then YMK for the maker's code set (code set 8 with its single-byte letters
 // in upper case). Nothing when the YMK conversion fails.
 std::optional<std::string> in_program_form(const RCB* rcb, std::u16string_view text) {
-  uint8_t code_set = program_code_set(rcb);
+  uint8_t code_set = run_unit_code_set(rcb);
   if (code_set == CODE_SET_UNICODE) return platform::os::utf16_to_utf8(text).value_or("");
   std::string ansi = to_ansi_with_default(text, '?').substr(0, kAnsiBytes);
   if (!is_maker_code_set(code_set)) return ansi;
@@ -82,7 +77,7 @@ std::optional<std::string> in_program_form(const RCB* rcb, std::u16string_view t
 // fails.
 std::optional<std::u16string> from_program_form(RCB* rcb, const void* data, int32_t length) {
   std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(std::max(length, 0)));
-  uint8_t code_set = program_code_set(rcb);
+  uint8_t code_set = run_unit_code_set(rcb);
   if (code_set == CODE_SET_UNICODE) {
     auto wide = platform::os::utf8_to_utf16(bytes);
     if (!wide) conversion_failed(rcb->pcb, 0);
@@ -117,7 +112,7 @@ int32_t argument_value(RCB* rcb, void* data, int32_t length) {
     }
   }
   std::string text(argument);
-  if (program_code_set(rcb) != CODE_SET_UNICODE) {
+  if (run_unit_code_set(rcb) != CODE_SET_UNICODE) {
     auto wide = platform::os::utf8_to_utf16(argument);
     if (!wide) conversion_failed(pcb, 0);
     auto converted = in_program_form(rcb, *wide);

@@ -15,6 +15,14 @@ namespace runcore {
 // Code sets 8 and 24 (the low 5 bits of a code-set byte).
 bool is_maker_code_set(uint8_t code_set);
 
+// The code set of the program a run unit is running (the low 5 bits of its
+// control area's code-set byte); 0 without a run unit or a program.
+inline uint8_t run_unit_code_set(const RCB* rcb) {
+  if (rcb == nullptr) return 0;
+  const auto* area = static_cast<const PROGRAM_CONTROL_AREA*>(rcb->program_control_area);
+  return area == nullptr ? 0 : static_cast<uint8_t>(area->code_set & 0x1F);
+}
+
 // Letters a-z of single-byte characters in upper case; Shift-JIS
 // double-byte pairs (lead 0x81-0x9F, 0xE0-0xFC; second byte 0x40-0x7E,
 // 0x80-0xFC) are left alone.
