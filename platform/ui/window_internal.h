@@ -34,6 +34,8 @@ struct Window {
   std::vector<uint32_t> grayed_menu_items;
   bool needs_paint = false;
   TextSurface surface;
+  WindowHandle parent = nullptr;    // window_parents.h
+  bool enabled = true;              // window_parents.h
 };
 
 struct Registry {
