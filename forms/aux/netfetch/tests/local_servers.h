@@ -1,0 +1,115 @@
+// Servers the URL access tests start on 127.0.0.1 and stop again: the
+// scripted HTTP server, the Gopher and FTP servers of servers/, and
+// lighttpd. Each runs as a child process, ended by its process id.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/tree_paths.h"
+
+extern char** environ;
+
+namespace netfetch_testing {
+
+inline constexpr char kPython[] = "/usr/bin/python3";
+
+inline std::string server_script(const std::string& name) {
+  return testing_support::in_source("forms/aux/netfetch/tests/servers/" + name);
+}
+
+// A port on 127.0.0.1 that was free a moment ago.
+inline uint16_t free_port() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+inline bool accepts(uint16_t port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(s);
+  return connected;
+}
+
+class LocalServer {
+ public:
+  // A server that prints its port as its first line.
+  explicit LocalServer(const std::vector<std::string>& command) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    start(command, out[1]);
+    close(out[1]);
+    std::string line;
+    pollfd wait{out[0], POLLIN, 0};
+    char c;
+    while (poll(&wait, 1, 15000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(out[0]);
+    port_ = static_cast<uint16_t>(std::atoi(line.c_str()));
+  }
+  // A server told its port, ready once it accepts connections.
+  LocalServer(const std::vector<std::string>& command, uint16_t port) : port_(port) {
+    start(command, -1);
+    for (int tries = 0; tries < 300 && !accepts(port); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
+  ~LocalServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+
+  uint16_t port() const { return port_; }
+  std::string base(const std::string& scheme = "http") const {
+    return scheme + "://127.0.0.1:" + std::to_string(port_);
+  }
+  std::string url(const std::string& path, const std::string& scheme = "http") const { return base(scheme) + path; }
+
+ private:
+  void start(const std::vector<std::string>& command, int out) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  pid_t pid_ = -1;
+  uint16_t port_ = 0;
+};
+
+// The scripted HTTP server (servers/scripted_http.py), one per test program.
+inline LocalServer& scripted_server() {
+  static LocalServer server({kPython, server_script("scripted_http.py")});
+  return server;
+}
+
+}  // namespace netfetch_testing
