@@ -17,6 +17,7 @@ def main():
     authorizer.add_user("reader", "secret", sys.argv[1])
     handler = FTPHandler
     handler.authorizer = authorizer
+    handler.auth_failed_timeout = 0
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever()

@@ -85,7 +85,7 @@ def relay(mode, target):
     if mode == "tiny":
         return b"0123456789"
     if mode == "path30":
-        path = b"C:\\forms\\overlays\\sample1.ovl"
+        path = b"C:\\forms\\overlays\\sample10.ovl"
         return relay_reply(0, 0, len(path), path)
     return b""
 
