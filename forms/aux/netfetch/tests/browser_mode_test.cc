@@ -10,6 +10,7 @@
 #include "forms/aux/netfetch/netfetch.h"
 #include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/aux/netfetch/tests/netfetch_fixture.h"
+#include "platform/os/log_file.h"
 #include "platform/os/tests/scratch_registry.h"
 
 namespace {
@@ -133,6 +134,45 @@ TEST_F(BrowserMode, NoBrowserUserLeavesTheObjectAlone) {
   EXPECT_EQ(fetch_echo(inet).rfind("GET /echo", 0), 0u);
   EXPECT_EQ(inet.m_dwAccessType, 1u);
   EXPECT_EQ(events()[0].find("T3:"), 0u);  // no plug-in line: the start line comes first
+}
+
+}  // namespace
+
+namespace {
+
+using namespace netfetch_testing;
+
+// Run again as a program named "browserplugin": the library then takes
+// itself for a browser's plug-in in ordinary mode.
+TEST(BrowserProcess, TraceLineAndDisabledFrameInsideABrowserProgram) {
+  if (std::getenv("NETFETCH_INSIDE_BROWSER") == nullptr) {
+    std::filesystem::path self = platform::os::executable_path();
+    std::filesystem::path browser = self.parent_path() / "browserplugin";
+    std::filesystem::copy_file(self, browser, std::filesystem::copy_options::overwrite_existing);
+    testing_support::ScopedEnv inside("NETFETCH_INSIDE_BROWSER", "1");
+    std::string filter = "--gtest_filter=BrowserProcess.*";
+    char* argv[] = {const_cast<char*>(browser.c_str()), filter.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, browser.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = -1;
+    waitpid(child, &status, 0);
+    std::filesystem::remove(browser);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return;
+  }
+  OwnerWindows owners;
+  CQWInet inet = traced_fetcher(owners.child);
+  watched_window() = owners.frame;
+  int32_t result = inet.Session(scripted_server().url("/echo").c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+  watched_window() = nullptr;
+  EXPECT_GT(result, 0);
+  ASSERT_GE(events().size(), 2u);
+  EXPECT_EQ(events()[1],
+            "T0:QWInet:CQWInet::GetHTTPB:V5.0L10用のプラグインからの呼び出し\ntype=0, proxy:, proxybypass=");
+  ASSERT_GE(watched_enabled().size(), 2u);
+  EXPECT_TRUE(watched_enabled()[0]);
+  EXPECT_FALSE(watched_enabled()[1]);
+  EXPECT_TRUE(platform::ui::window_enabled(owners.frame));
 }
 
 }  // namespace

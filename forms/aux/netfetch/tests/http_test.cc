@@ -37,6 +37,15 @@ TEST(HttpRequest, GetCarriesTheParametersAfterAnAmpersand) {
   EXPECT_EQ(echoed.data.find("content-length"), std::string::npos);
 }
 
+TEST(HttpRequest, ReloadAndTheCacheSwitchAskForAFreshCopy) {
+  EXPECT_EQ(fetch("/echo").data.find("no-cache"), std::string::npos);
+  EXPECT_NE(fetch("/echo", QWF_RELOAD).data.find("\r\nPragma:no-cache\r\n"), std::string::npos);
+  QWSetVuxCache(0);
+  EXPECT_NE(fetch("/echo").data.find("\r\nCache-Control:no-cache\r\n"), std::string::npos);
+  EXPECT_EQ(fetch("/echo", QWF_CLASSES).data.find("no-cache"), std::string::npos);
+  QWSetVuxCache(1);
+}
+
 TEST(HttpRequest, PostSendsTheParametersAsBodyWithItsLength) {
   Fetched echoed = fetch("/echo?cmd=1&a=2&b=3", QWF_POST);
   ASSERT_GT(echoed.result, 0);
