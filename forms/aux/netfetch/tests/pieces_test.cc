@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "forms/aux/netfetch/browser_proxy.h"
+#include "forms/aux/netfetch/browser_preferences.h"
 #include "forms/aux/netfetch/param_encoding.h"
 #include "forms/aux/netfetch/relay_reply.h"
 #include "forms/aux/netfetch/reply_headers.h"
