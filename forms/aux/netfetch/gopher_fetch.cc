@@ -52,9 +52,7 @@ int32_t CQWInet::GetGOPHER(const char* server, const char* locator, uint16_t por
   CVuxSendStatus notifier = DataArea::begin(*this);
   Transfer transfer;
   if (!transfer.ready()) return DataArea::fail(*this, platform::os::kErrorNotEnoughMemory);
-  transfer.set_url(request_url("gopher", server == nullptr ? "" : server, port, locator == nullptr ? "" : locator));
-  transfer.set_proxy(m_dwAccessType, m_strProxyName, "");
-  transfer.set_credentials(user, password);
+  transfer.open_site("gopher", server, port, locator, m_dwAccessType, m_strProxyName, user, password);
   ReplyHeaders headers;
   BodySink body(false);
   CURLcode code = transfer.run(headers, {}, body);

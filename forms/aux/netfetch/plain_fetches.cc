@@ -60,9 +60,7 @@ int32_t CQWInet::GetFTP(const char* server, const char* file, uint16_t port, int
   CVuxSendStatus notifier = DataArea::begin(*this);
   Transfer transfer;
   if (!transfer.ready()) return DataArea::fail(*this, platform::os::kErrorNotEnoughMemory);
-  transfer.set_url(request_url("ftp", server == nullptr ? "" : server, port, file == nullptr ? "" : file));
-  transfer.set_proxy(m_dwAccessType, m_strProxyName, "");
-  transfer.set_credentials(user, password);
+  transfer.open_site("ftp", server, port, file, m_dwAccessType, m_strProxyName, user, password);
   // Active mode: the server connects back to the address of the control
   // connection.
   if (!(flags & QWF_PASSIVE)) curl_easy_setopt(transfer.handle(), CURLOPT_FTPPORT, "-");

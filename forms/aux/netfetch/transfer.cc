@@ -82,6 +82,13 @@ Transfer::~Transfer() {
 
 void Transfer::set_url(const std::string& url) { curl_easy_setopt(handle_, CURLOPT_URL, url.c_str()); }
 
+void Transfer::open_site(std::string_view scheme, const char* server, uint16_t port, const char* object,
+                         uint32_t access, const std::string& proxy, const char* user, const char* password) {
+  set_url(request_url(scheme, server == nullptr ? "" : server, port, object == nullptr ? "" : object));
+  set_proxy(access, proxy, "");
+  set_credentials(user, password);
+}
+
 void Transfer::set_proxy(uint32_t access, const std::string& proxy, const std::string& bypass) {
   if (access == 1) {
     curl_easy_setopt(handle_, CURLOPT_PROXY, "");

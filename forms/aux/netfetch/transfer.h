@@ -36,6 +36,10 @@ class Transfer {
   CURL* handle() { return handle_; }
 
   void set_url(const std::string& url);
+  // An FTP or Gopher site: the address, the proxy without a bypass list (as
+  // the plain fetches take it) and the credentials.
+  void open_site(std::string_view scheme, const char* server, uint16_t port, const char* object, uint32_t access,
+                 const std::string& proxy, const char* user, const char* password);
   // Access 0 takes the environment's proxies, 1 none, 3 `proxy` with the
   // hosts of `bypass` going direct.
   void set_proxy(uint32_t access, const std::string& proxy, const std::string& bypass);

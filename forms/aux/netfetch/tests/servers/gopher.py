@@ -3,9 +3,9 @@
 given as its argument by selector, on 127.0.0.1 on a free port, which it
 prints. Unknown selectors get a Gopher error line."""
 import os
-import socket
 import sys
-import threading
+
+from listener import serve_forever
 
 
 def serve(conn, root):
@@ -28,14 +28,7 @@ def serve(conn, root):
 
 
 def main():
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
-    print(listener.getsockname()[1], flush=True)
-    while True:
-        conn, _ = listener.accept()
-        threading.Thread(target=serve, args=(conn, sys.argv[1]), daemon=True).start()
+    serve_forever(serve, sys.argv[1])
 
 
 if __name__ == "__main__":

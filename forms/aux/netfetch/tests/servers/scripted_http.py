@@ -27,8 +27,9 @@ import base64
 import random
 import socket
 import struct
-import sys
 import threading
+
+from listener import serve_forever
 
 counts = {}
 lock = threading.Lock()
@@ -172,14 +173,7 @@ def serve(conn):
 
 
 def main():
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(64)
-    print(listener.getsockname()[1], flush=True)
-    while True:
-        conn, _ = listener.accept()
-        threading.Thread(target=serve, args=(conn,), daemon=True).start()
+    serve_forever(serve)
 
 
 if __name__ == "__main__":
