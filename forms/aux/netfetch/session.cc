@@ -30,11 +30,11 @@ std::string session_text(const char* url, const char* cgi) {
   return text;
 }
 
-// The object behind "server:port" loses its port.
+// The object behind "server:port" loses its port. Only a port right
+// behind the server name is one: ":80" further on belongs to the path.
 void drop_port(std::string& object, uint16_t port) {
   std::string written = ":" + std::to_string(port);
-  size_t at = object.find(written);
-  if (at != std::string::npos) object.erase(0, at + written.size());
+  if (object.compare(0, written.size(), written) == 0) object.erase(0, written.size());
 }
 
 }  // namespace
@@ -108,8 +108,12 @@ int32_t CQWInet::GetHTTP(const char* server, const char* object, const char* par
 void CQWInet::ParseObject(const char* url, const char* server, std::string& object, std::string& param) {
   std::string text = url == nullptr ? "" : url;
   std::string name = server == nullptr ? "" : server;
+  // The server is looked for behind the scheme, so that a server whose name
+  // is part of "http://" is not found there.
+  size_t scheme_end = text.find("://");
   size_t at = std::string::npos;
-  for (size_t k = 0; !name.empty() && k + name.size() <= text.size(); ++k) {
+  for (size_t k = scheme_end == std::string::npos ? 0 : scheme_end + 3; !name.empty() && k + name.size() <= text.size();
+       ++k) {
     if (strncasecmp(text.c_str() + k, name.c_str(), name.size()) == 0) {
       at = k;
       break;

@@ -37,6 +37,17 @@ TEST(HttpRequest, GetCarriesTheParametersAfterAnAmpersand) {
   EXPECT_EQ(echoed.data.find("content-length"), std::string::npos);
 }
 
+TEST(HttpRequest, ServerNamesInsideTheSchemeAndPortsInsideThePath) {
+  // The scripted server acts as the proxy and answers with the request line.
+  for (auto [url, asked] : {std::pair{"http://p/x&a=1", "GET http://p/x&a=1 HTTP/1.0"},
+                            {"http://t:80/y?time=12:80", "GET http://t/y?time=12:80 HTTP/1.0"}}) {
+    CQWInet inet;
+    inet.SetProxyname(2, ("127.0.0.1:" + std::to_string(scripted_server().port())).c_str(), nullptr);
+    int32_t result = inet.Session(url, nullptr, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(data_of(inet, result), std::string("PROXIED ") + asked) << url;
+  }
+}
+
 TEST(HttpRequest, ReloadAndTheCacheSwitchAskForAFreshCopy) {
   EXPECT_EQ(fetch("/echo").data.find("no-cache"), std::string::npos);
   EXPECT_NE(fetch("/echo", QWF_RELOAD).data.find("\r\nPragma:no-cache\r\n"), std::string::npos);
@@ -123,10 +134,17 @@ TEST(HttpReplies, BodyWithoutLengthArrivesWhole) {
 
 TEST(HttpReplies, AResetConnectionIsSentSixTimesInAll) {
   std::string before = counted("reset");
-  Fetched fetched = fetch("/reset");
-  EXPECT_EQ(fetched.result, -2);
-  EXPECT_EQ(fetched.error, 12031u);
+  CQWInet inet = traced_fetcher();
+  EXPECT_EQ(inet.Session(scripted_server().url("/reset").c_str(), nullptr, 0, nullptr, nullptr, nullptr), -2);
+  EXPECT_EQ(inet.GetLastError(), 12031u);
   EXPECT_EQ(std::stoi(counted("reset")) - std::stoi(before), 6);
+  // A send-failure line for every send, then the empty error line.
+  int failures = 0;
+  for (const std::string& line : events()) {
+    if (line.find(",HttpSendRequest,error-code:12031,") != std::string::npos) ++failures;
+  }
+  EXPECT_EQ(failures, 6);
+  EXPECT_EQ(events()[7], "T1:QWInet:CQWInet::GetHTTPB:");
 }
 
 TEST(HttpReplies, NoServerGivesMinusTwo) {

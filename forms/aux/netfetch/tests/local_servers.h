@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -25,6 +26,16 @@ extern char** environ;
 namespace netfetch_testing {
 
 inline constexpr char kPython[] = "/usr/bin/python3";
+
+// Fetches with the preconfigured access type take the environment's
+// proxies; the tests' servers are reached directly, whatever the machine's
+// environment says.
+inline const bool environment_proxies_cleared = [] {
+  for (const char* name : {"http_proxy", "https_proxy", "ftp_proxy", "gopher_proxy", "all_proxy", "HTTP_PROXY",
+                           "HTTPS_PROXY", "FTP_PROXY", "ALL_PROXY"})
+    unsetenv(name);
+  return true;
+}();
 
 inline std::string server_script(const std::string& name) {
   return testing_support::in_source("forms/aux/netfetch/tests/servers/" + name);
