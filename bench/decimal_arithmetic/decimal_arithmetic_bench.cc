@@ -1,6 +1,9 @@
 // Times QTR3MUDD and QTR3DIDD on 18-digit and 31-digit operands, and the same
 // statements compiled by GnuCOBOL (COMPUTE ... * ..., DIVIDE ... GIVING ...
-// REMAINDER ...), and prints nanoseconds per operation and the ratio.
+// REMAINDER ...) on packed (COMP-3) and on DISPLAY operands, and prints
+// nanoseconds per operation and the ratios. Compiled code hands the entries
+// packed operands whatever the items' usage (a DISPLAY item is packed in
+// line first), so both GnuCOBOL forms are set beside the same entry times.
 //
 //   decimal_arithmetic_bench [iterations]      (default 2,000,000)
 //
@@ -103,19 +106,20 @@ double datamanip_divide(const Operands& o, long iterations) {
 // A GnuCOBOL program that runs `statement` over the operand table
 // `iterations` times (or only the loop when `statement` is empty).
 std::string cobol_program(const Operands& o, int a_digits, int b_digits, int result_digits, long iterations,
-                          const std::string& statement) {
+                          const std::string& statement, const std::string& usage) {
   std::string s = "IDENTIFICATION DIVISION.\nPROGRAM-ID. BENCH.\nDATA DIVISION.\nWORKING-STORAGE SECTION.\n";
   auto table = [&](const char* name, const std::vector<std::string>& values, int digits) {
     s += std::string("01 ") + name + "-VALUES.\n";
-    for (const std::string& v : values) s += "   05 PIC S9(" + std::to_string(digits) + ") COMP-3 VALUE " + v + ".\n";
+    for (const std::string& v : values)
+      s += "   05 PIC S9(" + std::to_string(digits) + ") " + usage + " VALUE " + v + ".\n";
     s += std::string("01 ") + name + "-TABLE REDEFINES " + name + "-VALUES.\n";
-    s += std::string("   05 ") + name + " PIC S9(" + std::to_string(digits) + ") COMP-3 OCCURS " +
+    s += std::string("   05 ") + name + " PIC S9(" + std::to_string(digits) + ") " + usage + " OCCURS " +
          std::to_string(kOperandSets) + ".\n";
   };
   table("A", o.a, a_digits);
   table("B", o.b, b_digits);
-  s += "01 P PIC S9(" + std::to_string(result_digits) + ") COMP-3.\n";
-  s += "01 R PIC S9(31) COMP-3.\n01 N PIC 9(9) COMP-5.\n01 J PIC 9(4) COMP-5.\n";
+  s += "01 P PIC S9(" + std::to_string(result_digits) + ") " + usage + ".\n";
+  s += "01 R PIC S9(31) " + usage + ".\n01 N PIC 9(9) COMP-5.\n01 J PIC 9(4) COMP-5.\n";
   s += "PROCEDURE DIVISION.\nPERFORM VARYING N FROM 1 BY 1 UNTIL N > " + std::to_string(iterations / kOperandSets) +
        "\n PERFORM VARYING J FROM 1 BY 1 UNTIL J > " + std::to_string(kOperandSets) + "\n  " +
        (statement.empty() ? "CONTINUE" : statement) + "\n END-PERFORM\nEND-PERFORM\nSTOP RUN.\n";
@@ -130,12 +134,12 @@ double run_seconds(const std::string& program) {
 
 // Nanoseconds per statement compiled by GnuCOBOL, or -1 when cobc fails.
 double gnucobol(const Operands& o, int a_digits, int b_digits, int result_digits, long iterations,
-                const std::string& statement) {
+                const std::string& statement, const std::string& usage) {
   double seconds[2];
   for (int with_statement = 0; with_statement < 2; ++with_statement) {
     const std::string base = "/tmp/decimal_bench_" + std::to_string(with_statement);
     std::ofstream(base + ".cob") << cobol_program(o, a_digits, b_digits, result_digits, iterations,
-                                                  with_statement ? statement : "");
+                                                  with_statement ? statement : "", usage);
     const std::string compile = "cobc -x -free -O2 -o " + base + " " + base + ".cob";
     if (std::system(compile.c_str()) != 0) return -1;
     seconds[with_statement] = run_seconds(base);
@@ -150,25 +154,30 @@ int main(int argc, char** argv) {
   const long iterations = argc > 1 ? std::atol(argv[1]) : 2000000;
   const bool have_cobc = std::system("cobc --version >/dev/null 2>&1") == 0;
   std::mt19937_64 rng(20261217);
-  std::printf("%-10s %-9s %14s %14s %8s\n", "operands", "operation", "datamanip ns", "GnuCOBOL ns", "ratio");
+  std::printf("%-10s %-9s %13s %15s %7s %15s %7s\n", "operands", "operation", "datamanip ns", "GnuCOBOL packed",
+              "ratio", "GnuCOBOL DISPLAY", "ratio");
   for (const Shape& shape : kShapes) {
     const Operands m = operands(rng, shape.multiplicand_digits, shape.multiplier_digits);
     const Operands d = operands(rng, shape.dividend_digits, shape.divisor_digits);
     const double ours[2] = {datamanip_multiply(m, iterations), datamanip_divide(d, iterations)};
-    double theirs[2] = {-1, -1};
-    if (have_cobc) {
+    double theirs[2][2] = {{-1, -1}, {-1, -1}};  // [operation][usage]
+    const char* usages[2] = {"COMP-3", ""};
+    for (int u = 0; have_cobc && u < 2; ++u) {
       const int product_digits = std::min(38, shape.multiplicand_digits + shape.multiplier_digits);
-      theirs[0] = gnucobol(m, shape.multiplicand_digits, shape.multiplier_digits, product_digits, iterations,
-                           "COMPUTE P = A(J) * B(J) ON SIZE ERROR CONTINUE END-COMPUTE");
-      theirs[1] = gnucobol(d, shape.dividend_digits, shape.divisor_digits, 31, iterations,
-                           "DIVIDE B(J) INTO A(J) GIVING P REMAINDER R ON SIZE ERROR CONTINUE END-DIVIDE");
+      theirs[0][u] = gnucobol(m, shape.multiplicand_digits, shape.multiplier_digits, product_digits, iterations,
+                              "COMPUTE P = A(J) * B(J) ON SIZE ERROR CONTINUE END-COMPUTE", usages[u]);
+      theirs[1][u] = gnucobol(d, shape.dividend_digits, shape.divisor_digits, 31, iterations,
+                              "DIVIDE B(J) INTO A(J) GIVING P REMAINDER R ON SIZE ERROR CONTINUE END-DIVIDE",
+                              usages[u]);
     }
     const char* names[2] = {"multiply", "divide"};
     for (int k = 0; k < 2; ++k) {
-      if (theirs[k] > 0)
-        std::printf("%-10s %-9s %14.1f %14.1f %7.1fx\n", shape.name, names[k], ours[k], theirs[k], theirs[k] / ours[k]);
-      else
-        std::printf("%-10s %-9s %14.1f %14s %8s\n", shape.name, names[k], ours[k], "-", "-");
+      std::printf("%-10s %-9s %13.1f", shape.name, names[k], ours[k]);
+      for (int u = 0; u < 2; ++u) {
+        if (theirs[k][u] > 0) std::printf(" %15.1f %6.1fx", theirs[k][u], theirs[k][u] / ours[k]);
+        else std::printf(" %15s %7s", "-", "-");
+      }
+      std::printf("\n");
     }
   }
   return 0;

@@ -1,7 +1,6 @@
 #include "forms/barcode/code128.h"
 
 #include <algorithm>
-#include <array>
 #include <new>
 
 #include "forms/barcode/barcode.h"
@@ -34,25 +33,8 @@ constexpr const char* kWidths[106] = {
     "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
     "113141", "114131", "311141", "411131", "211412", "211214", "211232"};
 
-// The pattern table: 11 bits per value, a set bit a bar module. Value 0 is
-// kept under code 110, as code 0 ends a table.
-constexpr std::array<PatternEntry, 107> make_table() {
-  std::array<PatternEntry, 107> t{};
-  for (uint32_t v = 0; v < 106; ++v) {
-    uint32_t bits = 0;
-    int module = 0;
-    bool bar = true;
-    for (const char* w = kWidths[v]; *w != 0; ++w, bar = !bar)
-      for (int k = 0; k < *w - '0'; ++k, ++module)
-        if (bar) bits |= 1u << (31 - module);
-    t[v] = {v == 0 ? 110u : v,
-            {uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits)}};
-  }
-  t[106] = {0, {}};
-  return t;
-}
-constexpr std::array<PatternEntry, 107> kTable = make_table();
-constexpr const char kStop[] = "1100011101011";
+// The stop pattern's elements, bar first: 13 modules.
+constexpr const char kStopWidths[] = "2331112";
 
 enum Class : uint8_t { kNone = 0 };
 
@@ -259,41 +241,43 @@ void KeepPrintable(std::string& text) {
   text = kept;
 }
 
-std::vector<uint8_t> Code128Modules(Code128State& s) {
-  std::vector<uint8_t> modules;
-  modules.reserve(s.values.size() * 11 + 13);
+std::vector<uint8_t> Code128Elements(Code128State& s) {
+  std::vector<uint8_t> elements;
+  elements.reserve(s.values.size() * 6 + 7);
   for (uint8_t v : s.values) {
-    const PatternEntry* e = nullptr;
-    for (const PatternEntry& p : kTable)
-      if (p.code == (v == 0 ? 110u : v)) e = &p;
-    if (e == nullptr || v > 105) {
+    if (v > 105) {
       s.fail(kErrCharacter);
       return {};
     }
-    for (int k = 0; k < 11; ++k) modules.push_back((e->pattern[k / 8] >> (7 - k % 8)) & 1);
+    for (const char* w = kWidths[v]; *w != 0; ++w) elements.push_back(uint8_t(*w - '0'));
   }
-  for (const char* m = kStop; *m != 0; ++m) modules.push_back(*m == '1');
-  if (s.rotation == 180 || s.rotation == 270) std::reverse(modules.begin(), modules.end());
-  return modules;
+  for (const char* w = kStopWidths; *w != 0; ++w) elements.push_back(uint8_t(*w - '0'));
+  if (s.rotation == 180 || s.rotation == 270) std::reverse(elements.begin(), elements.end());
+  return elements;
 }
 
-int Code128Runs(Code128State& s, const std::vector<uint8_t>& modules, int32_t m,
+int32_t Code128ModuleCount(const std::vector<uint8_t>& elements) {
+  int32_t n = 0;
+  for (uint8_t e : elements) n += e;
+  return n;
+}
+
+int Code128Runs(Code128State& s, const std::vector<uint8_t>& elements, int32_t m,
                 const BarWidthCorrection* corrections, BarRunList& runs, int64_t* length) {
   bool correct = corrections != nullptr && (s.flags & kFlagCorrections);
-  int32_t n = int32_t(modules.size());
   runs.clear();
+  runs.reserve(elements.size());
   int64_t bars_length = 0;
-  for (int32_t i = 0; i < n;) {
-    int32_t k = i;
-    while (k < n && modules[k] == modules[i]) ++k;
-    int32_t count = k - i;
+  // Every character starts with a bar and ends with a space, and so does the
+  // whole symbol read either way: elements alternate, bars at even places.
+  for (size_t i = 0; i < elements.size(); ++i) {
+    int32_t count = elements[i];
     int64_t width = int64_t(count) * m;
-    if (correct) width += modules[i] ? corrections->bar(count) : corrections->space(count);
+    if (correct) width += i % 2 == 0 ? corrections->bar(count) : corrections->space(count);
     if (width > 0x7FFFFFFF) return s.fail(kErrLayout);
     if (correct && width < 1) return s.fail(kErrParameter);
     runs.push_back(int32_t(width));
     bars_length += width;
-    i = k;
   }
   *length = bars_length;
   return 1;
@@ -302,9 +286,9 @@ int Code128Runs(Code128State& s, const std::vector<uint8_t>& modules, int32_t m,
 int Code128LayOut(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs,
                   const BarWidthCorrection* corrections) {
   int32_t q2 = s.minimum_quiet_pair(dc);
-  std::vector<uint8_t> modules = Code128Modules(s);
-  if (modules.empty()) return 0;
-  int32_t n = int32_t(modules.size());
+  std::vector<uint8_t> elements = Code128Elements(s);
+  if (elements.empty()) return 0;
+  int32_t n = Code128ModuleCount(elements);
 
   int32_t along = s.extent_along();
   int32_t across_extent = s.extent_across();
@@ -324,7 +308,7 @@ int Code128LayOut(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs,
   l.text_gap = s.text_gap;
 
   int64_t bars_length = 0;
-  if (!Code128Runs(s, modules, m, corrections, runs, &bars_length)) return 0;
+  if (!Code128Runs(s, elements, m, corrections, runs, &bars_length)) return 0;
   if (bars_length > 0x3FFFFFFF) return s.fail(kErrLayout);
   s.bars_length = int32_t(bars_length);
   int32_t q = 10 * m;

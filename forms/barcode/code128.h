@@ -36,13 +36,15 @@ void KeepPrintable(std::string& text);
 
 // 1, or 0 with state.error set.
 int Code128Prepare(Code128State& state, const BarCodeRequest& request, bool second_generation);
-// The modules of the values and the stop pattern (1 bar, 0 space), reversed
-// at 180 and 270 degrees. Empty with state.error set for a value without a
-// pattern.
-std::vector<uint8_t> Code128Modules(Code128State& state);
-// Runs of like modules `module_width` wide, with the second generation's
+// The element widths, in modules, of the values and the stop pattern (bar
+// first, bars and spaces alternating), reversed at 180 and 270 degrees.
+// Empty with state.error set for a value without a pattern.
+std::vector<uint8_t> Code128Elements(Code128State& state);
+// The modules those elements span.
+int32_t Code128ModuleCount(const std::vector<uint8_t>& elements);
+// The elements `module_width` wide each module, with the second generation's
 // corrections (flag bit 10). 1 with the bars' length, or 0 with state.error.
-int Code128Runs(Code128State& state, const std::vector<uint8_t>& modules, int32_t module_width,
+int Code128Runs(Code128State& state, const std::vector<uint8_t>& elements, int32_t module_width,
                 const BarWidthCorrection* corrections, BarRunList& runs, int64_t* length);
 int Code128LayOut(Hdc dc, Code128State& state, SymbolLayout& layout, BarRunList& runs,
                   const BarWidthCorrection* corrections);

@@ -1,6 +1,7 @@
 #include "forms/barcode/linear_drawing.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "forms/barcode/text_font.h"
 #include "platform/gdi/device_context.h"
@@ -26,21 +27,38 @@ struct MemoryDc {
   }
 };
 
-// Cuts an area down to the drawing surface (with a unit to spare): only
-// that part can change pixels, and a symbol of very wide modules would
-// otherwise cost one line for every pixel far off the surface. A metafile
-// records everything.
-void clamp_to_surface(gdi::DeviceContext* dc, int32_t& left, int32_t& top, int32_t& right,
-                      int32_t& bottom) {
-  if (dc->is_metafile()) return;
+// The drawing surface in logical units, with a unit to spare each side;
+// nothing for a metafile, which records everything.
+struct SurfaceLimits {
+  bool any = false;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+SurfaceLimits surface_limits(gdi::DeviceContext* dc) {
+  if (dc->is_metafile()) return {};
   gdi::Point p[2] = {{0, 0},
                      {dc->device_cap(gdi::DeviceCap::kWidthPixels),
                       dc->device_cap(gdi::DeviceCap::kHeightPixels)}};
   dc->to_logical(p, 2);
-  left = std::max(left, std::min(p[0].x, p[1].x) - 1);
-  top = std::max(top, std::min(p[0].y, p[1].y) - 1);
-  right = std::min(right, std::max(p[0].x, p[1].x) + 1);
-  bottom = std::min(bottom, std::max(p[0].y, p[1].y) + 1);
+  return {true, std::min(p[0].x, p[1].x) - 1, std::min(p[0].y, p[1].y) - 1,
+          std::max(p[0].x, p[1].x) + 1, std::max(p[0].y, p[1].y) + 1};
+}
+
+// Cuts an area down to the drawing surface: only that part can change
+// pixels, and a symbol of very wide modules would otherwise cost one line
+// for every pixel far off the surface.
+void clamp_to(const SurfaceLimits& s, int32_t& left, int32_t& top, int32_t& right,
+              int32_t& bottom) {
+  if (!s.any) return;
+  left = std::max(left, s.left);
+  top = std::max(top, s.top);
+  right = std::min(right, s.right);
+  bottom = std::min(bottom, s.bottom);
+}
+
+void clamp_to_surface(gdi::DeviceContext* dc, int32_t& left, int32_t& top, int32_t& right,
+                      int32_t& bottom) {
+  clamp_to(surface_limits(dc), left, top, right, bottom);
 }
 
 // Paints [left, right) x [top, bottom) white or black in the chosen mode:
@@ -74,14 +92,24 @@ void draw_bars(gdi::DeviceContext* dc, const BarRunList& runs, const SymbolLayou
   int32_t x = l.origin_x + l.bars_offset_x + shift_x;
   int32_t y = l.origin_y + l.bars_offset_y + shift_y;
   bool across = l.rotation == 90 || l.rotation == 270;
+  // Filled bars go to the device together, as one fill.
+  std::vector<gdi::Rect> bars;
+  SurfaceLimits limits = surface_limits(dc);
   for (size_t i = 0; i < runs.size(); ++i) {
     int32_t w = runs[i];
     if (i % 2 == 0) {
-      if (across) paint_area(dc, mode, x, y, x + l.bars_width, y + w, true, false);
-      else paint_area(dc, mode, x, y, x + w, y + l.bars_height, true, true);
+      gdi::Rect b = across ? gdi::Rect{x, y, x + l.bars_width, y + w}
+                           : gdi::Rect{x, y, x + w, y + l.bars_height};
+      if (mode == FillMode::kRectangles) {
+        clamp_to(limits, b.left, b.top, b.right, b.bottom);
+        if (b.right > b.left && b.bottom > b.top) bars.push_back(b);
+      } else {
+        paint_area(dc, mode, b.left, b.top, b.right, b.bottom, true, !across);
+      }
     }
     (across ? y : x) += w;
   }
+  if (!bars.empty()) dc->fill_rects(bars.data(), int(bars.size()), gdi::stock_black_brush());
 }
 
 void draw_bearer_frame(gdi::DeviceContext* dc, const SymbolLayout& l, FillMode mode) {

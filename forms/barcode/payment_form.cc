@@ -88,8 +88,8 @@ int lay_out(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs, TextBloc
   int32_t dpi = dc->device_cap(s.across() ? gdi::DeviceCap::kPixelsPerInchY
                                           : gdi::DeviceCap::kPixelsPerInchX);
   int32_t limit = sixty_mm(dpi), fifth = fifth_inch(dpi), q = fifth / 2;
-  std::vector<uint8_t> modules = Code128Modules(s);
-  int32_t count = int32_t(modules.size());
+  std::vector<uint8_t> elements = Code128Elements(s);
+  int32_t count = Code128ModuleCount(elements);
   if (count <= 0) return s.error != 0 ? 0 : s.fail(kErrLayout);
   int32_t m = s.module_width;
   if (!(s.flags & kFlagModuleWidth)) {
@@ -100,7 +100,7 @@ int lay_out(Hdc dc, Code128State& s, SymbolLayout& l, BarRunList& runs, TextBloc
   }
   s.module_width = m;
   int64_t bars = 0;
-  if (!Code128Runs(s, modules, m, corrections, runs, &bars)) return 0;
+  if (!Code128Runs(s, elements, m, corrections, runs, &bars)) return 0;
   if (bars > 0x3FFFFFFF) return s.fail(kErrLayout);
   int32_t length = int32_t(bars);
   if (int64_t(length) + 2 * q > limit) return s.fail(kErrPostalRange);

@@ -3,6 +3,7 @@
 #include "forms/barcode/pdf417_symbol.h"
 
 #include <array>
+#include <vector>
 
 #include "forms/barcode/barcode.h"
 
@@ -64,17 +65,25 @@ void Pdf417Level(int32_t data_codewords, int32_t& level, int32_t& count) {
 
 void Pdf417ErrorCorrection(const int32_t* data, int32_t n, int32_t e, int32_t* out) {
   const auto& a = generators().coefficients[level_of(e)];
-  // Registers take c[j - 1] - t x a[j] (mod 929): with the coefficients
-  // negated once, one remainder a step.
-  int32_t negated[512];
-  for (int32_t j = 0; j < e; ++j) negated[j] = (929 - a[j]) % 929;
-  int32_t c[512] = {};
+  // The division register c[0..e) takes c[j - 1] - t x a[j] (mod 929) at
+  // each step. The register is a window sliding down a buffer, so the shift
+  // costs nothing and each step is one multiply-add over the window. The
+  // sums are reduced only when they leave the register: a cell takes at
+  // most e products below 929 x 929 before it does, which fits 32 bits.
+  uint32_t negated[512];
+  for (int32_t j = 0; j < e; ++j) negated[j] = uint32_t((929 - a[j]) % 929);
+  std::vector<uint32_t> buffer(size_t(n) + size_t(e), 0);
+  uint32_t* c = buffer.data() + n;
   for (int32_t i = 0; i < n; ++i) {
-    int32_t t = (data[i] + c[e - 1]) % 929;
-    for (int32_t j = e - 1; j >= 1; --j) c[j] = (c[j - 1] + t * negated[j]) % 929;
-    c[0] = t * negated[0] % 929;
+    uint32_t t = (uint32_t(data[i]) + c[e - 1]) % 929;
+    --c;
+    c[0] = t * negated[0];
+    for (int32_t j = 1; j < e; ++j) c[j] += t * negated[j];
   }
-  for (int32_t j = 0; j < e; ++j) out[j] = c[e - 1 - j] == 0 ? 0 : 929 - c[e - 1 - j];
+  for (int32_t j = 0; j < e; ++j) {
+    uint32_t r = c[e - 1 - j] % 929;
+    out[j] = r == 0 ? 0 : int32_t(929 - r);
+  }
 }
 
 uint16_t FinishPdf417(Pdf417Symbol& s, int32_t columns, int32_t rows) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/gdi/image_pixels.h"
 #include "platform/os/settings.h"
 
 namespace platform::gdi {
@@ -308,7 +309,6 @@ bool DeviceContext::line_to(Point p) {
   Point to = mapping_.to_device(p);
   position_ = p;
   if (pen_->style == PenStyle::kNull) return true;
-  cairo_t* cr = begin();
   int32_t w = pen_pixels();
   int32_t lo = -(w / 2);
   int32_t hi = w - w / 2;
@@ -316,15 +316,18 @@ bool DeviceContext::line_to(Point p) {
     // The start pixel is drawn, the end pixel is not.
     int32_t t = from.y < to.y ? from.y : to.y + 1;
     int32_t b = from.y < to.y ? to.y : from.y + 1;
-    fill_device_rect(cr, from.x + lo, t, from.x + hi, b, pen_->color);
+    Rect box{from.x + lo, t, from.x + hi, b};
+    fill_device_boxes(&box, 1, pen_->color);
   } else if (from.y == to.y) {
     int32_t l = from.x < to.x ? from.x : to.x + 1;
     int32_t r = from.x < to.x ? to.x : from.x + 1;
-    fill_device_rect(cr, l, from.y + lo, r, from.y + hi, pen_->color);
+    Rect box{l, from.y + lo, r, from.y + hi};
+    fill_device_boxes(&box, 1, pen_->color);
   } else {
+    cairo_t* cr = begin();
     stroke_path(cr, {from, to}, false);
+    end(cr);
   }
-  end(cr);
   return true;
 }
 
@@ -339,32 +342,47 @@ void DeviceContext::stroke_path(cairo_t* cr, const std::vector<Point>& pts, bool
 }
 
 bool DeviceContext::fill_rect(const Rect& r, const Brush* brush) {
-  if (brush == nullptr) return false;
-  if (brush->style == BrushStyle::kNull) return true;
-  Point p[2] = {{r.left, r.top}, {r.right, r.bottom}};
-  to_device(p, 2);
-  cairo_t* cr = begin();
-  fill_device_rect(cr, p[0].x, p[0].y, p[1].x, p[1].y, brush->color);
-  end(cr);
-  return true;
+  return fill_rects(&r, 1, brush);
 }
 
 bool DeviceContext::fill_rects(const Rect* rects, int count, const Brush* brush) {
   if (brush == nullptr) return false;
   if (brush->style == BrushStyle::kNull || count <= 0) return true;
-  // One path of pixel-aligned boxes, filled once.
-  cairo_t* cr = begin();
-  set_color(cr, brush->color);
+  std::vector<Rect> boxes(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     Point p[2] = {{rects[i].left, rects[i].top}, {rects[i].right, rects[i].bottom}};
     to_device(p, 2);
-    int32_t l = std::min(p[0].x, p[1].x), r = std::max(p[0].x, p[1].x);
-    int32_t t = std::min(p[0].y, p[1].y), b = std::max(p[0].y, p[1].y);
-    if (r > l && b > t) cairo_rectangle(cr, l, t, r - l, b - t);
+    boxes[i] = {std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
+                std::max(p[0].y, p[1].y)};
+  }
+  fill_device_boxes(boxes.data(), count, brush->color);
+  return true;
+}
+
+void DeviceContext::fill_device_boxes(const Rect* boxes, int count, Color c) {
+  Rect limit;
+  if (direct_pixel_limit(limit) && fill_boxes(surface_, boxes, count, c, limit)) return;
+  // One path of pixel-aligned boxes, filled once.
+  cairo_t* cr = begin();
+  set_color(cr, c);
+  for (int i = 0; i < count; ++i) {
+    const Rect& b = boxes[i];
+    if (b.right > b.left && b.bottom > b.top)
+      cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
   }
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_fill(cr);
   end(cr);
+}
+
+bool DeviceContext::direct_pixel_limit(Rect& limit) const {
+  if (device_scale_ != 1.0) return false;
+  if (clip_ == nullptr) {
+    limit = {0, 0, width_, height_};
+    return true;
+  }
+  if (cairo_region_num_rectangles(clip_->native()) != 1) return false;
+  limit = clip_->bounds();
   return true;
 }
 
@@ -532,6 +550,11 @@ bool DeviceContext::stretch_blt(const Rect& dest, DeviceContext* source, const R
   int32_t sw = sp[1].x - sp[0].x, sh = sp[1].y - sp[0].y;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return true;
   cairo_surface_t* from = source->target();
+  Rect limit;
+  if (direct_pixel_limit(limit) &&
+      copy_scaled_whole(from, {sp[0].x, sp[0].y, sp[1].x, sp[1].y}, surface_,
+                        {dp[0].x, dp[0].y, dp[1].x, dp[1].y}, limit))
+    return true;
   // A copy within one surface reads a snapshot, so overlapping areas copy
   // what was there before.
   bool same = from == surface_;

@@ -129,6 +129,12 @@ class DeviceContext {
   void fill_device_rect(cairo_t* cr, int32_t l, int32_t t, int32_t r, int32_t b, Color c);
   void stroke_path(cairo_t* cr, const std::vector<Point>& device_points, bool closed);
   int32_t pen_pixels() const;
+  // Fills boxes of device pixels (left < right, top < bottom; empty ones
+  // skipped) with one colour, directly where it can.
+  void fill_device_boxes(const Rect* boxes, int count, Color c);
+  // The device rectangle drawing may write into directly, pixel by pixel:
+  // false when clipping or scaling needs the general drawing path.
+  bool direct_pixel_limit(Rect& limit) const;
 
   Kind kind_;
   cairo_surface_t* surface_;

@@ -5,6 +5,7 @@
 namespace platform::gdi {
 
 int32_t mul_div(int32_t a, int32_t b, int32_t c) {
+  if (b == c) return a;  // equal extents (MM_TEXT): no scaling, exactly
   int64_t num = int64_t(a) * b;
   int64_t den = c;
   if (den < 0) {

@@ -5,15 +5,12 @@
 #include <cstring>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/image_pixels.h"
 #include "platform/os/settings.h"
 
 namespace platform::gdi {
 
 namespace {
-
-uint32_t argb_of(Color c) {
-  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
 
 cairo_surface_t* new_white_surface(int32_t width, int32_t height) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -25,7 +22,7 @@ cairo_surface_t* new_white_surface(int32_t width, int32_t height) {
   int stride = cairo_image_surface_get_stride(s);
   for (int32_t y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int32_t x = 0; x < width; ++x) row[x] = argb_of(kWhite);
+    fill_pixels(row, size_t(width), argb_of(kWhite));
   }
   cairo_surface_mark_dirty(s);
   return s;

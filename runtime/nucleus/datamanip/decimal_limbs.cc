@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/nucleus/datamanip/packed_pairs.h"
+
 namespace datamanip {
 namespace {
 
 constexpr uint32_t kPowersOfTen[kLimbDigits + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
                                                     100000000};
 constexpr int kMaxPackedBytes = 32;
-
-// A packed byte of two digits and its value, both ways.
-struct BcdTables {
-  uint8_t value[256]{};
-  uint8_t byte[100]{};
-  constexpr BcdTables() {
-    for (int b = 0; b < 256; ++b) value[b] = static_cast<uint8_t>((b >> 4) * 10 + (b & 0x0F));
-    for (int v = 0; v < 100; ++v) byte[v] = static_cast<uint8_t>((v / 10) << 4 | (v % 10));
-  }
-};
-constexpr BcdTables kBcd;
 
 void trim(Limbs& a) {
   while (a.size > 0 && a.limb[a.size - 1] == 0) --a.size;
@@ -64,7 +55,7 @@ Limbs limbs_from_packed(const uint8_t* packed, int bytes, int unused) {
   r.size = 0;
   for (int end = bytes - 1; end > 0; end -= 4) {
     uint32_t limb = 0;
-    for (int b = std::max(0, end - 4); b < end; ++b) limb = limb * 100 + kBcd.value[copy[b]];
+    for (int b = std::max(0, end - 4); b < end; ++b) limb = limb * 100 + kPackedPairs.value[copy[b]];
     r.limb[r.size++] = limb;
   }
   uint64_t carry = copy[bytes - 1] >> 4;
@@ -123,11 +114,13 @@ void limbs_to_packed(const Limbs& value, uint8_t* packed, int bytes, int unused,
     u = cur % 10;
   }
   for (int end = bytes - 1, i = 0; end > 0; end -= 4, ++i) {
-    uint32_t limb = i < x.size ? x.limb[i] : 0;
-    for (int b = end - 1; b >= std::max(0, end - 4); --b) {
-      packed[b] = kBcd.byte[limb % 100];
-      limb /= 100;
-    }
+    const uint32_t limb = i < x.size ? x.limb[i] : 0;
+    // The limb's four bytes end before `end`, its high four digits first.
+    uint8_t four[4];
+    std::memcpy(four, kPackedPairs.quad[limb / 10000], 2);
+    std::memcpy(four + 2, kPackedPairs.quad[limb % 10000], 2);
+    for (int k = 0; k < 4; ++k)
+      if (end - 4 + k >= 0) packed[end - 4 + k] = four[k];
   }
   packed[bytes - 1] = static_cast<uint8_t>(u << 4 | (negative ? 0x0D : 0x0C));
 }

@@ -4,6 +4,7 @@
 
 #include "runtime/nucleus/datamanip/datamanip.h"
 #include "runtime/nucleus/datamanip/decimal_limbs.h"
+#include "runtime/nucleus/datamanip/decimal_wide.h"
 
 using namespace datamanip;
 
@@ -21,17 +22,27 @@ constexpr int kRemainderUnused = 1;     // 30 digits
 }  // namespace
 
 DATAMANIP_API int32_t QTR3MUDD(const PROGRAM_CONTROL_AREA*, const DECIMAL_MULTIPLY* block) {
-  const Limbs a = limbs_from_packed(block->multiplicand, kShortBytes, 0);
-  const Limbs b = limbs_from_packed(block->multiplier, kShortBytes, kMultiplierUnused);
   // Unlike signs give 0xD even for a zero product.
   const bool negative = packed_negative(block->multiplicand, kShortBytes) != packed_negative(block->multiplier, kShortBytes);
+  // Digits that sum to at most 38 give a product that fits the wide form.
+  if (packed_significant_digits(block->multiplicand, kShortBytes, 0) +
+          packed_significant_digits(block->multiplier, kShortBytes, kMultiplierUnused) <=
+      kWideDigits) {
+    const Wide x = wide_from_packed(block->multiplicand, kShortBytes, 0);
+    const Wide y = wide_from_packed(block->multiplier, kShortBytes, kMultiplierUnused);
+    wide_to_packed(x * y, block->product, kLongBytes, kProductUnused, negative);
+    return kNucleusDone;
+  }
+  const Limbs a = limbs_from_packed(block->multiplicand, kShortBytes, 0);
+  const Limbs b = limbs_from_packed(block->multiplier, kShortBytes, kMultiplierUnused);
   limbs_to_packed(multiply(a, b), block->product, kLongBytes, kProductUnused, negative);
   return kNucleusDone;
 }
 
 DATAMANIP_API int32_t QTR3DIDD(const PROGRAM_CONTROL_AREA*, const DECIMAL_DIVIDE* block) {
-  const Limbs divisor = limbs_from_packed(block->divisor, kShortBytes, 0);
-  if (is_zero(divisor)) {
+  // A 31-digit divisor always fits the wide form.
+  const Wide v = wide_from_packed(block->divisor, kShortBytes, 0);
+  if (v == 0) {
     if (!(block->flags & DIVIDE_SIZE_ERROR_PHRASE)) {
       // Without ON SIZE ERROR the statement cannot go on: the run ends with
       // the machine's division-by-zero failure, which the runtime's fault
@@ -39,17 +50,22 @@ DATAMANIP_API int32_t QTR3DIDD(const PROGRAM_CONTROL_AREA*, const DECIMAL_DIVIDE
       std::raise(SIGFPE);
       return kNucleusSizeError;
     }
-    limbs_to_packed(Limbs{}, block->quotient, kLongBytes, kQuotientUnused, false);
-    if (block->remainder) limbs_to_packed(Limbs{}, block->remainder, kShortBytes, kRemainderUnused, false);
+    wide_to_packed(0, block->quotient, kLongBytes, kQuotientUnused, false);
+    if (block->remainder) wide_to_packed(0, block->remainder, kShortBytes, kRemainderUnused, false);
     return kNucleusSizeError;
   }
-  const Limbs dividend = limbs_from_packed(block->dividend, kLongBytes, kDividendUnused);
   const bool dividend_negative = packed_negative(block->dividend, kLongBytes);
-  const bool divisor_negative = packed_negative(block->divisor, kShortBytes);
+  const bool quotient_negative = dividend_negative != packed_negative(block->divisor, kShortBytes);
+  if (packed_significant_digits(block->dividend, kLongBytes, kDividendUnused) <= kWideDigits) {
+    const Wide u = wide_from_packed(block->dividend, kLongBytes, kDividendUnused);
+    wide_to_packed(u / v, block->quotient, kLongBytes, kQuotientUnused, quotient_negative);
+    if (block->remainder) wide_to_packed(u % v, block->remainder, kShortBytes, kRemainderUnused, dividend_negative);
+    return kNucleusDone;
+  }
   Limbs quotient, remainder;
-  divide(dividend, divisor, quotient, remainder);
-  limbs_to_packed(quotient, block->quotient, kLongBytes, kQuotientUnused, dividend_negative != divisor_negative);
-  if (block->remainder)
-    limbs_to_packed(remainder, block->remainder, kShortBytes, kRemainderUnused, dividend_negative);
+  divide(limbs_from_packed(block->dividend, kLongBytes, kDividendUnused),
+         limbs_from_packed(block->divisor, kShortBytes, 0), quotient, remainder);
+  limbs_to_packed(quotient, block->quotient, kLongBytes, kQuotientUnused, quotient_negative);
+  if (block->remainder) limbs_to_packed(remainder, block->remainder, kShortBytes, kRemainderUnused, dividend_negative);
   return kNucleusDone;
 }

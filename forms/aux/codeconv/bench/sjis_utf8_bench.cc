@@ -1,6 +1,8 @@
 // Converts Shift-JIS text to UTF-8 and back, through the conversion library
 // (which chains its own Shift-JIS step with the UCS-2 / UTF-8 converter) and
-// through the system's iconv, and prints the times and their ratio.
+// through the system's iconv, and prints the times and their ratio. Only the
+// conversions are timed: every output buffer is made (and touched) before
+// its clock starts.
 //
 //   codeconv_bench [megabytes]     (default 100)
 #include <chrono>
@@ -52,12 +54,15 @@ struct Library {
   Close close;
 };
 
-// Converts `in` whole; false on failure.
+// An output buffer made before timing: room for any result of `in`.
+std::string room_for(const std::string& in) { return std::string(in.size() * 2 + 16, '\0'); }
+
+// Converts `in` whole into `out` (made by room_for), cut to the result;
+// false on failure.
 bool run_library(const Library& lib, const char* to, const char* from, const std::string& in,
                  std::string& out) {
   void* cd = lib.open(to, from);
   if (cd == reinterpret_cast<void*>(-1)) return false;
-  out.resize(in.size() * 2 + 16);
   const char* source = in.data();
   size_t source_left = in.size();
   char* target = out.data();
@@ -70,7 +75,6 @@ bool run_library(const Library& lib, const char* to, const char* from, const std
 
 bool run_glibc(const char* to, const char* from, const std::string& in, std::string& out) {
   platform::os::CharsetConverter converter(to, from);
-  out.resize(in.size() * 2 + 16);
   const char* source = in.data();
   size_t source_left = in.size();
   char* target = out.data();
@@ -104,13 +108,15 @@ int main(int argc, char** argv) {
               reinterpret_cast<Library::Close>(platform::os::find_symbol(handle, "iconv_close"))};
 
   const std::string sjis = make_text(megabytes << 20);
-  std::string ours_utf8, ours_back, glibc_utf8, glibc_back;
+  std::string warm = room_for("A");
   // The first open builds the library's Unicode table; keep it out of the timing.
-  run_library(lib, "UTF8", "sjis", "A", ours_utf8);
+  run_library(lib, "UTF8", "sjis", "A", warm);
 
+  std::string ours_utf8 = room_for(sjis), glibc_utf8 = room_for(sjis);
   double ours_to = seconds([&] { return run_library(lib, "UTF8", "sjis", sjis, ours_utf8); });
-  double ours_from = seconds([&] { return run_library(lib, "sjis", "UTF8", ours_utf8, ours_back); });
   double glibc_to = seconds([&] { return run_glibc("UTF-8", "CP932", sjis, glibc_utf8); });
+  std::string ours_back = room_for(ours_utf8), glibc_back = room_for(glibc_utf8);
+  double ours_from = seconds([&] { return run_library(lib, "sjis", "UTF8", ours_utf8, ours_back); });
   double glibc_from = seconds([&] { return run_glibc("CP932", "UTF-8", glibc_utf8, glibc_back); });
 
   bool same = ours_utf8 == glibc_utf8 && ours_back == sjis && glibc_back == sjis;

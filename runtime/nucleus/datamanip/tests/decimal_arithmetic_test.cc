@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 
 #include "runtime/nucleus/datamanip/tests/nucleus_fixture.h"
+#include "testing/digit_strings.h"
 
 using namespace nucleus_test;
+using testing_digits::less;
+using testing_digits::plus;
+using testing_digits::times;
 
 namespace {
 
@@ -89,6 +94,28 @@ TEST(DecimalMultiply, SignsAndUnusedPositions) {
 TEST(DecimalMultiply, MatchesGnuCobolAndExactProducts) {
   for (const MultiplyCase& c : kCobcMultiply) EXPECT_EQ(unsigned_zero(multiply(c.a, c.b)), c.product) << c.a << " * " << c.b;
   for (const MultiplyCase& c : kExactMultiply) EXPECT_EQ(multiply(c.a, c.b), c.product) << c.a << " * " << c.b;
+}
+
+std::string random_number(std::mt19937_64& rng, int digits) {
+  std::string s(1, static_cast<char>('1' + rng() % 9));
+  while (static_cast<int>(s.size()) < digits) s += static_cast<char>('0' + rng() % 10);
+  return s;
+}
+
+// Operand lengths on both sides of the 38 digits a product or dividend can
+// have in the binary work form.
+TEST(DecimalArithmetic, ExactOnBothSidesOfTheBinaryWorkForm) {
+  std::mt19937_64 rng(38);
+  for (int n = 0; n < 3000; ++n) {
+    const int a_digits = 1 + static_cast<int>(rng() % 31), b_digits = 1 + static_cast<int>(rng() % 30);
+    const std::string a = random_number(rng, a_digits), b = random_number(rng, b_digits);
+    ASSERT_EQ(multiply(a, b), times(a, b)) << a << " * " << b;
+    const std::string dividend = random_number(rng, 20 + static_cast<int>(rng() % 41));
+    const Division d = divide(dividend, b);
+    ASSERT_EQ(d.code, 0);
+    ASSERT_TRUE(less(d.remainder, b)) << dividend << " / " << b;
+    ASSERT_EQ(plus(times(d.quotient, b), d.remainder), dividend) << dividend << " / " << b;
+  }
 }
 
 TEST(DecimalDivide, SignsOfQuotientAndRemainder) {

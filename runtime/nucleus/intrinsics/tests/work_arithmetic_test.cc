@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/nucleus/intrinsics/tests/intrinsics_fixture.h"
+#include "testing/digit_strings.h"
 
 namespace {
 
@@ -49,21 +50,7 @@ TEST(WorkArithmeticTest, AgreesWithTheStepByStepTranscription) {
   }
 }
 
-// Decimal digit strings for the rule below: the exact product, and one
-// added to the last digit.
-std::string product_digits(const std::string& a, const std::string& b) {
-  std::vector<int> d(a.size() + b.size(), 0);
-  for (size_t i = 0; i < a.size(); ++i)
-    for (size_t j = 0; j < b.size(); ++j) d[i + j + 1] += (a[i] - '0') * (b[j] - '0');
-  for (size_t k = d.size() - 1; k > 0; --k) {
-    d[k - 1] += d[k] / 10;
-    d[k] %= 10;
-  }
-  std::string s;
-  for (int digit : d)
-    if (!s.empty() || digit != 0) s += static_cast<char>('0' + digit);
-  return s.empty() ? "0" : s;
-}
+// One added to the last digit of a digit string.
 std::string plus_one(std::string s) {
   int i = static_cast<int>(s.size()) - 1;
   while (i >= 0 && s[i] == '9') s[i--] = '0';
@@ -94,7 +81,7 @@ TEST(WorkArithmeticTest, RandomProductsFollowTheDigitRule) {
     WorkNumber r;
     QTR8MULX(nullptr, &a, &b, &r);
 
-    std::string p = product_digits(x, y);
+    std::string p = testing_digits::times(x, y);
     int32_t e = ex + ey;
     if (p.size() > 38) {
       const bool round_up = p[38] >= '5';

@@ -1,0 +1,43 @@
+// Direct pixel writes into image surfaces for the two operations bar codes
+// and other symbols spend their time in: filling many small pixel-aligned
+// boxes, and enlarging a bitmap by whole multiples. Both need no coverage or
+// resampling, and the general drawing path costs many times more for them
+// (tens of instructions a row for a 12-pixel bar; a transform per pixel for
+// a scaled copy). Each returns false, having written nothing, when its case
+// is not the plain one, and the caller draws in general.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gdi/types.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform::gdi {
+
+// Copies the `src` pixels of `from` onto the `dest` pixels of `to`, each
+// pixel enlarged to (dest width / src width) x (dest height / src height),
+// writing only inside `limit` (device pixels of `to`). Both rectangles are in
+// device pixels with left < right and top < bottom. Returns false, having
+// written nothing, unless this is such a plain copy: both surfaces images of
+// one 32-bit format, different surfaces, whole-multiple factors, `src`
+// inside `from`. The result equals a nearest-pixel scaled paint.
+// The 32-bit pixel an opaque colour is stored as.
+inline uint32_t argb_of(Color c) {
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// Stores n copies of `pixel` from `at`.
+void fill_pixels(uint32_t* at, size_t n, uint32_t pixel);
+
+// Fills `count` boxes of device pixels (left < right, top < bottom; empty
+// ones skipped) of the image `to` with `colour`, writing only inside
+// `limit`. False unless `to` is an image of a 32-bit format.
+bool fill_boxes(cairo_surface_t* to, const Rect* boxes, int count, Color colour,
+                const Rect& limit);
+
+bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* to,
+                       const Rect& dest, const Rect& limit);
+
+}  // namespace platform::gdi

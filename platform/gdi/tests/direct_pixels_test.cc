@@ -1,0 +1,107 @@
+// Fills and stretched copies land exactly on the pixels they name, whether
+// they take the direct pixel path (no clipping, or one clipping rectangle)
+// or the general drawing path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/device_context.h"
+
+namespace platform::gdi {
+namespace {
+
+struct StretchDcDeleter {
+  void operator()(DeviceContext* dc) const { DeviceContext::destroy(dc); }
+};
+using StretchDc = std::unique_ptr<DeviceContext, StretchDcDeleter>;
+
+struct StretchCase {
+  const char* what;
+  Rect dest;
+  Rect src;
+  std::vector<Rect> clip;  // none: no clipping region
+};
+
+Region* region_of(const std::vector<Rect>& parts) {
+  Region* clip = nullptr;
+  for (const Rect& r : parts) {
+    if (clip == nullptr) clip = new Region(r);
+    else clip->combine(Region(r), RegionOp::kOr);
+  }
+  return clip;
+}
+
+TEST(StretchBlt, EveryPixelComesFromItsNearestSourcePixel) {
+  // A 3 x 2 source of six colours, in a 4 x 3 bitmap so that source
+  // rectangles can start inside it.
+  const uint32_t colours[12] = {0x110000, 0x220000, 0x330000, 0x440000,
+                                0x001100, 0x002200, 0x003300, 0x004400,
+                                0x000011, 0x000022, 0x000033, 0x000044};
+  const StretchCase cases[] = {
+      {"whole factors 4 x 3", {2, 1, 14, 7}, {0, 0, 3, 2}, {}},
+      {"factor 1 (a plain copy)", {5, 5, 8, 7}, {1, 1, 4, 3}, {}},
+      {"off the surface's edges", {-3, -2, 21, 10}, {0, 0, 3, 2}, {}},
+      {"one clipping rectangle", {0, 0, 12, 8}, {0, 0, 3, 2}, {{2, 1, 9, 6}}},
+      {"two clipping rectangles", {0, 0, 12, 8}, {0, 0, 3, 2}, {{0, 0, 3, 3}, {6, 4, 11, 8}}},
+      {"factors that are not whole", {1, 1, 9, 5}, {0, 0, 3, 3}, {}},
+      {"shrinking", {0, 0, 2, 2}, {0, 0, 3, 3}, {}},
+  };
+  // (Factors that put a destination pixel's centre exactly on a source
+  // pixel's edge are left out: which side wins there is the drawing
+  // library's choice.)
+  for (const StretchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    StretchDc screen(DeviceContext::create_image(16, 9));
+    StretchDc mem(DeviceContext::create_memory(screen.get()));
+    Bitmap* bm = create_bitmap(4, 3, 32, colours);
+    Object* initial = mem->select(bm);
+    ASSERT_NE(initial, nullptr);
+    Region* clip = region_of(c.clip);
+    if (clip != nullptr) screen->select_clip_region(clip);
+    ASSERT_TRUE(screen->stretch_blt(c.dest, mem.get(), c.src));
+    const Rect& d = c.dest;
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 16; ++x) {
+        bool inside = x >= d.left && x < d.right && y >= d.top && y < d.bottom &&
+                      (clip == nullptr || clip->contains({x, y}));
+        Color want = kWhite;
+        if (inside) {
+          int sx = c.src.left + (2 * (x - d.left) + 1) * c.src.width() / (2 * d.width());
+          int sy = c.src.top + (2 * (y - d.top) + 1) * c.src.height() / (2 * d.height());
+          want = bm->pixel(sx, sy);
+        }
+        ASSERT_EQ(screen->pixel({x, y}), want) << "at " << x << "," << y;
+      }
+    mem->select(initial);
+    delete_object(bm);
+    delete clip;
+  }
+}
+
+TEST(FillRects, CoverTheirBoxesInsideTheClippingRegion) {
+  const std::vector<std::vector<Rect>> clips = {{}, {{3, 2, 12, 7}}, {{0, 0, 4, 4}, {8, 5, 16, 9}}};
+  // Mirrored, empty, partly off the surface, overlapping.
+  const Rect boxes[] = {{5, 1, 2, 4}, {6, 6, 6, 8}, {-2, 7, 3, 12}, {9, 0, 15, 6}, {10, 3, 14, 8}};
+  for (const auto& parts : clips) {
+    SCOPED_TRACE(parts.size());
+    StretchDc screen(DeviceContext::create_image(16, 9));
+    Region* clip = region_of(parts);
+    if (clip != nullptr) screen->select_clip_region(clip);
+    ASSERT_TRUE(screen->fill_rects(boxes, 5, stock_black_brush()));
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 16; ++x) {
+        bool in_box = false;
+        for (const Rect& b : boxes)
+          in_box |= x >= std::min(b.left, b.right) && x < std::max(b.left, b.right) &&
+                    y >= std::min(b.top, b.bottom) && y < std::max(b.top, b.bottom);
+        bool ink = in_box && (clip == nullptr || clip->contains({x, y}));
+        ASSERT_EQ(screen->pixel({x, y}), ink ? kBlack : kWhite) << "at " << x << "," << y;
+      }
+    delete clip;
+  }
+}
+
+}  // namespace
+}  // namespace platform::gdi
