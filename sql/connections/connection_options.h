@@ -1,0 +1,40 @@
+// The options of a server's section: connection options set on the new
+// connection handle, statement options kept for its statements, behaviour
+// options kept for the host-variable conversions.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "sql/connections/information_file.h"
+
+namespace embsql {
+
+// A value matched against a key's names: the first name that begins with
+// the value (case-sensitive) gives its number; no match gives 0.
+struct NamedValue {
+  std::u16string_view name;
+  uint32_t value;
+};
+struct MatchedValue {
+  bool matched = false;
+  uint32_t value = 0;
+};
+MatchedValue match_named_value(std::u16string_view value, const NamedValue* names, size_t count);
+// Optional blanks, an optional sign and at most 10 digits; anything else 0.
+uint32_t number_value(std::u16string_view value);
+
+// Applies the connection options of `server`'s section to `connection` and
+// fills the entry's option slots and manual-commit flag. The trace options
+// are held back in `trace` and set once the connection is made, so that no
+// trace shows the connect call and its password.
+struct HeldTrace {
+  bool trace = false;
+  uint32_t value = 0;
+  std::u16string file;
+};
+void apply_connection_options(const Request& request, const InformationFile& file, std::u16string_view server,
+                              void* connection, SqlConnectionEntry& entry, HeldTrace& trace);
+void apply_trace(const Request& request, void* connection, const HeldTrace& trace);
+
+}  // namespace embsql
