@@ -9,6 +9,7 @@
 //   invalid     SQL_INVALID_HANDLE from SQLDriverConnect
 //   warn        success with a warning
 //   (anything else) success
+// Integer connection attributes are logged as "Attr:<number>=<value>".
 #include <iconv.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -88,7 +89,10 @@ EXPORTED SQLRETURN SQLFreeHandle(SQLSMALLINT, SQLHANDLE handle) {
 }
 
 EXPORTED SQLRETURN SQLSetEnvAttr(SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER) { return SQL_SUCCESS; }
-EXPORTED SQLRETURN SQLSetConnectAttr(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER) { return SQL_SUCCESS; }
+EXPORTED SQLRETURN SQLSetConnectAttr(SQLHDBC, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length) {
+  if (length != SQL_NTS) log_line("Attr:" + std::to_string(attribute) + "=" + std::to_string(reinterpret_cast<SQLULEN>(value)));
+  return SQL_SUCCESS;
+}
 
 EXPORTED SQLRETURN SQLDriverConnect(SQLHDBC connection, SQLHWND, SQLCHAR* in, SQLSMALLINT in_length, SQLCHAR* out,
                                     SQLSMALLINT out_size, SQLSMALLINT* out_length, SQLUSMALLINT) {
