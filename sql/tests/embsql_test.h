@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/locks/lock_objects.h"
 #include "runtime/core/tests/recorded_program_test.h"
 #include "runtime/entries/dbgate.h"
 #include "testing/scoped_env.h"
@@ -113,6 +114,8 @@ class EmbsqlTest : public core_testing::RecordedProgramTest {
   void TearDown() override {
     if (rcb_->embedded_sql[0] != nullptr) QTR9SQLI(rcb_, kSqlRunUnitEnd, nullptr);
     if (pcb_->embedded_sql != nullptr) QTR9SQLI(pcb_, kSqlProcessEnd, nullptr);
+    // The lock objects of shared connections were closed; their table goes.
+    if (pcb_->lock_objects != nullptr) QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
     RecordedProgramTest::TearDown();
   }
 
