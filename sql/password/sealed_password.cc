@@ -46,6 +46,7 @@ std::optional<std::string> seal_password(std::string_view password) {
 std::optional<std::string> open_password(std::string_view sealed) {
   if (!sealed.starts_with(kPrefix) || sealed.size() > kMaxSealedBytes) return std::nullopt;
   sealed.remove_prefix(kPrefix.size());
+  if (sealed.empty()) return std::nullopt;
   WipedBytes bytes(sealed.size());
   size_t length = 0;
   if (sodium_base642bin(bytes.bytes.data(), bytes.bytes.size(), sealed.data(), sealed.size(), nullptr, &length,
