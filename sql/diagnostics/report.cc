@@ -82,14 +82,24 @@ std::string with_prefix(const Request& request, bool cursor_name, std::string me
   return composed;
 }
 
-int report_driver_ansi(const Request& request, int16_t result, bool cursor_name, void* connection, void* statement) {
+// Writes a driver's diagnostic, the message cut to what the program's
+// buffer holds and led by the cursor's name when asked.
+int write_driver_outcome(const Request& request, bool cursor_name, std::string_view state, int32_t native,
+                         std::string message, bool with_nul) {
+  size_t limit = request.unicode() ? kUnicodeMessageBytes - 1 : kMessageBuffer - 1;
+  if (message.size() > limit) message.resize(limit);
+  message = with_prefix(request, cursor_name, std::move(message), limit);
+  write_outcome(request.block, Outcome{state, native, message, with_nul});
+  return kReported;
+}
+
+int report_driver_ansi(const Request& request, bool cursor_name, void* connection, void* statement) {
   SQLCHAR state[kStateLength + 1] = {};
   SQLINTEGER native = 0;
   SQLCHAR message[kDriverMessage] = {};
   SQLSMALLINT length = 0;
   SQLRETURN got = SQLError(request.process->environment, connection, statement, state, &native, message,
                            kDriverMessage, &length);
-  (void)result;
   if (got == SQL_ERROR || got == SQL_INVALID_HANDLE) return kDiagnosticUnavailable;
   std::string_view text(reinterpret_cast<const char*>(message), strnlen(reinterpret_cast<const char*>(message), sizeof message));
   std::string_view state_text(reinterpret_cast<const char*>(state), kStateLength);
@@ -97,10 +107,7 @@ int report_driver_ansi(const Request& request, int16_t result, bool cursor_name,
   std::string out;
   bool with_nul = false;
   ansi_message_for(request, text, out, with_nul);
-  size_t limit = request.unicode() ? kUnicodeMessageBytes - 1 : kMessageBuffer - 1;
-  out = with_prefix(request, cursor_name, std::move(out), limit);
-  write_outcome(request.block, Outcome{state_text, native, out, with_nul});
-  return kReported;
+  return write_driver_outcome(request, cursor_name, state_text, native, std::move(out), with_nul);
 }
 
 int report_driver_wide(const Request& request, bool cursor_name, void* connection, void* statement) {
@@ -117,11 +124,7 @@ int report_driver_wide(const Request& request, bool cursor_name, void* connectio
   std::string state_text = utf16_to_utf8(request.pcb, wide_state);
   std::string out = request.unicode() ? utf16_to_utf8(request.pcb, wide_text)
                                       : utf16_to_ansi_substituting(request.pcb, wide_text);
-  size_t limit = request.unicode() ? kUnicodeMessageBytes - 1 : kMessageBuffer - 1;
-  if (out.size() > limit) out.resize(limit);
-  out = with_prefix(request, cursor_name, std::move(out), limit);
-  write_outcome(request.block, Outcome{state_text, native, out, true});
-  return kReported;
+  return write_driver_outcome(request, cursor_name, state_text, native, std::move(out), true);
 }
 
 void report_own_code(const Request& request, int32_t own) {
@@ -141,7 +144,7 @@ int report(const Request& request, int16_t result, int32_t own, bool cursor_name
     case SQL_SUCCESS_WITH_INFO:
     case SQL_ERROR:
       return request.wide() ? report_driver_wide(request, cursor_name, connection, statement)
-                            : report_driver_ansi(request, result, cursor_name, connection, statement);
+                            : report_driver_ansi(request, cursor_name, connection, statement);
     case SQL_INVALID_HANDLE:
       if (!request.wide()) report_own_code(request, kInvalidHandle);
       return kReported;
