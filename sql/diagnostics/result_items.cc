@@ -50,13 +50,13 @@ void write_outcome(SqlStatementBlock* block, const Outcome& outcome) {
     switch (item.kind) {
       case kSqlItemState: {
         char state[kStateLength] = {};
-        std::memcpy(state, outcome.state.data(), std::min(outcome.state.size(), kStateLength));
+        if (!outcome.state.empty()) std::memcpy(state, outcome.state.data(), std::min(outcome.state.size(), kStateLength));
         std::memcpy(item.address, state, kStateLength);
         break;
       }
       case kSqlItemMessage: {
         size_t bytes = std::min<size_t>(outcome.message.size(), item.length);
-        std::memcpy(item.address, outcome.message.data(), bytes);
+        if (bytes > 0) std::memcpy(item.address, outcome.message.data(), bytes);
         if (outcome.message_with_nul && bytes < item.length) static_cast<char*>(item.address)[bytes] = '\0';
         break;
       }

@@ -120,6 +120,20 @@ TEST_F(ConnectTest, RefusedConnectsReportTheLibrarysOwnCodes) {
   }
 }
 
+TEST_F(ConnectTest, AUnicodeProgramGetsTheTextInUtf8EndedByNulAndABigEndianCodeWhenAsked) {
+  write_information();
+  area_.code_set = 2;
+  Operands operands;
+  operands.add(kSqlOperandDefault, "");
+  ResultItems items;
+  ASSERT_EQ(connect(&operands, &items), 0);
+  ResultItems refused(false, 200, kSqlBigEndianItem);
+  EXPECT_EQ(connect(&operands, &refused), -1);
+  EXPECT_EQ(refused.code, static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(-999999999))));
+  const std::string text = "The connection name is already in use, or a default connection already exists.";
+  EXPECT_EQ(std::string(refused.message, text.size() + 2), text + '\0' + ' ');
+}
+
 TEST_F(ConnectTest, The129thConnectionOfAScopeIsRefused) {
   write_information();
   ResultItems items;
