@@ -73,7 +73,7 @@ intptr_t call(VectorRoutine slot, void* first, int32_t request, void* third) {
   return reinterpret_cast<SqlLibraryEntry>(reinterpret_cast<void*>(slot))(first, request, third);
 }
 
-SqlLibraryBlock* library_block(PCB* pcb) { return static_cast<SqlLibraryBlock*>(pcb->embedded_sql); }
+SqlProcessState* library_block(PCB* pcb) { return static_cast<SqlProcessState*>(pcb->embedded_sql); }
 bool embsql_loaded(PCB* pcb) { return library_block(pcb) != nullptr && library_block(pcb)->module != nullptr; }
 
 int32_t ebcdic_statement(PROGRAM_CONTROL_AREA* area, void* statement) {
@@ -94,12 +94,12 @@ void bind_embsql(PCB* pcb) {
   if (locked) pcb->vector.QTR1SSYC(pcb, SSYC_LOCK, LOCK_SQL_LIBRARY, nullptr);
   if (library_block(pcb) == nullptr) {
     void* block = nullptr;
-    if (pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED | MEM_NULL_ON_EXHAUSTION, &block, sizeof(SqlLibraryBlock)) != 0 ||
+    if (pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED | MEM_NULL_ON_EXHAUSTION, &block, sizeof(SqlProcessState)) != 0 ||
         block == nullptr) {
       fail_memory(pcb);
     }
-    auto* library = static_cast<SqlLibraryBlock*>(block);
-    library->marker = 3;
+    auto* library = static_cast<SqlProcessState*>(block);
+    library->library_kind = 3;
     library->module = bind(pcb, "embsql.DLL", "QTR9ODBC", &pcb->vector.sql_library_40);
     __atomic_store_n(&pcb->embedded_sql, block, __ATOMIC_RELEASE);
   }
@@ -108,13 +108,13 @@ void bind_embsql(PCB* pcb) {
 
 int32_t statement(PROGRAM_CONTROL_AREA* area, void* third) {
   const auto* block = static_cast<const SqlStatementBlock*>(third);
-  if (block == nullptr || block->descriptor == nullptr || block->descriptor->interface_level != 2) return 0;
+  if (block == nullptr || block->interface_record == nullptr || block->interface_record->level != 2) return 0;
   const uint8_t code_set = area->code_set & 0x1F;
   if (code_set == CODE_SET_MAKER || code_set == CODE_SET_MAKER_LATIN) return ebcdic_statement(area, third);
   PCB* pcb = area->pcb;
   RCB* rcb = area->rcb;
   bind_embsql(pcb);
-  auto* context = run_unit_block<SqlRunUnitContext>(rcb, rcb->embedded_sql[0]);
+  auto* context = run_unit_block<SqlThreadState>(rcb, rcb->embedded_sql[0]);
   context->work_area_base = area->data_base;
   context->code_set = code_set;
   context->format_level = area->format_level;
@@ -142,7 +142,7 @@ int32_t run_unit_end(RCB* rcb, void* third) {
 }
 
 int32_t process_end(PCB* pcb, void* third) {
-  SqlLibraryBlock* library = library_block(pcb);
+  SqlProcessState* library = library_block(pcb);
   if (library == nullptr) return 0;
   intptr_t answer = 0;
   if (library->module != nullptr && !(pcb->state_flags & PCB_STATE_DETACHING)) {
@@ -175,7 +175,7 @@ extern "C" int32_t QTR9SQLI(void* first, int32_t request, void* third) {
       auto* area = static_cast<PROGRAM_CONTROL_AREA*>(first);
       RCB* rcb = area->rcb;
       if (rcb->embedded_sql[0] == nullptr || !embsql_loaded(rcb->pcb)) return 0;
-      static_cast<SqlRunUnitContext*>(rcb->embedded_sql[0])->work_area_base = area->data_base;
+      static_cast<SqlThreadState*>(rcb->embedded_sql[0])->work_area_base = area->data_base;
       return static_cast<int32_t>(call(rcb->pcb->vector.sql_library_40, rcb, request, third));
     }
     case kSqlObjectEnded: {

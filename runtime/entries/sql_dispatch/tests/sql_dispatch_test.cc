@@ -23,6 +23,12 @@ std::string call_text(int request, const void* first) {
   return text;
 }
 
+SqlStatementBlock statement_of(const SqlInterfaceRecord* record) {
+  SqlStatementBlock block{};
+  block.interface_record = record;
+  return block;
+}
+
 class SqlDispatchTest : public core_testing::RecordedProgramTest {
  protected:
   void SetUp() override {
@@ -54,17 +60,20 @@ class SqlDispatchTest : public core_testing::RecordedProgramTest {
   std::string new_embsql_calls() { return embsql_calls().substr(embsql_mark_); }
   std::string new_dpc_calls() { return dpc_calls().substr(dpc_mark_); }
 
+  // dpcgateway is found among the deliverables; embsql, the recording one,
+  // beside this program and its own copy of the dispatcher.
+  testing_support::ScopedEnv library_path_{"COBPLAT_LIBRARY_PATH", DBGATE_DELIVERABLES_DIR};
   int work_area_ = 0;
-  SqlStatementDescriptor level2_{2};
-  SqlStatementBlock statement_{&level2_};
+  SqlInterfaceRecord level2_{0, 2};
+  SqlStatementBlock statement_ = statement_of(&level2_);
   void* embsql_ = nullptr;
   void* dpcgateway_ = nullptr;
   size_t embsql_mark_ = 0, dpc_mark_ = 0;
 };
 
 TEST_F(SqlDispatchTest, OtherInterfaceLevelsAreNotForwardedAndLoadNothing) {
-  SqlStatementDescriptor level1{1};
-  SqlStatementBlock statement{&level1};
+  SqlInterfaceRecord level1{0, 1};
+  SqlStatementBlock statement = statement_of(&level1);
   EXPECT_EQ(QTR9SQLI(&area_, kSqlStatement, &statement), 0);
   EXPECT_EQ(pcb_->embedded_sql, nullptr);
   EXPECT_EQ(rcb_->embedded_sql[0], nullptr);
@@ -73,12 +82,12 @@ TEST_F(SqlDispatchTest, OtherInterfaceLevelsAreNotForwardedAndLoadNothing) {
 
 TEST_F(SqlDispatchTest, StatementsAndNoticesOfAnAsciiProgramReachEmbsql) {
   EXPECT_EQ(QTR9SQLI(&area_, kSqlStatement, &statement_), 40);
-  auto* library = static_cast<SqlLibraryBlock*>(pcb_->embedded_sql);
+  auto* library = static_cast<SqlProcessState*>(pcb_->embedded_sql);
   ASSERT_NE(library, nullptr);
-  EXPECT_EQ(library->marker, 3);
+  EXPECT_EQ(library->library_kind, 3);
   EXPECT_EQ(library->format_level, 70);
   EXPECT_NE(pcb_->vector.sql_library_40, nullptr);
-  auto* context = static_cast<SqlRunUnitContext*>(rcb_->embedded_sql[0]);
+  auto* context = static_cast<SqlThreadState*>(rcb_->embedded_sql[0]);
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->work_area_base, &work_area_);
   EXPECT_EQ(context->code_set, CODE_SET_ANSI);

@@ -1,0 +1,14 @@
+// The connection set-up: the environment at the first statement of the
+// process, the thread's copy at its first statement, CONNECT (statement
+// code 81) and the implicit connection of a program that never connects.
+#pragma once
+
+#include "sql/runtime/services.h"
+
+namespace embsql {
+
+// 0, or -1 with the outcome in the statement's result items. Configuration
+// failures end the run (messages 86, 370, 371, 375).
+int connection_setup(const Request& request);
+
+}  // namespace embsql
