@@ -1,0 +1,25 @@
+// The process's chain of file work areas (PCB.open_files), which the access
+// methods change and the core walks under process lock 4. No lock is taken
+// in a single-threaded run.
+#pragma once
+
+#include <stdint.h>
+
+#include "files/drivers/file_work_area.h"
+#include "runtime/core/runcore.h"
+
+inline void unlock_process_file_chain(PCB* pcb) {
+  uint32_t error = 0;
+  if (pcb->single_thread == 0) pcb->vector.QTR1SSYC(pcb, SSYC_TRY_UNLOCK, LOCK_OPEN_FILE_LIST, &error);
+}
+
+// 0 when the chain is this thread's, else the lock service's answer. A lock
+// whose owner ended holding it (-1) is owned by this thread now: the request
+// still fails, since the chain may be half-changed, but the lock is given
+// back so that the other threads are not shut out for good.
+inline int32_t lock_process_file_chain(PCB* pcb, uint32_t* error) {
+  if (pcb->single_thread != 0) return 0;
+  int32_t locked = pcb->vector.QTR1SSYC(pcb, SSYC_TRY_LOCK, LOCK_OPEN_FILE_LIST, error);
+  if (locked == -1) unlock_process_file_chain(pcb);
+  return locked;
+}
