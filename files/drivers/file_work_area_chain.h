@@ -23,3 +23,22 @@ inline int32_t lock_process_file_chain(PCB* pcb, uint32_t* error) {
   if (locked == -1) unlock_process_file_chain(pcb);
   return locked;
 }
+
+// Takes a file work area out of its chain and frees it in the memory it came
+// from: the run unit's per-thread memory (`per_thread`; without a run unit
+// the area stays until that memory goes) or the process's. An area of the
+// process chain stays where it is when the chain cannot be locked: freeing
+// it while it is linked would leave the chain pointing into freed memory.
+inline void release_file_work_area(PCB* pcb, RCB* rcb, FileWorkArea* area, bool per_thread) {
+  void* storage = area;
+  if (per_thread) {
+    fwa_unlink(area);
+    if (rcb != nullptr) pcb->vector.QTR1TMEM(rcb, MEM_FREE, &storage, 0);
+    return;
+  }
+  uint32_t error = 0;
+  if (lock_process_file_chain(pcb, &error) != 0) return;
+  fwa_unlink(area);
+  unlock_process_file_chain(pcb);
+  pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
+}

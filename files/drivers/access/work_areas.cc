@@ -116,20 +116,7 @@ int32_t free_file_work_area(PCB* pcb, RCB* rcb, FileWorkArea* area) {
     vwa->last_fwa = area;
     if (vwa->fwa_count > 0) --vwa->fwa_count;
   }
-  void* storage = area;
-  if (in_run_unit_memory(area->option_flags)) {
-    fwa_unlink(area);
-    // Without a run unit the block stays until its run unit's memory goes.
-    if (rcb != nullptr) pcb->vector.QTR1TMEM(rcb, MEM_FREE, &storage, 0);
-    return 0;
-  }
-  uint32_t error = 0;
-  // When the chain cannot be locked the FWA stays where it is: freeing it
-  // while it is linked would leave the chain pointing into freed memory.
-  if (lock_process_file_chain(pcb, &error) != 0) return 0;
-  fwa_unlink(area);
-  unlock_process_file_chain(pcb);
-  pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
+  release_file_work_area(pcb, rcb, area, in_run_unit_memory(area->option_flags));
   return 0;
 }
 

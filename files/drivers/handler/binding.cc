@@ -17,22 +17,9 @@
 namespace handlerdrivers {
 namespace {
 
-constexpr int16_t kLoadFailed = 141;
-constexpr int16_t kInformationFileFailed = 142;
-constexpr int32_t kNameLimit = HANDLER_NAME_BYTES - 1;  // characters taken from a file or an option
 constexpr char kSection[] = "EXFH";
 constexpr char kApiKey[] = "@ZEV_EXFH_API";
 constexpr char kLoadKey[] = "@ZEV_EXFH_LOAD";
-
-int32_t mark_failure(ACB* acb, int16_t result, const char* detail) {
-  if (FileControlBlock* file = acb->file) {
-    file->error_byte |= FCB_RESULT_PENDING;
-    file->request_flags |= FCB_STEP_STOP | FCB_STEP_RELEASE_FWA | FCB_STEP_FAILED;
-    file->result_code = result;
-    std::memcpy(file->detail_text, detail, 10);
-  }
-  return -1;
-}
 
 // The ASSIGN text by the ACB's name kind: the option's value (kind 0), the
 // ASSIGN literal (3), the data item without its trailing blanks (4). A
@@ -57,32 +44,6 @@ std::string assign_text(PCB* pcb, const ACB* acb) {
     return std::string(end == std::string_view::npos ? std::string_view() : item.substr(0, end + 1));
   }
   return {};
-}
-
-enum class InformationFile { kNone, kFound, kMalformed };
-
-// INF(path) as the element after the second comma outside double quotes:
-// the path runs to the first blank or ")", blanks may follow, then ")".
-InformationFile findInformationFile(ACB* acb, const std::string& text, std::string* path) {
-  auto length = static_cast<int32_t>(text.size());
-  int32_t comma = findComma(text.data(), length, 2);
-  if (comma < 0) return InformationFile::kNone;
-  std::string_view rest(text.data() + comma + 1, text.size() - static_cast<size_t>(comma) - 1);
-  if (rest.size() < 5 || rest.substr(0, 4) != "INF(") return InformationFile::kNone;
-  rest.remove_prefix(4);
-  size_t end = rest.find_first_of(" )");
-  std::string_view name = rest.substr(0, end);
-  if (name.empty()) return InformationFile::kNone;
-  rest.remove_prefix(name.size());
-  size_t close = rest.find_first_not_of(' ');
-  // A path beyond what the buffer holds names no file this run-time could
-  // read: it is refused as a malformed element, never cut to another name.
-  if (close == std::string_view::npos || rest[close] != ')' || name.size() > static_cast<size_t>(kNameLimit)) {
-    mark_failure(acb, kInformationFileFailed, "EXFH-INF  ");
-    return InformationFile::kMalformed;
-  }
-  path->assign(name);
-  return InformationFile::kFound;
 }
 
 // A value of the information file's section into `buffer` (terminated);
@@ -125,18 +86,18 @@ int32_t bindHandler(PCB* pcb, RCB* rcb, ACB* acb) {
       return -1;
     case InformationFile::kFound: {
       if (!platform::os::file_status(platform::os::native_path(path))) {
-        return mark_failure(acb, kInformationFileFailed, "EXFH-INF  ");
+        return mark_binding_failure(acb, kInformationFileFailed, "EXFH-INF  ");
       }
       auto full = platform::os::full_path_name(path);
-      if (!full) return mark_failure(acb, kInformationFileFailed, "EXFH-INF  ");
+      if (!full) return mark_binding_failure(acb, kInformationFileFailed, "EXFH-INF  ");
       if (profile_value(pcb, *full, kApiKey, call->entry_name) == 0) {
-        return mark_failure(acb, kLoadFailed, "LOAD-EXFH ");
+        return mark_binding_failure(acb, kLoadFailed, "LOAD-EXFH ");
       }
       if (profile_value(pcb, *full, kLoadKey, call->library_name) == 0) default_library_name(call);
       break;
     }
     case InformationFile::kNone:
-      if (option_into(pcb, kApiKey, call->entry_name) <= 0) return mark_failure(acb, kLoadFailed, "LOAD-EXFH ");
+      if (option_into(pcb, kApiKey, call->entry_name) <= 0) return mark_binding_failure(acb, kLoadFailed, "LOAD-EXFH ");
       if (option_into(pcb, kLoadKey, call->library_name) <= 0) default_library_name(call);
       break;
   }
@@ -145,11 +106,11 @@ int32_t bindHandler(PCB* pcb, RCB* rcb, ACB* acb) {
   // path), never in the current folder.
   call->library = platform::os::load_library(platform::os::native_path(call->library_name),
                                              reinterpret_cast<const void*>(&bindHandler));
-  if (call->library == nullptr) return mark_failure(acb, kLoadFailed, "LOAD-EXFH ");
+  if (call->library == nullptr) return mark_binding_failure(acb, kLoadFailed, "LOAD-EXFH ");
   call->entry = reinterpret_cast<HandlerEntry>(platform::os::find_symbol(call->library, call->entry_name));
   if (call->entry == nullptr) {
     release_handler(call);
-    return mark_failure(acb, kLoadFailed, "LOAD-EXFH ");
+    return mark_binding_failure(acb, kLoadFailed, "LOAD-EXFH ");
   }
   return 0;
 }

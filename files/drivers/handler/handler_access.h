@@ -140,6 +140,16 @@ bool resolve_file_name(PCB* pcb, ACB* acb);
 // terminated): its length, or -1 when the option is not set.
 int32_t read_option(PCB* pcb, std::string_view name, char* value, int32_t capacity, int32_t extra = 0);
 int32_t bindHandler(PCB* pcb, RCB* rcb, ACB* acb);
+// Results of a failed binding, marked in the ACB's file control block.
+inline constexpr int16_t kLoadFailed = 141;             // "LOAD-EXFH "
+inline constexpr int16_t kInformationFileFailed = 142;  // "EXFH-INF  "
+inline constexpr int32_t kNameLimit = HANDLER_NAME_BYTES - 1;  // characters taken from a file or an option
+int32_t mark_binding_failure(ACB* acb, int16_t result, const char* detail);
+// INF(path) as the ASSIGN text's element after its second comma outside
+// double quotes: the path runs to the first blank or ")", blanks may
+// follow, then ")". A malformed element marks 142 in the ACB's file.
+enum class InformationFile { kNone, kFound, kMalformed };
+InformationFile findInformationFile(ACB* acb, std::string_view text, std::string* path);
 void release_handler(HandlerCallBlock* call);
 int32_t open_acb_list(PCB* pcb, RCB* rcb, VWA* vwa, ACB_LIST* list);
 int32_t close_acb_list(PCB* pcb, RCB* rcb, VWA* vwa, ACB_LIST* list);

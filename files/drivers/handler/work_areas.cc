@@ -103,7 +103,7 @@ int32_t allocate_file_area(PCB* pcb, RCB* rcb, VWA* vwa, void** where, uint32_t 
   if (got != 0 || storage == nullptr) return -1;
   auto* area = static_cast<FileWorkArea*>(storage);
   // The area keeps the file's sharing byte, by which request 8 frees it.
-  area->option_flags = static_cast<uint8_t>(file->option_byte & kThreadStorage);
+  area->option_flags = per_thread ? static_cast<uint8_t>(file->option_byte & kThreadStorage) : 0;
   if (per_thread) {
     fwa_link_at_head(&rcb->open_files, area);
   } else {
@@ -129,19 +129,7 @@ int32_t free_file_area(PCB* pcb, RCB* rcb, VWA* vwa, FileWorkArea* area) {
   while (count != 0 && !__atomic_compare_exchange_n(&vwa->file_area_count, &count, count - 1, false,
                                                     __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
   }
-  void* storage = area;
-  if ((area->option_flags & kThreadStorage) != 0 && rcb != nullptr) {
-    fwa_unlink(area);
-    pcb->vector.QTR1TMEM(rcb, MEM_FREE, &storage, 0);
-    return 0;
-  }
-  uint32_t error = 0;
-  // Without the lock the area stays chained and allocated: freeing a linked
-  // area would leave the chain pointing into freed memory.
-  if (lock_process_file_chain(pcb, &error) != 0) return 0;
-  fwa_unlink(area);
-  unlock_process_file_chain(pcb);
-  pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
+  release_file_work_area(pcb, rcb, area, (area->option_flags & kThreadStorage) != 0);
   return 0;
 }
 

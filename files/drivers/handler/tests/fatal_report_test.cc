@@ -143,6 +143,12 @@ TEST_F(HandlerFatalTest, EveryMisuseHasItsCode) {
        "ERR=18000000"},
       {"alternate in open list",
        [&] { file.acb.prime = &file.acb; AcbList l{&file.acb}; visf(kOpenAcbList, l.get()); }, "ERR=19000000"},
+      {"key size query fails",
+       [&] {
+         HandlerFile keyed("KEYED.DAT,EXFH", "KSDS");  // described as sequential: no key definitions
+         visf(kBuildAcb, &keyed.acb);
+       },
+       "SYS=00000000,FILE=    ,BLK=[0-9A-F]{8},ERR=21000000"},
       {"caller's first form", [&] { visf(kFatalBlockError, &file.acb, 0x77); }, "SYS=NONE    .*ERR=77000000"},
       {"caller's second form", [&] { file.acb.result = 0x7F04; visf(kFatalBlockStatus, &file.acb, 0x21); },
        "SYS=047F0000,FILE=ESDS.*ERR=21000000"},
