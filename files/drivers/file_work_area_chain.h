@@ -8,9 +8,12 @@
 #include "files/drivers/file_work_area.h"
 #include "runtime/core/runcore.h"
 
-inline void unlock_process_file_chain(PCB* pcb) {
-  uint32_t error = 0;
-  if (pcb->single_thread == 0) pcb->vector.QTR1SSYC(pcb, SSYC_TRY_UNLOCK, LOCK_OPEN_FILE_LIST, &error);
+// 0, or the lock service's answer when the lock could not be given back
+// (its error code in `error` when one is given).
+inline int32_t unlock_process_file_chain(PCB* pcb, uint32_t* error = nullptr) {
+  uint32_t ignored = 0;
+  if (pcb->single_thread != 0) return 0;
+  return pcb->vector.QTR1SSYC(pcb, SSYC_TRY_UNLOCK, LOCK_OPEN_FILE_LIST, error != nullptr ? error : &ignored);
 }
 
 // 0 when the chain is this thread's, else the lock service's answer. A lock

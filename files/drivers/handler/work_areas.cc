@@ -109,14 +109,18 @@ int32_t allocate_file_area(PCB* pcb, RCB* rcb, VWA* vwa, void** where, uint32_t 
   } else {
     uint32_t error = 0;
     int32_t locked = lock_process_file_chain(pcb, &error);
+    if (locked == 0) {
+      fwa_link_at_head(&pcb->open_files, area);
+      locked = unlock_process_file_chain(pcb, &error);
+      // The lock not given back: the area goes again, as after a failed wait.
+      if (locked != 0) fwa_unlink(area);
+    }
     if (locked != 0) {
       pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
       file->request_flags |= FCB_STEP_FAILED;
       set_lock_failure_text(vwa, file, locked, error);
       return locked;
     }
-    fwa_link_at_head(&pcb->open_files, area);
-    unlock_process_file_chain(pcb);
   }
   __atomic_add_fetch(&vwa->file_area_count, 1, __ATOMIC_ACQ_REL);
   *where = area;

@@ -71,8 +71,9 @@ TEST_F(HandlerTest, LongDataItemWordIsNamedInPlace) {
 // The lock service fails the way a test asks.
 int32_t g_lock_answer = 0;
 uint32_t g_lock_error = 0;
+int32_t g_failing_code = SSYC_TRY_LOCK;
 int32_t failing_lock(PCB*, int32_t code, int32_t, uint32_t* error) {
-  if (code != SSYC_TRY_LOCK) return 0;
+  if (code != g_failing_code) return 0;
   *error = g_lock_error;
   return g_lock_answer;
 }
@@ -105,6 +106,27 @@ TEST_F(HandlerTest, LockFailureTextsStayWithTheirFile) {
   EXPECT_FALSE(third.block.report_flags & FCB_EXTRA_TEXT);
   for (HandlerFile* file : {&first, &second, &third}) EXPECT_TRUE(file->block.request_flags & FCB_STEP_FAILED);
   EXPECT_EQ(static_cast<handlerdrivers::VWA*>(pcb_->handler_access_area)->file_area_count, 0u);
+}
+
+TEST_F(HandlerTest, LockNotGivenBackFailsTheAreaToo) {
+  uint8_t single = pcb_->single_thread;
+  pcb_->single_thread = 0;
+  ProcessLockRoutine lock = pcb_->vector.QTR1SSYC;
+  pcb_->vector.QTR1SSYC = failing_lock;
+  g_failing_code = SSYC_TRY_UNLOCK;
+  g_lock_answer = -3;
+  g_lock_error = 0x120;
+  FileWorkArea* head = pcb_->open_files;
+  HandlerFile file("ONE.DAT");
+  void* area = reinterpret_cast<void*>(1);
+  int32_t answer = visf(kAllocateFileArea, &area, 200, &file.block);
+  pcb_->vector.QTR1SSYC = lock;
+  pcb_->single_thread = single;
+  g_failing_code = SSYC_TRY_LOCK;
+  EXPECT_EQ(answer, -3);
+  EXPECT_EQ(area, nullptr);
+  EXPECT_EQ(pcb_->open_files, head) << "the area is out of the chain again";
+  EXPECT_EQ(std::string(file.block.extra_text, file.block.extra_text_length), "THREAD=0x120");
 }
 
 }  // namespace

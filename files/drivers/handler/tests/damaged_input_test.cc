@@ -31,8 +31,13 @@ std::string mutated(std::string text, std::mt19937& random) {
 class DamagedInputTest : public HandlerTest {
  protected:
   // The OPEN's outcome is one of those it may have; the file is closed again.
-  void open_and_check(HandlerFile& file) {
+  // `seen` counts the outcomes: opened, 141, 142, no name.
+  void open_and_check(HandlerFile& file, int seen[4]) {
     int32_t opened = open(file);
+    seen[0] += opened == 0;
+    seen[1] += file.block.result_code == kLoadFailed;
+    seen[2] += file.block.result_code == kInformationFileFailed;
+    seen[3] += file.acb.result == kNoName;
     if (opened == 0) {
       EXPECT_EQ(file.acb.state & kStateFailed, 0);
       EXPECT_EQ(close(file), 0);
@@ -60,14 +65,17 @@ TEST_F(DamagedInputTest, MutatedAssignTextsAndInformationFiles) {
   const std::string good_information = "[EXFH]\n@ZEV_EXFH_API=exfhandler\n@ZEV_EXFH_LOAD=exfhandler\n";
   const std::string seeds[] = {"DATA.DAT,EXFH,INF(" + inf + ")", "\"A,B\" , EXFH , INF( " + inf + " )",
                                "  NAME  ,EXFH,INF(" + inf + "   )", std::string(1030, 'N') + ",EXFH"};
+  int seen[4] = {};
   for (int round = 0; round < 400; ++round) {
     std::ofstream(inf, std::ios::trunc) << (round % 3 == 0 ? good_information : mutated(good_information, random));
     HandlerFile file(mutated(seeds[round % std::size(seeds)], random));
     file.acb.name_source = (round % 2 == 0) ? 3 : 4;
     file.description.name_kind = file.acb.name_source;
     SCOPED_TRACE(file.assign);
-    open_and_check(file);
+    open_and_check(file, seen);
   }
+  // The run reached every outcome.
+  for (int count : seen) EXPECT_GT(count, 0);
 }
 
 TEST_F(DamagedInputTest, HandlerAnsweringRandomStatusBytes) {

@@ -67,7 +67,12 @@ uint32_t be(const uint8_t* bytes, int count) {
 
 class FileInformationTest : public HandlerTest {
  protected:
-  int32_t cmfi(int32_t request, const FileControlBlock* file) { return QTR5CMFI(0, request, file, &request_); }
+  // As the file information subroutines and the access method call it:
+  // through slot 87.
+  int32_t cmfi(int32_t request, const FileControlBlock* file) {
+    return static_cast<int32_t>(pcb_->vector.driver_library_87(0, request, reinterpret_cast<intptr_t>(file),
+                                                              reinterpret_cast<intptr_t>(&request_), 0, 0, 0, 0));
+  }
   FileInfoRequestBlock request_{&area_, nullptr, nullptr, nullptr, 0, nullptr};
 };
 

@@ -94,6 +94,10 @@ class HandlerTest : public core_testing::RunUnitTest {
     script_env_.emplace("EXFHANDLER_SCRIPT", nullptr);
     api_env_.emplace("@ZEV_EXFH_API", "exfhandler");
     load_env_.emplace("@ZEV_EXFH_LOAD", nullptr);
+    // The drivers reach the access method through the slots recdrivers
+    // fills when it loads the library.
+    pcb_->vector.driver_library_86 = reinterpret_cast<VectorRoutine>(reinterpret_cast<void*>(&QTR5VISF));
+    pcb_->vector.driver_library_87 = reinterpret_cast<VectorRoutine>(reinterpret_cast<void*>(&QTR5CMFI));
   }
   void TearDown() override {
     log_env_.reset();
@@ -109,8 +113,9 @@ class HandlerTest : public core_testing::RunUnitTest {
   void load(const char* library) { load_env_.emplace("@ZEV_EXFH_LOAD", library); }
 
   int32_t visf(int32_t request, void* third = nullptr, intptr_t fourth = 0, void* fifth = nullptr) {
-    return QTR5VISF(rcb_, request, reinterpret_cast<intptr_t>(third), fourth, reinterpret_cast<intptr_t>(fifth),
-                    reinterpret_cast<intptr_t>(pcb_));
+    return static_cast<int32_t>(pcb_->vector.driver_library_86(
+        reinterpret_cast<intptr_t>(rcb_), request, reinterpret_cast<intptr_t>(third), fourth,
+        reinterpret_cast<intptr_t>(fifth), reinterpret_cast<intptr_t>(pcb_), 0, 0));
   }
   void build(HandlerFile& file) {
     ASSERT_EQ(visf(handlerdrivers::kBuildAcb, &file.acb), 0);
