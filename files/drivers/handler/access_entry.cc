@@ -68,8 +68,14 @@ int32_t QTR5VISF(void* first, intptr_t request, intptr_t third, intptr_t fourth,
     pcb = rcb->pcb;
   }
   if (pcb == nullptr) return -1;
-  if (code == kEnd) return end_work_area(pcb);
-  handlerdrivers::VWA* vwa = work_area(pcb, rcb);
-  if (vwa == nullptr) return -1;
-  return serve(pcb, rcb, vwa, code, third, fourth, fifth);
+  // No C++ exception leaves the entry: storage the library itself asks for
+  // and cannot have fails the request.
+  try {
+    if (code == kEnd) return end_work_area(pcb);
+    handlerdrivers::VWA* vwa = work_area(pcb, rcb);
+    if (vwa == nullptr) return -1;
+    return serve(pcb, rcb, vwa, code, third, fourth, fifth);
+  } catch (...) {
+    return -1;
+  }
 }

@@ -261,7 +261,13 @@ int32_t QTR5CMFI(intptr_t, intptr_t request, const FileControlBlock* file, FileI
   switch (static_cast<uint8_t>(request)) {
     case CMFI_FILE_INFORMATION: return fillFileInformation(description, block->record);
     case CMFI_KEY_DEFINITIONS: return fillKeyDefinitions(description, block->key_definitions);
-    case CMFI_FILE_NAME: return resolveFileName(pcb, area, file, block);
+    case CMFI_FILE_NAME:
+      // Its work areas are the only storage the service asks for.
+      try {
+        return resolveFileName(pcb, area, file, block);
+      } catch (...) {
+        return CMFI_NO_NAME;
+      }
     case CMFI_FILE_AND_KEYS: {
       int32_t filled = fillFileInformation(description, block->record);
       if (filled != CMFI_DONE || organization_code(description) != FILE_ORGANIZATION_INDEXED) return filled;

@@ -79,11 +79,15 @@ void set_lock_failure_text(VWA* vwa, FileControlBlock* file, int32_t result, uin
   int length = result == -2 ? std::snprintf(text, sizeof text, "THREAD-TIME")
                             : std::snprintf(text, sizeof text, "THREAD=0x%X", error);
   std::lock_guard<std::mutex> guard(vwa->lock_texts->mutex);
-  std::string& kept = vwa->lock_texts->texts[file];
-  kept.assign(text, static_cast<size_t>(length));
-  file->extra_text = kept.data();
-  file->extra_text_length = static_cast<uint16_t>(length);
-  file->report_flags |= FCB_EXTRA_TEXT;
+  try {
+    std::string& kept = vwa->lock_texts->texts[file];
+    kept.assign(text, static_cast<size_t>(length));
+    file->extra_text = kept.data();
+    file->extra_text_length = static_cast<uint16_t>(length);
+    file->report_flags |= FCB_EXTRA_TEXT;
+  } catch (...) {
+    // Without storage for the text the failure is reported without it.
+  }
 }
 
 void free_lock_texts(VWA* vwa) {
