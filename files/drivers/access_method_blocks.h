@@ -37,14 +37,26 @@ struct KeyDescriptor {
 struct KeyComponent {
   uint8_t reserved_0[2];                // 0
   uint16_t position;                    // 2   in the record
-  uint8_t attributes;                   // 4
+  uint8_t attributes;                   // 4   the data class
   uint8_t length;                       // 5
-  uint8_t reserved_6[2];                // 6
+  uint8_t sign_flags;                   // 6   KEY_SIGNED, KEY_SIGN_*
+  uint8_t reserved_7;                   // 7
+};
+// The head of an indexed file's key table (at FileDescriptionBlock +
+// key_table).
+struct KeyTable {
+  uint16_t alternate_count;
+  uint16_t component_total;             // of all keys; sizes the layer's key extract
+  uint32_t descriptor_offset;           // of the key descriptors, from the FileDescriptionBlock
 };
 #pragma pack(pop)
+static_assert(sizeof(KeyTable) == 8, "the key table's head is 8 bytes");
 static_assert(sizeof(KeyDescriptor) == 16 && offsetof(KeyDescriptor, key_position) == 14, "key descriptor");
 static_assert(sizeof(KeyComponent) == 8 && offsetof(KeyComponent, length) == 5, "key component");
 #define KEY_DUPLICATES 0x80
+// KeyComponent.sign_flags
+#define KEY_SIGNED 0x80
+#define KEY_SIGN_PLACE 0x60             // two bits that give the sign's place
 
 // ---------------------------------------------------------------------------
 // ACB: one per access path (the prime one of a file and, for indexed files,
@@ -100,6 +112,49 @@ struct AcbControlArea {
 #define ACB_UNIT_CLOSED 3
 #define ACB_UNLOCKED 8
 
+// The external handler access method's part of an ACB (in the ACB's own
+// storage, in place of the layer's control area; handlerdrivers). The
+// buffers are run-unit memory of a record-class ACB that is not an
+// alternate key's; they go at a successful CLOSE.
+struct HandlerFileRecord;
+typedef void (*HandlerEntry)(const uint8_t* operation, HandlerFileRecord* record);
+#define HANDLER_NAME_BYTES 1025         // library, entry and file-name buffers
+
+struct HandlerCallBlock {
+  char eye_catcher[4];                  // "ACB" and a NUL
+  uint8_t access_class;                 // HANDLER_CLASS_RECORD or HANDLER_CLASS_STREAM
+  uint8_t second_class;                 // 0
+  uint8_t console_marker;               // 0xFF a standard stream, 0xFD a literal by length, else 0
+  uint8_t flags;                        // 0x01, 0x02 (read by request 40)
+  char* resolved_name;                  // points to `name`, or null
+  const char* raw_name;                 // the option value or the ACB's own name, or null
+  uint8_t counter_8;                    // the counters request 32 shows
+  uint8_t tested_byte;                  // request 40 tests it for kind 0x71
+  uint16_t counters_16[3];
+  uint32_t counters_32[2];
+  uint32_t words[2];
+  uint32_t position;                    // of the stream class
+  uint8_t open_state;                   // HANDLER_BUILT, HANDLER_OPEN, HANDLER_CLOSED
+  char* library_name;                   // HANDLER_NAME_BYTES
+  char* entry_name;                     // HANDLER_NAME_BYTES
+  void* library;                        // the loaded handler library, or null
+  HandlerEntry entry;
+  uint8_t operation[2];                 // 0xFA and the operation byte
+  HandlerFileRecord* record;
+  uint8_t* key_definitions;             // indexed files, else null
+  char* file_name;                      // HANDLER_NAME_BYTES, handed to the handler
+  char name[HANDLER_NAME_BYTES + 1];    // the resolved name and a NUL
+};
+
+// HandlerCallBlock.access_class
+#define HANDLER_CLASS_RECORD 6          // a handler is bound and called
+#define HANDLER_CLASS_STREAM 16         // no handler
+
+// HandlerCallBlock.open_state
+#define HANDLER_BUILT 0
+#define HANDLER_OPEN 1
+#define HANDLER_CLOSED 2
+
 struct ACB {
   char kind_name[4];                    // 0   in  "ESDS", "RRDS", "KSDS", "TEXT", "BINA", "FIFO", "SPCL",
                                         //         "SSIN", "SSOT", "SSER", "SSCT", "ANY " or four blanks
@@ -116,7 +171,7 @@ struct ACB {
   uint8_t type_code;                    // 23  in/out set by request 12 from the kind name; operand of request 40
   FileControlBlock* file;               // 24  in
   ACB* prime;                           // 28  in  the prime ACB of an alternate-key ACB; null for a prime ACB
-  uint8_t reserved_32[4];               // 32
+  void* shared_extension;               // 32  in  never set by the drivers of this system
   uint32_t maximum_record;              // 36  in
   uint32_t options_1;                   // 40  in  ACB_DIRECTION_* and ACB_OUTPUT_OPEN
   uint32_t options_2;                   // 44  in  ACB_OPT2_*
@@ -142,7 +197,10 @@ struct ACB {
   uint16_t override_code;               // 86  out when not zero, queries answer its negative
   int32_t result;                       // 88  out of the last OPEN, CLOSE, UNLOCK or CLOSE UNIT
   intptr_t answer;                      // 92  out of request 32 (a number, or the prepared name's address)
-  char16_t* prepared_name;              // 96  out
+  union {
+    char16_t* prepared_name;            // 96  out
+    const char* resolved_name;          //         out the external handler's name (bytes)
+  };
   uint32_t* record_size_word;           // 100 out points to control_area.record_size
   uint8_t reserved_104[4];              // 104
   intptr_t handles[2];                  // 108 out operating-system handle of direct transfer, or -1
@@ -151,10 +209,16 @@ struct ACB {
   uint8_t exclusive;                    // 120 in/out ACB_EXCLUSIVE
   uint8_t access_flags;                 // 121 in/out ACB_ACCESS_*
   uint8_t reserved_122[2];              // 122
-  AcbControlArea* control;              // 124 out points to control_area
+  union {
+    AcbControlArea* control;            // 124 out points to control_area
+    HandlerCallBlock* handler_call;     //         out the external handler's: points to handler_area
+  };
   uint8_t reserved_128[12];             // 128
   uint32_t failure_detail;              // 140 out an operating-system error, a file-manager detail or a lock error
-  AcbControlArea control_area;          // 144 out
+  union {
+    AcbControlArea control_area;        // 144 out
+    HandlerCallBlock handler_area;      //         out of the external handler access method
+  };
 };
 
 // ACB.options_1

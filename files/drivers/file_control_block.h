@@ -127,6 +127,11 @@ struct FileControlBlock {
 #define FCB_USE_SELECTED 0x02
 #define FCB_RESULT_PENDING 0x01
 
+// FileControlBlock.request_flags (the steps of the request in progress)
+#define FCB_STEP_STOP 0x04              // the file's further steps are skipped
+#define FCB_STEP_RELEASE_FWA 0x08       // the failure path frees the FWA
+#define FCB_STEP_FAILED 0x40            // the request failed for this file
+
 // FileControlBlock.report_flags
 #define FCB_EXTRA_TEXT 0x80
 #define FCB_SKIP_STATUS_ONCE 0x40

@@ -65,6 +65,19 @@ static_assert(offsetof(FileWorkArea, end_message) == offsetof(FileWorkArea, stat
 static_assert(offsetof(FileWorkArea, second_name) % alignof(void*) == 0, "no hidden padding");
 static_assert(sizeof(FileWorkArea) == 15 * sizeof(void*), "the header's native size");
 
+// A chain of work areas (a run unit's or the process's): an area goes in at
+// the head, and comes out wherever it is.
+inline void fwa_link_at_head(FileWorkArea** head, FileWorkArea* area) {
+  area->next = *head;
+  area->back_link = head;
+  if (*head != nullptr) (*head)->back_link = &area->next;
+  *head = area;
+}
+inline void fwa_unlink(FileWorkArea* area) {
+  *area->back_link = area->next;
+  if (area->next != nullptr) area->next->back_link = area->back_link;
+}
+
 // FileWorkArea.keep_flags
 #define FWA_KEEP_OPEN 0x80              // stays open when one program's files are closed
 

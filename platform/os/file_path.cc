@@ -1,5 +1,7 @@
 #include "platform/os/file_path.h"
 
+#include "platform/os/file.h"
+
 namespace platform::os {
 
 bool absolute_path(std::string_view name) {
@@ -13,6 +15,15 @@ std::string native_path(std::string_view name) {
     if (c == '\\') c = '/';
   }
   return path;
+}
+
+std::optional<std::string> full_path_name(std::string_view name) {
+  std::string path = native_path(name);
+  if (!path.empty() && path[0] == '/') return path;
+  auto folder = current_directory();
+  if (!folder) return std::nullopt;
+  if (folder->empty() || folder->back() != '/') folder->push_back('/');
+  return *folder + path;
 }
 
 }  // namespace platform::os

@@ -2,6 +2,7 @@
 // and as this system opens them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ bool absolute_path(std::string_view name);
 
 // The name with every "\" made a "/".
 std::string native_path(std::string_view name);
+
+// The native form of the name, made absolute against the current folder
+// when it is relative; nothing when the current folder cannot be had.
+std::optional<std::string> full_path_name(std::string_view name);
 
 }  // namespace platform::os

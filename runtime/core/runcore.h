@@ -210,6 +210,9 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 #define PCB_USED_CONSOLE_CLASS 0x0080   // the console window class is registered
 #define PCB_USED_TRACE_OUTPUT 0x0004    // TRACE is active: messages go to the trace file too
 
+// PCB.services_used_2
+#define PCB_USED2_HANDLER_ACCESS 0x2000 // the external handler access method's VWA exists
+
 // PCB.stream_flags
 #define PCB_STREAM_SYSIN_DECIDED 0x80   // the first ACCEPT FROM SYSIN chose its target
 #define PCB_STREAM_SYSIN_FILE 0x40      // SYSIN is a file (PCB.sysin_name)
@@ -362,7 +365,7 @@ struct PCB {
   void* process_end_routines;           // 348
   void* error_procedure_storage;        // 352
   void* driver_library_356;             // 356
-  uint8_t reserved_360[4];              // 360
+  void* handler_access_area;            // 360 the external handler access method's VWA (services_used_2 0x2000)
   void* call_subsystems;                // 364 dynamic CALL subsystem table
   void* driver_library_368;             // 368
   uint8_t reserved_372[4];              // 372

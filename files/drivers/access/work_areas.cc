@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "files/drivers/access/access_layer.h"
+#include "files/drivers/file_work_area_chain.h"
 
 namespace recdrivers {
 namespace {
@@ -17,34 +18,6 @@ namespace {
 constexpr uint8_t kRunUnitStorage = 0x80 | 0x20;
 
 bool in_run_unit_memory(uint8_t flags) { return (flags & kRunUnitStorage) != 0; }
-
-void link_at_head(FileWorkArea** head, FileWorkArea* area) {
-  area->next = *head;
-  area->back_link = head;
-  if (*head != nullptr) (*head)->back_link = &area->next;
-  *head = area;
-}
-
-void unlink(FileWorkArea* area) {
-  *area->back_link = area->next;
-  if (area->next != nullptr) area->next->back_link = area->back_link;
-}
-
-void unlock_process_chain(PCB* pcb) {
-  uint32_t error = 0;
-  if (!single_threaded(pcb)) pcb->vector.QTR1SSYC(pcb, SSYC_TRY_UNLOCK, LOCK_OPEN_FILE_LIST, &error);
-}
-
-// Process lock 4 guards the process chain; no lock is taken single-threaded.
-// A lock whose owner ended holding it (-1) is owned by this thread now: the
-// request still fails, since the chain may be half-changed, but the lock is
-// given back so that the other threads are not shut out for good.
-int32_t lock_process_chain(PCB* pcb, uint32_t* error) {
-  if (single_threaded(pcb)) return 0;
-  int32_t locked = pcb->vector.QTR1SSYC(pcb, SSYC_TRY_LOCK, LOCK_OPEN_FILE_LIST, error);
-  if (locked == -1) unlock_process_chain(pcb);
-  return locked;
-}
 
 }  // namespace
 
@@ -117,10 +90,10 @@ int32_t allocate_file_work_area(RCB* rcb, VWA* vwa, FileWorkArea** where, uint32
   // there (the drivers keep these two bits as the control block gives them).
   area->option_flags = static_cast<uint8_t>(file->option_byte & kRunUnitStorage);
   if (run_unit) {
-    link_at_head(&rcb->open_files, area);
+    fwa_link_at_head(&rcb->open_files, area);
   } else {
     uint32_t error = 0;
-    int32_t locked = lock_process_chain(pcb, &error);
+    int32_t locked = lock_process_file_chain(pcb, &error);
     if (locked != 0) {
       pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
       file->request_flags |= 0x40;
@@ -128,8 +101,8 @@ int32_t allocate_file_work_area(RCB* rcb, VWA* vwa, FileWorkArea** where, uint32
       if (locked != -1) file->report_flags |= FCB_EXTRA_TEXT;
       return locked;
     }
-    link_at_head(&pcb->open_files, area);
-    unlock_process_chain(pcb);
+    fwa_link_at_head(&pcb->open_files, area);
+    unlock_process_file_chain(pcb);
   }
   *where = area;
   vwa->last_fwa = area;
@@ -143,20 +116,7 @@ int32_t free_file_work_area(PCB* pcb, RCB* rcb, FileWorkArea* area) {
     vwa->last_fwa = area;
     if (vwa->fwa_count > 0) --vwa->fwa_count;
   }
-  void* storage = area;
-  if (in_run_unit_memory(area->option_flags)) {
-    unlink(area);
-    // Without a run unit the block stays until its run unit's memory goes.
-    if (rcb != nullptr) pcb->vector.QTR1TMEM(rcb, MEM_FREE, &storage, 0);
-    return 0;
-  }
-  uint32_t error = 0;
-  // When the chain cannot be locked the FWA stays where it is: freeing it
-  // while it is linked would leave the chain pointing into freed memory.
-  if (lock_process_chain(pcb, &error) != 0) return 0;
-  unlink(area);
-  unlock_process_chain(pcb);
-  pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
+  release_file_work_area(pcb, rcb, area, in_run_unit_memory(area->option_flags));
   return 0;
 }
 

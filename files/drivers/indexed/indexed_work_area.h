@@ -10,16 +10,8 @@
 
 namespace recdrivers {
 
-// The key table of a compiled indexed file (at FileDescriptionBlock +
-// key_table; byte-exact).
-#pragma pack(push, 1)
-struct KeyTable {
-  uint16_t alternate_count;
-  uint16_t component_total;             // of all keys; sizes the layer's key extract
-  uint32_t descriptor_offset;           // of the key descriptors, from the FileDescriptionBlock
-};
-#pragma pack(pop)
-static_assert(sizeof(KeyTable) == 8, "the key table's head is 8 bytes");
+// The key table of a compiled indexed file (access_method_blocks.h).
+using ::KeyTable;
 
 struct IndexedUnit {
   ACB acb;
