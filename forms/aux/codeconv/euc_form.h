@@ -11,9 +11,14 @@
 namespace codeconv {
 
 inline constexpr uint8_t kSingleShift2 = 0x8E;
+inline constexpr uint8_t kSingleShift3 = 0x8F;
 
 inline bool in_euc_range(uint8_t b) { return b > 0xA0 && b != 0xFF; }
 
+// `StrictPairs` off: any byte after a first byte, and any two after SS3, make
+// one character (the plain converters to a one-byte set, which replace every
+// such character anyway).
+template <bool StrictPairs = true>
 class EucReader {
  public:
   explicit EucReader(ConversionHandle& handle)
@@ -40,7 +45,7 @@ class EucReader {
         return kDone;
       case kClassLead:
         if (left < 2) return failure(kErrorTruncated, 1);
-        if (!in_euc_range(p[1])) return failure(kErrorInvalid, 2);
+        if (StrictPairs && !in_euc_range(p[1])) return failure(kErrorInvalid, 2);
         ch.type = SourceChar::kPair;
         ch.length = 2;
         ch.key[0] = p[0];
@@ -51,7 +56,9 @@ class EucReader {
       case kClassEscape:  // SS3
         if (!ss3_allowed_) return failure(kErrorInvalid, 1);
         if (left < 3) return failure(kErrorTruncated, left);
-        if (!in_euc_range(p[1]) || !in_euc_range(p[2])) return failure(kErrorInvalid, 3);
+        if (StrictPairs && !(in_euc_range(p[1]) && in_euc_range(p[2]))) {
+          return failure(kErrorInvalid, 3);
+        }
         ch.type = SourceChar::kTriple;
         ch.length = 3;
         ch.key[0] = p[1];

@@ -31,6 +31,9 @@ struct PairRules {
   // an unmapped byte-map value (Shift-JIS and one-byte targets, and
   // Shift-JIS to 8-bit JIS).
   bool kana_as_single;
+  // Kana written behind a marker (EUC's SS2) still get the unmapped test: a
+  // byte-map value of 255 after SS2 is no EUC character.
+  bool kana_needs_mapping;
 };
 
 template <class Reader, class Writer, bool Extended>
@@ -62,7 +65,10 @@ class PairConverter {
     }
     switch (ch.type) {
       case SourceChar::kKana:
-        if (!rules_.kana_as_single) return writer_.kana(c, ch.value, ch.length);
+        if (!rules_.kana_as_single &&
+            !(rules_.kana_needs_mapping && ch.value == kNoMapping)) {
+          return writer_.kana(c, ch.value, ch.length);
+        }
         [[fallthrough]];
       case SourceChar::kSingle:
         if (ch.value == kNoMapping) return substitute(c, writer_, policy_, false, ch.length);
