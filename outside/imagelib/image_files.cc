@@ -97,6 +97,16 @@ int32_t read_tiff(const char* path, Object& o, bool attributes_only) {
   return 0;
 }
 
+// The shape of a grey or colour image; its pixels when `allocate`.
+int32_t set_shape(Object& o, bool gray, uint32_t width, uint32_t height, bool allocate) {
+  o.data_type = gray ? kDataGray : kDataRgb;
+  o.photometric = gray ? kPhotometricMinIsBlack : kPhotometricRgb;
+  if (width > INT32_MAX || height > INT32_MAX) return kErrorMemory;
+  o.width = static_cast<int32_t>(width);
+  o.height = static_cast<int32_t>(height);
+  return allocate ? o.allocate() : 0;
+}
+
 // ---- JPEG -----------------------------------------------------------------
 
 struct JpegError {
@@ -125,12 +135,7 @@ int32_t decode_jpeg(FILE* file, Object& o, bool attributes_only) {
   jpeg_read_header(&info, TRUE);
   const bool gray = info.jpeg_color_space == JCS_GRAYSCALE;
   info.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-  o.data_type = gray ? kDataGray : kDataRgb;
-  o.photometric = gray ? kPhotometricMinIsBlack : kPhotometricRgb;
-  o.width = static_cast<int32_t>(info.image_width);
-  o.height = static_cast<int32_t>(info.image_height);
-  int32_t result = 0;
-  if (!attributes_only) result = o.allocate();
+  const int32_t result = set_shape(o, gray, info.image_width, info.image_height, !attributes_only);
   if (attributes_only || result != 0) {
     jpeg_destroy_decompress(&info);
     return result;
@@ -163,12 +168,7 @@ int32_t read_png(const char* path, Object& o, bool attributes_only) {
   }
   const bool gray = (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
   image.format = gray ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
-  o.data_type = gray ? kDataGray : kDataRgb;
-  o.photometric = gray ? kPhotometricMinIsBlack : kPhotometricRgb;
-  o.width = static_cast<int32_t>(image.width);
-  o.height = static_cast<int32_t>(image.height);
-  int32_t result = 0;
-  if (!attributes_only) result = o.allocate();
+  const int32_t result = set_shape(o, gray, image.width, image.height, !attributes_only);
   if (attributes_only || result != 0) {
     png_image_free(&image);
     return result;

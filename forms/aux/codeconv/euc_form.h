@@ -24,17 +24,27 @@ class EucReader {
   explicit EucReader(ConversionHandle& handle)
       : h_(handle), ss3_allowed_(handle.codeSetInfo != nullptr && handle.codeSetInfo->ss3Allowed == 1) {}
 
+  static bool is_single_class(uint16_t byte_class) {
+    return byte_class == kClassSingle || byte_class == kClassSingleAlt;
+  }
+
+  // Single bytes, the bulk of most text, are read here; the rest of the
+  // characters out of line.
   Outcome read(Cursors& c, SourceChar& ch) {
+    const uint8_t b = c.in[0];
+    const uint16_t byte_class = h_.classTable[b];
+    if (byte_class == kClassSingle || byte_class == kClassSingleAlt) {
+      set_one_byte(ch, SourceChar::kSingle, b, h_.byteMap[b]);
+      return kDone;
+    }
+    return read_multibyte(c, ch, byte_class);
+  }
+
+ private:
+  [[gnu::noinline]] Outcome read_multibyte(Cursors& c, SourceChar& ch, uint16_t byte_class) {
     const uint8_t* p = c.in;
     const uint32_t left = c.in_left;
-    switch (h_.classTable[p[0]]) {
-      case kClassSingle:
-      case kClassSingleAlt:
-        ch.type = SourceChar::kSingle;
-        ch.length = 1;
-        ch.key[0] = p[0];
-        ch.value = h_.byteMap[p[0]];
-        return kDone;
+    switch (byte_class) {
       case kClassKana:  // SS2
         if (left < 2) return failure(kErrorTruncated, 1);
         if (h_.kanaClassTable[p[1]] != kClassKana) return failure(kErrorInvalid, 2);
@@ -70,7 +80,6 @@ class EucReader {
     }
   }
 
- private:
   ConversionHandle& h_;
   bool ss3_allowed_;
 };
@@ -80,6 +89,7 @@ class EucWriter {
   static constexpr bool kHoldsPairs = true;
   static constexpr bool kKanaForSubstituteChar = true;
   static constexpr bool kKanaForSubstituteByte = true;
+  static constexpr bool kPlainSingles = true;
 
   explicit EucWriter(ConversionHandle&) {}
 

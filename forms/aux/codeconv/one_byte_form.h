@@ -19,6 +19,11 @@ class OneByteReader {
  public:
   explicit OneByteReader(ConversionHandle& handle) : h_(handle) {}
 
+  static bool is_single_class(uint16_t byte_class) {
+    return AnyClass ? byte_class != kClassInvalid
+                    : byte_class == kClassSingle || byte_class == kClassSingleAlt;
+  }
+
   Outcome read(Cursors& c, SourceChar& ch) {
     const uint8_t b = c.in[0];
     const uint16_t byte_class = h_.classTable[b];

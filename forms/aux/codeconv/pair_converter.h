@@ -48,6 +48,12 @@ class PairConverter {
         table_(Extended ? choose_extension_table(handle) : nullptr) {}
 
   Outcome operator()(Cursors& c) {
+    if constexpr (Writer::kPlainSingles && requires { Reader::is_single_class(uint16_t{}); }) {
+      if (!Extended || table_ == nullptr) {
+        copy_mapped_singles(c);
+        if (c.in_left == 0) return kDone;
+      }
+    }
     SourceChar ch;
     if (Outcome o = reader_.read(c, ch)) return o;
     if (ch.type == SourceChar::kShift) return kDone;
@@ -57,6 +63,26 @@ class PairConverter {
   }
 
  private:
+  // A run of mapped single-byte characters, as long as the output has room:
+  // the bulk of most text, copied through the byte map in one loop. The
+  // character that ends the run takes the general path.
+  void copy_mapped_singles(Cursors& c) {
+    const uint16_t* classes = c.handle.classTable;
+    const uint8_t* map = c.handle.byteMap;
+    const uint32_t n = c.in_left < c.out_left ? c.in_left : c.out_left;
+    uint32_t i = 0;
+    for (; i < n; ++i) {
+      const uint8_t b = c.in[i];
+      const uint8_t mapped = map[b];
+      if (!Reader::is_single_class(classes[b]) || mapped == kNoMapping) break;
+      c.out[i] = mapped;
+    }
+    c.in += i;
+    c.in_left -= i;
+    c.out += i;
+    c.out_left -= i;
+  }
+
   Outcome write(Cursors& c, const SourceChar& ch) {
     if (Extended && table_ != nullptr) {
       if (const ExtensionEntry* entry = lookup(ch)) {
