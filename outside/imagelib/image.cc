@@ -72,9 +72,10 @@ int32_t get_attribute(const Object& o, const Attribute& a) {
   if (named(a, "yResolution")) return put_rational(a, o.y_resolution);
   if (named(a, "horizontalResolution")) return put_whole(a, o.horizontal_resolution);
   if (named(a, "verticalResolution")) return put_whole(a, o.vertical_resolution);
-  if (named(a, "lut")) {
+  if (named(a, "lut") || named(a, "pixelData")) {
     if (a.type != kPointer || a.value == 0) return kErrorAttribute;
-    *reinterpret_cast<void**>(a.value) = o.lut;
+    *reinterpret_cast<const void**>(a.value) =
+        named(a, "lut") ? static_cast<const void*>(o.lut) : static_cast<const void*>(o.pixels.data());
     return 0;
   }
   return kErrorAttribute;

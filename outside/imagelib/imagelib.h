@@ -23,6 +23,15 @@ struct Rational {
   uint32_t denominator;
 };
 
+// Attributes of an image: "repository", "lut", "fileFormat", "xDimension",
+// "yDimension", "dataType", "photometricInterpretation", "resolutionUnit",
+// "xResolution" and "yResolution" (rationals), "horizontalResolution",
+// "verticalResolution", and, read only, "pixelData": the address of the 8-bit
+// samples (one per pixel, three for colour; rows top to bottom, no padding),
+// valid until the image changes or is freed. Lookup tables: "repository",
+// "entries", "bDimension". The context: "interpolation",
+// "morphologicalOperation".
+
 // Values of this library used by its callers.
 inline constexpr int32_t kRepository = 223;           // "repository" of every object
 inline constexpr int32_t kFormatTiff = 207;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "forms/aux/imageconv/file_resolution.h"
-#include "forms/aux/imageconv/image_library.h"
+#include "outside/imagelib/client.h"
 #include "forms/aux/imageconv/imageconv.h"
 
 namespace imageconv {
@@ -58,7 +58,7 @@ int64_t scaled(int64_t value, int32_t target, int32_t source) { return value * t
 
 class Conversion {
  public:
-  Conversion(ImageLibrary& lib, int32_t* detail) : lib_(lib), detail_(detail) {}
+  Conversion(imagelib::ImageLibrary& lib, int32_t* detail) : lib_(lib), detail_(detail) {}
   ~Conversion() {
     for (Handle object : {work_, image_, table_}) {
       if (object != nullptr) lib_.free_object(context_, object);
@@ -218,7 +218,7 @@ class Conversion {
     return lib_.set(context_, object, write, 2);
   }
 
-  ImageLibrary& lib_;
+  imagelib::ImageLibrary& lib_;
   int32_t* detail_;
   Handle context_ = nullptr;
   Handle table_ = nullptr;
@@ -234,7 +234,7 @@ IMAGECONV_API int16_t ConvertToBitmapResize(const char* input, const char* outpu
                                             int32_t source_dpi, int32_t target_dpi) {
   using namespace imageconv;
   if (detail != nullptr) *detail = 0;
-  ImageLibrary lib;
+  imagelib::ImageLibrary lib;
   if (!lib.loaded()) return kContextFailed;
   Conversion conversion(lib, detail);
   return conversion.run(input, output, Resolution{x_dpi, y_dpi}, turn, source_dpi, target_dpi);

@@ -1,10 +1,11 @@
-// The outside image library, loaded by name for one conversion and bound
-// operation by operation.
+// A caller's binding of the image library: loaded by name (beside the
+// calling library) for as long as the object lives, bound operation by
+// operation.
 #pragma once
 
 #include "outside/imagelib/imagelib.h"
 
-namespace imageconv {
+namespace imagelib {
 
 struct ImageLibrary {
   decltype(&ImgOrd26) open_context = nullptr;
@@ -35,4 +36,4 @@ struct ImageLibrary {
   bool loaded_ = false;
 };
 
-}  // namespace imageconv
+}  // namespace imagelib

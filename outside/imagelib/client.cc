@@ -1,10 +1,10 @@
-#include "forms/aux/imageconv/image_library.h"
+#include "outside/imagelib/client.h"
 
 #include <type_traits>
 
 #include "platform/os/dynamic_library.h"
 
-namespace imageconv {
+namespace imagelib {
 namespace {
 // An address inside this library: the image library is looked for beside it.
 void anchor() {}
@@ -40,4 +40,4 @@ ImageLibrary::~ImageLibrary() {
   if (library_ != nullptr) platform::os::free_library(library_);
 }
 
-}  // namespace imageconv
+}  // namespace imagelib
