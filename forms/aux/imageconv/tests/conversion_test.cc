@@ -52,12 +52,13 @@ class ConversionTest : public ::testing::Test {
     write_file(path, bytes);
     return path;
   }
-  // Converts with the DPI entry and returns the header of the bitmap.
-  BitmapHeader convert(const std::string& in, int32_t x = 200, int32_t y = 200, int32_t turn = 0) {
+  // Converts with the DPI entry into a bitmap of its own, named after `in`.
+  std::string convert(const std::string& in, int32_t x = 200, int32_t y = 200, int32_t turn = 0) {
+    const std::string out = in + "." + std::to_string(turn) + ".bmp";
     int32_t detail = -1;
-    EXPECT_EQ(entries().dpi(in.c_str(), out_.c_str(), &detail, x, y, turn), kConverted);
+    EXPECT_EQ(entries().dpi(in.c_str(), out.c_str(), &detail, x, y, turn), kConverted);
     EXPECT_EQ(detail, 0);
-    return python_header(out_);
+    return out;
   }
 
   fs::path folder_;
@@ -89,24 +90,27 @@ TEST_F(ConversionTest, ResolutionsFromJpegPngAndTiff) {
       {"nophys.png", png_bytes(image), 7874, 7874},
       {"phys_unknown_unit.png", png_bytes(image, 2835, 0), 7874, 7874},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    BitmapHeader h = convert(input(k.name, k.bytes));
-    ASSERT_TRUE(h.ok);
-    EXPECT_EQ(h.width, 16);
-    EXPECT_EQ(h.height, 8);
-    EXPECT_EQ(h.x_per_metre, k.x_per_metre);
-    EXPECT_EQ(h.y_per_metre, k.y_per_metre);
-  }
+  std::vector<BitmapQuery> queries;
+  for (const Case& k : cases) queries.push_back({convert(input(k.name, k.bytes)), {}});
   // TIFF in centimetres: 40/1 and 80/1 -> 102 and 204 dpi.
   const std::string tiff = (folder_ / "cm.tif").string();
   write_tiff(tiff, image, false, 40, 80, 3 /* centimetres */);
-  BitmapHeader h = convert(tiff);
-  EXPECT_EQ(h.x_per_metre, 4015);
-  EXPECT_EQ(h.y_per_metre, 8031);
-  EXPECT_EQ(h.bits, 8);
+  queries.push_back({convert(tiff), {}});
+  const std::vector<BitmapFacts> facts = python_bitmaps(queries);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    ASSERT_TRUE(facts[i].ok);
+    EXPECT_EQ(facts[i].width, 16);
+    EXPECT_EQ(facts[i].height, 8);
+    EXPECT_EQ(facts[i].x_per_metre, cases[i].x_per_metre);
+    EXPECT_EQ(facts[i].y_per_metre, cases[i].y_per_metre);
+  }
+  const BitmapFacts& tiff_facts = facts.back();
+  EXPECT_EQ(tiff_facts.x_per_metre, 4015);
+  EXPECT_EQ(tiff_facts.y_per_metre, 8031);
+  EXPECT_EQ(tiff_facts.bits, 8);
   // ImageMagick reads the same bitmap.
-  EXPECT_EQ(identify(out_, "%m %w %h %[bit-depth]"), "BMP3 16 8 8");
+  EXPECT_EQ(identify(queries.back().path, "%m %w %h %[bit-depth]"), "BMP3 16 8 8");
 }
 
 TEST_F(ConversionTest, DamagedFilesKeepTheDefaultResolution) {
@@ -129,19 +133,23 @@ TEST_F(ConversionTest, DamagedFilesKeepTheDefaultResolution) {
       {"exif_count.jpg", with_segment(jpeg, 0xE1, exif_count)},
       {"phys.png", png},
   };
+  std::vector<BitmapQuery> queries;
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     const std::string path = input(name, bytes);
+    const std::string out = path + ".bmp";
     int32_t detail = 0;
-    const int16_t result = entries().dpi(path.c_str(), out_.c_str(), &detail, 300, 100, 0);
-    if (result != kConverted) {
-      // A damaged image that the library cannot read either.
-      EXPECT_EQ(result, kReadFailed);
-      continue;
+    const int16_t result = entries().dpi(path.c_str(), out.c_str(), &detail, 300, 100, 0);
+    if (result == kConverted) {
+      queries.push_back({out, {}});
+    } else {
+      EXPECT_EQ(result, kReadFailed);  // a damaged image the library cannot read either
     }
-    BitmapHeader h = python_header(out_);
-    EXPECT_EQ(h.x_per_metre, 11811);
-    EXPECT_EQ(h.y_per_metre, 3937);
+  }
+  ASSERT_FALSE(queries.empty());
+  for (const BitmapFacts& f : python_bitmaps(queries)) {
+    EXPECT_EQ(f.x_per_metre, 11811);
+    EXPECT_EQ(f.y_per_metre, 3937);
   }
 }
 
@@ -158,14 +166,18 @@ TEST_F(ConversionTest, TurnExchangesDimensionsAndResolutions) {
       {1, 50, 100, 3937, 49, 0}, {2, 100, 50, 7874, 99, 49}, {3, 50, 100, 3937, 0, 99},
       {9, 100, 50, 7874, 0, 0},
   };
+  std::vector<BitmapQuery> queries;
   for (const Case& k : cases) {
+    queries.push_back({convert(png, 200, 100, k.turn), {{k.corner_x, k.corner_y}, {k.width / 2, k.height / 2}}});
+  }
+  const std::vector<BitmapFacts> facts = python_bitmaps(queries);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
     SCOPED_TRACE(k.turn);
-    BitmapHeader h = convert(png, 200, 100, k.turn);
-    EXPECT_EQ(h.width, k.width);
-    EXPECT_EQ(h.height, k.height);
-    EXPECT_EQ(h.x_per_metre, k.x_per_metre);
-    EXPECT_EQ(python_pixel(out_, k.corner_x, k.corner_y), 0);
-    EXPECT_EQ(python_pixel(out_, k.width / 2, k.height / 2), 200);
+    EXPECT_EQ(facts[i].width, k.width);
+    EXPECT_EQ(facts[i].height, k.height);
+    EXPECT_EQ(facts[i].x_per_metre, k.x_per_metre);
+    EXPECT_EQ(facts[i].pixels, (std::vector<int>{0, 200}));
   }
 }
 
@@ -174,25 +186,27 @@ TEST_F(ConversionTest, ResamplingAndInversion) {
   const std::string png = input("480.png", png_bytes(image));
   int32_t detail = -1;
   // 480 dpi from the file's own resolution (source 0) or given.
-  ASSERT_EQ(entries().resize(png.c_str(), out_.c_str(), &detail, 480, 480, 0, 480, 600), kConverted);
-  BitmapHeader h = python_header(out_);
-  EXPECT_EQ(h.width, 600);
-  EXPECT_EQ(h.height, 600);
-  EXPECT_EQ(h.x_per_metre, 23622);
-  EXPECT_EQ(identify(out_, "%w %h %[fx:round(resolution.x*100)]"), "600 600 23622");
-  ASSERT_EQ(entries().resize(png.c_str(), out_.c_str(), &detail, 480, 480, 0, 0, 600), kConverted);
-  EXPECT_EQ(python_header(out_).width, 600);
+  const std::string given = out_ + ".given.bmp", own = out_ + ".own.bmp";
+  ASSERT_EQ(entries().resize(png.c_str(), given.c_str(), &detail, 480, 480, 0, 480, 600), kConverted);
+  EXPECT_EQ(identify(given, "%w %h %[fx:round(resolution.x*100)]"), "600 600 23622");
+  ASSERT_EQ(entries().resize(png.c_str(), own.c_str(), &detail, 480, 480, 0, 0, 600), kConverted);
 
   // A min-is-white bilevel TIFF is inverted: its black stays black.
   GreyImage page(24, 4, 255);
   page.at(3, 1) = 0;
   const std::string tiff = (folder_ / "page.tif").string();
   write_tiff(tiff, page, true, 200, 200, 2 /* inches */);
-  h = convert(tiff);
-  EXPECT_EQ(h.bits, 1);
-  EXPECT_EQ(python_pixel(out_, 3, 1), 0);
-  EXPECT_EQ(python_pixel(out_, 4, 1), 255);
-  EXPECT_EQ(identify(out_, "%[fx:p{3,1}.r] %[fx:p{4,1}.r]"), "0 1");
+  const std::string inverted = convert(tiff);
+  const std::vector<BitmapFacts> facts =
+      python_bitmaps({{given, {}}, {own, {}}, {inverted, {{3, 1}, {4, 1}}}});
+  for (int i : {0, 1}) {
+    EXPECT_EQ(facts[i].width, 600);
+    EXPECT_EQ(facts[i].height, 600);
+    EXPECT_EQ(facts[i].x_per_metre, 23622);
+  }
+  EXPECT_EQ(facts[2].bits, 1);
+  EXPECT_EQ(facts[2].pixels, (std::vector<int>{0, 255}));
+  EXPECT_EQ(identify(inverted, "%[fx:p{3,1}.r] %[fx:p{4,1}.r]"), "0 1");
 }
 
 TEST_F(ConversionTest, FailuresAndTheirDetails) {
@@ -230,7 +244,7 @@ TEST_F(ConversionTest, FailuresAndTheirDetails) {
   // The plain entry: 200 dpi, no turn.
   int32_t detail = -1;
   ASSERT_EQ(entries().plain(png.c_str(), out_.c_str(), &detail), kConverted);
-  EXPECT_EQ(python_header(out_).x_per_metre, 7874);
+  EXPECT_EQ(python_bitmap(out_).x_per_metre, 7874);
 }
 
 }  // namespace

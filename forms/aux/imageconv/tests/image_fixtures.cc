@@ -38,29 +38,27 @@ std::string run(const std::string& command) {
 }
 
 // Bitmap fields read by Python's struct, as a program that knows nothing of
-// this library would read them.
+// this library would read them. Arguments: path, then x,y of each pixel.
 const char* kPythonBitmap = R"PY(
 import struct, sys
-d = open(sys.argv[1], 'rb').read()
-off, = struct.unpack('<I', d[10:14])
-w, h, planes, bits = struct.unpack('<iiHH', d[18:30])
-xr, yr = struct.unpack('<ii', d[38:46])
-if len(sys.argv) == 2:
-    print(w, h, bits, xr, yr)
-else:
-    x, y = int(sys.argv[2]), int(sys.argv[3])
+for arg in sys.argv[1:]:
+    path, *points = arg.split(';')
+    d = open(path, 'rb').read()
+    off, = struct.unpack('<I', d[10:14])
+    w, h, planes, bits = struct.unpack('<iiHH', d[18:30])
+    xr, yr = struct.unpack('<ii', d[38:46])
     stride = ((w * bits + 31) // 32) * 4
-    row = off + (h - 1 - y) * stride
-    if bits == 24:
-        print(d[row + 3 * x])
-    else:
-        idx = (d[row + x // 8] >> (7 - x % 8)) & 1 if bits == 1 else d[row + x]
-        print(d[54 + 4 * idx])
+    levels = []
+    for p in points:
+        x, y = map(int, p.split(','))
+        row = off + (h - 1 - y) * stride
+        if bits == 24:
+            levels.append(d[row + 3 * x])
+        else:
+            idx = (d[row + x // 8] >> (7 - x % 8)) & 1 if bits == 1 else d[row + x]
+            levels.append(d[54 + 4 * idx])
+    print(w, h, bits, xr, yr, *levels)
 )PY";
-
-std::string python(const std::string& args) {
-  return run("python3 -c \"$IMAGECONV_PY\" " + args);
-}
 
 }  // namespace
 
@@ -171,21 +169,33 @@ void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-BitmapHeader python_header(const std::string& path) {
+std::vector<BitmapFacts> python_bitmaps(const std::vector<BitmapQuery>& queries) {
   setenv("IMAGECONV_PY", kPythonBitmap, 1);
-  std::istringstream fields(python("'" + path + "'"));
-  BitmapHeader h;
-  h.ok = static_cast<bool>(fields >> h.width >> h.height >> h.bits >> h.x_per_metre >> h.y_per_metre);
-  return h;
+  std::string command = "python3 -c \"$IMAGECONV_PY\"";
+  for (const BitmapQuery& q : queries) {
+    command += " '" + q.path;
+    for (auto [x, y] : q.pixels) command += ";" + std::to_string(x) + "," + std::to_string(y);
+    command += "'";
+  }
+  std::istringstream lines(run(command));
+  std::vector<BitmapFacts> facts;
+  for (const BitmapQuery& q : queries) {
+    BitmapFacts f;
+    std::string line;
+    std::getline(lines, line);
+    std::istringstream fields(line);
+    f.ok = static_cast<bool>(fields >> f.width >> f.height >> f.bits >> f.x_per_metre >> f.y_per_metre);
+    f.pixels.resize(q.pixels.size(), -1);
+    for (int& level : f.pixels) fields >> level;
+    facts.push_back(f);
+  }
+  return facts;
 }
+
+BitmapFacts python_bitmap(const std::string& path) { return python_bitmaps({{path, {}}}).front(); }
 
 std::string identify(const std::string& path, const char* format) {
   return run(std::string("identify -format '") + format + "' '" + path + "' 2>&1");
-}
-
-int python_pixel(const std::string& path, int x, int y) {
-  setenv("IMAGECONV_PY", kPythonBitmap, 1);
-  return std::atoi(python("'" + path + "' " + std::to_string(x) + " " + std::to_string(y)).c_str());
 }
 
 }  // namespace imageconv::testing

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace imageconv::testing {
@@ -36,17 +37,21 @@ void write_tiff(const std::string& path, const GreyImage& image, bool bilevel_mi
 
 void write_file(const std::string& path, const std::string& bytes);
 
-// The bitmap header as Python's struct reads it: width, height, bits,
-// pixels per metre x and y.
-struct BitmapHeader {
+// A bitmap as Python's struct reads it: the header's width, height, bits,
+// pixels per metre, and the grey level (0/255 for 1-bit) of chosen pixels,
+// counted from the top.
+struct BitmapFacts {
   int32_t width = 0, height = 0, bits = 0, x_per_metre = 0, y_per_metre = 0;
+  std::vector<int> pixels;
   bool ok = false;
 };
-BitmapHeader python_header(const std::string& path);
+struct BitmapQuery {
+  std::string path;
+  std::vector<std::pair<int, int>> pixels;
+};
+// All the bitmaps in one Python process (its start is the slow part).
+std::vector<BitmapFacts> python_bitmaps(const std::vector<BitmapQuery>& queries);
+BitmapFacts python_bitmap(const std::string& path);
 // identify's "%w %h %[fx:resolution.x] ..." line for the bitmap.
 std::string identify(const std::string& path, const char* format);
-// The grey level (or 0/255 for 1-bit) of pixel (x, y) of a bitmap, counted
-// from the top, read with Python's struct.
-int python_pixel(const std::string& path, int x, int y);
-
 }  // namespace imageconv::testing
