@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "outside/charsetlib/ymk_code.h"
+
 namespace iconvbridge {
 namespace {
 
@@ -22,6 +24,7 @@ constexpr NamedSet kNames[] = {
     {"ucs2", CodeSet::kUcs2},        {"ucs-2be", CodeSet::kUcs2},
     {"ucs2le", CodeSet::kUcs2Le},    {"ucs-2le", CodeSet::kUcs2Le},
     {"utf8", CodeSet::kUtf8},        {"utf-8", CodeSet::kUtf8},
+    {"ymk", CodeSet::kYmk},
 };
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -95,6 +98,47 @@ void describe_eight_bit(CodeSet source, CodeSet target, PairTables& t) {
   }
 }
 
+constexpr int32_t kFirstHalfWidthKana = 0xFF61;
+
+// The single-byte and kana characters of the sets this library defines
+// itself: ASCII, and JIS X 0201 kana at 0xA1-0xDF (EUC's after SS2).
+ByteUnicodes own_unicodes(bool with_kana) {
+  ByteUnicodes u;
+  u.fill(-1);
+  for (int b = 0; b < 0x80; ++b) u[b] = b;
+  if (with_kana) {
+    for (int b = 0xA1; b <= 0xDF; ++b) u[b] = kFirstHalfWidthKana + (b - 0xA1);
+  }
+  return u;
+}
+
+// YMK single bytes: the EBCDIC kana form of the charsetlib stand-in, through
+// its code page 932 byte.
+ByteUnicodes ymk_unicodes() {
+  const ByteUnicodes pc = glibc_single_bytes("CP932");
+  ByteUnicodes u;
+  u.fill(-1);
+  for (int e = 0; e < 256; ++e) {
+    int byte = ymk::pc_of_ebcdic(static_cast<uint8_t>(e), ymk::kKana);
+    if (byte >= 0) u[e] = pc[byte];
+  }
+  return u;
+}
+
+// YMK reader classes: 4 and 5 the shift bytes, 6 the control byte, 1 for
+// every other byte (byte map 255 where it has no character).
+constexpr uint8_t kYmkControlByte = 0x30;
+
+void describe_ymk_source(PairTables& t) {
+  t.classes.fill(kClassSingle);
+  t.classes[ymk::kShiftOut] = 4;
+  t.classes[ymk::kShiftOutAlternate] = 4;
+  t.classes[ymk::kShiftIn] = 5;
+  t.classes[kYmkControlByte] = 6;
+}
+
+bool is_kana_unicode(int32_t u) { return u >= kFirstHalfWidthKana && u <= 0xFF9F; }
+
 }  // namespace
 
 std::optional<CodeSet> code_set_by_name(std::string_view name) {
@@ -112,7 +156,9 @@ std::string_view token_of(CodeSet set) {
     case CodeSet::kEuc: return "uj";
     case CodeSet::kShiftJis: return "sj";
     case CodeSet::kAscii:
-    case CodeSet::kJisRoman: return "1b";
+    case CodeSet::kJisRoman:
+    case CodeSet::kOneByte: return "1b";
+    case CodeSet::kYmk: return "qy";
     case CodeSet::kUcs2: return "un";
     case CodeSet::kUcs2Le: return "ul";
     case CodeSet::kUtf8: return "u8";
@@ -124,8 +170,60 @@ bool is_jis(CodeSet set) {
   return set == CodeSet::kJis7 || set == CodeSet::kJis8 || set == CodeSet::kJisEsc;
 }
 
+bool is_one_byte(CodeSet set) {
+  return set == CodeSet::kAscii || set == CodeSet::kJisRoman || set == CodeSet::kOneByte;
+}
+
 bool is_unicode(CodeSet set) {
   return set == CodeSet::kUcs2 || set == CodeSet::kUcs2Le || set == CodeSet::kUtf8;
+}
+
+NamedCodeSet named(CodeSet set) {
+  NamedCodeSet n{set, {}};
+  n.unicodes.fill(-1);
+  switch (set) {
+    case CodeSet::kAscii:
+      n.unicodes = own_unicodes(false);
+      break;
+    case CodeSet::kJisRoman:
+    case CodeSet::kEuc:
+      n.unicodes = own_unicodes(true);
+      break;
+    case CodeSet::kShiftJis:
+      n.unicodes = glibc_single_bytes("SHIFT_JIS");
+      break;
+    case CodeSet::kYmk:
+      n.unicodes = ymk_unicodes();
+      break;
+    default:
+      break;
+  }
+  return n;
+}
+
+std::optional<NamedCodeSet> open_code_set(std::string_view name) {
+  if (auto set = code_set_by_name(name)) return named(*set);
+  if (auto unicodes = glibc_one_byte_set(name)) return NamedCodeSet{CodeSet::kOneByte, *unicodes};
+  return std::nullopt;
+}
+
+void prepare_handle(const NamedCodeSet& source, const NamedCodeSet& target, PairTables& t,
+                    ConversionHandle& h) {
+  prepare_handle(source.set, target.set, t, h);
+  auto through_unicode = [](CodeSet s) { return s == CodeSet::kOneByte || s == CodeSet::kYmk; };
+  if (!through_unicode(source.set) && !through_unicode(target.set)) return;
+  const ByteOfUnicode byte_of(target.unicodes);
+  for (unsigned b = 0; b < 256; ++b) {
+    const int32_t u = source.unicodes[b];
+    t.byte_map[b] = u >= 0 ? byte_of(u) : kNoMapping;
+    if (source.set == CodeSet::kOneByte) {
+      t.classes[b] = u < 0 ? kClassInvalid : is_kana_unicode(u) ? kClassKana : kClassSingle;
+    }
+  }
+  if (source.set == CodeSet::kYmk) describe_ymk_source(t);
+  // The substitute is the target's own "?".
+  if (uint8_t question = byte_of('?'); question != kNoMapping) h.substituteByte = question;
+  if (target.set == CodeSet::kYmk) h.dbcsShiftByte = ymk::kShiftOut;
 }
 
 void prepare_handle(CodeSet source, CodeSet target, PairTables& t, ConversionHandle& h) {

@@ -25,7 +25,16 @@ constexpr uint32_t kLargestCall = std::numeric_limits<uint32_t>::max();
 
 // Which converter library holds the entries of a pair.
 const char* library_for(CodeSet from, CodeSet to) {
-  auto one_byte = [](CodeSet s) { return s == CodeSet::kAscii || s == CodeSet::kJisRoman; };
+  auto one_byte = is_one_byte;
+  if (one_byte(from) && (one_byte(to) || to == CodeSet::kShiftJis || to == CodeSet::kJis8 ||
+                         to == CodeSet::kYmk)) {
+    return "codeconv4";
+  }
+  if ((one_byte(from) && to == CodeSet::kEuc) || (from == CodeSet::kEuc && one_byte(to))) {
+    return "codeconv5";
+  }
+  if (from == CodeSet::kYmk && one_byte(to)) return "codeconv7";
+  if (from == CodeSet::kShiftJis && one_byte(to)) return "codeconv8";
   if (is_jis(from) && to == CodeSet::kEuc) return "codeconv1";
   if (from == CodeSet::kEuc && is_jis(to)) return "codeconv1";
   if (is_jis(from) && to == CodeSet::kShiftJis) return "codeconv2";
@@ -52,13 +61,16 @@ Descriptor::~Descriptor() {
 }
 
 std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::string_view from_name) {
-  auto to = code_set_by_name(to_name);
-  auto from = code_set_by_name(from_name);
-  if (!to || !from) return nullptr;
+  auto named_to = open_code_set(to_name);
+  auto named_from = open_code_set(from_name);
+  if (!named_to || !named_from) return nullptr;
+  const CodeSet* to = &named_to->set;
+  const CodeSet* from = &named_from->set;
   std::unique_ptr<Descriptor> d(new Descriptor);
 
   // A converter step for (source, target), found in its library by name.
-  auto add_converter = [&d](CodeSet source, CodeSet target) -> bool {
+  auto add_converter = [&d](const NamedCodeSet& named_source, const NamedCodeSet& named_target) -> bool {
+    const CodeSet source = named_source.set, target = named_target.set;
     const char* library_name = library_for(source, target);
     if (library_name == nullptr) return false;
     void* library = platform::os::load_library(library_name, reinterpret_cast<const void*>(&library_for));
@@ -74,7 +86,7 @@ std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::stri
     // A pair with only an extended entry uses it from the start.
     if (step->entry == nullptr) step->entry = step->extended;
     if (step->entry == nullptr) return false;
-    prepare_handle(source, target, step->tables, step->handle);
+    prepare_handle(named_source, named_target, step->tables, step->handle);
     d->steps_.push_back(std::move(step));
     return true;
   };
@@ -88,12 +100,12 @@ std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::stri
   bool ok;
   if (*from == CodeSet::kShiftJis && is_unicode(*to)) {
     add_own(&shift_jis_to_ucs2, CodeSet::kShiftJis, CodeSet::kUcs2);
-    ok = *to == CodeSet::kUcs2 || add_converter(CodeSet::kUcs2, *to);
+    ok = *to == CodeSet::kUcs2 || add_converter(named(CodeSet::kUcs2), *named_to);
   } else if (is_unicode(*from) && *to == CodeSet::kShiftJis) {
-    ok = *from == CodeSet::kUcs2 || add_converter(*from, CodeSet::kUcs2);
+    ok = *from == CodeSet::kUcs2 || add_converter(*named_from, named(CodeSet::kUcs2));
     if (ok) add_own(&ucs2_to_shift_jis, CodeSet::kUcs2, CodeSet::kShiftJis);
   } else {
-    ok = add_converter(*from, *to);
+    ok = add_converter(*named_from, *named_to);
   }
   if (!ok || d->steps_.size() > 2) return nullptr;
   for (auto& step : d->steps_) {
@@ -113,7 +125,7 @@ bool Descriptor::apply_settings(const IconvExtBlock& block) {
   options_.substituteChar = block.bytes[kExtSubstituteChar];
   options_.substituteKind = static_cast<int8_t>(block.bytes[kExtSubstituteKind]);
   options_.substitutionPolicy = word(kExtPolicy);
-  options_.ymkControlMode = word(kExtControlMode);
+  options_.dbcsMode = word(kExtControlMode);
   std::memcpy(options_.doubleSubstitute, block.bytes + kExtDoubleSubstitute, 3);
   options_.extensionUse = word(kExtUse);
   options_.extensionUseAlt = word(kExtUseAlt);

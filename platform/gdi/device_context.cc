@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/gdi/font_selection.h"
 #include "platform/gdi/image_pixels.h"
 #include "platform/os/settings.h"
 
@@ -458,10 +459,6 @@ bool DeviceContext::polyline(const Point* points, int count) {
   return true;
 }
 
-namespace {
-
-// Selects the font's face and pixel size into `cr`. A positive height is the
-// cell height (ascent plus descent), a negative one the character height.
 void apply_font(cairo_t* cr, const Font::Description& f, int32_t device_height) {
   cairo_select_font_face(cr, f.face.c_str(),
                          f.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
@@ -479,7 +476,6 @@ void apply_font(cairo_t* cr, const Font::Description& f, int32_t device_height) 
   cairo_font_options_destroy(opts);
 }
 
-}  // namespace
 
 Extent DeviceContext::text_extent(std::string_view text) {
   cairo_t* cr = begin();

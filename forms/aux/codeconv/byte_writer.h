@@ -13,6 +13,8 @@ class ByteWriter {
  public:
   static constexpr bool kKanaForSubstituteChar = false;
   static constexpr bool kKanaForSubstituteByte = false;
+  // A single-byte character is its mapped byte, with no state around it.
+  static constexpr bool kPlainSingles = true;
 
   explicit ByteWriter(ConversionHandle&) {}
 

@@ -17,7 +17,7 @@ int32_t jis_to_euc(ConversionHandle* h, const uint8_t** in, uint32_t* in_left, u
 template <JisForm F, bool Extended>
 int32_t euc_to_jis(ConversionHandle* h, const uint8_t** in, uint32_t* in_left, uint8_t** out,
                    uint32_t* out_left) {
-  return convert_pair<EucReader, JisWriter<F>, Extended>(h, in, in_left, out, out_left,
+  return convert_pair<EucReader<>, JisWriter<F>, Extended>(h, in, in_left, out, out_left,
                                                          rules::kEucToJis);
 }
 

@@ -21,7 +21,7 @@ int32_t jis_to_one_byte(ConversionHandle* h, const uint8_t** in, uint32_t* in_le
 template <JisForm F, bool Extended>
 int32_t one_byte_to_jis(ConversionHandle* h, const uint8_t** in, uint32_t* in_left,
                         uint8_t** out, uint32_t* out_left) {
-  return convert_pair<OneByteReader, JisWriter<F>, Extended>(h, in, in_left, out, out_left,
+  return convert_pair<OneByteReader<>, JisWriter<F>, Extended>(h, in, in_left, out, out_left,
                                                              rules::kOneByteToJis);
 }
 

@@ -81,13 +81,16 @@ struct ConversionOptions {
   uint8_t reserved0[0x18];
   const ExtensionTable* extensionTable;  // or null
   uint8_t reserved1[8];
-  int32_t ymkWord24;            // used only by the YMK converters
-  int32_t ymkWord28;            // used only by the YMK converters
+  // YMK converters only: 256 two-byte YMK codes each, indexed by a one-byte
+  // character (pairs) or by a result or substitute byte (results); an entry
+  // whose first byte is 0 has no code. Either may be null (no codes).
+  const uint8_t (*dbcsPairTable)[2];
+  const uint8_t (*dbcsResultTable)[2];
   uint8_t substituteChar;       // the single-byte substitute
   int8_t substituteKind;        // 3: substituteChar is a kana character
   uint8_t reserved2[6];
   int32_t substitutionPolicy;   // 1 to 5; other values act as 4
-  int32_t ymkControlMode;       // used only by the YMK converters
+  int32_t dbcsMode;             // YMK converters only: 4 tables and sub-state, 2 drop, 3 refuse controls
   uint8_t reserved3;
   uint8_t doubleSubstitute[3];  // NUL-terminated, at most 2 bytes
   int32_t extensionUse;         // extensionTable is used when this or extensionUseAlt is 1 or 2

@@ -11,25 +11,40 @@
 namespace codeconv {
 
 inline constexpr uint8_t kSingleShift2 = 0x8E;
+inline constexpr uint8_t kSingleShift3 = 0x8F;
 
 inline bool in_euc_range(uint8_t b) { return b > 0xA0 && b != 0xFF; }
 
+// `StrictPairs` off: any byte after a first byte, and any two after SS3, make
+// one character (the plain converters to a one-byte set, which replace every
+// such character anyway).
+template <bool StrictPairs = true>
 class EucReader {
  public:
   explicit EucReader(ConversionHandle& handle)
       : h_(handle), ss3_allowed_(handle.codeSetInfo != nullptr && handle.codeSetInfo->ss3Allowed == 1) {}
 
+  static bool is_single_class(uint16_t byte_class) {
+    return byte_class == kClassSingle || byte_class == kClassSingleAlt;
+  }
+
+  // Single bytes, the bulk of most text, are read here; the rest of the
+  // characters out of line.
   Outcome read(Cursors& c, SourceChar& ch) {
+    const uint8_t b = c.in[0];
+    const uint16_t byte_class = h_.classTable[b];
+    if (byte_class == kClassSingle || byte_class == kClassSingleAlt) {
+      set_one_byte(ch, SourceChar::kSingle, b, h_.byteMap[b]);
+      return kDone;
+    }
+    return read_multibyte(c, ch, byte_class);
+  }
+
+ private:
+  [[gnu::noinline]] Outcome read_multibyte(Cursors& c, SourceChar& ch, uint16_t byte_class) {
     const uint8_t* p = c.in;
     const uint32_t left = c.in_left;
-    switch (h_.classTable[p[0]]) {
-      case kClassSingle:
-      case kClassSingleAlt:
-        ch.type = SourceChar::kSingle;
-        ch.length = 1;
-        ch.key[0] = p[0];
-        ch.value = h_.byteMap[p[0]];
-        return kDone;
+    switch (byte_class) {
       case kClassKana:  // SS2
         if (left < 2) return failure(kErrorTruncated, 1);
         if (h_.kanaClassTable[p[1]] != kClassKana) return failure(kErrorInvalid, 2);
@@ -40,7 +55,7 @@ class EucReader {
         return kDone;
       case kClassLead:
         if (left < 2) return failure(kErrorTruncated, 1);
-        if (!in_euc_range(p[1])) return failure(kErrorInvalid, 2);
+        if (StrictPairs && !in_euc_range(p[1])) return failure(kErrorInvalid, 2);
         ch.type = SourceChar::kPair;
         ch.length = 2;
         ch.key[0] = p[0];
@@ -51,7 +66,9 @@ class EucReader {
       case kClassEscape:  // SS3
         if (!ss3_allowed_) return failure(kErrorInvalid, 1);
         if (left < 3) return failure(kErrorTruncated, left);
-        if (!in_euc_range(p[1]) || !in_euc_range(p[2])) return failure(kErrorInvalid, 3);
+        if (StrictPairs && !(in_euc_range(p[1]) && in_euc_range(p[2]))) {
+          return failure(kErrorInvalid, 3);
+        }
         ch.type = SourceChar::kTriple;
         ch.length = 3;
         ch.key[0] = p[1];
@@ -63,7 +80,6 @@ class EucReader {
     }
   }
 
- private:
   ConversionHandle& h_;
   bool ss3_allowed_;
 };
@@ -73,6 +89,7 @@ class EucWriter {
   static constexpr bool kHoldsPairs = true;
   static constexpr bool kKanaForSubstituteChar = true;
   static constexpr bool kKanaForSubstituteByte = true;
+  static constexpr bool kPlainSingles = true;
 
   explicit EucWriter(ConversionHandle&) {}
 

@@ -12,19 +12,20 @@ bool enables(int32_t use) { return use == 1 || use == 2; }
 
 // Entries of one kind are grouped by their first indexed byte and sorted
 // within the group by the next key byte: find the group of `first` through
-// the byte index, then search it for `second`.
-const ExtensionEntry* find_in_group(const ExtensionTable& table, int kind, uint8_t flag,
-                                    uint8_t first, uint8_t second) {
-  if ((table.kindFlags & flag) == 0) return nullptr;
+// the byte index, then search it for `second`. `group_byte` is the entry
+// byte (1 or 2) that holds `first`; the one after it holds `second`.
+const ExtensionEntry* find_in_group(const ExtensionTable& table, int kind, int group_byte,
+                                    uint8_t first, uint8_t second, bool* index_failed) {
   const ExtensionEntry* entries = table.entries;
   const uint32_t* index = table.byteIndex[kind];
+  auto key = [](const ExtensionEntry& e, int byte) {
+    return byte == 1 ? e.key1 : byte == 2 ? e.key2 : e.key3;
+  };
   uint32_t lo = index[first];
-  if (lo < table.firstEntry[kind]) return nullptr;
-  // The group's first byte: byte 1 for two-byte keys, byte 2 (after SS3) for
-  // three-byte keys; the searched byte is the one after it.
-  auto group_byte = [kind](const ExtensionEntry& e) { return kind == kKindPair ? e.key1 : e.key2; };
-  auto search_byte = [kind](const ExtensionEntry& e) { return kind == kKindPair ? e.key2 : e.key3; };
-  if (group_byte(entries[lo]) != first) return nullptr;
+  if (lo < table.firstEntry[kind] || key(entries[lo], group_byte) != first) {
+    if (index_failed != nullptr) *index_failed = true;
+    return nullptr;
+  }
 
   // The group ends where the index of a later byte points past its start.
   uint32_t end = table.firstEntry[kind] + table.entryCount[kind];
@@ -38,7 +39,7 @@ const ExtensionEntry* find_in_group(const ExtensionTable& table, int kind, uint8
 
   for (;;) {
     uint32_t mid = (lo + hi) / 2;
-    uint8_t here = search_byte(entries[mid]);
+    uint8_t here = key(entries[mid], group_byte + 1);
     if (here == second) return &entries[mid];
     if (hi <= lo) return nullptr;
     if (here < second) {
@@ -75,11 +76,19 @@ const ExtensionEntry* find_byte(const ExtensionTable& table, const ByteLookup& l
 }
 
 const ExtensionEntry* find_pair(const ExtensionTable& table, uint8_t b1, uint8_t b2) {
-  return find_in_group(table, kKindPair, kFlagPair, b1, b2);
+  if ((table.kindFlags & kFlagPair) == 0) return nullptr;
+  return find_in_group(table, kKindPair, 1, b1, b2, nullptr);
 }
 
 const ExtensionEntry* find_triple(const ExtensionTable& table, uint8_t b2, uint8_t b3) {
-  return find_in_group(table, kKindTriple, kFlagTriple, b2, b3);
+  if ((table.kindFlags & kFlagTriple) == 0) return nullptr;
+  return find_in_group(table, kKindTriple, 2, b2, b3, nullptr);
+}
+
+const ExtensionEntry* find_grouped(const ExtensionTable& table, int kind, int group_byte,
+                                   uint8_t first, uint8_t second, bool& index_failed) {
+  index_failed = false;
+  return find_in_group(table, kind, group_byte, first, second, &index_failed);
 }
 
 }  // namespace codeconv

@@ -29,5 +29,11 @@ const ExtensionEntry* find_byte(const ExtensionTable& table, const ByteLookup& l
 // two bytes after SS3.
 const ExtensionEntry* find_pair(const ExtensionTable& table, uint8_t b1, uint8_t b2);
 const ExtensionEntry* find_triple(const ExtensionTable& table, uint8_t b2, uint8_t b3);
+// The grouped search behind both, for any kind, with the group's byte in
+// entry byte `group_byte` (1 or 2) and the searched byte in the one after it;
+// `index_failed` tells a key whose first byte has no group from a failed
+// search within the group. The kind's flag is not tested.
+const ExtensionEntry* find_grouped(const ExtensionTable& table, int kind, int group_byte,
+                                   uint8_t first, uint8_t second, bool& index_failed);
 
 }  // namespace codeconv

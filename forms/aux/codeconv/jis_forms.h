@@ -124,6 +124,7 @@ class JisWriter {
   static constexpr bool kHoldsPairs = true;
   static constexpr bool kKanaForSubstituteChar = F != JisForm::k8Bit;
   static constexpr bool kKanaForSubstituteByte = false;
+  static constexpr bool kPlainSingles = false;  // single bytes need the single-byte state
 
   explicit JisWriter(ConversionHandle& handle) : h_(handle) {}
 

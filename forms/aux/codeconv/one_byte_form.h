@@ -11,13 +11,24 @@
 
 namespace codeconv {
 
+// `AnyClass`: every byte whose class is not 0 is one single-byte character
+// (the one-byte to one-byte, Shift-JIS and 8-bit JIS converters); otherwise
+// classes 1 and 7 are single bytes, 2 kana, and the rest invalid.
+template <bool AnyClass = false>
 class OneByteReader {
  public:
   explicit OneByteReader(ConversionHandle& handle) : h_(handle) {}
 
+  static bool is_single_class(uint16_t byte_class) {
+    return AnyClass ? byte_class != kClassInvalid
+                    : byte_class == kClassSingle || byte_class == kClassSingleAlt;
+  }
+
   Outcome read(Cursors& c, SourceChar& ch) {
     const uint8_t b = c.in[0];
-    SourceChar::Type type = one_byte_type(h_.classTable[b]);
+    const uint16_t byte_class = h_.classTable[b];
+    SourceChar::Type type = one_byte_type(byte_class);
+    if (AnyClass && byte_class != kClassInvalid) type = SourceChar::kSingle;
     if (type == SourceChar::kShift) return failure(kErrorInvalid, 1);
     set_one_byte(ch, type, b, h_.byteMap[b]);
     return kDone;

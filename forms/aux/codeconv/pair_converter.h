@@ -31,6 +31,9 @@ struct PairRules {
   // an unmapped byte-map value (Shift-JIS and one-byte targets, and
   // Shift-JIS to 8-bit JIS).
   bool kana_as_single;
+  // Kana written behind a marker (EUC's SS2) still get the unmapped test: a
+  // byte-map value of 255 after SS2 is no EUC character.
+  bool kana_needs_mapping;
 };
 
 template <class Reader, class Writer, bool Extended>
@@ -45,6 +48,12 @@ class PairConverter {
         table_(Extended ? choose_extension_table(handle) : nullptr) {}
 
   Outcome operator()(Cursors& c) {
+    if constexpr (Writer::kPlainSingles && requires { Reader::is_single_class(uint16_t{}); }) {
+      if (!Extended || table_ == nullptr) {
+        copy_mapped_singles(c);
+        if (c.in_left == 0) return kDone;
+      }
+    }
     SourceChar ch;
     if (Outcome o = reader_.read(c, ch)) return o;
     if (ch.type == SourceChar::kShift) return kDone;
@@ -54,6 +63,26 @@ class PairConverter {
   }
 
  private:
+  // A run of mapped single-byte characters, as long as the output has room:
+  // the bulk of most text, copied through the byte map in one loop. The
+  // character that ends the run takes the general path.
+  void copy_mapped_singles(Cursors& c) {
+    const uint16_t* classes = c.handle.classTable;
+    const uint8_t* map = c.handle.byteMap;
+    const uint32_t n = c.in_left < c.out_left ? c.in_left : c.out_left;
+    uint32_t i = 0;
+    for (; i < n; ++i) {
+      const uint8_t b = c.in[i];
+      const uint8_t mapped = map[b];
+      if (!Reader::is_single_class(classes[b]) || mapped == kNoMapping) break;
+      c.out[i] = mapped;
+    }
+    c.in += i;
+    c.in_left -= i;
+    c.out += i;
+    c.out_left -= i;
+  }
+
   Outcome write(Cursors& c, const SourceChar& ch) {
     if (Extended && table_ != nullptr) {
       if (const ExtensionEntry* entry = lookup(ch)) {
@@ -62,7 +91,10 @@ class PairConverter {
     }
     switch (ch.type) {
       case SourceChar::kKana:
-        if (!rules_.kana_as_single) return writer_.kana(c, ch.value, ch.length);
+        if (!rules_.kana_as_single &&
+            !(rules_.kana_needs_mapping && ch.value == kNoMapping)) {
+          return writer_.kana(c, ch.value, ch.length);
+        }
         [[fallthrough]];
       case SourceChar::kSingle:
         if (ch.value == kNoMapping) return substitute(c, writer_, policy_, false, ch.length);

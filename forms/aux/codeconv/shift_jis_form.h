@@ -19,6 +19,10 @@ class ShiftJisReader {
  public:
   explicit ShiftJisReader(ConversionHandle& handle) : h_(handle) {}
 
+  static bool is_single_class(uint16_t byte_class) {
+    return byte_class == kClassSingle || byte_class == kClassSingleAlt;
+  }
+
   Outcome read(Cursors& c, SourceChar& ch) {
     const uint8_t* p = c.in;
     const uint16_t byte_class = h_.classTable[p[0]];

@@ -1,12 +1,15 @@
 // Converts Shift-JIS text to UTF-8 and back, through the conversion library
 // (which chains its own Shift-JIS step with the UCS-2 / UTF-8 converter) and
-// through the system's iconv, and prints the times and their ratio. Only the
-// conversions are timed: every output buffer is made (and touched) before
-// its clock starts.
+// through the system's iconv, and prints the times and their ratio; then the
+// same for a one-byte set into another (IBM037 to ISO-8859-1, codeconv4) and
+// EUC-JP into a one-byte set (codeconv5), with text iconv converts whole.
+// Only the conversions are timed: every output buffer is made (and touched)
+// before its clock starts.
 //
 //   codeconv_bench [megabytes]     (default 100)
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -119,12 +122,34 @@ int main(int argc, char** argv) {
   double ours_from = seconds([&] { return run_library(lib, "sjis", "UTF8", ours_utf8, ours_back); });
   double glibc_from = seconds([&] { return run_glibc("CP932", "UTF-8", glibc_utf8, glibc_back); });
 
-  bool same = ours_utf8 == glibc_utf8 && ours_back == sjis && glibc_back == sjis;
+  // One-byte text: every IBM037 byte but the one whose ISO-8859-1 character
+  // is 0xFF, the byte maps' "no mapping".
+  std::string ebcdic(megabytes << 20, '\0');
+  for (size_t i = 0; i < ebcdic.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(i * 7 + (i >> 8));
+    ebcdic[i] = static_cast<char>(b == 0xDF ? 0x40 : b);
+  }
+  // EUC-JP text with nothing but single bytes, which ISO-8859-1 holds.
+  std::string euc(megabytes << 20, '\0');
+  for (size_t i = 0; i < euc.size(); ++i) euc[i] = static_cast<char>(0x20 + (i * 13 + (i >> 10)) % 0x5F);
+  std::string warm_latin = room_for("A");
+  run_library(lib, "ISO-8859-1", "IBM037", "A", warm_latin);
+  std::string ours_latin = room_for(ebcdic), glibc_latin = room_for(ebcdic);
+  std::string ours_euc_latin = room_for(euc), glibc_euc_latin = room_for(euc);
+  double ours_one = seconds([&] { return run_library(lib, "ISO-8859-1", "IBM037", ebcdic, ours_latin); });
+  double glibc_one = seconds([&] { return run_glibc("ISO-8859-1", "IBM037", ebcdic, glibc_latin); });
+  double ours_euc = seconds([&] { return run_library(lib, "ISO-8859-1", "EUC-JP", euc, ours_euc_latin); });
+  double glibc_euc = seconds([&] { return run_glibc("ISO-8859-1", "EUC-JP", euc, glibc_euc_latin); });
+
+  bool same = ours_utf8 == glibc_utf8 && ours_back == sjis && glibc_back == sjis &&
+              ours_latin == glibc_latin && ours_euc_latin == glibc_euc_latin;
   std::printf("%zu MB of Shift-JIS text (results %s)\n", megabytes, same ? "identical" : "DIFFER");
   std::printf("%-22s %10s %10s %8s\n", "", "converters", "iconv", "ratio");
   std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "Shift-JIS -> UTF-8", ours_to, glibc_to, glibc_to / ours_to);
   std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "UTF-8 -> Shift-JIS", ours_from, glibc_from,
               glibc_from / ours_from);
+  std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "IBM037 -> ISO-8859-1", ours_one, glibc_one, glibc_one / ours_one);
+  std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "EUC-JP -> ISO-8859-1", ours_euc, glibc_euc, glibc_euc / ours_euc);
   std::printf("(ratio = iconv time / converters time; 1.0 or more meets the goal)\n");
   platform::os::free_library(handle);
   return same ? 0 : 2;

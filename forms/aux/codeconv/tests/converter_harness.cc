@@ -13,7 +13,19 @@ namespace {
 
 // The library that exports an entry, by the tokens in its name.
 const char* library_of(std::string_view entry) {
+  struct Owner {
+    std::string_view pair;
+    const char* library;
+  };
+  static constexpr Owner kOwners[] = {
+      {"1b1b", "codeconv4"}, {"1bsj", "codeconv4"}, {"1bj8", "codeconv4"},
+      {"1bqy", "codeconv4"}, {"1buj", "codeconv5"}, {"uj1b", "codeconv5"},
+      {"usus", "codeconv6"}, {"qy1b", "codeconv7"}, {"sj1b", "codeconv8"},
+  };
   std::string_view pair = entry.substr(4);
+  for (const Owner& owner : kOwners) {
+    if (pair == owner.pair) return owner.library;
+  }
   if (pair.find("uj") != std::string_view::npos) return "codeconv1";
   if (pair.find("sj") != std::string_view::npos) return "codeconv2";
   if (pair.find("1b") != std::string_view::npos) return "codeconv3";
@@ -55,7 +67,14 @@ void expect_call(const CallResult& r, const char* output, int32_t result, int32_
   }
 }
 
-Converter::Converter(const char* entry, CodeSet from, CodeSet to) {
+Converter::Converter(const char* entry, CodeSet from, CodeSet to)
+    : Converter(entry, iconvbridge::named(from), iconvbridge::named(to)) {}
+
+Converter::Converter(const char* entry, const char* from, const char* to)
+    : Converter(entry, named_set(from), named_set(to)) {}
+
+Converter::Converter(const char* entry, const iconvbridge::NamedCodeSet& from,
+                     const iconvbridge::NamedCodeSet& to) {
   void* library = platform::os::load_library(library_of(entry));
   if (library == nullptr) throw std::runtime_error(platform::os::last_library_error());
   entry_ = reinterpret_cast<CodeConverterEntry>(platform::os::find_symbol(library, entry));
@@ -63,6 +82,12 @@ Converter::Converter(const char* entry, CodeSet from, CodeSet to) {
   iconvbridge::prepare_handle(from, to, tables_, handle_);
   handle_.options = &options_;
   handle_.extensionLink = &link_;
+}
+
+iconvbridge::NamedCodeSet named_set(const char* name) {
+  auto set = iconvbridge::open_code_set(name);
+  if (!set) throw std::runtime_error(std::string("no code set ") + name);
+  return *set;
 }
 
 CallResult Converter::call(std::string_view input, size_t room) {

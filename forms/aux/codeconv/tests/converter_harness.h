@@ -31,9 +31,16 @@ struct CallResult {
 void expect_call(const CallResult& r, const char* output, int32_t result, int32_t error,
                  uint32_t stop_length);
 
+// A code set by name, as the conversion library opens it; throws when unknown.
+iconvbridge::NamedCodeSet named_set(const char* name);
+
 class Converter {
  public:
   Converter(const char* entry, CodeSet from, CodeSet to);
+  // Code sets by the conversion library's names ("IBM037", "YMK", "EUC-JP").
+  Converter(const char* entry, const char* from, const char* to);
+  Converter(const char* entry, const iconvbridge::NamedCodeSet& from,
+            const iconvbridge::NamedCodeSet& to);
   // One call over `input` with `room` output bytes.
   CallResult call(std::string_view input, size_t room = 4096);
   // Calls until the input is used up or a call fails with another code than

@@ -9,15 +9,19 @@
 //  - an unknown escape sequence in ISO-2022-JP is invalid, where glibc
 //    passes it through;
 //  - UCS-2 surrogates are converted one by one, and a byte order mark is
-//    dropped when converting from UCS-2.
+//    dropped when converting from UCS-2;
+//  - one-byte maps use 0xFF as "no mapping", so a character whose target
+//    byte is 0xFF becomes the substitute.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/aux/codeconv/conversion_handle.h"
 #include "forms/aux/codeconv/tests/converter_harness.h"
 #include "platform/os/charset_converter.h"
+#include "outside/charsetlib/ymk_code.h"
 #include "platform/os/dynamic_library.h"
 
 namespace codeconv::testing {
@@ -368,6 +372,126 @@ TEST(IconvReferenceTest, SettingsBlockSwitchesToTheExtendedEntries) {
   Outcome o = sjis_to_jis.call("A\xf0\x40", 32);
   EXPECT_EQ(o.result, 1);
   EXPECT_EQ(hex(o.output), "41 1B 24 42 22 2E");
+}
+
+}  // namespace
+}  // namespace codeconv::testing
+
+namespace codeconv::testing {
+namespace {
+
+// The byte glibc gives for `input` in `to`, or nullopt when it refuses.
+std::optional<std::string> glibc(const char* to, const char* from, std::string_view input) {
+  CharsetConverter converter(to, from);
+  return converter.convert_all(input);
+}
+
+// Every byte of one one-byte set into another, through the library by name
+// (codeconv4). 0xFF is the byte maps' "no mapping": a character whose
+// target byte is 0xFF (ISO-8859-1's y with diaeresis) becomes the substitute.
+TEST(IconvReferenceTest, OneByteSetsAgreeWithGlibcOnEveryByte) {
+  struct SetPair {
+    const char* from;
+    const char* to;
+  };
+  for (SetPair pair : {SetPair{"IBM037", "ISO-8859-1"}, SetPair{"ISO-8859-1", "IBM037"},
+                       SetPair{"ISO-8859-1", "ascii"}, SetPair{"IBM037", "IBM037"}}) {
+    SCOPED_TRACE(std::string(pair.from) + " -> " + pair.to);
+    Conversion ours(pair.to, pair.from);
+    const std::string question = glibc(pair.to, "ASCII", "?").value_or("");
+    int substituted = 0;
+    for (int b = 0; b < 256; ++b) {
+      const std::string in(1, static_cast<char>(b));
+      std::optional<std::string> expected = glibc(pair.to, pair.from, in);
+      Outcome o = ours.call(in, 4);
+      if (!expected || *expected == "\xff") {
+        ++substituted;
+        EXPECT_EQ(o.result, 1) << b;
+        EXPECT_EQ(o.output, question) << b;
+      } else {
+        EXPECT_EQ(o.result, 0) << b;
+        EXPECT_EQ(hex(o.output), hex(*expected)) << b;
+      }
+    }
+    if (std::string_view(pair.to) == "ascii") EXPECT_EQ(substituted, 128);
+    if (std::string_view(pair.from) == std::string_view(pair.to)) EXPECT_EQ(substituted, 1);
+  }
+}
+
+// EUC-JP and Shift-JIS into ISO-8859-1 (codeconv5, codeconv8): single bytes
+// and kana as glibc maps them, every two-byte character the substitute.
+TEST(IconvReferenceTest, JapaneseSetsToOneByteAgreeWithGlibc) {
+  struct Source {
+    const char* name;
+    std::vector<std::string> characters;
+  };
+  Source euc{"EUC-JP", {}}, sjis{"SHIFT_JIS", {}};
+  for (int b = 0; b < 0x80; ++b) {
+    euc.characters.push_back(std::string(1, static_cast<char>(b)));
+    sjis.characters.push_back(std::string(1, static_cast<char>(b)));
+  }
+  for (int k = 0xA1; k <= 0xDF; ++k) {
+    euc.characters.push_back(two(0x8E, k));
+    sjis.characters.push_back(std::string(1, static_cast<char>(k)));
+  }
+  for (int j = 0x21; j <= 0x7E; j += 3) {
+    euc.characters.push_back(two(0xB0, j | 0x80));
+    euc.characters.push_back("\x8f" + two(0xB0, j | 0x80));
+    sjis.characters.push_back(two(0x88, 0x9F + j % 0x50));
+  }
+  for (const Source& source : {euc, sjis}) {
+    SCOPED_TRACE(source.name);
+    Conversion ours("ISO-8859-1", source.name);
+    for (const std::string& ch : source.characters) {
+      SCOPED_TRACE(hex(ch));
+      Outcome o = ours.call(ch, 4);
+      std::optional<std::string> expected = glibc("ISO-8859-1", source.name, ch);
+      if (ch.size() > 1 && static_cast<uint8_t>(ch[0]) != 0x8E) {
+        EXPECT_EQ(o.result, 1);
+        EXPECT_EQ(o.output, "?");
+      } else if (expected) {
+        EXPECT_EQ(o.result, 0);
+        EXPECT_EQ(hex(o.output), hex(*expected));
+      } else {
+        // Kana and the yen / overline of Shift-JIS's roman half: nothing in
+        // ISO-8859-1 but the substitute.
+        EXPECT_EQ(o.result, 1);
+        EXPECT_EQ(o.output, "?");
+      }
+    }
+  }
+  // glibc's Shift-JIS roman half: 0x5C is the yen sign, which ISO-8859-1 holds.
+  EXPECT_EQ(Conversion("ISO-8859-1", "SHIFT_JIS").call("\x5c", 4).output, "\xa5");
+}
+
+// YMK written from a one-byte set (codeconv4) and read back (codeconv7),
+// compared with the charsetlib stand-in's own mapping of the same text.
+TEST(IconvReferenceTest, YmkRoundTripAgreesWithTheCharsetLibrary) {
+  std::string text;
+  for (int b = 0x20; b < 0x7F; ++b) text.push_back(static_cast<char>(b));
+  Conversion to_ymk("YMK", "ISO-8859-1");
+  Conversion from_ymk("ISO-8859-1", "YMK");
+  Outcome written = to_ymk.call(text, 512);
+  ASSERT_EQ(written.result, 0);
+  std::string expected(512, '\0');
+  size_t produced = 0;
+  ASSERT_EQ(ymk::pc_to_ymk(text, ymk::kKana, expected.data(), expected.size(), produced),
+            ymk::kConverted);
+  expected.resize(produced);
+  EXPECT_EQ(hex(written.output), hex(expected));
+  Outcome back = from_ymk.call(written.output, 512);
+  EXPECT_EQ(back.result, 0);
+  EXPECT_EQ(back.output, text);
+
+  // A double-byte character of the stand-in's YMK text has no place in the
+  // one-byte set: one substitute, and the single bytes around it as they are.
+  std::string mixed(512, '\0');
+  ASSERT_EQ(ymk::pc_to_ymk("A\x88\x9f" "B", ymk::kKana, mixed.data(), mixed.size(), produced),
+            ymk::kConverted);
+  mixed.resize(produced);
+  Outcome o = from_ymk.call(mixed, 16);
+  EXPECT_EQ(o.result, 1);
+  EXPECT_EQ(o.output, "A?B");
 }
 
 }  // namespace
