@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
 #include "platform/os/process.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/debug_tables.h"
 #include "runtime/checks/filter_chain.h"
 #include "runtime/checks/little_endian.h"
+#include "runtime/checks/text_forms.h"
 #include "runtime/checks/trace_stack.h"
 
 namespace runchecks {
@@ -28,11 +28,9 @@ bool utf8_names(const PROGRAM_CONTROL_AREA* area) { return area->format_level >=
 uint8_t code_set(const PROGRAM_CONTROL_AREA* area) { return area->code_set & 0x1F; }
 bool is_method(const PROGRAM_CONTROL_AREA* area) { return (area->method_flags & PCA_METHOD) != 0; }
 
-std::string ansi_to_utf8(std::string_view text) {
-  auto wide = platform::os::ansi_to_utf16(text);
-  if (!wide) return std::string(text);
-  return platform::os::utf16_to_utf8(*wide).value_or(std::string(text));
-}
+// A name from the ANSI code page in UTF-8; unchanged when it is not valid
+// there.
+std::string name_in_utf8(std::string_view text) { return ansi_to_utf8(text).value_or(std::string(text)); }
 
 std::string program_name(const PROGRAM_CONTROL_AREA* area) {
   return std::string(area->program_name != nullptr ? area->program_name : "", area->name_length);
@@ -144,7 +142,7 @@ void hold_position(PROGRAM_CONTROL_AREA* area, TRCC_BLOCK* control) {
     const TRACE_NEST_ENTRY* program = stack.program_below_top();
     std::string name = program ? std::string(program->name, program->name_length) : std::string();
     encoding = program ? program->encoding : TRACE_ANSI;
-    if (encoding == TRACE_UTF8 && !utf8_names(area)) name = ansi_to_utf8(name);
+    if (encoding == TRACE_UTF8 && !utf8_names(area)) name = name_in_utf8(name);
     text = name + "(" + std::string(top->name, top->name_length) + ")";
   } else {
     text.assign(top->name, top->name_length);
@@ -167,12 +165,12 @@ int32_t program_left(PROGRAM_CONTROL_AREA* area, TRCC_BLOCK* control) {
 int32_t procedure_entered(PROGRAM_CONTROL_AREA* area, TRCC_BLOCK* control, uint32_t number) {
   bool unicode = code_set(area) == CODE_SET_UNICODE;
   std::string program = program_name(area);
-  if (unicode && !utf8_names(area)) program = ansi_to_utf8(program);
+  if (unicode && !utf8_names(area)) program = name_in_utf8(program);
   std::string procedure;
   if (const auto* block = static_cast<const DBUG_BLOCK*>(area->debug_block)) {
     if (auto name = DebugTables(area, block).name(number)) procedure.assign(*name);
   }
-  std::string shown = utf8_names(area) && !unicode ? ansi_to_utf8(procedure) : procedure;
+  std::string shown = utf8_names(area) && !unicode ? name_in_utf8(procedure) : procedure;
   uint8_t encoding = unicode || utf8_names(area) ? TRACE_UTF8 : TRACE_ANSI;
   write(area->rcb, SSTR_WRITE, TRACE_LINE_PROGRAM, encoding, program + "(" + shown + ") " + thread_part());
   bool pushed = is_method(area) ? TraceStack(control).push(area, TRACE_ENTRY_METHOD, entry_name(area), encoding)
