@@ -57,6 +57,12 @@ void internal_error(RCB* rcb, int32_t detail) {
   abnormal_end(rcb->pcb, 0, kInternalError);
 }
 
+void unknown_request() {
+  PCB* pcb = QTR1PCBD();
+  if (RCB* rcb = pcb->vector.QTR1GRCB(GRCB_QUERY)) internal_error(rcb, kDetailBadRequest);
+  abnormal_end(pcb, 0, kInternalError);
+}
+
 void* run_unit_storage(RCB* rcb, size_t size) {
   void* block = nullptr;
   uint32_t request = MEM_ALLOCATE | MEM_ZERO_FILL | MEM_NULL_ON_EXHAUSTION;

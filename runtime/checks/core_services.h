@@ -52,6 +52,9 @@ void issue_utf8(PCB* pcb, uint32_t number, std::initializer_list<const char*> in
 [[noreturn]] void abnormal_end(PCB* pcb, int32_t kind, int32_t code);
 // Internal error `detail` in the run unit, then the abnormal end 899.
 [[noreturn]] void internal_error(RCB* rcb, int32_t detail);
+// A request code an entry does not serve: internal error 22 in the calling
+// thread's run unit (the first argument's kind depends on the request).
+[[noreturn]] void unknown_request();
 
 // Zero-filled storage of the run unit or the process; null when short.
 void* run_unit_storage(RCB* rcb, size_t size);

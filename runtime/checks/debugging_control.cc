@@ -200,12 +200,6 @@ int32_t QTR7DBUG(void* first, int32_t request, intptr_t argument) {
     case DBUG_CANCEL: return cancel(static_cast<RCB*>(first), reinterpret_cast<const char*>(argument));
     case DBUG_RUN_UNIT_END: return run_unit_end(static_cast<RCB*>(first));
     case DBUG_PROCESS_END: return process_end(static_cast<PCB*>(first));
-    default: {
-      // The first argument's kind depends on the request: the calling
-      // thread's run unit takes the error detail.
-      PCB* pcb = QTR1PCBD();
-      if (RCB* rcb = pcb->vector.QTR1GRCB(GRCB_QUERY)) internal_error(rcb, kDetailBadRequest);
-      abnormal_end(pcb, 0, kInternalError);
-    }
+    default: unknown_request();
   }
 }

@@ -259,10 +259,6 @@ int32_t QTR7TRCE(void* first, int32_t request, intptr_t argument) {
     }
     case TRCE_RUN_UNIT_END: return run_unit_end(static_cast<RCB*>(first));
     case TRCE_PROCESS_END: return process_end(static_cast<PCB*>(first));
-    default: {
-      PCB* pcb = QTR1PCBD();
-      if (RCB* rcb = pcb->vector.QTR1GRCB(GRCB_QUERY)) internal_error(rcb, kDetailBadRequest);
-      abnormal_end(pcb, 0, kInternalError);
-    }
+    default: unknown_request();
   }
 }
