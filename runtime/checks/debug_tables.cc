@@ -64,10 +64,17 @@ const uint8_t* DebugTables::table_address(uintptr_t word) const {
 
 uintptr_t DebugTables::offset_of(uintptr_t address) const { return chained_ ? address : address - area_->load_base; }
 
-std::optional<ProgramUnit> DebugTables::unit_of(uintptr_t offset) const {
+std::optional<uint32_t> DebugTables::unit_count() const {
   const uint8_t* first = ranges_.first();
-  if (first == nullptr) return std::nullopt;
-  uint32_t count = std::min(read_at<uint32_t>(first + 4), kMostEntries);
+  if (first == nullptr || !ranges_.holds({first, 4}, 4)) return std::nullopt;
+  return std::min(read_at<uint32_t>(first + 4), kMostEntries);
+}
+
+std::optional<ProgramUnit> DebugTables::unit_of(uintptr_t offset) const {
+  auto units = unit_count();
+  if (!units) return std::nullopt;
+  const uint8_t* first = ranges_.first();
+  uint32_t count = *units;
   TablePlace place{first, 8};
   uint32_t size = range_entry_size();
   if (!ranges_.holds(place, size)) return std::nullopt;
@@ -84,9 +91,8 @@ std::optional<ProgramUnit> DebugTables::unit_of(uintptr_t offset) const {
 
 std::optional<ProgramUnit> DebugTables::first_unit() const {
   const uint8_t* first = ranges_.first();
-  if (first == nullptr || read_at<uint32_t>(first + 4) == 0 || !ranges_.holds({first, 8}, range_entry_size())) {
-    return std::nullopt;
-  }
+  auto units = unit_count();
+  if (!units || *units == 0 || !ranges_.holds({first, 8}, range_entry_size())) return std::nullopt;
   const uint8_t* entry = first + 8;
   uintptr_t start = chained_ ? read_at<uintptr_t>(entry) : read_at<uint32_t>(entry);
   return ProgramUnit{0, start, entry[(chained_ ? 8 : 4) + 6]};
@@ -148,9 +154,10 @@ std::optional<SourcePosition> DebugTables::position_of(const ProgramUnit& unit, 
 }
 
 std::optional<std::string_view> DebugTables::name(uint32_t number) const {
+  auto count = unit_count();
+  if (!count) return std::nullopt;
   const uint8_t* first = ranges_.first();
-  if (first == nullptr) return std::nullopt;
-  uint32_t units = std::min(read_at<uint32_t>(first + 4), kMostEntries);
+  uint32_t units = *count;
   // Past the unit entries.
   TablePlace place{first, 8};
   for (uint32_t i = 0; i < units; ++i) {

@@ -74,6 +74,8 @@ class DebugTables {
   uint32_t range_entry_size() const { return chained_ ? CHAINED_RANGE_ENTRY_SIZE : RANGE_ENTRY_SIZE; }
   uint32_t pair_size() const { return chained_ ? CHAINED_GROUP_PAIR_SIZE : GROUP_PAIR_SIZE; }
   std::optional<TablePlace> group_list(uint32_t unit, uint32_t* count) const;
+  // The number of units the program range table gives (bounded).
+  std::optional<uint32_t> unit_count() const;
   const uint8_t* table_address(uintptr_t word) const;
 
   const PROGRAM_CONTROL_AREA* area_;
