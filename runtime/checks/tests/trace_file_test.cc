@@ -196,3 +196,21 @@ TEST_F(TraceFileTest, TheFileIsInTheRunsCodeSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The core copies its messages into the trace file through its vector's
+// slot 31, which loads librunchecks.so beside libruncore.so.
+TEST_F(TraceFileTest, TheCoresMessagesReachTheFileThroughTheVector) {
+  pcb_->trace_count = 100;
+  ASSERT_EQ(open(), SSTR_DONE);
+  pcb_->services_used |= PCB_USED_TRACE_OUTPUT;
+  pcb_->vector.QTR1MESS = QTR1MESS;
+  QTR1MESS(pcb_, 705, 1, 1, "TRACE");
+  pcb_->services_used &= static_cast<uint16_t>(~PCB_USED_TRACE_OUTPUT);
+  std::string file = current();
+  EXPECT_NE(file.find("         1    "), std::string::npos) << file;
+  EXPECT_NE(file.find("0705"), std::string::npos) << file;
+}
+
+}  // namespace
