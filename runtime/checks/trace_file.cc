@@ -271,6 +271,7 @@ void write_line_in_signal_handler(PCB* pcb, const char* ascii) {
 int32_t QTR1SSTR(void* first, int32_t request, TRACE_REQUEST_RECORD* record) {
   using namespace runchecks;
   bool with_run_unit = request == SSTR_OPEN || request == SSTR_WRITE || request == SSTR_HOLD || request == SSTR_FLUSH;
+  if (!with_run_unit && request != SSTR_CLOSE && request != SSTR_WRITE_FOR_PROCESS) return SSTR_DONE;
   PCB* pcb = with_run_unit ? static_cast<RCB*>(first)->pcb : static_cast<PCB*>(first);
   ProcessLock lock(pcb, kLockTraceFile);
   switch (request) {
@@ -281,7 +282,6 @@ int32_t QTR1SSTR(void* first, int32_t request, TRACE_REQUEST_RECORD* record) {
     case SSTR_FLUSH:
       if (TRACE_FILE_STATE* state = state_of(pcb); state != nullptr && state->open) platform::os::file_flush(state->file);
       return SSTR_DONE;
-    case SSTR_CLOSE: return close(pcb);
-    default: return SSTR_DONE;
+    default: return close(pcb);
   }
 }

@@ -75,6 +75,7 @@ TEST_F(TraceFileTest, AHeldLineIsWrittenOnceBeforeTheNextLine) {
   write("HELD-1", TRACE_LINE_PROGRAM, TRACE_ANSI, SSTR_HOLD);
   write("HELD-2", TRACE_LINE_PROGRAM, TRACE_ANSI, SSTR_HOLD);  // replaces the first
   EXPECT_EQ(current(), std::string(kHead) + "         1    FIRST\r\n");
+  EXPECT_EQ(QTR1SSTR(rcb_, 6, nullptr), SSTR_DONE) << "an unknown request does nothing";
   write("NEXT");
   write("LAST");
   EXPECT_EQ(current(), std::string(kHead) +
