@@ -64,6 +64,18 @@ std::optional<std::string> utf16_to_ansi(std::u16string_view text) {
   return convert(ansi_charset().c_str(), "UTF-16LE", reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
+std::string utf16_to_ansi_with_default(std::u16string_view text, char default_character) {
+  if (auto whole = utf16_to_ansi(text)) return *whole;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t units = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
+    auto one = utf16_to_ansi(text.substr(i, units));
+    out += one ? *one : std::string(1, default_character);
+    i += units - 1;
+  }
+  return out;
+}
+
 std::optional<std::string> utf8_to_ansi(std::string_view text) {
   return convert(ansi_charset().c_str(), "UTF-8", text.data(), text.size());
 }

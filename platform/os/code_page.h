@@ -18,6 +18,9 @@ std::string code_page_charset(unsigned page);
 // Nothing when the text is not valid in its source form (last_error() set).
 std::optional<std::u16string> ansi_to_utf16(std::string_view text);
 std::optional<std::string> utf16_to_ansi(std::u16string_view text);
+// UTF-16 to ANSI; a character without an ANSI form becomes
+// `default_character`.
+std::string utf16_to_ansi_with_default(std::u16string_view text, char default_character);
 std::optional<std::string> utf8_to_ansi(std::string_view text);
 std::optional<std::u16string> utf8_to_utf16(std::string_view text);
 std::optional<std::string> utf16_to_utf8(std::u16string_view text);

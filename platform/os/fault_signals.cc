@@ -28,6 +28,19 @@ void on_fault(int signal, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
+// A stack of its own for the handler on the thread that routes the faults,
+// unless that thread has one: a stack overflow then still reaches the
+// filter. (The stack is kept for the life of the process.)
+void use_alternate_stack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
+  constexpr size_t kSize = 64 * 1024;
+  stack_t own{};
+  own.ss_sp = new char[kSize];
+  own.ss_size = kSize;
+  sigaltstack(&own, nullptr);
+}
+
 }  // namespace
 
 uint32_t exception_code_of_signal(int signal, int code) {
@@ -56,8 +69,9 @@ uint32_t exception_code_of_signal(int signal, int code) {
 void route_fault_signals() {
   if (routed.exchange(true)) return;
   struct sigaction action {};
+  use_alternate_stack();
   action.sa_sigaction = &on_fault;
-  action.sa_flags = SA_SIGINFO;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int signal : kFaultSignals) sigaction(signal, &action, nullptr);
 }

@@ -197,6 +197,18 @@ bool file_read_positioned(FileHandle handle, uint64_t offset, void* buffer, uint
   }
 }
 
+bool file_write_in_signal_handler(FileHandle handle, const void* buffer, uint32_t count) {
+  auto* bytes = static_cast<const char*>(buffer);
+  while (count > 0) {
+    ssize_t n = write(handle, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
 bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done) {
   *done = 0;
   if ((file_access(handle) & kAccessWrite) == 0) {

@@ -42,6 +42,9 @@ bool file_read_positioned(FileHandle handle, uint64_t offset, void* buffer, uint
 bool file_read_at(FileHandle handle, uint64_t offset, void* buffer, uint32_t count);
 bool file_write_at(FileHandle handle, uint64_t offset, const void* buffer, uint32_t count);
 bool file_flush(FileHandle handle);
+// Writes all `count` bytes with nothing but write(2), so that a signal
+// handler may call it: no check of the handle's access, no setting read.
+bool file_write_in_signal_handler(FileHandle handle, const void* buffer, uint32_t count);
 bool file_delete(const std::string& path);
 // Cuts or extends the file to `size` bytes.
 bool file_truncate(FileHandle handle, uint64_t size);

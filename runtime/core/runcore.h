@@ -192,6 +192,10 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 // PCB.option_letter_flags
 #define PCB_LETTER_CHECK 0x40           // a CHECK count was given
 #define PCB_LETTER_TRACE 0x80           // a TRACE count was given
+#define PCB_LETTER_CHECK_UNLIMITED 0x20 // the settled CHECK count has no limit
+#define PCB_LETTER_CHECK_OFF 0x10       // the settled CHECK count is 0: CHECK reports nothing
+#define PCB_LETTER_CHECK_SETTLED 0x08   // the first program compiled with CHECK fixed the count
+#define PCB_LETTER_TRACE_SETTLED 0x04   // the first program compiled with TRACE fixed the count
 
 // PCB.process_flags
 #define PCB_PROC_STOP_RUN_SINGLE 0x01   // STOP RUN has begun in single-thread mode
@@ -209,6 +213,7 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 #define PCB_USED_SYSIN 0x0200           // the process's SYSIN file is open
 #define PCB_USED_CONSOLE_CLASS 0x0080   // the console window class is registered
 #define PCB_USED_TRACE_OUTPUT 0x0004    // TRACE is active: messages go to the trace file too
+#define PCB_USED_DEBUGGING 0x0002       // a program used the debugging aids (TRACE, COUNT, CHECK)
 
 // PCB.services_used_2
 #define PCB_USED2_HANDLER_ACCESS 0x2000 // the external handler access method's VWA exists
@@ -304,7 +309,8 @@ struct PCB {
   uint32_t process_id;                  // 88
   void* main_module;                    // 92  instance handle of the main module
   uint32_t dlle_word;                   // 96  word handed over by QTR1DLLE
-  uint8_t reserved_100[8];              // 100
+  int32_t trace_filter_handle;          // 100 the TRACE interruption filter's place in the filter chain
+  uint8_t reserved_104[4];              // 104
   int32_t lock_object_timeout;          // 108 default wait of lock objects in ms, -1 no limit
   void* self_handle;                    // 112 hold of runcore on itself once started
   void* database_client;                // 116 dolvenraclient
@@ -332,7 +338,8 @@ struct PCB {
   void* option_store;                   // 204 the process OPTION_STORE
   void* main_window;                    // 208 MAIN_WINDOW_RECORD
   void* external_log;                   // 212
-  uint8_t reserved_216[8];              // 216
+  void* trace_file_state;               // 216 the process's trace file (runchecks)
+  uint8_t reserved_220[4];              // 220
   void* host_record;                    // 224 filled by no library of this system
   uint8_t reserved_228[4];              // 228
   void* loaded_library;                 // 232
@@ -394,6 +401,10 @@ struct PCB {
 #define RCB_USED_DEBUGGING_AID 0x0100
 #define RCB_USED_TRACE 0x0020
 
+// RCB.debugging_flags
+#define RCB_DEBUGGING_UNAVAILABLE 0x80  // the debugging aids failed in this run unit: later requests do nothing
+#define RCB_TRACE_UNAVAILABLE 0x40      // TRACE failed in this run unit: later TRACE requests do nothing
+
 struct RCB {
   char eye_catcher[4];                  // 0   "RCB" and a NUL
   uint8_t flags;                        // 4   RCB_* (STOP RUN clears RCB_ACTIVE)
@@ -450,7 +461,11 @@ struct RCB {
   ListWorkArea* list_work_area;         // 212 intrinsics: the run unit's list work area (null until used)
   uint32_t random_seed;                 // 216 intrinsics: the RANDOM seed (0 in a new RCB)
   RUN_UNIT_END_HEAD* sort_statements;   // 220 sortstatements: the run unit's active statements
-  uint8_t reserved_224[44];             // 224
+  void* debugging_control;              // 224 runchecks: the run unit's DBGC block
+  void* trace_control;                  // 228 runchecks: the run unit's TRCC block
+  uint16_t internal_error_detail;       // 232 set before an abnormal end with code 899
+  uint8_t debugging_flags;              // 234 RCB_DEBUGGING_UNAVAILABLE, RCB_TRACE_UNAVAILABLE
+  uint8_t reserved_235[33];             // 235
 };
 
 // ---------------------------------------------------------------------------
@@ -531,7 +546,16 @@ struct PROGRAM_CONTROL_AREA {
   // Programs of format levels below 64 keep their frame block inside their
   // control area (their compiler laid it out there).
   FRAME_BLOCK legacy_frame_block;
+  // Programs compiled with a debugging aid: their debugging information
+  // block (a DBUG block, see runtime/checks/runchecks.h; null without one)
+  // and which aids they were compiled with.
+  const void* debug_block;
+  uint8_t debugging_aids;               // PCA_AID_*
 };
+// PROGRAM_CONTROL_AREA.debugging_aids
+#define PCA_AID_COUNT 0x01
+#define PCA_AID_CHECK 0x20
+#define PCA_AID_TRACE 0x80
 
 #define PCA_METHOD 0x80
 // PROGRAM_CONTROL_AREA.national_flags
@@ -881,12 +905,15 @@ struct EVENT_REQUEST {
   const void* data;
 };
 
-// The record of a TRACE line (QTR1SSTR function 20).
+// The record of a TRACE line (QTR1SSTR function 20): the line kind, the
+// text's encoding, its length and address, and the system error a failing
+// trace file request stores.
 struct TRACE_TEXT_RECORD {
   uint8_t kind_1;                       // 2
   uint8_t kind_2;                       // 2
   uint16_t byte_length;
   const char16_t* text;
+  uint32_t system_error;
 };
 
 // A record a host may hang at PCB.host_record; no library of this system

@@ -95,7 +95,7 @@ void notify_fault_hook(const MessageCall& call, const MessageContext& context, c
 
 void write_trace(PCB* pcb, const FormedMessage& message) {
   if ((pcb->services_used & PCB_USED_TRACE_OUTPUT) == 0 || pcb->vector.QTR1SSTR == nullptr) return;
-  TRACE_TEXT_RECORD record{2, 2, static_cast<uint16_t>(message.text.size() * 2), message.text.c_str()};
+  TRACE_TEXT_RECORD record{2, 2, static_cast<uint16_t>(message.text.size() * 2), message.text.c_str(), 0};
   pcb->vector.QTR1SSTR(reinterpret_cast<intptr_t>(pcb), kTraceFunction, reinterpret_cast<intptr_t>(&record), 0, 0,
                        0, 0, 0);
 }

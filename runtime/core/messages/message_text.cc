@@ -198,15 +198,7 @@ std::optional<FormedMessage> form_message(const MessageCall& call, const Message
 }
 
 std::string to_ansi_with_default(std::u16string_view text, char default_character) {
-  if (auto whole = platform::os::utf16_to_ansi(text)) return *whole;
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    size_t units = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
-    auto one = platform::os::utf16_to_ansi(text.substr(i, units));
-    out += one ? *one : std::string(1, default_character);
-    i += units - 1;
-  }
-  return out;
+  return platform::os::utf16_to_ansi_with_default(text, default_character);
 }
 
 std::string to_utf8(std::u16string_view text) {

@@ -1,0 +1,13 @@
+// Names between the ANSI code page and UTF-8, as the debugging aids show them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace runchecks {
+
+// Nothing when the text is not valid in the ANSI code page.
+std::optional<std::string> ansi_to_utf8(std::string_view text);
+
+}  // namespace runchecks
