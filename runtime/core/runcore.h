@@ -466,6 +466,9 @@ struct RESUME_TABLE {
   uint32_t flags;                       // RESUME_TABLE_MARKED
   const int32_t* points;                // the resume points, the first one first
   uint32_t count;
+  // The program's exception handler record in its frame data (programs
+  // with object exceptions), or null.
+  void* exception_handlers;
 };
 #define RESUME_TABLE_MARKED 0x10
 
