@@ -782,6 +782,35 @@ struct DYNAMIC_CALL_REQUEST {
 #define CALL_NATIONAL_NAME 0x20         // the name is a national or double-byte item
 #define CALL_FAILED 0x80
 
+// The requests of the dynamic loading of classes (QTR1DYNC); names are not
+// terminated (UTF-8 from a Unicode program, ANSI otherwise).
+struct CLASS_LOOKUP_REQUEST {           // code 0: a class's factory entry
+  uint32_t name_length;                 // 0
+  const char* name;                     // 4
+  void** result;                        // 8   receives the `_<CLASS>_FACTORY` entry
+};
+struct METHOD_LOOKUP_REQUEST {          // code 16: a separately compiled method
+  uint32_t class_name_length;           // 0
+  const char* class_name;               // 4
+  uint32_t method_name_length;          // 8
+  const char* method_name;              // 12
+  void* entry;                          // 16  result: the method's entry
+  uint32_t argument_bytes;              // 20  decorates the entry's name ("@n")
+  uint8_t result;                       // 24  set to 0
+};
+struct HOST_CLASS_REQUEST {             // code 20: a class for a host; failures are returned
+  uint32_t name_length;                 // 0
+  const char* name;                     // 4
+  void* factory;                        // 8   result: the factory entry, null on failure
+  uint32_t* error;                      // 12  receives 0 or the system error code
+};
+#define DYNC_CLASS 0
+#define DYNC_PROCESS_END 4
+#define DYNC_METHOD 16
+#define DYNC_HOST_CLASS 20
+RUNCORE_API intptr_t QTR1DYNC(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+
 // The run unit's host-library block (RCB.loaded_libraries): set by the
 // library that hosts the run unit; STOP RUN frees the libraries and the
 // name storage, and dynamic CALL code 32 loads the library named here.

@@ -76,6 +76,7 @@ constexpr PCB make_initial_image() {
   v.QTR1EXCP = &QTR1EXCP;
   v.QTR2BIND = &QTR2BIND;
   v.QTR2CFMA = &QTR2CFMA;
+  v.QTR1DYNC = &QTR1DYNC;
   v.QTR1DSYC = &QTR1DSYC;
   v.QTR1ISYC = &QTR1ISYC;
   v.QTR1EVAL = &QTR1EVAL;
