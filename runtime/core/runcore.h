@@ -1026,7 +1026,12 @@ struct MAIN_WINDOW_RECORD {
 struct PROGRAM_INFORMATION_RECORD {
   char16_t title[512];
   char program_name[512];               // UTF-8, NUL-terminated
-  uint8_t reserved[17500];
+  uint8_t section_flag;                 // @ZEV_CBRFILE_SECTION is USE (set by the initialization file)
+  uint8_t entry_names_any_case;         // @ZEV_PGMENTRYINF_CASE is EQUIVALENCE (the same)
+  uint8_t reserved_1026[6];
+  const char* section_name;             // the program's section (program_name), null without a readable file
+  void* setup_window;                   // the setup window's state while it exists
+  uint8_t reserved[17476];
 };
 
 // Exported entries.
