@@ -12,6 +12,10 @@ COBPLAT_STRING_TABLE = {
     {39, "Delete"},
     {40, "Choose the line to delete first."},
     {46, "Option names"},
+    {51, "Sample:"},
+    {58, "@CnslFont"},
+    {59, "@ScrnFont"},
+    {60, "@PrinterFontName"},
     {54, "Take"},
     {55, "Cancel"},
     {87, "Global lines "},
@@ -65,6 +69,20 @@ const COBPLAT_DIALOG_CONTROL kChooserControls[] = {
     {0, nullptr, nullptr, 0},
 };
 
+// The two-list font dialog: faces, sizes (or second faces), the sample.
+const COBPLAT_DIALOG_CONTROL kFontControls[] = {
+    {9101, "LISTBOX", "", 0},
+    {9102, "LISTBOX", "", 0},
+    {9103, "LABEL", "", 0},
+    {9104, "LABEL", "AaBbYyZz", 0},
+    {9105, "LABEL", "Face", 0},
+    {9106, "LABEL", "Size", 0},
+    {1, "BUTTON", "OK", 0},
+    {2, "BUTTON", "Cancel", 0},
+    {9503, "BUTTON", "Help", 0},
+    {0, nullptr, nullptr, 0},
+};
+
 const COBPLAT_DIALOG_CONTROL kAboutControls[] = {
     {1, "BUTTON", "OK", 0},
     {0, nullptr, nullptr, 0},
@@ -75,6 +93,7 @@ const COBPLAT_DIALOG_CONTROL kAboutControls[] = {
 COBPLAT_DIALOG_TABLE = {
     {107, "Runtime environment setup", kSetupControls, kSetupMenu},
     {103, "Option names", kChooserControls, nullptr},
+    {102, "Fonts", kFontControls, nullptr},
     {9504, "About the COBOL runtime", kAboutControls, nullptr},
     {0, nullptr, nullptr, nullptr},
 };

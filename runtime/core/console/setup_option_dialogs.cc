@@ -24,6 +24,7 @@ constexpr uint16_t kChooserTitle = 46, kTakeText = 54, kCancelText = 55;
 constexpr uint16_t kSetupTitle = 1;
 constexpr uint32_t kWindowNotMade = 93;
 constexpr size_t kYmkOnlyName = 21;  // @ZEV_CI_CODETYPE's place in the list
+constexpr uint32_t kChooserHelp = 2995;
 
 // The option names the chooser offers, in their order.
 constexpr const char16_t* kOptionNames[] = {
@@ -65,54 +66,16 @@ intptr_t chooser_procedure(ui::WindowHandle dialog, uint32_t message, uintptr_t 
     case ui::kCommandMessage: {
       uint32_t id = first & 0xFFFF;
       if (id == kTakeName || id == ui::kCancelCommand) {
-        if (SetupWindow* w = setup_window_of(pcb)) w->dialog_result = id;
-        ui::post_message(dialog, ui::kUserMessage, 0, 0);
+        finish_option_dialog(pcb, dialog, id);
         return 1;
       }
-      return id == kHelpButton ? 1 : 0;
+      if (id != kHelpButton) return 0;
+      open_runtime_help(pcb, kChooserHelp);
+      return 1;
     }
-    case ui::kHelpMessage: return 1;
+    case ui::kHelpMessage: open_runtime_help(pcb, kChooserHelp); return 1;
     default: return 0;
   }
-}
-
-// Runs an option dialog as a modal one: the main and setup windows are
-// disabled, the thread's messages go on until the dialog posts itself the
-// user message (or the loop ends).
-void run_option_dialog(SetupWindow* w, uint32_t id, ui::DialogProcedure procedure) {
-  auto dialog_template = setup_dialog(w->pcb, id);
-  if (!dialog_template) return;
-  w->dialog_result = 0;
-  ui::WindowHandle dialog =
-      ui::create_dialog(*dialog_template, procedure, w->window, reinterpret_cast<intptr_t>(w->pcb));
-  if (dialog == nullptr) return;
-  w->option_dialog = dialog;
-  auto* main_window = w->record != nullptr ? static_cast<ui::WindowHandle>(w->record->window) : nullptr;
-  if (main_window != nullptr) ui::enable_window(main_window, false);
-  ui::enable_window(w->window, false);
-  ui::Message message{};
-  while (ui::get_message(message)) {
-    if (message.message == ui::kUserMessage && message.window == dialog) break;
-    if (!ui::is_dialog_message(dialog, message)) ui::dispatch_message(message);
-  }
-  if (main_window != nullptr) ui::enable_window(main_window, true);
-  ui::enable_window(w->window, true);
-  if (w->dialog_result == kTakeName) {
-    intptr_t chosen = ui::send_item_message(dialog, kNamesList, ui::kListGetSelectionMessage, 0, 0);
-    std::u16string name;
-    if (chosen >= 0) {
-      intptr_t length = ui::send_item_message(dialog, kNamesList, ui::kListGetTextLengthMessage,
-                                              static_cast<uintptr_t>(chosen), 0);
-      name.assign(static_cast<size_t>(length) + 1, u'\0');
-      ui::send_item_message(dialog, kNamesList, ui::kListGetTextMessage, static_cast<uintptr_t>(chosen),
-                            reinterpret_cast<intptr_t>(name.data()));
-      name.resize(static_cast<size_t>(length));
-    }
-    ui::set_item_text(w->window, kSetupEditLine, name + u"=");
-    set_option_line(w, 0);
-  }
-  ui::destroy_window(dialog);
-  w->option_dialog = nullptr;
 }
 
 // The registry value "EnvSetWindow" of the local machine: 1 shows the
@@ -161,9 +124,51 @@ intptr_t about_procedure(ui::WindowHandle window, uint32_t message, uintptr_t fi
   return 0;
 }
 
+void run_option_dialog(SetupWindow* w, uint32_t id, ui::DialogProcedure procedure,
+                       const std::function<void(ui::WindowHandle dialog)>& act) {
+  auto dialog_template = setup_dialog(w->pcb, id);
+  if (!dialog_template) return;  // a dialog that cannot be made does nothing
+  w->dialog_result = 0;
+  ui::WindowHandle dialog =
+      ui::create_dialog(*dialog_template, procedure, w->window, reinterpret_cast<intptr_t>(w->pcb));
+  if (dialog == nullptr) return;
+  w->option_dialog = dialog;
+  auto* main_window = w->record != nullptr ? static_cast<ui::WindowHandle>(w->record->window) : nullptr;
+  if (main_window != nullptr) ui::enable_window(main_window, false);
+  ui::enable_window(w->window, false);
+  ui::Message message{};
+  while (ui::get_message(message)) {
+    if (message.message == ui::kUserMessage && message.window == dialog) break;
+    if (!ui::is_dialog_message(dialog, message)) ui::dispatch_message(message);
+  }
+  if (main_window != nullptr) ui::enable_window(main_window, true);
+  ui::enable_window(w->window, true);
+  act(dialog);
+  ui::destroy_window(dialog);
+  w->option_dialog = nullptr;
+}
+
+void finish_option_dialog(PCB* pcb, ui::WindowHandle dialog, intptr_t result) {
+  if (SetupWindow* w = setup_window_of(pcb)) w->dialog_result = result;
+  ui::post_message(dialog, ui::kUserMessage, 0, 0);
+}
+
+std::u16string selected_line(ui::WindowHandle dialog, uint32_t list) {
+  intptr_t chosen = ui::send_item_message(dialog, list, ui::kListGetSelectionMessage, 0, 0);
+  if (chosen < 0) return {};
+  intptr_t length = ui::send_item_message(dialog, list, ui::kListGetTextLengthMessage, static_cast<uintptr_t>(chosen), 0);
+  std::u16string line(static_cast<size_t>(length) + 1, u'\0');
+  ui::send_item_message(dialog, list, ui::kListGetTextMessage, static_cast<uintptr_t>(chosen),
+                        reinterpret_cast<intptr_t>(line.data()));
+  line.resize(static_cast<size_t>(length));
+  return line;
+}
+
 void choose_option_name(SetupWindow* w) {
   w->dialog_command = kSetupOptionNames;
-  run_option_dialog(w, kOptionNameDialog, &chooser_procedure);
+  run_option_dialog(w, kOptionNameDialog, &chooser_procedure, [&](ui::WindowHandle dialog) {
+    if (w->dialog_result == kTakeName) set_into_program_section(w, selected_line(dialog, kNamesList) + u"=");
+  });
   w->dialog_command = 0;
 }
 

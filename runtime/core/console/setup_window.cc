@@ -223,6 +223,14 @@ void command(SetupWindow* w, uint32_t id, uint16_t notification) {
     case kSetupDelete: delete_line(w); return;
     case kSetupSave: save_list(w); return;
     case kSetupOptionNames: choose_option_name(w); return;
+    case 1031:
+    case 1032:
+    case 1033: choose_font_option(w, id); return;
+    case 1043: choose_printer_option(w); return;
+    case 1044:
+    case 1045:
+    case 1046:
+    case 1047: open_runtime_help(w->pcb, 0); return;
     case kSetupAbout: {
       auto about = setup_dialog(w->pcb, kAboutDialog);
       if (about) ui::dialog_box(*about, &about_procedure, w->window, reinterpret_cast<intptr_t>(w->pcb));
@@ -278,15 +286,6 @@ void activate(SetupWindow* w, uintptr_t state) {
   ui::set_focus(w->focus_before != nullptr && ui::is_window(w->focus_before) ? w->focus_before : edit);
 }
 
-void open_help(PCB* pcb, uint32_t context) {
-  // The help viewer is not part of this platform: the file is named (as
-  // the language service gives it) and the context kept for a presenter.
-  char name[260] = {};
-  LANGUAGE_REQUEST request{0, 0, name, sizeof name, 1};
-  pcb->vector.QTR0LCSG(pcb, 12, &request);
-  (void)context;
-}
-
 intptr_t setup_procedure(ui::WindowHandle handle, uint32_t message, uintptr_t first, intptr_t second) {
   if (message == ui::kInitDialogMessage) {
     set_up(handle, reinterpret_cast<PCB*>(second));
@@ -297,7 +296,7 @@ intptr_t setup_procedure(ui::WindowHandle handle, uint32_t message, uintptr_t fi
   switch (message) {
     case ui::kActivateMessage: activate(w, first); return 0;
     case ui::kCloseMessage: close_window(w); return 0;
-    case ui::kHelpMessage: open_help(w->pcb, kHelpContext); return 1;
+    case ui::kHelpMessage: open_runtime_help(w->pcb, kHelpContext); return 1;
     case ui::kCommandMessage: command(w, first & 0xFFFF, static_cast<uint16_t>(first >> 16)); return 0;
     case ui::kInitMenuPopupMessage: menu_states(w, second & 0xFFFF); return 0;
     case ui::kDestroyMessage:
@@ -322,6 +321,17 @@ std::optional<OptionLine> parse_option_line(std::string_view line) {
   ++at;
   while (at < line.size() && blank(line[at])) ++at;
   return OptionLine{key, std::string(line.substr(at))};
+}
+
+void open_runtime_help(PCB* pcb, uint32_t /*context*/) {
+  char name[260] = {};
+  LANGUAGE_REQUEST request{0, 0, name, sizeof name, 1};
+  pcb->vector.QTR0LCSG(pcb, 12, &request);
+}
+
+void set_into_program_section(SetupWindow* w, std::u16string_view text) {
+  set_edit_line(w, text);
+  set_option_line(w, 0);
 }
 
 SetupWindow* setup_window_of(PCB* pcb) {

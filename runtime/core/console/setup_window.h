@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,28 @@ void set_option_line(SetupWindow* window, int list);
 
 // The option-name chooser (command 1042).
 void choose_option_name(SetupWindow* window);
+// The font commands (1031, 1032, 1033) and the printer setup (1043).
+void choose_font_option(SetupWindow* window, uint32_t command);
+void choose_printer_option(SetupWindow* window);
+
+// Runs an option dialog as a modal one, owned by the setup window: the main
+// and setup windows are disabled until the dialog posts itself the user
+// message; `act` then sees the dialog before it goes. The dialog's
+// procedure keeps its result in the window's dialog_result.
+void run_option_dialog(SetupWindow* window, uint32_t id, platform::ui::DialogProcedure procedure,
+                       const std::function<void(platform::ui::WindowHandle dialog)>& act);
+// The selected line of a dialog's list box, empty when none is selected.
+std::u16string selected_line(platform::ui::WindowHandle dialog, uint32_t list);
+// Ends an option dialog's run with `result` (its OK, Cancel or take command).
+void finish_option_dialog(PCB* pcb, platform::ui::WindowHandle dialog, intptr_t result);
+
+// Opens the runtime's help file at a context. There is no help viewer on
+// this platform: the file is named, nothing is shown.
+void open_runtime_help(PCB* pcb, uint32_t context);
+
+// Puts `text` into the edit line and sets it into list 0, as the option
+// dialogs hand their line over.
+void set_into_program_section(SetupWindow* window, std::u16string_view text);
 
 // Dialog templates of the dialog library (PCB.language_library[0]).
 inline constexpr uint32_t kSetupDialog = 107;
@@ -71,3 +94,8 @@ intptr_t about_procedure(platform::ui::WindowHandle window, uint32_t message, ui
 RUNCORE_API intptr_t QTR1WENP(void* window, uint32_t message, uintptr_t first, intptr_t second);
 RUNCORE_API intptr_t QTR1ABT(void* window, uint32_t message, uintptr_t first, intptr_t second);
 RUNCORE_API intptr_t QTR1KFWP(void* window, uint32_t message, uintptr_t first, intptr_t second);
+RUNCORE_API intptr_t QTR1DFWP(void* window, uint32_t message, uintptr_t first, intptr_t second);
+RUNCORE_API intptr_t QTR1PTHK(void* window, uint32_t message, uintptr_t first, intptr_t second);
+// The font enumeration callback of the two-list font dialogs: adds a face
+// to the dialog's lists; 0 stops the enumeration (a list refused it).
+RUNCORE_API int32_t QTR1EFWP(const char16_t* face, const void* metrics, uint32_t font_type, intptr_t dialog);

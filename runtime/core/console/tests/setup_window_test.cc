@@ -15,6 +15,8 @@
 
 #include "platform/os/registry.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/dialog_resources.h"
+#include "runtime/core/console/setup_window.h"
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/child_exit.h"
 #include "testing/read_file.h"
@@ -261,6 +263,135 @@ TEST_F(SetupWindowTest, TheRegistryAndTheOptionDecideWhetherTheWindowShows) {
     QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
   }
   unsetenv("@EnvSetWindow");
+}
+
+TEST_F(SetupWindowTest, FontAndPrinterDialogsComposeOptionLines) {
+  pcb_->single_thread = 1;
+  switch_window(&kShow);
+  ScopedEnv fonts("COBPLAT_SCREEN_FONTS", "Fixed,Gothic");
+  user_.steps = {
+      [](ui::WindowHandle setup) {
+        // Logical heights -16 and -13 are 12 and 10 points.
+        setenv("COBPLAT_FONT_ANSWER", "Gothic,-16", 1);
+        EXPECT_TRUE(ui::choose_menu_command(setup, 1031));
+        setenv("COBPLAT_FONT_ANSWER", "Mincho,-13", 1);
+        EXPECT_TRUE(ui::choose_menu_command(setup, 1032));
+        setenv("COBPLAT_FONT_ANSWER", "CANCEL", 1);
+        EXPECT_TRUE(ui::choose_menu_command(setup, 1031));
+        EXPECT_EQ(lines(setup, 1001),
+                  (std::vector<std::u16string>{u"@CnslFont=(Gothic,12)", u"@ScrnFont=(Mincho,10)"}));
+        // The printer's name is no option line: the list stays as it is.
+        setenv("COBPLAT_PRINTER_ANSWER", "LaserOne", 1);
+        EXPECT_TRUE(ui::choose_menu_command(setup, 1043));
+        EXPECT_EQ(ui::item_text(setup, 1005), u"PRTNAME:LaserOne");
+        EXPECT_EQ(lines(setup, 1001).size(), 2u);
+        EXPECT_TRUE(ui::choose_menu_command(setup, 1033));
+      },
+      [](ui::WindowHandle) {
+        ui::WindowHandle fonts = dialog_titled(u"Fonts");
+        ASSERT_NE(fonts, nullptr);
+        EXPECT_EQ(ui::list_items(fonts, 9101), (std::vector<std::u16string>{u"Fixed", u"Gothic"}));
+        EXPECT_EQ(ui::list_items(fonts, 9102), ui::list_items(fonts, 9101)) << "two faces for the printer";
+        ui::click_item(fonts, 2);
+      },
+      [](ui::WindowHandle setup) {
+        EXPECT_EQ(lines(setup, 1001).size(), 2u) << "Cancel changes nothing";
+        EXPECT_TRUE(ui::choose_menu_command(setup, 1033));
+      },
+      [](ui::WindowHandle) {
+        ui::WindowHandle fonts = dialog_titled(u"Fonts");
+        ASSERT_NE(fonts, nullptr);
+        ui::select_list_item(fonts, 9101, 1);
+        ui::select_list_item(fonts, 9102, 0);
+        ui::click_item(fonts, 1);
+      },
+      [](ui::WindowHandle setup) {
+        EXPECT_EQ(lines(setup, 1001).back(), u"@PrinterFontName=(Gothic,Fixed)");
+        ui::click_item(setup, 1);
+      },
+  };
+  load("[MAIN]\n");
+  unsetenv("COBPLAT_FONT_ANSWER");
+  unsetenv("COBPLAT_PRINTER_ANSWER");
+  EXPECT_FALSE(user_.ran_dry);
+  EXPECT_EQ(user_.next, user_.steps.size());
+  EXPECT_EQ(read_file(boxes_), "") << "no notice outside the maker's code set";
+  for (const char* name : {"@CnslFont", "@ScrnFont", "@PrinterFontName"}) unsetenv(name);
+}
+
+TEST_F(SetupWindowTest, UnderTheMakersCodeSetTheChooserOffersItsNameAndFontsAreNoticed) {
+  pcb_->single_thread = 1;
+  pcb_->process_code_set_kind = 0x80;
+  switch_window(&kShow);
+  user_.steps = {
+      [](ui::WindowHandle setup) {
+        unsetenv("COBPLAT_FONT_ANSWER");
+        EXPECT_TRUE(ui::choose_menu_command(setup, 1031));  // cancelled, and still the notice
+        EXPECT_TRUE(ui::choose_menu_command(setup, 1042));
+      },
+      [](ui::WindowHandle) {
+        ui::WindowHandle chooser = dialog_titled(u"Option names");
+        ASSERT_NE(chooser, nullptr);
+        std::vector<std::u16string> names = ui::list_items(chooser, 9301);
+        EXPECT_EQ(names.size(), 60u);
+        EXPECT_EQ(names[21], u"@ZEV_CI_CODETYPE");
+        ui::click_item(chooser, 9302);  // nothing chosen: an empty name
+      },
+      [](ui::WindowHandle setup) {
+        EXPECT_EQ(ui::item_text(setup, 1005), u"=");
+        EXPECT_TRUE(lines(setup, 1001).empty()) << "\"=\" is no option line";
+        ui::click_item(setup, 1);
+      },
+  };
+  load("[MAIN]\n");
+  EXPECT_FALSE(user_.ran_dry);
+  std::string boxes = read_file(boxes_);
+  EXPECT_NE(boxes.find("\uFF8C\uFF6B\uFF9D\uFF84\u306e\u6307\u5b9a\uff1aMAIN|"), std::string::npos) << boxes;
+}
+
+// The two-list font dialog as a host opens it: the PCB comes from the
+// owner's first window word.
+intptr_t host_window_procedure(ui::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  return ui::default_window_procedure(window, message, first, second);
+}
+intptr_t host_font_dialog(ui::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  return QTR1DFWP(window, message, first, second);
+}
+
+TEST_F(SetupWindowTest, HostsOpenTheTwoListFontDialogWithItsSample) {
+  const char instance = 0;
+  ui::WindowClass host_class;
+  host_class.name = u"SetupTestHost";
+  host_class.procedure = &host_window_procedure;
+  host_class.window_extra = 8;
+  host_class.instance = &instance;
+  ASSERT_TRUE(ui::register_class(host_class));
+  ui::WindowHandle host = ui::create_window(u"SetupTestHost", u"host", 0, &instance);
+  ui::set_window_word(host, 0, reinterpret_cast<intptr_t>(pcb_));
+  auto fonts_template = ui::load_dialog(pcb_->language_library[0], 102);
+  ASSERT_TRUE(fonts_template.has_value());
+
+  ui::WindowHandle fonts = ui::create_dialog(*fonts_template, &host_font_dialog, host, 0);
+  EXPECT_EQ(ui::list_items(fonts, 9101), (std::vector<std::u16string>{u"Fixed"}));
+  EXPECT_EQ(ui::list_items(fonts, 9102).size(), 96u);
+  EXPECT_EQ(ui::item_text(fonts, 9103), u"Sample:  Fixed,16") << "the dialog's own font";
+  ui::select_list_item(fonts, 9102, 12);  // "13": heights go by twos
+  EXPECT_EQ(ui::item_text(fonts, 9103), u"Sample:  Fixed,12");
+  ui::destroy_window(fonts);
+
+  pcb_->process_code_set_kind = 0x80;
+  fonts = ui::create_dialog(*fonts_template, &host_font_dialog, host, 0);
+  EXPECT_EQ(ui::list_items(fonts, 9101), (std::vector<std::u16string>{u"\uFF36\uFF3A\u7279\u6b8a\uff11\uff11\uff11"}));
+  ui::destroy_window(fonts);
+  fonts = ui::create_dialog(*fonts_template, &host_font_dialog, nullptr, 0);
+  EXPECT_TRUE(ui::list_items(fonts, 9101).empty()) << "without an owner the dialog does nothing";
+  ui::destroy_window(fonts);
+  ui::destroy_window(host);
+  ui::unregister_class(u"SetupTestHost", &instance);
+
+  EXPECT_EQ(QTR1PTHK(nullptr, ui::kHelpMessage, 0, 0), 1);
+  EXPECT_EQ(QTR1PTHK(nullptr, ui::kCommandMessage, 9503, 0), 1);
+  EXPECT_EQ(QTR1PTHK(nullptr, ui::kCommandMessage, 1, 0), 0);
 }
 
 TEST_F(SetupWindowDeathTest, RefusedDeleteAndSaveAreReportedAndCancelEndsTheRun) {
