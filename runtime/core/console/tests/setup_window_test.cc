@@ -17,7 +17,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_resources.h"
 #include "runtime/core/console/setup_window.h"
-#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/tests/option_load_test.h"
 #include "testing/child_exit.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
@@ -28,7 +28,6 @@ namespace {
 namespace ui = platform::ui;
 using testing_support::read_file;
 using testing_support::ScopedEnv;
-using testing_support::TempDir;
 
 using Step = std::function<void(ui::WindowHandle setup)>;
 
@@ -60,16 +59,11 @@ ui::WindowHandle dialog_titled(std::u16string_view title) {
   return nullptr;
 }
 
-class SetupWindowTest : public CoreTest {
+class SetupWindowTest : public OptionLoadTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    saved_name_ = rcb_->first_program_name;
-    rcb_->first_program_name = program_;
+    OptionLoadTest::SetUp();
     saved_window_ = pcb_->main_window;
-    saved_information_ = pcb_->program_information;
-    pcb_->host_record = nullptr;
     std::strcpy(record_.program_name, "MAIN");
     std::strcpy(information_.program_name, "MAIN");
     pcb_->main_window = &record_;
@@ -81,13 +75,9 @@ class SetupWindowTest : public CoreTest {
   void TearDown() override {
     ui::set_input_source(nullptr);
     current_user = nullptr;
-    rcb_->first_program_name = saved_name_;
-    QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
-    if (rcb_->heap != nullptr) QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
-    pcb_->vector.QTR1GRCB(GRCB_FREE);
     pcb_->main_window = saved_window_;
-    pcb_->program_information = saved_information_;
-    CoreTest::TearDown();
+    pcb_->program_information = nullptr;
+    OptionLoadTest::TearDown();
   }
   // The registry value that switches the window on; null removes it.
   void switch_window(const uint32_t* value) {
@@ -101,28 +91,14 @@ class SetupWindowTest : public CoreTest {
     platform::os::set_value(key, "EnvSetWindow", platform::os::kValueNumber,
                             std::string_view(reinterpret_cast<const char*>(value), sizeof *value));
   }
-  // Writes the initialization file, names it and runs the option load.
-  void load(const std::string& contents, const std::string& name = "QRVAN85.ZEV") {
-    path_ = dir_.file(name);
-    std::ofstream(path_, std::ios::binary) << contents;
-    QTR1AENV(pcb_, OPTION_NAME_INITIALIZATION_FILE, path_.data(), nullptr, static_cast<int32_t>(path_.size()), 0,
-             0, 0);
-    QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
-  }
   static std::vector<std::u16string> lines(ui::WindowHandle setup, uint32_t list) {
     return ui::list_items(setup, list);
   }
 
-  RCB* rcb_ = nullptr;
-  char16_t program_[8] = u"MAIN";
-  char16_t* saved_name_ = nullptr;
   void* saved_window_ = nullptr;
-  void* saved_information_ = nullptr;
   MAIN_WINDOW_RECORD record_{};
   PROGRAM_INFORMATION_RECORD information_{};
   User user_;
-  TempDir dir_;
-  std::string path_;
   std::string boxes_ = dir_.file("boxes.txt");
   ScopedEnv registry_{"COBPLAT_REGISTRY_MACHINE", dir_.path().c_str()};
   ScopedEnv box_file_{"COBPLAT_MSGBOX_FILE", boxes_.c_str()};

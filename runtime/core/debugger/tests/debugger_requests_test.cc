@@ -13,9 +13,7 @@
 
 #include "platform/os/dynamic_library.h"
 #include "runtime/core/debugger/debugger_requests.h"
-#include "runtime/core/locks/lock_objects.h"
-#include "runtime/core/objects/tests/class_images.h"
-#include "runtime/core/tests/run_unit_test.h"
+#include "runtime/core/objects/tests/object_test.h"
 
 namespace {
 
@@ -43,23 +41,16 @@ intptr_t telling_breakpoint(intptr_t, intptr_t second, intptr_t, intptr_t, intpt
   return 0;
 }
 
-class DebuggerTest : public core_testing::RunUnitTest {
+class DebuggerTest : public object_testing::ObjectRunUnitTest {
  protected:
   void SetUp() override {
-    RunUnitTest::SetUp();
+    ObjectRunUnitTest::SetUp();
     heard_reports().clear();
     pcb_->state_flags |= PCB_STATE_STARTED;
     a_ = std::make_unique<ClassImage>(1, ClassShape{"A", 0, 8});
     b_ = std::make_unique<ClassImage>(0, ClassShape{"B", 0, 16, 70, {ListEntry{1}}});
     factory_ = make_factory(pcb_, *b_);
     instance_ = make_instance(factory_);
-  }
-  void TearDown() override {
-    qtrdbgfg = 0;
-    QTR1DOBJ(reinterpret_cast<intptr_t>(rcb_), 4, 0, 0, 0, 0, 0, 0);
-    if (pcb_->object_tables != nullptr) QTR1MOBJ(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    RunUnitTest::TearDown();
   }
   static std::unique_ptr<DEBUG_REQUEST> request(uint16_t code, const OBJECT_REFERENCE& first,
                                                 const char* name = nullptr) {

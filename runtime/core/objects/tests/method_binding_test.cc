@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/locks/lock_objects.h"
-#include "runtime/core/objects/tests/class_images.h"
-#include "runtime/core/tests/run_unit_test.h"
+#include "runtime/core/objects/tests/object_test.h"
 
 namespace {
 
@@ -37,14 +35,8 @@ ClassShape account_shape(uint8_t format_level = 70) {
   return shape;
 }
 
-class BindingTest : public core_testing::RunUnitTest {
+class BindingTest : public object_testing::ObjectRunUnitTest {
  protected:
-  void TearDown() override {
-    QTR1DOBJ(reinterpret_cast<intptr_t>(rcb_), 4, 0, 0, 0, 0, 0, 0);
-    if (pcb_->object_tables != nullptr) QTR1MOBJ(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    RunUnitTest::TearDown();
-  }
   // An instance of ACCOUNT (class 0) with BASE (class 1) as its ancestor.
   OBJECT_REFERENCE account(uint8_t format_level = 70) {
     base_ = std::make_unique<ClassImage>(1, ClassShape{"BASE", 0, 4});

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/locks/lock_objects.h"
-#include "runtime/core/objects/tests/class_images.h"
-#include "runtime/core/tests/run_unit_test.h"
+#include "runtime/core/objects/tests/object_test.h"
 
 namespace {
 
@@ -38,10 +36,10 @@ constexpr uint32_t kHandlerForC = 0x80;
 
 // A caller (format level 70) with a handler record whose table holds
 // handlers for C and for A; the called program raises into it.
-class ExceptionTest : public core_testing::RunUnitTest {
+class ExceptionTest : public object_testing::ObjectRunUnitTest {
  protected:
   void SetUp() override {
-    RunUnitTest::SetUp();
+    ObjectRunUnitTest::SetUp();
     exception_notices().clear();
     a_ = std::make_unique<ClassImage>(1, ClassShape{"A", 0, 4});
     b_ = std::make_unique<ClassImage>(0, ClassShape{"B", 0, 4, 70, {ListEntry{1}}});
@@ -65,13 +63,6 @@ class ExceptionTest : public core_testing::RunUnitTest {
     own_frame_.previous_control_area = &caller_;
     own_frame_.previous_frame_block = &caller_frame_;
     area_.frame_block = &own_frame_;
-  }
-  void TearDown() override {
-    qtrdbgfg = 0;
-    QTR1DOBJ(reinterpret_cast<intptr_t>(rcb_), 4, 0, 0, 0, 0, 0, 0);
-    if (pcb_->object_tables != nullptr) QTR1MOBJ(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    RunUnitTest::TearDown();
   }
   struct Handler {
     uint8_t flags;
