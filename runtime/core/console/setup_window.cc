@@ -300,6 +300,8 @@ intptr_t setup_procedure(ui::WindowHandle handle, uint32_t message, uintptr_t fi
     case ui::kCommandMessage: command(w, first & 0xFFFF, static_cast<uint16_t>(first >> 16)); return 0;
     case ui::kInitMenuPopupMessage: menu_states(w, second & 0xFFFF); return 0;
     case ui::kDestroyMessage:
+      // Without the window's lists, function 48 leaves the file alone.
+      register_setup_list_source(nullptr);
       w->information->setup_window = nullptr;
       delete w;
       return 0;

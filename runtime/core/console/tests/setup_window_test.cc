@@ -201,6 +201,11 @@ TEST_F(SetupWindowTest, AMultithreadedRunOpensOnTheGlobalLines) {
         EXPECT_TRUE(ui::menu_item_checked(setup, 1014));
         EXPECT_FALSE(ui::choose_menu_command(setup, 1011)) << "greyed without @ZEV_CBRFILE_SECTION=USE";
         EXPECT_FALSE(ui::choose_menu_command(setup, 1012));
+        // Deleting the only line empties the edit line.
+        ui::select_list_item(setup, 1006, 0);
+        ui::click_item(setup, 1022);
+        EXPECT_TRUE(lines(setup, 1006).empty());
+        EXPECT_EQ(ui::item_text(setup, 1005), u"");
         ui::type_into_item(setup, 1005, u"@SETUP_C=3");
         ui::click_item(setup, 1013);
         ui::click_item(setup, 1);
@@ -209,9 +214,9 @@ TEST_F(SetupWindowTest, AMultithreadedRunOpensOnTheGlobalLines) {
   load("@SETUP_GLOBAL=1\n");
   EXPECT_FALSE(user_.ran_dry);
   EXPECT_STREQ(getenv("@SETUP_C"), "3") << "OK starts the program with the edits";
+  EXPECT_EQ(getenv("@SETUP_GLOBAL"), nullptr);
   EXPECT_EQ(read_file(path_), "@SETUP_GLOBAL=1\n") << "nothing saved";
   unsetenv("@SETUP_C");
-  unsetenv("@SETUP_GLOBAL");
 }
 
 TEST_F(SetupWindowTest, TheRegistryAndTheOptionDecideWhetherTheWindowShows) {
