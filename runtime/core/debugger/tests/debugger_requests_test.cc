@@ -17,11 +17,7 @@
 
 namespace {
 
-using object_testing::ClassImage;
-using object_testing::ClassShape;
-using object_testing::ListEntry;
-using object_testing::make_factory;
-using object_testing::make_instance;
+using namespace object_testing;
 
 std::vector<DEBUG_PROGRAM_REPORT>& heard_reports() {
   static std::vector<DEBUG_PROGRAM_REPORT> reports;

@@ -13,11 +13,7 @@
 
 namespace {
 
-using object_testing::ClassImage;
-using object_testing::ClassShape;
-using object_testing::make_factory;
-using object_testing::make_instance;
-using object_testing::MethodSpec;
+using namespace object_testing;
 
 // Method code is never run here: distinct addresses stand for it.
 char method_code[16];

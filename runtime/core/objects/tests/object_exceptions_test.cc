@@ -14,11 +14,7 @@
 
 namespace {
 
-using object_testing::ClassImage;
-using object_testing::ClassShape;
-using object_testing::ListEntry;
-using object_testing::make_factory;
-using object_testing::make_instance;
+using namespace object_testing;
 
 std::vector<EXCEPTION_NOTICE>& exception_notices() {
   static std::vector<EXCEPTION_NOTICE> notices;
