@@ -26,3 +26,28 @@ struct COBPLAT_DATA_RESOURCE {
   extern "C" __attribute__((visibility("default"))) const COBPLAT_TEXT_RESOURCE cobplat_message_table[]
 #define COBPLAT_DATA_TABLE \
   extern "C" __attribute__((visibility("default"))) const COBPLAT_DATA_RESOURCE cobplat_data_table[]
+
+// Dialog templates: a dialog by number, its title, its controls (ending with
+// a control of id 0 and no kind) and its menu commands (ending with popup
+// -1). Control kinds: "BUTTON", "EDIT", "LISTBOX", "LABEL"; a list box's
+// capacity limits its lines (0: none). Texts are UTF-8.
+struct COBPLAT_DIALOG_CONTROL {
+  uint32_t id;
+  const char* kind;
+  const char* text;
+  uint32_t capacity;
+};
+struct COBPLAT_DIALOG_MENU_ITEM {
+  int32_t popup;
+  uint32_t command;
+  const char* text;
+};
+struct COBPLAT_DIALOG_RESOURCE {
+  uint32_t id;
+  const char* title;
+  const COBPLAT_DIALOG_CONTROL* controls;
+  const COBPLAT_DIALOG_MENU_ITEM* menu;  // or null
+};
+// Ends with {0, nullptr, nullptr, nullptr}.
+#define COBPLAT_DIALOG_TABLE \
+  extern "C" __attribute__((visibility("default"))) const COBPLAT_DIALOG_RESOURCE cobplat_dialog_table[]

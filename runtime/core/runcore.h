@@ -484,6 +484,9 @@ struct RESUME_TABLE {
   uint32_t flags;                       // RESUME_TABLE_MARKED
   const int32_t* points;                // the resume points, the first one first
   uint32_t count;
+  // The program's exception handler record in its frame data (programs
+  // with object exceptions), or null.
+  void* exception_handlers;
 };
 #define RESUME_TABLE_MARKED 0x10
 
@@ -806,6 +809,35 @@ struct DYNAMIC_CALL_REQUEST {
 #define CALL_NATIONAL_NAME 0x20         // the name is a national or double-byte item
 #define CALL_FAILED 0x80
 
+// The requests of the dynamic loading of classes (QTR1DYNC); names are not
+// terminated (UTF-8 from a Unicode program, ANSI otherwise).
+struct CLASS_LOOKUP_REQUEST {           // code 0: a class's factory entry
+  uint32_t name_length;                 // 0
+  const char* name;                     // 4
+  void** result;                        // 8   receives the `_<CLASS>_FACTORY` entry
+};
+struct METHOD_LOOKUP_REQUEST {          // code 16: a separately compiled method
+  uint32_t class_name_length;           // 0
+  const char* class_name;               // 4
+  uint32_t method_name_length;          // 8
+  const char* method_name;              // 12
+  void* entry;                          // 16  result: the method's entry
+  uint32_t argument_bytes;              // 20  decorates the entry's name ("@n")
+  uint8_t result;                       // 24  set to 0
+};
+struct HOST_CLASS_REQUEST {             // code 20: a class for a host; failures are returned
+  uint32_t name_length;                 // 0
+  const char* name;                     // 4
+  void* factory;                        // 8   result: the factory entry, null on failure
+  uint32_t* error;                      // 12  receives 0 or the system error code
+};
+#define DYNC_CLASS 0
+#define DYNC_PROCESS_END 4
+#define DYNC_METHOD 16
+#define DYNC_HOST_CLASS 20
+RUNCORE_API intptr_t QTR1DYNC(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+
 // The run unit's host-library block (RCB.loaded_libraries): set by the
 // library that hosts the run unit; STOP RUN frees the libraries and the
 // name storage, and dynamic CALL code 32 loads the library named here.
@@ -1024,7 +1056,12 @@ struct MAIN_WINDOW_RECORD {
 struct PROGRAM_INFORMATION_RECORD {
   char16_t title[512];
   char program_name[512];               // UTF-8, NUL-terminated
-  uint8_t reserved[17500];
+  uint8_t section_flag;                 // @ZEV_CBRFILE_SECTION is USE (set by the initialization file)
+  uint8_t entry_names_any_case;         // @ZEV_PGMENTRYINF_CASE is EQUIVALENCE (the same)
+  uint8_t reserved_1026[6];
+  const char* section_name;             // the program's section (program_name), null without a readable file
+  void* setup_window;                   // the setup window's state while it exists
+  uint8_t reserved[17476];
 };
 
 // Exported entries.

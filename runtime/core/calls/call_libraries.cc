@@ -36,19 +36,6 @@ std::optional<std::u16string> ask_entry_name_library(const LOADED_PROGRAM_TABLE*
   return wide->substr(0, kEntryNameAnswerUnits);
 }
 
-std::optional<std::u16string> entry_information(PCB* pcb, std::u16string_view name) {
-  if (pcb->vector.QTR1AENW == nullptr || name.empty()) return std::nullopt;
-  std::u16string wide_name(name);
-  std::u16string value(kEntryInformationBytes / 2, u'\0');
-  int32_t units = pcb->vector.QTR1AENW(pcb, OPTION_GET, wide_name.data(), value.data(),
-                                       static_cast<int32_t>(wide_name.size() * 2), kEntryInformationBytes,
-                                       OPTION_TABLE_ENTRIES, 0);
-  // An empty value names no library.
-  if (units <= 0) return std::nullopt;
-  value.resize(std::min<size_t>(static_cast<size_t>(units), value.size()));
-  return value;
-}
-
 // "dir/NAME.DLL" stands for "dir/libNAME.so"; a plain name is found by the
 // platform's library search.
 std::string library_file(std::u16string_view value) {
@@ -60,6 +47,19 @@ std::string library_file(std::u16string_view value) {
 
 }  // namespace
 
+std::optional<std::u16string> entry_information(PCB* pcb, std::u16string_view name, int32_t table,
+                                                int32_t buffer_bytes) {
+  if (pcb->vector.QTR1AENW == nullptr || name.empty()) return std::nullopt;
+  std::u16string wide_name(name);
+  std::u16string value(static_cast<size_t>(buffer_bytes) / 2, u'\0');
+  int32_t units = pcb->vector.QTR1AENW(pcb, OPTION_GET, wide_name.data(), value.data(),
+                                       static_cast<int32_t>(wide_name.size() * 2), buffer_bytes, table, 0);
+  // An empty value names no library.
+  if (units <= 0) return std::nullopt;
+  value.resize(std::min<size_t>(static_cast<size_t>(units), value.size()));
+  return value;
+}
+
 bool plain_program_name(std::string_view name) {
   return name.find_first_of("/\\:") == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
@@ -67,7 +67,7 @@ bool plain_program_name(std::string_view name) {
 std::u16string library_value(PCB* pcb, const LOADED_PROGRAM_TABLE* table, std::string_view ansi_name) {
   if (auto answer = ask_entry_name_library(table, ansi_name)) return *answer;
   std::u16string wide = platform::os::ansi_to_utf16(ansi_name).value_or(u"");
-  if (auto value = entry_information(pcb, wide)) return *value;
+  if (auto value = entry_information(pcb, wide, OPTION_TABLE_ENTRIES, kEntryInformationBytes)) return *value;
   return wide + u".DLL";
 }
 

@@ -22,6 +22,12 @@ inline constexpr uint32_t kInvalidName = 123;
 // A program name that may name a library by default.
 bool plain_program_name(std::string_view ansi_name);
 
+// The value of a name in a table of the program entry information (entries,
+// classes or methods), read into a buffer of `buffer_bytes`; nothing when
+// absent or empty.
+std::optional<std::u16string> entry_information(PCB* pcb, std::u16string_view name, int32_t table,
+                                                int32_t buffer_bytes);
+
 // The library value of a name (UTF-16): the entry-lookup library's answer,
 // else the entry information (mode 1), else the name and ".DLL".
 std::u16string library_value(PCB* pcb, const LOADED_PROGRAM_TABLE* table, std::string_view ansi_name);

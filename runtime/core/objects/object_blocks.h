@@ -139,19 +139,130 @@ struct OBJECT_STORAGE_REQUEST {
   OBJECT_HEADER* header;                // result
 };
 
-// The binding request of method lookup (slot 48), as far as deletion uses it.
+// An entry of a method table (one table per class-list entry; entry 0's
+// table lists the class's own and inherited methods).
+struct METHOD_ENTRY {
+  uint32_t name_offset;                 // 0   in the block's CCB: a length byte, then the name
+  void* code;                           // 4   the method's code
+  uint32_t class_index;                 // 8   the class-list entry whose code implements it
+  uint32_t parameter_offset;            // 12  its parameter description (block offset 60)
+};
+
+// The binding request of method lookup (QTR2BIND, slot 48), built by
+// compiled code.
 struct BIND_REQUEST {
-  uint8_t by_name;                      // 0x80: bind by name
-  uint8_t name_attributes;
-  uint16_t compiled;
-  const char* name;
-  uint32_t name_length;
-  OBJECT_HEADER* header;
-  uint32_t class_index;                 // out
-  uint32_t method_index;
-  void* code;                           // out: the method's code
-  uint32_t parameter_offset;            // out
-  uint32_t unused;
+  uint8_t by_name;                      // 0   BIND_BY_NAME; clear: by position
+  uint8_t name_attributes;              // 1   BIND_NAME_*
+  uint16_t compiled;                    // 2   used by compiled code
+  const char* name;                     // 4
+  uint32_t name_length;                 // 8   bytes
+  OBJECT_HEADER* header;                // 12  the object invoked on; null: NULL
+  uint32_t class_index;                 // 16  by position: in, the table's entry; out: from the method entry
+  uint32_t method_index;                // 20  by position: the method entry's index
+  void* code;                           // 24  out: the method's code
+  uint32_t parameter_offset;            // 28  out
+  uint32_t unused;                      // 32
+};
+#define BIND_BY_NAME 0x80
+#define BIND_NAME_FROM_ITEM 0x80        // trailing blanks are not part of the name
+#define BIND_NAME_NATIONAL 0x10
+#define BIND_NAME_PROPERTY 0x60         // 0x40 or 0x20: a property method
+
+// What a parameter or receiving item declares of the object it takes
+// (QTR2CFMA): flags, then the class name (length-prefixed) as an offset from
+// the control area's name pool (codes 0 and 12) or an address (code 8).
+struct CONFORMANCE_DESCRIPTOR {
+  uint8_t flags;                        // 0   CONFORM_*
+  uint8_t reserved_1[3];                // 1
+  uintptr_t class_name;                 // 4
+};
+#define CONFORM_UNSUPPORTED 0x80
+#define CONFORM_FACTORY 0x40
+#define CONFORM_EXACTLY 0x20
+
+struct CONFORMANCE_REQUEST {
+  const OBJECT_REFERENCE* reference;
+  uint32_t* class_index;                // receives the class index of a conforming reference
+  const CONFORMANCE_DESCRIPTOR* descriptor;
+};
+
+// QTR2ANYL: a parameter declared ANY LENGTH.
+struct ANY_LENGTH_REQUEST {
+  uint32_t* length;                     // receives the argument's length
+  const void* caller_arguments;         // the caller's ARGUMENT_DESCRIPTION
+  uint32_t parameter;                   // from 1
+  void** address;                       // RETURNING: receives the allocated item
+};
+// The caller's description of the arguments it passes.
+struct ARGUMENT_DESCRIPTION {
+  int32_t returning_fixed;              // 0   not negative: the RETURNING item has a fixed length
+  uint8_t reserved_4[12];               // 4
+  const uint8_t* table;                 // 16  the argument table, or null
+};
+// The argument table: a count at offset 4, entries from offset 12; each entry
+// starts with its own 16-bit length and holds the argument's length at its
+// offset 12.
+#define ARGUMENT_TABLE_COUNT 4
+#define ARGUMENT_TABLE_ENTRIES 12
+#define ARGUMENT_ENTRY_LENGTH 12
+
+// What the runtime's own failures offer the exception service (QTR1EXCP
+// code 0): the kind of failure and the control area of the program.
+struct EXCEPTION_OFFER {
+  uint32_t kind;                        // 2 conformance, 4/5 ANY LENGTH or method, 6 NULL reference
+  PROGRAM_CONTROL_AREA* area;
+};
+
+// RAISE (QTR1EXCP code 8): whose handler record receives the exception
+// object.
+struct RAISE_REQUEST {
+  uint8_t reserved_0[2];                // 0
+  uint8_t flags;                        // 2   RAISE_OWN_RECORD; clear: the caller's
+  uint8_t reserved_3;                   // 3
+  const OBJECT_REFERENCE* exception;    // 4
+};
+#define RAISE_OWN_RECORD 0x80
+
+// Another library raises an exception object into the current program
+// (QTR1EXCP code 24).
+struct LIBRARY_RAISE_REQUEST {
+  struct EXCEPTION_HANDLER_RECORD* record;
+  const OBJECT_REFERENCE* exception;
+};
+
+// A program's exception handler record, in its frame data (compiled code).
+struct EXCEPTION_HANDLER_RECORD {
+  uint8_t reserved_0[28];               // 0   compiled code's
+  uint8_t state;                        // 28  EXCEPTION_*
+  uint8_t predefined;                   // 29  index of the pending predefined exception
+  uint8_t passed_on;                    // 30  EXCEPTION_PASSED_ON
+  uint8_t reserved_31;                  // 31
+  OBJECT_HEADER* exception;             // 32  the pending exception object, or null
+  uint32_t class_index;                 // 36  of the exception object's reference
+  void* handler;                        // 40  the handler chosen, or null
+  uint8_t reserved_44[4];               // 44
+  const uint8_t* handler_table;         // 48  HANDLER_TABLE_* layout, or null
+};
+#define EXCEPTION_OBJECT_PENDING 0x80
+#define EXCEPTION_HANDLED 0x40
+#define EXCEPTION_PASSED_ON 0x80
+// The handler table: a 32-bit count, then 12-byte entries: a flags byte
+// (bits 0xE0 == 0x80: takes exception objects that are instances), three
+// bytes, the class name's offset in the name pool, the handler's offset from
+// the code base.
+#define HANDLER_TABLE_ENTRY_BYTES 12
+#define HANDLER_FOR_INSTANCES 0x80
+#define HANDLER_KIND_MASK 0xE0
+
+// What QTR1EXCP tells the debugger of an exception (record 208).
+struct EXCEPTION_NOTICE {
+  uint16_t code;                        // 208
+  uint16_t zero;
+  uint16_t kind;                        // 1 an exception object, 0 a predefined exception
+  uint16_t index;                       // the predefined exception's index
+  const char* name;                     // the predefined exception's name, or null
+  uint32_t zero_2;
+  uintptr_t return_address;             // into the innermost COBOL program
 };
 
 // The invocation block a method entry receives first.
@@ -180,3 +291,11 @@ RUNCORE_API intptr_t QTR0CFNL(intptr_t control_area, intptr_t entry, intptr_t ar
 RUNCORE_API intptr_t QTR1MOBJ(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
                               intptr_t);
 RUNCORE_API void QTR1INIT(intptr_t, intptr_t, const void* template_list, void* base);
+// Method binding, conformance and ANY LENGTH parameters; object exceptions.
+RUNCORE_API intptr_t QTR2BIND(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+RUNCORE_API intptr_t QTR2CFMA(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+RUNCORE_API int32_t QTR2ANYL(PROGRAM_CONTROL_AREA* area, int32_t code, const ANY_LENGTH_REQUEST* request);
+RUNCORE_API intptr_t QTR1EXCP(intptr_t first, intptr_t code, intptr_t argument, intptr_t, intptr_t, intptr_t,
+                              intptr_t, intptr_t);

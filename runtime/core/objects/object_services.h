@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/os/interlocked.h"
 #include "runtime/core/core_internal.h"
@@ -41,6 +42,22 @@ std::string class_name_bytes(const CLASS_BLOCK* block);
 // The name in UTF-16 (at most 512 characters); a failed conversion ends the
 // run with message 86.
 std::u16string class_name_wide(PCB* pcb, const CLASS_BLOCK* block);
+
+// The name of class-list entry `entry` of a block's list, as the block's CCB
+// holds it.
+std::string_view list_entry_name(const CLASS_BLOCK* block, const CLASS_LIST_ENTRY* entry);
+
+// Whether a program is a Unicode program: its names and inserts are UTF-8.
+inline bool unicode_program(const PROGRAM_CONTROL_AREA* area) {
+  return (area->code_set & 0x1F) == CODE_SET_UNICODE;
+}
+// The message entry for inserts in the program's code set.
+inline MessageRoutine message_routine_for(const PROGRAM_CONTROL_AREA* area) {
+  return unicode_program(area) ? area->pcb->vector.QTR1MESM : area->pcb->vector.QTR1MESS;
+}
+// Offers a failure the runtime detected in a program to the exception
+// service (QTR1EXCP code 0); true when the service took it.
+bool exception_service_takes(PROGRAM_CONTROL_AREA* area, uint32_t kind);
 
 // The calling thread's run unit.
 RCB* thread_run_unit(PCB* pcb);

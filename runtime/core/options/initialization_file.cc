@@ -183,6 +183,12 @@ void read_initialization_file(OptionLoad& load) {
   }
   load.store->entry_names_any_case =
       file_option(load, "@ZEV_PGMENTRYINF_CASE", section.has_value(), 12, 12) == "EQUIVALENCE" ? 1 : 0;
+  if (auto* information = static_cast<PROGRAM_INFORMATION_RECORD*>(pcb->program_information)) {
+    // What the setup window shows and saves.
+    information->section_flag = use == "USE" ? 1 : 0;
+    information->entry_names_any_case = load.store->entry_names_any_case;
+    information->section_name = information->program_name;
+  }
   if (file_option(load, "@ZEV_CBRQUOTATION", section.has_value(), 12, 12) == "LEAVE") {
     load.store->keep_quotes = 1;
     unquote_section_values(load);

@@ -1,16 +1,17 @@
-// The option load's sources that are not part of the runtime yet: the
-// setup window. Until it is, its steps read nothing.
+// What the option load forgets of the initialization file, and the
+// command line's buffers it frees. The setup window's step lives with the
+// window (console/setup_option_dialogs.cc).
 
 #include "runtime/core/options/option_sources.h"
 
 namespace runcore {
 
-// Without a registry value "EnvSetWindow" the window is never due.
-void run_setup_window_when_due(OptionLoad& /*load*/) {}
-
-void forget_initialization_section(PCB* /*pcb*/) {}
-
-void destroy_setup_window(PCB* /*pcb*/) {}
+// Later readers (the setup window's Save) find no section to write.
+void forget_initialization_section(PCB* pcb) {
+  if (auto* information = static_cast<PROGRAM_INFORMATION_RECORD*>(pcb->program_information)) {
+    information->section_name = nullptr;
+  }
+}
 
 void release_command_line(const StoreOwner& owner, OPTION_STORE* store) {
   for (void** buffer : {&store->argument_vector, &store->gopt_words, &store->executable_name,

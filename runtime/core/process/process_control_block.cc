@@ -13,6 +13,7 @@
 #include "platform/os/system_error.h"
 #include "platform/os/thread_slot.h"
 #include "runtime/core/core_internal.h"
+#include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/locks/lock_objects.h"
 #include "runtime/core/objects/object_blocks.h"
 #include "runtime/core/process/vector_imports.h"
@@ -73,6 +74,11 @@ constexpr PCB make_initial_image() {
   v.QTR1ORTB = &QTR1ORTB;
   v.QTR0CFNL = &QTR0CFNL;
   v.QTR1MOBJ = &QTR1MOBJ;
+  v.QTR1EXCP = &QTR1EXCP;
+  v.QTR2BIND = &QTR2BIND;
+  v.QTR2CFMA = &QTR2CFMA;
+  v.QTR1DYNC = &QTR1DYNC;
+  v.QTR7LKTC = &QTR7LKTC;
   v.QTR1DSYC = &QTR1DSYC;
   v.QTR1ISYC = &QTR1ISYC;
   v.QTR1EVAL = &QTR1EVAL;

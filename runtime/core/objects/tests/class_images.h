@@ -37,15 +37,31 @@ struct ListEntry {
   int32_t first = -1;
 };
 
+// A method entry of a class image: its name, code, the class index of the
+// class implementing it and its parameter description's offset.
+struct MethodSpec {
+  std::string name;
+  void* code = nullptr;
+  uint32_t class_index = 0;
+  uint32_t parameter_offset = 0;
+};
+
 struct ClassShape {
   std::string name;
   uint32_t factory_part = 0;
   uint32_t instance_part = 0;
   uint8_t format_level = 70;
-  std::vector<ListEntry> ancestors;     // after the class itself
-  std::vector<uint32_t> reference_offsets;  // object references in the instance part
+  std::vector<ListEntry> ancestors = {};  // after the class itself
+  std::vector<uint32_t> reference_offsets = {};  // object references in the instance part
   ClassPartInitializer instance_initializer = nullptr;
   ClassReleaseRoutine release = nullptr;
+  // The instances' method tables of the class itself (entry 0): the sorted
+  // methods, the further entries behind them, and (format levels above 48)
+  // the sorted tables of names beginning with "_" and of property methods.
+  std::vector<MethodSpec> methods = {};
+  std::vector<MethodSpec> further_methods = {};
+  std::vector<MethodSpec> special_methods = {};
+  std::vector<MethodSpec> property_methods = {};
 };
 
 class ClassImage {
@@ -61,6 +77,24 @@ class ClassImage {
       ccb_.resize(ccb_.size() + 4);
       std::memcpy(&ccb_[ccb_.size() - 4], &offset, 4);
     }
+    // The names of the ancestors (classes made before this one) and of the
+    // methods follow in the CCB's name pool.
+    std::vector<uint32_t> ancestor_names;
+    for (const ListEntry& ancestor : shape.ancestors) {
+      CLASS_BLOCK* known = registered_class(ancestor.class_number);
+      ancestor_names.push_back(known != nullptr ? add_name(reinterpret_cast<const char*>(known->ccb) + 2,
+                                                           known->ccb[1])
+                                                : 1);
+    }
+    const std::vector<MethodSpec>* lists[4] = {&shape.methods, &shape.further_methods, &shape.special_methods,
+                                               &shape.property_methods};
+    for (int t = 0; t < 4; ++t) {
+      for (const MethodSpec& method : *lists[t]) {
+        uint32_t name_at = add_name(method.name.data(), method.name.size());
+        tables_[t].push_back(METHOD_ENTRY{name_at, method.code, method.class_index, method.parameter_offset});
+      }
+    }
+    tables_[0].insert(tables_[0].end(), tables_[1].begin(), tables_[1].end());
     size_t entries = 1 + shape.ancestors.size();
     size_t list_bytes = entries * (sizeof(CLASS_LIST_ENTRY) + sizeof(CLASS_LIST_EXTENSION));
     half_ = sizeof(CLASS_BLOCK) + list_bytes;
@@ -84,7 +118,18 @@ class ClassImage {
         entry->first = spec.first;
         entry->factory_entry = i == 0 ? factory_entry_of(spec.class_number) : nullptr;
         entry->flags = e == 0 ? 0 : CLASS_ENTRY_ANCESTOR;
+        entry->name_offset = e == 0 ? 1 : ancestor_names[e - 1];
         entry->variable_length = sizeof(CLASS_LIST_EXTENSION);
+        if (e == 0 && i == 1) {
+          auto* more = reinterpret_cast<CLASS_LIST_EXTENSION*>(entry + 1);
+          entry->method_count = static_cast<uint32_t>(shape.methods.size());
+          entry->method_table = offset_from(b, tables_[0]);
+          more->further_methods = static_cast<uint32_t>(shape.further_methods.size());
+          more->special_count = static_cast<uint32_t>(shape.special_methods.size());
+          more->special_table = offset_from(b, tables_[2]);
+          more->property_count = static_cast<uint32_t>(shape.property_methods.size());
+          more->property_table = offset_from(b, tables_[3]);
+        }
         entry = reinterpret_cast<CLASS_LIST_ENTRY*>(reinterpret_cast<char*>(entry + 1) + sizeof(CLASS_LIST_EXTENSION));
       }
     }
@@ -110,8 +155,23 @@ class ClassImage {
   }
 
  private:
+  uint32_t add_name(const char* name, size_t length) {
+    auto at = static_cast<uint32_t>(ccb_.size());
+    ccb_.push_back(static_cast<uint8_t>(length));
+    ccb_.insert(ccb_.end(), name, name + length);
+    return at;
+  }
+  // Method tables lie apart from the blocks; their offsets are taken from
+  // the block, as the set-up makes them absolute by adding the block's
+  // address.
+  static uintptr_t offset_from(const CLASS_BLOCK* block, const std::vector<METHOD_ENTRY>& table) {
+    if (table.empty()) return 0;
+    return reinterpret_cast<uintptr_t>(table.data()) - reinterpret_cast<uintptr_t>(block);
+  }
+
   int number_;
   size_t half_;
+  std::vector<METHOD_ENTRY> tables_[4];
   std::vector<uint8_t> ccb_;
   std::vector<uint64_t> storage_;
 };

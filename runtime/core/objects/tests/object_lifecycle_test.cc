@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "files/drivers/file_work_area.h"
-#include "runtime/core/locks/lock_objects.h"
-#include "runtime/core/objects/tests/class_images.h"
+#include "runtime/core/objects/tests/object_test.h"
 #include "testing/compiled_program.h"
-#include "runtime/core/tests/run_unit_test.h"
 
 namespace {
 
@@ -72,19 +70,13 @@ std::vector<intptr_t>& initialized_parts() {
 }
 void record_initialization(void* part) { initialized_parts().push_back(reinterpret_cast<intptr_t>(part)); }
 
-class ObjectTest : public core_testing::RunUnitTest {
+class ObjectTest : public object_testing::ObjectRunUnitTest {
  protected:
   void SetUp() override {
-    RunUnitTest::SetUp();
+    ObjectRunUnitTest::SetUp();
     pcb_->vector.QTR2BIND = &bind_finalize;
     watched_pcb = pcb_;
     lifecycle_events().clear();
-  }
-  void TearDown() override {
-    QTR1DOBJ(reinterpret_cast<intptr_t>(rcb_), 4, 0, 0, 0, 0, 0, 0);
-    if (pcb_->object_tables != nullptr) QTR1MOBJ(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    RunUnitTest::TearDown();
   }
   OBJECT_REFERENCE* part_reference(OBJECT_REFERENCE& object) {
     return reinterpret_cast<OBJECT_REFERENCE*>(reinterpret_cast<char*>(object.header->data) + OBJECT_DATA_HEAD);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/tests/core_test_fixture.h"
+#include "runtime/core/tests/option_load_test.h"
 #include "runtime/core/options/initialization_section_edit.h"
 #include "testing/child_exit.h"
 #include "testing/read_file.h"
@@ -20,35 +20,8 @@ namespace {
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
-class InitializationFileTest : public CoreTest {
+class InitializationFileTest : public OptionLoadTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
-    saved_name_ = rcb_->first_program_name;
-    rcb_->first_program_name = program_;
-    // The section is named after the run unit's first program only: a host
-    // or main-window record an earlier run left behind would name another.
-    pcb_->host_record = nullptr;
-    pcb_->program_information = nullptr;
-  }
-  void TearDown() override {
-    rcb_->first_program_name = saved_name_;
-    QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
-    // As STOP RUN does after the run unit's services have ended.
-    if (rcb_->heap != nullptr) QTR1TMEM(rcb_, MEM_RELEASE_ALL, nullptr, 0);
-    pcb_->vector.QTR1GRCB(GRCB_FREE);
-    CoreTest::TearDown();
-  }
-
-  // Writes the file, names it and loads the options.
-  void load(const std::string& contents, const std::string& name = "QRVAN85.ZEV") {
-    path_ = dir_.file(name);
-    std::ofstream(path_, std::ios::binary) << contents;
-    QTR1AENV(pcb_, OPTION_NAME_INITIALIZATION_FILE, path_.data(), nullptr, static_cast<int32_t>(path_.size()), 0,
-             0, 0);
-    QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
-  }
   std::string look_up(int32_t table, const std::string& key) {
     char buffer[128];
     int32_t result = QTR1AENV(pcb_, OPTION_LOOKUP, key.data(), buffer, static_cast<int32_t>(key.size()),
@@ -56,11 +29,6 @@ class InitializationFileTest : public CoreTest {
     return result < 0 ? "<absent>" : std::string(buffer, static_cast<size_t>(result));
   }
 
-  RCB* rcb_ = nullptr;
-  char16_t program_[8] = u"MAIN";
-  char16_t* saved_name_ = nullptr;
-  TempDir dir_;
-  std::string path_;
   ScopedEnv job_date_{"@ZEV_JOBDATE", nullptr};
 };
 

@@ -1,0 +1,395 @@
+// Dialogs and controls: the state of each lives in the layer's own tables,
+// keyed by the window handle; the windows themselves are ordinary windows
+// of two classes the layer registers, whose procedures forward to the
+// dialog procedure or answer the control messages. No lock is held while a
+// procedure runs, so procedures may send messages to one another.
+
+#include "platform/ui/dialog.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/ui/window_internal.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr char16_t kDialogClass[] = u"CobplatDialog";
+constexpr char16_t kControlClass[] = u"CobplatControl";
+constexpr size_t kDefaultEditLimit = 30000;
+const char kLayerInstance = 0;  // the instance the layer's classes are registered with
+
+struct Control {
+  WindowHandle dialog = nullptr;
+  uint32_t id = 0;
+  ControlKind kind = ControlKind::kLabel;
+  std::u16string text;
+  size_t limit = kDefaultEditLimit;
+  uint32_t capacity = 0;
+  std::vector<std::u16string> items;
+  intptr_t selection = kListError;
+  intptr_t horizontal_extent = 0;
+};
+
+struct MenuItem {
+  int popup;
+  uint32_t command;
+  bool checked = false;
+  bool grayed = false;
+};
+
+struct Dialog {
+  DialogProcedure procedure = nullptr;
+  WindowHandle owner = nullptr;
+  std::vector<WindowHandle> controls;
+  std::vector<MenuItem> menu;
+  bool ended = false;
+  intptr_t result = 0;
+};
+
+struct Tables {
+  std::mutex mutex;
+  std::map<WindowHandle, Dialog> dialogs;
+  std::map<WindowHandle, Control> controls;
+  std::map<WindowHandle, bool> disabled;
+};
+
+Tables& tables() {
+  static Tables* instance = new Tables();
+  return *instance;
+}
+
+// Runs `work` on the control's state under the tables' lock; nothing when
+// the window is no control.
+template <typename Work>
+auto with_control(WindowHandle window, Work work) -> std::optional<decltype(work(std::declval<Control&>()))> {
+  std::lock_guard guard(tables().mutex);
+  auto found = tables().controls.find(window);
+  if (found == tables().controls.end()) return std::nullopt;
+  return work(found->second);
+}
+
+template <typename Work>
+auto with_dialog(WindowHandle window, Work work) -> std::optional<decltype(work(std::declval<Dialog&>()))> {
+  std::lock_guard guard(tables().mutex);
+  auto found = tables().dialogs.find(window);
+  if (found == tables().dialogs.end()) return std::nullopt;
+  return work(found->second);
+}
+
+void notify(WindowHandle dialog, uint32_t id, uint16_t notification, WindowHandle control) {
+  send_message(dialog, kCommandMessage, id | static_cast<uint32_t>(notification) << 16,
+               reinterpret_cast<intptr_t>(control));
+}
+
+intptr_t copy_text(const std::u16string& text, uintptr_t units, intptr_t buffer) {
+  auto* out = reinterpret_cast<char16_t*>(buffer);
+  if (out == nullptr || units == 0) return 0;
+  size_t count = std::min<size_t>(text.size(), units - 1);
+  std::copy_n(text.data(), count, out);
+  out[count] = u'\0';
+  return static_cast<intptr_t>(count);
+}
+
+intptr_t list_message(Control& control, uint32_t message, uintptr_t first, intptr_t second) {
+  auto index = static_cast<intptr_t>(first);
+  auto in_range = [&](intptr_t at) { return at >= 0 && static_cast<size_t>(at) < control.items.size(); };
+  switch (message) {
+    case kListAddStringMessage:
+    case kListInsertStringMessage: {
+      if (control.capacity != 0 && control.items.size() >= control.capacity) return kListNoRoom;
+      const auto* text = reinterpret_cast<const char16_t*>(second);
+      intptr_t at = message == kListAddStringMessage || index == -1 ? static_cast<intptr_t>(control.items.size())
+                                                                      : index;
+      if (at < 0 || static_cast<size_t>(at) > control.items.size()) return kListError;
+      control.items.insert(control.items.begin() + at, text != nullptr ? text : u"");
+      if (control.selection >= at) ++control.selection;
+      return at;
+    }
+    case kListDeleteStringMessage:
+      if (!in_range(index)) return kListError;
+      control.items.erase(control.items.begin() + index);
+      if (control.selection == index) control.selection = kListError;
+      else if (control.selection > index) --control.selection;
+      return static_cast<intptr_t>(control.items.size());
+    case kListResetContentMessage:
+      control.items.clear();
+      control.selection = kListError;
+      return 0;
+    case kListSetSelectionMessage:
+      control.selection = in_range(index) ? index : kListError;
+      return control.selection;
+    case kListGetSelectionMessage: return control.selection;
+    case kListGetTextMessage:
+      if (!in_range(index)) return kListError;
+      return copy_text(control.items[static_cast<size_t>(index)], control.items[static_cast<size_t>(index)].size() + 1,
+                       second);
+    case kListGetTextLengthMessage:
+      return in_range(index) ? static_cast<intptr_t>(control.items[static_cast<size_t>(index)].size()) : kListError;
+    case kListGetCountMessage: return static_cast<intptr_t>(control.items.size());
+    case kListSetHorizontalExtentMessage: control.horizontal_extent = index; return 0;
+    case kListGetHorizontalExtentMessage: return control.horizontal_extent;
+    default: return 0;
+  }
+}
+
+intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  if (message == kDestroyMessage) {
+    std::lock_guard guard(tables().mutex);
+    tables().controls.erase(window);
+    tables().disabled.erase(window);
+    return 0;
+  }
+  WindowHandle dialog = nullptr;
+  uint32_t id = 0;
+  bool edited = false;
+  auto answer = with_control(window, [&](Control& control) -> intptr_t {
+    dialog = control.dialog;
+    id = control.id;
+    switch (message) {
+      case kSetTextMessage: {
+        const auto* text = reinterpret_cast<const char16_t*>(second);
+        control.text = text != nullptr ? text : u"";
+        edited = control.kind == ControlKind::kEdit;
+        return 1;
+      }
+      case kGetTextMessage: return copy_text(control.text, first, second);
+      case kGetTextLengthMessage: return static_cast<intptr_t>(control.text.size());
+      case kEditLimitTextMessage: control.limit = first == 0 ? kDefaultEditLimit : first; return 0;
+      default: return control.kind == ControlKind::kListBox ? list_message(control, message, first, second) : 0;
+    }
+  });
+  // An edit box tells its dialog of every change of its text.
+  if (edited) notify(dialog, id, kEditChanged, window);
+  if (answer) return *answer;
+  return default_window_procedure(window, message, first, second);
+}
+
+intptr_t dialog_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  DialogProcedure procedure = with_dialog(window, [](Dialog& d) { return d.procedure; }).value_or(nullptr);
+  intptr_t result = procedure != nullptr ? procedure(window, message, first, second) : 0;
+  if (message == kDestroyMessage) {
+    std::vector<WindowHandle> controls =
+        with_dialog(window, [](Dialog& d) { return d.controls; }).value_or(std::vector<WindowHandle>{});
+    for (WindowHandle control : controls) destroy_window(control);
+    std::lock_guard guard(tables().mutex);
+    tables().dialogs.erase(window);
+    tables().disabled.erase(window);
+  }
+  return result;
+}
+
+void register_layer_classes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    register_class(WindowClass{kDialogClass, &dialog_procedure, 0, 0, &kLayerInstance, {}});
+    register_class(WindowClass{kControlClass, &control_procedure, 0, 0, &kLayerInstance, {}});
+  });
+}
+
+bool takes_input(WindowHandle dialog, WindowHandle control) {
+  return is_enabled(dialog) && control != nullptr && is_enabled(control) && is_visible(control);
+}
+
+}  // namespace
+
+WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedure procedure, WindowHandle owner,
+                           intptr_t parameter) {
+  if (procedure == nullptr) return nullptr;
+  register_layer_classes();
+  WindowHandle dialog = create_window(kDialogClass, dialog_template.title, kStyleCaption | kStyleSystemMenu,
+                                      &kLayerInstance);
+  if (dialog == nullptr) return nullptr;
+  std::vector<WindowHandle> controls;
+  for (const ControlTemplate& item : dialog_template.controls) {
+    WindowHandle control = create_window(kControlClass, item.text, kStyleVisible, &kLayerInstance);
+    if (control == nullptr) continue;
+    show_window(control, kShowNormal);
+    Control state;
+    state.dialog = dialog;
+    state.id = item.id;
+    state.kind = item.kind;
+    state.text = item.text;
+    state.capacity = item.capacity;
+    std::lock_guard guard(tables().mutex);
+    tables().controls[control] = std::move(state);
+    controls.push_back(control);
+  }
+  {
+    std::lock_guard guard(tables().mutex);
+    Dialog& state = tables().dialogs[dialog];
+    state.procedure = procedure;
+    state.owner = owner;
+    state.controls = controls;
+    for (const MenuItemTemplate& item : dialog_template.menu) state.menu.push_back(MenuItem{item.popup, item.command});
+  }
+  send_message(dialog, kInitDialogMessage, 0, parameter);
+  return dialog;
+}
+
+intptr_t dialog_box(const DialogTemplate& dialog_template, DialogProcedure procedure, WindowHandle owner,
+                    intptr_t parameter) {
+  WindowHandle dialog = create_dialog(dialog_template, procedure, owner, parameter);
+  if (dialog == nullptr) return -1;
+  bool owner_enabled = owner != nullptr && is_enabled(owner);
+  if (owner != nullptr) enable_window(owner, false);
+  auto ended = [&] { return with_dialog(dialog, [](Dialog& d) { return d.ended; }).value_or(true); };
+  Message message{};
+  bool looping = true;
+  while (!ended() && (looping = get_message(message))) {
+    if (!is_dialog_message(dialog, message)) dispatch_message(message);
+  }
+  intptr_t result = looping ? with_dialog(dialog, [](Dialog& d) { return d.result; }).value_or(-1) : -1;
+  if (owner_enabled) enable_window(owner, true);
+  destroy_window(dialog);
+  if (!looping) post_quit_message(static_cast<int>(message.first));
+  return result;
+}
+
+bool end_dialog(WindowHandle dialog, intptr_t result) {
+  return with_dialog(dialog, [&](Dialog& d) {
+           d.ended = true;
+           d.result = result;
+           return true;
+         }).value_or(false);
+}
+
+bool set_window_title(WindowHandle window, std::u16string_view title) {
+  std::lock_guard guard(registry().mutex);
+  if (live(window) == nullptr) return false;
+  window->title = title;
+  return true;
+}
+
+bool is_dialog(WindowHandle window) { return with_dialog(window, [](Dialog&) { return true; }).value_or(false); }
+
+WindowHandle dialog_owner(WindowHandle dialog) {
+  return with_dialog(dialog, [](Dialog& d) { return d.owner; }).value_or(nullptr);
+}
+
+bool is_dialog_message(WindowHandle dialog, const Message& message) {
+  auto window = static_cast<WindowHandle>(message.window);
+  if (window == nullptr) return false;
+  bool ours = window == dialog || with_control(window, [&](Control& c) { return c.dialog == dialog; }).value_or(false);
+  if (!ours) return false;
+  dispatch_message(message);
+  return true;
+}
+
+WindowHandle dialog_item(WindowHandle dialog, uint32_t id) {
+  std::lock_guard guard(tables().mutex);
+  auto found = tables().dialogs.find(dialog);
+  if (found == tables().dialogs.end()) return nullptr;
+  for (WindowHandle control : found->second.controls) {
+    auto state = tables().controls.find(control);
+    if (state != tables().controls.end() && state->second.id == id) return control;
+  }
+  return nullptr;
+}
+
+uint32_t control_id(WindowHandle control) {
+  return with_control(control, [](Control& c) { return c.id; }).value_or(0);
+}
+
+intptr_t send_item_message(WindowHandle dialog, uint32_t id, uint32_t message, uintptr_t first, intptr_t second) {
+  WindowHandle control = dialog_item(dialog, id);
+  return control != nullptr ? send_message(control, message, first, second) : 0;
+}
+
+bool set_item_text(WindowHandle dialog, uint32_t id, std::u16string_view text) {
+  std::u16string terminated(text);
+  return send_item_message(dialog, id, kSetTextMessage, 0, reinterpret_cast<intptr_t>(terminated.c_str())) != 0;
+}
+
+std::u16string item_text(WindowHandle dialog, uint32_t id) {
+  WindowHandle control = dialog_item(dialog, id);
+  return with_control(control, [](Control& c) { return c.text; }).value_or(u"");
+}
+
+bool enable_window(WindowHandle window, bool enabled) {
+  if (!is_window(window)) return false;
+  std::lock_guard guard(tables().mutex);
+  if (enabled) tables().disabled.erase(window);
+  else tables().disabled[window] = true;
+  return true;
+}
+
+bool is_enabled(WindowHandle window) {
+  if (!is_window(window)) return false;
+  std::lock_guard guard(tables().mutex);
+  return tables().disabled.count(window) == 0;
+}
+
+std::vector<std::u16string> list_items(WindowHandle dialog, uint32_t id) {
+  return with_control(dialog_item(dialog, id), [](Control& c) { return c.items; }).value_or(std::vector<std::u16string>{});
+}
+
+namespace {
+
+template <typename Work>
+bool with_menu_item(WindowHandle dialog, uint32_t command, Work work) {
+  return with_dialog(dialog, [&](Dialog& d) {
+           for (MenuItem& item : d.menu) {
+             if (item.command == command) return work(item);
+           }
+           return false;
+         }).value_or(false);
+}
+
+}  // namespace
+
+bool check_menu_item(WindowHandle dialog, uint32_t command, bool checked) {
+  return with_menu_item(dialog, command, [&](MenuItem& item) { return item.checked = checked, true; });
+}
+bool gray_menu_item(WindowHandle dialog, uint32_t command, bool grayed) {
+  return with_menu_item(dialog, command, [&](MenuItem& item) { return item.grayed = grayed, true; });
+}
+bool menu_item_checked(WindowHandle dialog, uint32_t command) {
+  return with_menu_item(dialog, command, [](MenuItem& item) { return item.checked; });
+}
+bool menu_item_grayed(WindowHandle dialog, uint32_t command) {
+  return with_menu_item(dialog, command, [](MenuItem& item) { return item.grayed; });
+}
+
+bool click_item(WindowHandle dialog, uint32_t id) {
+  WindowHandle control = dialog_item(dialog, id);
+  if (!takes_input(dialog, control)) return false;
+  set_focus(control);
+  notify(dialog, id, kButtonClicked, control);
+  return true;
+}
+
+bool select_list_item(WindowHandle dialog, uint32_t id, intptr_t index) {
+  WindowHandle control = dialog_item(dialog, id);
+  if (!takes_input(dialog, control)) return false;
+  set_focus(control);
+  send_message(control, kListSetSelectionMessage, static_cast<uintptr_t>(index), 0);
+  notify(dialog, id, kListSelectionChanged, control);
+  return true;
+}
+
+bool type_into_item(WindowHandle dialog, uint32_t id, std::u16string_view text) {
+  WindowHandle control = dialog_item(dialog, id);
+  if (!takes_input(dialog, control)) return false;
+  size_t limit = with_control(control, [](Control& c) { return c.limit; }).value_or(kDefaultEditLimit);
+  std::u16string typed(text.substr(0, limit));
+  set_focus(control);
+  send_message(control, kSetTextMessage, 0, reinterpret_cast<intptr_t>(typed.c_str()));
+  return true;
+}
+
+bool choose_menu_command(WindowHandle dialog, uint32_t command) {
+  if (!is_enabled(dialog)) return false;
+  int popup = -1;
+  with_menu_item(dialog, command, [&](MenuItem& item) { return popup = item.popup, true; });
+  if (popup < 0) return false;
+  send_message(dialog, kInitMenuPopupMessage, 0, popup);
+  if (menu_item_grayed(dialog, command)) return false;
+  send_message(dialog, kCommandMessage, command, 0);
+  return true;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,140 @@
+// Dialogs and their controls on the window layer: a dialog is a window built
+// from a template (title, controls, menu) whose procedure receives the
+// dialog messages; its controls (edit boxes, list boxes, buttons, labels)
+// are windows that answer the control messages and tell the dialog of what
+// happens to them with command notifications. Everything is message-driven
+// and headless: tests (and later a presenter) act as the user through the
+// user actions below, which send the messages a user's clicks and keys
+// would, and read the controls' state back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+
+// Dialog messages.
+inline constexpr uint32_t kActivateMessage = 0x0006;
+inline constexpr uint32_t kSetTextMessage = 0x000C;
+inline constexpr uint32_t kGetTextMessage = 0x000D;       // first: units of the buffer, second: char16_t*
+inline constexpr uint32_t kGetTextLengthMessage = 0x000E;
+inline constexpr uint32_t kHelpMessage = 0x0053;
+inline constexpr uint32_t kInitDialogMessage = 0x0110;    // second: the dialog's parameter
+inline constexpr uint32_t kCommandMessage = 0x0111;       // first: id | notification << 16, second: the control
+inline constexpr uint32_t kInitMenuPopupMessage = 0x0117; // second: the popup's position
+
+// Activation states (first parameter of the activate message).
+inline constexpr uintptr_t kInactive = 0;
+inline constexpr uintptr_t kActive = 1;
+
+// Edit box messages and notifications.
+inline constexpr uint32_t kEditLimitTextMessage = 0x00C5;  // first: characters (0: the default limit)
+inline constexpr uint16_t kEditChanged = 0x0300;
+
+// List box messages, results and notifications.
+inline constexpr uint32_t kListAddStringMessage = 0x0180;     // second: const char16_t*; result: index
+inline constexpr uint32_t kListInsertStringMessage = 0x0181;  // first: index (-1: at the end)
+inline constexpr uint32_t kListDeleteStringMessage = 0x0182;  // result: the count left
+inline constexpr uint32_t kListResetContentMessage = 0x0184;
+inline constexpr uint32_t kListSetSelectionMessage = 0x0186;  // first: index, -1 none
+inline constexpr uint32_t kListGetSelectionMessage = 0x0188;  // result: index or kListError
+inline constexpr uint32_t kListGetTextMessage = 0x0189;       // first: index, second: char16_t* (room for it)
+inline constexpr uint32_t kListGetTextLengthMessage = 0x018A;
+inline constexpr uint32_t kListGetCountMessage = 0x018B;
+inline constexpr uint32_t kListSetHorizontalExtentMessage = 0x0194;
+inline constexpr uint32_t kListGetHorizontalExtentMessage = 0x0193;
+inline constexpr intptr_t kListError = -1;
+inline constexpr intptr_t kListNoRoom = -2;
+inline constexpr uint16_t kListSelectionChanged = 1;
+
+// Button notification.
+inline constexpr uint16_t kButtonClicked = 0;
+
+// Standard command ids of dialogs.
+inline constexpr uint32_t kOkCommand = 1;
+inline constexpr uint32_t kCancelCommand = 2;
+
+enum class ControlKind { kButton, kEdit, kListBox, kLabel };
+
+struct ControlTemplate {
+  uint32_t id = 0;
+  ControlKind kind = ControlKind::kLabel;
+  std::u16string text;
+  // A list box takes at most this many lines (0: no limit); one more is
+  // refused with kListNoRoom.
+  uint32_t capacity = 0;
+};
+
+// A menu command in the popup at `popup` (its position in the menu bar).
+struct MenuItemTemplate {
+  int popup = 0;
+  uint32_t command = 0;
+  std::u16string text;
+};
+
+struct DialogTemplate {
+  std::u16string title;
+  std::vector<ControlTemplate> controls;
+  std::vector<MenuItemTemplate> menu;
+};
+
+using DialogProcedure = WindowProcedure;
+
+// A modeless dialog owned by `owner` (may be null): its controls are made,
+// then its procedure gets the init-dialog message with `parameter`. Null
+// when the procedure is null.
+WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedure procedure, WindowHandle owner,
+                           intptr_t parameter);
+// A modal dialog: the owner is disabled while the dialog runs its own
+// message loop until end_dialog; the result is end_dialog's, or -1 when the
+// dialog could not be made or the loop ended.
+intptr_t dialog_box(const DialogTemplate& dialog_template, DialogProcedure procedure, WindowHandle owner,
+                    intptr_t parameter);
+bool end_dialog(WindowHandle dialog, intptr_t result);
+// A window's title (a dialog's caption).
+bool set_window_title(WindowHandle window, std::u16string_view title);
+bool is_dialog(WindowHandle window);
+WindowHandle dialog_owner(WindowHandle dialog);
+// Delivers a message of the dialog or of one of its controls; false when the
+// message is for another window.
+bool is_dialog_message(WindowHandle dialog, const Message& message);
+
+// The control of a dialog by its id, or null; a control's id and dialog.
+WindowHandle dialog_item(WindowHandle dialog, uint32_t id);
+uint32_t control_id(WindowHandle control);
+intptr_t send_item_message(WindowHandle dialog, uint32_t id, uint32_t message, uintptr_t first, intptr_t second);
+bool set_item_text(WindowHandle dialog, uint32_t id, std::u16string_view text);
+std::u16string item_text(WindowHandle dialog, uint32_t id);
+
+// Enabled windows take input; a disabled dialog or control refuses the
+// user's actions.
+bool enable_window(WindowHandle window, bool enabled);
+bool is_enabled(WindowHandle window);
+// Controls can be hidden and shown with show_window; is_visible tells.
+
+// A list box's lines, for tests and presenters.
+std::vector<std::u16string> list_items(WindowHandle dialog, uint32_t id);
+
+// The dialog's menu.
+bool check_menu_item(WindowHandle dialog, uint32_t command, bool checked);
+bool gray_menu_item(WindowHandle dialog, uint32_t command, bool grayed);
+bool menu_item_checked(WindowHandle dialog, uint32_t command);
+bool menu_item_grayed(WindowHandle dialog, uint32_t command);
+
+// What a user does, as the messages it causes. Each answers false when the
+// dialog or control cannot take it (missing, disabled, grayed).
+// Clicks a button: the dialog gets the command of the button.
+bool click_item(WindowHandle dialog, uint32_t id);
+// Picks a line of a list box (-1: none): the selection changes and the
+// dialog is told.
+bool select_list_item(WindowHandle dialog, uint32_t id, intptr_t index);
+// Puts the focus in an edit box and types the text over its contents.
+bool type_into_item(WindowHandle dialog, uint32_t id, std::u16string_view text);
+// Opens the menu's popup (the dialog is told) and chooses the command.
+bool choose_menu_command(WindowHandle dialog, uint32_t command);
+
+}  // namespace platform::ui
