@@ -198,7 +198,7 @@ constexpr uint8_t kCheckFailure = kOpenFailure | kPrimeOpen;
 
 int16_t key_attribute_conflict(const FileControlBlock* file) { return file->open_mode == kOutput ? 80 : 84; }
 
-void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* header) {
+void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* header, uint32_t) {
   auto* area = reinterpret_cast<IndexedWorkArea*>(header);
   const FileDescriptionBlock* description = file->description;
   const KeyDescriptor* prime_key = key_descriptor(description, 0);

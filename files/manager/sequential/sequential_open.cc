@@ -241,23 +241,20 @@ FmResultCode check_first_record() {
     locked = true;
   }
   FmResultCode result = kFmOk;
-  uint8_t head[4];
+  uint8_t head[4], tail[4];
   {
     ByteReader reader(0);
     if (reader.take(head, 4) < 4) {
       result = reader.error() != kFmOk ? reader.error() : kFmFormDiffers;
-    } else {
-      uint32_t length = get_le32(head);
-      uint8_t tail[4];
-      if (length > kLongestRecord || state.end_of_file < uint64_t{length} + kVariableFraming) {
-        result = kFmFormDiffers;
-      } else if (ByteReader trailer(length + 4); trailer.take(tail, 4) < 4 || get_le32(tail) != length) {
-        result = kFmFormDiffers;
-      } else if (length < state.min_record) {
-        result = kFmMinimumDiffers;
-      } else if (length > state.max_record) {
-        result = kFmMaximumDiffers;
-      }
+    } else if (uint32_t length = get_le32(head);
+               length > kLongestRecord || state.end_of_file < uint64_t{length} + kVariableFraming) {
+      result = kFmFormDiffers;
+    } else if (reader.take(nullptr, length) < length || reader.take(tail, 4) < 4 || get_le32(tail) != length) {
+      result = reader.error() != kFmOk ? reader.error() : kFmFormDiffers;
+    } else if (length < state.min_record) {
+      result = kFmMinimumDiffers;
+    } else if (length > state.max_record) {
+      result = kFmMaximumDiffers;
     }
   }
   if (locked) {
