@@ -123,6 +123,25 @@ void free_acb_list(PCB* pcb, ACB_LIST* list);
 // Every operation slot back to the main entry (a file not open).
 void reset_slots(const NativeDriver& driver, FileControlBlock* file);
 
+// The fields of an ACB and its RPL that every native driver fills alike
+// from the file (kind name, names, the file, record lengths, option words,
+// detail text, access kind); the driver adds its own before requests 12
+// and 16.
+void fill_common_blocks(FileControlBlock* file, ACB& acb, RPL& rpl, const char (&kind)[5], const char (&access)[4],
+                        uint32_t acb_options_1, uint32_t acb_options_2, uint32_t rpl_options_1);
+
+// Request 32: the answer of query `sub_code` of an open ACB.
+intptr_t query_path(const Frame& frame, ACB* acb, uint8_t sub_code);
+// Request 40: whether test `sub_code` with `operand` holds (the layer
+// answers 0 for true).
+bool test_path(const Frame& frame, ACB* acb, uint8_t sub_code, uint8_t operand);
+// An operation's result reported, its extra text dropped; -1, as every
+// operation entry answers after a report.
+int32_t report_operation(const Frame& frame, FileControlBlock* file);
+// A check of an operation failed before any request: the result set and
+// reported; -1.
+int32_t refuse_operation(const Frame& frame, FileControlBlock* file, int16_t code, const char* text);
+
 // The start of every operation: the status cleared, the last operation
 // moved to the previous one.
 void begin_operation(FileControlBlock* file, FileWorkArea* area);

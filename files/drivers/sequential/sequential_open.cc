@@ -65,31 +65,12 @@ uint32_t second_option_word(const FileControlBlock* file) {
 }
 
 void prepare_unit(const Frame& frame, FileControlBlock* file, SequentialWorkArea* area, SequentialUnit& unit) {
-  const FileDescriptionBlock* description = file->description;
   OptionWords words = words_of(file->open_mode);
   ACB& acb = unit.acb;
   RPL& rpl = unit.rpl;
-  std::memcpy(acb.kind_name, "ESDS", 4);
-  acb.rpl = &rpl;
-  acb.name_source = description->name_kind;
-  acb.own_name_length = description->own_name_length;
-  acb.assign_length = static_cast<int16_t>(file->assign_length);
-  acb.own_name = file->own_name;
-  acb.assign_text = file->assign_text;
-  acb.file = file;
-  acb.maximum_record = description->maximum_record;
-  acb.options_1 = words.acb;
-  acb.options_2 = second_option_word(file);
-  acb.detail_text = file->detail_text;
-  std::memcpy(rpl.access_kind, "SEQ", 4);
-  rpl.acb = &acb;
-  rpl.record_area = file->record_area;
-  rpl.record_area_length = description->maximum_record;
-  rpl.write_length = description->maximum_record;
+  fill_common_blocks(file, acb, rpl, "ESDS", "SEQ", words.acb, second_option_word(file), words.rpl);
   rpl.key_list = area->record_number;
   rpl.start_key_length = sizeof area->record_number;
-  rpl.options_1 = words.rpl;
-  rpl.detail_text = file->detail_text;
   frame.layer.request(AM_INIT_ACB, &acb);
   frame.layer.request(AM_INIT_RPL, &rpl);
 }
@@ -114,22 +95,6 @@ uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
   return count;
 }
 
-intptr_t query(const Frame& frame, ACB* acb, uint8_t sub_code) {
-  acb->sub_code = sub_code;
-  frame.layer.request(AM_QUERY_ACB, acb);
-  return acb->answer;
-}
-
-// Request 40: 0 (true) or -1.
-int32_t test(const Frame& frame, ACB* acb, uint8_t sub_code, uint8_t operand) {
-  uint8_t kind = acb->type_code;
-  acb->sub_code = sub_code;
-  acb->type_code = operand;
-  int32_t answer = frame.layer.request(AM_TEST_ACB, acb);
-  acb->type_code = kind;
-  return answer;
-}
-
 void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* header, uint32_t unit) {
   auto* area = reinterpret_cast<SequentialWorkArea*>(header);
   const FileDescriptionBlock* description = file->description;
@@ -137,17 +102,17 @@ void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* 
   int16_t conflict = attribute_conflict(file);
   bool variable = (description->record_flags & kVariableRecords) != 0;
   uint8_t mode = file->open_mode;
-  if ((query(frame, acb, AM_QUERY_VARIABLE) != 0) != variable) {
+  if ((query_path(frame, acb, AM_QUERY_VARIABLE) != 0) != variable) {
     fail(file, conflict, "REC-MODE  ", kCheckFailure);
-  } else if (intptr_t length = query(frame, acb, AM_QUERY_RECORD_LENGTH);
+  } else if (intptr_t length = query_path(frame, acb, AM_QUERY_RECORD_LENGTH);
              variable ? length < static_cast<intptr_t>(description->maximum_record) : length != file->record_length) {
     fail(file, conflict, "INV-LRECL ", kCheckFailure);
-  } else if (test(frame, acb, AM_TEST_KIND, 1) != 0) {
+  } else if (!test_path(frame, acb, AM_TEST_KIND, 1)) {
     fail(file, conflict, "NOT-ESDS  ", kCheckFailure);
   } else if ((description->record_flags & kSequentialOptional) && (mode == kInputOutput || mode == kExtend) &&
-             test(frame, acb, AM_TEST_OPEN_INFO, 1) == 0) {
+             test_path(frame, acb, AM_TEST_OPEN_INFO, 1)) {
     set_result(file, 7, "*FILE-CRE*");
-  } else if ((file->phrase_flags & kReelPhrase) && test(frame, acb, AM_TEST_OPEN_INFO, 2) != 0) {
+  } else if ((file->phrase_flags & kReelPhrase) && !test_path(frame, acb, AM_TEST_OPEN_INFO, 2)) {
     // Opened all the same; reported once the slots are in.
     set_result(file, 117, "*NON-REEL*");
   }
@@ -191,7 +156,7 @@ void after_close(const Frame& frame, FileControlBlock* file) {
   if (!(file->phrase_flags & (kReelPhrase | kUnitPhrase))) return;
   SequentialWorkArea* area = sequential_area(file);
   for (uint32_t i = 0; i < area->unit_count; ++i) {
-    if (test(frame, &area->units[i].acb, AM_TEST_OPEN_INFO, 2) != 0) {
+    if (!test_path(frame, &area->units[i].acb, AM_TEST_OPEN_INFO, 2)) {
       set_result(file, 9, "*NON-REEL*");
       return;
     }
@@ -205,11 +170,7 @@ int32_t close_reel(const NativeDriver&, const Frame& frame, FILE_CONTROL_BLOCK_L
   FileControlBlock* file = list->files[0];
   close_checks(file);
   auto* area = sequential_area(file);
-  if ((file->request_flags & kErrorFound) || area == nullptr) {
-    frame.report(file);
-    file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
-    return -1;
-  }
+  if ((file->request_flags & kErrorFound) || area == nullptr) return report_operation(frame, file);
   close_as_unit(file);
   std::vector<ACB*> paths(area->unit_count);
   access_paths(&area->header, paths.data(), true);
@@ -227,12 +188,8 @@ int32_t close_reel(const NativeDriver&, const Frame& frame, FILE_CONTROL_BLOCK_L
     map_close_feedback(frame.layer, file, paths[0], paths.data() + 1, area->unit_count - 1,
                        NativeOrganization::kSequential);
   }
-  if (file->request_flags & kErrorFound) {
-    area->header.state_flags &= static_cast<uint8_t>(~FWA_BUSY);
-    frame.report(file);
-    file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
-    return -1;
-  }
+  // A failed close leaves the file busy, as a failed CLOSE does.
+  if (file->request_flags & kErrorFound) return report_operation(frame, file);
   after_close(frame, file);
   if (file->result_code != 0 && frame.report(file) != 0) frame.end_run_unit(1, kCloseReport);
   file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);

@@ -55,17 +55,12 @@ SequentialOperation::SequentialOperation(PROGRAM_CONTROL_AREA* program, FileCont
 }
 
 int32_t SequentialOperation::refuse(int16_t code, const char* text) const {
-  set_result(file, code, text);
-  frame.report(file);
-  file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
-  return -1;
+  return refuse_operation(frame, file, code, text);
 }
 
 int32_t SequentialOperation::report_feedback() const {
   map_operation_feedback(frame.layer, file, &unit().rpl, &work->header, NativeOrganization::kSequential, false);
-  frame.report(file);
-  file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
-  return -1;
+  return report_operation(frame, file);
 }
 
 int32_t SequentialOperation::length_refused() const {

@@ -12,15 +12,6 @@ namespace {
 
 ProcessSettings process_settings = ProcessSettings::defaults();
 
-template <typename State>
-FmResultCode make_state(void*& slot, uint32_t owner) {
-  if (slot != nullptr) return kFmOk;
-  void* memory = nullptr;
-  if (ALLOCATE_MEMORY(sizeof(State), owner, &memory) != kFmOk) return kFmNoMemoryForOpen;
-  slot = new (memory) State{};
-  return kFmOk;
-}
-
 }  // namespace
 
 ProcessSettings ProcessSettings::defaults() {
@@ -69,7 +60,7 @@ FmResultCode refresh_end_of_file() {
   return kFmOk;
 }
 
-FmResultCode attach_file_state() { return make_state<SequentialFile>(this_file().second_area, kOwnerSharedFile); }
-FmResultCode attach_open_state() { return make_state<SequentialOpen>(this_open().organization_data, kOwnerOpen); }
+FmResultCode attach_file_state() { return make_cell_object<SequentialFile>(this_file().second_area, kOwnerSharedFile); }
+FmResultCode attach_open_state() { return make_cell_object<SequentialOpen>(this_open().organization_data, kOwnerOpen); }
 
 }  // namespace filekeeper::sequential
