@@ -68,6 +68,15 @@ ByteReader::ByteReader(uint64_t position) : position_(position) {}
 
 ByteReader::~ByteReader() { let_go(); }
 
+void ByteReader::move_to(uint64_t position) {
+  if (is_device()) {
+    SequentialFile& state = file_state();
+    auto back = static_cast<int64_t>(position_) - static_cast<int64_t>(position);
+    state.device_next = static_cast<uint32_t>(static_cast<int64_t>(state.device_next) - back);
+  }
+  position_ = position;
+}
+
 void ByteReader::let_go() {
   if (block_ == nullptr) return;
   // An unblocked file's buffer is read afresh each time.

@@ -25,7 +25,8 @@ class ByteReader {
   // failure (error() tells which).
   bool peek(uint8_t& byte);
   // Goes back (or forth) to a position, to read from there next.
-  void move_to(uint64_t position) { position_ = position; }
+  // A device file's buffer goes back as far as the position does.
+  void move_to(uint64_t position);
   // Takes up to `count` bytes (into `out`, or skipped when it is null);
   // answers how many there were before the end of the data.
   uint32_t take(uint8_t* out, uint32_t count);
