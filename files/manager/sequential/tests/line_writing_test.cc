@@ -2,7 +2,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
+#include <csignal>
+#include <map>
 #include <sstream>
 
 #include "files/manager/sequential/tests/sequential_test_support.h"
@@ -112,50 +113,77 @@ TEST_F(LineWritingTest, CloseFillsThePage) {
   EXPECT_EQ(contents(), "A\r\n\n\n\n");
 }
 
-// Two processes append to one shared file at the same time: every record
-// lands whole, none is lost and none is interleaved with another.
-TEST_F(LineWritingTest, TwoProcessesAppendWholeRecords) {
-  constexpr int kRecords = 200;
-  auto appender = [&](char tag) {
+// Processes appending to one shared file: `records` records each (or
+// without end when 0), tagged and numbered.
+class SharedAppendTest : public LineWritingTest {
+ protected:
+  static std::string record_of(char tag, int i) { return std::string(1, tag) + std::to_string(i) + std::string(40 + i % 17, tag); }
+  bool append(char tag, int records) {
     FmClient* client = start_client();
     SeqFile file = line_output(false);
     file.flags = kExtendFlags | kVariableFlag;
     Answer answer = open_with(client, file);
     if (answer.result != kFmOk) return false;
-    for (int i = 0; i < kRecords; ++i) {
-      std::string record = std::string(1, tag) + std::to_string(i) + std::string(40 + i % 17, tag);
+    for (int i = 0; records == 0 || i < records; ++i) {
+      std::string record = record_of(tag, i);
       if (send_with(client, answer.file_id, kFnWriteSequential, &record).result != kFmOk) return false;
     }
     return close(client, answer.file_id) == kFmOk && TermFileManager(client) == kFmOk;
-  };
-  put_file("");
-  std::vector<pid_t> children;
-  for (char tag : {'p', 'q'}) {
-    pid_t pid = fork();
-    if (pid == 0) _exit(appender(tag) ? 0 : 1);
-    children.push_back(pid);
   }
-  for (pid_t pid : children) {
+  pid_t start(char tag, int records) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(append(tag, records) ? 0 : 1);
+    return pid;
+  }
+  static bool ended_well(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  std::istringstream lines(contents());
-  std::set<std::string> seen;
-  std::string line;
-  int count = 0;
-  while (std::getline(lines, line)) {
-    ASSERT_FALSE(line.empty());
-    ASSERT_EQ(line.back(), '\r') << line;
-    line.pop_back();
-    char tag = line[0];
-    size_t digits = line.find_first_not_of("0123456789", 1);
-    int i = std::stoi(line.substr(1, digits - 1));
-    EXPECT_EQ(line, std::string(1, tag) + std::to_string(i) + std::string(40 + i % 17, tag));
-    EXPECT_TRUE(seen.insert(line).second);
-    ++count;
+  // The file's records by tag, each checked whole; every tag's numbers
+  // must run from 0 without a gap.
+  std::map<char, int> whole_records() {
+    std::istringstream lines(contents());
+    std::map<char, int> next;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_FALSE(line.empty());
+      if (line.empty()) continue;
+      EXPECT_EQ(line.back(), '\r') << line;
+      line.pop_back();
+      char tag = line[0];
+      EXPECT_EQ(line, record_of(tag, next[tag])) << "records of " << tag << " out of order or cut";
+      ++next[tag];
+    }
+    return next;
   }
-  EXPECT_EQ(count, 2 * kRecords);
+};
+
+// Two processes append at the same time: every record lands whole, none
+// is lost and none is interleaved with another.
+TEST_F(SharedAppendTest, TwoProcessesAppendWholeRecords) {
+  put_file("");
+  pid_t first = start('p', 200), second = start('q', 200);
+  EXPECT_TRUE(ended_well(first));
+  EXPECT_TRUE(ended_well(second));
+  EXPECT_EQ(whole_records(), (std::map<char, int>{{'p', 200}, {'q', 200}}));
+}
+
+// An appender killed at a random moment leaves whole records only, and the
+// other appender goes on past the end it held.
+TEST_F(SharedAppendTest, AKilledAppenderLeavesWholeRecords) {
+  put_file("");
+  pid_t killed = start('k', 0), survivor = start('s', 300);
+  // Killed once it has written some records, at a moment that varies.
+  for (int i = 0; i < 500 && contents().find("\nk") == std::string::npos && contents().rfind("k", 0) != 0; ++i) {
+    usleep(10000);
+  }
+  usleep(static_cast<useconds_t>(getpid() % 7) * 3000);
+  kill(killed, SIGKILL);
+  waitpid(killed, nullptr, 0);
+  EXPECT_TRUE(ended_well(survivor));
+  std::map<char, int> records = whole_records();
+  EXPECT_EQ(records['s'], 300);
+  EXPECT_GT(records['k'], 0);
 }
 
 }  // namespace
