@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "files/manager/os/devices.h"
 #include "files/manager/pool/buffer_pool.h"
@@ -33,7 +34,7 @@ FmResultCode write_device(const uint8_t* bytes, uint32_t count) {
 }
 
 // One block of a blocked file: the bytes from `offset` in block `number`.
-FmResultCode write_in_block(uint32_t number, uint32_t offset, const uint8_t* bytes, uint32_t count, bool now) {
+FmResultCode write_in_block(uint32_t number, uint32_t offset, const uint8_t* bytes, uint32_t count) {
   FmFile& file = this_file();
   uint64_t block_start = uint64_t{number} * file.block_length;
   uint8_t* data = nullptr;
@@ -44,7 +45,7 @@ FmResultCode write_in_block(uint32_t number, uint32_t offset, const uint8_t* byt
   uint32_t reached = offset + count;
   set_valid_length(data, static_cast<uint16_t>(std::max<uint32_t>(valid_length(data), reached)));
   bool full = reached == file.block_length;
-  return give_back_modified(data, full && now ? kModeWriteNow : kModeWriteIfShared);
+  return give_back_modified(data, full ? kModeWriteNow : kModeWriteIfShared);
 }
 
 // One buffer of an unblocked file, starting at `position`.
@@ -60,6 +61,36 @@ FmResultCode write_in_buffer(uint64_t position, const uint8_t* bytes, uint32_t c
   // A buffer whose write failed is not kept to be written again later.
   if (code != kFmOk) drop_block(data);
   return code;
+}
+
+// A REWRITE of a blocked file: every block the record touches is read
+// before any is changed, so that a block that cannot be read leaves the
+// record as it was.
+FmResultCode rewrite_in_blocks(uint64_t position, const uint8_t* bytes, uint32_t count) {
+  uint32_t block_length = this_file().block_length;
+  auto first = static_cast<uint32_t>(position / block_length);
+  auto last = static_cast<uint32_t>((position + count - 1) / block_length);
+  std::vector<uint8_t*> blocks;
+  for (uint32_t number = first; number <= last; ++number) {
+    uint8_t* data = nullptr;
+    if (FmResultCode code = read_block(number, data); code != kFmOk) {
+      for (uint8_t* held : blocks) give_back(held);
+      return code;
+    }
+    blocks.push_back(data);
+  }
+  FmResultCode result = kFmOk;
+  for (uint32_t done = 0, i = 0; i < blocks.size(); ++i) {
+    uint64_t at = position + done;
+    auto offset = static_cast<uint32_t>(at % block_length);
+    uint32_t n = std::min(count - done, block_length - offset);
+    std::memcpy(blocks[i] + offset, bytes + done, n);
+    set_valid_length(blocks[i], static_cast<uint16_t>(std::max<uint32_t>(valid_length(blocks[i]), offset + n)));
+    FmResultCode code = give_back_modified(blocks[i], kModeWriteIfShared);
+    if (result == kFmOk) result = code;
+    done += n;
+  }
+  return result;
 }
 
 }  // namespace
@@ -158,12 +189,24 @@ uint32_t ByteReader::take(uint8_t* out, uint32_t count) {
   return done;
 }
 
-FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count, bool full_blocks_now) {
+FmResultCode rewrite_bytes(uint64_t position, const uint8_t* bytes, uint32_t count) {
+  if (is_device()) return write_device(bytes, count);
+  if (count == 0) return kFmOk;
+  if (is_blocked()) return rewrite_in_blocks(position, bytes, count);
+  uint32_t block_length = std::max<uint32_t>(this_file().block_length, 1);
+  for (uint32_t done = 0; done < count;) {
+    uint32_t n = std::min(count - done, block_length);
+    if (FmResultCode code = write_in_buffer(position + done, bytes + done, n, true); code != kFmOk) return code;
+    done += n;
+  }
+  return kFmOk;
+}
+
+FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count) {
   FmFile& file = this_file();
   SequentialFile& state = file_state();
   if (is_device()) return write_device(bytes, count);
   uint32_t block_length = std::max<uint32_t>(file.block_length, 1);
-  bool rewrite = !full_blocks_now;
   for (uint32_t done = 0; done < count;) {
     uint64_t at = position + done;
     uint32_t n;
@@ -171,10 +214,10 @@ FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count
     if (is_blocked()) {
       auto offset = static_cast<uint32_t>(at % block_length);
       n = std::min(count - done, block_length - offset);
-      code = write_in_block(static_cast<uint32_t>(at / block_length), offset, bytes + done, n, full_blocks_now);
+      code = write_in_block(static_cast<uint32_t>(at / block_length), offset, bytes + done, n);
     } else {
       n = std::min(count - done, block_length);
-      code = write_in_buffer(at, bytes + done, n, rewrite);
+      code = write_in_buffer(at, bytes + done, n, false);
     }
     if (code != kFmOk) return code;
     done += n;

@@ -46,9 +46,10 @@ class ByteReader {
 };
 
 // Writes `count` bytes at `position` through the file's buffers and moves
-// the end of file along when the bytes pass it. `full_blocks_now` gives
-// full blocks of a blocked file back for writing at once (WRITE); REWRITE
-// leaves them to the pool's rules.
-FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count, bool full_blocks_now = true);
+// the end of file along when the bytes pass it (WRITE).
+FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count);
+// Writes a record again where it stands (REWRITE): in a blocked file every
+// block the record touches is read before any is changed.
+FmResultCode rewrite_bytes(uint64_t position, const uint8_t* bytes, uint32_t count);
 
 }  // namespace filekeeper::sequential

@@ -209,7 +209,7 @@ FmResultCode rewrite_record(void* record_area) {
       if (code != kFmOk) return refuse(code);
       took_lock = true;
     }
-    result = write_bytes(state.record_start, record, *length, false);
+    result = rewrite_bytes(state.record_start, record, *length);
   }
   open.flags &= ~kOpenCurrentRecord;
   if (took_lock) drop_single_lock_of_request();

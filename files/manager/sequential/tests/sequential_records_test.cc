@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "files/manager/requests/open_files.h"
 #include "files/manager/sequential/tests/sequential_test_support.h"
 
 namespace filekeeper::sequential {
@@ -173,6 +174,38 @@ TEST_F(SequentialRecordsTest, RecordLockedByAnotherOpenIsRefusedAtOnce) {
   EXPECT_EQ(read(second, record, 100, 0).result, kFmOk);
   EXPECT_EQ(close(client_, first), kFmOk);
   EXPECT_EQ(close(client_, second), kFmOk);
+}
+
+}  // namespace
+}  // namespace filekeeper::sequential
+
+namespace filekeeper::sequential {
+namespace {
+
+// An exclusive file goes through the pool in blocks; records cross them.
+TEST_F(SequentialRecordsTest, BlockedFileRecordsCrossBlocks) {
+  auto blocked = [](uint32_t flags) {
+    SeqFile file{.flags = flags | kFlagExclusive, .max_record = 100};
+    file.extra = [] { BldNumParm(kParmBlockBytes, 64); };
+    return file;
+  };
+  uint32_t id = open_ok(blocked(kOutputFlags));
+  for (char c : {'a', 'b', 'c'}) EXPECT_EQ(write(id, std::string(100, c)), kFmOk);
+  EXPECT_EQ(close(client_, id), kFmOk);
+  EXPECT_EQ(contents(), std::string(100, 'a') + std::string(100, 'b') + std::string(100, 'c'));
+  id = open_ok(blocked(kUpdateFlags));
+  OpenFileRecord* record_of_open = find_open_record(id);
+  ASSERT_NE(record_of_open, nullptr);
+  EXPECT_EQ(record_of_open->file->block_length, 64u);
+  std::string record;
+  EXPECT_EQ(read(id, record, 100).result, kFmOk);
+  EXPECT_EQ(read(id, record, 100).result, kFmOk);
+  EXPECT_EQ(record, std::string(100, 'b'));
+  EXPECT_EQ(rewrite(id, std::string(100, 'B')), kFmOk);
+  EXPECT_EQ(read(id, record, 100).result, kFmOk);
+  EXPECT_EQ(record, std::string(100, 'c'));
+  EXPECT_EQ(close(client_, id), kFmOk);
+  EXPECT_EQ(contents(), std::string(100, 'a') + std::string(100, 'B') + std::string(100, 'c'));
 }
 
 }  // namespace
