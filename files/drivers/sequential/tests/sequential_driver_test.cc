@@ -33,6 +33,7 @@ class SequentialDriverTest : public recdrivers_testing::DriverTest {
   }
   void TearDown() override {
     unsetenv("SEQCAT");
+    unsetenv("@SequentialBufferSize");
     DriverTest::TearDown();
   }
   SeqSpec literal(const std::string& name, uint32_t length = 10, uint8_t flags = 0) {
@@ -185,6 +186,48 @@ TEST_F(SequentialDriverTest, DirectVariableRecordsLongAndDamaged) {
   EXPECT_EQ(reader.record_text(1), "i");
   EXPECT_EQ(reader.read(), "30") << "trailer differs";
   EXPECT_EQ(reader.close(), "00");
+}
+
+TEST_F(SequentialDriverTest, ConcatenationLeftOpenIsClosedWhole) {
+  put_bytes("one.dat", "11111");
+  put_bytes("two.dat", "22222");
+  setenv("SEQCAT", ("x,,CONCAT(" + folder_.file("one.dat") + " " + folder_.file("two.dat") + ")").c_str(), 1);
+  SequentialProgram program(&area_, {"SEQCAT", 0, 5, 0});
+  EXPECT_EQ(program.open(kOpenInput), "00");
+  FileWorkArea* area = &program.work_area()->header;
+  EXPECT_EQ(area->close_routine(rcb_, area, FWA_CLOSE_RUN_UNIT), 0);
+  // Neither file is open in the file manager any more.
+  for (const char* name : {"one.dat", "two.dat"}) {
+    SequentialProgram writer(&area_, literal(name, 5));
+    EXPECT_EQ(writer.open(kOpenOutput, 0x04), "00") << name;
+    EXPECT_EQ(writer.close(), "00") << name;
+  }
+}
+
+TEST_F(SequentialDriverTest, RecordLongerThanTheAreaGivesStatus04WhereAsked) {
+  std::string bytes("\3\0\0\0abc\3\0\0\0\x08\0\0\0" "abcdefgh\x08\0\0\0", 27);
+  for (uint8_t flags : {uint8_t{0x08}, uint8_t{0x08 | 0x40}}) {
+    put_bytes("long.dat", bytes);
+    SequentialProgram program(&area_, literal("long.dat", 5, flags));
+    EXPECT_EQ(program.open(kOpenInput), "00");
+    EXPECT_EQ(program.read(), "00");
+    EXPECT_EQ(program.read(), (flags & 0x40) ? "04" : "00");
+    EXPECT_EQ(program.record_text(5), "abcde");
+    EXPECT_EQ(program.close(), "00");
+  }
+}
+
+TEST_F(SequentialDriverTest, DirectWriteOfAFullBufferGoesOutAtOnce) {
+  setenv("@SequentialBufferSize", "8", 1);
+  SequentialProgram writer(&area_, {folder_.file("full.dat") + ",BSAM", 3, 4, 0});
+  EXPECT_EQ(writer.open(kOpenOutput), "00");
+  EXPECT_EQ(writer.write("aaaa"), "00");
+  EXPECT_EQ(bytes_of("full.dat"), "");
+  EXPECT_EQ(writer.write("bbbb"), "00");
+  EXPECT_EQ(bytes_of("full.dat"), "aaaabbbb");
+  EXPECT_EQ(writer.write("cccc"), "00");
+  EXPECT_EQ(writer.close(), "00");
+  EXPECT_EQ(bytes_of("full.dat"), "aaaabbbbcccc");
 }
 
 }  // namespace
