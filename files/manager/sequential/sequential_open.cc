@@ -39,7 +39,6 @@ constexpr FmResultCode kFmMaximumMissing = 0x2394;
 constexpr FmResultCode kFmBlockInconsistent = 0x2594;
 constexpr FmResultCode kFmBadForm = 0x2694;
 constexpr FmResultCode kFmBadAttribute = 0x2794;
-constexpr FmResultCode kFmStatus24Open = 0x6194;
 
 constexpr uint8_t kSub = 0x1A;
 constexpr uint32_t kCloseInformation7 = 0x01;
@@ -319,6 +318,7 @@ FmResultCode check_extension() {
 }
 
 void free_attribute_copy() {
+  if (this_open().organization_data == nullptr) return;
   SequentialOpen& state = open_state();
   if (state.attribute_copy != nullptr) DEALLOCATE_MEMORY(state.attribute_copy);
   state.attribute_copy = nullptr;
@@ -377,7 +377,7 @@ FmResultCode open_after_common(const Attributes& a, uint32_t result_flags) {
 // Undoes an OPEN that failed after the common open.
 void undo_open(uint32_t result_flags) {
   if (current_file().open != nullptr) {
-    if (current_file().open->organization_data != nullptr) free_attribute_copy();
+    free_attribute_copy();
     release_all_record_locks(true);
     release_fm_open();
   }
@@ -456,7 +456,6 @@ FmResultCode close_sequential(void*) {
   release_file_extras();
   FmResultCode code = end_file_use((options & kCloseDelete) ? kEndDelete : 0);
   if (result == kFmOk) result = code;
-  if ((result & 0xFF) == 0x24) result = kFmStatus24Open;
   answer(result, result == kFmOk && (options & kCloseInformation7) ? kFmInfoClosed : 0);
   return result;
 }
