@@ -109,12 +109,13 @@ FileHandle file_open(const std::string& path, uint32_t access, uint32_t share, D
                                                          : O_CREAT;  // create always, open always
   // Read and write whenever the system allows it, so that the handle can
   // take exclusive byte-range locks whatever access the caller asked for.
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | create, 0666);
+  // A terminal opened here never becomes the process's controlling one.
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | create, 0666);
   bool readable = true, writable = true;
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
     bool write_only = access == kAccessWrite;
     if (access == kAccessRead || access == kAccessNone || write_only) {
-      fd = open(path.c_str(), (write_only ? O_WRONLY : O_RDONLY) | O_CLOEXEC | create, 0666);
+      fd = open(path.c_str(), (write_only ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NOCTTY | create, 0666);
       readable = !write_only;
       writable = write_only;
     }

@@ -99,34 +99,15 @@ void prepare_unit(const Frame& frame, FileControlBlock* file, IndexedWorkArea* a
   IndexedUnit& unit = area->units[key];
   ACB& acb = unit.acb;
   RPL& rpl = unit.rpl;
-  std::memcpy(acb.kind_name, "KSDS", 4);
-  acb.rpl = &rpl;
-  acb.name_source = description->name_kind;
-  acb.own_name_length = description->own_name_length;
-  acb.assign_length = static_cast<int16_t>(file->assign_length);
-  acb.own_name = file->own_name;
-  acb.assign_text = file->assign_text;
-  acb.file = file;
+  const char(&access)[4] = description->access_mode == kSequential ? "SEQ" : description->access_mode == kRandom ? "RAN" : "DYN";
+  fill_common_blocks(file, acb, rpl, "KSDS", access, words.acb, options_2, words.rpl);
   acb.prime = key == 0 ? nullptr : &area->units[0].acb;
-  acb.maximum_record = description->maximum_record;
-  acb.options_1 = words.acb;
-  acb.options_2 = options_2;
   acb.keys = descriptor;
   acb.key_components = key_components(description, descriptor);
   acb.alternate_key_count = table->alternate_count;
   acb.component_count = table->component_total;
-  acb.detail_text = file->detail_text;
-  const char* access = description->access_mode == kSequential ? "SEQ" : description->access_mode == kRandom ? "RAN" : "DYN";
-  std::memcpy(rpl.access_kind, access, 4);
-  rpl.acb = &acb;
-  rpl.record_area = file->record_area;
-  rpl.record_area_length = description->maximum_record;
-  rpl.write_length = description->maximum_record;
   rpl.start_key_length = descriptor->key_length;
   rpl.key_list = *extract;
-  rpl.options_1 = words.rpl;
-  rpl.options_2 = 0;
-  rpl.detail_text = file->detail_text;
   frame.layer.request(AM_INIT_ACB, &acb);
   frame.layer.request(AM_INIT_RPL, &rpl);
   *extract += rpl.key_list_length;
@@ -178,27 +159,11 @@ uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
   return count;
 }
 
-// Queries (request 32) and tests (request 40, 0 true) of an open ACB.
-intptr_t query(const Frame& frame, ACB* acb, uint8_t sub_code) {
-  acb->sub_code = sub_code;
-  frame.layer.request(AM_QUERY_ACB, acb);
-  return acb->answer;
-}
-
-bool test(const Frame& frame, ACB* acb, uint8_t sub_code, uint8_t operand) {
-  uint8_t kind = acb->type_code;
-  acb->sub_code = sub_code;
-  acb->type_code = operand;
-  bool answer = frame.layer.request(AM_TEST_ACB, acb) == 0;
-  acb->type_code = kind;
-  return answer;
-}
-
 constexpr uint8_t kCheckFailure = kOpenFailure | kPrimeOpen;
 
 int16_t key_attribute_conflict(const FileControlBlock* file) { return file->open_mode == kOutput ? 80 : 84; }
 
-void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* header) {
+void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* header, uint32_t) {
   auto* area = reinterpret_cast<IndexedWorkArea*>(header);
   const FileDescriptionBlock* description = file->description;
   const KeyDescriptor* prime_key = key_descriptor(description, 0);
@@ -206,24 +171,24 @@ void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* 
   int16_t conflict = attribute_conflict(file);
   bool variable = (description->record_flags & kVariable) != 0;
   intptr_t record_length = 0;
-  if (query(frame, acb, AM_QUERY_HALF_WORD_38) != 0) {
+  if (query_path(frame, acb, AM_QUERY_HALF_WORD_38) != 0) {
     fail(file, key_attribute_conflict(file), "KEY-ATTR  ", kCheckFailure);
-  } else if ((query(frame, acb, AM_QUERY_VARIABLE) != 0) != variable) {
+  } else if ((query_path(frame, acb, AM_QUERY_VARIABLE) != 0) != variable) {
     fail(file, conflict, "REC-MODE  ", kCheckFailure);
-  } else if (record_length = query(frame, acb, AM_QUERY_RECORD_LENGTH),
+  } else if (record_length = query_path(frame, acb, AM_QUERY_RECORD_LENGTH),
              variable ? record_length < static_cast<intptr_t>(description->maximum_record)
                       : record_length != file->record_length) {
     fail(file, conflict, "INV-LRECL ", kCheckFailure);
-  } else if (!test(frame, acb, AM_TEST_KIND, ACB_TYPE_KSDS)) {
+  } else if (!test_path(frame, acb, AM_TEST_KIND, ACB_TYPE_KSDS)) {
     fail(file, conflict, "NOT-KSDS  ", kCheckFailure);
-  } else if (query(frame, acb, AM_QUERY_KEY_POSITION) != prime_key->key_position) {
+  } else if (query_path(frame, acb, AM_QUERY_KEY_POSITION) != prime_key->key_position) {
     fail(file, conflict, "INV-RKP   ", kCheckFailure);
-  } else if (query(frame, acb, AM_QUERY_KEY_LENGTH) != prime_key->key_length) {
+  } else if (query_path(frame, acb, AM_QUERY_KEY_LENGTH) != prime_key->key_length) {
     fail(file, conflict, "INV-KEYLEN", kCheckFailure);
-  } else if (!allows_duplicates(prime_key) && !test(frame, acb, AM_TEST_KIND, ACB_TYPE_PRIME_KEY_TEST)) {
+  } else if (!allows_duplicates(prime_key) && !test_path(frame, acb, AM_TEST_KIND, ACB_TYPE_PRIME_KEY_TEST)) {
     fail(file, 27, "INV-KEYDUP", kCheckFailure);
   } else if ((description->record_flags & kOptional) && (file->open_mode == kInputOutput || file->open_mode == kExtend) &&
-             test(frame, acb, AM_TEST_OPEN_INFO, 1)) {
+             test_path(frame, acb, AM_TEST_OPEN_INFO, 1)) {
     // Created by this OPEN: reported once the file is open.
     set_result(file, 7, "*FILE-CRE*");
   }
@@ -246,13 +211,13 @@ void check_alternate(const Frame& frame, FileControlBlock* file, uint32_t key, b
     if (file->request_flags & kErrorFound) file->request_flags |= kFailure;
   }
   if (file->request_flags & kErrorFound) return;
-  if (!test(frame, acb, AM_TEST_KIND, ACB_TYPE_KSDS)) {
+  if (!test_path(frame, acb, AM_TEST_KIND, ACB_TYPE_KSDS)) {
     fail(file, conflict, "NOT-KSDS  ", kFailure);
-  } else if (query(frame, acb, AM_QUERY_KEY_POSITION) != descriptor->key_position) {
+  } else if (query_path(frame, acb, AM_QUERY_KEY_POSITION) != descriptor->key_position) {
     fail(file, conflict, "INV-RKP   ", kFailure);
-  } else if (query(frame, acb, AM_QUERY_KEY_LENGTH) != descriptor->key_length) {
+  } else if (query_path(frame, acb, AM_QUERY_KEY_LENGTH) != descriptor->key_length) {
     fail(file, conflict, "INV-KEYLEN", kFailure);
-  } else if (query(frame, acb, AM_QUERY_HALF_WORD_38) != 0) {
+  } else if (query_path(frame, acb, AM_QUERY_HALF_WORD_38) != 0) {
     fail(file, key_attribute_conflict(file), "KEY-ATTR  ", kFailure);
   }
 }

@@ -21,12 +21,7 @@ bool Operation::prime_key_changed() const {
   return std::memcmp(key_now, work->last_read_key, length) != 0;
 }
 
-int32_t Operation::refuse(int16_t code, const char* text) const {
-  set_result(file, code, text);
-  frame.report(file);
-  file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
-  return -1;
-}
+int32_t Operation::refuse(int16_t code, const char* text) const { return refuse_operation(frame, file, code, text); }
 
 int32_t Operation::request(uint32_t key_number, uint8_t kind, uint32_t options_1, uint32_t options_2,
                            bool keyed_read) const {
@@ -46,9 +41,7 @@ int32_t Operation::request(uint32_t key_number, uint8_t kind, uint32_t options_1
   }
   if (result == 0) return 0;
   map_operation_feedback(frame.layer, file, &path, &work->header, NativeOrganization::kIndexed, keyed_read);
-  frame.report(file);
-  file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
-  return -1;
+  return report_operation(frame, file);
 }
 
 void Operation::after_success(uint32_t key_number, bool record_number) const {

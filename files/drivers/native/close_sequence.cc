@@ -4,7 +4,9 @@
 // passed, the evaluation of its failures, then for each file the release
 // of its FWA or the report of its failure.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "files/drivers/native/native_frame.h"
 
@@ -13,11 +15,12 @@ namespace {
 
 constexpr uint8_t kWithLock = 0x08;          // FileControlBlock.phrase_flags of a CLOSE
 constexpr uint8_t kDuplicateCloseOption = 0x40;  // PCB.file_flags
-constexpr int kMostPaths = 64;
 
 FileWorkArea* work_area(const FileControlBlock* file) { return static_cast<FileWorkArea*>(file->work_area); }
 bool passed(const FileControlBlock* file) { return (file->request_flags & kErrorFound) == 0; }
 bool statement_close(const Frame& frame) { return frame.code == DRIVER_CLOSE; }
+
+}  // namespace
 
 void close_checks(FileControlBlock* file) {
   clear_status(file);
@@ -37,29 +40,64 @@ void close_checks(FileControlBlock* file) {
   }
 }
 
-int32_t close_paths(const NativeDriver& driver, const Frame& frame, FileControlBlock* const* files, uint32_t count) {
+namespace {
+
+// One group request (CLOSE or CLOSE UNIT) on the paths of the files that
+// passed and that `wanted` selects; 0 when there were none.
+template <typename Wanted>
+int32_t close_group(const NativeDriver& driver, const Frame& frame, FileControlBlock* const* files, uint32_t count,
+                    int32_t request, Wanted&& wanted) {
   uint32_t total = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    if (passed(files[i])) total += driver.path_count(work_area(files[i]));
+    if (passed(files[i]) && wanted(files[i])) total += driver.path_count(work_area(files[i]));
   }
   if (total == 0) return 0;
   ACB_LIST* acbs = new_acb_list(frame.pcb, total);
   if (acbs == nullptr) {
     for (uint32_t i = 0; i < count; ++i) {
-      if (passed(files[i])) fail(files[i], 39, "*NO PLIST*");
+      if (passed(files[i]) && wanted(files[i])) fail(files[i], 39, "*NO PLIST*");
     }
     return 0;
   }
   for (uint32_t i = 0; i < count; ++i) {
-    if (passed(files[i])) acbs->count += driver.access_paths(work_area(files[i]), &acbs->acbs[acbs->count], true);
+    if (passed(files[i]) && wanted(files[i])) {
+      acbs->count += driver.access_paths(work_area(files[i]), &acbs->acbs[acbs->count], true);
+    }
   }
-  int32_t result = frame.layer.request(AM_CLOSE, acbs);
+  int32_t result = frame.layer.request(request, acbs);
   free_acb_list(frame.pcb, acbs);
   return result;
 }
 
+// A file whose driver closes it as a unit (the CLOSE UNIT phrase) gets
+// CLOSE UNIT first; then every file gets CLOSE, so that none stays open in
+// the file manager once its FWA is released.
+int32_t close_paths(const NativeDriver& driver, const Frame& frame, FileControlBlock* const* files, uint32_t count) {
+  std::vector<const FileControlBlock*> as_unit;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (passed(files[i]) && driver.close_as_unit != nullptr && driver.close_as_unit(files[i])) {
+      as_unit.push_back(files[i]);
+    }
+  }
+  int32_t units = 0;
+  if (!as_unit.empty()) {
+    units = close_group(driver, frame, files, count, AM_CLOSE_UNIT, [&](const FileControlBlock* file) {
+      return std::find(as_unit.begin(), as_unit.end(), file) != as_unit.end();
+    });
+  }
+  int32_t closed = close_group(driver, frame, files, count, AM_CLOSE, [](const FileControlBlock*) { return true; });
+  return units != 0 ? units : closed;
+}
+
+}  // namespace
+
 void finish_close(const NativeDriver& driver, const Frame& frame, FileControlBlock* file) {
-  if (file->result_code != 0) frame.end_run_unit(1, driver.close_failure_code);
+  if (file->result_code != 0) {
+    if (!driver.reports_close_result || !statement_close(frame) || frame.report(file) != 0) {
+      frame.end_run_unit(1, driver.close_failure_code);
+    }
+    file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
+  }
   FileWorkArea* area = work_area(file);
   if (file->phrase_flags & kWithLock) file->state_flags |= FCB_CLOSED_WITH_LOCK;
   area->last_operation = 'C';
@@ -70,6 +108,8 @@ void finish_close(const NativeDriver& driver, const Frame& frame, FileControlBlo
   file->state_flags &= static_cast<uint8_t>(~FCB_OPEN);
   file->open_mode = 0;
 }
+
+namespace {
 
 // A close no statement asked for failed: message 302 names the file and
 // the run unit ends.
@@ -95,13 +135,14 @@ void close_files(const NativeDriver& driver, const Frame& frame, FileControlBloc
     for (uint32_t i = 0; i < count; ++i) {
       FileControlBlock* file = files[i];
       if (!passed(file)) continue;
-      ACB* paths[kMostPaths];
-      uint32_t n = driver.access_paths(work_area(file), paths, true);
-      map_close_feedback(frame.layer, file, paths[0], paths + 1, n - 1, driver.organization);
+      std::vector<ACB*> paths(driver.path_count(work_area(file)));
+      uint32_t n = driver.access_paths(work_area(file), paths.data(), true);
+      map_close_feedback(frame.layer, file, paths[0], paths.data() + 1, n - 1, driver.organization);
     }
   }
   for (uint32_t i = 0; i < count; ++i) {
     FileControlBlock* file = files[i];
+    if (!(file->request_flags & kRequestFailed) && driver.after_close != nullptr) driver.after_close(frame, file);
     if (!(file->request_flags & kRequestFailed)) {
       finish_close(driver, frame, file);
       continue;

@@ -64,6 +64,9 @@ int32_t dispatch(const NativeDriver& driver, const Frame& frame, int32_t code, F
     case DRIVER_CLOSE: close_files(driver, frame, list->files, list->count); break;
     case DRIVER_CLOSE_OPEN_FILES: close_open_files(driver, frame, list); break;
     case DRIVER_UNLOCK: unlock_files(driver, frame, list); break;
+    case DRIVER_CLOSE_UNIT:
+      if (driver.close_reel != nullptr) return driver.close_reel(driver, frame, list);
+      frame.end_run_unit(1, kRequestNotServed);
     default: frame.end_run_unit(1, kRequestNotServed);
   }
   return 0;

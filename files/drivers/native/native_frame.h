@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "files/drivers/recdrivers.h"
 #include "files/drivers/results/driver_results.h"
@@ -58,13 +59,40 @@ struct NativeDriver {
   // alternates (or further units). Answers their count.
   uint32_t (*access_paths)(FileWorkArea* area, ACB** out, bool with_others);
   uint32_t (*path_count)(const FileWorkArea* area);
-  // The checks after the prime ACB opened without an error.
-  void (*check_attributes)(const Frame& frame, FileControlBlock* file, FileWorkArea* area);
+  // The checks after an opened path (the prime ACB, or unit `unit` of a
+  // driver that opens every unit) showed no error.
+  void (*check_attributes)(const Frame& frame, FileControlBlock* file, FileWorkArea* area, uint32_t unit);
   // Opens and checks the further units of the listed files (indexed only).
   void (*open_further_units)(const Frame& frame, FileControlBlock* const* files, uint32_t count);
   // The operation slots of an open file and the state behind them.
   void (*install_slots)(FileControlBlock* file, FileWorkArea* area, bool optional_absent);
+
+  // What only the sequential driver does (null or false for the others).
+  // An OPEN check of the organization; false when it failed the file.
+  bool (*open_check)(FileControlBlock* file) = nullptr;
+  // The group open, UNLOCK and CLOSE list every unit of a file (the files
+  // of a concatenation), and the OPEN evaluates and checks them in turn.
+  bool every_unit = false;
+  // Before the group close: whether the file's units get CLOSE UNIT
+  // (request 92) instead of CLOSE; it may also set their close options.
+  bool (*close_as_unit)(FileControlBlock* file) = nullptr;
+  // After a close of the file's units without error (the reel check).
+  void (*after_close)(const Frame& frame, FileControlBlock* file) = nullptr;
+  // A CLOSE statement whose file carries a result when it closed reports
+  // it (and ends the run unit only when the program does not take it).
+  bool reports_close_result = false;
+  // CLOSE REEL/UNIT (request code 3).
+  int32_t (*close_reel)(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list) = nullptr;
 };
+
+// The access paths the group requests list for a file: the prime ACB, or
+// every unit for a driver that opens every unit.
+std::vector<ACB*> listed_paths(const NativeDriver& driver, FileWorkArea* area);
+// The checks of CLOSE of one file; false when it cannot be closed (its
+// result says why).
+void close_checks(FileControlBlock* file);
+// The end of a CLOSE that succeeded: the FWA released, the slots reset.
+void finish_close(const NativeDriver& driver, const Frame& frame, FileControlBlock* file);
 
 // The main entry of a native driver: (control area, request code or, when
 // reached through an operation slot, the FileControlBlock, list).
@@ -94,6 +122,25 @@ void free_acb_list(PCB* pcb, ACB_LIST* list);
 
 // Every operation slot back to the main entry (a file not open).
 void reset_slots(const NativeDriver& driver, FileControlBlock* file);
+
+// The fields of an ACB and its RPL that every native driver fills alike
+// from the file (kind name, names, the file, record lengths, option words,
+// detail text, access kind); the driver adds its own before requests 12
+// and 16.
+void fill_common_blocks(FileControlBlock* file, ACB& acb, RPL& rpl, const char (&kind)[5], const char (&access)[4],
+                        uint32_t acb_options_1, uint32_t acb_options_2, uint32_t rpl_options_1);
+
+// Request 32: the answer of query `sub_code` of an open ACB.
+intptr_t query_path(const Frame& frame, ACB* acb, uint8_t sub_code);
+// Request 40: whether test `sub_code` with `operand` holds (the layer
+// answers 0 for true).
+bool test_path(const Frame& frame, ACB* acb, uint8_t sub_code, uint8_t operand);
+// An operation's result reported, its extra text dropped; -1, as every
+// operation entry answers after a report.
+int32_t report_operation(const Frame& frame, FileControlBlock* file);
+// A check of an operation failed before any request: the result set and
+// reported; -1.
+int32_t refuse_operation(const Frame& frame, FileControlBlock* file, int16_t code, const char* text);
 
 // The start of every operation: the status cleared, the last operation
 // moved to the previous one.

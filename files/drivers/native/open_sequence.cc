@@ -19,7 +19,7 @@ FileWorkArea* work_area(const FileControlBlock* file) { return static_cast<FileW
 
 // The checks before anything is made: a busy file, a file that is open, a
 // file closed WITH LOCK.
-bool open_checks_pass(FileControlBlock* file) {
+bool open_checks_pass(const NativeDriver& driver, FileControlBlock* file) {
   clear_status(file);
   std::memset(file->detail_text, ' ', kDetailLength);
   FileWorkArea* area = work_area(file);
@@ -32,7 +32,7 @@ bool open_checks_pass(FileControlBlock* file) {
   } else if (file->state_flags & FCB_CLOSED_WITH_LOCK) {
     fail(file, 26, "LOCKED    ");
   } else {
-    return true;
+    return driver.open_check == nullptr || driver.open_check(file);
   }
   return false;
 }
@@ -64,7 +64,9 @@ bool make_work_area(const NativeDriver& driver, const Frame& frame, FileControlB
 // fails each of them.
 int32_t open_prime_paths(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list) {
   uint32_t going = 0;
-  for (uint32_t i = 0; i < list->count; ++i) going += failed(list->files[i]) ? 0 : 1;
+  for (uint32_t i = 0; i < list->count; ++i) {
+    if (!failed(list->files[i])) going += driver.every_unit ? driver.path_count(work_area(list->files[i])) : 1;
+  }
   if (going == 0) return 0;
   ACB_LIST* acbs = new_acb_list(frame.pcb, going);
   if (acbs == nullptr) {
@@ -75,7 +77,7 @@ int32_t open_prime_paths(const NativeDriver& driver, const Frame& frame, FILE_CO
   }
   for (uint32_t i = 0; i < list->count; ++i) {
     FileControlBlock* file = list->files[i];
-    if (!failed(file)) driver.access_paths(work_area(file), &acbs->acbs[acbs->count++], false);
+    if (!failed(file)) acbs->count += driver.access_paths(work_area(file), &acbs->acbs[acbs->count], driver.every_unit);
   }
   int32_t result = frame.layer.request(AM_OPEN, acbs);
   free_acb_list(frame.pcb, acbs);
@@ -117,9 +119,17 @@ void take_failure_path(const NativeDriver& driver, const Frame& frame, FileContr
   }
   bool close_failed = false;
   FileWorkArea* area = work_area(file);
-  if (area != nullptr && (file->request_flags & (kPrimeOpen | kAlternatesOpen))) {
-    ACB* paths[64];
-    uint32_t count = driver.access_paths(area, paths, true);
+  if (area != nullptr && driver.every_unit) {
+    // Every unit the group open opened is closed again, whichever failed.
+    std::vector<ACB*> paths = listed_paths(driver, area);
+    int32_t feedback = 0;
+    for (ACB* acb : paths) {
+      bool opened = (acb->state & (ACB_STATE_OPEN | ACB_STATE_DIRECT_OPEN)) && !(acb->state & ACB_STATE_FAILED);
+      if (opened && !close_one(frame, file, acb, &feedback)) close_failed = true;
+    }
+  } else if (area != nullptr && (file->request_flags & (kPrimeOpen | kAlternatesOpen))) {
+    std::vector<ACB*> paths(driver.path_count(area));
+    uint32_t count = driver.access_paths(area, paths.data(), true);
     int32_t feedback = 0;
     if (file->request_flags & kPrimeOpen) close_failed = !close_one(frame, file, paths[0], &feedback);
     if (file->request_flags & kAlternatesOpen) {
@@ -140,11 +150,17 @@ void take_failure_path(const NativeDriver& driver, const Frame& frame, FileContr
 
 }  // namespace
 
+std::vector<ACB*> listed_paths(const NativeDriver& driver, FileWorkArea* area) {
+  std::vector<ACB*> paths(driver.every_unit ? driver.path_count(area) : 1);
+  paths.resize(driver.access_paths(area, paths.data(), driver.every_unit));
+  return paths;
+}
+
 void open_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list) {
   for (uint32_t i = 0; i < list->count; ++i) {
     FileControlBlock* file = list->files[i];
     if (failed(file)) continue;
-    if (open_checks_pass(file) && make_work_area(driver, frame, file)) {
+    if (open_checks_pass(driver, file) && make_work_area(driver, frame, file)) {
       driver.prepare_blocks(frame, file, work_area(file));
     }
   }
@@ -152,11 +168,12 @@ void open_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLO
   for (uint32_t i = 0; i < list->count; ++i) {
     FileControlBlock* file = list->files[i];
     if (failed(file)) continue;
-    ACB* prime = nullptr;
-    driver.access_paths(work_area(file), &prime, false);
-    bool optional_absent = false;
-    if (opened != 0 && map_open_feedback(frame.layer, file, prime, driver.organization, &optional_absent)) continue;
-    driver.check_attributes(frame, file, work_area(file));
+    std::vector<ACB*> paths = listed_paths(driver, work_area(file));
+    for (uint32_t unit = 0; unit < paths.size() && !failed(file); ++unit) {
+      bool optional_absent = false;
+      if (opened != 0 && map_open_feedback(frame.layer, file, paths[unit], driver.organization, &optional_absent)) break;
+      driver.check_attributes(frame, file, work_area(file), unit);
+    }
   }
   if (driver.open_further_units != nullptr) driver.open_further_units(frame, list->files, list->count);
   for (uint32_t i = 0; i < list->count; ++i) {

@@ -5,13 +5,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "files/drivers/native/native_frame.h"
 
 namespace recdrivers {
 namespace {
 
-constexpr int kMostPaths = 64;
 constexpr int32_t kCloseOfProgramFiles = 6;
 
 FileWorkArea* work_area(const FileControlBlock* file) { return static_cast<FileWorkArea*>(file->work_area); }
@@ -41,7 +41,9 @@ void unlock_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_B
   uint32_t going = 0;
   for (uint32_t i = 0; i < list->count; ++i) {
     unlock_checks(list->files[i]);
-    if (!(list->files[i]->request_flags & kErrorFound)) ++going;
+    if (!(list->files[i]->request_flags & kErrorFound)) {
+      going += driver.every_unit ? driver.path_count(work_area(list->files[i])) : 1;
+    }
   }
   if (going != 0) {
     ACB_LIST* acbs = new_acb_list(frame.pcb, going);
@@ -51,7 +53,7 @@ void unlock_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_B
       if (acbs == nullptr) {
         fail(file, 39, "*NO PLIST*");
       } else {
-        driver.access_paths(work_area(file), &acbs->acbs[acbs->count++], false);
+        acbs->count += driver.access_paths(work_area(file), &acbs->acbs[acbs->count], driver.every_unit);
       }
     }
     if (acbs != nullptr) {
@@ -82,8 +84,8 @@ int32_t native_close_left_open(const NativeDriver& driver, void* owner, FileWork
   file.statement_code = FILE_CLOSE;
   std::memcpy(file.marker, "FMB1", 4);
   // The ACBs answer to this block from now on.
-  ACB* paths[kMostPaths];
-  uint32_t count = driver.access_paths(area, paths, true);
+  std::vector<ACB*> paths(driver.path_count(area));
+  uint32_t count = driver.access_paths(area, paths.data(), true);
   for (uint32_t i = 0; i < count; ++i) paths[i]->file = &file;
   Frame frame{nullptr, pcb, rcb, {process_end ? static_cast<void*>(pcb) : static_cast<void*>(rcb)},
               process_end ? FWA_CLOSE_PROCESS : kCloseOfProgramFiles};

@@ -23,6 +23,7 @@
 #include "files/manager/filekeeper.h"
 #include "files/manager/indexed/change_journal.h"
 #include "files/manager/indexed/indexed_format.h"
+#include "files/manager/requests/request_parameters.h"
 
 namespace filekeeper::indexed {
 
@@ -150,7 +151,7 @@ uint32_t index_write_mode();
 
 // --- code_sets.cc ---
 // A parameter that is absent is an empty optional.
-using Parameter = std::optional<std::span<const uint8_t>>;
+using filekeeper::Parameter;
 FmResultCode setup_code_set_for_create(Parameter code_set);
 FmResultCode setup_collating_for_create(Parameter collating);
 FmResultCode write_code_set_blocks();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/manager/indexed/indexed_engine.h"
+#include "files/manager/requests/request_parameters.h"
 
 namespace filekeeper::indexed {
 
@@ -96,12 +97,10 @@ struct OpenOperations {
 OpenOperations& operations();
 
 // --- indexed_requests.cc: parameters and answers of the slots ---
-std::optional<uint32_t> number_parameter(uint8_t id);
-Parameter bytes_parameter(uint8_t id);
-// The write-back error the pool kept for the file, answered once.
-FmResultCode stored_write_error();
-// Answers `code` alone and returns it.
-FmResultCode refuse(FmResultCode code);
+using filekeeper::bytes_parameter;
+using filekeeper::number_parameter;
+using filekeeper::refuse;
+using filekeeper::stored_write_error;
 // Whether the OPEN was opened for every operation of the mask.
 bool allowed(uint8_t mask);
 

@@ -1,34 +1,9 @@
-// Parameters and answers shared by the slots of the indexed organization.
+// What the slots of the indexed organization test of an OPEN.
 #include "files/manager/indexed/indexed_operations.h"
 #include "files/manager/requests/message_internal.h"
 #include "files/manager/requests/shared_files.h"
 
 namespace filekeeper::indexed {
-
-std::optional<uint32_t> number_parameter(uint8_t id) {
-  uint32_t value = 0;
-  if (!ScanParmType(id, nullptr, nullptr, &value)) return std::nullopt;
-  return value;
-}
-
-Parameter bytes_parameter(uint8_t id) {
-  uint32_t length = 0;
-  uint8_t* value = nullptr;
-  if (!ScanParmType(id, &length, &value, nullptr)) return std::nullopt;
-  return std::span<const uint8_t>(value, length);
-}
-
-FmResultCode stored_write_error() {
-  FmFile& file = *current_file().file;
-  if ((file.flags & kFileWriteBackError) == 0) return kFmOk;
-  file.flags &= ~(kFileWriteBackError | kFileWriteBackReported);
-  return file.deferred_error;
-}
-
-FmResultCode refuse(FmResultCode code) {
-  answer(code);
-  return code;
-}
 
 bool allowed(uint8_t mask) { return (current_file().open->flags & mask) == mask; }
 

@@ -10,15 +10,6 @@
 namespace filekeeper::indexed {
 namespace {
 
-template <typename State>
-FmResultCode make_state(void*& slot, uint32_t owner) {
-  if (slot != nullptr) return kFmOk;
-  void* memory = nullptr;
-  if (ALLOCATE_MEMORY(sizeof(State), owner, &memory) != kFmOk) return kFmNoMemoryForOpen;
-  slot = new (memory) State{};
-  return kFmOk;
-}
-
 // Write policy bits: 0 data blocks, 1 index blocks written at once.
 constexpr uint32_t kPolicyDataAtOnce = 0x1;
 constexpr uint32_t kPolicyIndexAtOnce = 0x2;
@@ -30,7 +21,7 @@ constexpr uint32_t kGiveBackWrite = 2;  // written now and kept
 FmResultCode attach_indexed_state() {
   CurrentFile& current = current_file();
   bool fresh = current.file->indexed_header == nullptr;
-  if (make_state<IndexedFileState>(current.file->indexed_header, kOwnerSharedFile) != kFmOk) {
+  if (make_cell_object<IndexedFileState>(current.file->indexed_header, kOwnerSharedFile) != kFmOk) {
     return kFmNoMemoryForOpen;
   }
   if (fresh) {
@@ -40,7 +31,7 @@ FmResultCode attach_indexed_state() {
     file_state().header.key_compression = 0;
   }
   if (current.open == nullptr) return kFmOk;
-  return make_state<IndexedOpenState>(current.open->organization_data, kOwnerOpen);
+  return make_cell_object<IndexedOpenState>(current.open->organization_data, kOwnerOpen);
 }
 
 IndexedFileState& file_state() { return *static_cast<IndexedFileState*>(current_file().file->indexed_header); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "files/manager/filekeeper.h"
 
@@ -54,6 +55,18 @@ FmCell* check_cell(void* user_area);
 FmResultCode allocate_far_cell(uint32_t size, FmCell** result);
 FmResultCode free_far_cell(FmCell* cell);
 inline uint8_t* far_cell_data(FmCell* cell) { return reinterpret_cast<uint8_t*>(cell + 1); }
+
+// An object of type T, value-initialized in a new cell of `owner`, whose
+// address goes to `slot`; nothing is made when the slot holds one already.
+// 0x6094 without memory.
+template <typename T>
+FmResultCode make_cell_object(void*& slot, uint32_t owner) {
+  if (slot != nullptr) return kFmOk;
+  void* memory = nullptr;
+  if (ALLOCATE_MEMORY(sizeof(T), owner, &memory) != kFmOk) return kFmNoMemoryForOpen;
+  slot = new (memory) T{};
+  return kFmOk;
+}
 
 // Live cells on the two lists (for tests and diagnosis).
 uint32_t cell_count();

@@ -1,5 +1,7 @@
 #include "files/manager/os/os_file.h"
 
+#include "files/manager/os/devices.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -226,8 +228,17 @@ FmResultCode os_open_by_name(OsFile& file, const char* name, uint32_t name_lengt
   file.working_name_length = count;
   char* working = file.working_name.data();
   uint32_t length = count - 1;
-  // Ports and character devices by their port names are not served here.
-  if (length >= 3 && working[length - 1] == ':') return kFmFileNotFound;
+  // A port name: a port that cannot be opened is no error here either.
+  if (length >= 2 && working[length - 1] == ':') {
+    if (os_open_port(file, device_flags) != kFmOk) file.device_type = kDevicePort;
+    if (file.state & kOsOpen) {
+      uint32_t full_length = 0;
+      if (full_path_name(file.working_name.data(), file.full_name.data(), full_length) == kFmOk) {
+        file.full_name_length = full_length;
+      }
+    }
+    return kFmOk;
+  }
   if (std::strncmp(working, "PRN", 3) == 0 && (working[3] == 0 || working[3] == '.') &&
       length + 1 < kMaxName - 1) {
     std::memmove(working + 4, working + 3, length - 3 + 1);

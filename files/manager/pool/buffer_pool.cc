@@ -856,6 +856,10 @@ uint16_t valid_length(const uint8_t* data) {
   return unit == nullptr ? 0 : unit->valid_length;
 }
 
+void set_valid_length(const uint8_t* data, uint16_t length) {
+  if (PoolUnit* unit = unit_of(data)) unit->valid_length = length;
+}
+
 BlockAttachment* block_attachment(const uint8_t* data) {
   PoolUnit* unit = unit_of(data);
   return unit == nullptr ? nullptr : unit->attachment;

@@ -57,6 +57,9 @@ void drop_data_blocks();
 void drop_all_blocks();
 FmResultCode flush_blocks(uint32_t bits);
 uint16_t valid_length(const uint8_t* data);
+// A block of a file with short blocks that now holds `length` valid bytes
+// (a write into it reached that far); the write-back writes that many.
+void set_valid_length(const uint8_t* data, uint16_t length);
 
 // Run before the pool writes the bytes [offset, offset + length) of a file
 // (write-backs, flushes, evictions and new blocks alike), so that an

@@ -6,6 +6,8 @@
 // when its stamp equals the current stamp, so starting a message forgets the
 // previous one without clearing anything.
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "files/manager/byte_order.h"
 #include "files/manager/filekeeper.h"
@@ -38,6 +40,7 @@ struct MessageState {
 };
 
 MessageState state;
+static_assert(std::is_trivially_copyable_v<MessageState>, "the state is kept aside as bytes");
 
 void advance_stamp() {
   if (++state.stamp == 0) {
@@ -191,6 +194,16 @@ void answer(FmResultCode result, FmResultCode information) {
   InitRespMsgBuild();
   BldErrOrInfoParm(kParmResult, result);
   if (information != 0) BldErrOrInfoParm(kParmInformation, information);
+}
+
+std::vector<uint8_t> save_message_state() {
+  std::vector<uint8_t> bytes(sizeof state);
+  std::memcpy(bytes.data(), &state, sizeof state);
+  return bytes;
+}
+
+void restore_message_state(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() == sizeof state) std::memcpy(&state, bytes.data(), sizeof state);
 }
 
 }  // namespace filekeeper

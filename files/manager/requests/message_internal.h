@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "files/manager/filekeeper.h"
 
@@ -22,6 +23,11 @@ bool peek_parameter(const uint8_t* buffer, uint32_t capacity, uint8_t id, uint32
 // Bytes of a message: type, total-length field and parameters; 0 when its
 // total-length field does not fit `capacity`.
 uint32_t message_size(const uint8_t* buffer, uint32_t capacity);
+
+// The current message's state, kept aside while the process mutex is let go
+// (another thread's request changes it meanwhile) and put back after.
+std::vector<uint8_t> save_message_state();
+void restore_message_state(const std::vector<uint8_t>& bytes);
 
 // Starts an answer that carries only a result (and an information code when
 // `information` is not 0).

@@ -205,7 +205,8 @@ FmResultCode common_open(uint32_t flags, char* working_name, const void* dispatc
 
     if (opened_here) {
       if (flags & kFlagMustBeNew) return fail(kFmOpenConflict);
-    } else if (flags & kFlagMustExist) {
+    } else if ((flags & kFlagMustExist) || os.device_type == kDevicePort) {
+      // A port that would not open is never made as a file of its name.
       return fail(kFmFileNotFound);
     } else {
       bool exclusive_create =

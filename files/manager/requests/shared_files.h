@@ -33,6 +33,11 @@ inline constexpr uint32_t kOpenSequential = 0x0020;
 inline constexpr uint32_t kOpenExclusive = 0x0800;
 inline constexpr uint32_t kOpenWorkAreas = 0x1000;
 inline constexpr uint32_t kOpenDataAreaInside = 0x2000;
+// FmOpen flags of the record-lock service and of the sequential records.
+inline constexpr uint32_t kOpenSingleLock = 0x0100;     // the last lock is a mode-1 lock that goes by itself
+inline constexpr uint32_t kOpenCurrentRecord = 0x0200;  // a READ succeeded, no WRITE or REWRITE since
+inline constexpr uint32_t kOpenCurrentLock = 0x4000;    // the lock range is locked by this open
+inline constexpr uint32_t kOpenSkipMark = 0x10000;      // a byte-order mark waits to be skipped
 
 inline constexpr uint8_t kOpenStateCreated = 3;
 inline constexpr uint32_t kLocksPerBlock = 10;
@@ -96,6 +101,13 @@ struct FmOpen {
   RecordLockBlock locks;    // the first block; more are chained from it
   IndexedWorkAreas areas;
   void* organization_data;  // the organization's own fields
+  // The record-lock service: the range the next lock or unlock concerns,
+  // and the one mode-1 lock an open keeps from one READ to the next.
+  uint64_t lock_offset;
+  uint32_t lock_length;
+  bool single_in_use;
+  uint64_t single_offset;
+  uint32_t single_length;
 };
 
 // Looks for an FmFile of the same identity as `os`, starting after the

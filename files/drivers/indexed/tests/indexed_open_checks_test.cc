@@ -87,7 +87,7 @@ TEST_F(IndexedOpenChecksTest, AnAcbServingAnotherKindFailsTheKindCheck) {
   uint8_t served = prime.served_type;
   prime.served_type = ACB_TYPE_TEXT;  // a text file, not of the indexed family
   recdrivers::clear_status(file);
-  recdrivers::kIndexedDriver.check_attributes(recdrivers::frame_for(&area_, DRIVER_OPEN), file, &area->header);
+  recdrivers::kIndexedDriver.check_attributes(recdrivers::frame_for(&area_, DRIVER_OPEN), file, &area->header, 0);
   EXPECT_EQ(file->result_code, 27);
   EXPECT_EQ(std::string(file->detail_text, 10), "NOT-KSDS  ");
   EXPECT_EQ(file->request_flags & 0x6C, 0x6C) << "failed, with the prime ACB to be closed";

@@ -214,9 +214,9 @@ TEST(AttachTest, ImportedSlotsFindTheirLibraryBesideRuncore) {
   ASSERT_TRUE(runcore.loaded()) << platform::os::last_library_error();
   PCB* pcb = runcore.pcb();
   EXPECT_EQ(pcb->vector.QTR7COCN(1, 2, 3, 4, 5, 6, 7, 8), 87654321);
-  // recdrivers is not there: its slots answer "not present".
-  EXPECT_EQ(pcb->vector.QTR5VSEQ(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
-  EXPECT_EQ(pcb->vector.QTR5VSEQ(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
+  // netdbbridge is not built anywhere: its slots answer "not present".
+  EXPECT_EQ(pcb->vector.QTR9BFIN(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
+  EXPECT_EQ(pcb->vector.QTR9BFIN(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. LINEREAD.
+       ENVIRONMENT DIVISION.
+       INPUT-OUTPUT SECTION.
+       FILE-CONTROL.
+           SELECT TEXT-FILE ASSIGN TO DYNAMIC WS-NAME
+               ORGANIZATION IS LINE SEQUENTIAL
+               FILE STATUS IS WS-STATUS.
+       DATA DIVISION.
+       FILE SECTION.
+       FD  TEXT-FILE.
+       01  TEXT-RECORD PIC X(20).
+       WORKING-STORAGE SECTION.
+       01  WS-NAME   PIC X(200).
+       01  WS-STATUS PIC XX.
+       PROCEDURE DIVISION.
+           ACCEPT WS-NAME FROM COMMAND-LINE
+           OPEN INPUT TEXT-FILE
+           DISPLAY "OPEN=" WS-STATUS
+           PERFORM UNTIL WS-STATUS NOT = "00" AND WS-STATUS NOT = "04"
+               MOVE ALL "~" TO TEXT-RECORD
+               READ TEXT-FILE
+               IF WS-STATUS = "00" OR WS-STATUS = "04"
+                   DISPLAY "READ=" WS-STATUS " [" TEXT-RECORD "]"
+               ELSE
+                   DISPLAY "READ=" WS-STATUS
+               END-IF
+           END-PERFORM
+           CLOSE TEXT-FILE
+           STOP RUN.

@@ -1,0 +1,132 @@
+#include <filesystem>
+
+#include "files/manager/requests/open_files.h"
+#include "files/manager/sequential/tests/sequential_test_support.h"
+
+namespace filekeeper::sequential {
+namespace {
+
+using SequentialOpenTest = SequentialTest;
+
+TEST_F(SequentialOpenTest, AttributesAreCheckedBeforeTheFileIsTouched) {
+  struct Case {
+    const char* what;
+    SeqFile file;
+    FmResultCode expected;
+  };
+  auto with = [](auto change) {
+    SeqFile f;
+    change(f);
+    return f;
+  };
+  const Case cases[] = {
+      {"block bytes and records", with([](SeqFile& f) { f.extra = [] { BldNumParm(kParmBlockBytes, 1024); BldNumParm(kParmBlockRecords, 4); }; }), 0x2594},
+      {"fixed minimum differs", with([](SeqFile& f) { f.min_record = 80; }), 0x2294},
+      {"variable minimum not below", with([](SeqFile& f) { f.min_record = 100; f.flags |= kVariableFlag; }), 0x2294},
+      {"maximum too long", with([](SeqFile& f) { f.max_record = 70000; }), 0x2394},
+      {"unknown form", with([](SeqFile& f) { f.form = 7; }), 0x2694},
+      {"random access", with([](SeqFile& f) { f.flags |= kFlagRandomAccess; }), 0x2194},
+      {"delete right", with([](SeqFile& f) { f.flags |= kFlagDeleteRight; }), 0x2194},
+      {"attribute of 5 bytes", with([](SeqFile& f) { f.extra = [] { BldStrParm(kParmModeOrCodeSet, 5, "abcde"); }; }), 0x2794},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(open_file(c.file).result, c.expected) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(scratch_.path("data.seq"))) << c.what;
+  }
+}
+
+TEST_F(SequentialOpenTest, BlockLengthInRecordsCountsTheLineEnd) {
+  SeqFile file{.flags = kOutputFlags | kFlagExclusive, .form = 1, .min_record = 0};
+  file.flags |= kVariableFlag;
+  file.extra = [] { BldNumParm(kParmBlockRecords, 10); };
+  uint32_t id = open_ok(file);
+  OpenFileRecord* record = find_open_record(id);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->file->block_length, 1020u);
+  EXPECT_EQ(close(client_, id), kFmOk);
+}
+
+TEST_F(SequentialOpenTest, SecondOpenMustAgreeWithTheFile) {
+  SeqFile first{.flags = kFlagReadRight | kFlagWriteRight | kFlagSequentialAccess};
+  uint32_t id = open_ok(first);
+  SeqFile other = first;
+  other.max_record = 90;
+  other.min_record = 90;
+  EXPECT_EQ(open_file(other).result, 0x0339u);
+  other.max_record = 100;
+  other.min_record = 100;
+  other.form = 1;
+  EXPECT_EQ(open_file(other).result, 0x0639u);
+  EXPECT_EQ(close(client_, id), kFmOk);
+}
+
+TEST_F(SequentialOpenTest, ExtendChecksTheEndOfTheFile) {
+  put_file(std::string(1050, 'x'));
+  EXPECT_EQ(open_file({.flags = kExtendFlags}).result, 0x0339u);
+  put_file(std::string("abc\r\n\x1A", 6));
+  uint32_t id = open_ok({.flags = kExtendFlags | kVariableFlag, .form = 1, .min_record = 0});
+  EXPECT_EQ(write(id, "def"), kFmOk);
+  EXPECT_EQ(close(client_, id), kFmOk);
+  EXPECT_EQ(contents(), "abc\r\ndef\r\n");
+}
+
+TEST_F(SequentialOpenTest, VariableFileWithDamagedFirstRecordIsRefused) {
+  std::string bytes("\x0A\0\0\0" "0123456789" "\x0B\0\0\0", 18);
+  put_file(bytes);
+  EXPECT_EQ(open_file({.flags = kReadFlags | kVariableFlag, .min_record = 1}).result, 0x0639u);
+  EXPECT_EQ(contents(), bytes);
+  put_file(std::string("\x0A\0\0\0" "0123456789" "\x0A\0\0\0", 18));
+  EXPECT_EQ(open_file({.flags = kReadFlags | kVariableFlag, .min_record = 11}).result, 0x0239u);
+  EXPECT_EQ(open_file({.flags = kReadFlags | kVariableFlag, .max_record = 9, .min_record = 1}).result, 0x0339u);
+}
+
+// Line files and their byte-order marks, by mode and code set.
+TEST_F(SequentialOpenTest, ByteOrderMarksAreWrittenAndChecked) {
+  SeqFile ucs2_msb{.flags = kOutputFlags | kVariableFlag, .form = 1, .min_record = 0, .code_set = 0x84};
+  uint32_t id = open_ok(ucs2_msb);
+  EXPECT_EQ(write(id, std::string("\0A", 2)), kFmOk);
+  EXPECT_EQ(close(client_, id), kFmOk);
+  EXPECT_EQ(contents(), std::string("\xFE\xFF\0A\0\r\0\n", 8));
+
+  SeqFile input = ucs2_msb;
+  input.flags = kReadFlags | kVariableFlag;
+  id = open_ok(input);
+  std::string record;
+  EXPECT_EQ(read(id, record, 4).result, kFmOk);
+  EXPECT_EQ(record, std::string("\0A\0 ", 4));
+  EXPECT_EQ(close(client_, id), kFmOk);
+
+  put_file(std::string("\0A\0\r\0\n", 6));
+  EXPECT_EQ(open_file(input).result, 0x98u);
+  setenv("@ZEV_FILE_BOM_READ", "AUTO", 1);
+  id = open_ok(input);
+  EXPECT_EQ(read(id, record, 2).result, kFmOk);
+  EXPECT_EQ(record, std::string("\0A", 2));
+  EXPECT_EQ(close(client_, id), kFmOk);
+
+  put_file("");
+  EXPECT_EQ(open_file(input).result, kFmOk);
+  unsetenv("@ZEV_FILE_BOM_READ");
+  EXPECT_EQ(open_file(input).result, 0x98u);
+
+  put_file("\xEF\xBB\xBFplain\r\n");
+  SeqFile plain{.flags = kReadFlags | kVariableFlag, .form = 1, .min_record = 0};
+  EXPECT_EQ(open_file(plain).result, 0x98u);
+  setenv("@ZEV_FILE_BOM_READ", "NONE", 1);
+  EXPECT_EQ(open_file(plain).result, kFmOk);
+  ucs2_msb.name = "none.seq";
+  EXPECT_EQ(close(client_, open_ok(ucs2_msb)), kFmOk);
+  EXPECT_EQ(contents("none.seq"), "");
+}
+
+TEST_F(SequentialOpenTest, WritingOpenOfAFileWithDataLeavesItsStart) {
+  put_file("old\r\n");
+  SeqFile file{.flags = kFlagWriteRight | kFlagReadRight | kFlagSequentialAccess, .form = 1, .min_record = 0,
+               .code_set = 6};
+  file.flags |= kVariableFlag;
+  EXPECT_EQ(open_file(file).result, 0x98u);
+  EXPECT_EQ(contents(), "old\r\n");
+}
+
+}  // namespace
+}  // namespace filekeeper::sequential
