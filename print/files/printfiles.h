@@ -109,3 +109,13 @@ static_assert(offsetof(GdiSharedState, head) == 0 && offsetof(PrintStreamBinding
 // the files' routing marks; a record operation on a file no OPEN routed
 // answers "NOT-OPENED" and -1.
 PRINTFILES_API int32_t QTR5PCHK(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+
+// The GDI print driver (also routine-vector slot 29): OPEN, CLOSE, the group
+// requests, and, through a file's operation slots, the record operations a
+// GDI print file does not allow.
+PRINTFILES_API int32_t QTR5PGDI(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+
+// The font enumeration callback of the GDI print driver: a font description
+// (60 bytes), text metrics (not read), the font type, the file's state.
+// Answers non-zero to go on.
+PRINTFILES_API int32_t QTR5ENUM(const void* face, const void* metrics, uint32_t font_type, void* state);
