@@ -40,10 +40,10 @@ void set_status(FileControlBlock* file, int16_t result, std::string_view detail,
   file->request_flags |= progress;
 }
 
-void set_extended_detail(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, std::string_view text) {
-  release_extended_detail(area, file);
+void set_extended_detail(RCB* rcb, FileControlBlock* file, std::string_view text) {
+  release_extended_detail(rcb, file);
   bool thread_memory = (file->option_byte & 0xA0) != 0;
-  auto* block = static_cast<char*>(allocate(area->rcb, thread_memory,
+  auto* block = static_cast<char*>(allocate(rcb, thread_memory,
                                             thread_memory ? kExtendedDetailThreadMemory
                                                           : kExtendedDetailProcessMemory,
                                             kExtendedDetailSize));
@@ -56,9 +56,9 @@ void set_extended_detail(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, std
   file->report_flags |= FCB_EXTRA_TEXT;
 }
 
-void release_extended_detail(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
+void release_extended_detail(RCB* rcb, FileControlBlock* file) {
   if ((file->report_flags & FCB_EXTRA_TEXT) && file->extra_text != nullptr) {
-    free_file_memory(area, (file->option_byte & 0xA0) != 0, const_cast<char*>(file->extra_text));
+    free_file_memory(rcb, (file->option_byte & 0xA0) != 0, const_cast<char*>(file->extra_text));
   }
   file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
   file->extra_text_length = 0;
@@ -69,8 +69,8 @@ int32_t report_status(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   return area->pcb->vector.QTR5IOER(area, kReportStatus, file);
 }
 
-void set_lock_failure(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, int32_t lock_result, uint32_t error,
-                      int16_t base, uint8_t progress) {
+void set_lock_failure(RCB* rcb, FileControlBlock* file, int32_t lock_result, uint32_t error, int16_t base,
+                      uint8_t progress) {
   if (lock_result == -1) return set_status(file, base, "ABANDONED ", progress);
   set_status(file, static_cast<int16_t>(lock_result == -2 ? base + 1 : base + 2), "", progress);
   char text[33];
@@ -79,7 +79,7 @@ void set_lock_failure(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, int32_
   } else {
     std::snprintf(text, sizeof text, "THREAD=0x%X", error);
   }
-  set_extended_detail(area, file, text);
+  set_extended_detail(rcb, file, text);
 }
 
 void* file_memory(RCB* rcb, bool thread_memory, uint32_t size) {

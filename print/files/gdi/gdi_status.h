@@ -21,15 +21,25 @@ void clear_status(FileControlBlock* file);
 // ORs `progress` into the progress bits.
 void set_status(FileControlBlock* file, int16_t result, std::string_view detail, uint8_t progress = 0);
 // The extended detail text: 32 blank-filled bytes from the file's memory.
-void set_extended_detail(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, std::string_view text);
-void release_extended_detail(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+void set_extended_detail(RCB* rcb, FileControlBlock* file, std::string_view text);
+inline void set_extended_detail(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, std::string_view text) {
+  set_extended_detail(area->rcb, file, text);
+}
+void release_extended_detail(RCB* rcb, FileControlBlock* file);
+inline void release_extended_detail(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
+  release_extended_detail(area->rcb, file);
+}
 // QTR5IOER request 256: the program's answer.
 int32_t report_status(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 
 // A failed process lock: `base` for -1 ("ABANDONED "), base + 1 for -2
 // ("THREAD-TIMEOUT"), base + 2 for -3 ("THREAD=0x%lX" with the error word).
-void set_lock_failure(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, int32_t lock_result, uint32_t error,
-                      int16_t base, uint8_t progress);
+void set_lock_failure(RCB* rcb, FileControlBlock* file, int32_t lock_result, uint32_t error, int16_t base,
+                      uint8_t progress);
+inline void set_lock_failure(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, int32_t lock_result,
+                             uint32_t error, int16_t base, uint8_t progress) {
+  set_lock_failure(area->rcb, file, lock_result, error, base, progress);
+}
 
 // Memory of a file: the run unit's for a per-thread file, else the process's.
 // Zero-filled; null when exhausted.

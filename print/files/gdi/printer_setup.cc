@@ -274,6 +274,7 @@ int32_t read_page_settings(PCB* pcb, GdiFileState* state) {
   if (setting_is(setting(kOverlayHatchSetting, 8).text, "VALID")) page->overlay_flags |= 0x40;
   if (setting_is(setting(kHopperSetting, 4).text, "ON")) page->hopper_flags |= 0x80;
   std::string overlay = overlay_name(setting(kOverlayNameSetting, 4));
+  overlay.resize(4, ' ');
   std::memcpy(page->overlay_name, overlay.data(), 4);
   if (state->page_flags & PAGE_FLAG_NO_OVERLAY_FOLDER) {
     char buffer[2] = {};
