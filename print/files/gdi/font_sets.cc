@@ -9,6 +9,7 @@
 
 #include "platform/gdi/objects.h"
 #include "platform/os/system_error.h"
+#include "print/files/gdi/face_names.h"
 #include "print/files/gdi/font_faces.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
@@ -20,42 +21,6 @@ namespace {
 
 constexpr int32_t kSizeClassLimits[kSizeClasses - 1] = {44, 52, 59, 65, 89, 104, 110, 139, 179, 209, 239};
 constexpr int32_t kLanguageNumber = 8;
-
-// The two names of "@PrinterFontName": a value in outer parentheses is read
-// between them; a comma separates the first name from the second. False for
-// a value whose parentheses do not balance.
-bool split_face_names(std::string_view value, std::string& first, std::string& second) {
-  std::string inner;
-  if (!value.empty() && value.front() == '(' && value.back() == ')') {
-    int depth = 0;
-    bool closed = false;
-    for (char c : value) {
-      if (closed) return false;  // text after the closing parenthesis
-      if (c == '(') {
-        if (depth++ == 0) continue;
-      } else if (c == ')') {
-        if (--depth == 0) {
-          closed = true;
-          continue;
-        }
-      }
-      inner += c;
-    }
-    if (!closed) return false;
-  } else {
-    int depth = 0;
-    for (char c : value) {
-      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-      if (depth < 0) return false;
-    }
-    if (depth != 0) return false;
-    inner = value;
-  }
-  size_t comma = inner.find(',');
-  first = inner.substr(0, comma);
-  second = comma == std::string::npos ? "" : inner.substr(comma + 1);
-  return true;
-}
 
 // A name and its "@" form into their 36-character fields. A name longer than
 // 35 characters is cut there, so that the "@" form fits its field too.

@@ -46,6 +46,10 @@ int32_t find_print_info_names(std::string& text, PCB* pcb, FileControlBlock* fil
 
 // The process-wide state (made once, under lock 34).
 GdiSharedState* shared_state(PCB* pcb);
+// Makes it when the process has none: 0, the failure of lock 34 (-1, -2, -3,
+// with the lock's error word), or kSharedNoMemory.
+inline constexpr int32_t kSharedNoMemory = -98;
+int32_t make_shared_state(PROGRAM_CONTROL_AREA* area, uint32_t* lock_error);
 
 // Font sets of a file at OPEN: 0, or set-up code 96, 98 or 99.
 int32_t prepare_font_sets(PROGRAM_CONTROL_AREA* area, GdiFileState* state);

@@ -90,7 +90,8 @@ int32_t release_shared_state(PCB* pcb) {
 
 // Step 1: the process-wide state. Answers the lock status (0 or the lock's
 // failure) or -98 when memory ran out.
-constexpr int32_t kSharedNoMemory = -98;
+}  // namespace
+
 int32_t make_shared_state(PROGRAM_CONTROL_AREA* area, uint32_t* lock_error) {
   PCB* pcb = area->pcb;
   if (pcb->gdi_shared_state != nullptr) return 0;
@@ -121,6 +122,8 @@ int32_t make_shared_state(PROGRAM_CONTROL_AREA* area, uint32_t* lock_error) {
   *lock_error = released.error;
   return released.result;
 }
+
+namespace {
 
 // Step 2.2: the assignment text of a file, or nothing (code 97) for a
 // file-identifier whose option is not set.

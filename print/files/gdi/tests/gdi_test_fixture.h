@@ -81,6 +81,7 @@ class IppPrinters {
     dir_ = folder;
     std::ofstream(dir_ + "/run") << "";
     ports_ = {{"Alpha", free_port()}, {"Beta", free_port()}};
+    owner_ = getpid();
     std::string command = "unshare -m sh " SCRIPT_DIR "/ipp_printers.sh " + dir_ + " " + std::to_string(getpid()) +
                           " " + std::to_string(ports_["Alpha"]) + ":Alpha " + std::to_string(ports_["Beta"]) +
                           ":Beta:-2";
@@ -92,7 +93,8 @@ class IppPrinters {
   }
   ~IppPrinters() { stop(); }
   void stop() {
-    if (script_ == nullptr) return;
+    // A death test's child leaves the printers to the process that started them.
+    if (script_ == nullptr || getpid() != owner_) return;
     std::remove((dir_ + "/run").c_str());
     pclose(script_);
     script_ = nullptr;
@@ -116,6 +118,7 @@ class IppPrinters {
     return d;
   }
   bool ready_ = false;
+  pid_t owner_ = 0;
   std::string dir_;
   FILE* script_ = nullptr;
   std::map<std::string, int> ports_;
