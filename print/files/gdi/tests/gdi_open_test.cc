@@ -3,6 +3,7 @@
 // what ipptool reports of the printer), and every failure of the OPEN.
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "platform/gdi/device_context.h"
 #include "print/files/gdi/gdi_status.h"
@@ -40,16 +41,12 @@ int32_t failing_memory(PCB* pcb, uint32_t request, void** where, uint32_t size) 
 }
 int32_t failing_locks(PCB* pcb, int32_t code, int32_t number, uint32_t* error) {
   ServiceFaults& f = open_faults();
-  if (code == f.lock_code && number == f.lock_number) {
-    // An abandoned lock is taken all the same.
-    if (f.lock_result == -1 && code == SSYC_TRY_LOCK) f.locks(pcb, code, number, error);
-    if (f.lock_result != -1 || code != SSYC_TRY_UNLOCK) {
-      if (error != nullptr) *error = f.lock_error;
-      if (f.lock_result == -1 && code == SSYC_TRY_UNLOCK) f.locks(pcb, code, number, error);
-      return f.lock_result;
-    }
-  }
-  return f.locks(pcb, code, number, error);
+  if (code != f.lock_code || number != f.lock_number) return f.locks(pcb, code, number, error);
+  // An abandoned lock is taken all the same; a release that fails has
+  // released nonetheless, so that later tests find the lock free.
+  if ((f.lock_result == -1 && code == SSYC_TRY_LOCK) || code == SSYC_TRY_UNLOCK) f.locks(pcb, code, number, error);
+  if (error != nullptr) *error = f.lock_error;
+  return f.lock_result;
 }
 
 class GdiOpenTest : public GdiPrintTest {
@@ -246,10 +243,14 @@ TEST_F(GdiOpenTest, EveryFailureOfTheOpenIsReportedAndReleasesWhatItMade) {
     EXPECT_FALSE(file.block()->state_flags & FCB_OPEN);
     EXPECT_EQ(file.block()->extra_text, nullptr);
     if (pcb_->gdi_shared_state != nullptr) pcb_->gdi_shared_state->run_unit_end(pcb_);
-    // The lock of the process list is free again.
-    uint32_t error = 0;
-    ASSERT_EQ(pcb_->vector.QTR1SSYC(pcb_, SSYC_TRY_LOCK, LOCK_OPEN_FILE_LIST, &error), 0);
-    pcb_->vector.QTR1SSYC(pcb_, SSYC_TRY_UNLOCK, LOCK_OPEN_FILE_LIST, &error);
+    // The locks are free again: another thread takes them at once.
+    for (int32_t number : {LOCK_OPEN_FILE_LIST, LOCK_PRINT_FILES}) {
+      std::thread([this, number] {
+        uint32_t error = 0;
+        ASSERT_EQ(pcb_->vector.QTR1SSYC(pcb_, SSYC_TRY_LOCK, number, &error), 0);
+        pcb_->vector.QTR1SSYC(pcb_, SSYC_TRY_UNLOCK, number, &error);
+      }).join();
+    }
   }
 }
 

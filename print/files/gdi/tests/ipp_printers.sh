@@ -35,6 +35,13 @@ avahi-daemon -f "$dir/avahi.conf" --no-drop-root --no-chroot --no-rlimits > "$di
 echo $! > "$dir/avahi.pid"
 sleep 0.5
 pids=""
+stop_all() {
+  # shellcheck disable=SC2086
+  kill $pids 2> /dev/null
+  kill "$(cat "$dir/avahi.pid")" "$(cat "$dir/bus.pid")" 2> /dev/null
+  wait
+  rm -rf "$dir"
+}
 for spec in "$@"; do
   port=${spec%%:*}
   rest=${spec#*:}
@@ -51,12 +58,10 @@ for spec in "$@"; do
   tries=0
   until ipptool -q "ipp://localhost:$port/ipp/print" get-printer-attributes.test > /dev/null 2>&1; do
     tries=$((tries + 1))
-    [ $tries -gt 100 ] && { echo failed; exit 1; }
+    [ $tries -gt 100 ] && { echo failed; stop_all; exit 1; }
     sleep 0.1
   done
 done
 echo ready
 while [ -e "$dir/run" ] && kill -0 "$owner" 2> /dev/null; do sleep 0.2; done
-kill $pids 2> /dev/null
-kill "$(cat "$dir/avahi.pid")" "$(cat "$dir/bus.pid")" 2> /dev/null
-wait
+stop_all
