@@ -113,6 +113,25 @@ PrintFontRecord to_record(const platform::gdi::EnumeratedFont& font) {
 
 }  // namespace
 
+platform::gdi::Font::Description font_description(const PrintFontRecord& r) {
+  platform::gdi::Font::Description d;
+  d.height = r.height;
+  d.width = r.width;
+  d.escapement = r.escapement;
+  d.orientation = r.orientation;
+  d.weight = r.weight;
+  d.italic = r.italic != 0;
+  d.underline = r.underline != 0;
+  d.strike_out = r.strike_out != 0;
+  d.char_set = r.char_set;
+  d.out_precision = r.out_precision;
+  d.clip_precision = r.clip_precision;
+  d.quality = r.quality;
+  d.pitch_and_family = r.pitch_and_family;
+  d.face = utf8_face(std::string_view(r.face, strnlen(r.face, sizeof r.face)));
+  return d;
+}
+
 std::string ansi_face(std::string_view utf8) {
   std::string face = platform::os::utf8_to_ansi(utf8).value_or(std::string());
   if (face.size() > 31) face.resize(31);

@@ -96,32 +96,13 @@ int size_class(int32_t height, int32_t dpi_y) {
   return kSizeClasses - 1;
 }
 
-platform::gdi::Font::Description description_of(const PrintFontRecord& r) {
-  platform::gdi::Font::Description d;
-  d.height = r.height;
-  d.width = r.width;
-  d.escapement = r.escapement;
-  d.orientation = r.orientation;
-  d.weight = r.weight;
-  d.italic = r.italic != 0;
-  d.underline = r.underline != 0;
-  d.strike_out = r.strike_out != 0;
-  d.char_set = r.char_set;
-  d.out_precision = r.out_precision;
-  d.clip_precision = r.clip_precision;
-  d.quality = r.quality;
-  d.pitch_and_family = r.pitch_and_family;
-  d.face = utf8_face(std::string_view(r.face, strnlen(r.face, sizeof r.face)));
-  return d;
-}
-
 // One font per size class of a raster face, then the gaps filled.
 int32_t build_font_set(GdiFileState* s, int k) {
   FontHandle (&set)[kSizeClasses] = s->font_sets_by_class[k - 1];
   const PrintFontRecord* list = s->face_sizes[k - 1];
   for (int i = 0; i < kSizeClasses && list[i].height != 0; ++i) {
     int c = size_class(list[i].height, s->dpi_y);
-    FontHandle font = platform::gdi::create_font(description_of(list[i]));
+    FontHandle font = platform::gdi::create_font(font_description(list[i]));
     if (font == nullptr) {
       platform::os::set_last_error(8);
       return kSetupSystemFailure;

@@ -33,6 +33,11 @@ int32_t allocate_record_areas(PROGRAM_CONTROL_AREA* area, FileControlBlock* file
 int32_t complete_gdi_open(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 int32_t release_failed_open(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 
+// A state at the head of a list of open files (the process's or the run
+// unit's), and out of it again.
+void link_state(FileWorkArea** head, GdiFileState* state);
+void unlink_state(GdiFileState* state);
+
 // Frees everything a file's state holds and the state itself (taken out of
 // its list); the FileControlBlock's state pointer is cleared. A state that
 // cannot be unlinked (lock 4 failed) is left in its list and not freed.

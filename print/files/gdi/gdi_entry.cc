@@ -4,6 +4,7 @@
 
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
+#include "print/files/hub/file_status.h"
 
 namespace printfiles {
 namespace {
@@ -16,15 +17,7 @@ int32_t not_allowed(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   if (state != nullptr && (state->header.state_flags & FWA_BUSY)) {
     set_status(file, 52, "BLKED-FILE");
   } else {
-    int16_t result = 0;
-    switch (file->statement_code) {
-      case FILE_WRITE: result = 37; break;
-      case FILE_READ:
-      case FILE_START: result = 36; break;
-      case FILE_REWRITE:
-      case FILE_DELETE: result = 38; break;
-      default: break;
-    }
+    int16_t result = not_allowed_result(file->statement_code);
     if (result != 0) set_status(file, result, (file->state_flags & FCB_OPEN) ? "OPEN-MODE " : "NOT-OPENED");
   }
   report_status(area, file);

@@ -46,6 +46,8 @@ int32_t jis_code_type(PCB* pcb) {
   return 0;
 }
 
+}  // namespace
+
 void link_state(FileWorkArea** head, GdiFileState* state) {
   state->header.next = *head;
   if (*head != nullptr) (*head)->back_link = &state->header.next;
@@ -60,8 +62,6 @@ void unlink_state(GdiFileState* state) {
   state->header.next = nullptr;
   state->header.back_link = nullptr;
 }
-
-}  // namespace
 
 int32_t check_open_state(PROGRAM_CONTROL_AREA*, FileControlBlock* file) {
   clear_status(file);

@@ -22,15 +22,6 @@ void delete_font_set(FontHandle (&set)[kSizeClasses]) {
   }
 }
 
-void unlink(GdiFileState* state) {
-  FileWorkArea& h = state->header;
-  if (h.back_link == nullptr) return;
-  *h.back_link = h.next;
-  if (h.next != nullptr) h.next->back_link = h.back_link;
-  h.next = nullptr;
-  h.back_link = nullptr;
-}
-
 }  // namespace
 
 int32_t release_gdi_state(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
@@ -62,13 +53,13 @@ int32_t release_gdi_state(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   }
   file->work_area = nullptr;
   if (thread_memory) {
-    unlink(state);
+    unlink_state(state);
     free_file_memory(area, true, state);
     return 0;
   }
   LockResult taken = take_lock(area->pcb, LOCK_OPEN_FILE_LIST);
   if (taken.result != 0) return taken.result;  // left in its list, not freed
-  unlink(state);
+  unlink_state(state);
   LockResult released = release_lock(area->pcb, LOCK_OPEN_FILE_LIST);
   free_file_memory(area, false, state);
   return released.result;

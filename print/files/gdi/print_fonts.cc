@@ -56,27 +56,8 @@ void apply_magnification(int32_t& height, int32_t& width, uint8_t magnification,
   if (magnification == 2 || magnification == 3) width *= 2;
 }
 
-platform::gdi::Font::Description describe(const PrintFontRecord& r) {
-  platform::gdi::Font::Description d;
-  d.height = r.height;
-  d.width = r.width;
-  d.escapement = r.escapement;
-  d.orientation = r.orientation;
-  d.weight = r.weight;
-  d.italic = r.italic != 0;
-  d.underline = r.underline != 0;
-  d.strike_out = r.strike_out != 0;
-  d.char_set = r.char_set;
-  d.out_precision = r.out_precision;
-  d.clip_precision = r.clip_precision;
-  d.quality = r.quality;
-  d.pitch_and_family = r.pitch_and_family;
-  d.face = utf8_face(std::string_view(r.face, strnlen(r.face, sizeof r.face)));
-  return d;
-}
-
 int32_t create(const PrintFontRecord& base, int32_t height, int32_t width, FontHandle* font) {
-  platform::gdi::Font::Description d = describe(base);
+  platform::gdi::Font::Description d = font_description(base);
   d.height = height;
   d.width = width;
   FontHandle made = platform::gdi::create_font(d);
