@@ -438,3 +438,73 @@ TEST_F(GdiOpenTest, TheProcessStateIsMadeOnceWithItsOptionsAndTheOverlayLibrary)
 }
 
 }  // namespace
+
+namespace {
+
+class GdiRequestTest : public GdiPrintTest {};
+
+TEST_F(GdiRequestTest, AReelRequestOnAFileWithoutStateOrABusyOneFails) {
+  PrintFile file(ASSIGN_LITERAL, "LPT1:");
+  set_up(file);
+  EXPECT_EQ(request(3, {&file}), -1);
+  ASSERT_EQ(status_reports().size(), 1u);
+  EXPECT_EQ(status_reports()[0].result, 30);
+  EXPECT_EQ(status_reports()[0].detail, "NOT-OPENED");
+
+  // A state left busy (a CLOSE that failed): the file is blocked.
+  printfiles::GdiFileState busy{};
+  busy.header.state_flags = FWA_BUSY;
+  file.block()->work_area = &busy;
+  status_reports().clear();
+  EXPECT_EQ(request(3, {&file}), -1);
+  EXPECT_EQ(status_reports()[0].result, 51);
+  EXPECT_EQ(status_reports()[0].detail, "BLKED-FILE");
+  status_reports().clear();
+  file.block()->statement_code = FILE_READ;
+  EXPECT_EQ(QTR5PGDI(&area_, reinterpret_cast<intptr_t>(file.block()), nullptr), 0);
+  EXPECT_EQ(status_reports()[0].result, 52);
+  EXPECT_EQ(status_reports()[0].detail, "BLKED-FILE");
+  file.block()->work_area = nullptr;
+}
+
+TEST_F(GdiRequestTest, RequestFourEndsTheRunUnit) {
+  PrintFile file(ASSIGN_LITERAL, "LPT1:");
+  set_up(file);
+  EXPECT_DEATH(QTR5PGDI(&area_, 4, PrintFileList{&file}.get()), "550");
+}
+
+TEST_F(GdiRequestTest, AFailedOpenTheProgramDoesNotTakeEndsTheRunUnit) {
+  printers("");
+  report_answer() = 0;
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Nobody");
+  set_up(file);
+  file.block()->open_mode = 3;
+  EXPECT_DEATH(open({&file}), "551");
+}
+
+// The maker's conversion service of EBCDIC-type programs, failing to begin.
+int32_t refusing_conversion_begin(int32_t, int32_t) { return 5; }
+int32_t unused_conversion(const char*, int32_t, char*, int32_t, int32_t*) { return 0; }
+int32_t unused_conversion_end() { return 0; }
+
+TEST_F(GdiRequestTest, AnAssignmentNameThatCannotBeConvertedFailsTheFile) {
+  CONVERSION_LIBRARY_TABLE table{};
+  table.entries[CONVERSION_FROM_YMK_OPEN] = reinterpret_cast<void*>(&refusing_conversion_begin);
+  table.entries[CONVERSION_FROM_YMK] = reinterpret_cast<void*>(&unused_conversion);
+  table.entries[CONVERSION_FROM_YMK_CLOSE] = reinterpret_cast<void*>(&unused_conversion_end);
+  pcb_->conversion_library_table = &table;
+  pcb_->process_flags |= PCB_PROC_CONVERSION_LIBS;
+  area_.code_set = CODE_SET_MAKER;
+  PrintFile file(ASSIGN_LITERAL, "\xD3\xD7\xE3\xF1\x7A");
+  set_up(file);
+  file.block()->open_mode = 3;
+  // The driver itself: the hub would have refused the name before.
+  EXPECT_EQ(QTR5PGDI(&area_, DRIVER_OPEN, PrintFileList{&file}.get()), -1);
+  ASSERT_EQ(status_reports().size(), 1u);
+  EXPECT_EQ(status_reports()[0].result, 127);
+  EXPECT_EQ(status_reports()[0].extra, "CNVER=5");
+  EXPECT_EQ(file.block()->work_area, nullptr);
+  EXPECT_EQ(pcb_->open_files, nullptr);
+}
+
+}  // namespace
