@@ -139,7 +139,9 @@ int32_t allocate_gdi_state(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   FileWorkArea& h = state->header;
   std::memcpy(h.eye_catcher, "PGDI", 4);
   h.keep_flags = (file->description->organization & 0x02) ? 0x80 : 0;
-  h.status_level = area->first_byte;
+  h.status_level = area->standard_level;  // the core closes a file left open from level 3 on
+  h.national_flags = area->national_flags;
+  h.format_level = area->format_level;
   h.open_mode = file->open_mode;
   h.option_flags = file->option_byte;
   h.code_set = area->code_set;

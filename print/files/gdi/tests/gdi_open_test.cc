@@ -74,6 +74,7 @@ TEST_F(GdiOpenTest, ChoosesThePrinterByNameByPortOrTheDefault) {
   NEED_PRINTERS("Dest Gamma port=COM2: device-uri=" + p.uri("Alpha") + "\n");
   std::string top = info("TextAlign=TOP\n");
   std::string prtout = info("PRTOUT=PRTNAME:Gamma\n");
+  ScopedEnv identifier("GDIPRT", "PRTNAME:Beta");
   struct Case {
     const char* label;
     uint8_t kind;
@@ -88,6 +89,7 @@ TEST_F(GdiOpenTest, ChoosesThePrinterByNameByPortOrTheDefault) {
       {"shared port: the first printer", ASSIGN_LITERAL, "LPT1:", "Alpha", "LPT1:"},
       {"another port", ASSIGN_DATA_NAME, "COM2:   ", "Gamma", "COM2:"},
       {"default printer", ASSIGN_PRINTER_GDI, "", "Beta", "LPT1:"},
+      {"file-identifier", ASSIGN_FILE_IDENTIFIER, "GDIPRT", "Beta", "LPT1:"},
       {"PRTOUT names the printer", ASSIGN_LITERAL, "LPT1:,,INF(" + prtout + ")", "Gamma", "COM2:"},
       {"no such printer", ASSIGN_LITERAL, "PRTNAME:Nobody", nullptr, nullptr},
       {"no printer on the port", ASSIGN_LITERAL, "COM9:", nullptr, nullptr},
