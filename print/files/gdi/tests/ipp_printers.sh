@@ -42,9 +42,9 @@ stop_all() {
   wait
   rm -rf "$dir"
 }
-for spec in "$@"; do
-  port=${spec%%:*}
-  rest=${spec#*:}
+for printer in "$@"; do
+  port=${printer%%:*}
+  rest=${printer#*:}
   name=${rest%%:*}
   options=""
   [ "$rest" != "$name" ] && options=${rest#*:}
@@ -53,8 +53,8 @@ for spec in "$@"; do
   ippeveprinter $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
   pids="$pids $!"
 done
-for spec in "$@"; do
-  port=${spec%%:*}
+for printer in "$@"; do
+  port=${printer%%:*}
   tries=0
   until ipptool -q "ipp://localhost:$port/ipp/print" get-printer-attributes.test > /dev/null 2>&1; do
     tries=$((tries + 1))
