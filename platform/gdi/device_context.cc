@@ -84,6 +84,37 @@ DeviceContext* DeviceContext::create_pdf(const std::string& path, int32_t width,
   return dc;
 }
 
+namespace {
+cairo_status_t append_to_document(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+DeviceContext* DeviceContext::create_printer(const PrinterPage& page) {
+  if (page.printable_width <= 0 || page.printable_height <= 0 || page.dpi_x <= 0 || page.dpi_y <= 0 ||
+      os::fault_injected("gdi_printer_dc")) {
+    return nullptr;
+  }
+  double scale = 72.0 / page.dpi_x;
+  auto* dc = new DeviceContext(Kind::kPrinter, nullptr, page.printable_width, page.printable_height, page.dpi_x,
+                               page.dpi_y);
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append_to_document, &dc->document_,
+                                                           page.printable_width * scale,
+                                                           page.printable_height * scale);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    delete dc;
+    return nullptr;
+  }
+  dc->surface_ = s;
+  dc->device_scale_ = scale;
+  dc->page_ = page;
+  return dc;
+}
+
+uint32_t DeviceContext::set_text_align(uint32_t flags) { return std::exchange(text_align_, flags); }
+
 DeviceContext* DeviceContext::create_memory(DeviceContext* reference) {
   if (reference == nullptr || os::fault_injected("gdi_memory_dc")) return nullptr;
   Bitmap* initial = create_bitmap(1, 1, 1, nullptr);
@@ -106,6 +137,10 @@ int32_t DeviceContext::device_cap(DeviceCap cap) const {
     case DeviceCap::kHeightPixels: return height_;
     case DeviceCap::kBitsPerPixel:
       return kind_ == Kind::kMemory && bitmap_ != nullptr ? bitmap_->bits_per_pixel() : 32;
+    case DeviceCap::kPhysicalWidth: return kind_ == Kind::kPrinter ? page_.sheet_width : width_;
+    case DeviceCap::kPhysicalHeight: return kind_ == Kind::kPrinter ? page_.sheet_height : height_;
+    case DeviceCap::kPhysicalOffsetX: return kind_ == Kind::kPrinter ? page_.offset_x : 0;
+    case DeviceCap::kPhysicalOffsetY: return kind_ == Kind::kPrinter ? page_.offset_y : 0;
   }
   return 0;
 }
@@ -584,10 +619,10 @@ bool DeviceContext::bit_blt(Point dest, Extent size, DeviceContext* source, Poin
                      {src.x, src.y, src.x + size.cx, src.y + size.cy});
 }
 
-bool DeviceContext::start_page() { return kind_ == Kind::kPdf; }
+bool DeviceContext::start_page() { return kind_ == Kind::kPdf || kind_ == Kind::kPrinter; }
 
 bool DeviceContext::end_page() {
-  if (kind_ != Kind::kPdf) return false;
+  if (kind_ != Kind::kPdf && kind_ != Kind::kPrinter) return false;
   cairo_surface_show_page(surface_);
   return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
 }

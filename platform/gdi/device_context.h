@@ -25,6 +25,32 @@ namespace platform::gdi {
 
 class Metafile;
 
+// A raster font a printer holds in its own memory: its face (UTF-8) and the
+// cell heights it has, in device pixels.
+struct DeviceFont {
+  std::string face;
+  std::vector<int32_t> heights;
+};
+
+// The page of a printer context: the whole sheet, the resolution, and the
+// printable area's offset from the sheet's edge (the media margins).
+struct PrinterPage {
+  int32_t sheet_width = 0;              // pixels
+  int32_t sheet_height = 0;
+  int32_t dpi_x = 0;
+  int32_t dpi_y = 0;
+  int32_t offset_x = 0;                 // left and top margin, pixels
+  int32_t offset_y = 0;
+  int32_t printable_width = 0;          // the sheet less its margins, pixels
+  int32_t printable_height = 0;
+  std::vector<DeviceFont> device_fonts;
+};
+
+// Text alignment flags (set_text_align): the reference point of text_out.
+inline constexpr uint32_t kTextAlignLeft = 0;
+inline constexpr uint32_t kTextAlignTop = 0;
+inline constexpr uint32_t kTextAlignBottom = 8;
+
 class DeviceContext {
  public:
   // A device whose surface is an image of width x height pixels, white, at
@@ -35,6 +61,10 @@ class DeviceContext {
   // the given resolution; start_page/end_page frame each page.
   static DeviceContext* create_pdf(const std::string& path, int32_t width, int32_t height,
                                    int32_t dpi);
+  // A printer's device: pages of the printable area, drawn into a PDF
+  // document kept in memory (document()) for the print system to take. Null
+  // when the page has no size or resolution (fault point gdi_printer_dc).
+  static DeviceContext* create_printer(const PrinterPage& page);
   // A memory context compatible with `reference` (its resolution and colour
   // format); draws into the bitmap selected into it, at first a 1x1
   // monochrome one. Null when the system refuses.
@@ -44,6 +74,13 @@ class DeviceContext {
   int32_t device_cap(DeviceCap cap) const;
   bool is_memory() const { return kind_ == Kind::kMemory; }
   bool is_metafile() const { return kind_ == Kind::kMetafile; }
+  bool is_printer() const { return kind_ == Kind::kPrinter; }
+  // A printer context's raster fonts (empty for other devices).
+  const std::vector<DeviceFont>& device_fonts() const { return page_.device_fonts; }
+  // The PDF bytes a printer context has written so far.
+  const std::string& document() const { return document_; }
+  uint32_t set_text_align(uint32_t flags);  // returns the previous flags
+  uint32_t text_align() const { return text_align_; }
 
   // Mapping.
   MapMode map_mode() const { return mapping_.mode(); }
@@ -116,7 +153,7 @@ class DeviceContext {
   friend class Metafile;
   friend DeviceContext* create_metafile_context(DeviceContext*, int32_t, int32_t);
   friend Metafile* close_metafile_context(DeviceContext*);
-  enum class Kind { kImage, kPdf, kMemory, kMetafile };
+  enum class Kind { kImage, kPdf, kMemory, kMetafile, kPrinter };
   struct State;
 
   DeviceContext(Kind kind, cairo_surface_t* surface, int32_t width, int32_t height, int32_t dpi_x,
@@ -155,6 +192,9 @@ class DeviceContext {
   std::unique_ptr<Region> clip_;
   Point position_{};
   std::vector<State> saved_;
+  PrinterPage page_;                   // a printer context's sheet
+  std::string document_;               // a printer context's PDF bytes
+  uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;
 };
 
 }  // namespace platform::gdi

@@ -167,7 +167,7 @@ Brush* stock_null_brush() {
   return &brush;
 }
 Font* stock_system_font() {
-  static Font font(Font::Description{16, 0, 700, false, "DejaVu Sans"}, true);
+  static Font font(Font::Description{.height = 16, .weight = 700}, true);
   return &font;
 }
 
@@ -175,7 +175,10 @@ Pen* create_pen(PenStyle style, int32_t width, Color color) {
   return new Pen(style, width < 0 ? 0 : width, color);
 }
 Brush* create_solid_brush(Color color) { return new Brush(BrushStyle::kSolid, color); }
-Font* create_font(const Font::Description& description) { return new Font(description); }
+Font* create_font(const Font::Description& description) {
+  if (os::fault_injected("gdi_create_font")) return nullptr;
+  return new Font(description);
+}
 Region* create_rect_region(const Rect& r) { return new Region(r); }
 
 bool delete_object(Object* object) {

@@ -62,7 +62,16 @@ class Font final : public Object {
     int32_t escapement = 0;  // tenths of a degree, counter-clockwise
     int32_t weight = 400;    // 400 normal, 700 bold
     bool italic = false;
-    std::string face = "DejaVu Sans";
+    std::string face = "DejaVu Sans";  // UTF-8; "@" in front: the same face in vertical writing
+    int32_t width = 0;       // average character width, logical units; 0 the face's own
+    int32_t orientation = 0; // tenths of a degree, of each character
+    bool underline = false;
+    bool strike_out = false;
+    uint8_t char_set = 0;
+    uint8_t out_precision = 0;
+    uint8_t clip_precision = 0;
+    uint8_t quality = 0;
+    uint8_t pitch_and_family = 0;
   };
   explicit Font(Description d, bool stock = false)
       : Object(ObjectKind::kFont, stock), description(std::move(d)) {}
@@ -124,6 +133,7 @@ Font* stock_system_font();
 
 Pen* create_pen(PenStyle style, int32_t width, Color color);
 Brush* create_solid_brush(Color color);
+// Null only when the fault point gdi_create_font is set.
 Font* create_font(const Font::Description& description);
 // A monochrome (bits_per_pixel 1) or 32-bit bitmap from packed rows. Rows of
 // monochrome bits are padded to 16 bits, the leftmost pixel in bit 7 of its

@@ -58,6 +58,10 @@ enum class DeviceCap {
   kWidthPixels,     // width of the drawing surface in pixels
   kHeightPixels,    // height of the drawing surface in pixels
   kBitsPerPixel,    // 1 for a monochrome surface, 32 otherwise
+  kPhysicalWidth,   // a printer's whole sheet, pixels (else the surface)
+  kPhysicalHeight,
+  kPhysicalOffsetX, // from the sheet's edge to the printable area, pixels (else 0)
+  kPhysicalOffsetY,
 };
 
 // How a new clipping region combines with the one in force.

@@ -85,6 +85,23 @@ struct PresentationFileExtension {
 };
 #define PRESENTATION_ITEM(offset) (((offset) - 4) / 4)
 
+// The character attributes of a run of a print record, as compiled code lays
+// them out (byte-exact): what font and size the run is drawn with.
+#pragma pack(push, 1)
+struct CHARACTER_ATTRIBUTE_ENTRY {
+  uint8_t kind;                         // 0   1 national (double-byte) characters, 2 single-byte (ANK)
+  uint8_t flags;                        // 1   0x80 the font comes from the font table (section "FONT-%03d")
+  uint8_t reserved_2[2];                // 2
+  int16_t size;                         // 4   tenths of a point; -1 default; 0 from the pitch
+  uint16_t pitch;                       // 6   hundredths of characters per inch; 0 from the size
+  int16_t font_number;                  // 8   1, 2 first typeface family; 3, 4, 19 second; -1 default
+  int16_t rotation;                     // 10  0 horizontal; 90 vertical writing
+  uint8_t half_width;                   // 12  1 characters of half width
+  uint8_t magnification;                // 13  1 double height, 2 double width, 3 both
+};
+#pragma pack(pop)
+static_assert(sizeof(CHARACTER_ATTRIBUTE_ENTRY) == 14, "character attributes are 14 bytes");
+
 // The print drivers' process blocks on the PCB. Each begins with the head
 // the core reads when the runtime ends; the drivers that own them add their
 // fields behind the head.
@@ -109,3 +126,16 @@ static_assert(offsetof(GdiSharedState, head) == 0 && offsetof(PrintStreamBinding
 // the files' routing marks; a record operation on a file no OPEN routed
 // answers "NOT-OPENED" and -1.
 PRINTFILES_API int32_t QTR5PCHK(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+
+// The GDI print driver (also routine-vector slot 29): OPEN, CLOSE, the group
+// requests, and, through a file's operation slots, the record operations a
+// GDI print file does not allow.
+PRINTFILES_API int32_t QTR5PGDI(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+
+// The font enumeration callback of the GDI print driver: a font description
+// (60 bytes), text metrics (not read), the font type, the file's state.
+// Answers non-zero to go on.
+PRINTFILES_API int32_t QTR5ENUM(const void* face, const void* metrics, uint32_t font_type, void* state);
+
+// Exported for the callers that look it up; it takes nothing and does nothing.
+PRINTFILES_API void QTR5PDIR(void);

@@ -62,17 +62,20 @@ void report_routing_status(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, R
   if (taken == 0) pcb->vector.QTR1ABND(pcb, 0, kUnhandledRoutingError);
 }
 
+int16_t not_allowed_result(uint8_t statement_code) {
+  switch (statement_code) {
+    case FILE_WRITE: return 37;
+    case FILE_READ:
+    case FILE_START: return 36;
+    case FILE_REWRITE:
+    case FILE_DELETE: return 38;
+    default: return 0;
+  }
+}
+
 int32_t report_not_opened(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   file->error_byte &= static_cast<uint8_t>(~FCB_RESULT_PENDING);
-  int16_t result = 0;
-  switch (file->statement_code) {
-    case FILE_WRITE: result = 37; break;
-    case FILE_READ:
-    case FILE_START: result = 36; break;
-    case FILE_REWRITE:
-    case FILE_DELETE: result = 38; break;
-    default: break;
-  }
+  int16_t result = not_allowed_result(file->statement_code);
   if (result != 0) {
     file->result_code = result;
     file->error_byte |= FCB_RESULT_PENDING;

@@ -20,6 +20,10 @@ enum class RoutingStatus {
 void report_routing_status(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, RoutingStatus status,
                            uint32_t error = 0);
 
+// The result of a record operation a print file does not allow, by its
+// statement code: 37 WRITE, 36 READ and START, 38 REWRITE and DELETE, else 0.
+int16_t not_allowed_result(uint8_t statement_code);
+
 // A record operation on a print file that no OPEN routed: "NOT-OPENED",
 // reported; answers -1.
 int32_t report_not_opened(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);

@@ -1,0 +1,217 @@
+#include "platform/print/printers.h"
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "platform/os/settings.h"
+#include "platform/os/system_error.h"
+
+namespace platform::print {
+namespace {
+
+// Printer errors as the callers know them.
+constexpr uint32_t kErrorInvalidPrinterName = 1801;
+constexpr uint32_t kErrorPrinterUnreachable = 1722;
+// How long a printer may take to answer for its defaults.
+constexpr int kConnectTimeoutMs = 5000;
+
+// The destinations, owned; freed with cupsFreeDests.
+struct Destinations {
+  int count = 0;
+  cups_dest_t* dests = nullptr;
+  Destinations() = default;
+  Destinations(const Destinations&) = delete;
+  Destinations& operator=(const Destinations&) = delete;
+  ~Destinations() { cupsFreeDests(count, dests); }
+};
+
+bool equal_either_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The lpoptions-style file of COBPLAT_PRINTERS.
+void read_fixture(const std::string& path, Destinations& out) {
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    bool is_default = line.rfind("Default ", 0) == 0;
+    if (!is_default && line.rfind("Dest ", 0) != 0) continue;
+    std::string rest = line.substr(line.find(' ') + 1);
+    size_t end = rest.find(' ');
+    std::string name = rest.substr(0, end);
+    std::string options = end == std::string::npos ? "" : rest.substr(end + 1);
+    if (name.empty()) continue;
+    out.count = cupsAddDest(name.c_str(), nullptr, out.count, &out.dests);
+    cups_dest_t* dest = cupsGetDest(name.c_str(), nullptr, out.count, out.dests);
+    dest->num_options = cupsParseOptions(options.c_str(), dest->num_options, &dest->options);
+    if (is_default) dest->is_default = 1;
+  }
+}
+
+void load(Destinations& out) {
+  if (auto fixture = os::setting("PRINTERS")) return read_fixture(*fixture, out);
+  out.count = cupsGetDests2(CUPS_HTTP_DEFAULT, &out.dests);
+}
+
+Printer describe(const cups_dest_t& dest) {
+  Printer printer;
+  printer.name = dest.name;
+  const char* model = cupsGetOption("printer-make-and-model", dest.num_options, dest.options);
+  printer.driver = model != nullptr && *model ? model : "CUPS";
+  const char* port = cupsGetOption("port", dest.num_options, dest.options);
+  if (port == nullptr) port = cupsGetOption("device-uri", dest.num_options, dest.options);
+  printer.port = port != nullptr ? port : "";
+  printer.is_default = dest.is_default != 0;
+  if (const char* fonts = cupsGetOption("raster-fonts", dest.num_options, dest.options)) {
+    printer.raster_fonts = parse_raster_fonts(fonts);
+  }
+  return printer;
+}
+
+const cups_dest_t* find(const Destinations& all, std::string_view name) {
+  for (int i = 0; i < all.count; ++i) {
+    if (equal_either_case(all.dests[i].name, name)) return &all.dests[i];
+  }
+  return nullptr;
+}
+
+int32_t keyword_index(const char* value, std::initializer_list<const char*> words, int32_t otherwise) {
+  if (value == nullptr) return otherwise;
+  int32_t index = 1;
+  for (const char* word : words) {
+    if (std::strcmp(value, word) == 0) return index;
+    ++index;
+  }
+  return otherwise;
+}
+
+void read_defaults(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, PageDefaults& out) {
+  cups_size_t size{};
+  if (cupsGetDestMediaDefault(http, dest, info, 0, &size)) {
+    out.media = size.media;
+    out.width = size.width;
+    out.length = size.length;
+    out.left = size.left;
+    out.top = size.top;
+    out.right = size.right;
+    out.bottom = size.bottom;
+  }
+  if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
+    ipp_res_t units;
+    int y = 0;
+    int x = ippGetResolution(a, 0, &y, &units);
+    if (units == IPP_RES_PER_CM) {  // to dots per inch
+      x = x * 254 / 100;
+      y = y * 254 / 100;
+    }
+    out.dpi_x = x;
+    out.dpi_y = y;
+  }
+  if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "copies")) out.copies = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "orientation-requested")) {
+    out.orientation = ippGetInteger(a, 0) == IPP_ORIENT_LANDSCAPE ? 2 : 1;
+  }
+  if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "sides")) {
+    out.sides = keyword_index(ippGetString(a, 0, nullptr),
+                              {"one-sided", "two-sided-long-edge", "two-sided-short-edge"}, 1);
+  }
+  if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "print-color-mode")) {
+    out.color = keyword_index(ippGetString(a, 0, nullptr), {"monochrome", "color"}, 1);
+  }
+  if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "media-source")) {
+    const char* source = ippGetString(a, 0, nullptr);
+    out.source = source != nullptr ? source : "";
+  }
+}
+
+}  // namespace
+
+std::vector<RasterFontFace> parse_raster_fonts(std::string_view value) {
+  std::vector<RasterFontFace> faces;
+  while (!value.empty()) {
+    size_t end = value.find(';');
+    std::string_view entry = value.substr(0, end);
+    value = end == std::string_view::npos ? std::string_view() : value.substr(end + 1);
+    size_t colon = entry.find(':');
+    if (colon == 0 || colon == std::string_view::npos) continue;
+    RasterFontFace face{std::string(entry.substr(0, colon)), {}};
+    std::string heights(entry.substr(colon + 1));
+    bool sound = true;
+    for (const char* p = heights.c_str(); *p != '\0' && sound;) {
+      char* next = nullptr;
+      errno = 0;
+      long height = std::strtol(p, &next, 10);
+      sound = next != p && errno == 0 && height > 0 && height < 32768 && (*next == ',' || *next == '\0');
+      if (sound) face.heights.push_back(static_cast<int32_t>(height));
+      p = *next == ',' ? next + 1 : next;
+    }
+    if (sound && !face.heights.empty()) faces.push_back(std::move(face));
+  }
+  return faces;
+}
+
+std::vector<Printer> printers() {
+  Destinations all;
+  load(all);
+  std::vector<Printer> list;
+  for (int i = 0; i < all.count; ++i) {
+    if (all.dests[i].instance == nullptr) list.push_back(describe(all.dests[i]));
+  }
+  return list;
+}
+
+std::optional<Printer> default_printer() {
+  for (Printer& printer : printers()) {
+    if (printer.is_default) return std::move(printer);
+  }
+  return std::nullopt;
+}
+
+std::optional<Printer> printer_named(std::string_view name) {
+  Destinations all;
+  load(all);
+  if (const cups_dest_t* dest = find(all, name)) return describe(*dest);
+  return std::nullopt;
+}
+
+uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults) {
+  Destinations all;
+  load(all);
+  cups_dest_t* dest = const_cast<cups_dest_t*>(find(all, printer.name));
+  if (dest == nullptr) {
+    os::set_last_error(kErrorInvalidPrinterName);
+    return kErrorInvalidPrinterName;
+  }
+  // A destination of the fixture is asked at its own URI; a queue of the
+  // scheduler through the scheduler.
+  http_t* http = CUPS_HTTP_DEFAULT;
+  bool direct = os::setting("PRINTERS").has_value();
+  if (direct) {
+    http = cupsConnectDest(dest, CUPS_DEST_FLAGS_DEVICE, kConnectTimeoutMs, nullptr, nullptr, 0, nullptr, nullptr);
+    if (http == nullptr) {
+      os::set_last_error(kErrorPrinterUnreachable);
+      return kErrorPrinterUnreachable;
+    }
+  }
+  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
+  uint32_t error = 0;
+  if (info == nullptr) {
+    error = kErrorPrinterUnreachable;
+  } else {
+    read_defaults(http, dest, info, defaults);
+    cupsFreeDestInfo(info);
+    if (defaults.width <= 0 || defaults.length <= 0 || defaults.dpi_x <= 0 || defaults.dpi_y <= 0) {
+      error = kErrorPrinterUnreachable;  // a printer that names no page or resolution cannot be drawn on
+    }
+  }
+  if (direct) httpClose(http);
+  if (error != 0) os::set_last_error(error);
+  return error;
+}
+
+}  // namespace platform::print

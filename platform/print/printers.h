@@ -1,0 +1,68 @@
+// The printers of the system, through the CUPS client: which exist (in the
+// order CUPS lists them), which is the default, the port each is known by,
+// the page settings a printer uses when a job asks for nothing, and the
+// raster fonts the printer holds in its own memory.
+//
+// A printer's port is the option "port" of its destination (set with
+// lpoptions, "LPT1:" for example), else its device URI. Its raster device
+// fonts are the option "raster-fonts": faces separated by ';', each
+// "face:height,height,..." with the heights in device units.
+//
+// The setting COBPLAT_PRINTERS names a file in the form of a CUPS lpoptions
+// file ("Dest name option=value ..." and one "Default name ..." line). When
+// it is set, the printers are those of the file and nothing asks the
+// scheduler; a destination with an option "device-uri" is then asked for its
+// defaults directly at that URI (an IPP printer such as ippeveprinter).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::print {
+
+struct RasterFontFace {
+  std::string face;                     // UTF-8
+  std::vector<int32_t> heights;         // device units, in the order the printer gives them
+};
+
+struct Printer {
+  std::string name;
+  std::string driver;                   // the destination's make and model, else "CUPS"
+  std::string port;
+  bool is_default = false;
+  std::vector<RasterFontFace> raster_fonts;
+};
+
+std::vector<Printer> printers();
+std::optional<Printer> default_printer();
+// The printer of that name, the letters compared in either case.
+std::optional<Printer> printer_named(std::string_view name);
+
+// Page settings, in the units of the print system: lengths in hundredths of
+// a millimetre.
+struct PageDefaults {
+  std::string media;                    // PWG name, "na_letter_8.5x11in"
+  int32_t width = 0;
+  int32_t length = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;  // margins
+  int32_t dpi_x = 0, dpi_y = 0;
+  int32_t orientation = 1;              // 1 portrait, 2 landscape
+  int32_t copies = 1;
+  int32_t sides = 1;                    // 1 one-sided, 2 two-sided long edge, 3 short edge
+  int32_t color = 1;                    // 1 monochrome, 2 colour
+  int32_t scale = 100;                  // percent
+  std::string source;                   // media-source keyword, empty when the printer names none
+};
+
+// Asks the printer for its defaults: 0, or the system error code of the
+// failure (also left as the last error).
+uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults);
+
+// Parses a "raster-fonts" value; damaged entries (no ':', a height that is
+// not a positive number) are left out.
+std::vector<RasterFontFace> parse_raster_fonts(std::string_view value);
+
+}  // namespace platform::print

@@ -1,0 +1,171 @@
+// The GDI print driver's data: the per-file state (its work area, hung on
+// the FileControlBlock and chained like every driver's), the page state, the
+// process-wide state on the PCB and its shared cache of scalable fonts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "print/files/printfiles.h"
+
+namespace platform::gdi {
+class DeviceContext;
+class Font;
+}  // namespace platform::gdi
+
+namespace printfiles {
+
+using FontHandle = platform::gdi::Font*;
+
+// A font description as the printer lists it (60 bytes, byte-exact): the
+// size lists, the special faces and the font table's enumerated fonts.
+#pragma pack(push, 1)
+struct PrintFontRecord {
+  int32_t height;                       // device units; above 0 cell height, below 0 character height
+  int32_t width;
+  int32_t escapement;
+  int32_t orientation;
+  int32_t weight;
+  uint8_t italic;
+  uint8_t underline;
+  uint8_t strike_out;
+  uint8_t char_set;
+  uint8_t out_precision;
+  uint8_t clip_precision;
+  uint8_t quality;
+  uint8_t pitch_and_family;
+  char face[32];                        // ANSI code page, NUL-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(PrintFontRecord) == 60, "a font description is 60 bytes");
+
+inline constexpr int kSizeClasses = 12;
+inline constexpr int kFaceNameField = 36;
+inline constexpr int kSpecialFaces = 12;
+
+// GdiPageState: 256 bytes per file.
+struct GdiPageState {
+  uint8_t settings;                     // PAGE_* below
+  uint8_t overlay_color_mode;           // 0 AUTO, 1 COLOR, 2 MONO, 3 not given
+  uint8_t page_side_flags;
+  uint8_t overlay_flags;                // 0x20 offset VALID, 0x40 hatch transparent, 0x80 line quality HIGH
+  uint8_t text_flags;                   // 0x80 the pitch changed within the line
+  uint8_t hopper_flags;                 // 0x80 HOPPER_COMPATIBILITY ON
+  uint16_t last_pitch;
+  uint32_t next_column;
+  int32_t saved_channel1_line;
+  int32_t saved_channel1_y;
+  int32_t pages_started;
+  char document_name[130];              // at most 128 characters, NUL-terminated
+  char overlay_name[4];                 // four blanks: none
+  uint8_t reserved[98];
+};
+static_assert(sizeof(GdiPageState) == 256, "the page state is 256 bytes");
+
+#define PAGE_TEXT_TOP 0x80
+#define PAGE_FCB_LINES 0x40
+#define PAGE_DOCUMENT_NAME 0x10
+#define PAGE_PRINT_MONITOR 0x08
+
+// The process-wide state (GdiSharedState.head.settings).
+#define SHARED_OUTLINE_MAKE_TYPE 0
+#define SHARED_FONT_FALLBACK 1
+#define SHARED_ANK_SIZE 2
+#define SHARED_NATIONAL_MODE 3
+inline constexpr uint32_t kSharedStateSize = 256;
+
+// The shared cache of scalable fonts: one block of 4,096 entries.
+struct FontCacheEntry {
+  int16_t size;                         // tenths of a point
+  uint8_t style;                        // 8 x orientation class + half-width term + magnification
+  uint8_t unused;
+  FontHandle font;
+};
+inline constexpr uint32_t kFontCacheEntries = 4096;
+struct SharedFontCache {
+  SharedFontCache* previous;
+  SharedFontCache* next;
+  uint32_t count;
+  FontCacheEntry entries[kFontCacheEntries];
+};
+
+// GdiFileState.face_flags etc.: one bit per typeface 1 to 4.
+inline constexpr uint8_t typeface_bit(int typeface) { return static_cast<uint8_t>(0x80 >> (typeface - 1)); }
+inline constexpr uint8_t font_set_bit(int typeface) { return static_cast<uint8_t>(0x08 >> (typeface - 1)); }
+#define FACE_NAMES_GIVEN 0x08           // face_flags: "@PrinterFontName" is set
+#define FACE2_TWO_TYPES 0x80            // face_flags2: a size list met a second font type
+#define FACE2_COURIER_NEW 0x40          // face_flags2: "Courier New" exists
+#define FACE2_DOCUMENT_STARTED 0x20
+#define AREA_ALLOCATED 0x80
+#define PAGE_FLAG_NO_OVERLAY_FOLDER 0x02
+#define GDI_OPEN_DONE 0x8000
+
+struct GdiFileState {
+  FileWorkArea header;                  // eye-catcher "PGDI"; see file_work_area.h for the shared fields
+  void* record_area;
+  void* record_area_wide;               // Unicode programs: twice the record length
+  uint8_t area_flags;                   // AREA_ALLOCATED
+  uint8_t page_flags;                   // PAGE_FLAG_NO_OVERLAY_FOLDER and the WRITE path's
+  uint8_t face_flags;                   // typeface_bit: scalable; FACE_NAMES_GIVEN
+  uint8_t printer_faces;                // raster faces found: 0x80 printer Mincho, 0x40 its "@", 0x20 Gothic, 0x10 its "@"
+  uint8_t system_faces;                 // 0x08 "明朝", 0x04 "@明朝", 0x80/0x40 MS Mincho, 0x20/0x10 MS Gothic
+  uint8_t font_sets;                    // typeface_bit: configured face exists; font_set_bit: set built
+  uint8_t face_flags2;                  // FACE2_*
+  uint8_t language_flags;               // 0x80 language code 1, 0x40 3, 0x20 4, 0x10 5, 0x08 6
+  int32_t devmode_size;
+  struct PrinterSettings* devmode_current;  // the printer's own settings
+  struct PrinterSettings* devmode_work;     // what the device context is made with
+  struct PrinterSettings* devmode_saved;    // what the form set-up changes
+  PrintFontRecord* face_sizes[4];       // up to 12 records each
+  platform::gdi::DeviceContext* printer_dc;
+  void* printer_handle;                 // the chosen printer (platform::print::Printer)
+  FontHandle font_sets_by_class[4][kSizeClasses];  // font_set1 .. font_set4
+  int32_t physical_offset_x, physical_offset_y;
+  int32_t dpi_y, dpi_x;
+  char direction_code[4];               // "LLLL"
+  RCB* enum_rcb;
+  int32_t enum_phase;                   // 0, 4, 8, 12, 16, 91 to 103
+  uint32_t* advance_widths;             // 4 bytes per character of the maximum record
+  char face_name1[kFaceNameField];
+  char face_name1_vertical[kFaceNameField];
+  char face_name2[kFaceNameField];
+  char face_name2_vertical[kFaceNameField];
+  int32_t face_name1_length, face_name1_vertical_length, face_name2_length, face_name2_vertical_length;
+  char* printer_name;                   // into printer_strings
+  char* driver_name;
+  char* port_name;
+  char printer_strings[2048];
+  void* overlay_request;                // 68 bytes
+  uint8_t special_faces;                // 0x80, 0x40, 0x20, 0x10
+  PrintFontRecord* special_face_fonts[kSpecialFaces];
+  int32_t jis_code_type;                // 0 JIS78 .. 4 BASE
+  int32_t collected_font_type;
+  char missing_face[kFaceNameField];
+  GdiPageState* page_state;
+  char print_info_file[1024];
+  int32_t print_info_file_length;
+  char font_table_file[1024];
+  int32_t font_table_file_length;
+  // tail: program name, assignment name and class name texts
+};
+
+// The device context's settings record (the printer's page defaults, with
+// room to change them): media, orientation, copies, sides, scale, source,
+// colour and resolution.
+struct PrinterSettings {
+  char media[64];                       // PWG media name
+  int32_t width, length;                // hundredths of a millimetre
+  int32_t left, top, right, bottom;     // margins
+  int32_t orientation;                  // 1 portrait, 2 landscape
+  int32_t copies;
+  int32_t sides;                        // 1 one-sided, 2 long edge, 3 short edge
+  int32_t scale;                        // percent
+  char source[32];
+  int32_t color;                        // 1 monochrome, 2 colour
+  int32_t dpi_x, dpi_y;
+};
+
+inline GdiFileState* gdi_state_of(FileControlBlock* file) { return static_cast<GdiFileState*>(file->work_area); }
+inline bool per_thread(const GdiFileState* state) { return (state->header.option_flags & 0xA0) != 0; }
+
+}  // namespace printfiles

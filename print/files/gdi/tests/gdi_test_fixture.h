@@ -1,0 +1,174 @@
+// Tests of the GDI print driver: compiled programs play OPEN through the
+// hub (QTR5PCHK) with the real driver in slot 29, against IPP Everywhere
+// printers (ippeveprinter) that the first test needing them starts on
+// loopback, and a CUPS destinations file (COBPLAT_PRINTERS) that names them.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "print/files/gdi/gdi_driver.h"
+#include "print/files/tests/print_test_fixture.h"
+#include "testing/scoped_env.h"
+
+namespace gdi_testing {
+
+using namespace printfiles_testing;
+
+// A port nothing listens on (the kernel's choice, closed again).
+inline int free_port() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+inline std::string command_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// What ipptool reports of a printer's defaults.
+struct IppDefaults {
+  int dpi = 0;
+  int width = 0, length = 0;            // hundredths of a millimetre
+  int left = 0, top = 0, right = 0, bottom = 0;
+  std::string media;
+};
+
+// The test printers: "Alpha" and "Beta" (two-sided), each an ippeveprinter.
+class IppPrinters {
+ public:
+  static IppPrinters& get() {
+    static IppPrinters printers;
+    return printers;
+  }
+  bool available() const { return ready_; }
+  int port(const std::string& name) const { return ports_.at(name); }
+  std::string uri(const std::string& name) const {
+    return "ipp://localhost:" + std::to_string(port(name)) + "/ipp/print";
+  }
+  const IppDefaults& defaults(const std::string& name) const { return defaults_.at(name); }
+
+ private:
+  IppPrinters() {
+    if (geteuid() != 0 || command_output("command -v ippeveprinter avahi-daemon dbus-daemon unshare").empty()) return;
+    char folder[] = "/tmp/ipp_printersXXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    dir_ = folder;
+    std::ofstream(dir_ + "/run") << "";
+    ports_ = {{"Alpha", free_port()}, {"Beta", free_port()}};
+    owner_ = getpid();
+    std::string command = "unshare -m sh " SCRIPT_DIR "/ipp_printers.sh " + dir_ + " " + std::to_string(getpid()) +
+                          " " + std::to_string(ports_["Alpha"]) + ":Alpha " + std::to_string(ports_["Beta"]) +
+                          ":Beta:-2";
+    script_ = popen(command.c_str(), "r");
+    char line[64] = {};
+    if (script_ == nullptr || fgets(line, sizeof line, script_) == nullptr || std::string(line) != "ready\n") return;
+    ready_ = true;
+    for (const auto& [name, p] : ports_) defaults_[name] = ask(uri(name));
+  }
+  ~IppPrinters() { stop(); }
+  void stop() {
+    // A death test's child leaves the printers to the process that started them.
+    if (script_ == nullptr || getpid() != owner_) return;
+    std::remove((dir_ + "/run").c_str());
+    pclose(script_);
+    script_ = nullptr;
+    command_output("rm -rf " + dir_);
+  }
+  static IppDefaults ask(const std::string& uri) {
+    std::string out = command_output("ipptool -tv " + uri + " get-printer-attributes.test");
+    IppDefaults d;
+    std::smatch m;
+    auto number = [&](const char* pattern) {
+      return std::regex_search(out, m, std::regex(pattern)) ? std::stoi(m[1]) : 0;
+    };
+    d.dpi = number("printer-resolution-default \\(resolution\\) = (\\d+)dpi");
+    d.width = number("media-col-default[^\\n]*x-dimension=(\\d+)");
+    d.length = number("media-col-default[^\\n]*y-dimension=(\\d+)");
+    d.left = number("media-col-default[^\\n]*media-left-margin=(\\d+)");
+    d.top = number("media-col-default[^\\n]*media-top-margin=(\\d+)");
+    d.right = number("media-col-default[^\\n]*media-right-margin=(\\d+)");
+    d.bottom = number("media-col-default[^\\n]*media-bottom-margin=(\\d+)");
+    if (std::regex_search(out, m, std::regex("media-default \\(keyword\\) = (\\S+)"))) d.media = m[1];
+    return d;
+  }
+  bool ready_ = false;
+  pid_t owner_ = 0;
+  std::string dir_;
+  FILE* script_ = nullptr;
+  std::map<std::string, int> ports_;
+  std::map<std::string, IppDefaults> defaults_;
+};
+
+// OPEN through the hub with the real GDI print driver.
+class GdiPrintTest : public PrintFileTest {
+ protected:
+  void SetUp() override {
+    PrintFileTest::SetUp();
+    pcb_->vector.QTR5PGDI = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(&QTR5PGDI));
+  }
+  void TearDown() override {
+    if (pcb_->gdi_shared_state != nullptr) pcb_->gdi_shared_state->run_unit_end(pcb_);
+    PrintFileTest::TearDown();
+  }
+
+  // Needs the test printers; the destinations file names them (and any
+  // further "Dest" lines given).
+  bool with_printers(const std::string& more = "", bool alpha_default = false) {
+    IppPrinters& p = IppPrinters::get();
+    if (!p.available()) return false;
+    std::string lines = std::string(alpha_default ? "Default" : "Dest") + " Alpha port=LPT1: device-uri=" +
+                        p.uri("Alpha") + "\n" + (alpha_default ? "Dest" : "Default") +
+                        " Beta port=LPT1: device-uri=" + p.uri("Beta") + "\n" + more;
+    printers(lines);
+    return true;
+  }
+  void printers(const std::string& lines) {
+    std::string path = folder_.file("printers");
+    std::ofstream(path) << lines;
+    printers_env_ = std::make_unique<testing_support::ScopedEnv>("COBPLAT_PRINTERS", path.c_str());
+  }
+
+  // A GDI print file of the program, set up and opened for OUTPUT alone.
+  int32_t open_output(PrintFile& file, uint8_t mode = 3) {
+    file.block()->open_mode = mode;
+    return open({&file});
+  }
+  int32_t close(PrintFileList files) { return request(2, files); }
+  printfiles::GdiFileState* state(PrintFile& file) { return printfiles::gdi_state_of(file.block()); }
+
+  std::unique_ptr<testing_support::ScopedEnv> printers_env_;
+};
+
+#define NEED_PRINTERS(...)                                                      \
+  if (!with_printers(__VA_ARGS__)) {                                           \
+    GTEST_SKIP() << "needs root, unshare, ippeveprinter and avahi-daemon"; \
+  }                                                                            \
+  static_assert(true)
+
+}  // namespace gdi_testing

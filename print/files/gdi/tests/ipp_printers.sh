@@ -1,0 +1,67 @@
+#!/bin/sh
+# Test printers on loopback: IPP Everywhere printers (ippeveprinter), one per
+# "port:name[:options]" argument, with the private D-Bus and Avahi daemons
+# ippeveprinter needs to start. Run inside its own mount namespace
+# (unshare -m) so that this Avahi's files stay private. Prints "ready" once
+# every printer answers, then runs until the file "$1/run" is removed or the
+# process $2 ends.
+dir=$1
+owner=$2
+shift 2
+mkdir -p /run/avahi-daemon && mount -t tmpfs none /run/avahi-daemon || exit 1
+cat > "$dir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>custom</type><listen>unix:path=$dir/bus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/><allow user="*"/></policy></busconfig>
+CONF
+cat > "$dir/avahi.conf" <<CONF
+[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=lo
+enable-dbus=yes
+disallow-other-stacks=no
+[publish]
+publish-addresses=no
+publish-hinfo=no
+publish-workstation=no
+[reflector]
+[rlimits]
+CONF
+dbus-daemon --config-file="$dir/bus.conf" --fork --print-pid > "$dir/bus.pid" || exit 1
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/bus"
+avahi-daemon -f "$dir/avahi.conf" --no-drop-root --no-chroot --no-rlimits > "$dir/avahi.log" 2>&1 &
+echo $! > "$dir/avahi.pid"
+sleep 0.5
+pids=""
+stop_all() {
+  # shellcheck disable=SC2086
+  kill $pids 2> /dev/null
+  kill "$(cat "$dir/avahi.pid")" "$(cat "$dir/bus.pid")" 2> /dev/null
+  wait
+  rm -rf "$dir"
+}
+for printer in "$@"; do
+  port=${printer%%:*}
+  rest=${printer#*:}
+  name=${rest%%:*}
+  options=""
+  [ "$rest" != "$name" ] && options=${rest#*:}
+  mkdir -p "$dir/spool-$port"
+  # shellcheck disable=SC2086
+  ippeveprinter $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
+  pids="$pids $!"
+done
+for printer in "$@"; do
+  port=${printer%%:*}
+  tries=0
+  until ipptool -q "ipp://localhost:$port/ipp/print" get-printer-attributes.test > /dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && { echo failed; stop_all; exit 1; }
+    sleep 0.1
+  done
+done
+echo ready
+while [ -e "$dir/run" ] && kill -0 "$owner" 2> /dev/null; do sleep 0.2; done
+stop_all
