@@ -54,7 +54,6 @@ struct Tables {
   std::mutex mutex;
   std::map<WindowHandle, Dialog> dialogs;
   std::map<WindowHandle, Control> controls;
-  std::map<WindowHandle, bool> disabled;
 };
 
 Tables& tables() {
@@ -140,7 +139,6 @@ intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t firs
   if (message == kDestroyMessage) {
     std::lock_guard guard(tables().mutex);
     tables().controls.erase(window);
-    tables().disabled.erase(window);
     return 0;
   }
   WindowHandle dialog = nullptr;
@@ -177,7 +175,6 @@ intptr_t dialog_procedure(WindowHandle window, uint32_t message, uintptr_t first
     for (WindowHandle control : controls) destroy_window(control);
     std::lock_guard guard(tables().mutex);
     tables().dialogs.erase(window);
-    tables().disabled.erase(window);
   }
   return result;
 }
@@ -191,7 +188,7 @@ void register_layer_classes() {
 }
 
 bool takes_input(WindowHandle dialog, WindowHandle control) {
-  return is_enabled(dialog) && control != nullptr && is_enabled(control) && is_visible(control);
+  return window_enabled(dialog) && control != nullptr && window_enabled(control) && is_visible(control);
 }
 
 }  // namespace
@@ -234,7 +231,7 @@ intptr_t dialog_box(const DialogTemplate& dialog_template, DialogProcedure proce
                     intptr_t parameter) {
   WindowHandle dialog = create_dialog(dialog_template, procedure, owner, parameter);
   if (dialog == nullptr) return -1;
-  bool owner_enabled = owner != nullptr && is_enabled(owner);
+  bool owner_enabled = owner != nullptr && window_enabled(owner);
   if (owner != nullptr) enable_window(owner, false);
   auto ended = [&] { return with_dialog(dialog, [](Dialog& d) { return d.ended; }).value_or(true); };
   Message message{};
@@ -309,20 +306,6 @@ std::u16string item_text(WindowHandle dialog, uint32_t id) {
   return with_control(control, [](Control& c) { return c.text; }).value_or(u"");
 }
 
-bool enable_window(WindowHandle window, bool enabled) {
-  if (!is_window(window)) return false;
-  std::lock_guard guard(tables().mutex);
-  if (enabled) tables().disabled.erase(window);
-  else tables().disabled[window] = true;
-  return true;
-}
-
-bool is_enabled(WindowHandle window) {
-  if (!is_window(window)) return false;
-  std::lock_guard guard(tables().mutex);
-  return tables().disabled.count(window) == 0;
-}
-
 std::vector<std::u16string> list_items(WindowHandle dialog, uint32_t id) {
   return with_control(dialog_item(dialog, id), [](Control& c) { return c.items; }).value_or(std::vector<std::u16string>{});
 }
@@ -382,7 +365,7 @@ bool type_into_item(WindowHandle dialog, uint32_t id, std::u16string_view text) 
 }
 
 bool choose_menu_command(WindowHandle dialog, uint32_t command) {
-  if (!is_enabled(dialog)) return false;
+  if (!window_enabled(dialog)) return false;
   int popup = -1;
   with_menu_item(dialog, command, [&](MenuItem& item) { return popup = item.popup, true; });
   if (popup < 0) return false;

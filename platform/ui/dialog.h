@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/window.h"
+#include "platform/ui/window_parents.h"
 
 namespace platform::ui {
 
@@ -110,10 +111,8 @@ intptr_t send_item_message(WindowHandle dialog, uint32_t id, uint32_t message, u
 bool set_item_text(WindowHandle dialog, uint32_t id, std::u16string_view text);
 std::u16string item_text(WindowHandle dialog, uint32_t id);
 
-// Enabled windows take input; a disabled dialog or control refuses the
-// user's actions.
-bool enable_window(WindowHandle window, bool enabled);
-bool is_enabled(WindowHandle window);
+// Enabled windows take input (enable_window and window_enabled of
+// window_parents.h); a disabled dialog or control refuses the user's actions.
 // Controls can be hidden and shown with show_window; is_visible tells.
 
 // A list box's lines, for tests and presenters.

@@ -135,7 +135,7 @@ TEST_F(DialogTest, MenuCommandsOpenTheirPopupFirst) {
 intptr_t self_ending_dialog(WindowHandle dialog, uint32_t message, uintptr_t, intptr_t) {
   if (message == kInitDialogMessage) post_message(dialog, kUserMessage, 0, 0);
   if (message == kUserMessage) {
-    EXPECT_FALSE(is_enabled(dialog_owner(dialog))) << "the owner waits";
+    EXPECT_FALSE(window_enabled(dialog_owner(dialog))) << "the owner waits";
     end_dialog(dialog, 42);
   }
   return 0;
@@ -143,7 +143,7 @@ intptr_t self_ending_dialog(WindowHandle dialog, uint32_t message, uintptr_t, in
 
 TEST_F(DialogTest, ModalDialogsDisableTheirOwnerUntilTheyEnd) {
   EXPECT_EQ(dialog_box(sample(), &self_ending_dialog, dialog_, 0), 42);
-  EXPECT_TRUE(is_enabled(dialog_));
+  EXPECT_TRUE(window_enabled(dialog_));
   EXPECT_EQ(windows_of_class(u"CobplatDialog").size(), 1u) << "the modal dialog is gone";
   EXPECT_EQ(dialog_box(sample(), nullptr, dialog_, 0), -1);
 }
