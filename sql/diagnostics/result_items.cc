@@ -43,6 +43,15 @@ void reset(SqlStatementBlock* block, bool all) {
 }  // namespace
 
 void reset_result_items(SqlStatementBlock* block) { reset(block, true); }
+
+void set_errd(SqlStatementBlock* block, int element, int32_t value) {
+  each_item(block, [element, value](const SqlResultItem& item) {
+    if (item.kind != kSqlItemErrd) return;
+    SqlResultItem at = item;
+    at.address = static_cast<uint8_t*>(item.address) + (element - 1) * sizeof(int32_t);
+    store_binary(at, value);
+  });
+}
 void reset_diagnostic_items(SqlStatementBlock* block) { reset(block, false); }
 
 void write_outcome(SqlStatementBlock* block, const Outcome& outcome) {

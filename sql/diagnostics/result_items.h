@@ -15,6 +15,9 @@ void reset_result_items(SqlStatementBlock* block);
 // Resets only SQLSTATE, SQLMSG and SQLCODE.
 void reset_diagnostic_items(SqlStatementBlock* block);
 
+// Element `element` (from 1) of every SQLERRD item.
+void set_errd(SqlStatementBlock* block, int element, int32_t value);
+
 // What a report writes: the 5 bytes of SQLSTATE, SQLCODE and the message
 // bytes (with its terminating NUL when `message_with_nul`), each cut to its
 // item; the rest of SQLMSG keeps its blanks.
