@@ -19,5 +19,6 @@ COBPLAT_STRING_TABLE = {
     {21, "The user id or the password of the USER operand is longer than 63 bytes."},
     {22, "A host variable has a type that is not supported, or sizes that do not fit its type."},
     {23, "A host-variable reference names no host variable."},
+    {24, "The statement text is longer than 32,775 bytes."},
     {0, nullptr},
 };

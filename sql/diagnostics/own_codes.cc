@@ -20,6 +20,7 @@ constexpr OwnCode kCodes[] = {
     {kUserTooLong, "28000", 21},
     {kUnsupportedHostType, "07006", 22},
     {kInvalidHostReference, "07009", 23},
+    {kStatementTooLong, "54001", 24},
 };
 
 }  // namespace

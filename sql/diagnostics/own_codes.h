@@ -28,6 +28,8 @@ constexpr int32_t kUserTooLong = -999999980;
 constexpr int32_t kUnsupportedHostType = -999999970;
 // A host-variable reference whose descriptor number is 0.
 constexpr int32_t kInvalidHostReference = -999999960;
+// A statement text longer than the text buffer: refused, never cut.
+constexpr int32_t kStatementTooLong = -999999950;
 
 struct OwnCode {
   int32_t code;

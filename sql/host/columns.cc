@@ -11,6 +11,7 @@
 #include "sql/diagnostics/result_items.h"
 #include "sql/host/item_data.h"
 #include "sql/host/row_count.h"
+#include "sql/host/slots.h"
 #include "sql/host/work_buffer.h"
 
 namespace embsql {
@@ -94,27 +95,6 @@ void move_null(const HostBinding& b, uint8_t* item) {
   }
 }
 
-void move_row(const Request& request, const BoundReference& reference, const uint8_t* slot, SQLLEN length,
-              bool binary, uint8_t* item) {
-  const HostBinding& b = reference.binding;
-  if (length == SQL_NULL_DATA) {
-    move_null(b, item);
-    return;
-  }
-  switch (b.form) {
-    case HostForm::kText:
-      write_prefix(item, b, move_text(request, b, slot, length, binary, item + b.prefix));
-      break;
-    case HostForm::kBinary:
-    case HostForm::kFloat:
-      copy_bytes(item, slot, b.size, b.reversed);
-      break;
-    case HostForm::kNumeric:
-      text_to_item(b.kind, reinterpret_cast<const char*>(slot), strnlen(reinterpret_cast<const char*>(slot), b.slot - 1),
-                   b.digits, b.scale, item);
-      break;
-  }
-}
 
 // The fetch of one row or rowset; `fetched` receives the number of rows.
 SQLRETURN fetch(void* statement, const SqlConnectionEntry& entry, uint64_t rows, SQLULEN& fetched) {
@@ -155,6 +135,28 @@ int bind_columns(const Request& request, void* statement, const SqlConnectionEnt
 }
 
 }  // namespace
+
+void move_row(const Request& request, const BoundReference& reference, const uint8_t* slot, SQLLEN length,
+              bool binary, uint8_t* item) {
+  const HostBinding& b = reference.binding;
+  if (length == SQL_NULL_DATA) {
+    move_null(b, item);
+    return;
+  }
+  switch (b.form) {
+    case HostForm::kText:
+      write_prefix(item, b, move_text(request, b, slot, length, binary, item + b.prefix));
+      break;
+    case HostForm::kBinary:
+    case HostForm::kFloat:
+      copy_bytes(item, slot, b.size, b.reversed);
+      break;
+    case HostForm::kNumeric:
+      text_to_item(b.kind, reinterpret_cast<const char*>(slot), strnlen(reinterpret_cast<const char*>(slot), b.slot - 1),
+                   b.digits, b.scale, item);
+      break;
+  }
+}
 
 int fetch_into_host_variables(const Request& request, void* statement, const SqlConnectionEntry& entry) {
   HostWork work;

@@ -41,7 +41,7 @@ bool indicator_used(const Request& request, uint32_t indicator) {
 
 }  // namespace
 
-int collect_references(const Request& request, bool output, std::vector<BoundReference>& references) {
+int collect_references(const Request& request, Direction direction, std::vector<BoundReference>& references) {
   references.clear();
   const auto* list = static_cast<const uint8_t*>(request.block->host_references);
   const auto* descriptors = static_cast<const SqlHostVariable*>(request.block->host_descriptors);
@@ -51,7 +51,8 @@ int collect_references(const Request& request, bool output, std::vector<BoundRef
   const bool long_entries = request.thread->format_level >= kSqlLongReferenceLevel;
   for (int32_t i = 0; i < count; ++i) {
     const Reference entry = reference_at(list, static_cast<uint32_t>(i), long_entries);
-    if (((entry.flags & kSqlReferenceOutput) != 0) != output) continue;
+    const bool output = (entry.flags & kSqlReferenceOutput) != 0;
+    if (direction != Direction::kAll && output != (direction == Direction::kOutput)) continue;
     if (entry.variable == 0 || descriptors == nullptr) {
       report_own(request, kInvalidHostReference);
       return -1;

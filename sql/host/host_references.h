@@ -18,10 +18,11 @@ struct BoundReference {
   size_t data_offset = 0;           // of the reference's first slot in the work buffer
 };
 
-// The input (`output` false) or output references of the statement, in
+// The input, output or all references of the statement, in
 // statement order. An unsupported descriptor or a reference to descriptor 0
 // is reported (SQLSTATE 07006 or 07009) and gives -1; otherwise 0.
-int collect_references(const Request& request, bool output, std::vector<BoundReference>& references);
+enum class Direction { kInput, kOutput, kAll };
+int collect_references(const Request& request, Direction direction, std::vector<BoundReference>& references);
 
 // 2-byte indicator values, one per row.
 int16_t read_indicator(const BoundReference& reference, uint64_t row);

@@ -10,6 +10,7 @@
 #include "sql/diagnostics/report.h"
 #include "sql/host/item_data.h"
 #include "sql/host/row_count.h"
+#include "sql/host/slots.h"
 #include "sql/host/work_buffer.h"
 
 namespace embsql {
@@ -37,6 +38,20 @@ SQLLEN fill_text(const HostBinding& b, const uint8_t* item, uint8_t* slot, bool 
   return static_cast<SQLLEN>(bytes);
 }
 
+
+// SQLParamOptions for a parameter array, unless @SQL_MULTIPLE_UPDATE is
+// OFF, which allows one row only.
+int set_parameter_rows(const Request& request, void* statement, const SqlConnectionEntry& entry, uint64_t rows) {
+  if (behaviour_option(entry, kMultipleUpdate) == kBehaviourOff) {
+    if (rows == 1) return 0;
+    report_own(request, kMultipleUpdateOff);
+    return -1;
+  }
+  return reported_ok(request, SQLParamOptions(statement, rows, nullptr), statement) ? 0 : -1;
+}
+
+}  // namespace
+
 SQLLEN fill_slot(const Request& request, const HostBinding& b, const uint8_t* item, uint8_t* slot) {
   switch (b.form) {
     case HostForm::kText:
@@ -52,19 +67,6 @@ SQLLEN fill_slot(const Request& request, const HostBinding& b, const uint8_t* it
   }
   return SQL_NULL_DATA;
 }
-
-// SQLParamOptions for a parameter array, unless @SQL_MULTIPLE_UPDATE is
-// OFF, which allows one row only.
-int set_parameter_rows(const Request& request, void* statement, const SqlConnectionEntry& entry, uint64_t rows) {
-  if (behaviour_option(entry, kMultipleUpdate) == kBehaviourOff) {
-    if (rows == 1) return 0;
-    report_own(request, kMultipleUpdateOff);
-    return -1;
-  }
-  return reported_ok(request, SQLParamOptions(statement, rows, nullptr), statement) ? 0 : -1;
-}
-
-}  // namespace
 
 int bind_parameters(const Request& request, void* statement, const SqlConnectionEntry& entry) {
   HostWork work;

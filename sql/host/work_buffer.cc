@@ -40,7 +40,7 @@ WorkBuffer renew_work_buffer(const Request& request, void** field, std::vector<B
 }
 
 int prepare_host_work(const Request& request, bool output, HostWork& work) {
-  if (collect_references(request, output, work.references) < 0) return -1;
+  if (collect_references(request, output ? Direction::kOutput : Direction::kInput, work.references) < 0) return -1;
   if (row_count(request, !output, work.count) < 0) return -1;
   void** field = output ? &request.thread->column_data : &request.thread->parameter_data;
   work.buffer = renew_work_buffer(request, field, work.references, work.count.rows);
