@@ -60,7 +60,7 @@ int translate_where_current_of(const Request& request, StatementTable& table, St
            up_to_nul(e.owner, kOwnerNameUnits) == owner;
   });
   if (cursor == nullptr) return 0;
-  const std::u16string driver_name = driver_cursor_name(request, cursor->statement);
+  const std::u16string driver_name = driver_cursor_name(request, cursor->connection, cursor->statement);
   if (driver_name.empty()) return 0;
   if (text.wide) text.utf16.replace(start, length, driver_name);
   else text.ansi.replace(start, length, utf16_to_ansi(request.pcb, driver_name));

@@ -107,7 +107,7 @@ int fetch(const Request& request, StatementFrame& frame) {
 int positioned(const Request& request, StatementFrame& frame) {
   void* cursor = open_cursor_statement(request, frame);
   if (cursor == nullptr) return report_own(request, kCursorNotOpen), -1;
-  const std::u16string driver_name = driver_cursor_name(request, cursor);
+  const std::u16string driver_name = driver_cursor_name(request, frame.connection().connection, cursor);
   OwnedStatement statement(frame.new_statement(false));
   if (!statement) return -1;
   if (has_host_references(request) && bind_parameters(request, statement.get(), frame.connection()) < 0) return -1;

@@ -75,7 +75,9 @@ SQLRETURN prepare_text(void* statement, const StatementText& text) {
   return SQLPrepare(statement, (SQLCHAR*)text.ansi.data(), static_cast<SQLINTEGER>(text.ansi.size()));
 }
 
-std::u16string driver_cursor_name(const Request& request, void* statement) {
+namespace {
+
+std::u16string cursor_name_of(const Request& request, void* statement) {
   SQLSMALLINT length = 0;
   if (request.wide()) {
     SQLWCHAR name[kCursorNameCharacters] = {};
@@ -86,6 +88,27 @@ std::u16string driver_cursor_name(const Request& request, void* statement) {
   if (!SQL_SUCCEEDED(SQLGetCursorName(statement, name, kCursorNameCharacters, &length))) return {};
   return ansi_to_utf16(request.pcb, std::string_view(reinterpret_cast<const char*>(name),
                                                      std::min<size_t>(length, kCursorNameCharacters - 1)));
+}
+
+bool regular_name(const std::u16string& name) {
+  return std::all_of(name.begin(), name.end(), [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+  });
+}
+
+}  // namespace
+
+std::u16string driver_cursor_name(const Request& request, void* connection, void* statement) {
+  std::u16string name = cursor_name_of(request, statement);
+  if (name.empty() || regular_name(name)) return name;
+  char quote[4] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(connection, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)) ||
+      length != 1 || quote[0] == ' ') {
+    return name;
+  }
+  const char16_t mark = static_cast<unsigned char>(quote[0]);
+  return mark + name + mark;
 }
 
 }  // namespace embsql

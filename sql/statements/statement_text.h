@@ -30,7 +30,10 @@ int build_statement_text(const Request& request, StatementText& text);
 // The ODBC calls that take the text, in the form the wide SQL flag selects.
 SQLRETURN exec_direct(void* statement, const StatementText& text);
 SQLRETURN prepare_text(void* statement, const StatementText& text);
-// The driver's name of the cursor of `statement` (at most 39 characters).
-std::u16string driver_cursor_name(const Request& request, void* statement);
+// The driver's name of the cursor of `statement` (at most 39 characters),
+// as it is written in a statement: a name other than upper-case letters,
+// digits and "_" is quoted with the driver's identifier quote, so that a
+// server that folds names to lower case still finds its cursor.
+std::u16string driver_cursor_name(const Request& request, void* connection, void* statement);
 
 }  // namespace embsql
