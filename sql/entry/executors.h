@@ -1,8 +1,7 @@
-// The executors the entry routes statement codes to, and the drops of
+// The executors the entry routes statement codes to (0 done, also without
+// data; -1 failed, with the outcome in the result items), and the drops of
 // statements when their program, storage, object, thread or process goes
-// away. Connection switching, disconnection and transactions are not built
-// yet: their executors carry nothing out and answer -1, leaving the reset
-// result items.
+// away.
 #pragma once
 
 #include "sql/runtime/services.h"

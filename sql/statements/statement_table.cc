@@ -20,10 +20,12 @@ SqlStatementTableBlock** first_block(const Request& request, bool process_table)
 StatementTable::StatementTable(const Request& request)
     : StatementTable(request, !has_item(request.block, kSqlItemProgram)) {}
 
-StatementTable::StatementTable(const Request& request, bool process_table)
+StatementTable::StatementTable(const Request& request, bool process_table, bool lock)
     : request_(request), process_(process_table), lock_(request.pcb) {
-  if (process_ && request.multi_thread()) lock_.take();
+  if (lock && process_ && request.multi_thread()) lock_.take();
 }
+
+bool scope_uses_process_table(const Request& request) { return request.process->scope != kSqlThreadScope; }
 
 SqlStatementEntry* StatementTable::find(const std::function<bool(const SqlStatementEntry&)>& match) {
   for (SqlStatementTableBlock* block = *first_block(request_, process_); block != nullptr; block = block->next) {

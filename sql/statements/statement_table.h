@@ -42,7 +42,8 @@ struct SqlStatementTableBlock {
 class StatementTable {
  public:
   explicit StatementTable(const Request& request);
-  StatementTable(const Request& request, bool process_table);
+  // `lock` false: the caller already holds the SQL lock.
+  StatementTable(const Request& request, bool process_table, bool lock = true);
   // An entry for which `match` holds, or null.
   SqlStatementEntry* find(const std::function<bool(const SqlStatementEntry&)>& match);
   // A free entry, reserved; a block is added when all are taken.
@@ -54,6 +55,10 @@ class StatementTable {
   bool process_;
   SqlLock lock_;
 };
+
+// The table of the scope's connections: the thread's in thread scope,
+// else the process's.
+bool scope_uses_process_table(const Request& request);
 
 // SQLFreeStmt drop on the entry's statement, then the entry cleared.
 void drop_entry(SqlStatementEntry& entry);

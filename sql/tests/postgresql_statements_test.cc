@@ -5,27 +5,18 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include "sql/tests/embsql_test.h"
-#include "sql/tests/host_block.h"
+#include "sql/tests/statement_test.h"
 #include "sql/tests/postgresql_cluster.h"
 
 namespace embsql_testing {
 namespace {
 
-constexpr int32_t kImmediate = 7;
-constexpr int32_t kDynamic = 24;
-constexpr int32_t kPositionedUpdate = 6;
-constexpr int32_t kPositionedDelete = 8;
-constexpr int32_t kOpen = 12;
-constexpr int32_t kFetch = 13;
-constexpr int32_t kCall = 100;
 
-class PostgresqlStatementsTest : public EmbsqlTest {
+class PostgresqlStatementsTest : public StatementTest {
  protected:
   void SetUp() override {
     if (!PostgresqlCluster::installed()) GTEST_SKIP() << "PostgreSQL 15 is not installed";
-    EmbsqlTest::SetUp();
-    area_.format_level = 66;
+    StatementTest::SetUp();
     cluster_ = std::make_unique<PostgresqlCluster>();
     ASSERT_TRUE(cluster_->started()) << read_text(cluster_->server_log());
     ASSERT_TRUE(cluster_->sql("CREATE TABLE t(k integer, x text); INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c');"
@@ -40,15 +31,8 @@ class PostgresqlStatementsTest : public EmbsqlTest {
     ASSERT_EQ(connect(&operands, &items), 0) << items.sqlmsg();
   }
   void TearDown() override {
-    if (cluster_) EmbsqlTest::TearDown();
+    if (cluster_) StatementTest::TearDown();
     cluster_.reset();
-  }
-  int32_t play(int32_t code, HostBlock& host) {
-    items_ = std::make_unique<ResultItems>(true);
-    items_->with_errd();
-    host.block.code = code;
-    host.block.interface_record = &level2_;
-    return QTR9SQLI(&area_, kSqlStatement, host.get(items_->items()));
   }
   void commit() {
     SqlConnectionEntry& entry = process()->connections[process()->current];
@@ -60,7 +44,6 @@ class PostgresqlStatementsTest : public EmbsqlTest {
   }
 
   std::unique_ptr<PostgresqlCluster> cluster_;
-  std::unique_ptr<ResultItems> items_;
   SqlNameRecord cursor_{2, 0, "C1"};
 };
 

@@ -5,56 +5,20 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include "sql/statements/statement_table.h"
-#include "sql/tests/embsql_test.h"
-#include "sql/tests/host_block.h"
+#include "sql/tests/statement_test.h"
 
 namespace embsql_testing {
 namespace {
 
-constexpr int32_t kImmediate = 7;
-constexpr int32_t kDynamic = 24;
-constexpr int32_t kPrepare = 21;
-constexpr int32_t kExecute = 23;
-constexpr int32_t kOpen = 12;
-constexpr int32_t kFetch = 13;
-constexpr int32_t kClose = 14;
 
-class StatementsTest : public EmbsqlTest {
+class StatementsTest : public StatementTest {
  protected:
   void SetUp() override {
-    EmbsqlTest::SetUp();
-    area_.format_level = 66;
+    StatementTest::SetUp();
     write_information();
   }
-  // Runs the block as statement `code`, with the program identification
-  // item when `program` (result items made anew each time).
-  int32_t play(int32_t code, HostBlock& host, bool program = true) {
-    items_ = std::make_unique<ResultItems>(program);
-    items_->with_errd();
-    host.block.code = code;
-    host.block.interface_record = &level2_;
-    return QTR9SQLI(&area_, kSqlStatement, host.get(items_->items()));
-  }
-  int32_t play_text(int32_t code, const std::string& text) {
-    HostBlock host;
-    host.text(text);
-    return play(code, host);
-  }
-  // Entries of the thread's statement table that hold a statement.
-  int live_statements(bool process_table = false) {
-    void* first = process_table ? process()->statements : thread()->statements;
-    int count = 0;
-    for (auto* block = static_cast<embsql::SqlStatementTableBlock*>(first); block != nullptr; block = block->next) {
-      for (const embsql::SqlStatementEntry& entry : block->entries) count += entry.statement != nullptr;
-    }
-    return count;
-  }
-
   // QTR9ODBC as dbgate loaded it.
   SqlLibraryEntry embsql_entry() { return reinterpret_cast<SqlLibraryEntry>(pcb_->vector.sql_library_40); }
-
-  std::unique_ptr<ResultItems> items_;
 };
 
 TEST_F(StatementsTest, ImmediateStatementsRunWithHostVariables) {
@@ -72,10 +36,10 @@ TEST_F(StatementsTest, ImmediateStatementsRunWithHostVariables) {
   select.text("select x from t where k = ?");
   select.refer(false, select.variable(&key, 0, 4, 35));
   select.refer(true, select.variable(out, 5, 0, 129));
-  ASSERT_EQ(play(5, select), 0) << items_->sqlmsg();
+  ASSERT_EQ(play(kSelectInto, select), 0) << items_->sqlmsg();
   EXPECT_EQ(std::string(out, 5), "abc  ");
   key = 8;
-  EXPECT_EQ(play(5, select), 0);
+  EXPECT_EQ(play(kSelectInto, select), 0);
   EXPECT_EQ(items_->sqlstate(), "02000");
   EXPECT_EQ(items_->code, 100);
   // An UPDATE that changes no row.

@@ -1,8 +1,0 @@
-#include "sql/entry/executors.h"
-
-namespace embsql {
-
-int run_connection_statement(const Request&) { return -1; }
-int run_transaction(const Request&) { return -1; }
-
-}  // namespace embsql
