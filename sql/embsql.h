@@ -115,6 +115,36 @@ struct SqlStaticStatement {
   uint32_t count_offset;                // from the data base
 };
 
+// A host variable (descriptor table, statement-block field at offset 28,
+// numbered from 1): the item's address (an array's first element), its
+// length in bytes (text items, with a varying item's prefix) or scale and
+// digits (numeric items: byte 0 the scale in its low 7 bits, byte 1 the
+// digits), its storage length, and its type code.
+struct SqlHostVariable {
+  void* address;
+  uint8_t length_or_scale[2];
+  uint8_t storage;
+  uint8_t type;
+};
+
+// The host-variable reference list (statement-block field at offset 24): a
+// 4-byte count, then one entry per reference in statement order, 16 bytes
+// from compiler format level 66 on, 12 bytes below.
+inline constexpr uint8_t kSqlReferenceOutput = 0x80;   // the item receives a column
+inline constexpr uint8_t kSqlLongReferenceLevel = 66;
+struct SqlHostReference {
+  uint8_t flags;
+  uint8_t reserved[3];
+  uint32_t variable;                    // descriptor number
+  uint32_t indicator;                   // descriptor number, 0 = none
+  uint32_t indicator_offset;            // lowest bit ignored
+};
+struct SqlShortHostReference {
+  uint32_t flags;                       // first byte as SqlHostReference.flags
+  uint32_t variable;
+  uint32_t indicator;
+};
+
 // The record that tells dbgate which SQL interface compiled the statement.
 struct SqlInterfaceRecord {
   uint32_t word_0;

@@ -17,5 +17,8 @@ COBPLAT_STRING_TABLE = {
     {12, "The row count of the multi-row statement is less than 1."},
     {20, "The parameter array has more than one row while @SQL_MULTIPLE_UPDATE is OFF."},
     {21, "The user id or the password of the USER operand is longer than 63 bytes."},
+    {22, "A host variable has a type that is not supported, or sizes that do not fit its type."},
+    {23, "A host-variable reference names no host variable."},
+    {24, "The statement text is longer than 32,775 bytes."},
     {0, nullptr},
 };

@@ -84,11 +84,15 @@ std::u16string default_server(const Request& request, const InformationFile& fil
   return server.text;
 }
 
+}  // namespace
+
 std::u16string operand_text(const Request& request, const SqlConnectOperand& operand) {
   std::string_view text = operand.text != nullptr ? std::string_view(operand.text, operand.length) : std::string_view();
   text = trimmed(text);
   return program_text_to_utf16(request, text.substr(0, kMaxOperandBytes));
 }
+
+namespace {
 
 // USER user/password: split at the first "/", each part trimmed; a part
 // over 63 bytes is refused, never cut.

@@ -18,6 +18,9 @@ constexpr OwnCode kCodes[] = {
     {kRowCountBelowOne, "9999E", 12},
     {kMultipleUpdateOff, "9999G", 20},
     {kUserTooLong, "28000", 21},
+    {kUnsupportedHostType, "07006", 22},
+    {kInvalidHostReference, "07009", 23},
+    {kStatementTooLong, "54001", 24},
 };
 
 }  // namespace

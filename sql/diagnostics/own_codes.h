@@ -22,6 +22,14 @@ constexpr int32_t kMultipleUpdateOff = -999999900;
 // A USER operand whose user id or password is longer than 63 bytes: refused
 // rather than cut, with the SQLSTATE of an invalid authorization.
 constexpr int32_t kUserTooLong = -999999980;
+// A host variable whose type code is outside the table of supported types,
+// or whose sizes contradict its type: the statement fails, no binding is
+// guessed.
+constexpr int32_t kUnsupportedHostType = -999999970;
+// A host-variable reference whose descriptor number is 0.
+constexpr int32_t kInvalidHostReference = -999999960;
+// A statement text longer than the text buffer: refused, never cut.
+constexpr int32_t kStatementTooLong = -999999950;
 
 struct OwnCode {
   int32_t code;

@@ -26,4 +26,11 @@ inline int report_own(const Request& request, int32_t own) {
   return report(request, 0, own, false, nullptr, nullptr);
 }
 
+// After an ODBC call on a statement: any result but success is reported;
+// true when the work goes on (warnings do not stop it, errors do).
+inline bool reported_ok(const Request& request, int16_t result, void* statement) {
+  if (result != 0) report(request, result, 0, false, nullptr, statement);
+  return result >= 0;
+}
+
 }  // namespace embsql

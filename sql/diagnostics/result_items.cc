@@ -43,6 +43,25 @@ void reset(SqlStatementBlock* block, bool all) {
 }  // namespace
 
 void reset_result_items(SqlStatementBlock* block) { reset(block, true); }
+
+void reverse_statement_words(SqlStatementBlock* block) {
+  each_item(block, [](const SqlResultItem& item) {
+    if (item.kind != kSqlItemWord || item.attribute != kSqlBigEndianItem) return;
+    uint32_t word;
+    std::memcpy(&word, item.address, sizeof word);
+    word = __builtin_bswap32(word);
+    std::memcpy(item.address, &word, sizeof word);
+  });
+}
+
+void set_errd(SqlStatementBlock* block, int element, int32_t value) {
+  each_item(block, [element, value](const SqlResultItem& item) {
+    if (item.kind != kSqlItemErrd) return;
+    SqlResultItem at = item;
+    at.address = static_cast<uint8_t*>(item.address) + (element - 1) * sizeof(int32_t);
+    store_binary(at, value);
+  });
+}
 void reset_diagnostic_items(SqlStatementBlock* block) { reset(block, false); }
 
 void write_outcome(SqlStatementBlock* block, const Outcome& outcome) {

@@ -15,6 +15,12 @@ void reset_result_items(SqlStatementBlock* block);
 // Resets only SQLSTATE, SQLMSG and SQLCODE.
 void reset_diagnostic_items(SqlStatementBlock* block);
 
+// Reverses in place the four bytes of every statement-word item stored
+// big-endian (after an immediate statement, an EXECUTE or a CALL).
+void reverse_statement_words(SqlStatementBlock* block);
+// Element `element` (from 1) of every SQLERRD item.
+void set_errd(SqlStatementBlock* block, int element, int32_t value);
+
 // What a report writes: the 5 bytes of SQLSTATE, SQLCODE and the message
 // bytes (with its terminating NUL when `message_with_nul`), each cut to its
 // item; the rest of SQLMSG keeps its blanks.

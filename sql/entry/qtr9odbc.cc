@@ -78,6 +78,7 @@ Request process_request(PCB* pcb) {
 int object_ended(PCB* pcb, const void* list) {
   Request request = process_request(pcb);
   if (request.process == nullptr || list == nullptr) return 0;
+  drop_object_statements(request, list);
   SqlLock lock(pcb);
   lock.take();
   release_object_connections(request, *static_cast<const int32_t*>(list));
@@ -94,18 +95,32 @@ extern "C" intptr_t QTR9ODBC(void* first, int32_t request, void* third) {
       return static_cast<int16_t>(statement(static_cast<RCB*>(first), static_cast<SqlStatementBlock*>(third)));
     case kSqlRunUnitEnd: {
       Request ending = request_of(static_cast<RCB*>(first), nullptr);
-      if (ending.process != nullptr && ending.thread != nullptr) release_thread_connections(ending);
+      if (ending.process != nullptr && ending.thread != nullptr) {
+        // Statements go before the connections they were made on.
+        drop_thread_statements(ending);
+        release_thread_connections(ending);
+      }
+      return 0;
+    }
+    case kSqlProgramCancelled:
+    case kSqlRefreshBase: {
+      Request ending = request_of(static_cast<RCB*>(first), nullptr);
+      if (ending.process == nullptr || ending.thread == nullptr) return 0;
+      if (request == kSqlProgramCancelled) drop_program_statements(ending, static_cast<const char*>(third));
+      else drop_storage_statements(ending, third);
       return 0;
     }
     case kSqlObjectEnded:
       return object_ended(static_cast<PCB*>(first), third);
     case kSqlProcessEnd: {
       Request ending = process_request(static_cast<PCB*>(first));
-      if (ending.process != nullptr) release_process_connections(ending);
+      if (ending.process == nullptr) return 0;
+      drop_process_statements(ending);
+      release_process_connections(ending);
+      free_process_statement_table(ending);
       return 0;
     }
     default:
-      // Cancelled programs and refreshed bases concern statements only.
       return 0;
   }
 }

@@ -4,9 +4,22 @@
 
 namespace embsql {
 
+namespace {
+
+const PROGRAM_CONTROL_AREA* control_area(const RCB* rcb) {
+  return rcb != nullptr ? static_cast<const PROGRAM_CONTROL_AREA*>(rcb->program_control_area) : nullptr;
+}
+
+}  // namespace
+
 bool Request::wide() const {
-  const auto* area = rcb != nullptr ? static_cast<const PROGRAM_CONTROL_AREA*>(rcb->program_control_area) : nullptr;
+  const auto* area = control_area(rcb);
   return area != nullptr && (area->method_flags & kSqlWideFlag) != 0;
+}
+
+uint8_t Request::national_flags() const {
+  const auto* area = control_area(rcb);
+  return area != nullptr ? area->national_flags : 0;
 }
 
 Request request_of(RCB* rcb, SqlStatementBlock* block) {

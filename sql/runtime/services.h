@@ -28,6 +28,9 @@ struct Request {
 
   // The program calls the UTF-16 forms of the ODBC functions.
   bool wide() const;
+  // The national flag byte of the program's control area (0 when none):
+  // 0x20 national items are big-endian UTF-16, 0x80 padded with U+0020.
+  uint8_t national_flags() const;
   // The program's alphanumeric data are UTF-8.
   bool unicode() const { return thread != nullptr && thread->code_set == kSqlUtf8CodeSet; }
   bool multi_thread() const { return pcb->single_thread == 0; }

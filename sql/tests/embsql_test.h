@@ -52,8 +52,9 @@ struct ResultItems {
   char program[8] = {'P', 'R', 'O', 'G', ' ', ' ', ' ', ' '};
   struct {
     int32_t count;
-    SqlResultItem items[4];
+    SqlResultItem items[5];
   } list{};
+  int32_t errd[6] = {};
 
   explicit ResultItems(bool program_id = false, uint16_t message_length = 200, uint8_t code_attribute = 0) {
     std::memset(state, 'x', sizeof state);
@@ -66,6 +67,11 @@ struct ResultItems {
     list.count = program_id ? 4 : 3;
   }
   SqlResultItemList* items() { return reinterpret_cast<SqlResultItemList*>(&list); }
+  // Adds a SQLERRD item (`errd`).
+  ResultItems& with_errd() {
+    list.items[list.count++] = SqlResultItem{kSqlItemErrd, 24, 0, 0, errd};
+    return *this;
+  }
   std::string sqlstate() const { return std::string(state, 5); }
   // SQLMSG up to its NUL, without the blanks after it.
   std::string sqlmsg() const {

@@ -48,16 +48,26 @@ class PostgresqlCluster {
   std::string server_log() const { return folder_.file("server.log"); }
 
   // Runs SQL as the superuser.
-  bool sql(const std::string& statement) {
-    std::string file = folder_.file("statement.sql");
-    std::ofstream(file) << statement << "\n";
-    chmod(file.c_str(), 0644);
-    return run("psql -q -v ON_ERROR_STOP=1 -h " + socket_folder() + " -U postgres -d postgres -f " + file,
-               std::string("PGPASSWORD=") + kSuperPassword);
+  bool sql(const std::string& statement) { return psql(statement, ""); }
+  // The rows of a query as psql prints them unaligned, one per line.
+  std::string query(const std::string& statement) {
+    const std::string out = folder_.file("query.out");
+    if (!psql(statement, "-At -o " + out)) return "(failed)";
+    std::ifstream in(out);
+    std::string rows((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!rows.empty() && rows.back() == '\n') rows.pop_back();
+    return rows;
   }
 
  private:
   std::string data() const { return folder_.file("data"); }
+  bool psql(const std::string& statement, const std::string& options) {
+    std::string file = folder_.file("statement.sql");
+    std::ofstream(file) << statement << "\n";
+    chmod(file.c_str(), 0644);
+    return run("psql -q -v ON_ERROR_STOP=1 " + options + " -h " + socket_folder() + " -U postgres -d postgres -f " + file,
+               std::string("PGPASSWORD=") + kSuperPassword);
+  }
   bool run(const std::string& command, const std::string& environment = "") {
     std::string line = std::string(geteuid() == 0 ? "runuser -u postgres -- " : "") + "env -u LD_PRELOAD " + environment + " " +
                        kBin + command + " >> " + folder_.file("commands.log") + " 2>&1";

@@ -1,0 +1,31 @@
+// The host-variable references of a statement in one direction, each with
+// its descriptor's binding, its item and the indicator it uses.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sql/host/host_binding.h"
+#include "sql/runtime/services.h"
+
+namespace embsql {
+
+struct BoundReference {
+  HostBinding binding;
+  uint8_t* item = nullptr;          // first element
+  uint8_t* indicator = nullptr;     // first row's indicator, null when none is used
+  bool indicator_big_endian = false;
+  size_t data_offset = 0;           // of the reference's first slot in the work buffer
+};
+
+// The input, output or all references of the statement, in
+// statement order. An unsupported descriptor or a reference to descriptor 0
+// is reported (SQLSTATE 07006 or 07009) and gives -1; otherwise 0.
+enum class Direction { kInput, kOutput, kAll };
+int collect_references(const Request& request, Direction direction, std::vector<BoundReference>& references);
+
+// 2-byte indicator values, one per row.
+int16_t read_indicator(const BoundReference& reference, uint64_t row);
+void write_indicator(const BoundReference& reference, uint64_t row, int16_t value);
+
+}  // namespace embsql

@@ -1,0 +1,96 @@
+#include "sql/host/parameters.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "sql/diagnostics/own_codes.h"
+#include "sql/diagnostics/report.h"
+#include "sql/host/item_data.h"
+#include "sql/host/row_count.h"
+#include "sql/host/slots.h"
+#include "sql/host/work_buffer.h"
+
+namespace embsql {
+namespace {
+
+constexpr uint8_t kNationalBigEndian = PCA_NATIONAL_BIG_ENDIAN;
+
+// One row of a text item into its slot, ended with a NUL (two in a wide
+// slot); returns the length value.
+SQLLEN fill_text(const HostBinding& b, const uint8_t* item, uint8_t* slot, bool swap) {
+  size_t bytes = b.capacity;
+  if (b.prefix != 0) {
+    const uint64_t count = read_prefix(item, b);
+    bytes = static_cast<size_t>(std::min<uint64_t>(b.national ? count * 2 : count, b.capacity));
+  }
+  const uint8_t* data = item + b.prefix;
+  if (b.wide) {
+    bytes &= ~size_t{1};
+    copy_units(slot, data, bytes / 2, swap);
+    slot[bytes] = slot[bytes + 1] = 0;
+  } else {
+    std::memcpy(slot, data, bytes);
+    slot[bytes] = 0;
+  }
+  return static_cast<SQLLEN>(bytes);
+}
+
+
+// SQLParamOptions for a parameter array, unless @SQL_MULTIPLE_UPDATE is
+// OFF, which allows one row only.
+int set_parameter_rows(const Request& request, void* statement, const SqlConnectionEntry& entry, uint64_t rows) {
+  if (behaviour_option(entry, kMultipleUpdate) == kBehaviourOff) {
+    if (rows == 1) return 0;
+    report_own(request, kMultipleUpdateOff);
+    return -1;
+  }
+  return reported_ok(request, SQLParamOptions(statement, rows, nullptr), statement) ? 0 : -1;
+}
+
+}  // namespace
+
+SQLLEN fill_slot(const Request& request, const HostBinding& b, const uint8_t* item, uint8_t* slot) {
+  switch (b.form) {
+    case HostForm::kText:
+      return fill_text(b, item, slot, (request.national_flags() & kNationalBigEndian) != 0);
+    case HostForm::kBinary:
+    case HostForm::kFloat:
+      copy_bytes(slot, item, b.size, b.reversed);
+      return static_cast<SQLLEN>(b.size);
+    case HostForm::kNumeric: {
+      const int length = item_to_text(b.kind, item, b.digits, b.scale, reinterpret_cast<char*>(slot));
+      return length < 0 ? SQL_NULL_DATA : length;
+    }
+  }
+  return SQL_NULL_DATA;
+}
+
+int bind_parameters(const Request& request, void* statement, const SqlConnectionEntry& entry) {
+  HostWork work;
+  if (prepare_host_work(request, false, work) < 0) return -1;
+  const std::vector<BoundReference>& references = work.references;
+  const RowCount& count = work.count;
+  const WorkBuffer& buffer = work.buffer;
+  if (references.empty()) return 0;
+  if (count.from_record && set_parameter_rows(request, statement, entry, count.rows) < 0) return -1;
+  for (size_t r = 0; r < references.size(); ++r) {
+    const BoundReference& reference = references[r];
+    const HostBinding& b = reference.binding;
+    for (uint64_t row = 0; row < count.rows; ++row) {
+      SQLLEN& length = buffer.length(r, row);
+      length = fill_slot(request, b, reference.item + row * b.element, buffer.slot(reference, row));
+      if (reference.indicator != nullptr && read_indicator(reference, row) < 0) length = SQL_NULL_DATA;
+    }
+    const SQLRETURN result =
+        SQLBindParameter(statement, static_cast<SQLUSMALLINT>(r + 1), SQL_PARAM_INPUT, b.value_type, b.sql_type,
+                         b.column_size, b.decimal_digits, buffer.slot(reference, 0), static_cast<SQLLEN>(b.slot),
+                         &buffer.length(r, 0));
+    if (!reported_ok(request, result, statement)) return -1;
+  }
+  return 0;
+}
+
+}  // namespace embsql

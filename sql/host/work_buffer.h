@@ -1,0 +1,42 @@
+// The work buffers of a statement's host variables: the slots of every
+// reference and row (column-wise: a reference's rows follow each other),
+// then their length values, freed and allocated again for each statement.
+#pragma once
+
+#include <sql.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "sql/host/host_references.h"
+#include "sql/host/row_count.h"
+
+namespace embsql {
+
+struct WorkBuffer {
+  uint8_t* data = nullptr;
+  SQLLEN* lengths = nullptr;        // reference r, row i at r * rows + i
+  uint64_t rows = 0;
+
+  uint8_t* slot(const BoundReference& reference, uint64_t row) const {
+    return data + reference.data_offset + row * reference.binding.slot;
+  }
+  SQLLEN& length(size_t reference, uint64_t row) const { return lengths[reference * rows + row]; }
+};
+
+// Frees the buffer held in `field` and allocates one, zero-filled, for the
+// references and rows, setting each reference's data offset. Sizes are
+// computed in 64 bits; a size that cannot be had ends the run with 370.
+WorkBuffer renew_work_buffer(const Request& request, void** field, std::vector<BoundReference>& references,
+                             uint64_t rows);
+
+// The references of one direction, their row count and their buffer
+// (parameter or column data of the thread): 0, or -1 after a report.
+struct HostWork {
+  std::vector<BoundReference> references;
+  RowCount count;
+  WorkBuffer buffer;
+};
+int prepare_host_work(const Request& request, bool output, HostWork& work);
+
+}  // namespace embsql
