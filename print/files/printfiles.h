@@ -139,3 +139,34 @@ PRINTFILES_API int32_t QTR5ENUM(const void* face, const void* metrics, uint32_t 
 
 // Exported for the callers that look it up; it takes nothing and does nothing.
 PRINTFILES_API void QTR5PDIR(void);
+
+// A print control record handed to QTR5CCTL (also routine-vector slot 77).
+// Callers clear the block before filling it.
+#define CCTL_CONVERT 0x80               // flags: convert into the output area
+#define CCTL_FID_FORBIDDEN 0x40         // flags: the FID field must be blank
+#define CCTL_FORM_FIELD 0x20            // flags: offsets 33-36 hold the FORM field (else they are reserved)
+#define CCTL_HOST_BINARY 0x80           // flags2: convert into the binary HostControlBlock
+struct PrintControlRequest {
+  uint8_t flags;                        // CCTL_CONVERT, CCTL_FID_FORBIDDEN, CCTL_FORM_FIELD
+  uint8_t flags2;                       // CCTL_HOST_BINARY
+  const void* record;                   // the record's first byte; never changed
+  uint32_t length;                      // the record's length in bytes
+  void* output;                         // the output area (read only with CCTL_CONVERT)
+  uint32_t capacity;                    // the output area's size in bytes
+};
+
+// What QTR5CCTL answers: 0 valid; 1-30 the 1-based number of the offending
+// field's name in PCR_FIELD_NAMES (print/files/control/print_control_record.h);
+// 97 valid and converted, with a character that has no EBCDIC equivalent.
+typedef int32_t PrintControlResult;
+#define PCR_VALID 0
+#define PCR_SHORT_RECORD 14
+#define PCR_OUTPUT_TOO_SMALL 15
+#define PCR_CONVERTED_WITH_SUBSTITUTES 97
+
+// Checks one print control record ("I1" print control information or "S1"
+// overlay list) and, with CCTL_CONVERT, converts it. The PCB is not used.
+PRINTFILES_API PrintControlResult QTR5CCTL(PCB* pcb, const PrintControlRequest* request);
+
+// Exported beside QTR5CCTL for the callers that look it up; does nothing.
+PRINTFILES_API void QTR5CHKP(void);
