@@ -39,6 +39,9 @@ constexpr std::pair<uint32_t, std::string_view> kTexts[] = {
     {kCaptionCodeQuestion, "Determination of character-code"},
     {kMessageCodeNotSupported, "The character-code not supported was detected."},
     {kMessageUnicodeCharacter, "Unicode character was specified."},
+    {kMessageChangedOnDisk,
+     "The file was changed by another program after it was read. Saving replaces those changes.\n\n"
+     "Would you like to save?"},
 };
 
 }  // namespace

@@ -33,6 +33,9 @@ enum TextId : uint32_t {
   kCaptionCodeQuestion = 60816,
   kMessageCodeNotSupported = 60817,
   kMessageUnicodeCharacter = 60822,
+  // This system's own: asked before a save would overwrite a change that
+  // another program made to the file after the tool read it.
+  kMessageChangedOnDisk = 60830,
 };
 
 // The text of a string or message id (UTF-8); empty for an unknown id.
