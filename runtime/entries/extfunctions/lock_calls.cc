@@ -1,0 +1,29 @@
+#include "runtime/entries/extfunctions/lock_calls.h"
+
+#include "platform/os/mutex.h"
+
+namespace extfunctions {
+
+PCB* active_pcb() {
+  PCB* pcb = QTR1PCBD();
+  if (pcb == nullptr || (pcb->state_flags & PCB_STATE_STARTED) == 0) return nullptr;
+  return pcb;
+}
+
+bool single_thread(const PCB* pcb) { return pcb->single_thread != 0; }
+
+ProcessLock::ProcessLock(PCB* pcb, int32_t number) : pcb_(single_thread(pcb) ? nullptr : pcb), number_(number) {
+  if (pcb_ != nullptr) pcb_->vector.QTR1SSYC(pcb_, SSYC_LOCK, number_, nullptr);
+}
+
+ProcessLock::~ProcessLock() {
+  if (pcb_ != nullptr) pcb_->vector.QTR1SSYC(pcb_, SSYC_UNLOCK, number_, nullptr);
+}
+
+int32_t lock_wait_milliseconds(const PCB* pcb, int32_t seconds) {
+  if (seconds == -1) return pcb->thread_timeout;
+  if (seconds > INT32_MAX / 1000) return platform::os::kWaitForever;
+  return seconds * 1000;
+}
+
+}  // namespace extfunctions

@@ -1,0 +1,39 @@
+// What the lock subroutines share: the checks every call starts with, the
+// process locks around their tables, and the wait a time-out in seconds
+// stands for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/os/windows_error.h"
+#include "runtime/core/runcore.h"
+
+namespace extfunctions {
+
+// The PCB when the runtime is active; nothing otherwise (result -1).
+PCB* active_pcb();
+
+bool single_thread(const PCB* pcb);
+
+// Process lock `number` around a table, not taken in a single-thread run.
+class ProcessLock {
+ public:
+  ProcessLock(PCB* pcb, int32_t number);
+  ~ProcessLock();
+  ProcessLock(const ProcessLock&) = delete;
+  ProcessLock& operator=(const ProcessLock&) = delete;
+
+ private:
+  PCB* pcb_;
+  int32_t number_;
+};
+
+// Milliseconds to wait for `seconds` (-1: the process's thread-sync
+// time-out). Time-outs whose milliseconds do not fit 32 bits wait without
+// limit.
+int32_t lock_wait_milliseconds(const PCB* pcb, int32_t seconds);
+
+using platform::os::kErrorNotOwner;
+
+}  // namespace extfunctions
