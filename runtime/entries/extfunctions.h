@@ -72,4 +72,24 @@ EXTFUNCTIONS_API int32_t COB_GET_THREADID(uint32_t* id);
 // information service of handlerdrivers.
 EXTFUNCTIONS_API int32_t COB_GET_FILEINF(const FileControlBlock* file, HandlerFileRecord* record);
 EXTFUNCTIONS_API int32_t COB_GET_KEYINF(const FileControlBlock* file, uint8_t* area);
+// Sessions of the database ISAM library (isamlib), named by 30-byte areas.
+// Results: -203 runtime not active, -200 isamlib cannot be loaded, -201 no
+// such session (START: 512 sessions active), -202 TRAN request code not 1
+// to 99; otherwise the library entry's answer.
+#define COB_KVDB_NOT_ACTIVE (-203)
+#define COB_KVDB_NO_LIBRARY (-200)
+#define COB_KVDB_NO_SESSION (-201)
+#define COB_KVDB_BAD_REQUEST (-202)
+EXTFUNCTIONS_API int32_t COB_KVDB_START(const char* name);
+EXTFUNCTIONS_API int32_t COB_KVDB_END(const char* name);
+EXTFUNCTIONS_API int32_t COB_KVDB_CHG(const char* name);
+EXTFUNCTIONS_API int32_t COB_KVDB_TRAN(const char* name, int32_t request);
+EXTFUNCTIONS_API int32_t COB_KVDB_AUTH(const char* name, int32_t first, int32_t second);
+
+// What isamlib's kvdb_start fills for a session; the process's current one
+// is PCB.database_session, a run unit's RCB.database_session.
+struct DatabaseSessionContext {
+  uint8_t bytes[64];
+};
+
 EXTFUNCTIONS_API int32_t COB_GET_FILENAME(const FileControlBlock* file, char* name, int32_t* length);

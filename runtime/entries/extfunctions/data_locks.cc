@@ -8,7 +8,7 @@
 #include "platform/os/mutex.h"
 #include "platform/os/system_error.h"
 #include "runtime/entries/extfunctions.h"
-#include "runtime/entries/extfunctions/lock_calls.h"
+#include "runtime/entries/extfunctions/runtime_calls.h"
 #include "runtime/entries/extfunctions/named_lock_table.h"
 
 namespace extfunctions {

@@ -8,7 +8,7 @@
 
 #include "runtime/core/objects/object_blocks.h"
 #include "runtime/entries/extfunctions.h"
-#include "runtime/entries/extfunctions/lock_calls.h"
+#include "runtime/entries/extfunctions/runtime_calls.h"
 
 namespace extfunctions {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "runtime/entries/extfunctions/named_lock_table.h"
-#include "runtime/entries/extfunctions/tests/lock_test_fixture.h"
+#include "runtime/entries/extfunctions/tests/threaded_run_fixture.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ std::string name_area(std::string name) {
   return name;
 }
 
-class DataLockTest : public LockSubroutineTest {
+class DataLockTest : public ThreadedRunTest {
  protected:
   int32_t lock(const std::string& area, int32_t seconds = 0) { return COB_LOCK_DATA(area.c_str(), seconds, &detail_); }
   int32_t unlock(const std::string& area) { return COB_UNLOCK_DATA(area.c_str(), &detail_); }

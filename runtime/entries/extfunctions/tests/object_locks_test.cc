@@ -2,16 +2,16 @@
 #include <vector>
 
 #include "runtime/core/objects/object_blocks.h"
-#include "runtime/entries/extfunctions/tests/lock_test_fixture.h"
+#include "runtime/entries/extfunctions/tests/threaded_run_fixture.h"
 
 namespace {
 
-class ObjectLockTest : public LockSubroutineTest {
+class ObjectLockTest : public ThreadedRunTest {
  protected:
   void TearDown() override {
     // The lock service's end frees the object's lock and the service's table.
     pcb_->vector.QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 4, 0, 0, 0, 0, 0, 0);
-    LockSubroutineTest::TearDown();
+    ThreadedRunTest::TearDown();
   }
   int32_t lock(int32_t seconds = 0) { return COB_LOCK_OBJECT(&reference_, seconds, &detail_); }
   int32_t unlock() { return COB_UNLOCK_OBJECT(&reference_, &detail_); }

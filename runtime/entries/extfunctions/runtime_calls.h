@@ -1,6 +1,6 @@
-// What the lock subroutines share: the checks every call starts with, the
-// process locks around their tables, and the wait a time-out in seconds
-// stands for.
+// What the lock and session subroutines share: the checks every call starts
+// with, the process locks around their tables, and the wait a time-out in
+// seconds stands for.
 #pragma once
 
 #include <cstdint>

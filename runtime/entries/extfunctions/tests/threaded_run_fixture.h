@@ -1,6 +1,6 @@
-// Tests of the lock subroutines play a multithreaded run: the runtime is
-// active and not single-threaded. Named locks left at the end are closed
-// as the runtime's end would close them.
+// Tests of the lock and session subroutines play a multithreaded run: the
+// runtime is active and not single-threaded. Named locks left at the end are
+// closed as the runtime's end would close them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "runtime/core/tests/run_unit_test.h"
 #include "runtime/entries/extfunctions.h"
 
-class LockSubroutineTest : public core_testing::RunUnitTest {
+class ThreadedRunTest : public core_testing::RunUnitTest {
  protected:
   void SetUp() override {
     RunUnitTest::SetUp();

@@ -1,4 +1,4 @@
-#include "runtime/entries/extfunctions/lock_calls.h"
+#include "runtime/entries/extfunctions/runtime_calls.h"
 
 #include "platform/os/mutex.h"
 
