@@ -12,14 +12,6 @@ PCB* active_pcb() {
 
 bool single_thread(const PCB* pcb) { return pcb->single_thread != 0; }
 
-ProcessLock::ProcessLock(PCB* pcb, int32_t number) : pcb_(single_thread(pcb) ? nullptr : pcb), number_(number) {
-  if (pcb_ != nullptr) pcb_->vector.QTR1SSYC(pcb_, SSYC_LOCK, number_, nullptr);
-}
-
-ProcessLock::~ProcessLock() {
-  if (pcb_ != nullptr) pcb_->vector.QTR1SSYC(pcb_, SSYC_UNLOCK, number_, nullptr);
-}
-
 int32_t lock_wait_milliseconds(const PCB* pcb, int32_t seconds) {
   if (seconds == -1) return pcb->thread_timeout;
   if (seconds > INT32_MAX / 1000) return platform::os::kWaitForever;

@@ -8,6 +8,7 @@
 
 #include "platform/os/windows_error.h"
 #include "runtime/core/runcore.h"
+#include "runtime/entries/process_lock.h"
 
 namespace extfunctions {
 
@@ -17,17 +18,7 @@ PCB* active_pcb();
 bool single_thread(const PCB* pcb);
 
 // Process lock `number` around a table, not taken in a single-thread run.
-class ProcessLock {
- public:
-  ProcessLock(PCB* pcb, int32_t number);
-  ~ProcessLock();
-  ProcessLock(const ProcessLock&) = delete;
-  ProcessLock& operator=(const ProcessLock&) = delete;
-
- private:
-  PCB* pcb_;
-  int32_t number_;
-};
+using entries::ProcessLock;
 
 // Milliseconds to wait for `seconds` (-1: the process's thread-sync
 // time-out). Time-outs whose milliseconds do not fit 32 bits wait without
