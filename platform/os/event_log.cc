@@ -56,6 +56,10 @@ bool report_event(const EventRecord& event) {
   line += '|';
   append_escaped(line, std::string_view(reinterpret_cast<const char*>(event.data.data()),
                                         event.data.size()));
+  if (!event.computer.empty()) {
+    line += '|';
+    append_escaped(line, event.computer);
+  }
 
   // The source becomes the system log's identity only for this one record, as
   // a source is registered, used and deregistered around each report.

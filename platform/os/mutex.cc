@@ -7,6 +7,7 @@
 
 #include "platform/os/settings.h"
 #include "platform/os/system_error.h"
+#include "platform/os/windows_error.h"
 
 namespace platform::os {
 
@@ -74,7 +75,9 @@ WaitResult Mutex::wait(int32_t milliseconds) {
 
 bool Mutex::release() {
   if (int rc = pthread_mutex_unlock(&state_->handle); rc != 0) {
-    set_last_error(static_cast<uint32_t>(rc));
+    // A release by a thread that does not own the mutex is the system's
+    // "not owner" error, which callers tell apart from other failures.
+    set_last_error(rc == EPERM ? kErrorNotOwner : static_cast<uint32_t>(rc));
     return false;
   }
   return true;

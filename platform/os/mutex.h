@@ -23,7 +23,8 @@ class Mutex {
   Mutex& operator=(const Mutex&) = delete;
 
   WaitResult wait(int32_t milliseconds);
-  // False (with last_error() set) when the caller does not own the mutex.
+  // False with last_error() kErrorNotOwner (288) when the caller does not own
+  // the mutex.
   bool release();
 
  private:

@@ -27,6 +27,7 @@ inline constexpr uint32_t kErrorProcNotFound = 127;
 inline constexpr uint32_t kErrorBadExeFormat = 193;
 inline constexpr uint32_t kErrorNotLocked = 158;
 inline constexpr uint32_t kErrorFilenameTooLong = 206;
+inline constexpr uint32_t kErrorNotOwner = 288;
 inline constexpr uint32_t kErrorNoUnicodeTranslation = 1113;
 
 uint32_t windows_error_from_errno(int error);

@@ -339,9 +339,9 @@ struct PCB {
   void* main_window;                    // 208 MAIN_WINDOW_RECORD
   void* external_log;                   // 212
   void* trace_file_state;               // 216 the process's trace file (runchecks)
-  uint8_t reserved_220[4];              // 220
+  void* database_sessions;              // 220 extfunctions: the DatabaseSessionTable
   void* host_record;                    // 224 filled by no library of this system
-  uint8_t reserved_228[4];              // 228
+  void* database_session;               // 228 the process's current DatabaseSessionContext
   void* loaded_library;                 // 232
   uint8_t reserved_236[4];              // 236
   void* object_tables;                  // 240
@@ -450,7 +450,8 @@ struct RCB {
   void* sysin_file;                     // 156 the run unit's own SYSIN file block (per-thread SYSIN)
   uint8_t reserved_160[4];              // 160
   void* embedded_sql[2];                // 164
-  uint8_t reserved_172[8];              // 172
+  void* database_session;               // 172 the run unit's current DatabaseSessionContext
+  uint8_t reserved_176[4];              // 176
   void* long_jump;                      // 180
   void* loaded_libraries;               // 184 two library handles and a name storage
   void* network_database_bridge;        // 188
@@ -1071,6 +1072,10 @@ RUNCORE_API PCB* QTR1DLLE(uint32_t ignored, const uint32_t* word);
 RUNCORE_API int32_t QTR1SSYC(PCB* pcb, int32_t code, int32_t number, uint32_t* error_word);
 RUNCORE_API RCB* QTR1GRCB(int32_t code);
 RUNCORE_API RCB* COB_GETRUNIT(void);
+// Calls `visit` with every run unit of the process, under the run-unit
+// pool's lock; for libraries that keep references in run units that must go
+// when what they reference ends.
+RUNCORE_API void cobrt_visit_run_units(PCB* pcb, void (*visit)(RCB* rcb, void* context), void* context);
 RUNCORE_API int32_t COB_SETRUNIT(RCB* rcb);
 RUNCORE_API RCB* QTRCINT2(void);
 RUNCORE_API int32_t QTRCRUN2(void);

@@ -24,6 +24,9 @@ TEST(EventLogTest, EventsAreAppendedAsEscapedLinesToTheSettingsFile) {
   event.strings = strings;
   event.data = data;
   EXPECT_TRUE(report_event(event));
+  event.computer = "HOST1";
+  event.data = {};
+  EXPECT_TRUE(report_event(event));
   setenv("COBPLAT_FAULT", "event_source", 1);
   EXPECT_FALSE(report_event(event));
   unsetenv("COBPLAT_FAULT");
@@ -33,6 +36,8 @@ TEST(EventLogTest, EventsAreAppendedAsEscapedLinesToTheSettingsFile) {
   std::string line, extra;
   ASSERT_TRUE(std::getline(in, line));
   EXPECT_EQ(line, "Src|warning|3|1001|first;a\\x7Cb|ok\\x0A\\x00\\x3B\\xFF");
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "Src|warning|3|1001|first;a\\x7Cb||HOST1");
   EXPECT_FALSE(std::getline(in, extra));
   std::remove(path.c_str());
 }

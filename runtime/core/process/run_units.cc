@@ -225,17 +225,24 @@ RCB* query_rcb(PCB* pcb) {
   return bound_rcb(pcb);
 }
 
-void end_external_logs(PCB* pcb) {
+// Calls `visit` with every run unit the pool has handed out.
+template <typename Visit>
+void each_run_unit(PCB* pcb, Visit visit) {
   PoolRoot* root = pool_of(pcb);
-  if (root == nullptr || pcb->vector.QTR1MCLG == nullptr) return;
+  if (root == nullptr) return;
   for (PoolBlock* block = root->first; block != nullptr; block = block->next) {
     for (int32_t i = 0; i < block->high_water; ++i) {
       RCB* rcb = &block->entries[i].rcb;
-      if (std::memcmp(rcb->eye_catcher, "RCB", 3) == 0 && rcb->external_log != nullptr) {
-        pcb->vector.QTR1MCLG(reinterpret_cast<intptr_t>(rcb), 6, 0, 0, 0, 0, 0, 0);
-      }
+      if (std::memcmp(rcb->eye_catcher, "RCB", 3) == 0) visit(rcb);
     }
   }
+}
+
+void end_external_logs(PCB* pcb) {
+  if (pcb->vector.QTR1MCLG == nullptr) return;
+  each_run_unit(pcb, [pcb](RCB* rcb) {
+    if (rcb->external_log != nullptr) pcb->vector.QTR1MCLG(reinterpret_cast<intptr_t>(rcb), 6, 0, 0, 0, 0, 0, 0);
+  });
 }
 
 void destroy_pool(PCB* pcb) {
@@ -288,6 +295,13 @@ RCB* QTR1GRCB(int32_t code) {
     default:
       abnormal_end(pcb, 0, 9999);
   }
+}
+
+void cobrt_visit_run_units(PCB* pcb, void (*visit)(RCB* rcb, void* context), void* context) {
+  using namespace runcore;
+  lock_process(pcb, LOCK_RCB_POOL);
+  each_run_unit(pcb, [&](RCB* rcb) { visit(rcb, context); });
+  unlock_process(pcb, LOCK_RCB_POOL);
 }
 
 RCB* COB_GETRUNIT(void) {

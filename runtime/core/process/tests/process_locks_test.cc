@@ -89,8 +89,9 @@ TEST_F(ProcessLocksDeathTest, LockFailuresEndTheRunWithMessage34) {
         pcb_->vector.QTR1SSYC(pcb_, SSYC_LOCK, 41, nullptr);
       },
       testing::ExitedWithCode(255), "QTR0034 ABANDONED");
+  // 288 (0x120): the system's error for a release by a thread that is not the owner.
   EXPECT_EXIT(pcb_->vector.QTR1SSYC(pcb_, SSYC_UNLOCK, 42, nullptr), testing::ExitedWithCode(255),
-              "QTR0034 CODE=0x1  \\[PID:");
+              "QTR0034 CODE=0x120  \\[PID:");
 }
 
 TEST_F(ProcessLocksDeathTest, UnknownCodesAndNumbersAreInternalErrors) {
