@@ -32,3 +32,24 @@ COBJNI_EXPORT int32_t COBJNI_SET_RUNTIME_LOCALE(int32_t code_set);
 COBJNI_EXPORT jthrowable COBJNI_EXCEPTION_OCCURED();
 // Forgets the kept exception and clears the one pending in the VM.
 COBJNI_EXPORT void COBJNI_EXCEPTION_CLEAR();
+
+// Java strings and the program's text. A string argument is the item
+// holding the string's reference; texts returned are the caller's, ending
+// in two zero bytes, given back with COBJNI_RELEASE_STRING_CHARS.
+COBJNI_EXPORT int32_t COBJNI_GET_STRING_SJIS_LENGTH(jstring* string);
+COBJNI_EXPORT char* COBJNI_GET_STRING_SJIS_CHARS(jstring* string);
+COBJNI_EXPORT void COBJNI_RELEASE_STRING_CHARS(jstring* string, char** text);
+COBJNI_EXPORT void COBJNI_RELEASE_STRING_SJIS_CHARS(jstring* string, char** text);
+// 0 and the new string in `result`; the exception's code when the VM made
+// none; -1 for a negative length, missing data or no memory for a copy.
+COBJNI_EXPORT int32_t COBJNI_NEW_STRING_SJIS(const char* data, const int32_t* length, jstring* result);
+COBJNI_EXPORT int32_t COBJNI_NEW_STRING_STRTERM_SJIS_X(const char* data, const int32_t* length, jstring* result);
+COBJNI_EXPORT int32_t COBJNI_NEW_STRING_STRTERM_SJIS_N(const char* data, const int32_t* length, jstring* result);
+COBJNI_EXPORT int32_t COBJNI_NEW_STRING_UNICODE_X(const char* data, const int32_t* length, jstring* result);
+COBJNI_EXPORT int32_t COBJNI_NEW_STRING_UNICODE_N(const char* data, const int32_t* length, jstring* result);
+COBJNI_EXPORT int32_t COBJNI_NEW_STRING_STRTERM_UNICODE_X(const char* data, const int32_t* length, jstring* result);
+COBJNI_EXPORT int32_t COBJNI_NEW_STRING_STRTERM_UNICODE_N(const char* data, const int32_t* length, jstring* result);
+COBJNI_EXPORT int32_t COBJNI_GET_STRING_UNICODE_LENGTH_X(jstring* string);
+COBJNI_EXPORT int32_t COBJNI_GET_STRING_UNICODE_LENGTH_N(jstring* string);
+COBJNI_EXPORT char* COBJNI_GET_STRING_UNICODE_CHARS_X(jstring* string);
+COBJNI_EXPORT char* COBJNI_GET_STRING_UNICODE_CHARS_N(jstring* string);

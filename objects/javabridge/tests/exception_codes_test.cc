@@ -54,6 +54,14 @@ TEST_F(ExceptionCodeTest, EachNamedClassHasItsCodeAndOthersGiveMinusOne) {
     return [method](JNIEnv* env) { call_static(env, "Thrower", method); };
   };
   auto finder = [](const char* name) { return [name](JNIEnv* env) { find_class(env, name); }; };
+  auto missing_member = [](bool field) {
+    return [field](JNIEnv* env) {
+      javabridge::LocalRef thrower_class(env, env->FindClass("Thrower"));
+      bool found = field ? env->GetStaticFieldID(thrower_class.get(), "missing", "I") != nullptr
+                         : env->GetStaticMethodID(thrower_class.get(), "missing", "()V") != nullptr;
+      EXPECT_FALSE(found);
+    };
+  };
   const Case cases[] = {
       {"index with message", thrower("indexWithMessage"), -6},
       {"index without message", thrower("indexWithoutMessage"), -6},
@@ -67,18 +75,8 @@ TEST_F(ExceptionCodeTest, EachNamedClassHasItsCodeAndOthersGiveMinusOne) {
       {"missing class", finder("does/not/Exist"), -10},
       {"circular classes", finder("CircA"), -8},
       {"damaged class file", finder("Damaged"), -7},
-      {"missing method",
-       [](JNIEnv* env) {
-         javabridge::LocalRef thrower_class(env, env->FindClass("Thrower"));
-         EXPECT_EQ(env->GetStaticMethodID(thrower_class.get(), "missing", "()V"), nullptr);
-       },
-       -2},
-      {"missing field",
-       [](JNIEnv* env) {
-         javabridge::LocalRef thrower_class(env, env->FindClass("Thrower"));
-         EXPECT_EQ(env->GetStaticFieldID(thrower_class.get(), "missing", "I"), nullptr);
-       },
-       -5},
+      {"missing method", missing_member(false), -2},
+      {"missing field", missing_member(true), -5},
   };
   for (const Case& c : cases) {
     c.provoke(env_);
