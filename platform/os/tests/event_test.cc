@@ -1,0 +1,57 @@
+#include "platform/os/event.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/os/user_locale.h"
+#include "testing/scoped_env.h"
+
+namespace {
+
+using platform::os::Event;
+using platform::os::WaitResult;
+
+TEST(EventTest, ManualResetStaysSignalledUntilReset) {
+  auto event = Event::create_manual_reset(false);
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(event->wait(10), WaitResult::kTimedOut);
+  event->set();
+  EXPECT_EQ(event->wait(0), WaitResult::kAcquired);
+  EXPECT_EQ(event->wait(0), WaitResult::kAcquired);
+  event->reset();
+  EXPECT_EQ(event->wait(0), WaitResult::kTimedOut);
+}
+
+TEST(EventTest, SetReleasesAThreadWaitingWithoutLimit) {
+  auto event = Event::create_manual_reset(false);
+  WaitResult seen = WaitResult::kFailed;
+  std::thread waiter([&] { seen = event->wait(platform::os::kWaitForever); });
+  event->set();
+  waiter.join();
+  EXPECT_EQ(seen, WaitResult::kAcquired);
+}
+
+TEST(EventTest, CreationFailsAtItsFaultPoint) {
+  testing_support::ScopedEnv fault("COBPLAT_FAULT", "event_create");
+  EXPECT_EQ(Event::create_manual_reset(true), nullptr);
+}
+
+TEST(UserLocaleTest, LanguageComesFromTheFirstSetVariable) {
+  struct Case {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    const char* language;
+  };
+  for (const Case& c : {Case{nullptr, nullptr, "ja_JP.UTF-8", "ja"}, Case{"", "en_US", "ja_JP", "en"},
+                        Case{"ja@x", "en_US", nullptr, "ja"}, Case{nullptr, nullptr, "C.UTF-8", ""},
+                        Case{nullptr, nullptr, "POSIX", ""}, Case{nullptr, nullptr, nullptr, ""}}) {
+    testing_support::ScopedEnv all("LC_ALL", c.all);
+    testing_support::ScopedEnv messages("LC_MESSAGES", c.messages);
+    testing_support::ScopedEnv lang("LANG", c.lang);
+    EXPECT_EQ(platform::os::user_language(), c.language) << (c.lang ? c.lang : "-");
+  }
+}
+
+}  // namespace
