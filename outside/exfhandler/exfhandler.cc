@@ -12,6 +12,7 @@
 // files there as plain files (each record: its length in two bytes, high
 // byte first, then its bytes), so that records written are read back. A
 // scripted status other than "00" is answered without doing the operation.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +94,12 @@ void operate(const std::string& folder, uint8_t operation, HandlerFileRecord* re
       long at = std::ftell(file);
       if (std::fread(size, 1, 2, file) != 2) return answer(record, "10");
       length = be16(size);
-      if (std::fread(area, 1, length, file) != length) return answer(record, "30");
+      // No more than the record area takes; the length stays the stored
+      // one, so a record longer than the file's maximum shows in it.
+      unsigned taken = std::min(length, be16(record->maximum_length));
+      if (std::fread(area, 1, taken, file) != taken || std::fseek(file, length - taken, SEEK_CUR) != 0) {
+        return answer(record, "30");
+      }
       std::memcpy(record->current_length, size, 2);
       set_last_read(record, at);
       return;

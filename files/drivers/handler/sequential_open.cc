@@ -86,8 +86,11 @@ bool open_check(const Frame& frame, FileControlBlock* file) {
     fail(file, 143, "UNSUPPORT ");
     return false;
   }
+  // A concatenation is read only. Its members' names do not reach the
+  // handler yet (the access method names every member after the file), so
+  // it is refused rather than read as the same file again and again.
   bool concatenated = (file->assign_options & recdrivers::kAssignConcatOption) != 0;
-  if (concatenated && (file->open_mode == kOutput || file->open_mode == kExtend)) {
+  if (concatenated) {
     fail(file, 107, "UNSUPPORT ");
     return false;
   }

@@ -118,8 +118,10 @@ void take_failure_path(const NativeDriver& driver, const Frame& frame, FileContr
   }
   bool close_failed = false;
   FileWorkArea* area = work_area(file);
-  if (area != nullptr && driver.every_unit) {
-    // Every unit the group open opened is closed again, whichever failed.
+  if (area != nullptr && driver.every_unit && (file->request_flags & kOwnWorkArea)) {
+    // Every unit the group open opened is closed again, whichever failed;
+    // the FWA of a file already open (a duplicate OPEN) is not this OPEN's
+    // and its units stay open.
     std::vector<ACB*> paths = listed_paths(driver, area);
     int32_t feedback = 0;
     for (ACB* acb : paths) {

@@ -3,6 +3,9 @@
 // WRITE and REWRITE through the operation slots, against the stand-in
 // handler keeping its files as plain files in the test's folder.
 
+#include <iterator>
+#include <random>
+
 #include "files/drivers/handler/tests/handler_test_fixture.h"
 #include "files/drivers/tests/driver_test_fixture.h"
 
@@ -134,7 +137,9 @@ TEST_F(SequentialHandlerTest, LengthsOfRecordsWrittenAndRead) {
     reports().clear();
     file.block.record_length = c.length;
     EXPECT_EQ(operation(file, kWrite, FILE_WRITE), c.answer) << c.length;
-    if (c.answer != 0) EXPECT_EQ(last_result(), c.result) << c.length;
+    if (c.answer != 0) {
+      EXPECT_EQ(last_result(), c.result) << c.length;
+    }
   }
   ASSERT_EQ(write(file, "short"), 0);
   ASSERT_EQ(request(file, DRIVER_CLOSE), 0);
@@ -167,7 +172,9 @@ TEST_F(SequentialHandlerTest, OpenResultsOfTheHandlersStatuses) {
     script(c.script);
     reports().clear();
     EXPECT_EQ(request(file, DRIVER_OPEN, c.mode), c.answer) << c.script;
-    if (*c.result != 0) EXPECT_EQ(last_result(), c.result) << c.script;
+    if (*c.result != 0) {
+      EXPECT_EQ(last_result(), c.result) << c.script;
+    }
     EXPECT_EQ(file.block.work_area != nullptr, c.work_area) << c.script;
     EXPECT_EQ((file.block.state_flags & FCB_OPEN) != 0, c.work_area) << c.script;
     if (c.work_area) {
@@ -242,6 +249,107 @@ TEST_F(SequentialHandlerTest, DriversNotBuiltYetRefuseTheirFiles) {
     EXPECT_EQ(last_result(), "107 UNSUPPORT ");
     EXPECT_EQ(file.block.work_area, nullptr);
   }
+}
+
+}  // namespace
+}  // namespace handler_testing
+
+namespace handler_testing {
+namespace {
+
+// A handler that answers random statuses, and files whose records carry
+// random lengths: every statement ends with a result, nothing is written
+// past the record area (the sanitizer build watches it), no crash.
+TEST_F(SequentialHandlerTest, RandomStatusesAndLengthsGiveResultsOnly) {
+  std::mt19937 random(20261218);
+  const char* statuses[] = {"00", "00", "00", "10", "23", "30", "34", "35", "39", "9A", "44", "02"};
+  for (int round = 0; round < 40; ++round) {
+    std::string answers;
+    for (int call = 0; call < 40; ++call) answers += statuses[random() % std::size(statuses)];
+    std::remove(log_path().c_str());
+    script(answers.c_str());
+    {
+      // Records of any length up to 600 bytes, behind a record area of 20.
+      std::ofstream out(folder_.file("DATA.DAT"), std::ios::binary);
+      for (int record = 0; record < 6; ++record) {
+        unsigned length = random() % 600;
+        out.put(static_cast<char>(length >> 8)).put(static_cast<char>(length));
+        out << std::string(length, 'x');
+      }
+    }
+    HandlerFile file("DATA.DAT,EXFH");
+    varying(file);
+    file.description.record_flags |= static_cast<uint8_t>(random() % 2 ? 0x80 : 0);
+    std::memset(file.record_area + 20, 0x5A, sizeof file.record_area - 20);
+    uint8_t mode = static_cast<uint8_t>(1 + random() % 4);
+    if (request(file, DRIVER_OPEN, mode) != 0) continue;
+    for (int step = 0; step < 8; ++step) {
+      reports().clear();
+      int32_t answer = 0;
+      switch (random() % 3) {
+        case 0: answer = operation(file, kRead, FILE_READ); break;
+        case 1:
+          file.block.record_length = static_cast<int32_t>(random() % 25);
+          answer = operation(file, kWrite, FILE_WRITE);
+          break;
+        default:
+          file.block.record_length = static_cast<int32_t>(random() % 25);
+          answer = operation(file, kRewrite, FILE_REWRITE);
+          break;
+      }
+      if (answer != 0) {
+        EXPECT_FALSE(reports().empty()) << "round " << round << " step " << step;
+      }
+      EXPECT_LE(file.block.record_length, 25);
+    }
+    for (size_t i = 20; i < sizeof file.record_area; ++i) ASSERT_EQ(file.record_area[i], 0x5A) << "round " << round;
+    request(file, DRIVER_CLOSE);
+    if (file.block.work_area != nullptr) {
+      // A failed CLOSE leaves the file blocked; the run unit would end.
+      EXPECT_NE(static_cast<FileWorkArea*>(file.block.work_area)->state_flags & FWA_BUSY, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace handler_testing
+
+namespace handler_testing {
+namespace {
+
+TEST_F(SequentialHandlerTest, OpenChecksBeforeTheHandlerIsCalled) {
+  struct Case {
+    uint8_t code_set, assign_options, mode;
+    const char* result;
+  } cases[] = {
+      {2, 0x00, kInput, "143 UNSUPPORT "},    // a Unicode program
+      {0, 0x40, kOutput, "107 UNSUPPORT "},   // a concatenation written
+      {0, 0x40, kInput, "107 UNSUPPORT "},    // its members' names do not reach the handler yet
+  };
+  for (const Case& c : cases) {
+    HandlerFile file("DATA.DAT,EXFH");
+    area_.code_set = c.code_set;
+    file.block.assign_options = c.assign_options;
+    file.block.concatenation_count = 3;
+    reports().clear();
+    EXPECT_EQ(request(file, DRIVER_OPEN, c.mode), -1);
+    EXPECT_EQ(last_result(), c.result);
+    EXPECT_EQ(file.block.work_area, nullptr);
+    EXPECT_TRUE(calls().empty());
+  }
+  area_.code_set = 0;
+  // OPEN of an open file, and after CLOSE WITH LOCK.
+  HandlerFile file("DATA.DAT,EXFH");
+  ASSERT_EQ(request(file, DRIVER_OPEN, kOutput), 0);
+  EXPECT_EQ(request(file, DRIVER_OPEN, kInput), -1);
+  EXPECT_EQ(last_result(), "29 DUPL-OPEN ");
+  EXPECT_EQ(file.block.open_mode, kOutput);
+  // The refused OPEN leaves the open file open at the handler.
+  EXPECT_EQ(operations().back(), "FA01");
+  ASSERT_EQ(request(file, DRIVER_CLOSE, 0, 0x08), 0);
+  EXPECT_EQ(operations().back(), "FA81");
+  EXPECT_EQ(request(file, DRIVER_OPEN, kInput), -1);
+  EXPECT_EQ(last_result(), "26 LOCKED    ");
 }
 
 }  // namespace
