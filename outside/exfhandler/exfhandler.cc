@@ -7,6 +7,12 @@
 // (the n-th call takes characters 2n and 2n+1; "00" when the script has run
 // out). The number of lines already in the log is the call's number, so the
 // script carries on across loads of the library and across processes.
+//
+// When EXFHANDLER_FILES names a folder, the handler also keeps sequential
+// files there as plain files (each record: its length in two bytes, high
+// byte first, then its bytes), so that records written are read back. A
+// scripted status other than "00" is answered without doing the operation.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +33,106 @@ size_t calls_so_far(const char* log) {
   return lines;
 }
 
+// The plain files of the open records: the handler's own bytes of the
+// record hold the file's number (1-based) and the offset of the last record
+// read, for REWRITE.
+struct Open {
+  FILE* file;
+};
+Open files[64];
+
+int number_of(const HandlerFileRecord* record) { return record->handler_own[0]; }
+long last_read(const HandlerFileRecord* record) {
+  long offset = 0;
+  std::memcpy(&offset, record->handler_own + 1, sizeof offset);
+  return offset;
+}
+void set_last_read(HandlerFileRecord* record, long offset) { std::memcpy(record->handler_own + 1, &offset, sizeof offset); }
+
+void answer(HandlerFileRecord* record, const char* status) { std::memcpy(record->status, status, 2); }
+
+void open_plain(const std::string& folder, uint8_t operation, HandlerFileRecord* record) {
+  std::string path = folder + "/" + std::string(record->file_name, be16(record->file_name_length));
+  const char* mode = "rb";
+  FILE* probe = std::fopen(path.c_str(), "rb");
+  bool exists = probe != nullptr;
+  if (probe != nullptr) std::fclose(probe);
+  switch (operation) {
+    case 0x01: case 0x05: mode = "w+b"; break;
+    case 0x02: mode = "r+b"; break;
+    case 0x03: mode = "a+b"; break;
+    default: break;
+  }
+  if (!exists && (operation == 0x02 || operation == 0x03) && !(record->other_flags & 0x20)) {
+    FILE* made = std::fopen(path.c_str(), "wb");
+    if (made != nullptr) std::fclose(made);
+  }
+  FILE* file = std::fopen(path.c_str(), mode);
+  if (file == nullptr) return answer(record, "35");
+  for (int i = 0; i < 64; ++i) {
+    if (files[i].file == nullptr) {
+      files[i].file = file;
+      record->handler_own[0] = static_cast<uint8_t>(i + 1);
+      set_last_read(record, -1);
+      return;
+    }
+  }
+  std::fclose(file);
+  answer(record, "9A");
+}
+
+void operate(const std::string& folder, uint8_t operation, HandlerFileRecord* record) {
+  if (operation <= 0x08) return open_plain(folder, operation, record);
+  int number = number_of(record);
+  FILE* file = number >= 1 && number <= 64 ? files[number - 1].file : nullptr;
+  if (file == nullptr) return;
+  auto* area = static_cast<uint8_t*>(record->record_area);
+  unsigned length = be16(record->current_length);
+  uint8_t size[2] = {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+  switch (operation) {
+    case 0xF5: case 0xD8: case 0x8D: {
+      long at = std::ftell(file);
+      if (std::fread(size, 1, 2, file) != 2) return answer(record, "10");
+      length = be16(size);
+      // No more than the record area takes; the length stays the stored
+      // one, so a record longer than the file's maximum shows in it.
+      unsigned taken = std::min(length, be16(record->maximum_length));
+      if (std::fread(area, 1, taken, file) != taken || std::fseek(file, length - taken, SEEK_CUR) != 0) {
+        return answer(record, "30");
+      }
+      std::memcpy(record->current_length, size, 2);
+      set_last_read(record, at);
+      return;
+    }
+    case 0xF3:
+      std::fseek(file, 0, SEEK_END);
+      std::fwrite(size, 1, 2, file);
+      std::fwrite(area, 1, length, file);
+      return;
+    case 0xF4: {
+      long at = last_read(record);
+      long after = std::ftell(file);
+      uint8_t old[2] = {0, 0};
+      if (at < 0 || std::fseek(file, at, SEEK_SET) != 0 || std::fread(old, 1, 2, file) != 2) return answer(record, "43");
+      if (be16(old) != length) {
+        std::fseek(file, after, SEEK_SET);
+        return answer(record, "44");
+      }
+      std::fseek(file, at + 2, SEEK_SET);
+      std::fwrite(area, 1, length, file);
+      std::fseek(file, after, SEEK_SET);
+      return;
+    }
+    default:
+      if (operation >= 0x80 && operation <= 0x86) {
+        std::fclose(file);
+        files[number - 1].file = nullptr;
+        record->handler_own[0] = 0;
+      }
+      return;
+  }
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void exfhandler(const uint8_t* operation,
@@ -40,6 +146,11 @@ extern "C" __attribute__((visibility("default"))) void exfhandler(const uint8_t*
     record->status[1] = statuses[2 * call + 1];
   } else {
     std::memcpy(record->status, "00", 2);
+  }
+  const char* folder = std::getenv("EXFHANDLER_FILES");
+  if (folder != nullptr && std::memcmp(record->status, "00", 2) == 0 && record->record_area != nullptr &&
+      record->file_name != nullptr) {
+    operate(folder, operation[1], record);
   }
   if (log == nullptr) return;
   FILE* file = std::fopen(log, "a");

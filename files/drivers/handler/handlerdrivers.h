@@ -45,3 +45,20 @@ HANDLERDRIVERS_API int32_t QTR5VISF(void* first, intptr_t request, intptr_t thir
 // (ignored, request in the low byte, FileControlBlock, FileInfoRequestBlock).
 HANDLERDRIVERS_API int32_t QTR5CMFI(intptr_t ignored, intptr_t request, const FileControlBlock* file,
                                     FileInfoRequestBlock* block);
+
+// The driver main entries (the driver protocol of recdrivers.h):
+// (control area, request code or, through an operation slot, the
+// FileControlBlock, counted list of FileControlBlocks).
+HANDLERDRIVERS_API int32_t QTR5VSQF(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+HANDLERDRIVERS_API int32_t QTR5VRLF(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+HANDLERDRIVERS_API int32_t QTR5VIDF(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+HANDLERDRIVERS_API int32_t QTR5PTXF(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+
+// The sequential driver's operation entries (control area, FileControlBlock)
+// and its close of a file left open at run end ((RCB, FWA, 4) or (PCB,
+// FWA, 8)).
+HANDLERDRIVERS_API int32_t QTR5VSQF_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VSQF_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VSQF_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VSQF_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VSQF_yclosee(void* owner, FileWorkArea* area, int32_t code);

@@ -137,7 +137,11 @@ void close_files(const NativeDriver& driver, const Frame& frame, FileControlBloc
       if (!passed(file)) continue;
       std::vector<ACB*> paths(driver.path_count(work_area(file)));
       uint32_t n = driver.access_paths(work_area(file), paths.data(), true);
-      map_close_feedback(frame.layer, file, paths[0], paths.data() + 1, n - 1, driver.organization);
+      if (driver.map_close != nullptr) {
+        driver.map_close(frame.layer, file, paths.data(), n);
+      } else {
+        map_close_feedback(frame.layer, file, paths[0], paths.data() + 1, n - 1, driver.organization);
+      }
     }
   }
   for (uint32_t i = 0; i < count; ++i) {

@@ -69,7 +69,7 @@ struct NativeDriver {
 
   // What only the sequential driver does (null or false for the others).
   // An OPEN check of the organization; false when it failed the file.
-  bool (*open_check)(FileControlBlock* file) = nullptr;
+  bool (*open_check)(const Frame& frame, FileControlBlock* file) = nullptr;
   // The group open, UNLOCK and CLOSE list every unit of a file (the files
   // of a concatenation), and the OPEN evaluates and checks them in turn.
   bool every_unit = false;
@@ -83,7 +83,23 @@ struct NativeDriver {
   bool reports_close_result = false;
   // CLOSE REEL/UNIT (request code 3).
   int32_t (*close_reel)(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list) = nullptr;
+
+  // The result tables of another file system's drivers (null: the native
+  // ones). map_open: as map_open_feedback, for one opened path; map_close:
+  // the file's paths after a failed group close.
+  bool (*map_open)(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) = nullptr;
+  void (*map_close)(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) = nullptr;
 };
+
+// Whether the second argument of a main entry is a request code rather than
+// the FileControlBlock of an operation slot.
+inline bool is_driver_request(intptr_t value) { return value >= 1 && value <= 7; }
+
+// The native access-method layer, QTR5VIOS, in the form the frame calls.
+int32_t native_access_method(void* first, intptr_t request, intptr_t a3, intptr_t a4, intptr_t a5, intptr_t a6);
+// A list request (OPEN, CLOSE, CLOSE REEL/UNIT, request 5, UNLOCK) run by
+// the frame; requests the driver does not serve end the run unit (550).
+int32_t dispatch_request(const NativeDriver& driver, const Frame& frame, int32_t code, FILE_CONTROL_BLOCK_LIST* list);
 
 // The access paths the group requests list for a file: the prime ACB, or
 // every unit for a driver that opens every unit.
@@ -101,6 +117,9 @@ int32_t native_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area
 // The close routine in the FWA of a file left open: (RCB, FWA, 4) or
 // (PCB, FWA, 8).
 int32_t native_close_left_open(const NativeDriver& driver, void* owner, FileWorkArea* area, int32_t code);
+// The same close through the given access method.
+int32_t close_left_open(const NativeDriver& driver, AccessMethodEntry access_method, void* owner, FileWorkArea* area,
+                        int32_t code);
 
 // The steps of the frame, for the drivers' own use and for tests.
 void open_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list);
@@ -108,6 +127,8 @@ void close_files(const NativeDriver& driver, const Frame& frame, FileControlBloc
 void unlock_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list);
 int32_t not_allowed(const Frame& frame, FileControlBlock* file);
 Frame frame_for(PROGRAM_CONTROL_AREA* area, int32_t code);
+// A frame whose requests go to the given access method.
+Frame frame_through(PROGRAM_CONTROL_AREA* area, int32_t code, AccessMethodEntry access_method);
 
 // The common header of a new FWA: names, modes and the control area's
 // bytes. `names` is where the copies of the names go, inside the FWA.
@@ -141,6 +162,10 @@ int32_t report_operation(const Frame& frame, FileControlBlock* file);
 // A check of an operation failed before any request: the result set and
 // reported; -1.
 int32_t refuse_operation(const Frame& frame, FileControlBlock* file, int16_t code, const char* text);
+
+// READ of a sequential file that was OPTIONAL and absent at OPEN: 14 (12
+// when not OPTIONAL) "*NOPN END*" the first time, then 34 "AT-END"; -1.
+int32_t read_absent_sequential(const Frame& frame, FileControlBlock* file);
 
 // The start of every operation: the status cleared, the last operation
 // moved to the previous one.

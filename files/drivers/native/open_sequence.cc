@@ -19,7 +19,7 @@ FileWorkArea* work_area(const FileControlBlock* file) { return static_cast<FileW
 
 // The checks before anything is made: a busy file, a file that is open, a
 // file closed WITH LOCK.
-bool open_checks_pass(const NativeDriver& driver, FileControlBlock* file) {
+bool open_checks_pass(const NativeDriver& driver, const Frame& frame, FileControlBlock* file) {
   clear_status(file);
   std::memset(file->detail_text, ' ', kDetailLength);
   FileWorkArea* area = work_area(file);
@@ -32,7 +32,7 @@ bool open_checks_pass(const NativeDriver& driver, FileControlBlock* file) {
   } else if (file->state_flags & FCB_CLOSED_WITH_LOCK) {
     fail(file, 26, "LOCKED    ");
   } else {
-    return driver.open_check == nullptr || driver.open_check(file);
+    return driver.open_check == nullptr || driver.open_check(frame, file);
   }
   return false;
 }
@@ -42,8 +42,7 @@ bool make_work_area(const NativeDriver& driver, const Frame& frame, FileControlB
   uint32_t fixed = driver.work_area_size(file);
   uint32_t size = fixed + work_area_names_size(frame.area, file);
   FileWorkArea* area = nullptr;
-  int32_t result = QTR5VIOS(frame.rcb, AM_ALLOCATE_FWA, reinterpret_cast<intptr_t>(&area), size,
-                            reinterpret_cast<intptr_t>(file), reinterpret_cast<intptr_t>(frame.pcb));
+  int32_t result = frame.layer.request(AM_ALLOCATE_FWA, &area, size, file, frame.pcb);
   if (area == nullptr || result < 0) {
     if (result < 0 && (file->request_flags & kRequestFailed)) {
       // The layer's process lock failed; a time-out or other failure left
@@ -119,8 +118,10 @@ void take_failure_path(const NativeDriver& driver, const Frame& frame, FileContr
   }
   bool close_failed = false;
   FileWorkArea* area = work_area(file);
-  if (area != nullptr && driver.every_unit) {
-    // Every unit the group open opened is closed again, whichever failed.
+  if (area != nullptr && driver.every_unit && (file->request_flags & kOwnWorkArea)) {
+    // Every unit the group open opened is closed again, whichever failed;
+    // the FWA of a file already open (a duplicate OPEN) is not this OPEN's
+    // and its units stay open.
     std::vector<ACB*> paths = listed_paths(driver, area);
     int32_t feedback = 0;
     for (ACB* acb : paths) {
@@ -160,7 +161,7 @@ void open_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLO
   for (uint32_t i = 0; i < list->count; ++i) {
     FileControlBlock* file = list->files[i];
     if (failed(file)) continue;
-    if (open_checks_pass(driver, file) && make_work_area(driver, frame, file)) {
+    if (open_checks_pass(driver, frame, file) && make_work_area(driver, frame, file)) {
       driver.prepare_blocks(frame, file, work_area(file));
     }
   }
@@ -171,7 +172,12 @@ void open_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLO
     std::vector<ACB*> paths = listed_paths(driver, work_area(file));
     for (uint32_t unit = 0; unit < paths.size() && !failed(file); ++unit) {
       bool optional_absent = false;
-      if (opened != 0 && map_open_feedback(frame.layer, file, paths[unit], driver.organization, &optional_absent)) break;
+      if (opened != 0) {
+        bool mapped = driver.map_open != nullptr
+                          ? driver.map_open(frame.layer, file, paths[unit], &optional_absent)
+                          : map_open_feedback(frame.layer, file, paths[unit], driver.organization, &optional_absent);
+        if (mapped) break;
+      }
       driver.check_attributes(frame, file, work_area(file), unit);
     }
   }

@@ -66,7 +66,8 @@ void unlock_files(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_B
   }
 }
 
-int32_t native_close_left_open(const NativeDriver& driver, void* owner, FileWorkArea* area, int32_t code) {
+int32_t close_left_open(const NativeDriver& driver, AccessMethodEntry access_method, void* owner, FileWorkArea* area,
+                        int32_t code) {
   bool process_end = code == FWA_CLOSE_PROCESS;
   PCB* pcb = process_end ? static_cast<PCB*>(owner) : static_cast<RCB*>(owner)->pcb;
   RCB* rcb = process_end ? nullptr : static_cast<RCB*>(owner);
@@ -87,7 +88,8 @@ int32_t native_close_left_open(const NativeDriver& driver, void* owner, FileWork
   std::vector<ACB*> paths(driver.path_count(area));
   uint32_t count = driver.access_paths(area, paths.data(), true);
   for (uint32_t i = 0; i < count; ++i) paths[i]->file = &file;
-  Frame frame{nullptr, pcb, rcb, {process_end ? static_cast<void*>(pcb) : static_cast<void*>(rcb)},
+  Frame frame{nullptr, pcb, rcb,
+              {process_end ? static_cast<void*>(pcb) : static_cast<void*>(rcb), access_method},
               process_end ? FWA_CLOSE_PROCESS : kCloseOfProgramFiles};
   FileControlBlock* one = &file;
   close_files(driver, frame, &one, 1);

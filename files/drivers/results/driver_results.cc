@@ -22,27 +22,25 @@ struct Outcome {
 
 void blank(char* detail) { std::memset(detail, ' ', kDetailLength); }
 
-// Request 60 on an ACB: the layer writes its text into the file's detail.
+}  // namespace
+
 int16_t acb_text(const LayerCaller& layer, FileControlBlock* file, ACB* acb) {
   blank(file->detail_text);
   acb->detail_text = file->detail_text;
   return static_cast<int16_t>(layer.request(AM_ACB_ERROR_TEXT, acb));
 }
 
-int16_t rpl_text(const LayerCaller& layer, FileControlBlock* file, RPL* rpl) {
+int16_t rpl_text(const LayerCaller& layer, FileControlBlock* file, RPL* rpl, int32_t feedback) {
   blank(file->detail_text);
   rpl->detail_text = file->detail_text;
-  return static_cast<int16_t>(layer.request(AM_RPL_ERROR_TEXT, rpl));
+  return static_cast<int16_t>(layer.request(AM_RPL_ERROR_TEXT, rpl, feedback));
 }
 
-// The lock failures that carry the layer's extra text.
 void with_extra_text(FileControlBlock* file, int16_t code) {
   blank(file->detail_text);
   file->report_flags |= FCB_EXTRA_TEXT;
   set_result(file, code, nullptr);
 }
-
-}  // namespace
 
 void clear_status(FileControlBlock* file) {
   file->error_byte = 0;
@@ -65,8 +63,8 @@ void fail(FileControlBlock* file, int16_t code, const char* text, uint8_t flags)
 }
 
 int32_t LayerCaller::request(int32_t code, const void* a3, intptr_t a4, const void* a5, const void* a6) const {
-  return QTR5VIOS(static_cast<RCB*>(first), code, reinterpret_cast<intptr_t>(a3), a4,
-                  reinterpret_cast<intptr_t>(a5), reinterpret_cast<intptr_t>(a6));
+  return entry(first, code, reinterpret_cast<intptr_t>(a3), a4, reinterpret_cast<intptr_t>(a5),
+               reinterpret_cast<intptr_t>(a6));
 }
 
 int32_t LayerCaller::acb_result(ACB* acb) const {

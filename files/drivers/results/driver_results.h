@@ -32,15 +32,30 @@ void set_result(FileControlBlock* file, int16_t code, const char* text);
 // A result with the failure flags of an OPEN or an operation.
 void fail(FileControlBlock* file, int16_t code, const char* text, uint8_t flags = kErrorFound | kRequestFailed);
 
-// Whoever calls the access-method layer: the run unit's RCB, or the PCB at
-// the end of the process.
+// The access method a frame's requests go to: the native layer, or the
+// access method of a driver library (the external handler's).
+typedef int32_t (*AccessMethodEntry)(void* first, intptr_t request, intptr_t a3, intptr_t a4, intptr_t a5,
+                                     intptr_t a6);
+
+// Whoever calls the access method: the run unit's RCB, or the PCB at the
+// end of the process, and the access method it calls.
 struct LayerCaller {
   void* first;
+  AccessMethodEntry entry;
   int32_t request(int32_t code, const void* a3, intptr_t a4 = 0, const void* a5 = nullptr,
                   const void* a6 = nullptr) const;
   int32_t acb_result(ACB* acb) const;   // request 32, sub-code 1
   int32_t rpl_result(RPL* rpl) const;   // request 36, sub-code 1
 };
+
+// Request 60 on an ACB (64 on an RPL, with the feedback as its fourth
+// argument): the access method writes its text into the file's detail and
+// answers the result code.
+int16_t acb_text(const LayerCaller& layer, FileControlBlock* file, ACB* acb);
+int16_t rpl_text(const LayerCaller& layer, FileControlBlock* file, RPL* rpl, int32_t feedback = 0);
+// A lock failure whose extra text the access method keeps: the code, a
+// blank detail and the extra-text flag for the report.
+void with_extra_text(FileControlBlock* file, int16_t code);
 
 // An OPEN whose prime ACB failed (request 44 answered non-zero): the ACB's
 // feedback as the file's result. `optional_input` marks an OPTIONAL file

@@ -14,61 +14,22 @@ namespace {
 
 enum OpenMode : uint8_t { kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4 };
 
-constexpr uint8_t kExclusivePhrase = 0x04;   // OPEN
 constexpr uint8_t kReelPhrase = 0x40;        // OPEN: the reel check; CLOSE: REEL
 constexpr uint8_t kUnitPhrase = 0x80;        // OPEN: option 0x4000; CLOSE: UNIT
-constexpr uint8_t kPrintOrganization = 12;
 constexpr uint8_t kCheckFailure = kOpenFailure | kPrimeOpen;
 constexpr int32_t kCloseReport = 504;
 
-uint32_t align_8(uint32_t n) { return (n + 7) & ~7u; }
-
-uint32_t unit_count_of(const FileControlBlock* file) {
-  if ((file->assign_options & kAssignConcatOption) && file->concatenation_count > 1) return file->concatenation_count;
-  return 1;
-}
-
 uint32_t work_area_size(const FileControlBlock* file) {
-  return align_8(sizeof(SequentialWorkArea)) + unit_count_of(file) * static_cast<uint32_t>(sizeof(SequentialUnit));
+  return sequential_area_head(sizeof(SequentialWorkArea)) +
+         sequential_unit_count(file) * static_cast<uint32_t>(sizeof(SequentialUnit));
 }
 
-struct OptionWords {
-  uint32_t acb, rpl, acb_2;
-};
-
-OptionWords words_of(uint8_t mode) {
-  switch (mode) {
-    case kInput: return {0x52040004, 0x50955000, 0};
-    case kInputOutput: return {0x53040004, 0x50555000, 0};
-    case kOutput: return {0x51040008, 0x50815000, 0};
-    default: return {0x51040004, 0x50815000, ACB_OPT2_EXTEND};
-  }
-}
-
-uint32_t second_option_word(const FileControlBlock* file) {
-  const FileDescriptionBlock* description = file->description;
-  uint8_t mode = file->open_mode;
-  uint32_t word = words_of(mode).acb_2;
-  if ((description->organization & 0xFC) == kPrintOrganization) word |= ACB_OPT2_LINE_TEXT;
-  if (description->record_flags & kVariableRecords) word |= ACB_OPT2_VARIABLE;
-  if (mode == kOutput ||
-      ((description->record_flags & kSequentialOptional) && (mode == kInputOutput || mode == kExtend))) {
-    word |= ACB_OPT2_OPTIONAL;
-  }
-  if (description->lock_mode == 1) word |= ACB_OPT2_LOCK_2;
-  if (description->lock_mode == 2) word |= ACB_OPT2_LOCK_1;
-  if (file->phrase_flags & kExclusivePhrase) word |= ACB_OPT2_EXCLUSIVE;
-  if (file->phrase_flags & kUnitPhrase) word |= 0x4000;
-  if (file->phrase_flags & kReelPhrase) word |= 0x2000;
-  if (mode == kOutput && (file->assign_options & kAssignModOption)) word |= ACB_OPT2_EXTEND;
-  return word;
-}
 
 void prepare_unit(const Frame& frame, FileControlBlock* file, SequentialWorkArea* area, SequentialUnit& unit) {
-  OptionWords words = words_of(file->open_mode);
+  SequentialOptionWords words = sequential_option_words(file->open_mode);
   ACB& acb = unit.acb;
   RPL& rpl = unit.rpl;
-  fill_common_blocks(file, acb, rpl, "ESDS", "SEQ", words.acb, second_option_word(file), words.rpl);
+  fill_common_blocks(file, acb, rpl, "ESDS", "SEQ", words.acb, sequential_option_word_2(file), words.rpl);
   rpl.key_list = area->record_number;
   rpl.start_key_length = sizeof area->record_number;
   frame.layer.request(AM_INIT_ACB, &acb);
@@ -77,8 +38,8 @@ void prepare_unit(const Frame& frame, FileControlBlock* file, SequentialWorkArea
 
 void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header) {
   auto* area = reinterpret_cast<SequentialWorkArea*>(header);
-  area->unit_count = static_cast<uint16_t>(unit_count_of(file));
-  area->units = reinterpret_cast<SequentialUnit*>(reinterpret_cast<char*>(area) + align_8(sizeof(SequentialWorkArea)));
+  area->unit_count = static_cast<uint16_t>(sequential_unit_count(file));
+  area->units = reinterpret_cast<SequentialUnit*>(reinterpret_cast<char*>(area) + sequential_area_head(sizeof(SequentialWorkArea)));
   area->current_file = 0;
   for (uint32_t i = 0; i < area->unit_count; ++i) prepare_unit(frame, file, area, area->units[i]);
   if (file->assign_options & kAssignConcatOption) QTR5FINF(frame.pcb, file);
@@ -137,7 +98,7 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
 }
 
 // A concatenation is read only.
-bool open_check(FileControlBlock* file) {
+bool open_check(const Frame&, FileControlBlock* file) {
   if ((file->assign_options & kAssignConcatOption) && (file->open_mode == kOutput || file->open_mode == kExtend)) {
     fail(file, 107, "UNSUPPORT ");
     return false;

@@ -125,9 +125,5 @@ int32_t QTR5VSEQ_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
 }
 
 int32_t QTR5VSEQ_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
-  SequentialOperation op(area, file);
-  if (op.at_end()) return op.refuse(34, "AT-END    ");
-  op.work->header.state_flags |= FWA_AT_END;
-  bool optional = (op.description()->record_flags & kSequentialOptional) != 0;
-  return op.refuse(optional ? 14 : 12, "*NOPN END*");
+  return read_absent_sequential(frame_for(area, 0), file);
 }

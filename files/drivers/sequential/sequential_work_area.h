@@ -48,6 +48,21 @@ inline constexpr uint8_t kLengthWanted = 0x04;
 inline constexpr uint8_t kAssignModOption = 0x80;
 inline constexpr uint8_t kAssignConcatOption = 0x40;
 
+// Shared with the external handler's sequential driver: the number of
+// units (files of a concatenation) a file has, the size of an FWA head
+// rounded for the units behind it, and the option words of a unit's ACB
+// and RPL by open mode.
+uint32_t sequential_unit_count(const FileControlBlock* file);
+inline uint32_t sequential_area_head(size_t size) { return (static_cast<uint32_t>(size) + 7) & ~7u; }
+struct SequentialOptionWords {
+  uint32_t acb, rpl;
+};
+SequentialOptionWords sequential_option_words(uint8_t mode);
+
+// ACB.options_2 of a sequential file's ACBs by its open mode, description
+// and OPEN phrase (shared with the external handler's sequential driver).
+uint32_t sequential_option_word_2(const FileControlBlock* file);
+
 // The start of every operation entry, and its report of a refusal.
 struct SequentialOperation {
   PROGRAM_CONTROL_AREA* area;

@@ -1,0 +1,144 @@
+// The handler drivers' part of the driver frame: requests go to QTR5VISF,
+// and the results of OPEN, CLOSE and record operations follow the handler
+// families' own tables. Everything else of OPEN, CLOSE, CLOSE of the open
+// files, UNLOCK and the close at run end is the shared frame's.
+
+#include "files/drivers/handler/handler_frame.h"
+
+#include <cstring>
+
+#include "files/drivers/handler/handler_access.h"
+#include "files/drivers/handler/handlerdrivers.h"
+
+namespace handlerdrivers {
+namespace {
+
+using recdrivers::LayerCaller;
+
+constexpr int32_t kRequestNotServed = 550;
+
+bool failed(const FileControlBlock* file) { return (file->request_flags & recdrivers::kRequestFailed) != 0; }
+
+// Every error row of OPEN: stop, failed, the FWA released.
+void open_failure(FileControlBlock* file, int16_t code, const char* text) {
+  recdrivers::fail(file, code, text, recdrivers::kOpenFailure);
+}
+
+}  // namespace
+
+Frame handler_frame(PROGRAM_CONTROL_AREA* area, int32_t code) {
+  return recdrivers::frame_through(area, code, QTR5VISF);
+}
+
+int32_t handler_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, intptr_t code_or_file,
+                           FILE_CONTROL_BLOCK_LIST* list) {
+  if (code_or_file == 0 || code_or_file == 6) handler_frame(area, 0).end_run_unit(1, kRequestNotServed);
+  if (!recdrivers::is_driver_request(code_or_file)) {
+    return recdrivers::not_allowed(handler_frame(area, 0), reinterpret_cast<FileControlBlock*>(code_or_file));
+  }
+  auto code = static_cast<int32_t>(code_or_file);
+  int32_t answer = recdrivers::dispatch_request(driver, handler_frame(area, code), code, list);
+  if (answer != 0 || list == nullptr || list->count == 0) return answer;
+  if (code == DRIVER_UNLOCK) {
+    for (uint32_t i = 0; i < list->count; ++i) {
+      if (failed(list->files[i])) return -1;
+    }
+    return 0;
+  }
+  return failed(list->files[list->count - 1]) ? -1 : 0;
+}
+
+bool map_handler_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
+  *optional_absent = false;
+  int32_t feedback = layer.acb_result(acb);
+  if (feedback == 0) return false;
+  int16_t conflict = recdrivers::attribute_conflict(file);
+  switch (feedback) {
+    case 0x7F03: open_failure(file, conflict, "ACC-METHOD"); break;
+    case 0x7F04:
+      if ((file->description->record_flags & 0x80) && file->open_mode == 1) {
+        recdrivers::set_result(file, 7, "*UNCIN OP*");
+        file->request_flags |= recdrivers::kErrorFound;
+        if (auto* area = static_cast<FileWorkArea*>(file->work_area)) area->position_flags |= recdrivers::kOptionalAbsent;
+        *optional_absent = true;
+        return true;
+      }
+      open_failure(file, 92, "NON-FILE  ");
+      break;
+    case 0x7F05: open_failure(file, 40, "NOT-ASSIGN"); break;
+    case 0x7F08: open_failure(file, conflict, "INV-LRECL "); break;
+    case 0x7F09: open_failure(file, 101, "REC-MODE  "); break;
+    case 0x7F15: open_failure(file, 107, "UNSUPPORT "); break;
+    case 0x7F16: open_failure(file, conflict, "INV-BLKSZ "); break;
+    case 0x7F17: open_failure(file, conflict, "INV-CODEST"); break;
+    case 0x7F18: open_failure(file, conflict, "INV-COLSEQ"); break;
+    case 0x7F19: open_failure(file, 108, "FILE-LOCK "); break;
+    case 0x7F20: open_failure(file, 39, "*OPEN-MEM*"); break;
+    case 0x7F23: open_failure(file, 2, "READ-ONLY "); break;
+    case 0x7F24: open_failure(file, 2, "LOCK-FULL "); break;
+    case 0x7F25: open_failure(file, 27, "INV-DELMTR"); break;
+    case 0x7F26: open_failure(file, 127, "          "); break;
+    case 0x7F27: open_failure(file, 134, "ABANDONED "); break;
+    case 0x7F28:
+    case 0x7F29:
+      recdrivers::with_extra_text(file, feedback == 0x7F28 ? 135 : 136);
+      file->request_flags |= recdrivers::kOpenFailure;
+      break;
+    default: open_failure(file, recdrivers::acb_text(layer, file, acb), nullptr); break;
+  }
+  return true;
+}
+
+void map_handler_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t feedback = layer.acb_result(paths[i]);
+    if (feedback == 0) continue;
+    switch (feedback) {
+      case 0x7F21: recdrivers::set_result(file, 21, "*NO SPACE*"); break;
+      case 0x7F27: recdrivers::set_result(file, 134, "ABANDONED "); break;
+      case 0x7F28:
+      case 0x7F29: recdrivers::with_extra_text(file, feedback == 0x7F28 ? 135 : 136); break;
+      default: recdrivers::set_result(file, recdrivers::acb_text(layer, file, paths[i]), nullptr); break;
+    }
+    // The FWA stays (blocked) after a failed close.
+    file->request_flags = static_cast<uint8_t>(
+        (file->request_flags | recdrivers::kErrorFound | recdrivers::kRequestFailed) & ~recdrivers::kOwnWorkArea);
+    return;
+  }
+}
+
+int32_t map_sequential_operation(const Frame& frame, FileControlBlock* file, RPL* rpl, int32_t feedback) {
+  auto* area = static_cast<FileWorkArea*>(file->work_area);
+  if (feedback < 0) {
+    std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
+    frame.layer.request(AM_CODE_TEXT, file->detail_text, -static_cast<intptr_t>(feedback));
+    recdrivers::set_result(file, 3, nullptr);
+    return recdrivers::report_operation(frame, file);
+  }
+  switch (feedback) {
+    case 0x7F01:
+      area->state_flags |= FWA_AT_END;
+      recdrivers::set_result(file, 10, "*AT END*");
+      break;
+    case 0x7F05: recdrivers::set_result(file, 65, "EXCL-ERROR"); break;
+    case 0x7F06:
+      area->state_flags |= FWA_NO_SPACE;
+      recdrivers::set_result(file, 21, "*NO SPACE*");
+      break;
+    case 0x7F08: recdrivers::set_result(file, 53, "INV-LEN   "); break;
+    case 0x7F11: recdrivers::set_result(file, 35, "POS-ERROR "); break;
+    case 0x7F14: recdrivers::set_result(file, 111, "REC-LOCK  "); break;
+    case 0x7F15: recdrivers::set_result(file, recdrivers::rpl_text(frame.layer, file, rpl), nullptr); break;
+    case 0x7F16: recdrivers::set_result(file, 113, "READ-ONLY "); break;
+    case 0x7F17: recdrivers::set_result(file, 3, "PHYSIC-ERR"); break;
+    case 0x7F18: recdrivers::set_result(file, 83, "*MAX-RECL*"); break;
+    case 0x7F19: recdrivers::set_result(file, 137, "ABANDONED "); break;
+    case 0x7F20:
+    case 0x7F21: recdrivers::with_extra_text(file, feedback == 0x7F20 ? 138 : 139); break;
+    case 0x7FFE: recdrivers::set_result(file, 33, "ALTD-LEN  "); break;
+    default: recdrivers::set_result(file, recdrivers::rpl_text(frame.layer, file, rpl, feedback), nullptr); break;
+  }
+  return recdrivers::report_operation(frame, file);
+}
+
+}  // namespace handlerdrivers
