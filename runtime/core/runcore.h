@@ -339,7 +339,7 @@ struct PCB {
   void* main_window;                    // 208 MAIN_WINDOW_RECORD
   void* external_log;                   // 212
   void* trace_file_state;               // 216 the process's trace file (runchecks)
-  uint8_t reserved_220[4];              // 220
+  void* syscount_writer;                // 220 the process's COUNT listing file (runchecks)
   void* host_record;                    // 224 filled by no library of this system
   uint8_t reserved_228[4];              // 228
   void* loaded_library;                 // 232
