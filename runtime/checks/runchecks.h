@@ -408,6 +408,8 @@ RUNCHECKS_API int32_t QTR7DBUG(void* first, int32_t request, intptr_t argument);
 RUNCHECKS_API int32_t QTR7DOPT(PROGRAM_CONTROL_AREA* area);
 RUNCHECKS_API int32_t QTR1SSTR(void* first, int32_t request, TRACE_REQUEST_RECORD* record);
 RUNCHECKS_API int32_t QTR1SSCT(void* first, int32_t request, void* argument);
+RUNCHECKS_API int32_t QTR7CONT(void* first, int32_t request, DBGC_BLOCK* control, COUNT_EVENT* event);
+RUNCHECKS_API void QTR7CNTC(PROGRAM_CONTROL_AREA* area, const uint8_t* point);
 RUNCHECKS_API int32_t QTR7TRCE(void* first, int32_t request, intptr_t argument);
 RUNCHECKS_API int32_t QTR7EFLT(PCB* pcb, int32_t request, intptr_t argument_1, intptr_t argument_2,
                                intptr_t argument_3);

@@ -7,20 +7,12 @@
 #include "platform/os/code_page.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/syscount_file.h"
+#include "runtime/checks/text_forms.h"
 
 namespace runchecks {
 namespace {
 
 constexpr uint8_t kSectionStart = 255;
-
-// The longest prefix of `text` within `limit` bytes that ends on a UTF-8
-// character boundary.
-std::string_view utf8_cut(std::string_view text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
 
 // The value in the placeholder's form: "%d" or "%u" decimal, "%x" or "%X"
 // hexadecimal, with an optional "0" flag and width.
