@@ -1,5 +1,6 @@
 #include "runtime/checks/core_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -61,6 +62,17 @@ void unknown_request() {
   PCB* pcb = QTR1PCBD();
   if (RCB* rcb = pcb->vector.QTR1GRCB(GRCB_QUERY)) internal_error(rcb, kDetailBadRequest);
   abnormal_end(pcb, 0, kInternalError);
+}
+
+std::optional<std::string> option_value(PCB* pcb, const char* name) {
+  constexpr int32_t kValueBytes = 256;
+  if (pcb->vector.QTR1AENV == nullptr) return std::nullopt;
+  std::string value(kValueBytes, '\0');
+  int32_t length = pcb->vector.QTR1AENV(pcb, OPTION_GET, name, value.data(), static_cast<int32_t>(std::strlen(name)),
+                                        kValueBytes, OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, 0);
+  if (length < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(std::min(length, kValueBytes)));
+  return value;
 }
 
 void* run_unit_storage(RCB* rcb, size_t size) {

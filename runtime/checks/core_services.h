@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "runtime/checks/runchecks.h"
@@ -66,6 +67,10 @@ void free_process_storage(PCB* pcb, void* block);
 // "RCB" in the run unit (703); both end the run.
 void check_control_area(const PROGRAM_CONTROL_AREA* area);
 void check_run_unit(const RCB* rcb);
+
+// A runtime option of the run unit or the environment, as the option
+// service answers it; nothing when it is not set.
+std::optional<std::string> option_value(PCB* pcb, const char* name);
 
 // Eight upper-case hexadecimal digits.
 std::string hex8(uint32_t value);

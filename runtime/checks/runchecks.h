@@ -176,6 +176,32 @@ struct DBGC_BLOCK {
 #define CONT_PROCESS_END 16
 
 // ---------------------------------------------------------------------------
+// The COUNT listing file (QTR1SSCT, PCB.syscount_writer).
+
+// One line handed to the listing file. The text is a 16-bit length and the
+// bytes (UTF-8). With a nonzero value and `literal` 0 the text is a format
+// whose one placeholder ("%d", "%u", "%x" or "%X", with an optional "0" and
+// width) receives the value; otherwise the text is the line.
+struct LISTING_LINE {
+  const uint8_t* text;
+  uint32_t value;
+  uint8_t spacing;                      // 0, 2, 3; 255 starts a section; else 1
+  uint8_t literal;
+  uint16_t keep_with_next;              // lines that must follow on the same page
+};
+
+// QTR1SSCT requests and results.
+#define SSCT_OPEN 0
+#define SSCT_HEADINGS 4
+#define SSCT_TRAILER 8
+#define SSCT_WRITE 12
+#define SSCT_CLOSE 16
+#define SSCT_OPEN_FAILED 8
+#define SSCT_NOT_ASSIGNED 10
+#define SSCT_NO_MEMORY 12
+#define SSCT_UTF16_FILE 14
+
+// ---------------------------------------------------------------------------
 // The trace file (QTR1SSTR).
 
 struct TRACE_REQUEST_RECORD {
@@ -381,6 +407,9 @@ RUNCHECKS_API int32_t QTR7COCN(PROGRAM_CONTROL_AREA* area, uintptr_t address, SO
 RUNCHECKS_API int32_t QTR7DBUG(void* first, int32_t request, intptr_t argument);
 RUNCHECKS_API int32_t QTR7DOPT(PROGRAM_CONTROL_AREA* area);
 RUNCHECKS_API int32_t QTR1SSTR(void* first, int32_t request, TRACE_REQUEST_RECORD* record);
+RUNCHECKS_API int32_t QTR1SSCT(void* first, int32_t request, void* argument);
+RUNCHECKS_API int32_t QTR7CONT(void* first, int32_t request, DBGC_BLOCK* control, COUNT_EVENT* event);
+RUNCHECKS_API void QTR7CNTC(PROGRAM_CONTROL_AREA* area, const uint8_t* point);
 RUNCHECKS_API int32_t QTR7TRCE(void* first, int32_t request, intptr_t argument);
 RUNCHECKS_API int32_t QTR7EFLT(PCB* pcb, int32_t request, intptr_t argument_1, intptr_t argument_2,
                                intptr_t argument_3);

@@ -343,7 +343,7 @@ struct PCB {
   void* host_record;                    // 224 filled by no library of this system
   void* database_session;               // 228 the process's current DatabaseSessionContext
   void* loaded_library;                 // 232
-  uint8_t reserved_236[4];              // 236
+  void* syscount_writer;                // 236 the process's COUNT listing file (runchecks)
   void* object_tables;                  // 240
   void* driver_library_244;             // 244
   uint8_t reserved_248[8];              // 248

@@ -138,7 +138,9 @@ int32_t evaluate(RCB* rcb, int32_t kind, ACB* acb) {
   uint8_t code_set = run_unit_code_set(rcb);
   if (code_set == CODE_SET_MAKER || code_set == CODE_SET_MAKER_LATIN) return 0;
   // A dummy file has nothing behind it to probe.
-  bool probe = !dummy && (kind == kInput ? true : (flags & ACB_KEYWORD_MOD) != 0);
+  // The COUNT listing is also extended by its caller's open words alone.
+  bool extended = (flags & ACB_KEYWORD_MOD) != 0 || (kind == kCount && (acb->options_2 & ACB_OPT2_EXTEND) != 0);
+  bool probe = !dummy && (kind == kInput || extended);
   if (probe) acb->text_options |= probe_encoding(path);
   return 0;
 }
