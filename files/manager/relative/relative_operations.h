@@ -10,5 +10,7 @@ namespace filekeeper::relative {
 void install_relative_organization(bool on);
 // READ, START, WRITE, REWRITE, DELETE and UNLOCK.
 void install_record_slots(bool on);
+// READ by number, READ next and previous, START.
+void install_read_slots(bool on);
 
 }  // namespace filekeeper::relative

@@ -2,6 +2,6 @@
 
 namespace filekeeper::relative {
 
-void install_record_slots(bool) {}
+void install_record_slots(bool on) { install_read_slots(on); }
 
 }  // namespace filekeeper::relative
