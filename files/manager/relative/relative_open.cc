@@ -230,11 +230,7 @@ FmResultCode end_open() {
   FmFile& file = this_file();
   FmOpen& open = this_open();
   slot_release();
-  if (open.lock_count != 0 && ((file.os.state & kOsOpen) || file.deferred_error == kFmOk)) {
-    open.flags &= ~(kOpenSingleLock | kOpenCurrentLock);
-    open.single_in_use = false;
-    release_all_record_locks(true);
-  }
+  release_every_lock();
   bool alone = file.first_open == &open && open.next == nullptr;
   bool updates = (open.flags & (kOpenWrite | kOpenRewrite | kOpenDelete)) != 0;
   FmResultCode result =

@@ -12,5 +12,7 @@ void install_relative_organization(bool on);
 void install_record_slots(bool on);
 // READ by number, READ next and previous, START.
 void install_read_slots(bool on);
+// WRITE, REWRITE, DELETE and the release of record locks.
+void install_change_slots(bool on);
 
 }  // namespace filekeeper::relative

@@ -2,6 +2,9 @@
 
 namespace filekeeper::relative {
 
-void install_record_slots(bool on) { install_read_slots(on); }
+void install_record_slots(bool on) {
+  install_read_slots(on);
+  install_change_slots(on);
+}
 
 }  // namespace filekeeper::relative

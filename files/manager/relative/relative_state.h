@@ -90,6 +90,10 @@ bool is_blocked();
 // No other process can change the file: its count in memory is the truth.
 bool is_unshared();
 
+// Lets go of every record lock of the open (unless the file was closed
+// after a failed write-back), with its lock flags.
+void release_every_lock();
+
 // Allocates the state of a new FmFile or FmOpen (zeroed); 0x6094 without memory.
 FmResultCode attach_file_state();
 FmResultCode attach_open_state();
