@@ -93,6 +93,8 @@ FmResultCode match_existing_file(const Attributes& a) {
   return kFmOk;
 }
 
+}  // namespace
+
 // An existing file opened for output is made empty: closed, created again
 // and announced again.
 FmResultCode empty_file() {
@@ -107,6 +109,8 @@ FmResultCode empty_file() {
   file_state().record_count = 0;
   return take_open_mode_lock(file.os, file.os.mode & kAccessMask, file.os.mode & kSharingMask);
 }
+
+namespace {
 
 // The position of an OPEN for extension: behind the last present record.
 FmResultCode find_extension_point() {
@@ -174,6 +178,8 @@ FmResultCode open_after_common(const Attributes& a, uint32_t result_flags) {
   return kFmOk;
 }
 
+}  // namespace
+
 void free_attribute_copy() {
   if (this_open().organization_data != nullptr) free_open_attribute(open_state().attribute);
 }
@@ -188,12 +194,19 @@ void undo_open(uint32_t result_flags) {
   end_file_use((result_flags & kOpenedCreatedFile) ? kEndDelete : 0);
 }
 
+void answer_name(const char* name, uint32_t length) {
+  if (length != 0 && name[length - 1] == 0) --length;
+  if (length != 0) BldStrParm(kParmLiteralName, length, name);
+}
+
 FmResultCode answered_failure(FmResultCode code, const char* name, uint32_t length) {
   if ((code & 0xFF) == kClassDiskFull) code = kFmDiskFullAtOpen;
   if (length != 0 && name[length - 1] == 0) --length;
   failure_answer(code, 0, name, length);
   return code;
 }
+
+namespace {
 
 FmResultCode open_relative_file(void*) {
   current_file().open = nullptr;
@@ -214,13 +227,14 @@ FmResultCode open_relative_file(void*) {
   }
   bool created = (result_flags & kOpenedCreatedFile) != 0;
   answer(kFmOk, created && !(a.flags & (kFlagMustExist | kFlagOutput)) ? kFmInfoCreated : 0);
-  if (length != 0 && name[length - 1] == 0) --length;
-  if (length != 0) BldStrParm(kParmLiteralName, length, name);
+  answer_name(name, length);
   answer_open_attribute(open_state().attribute);
   open_answer();
   BldNumParm(kParmRecordNumber, (a.flags & kFlagExtend) ? open_state().current_index : 0);
   return kFmOk;
 }
+
+}  // namespace
 
 // Ends one OPEN: its locks go and what it wrote reaches the file. A flush
 // that failed on an unshared file has the count taken again from what
@@ -257,18 +271,24 @@ FmResultCode close_relative(void*) {
   return result;
 }
 
-FmResultCode register_relative(void*) {
+FmResultCode answer_success(void*) {
   answer(kFmOk);
   return kFmOk;
 }
 
-FmResultCode unregister_relative(void*) {
-  while (first_open_of(kOrgRelative)) {
+void close_every_open(uint8_t organization) {
+  while (first_open_of(organization)) {
     FmFile* file = current_file().file;
     uint32_t end = (file->flags & kFileTemporary) ? kEndDelete : 0;
     if (current_file().open != nullptr) end_open();
     if (file->first_open == nullptr) end_file_use(end);
   }
+}
+
+namespace {
+
+FmResultCode unregister_relative(void*) {
+  close_every_open(kOrgRelative);
   answer(kFmOk);
   return kFmOk;
 }
@@ -278,7 +298,7 @@ FmResultCode unregister_relative(void*) {
 void install_relative_organization(bool on) {
   install_slot(kOrgRelative, kFnOpen, on ? open_relative_file : nullptr);
   install_slot(kOrgRelative, kFnClose, on ? close_relative : nullptr);
-  install_slot(kOrgRelative, kFnRegister, register_relative);
+  install_slot(kOrgRelative, kFnRegister, answer_success);
   install_slot(kOrgRelative, kFnUnregister, unregister_relative);
   install_record_slots(on);
 }

@@ -96,7 +96,7 @@ FmResultCode slot_put(const uint8_t* bytes, uint32_t n, uint32_t flags) {
   uint32_t block_length = this_file().block_length;
   while (n != 0) {
     if (w.buffer == nullptr) {
-      bool whole = w.offset == 0 && ((flags & kPutWriteFull) || file_state().slot_size == block_length);
+      bool whole = w.offset == 0 && ((flags & (kPutWriteFull | kPutFreshBlock)) || file_state().slot_size == block_length);
       FmResultCode code = whole ? new_block(w.block, w.buffer) : read_block(w.block, w.buffer);
       if (code != kFmOk) {
         w.buffer = nullptr;
@@ -104,6 +104,9 @@ FmResultCode slot_put(const uint8_t* bytes, uint32_t n, uint32_t flags) {
       }
     }
     uint32_t count = std::min(n, block_length - w.offset);
+    // Bytes between the end of the block's data and the first one stored
+    // reach the file as zeros, never as what the buffer held before.
+    if (uint32_t valid = valid_length(w.buffer); valid < w.offset) std::memset(w.buffer + valid, 0, w.offset - valid);
     if (bytes != nullptr) {
       std::memcpy(w.buffer + w.offset, bytes, count);
       bytes += count;

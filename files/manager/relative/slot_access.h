@@ -14,6 +14,9 @@ namespace filekeeper::relative {
 // is written at once (a WRITE that extends the file); bit 1, and dropped.
 inline constexpr uint32_t kPutWriteFull = 0x01;
 inline constexpr uint32_t kPutDropFull = 0x02;
+// Bit 2: a block the bytes start at is taken fresh, without reading (an
+// append); it goes back as any other.
+inline constexpr uint32_t kPutFreshBlock = 0x04;
 
 // The work area's position becomes the start of slot `index`; 0x0090 when
 // its offset does not fit 32 bits.
