@@ -235,7 +235,6 @@ const bool installed_at_load = [] {
   install_slot(kOrgPositional, kFnReadNext, read_next);
   install_slot(kOrgPositional, kFnWriteRandom, write_by_number);
   install_slot(kOrgPositional, kFnRewriteRandom, rewrite_by_number);
-  install_slot(kOrgPositional, kFnRegister, answer_success);
   install_slot(kOrgPositional, kFnUnregister, unregister_positional);
   return true;
 }();

@@ -271,11 +271,6 @@ FmResultCode close_relative(void*) {
   return result;
 }
 
-FmResultCode answer_success(void*) {
-  answer(kFmOk);
-  return kFmOk;
-}
-
 void close_every_open(uint8_t organization) {
   while (first_open_of(organization)) {
     FmFile* file = current_file().file;
@@ -298,7 +293,6 @@ FmResultCode unregister_relative(void*) {
 void install_relative_organization(bool on) {
   install_slot(kOrgRelative, kFnOpen, on ? open_relative_file : nullptr);
   install_slot(kOrgRelative, kFnClose, on ? close_relative : nullptr);
-  install_slot(kOrgRelative, kFnRegister, answer_success);
   install_slot(kOrgRelative, kFnUnregister, unregister_relative);
   install_record_slots(on);
 }

@@ -30,7 +30,6 @@ void free_attribute_copy();
 FmResultCode end_open();
 // CLOSE: the end of the open and of the file's use.
 FmResultCode close_relative(void*);
-FmResultCode answer_success(void*);
 // The UNREGISTER of the last client: every open of the organization closed.
 void close_every_open(uint8_t organization);
 
