@@ -14,6 +14,7 @@
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/requests/message_internal.h"
+#include "files/manager/requests/open_attribute.h"
 #include "files/manager/requests/open_subroutines.h"
 #include "files/manager/requests/record_lock_service.h"
 #include "files/manager/requests/request_parameters.h"
@@ -36,9 +37,7 @@ constexpr uint32_t kFlagNotBlocked = 0x800000;
 constexpr FmResultCode kFmDeleteOrRandom = 0x2194;
 constexpr FmResultCode kFmLengthsInconsistent = 0x2294;
 constexpr FmResultCode kFmMaximumMissing = 0x2394;
-constexpr FmResultCode kFmBlockInconsistent = 0x2594;
 constexpr FmResultCode kFmBadForm = 0x2694;
-constexpr FmResultCode kFmBadAttribute = 0x2794;
 
 constexpr uint8_t kSub = 0x1A;
 constexpr uint32_t kCloseInformation7 = 0x01;
@@ -58,15 +57,6 @@ struct Attributes {
 uint32_t framing(const Attributes& a) {
   if (a.form == kFormLine) return 2;
   return a.variable ? kVariableFraming : 0;
-}
-
-FmResultCode block_from(std::optional<uint32_t> bytes, std::optional<uint32_t> records, const Attributes& a,
-                        std::optional<uint32_t>& out) {
-  if (bytes && records) return kFmBlockInconsistent;
-  if (bytes) out = *bytes;
-  if (records) out = (a.max_record + framing(a)) * *records;
-  if (out && *out > kLongestRecord) return kFmBlockInconsistent;
-  return kFmOk;
 }
 
 FmResultCode check_attributes(Attributes& a) {
@@ -94,19 +84,7 @@ FmResultCode check_attributes(Attributes& a) {
     if (!a.variable && a.min_record != a.max_record) return kFmLengthsInconsistent;
     if (a.variable && a.min_record >= a.max_record) return kFmLengthsInconsistent;
   }
-  if (FmResultCode code = block_from(number_parameter(kParmBlockBytes), number_parameter(kParmBlockRecords), a,
-                                     a.block_length);
-      code != kFmOk) {
-    return code;
-  }
-  std::optional<uint32_t> minimum;
-  if (FmResultCode code = block_from(number_parameter(kParmMinBlockBytes), number_parameter(kParmMinBlockRecords), a,
-                                     minimum);
-      code != kFmOk) {
-    return code;
-  }
-  if (minimum && a.block_length && *minimum > *a.block_length) return kFmBlockInconsistent;
-  return kFmOk;
+  return read_block_parameters(a.max_record + framing(a), a.block_length);
 }
 
 uint32_t form_default_block(const Attributes& a) {
@@ -187,25 +165,6 @@ FmResultCode empty_file() {
   file.os.mode = static_cast<uint8_t>(access | ((file.flags & kFileExclusiveOpen) ? kShareExclusive : kShareAll));
   if (FmResultCode code = os_create(file.os); code != kFmOk) return code;
   return take_open_mode_lock(file.os, file.os.mode & kAccessMask, file.os.mode & kSharingMask);
-}
-
-FmResultCode keep_attribute() {
-  Parameter attribute = bytes_parameter(kParmModeOrCodeSet);
-  if (!attribute) return kFmOk;
-  SequentialOpen& state = open_state();
-  size_t length = attribute->size();
-  if (length == 1) {
-    state.attribute_number = (*attribute)[0];
-    state.attribute_length = 1;
-    return kFmOk;
-  }
-  if (length < 287 || length > 542) return kFmBadAttribute;
-  void* memory = nullptr;
-  if (ALLOCATE_MEMORY(static_cast<uint32_t>(length), kOwnerParmCopy, &memory) != kFmOk) return kFmNoMemoryForOpen;
-  std::memcpy(memory, attribute->data(), length);
-  state.attribute_copy = static_cast<uint8_t*>(memory);
-  state.attribute_length = static_cast<uint32_t>(length);
-  return kFmOk;
 }
 
 FmResultCode setup_buffers() {
@@ -318,10 +277,7 @@ FmResultCode check_extension() {
 }
 
 void free_attribute_copy() {
-  if (this_open().organization_data == nullptr) return;
-  SequentialOpen& state = open_state();
-  if (state.attribute_copy != nullptr) DEALLOCATE_MEMORY(state.attribute_copy);
-  state.attribute_copy = nullptr;
+  if (this_open().organization_data != nullptr) free_open_attribute(open_state().attribute);
 }
 
 // What the file keeps beyond its FmFile goes with its last open.
@@ -331,12 +287,6 @@ void release_file_extras() {
   SequentialFile& state = file_state();
   if (state.device_buffer != nullptr) DEALLOCATE_MEMORY(state.device_buffer);
   state.device_buffer = nullptr;
-}
-
-void answer_attribute() {
-  SequentialOpen& state = open_state();
-  if (state.attribute_length == 1) BldNumParm(kParmModeOrCodeSet, state.attribute_number);
-  if (state.attribute_copy != nullptr) BldStrParm(kParmModeOrCodeSet, state.attribute_length, state.attribute_copy);
 }
 
 FmResultCode open_after_common(const Attributes& a, uint32_t result_flags) {
@@ -359,7 +309,7 @@ FmResultCode open_after_common(const Attributes& a, uint32_t result_flags) {
       if (FmResultCode code = empty_file(); code != kFmOk) return code;
     }
   }
-  if (FmResultCode code = keep_attribute(); code != kFmOk) return code;
+  if (FmResultCode code = keep_open_attribute(open_state().attribute); code != kFmOk) return code;
   if (FmResultCode code = setup_buffers(); code != kFmOk) return code;
   if ((this_file().record_format & kFormatVariable) && !a.empty_it) {
     if (FmResultCode code = check_first_record(); code != kFmOk) return code;
@@ -419,7 +369,7 @@ FmResultCode open_sequential_file(void*) {
   answer(kFmOk, information);
   if (length != 0 && name[length - 1] == 0) --length;
   if (length != 0) BldStrParm(kParmLiteralName, length, name);
-  answer_attribute();
+  answer_open_attribute(open_state().attribute);
   open_answer();
   return kFmOk;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "files/manager/filekeeper.h"
+#include "files/manager/requests/open_attribute.h"
 #include "files/manager/requests/shared_files.h"
 
 namespace filekeeper::sequential {
@@ -75,9 +76,7 @@ struct SequentialOpen {
   uint64_t record_start;     // where the data of the last record read begins
   uint32_t last_length;      // the length a REWRITE must give
   uint32_t line_counter;     // print files: lines on the current page
-  uint32_t attribute_number; // a one-byte organization attribute
-  uint8_t* attribute_copy;   // a longer one, in a memory cell
-  uint32_t attribute_length;
+  OpenAttribute attribute;   // parameter 19 of the OPEN
 };
 
 struct ProcessSettings {

@@ -63,7 +63,14 @@ inline FmResultCode test_read(void*) {
   return kFmOk;
 }
 
+// The test organization borrows the relative organization's number: its
+// other record slots answer "not supported" while it is installed.
 inline void install_test_organization(bool on) {
+  if (on) {
+    for (uint8_t function = 0; function < kFmFunctionSlots; ++function) {
+      if (function != kFnRegister && function != kFnUnregister) install_slot(kOrgRelative, function, nullptr);
+    }
+  }
   install_slot(kOrgRelative, kFnOpen, on ? test_open : nullptr);
   install_slot(kOrgRelative, kFnClose, on ? test_close : nullptr);
   install_slot(kOrgRelative, kFnReadRandom, on ? test_read : nullptr);

@@ -1,0 +1,197 @@
+#include "files/manager/relative/slot_access.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/manager/pool/buffer_pool.h"
+
+namespace filekeeper::relative {
+namespace {
+
+constexpr uint32_t kModeWriteIfShared = 1;
+constexpr uint32_t kModeWriteNow = 2;
+constexpr uint32_t kModeWriteAndDrop = 3;
+
+// Past the end of a block: blocked files go to the next block, slot mode
+// to the byte after the last one used.
+void step_block() {
+  SlotWork& w = work();
+  w.block += is_blocked() ? 1 : w.offset;
+  w.offset = 0;
+}
+
+}  // namespace
+
+FmResultCode slot_position(uint32_t index) {
+  uint64_t offset = uint64_t{index} * file_state().slot_size;
+  if (offset > UINT32_MAX) return kFmBadParameter;
+  SlotWork& w = work();
+  if (is_blocked()) {
+    uint32_t block_length = this_file().block_length;
+    w.block = static_cast<uint32_t>(offset / block_length);
+    w.offset = static_cast<uint32_t>(offset % block_length);
+  } else {
+    w.block = static_cast<uint32_t>(offset);
+    w.offset = 0;
+  }
+  return kFmOk;
+}
+
+uint64_t slot_offset() {
+  const SlotWork& w = work();
+  if (is_blocked()) return uint64_t{this_file().block_length} * w.block + w.offset;
+  return uint64_t{w.block} + w.offset;
+}
+
+void slot_set_lock_range() {
+  FmOpen& open = this_open();
+  open.lock_offset = slot_offset();
+  open.lock_length = file_state().slot_size;
+}
+
+FmResultCode slot_reposition(uint32_t index) {
+  uint32_t before = work().block;
+  if (FmResultCode code = slot_position(index); code != kFmOk) return code;
+  if (work().block != before) slot_release();
+  return kFmOk;
+}
+
+FmResultCode refresh_count() {
+  uint64_t size = 0;
+  if (FmResultCode code = os_file_size(this_file().os, size); code != kFmOk) return code;
+  RelativeFile& state = file_state();
+  state.record_count = size / state.slot_size;
+  return kFmOk;
+}
+
+FmResultCode refresh_count_if_shared() { return is_unshared() ? kFmOk : refresh_count(); }
+
+FmResultCode slot_get(uint8_t* out, uint32_t n) {
+  SlotWork& w = work();
+  while (n != 0) {
+    if (w.buffer == nullptr) {
+      if (FmResultCode code = read_block(w.block, w.buffer); code != kFmOk) {
+        w.buffer = nullptr;
+        return code;
+      }
+    }
+    uint32_t valid = valid_length(w.buffer);
+    if (valid == 0 || valid <= w.offset) return kFmEndOfData;
+    uint32_t count = std::min(n, valid - w.offset);
+    if (out != nullptr) {
+      std::memcpy(out, w.buffer + w.offset, count);
+      out += count;
+    }
+    w.offset += count;
+    n -= count;
+    if (w.offset < valid) return kFmOk;
+    step_block();
+    slot_release();
+  }
+  return kFmOk;
+}
+
+FmResultCode slot_put(const uint8_t* bytes, uint32_t n, uint32_t flags) {
+  SlotWork& w = work();
+  uint32_t block_length = this_file().block_length;
+  while (n != 0) {
+    if (w.buffer == nullptr) {
+      bool whole = w.offset == 0 && ((flags & (kPutWriteFull | kPutFreshBlock)) || file_state().slot_size == block_length);
+      FmResultCode code = whole ? new_block(w.block, w.buffer) : read_block(w.block, w.buffer);
+      if (code != kFmOk) {
+        w.buffer = nullptr;
+        return code;
+      }
+    }
+    uint32_t count = std::min(n, block_length - w.offset);
+    // Bytes between the end of the block's data and the first one stored
+    // reach the file as zeros, never as what the buffer held before.
+    if (uint32_t valid = valid_length(w.buffer); valid < w.offset) std::memset(w.buffer + valid, 0, w.offset - valid);
+    if (bytes != nullptr) {
+      std::memcpy(w.buffer + w.offset, bytes, count);
+      bytes += count;
+    } else {
+      std::memset(w.buffer + w.offset, 0, count);
+    }
+    w.offset += count;
+    n -= count;
+    if (valid_length(w.buffer) < w.offset) set_valid_length(w.buffer, static_cast<uint16_t>(w.offset));
+    if (w.offset == block_length) {
+      uint8_t* full = w.buffer;
+      w.buffer = nullptr;
+      step_block();
+      if (FmResultCode code = slot_release_modified(full, flags); code != kFmOk) return code;
+    }
+  }
+  return kFmOk;
+}
+
+void slot_release() {
+  SlotWork& w = work();
+  if (w.buffer == nullptr) return;
+  if (is_blocked()) {
+    give_back(w.buffer);
+  } else {
+    drop_block(w.buffer);
+  }
+  w.buffer = nullptr;
+}
+
+FmResultCode slot_release_modified(uint8_t* buffer, uint32_t flags) {
+  FmResultCode code = kFmOk;
+  if (!is_blocked()) {
+    code = give_back_modified(buffer, kModeWriteAndDrop);
+  } else if (valid_length(buffer) >= this_file().block_length && (flags & kPutWriteFull)) {
+    code = give_back_modified(buffer, (flags & kPutDropFull) ? kModeWriteAndDrop : kModeWriteNow);
+  } else {
+    return give_back_modified(buffer, kModeWriteIfShared);
+  }
+  // A buffer whose write failed is not kept to be written again later.
+  if (code != kFmOk) drop_block(buffer);
+  return code;
+}
+
+FmResultCode slot_finish_put(uint32_t flags) {
+  SlotWork& w = work();
+  if (w.buffer == nullptr) return kFmOk;
+  uint8_t* buffer = w.buffer;
+  w.buffer = nullptr;
+  return slot_release_modified(buffer, flags);
+}
+
+SlotHeader decode_slot_header(const uint8_t* bytes) {
+  return {static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)), bytes[2], bytes[3]};
+}
+
+void encode_slot_header(uint8_t* bytes, uint16_t length, uint8_t presence) {
+  bytes[0] = static_cast<uint8_t>(length);
+  bytes[1] = static_cast<uint8_t>(length >> 8);
+  bytes[2] = 0;
+  bytes[3] = presence;
+}
+
+bool slot_header_valid(const SlotHeader& header, uint32_t max_record) {
+  if (header.zero != 0 || header.presence > kSlotPresent) return false;
+  if (header.presence == kSlotEmpty) return header.length == 0;
+  return header.length <= max_record;
+}
+
+FmResultCode slot_check_header(uint8_t& presence) {
+  uint8_t bytes[kSlotHeader];
+  if (FmResultCode code = slot_get(bytes, kSlotHeader); code != kFmOk) return code;
+  SlotHeader header = decode_slot_header(bytes);
+  if (!slot_header_valid(header, file_state().max_record)) return kFmDamagedSlot;
+  presence = header.presence;
+  return kFmOk;
+}
+
+FmResultCode slot_store_record(const uint8_t* record, uint32_t length) {
+  uint32_t flags = work().extends ? kPutWriteFull : 0;
+  uint8_t header[kSlotHeader];
+  encode_slot_header(header, static_cast<uint16_t>(length), kSlotPresent);
+  if (FmResultCode code = slot_put(header, kSlotHeader, flags); code != kFmOk) return code;
+  if (FmResultCode code = slot_put(record, length, flags); code != kFmOk) return code;
+  return slot_put(nullptr, file_state().max_record - length, flags);
+}
+
+}  // namespace filekeeper::relative

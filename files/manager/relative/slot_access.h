@@ -1,0 +1,61 @@
+// The slot access layer every relative record operation uses: the position
+// of a slot in the file's blocks, bytes read and stored from a position on
+// across block boundaries, the buffer in hand given back, the record count
+// taken again from the file size, and the slot header checked.
+#pragma once
+
+#include <cstdint>
+
+#include "files/manager/relative/relative_state.h"
+
+namespace filekeeper::relative {
+
+// Release flags of slot_put and slot_release_modified: bit 0, a full block
+// is written at once (a WRITE that extends the file); bit 1, and dropped.
+inline constexpr uint32_t kPutWriteFull = 0x01;
+inline constexpr uint32_t kPutDropFull = 0x02;
+// Bit 2: a block the bytes start at is taken fresh, without reading (an
+// append); it goes back as any other.
+inline constexpr uint32_t kPutFreshBlock = 0x04;
+
+// The work area's position becomes the start of slot `index`; 0x0090 when
+// its offset does not fit 32 bits.
+FmResultCode slot_position(uint32_t index);
+// The file offset of the work area's position.
+uint64_t slot_offset();
+// The open's lock range becomes the slot at the position.
+void slot_set_lock_range();
+// slot_position, and the buffer in hand goes when the block changes.
+FmResultCode slot_reposition(uint32_t index);
+// Record count = file size / slot size.
+FmResultCode refresh_count();
+// refresh_count unless the file is unshared.
+FmResultCode refresh_count_if_shared();
+// Copies `n` bytes from the position on (into `out`, or skips them when it
+// is null); 0x0010 at the end of the data.
+FmResultCode slot_get(uint8_t* out, uint32_t n);
+// Stores `n` bytes (zeros when `bytes` is null) from the position on.
+FmResultCode slot_put(const uint8_t* bytes, uint32_t n, uint32_t flags);
+// Gives the buffer in hand back unchanged.
+void slot_release();
+// Gives `buffer` back changed (written at once in slot mode).
+FmResultCode slot_release_modified(uint8_t* buffer, uint32_t flags);
+// Gives back the buffer in hand after a change, if any.
+FmResultCode slot_finish_put(uint32_t flags);
+// Reads the header at the position; answers 0x2D98 for a damaged one,
+// 0x0010 past the data, else success with `presence` set.
+FmResultCode slot_check_header(uint8_t& presence);
+// Stores the header (length, 0, 1), the record and zeros up to the slot's end.
+FmResultCode slot_store_record(const uint8_t* record, uint32_t length);
+
+// The header of a slot as it is stored, and its validity.
+struct SlotHeader {
+  uint16_t length;
+  uint8_t zero;
+  uint8_t presence;
+};
+SlotHeader decode_slot_header(const uint8_t* bytes);
+void encode_slot_header(uint8_t* bytes, uint16_t length, uint8_t presence);
+bool slot_header_valid(const SlotHeader& header, uint32_t max_record);
+
+}  // namespace filekeeper::relative
