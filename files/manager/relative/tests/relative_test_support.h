@@ -17,6 +17,7 @@
 #include "files/manager/relative/slot_access.h"
 #include "files/manager/requests/open_files.h"
 #include "files/manager/requests/open_subroutines.h"
+#include "files/manager/tests/record_request.h"
 #include "files/manager/tests/test_organization.h"
 
 namespace filekeeper::relative {
@@ -34,12 +35,7 @@ struct RelFile {
   std::function<void()> extra;  // further parameters of the OPEN
 };
 
-struct RelReply {
-  FmResultCode result = 0xFFFFFFFF;
-  FmResultCode information = 0;
-  uint32_t length = 0;
-  std::optional<uint32_t> number;  // parameter 31
-};
+using RelReply = RecordReply;
 
 // One slot's bytes as the file keeps them.
 inline std::string rel_slot(const std::string& record, uint32_t max_record, uint8_t presence = 1) {
@@ -97,20 +93,7 @@ class RelativeTest : public TestOrganizationTest {
 
   static RelReply send_with(FmClient* client, uint32_t file, uint8_t function, std::string* record,
                             const std::function<void()>& extra = {}) {
-    uint8_t buffer[512];
-    InitReqMsgBuild(buffer, sizeof buffer);
-    BldNumParm(kParmFunction, function);
-    BldStrParm(kParmFileId, 4, &file);
-    if (record != nullptr) BldNumParm(kParmRecordLength, static_cast<uint32_t>(record->size()));
-    if (extra) extra();
-    RelReply reply;
-    EXPECT_EQ(FileManager(client, record != nullptr ? record->data() : nullptr, buffer, sizeof buffer, nullptr), kFmOk);
-    if (!InitMsgScan(buffer, kFmResponse, sizeof buffer)) return reply;
-    ScanErrOrInfoCode(kParmResult, &reply.result);
-    ScanErrOrInfoCode(kParmInformation, &reply.information);
-    ScanParmType(kParmRecordLength, nullptr, nullptr, &reply.length);
-    uint32_t number = 0;
-    if (ScanParmType(kParmRecordNumber, nullptr, nullptr, &number)) reply.number = number;
+    RelReply reply = send_record_request(client, file, function, record, extra);
     if (record != nullptr && reply.result == kFmOk) record->resize(reply.length);
     return reply;
   }

@@ -17,6 +17,7 @@
 
 #include "files/manager/requests/open_subroutines.h"
 #include "files/manager/sequential/sequential_state.h"
+#include "files/manager/tests/record_request.h"
 #include "files/manager/tests/test_organization.h"
 
 namespace filekeeper::sequential {
@@ -39,11 +40,7 @@ struct SeqFile {
   std::function<void()> extra;  // further parameters of the OPEN
 };
 
-struct SeqReply {
-  FmResultCode result = 0xFFFFFFFF;
-  FmResultCode information = 0;
-  uint32_t length = 0;
-};
+using SeqReply = RecordReply;
 
 class SequentialTest : public TestOrganizationTest {
  protected:
@@ -81,18 +78,7 @@ class SequentialTest : public TestOrganizationTest {
 
   static SeqReply send_with(FmClient* client, uint32_t file, uint8_t function, std::string* record,
                             const std::function<void()>& extra = {}) {
-    uint8_t buffer[512];
-    InitReqMsgBuild(buffer, sizeof buffer);
-    BldNumParm(kParmFunction, function);
-    BldStrParm(kParmFileId, 4, &file);
-    if (record != nullptr) BldNumParm(kParmRecordLength, static_cast<uint32_t>(record->size()));
-    if (extra) extra();
-    SeqReply reply;
-    EXPECT_EQ(FileManager(client, record != nullptr ? record->data() : nullptr, buffer, sizeof buffer, nullptr), kFmOk);
-    if (!InitMsgScan(buffer, kFmResponse, sizeof buffer)) return reply;
-    ScanErrOrInfoCode(kParmResult, &reply.result);
-    ScanErrOrInfoCode(kParmInformation, &reply.information);
-    ScanParmType(kParmRecordLength, nullptr, nullptr, &reply.length);
+    SeqReply reply = send_record_request(client, file, function, record, extra);
     if (record != nullptr && reply.result == kFmOk && function == kFnReadNext) record->resize(reply.length);
     return reply;
   }
