@@ -1,6 +1,6 @@
-// The pieces that read outside input or build request text: the parameter
-// encoding, relay replies, reply headers, preference files and the bypass
-// lists, and the browser program test.
+// The code that reads outside input or builds request text: the parameter
+// encoding, relay replies, reply headers, browser preference files and their
+// bypass lists, and the check of which program is running.
 #include <gtest/gtest.h>
 
 #include <sstream>
