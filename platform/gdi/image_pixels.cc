@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -38,18 +37,6 @@ Rect within(const Rect& r, const Rect& limit, cairo_surface_t* s) {
           std::min({r.bottom, limit.bottom, cairo_image_surface_get_height(s)})};
 }
 
-// Short runs (a narrow bar) are stored one by one; longer ones through the
-// C library's wide-character fill, its vectorised 32-bit fill (wchar_t is
-// 32 bits here).
-inline void store_pixels(uint32_t* at, size_t n, uint32_t pixel) {
-  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-  if (n < 8) {
-    for (size_t i = 0; i < n; ++i) at[i] = pixel;
-    return;
-  }
-  std::wmemset(reinterpret_cast<wchar_t*>(at), static_cast<wchar_t>(pixel), n);
-}
-
 // Fills the spans [left, right) of rows [top, bottom). A row that held the
 // same pixels across the spans' extent as the first row becomes a copy of
 // the filled first row: one copy instead of a store for every span (the
@@ -58,7 +45,7 @@ void fill_band(const PixelRows& rows, int32_t top, int32_t bottom,
                const std::vector<std::pair<int32_t, int32_t>>& spans, uint32_t pixel) {
   if (top >= bottom || spans.empty()) return;
   auto fill_row = [&](uint32_t* row) {
-    for (const auto& [left, right] : spans) store_pixels(row + left, size_t(right - left), pixel);
+    for (const auto& [left, right] : spans) fill_pixels(row + left, size_t(right - left), pixel);
   };
   if (spans.size() < 4) {
     for (int32_t y = top; y < bottom; ++y) fill_row(rows[y]);
@@ -81,8 +68,6 @@ void fill_band(const PixelRows& rows, int32_t top, int32_t bottom,
 }
 
 }  // namespace
-
-void fill_pixels(uint32_t* at, size_t n, uint32_t pixel) { store_pixels(at, n, pixel); }
 
 bool fill_boxes(cairo_surface_t* to, const Rect* boxes, int count, Color colour,
                 const Rect& limit) {
@@ -146,7 +131,7 @@ bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* 
       int32_t k = (x - dest.left) / fx, m = k + 1;
       while (m <= last && in[m] == in[k]) ++m;
       int32_t end = std::min(x1, dest.left + m * fx);
-      store_pixels(out + (x - x0), size_t(end - x), in[k]);
+      fill_pixels(out + (x - x0), size_t(end - x), in[k]);
       x = end;
     }
     built = out;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 
 #include "platform/gdi/types.h"
 
@@ -28,8 +29,17 @@ inline uint32_t argb_of(Color c) {
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-// Stores n copies of `pixel` from `at`.
-void fill_pixels(uint32_t* at, size_t n, uint32_t pixel);
+// Stores n copies of `pixel` from `at`. Short runs (a narrow bar) are
+// stored one by one; longer ones through the C library's wide-character
+// fill, its vectorised 32-bit fill (wchar_t is 32 bits here).
+inline void fill_pixels(uint32_t* at, size_t n, uint32_t pixel) {
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i) at[i] = pixel;
+    return;
+  }
+  std::wmemset(reinterpret_cast<wchar_t*>(at), static_cast<wchar_t>(pixel), n);
+}
 
 // Fills `count` boxes of device pixels (left < right, top < bottom; empty
 // ones skipped) of the image `to` with `colour`, writing only inside
