@@ -128,7 +128,12 @@ std::string order_value(const KeyLayout& key, std::string_view image) {
   for (const KeyPart& part : key.parts) {
     if (at >= image.size()) break;
     std::string_view bytes = image.substr(at, part.length);
-    value += bytes.size() == part.length ? encode_part(part.type, bytes) : std::string(bytes);
+    std::string encoded = bytes.size() == part.length ? encode_part(part.type, bytes) : std::string(bytes);
+    // Complemented bytes of a fixed-width encoding order the other way.
+    if (part.type & kDescending) {
+      for (char& c : encoded) c = static_cast<char>(~c);
+    }
+    value += encoded;
     at += part.length;
   }
   return value;

@@ -24,6 +24,9 @@ enum KeyType : uint8_t {
   kNumericTrailingSign = 17,  // digits followed by a separate sign byte
 };
 
+// A part's type may carry kDescending: the part then orders downwards.
+inline constexpr uint8_t kDescending = 0x80;
+
 struct KeyPart {
   uint32_t offset = 0;
   uint32_t length = 0;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/os/settings.h"
 
@@ -47,7 +48,19 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, bool cre
   sqlite3_busy_timeout(db, busy_timeout_ms());
   sqlite3_extended_result_codes(db, 0);
   *outcome = SqlOutcome::kOk;
-  return std::unique_ptr<SqliteStore>(new SqliteStore(db));
+  std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+  // A write-ahead log synced at checkpoints: a change the call acknowledged
+  // survives the end of the process however it ends; COBPLAT_ISAM_SYNC=FULL
+  // also syncs every change, for a change that must survive the machine.
+  store->run("PRAGMA journal_mode = WAL", {});
+  auto sync = platform::os::setting("ISAM_SYNC");
+  store->run(sync && *sync == "FULL" ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", {});
+  // An administrator's cap on the size of each database (in pages of 4,096
+  // bytes); a change beyond it is refused as a full disk would refuse it.
+  if (auto pages = platform::os::setting("ISAM_MAX_PAGES"); pages && !pages->empty()) {
+    store->run("PRAGMA max_page_count = " + std::to_string(std::strtoll(pages->c_str(), nullptr, 10)), {});
+  }
+  return store;
 }
 
 SqliteStore::~SqliteStore() {

@@ -2,6 +2,9 @@
 // keep one database per ISAM or Btrieve file. Statements are prepared once
 // and kept. Waits for another connection's lock at most the platform setting
 // COBPLAT_ISAM_BUSY_TIMEOUT milliseconds (default 5000), then answers kBusy.
+// COBPLAT_ISAM_MAX_PAGES, when set, caps each database at that many pages;
+// a change beyond the cap answers kFull. Databases keep a write-ahead log;
+// COBPLAT_ISAM_SYNC=FULL syncs it at every change (default: at checkpoints).
 #pragma once
 
 #include <map>

@@ -3,13 +3,11 @@
 // by one mutex; each open file has its own connection.
 #include "outside/isamlib2/isamlib2.h"
 
-#include <cstring>
 #include <mutex>
 
+#include "outside/isamcore/database_file.h"
 #include "outside/isamcore/isam_file_table.h"
 #include "outside/isamcore/isam_variables.h"
-#include "outside/isamcore/sqlite_store.h"
-#include "platform/os/file.h"
 
 namespace {
 
@@ -20,7 +18,6 @@ using isamcore::IsamOutcome;
 using isamcore::isam_outcome;
 
 constexpr size_t kMostOpenFiles = 4096;
-constexpr size_t kLongestName = 1024;
 
 std::mutex library_mutex;
 isamcore::IsamFileTable open_files(kMostOpenFiles);
@@ -47,35 +44,20 @@ isamcore::IsamVariables variables() {
   return {&single.error, &single.record_number, &single.record_length, &single.status};
 }
 
-// True when the database holds tables that are not an ISAM file of ours.
-bool holds_other_tables(isamcore::SqlStore& store) {
-  isamcore::SqlRows rows;
-  if (store.run("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                "('shape', 'records', 'keys', 'sqlite_sequence')",
-                {}, &rows) != isamcore::SqlOutcome::kOk) {
-    return true;
-  }
-  return rows.empty() || isamcore::as_integer(rows[0][0]) != 0;
-}
-
 // The database of the file `name`: for an open it must be there and not
 // empty; a build makes it when it is missing.
 IsamOutcome locate(const char* name, bool build, IsamLocation* location) {
-  if (name == nullptr || *name == '\0' || std::strlen(name) > kLongestName) return isam_outcome(isamcore::kIsamBadName);
-  auto status = platform::os::file_status(name);
-  if (status && status->kind != platform::os::FileKind::kRegular) return isam_outcome(isamcore::kIsamBadFile);
-  if (!build && !status) return isam_outcome(isamcore::kIsamFileNotFound);
-  if (!build && status->size == 0) return isam_outcome(isamcore::kIsamMustBuild);
-  isamcore::SqlOutcome outcome;
-  std::shared_ptr<isamcore::SqlStore> store = isamcore::SqliteStore::open(name, build, &outcome);
-  if (!store) {
-    if (outcome == isamcore::SqlOutcome::kBusy) return isam_outcome(isamcore::kIsamDatabaseBusy);
-    return isam_outcome(outcome == isamcore::SqlOutcome::kNotDatabase ? isamcore::kIsamBadFile
-                        : build                                       ? isamcore::kIsamFileNotFound
-                                                                      : isamcore::kIsamSystemError);
+  std::shared_ptr<isamcore::SqlStore> store;
+  switch (isamcore::open_database_file(name, build, &store)) {
+    case isamcore::DatabaseFile::kReady: break;
+    case isamcore::DatabaseFile::kBadName: return isam_outcome(isamcore::kIsamBadName);
+    case isamcore::DatabaseFile::kMissing: return isam_outcome(isamcore::kIsamFileNotFound);
+    case isamcore::DatabaseFile::kEmpty: return isam_outcome(isamcore::kIsamMustBuild);
+    case isamcore::DatabaseFile::kForeign: return isam_outcome(isamcore::kIsamBadFile);
+    case isamcore::DatabaseFile::kBusy: return isam_outcome(isamcore::kIsamDatabaseBusy);
+    case isamcore::DatabaseFile::kFailed: return isam_outcome(isamcore::kIsamSystemError);
   }
-  if (holds_other_tables(*store)) return isam_outcome(isamcore::kIsamBadFile);
-  *location = IsamLocation{store, "", std::string(name) + ".lock"};
+  *location = IsamLocation{store, "", isamcore::lock_file_of(name)};
   return {};
 }
 

@@ -1,32 +1,16 @@
-// Helpers of the ISAM and Btrieve library tests: a scratch folder, running
-// a child process that is killed at the end, and the sqlite3 tool.
+// Helpers of the ISAM and Btrieve library tests: a child process that is
+// killed at the end, and the output of commands such as the sqlite3 tool.
 #pragma once
 
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace isam_test {
-
-// A fresh folder under the temporary folder, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "isamtest.XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // A child process that runs `body` and then waits to be killed; it tells
 // the parent it is ready by writing one byte to a pipe.
@@ -62,9 +46,8 @@ class Child {
   bool ready_ = false;
 };
 
-// The output of the sqlite3 tool running `sql` on the database `path`.
-inline std::string sqlite3_tool(const std::string& path, const std::string& sql) {
-  std::string command = "sqlite3 '" + path + "' \"" + sql + "\" 2>&1";
+// The output of a shell command, without its final line ends.
+inline std::string command_output(const std::string& command) {
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[512];
@@ -74,6 +57,11 @@ inline std::string sqlite3_tool(const std::string& path, const std::string& sql)
   }
   while (!output.empty() && output.back() == '\n') output.pop_back();
   return output;
+}
+
+// The output of the sqlite3 tool running `sql` on the database `path`.
+inline std::string sqlite3_tool(const std::string& path, const std::string& sql) {
+  return command_output("sqlite3 '" + path + "' \"" + sql + "\" 2>&1");
 }
 
 }  // namespace isam_test

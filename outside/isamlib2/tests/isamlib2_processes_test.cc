@@ -7,6 +7,7 @@
 
 #include "outside/isamcore/tests/isam_test_support.h"
 #include "outside/isamlib2/isamlib2.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class Isamlib2ProcessTest : public ::testing::Test {
     return thr_isopen2(path_.c_str(), mode, 1, keys, &area_);
   }
 
-  isam_test::ScratchFolder folder_;
+  testing_support::TempDir folder_;
   std::string path_;
   IsamThreadArea area_{};
 };

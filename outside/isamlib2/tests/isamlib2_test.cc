@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "outside/isamcore/tests/isam_test_support.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-using isam_test::ScratchFolder;
 
 IsamKeyDescription key_of(std::vector<std::pair<int, int>> parts, bool duplicates = false) {
   IsamKeyDescription key{};
@@ -63,7 +63,7 @@ class Isamlib2Test : public ::testing::Test {
     return std::string(record, 20);
   }
 
-  ScratchFolder folder_;
+  testing_support::TempDir folder_;
   IsamThreadArea area_{};
 };
 
