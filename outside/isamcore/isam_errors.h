@@ -29,7 +29,7 @@ enum IsamError : int32_t {
   kIsamCannotConnect = 150, // isamlib: the session's database cannot be reached ('9')
   kIsamFilesOpen = 151,     // isamlib: a session cannot end while it has files open ('9')
   kIsamBadRequest = 152,    // isamlib: a session request code it does not serve ('9')
-  kIsamNoTransaction = 153, // isamlib: commit or rollback without a transaction ('9')
+  kIsamNoTransaction = 153, // isamlib: commit or rollback without a transaction, or a second begin ('9')
   kIsamSystemError = 199,   // any other failure of the database ('9')
   kIsamNoSuchIndex = 255,   // isindexinfo: the file has no key of that number ('9')
 };

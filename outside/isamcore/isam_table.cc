@@ -102,7 +102,7 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
       if (dropped != Fault::kNone) return dropped;
     }
     const std::string statements[] = {
-        "CREATE TABLE " + table("shape") + " (item INTEGER PRIMARY KEY, value BLOB)",
+        "CREATE TABLE " + table("shape") + " (item INTEGER PRIMARY KEY, number INTEGER, bytes BLOB)",
         "CREATE TABLE " + table("records") +
             " (id INTEGER PRIMARY KEY AUTOINCREMENT, recno INTEGER NOT NULL UNIQUE, data BLOB NOT NULL)",
         "CREATE TABLE " + table("keys") +
@@ -113,15 +113,15 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
       Fault made = run(sql, {});
       if (made != Fault::kNone) return made;
     }
-    const std::string insert = "INSERT INTO " + table("shape") + " (item, value) VALUES (?1, ?2)";
+    const std::string insert = "INSERT INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)";
     int64_t flags = (shape.variable ? 1 : 0) | (shape.relative ? 2 : 0);
-    const std::pair<int64_t, SqlValue> items[] = {{kFormat, std::string(kFormatMark)},
-                                                  {kRecordLength, int64_t{shape.record_length}},
-                                                  {kFlags, flags},
-                                                  {kSpec, shape.spec},
-                                                  {kKeys, keys_bytes(shape.keys)}};
-    for (const auto& [item, value] : items) {
-      Fault put = run(insert, {item, value});
+    const SqlRow items[] = {{kFormat, int64_t{0}, std::string(kFormatMark)},
+                            {kRecordLength, int64_t{shape.record_length}, std::string()},
+                            {kFlags, flags, std::string()},
+                            {kSpec, int64_t{0}, shape.spec},
+                            {kKeys, int64_t{0}, keys_bytes(shape.keys)}};
+    for (const SqlRow& item : items) {
+      Fault put = run(insert, item);
       if (put != Fault::kNone) return put;
     }
     return Fault::kNone;
@@ -132,22 +132,22 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
 
 Fault IsamTable::load(FileShape* shape) {
   SqlRows rows;
-  SqlOutcome outcome = store_.run("SELECT item, value FROM " + table("shape") + " ORDER BY item", {}, &rows);
+  SqlOutcome outcome = store_.run("SELECT item, number, bytes FROM " + table("shape") + " ORDER BY item", {}, &rows);
   if (outcome == SqlOutcome::kFailed) return Fault::kMissing;  // no such table
   if (outcome != SqlOutcome::kOk) return fault_of(outcome);
   FileShape loaded;
   bool marked = false, keyed = false;
   for (const SqlRow& row : rows) {
-    if (row.size() != 2) return Fault::kForeign;
+    if (row.size() != 3) return Fault::kForeign;
     switch (as_integer(row[0])) {
-      case kFormat: marked = as_bytes(row[1]) == kFormatMark; break;
+      case kFormat: marked = as_bytes(row[2]) == kFormatMark; break;
       case kRecordLength: loaded.record_length = static_cast<uint32_t>(as_integer(row[1])); break;
       case kFlags:
         loaded.variable = (as_integer(row[1]) & 1) != 0;
         loaded.relative = (as_integer(row[1]) & 2) != 0;
         break;
-      case kSpec: loaded.spec = as_bytes(row[1]); break;
-      case kKeys: keyed = keys_from_bytes(as_bytes(row[1]), &loaded.keys); break;
+      case kSpec: loaded.spec = as_bytes(row[2]); break;
+      case kKeys: keyed = keys_from_bytes(as_bytes(row[2]), &loaded.keys); break;
     }
   }
   if (!marked || !keyed || loaded.record_length == 0) return Fault::kForeign;
@@ -170,13 +170,13 @@ Fault IsamTable::check_unique(std::string_view data, int64_t id) {
 
 bool IsamTable::has_equal(int key, const std::string& order, int64_t id) {
   SqlRows rows;
-  store_.run("SELECT 1 FROM " + table("keys") + " WHERE keyno = ?1 AND kval = ?2 AND id <> ?3 LIMIT 1",
+  store_.run("SELECT 1 FROM " + table("keys") + " WHERE keyno = ? AND kval = ? AND id <> ? LIMIT 1",
              {int64_t{key}, order, id}, &rows);
   return !rows.empty();
 }
 
 Fault IsamTable::index_record(int64_t id, std::string_view data) {
-  const std::string sql = "INSERT INTO " + table("keys") + " (keyno, kval, id) VALUES (?1, ?2, ?3)";
+  const std::string sql = "INSERT INTO " + table("keys") + " (keyno, kval, id) VALUES (?, ?, ?)";
   for (size_t k = 0; k < shape_.keys.size(); ++k) {
     const KeyLayout& key = shape_.keys[k];
     Fault fault = run(sql, {static_cast<int64_t>(k), order_value(key, image_from_record(key, data)), id});
@@ -191,21 +191,23 @@ Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stor
     if (fault != Fault::kNone) return fault;
     if (recno != 0) {
       SqlRows taken;
-      fault = run("SELECT 1 FROM " + table("records") + " WHERE recno = ?1", {recno}, &taken);
+      fault = run("SELECT 1 FROM " + table("records") + " WHERE recno = ?", {recno}, &taken);
       if (fault != Fault::kNone) return fault;
       if (!taken.empty()) return Fault::kDuplicate;
     }
     // A record without a number takes a fresh identity as its number; the
     // placeholder below is negative so that it never meets a real one.
+    fault = run("INSERT INTO " + table("records") + " (recno, data) VALUES (?, ?)",
+                {recno != 0 ? recno : int64_t{-1}, std::string(data)});
+    if (fault != Fault::kNone) return fault;
     SqlRows made;
-    fault = run("INSERT INTO " + table("records") + " (recno, data) VALUES (?1, ?2) RETURNING id",
-                {recno != 0 ? recno : int64_t{-1}, std::string(data)}, &made);
+    fault = run("SELECT last_insert_rowid()", {}, &made);
     if (fault != Fault::kNone) return fault;
     if (made.empty()) return Fault::kFailed;
     int64_t id = as_integer(made[0][0]);
     if (recno == 0) {
       recno = id;
-      fault = run("UPDATE " + table("records") + " SET recno = ?1 WHERE id = ?1", {id});
+      fault = run("UPDATE " + table("records") + " SET recno = ? WHERE id = ?", {id, id});
       if (fault != Fault::kNone) return fault;
     }
     fault = index_record(id, data);
@@ -219,17 +221,17 @@ Fault IsamTable::replace(int64_t id, std::string_view data) {
   return in_savepoint([&] {
     Fault fault = check_unique(data, id);
     if (fault != Fault::kNone) return fault;
-    fault = run("UPDATE " + table("records") + " SET data = ?2 WHERE id = ?1", {id, std::string(data)});
+    fault = run("UPDATE " + table("records") + " SET data = ? WHERE id = ?", {std::string(data), id});
     if (fault != Fault::kNone) return fault;
-    fault = run("DELETE FROM " + table("keys") + " WHERE id = ?1", {id});
+    fault = run("DELETE FROM " + table("keys") + " WHERE id = ?", {id});
     return fault != Fault::kNone ? fault : index_record(id, data);
   });
 }
 
 Fault IsamTable::remove(int64_t id) {
   return in_savepoint([&] {
-    Fault fault = run("DELETE FROM " + table("keys") + " WHERE id = ?1", {id});
-    return fault != Fault::kNone ? fault : run("DELETE FROM " + table("records") + " WHERE id = ?1", {id});
+    Fault fault = run("DELETE FROM " + table("keys") + " WHERE id = ?", {id});
+    return fault != Fault::kNone ? fault : run("DELETE FROM " + table("records") + " WHERE id = ?", {id});
   });
 }
 
@@ -241,7 +243,7 @@ Fault IsamTable::add_key(const KeyLayout& key) {
     SqlRows rows;
     Fault read = run("SELECT id, data FROM " + table("records") + " ORDER BY id", {}, &rows);
     if (read != Fault::kNone) return read;
-    const std::string sql = "INSERT INTO " + table("keys") + " (keyno, kval, id) VALUES (?1, ?2, ?3)";
+    const std::string sql = "INSERT INTO " + table("keys") + " (keyno, kval, id) VALUES (?, ?, ?)";
     for (const SqlRow& row : rows) {
       std::string data = as_bytes(row[1]);
       if (data.size() < key.end()) return Fault::kFailed;
@@ -250,7 +252,7 @@ Fault IsamTable::add_key(const KeyLayout& key) {
       Fault put = run(sql, {int64_t{keyno}, order, as_integer(row[0])});
       if (put != Fault::kNone) return put;
     }
-    return run("UPDATE " + table("shape") + " SET value = ?2 WHERE item = ?1", {int64_t{kKeys}, keys_bytes(grown.keys)});
+    return run("UPDATE " + table("shape") + " SET bytes = ? WHERE item = ?", {keys_bytes(grown.keys), int64_t{kKeys}});
   });
   if (fault == Fault::kNone) shape_ = grown;
   return fault;
@@ -276,20 +278,29 @@ Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t
   std::string column = by_number ? "r.recno" : "i.kval";
   std::string compared = column;
   if (!by_number && compare_length != 0) compared = "substr(i.kval, 1, " + std::to_string(compare_length) + ")";
-  std::string where = by_number ? " WHERE 1" : " WHERE i.keyno = ?2";
+  // Each value is bound to one marker, in order: ODBC drivers count them.
+  std::vector<SqlValue> values;
+  std::string where = " WHERE 1 = 1";
+  if (!by_number) {
+    values.push_back(int64_t{key});
+    where += " AND i.keyno = ?";
+  }
+  const char* compare = nullptr;
   bool downwards = false;
   switch (relation) {
     case Relation::kFirst: break;
     case Relation::kLast: downwards = true; break;
-    case Relation::kEqual: where += " AND " + compared + " = ?1"; break;
-    case Relation::kGreater: where += " AND " + compared + " > ?1"; break;
-    case Relation::kGreaterOrEqual: where += " AND " + compared + " >= ?1"; break;
-    case Relation::kLess: where += " AND " + compared + " < ?1", downwards = true; break;
-    case Relation::kLessOrEqual: where += " AND " + compared + " <= ?1", downwards = true; break;
+    case Relation::kEqual: compare = " = "; break;
+    case Relation::kGreater: compare = " > "; break;
+    case Relation::kGreaterOrEqual: compare = " >= "; break;
+    case Relation::kLess: compare = " < ", downwards = true; break;
+    case Relation::kLessOrEqual: compare = " <= ", downwards = true; break;
+  }
+  if (compare != nullptr) {
+    values.push_back(target);
+    where += " AND " + compared + compare + "?";
   }
   std::string order = downwards ? " ORDER BY " + column + " DESC, r.id DESC" : " ORDER BY " + column + ", r.id";
-  std::vector<SqlValue> values{target};
-  if (!by_number) values.push_back(int64_t{key});
   return fetch(select_from(key) + where + order + " LIMIT 1", values, found);
 }
 
@@ -297,17 +308,17 @@ Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRec
   const char* beyond = forward ? ">" : "<";
   const std::string direction = forward ? "" : " DESC";
   if (key == kRecordOrder) {
-    return fetch(select_from(key) + " WHERE r.recno " + beyond + " ?1 ORDER BY r.recno" + direction + " LIMIT 1",
+    return fetch(select_from(key) + " WHERE r.recno " + beyond + " ? ORDER BY r.recno" + direction + " LIMIT 1",
                  {from.recno}, found);
   }
-  return fetch(select_from(key) + " WHERE i.keyno = ?3 AND (i.kval " + beyond + " ?1 OR (i.kval = ?1 AND i.id " +
-                   beyond + " ?2)) ORDER BY i.kval" + direction + ", i.id" + direction + " LIMIT 1",
-               {from.order, from.id, int64_t{key}}, found);
+  return fetch(select_from(key) + " WHERE i.keyno = ? AND (i.kval " + beyond + " ? OR (i.kval = ? AND i.id " +
+                   beyond + " ?)) ORDER BY i.kval" + direction + ", i.id" + direction + " LIMIT 1",
+               {int64_t{key}, from.order, from.order, from.id}, found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
-  if (key == kRecordOrder) return fetch(select_from(key) + " WHERE r.id = ?1", {id}, found);
-  return fetch(select_from(key) + " WHERE r.id = ?1 AND i.keyno = ?2", {id, int64_t{key}}, found);
+  if (key == kRecordOrder) return fetch(select_from(key) + " WHERE r.id = ?", {id}, found);
+  return fetch(select_from(key) + " WHERE r.id = ? AND i.keyno = ?", {id, int64_t{key}}, found);
 }
 
 Fault IsamTable::count(int64_t* records) {
@@ -319,7 +330,7 @@ Fault IsamTable::count(int64_t* records) {
 
 Fault IsamTable::distinct_values(int key, int64_t* values) {
   SqlRows rows;
-  Fault fault = run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?1", {int64_t{key}}, &rows);
+  Fault fault = run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?", {int64_t{key}}, &rows);
   if (fault == Fault::kNone) *values = rows.empty() ? 0 : as_integer(rows[0][0]);
   return fault;
 }

@@ -1,5 +1,7 @@
 #include "outside/isamcore/sql_store.h"
 
+#include <cstdlib>
+
 namespace isamcore {
 
 std::string quote_identifier(std::string_view name) {
@@ -13,6 +15,8 @@ std::string quote_identifier(std::string_view name) {
 
 int64_t as_integer(const SqlValue& value) {
   if (const auto* number = std::get_if<int64_t>(&value)) return *number;
+  // Some ODBC drivers hand a computed integer back as its digits.
+  if (const auto* text = std::get_if<std::string>(&value)) return std::strtoll(text->c_str(), nullptr, 10);
   return 0;
 }
 

@@ -29,8 +29,8 @@ enum class SqlOutcome {
 class SqlStore {
  public:
   virtual ~SqlStore() = default;
-  // Runs one statement with its values bound in order to ?1, ?2, ...; the
-  // rows it yields are appended to `rows` when given.
+  // Runs one statement with its values bound in order to its markers ("?",
+  // one per value); the rows it yields are appended to `rows` when given.
   virtual SqlOutcome run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr) = 0;
   // Short text of the last failure, for diagnostics.
   virtual std::string last_error() const = 0;
@@ -40,6 +40,7 @@ class SqlStore {
 // file name can name a table without changing the statement.
 std::string quote_identifier(std::string_view name);
 
+// An integer column's value (from its digits when a driver gave text).
 int64_t as_integer(const SqlValue& value);
 std::string as_bytes(const SqlValue& value);
 
