@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -45,6 +46,29 @@ class Child {
   pid_t pid_ = -1;
   bool ready_ = false;
 };
+
+// Runs `write_one(n)` for n = 1, 2, ... in a child process that tells the
+// parent each n it acknowledged, kills the child with SIGKILL once at least
+// `at_least` were acknowledged, and answers the last n acknowledged.
+inline int32_t acknowledged_before_kill(const std::function<bool(int32_t)>& write_one, int32_t at_least) {
+  int ends[2];
+  if (pipe(ends) != 0) return 0;
+  pid_t writer = fork();
+  if (writer == 0) {
+    close(ends[0]);
+    for (int32_t n = 1;; ++n) {
+      if (!write_one(n) || write(ends[1], &n, sizeof n) != sizeof n) _exit(1);
+    }
+  }
+  close(ends[1]);
+  int32_t acknowledged = 0, n;
+  while (acknowledged < at_least && read(ends[0], &n, sizeof n) == sizeof n) acknowledged = n;
+  kill(writer, SIGKILL);
+  while (read(ends[0], &n, sizeof n) == sizeof n) acknowledged = n;
+  waitpid(writer, nullptr, 0);
+  close(ends[0]);
+  return acknowledged;
+}
 
 // The output of a shell command, without its final line ends.
 inline std::string command_output(const std::string& command) {

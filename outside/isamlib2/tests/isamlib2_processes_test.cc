@@ -78,37 +78,26 @@ TEST_F(Isamlib2ProcessTest, ARecordLockedByAnotherProcessIsRefusedAtOnce) {
 }
 
 TEST_F(Isamlib2ProcessTest, AWriterKilledMidwayLeavesASoundDatabaseWithEveryAcknowledgedRecord) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  pid_t writer = fork();
-  if (writer == 0) {
-    close(ends[0]);
-    int32_t handle = open(2 | 0x800);
-    for (int32_t n = 3;; ++n) {
-      char record[9];
-      std::snprintf(record, sizeof record, "%04uDATA", static_cast<unsigned>(n) % 10000u);
-      if (iswrite(handle, record) != 0) _exit(1);
-      if (write(ends[1], &n, sizeof n) != sizeof n) _exit(1);  // acknowledged
-    }
-  }
-  close(ends[1]);
-  int32_t acknowledged = 0, n;
-  while (acknowledged < 200 && read(ends[0], &n, sizeof n) == sizeof n) acknowledged = n;
-  kill(writer, SIGKILL);
-  while (read(ends[0], &n, sizeof n) == sizeof n) acknowledged = n;
-  waitpid(writer, nullptr, 0);
-  close(ends[0]);
+  int32_t handle = -1;
+  int32_t acknowledged = isam_test::acknowledged_before_kill(
+      [&](int32_t n) {
+        if (handle < 0) handle = open(2 | 0x800);
+        char record[9];
+        std::snprintf(record, sizeof record, "%04uDATA", static_cast<unsigned>(n + 2) % 10000u);
+        return iswrite(handle, record) == 0;
+      },
+      200);
   ASSERT_GE(acknowledged, 200);
   EXPECT_EQ(isam_test::sqlite3_tool(path_, "PRAGMA integrity_check"), "ok");
-  int32_t handle = open(0 | 0x200);
+  handle = open(0 | 0x200);
   ASSERT_GE(handle, 0) << area_.error;
   IsamFileInfo info{};
   ASSERT_EQ(isindexinfo(handle, &info, 0), 0);
-  EXPECT_GE(info.records, static_cast<uint32_t>(acknowledged));
+  EXPECT_GE(info.records, static_cast<uint32_t>(acknowledged + 2));
   char record[8];
   for (int32_t k = 1; k <= acknowledged; ++k) {
     char key[5];
-    std::snprintf(key, sizeof key, "%04u", static_cast<unsigned>(k) % 10000u);
+    std::snprintf(key, sizeof key, "%04u", static_cast<unsigned>(k + 2) % 10000u);
     std::memcpy(record, key, 4);
     ASSERT_EQ(isread(handle, record, kIsamEqual), 0) << "record " << k;
   }

@@ -2,6 +2,8 @@
 // no-wait biases, all freed when their holder is killed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "outside/isamcore/tests/isam_test_support.h"
 #include "testing/temp_dir.h"
 #include "outside/wbtrv32/tests/btrieve_test_support.h"
@@ -69,6 +71,27 @@ TEST_F(Wbtrv32ProcessTest, ARecordLockedByAnotherProcessAnswers84AtOnce) {
     EXPECT_EQ(file.op(kBtrUnlock, record, bias == kBtrMultipleNoWait ? kBtrUnlockMultiple : kBtrUnlockSingle), kBtrOk);
     file.close();
   }
+}
+
+TEST_F(Wbtrv32ProcessTest, AWriterKilledMidwayLeavesASoundDatabaseWithEveryAcknowledgedRecord) {
+  File writer;
+  int32_t acknowledged = isam_test::acknowledged_before_kill(
+      [&](int32_t n) {
+        static bool opened = writer.open(name_) == kBtrOk;
+        char record[9];
+        std::snprintf(record, sizeof record, "%04uDATA", static_cast<unsigned>(n + 2) % 10000u);
+        return opened && writer.insert(std::string(record, 8)) == kBtrOk;
+      },
+      200);
+  ASSERT_GE(acknowledged, 200);
+  EXPECT_EQ(isam_test::sqlite3_tool(name_, "PRAGMA integrity_check"), "ok");
+  File reader;
+  ASSERT_EQ(reader.open(name_), kBtrOk);
+  for (int32_t n = 1; n <= acknowledged; ++n) {
+    std::snprintf(reader.key, 5, "%04u", static_cast<unsigned>(n + 2) % 10000u);
+    ASSERT_EQ(reader.read(kBtrGetEqual, 8).substr(0, 4), std::string(reader.key, 4)) << n;
+  }
+  reader.close();
 }
 
 }  // namespace
