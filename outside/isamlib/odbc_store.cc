@@ -83,7 +83,11 @@ bool OdbcStore::fetch_rows(SQLHSTMT statement, isamcore::SqlRows* rows) {
       if (integer_type(types[c - 1])) {
         SQLBIGINT number = 0;
         SQLGetData(statement, c, SQL_C_SBIGINT, &number, sizeof number, &indicator);
-        row.emplace_back(indicator == SQL_NULL_DATA ? isamcore::SqlValue{} : isamcore::SqlValue{int64_t{number}});
+        if (indicator == SQL_NULL_DATA) {
+          row.emplace_back(std::monostate{});
+        } else {
+          row.emplace_back(int64_t{number});
+        }
         continue;
       }
       std::string bytes;
@@ -101,7 +105,11 @@ bool OdbcStore::fetch_rows(SQLHSTMT statement, isamcore::SqlRows* rows) {
         bytes.append(buffer, more ? sizeof buffer : static_cast<size_t>(indicator));
         if (!more) break;
       }
-      row.emplace_back(null ? isamcore::SqlValue{} : isamcore::SqlValue{std::move(bytes)});
+      if (null) {
+        row.emplace_back(std::monostate{});
+      } else {
+        row.emplace_back(std::move(bytes));
+      }
     }
     if (rows != nullptr) rows->push_back(std::move(row));
   }
