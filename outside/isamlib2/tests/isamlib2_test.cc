@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "outside/isamcore/tests/isam_test_support.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -299,6 +301,25 @@ TEST_F(Isamlib2Test, ABusyDatabaseAnswers22WithStatusD) {
   EXPECT_EQ(area_.status, 'D');
   writer.kill_now();
   EXPECT_EQ(isclose(handle), 0);
+}
+
+TEST_F(Isamlib2Test, AFullDatabaseAnswers110OnAWriteAndKeepsWhatItHeld) {
+  std::string path = make_indexed("full", {});
+  testing_support::ScopedEnv cap("COBPLAT_ISAM_MAX_PAGES", "8");
+  int32_t handle = open_indexed(path, 2 | 0x800);
+  ASSERT_GE(handle, 0);
+  int32_t written = 0, result = 0;
+  while (result == 0 && written < 5000) {
+    char key[6];
+    std::snprintf(key, sizeof key, "%05u", static_cast<unsigned>(written));
+    result = iswrite(handle, rec(key, "AAA", "").c_str());
+    if (result == 0) ++written;
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(area_.error, 110) << "no space: the drivers map it to 0x7F06 on a write";
+  EXPECT_EQ(area_.status, '4');
+  EXPECT_EQ(isclose(handle), 0);
+  EXPECT_EQ(isam_test::sqlite3_tool(path, "SELECT count(*) FROM records"), std::to_string(written));
 }
 
 }  // namespace
