@@ -148,6 +148,32 @@ struct METHOD_ENTRY {
   uint32_t parameter_offset;            // 12  its parameter description (block offset 60)
 };
 
+// A method's signature in the signature table of the class that defines it
+// (block offset 60; METHOD_ENTRY.parameter_offset locates it there): the
+// method's name, its USING parameters, whether it has a RETURNING item, then
+// one item description per parameter and one for the RETURNING item. The
+// runtime's checks of INVOKE parameters read them; classes only carry them.
+struct METHOD_SIGNATURE {
+  uint32_t name_offset;                 // 0   in the CCB
+  uint32_t parameters;                  // 4   USING items
+  uint32_t returning;                   // 8   SIGNATURE_RETURNING
+  // 12: the item descriptions (SIGNATURE_ITEM)
+};
+struct SIGNATURE_ITEM {
+  uint32_t attributes;                  // 0   SIGNATURE_ITEM_KIND in the low byte, the item class in the next
+  uint32_t flags;                       // 4   SIGNATURE_ANY_LENGTH; 8 for the 4-byte binaries; object references'
+  uint32_t digits;                      // 8   0x900 for a 9-digit binary
+  uint32_t length;                      // 12  bytes; 0 for ANY LENGTH
+};
+static_assert(sizeof(METHOD_SIGNATURE) == 12 && sizeof(SIGNATURE_ITEM) == 16, "byte-exact signature records");
+#define SIGNATURE_RETURNING 0x80
+#define SIGNATURE_ITEM_KIND 0x10
+#define SIGNATURE_ANY_LENGTH 0x1000
+#define ITEM_CLASS_BINARY 0x01
+#define ITEM_CLASS_ALPHANUMERIC 0x82
+#define ITEM_CLASS_POINTER 0x87
+#define ITEM_CLASS_OBJECT_REFERENCE 0x8D
+
 // The binding request of method lookup (QTR2BIND, slot 48), built by
 // compiled code.
 struct BIND_REQUEST {
