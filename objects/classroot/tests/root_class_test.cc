@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "objects/classroot/tests/played_program.h"
+#include "platform/os/dynamic_library.h"
 
 namespace {
 
@@ -185,8 +186,8 @@ TEST_F(RootClassTest, MethodTablesBindByPositionAndByNameWithInheritedEntries) {
       {"SUBCLASS PEEK by name", false, &_SUBCLASS_FACTORY, 0, "PEEK", 0, entry(&__SUBCLASS__ENTRY_PEEK), 0},
       {"SUBCLASS GETCLASS by name", false, &_SUBCLASS_FACTORY, 0, "GETCLASS", 0, entry(&__YJBASE__ENTRY_GETCLASS), 1},
       {"SUBCLASS CREATE by name", true, &_SUBCLASS_FACTORY, 0, "CREATE", 0, entry(&__YJBASE__ENTRY_CREATE), 1},
-      {"RAISER INIT by name", false, &_RAISER_FACTORY, 0, "INIT", 0, entry(&__RAISER__ENTRY_INIT), 0},
-      {"RAISER GETCLASS by name", false, &_RAISER_FACTORY, 0, "GETCLASS", 0, entry(&__YJBASE__ENTRY_GETCLASS), 1},
+      {"RAISING-CLASS INIT by name", false, &raising_class_factory, 0, "INIT", 0, entry(&raising_class_init), 0},
+      {"RAISING-CLASS GETCLASS by name", false, &raising_class_factory, 0, "GETCLASS", 0, entry(&__YJBASE__ENTRY_GETCLASS), 1},
   };
   as_program([&](PlayedProgram& program) {
     for (const BindCase& c : cases) {
@@ -217,11 +218,29 @@ TEST_F(RootClassTest, MethodTablesBindByPositionAndByNameWithInheritedEntries) {
   });
 }
 
+TEST_F(RootClassTest, ClassesAreFoundByTheirExportedNames) {
+  // The runtime's class loading for a host finds the root class in
+  // classroot.
+  uint32_t error = 1;
+  HOST_CLASS_REQUEST request{6, "YJBASE", nullptr, &error};
+  QTR1DYNC(reinterpret_cast<intptr_t>(QTR1PCBD()), DYNC_HOST_CLASS, reinterpret_cast<intptr_t>(&request), 0, 0, 0, 0,
+           0);
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(request.factory, reinterpret_cast<void*>(&_YJBASE_FACTORY));
+  // Names with hyphens are exported as they are spelled.
+  platform::os::LibraryHandle classes = platform::os::load_library("classroot_test_classes");
+  ASSERT_NE(classes, nullptr);
+  EXPECT_EQ(platform::os::find_symbol(classes, "_RAISING-CLASS_FACTORY"), reinterpret_cast<void*>(&raising_class_factory));
+  EXPECT_EQ(platform::os::find_symbol(classes, "__RAISING-CLASS__ENTRY_INIT"),
+            reinterpret_cast<void*>(&raising_class_init));
+  platform::os::free_library(classes);
+}
+
 TEST_F(RootClassDeathTest, AnExceptionInitLeavesPendingEndsTheRunUnitInNew) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(as_program([](PlayedProgram& program) {
                 OBJECT_REFERENCE factory{};
-                object_units::factory_object(program, factory, &_RAISER_FACTORY);
+                object_units::factory_object(program, factory, &raising_class_factory);
                 OBJECT_REFERENCE made{};
                 invoke(program, factory, method_at("NEW", classroot::kNewIndex), into_reference(made));
                 std::fputs("NEW returned\n", stderr);

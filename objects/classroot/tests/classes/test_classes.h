@@ -7,14 +7,16 @@
 // HOLD (USING a flag word; keeps two local references, leaves early when the
 // flag is 1), MAKEPEER (RETURNING a new YJBASE made through YJBASE's factory
 // object, which the class keeps in its work area).
-// RAISER: INIT raises the new object itself.
+// RAISING-CLASS (a name with a hyphen, exported as it is spelled): INIT
+// raises the new object itself.
 #pragma once
 
 #include <cstdint>
 
+#include "objects/units/unit_exports.h"
 #include "runtime/core/objects/object_blocks.h"
 
-#define TEST_CLASSES_API extern "C" __attribute__((visibility("default")))
+#define TEST_CLASSES_API UNIT_EXPORT
 
 TEST_CLASSES_API CLASS_BLOCK* _SUBCLASS_FACTORY(void);
 TEST_CLASSES_API intptr_t __SUBCLASS__ENTRY_INIT(METHOD_INVOCATION_BLOCK* block, intptr_t zero);
@@ -23,8 +25,9 @@ TEST_CLASSES_API intptr_t __SUBCLASS__ENTRY_PEEK(METHOD_INVOCATION_BLOCK* block,
 TEST_CLASSES_API intptr_t __SUBCLASS__ENTRY_NOVALUE(METHOD_INVOCATION_BLOCK* block, intptr_t zero);
 TEST_CLASSES_API intptr_t __SUBCLASS__ENTRY_HOLD(METHOD_INVOCATION_BLOCK* block, intptr_t zero, int32_t* flag);
 TEST_CLASSES_API intptr_t __SUBCLASS__ENTRY_MAKEPEER(METHOD_INVOCATION_BLOCK* block, intptr_t zero);
-TEST_CLASSES_API CLASS_BLOCK* _RAISER_FACTORY(void);
-TEST_CLASSES_API intptr_t __RAISER__ENTRY_INIT(METHOD_INVOCATION_BLOCK* block, intptr_t zero);
+TEST_CLASSES_API CLASS_BLOCK* raising_class_factory(void) UNIT_SYMBOL("_RAISING-CLASS_FACTORY");
+TEST_CLASSES_API intptr_t raising_class_init(METHOD_INVOCATION_BLOCK* block, intptr_t zero)
+    UNIT_SYMBOL("__RAISING-CLASS__ENTRY_INIT");
 
 // What the tests watch: INIT runs and _FINALIZE runs of SUBCLASS so far.
 TEST_CLASSES_API int32_t subclass_inits(void);

@@ -6,23 +6,23 @@
 namespace test_classes {
 namespace {
 
-object_units::ClassUnit& raiser() {
+object_units::ClassUnit& raising_class() {
   static object_units::ClassUnit unit(object_units::ClassDefinition{
-      .name = "RAISER",
+      .name = "RAISING-CLASS",
       .base = &classroot::yjbase_definition(),
-      .factory = &_RAISER_FACTORY,
+      .factory = &raising_class_factory,
       .methods = {{.name = "INIT",
                    .kind = object_units::MethodKind::kInstance,
-                   .entry = reinterpret_cast<void*>(&__RAISER__ENTRY_INIT)}}});
+                   .entry = reinterpret_cast<void*>(&raising_class_init)}}});
   return unit;
 }
 
 }  // namespace
 }  // namespace test_classes
 
-CLASS_BLOCK* _RAISER_FACTORY(void) { return test_classes::raiser().fai(); }
+CLASS_BLOCK* raising_class_factory(void) { return test_classes::raising_class().fai(); }
 
-intptr_t __RAISER__ENTRY_INIT(METHOD_INVOCATION_BLOCK* block, intptr_t) {
-  return object_units::run_method(test_classes::raiser(), 0, block,
+intptr_t raising_class_init(METHOD_INVOCATION_BLOCK* block, intptr_t) {
+  return object_units::run_method(test_classes::raising_class(), 0, block,
                                   [](object_units::UnitContext& method) { object_units::raise(method, method.self()); });
 }
