@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "objects/units/method_unit.h"
-#include "objects/units/unit_statements.h"
 
 namespace object_units {
 namespace {

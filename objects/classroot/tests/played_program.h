@@ -15,6 +15,17 @@
 
 namespace classroot_testing {
 
+// The statements the tests' programs use.
+using object_units::compare_references;
+using object_units::into_reference;
+using object_units::into_word;
+using object_units::invoke;
+using object_units::method_at;
+using object_units::method_named;
+using object_units::Receiving;
+using object_units::set_null;
+using object_units::set_reference;
+
 // The program's name pool: "SUBCLASS" at 1, "YJBASE" at 10.
 inline const uint8_t kNamePool[] = {0, 8, 'S', 'U', 'B', 'C', 'L', 'A', 'S', 'S', 6, 'Y', 'J', 'B', 'A', 'S', 'E'};
 inline const CONFORMANCE_DESCRIPTOR kSubclassItem{0, {}, 1};

@@ -13,18 +13,9 @@
 
 namespace {
 
-using namespace std::string_literals;
+using namespace classroot_testing;
 
-using classroot_testing::ClassrootTest;
-using classroot_testing::instance_block_of;
-using classroot_testing::new_subclass;
-using classroot_testing::PlayedProgram;
-using object_units::into_reference;
-using object_units::into_word;
-using object_units::invoke;
-using object_units::method_at;
-using object_units::method_named;
-using object_units::Receiving;
+using namespace std::string_literals;
 
 using RootClassTest = ClassrootTest;
 using RootClassDeathTest = ClassrootTest;
@@ -246,6 +237,23 @@ TEST_F(RootClassDeathTest, AnExceptionInitLeavesPendingEndsTheRunUnitInNew) {
                 std::fputs("NEW returned\n", stderr);
               }),
               testing::ExitedWithCode(255), "QTR0104 OBJECT");
+}
+
+TEST_F(RootClassDeathTest, InvokesThatCannotBeMadeEndTheRunUnit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A NULL receiver.
+  EXPECT_EXIT(as_program([](PlayedProgram& program) {
+                OBJECT_REFERENCE nothing{};
+                invoke(program, nothing, method_named("INIT"), Receiving{});
+              }),
+              testing::ExitedWithCode(255), "QTR0221");
+  // A YJBASE returned into an item declared SUBCLASS.
+  EXPECT_EXIT(as_program([](PlayedProgram& program) {
+                OBJECT_REFERENCE made{};
+                invoke(program, program.yjbase_factory, method_named("NEW"),
+                       into_reference(made, &classroot_testing::kSubclassItem));
+              }),
+              testing::ExitedWithCode(255), "QTR0223");
 }
 
 }  // namespace

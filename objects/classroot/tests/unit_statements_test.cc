@@ -13,18 +13,7 @@
 
 namespace {
 
-using classroot_testing::ClassrootTest;
-using classroot_testing::new_subclass;
-using classroot_testing::PlayedProgram;
-using object_units::compare_references;
-using object_units::into_reference;
-using object_units::into_word;
-using object_units::invoke;
-using object_units::method_at;
-using object_units::method_named;
-using object_units::Receiving;
-using object_units::set_null;
-using object_units::set_reference;
+using namespace classroot_testing;
 
 using UnitStatementTest = ClassrootTest;
 
