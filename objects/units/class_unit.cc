@@ -104,7 +104,7 @@ ClassUnit::ClassUnit(ClassDefinition definition) : definition_(std::move(definit
       definition_fault("method " + method.name + " of class " + definition_.name);
     }
   }
-  std::memcpy(second_block_, "GCB2", 4);
+  stamp_second_block();
   build_name_pool();
   build_records();
   build_information_blocks();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,15 @@ class ClassUnit {
   const uint8_t* ccb() const { return ccb_.data(); }
   ClassGlobalBlock* gcb() { return &gcb_; }
   char* second_block() { return second_block_; }
+  // Every method entry stamps "GCB2" into the second block and every exit
+  // clears a flag of the GCB; activations on other threads do the same at
+  // the same time, so both are single atomic stores.
+  void stamp_second_block() {
+    uint32_t stamp;
+    std::memcpy(&stamp, "GCB2", 4);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(second_block_), stamp, __ATOMIC_RELAXED);
+  }
+  void clear_class_flag(uint8_t flag) { __atomic_fetch_and(&gcb_.flags, static_cast<uint8_t>(~flag), __ATOMIC_RELAXED); }
 
   const METHOD_INFORMATION_BLOCK* method_block(uint32_t index) const;
   // The block by which every method of the class finds the class's one work
@@ -126,7 +136,7 @@ class ClassUnit {
   std::vector<uint64_t> information_;           // class block, then one block per method and the key
   uint32_t work_area_size_ = 0;
   ClassGlobalBlock gcb_{{'\0', 'G', 'C', 'B'}, 0, {}};
-  char second_block_[4] = {};
+  alignas(4) char second_block_[4] = {};
 };
 
 }  // namespace object_units

@@ -10,8 +10,6 @@ namespace {
 
 enum : int32_t { kFirstMethodEntry = 20, kLaterMethodEntry = 24, kMethodExit = 16 };
 enum : int32_t { kUseObject = 0, kUseObjectLocked = 4, kEndUse = 8, kEndUseLocked = 12 };
-constexpr uint8_t kInvokerWantsValue = 0x80;
-constexpr uint8_t kNoValueDelivered = 0x40;
 constexpr uint8_t kRecordFlagClearedAtExit = 0x40;
 constexpr uint8_t kClassFlagClearedAtExit = 0x80;
 
@@ -53,7 +51,7 @@ void release_locals(PROGRAM_CONTROL_AREA* area, UnitFrame& frame, uint32_t count
 uint64_t method_result(const MethodDefinition& definition, const UnitContext& method) {
   METHOD_INVOCATION_BLOCK* block = method.invocation;
   OBJECT_REFERENCE& returning = method.returning();
-  if ((block->flags & kInvokerWantsValue) == 0) {
+  if ((block->flags & METHOD_CALL_WANTS_VALUE) == 0) {
     // Nobody takes the object the method made its RETURNING item: its count
     // goes, or the object would outlive every reference to it.
     if (returning.header != nullptr) QTRYCORFC(returning.header, -1, method.area);
@@ -61,14 +59,14 @@ uint64_t method_result(const MethodDefinition& definition, const UnitContext& me
   }
   switch (definition.returning) {
     case ReturningKind::kReference:
-      block->words[0] = returning.class_index;
+      block->returned_level = returning.class_index;
       return reinterpret_cast<uintptr_t>(returning.header);
     case ReturningKind::kWord:
       return static_cast<uint32_t>(method.returning_word());
     case ReturningKind::kNothing:
       break;
   }
-  block->flags |= kNoValueDelivered;
+  block->flags |= METHOD_CALL_NO_VALUE;
   return 0;
 }
 
@@ -77,7 +75,7 @@ uint64_t method_result(const MethodDefinition& definition, const UnitContext& me
 UnitContext enter_method(ClassUnit& unit, uint32_t index, METHOD_INVOCATION_BLOCK* block, UnitFrame& frame) {
   const MethodDefinition& definition = unit.method(index);
   std::memcpy(frame.cbl.mark, "CBL ", 4);
-  std::memcpy(unit.second_block(), "GCB2", 4);
+  unit.stamp_second_block();
   HGCB* work_area = nullptr;
   QTR1GGWA(unit.work_area_key(), 1, &work_area, unit.work_area_size());
   std::memcpy(work_area->eye_catcher, "HGCB", 4);
@@ -119,7 +117,7 @@ void leave_method(ClassUnit& unit, uint32_t index, const UnitContext& method) {
   release_locals(method.area, frame, definition.local_references);
   QTR1LOBJ(0, definition.locks_object ? kEndUseLocked : kEndUse, &frame.self, nullptr);
   frame.exception_record.state &= static_cast<uint8_t>(~kRecordFlagClearedAtExit);
-  unit.gcb()->flags &= static_cast<uint8_t>(~kClassFlagClearedAtExit);
+  unit.clear_class_flag(kClassFlagClearedAtExit);
   uint64_t result = method_result(definition, method);
   uint32_t pair[2] = {static_cast<uint32_t>(result), static_cast<uint32_t>(result >> 32)};
   QTR1PLAN(method.area, kMethodExit, word(pair), argument_bytes(definition), 0, 0, 0);

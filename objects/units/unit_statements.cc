@@ -6,8 +6,6 @@ namespace {
 enum : int32_t { kRaise = 8, kHandleHere = 16 };
 enum : int32_t { kFactoryObject = 0 };
 enum : int32_t { kConformanceOfReturned = 12 };
-constexpr uint8_t kInvokerWantsValue = 0x80;
-constexpr uint8_t kNoValueDelivered = 0x40;
 constexpr uint16_t kStatusNoValue = 0x80;  // the descriptor's third status byte
 
 intptr_t word(const void* address) { return reinterpret_cast<intptr_t>(address); }
@@ -77,18 +75,19 @@ bool bind_invoke(const UnitState& unit, const OBJECT_REFERENCE& receiver, Method
   if (exception_pending(unit) || descriptor.code == nullptr) return false;
   // The method sees its receiver at the level of the class that implements
   // it: its own part of the object's data.
-  prepared.block = METHOD_INVOCATION_BLOCK{static_cast<uint8_t>(receiving.wanted() ? kInvokerWantsValue : 0),
+  prepared.block = METHOD_INVOCATION_BLOCK{static_cast<uint8_t>(receiving.wanted() ? METHOD_CALL_WANTS_VALUE : 0),
                                            {},
                                            receiver.header,
                                            descriptor.class_index,
-                                           {0, 0}};
+                                           0,
+                                           nullptr};
   return true;
 }
 
 InvokeOutcome finish_invoke(const UnitState& unit, PreparedInvoke& prepared, const Receiving& receiving,
                             intptr_t result) {
   InvokeOutcome outcome{true, true, 0};
-  if (prepared.block.flags & kNoValueDelivered) {
+  if (prepared.block.flags & METHOD_CALL_NO_VALUE) {
     prepared.descriptor.compiled |= kStatusNoValue;
     outcome.delivered = false;
     if (receiving.wanted()) return outcome;
@@ -96,7 +95,7 @@ InvokeOutcome finish_invoke(const UnitState& unit, PreparedInvoke& prepared, con
   if (receiving.word != nullptr) {
     *receiving.word = static_cast<int32_t>(result);
   } else if (receiving.reference != nullptr) {
-    OBJECT_REFERENCE returned{reinterpret_cast<OBJECT_HEADER*>(result), prepared.block.words[0]};
+    OBJECT_REFERENCE returned{reinterpret_cast<OBJECT_HEADER*>(result), prepared.block.returned_level};
     if (receiving.declared_class != nullptr) {
       CONFORMANCE_REQUEST request{&returned, &returned.class_index, receiving.declared_class};
       QTR2CFMA(word(unit.area), kConformanceOfReturned, word(&request), 0, 0, 0, 0, 0);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "objects/classroot/tests/played_program.h"
 
@@ -139,6 +140,43 @@ TEST_F(UnitStatementTest, TwoRunUnitsDroppingTheLastReferencesFinalizeOnce) {
     two.join();
     ASSERT_EQ(subclass_finalizations(), finalized + 1) << "round " << round;
   }
+}
+
+TEST_F(UnitStatementTest, RunUnitsOnSeveralThreadsUseTheClassesAtOnce) {
+  constexpr int kThreads = 4, kObjects = 30;
+  int32_t finalized = subclass_finalizations();
+  int32_t factory_count = 0;
+  as_program([&](PlayedProgram& program) { factory_count = program.subclass_factory.header->count; });
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      as_program(
+          [&](PlayedProgram& program) {
+            for (int i = 0; i < kObjects; ++i) {
+              OBJECT_REFERENCE made = new_subclass(program);
+              OBJECT_REFERENCE factory{};
+              invoke(program, made, method_named("GETCLASS"), into_reference(factory));
+              int32_t inits = -1;
+              invoke(program, made, method_named("PEEK"), into_word(inits));
+              if (made.header->count != 1 || compare_references(&factory, &program.subclass_factory) != 0 ||
+                  inits != 1) {
+                ++failures;
+              }
+              set_null(program, factory);
+              set_null(program, made);
+            }
+          },
+          "THREADED");
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(subclass_finalizations(), finalized + kThreads * kObjects);
+  as_program([&](PlayedProgram& program) {
+    // Each run unit's program kept one reference in its work area.
+    EXPECT_EQ(program.subclass_factory.header->count, factory_count + kThreads + 1);
+  });
 }
 
 TEST_F(UnitStatementTest, AReferenceToADeletedObjectComparesAsNull) {

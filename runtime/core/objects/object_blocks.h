@@ -291,14 +291,21 @@ struct EXCEPTION_NOTICE {
   uintptr_t return_address;             // into the innermost COBOL program
 };
 
-// The invocation block a method entry receives first.
+// The invocation block a method entry receives first (the invoker's
+// INVOKE block).
 struct METHOD_INVOCATION_BLOCK {
-  uint8_t flags;                        // 0x80 INVOKE of compiled code, 0x40 a call by the runtime
-  uint8_t zero[3];
-  OBJECT_HEADER* header;
-  uint32_t class_index;
-  uint32_t words[2];
+  uint8_t flags;                        // 0   METHOD_CALL_*
+  uint8_t zero[3];                      // 1
+  OBJECT_HEADER* header;                // 4   the receiver
+  uint32_t class_index;                 // 8   the receiver's class level
+  // 12  0 from the invoker; a method returning an object reference stores
+  // the reference's class level here (the header's address is its result).
+  uint32_t returned_level;
+  const void* argument_descriptor;      // 16  the invoker's ARGUMENT_DESCRIPTION, or null
 };
+#define METHOD_CALL_WANTS_VALUE 0x80    // compiled code's INVOKE with a RETURNING item
+#define METHOD_CALL_BY_RUNTIME 0x40     // a finalizer's call by the runtime
+#define METHOD_CALL_NO_VALUE 0x40       // set on return: the method delivered no value
 typedef intptr_t (*MethodEntry)(METHOD_INVOCATION_BLOCK* block, intptr_t second);
 
 RUNCORE_API intptr_t QTR1IOBJ(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,
