@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "objects/classroot/tests/played_program.h"
@@ -75,6 +77,35 @@ TEST_F(UnitStatementTest, LocalReferencesAreReleasedAtEveryExit) {
       EXPECT_EQ(made.header->usage, 0) << flag;
       EXPECT_EQ(program.subclass_factory.header->count, factory_count) << flag;
     }
+    set_null(program, made);
+  });
+}
+
+// The argument bytes each unit's exit hands the frame service, by unit.
+std::vector<std::pair<std::string, uint32_t>>& removed_bytes() {
+  static std::vector<std::pair<std::string, uint32_t>> exits;
+  return exits;
+}
+void (*real_exit)(CBL_FRAME*, uint32_t, uint32_t, uint32_t) = nullptr;
+void record_exit(CBL_FRAME* frame, uint32_t byte_count, uint32_t high, uint32_t low) {
+  const PROGRAM_CONTROL_AREA* area = frame->control_area;
+  removed_bytes().emplace_back(std::string(area->program_name, area->name_length), byte_count);
+  real_exit(frame, byte_count, high, low);
+}
+
+TEST_F(UnitStatementTest, MethodsRemoveTheirArgumentBytesAndProgramsNone) {
+  as_program([](PlayedProgram& program) {
+    OBJECT_REFERENCE made = new_subclass(program);
+    PCB* pcb = program.area->pcb;
+    real_exit = pcb->vector.QTR0EXIT;
+    pcb->vector.QTR0EXIT = &record_exit;
+    removed_bytes().clear();
+    int32_t flag = 0;
+    invoke(program, made, method_at("HOLD", kSubclassHoldIndex), Receiving{}, &flag);
+    pcb->vector.QTR0EXIT = real_exit;
+    // HOLD (one USING item) invokes GETCLASS, which calls YJBASESB.
+    EXPECT_EQ(removed_bytes(), (std::vector<std::pair<std::string, uint32_t>>{
+                                   {"YJBASESB", 0}, {"GETCLASS", 8}, {"HOLD", 12}}));
     set_null(program, made);
   });
 }
