@@ -148,6 +148,32 @@ struct METHOD_ENTRY {
   uint32_t parameter_offset;            // 12  its parameter description (block offset 60)
 };
 
+// A method's signature in the signature table of the class that defines it
+// (block offset 60; METHOD_ENTRY.parameter_offset locates it there): the
+// method's name, its USING parameters, whether it has a RETURNING item, then
+// one item description per parameter and one for the RETURNING item. The
+// runtime's checks of INVOKE parameters read them; classes only carry them.
+struct METHOD_SIGNATURE {
+  uint32_t name_offset;                 // 0   in the CCB
+  uint32_t parameters;                  // 4   USING items
+  uint32_t returning;                   // 8   SIGNATURE_RETURNING
+  // 12: the item descriptions (SIGNATURE_ITEM)
+};
+struct SIGNATURE_ITEM {
+  uint32_t attributes;                  // 0   SIGNATURE_ITEM_KIND in the low byte, the item class in the next
+  uint32_t flags;                       // 4   SIGNATURE_ANY_LENGTH; 8 for the 4-byte binaries; object references'
+  uint32_t digits;                      // 8   0x900 for a 9-digit binary
+  uint32_t length;                      // 12  bytes; 0 for ANY LENGTH
+};
+static_assert(sizeof(METHOD_SIGNATURE) == 12 && sizeof(SIGNATURE_ITEM) == 16, "byte-exact signature records");
+#define SIGNATURE_RETURNING 0x80
+#define SIGNATURE_ITEM_KIND 0x10
+#define SIGNATURE_ANY_LENGTH 0x1000
+#define ITEM_CLASS_BINARY 0x01
+#define ITEM_CLASS_ALPHANUMERIC 0x82
+#define ITEM_CLASS_POINTER 0x87
+#define ITEM_CLASS_OBJECT_REFERENCE 0x8D
+
 // The binding request of method lookup (QTR2BIND, slot 48), built by
 // compiled code.
 struct BIND_REQUEST {
@@ -265,14 +291,21 @@ struct EXCEPTION_NOTICE {
   uintptr_t return_address;             // into the innermost COBOL program
 };
 
-// The invocation block a method entry receives first.
+// The invocation block a method entry receives first (the invoker's
+// INVOKE block).
 struct METHOD_INVOCATION_BLOCK {
-  uint8_t flags;                        // 0x80 INVOKE of compiled code, 0x40 a call by the runtime
-  uint8_t zero[3];
-  OBJECT_HEADER* header;
-  uint32_t class_index;
-  uint32_t words[2];
+  uint8_t flags;                        // 0   METHOD_CALL_*
+  uint8_t zero[3];                      // 1
+  OBJECT_HEADER* header;                // 4   the receiver
+  uint32_t class_index;                 // 8   the receiver's class level
+  // 12  0 from the invoker; a method returning an object reference stores
+  // the reference's class level here (the header's address is its result).
+  uint32_t returned_level;
+  const void* argument_descriptor;      // 16  the invoker's ARGUMENT_DESCRIPTION, or null
 };
+#define METHOD_CALL_WANTS_VALUE 0x80    // compiled code's INVOKE with a RETURNING item
+#define METHOD_CALL_BY_RUNTIME 0x40     // a finalizer's call by the runtime
+#define METHOD_CALL_NO_VALUE 0x40       // set on return: the method delivered no value
 typedef intptr_t (*MethodEntry)(METHOD_INVOCATION_BLOCK* block, intptr_t second);
 
 RUNCORE_API intptr_t QTR1IOBJ(intptr_t first, intptr_t code, intptr_t request, intptr_t, intptr_t, intptr_t, intptr_t,

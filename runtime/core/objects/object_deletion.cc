@@ -106,7 +106,7 @@ void finalize(RCB* rcb, OBJECT_HEADER* header) {
       header->count += 1;
       PROGRAM_CONTROL_AREA area{};
       area.pcb = pcb;
-      METHOD_INVOCATION_BLOCK invocation{0x40, {}, header, bind.class_index, {0, 0}};
+      METHOD_INVOCATION_BLOCK invocation{METHOD_CALL_BY_RUNTIME, {}, header, bind.class_index, 0, nullptr};
       pcb->vector.QTR0CFNL(as_word(&area), as_word(bind.code), as_word(&invocation), 0, 0, 0, 0, 0);
       header->count -= 1;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os/dynamic_library.h"
 #include "runtime/core/tests/main_program_test.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -100,8 +101,15 @@ TEST_F(DynamicClassesTest, HostRequestsReturnTheirFailures) {
     EXPECT_EQ(find_for_host("TNOFACT"), std::make_pair(std::string("<none>"), 0x7Fu))
         << "the library is there but not the factory entry";
     // The root class comes from the class library, whatever the entry
-    // information says: it is not installed here.
-    EXPECT_EQ(find_for_host("YJBASE"), std::make_pair(std::string("<none>"), 0x7Eu));
+    // information says.
+    uint32_t error = 77;
+    HOST_CLASS_REQUEST root{6, "YJBASE", nullptr, &error};
+    QTR1DYNC(reinterpret_cast<intptr_t>(pcb_), DYNC_HOST_CLASS, reinterpret_cast<intptr_t>(&root), 0, 0, 0, 0, 0);
+    platform::os::LibraryHandle class_library = platform::os::load_library("classroot");
+    ASSERT_NE(class_library, nullptr);
+    EXPECT_EQ(root.factory, platform::os::find_symbol(class_library, "_YJBASE_FACTORY"));
+    EXPECT_EQ(error, 0u);
+    platform::os::free_library(class_library);
     EXPECT_EQ(find_for_host("../TCLASSA"), std::make_pair(std::string("<none>"), 0x7Bu)) << "a name, not a path";
   });
 }
