@@ -32,6 +32,9 @@ struct Control {
   bool sorted = false;
   uint32_t group = 0;
   uintptr_t check = kUnchecked;
+  intptr_t range_low = 0;
+  intptr_t range_high = 100;
+  intptr_t position = 0;
   std::vector<std::u16string> items;
   intptr_t selection = kListError;
   intptr_t horizontal_extent = 0;
@@ -215,11 +218,31 @@ intptr_t tab_message(Control& control, uint32_t message, uintptr_t first, intptr
   }
 }
 
+intptr_t progress_message(Control& control, uint32_t message, uintptr_t first, intptr_t second) {
+  switch (message) {
+    case kProgressSetRangeMessage:
+      control.range_low = static_cast<intptr_t>(first);
+      control.range_high = second;
+      control.position = std::clamp(control.position, control.range_low, std::max(control.range_low, control.range_high));
+      return 1;
+    case kProgressGetRangeMessage: return first != 0 ? control.range_low : control.range_high;
+    case kProgressSetPositionMessage: {
+      intptr_t previous = control.position;
+      control.position =
+          std::clamp(static_cast<intptr_t>(first), control.range_low, std::max(control.range_low, control.range_high));
+      return previous;
+    }
+    case kProgressGetPositionMessage: return control.position;
+    default: return 0;
+  }
+}
+
 intptr_t kind_message(Control& control, uint32_t message, uintptr_t first, intptr_t second) {
   switch (control.kind) {
     case ControlKind::kListBox: return list_message(control, message, first, second);
     case ControlKind::kComboBox: return combo_message(control, message, first, second);
     case ControlKind::kTab: return tab_message(control, message, first, second);
+    case ControlKind::kProgressBar: return progress_message(control, message, first, second);
     case ControlKind::kRadioButton:
       if (message == kButtonGetCheckMessage) return static_cast<intptr_t>(control.check);
       if (message == kButtonSetCheckMessage) control.check = first;

@@ -86,6 +86,12 @@ inline constexpr uint32_t kTabInsertItemMessage = 0x133E;    // first: index, se
 inline constexpr uint32_t kNotifyMessage = 0x004E;           // second: const NotifyHeader*
 inline constexpr int32_t kTabSelectionChanged = -551;
 
+// Progress bars: a range and a position within it.
+inline constexpr uint32_t kProgressSetPositionMessage = 0x0402;  // first: the position; result: the previous one
+inline constexpr uint32_t kProgressSetRangeMessage = 0x0406;     // first: low, second: high
+inline constexpr uint32_t kProgressGetRangeMessage = 0x0407;     // first: 1 the low end, 0 the high end
+inline constexpr uint32_t kProgressGetPositionMessage = 0x0408;
+
 struct NotifyHeader {
   WindowHandle from;
   uintptr_t id;
@@ -96,7 +102,7 @@ struct NotifyHeader {
 inline constexpr uint32_t kOkCommand = 1;
 inline constexpr uint32_t kCancelCommand = 2;
 
-enum class ControlKind { kButton, kEdit, kListBox, kLabel, kRadioButton, kComboBox, kTab };
+enum class ControlKind { kButton, kEdit, kListBox, kLabel, kRadioButton, kComboBox, kTab, kProgressBar };
 
 struct ControlTemplate {
   uint32_t id = 0;

@@ -35,6 +35,7 @@ DialogTemplate controls() {
   dialog.controls.push_back({4, ControlKind::kComboBox, u"", 0, true, 0});
   dialog.controls.push_back({5, ControlKind::kTab, u"", 0, false, 0});
   dialog.controls.push_back({6, ControlKind::kListBox, u"", 0, true, 0});
+  dialog.controls.push_back({7, ControlKind::kProgressBar, u"", 0, false, 0});
   return dialog;
 }
 
@@ -97,6 +98,15 @@ TEST_F(DialogControlsTest, ATabChosenByTheUserIsToldWithTheNotifyMessage) {
   ASSERT_TRUE(select_tab(dialog_, 5, 1));
   EXPECT_EQ(send(5, kTabGetSelectionMessage), 1);
   EXPECT_EQ(told, (std::vector<Told>{{5, kTabSelectionChanged}}));
+}
+
+TEST_F(DialogControlsTest, AProgressBarKeepsItsPositionInItsRange) {
+  EXPECT_EQ(send(7, kProgressGetRangeMessage, 0), 100);
+  send_item_message(dialog_, 7, kProgressSetRangeMessage, 0, 40);
+  EXPECT_EQ(send(7, kProgressSetPositionMessage, 12), 0);
+  EXPECT_EQ(send(7, kProgressSetPositionMessage, 99), 12);
+  EXPECT_EQ(send(7, kProgressGetPositionMessage), 40);
+  EXPECT_EQ(send(7, kProgressGetRangeMessage, 1), 0);
 }
 
 }  // namespace control_testing
