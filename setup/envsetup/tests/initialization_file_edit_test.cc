@@ -81,7 +81,7 @@ const EditCase kEditCases[] = {
      "2", kSet, 0, "[\x83\x5D\r\nx=1\r\n[\x83\x5D]\r\nx=2\r\n"},
     {"Shift-JIS: second bytes are not folded as letters", "\x83\x61=1\r\n", kAnsi, "", "\x83\x41", "2", kSet, 0,
      "\x83\x61=1\r\n\x83\x41=2\r\n"},
-    {"Shift-JIS: a second byte \"=\" of the name is no separator", "\x95\x5C=1\r\n", kAnsi, "", "\x95\x5C", "2",
+    {"Shift-JIS: a name whose second byte is \"\\\\\" is compared whole", "\x95\x5C=1\r\n", kAnsi, "", "\x95\x5C", "2",
      kSet, 0, "\x95\x5C=2\r\n"},
 };
 
