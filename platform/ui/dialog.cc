@@ -29,6 +29,12 @@ struct Control {
   std::u16string text;
   size_t limit = kDefaultEditLimit;
   uint32_t capacity = 0;
+  bool sorted = false;
+  uint32_t group = 0;
+  uintptr_t check = kUnchecked;
+  intptr_t range_low = 0;
+  intptr_t range_high = 100;
+  intptr_t position = 0;
   std::vector<std::u16string> items;
   intptr_t selection = kListError;
   intptr_t horizontal_extent = 0;
@@ -93,6 +99,36 @@ intptr_t copy_text(const std::u16string& text, uintptr_t units, intptr_t buffer)
   return static_cast<intptr_t>(count);
 }
 
+char16_t folded(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+bool less_without_case(std::u16string_view a, std::u16string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char16_t x, char16_t y) { return folded(x) < folded(y); });
+}
+
+bool equal_without_case(std::u16string_view a, std::u16string_view b) {
+  return !less_without_case(a, b) && !less_without_case(b, a);
+}
+
+// Where an added line goes: at the end, or in order in a sorted list.
+intptr_t added_line_position(const Control& control, std::u16string_view text) {
+  if (!control.sorted) return static_cast<intptr_t>(control.items.size());
+  auto at = std::upper_bound(control.items.begin(), control.items.end(), text,
+                             [](std::u16string_view a, const std::u16string& b) { return less_without_case(a, b); });
+  return at - control.items.begin();
+}
+
+intptr_t find_exact(const Control& control, intptr_t start, const char16_t* text) {
+  std::u16string_view wanted = text != nullptr ? text : u"";
+  size_t count = control.items.size();
+  size_t first = start < 0 || static_cast<size_t>(start) >= count ? 0 : static_cast<size_t>(start) + 1;
+  for (size_t step = 0; step < count; ++step) {
+    size_t at = (first + step) % count;
+    if (equal_without_case(control.items[at], wanted)) return static_cast<intptr_t>(at);
+  }
+  return kListError;
+}
+
 intptr_t list_message(Control& control, uint32_t message, uintptr_t first, intptr_t second) {
   auto index = static_cast<intptr_t>(first);
   auto in_range = [&](intptr_t at) { return at >= 0 && static_cast<size_t>(at) < control.items.size(); };
@@ -101,8 +137,9 @@ intptr_t list_message(Control& control, uint32_t message, uintptr_t first, intpt
     case kListInsertStringMessage: {
       if (control.capacity != 0 && control.items.size() >= control.capacity) return kListNoRoom;
       const auto* text = reinterpret_cast<const char16_t*>(second);
-      intptr_t at = message == kListAddStringMessage || index == -1 ? static_cast<intptr_t>(control.items.size())
-                                                                      : index;
+      intptr_t at = message == kListAddStringMessage ? added_line_position(control, text != nullptr ? text : u"")
+                    : index == -1                   ? static_cast<intptr_t>(control.items.size())
+                                                    : index;
       if (at < 0 || static_cast<size_t>(at) > control.items.size()) return kListError;
       control.items.insert(control.items.begin() + at, text != nullptr ? text : u"");
       if (control.selection >= at) ++control.selection;
@@ -129,11 +166,92 @@ intptr_t list_message(Control& control, uint32_t message, uintptr_t first, intpt
     case kListGetTextLengthMessage:
       return in_range(index) ? static_cast<intptr_t>(control.items[static_cast<size_t>(index)].size()) : kListError;
     case kListGetCountMessage: return static_cast<intptr_t>(control.items.size());
+    case kListFindStringExactMessage: return find_exact(control, index, reinterpret_cast<const char16_t*>(second));
     case kListSetHorizontalExtentMessage: control.horizontal_extent = index; return 0;
     case kListGetHorizontalExtentMessage: return control.horizontal_extent;
     default: return 0;
   }
 }
+
+// A combo box message as the list message of the same meaning; 0 for none.
+uint32_t combo_as_list_message(uint32_t message) {
+  switch (message) {
+    case kComboAddStringMessage: return kListAddStringMessage;
+    case kComboDeleteStringMessage: return kListDeleteStringMessage;
+    case kComboGetCountMessage: return kListGetCountMessage;
+    case kComboGetSelectionMessage: return kListGetSelectionMessage;
+    case kComboGetTextMessage: return kListGetTextMessage;
+    case kComboGetTextLengthMessage: return kListGetTextLengthMessage;
+    case kComboInsertStringMessage: return kListInsertStringMessage;
+    case kComboResetContentMessage: return kListResetContentMessage;
+    case kComboSetSelectionMessage: return kListSetSelectionMessage;
+    case kComboFindStringExactMessage: return kListFindStringExactMessage;
+    default: return 0;
+  }
+}
+
+intptr_t combo_message(Control& control, uint32_t message, uintptr_t first, intptr_t second) {
+  if (message == kComboLimitTextMessage) {
+    control.limit = first == 0 ? kDefaultEditLimit : first;
+    return 1;
+  }
+  uint32_t list = combo_as_list_message(message);
+  if (list == 0) return 0;
+  intptr_t result = list_message(control, list, first, second);
+  if (list == kListSetSelectionMessage && control.selection != kListError) {
+    control.text = control.items[static_cast<size_t>(control.selection)];
+  }
+  return result;
+}
+
+intptr_t tab_message(Control& control, uint32_t message, uintptr_t first, intptr_t second) {
+  switch (message) {
+    case kTabInsertItemMessage: return list_message(control, kListInsertStringMessage, first, second);
+    case kTabGetCountMessage: return static_cast<intptr_t>(control.items.size());
+    case kTabGetSelectionMessage: return control.selection;
+    case kTabSetSelectionMessage: {
+      intptr_t previous = control.selection;
+      list_message(control, kListSetSelectionMessage, first, 0);
+      return previous;
+    }
+    default: return 0;
+  }
+}
+
+intptr_t progress_message(Control& control, uint32_t message, uintptr_t first, intptr_t second) {
+  switch (message) {
+    case kProgressSetRangeMessage:
+      control.range_low = static_cast<intptr_t>(first);
+      control.range_high = second;
+      control.position = std::clamp(control.position, control.range_low, std::max(control.range_low, control.range_high));
+      return 1;
+    case kProgressGetRangeMessage: return first != 0 ? control.range_low : control.range_high;
+    case kProgressSetPositionMessage: {
+      intptr_t previous = control.position;
+      control.position =
+          std::clamp(static_cast<intptr_t>(first), control.range_low, std::max(control.range_low, control.range_high));
+      return previous;
+    }
+    case kProgressGetPositionMessage: return control.position;
+    default: return 0;
+  }
+}
+
+intptr_t kind_message(Control& control, uint32_t message, uintptr_t first, intptr_t second) {
+  switch (control.kind) {
+    case ControlKind::kListBox: return list_message(control, message, first, second);
+    case ControlKind::kComboBox: return combo_message(control, message, first, second);
+    case ControlKind::kTab: return tab_message(control, message, first, second);
+    case ControlKind::kProgressBar: return progress_message(control, message, first, second);
+    case ControlKind::kRadioButton:
+      if (message == kButtonGetCheckMessage) return static_cast<intptr_t>(control.check);
+      if (message == kButtonSetCheckMessage) control.check = first;
+      return 0;
+    default: return 0;
+  }
+}
+
+bool has_edit_field(ControlKind kind) { return kind == ControlKind::kEdit || kind == ControlKind::kComboBox; }
 
 intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   if (message == kDestroyMessage) {
@@ -144,6 +262,7 @@ intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t firs
   WindowHandle dialog = nullptr;
   uint32_t id = 0;
   bool edited = false;
+  uint16_t edit_notification = kEditChanged;
   auto answer = with_control(window, [&](Control& control) -> intptr_t {
     dialog = control.dialog;
     id = control.id;
@@ -151,17 +270,19 @@ intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t firs
       case kSetTextMessage: {
         const auto* text = reinterpret_cast<const char16_t*>(second);
         control.text = text != nullptr ? text : u"";
-        edited = control.kind == ControlKind::kEdit;
+        edited = has_edit_field(control.kind);
+        edit_notification = control.kind == ControlKind::kComboBox ? kComboEditChanged : kEditChanged;
         return 1;
       }
       case kGetTextMessage: return copy_text(control.text, first, second);
       case kGetTextLengthMessage: return static_cast<intptr_t>(control.text.size());
       case kEditLimitTextMessage: control.limit = first == 0 ? kDefaultEditLimit : first; return 0;
-      default: return control.kind == ControlKind::kListBox ? list_message(control, message, first, second) : 0;
+      default: return kind_message(control, message, first, second);
     }
   });
-  // An edit box tells its dialog of every change of its text.
-  if (edited) notify(dialog, id, kEditChanged, window);
+  // An edit box (or a combo box's field) tells its dialog of every change of
+  // its text.
+  if (edited) notify(dialog, id, edit_notification, window);
   if (answer) return *answer;
   return default_window_procedure(window, message, first, second);
 }
@@ -211,6 +332,8 @@ WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedur
     state.kind = item.kind;
     state.text = item.text;
     state.capacity = item.capacity;
+    state.sorted = item.sorted;
+    state.group = item.group;
     std::lock_guard guard(tables().mutex);
     tables().controls[control] = std::move(state);
     controls.push_back(control);
@@ -337,10 +460,34 @@ bool menu_item_grayed(WindowHandle dialog, uint32_t command) {
   return with_menu_item(dialog, command, [](MenuItem& item) { return item.grayed; });
 }
 
+namespace {
+
+// A click on a radio button checks it and clears the other radio buttons of
+// its group.
+void check_radio_button(WindowHandle dialog, WindowHandle clicked) {
+  std::lock_guard guard(tables().mutex);
+  auto found = tables().dialogs.find(dialog);
+  auto button = tables().controls.find(clicked);
+  if (found == tables().dialogs.end() || button == tables().controls.end() ||
+      button->second.kind != ControlKind::kRadioButton) {
+    return;
+  }
+  for (WindowHandle control : found->second.controls) {
+    auto state = tables().controls.find(control);
+    if (state != tables().controls.end() && state->second.kind == ControlKind::kRadioButton &&
+        state->second.group == button->second.group) {
+      state->second.check = control == clicked ? kChecked : kUnchecked;
+    }
+  }
+}
+
+}  // namespace
+
 bool click_item(WindowHandle dialog, uint32_t id) {
   WindowHandle control = dialog_item(dialog, id);
   if (!takes_input(dialog, control)) return false;
   set_focus(control);
+  check_radio_button(dialog, control);
   notify(dialog, id, kButtonClicked, control);
   return true;
 }
@@ -349,8 +496,20 @@ bool select_list_item(WindowHandle dialog, uint32_t id, intptr_t index) {
   WindowHandle control = dialog_item(dialog, id);
   if (!takes_input(dialog, control)) return false;
   set_focus(control);
-  send_message(control, kListSetSelectionMessage, static_cast<uintptr_t>(index), 0);
-  notify(dialog, id, kListSelectionChanged, control);
+  bool combo = with_control(control, [](Control& c) { return c.kind == ControlKind::kComboBox; }).value_or(false);
+  send_message(control, combo ? kComboSetSelectionMessage : kListSetSelectionMessage, static_cast<uintptr_t>(index),
+               0);
+  notify(dialog, id, combo ? kComboSelectionChanged : kListSelectionChanged, control);
+  return true;
+}
+
+bool select_tab(WindowHandle dialog, uint32_t id, intptr_t index) {
+  WindowHandle control = dialog_item(dialog, id);
+  if (!takes_input(dialog, control)) return false;
+  set_focus(control);
+  send_message(control, kTabSetSelectionMessage, static_cast<uintptr_t>(index), 0);
+  NotifyHeader header{control, id, kTabSelectionChanged};
+  send_message(dialog, kNotifyMessage, id, reinterpret_cast<intptr_t>(&header));
   return true;
 }
 

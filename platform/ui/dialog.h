@@ -52,14 +52,57 @@ inline constexpr intptr_t kListError = -1;
 inline constexpr intptr_t kListNoRoom = -2;
 inline constexpr uint16_t kListSelectionChanged = 1;
 
-// Button notification.
+inline constexpr uint32_t kListFindStringExactMessage = 0x01A2;  // first: start (-1: from the top); result: index
+
+// Buttons: the check state of radio buttons and check boxes.
+inline constexpr uint32_t kButtonGetCheckMessage = 0x00F0;
+inline constexpr uint32_t kButtonSetCheckMessage = 0x00F1;  // first: kUnchecked or kChecked
+inline constexpr uintptr_t kUnchecked = 0;
+inline constexpr uintptr_t kChecked = 1;
 inline constexpr uint16_t kButtonClicked = 0;
+
+// Combo boxes: an edit field over a list; the list messages have their own
+// numbers and the same meaning (a selection also sets the field's text).
+inline constexpr uint32_t kComboLimitTextMessage = 0x0141;
+inline constexpr uint32_t kComboAddStringMessage = 0x0143;
+inline constexpr uint32_t kComboDeleteStringMessage = 0x0144;
+inline constexpr uint32_t kComboGetCountMessage = 0x0146;
+inline constexpr uint32_t kComboGetSelectionMessage = 0x0147;
+inline constexpr uint32_t kComboGetTextMessage = 0x0148;
+inline constexpr uint32_t kComboGetTextLengthMessage = 0x0149;
+inline constexpr uint32_t kComboInsertStringMessage = 0x014A;
+inline constexpr uint32_t kComboResetContentMessage = 0x014B;
+inline constexpr uint32_t kComboSetSelectionMessage = 0x014E;
+inline constexpr uint32_t kComboFindStringExactMessage = 0x0158;
+inline constexpr uint16_t kComboSelectionChanged = 1;
+inline constexpr uint16_t kComboEditChanged = 5;
+
+// Tab controls: tabs by index, one chosen; a change of the chosen tab by the
+// user is told to the dialog with the notify message.
+inline constexpr uint32_t kTabGetCountMessage = 0x1304;
+inline constexpr uint32_t kTabGetSelectionMessage = 0x130B;
+inline constexpr uint32_t kTabSetSelectionMessage = 0x130C;  // first: index; result: the previous one
+inline constexpr uint32_t kTabInsertItemMessage = 0x133E;    // first: index, second: const char16_t* (the label)
+inline constexpr uint32_t kNotifyMessage = 0x004E;           // second: const NotifyHeader*
+inline constexpr int32_t kTabSelectionChanged = -551;
+
+// Progress bars: a range and a position within it.
+inline constexpr uint32_t kProgressSetPositionMessage = 0x0402;  // first: the position; result: the previous one
+inline constexpr uint32_t kProgressSetRangeMessage = 0x0406;     // first: low, second: high
+inline constexpr uint32_t kProgressGetRangeMessage = 0x0407;     // first: 1 the low end, 0 the high end
+inline constexpr uint32_t kProgressGetPositionMessage = 0x0408;
+
+struct NotifyHeader {
+  WindowHandle from;
+  uintptr_t id;
+  int32_t code;
+};
 
 // Standard command ids of dialogs.
 inline constexpr uint32_t kOkCommand = 1;
 inline constexpr uint32_t kCancelCommand = 2;
 
-enum class ControlKind { kButton, kEdit, kListBox, kLabel };
+enum class ControlKind { kButton, kEdit, kListBox, kLabel, kRadioButton, kComboBox, kTab, kProgressBar };
 
 struct ControlTemplate {
   uint32_t id = 0;
@@ -68,6 +111,11 @@ struct ControlTemplate {
   // A list box takes at most this many lines (0: no limit); one more is
   // refused with kListNoRoom.
   uint32_t capacity = 0;
+  // List and combo boxes: lines added are kept in order, without regard to
+  // letter case.
+  bool sorted = false;
+  // Radio buttons: clicking one checks it and clears the others of its group.
+  uint32_t group = 0;
 };
 
 // A menu command in the popup at `popup` (its position in the menu bar).
@@ -128,10 +176,13 @@ bool menu_item_grayed(WindowHandle dialog, uint32_t command);
 // dialog or control cannot take it (missing, disabled, grayed).
 // Clicks a button: the dialog gets the command of the button.
 bool click_item(WindowHandle dialog, uint32_t id);
-// Picks a line of a list box (-1: none): the selection changes and the
-// dialog is told.
+// Picks a line of a list or combo box (-1: none): the selection changes (a
+// combo box's field takes the line) and the dialog is told.
 bool select_list_item(WindowHandle dialog, uint32_t id, intptr_t index);
-// Puts the focus in an edit box and types the text over its contents.
+// Chooses a tab of a tab control: the dialog is told with the notify message.
+bool select_tab(WindowHandle dialog, uint32_t id, intptr_t index);
+// Puts the focus in an edit box (or a combo box's field) and types the text
+// over its contents.
 bool type_into_item(WindowHandle dialog, uint32_t id, std::u16string_view text);
 // Opens the menu's popup (the dialog is told) and chooses the command.
 bool choose_menu_command(WindowHandle dialog, uint32_t command);

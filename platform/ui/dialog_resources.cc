@@ -20,6 +20,10 @@ std::optional<ControlKind> kind_of(const char* kind) {
   if (std::strcmp(kind, "EDIT") == 0) return ControlKind::kEdit;
   if (std::strcmp(kind, "LISTBOX") == 0) return ControlKind::kListBox;
   if (std::strcmp(kind, "LABEL") == 0) return ControlKind::kLabel;
+  if (std::strcmp(kind, "RADIOBUTTON") == 0) return ControlKind::kRadioButton;
+  if (std::strcmp(kind, "COMBOBOX") == 0) return ControlKind::kComboBox;
+  if (std::strcmp(kind, "TAB") == 0) return ControlKind::kTab;
+  if (std::strcmp(kind, "PROGRESS") == 0) return ControlKind::kProgressBar;
   return std::nullopt;
 }
 

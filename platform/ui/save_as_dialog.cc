@@ -8,22 +8,31 @@ namespace platform::ui {
 
 namespace {
 
-void record_dialog(const SaveAsRequest& request) {
+void record_dialog(const char* kind, const SaveAsRequest& request) {
   std::optional<std::string> file = platform::os::setting("DIALOG_FILE");
   if (!file || file->empty()) return;
   if (FILE* out = std::fopen(file->c_str(), "a")) {
-    std::fprintf(out, "save-as|%s|%s\n", request.initial_name.c_str(), request.filter.c_str());
+    std::fprintf(out, "%s|%s|%s\n", kind, request.initial_name.c_str(), request.filter.c_str());
     std::fclose(out);
   }
+}
+
+std::optional<std::string> file_dialog(const char* kind, std::string_view answer_setting,
+                                       const SaveAsRequest& request) {
+  record_dialog(kind, request);
+  std::optional<std::string> answer = platform::os::setting(answer_setting);
+  if (!answer || answer->empty()) return std::nullopt;
+  return answer;
 }
 
 }  // namespace
 
 std::optional<std::string> save_as_dialog(const SaveAsRequest& request) {
-  record_dialog(request);
-  std::optional<std::string> answer = platform::os::setting("SAVE_AS_ANSWER");
-  if (!answer || answer->empty()) return std::nullopt;
-  return answer;
+  return file_dialog("save-as", "SAVE_AS_ANSWER", request);
+}
+
+std::optional<std::string> open_file_dialog(const FileDialogRequest& request) {
+  return file_dialog("open", "OPEN_ANSWER", request);
 }
 
 }  // namespace platform::ui

@@ -3,10 +3,6 @@
 namespace dbconnsetup {
 namespace {
 
-bool blank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-char16_t folded(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
-
 // "[" ... last "]" with blanks, then brackets, then blanks removed at both
 // ends; what follows the last "]" is ignored.
 std::u16string_view header_name(std::u16string_view line, size_t last_bracket) {
@@ -17,20 +13,6 @@ std::u16string_view header_name(std::u16string_view line, size_t last_bracket) {
 }
 
 }  // namespace
-
-std::u16string_view trim_blanks(std::u16string_view text) {
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool same_name(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (folded(a[i]) != folded(b[i])) return false;
-  }
-  return true;
-}
 
 std::u16string_view without_quotes(std::u16string_view value) {
   if (value.size() >= 2 && value.front() == value.back() && (value.front() == u'"' || value.front() == u'\'')) {

@@ -6,14 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "setup/common/setting_text.h"
+
 namespace dbconnsetup {
 
-// Without blanks (spaces, tabs) at either end.
-std::u16string_view trim_blanks(std::u16string_view text);
-
-// Equal without regard to the letter case of A-Z (as the runtime's profile
-// reader compares).
-bool same_name(std::u16string_view a, std::u16string_view b);
+using setup::same_name;
+using setup::trim_blanks;
 
 // A value between two double quotation marks or two apostrophes (at least
 // two characters) without them; any other value as it is.

@@ -4,17 +4,11 @@
 // folder is flushed after the rename. A reader, or a save killed at any
 // point, sees the old file or the new one, complete.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "platform/os/code_page.h"
 #include "platform/os/file_path.h"
+#include "platform/os/file_replace.h"
 #include "platform/os/windows_error.h"
 #include "setup/dbconnsetup/profile/profile_document.h"
 
@@ -47,52 +41,6 @@ Result file_text(const ProfileDocument& document, uint32_t code_page, std::strin
   return kOk;
 }
 
-// The file a link names is the one replaced, so that the link stays.
-std::string replaced_file(const std::string& path) {
-  char resolved[PATH_MAX];
-  struct stat status {};
-  if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && realpath(path.c_str(), resolved) != nullptr) {
-    return resolved;
-  }
-  return path;
-}
-
-std::string folder_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool write_all(int descriptor, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t done = write(descriptor, text.data(), text.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(done));
-  }
-  return true;
-}
-
-Result replace_file(const std::string& target, std::string_view text) {
-  std::string fresh = target + ".TFRXXXXXX";
-  int descriptor = mkostemp(fresh.data(), O_CLOEXEC);  // O_EXCL, mode 0600
-  if (descriptor < 0) return errno_result(errno);
-  Result result = kOk;
-  if (!write_all(descriptor, text) || fsync(descriptor) != 0) result = errno_result(errno);
-  if (close(descriptor) != 0 && result == kOk) result = errno_result(errno);
-  if (result == kOk && rename(fresh.c_str(), target.c_str()) != 0) result = errno_result(errno);
-  if (result != kOk) {
-    unlink(fresh.c_str());
-    return result;
-  }
-  int folder = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
-  return kOk;
-}
-
 }  // namespace
 
 Result ProfileSave(ProfileDocument* document, std::u16string_view path, uint32_t code_page) {
@@ -101,8 +49,10 @@ Result ProfileSave(ProfileDocument* document, std::u16string_view path, uint32_t
   if (!native_name || native_name->empty()) return kInvalidArgument;
   std::string text;
   if (Result result = file_text(*document, code_page, text); result != kOk) return result;
-  std::string target = replaced_file(platform::os::native_path(*native_name));
-  if (Result result = replace_file(target, text); result != kOk) return result;
+  std::string target = platform::os::native_path(*native_name);
+  if (int error = platform::os::replace_file_contents(target, text, platform::os::ReplacedFileMode::kOwnerOnly)) {
+    return errno_result(error);
+  }
   document->fileName = path;
   document->codePage = code_page;
   document->loaded = identity_of(target);
