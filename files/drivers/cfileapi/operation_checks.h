@@ -1,0 +1,33 @@
+// The checks the exported record operations share: the handle looked up,
+// the organization, access and open modes they need, the record length and
+// the completed READ that a change of the current record needs.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "files/drivers/cfileapi/cfa_state.h"
+
+namespace cfileapi {
+
+// The block of an open handle, or null with error 101 and `not_open_status`.
+CfaFileBlock* open_block(int32_t handle, int not_open_status);
+
+bool organization_in(const CfaFileBlock* block, std::initializer_list<uint8_t> organizations);
+bool access_in(const CfaFileBlock* block, std::initializer_list<uint16_t> modes);
+bool mode_in(const CfaFileBlock* block, std::initializer_list<uint8_t> modes);
+
+// Whether the last operation was a READ that completed.
+bool completed_read(const CfaFileBlock* block);
+
+// The length to send for a record of `length` bytes: the record length for
+// fixed records; a variable length must be 1 to the record length (even
+// for a two-byte code set). False with error 121, status 44.
+bool record_length_to_send(const CfaFileBlock* block, int32_t length, uint32_t& send);
+
+// Decodes the direction and lock option of read options; false with error
+// 120 when any other bit is set or a field holds another value.
+bool read_options(uint32_t options, std::initializer_list<uint32_t> directions, uint32_t& direction,
+                  int& lock_option);
+
+}  // namespace cfileapi
