@@ -122,10 +122,11 @@ int32_t close_handle(int32_t handle) {
   int32_t closed = 0;
   if (is_absent(block) || is_dummy(block)) clear_status();
   else closed = cfa_close_request(block);
-  LastOutcome kept = outcome();
-  if (cfa_handle_service(&block, kFree, &handle) != 0) return -1;
-  outcome() = kept;
-  return closed;
+  if (closed != 0) {
+    free_keeping_outcome(handle);
+    return -1;
+  }
+  return cfa_handle_service(&block, kFree, &handle);
 }
 
 }  // namespace

@@ -10,6 +10,18 @@ void case_record_sequential_fixed(void);
 void case_record_sequential_variable(void);
 void case_line_sequential_pieces(void);
 void case_absent_optional_file(void);
+void case_relative_sequential_access(void);
+void case_relative_random_access(void);
+void case_indexed_keys_given(void);
+void case_indexed_reverse_start(void);
+void case_indexed_keys_from_file(void);
+void case_indexed_key_description_refused(void);
+void case_open_flags_refused(void);
+void case_file_names(void);
+void case_handles_run_out(void);
+void case_forged_handles(void);
+void case_dummy_files(void);
+void case_status_block(void);
 
 #ifdef __cplusplus
 }

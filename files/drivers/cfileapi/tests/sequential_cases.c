@@ -16,7 +16,7 @@ void case_record_sequential_fixed(void) {
   char record[10];
   int32_t h = cobfa_open("fixed.dat", COBFA_OUTPUT | COBFA_SEQUENTIAL, NULL, 10);
   CHECK_EQ(h, 1);
-  CHECK_EQ(cobfa_stat(), 5); /* created */
+  CHECK_EQ(cobfa_stat(), 0);
   CHECK_OK(cobfa_wrnext(h, "first     ", 10));
   CHECK_OK(cobfa_wrnext(h, "second    ", 3)); /* fixed records: the length is the record length */
   CHECK_OK(cobfa_close(h));
@@ -55,7 +55,7 @@ void case_record_sequential_fixed(void) {
 void case_record_sequential_variable(void) {
   char record[20];
   int32_t h = cobfa_open("var.dat", COBFA_OUTPUT | COBFA_VARIABLE, NULL, 20);
-  CHECK_EQ(cobfa_stat(), 5);
+  CHECK_EQ(cobfa_stat(), 0);
   CHECK_OK(cobfa_wrnext(h, "abc", 3));
   CHECK_OK(cobfa_wrnext(h, "twenty characters!!!", 20));
   CHECK_CALL(cobfa_wrnext(h, "too long", 21), -1, 44, COBFA_ERR_LENGTH);
