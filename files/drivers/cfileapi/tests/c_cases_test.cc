@@ -48,5 +48,8 @@ C_CASE(handles_run_out)
 C_CASE(forged_handles)
 C_CASE(dummy_files)
 C_CASE(status_block)
+C_CASE(lock_between_threads)
+C_CASE(threads_without_lock)
+C_CASE(close_after_boundary_violation)
 
 }  // namespace

@@ -22,6 +22,9 @@ void case_handles_run_out(void);
 void case_forged_handles(void);
 void case_dummy_files(void);
 void case_status_block(void);
+void case_lock_between_threads(void);
+void case_threads_without_lock(void);
+void case_close_after_boundary_violation(void);
 
 #ifdef __cplusplus
 }
