@@ -51,5 +51,8 @@ C_CASE(status_block)
 C_CASE(lock_between_threads)
 C_CASE(threads_without_lock)
 C_CASE(close_after_boundary_violation)
+C_CASE(keys_read_across_chain)
+C_CASE(damaged_headers_refused)
+C_CASE(header_mutations)
 
 }  // namespace

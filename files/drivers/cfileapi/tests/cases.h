@@ -25,6 +25,9 @@ void case_status_block(void);
 void case_lock_between_threads(void);
 void case_threads_without_lock(void);
 void case_close_after_boundary_violation(void);
+void case_keys_read_across_chain(void);
+void case_damaged_headers_refused(void);
+void case_header_mutations(void);
 
 #ifdef __cplusplus
 }
