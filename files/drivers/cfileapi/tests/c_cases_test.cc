@@ -54,5 +54,8 @@ C_CASE(close_after_boundary_violation)
 C_CASE(keys_read_across_chain)
 C_CASE(damaged_headers_refused)
 C_CASE(header_mutations)
+C_CASE(files_as_gnucobol_writes_them)
+C_CASE(statuses_as_gnucobol_gives_them)
+C_CASE(variable_layout_as_python_packs_it)
 
 }  // namespace

@@ -28,6 +28,9 @@ void case_close_after_boundary_violation(void);
 void case_keys_read_across_chain(void);
 void case_damaged_headers_refused(void);
 void case_header_mutations(void);
+void case_files_as_gnucobol_writes_them(void);
+void case_statuses_as_gnucobol_gives_them(void);
+void case_variable_layout_as_python_packs_it(void);
 
 #ifdef __cplusplus
 }

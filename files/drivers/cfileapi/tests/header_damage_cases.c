@@ -7,6 +7,7 @@
 
 #include "cases.h"
 #include "cfa_check.h"
+#include "file_support.h"
 
 #define KEYS 30
 #define BLOCK 1024
@@ -30,33 +31,6 @@ static void make_file(const char *name) {
   CHECK_EQ(cobfa_stat(), 0);
   CHECK_OK(cobfa_wrkey(h, "abcdefghijklmnopqrstuvwxyz0123456789ABCD", 40));
   CHECK_OK(cobfa_close(h));
-}
-
-static long file_size(const char *name) {
-  FILE *f = fopen(name, "rb");
-  long size;
-  fseek(f, 0, SEEK_END);
-  size = ftell(f);
-  fclose(f);
-  return size;
-}
-
-static void copy_file(const char *from, const char *to, long length) {
-  FILE *in = fopen(from, "rb");
-  FILE *out = fopen(to, "wb");
-  char *bytes = malloc((size_t)length);
-  length = (long)fread(bytes, 1, (size_t)length, in);
-  fwrite(bytes, 1, (size_t)length, out);
-  free(bytes);
-  fclose(in);
-  fclose(out);
-}
-
-static void patch(const char *name, long offset, const void *bytes, size_t count) {
-  FILE *f = fopen(name, "r+b");
-  fseek(f, offset, SEEK_SET);
-  fwrite(bytes, 1, count, f);
-  fclose(f);
 }
 
 static int32_t open_without_keys(const char *name) {

@@ -4,13 +4,7 @@
 
 #include "cases.h"
 #include "cfa_check.h"
-
-/* Writes `text` as the whole content of `name`. */
-static void put_text(const char *name, const char *text) {
-  FILE *f = fopen(name, "wb");
-  fputs(text, f);
-  fclose(f);
-}
+#include "file_support.h"
 
 void case_record_sequential_fixed(void) {
   char record[10];
@@ -71,6 +65,27 @@ void case_record_sequential_variable(void) {
   CHECK_EQ(cobfa_reclen(), 20);
   CHECK_CALL(cobfa_rdnext(h, 0, record), -1, 10, COBFA_ERR_END);
   CHECK_EQ(cobfa_reclen(), 0);
+  CHECK_OK(cobfa_close(h));
+}
+
+/* Variable records in the layout Python's struct gives them
+ * (python/variable_layout.py): written alike, read back with their lengths. */
+void case_variable_layout_as_python_packs_it(void) {
+  static const char *const records[] = {"abc", "twenty characters!!!", "x", "ends with spaces   "};
+  char record[20];
+  int32_t h = cobfa_open("var.dat", COBFA_OUTPUT | COBFA_VARIABLE, NULL, 20);
+  size_t i;
+  for (i = 0; i < 4; ++i) CHECK_OK(cobfa_wrnext(h, records[i], (int32_t)strlen(records[i])));
+  CHECK_OK(cobfa_close(h));
+  CHECK_EQ(same_bytes("var.dat", PYTHON_FIXTURES "/variable_records.dat"), 1);
+  copy_file(PYTHON_FIXTURES "/variable_records.dat", "packed.dat", 1 << 20);
+  h = cobfa_open("packed.dat", COBFA_INPUT | COBFA_VARIABLE, NULL, 20);
+  for (i = 0; i < 4; ++i) {
+    CHECK_OK(cobfa_rdnext(h, 0, record));
+    CHECK_EQ(cobfa_reclen(), strlen(records[i]));
+    CHECK_EQ(memcmp(record, records[i], strlen(records[i])), 0);
+  }
+  CHECK_CALL(cobfa_rdnext(h, 0, record), -1, 10, COBFA_ERR_END);
   CHECK_OK(cobfa_close(h));
 }
 
