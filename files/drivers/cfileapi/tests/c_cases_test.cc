@@ -57,5 +57,7 @@ C_CASE(header_mutations)
 C_CASE(files_as_gnucobol_writes_them)
 C_CASE(statuses_as_gnucobol_gives_them)
 C_CASE(variable_layout_as_python_packs_it)
+C_CASE(record_locks)
+C_CASE(optional_files_created)
 
 }  // namespace

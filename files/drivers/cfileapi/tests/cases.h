@@ -31,6 +31,8 @@ void case_header_mutations(void);
 void case_files_as_gnucobol_writes_them(void);
 void case_statuses_as_gnucobol_gives_them(void);
 void case_variable_layout_as_python_packs_it(void);
+void case_record_locks(void);
+void case_optional_files_created(void);
 
 #ifdef __cplusplus
 }

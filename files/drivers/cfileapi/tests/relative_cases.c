@@ -84,3 +84,44 @@ void case_relative_random_access(void) {
   CHECK_CALL(cobfa_delrec(h, 2), -1, 49, COBFA_ERR_NOT_OPEN);
   CHECK_OK(cobfa_close(h));
 }
+
+/* Record locks between two handles of one file. */
+void case_record_locks(void) {
+  char record[6];
+  int32_t a, b;
+  a = cobfa_open("locks.rel", RELATIVE_FLAGS(COBFA_OUTPUT, COBFA_RANDOM), NULL, 6);
+  CHECK_OK(cobfa_wrrec(a, "rec-01", 6, 1));
+  CHECK_OK(cobfa_wrrec(a, "rec-02", 6, 2));
+  CHECK_OK(cobfa_close(a));
+
+  a = cobfa_open("locks.rel", RELATIVE_FLAGS(COBFA_IO, COBFA_DYNAMIC) | COBFA_LOCK_AUTOMATIC, NULL, 6);
+  b = cobfa_open("locks.rel", RELATIVE_FLAGS(COBFA_IO, COBFA_DYNAMIC) | COBFA_LOCK_MANUAL, NULL, 6);
+  CHECK_EQ(cobfa_stat(), 0);
+  CHECK_OK(cobfa_rdrec(a, 0, record, 1)); /* automatic: locks record 1 */
+  CHECK_CALL(cobfa_rdrec(b, COBFA_WITH_LOCK, record, 1), -1, 99, COBFA_ERR_LOCKED);
+  CHECK_OK(cobfa_rdrec(b, 0, record, 1)); /* manual without lock: reads */
+  CHECK_OK(cobfa_rdrec(a, COBFA_NO_LOCK, record, 2));
+  CHECK_OK(cobfa_rdrec(b, COBFA_WITH_LOCK, record, 2));
+  CHECK_CALL(cobfa_rdrec(a, 0, record, 2), -1, 99, COBFA_ERR_LOCKED);
+  CHECK_OK(cobfa_release(b));
+  CHECK_OK(cobfa_rdrec(a, 0, record, 2));
+  CHECK_OK(cobfa_close(a));
+  CHECK_OK(cobfa_close(b));
+}
+
+/* OPTIONAL files that do not exist are made by I-O and EXTEND: status 05. */
+void case_optional_files_created(void) {
+  char record[6];
+  int32_t h = cobfa_open("new.rel", RELATIVE_FLAGS(COBFA_IO, COBFA_RANDOM) | COBFA_OPTIONAL, NULL, 6);
+  CHECK_EQ(cobfa_stat(), 5);
+  CHECK_OK(cobfa_wrrec(h, "rec-01", 6, 1));
+  CHECK_OK(cobfa_close(h));
+  h = cobfa_open("new.dat", COBFA_EXTEND | COBFA_OPTIONAL, NULL, 6);
+  CHECK_EQ(cobfa_stat(), 5);
+  CHECK_OK(cobfa_wrnext(h, "rec-01", 6));
+  CHECK_OK(cobfa_close(h));
+  CHECK_CALL(cobfa_open("none.rel", RELATIVE_FLAGS(COBFA_IO, COBFA_RANDOM), NULL, 6), -1, 35, COBFA_ERR_FILE);
+  h = cobfa_open("new.rel", RELATIVE_FLAGS(COBFA_INPUT, COBFA_RANDOM), NULL, 6);
+  CHECK_OK(cobfa_rdrec(h, 0, record, 1));
+  CHECK_OK(cobfa_close(h));
+}

@@ -15,6 +15,10 @@
 namespace {
 
 std::vector<std::vector<uint8_t>> requests;
+// When set, the answer of the next request: the file manager's own answer
+// replaced by these bytes, or, empty with `fail_call`, no answer at all.
+std::vector<uint8_t> forged_answer;
+bool fail_call = false;
 
 using FileManagerEntry = FmResultCode (*)(FmClient*, void*, uint8_t*, uint32_t, const char*);
 
@@ -25,7 +29,16 @@ extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t
   static auto real = reinterpret_cast<FileManagerEntry>(dlsym(RTLD_NEXT, "FileManager"));
   uint32_t length = buffer[1] == 0xFF ? buffer[2] | buffer[3] << 8 : buffer[1];
   requests.emplace_back(buffer, buffer + 4 + length);
-  return real(client, record_area, buffer, capacity, search_list);
+  if (fail_call) {
+    fail_call = false;
+    return kFmBadClient;
+  }
+  FmResultCode code = real(client, record_area, buffer, capacity, search_list);
+  if (!forged_answer.empty()) {
+    std::memcpy(buffer, forged_answer.data(), forged_answer.size());
+    forged_answer.clear();
+  }
+  return code;
 }
 
 namespace {
@@ -119,6 +132,48 @@ TEST_F(RequestBytesTest, OpenAndKeyedReadOfIndexedFile) {
   cobfa_stkey(1, COBFA_NOT_LESS, record.data(), nullptr, 2, 4);
   EXPECT_EQ(last_request(kFnStart), request(Bytes{0, 1, 7, 3, 1, 6, 5, 4} + file_id_of(1) +
                                             Bytes{24, 1, 0x30, 32, 7, 1, 10, 0, 3, 0x2C, 0x01, 1}));
+}
+
+// Answers that cannot be used end a READ at its failure place.
+TEST_F(RequestBytesTest, ReadAnswersThatCannotBeUsed) {
+  struct Case {
+    std::vector<uint8_t> answer;  // empty: the call itself fails
+    int place;
+    int status;
+    int error;
+  };
+  const Case cases[] = {
+      {{}, 64, 90, 999},
+      {{1, 0xFF, 0, 0}, 66, 90, 999},                 // not an answer
+      {{2, 0xFF, 0, 0}, 67, 90, 999},                 // no result code
+      {{2, 0xFF, 4, 0, 1, 2, 0x77, 0x0F}, 176, 90, 999},  // a code in no table
+      {{2, 0xFF, 4, 0, 1, 2, 0x23, 0x00}, 1, 23, 111},
+      {{2, 0xFF, 3, 0, 1, 1, 0}, 69, 90, 999},       // a relative READ next without its number
+  };
+  ASSERT_EQ(cobfa_open("p.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), 1);
+  ASSERT_EQ(cobfa_wrrec(1, "rec-01", 6, 1), 0);
+  ASSERT_EQ(cobfa_close(1), 0);
+  ASSERT_EQ(cobfa_open("p.rel", COBFA_INPUT | COBFA_RELATIVE | COBFA_DYNAMIC, nullptr, 6), 1);
+  char record[6];
+  for (const Case& c : cases) {
+    ASSERT_EQ(cobfa_strec(1, COBFA_EQUAL, 1), 0);
+    if (c.answer.empty()) fail_call = true;
+    forged_answer = c.answer;
+    EXPECT_EQ(cobfa_rdnext(1, 0, record), -1) << c.place;
+    EXPECT_EQ(cobfa_statx(0), c.place);
+    EXPECT_EQ(cobfa_stat(), c.status) << c.place;
+    EXPECT_EQ(cobfa_errno(), c.error) << c.place;
+  }
+}
+
+TEST_F(RequestBytesTest, OpenAnswerWithoutFileId) {
+  // The session is begun by a first OPEN that stays open; the next OPEN's
+  // answer is forged.
+  ASSERT_EQ(cobfa_open("p.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), 1);
+  forged_answer = {2, 0xFF, 3, 0, 1, 1, 0};
+  ASSERT_EQ(cobfa_open("q.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), -1);
+  EXPECT_EQ(cobfa_statx(0), 36);
+  EXPECT_EQ(cobfa_errno(), 999);
 }
 
 }  // namespace
