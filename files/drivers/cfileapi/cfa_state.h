@@ -59,32 +59,32 @@ struct KeyTableEntry {
 
 // CfaFileBlock: one per open handle, zero-filled when allocated.
 struct CfaFileBlock {
-  char eye_catcher[8];        // "CXFCB   "
-  int32_t file_id;            // from the OPEN answer; -1 an absent optional file
-  uint8_t open_mode;          // OpenMode
-  uint8_t organization;       // Organization
-  uint8_t record_format;      // RecordFormat
-  uint8_t optional;           // 2 optional, else 1
-  uint16_t access_mode;       // AccessMode
-  uint16_t lock_mode;         // LockMode
-  uint8_t reverse;            // 1 after a START with the reverse option
-  uint8_t last_operation;     // LastOperation
-  uint8_t state;              // kState* bits
-  uint8_t code_set;           // line sequential text code: 0, 1, 2, 4, 12, 20
-  uint8_t key_part_form;      // KeyPartForm
-  uint8_t attribute_flags;    // kAttribute* bits
-  uint8_t key_information;    // kNoKeyInformation
-  uint32_t record_length;     // maximum record length
-  uint32_t current_record;    // relative record number of the current record
-  uint32_t record_argument;   // relative record number given to the request
-  uint8_t* line_buffer;       // kLineBufferBytes, line sequential INPUT only
-  uint16_t pending_line;      // bytes of the last line not yet handed out
-  uint16_t line_length;       // length of the last line read
+  char eye_catcher[8];       // "CXFCB   "
+  int32_t file_id;           // from the OPEN answer; -1 an absent optional file
+  uint8_t open_mode;         // OpenMode
+  uint8_t organization;      // Organization
+  uint8_t record_format;     // RecordFormat
+  uint8_t optional;          // 2 optional, else 1
+  uint16_t access_mode;      // AccessMode
+  uint16_t lock_mode;        // LockMode
+  uint8_t reverse;           // 1 after a START with the reverse option
+  uint8_t last_operation;    // LastOperation
+  uint8_t state;             // kState* bits
+  uint8_t code_set;          // line sequential text code: 0, 1, 2, 4, 12, 20
+  uint8_t key_part_form;     // KeyPartForm
+  uint8_t attribute_flags;   // kAttribute* bits
+  uint8_t key_information;   // kNoKeyInformation
+  uint32_t record_length;    // maximum record length
+  uint32_t current_record;   // relative record number of the current record
+  uint32_t record_argument;  // relative record number given to the request
+  uint8_t* line_buffer;      // kLineBufferBytes, line sequential INPUT only
+  uint16_t pending_line;     // bytes of the last line not yet handed out
+  uint16_t line_length;      // length of the last line read
   uint32_t keys;
   uint32_t parts;
-  uint8_t open_parts[kMostParts][4];      // length, flags, offset (LSB first)
+  uint8_t open_parts[kMostParts][4];  // length, flags, offset (LSB first)
   KeyTableEntry key_table[kMostParts];
-  uint8_t part_records[kMostParts][3];    // offset (LSB first), length
+  uint8_t part_records[kMostParts][3];  // offset (LSB first), length
 };
 
 // CfaStatusBlock: byte 0 the detail kind (0 none, 1 result code, 2
@@ -161,8 +161,7 @@ int32_t cfa_read_request(CfaFileBlock* block, void* record, uint8_t function, in
 int32_t cfa_write_request(CfaFileBlock* block, const void* record, uint8_t function, uint32_t length);
 int32_t cfa_rewrite_request(CfaFileBlock* block, const void* record, uint8_t function, uint32_t length);
 int32_t cfa_delete_request(CfaFileBlock* block, const void* record, uint8_t function);
-int32_t cfa_start_request(CfaFileBlock* block, const void* record, uint8_t condition, int key_index,
-                          uint32_t length);
+int32_t cfa_start_request(CfaFileBlock* block, const void* record, uint8_t condition, int key_index, uint32_t length);
 int32_t cfa_release_request(CfaFileBlock* block);
 int32_t cfa_read_index_header(CfaFileBlock* block, const char* name);
 bool cfa_is_dummy_name(const char* name);

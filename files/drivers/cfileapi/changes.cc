@@ -28,9 +28,8 @@ int32_t relative_done(uint32_t number) {
 int32_t write_next(CfaFileBlock* block, const void* record, int32_t length) {
   if (block->access_mode != kSequentialAccess) return mode_refused();
   if (!mode_in(block, {kOutput, kExtend})) return refuse(COBFA_ERR_NOT_OPEN, 48);
-  if (record == nullptr) return no_record();
   uint32_t send = 0;
-  if (!record_length_to_send(block, length, send)) return -1;
+  if (!record_to_send(block, record, length, send)) return -1;
   block->last_operation = kWritten;
   if (cfa_write_request(block, record, kFnWriteSequential, send) != 0) return -1;
   if (block->organization == kRelative) relative_done(block->current_record);
@@ -40,9 +39,8 @@ int32_t write_next(CfaFileBlock* block, const void* record, int32_t length) {
 int32_t write_by_number(CfaFileBlock* block, const void* record, int32_t length, int32_t number) {
   if (block->organization != kRelative || !random_or_dynamic(block)) return mode_refused();
   if (!mode_in(block, {kOutput, kInputOutput})) return refuse(COBFA_ERR_NOT_OPEN, 48);
-  if (record == nullptr) return no_record();
   uint32_t send = 0;
-  if (!record_length_to_send(block, length, send)) return -1;
+  if (!record_to_send(block, record, length, send)) return -1;
   if (number < 1) return refuse(COBFA_ERR_NOT_FOUND, 23);
   block->record_argument = static_cast<uint32_t>(number);
   block->last_operation = kWritten;
@@ -54,9 +52,8 @@ int32_t write_by_key(CfaFileBlock* block, const void* record, int32_t length) {
   if (keyed_change_needs_read(block)) block->state |= kStateNoNextPosition;
   if (block->organization != kIndexed || !random_or_dynamic(block)) return mode_refused();
   if (!mode_in(block, {kOutput, kInputOutput})) return refuse(COBFA_ERR_NOT_OPEN, 48);
-  if (record == nullptr) return no_record();
   uint32_t send = 0;
-  if (!record_length_to_send(block, length, send)) return -1;
+  if (!record_to_send(block, record, length, send)) return -1;
   block->last_operation = kWritten;
   return cfa_write_request(block, record, kFnWriteRandom, send);
 }
@@ -65,9 +62,8 @@ int32_t rewrite_current(CfaFileBlock* block, const void* record, int32_t length)
   if (block->organization == kLineSequential || block->access_mode != kSequentialAccess) return mode_refused();
   if (block->open_mode != kInputOutput) return refuse(COBFA_ERR_NOT_OPEN, 49);
   if (!completed_read(block)) return refuse(COBFA_ERR_NO_CURRENT, 43);
-  if (record == nullptr) return no_record();
   uint32_t send = 0;
-  if (!record_length_to_send(block, length, send)) return -1;
+  if (!record_to_send(block, record, length, send)) return -1;
   block->last_operation = kRewritten;
   if (cfa_rewrite_request(block, record, kFnRewriteSequential, send) != 0) return -1;
   if (block->organization == kRelative) relative_done(block->current_record);
@@ -77,9 +73,8 @@ int32_t rewrite_current(CfaFileBlock* block, const void* record, int32_t length)
 int32_t rewrite_by_number(CfaFileBlock* block, const void* record, int32_t length, int32_t number) {
   if (block->organization != kRelative || !random_or_dynamic(block)) return mode_refused();
   if (block->open_mode != kInputOutput) return refuse(COBFA_ERR_NOT_OPEN, 49);
-  if (record == nullptr) return no_record();
   uint32_t send = 0;
-  if (!record_length_to_send(block, length, send)) return -1;
+  if (!record_to_send(block, record, length, send)) return -1;
   if (number < 1) return refuse(COBFA_ERR_NOT_FOUND, 23);
   block->record_argument = static_cast<uint32_t>(number);
   block->last_operation = kRewritten;
@@ -91,9 +86,8 @@ int32_t rewrite_by_key(CfaFileBlock* block, const void* record, int32_t length) 
   if (block->organization != kIndexed || !random_or_dynamic(block)) return mode_refused();
   if (block->open_mode != kInputOutput) return refuse(COBFA_ERR_NOT_OPEN, 49);
   if (keyed_change_needs_read(block) && !completed_read(block)) return refuse(COBFA_ERR_NO_CURRENT, 43);
-  if (record == nullptr) return no_record();
   uint32_t send = 0;
-  if (!record_length_to_send(block, length, send)) return -1;
+  if (!record_to_send(block, record, length, send)) return -1;
   block->last_operation = kRewritten;
   return cfa_rewrite_request(block, record, kFnRewriteRandom, send);
 }
@@ -135,55 +129,39 @@ int32_t delete_by_key(CfaFileBlock* block, const void* record) {
 using namespace cfileapi;
 
 CFA_EXPORT int32_t cobfa_wrnext(int32_t handle, const void* record, int32_t length) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 48);
-  return block == nullptr ? -1 : write_next(block, record, length);
+  return with_open_block(handle, 48, [&](CfaFileBlock* block) { return write_next(block, record, length); });
 }
 
 CFA_EXPORT int32_t cobfa_wrrec(int32_t handle, const void* record, int32_t length, int32_t record_number) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 48);
-  return block == nullptr ? -1 : write_by_number(block, record, length, record_number);
+  return with_open_block(handle, 48,
+                         [&](CfaFileBlock* block) { return write_by_number(block, record, length, record_number); });
 }
 
 CFA_EXPORT int32_t cobfa_wrkey(int32_t handle, const void* record, int32_t length) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 48);
-  return block == nullptr ? -1 : write_by_key(block, record, length);
+  return with_open_block(handle, 48, [&](CfaFileBlock* block) { return write_by_key(block, record, length); });
 }
 
 CFA_EXPORT int32_t cobfa_rewcurr(int32_t handle, const void* record, int32_t length) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 49);
-  return block == nullptr ? -1 : rewrite_current(block, record, length);
+  return with_open_block(handle, 49, [&](CfaFileBlock* block) { return rewrite_current(block, record, length); });
 }
 
 CFA_EXPORT int32_t cobfa_rewrec(int32_t handle, const void* record, int32_t length, int32_t record_number) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 49);
-  return block == nullptr ? -1 : rewrite_by_number(block, record, length, record_number);
+  return with_open_block(handle, 49,
+                         [&](CfaFileBlock* block) { return rewrite_by_number(block, record, length, record_number); });
 }
 
 CFA_EXPORT int32_t cobfa_rewkey(int32_t handle, const void* record, int32_t length) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 49);
-  return block == nullptr ? -1 : rewrite_by_key(block, record, length);
+  return with_open_block(handle, 49, [&](CfaFileBlock* block) { return rewrite_by_key(block, record, length); });
 }
 
 CFA_EXPORT int32_t cobfa_delcurr(int32_t handle) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 49);
-  return block == nullptr ? -1 : delete_current(block);
+  return with_open_block(handle, 49, [&](CfaFileBlock* block) { return delete_current(block); });
 }
 
 CFA_EXPORT int32_t cobfa_delrec(int32_t handle, int32_t record_number) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 49);
-  return block == nullptr ? -1 : delete_by_number(block, record_number);
+  return with_open_block(handle, 49, [&](CfaFileBlock* block) { return delete_by_number(block, record_number); });
 }
 
 CFA_EXPORT int32_t cobfa_delkey(int32_t handle, const void* record) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 49);
-  return block == nullptr ? -1 : delete_by_key(block, record);
+  return with_open_block(handle, 49, [&](CfaFileBlock* block) { return delete_by_key(block, record); });
 }

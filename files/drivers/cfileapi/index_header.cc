@@ -56,8 +56,8 @@ bool read_header_fields(const uint8_t* h, HeaderFields& f) {
   f.block_length = big16(h + 26);
   f.block_count = big32(h + 42);
   return h[1] == 1 && std::memcmp(h + 6, "VXKF", 4) == 0 && f.min_record <= f.max_record && f.max_record >= 1 &&
-         f.max_record <= kLongestRecord && (h[20] == 1 || h[20] == 2) && (h[23] == 1 || h[23] == 2) &&
-         f.entries != 0 && f.block_length >= kHeaderBytes;
+         f.max_record <= kLongestRecord && (h[20] == 1 || h[20] == 2) && (h[23] == 1 || h[23] == 2) && f.entries != 0 &&
+         f.block_length >= kHeaderBytes;
 }
 
 // Walks the key entries into the block's key tables; 0 or -1.
@@ -67,8 +67,7 @@ class KeyEntryWalk {
 
   // Takes the entries of one block; false when one is refused.
   bool take_entries(const uint8_t* data, uint32_t start) {
-    for (uint32_t at = start; at + kEntryBytes <= fields_.block_length && taken_ < fields_.entries;
-         at += kEntryBytes) {
+    for (uint32_t at = start; at + kEntryBytes <= fields_.block_length && taken_ < fields_.entries; at += kEntryBytes) {
       if (!take(data + at)) return false;
     }
     return true;
@@ -142,8 +141,7 @@ class HeaderFile {
   }
   // Reads `count` bytes at `offset`; a short read is padded with zeros and
   // `done` says how many came from the file.
-  int32_t read(uint64_t offset, uint8_t* into, uint32_t count, uint8_t seek_place, uint8_t read_place,
-               uint32_t& done) {
+  int32_t read(uint64_t offset, uint8_t* into, uint32_t count, uint8_t seek_place, uint8_t read_place, uint32_t& done) {
     if (!os::file_seek(handle_, static_cast<int64_t>(offset), os::SeekFrom::kStart, nullptr)) {
       return fail_at(seek_place, system_error(), COBFA_ERR_INTERNAL, 90, true);
     }
@@ -182,8 +180,8 @@ int32_t cfa_read_index_header(CfaFileBlock* block, const char* name) {
   // no more blocks are visited than the file has.
   for (uint32_t visited = 0; visited <= fields.block_count; ++visited) {
     if (number > fields.block_count) return damaged();
-    if (file.read(uint64_t{number} * fields.block_length, data, fields.block_length, kPlaceSeekBlock,
-                  kPlaceReadBlock, done) != 0) {
+    if (file.read(uint64_t{number} * fields.block_length, data, fields.block_length, kPlaceSeekBlock, kPlaceReadBlock,
+                  done) != 0) {
       return -1;
     }
     if (data[1] != 1) return damaged();

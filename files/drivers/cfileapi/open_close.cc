@@ -33,7 +33,9 @@ int32_t decode_flags(uint32_t flags, CfaFileBlock& b) {
   b.access_mode = static_cast<uint16_t>(access == 0 ? uint32_t{kSequentialAccess} : access);
   uint32_t lock = flags & 0xF000;
   if (lock > kLockExclusive) return flags_refused();
-  b.lock_mode = static_cast<uint16_t>(lock != 0 ? lock : mode == kInput ? uint32_t{kLockNone} : uint32_t{kLockExclusive});
+  b.lock_mode = static_cast<uint16_t>(lock != 0        ? lock
+                                      : mode == kInput ? uint32_t{kLockNone}
+                                                       : uint32_t{kLockExclusive});
   uint32_t format = flags & 0xF0000;
   if (format > 0x20000) return flags_refused();
   b.record_format = format == 0x20000 ? kVariable : kFixed;
@@ -41,13 +43,26 @@ int32_t decode_flags(uint32_t flags, CfaFileBlock& b) {
   if (optional > 0x200000) return flags_refused();
   b.optional = optional == 0x200000 && mode != kOutput ? 2 : 1;
   switch (flags & 0xF000000) {
-    case 0: b.code_set = 0; break;
-    case 0x1000000: b.code_set = 1; break;
-    case 0x2000000: b.code_set = 2; break;
-    case 0x4000000: b.code_set = 4; break;
-    case 0x6000000: b.code_set = 20; break;
-    case 0x8000000: b.code_set = 12; break;
-    default: return flags_refused();
+    case 0:
+      b.code_set = 0;
+      break;
+    case 0x1000000:
+      b.code_set = 1;
+      break;
+    case 0x2000000:
+      b.code_set = 2;
+      break;
+    case 0x4000000:
+      b.code_set = 4;
+      break;
+    case 0x6000000:
+      b.code_set = 20;
+      break;
+    case 0x8000000:
+      b.code_set = 12;
+      break;
+    default:
+      return flags_refused();
   }
   return 0;
 }
@@ -120,8 +135,10 @@ int32_t close_handle(int32_t handle) {
   block->line_buffer = nullptr;
   --session().open_files;
   int32_t closed = 0;
-  if (is_absent(block) || is_dummy(block)) clear_status();
-  else closed = cfa_close_request(block);
+  if (is_absent(block) || is_dummy(block))
+    clear_status();
+  else
+    closed = cfa_close_request(block);
   if (closed != 0) {
     free_keeping_outcome(handle);
     return -1;
@@ -134,8 +151,10 @@ int32_t close_handle(int32_t handle) {
 bool cfa_is_dummy_name(const char* name) {
   bool quoted = false;
   for (const char* p = name; *p != '\0'; ++p) {
-    if (*p == '"') quoted = !quoted;
-    else if (*p == ',' && !quoted) return std::strcmp(p, ",DUMMY") == 0;
+    if (*p == '"')
+      quoted = !quoted;
+    else if (*p == ',' && !quoted)
+      return std::strcmp(p, ",DUMMY") == 0;
   }
   return false;
 }

@@ -32,11 +32,27 @@ bool mode_in(const CfaFileBlock* block, std::initializer_list<uint8_t> modes) {
   return false;
 }
 
+bool readable_as(const CfaFileBlock* block, uint8_t organization, std::initializer_list<uint16_t> access) {
+  if (block->organization != organization || !access_in(block, access)) {
+    refuse(COBFA_ERR_MODE, 90);
+    return false;
+  }
+  if (!mode_in(block, {kInput, kInputOutput})) {
+    refuse(COBFA_ERR_NOT_OPEN, 47);
+    return false;
+  }
+  return true;
+}
+
 bool completed_read(const CfaFileBlock* block) {
   return block->last_operation == kRead && (block->state & kStateReadIncomplete) == 0;
 }
 
-bool record_length_to_send(const CfaFileBlock* block, int32_t length, uint32_t& send) {
+bool record_to_send(const CfaFileBlock* block, const void* record, int32_t length, uint32_t& send) {
+  if (record == nullptr) {
+    refuse(COBFA_ERR_ARGUMENT, 90);
+    return false;
+  }
   send = block->record_length;
   if (block->record_format != kVariable) return true;
   bool two_byte = block->code_set == 4 || block->code_set == 12 || block->code_set == 20;
@@ -48,8 +64,7 @@ bool record_length_to_send(const CfaFileBlock* block, int32_t length, uint32_t& 
   return true;
 }
 
-bool read_options(uint32_t options, std::initializer_list<uint32_t> directions, uint32_t& direction,
-                  int& lock_option) {
+bool read_options(uint32_t options, std::initializer_list<uint32_t> directions, uint32_t& direction, int& lock_option) {
   direction = options & 0xF;
   uint32_t lock = options & 0xF00;
   bool direction_known = false;

@@ -23,13 +23,20 @@ enum Condition : uint32_t {
 // The START relation byte of a condition, forward or reverse.
 uint8_t relation_of(uint32_t condition, bool reverse) {
   switch (condition) {
-    case kFirst: return reverse ? 0x70 : 0x00;
-    case kLast: return reverse ? 0x00 : 0x70;
-    case kEqual: return reverse ? 0x24 : 0x20;
-    case kGreater: return 0x10;
-    case kNotLess: return 0x30;
-    case kLess: return 0x40;
-    default: return reverse ? 0x64 : 0x60;
+    case kFirst:
+      return reverse ? 0x70 : 0x00;
+    case kLast:
+      return reverse ? 0x00 : 0x70;
+    case kEqual:
+      return reverse ? 0x24 : 0x20;
+    case kGreater:
+      return 0x10;
+    case kNotLess:
+      return 0x30;
+    case kLess:
+      return 0x40;
+    default:
+      return reverse ? 0x64 : 0x60;
   }
 }
 
@@ -52,14 +59,19 @@ bool start_options(uint32_t options, uint32_t lowest, bool reverse_known, uint32
   return true;
 }
 
+// The checks of a START: the organization with dynamic or sequential access,
+// INPUT or I-O, the options (by key also FIRST, LAST and reverse).
+bool start_allowed(const CfaFileBlock* block, uint8_t organization, uint32_t options, uint32_t& condition,
+                   bool& reverse) {
+  if (!readable_as(block, organization, {kDynamic, kSequentialAccess})) return false;
+  bool by_key = organization == kIndexed;
+  return start_options(options, by_key ? kFirst : kEqual, by_key, condition, reverse);
+}
+
 int32_t start_by_number(CfaFileBlock* block, uint32_t options, int32_t number) {
-  if (block->organization != kRelative || !access_in(block, {kDynamic, kSequentialAccess})) {
-    return refuse(COBFA_ERR_MODE, 90);
-  }
-  if (!mode_in(block, {kInput, kInputOutput})) return refuse(COBFA_ERR_NOT_OPEN, 47);
   uint32_t condition = 0;
   bool reverse = false;
-  if (!start_options(options, kEqual, false, condition, reverse)) return -1;
+  if (!start_allowed(block, kRelative, options, condition, reverse)) return -1;
   if (number < 1 || is_absent(block)) return refuse(COBFA_ERR_NOT_FOUND, 23);
   block->record_argument = static_cast<uint32_t>(number);
   block->last_operation = kStarted;
@@ -68,16 +80,12 @@ int32_t start_by_number(CfaFileBlock* block, uint32_t options, int32_t number) {
   return 0;
 }
 
-int32_t start_by_key(CfaFileBlock* block, uint32_t options, const void* record, const void* key,
-                     int32_t key_number, int32_t length) {
+int32_t start_by_key(CfaFileBlock* block, uint32_t options, const void* record, const void* key, int32_t key_number,
+                     int32_t length) {
   block->reverse = 0;
-  if (block->organization != kIndexed || !access_in(block, {kDynamic, kSequentialAccess})) {
-    return refuse(COBFA_ERR_MODE, 90);
-  }
-  if (!mode_in(block, {kInput, kInputOutput})) return refuse(COBFA_ERR_NOT_OPEN, 47);
   uint32_t condition = 0;
   bool reverse = false;
-  if (!start_options(options, kFirst, true, condition, reverse)) return -1;
+  if (!start_allowed(block, kIndexed, options, condition, reverse)) return -1;
   if (record == nullptr && condition != kFirst && condition != kLast) return refuse(COBFA_ERR_ARGUMENT, 90);
   int32_t key_index = find_key(block, key, key_number);
   if (key_index < 0) return -1;
@@ -135,16 +143,14 @@ int32_t index_information(CfaFileBlock* block, void* result, int32_t key_number)
 using namespace cfileapi;
 
 CFA_EXPORT int32_t cobfa_strec(int32_t handle, uint32_t options, int32_t record_number) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 47);
-  return block == nullptr ? -1 : start_by_number(block, options, record_number);
+  return with_open_block(handle, 47,
+                         [&](CfaFileBlock* block) { return start_by_number(block, options, record_number); });
 }
 
 CFA_EXPORT int32_t cobfa_stkey(int32_t handle, uint32_t options, const void* record, const void* key,
                                int32_t key_number, int32_t length) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 47);
-  return block == nullptr ? -1 : start_by_key(block, options, record, key, key_number, length);
+  return with_open_block(
+      handle, 47, [&](CfaFileBlock* block) { return start_by_key(block, options, record, key, key_number, length); });
 }
 
 CFA_EXPORT int32_t cobfa_release(int32_t handle) {
@@ -158,7 +164,5 @@ CFA_EXPORT int32_t cobfa_release(int32_t handle) {
 }
 
 CFA_EXPORT int32_t cobfa_indexinfo(int32_t handle, void* result, int32_t key_number) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 90);
-  return block == nullptr ? -1 : index_information(block, result, key_number);
+  return with_open_block(handle, 90, [&](CfaFileBlock* block) { return index_information(block, result, key_number); });
 }

@@ -74,13 +74,23 @@ int32_t read_next(CfaFileBlock* block, uint32_t options, void* record) {
   return 0;
 }
 
-int32_t read_by_number(CfaFileBlock* block, uint32_t options, void* record, int32_t number) {
-  if (block->organization != kRelative || !access_in(block, {kRandom, kDynamic})) return refuse(COBFA_ERR_MODE, 90);
-  if (!mode_in(block, {kInput, kInputOutput})) return refuse(COBFA_ERR_NOT_OPEN, 47);
+// The checks of a READ by record number or key: the organization with
+// random or dynamic access, INPUT or I-O, the options, a record area.
+bool named_read_allowed(const CfaFileBlock* block, uint8_t organization, uint32_t options, const void* record,
+                        int& lock_option) {
+  if (!readable_as(block, organization, {kRandom, kDynamic})) return false;
   uint32_t direction = 0;
+  if (!read_options(options, {0, kDirectionKeyed}, direction, lock_option)) return false;
+  if (record == nullptr) {
+    refuse(COBFA_ERR_ARGUMENT, 90);
+    return false;
+  }
+  return true;
+}
+
+int32_t read_by_number(CfaFileBlock* block, uint32_t options, void* record, int32_t number) {
   int lock_option = 0;
-  if (!read_options(options, {0, kDirectionKeyed}, direction, lock_option)) return -1;
-  if (record == nullptr) return refuse(COBFA_ERR_ARGUMENT, 90);
+  if (!named_read_allowed(block, kRelative, options, record, lock_option)) return -1;
   if (is_absent(block)) outcome().record_length = outcome().record_number = 0;
   if (number < 1 || is_absent(block)) return refuse(COBFA_ERR_NOT_FOUND, 23);
   block->record_argument = static_cast<uint32_t>(number);
@@ -92,12 +102,8 @@ int32_t read_by_number(CfaFileBlock* block, uint32_t options, void* record, int3
 
 int32_t read_by_key(CfaFileBlock* block, uint32_t options, void* record, const void* key, int32_t key_number) {
   block->reverse = 0;
-  if (block->organization != kIndexed || !access_in(block, {kRandom, kDynamic})) return refuse(COBFA_ERR_MODE, 90);
-  if (!mode_in(block, {kInput, kInputOutput})) return refuse(COBFA_ERR_NOT_OPEN, 47);
-  uint32_t direction = 0;
   int lock_option = 0;
-  if (!read_options(options, {0, kDirectionKeyed}, direction, lock_option)) return -1;
-  if (record == nullptr) return refuse(COBFA_ERR_ARGUMENT, 90);
+  if (!named_read_allowed(block, kIndexed, options, record, lock_option)) return -1;
   int32_t key_index = find_key(block, key, key_number);
   if (key_index < 0) return -1;
   if (is_absent(block)) return refuse(COBFA_ERR_NOT_FOUND, 23);
@@ -111,20 +117,15 @@ int32_t read_by_key(CfaFileBlock* block, uint32_t options, void* record, const v
 using namespace cfileapi;
 
 CFA_EXPORT int32_t cobfa_rdnext(int32_t handle, uint32_t options, void* record) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 47);
-  return block == nullptr ? -1 : read_next(block, options, record);
+  return with_open_block(handle, 47, [&](CfaFileBlock* block) { return read_next(block, options, record); });
 }
 
 CFA_EXPORT int32_t cobfa_rdrec(int32_t handle, uint32_t options, void* record, int32_t record_number) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 47);
-  return block == nullptr ? -1 : read_by_number(block, options, record, record_number);
+  return with_open_block(handle, 47,
+                         [&](CfaFileBlock* block) { return read_by_number(block, options, record, record_number); });
 }
 
-CFA_EXPORT int32_t cobfa_rdkey(int32_t handle, uint32_t options, void* record, const void* key,
-                               int32_t key_number) {
-  CallGuard guard;
-  CfaFileBlock* block = open_block(handle, 47);
-  return block == nullptr ? -1 : read_by_key(block, options, record, key, key_number);
+CFA_EXPORT int32_t cobfa_rdkey(int32_t handle, uint32_t options, void* record, const void* key, int32_t key_number) {
+  return with_open_block(handle, 47,
+                         [&](CfaFileBlock* block) { return read_by_key(block, options, record, key, key_number); });
 }

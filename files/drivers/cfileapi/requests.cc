@@ -85,8 +85,10 @@ uint8_t line_code_set(uint8_t code_set) {
 uint8_t read_flags(const CfaFileBlock* block, int lock_option) {
   uint8_t flags = 0x80;
   if (block->open_mode != kInput) {
-    if (block->lock_mode == kLockAutomatic) flags = lock_option == 2 ? 0x80 : 0;
-    else if (block->lock_mode == kLockManual) flags = lock_option == 1 ? 0x08 : 0x80;
+    if (block->lock_mode == kLockAutomatic)
+      flags = lock_option == 2 ? 0x80 : 0;
+    else if (block->lock_mode == kLockManual)
+      flags = lock_option == 1 ? 0x08 : 0x80;
   }
   return flags | 0x02;
 }
@@ -242,8 +244,10 @@ int32_t cfa_read_request(CfaFileBlock* block, void* record, uint8_t function, in
     last.record_length = length;
   }
   if (is_relative(block)) {
-    if (function == kFnReadRandom) block->current_record = block->record_argument;
-    else if (!take_record_number(block, kPlaceReadNoNumber)) return -1;
+    if (function == kFnReadRandom)
+      block->current_record = block->record_argument;
+    else if (!take_record_number(block, kPlaceReadNoNumber))
+      return -1;
   }
   block->state &= static_cast<uint8_t>(~(kStateNoNextPosition | kStateReadIncomplete));
   return 0;
@@ -292,8 +296,7 @@ int32_t cfa_delete_request(CfaFileBlock* block, const void* record, uint8_t func
   return 0;
 }
 
-int32_t cfa_start_request(CfaFileBlock* block, const void* record, uint8_t condition, int key_index,
-                          uint32_t length) {
+int32_t cfa_start_request(CfaFileBlock* block, const void* record, uint8_t condition, int key_index, uint32_t length) {
   if (is_dummy(block)) return 0;
   block->state |= kStateNoNextPosition;
   RequestWriter request = RequestWriter::for_file(kFnStart, block);

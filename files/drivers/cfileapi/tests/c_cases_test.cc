@@ -1,33 +1,17 @@
 // Runs the C cases (*_cases.c, compiled as C against the installed header)
 // one by one, each in a scratch folder of its own.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <string>
 
 #include "files/drivers/cfileapi/tests/cases.h"
-#include "testing/temp_dir.h"
+#include "files/drivers/cfileapi/tests/scratch_folder_test.h"
 
-extern "C" void cfa_check_failed(const char* file, int line, const char* what, long long actual,
-                                 long long expected) {
+extern "C" void cfa_check_failed(const char* file, int line, const char* what, long long actual, long long expected) {
   ADD_FAILURE_AT(file, line) << what << " is " << actual << ", expected " << expected;
 }
 
 namespace {
 
-class CFileApiCase : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char buffer[4096];
-    saved_ = getcwd(buffer, sizeof buffer);
-    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(chdir(saved_.c_str()), 0); }
-
- private:
-  testing_support::TempDir folder_;
-  std::string saved_;
-};
+using CFileApiCase = cfileapi_tests::ScratchFolderTest;
 
 #define C_CASE(name) \
   TEST_F(CFileApiCase, name) { case_##name(); }

@@ -5,6 +5,7 @@
 #define CFA_CHECK_H
 
 #include <cfileapi.h>
+#include <string.h>
 
 void cfa_check_failed(const char *file, int line, const char *what, long long actual, long long expected);
 
@@ -23,5 +24,12 @@ void cfa_check_failed(const char *file, int line, const char *what, long long ac
   } while (0)
 
 #define CHECK_OK(call) CHECK_CALL(call, 0, 0, 0)
+
+/* cobfa_rdnext (direction `options`) reads a record that begins with `text`. */
+#define CHECK_NEXT(h, options, record, text)                  \
+  do {                                                        \
+    CHECK_OK(cobfa_rdnext(h, options, record));               \
+    CHECK_EQ(memcmp(record, text, strlen(text)), 0);          \
+  } while (0)
 
 #endif

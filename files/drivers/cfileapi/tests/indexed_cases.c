@@ -18,6 +18,15 @@ static int32_t open_short(const char *name, uint32_t flags) {
   return cobfa_open(name, flags | COBFA_INDEXED_SHORT, &keys, 20);
 }
 
+static void check_file_info(int32_t h, int32_t keys, int32_t record_length, int32_t key_lengths, int32_t format) {
+  cobfa_fileinfo info;
+  CHECK_OK(cobfa_indexinfo(h, &info, 0));
+  CHECK_EQ(info.keys, keys);
+  CHECK_EQ(info.record_length, record_length);
+  CHECK_EQ(info.key_lengths, key_lengths);
+  CHECK_EQ(info.format, format);
+}
+
 static void write_records(int32_t h) {
   CHECK_OK(cobfa_wrkey(h, "0003xx....bbb.......", 20));
   CHECK_OK(cobfa_wrkey(h, "0001yy....aaa.......", 20));
@@ -27,17 +36,12 @@ static void write_records(int32_t h) {
 
 void case_indexed_keys_given(void) {
   char record[21];
-  cobfa_fileinfo info;
   cobfa_shortkey key;
   int32_t h = open_short("keys.idx", COBFA_OUTPUT | COBFA_RANDOM);
   CHECK_EQ(h, 1);
   CHECK_EQ(cobfa_stat(), 0);
   write_records(h);
-  CHECK_OK(cobfa_indexinfo(h, &info, 0));
-  CHECK_EQ(info.keys, 2);
-  CHECK_EQ(info.record_length, 20);
-  CHECK_EQ(info.key_lengths, 9);
-  CHECK_EQ(info.format, COBFA_FIXED);
+  check_file_info(h, 2, 20, 9, COBFA_FIXED);
   CHECK_OK(cobfa_indexinfo(h, &key, 2));
   CHECK_EQ(key.kind, COBFA_DUPLICATES);
   CHECK_EQ(key.parts, 2);
@@ -61,10 +65,8 @@ void case_indexed_keys_given(void) {
   CHECK_OK(cobfa_stkey(h, COBFA_NOT_LESS, record, &alternate, 0, 3));
   CHECK_CALL(cobfa_rdnext(h, 0, record), 0, 2, 0); /* the next has the same key */
   CHECK_EQ(memcmp(record, "0001yy", 6), 0);
-  CHECK_OK(cobfa_rdnext(h, 0, record));
-  CHECK_EQ(memcmp(record, "0002yy", 6), 0);
-  CHECK_OK(cobfa_rdnext(h, 0, record));
-  CHECK_EQ(memcmp(record, "0003xx", 6), 0);
+  CHECK_NEXT(h, 0, record, "0002yy");
+  CHECK_NEXT(h, 0, record, "0003xx");
   CHECK_CALL(cobfa_rdnext(h, 0, record), -1, 10, COBFA_ERR_END);
   /* Rewrite and delete by the primary key. */
   CHECK_OK(cobfa_rewkey(h, "0003XX....bbb.......", 20));
@@ -76,8 +78,7 @@ void case_indexed_keys_given(void) {
   CHECK_CALL(cobfa_stkey(h, COBFA_EQUAL, NULL, NULL, 1, 0), -1, 90, COBFA_ERR_ARGUMENT);
   CHECK_CALL(cobfa_stkey(h, COBFA_GREATER | COBFA_REVERSE, record, NULL, 1, 0), -1, 90, COBFA_ERR_FLAGS);
   CHECK_OK(cobfa_stkey(h, COBFA_FIRST, NULL, NULL, 1, 0));
-  CHECK_OK(cobfa_rdnext(h, 0, record));
-  CHECK_EQ(memcmp(record, "0002", 4), 0);
+  CHECK_NEXT(h, 0, record, "0002");
   CHECK_OK(cobfa_close(h));
 }
 
@@ -90,27 +91,22 @@ void case_indexed_reverse_start(void) {
   h = open_short("rev.idx", COBFA_INPUT | COBFA_DYNAMIC);
   memcpy(record, "0002", 4);
   CHECK_OK(cobfa_stkey(h, COBFA_EQUAL | COBFA_REVERSE, record, NULL, 1, 0));
-  CHECK_OK(cobfa_rdnext(h, COBFA_NEXT, record));
-  CHECK_EQ(memcmp(record, "0002", 4), 0);
-  CHECK_OK(cobfa_rdnext(h, COBFA_NEXT, record));
-  CHECK_EQ(memcmp(record, "0001", 4), 0);
+  CHECK_NEXT(h, COBFA_NEXT, record, "0002");
+  CHECK_NEXT(h, COBFA_NEXT, record, "0001");
   CHECK_CALL(cobfa_rdnext(h, COBFA_NEXT, record), -1, 10, COBFA_ERR_END);
   /* After a reverse START from the last record, previous reads forwards. */
   CHECK_OK(cobfa_stkey(h, COBFA_LAST | COBFA_REVERSE, NULL, NULL, 1, 0));
-  CHECK_OK(cobfa_rdnext(h, COBFA_PREVIOUS, record));
-  CHECK_EQ(memcmp(record, "0001", 4), 0);
+  CHECK_NEXT(h, COBFA_PREVIOUS, record, "0001");
   /* A keyed READ ends the reverse order. */
   memcpy(record, "0002", 4);
   CHECK_OK(cobfa_rdkey(h, 0, record, NULL, 1));
-  CHECK_OK(cobfa_rdnext(h, 0, record));
-  CHECK_EQ(memcmp(record, "0003", 4), 0);
+  CHECK_NEXT(h, 0, record, "0003");
   CHECK_OK(cobfa_close(h));
 }
 
 void case_indexed_keys_from_file(void) {
   char record[21];
   cobfa_longkey key;
-  cobfa_fileinfo info;
   static cobfa_longkey national = {COBFA_UNIQUE, 1, {{2, 4, COBFA_PART_NATIONAL}}};
   static cobfa_longkey second = {COBFA_DUPLICATES, 2, {{10, 3, COBFA_PART_NORMAL}, {4, 2, COBFA_PART_NORMAL}}};
   cobfa_keydesc keys;
@@ -128,11 +124,7 @@ void case_indexed_keys_from_file(void) {
   /* Without a key description the keys come from the file's header. */
   h = cobfa_open("typed.idx", COBFA_INPUT | COBFA_INDEXED | COBFA_TYPED_PARTS | COBFA_RANDOM, NULL, 0);
   CHECK_EQ(cobfa_stat(), 0);
-  CHECK_OK(cobfa_indexinfo(h, &info, 0));
-  CHECK_EQ(info.keys, 2);
-  CHECK_EQ(info.record_length, 20);
-  CHECK_EQ(info.key_lengths, 9);
-  CHECK_EQ(info.format, COBFA_VARIABLE);
+  check_file_info(h, 2, 20, 9, COBFA_VARIABLE);
   CHECK_OK(cobfa_indexinfo(h, &key, 1));
   CHECK_EQ(key.kind, COBFA_UNIQUE);
   CHECK_EQ(key.part[0].offset, 2);

@@ -73,8 +73,7 @@ void case_relative_random_access(void) {
   h = cobfa_open("random.rel", RELATIVE_FLAGS(COBFA_INPUT, COBFA_DYNAMIC), NULL, 6);
   CHECK_OK(cobfa_strec(h, COBFA_NOT_GREATER, 6));
   CHECK_EQ(cobfa_recnum(), 2);
-  CHECK_OK(cobfa_rdnext(h, COBFA_NEXT, record));
-  CHECK_EQ(memcmp(record, "REC-02", 6), 0);
+  CHECK_NEXT(h, COBFA_NEXT, record, "REC-02");
   CHECK_OK(cobfa_rdnext(h, 0, record));
   CHECK_EQ(cobfa_recnum(), 7);
   CHECK_OK(cobfa_rdnext(h, COBFA_PREVIOUS, record));

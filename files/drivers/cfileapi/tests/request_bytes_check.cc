@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/drivers/cfileapi/cfa_state.h"
-#include "testing/temp_dir.h"
+#include "files/drivers/cfileapi/tests/scratch_folder_test.h"
 
 namespace {
 
@@ -61,17 +61,15 @@ Bytes file_id_of(int32_t handle) {
                static_cast<uint8_t>(id >> 24)};
 }
 
-class RequestBytesTest : public ::testing::Test {
+class RequestBytesTest : public cfileapi_tests::ScratchFolderTest {
  protected:
   void SetUp() override {
-    char buffer[4096];
-    saved_ = getcwd(buffer, sizeof buffer);
-    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
+    ScratchFolderTest::SetUp();
     requests.clear();
   }
   void TearDown() override {
     cobfa_closeall();
-    ASSERT_EQ(chdir(saved_.c_str()), 0);
+    ScratchFolderTest::TearDown();
   }
   // The last request of the given function.
   static Bytes last_request(uint8_t function) {
@@ -80,10 +78,6 @@ class RequestBytesTest : public ::testing::Test {
     }
     return {};
   }
-
- private:
-  testing_support::TempDir folder_;
-  std::string saved_;
 };
 
 TEST_F(RequestBytesTest, SessionBeginsWithRegistration) {
@@ -95,18 +89,17 @@ TEST_F(RequestBytesTest, SessionBeginsWithRegistration) {
 TEST_F(RequestBytesTest, OpenOfRelativeFile) {
   ASSERT_EQ(cobfa_open("r.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), 1);
   // OUTPUT 0x12000, random 0x8000, exclusive 0x80, always 0x80000.
-  EXPECT_EQ(last_request(kFnOpen), request(Bytes{0, 1, 1, 3, 1, 4, 6, 5} + text("r.rel") +
-                                           Bytes{22, 4, 0x80, 0xA0, 0x09, 0x00, 10, 1, 6, 19, 1, 2, 20, 1, 2,
-                                                 42, 2, 0x00, 0x20}));
+  EXPECT_EQ(last_request(kFnOpen),
+            request(Bytes{0, 1, 1, 3, 1, 4, 6, 5} + text("r.rel") +
+                    Bytes{22, 4, 0x80, 0xA0, 0x09, 0x00, 10, 1, 6, 19, 1, 2, 20, 1, 2, 42, 2, 0x00, 0x20}));
 }
 
 TEST_F(RequestBytesTest, OpenOfLineSequentialFile) {
   ASSERT_EQ(cobfa_open("t.txt", COBFA_OUTPUT | COBFA_LINE_SEQUENTIAL | COBFA_CODE_UTF16BE, nullptr, 300), 1);
   // OUTPUT 0x12000, sequential 0x4000, 0x80, text 0x500000, 0x80000.
-  EXPECT_EQ(last_request(kFnOpen),
-            request(Bytes{0, 1, 1, 3, 1, 2, 6, 5} + text("t.txt") +
-                    Bytes{22, 4, 0x80, 0x60, 0x59, 0x00, 10, 2, 0x2C, 0x01, 16, 1, 1, 19, 1, 2, 20, 1, 2, 53, 1,
-                          0x84, 42, 2, 0x00, 0x20}));
+  EXPECT_EQ(last_request(kFnOpen), request(Bytes{0, 1, 1, 3, 1, 2, 6, 5} + text("t.txt") +
+                                           Bytes{22, 4, 0x80, 0x60, 0x59, 0x00, 10, 2, 0x2C, 0x01, 16, 1,    1,
+                                                 19, 1, 2,    20,   1,    2,    53, 1, 0x84, 42,   2,  0x00, 0x20}));
 }
 
 TEST_F(RequestBytesTest, OpenAndKeyedReadOfIndexedFile) {
@@ -115,19 +108,19 @@ TEST_F(RequestBytesTest, OpenAndKeyedReadOfIndexedFile) {
   cobfa_keydesc keys = {2, {&primary, &alternate}};
   ASSERT_EQ(cobfa_open("k.idx", COBFA_OUTPUT | COBFA_INDEXED_SHORT | COBFA_RANDOM, &keys, 400), 1);
   Bytes parts = {4, 0x00, 0, 0, 3, 0x30, 10, 0, 2, 0x10, 0x2C, 0x01};
-  EXPECT_EQ(last_request(kFnOpen), request(Bytes{0, 1, 1, 3, 1, 6, 6, 5} + text("k.idx") +
-                                           Bytes{22, 4, 0x80, 0xA0, 0x09, 0x00, 10, 2, 0x90, 0x01, 19, 1, 2, 20,
-                                                 1, 2, 18, 12} +
-                                           parts + Bytes{42, 2, 0x00, 0x04, 45, 1, 16}));
+  EXPECT_EQ(last_request(kFnOpen),
+            request(Bytes{0, 1, 1, 3, 1, 6, 6, 5} + text("k.idx") +
+                    Bytes{22, 4, 0x80, 0xA0, 0x09, 0x00, 10, 2, 0x90, 0x01, 19, 1, 2, 20, 1, 2, 18, 12} + parts +
+                    Bytes{42, 2, 0x00, 0x04, 45, 1, 16}));
   ASSERT_EQ(cobfa_close(1), 0);
 
   ASSERT_EQ(cobfa_open("k.idx", COBFA_IO | COBFA_INDEXED_SHORT | COBFA_DYNAMIC | COBFA_LOCK_MANUAL, &keys, 400), 1);
   std::vector<char> record(400, ' ');
   cobfa_rdkey(1, COBFA_WITH_LOCK, record.data(), &alternate, 0);
   // Read flags: manual locking with lock 0x08, no wait 0x02; key 1 of 2 parts.
-  EXPECT_EQ(last_request(kFnReadRandom), request(Bytes{0, 1, 9, 3, 1, 6, 5, 4} + file_id_of(1) +
-                                                 Bytes{25, 1, 0x0A, 30, 2, 0x90, 0x01, 32, 7, 1, 10, 0, 3, 0x2C,
-                                                       0x01, 2}));
+  EXPECT_EQ(last_request(kFnReadRandom),
+            request(Bytes{0, 1, 9, 3, 1, 6, 5, 4} + file_id_of(1) +
+                    Bytes{25, 1, 0x0A, 30, 2, 0x90, 0x01, 32, 7, 1, 10, 0, 3, 0x2C, 0x01, 2}));
   // A START on 4 bytes of the 5-byte alternate key cuts its second part.
   cobfa_stkey(1, COBFA_NOT_LESS, record.data(), nullptr, 2, 4);
   EXPECT_EQ(last_request(kFnStart), request(Bytes{0, 1, 7, 3, 1, 6, 5, 4} + file_id_of(1) +
@@ -144,11 +137,11 @@ TEST_F(RequestBytesTest, ReadAnswersThatCannotBeUsed) {
   };
   const Case cases[] = {
       {{}, 64, 90, 999},
-      {{1, 0xFF, 0, 0}, 66, 90, 999},                 // not an answer
-      {{2, 0xFF, 0, 0}, 67, 90, 999},                 // no result code
+      {{1, 0xFF, 0, 0}, 66, 90, 999},                     // not an answer
+      {{2, 0xFF, 0, 0}, 67, 90, 999},                     // no result code
       {{2, 0xFF, 4, 0, 1, 2, 0x77, 0x0F}, 176, 90, 999},  // a code in no table
       {{2, 0xFF, 4, 0, 1, 2, 0x23, 0x00}, 1, 23, 111},
-      {{2, 0xFF, 3, 0, 1, 1, 0}, 69, 90, 999},       // a relative READ next without its number
+      {{2, 0xFF, 3, 0, 1, 1, 0}, 69, 90, 999},  // a relative READ next without its number
   };
   ASSERT_EQ(cobfa_open("p.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), 1);
   ASSERT_EQ(cobfa_wrrec(1, "rec-01", 6, 1), 0);

@@ -23,8 +23,7 @@ void case_record_sequential_fixed(void) {
 
   h = cobfa_open("fixed.dat", COBFA_IO, NULL, 10);
   CHECK_CALL(cobfa_rewcurr(h, "xxxxxxxxxx", 10), -1, 43, COBFA_ERR_NO_CURRENT);
-  CHECK_OK(cobfa_rdnext(h, COBFA_NEXT, record));
-  CHECK_EQ(memcmp(record, "first     ", 10), 0);
+  CHECK_NEXT(h, COBFA_NEXT, record, "first     ");
   CHECK_EQ(cobfa_reclen(), 10);
   CHECK_OK(cobfa_rewcurr(h, "FIRST     ", 10));
   CHECK_CALL(cobfa_wrnext(h, "x", 1), -1, 48, COBFA_ERR_NOT_OPEN);
@@ -32,12 +31,9 @@ void case_record_sequential_fixed(void) {
   CHECK_OK(cobfa_close(h));
 
   h = cobfa_open("fixed.dat", COBFA_INPUT, NULL, 10);
-  CHECK_OK(cobfa_rdnext(h, 0, record));
-  CHECK_EQ(memcmp(record, "FIRST     ", 10), 0);
-  CHECK_OK(cobfa_rdnext(h, 0, record));
-  CHECK_EQ(memcmp(record, "second    ", 10), 0);
-  CHECK_OK(cobfa_rdnext(h, 0, record));
-  CHECK_EQ(memcmp(record, "third     ", 10), 0);
+  CHECK_NEXT(h, 0, record, "FIRST     ");
+  CHECK_NEXT(h, 0, record, "second    ");
+  CHECK_NEXT(h, 0, record, "third     ");
   CHECK_CALL(cobfa_rdnext(h, 0, record), -1, 10, COBFA_ERR_END);
   CHECK_CALL(cobfa_rdnext(h, 0, record), -1, 46, COBFA_ERR_NO_CURRENT);
   CHECK_CALL(cobfa_rdnext(h, COBFA_PREVIOUS, record), -1, 46, COBFA_ERR_NO_CURRENT);
