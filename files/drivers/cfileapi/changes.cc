@@ -13,9 +13,11 @@ bool random_or_dynamic(const CfaFileBlock* block) { return access_in(block, {kRa
 
 // Whether a change by key must follow a completed READ: when the primary key
 // allows duplicates (the key alone does not name one record) or after a
-// reverse START.
-bool keyed_change_needs_read(const CfaFileBlock* block) {
+// reverse START. A DELETE of a file without key information never needs
+// one.
+bool keyed_change_needs_read(const CfaFileBlock* block, bool deleting = false) {
   bool keys_known = (block->key_information & kNoKeyInformation) == 0;
+  if (deleting && !keys_known) return false;
   return block->reverse == 1 || (keys_known && key_of(block, 0).duplicates == 2);
 }
 
@@ -117,7 +119,7 @@ int32_t delete_by_number(CfaFileBlock* block, int32_t number) {
 int32_t delete_by_key(CfaFileBlock* block, const void* record) {
   if (block->organization != kIndexed || !random_or_dynamic(block)) return mode_refused();
   if (block->open_mode != kInputOutput) return refuse(COBFA_ERR_NOT_OPEN, 49);
-  if (keyed_change_needs_read(block) && !completed_read(block)) return refuse(COBFA_ERR_NO_CURRENT, 43);
+  if (keyed_change_needs_read(block, true) && !completed_read(block)) return refuse(COBFA_ERR_NO_CURRENT, 43);
   if (record == nullptr) return no_record();
   block->last_operation = kDeleted;
   return cfa_delete_request(block, record, kFnDeleteRandom);

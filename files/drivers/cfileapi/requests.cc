@@ -226,7 +226,9 @@ int32_t cfa_read_request(CfaFileBlock* block, void* record, uint8_t function, in
   last.record_length = block->record_length;
   switch (information & 0xFF) {
     case kInfoLocked:
+      // A record locked elsewhere leaves the position where it was.
       if (variable) last.record_length = 0;
+      block->state &= static_cast<uint8_t>(~kStateNoNextPosition);
       return refuse(COBFA_ERR_LOCKED, 99);
     case kInfoShortRecord:
     case kInfoRecordCut:

@@ -102,6 +102,19 @@ void case_indexed_reverse_start(void) {
   CHECK_OK(cobfa_rdkey(h, 0, record, NULL, 1));
   CHECK_NEXT(h, 0, record, "0003");
   CHECK_OK(cobfa_close(h));
+
+  /* After a reverse START a change by key needs the READ of its record, and
+   * a WRITE leaves no next-record position. */
+  h = open_short("rev.idx", COBFA_IO | COBFA_DYNAMIC);
+  memcpy(record, "0003", 4);
+  CHECK_OK(cobfa_stkey(h, COBFA_EQUAL | COBFA_REVERSE, record, NULL, 1, 0));
+  CHECK_CALL(cobfa_rewkey(h, "0003RR....bbb.......", 20), -1, 43, COBFA_ERR_NO_CURRENT);
+  CHECK_CALL(cobfa_delkey(h, "0003"), -1, 43, COBFA_ERR_NO_CURRENT);
+  CHECK_NEXT(h, 0, record, "0003");
+  CHECK_OK(cobfa_rewkey(h, "0003RR....bbb.......", 20));
+  CHECK_OK(cobfa_wrkey(h, "0004ww....ddd.......", 20));
+  CHECK_CALL(cobfa_rdnext(h, 0, record), -1, 46, COBFA_ERR_NO_CURRENT);
+  CHECK_OK(cobfa_close(h));
 }
 
 void case_indexed_keys_from_file(void) {
