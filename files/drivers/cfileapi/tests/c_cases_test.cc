@@ -43,5 +43,6 @@ C_CASE(statuses_as_gnucobol_gives_them)
 C_CASE(variable_layout_as_python_packs_it)
 C_CASE(record_locks)
 C_CASE(optional_files_created)
+C_CASE(indexed_sequential_access)
 
 }  // namespace

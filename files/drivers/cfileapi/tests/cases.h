@@ -33,6 +33,7 @@ void case_statuses_as_gnucobol_gives_them(void);
 void case_variable_layout_as_python_packs_it(void);
 void case_record_locks(void);
 void case_optional_files_created(void);
+void case_indexed_sequential_access(void);
 
 #ifdef __cplusplus
 }

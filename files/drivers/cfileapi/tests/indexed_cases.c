@@ -185,3 +185,34 @@ void case_indexed_key_description_refused(void) {
   CHECK_CALL(cobfa_open("refused.idx", COBFA_OUTPUT | COBFA_INDEXED_SHORT, &keys, 32761), -1, 90,
              COBFA_ERR_LENGTH);
 }
+
+/* Sequential access: WRITE in key order, READ next, REWRITE and DELETE of
+ * the record just read, START. */
+void case_indexed_sequential_access(void) {
+  char record[21];
+  int32_t h = open_short("seq.idx", COBFA_OUTPUT);
+  CHECK_OK(cobfa_wrnext(h, "0001aa....aaa.......", 20));
+  CHECK_OK(cobfa_wrnext(h, "0002bb....bbb.......", 20));
+  CHECK_CALL(cobfa_wrnext(h, "0001cc....ccc.......", 20), -1, 21, COBFA_ERR_SEQUENCE);
+  CHECK_OK(cobfa_wrnext(h, "0003cc....ccc.......", 20));
+  CHECK_CALL(cobfa_wrkey(h, "0004dd....ddd.......", 20), -1, 90, COBFA_ERR_MODE);
+  CHECK_OK(cobfa_close(h));
+
+  h = open_short("seq.idx", COBFA_IO);
+  CHECK_CALL(cobfa_rdkey(h, 0, record, NULL, 1), -1, 90, COBFA_ERR_MODE);
+  CHECK_CALL(cobfa_delcurr(h), -1, 43, COBFA_ERR_NO_CURRENT);
+  CHECK_NEXT(h, 0, record, "0001aa");
+  CHECK_OK(cobfa_rewcurr(h, "0001AA....aaa.......", 20));
+  CHECK_NEXT(h, 0, record, "0002bb");
+  CHECK_OK(cobfa_delcurr(h));
+  CHECK_CALL(cobfa_rdnext(h, COBFA_PREVIOUS, record), -1, 90, COBFA_ERR_MODE);
+  memcpy(record + 10, "ccc", 3);
+  memcpy(record + 4, "cc", 2);
+  CHECK_OK(cobfa_stkey(h, COBFA_EQUAL, record, NULL, 2, 0));
+  CHECK_NEXT(h, 0, record, "0003cc");
+  CHECK_CALL(cobfa_rdnext(h, 0, record), -1, 10, COBFA_ERR_END);
+  CHECK_OK(cobfa_stkey(h, COBFA_FIRST, NULL, NULL, 1, 0));
+  CHECK_NEXT(h, 0, record, "0001AA");
+  CHECK_NEXT(h, 0, record, "0003cc");
+  CHECK_OK(cobfa_close(h));
+}

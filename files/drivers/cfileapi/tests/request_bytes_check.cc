@@ -1,10 +1,15 @@
-// The bytes of the OPEN and keyed READ requests, byte for byte. The test
-// program carries the library's objects and its own FileManager, which
-// keeps a copy of every request and passes it on to the file manager's.
+// What travels between the API and the file manager: the bytes of the
+// OPEN, keyed READ and START requests, answers that cannot be used, and the
+// answer behind a status. The test program carries the library's objects
+// and a FileManager of its own, which keeps a copy of every request and
+// the result code of its answer, passes it on to the file manager's, and
+// can fail the call or replace the answer.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +20,8 @@
 namespace {
 
 std::vector<std::vector<uint8_t>> requests;
+// The result code (parameter 1) of each request's answer, beside it.
+std::vector<FmResultCode> results;
 // When set, the answer of the next request: the file manager's own answer
 // replaced by these bytes, or, empty with `fail_call`, no answer at all.
 std::vector<uint8_t> forged_answer;
@@ -34,6 +41,10 @@ extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t
     return kFmBadClient;
   }
   FmResultCode code = real(client, record_area, buffer, capacity, search_list);
+  FmResultCode result = 0xFFFFFFFF;
+  if (InitMsgScan(buffer, kFmResponse, capacity)) ScanErrOrInfoCode(kParmResult, &result);
+  results.resize(requests.size() - 1);
+  results.push_back(result);
   if (!forged_answer.empty()) {
     std::memcpy(buffer, forged_answer.data(), forged_answer.size());
     forged_answer.clear();
@@ -66,10 +77,18 @@ class RequestBytesTest : public cfileapi_tests::ScratchFolderTest {
   void SetUp() override {
     ScratchFolderTest::SetUp();
     requests.clear();
+    results.clear();
   }
   void TearDown() override {
     cobfa_closeall();
     ScratchFolderTest::TearDown();
+  }
+  // The answer's result code of the last request of the given function.
+  static FmResultCode last_result(uint8_t function) {
+    for (size_t i = requests.size(); i-- > 0;) {
+      if (requests[i][4] == 0 && requests[i][6] == function && i < results.size()) return results[i];
+    }
+    return 0xFFFFFFFF;
   }
   // The last request of the given function.
   static Bytes last_request(uint8_t function) {
@@ -167,6 +186,28 @@ TEST_F(RequestBytesTest, OpenAnswerWithoutFileId) {
   ASSERT_EQ(cobfa_open("q.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), -1);
   EXPECT_EQ(cobfa_statx(0), 36);
   EXPECT_EQ(cobfa_errno(), 999);
+}
+
+// A file that cannot grow: the WRITE that meets the limit reports the
+// boundary violation (34); the CLOSE meets it again and ends with 00.
+TEST_F(RequestBytesTest, CloseAfterBoundaryViolation) {
+  ASSERT_EQ(cobfa_open("full.dat", COBFA_OUTPUT, nullptr, 100), 1);
+  rlimit saved{}, small{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  small = saved;
+  small.rlim_cur = 1000;
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string record(100, 'r');
+  int written = 0;
+  while (written < 100 && cobfa_wrnext(1, record.data(), 100) == 0) ++written;
+  EXPECT_EQ(cobfa_stat(), 34);
+  EXPECT_EQ(cobfa_errno(), COBFA_ERR_BOUNDARY);
+  EXPECT_EQ(last_result(kFnWriteSequential) & 0xFF, 0x24u);
+  EXPECT_EQ(cobfa_close(1), 0);
+  EXPECT_EQ(cobfa_stat(), 0);
+  EXPECT_EQ(last_result(kFnClose) & 0xFF, 0x24u);
+  setrlimit(RLIMIT_FSIZE, &saved);
 }
 
 }  // namespace
