@@ -3,12 +3,13 @@
 // insert, random read by key, a full scan in key order, 10% rewrites and
 // 10% deletes, and the file size. Every engine gets the same cache.
 //
-// The indexed file runs twice: through the file manager's requests, as a
-// record driver sends them on an exclusive OPEN (the figure the ratios
-// compare), and through the engine's functions called directly (the cost
-// of the engine alone).
+// The indexed file runs three times: through the file manager's requests,
+// as a record driver sends them on an exclusive OPEN (the figure the ratios
+// compare), through the engine's functions called directly (the cost of
+// the engine alone), and through the C file API (cobfa_*, the cost a C
+// program sees; its file keeps the API's own block size).
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
-//                            [runs (requests,engine,bdb,sqlite)]
+//                            [runs (requests,engine,cfileapi,bdb,sqlite)]
 #include <db.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "files/drivers/cfileapi/include/cfileapi.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/library/cells.h"
 #include "files/manager/requests/dispatch.h"
@@ -328,6 +330,60 @@ Timing run_requests(const std::vector<uint32_t>& order, const std::string& path)
   return t;
 }
 
+// --- the indexed file through the C file API ---
+// The API sets a small buffer pool for its own session; a client of the
+// benchmark registered first keeps the pool every engine gets.
+Timing run_cfileapi(const std::vector<uint32_t>& order, const std::string& path) {
+  Timing t;
+  unlink(path.c_str());
+  FmClient* client = register_client();
+  static const cobfa_shortkey prime = {COBFA_UNIQUE, 1, {{0, kPrimeLength}}};
+  static const cobfa_shortkey alternate = {COBFA_DUPLICATES, 1, {{kPrimeLength, kAlternateLength}}};
+  cobfa_keydesc keys = {2, {&prime, &alternate}};
+  int32_t h = cobfa_open(path.c_str(),
+                         COBFA_IO | COBFA_OPTIONAL | COBFA_INDEXED_SHORT | COBFA_DYNAMIC | COBFA_LOCK_EXCLUSIVE, &keys,
+                         kRecordLength);
+  check(h > 0, "cfileapi open");
+  t.insert = seconds([&] {
+    for (uint32_t i : order) {
+      std::string r = record_of(i, 0);
+      check(cobfa_wrkey(h, r.data(), kRecordLength) == 0, "cfileapi write");
+    }
+  });
+  std::string area(kRecordLength, ' ');
+  t.read = seconds([&] {
+    for (uint32_t i : order) {
+      std::string k = prime_key(i);
+      std::memcpy(area.data(), k.data(), kPrimeLength);
+      check(cobfa_rdkey(h, COBFA_KEYED, area.data(), nullptr, 1) == 0 && area.compare(0, kPrimeLength, k) == 0,
+            "cfileapi read");
+    }
+  });
+  t.scan = seconds([&] {
+    check(cobfa_stkey(h, COBFA_FIRST, nullptr, nullptr, 1, 0) == 0, "cfileapi start");
+    uint32_t count = 0;
+    while (cobfa_rdnext(h, COBFA_NEXT, area.data()) == 0) ++count;
+    check(cobfa_stat() == 10 && count == order.size(), "cfileapi scan");
+  });
+  size_t tenth = order.size() / 10;
+  t.rewrite = seconds([&] {
+    for (size_t n = 0; n < tenth; ++n) {
+      std::string r = record_of(order[n], 1);
+      check(cobfa_rewkey(h, r.data(), kRecordLength) == 0, "cfileapi rewrite");
+    }
+  });
+  t.erase = seconds([&] {
+    for (size_t n = tenth; n < 2 * tenth; ++n) {
+      std::string r = record_of(order[n], 0);
+      check(cobfa_delkey(h, r.data()) == 0, "cfileapi delete");
+    }
+  });
+  check(cobfa_close(h) == 0, "cfileapi close");
+  t.bytes = file_size(path);
+  check(TermFileManager(client) == kFmOk, "term");
+  return t;
+}
+
 // --- Berkeley DB: a B-tree of records and a secondary B-tree with duplicates ---
 int alternate_of(DB*, const DBT*, const DBT* data, DBT* result) {
   std::memset(result, 0, sizeof *result);
@@ -503,7 +559,7 @@ int main(int argc, char** argv) {
   std::shuffle(order.begin(), order.end(), std::mt19937(1));
   std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates; %u MB of cache each\n",
               n, kRecordLength, kPrimeLength, kAlternateLength, cache_bytes >> 20);
-  std::string runs = argc > 4 ? argv[4] : "requests,engine,bdb,sqlite";
+  std::string runs = argc > 4 ? argv[4] : "requests,engine,cfileapi,bdb,sqlite";
   auto wanted = [&](const char* name) { return ("," + runs + ",").find("," + std::string(name) + ",") != std::string::npos; };
   // The engine runs first, on its own pool, which it frees before the
   // file manager builds its own at the first registration.
@@ -513,10 +569,17 @@ int main(int argc, char** argv) {
   if (wanted("requests")) report("requests", requests, n);
   if (wanted("engine")) report("engine", engine, n);
   if (wanted("requests") && wanted("engine")) ratio("requests", requests, "engine", engine);
+  Timing api;
+  if (wanted("cfileapi")) {
+    api = run_cfileapi(order, folder + "/indexed_cfileapi.vxk");
+    report("cfileapi", api, n);
+    if (wanted("requests")) ratio("cfileapi", api, "requests", requests);
+  }
   if (wanted("bdb")) {
     Timing bdb = run_bdb(order, folder);
     report("berkeley-db", bdb, n);
     if (wanted("requests")) ratio("requests", requests, "berkeley-db", bdb);
+    if (wanted("cfileapi")) ratio("cfileapi", api, "berkeley-db", bdb);
   }
   if (wanted("sqlite")) {
     Timing sqlite = run_sqlite(order, folder);

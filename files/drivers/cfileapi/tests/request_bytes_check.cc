@@ -1,0 +1,213 @@
+// What travels between the API and the file manager: the bytes of the
+// OPEN, keyed READ and START requests, answers that cannot be used, and the
+// answer behind a status. The test program carries the library's objects
+// and a FileManager of its own, which keeps a copy of every request and
+// the result code of its answer, passes it on to the file manager's, and
+// can fail the call or replace the answer.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/drivers/cfileapi/cfa_state.h"
+#include "files/drivers/cfileapi/tests/scratch_folder_test.h"
+
+namespace {
+
+std::vector<std::vector<uint8_t>> requests;
+// The result code (parameter 1) of each request's answer, beside it.
+std::vector<FmResultCode> results;
+// When set, the answer of the next request: the file manager's own answer
+// replaced by these bytes, or, empty with `fail_call`, no answer at all.
+std::vector<uint8_t> forged_answer;
+bool fail_call = false;
+
+using FileManagerEntry = FmResultCode (*)(FmClient*, void*, uint8_t*, uint32_t, const char*);
+
+}  // namespace
+
+extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, uint32_t capacity,
+                                    const char* search_list) {
+  static auto real = reinterpret_cast<FileManagerEntry>(dlsym(RTLD_NEXT, "FileManager"));
+  uint32_t length = buffer[1] == 0xFF ? buffer[2] | buffer[3] << 8 : buffer[1];
+  requests.emplace_back(buffer, buffer + 4 + length);
+  if (fail_call) {
+    fail_call = false;
+    return kFmBadClient;
+  }
+  FmResultCode code = real(client, record_area, buffer, capacity, search_list);
+  FmResultCode result = 0xFFFFFFFF;
+  if (InitMsgScan(buffer, kFmResponse, capacity)) ScanErrOrInfoCode(kParmResult, &result);
+  results.resize(requests.size() - 1);
+  results.push_back(result);
+  if (!forged_answer.empty()) {
+    std::memcpy(buffer, forged_answer.data(), forged_answer.size());
+    forged_answer.clear();
+  }
+  return code;
+}
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+// A request: type 1, the long length form, then the parameters.
+Bytes request(const Bytes& parameters) {
+  return Bytes{1, 0xFF, static_cast<uint8_t>(parameters.size()), static_cast<uint8_t>(parameters.size() >> 8)} +
+         parameters;
+}
+Bytes file_id_of(int32_t handle) {
+  int32_t id = cfileapi::session().handles[handle]->file_id;
+  return Bytes{static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
+               static_cast<uint8_t>(id >> 24)};
+}
+
+class RequestBytesTest : public cfileapi_tests::ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    requests.clear();
+    results.clear();
+  }
+  void TearDown() override {
+    cobfa_closeall();
+    ScratchFolderTest::TearDown();
+  }
+  // The answer's result code of the last request of the given function.
+  static FmResultCode last_result(uint8_t function) {
+    for (size_t i = requests.size(); i-- > 0;) {
+      if (requests[i][4] == 0 && requests[i][6] == function && i < results.size()) return results[i];
+    }
+    return 0xFFFFFFFF;
+  }
+  // The last request of the given function.
+  static Bytes last_request(uint8_t function) {
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+      if ((*it)[4] == 0 && (*it)[6] == function) return *it;
+    }
+    return {};
+  }
+};
+
+TEST_F(RequestBytesTest, SessionBeginsWithRegistration) {
+  ASSERT_EQ(cobfa_open("r.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), 1);
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0], request({0, 1, 16, 19, 1, 2, 34, 1, 5, 35, 1, 1}));
+}
+
+TEST_F(RequestBytesTest, OpenOfRelativeFile) {
+  ASSERT_EQ(cobfa_open("r.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), 1);
+  // OUTPUT 0x12000, random 0x8000, exclusive 0x80, always 0x80000.
+  EXPECT_EQ(last_request(kFnOpen),
+            request(Bytes{0, 1, 1, 3, 1, 4, 6, 5} + text("r.rel") +
+                    Bytes{22, 4, 0x80, 0xA0, 0x09, 0x00, 10, 1, 6, 19, 1, 2, 20, 1, 2, 42, 2, 0x00, 0x20}));
+}
+
+TEST_F(RequestBytesTest, OpenOfLineSequentialFile) {
+  ASSERT_EQ(cobfa_open("t.txt", COBFA_OUTPUT | COBFA_LINE_SEQUENTIAL | COBFA_CODE_UTF16BE, nullptr, 300), 1);
+  // OUTPUT 0x12000, sequential 0x4000, 0x80, text 0x500000, 0x80000.
+  EXPECT_EQ(last_request(kFnOpen), request(Bytes{0, 1, 1, 3, 1, 2, 6, 5} + text("t.txt") +
+                                           Bytes{22, 4, 0x80, 0x60, 0x59, 0x00, 10, 2, 0x2C, 0x01, 16, 1,    1,
+                                                 19, 1, 2,    20,   1,    2,    53, 1, 0x84, 42,   2,  0x00, 0x20}));
+}
+
+TEST_F(RequestBytesTest, OpenAndKeyedReadOfIndexedFile) {
+  cobfa_shortkey primary = {COBFA_UNIQUE, 1, {{0, 4}}};
+  cobfa_shortkey alternate = {COBFA_DUPLICATES, 2, {{10, 3}, {300, 2}}};
+  cobfa_keydesc keys = {2, {&primary, &alternate}};
+  ASSERT_EQ(cobfa_open("k.idx", COBFA_OUTPUT | COBFA_INDEXED_SHORT | COBFA_RANDOM, &keys, 400), 1);
+  Bytes parts = {4, 0x00, 0, 0, 3, 0x30, 10, 0, 2, 0x10, 0x2C, 0x01};
+  EXPECT_EQ(last_request(kFnOpen),
+            request(Bytes{0, 1, 1, 3, 1, 6, 6, 5} + text("k.idx") +
+                    Bytes{22, 4, 0x80, 0xA0, 0x09, 0x00, 10, 2, 0x90, 0x01, 19, 1, 2, 20, 1, 2, 18, 12} + parts +
+                    Bytes{42, 2, 0x00, 0x04, 45, 1, 16}));
+  ASSERT_EQ(cobfa_close(1), 0);
+
+  ASSERT_EQ(cobfa_open("k.idx", COBFA_IO | COBFA_INDEXED_SHORT | COBFA_DYNAMIC | COBFA_LOCK_MANUAL, &keys, 400), 1);
+  std::vector<char> record(400, ' ');
+  cobfa_rdkey(1, COBFA_WITH_LOCK, record.data(), &alternate, 0);
+  // Read flags: manual locking with lock 0x08, no wait 0x02; key 1 of 2 parts.
+  EXPECT_EQ(last_request(kFnReadRandom),
+            request(Bytes{0, 1, 9, 3, 1, 6, 5, 4} + file_id_of(1) +
+                    Bytes{25, 1, 0x0A, 30, 2, 0x90, 0x01, 32, 7, 1, 10, 0, 3, 0x2C, 0x01, 2}));
+  // A START on 4 bytes of the 5-byte alternate key cuts its second part.
+  cobfa_stkey(1, COBFA_NOT_LESS, record.data(), nullptr, 2, 4);
+  EXPECT_EQ(last_request(kFnStart), request(Bytes{0, 1, 7, 3, 1, 6, 5, 4} + file_id_of(1) +
+                                            Bytes{24, 1, 0x30, 32, 7, 1, 10, 0, 3, 0x2C, 0x01, 1}));
+}
+
+// Answers that cannot be used end a READ at its failure place.
+TEST_F(RequestBytesTest, ReadAnswersThatCannotBeUsed) {
+  struct Case {
+    std::vector<uint8_t> answer;  // empty: the call itself fails
+    int place;
+    int status;
+    int error;
+  };
+  const Case cases[] = {
+      {{}, 64, 90, 999},
+      {{1, 0xFF, 0, 0}, 66, 90, 999},                     // not an answer
+      {{2, 0xFF, 0, 0}, 67, 90, 999},                     // no result code
+      {{2, 0xFF, 4, 0, 1, 2, 0x77, 0x0F}, 176, 90, 999},  // a code in no table
+      {{2, 0xFF, 4, 0, 1, 2, 0x23, 0x00}, 1, 23, 111},
+      {{2, 0xFF, 3, 0, 1, 1, 0}, 69, 90, 999},  // a relative READ next without its number
+  };
+  ASSERT_EQ(cobfa_open("p.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), 1);
+  ASSERT_EQ(cobfa_wrrec(1, "rec-01", 6, 1), 0);
+  ASSERT_EQ(cobfa_close(1), 0);
+  ASSERT_EQ(cobfa_open("p.rel", COBFA_INPUT | COBFA_RELATIVE | COBFA_DYNAMIC, nullptr, 6), 1);
+  char record[6];
+  for (const Case& c : cases) {
+    ASSERT_EQ(cobfa_strec(1, COBFA_EQUAL, 1), 0);
+    if (c.answer.empty()) fail_call = true;
+    forged_answer = c.answer;
+    EXPECT_EQ(cobfa_rdnext(1, 0, record), -1) << c.place;
+    EXPECT_EQ(cobfa_statx(0), c.place);
+    EXPECT_EQ(cobfa_stat(), c.status) << c.place;
+    EXPECT_EQ(cobfa_errno(), c.error) << c.place;
+  }
+}
+
+TEST_F(RequestBytesTest, OpenAnswerWithoutFileId) {
+  // The session is begun by a first OPEN that stays open; the next OPEN's
+  // answer is forged.
+  ASSERT_EQ(cobfa_open("p.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), 1);
+  forged_answer = {2, 0xFF, 3, 0, 1, 1, 0};
+  ASSERT_EQ(cobfa_open("q.rel", COBFA_OUTPUT | COBFA_RELATIVE | COBFA_RANDOM, nullptr, 6), -1);
+  EXPECT_EQ(cobfa_statx(0), 36);
+  EXPECT_EQ(cobfa_errno(), 999);
+}
+
+// A file that cannot grow: the WRITE that meets the limit reports the
+// boundary violation (34); the CLOSE meets it again and ends with 00.
+TEST_F(RequestBytesTest, CloseAfterBoundaryViolation) {
+  ASSERT_EQ(cobfa_open("full.dat", COBFA_OUTPUT, nullptr, 100), 1);
+  rlimit saved{}, small{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  small = saved;
+  small.rlim_cur = 1000;
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string record(100, 'r');
+  int written = 0;
+  while (written < 100 && cobfa_wrnext(1, record.data(), 100) == 0) ++written;
+  EXPECT_EQ(cobfa_stat(), 34);
+  EXPECT_EQ(cobfa_errno(), COBFA_ERR_BOUNDARY);
+  EXPECT_EQ(last_result(kFnWriteSequential) & 0xFF, 0x24u);
+  EXPECT_EQ(cobfa_close(1), 0);
+  EXPECT_EQ(cobfa_stat(), 0);
+  EXPECT_EQ(last_result(kFnClose) & 0xFF, 0x24u);
+  setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+}  // namespace
