@@ -111,6 +111,25 @@ TEST_F(RelativeDriverBehaviourTest, AnOptionalFileAbsentAtOpenInputHasNoRecords)
   EXPECT_EQ(program.close(), "00");
 }
 
+TEST_F(RelativeDriverBehaviourTest, AnOptionalFileAbsentAtOpenIOOrExtendIsCreated) {
+  for (uint8_t mode : {kInputOutput, kExtend}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    RelSpec s = spec("created-" + std::to_string(mode) + ".dat");
+    s.record_flags = 0x80;
+    RelativeProgram program(&area_, {s});
+    ASSERT_EQ(program.open(mode), "05");
+    EXPECT_EQ(program.block()->result_code, 7);
+    EXPECT_EQ(program.detail(), "*FILE-CRE*");
+    EXPECT_EQ(program.work_area()->acb.options_2 & ACB_OPT2_OPTIONAL, ACB_OPT2_OPTIONAL);
+    EXPECT_EQ(program.write("FIRST", 1), "00");
+    ASSERT_EQ(program.close(), "00");
+    ASSERT_EQ(program.open(kInput), "00") << "the file is there now";
+    EXPECT_EQ(program.read_next(), "00");
+    EXPECT_EQ(program.record_text(), "FIRST     ");
+    ASSERT_EQ(program.close(), "00");
+  }
+}
+
 // A RELATIVE KEY of one digit holds record numbers up to 9. Reading
 // record 10 in sequence, or writing it, is reported at FILE STATUS level 3
 // (the key keeps its value, and a WRITE writes nothing); at levels 1 and 2
