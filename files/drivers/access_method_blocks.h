@@ -213,7 +213,12 @@ struct ACB {
     AcbControlArea* control;            // 124 out points to control_area
     HandlerCallBlock* handler_call;     //         out the external handler's: points to handler_area
   };
-  uint8_t reserved_128[12];             // 128
+  // A member of a concatenation at the external handler: the member's own
+  // file name, which the handler gets in place of the file's (null for
+  // every other ACB).
+  const char* member_name;              // 128 in
+  uint16_t member_name_length;          // 132 in
+  uint8_t reserved_134[2];              // 134
   uint32_t failure_detail;              // 140 out an operating-system error, a file-manager detail or a lock error
   union {
     AcbControlArea control_area;        // 144 out

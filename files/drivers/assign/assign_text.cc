@@ -36,16 +36,6 @@ size_t option_end(std::string_view text, size_t from) {
   return comma == std::string_view::npos ? text.size() : from + comma;
 }
 
-// The ")" that closes a list opened before `from`, outside quotes, or npos.
-size_t closing_parenthesis(std::string_view text, size_t from) {
-  bool quoted = false;
-  for (size_t i = from; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    if (text[i] == ')' && !quoted) return i;
-  }
-  return std::string_view::npos;
-}
-
 // Blanks outside quotes separate the names of a CONCAT list.
 uint16_t names_in_list(std::string_view list) {
   bool quoted = false;
@@ -187,6 +177,15 @@ std::vector<std::string_view> concatenation_names(std::string_view text) {
     }
   }
   return names;
+}
+
+size_t closing_parenthesis(std::string_view text, size_t from) {
+  bool quoted = false;
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ')' && !quoted) return i;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace recdrivers

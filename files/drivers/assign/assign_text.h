@@ -66,6 +66,10 @@ struct AssignOptions {
 };
 std::optional<AssignOptions> read_assign_options(std::string_view text, uint8_t name_kind, uint8_t organization);
 
+// The ")" that closes a list opened before `from`, outside double quotes,
+// or npos.
+size_t closing_parenthesis(std::string_view text, size_t from);
+
 // The names of the CONCAT(...) list in a value, in order, empty ones
 // included (two blanks in a row leave an empty name between them). A list
 // cut short by a NUL before its ")" loses its last name.

@@ -21,29 +21,14 @@ constexpr char kSection[] = "EXFH";
 constexpr char kApiKey[] = "@ZEV_EXFH_API";
 constexpr char kLoadKey[] = "@ZEV_EXFH_LOAD";
 
-// The ASSIGN text by the ACB's name kind: the option's value (kind 0), the
-// ASSIGN literal (3), the data item without its trailing blanks (4). A
-// literal given by its length (1) has no further elements.
+// The ASSIGN text the binding reads, by the ACB's name kind.
 std::string assign_text(PCB* pcb, const ACB* acb) {
   uint8_t kind = acb->name_source & 0x0F;
-  if (kind == 0) {
-    if (acb->assign_text == nullptr || acb->assign_length <= 0) return {};
-    std::string value(HANDLER_NAME_BYTES, '\0');
-    int32_t length = read_option(pcb, std::string_view(acb->assign_text, static_cast<size_t>(acb->assign_length)),
-                                 value.data(), HANDLER_NAME_BYTES);
-    value.resize(length < 0 ? 0 : static_cast<size_t>(length));
-    return value;
+  if (kind == 4) {
+    if (acb->file == nullptr) return {};
+    return assign_value(pcb, kind, acb->file->assign_text, acb->file->assign_length);
   }
-  if (kind == 3) {
-    if (acb->assign_text == nullptr || acb->assign_length <= 0) return {};
-    return std::string(acb->assign_text, static_cast<size_t>(acb->assign_length));
-  }
-  if (kind == 4 && acb->file != nullptr && acb->file->assign_text != nullptr) {
-    std::string_view item(acb->file->assign_text, acb->file->assign_length);
-    size_t end = item.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : item.substr(0, end + 1));
-  }
-  return {};
+  return assign_value(pcb, kind, acb->assign_text, acb->assign_length);
 }
 
 // A value of the information file's section into `buffer` (terminated);
@@ -67,6 +52,25 @@ void default_library_name(HandlerCallBlock* call) {
 }
 
 }  // namespace
+
+std::string assign_value(PCB* pcb, uint8_t name_kind, const char* text, int32_t length) {
+  if (text == nullptr || length <= 0) return {};
+  std::string_view given(text, static_cast<size_t>(length));
+  switch (name_kind) {
+    case 0: {
+      std::string value(HANDLER_NAME_BYTES, '\0');
+      int32_t got = read_option(pcb, given, value.data(), HANDLER_NAME_BYTES);
+      value.resize(got < 0 ? 0 : static_cast<size_t>(got));
+      return value;
+    }
+    case 3: return std::string(given);
+    case 4: {
+      size_t end = given.find_last_not_of(' ');
+      return std::string(end == std::string_view::npos ? std::string_view() : given.substr(0, end + 1));
+    }
+    default: return {};
+  }
+}
 
 void release_handler(HandlerCallBlock* call) {
   if (call->library != nullptr) platform::os::free_library(call->library);

@@ -2,6 +2,7 @@
 // 44, 48 and 92, 56, 88). The handler is called with no lock held; its
 // answer is the status in the first two bytes of the file's record.
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/drivers/handler/handlerdrivers.h"
@@ -68,9 +69,19 @@ void describe_file(PCB* pcb, RCB* rcb, ACB* acb, HandlerCallBlock* call) {
   if (call->key_definitions != nullptr) record->key_definitions = call->key_definitions;
   request.name = call->file_name;
   request.name_length = kFileNameLimit;
-  int32_t named = QTR5CMFI(0, CMFI_FILE_NAME, file, &request);
-  if (named == CMFI_NO_RUN_UNIT) report_fatal_text(pcb, "CMFI");
-  if (named != CMFI_DONE) request.name_length = kFileNameLimit;
+  if (acb->member_name != nullptr) {
+    // A member of a concatenation goes to the handler by its own name,
+    // cleaned as a file's name is (its double quotes removed).
+    char clean[kCleanNameLimit + 1];
+    int32_t length = 0;
+    if (cleanName(acb->member_name, acb->member_name_length, clean, &length) != 0) length = 0;
+    request.name_length = std::min(length, kFileNameLimit);
+    std::memcpy(call->file_name, clean, static_cast<size_t>(request.name_length));
+  } else {
+    int32_t named = QTR5CMFI(0, CMFI_FILE_NAME, file, &request);
+    if (named == CMFI_NO_RUN_UNIT) report_fatal_text(pcb, "CMFI");
+    if (named != CMFI_DONE) request.name_length = kFileNameLimit;
+  }
   record->file_name = call->file_name;
   put_big_endian_16(record->file_name_length, static_cast<uint32_t>(request.name_length));
   record->record_area = file->record_area;

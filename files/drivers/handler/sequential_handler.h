@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "files/drivers/handler/handler_frame.h"
 
@@ -25,6 +27,14 @@ struct SequentialHandlerArea {
 inline SequentialHandlerArea* sequential_handler_area(const FileControlBlock* file) {
   return static_cast<SequentialHandlerArea*>(file->work_area);
 }
+
+// A concatenation named by the ASSIGN value (CONCAT(name ...), as for
+// native files): the CONCAT flag, the member count and the value in a name
+// block that lives until the end of the OPEN. False, with 157
+// "INV-ASSIGN", when the list cannot be used.
+bool read_concatenation(const Frame& frame, FileControlBlock* file);
+// The members' names during the OPEN (empty for a file of one member).
+std::vector<std::string_view> member_names(const FileControlBlock* file);
 
 // The frame's description of the sequential handler driver.
 extern const NativeDriver kSequentialHandlerDriver;

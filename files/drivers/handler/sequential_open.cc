@@ -38,6 +38,7 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   area->rpl_word = 0;
   recdrivers::SequentialOptionWords words = recdrivers::sequential_option_words(file->open_mode);
   if (file->open_mode == kExtend) words.acb = kExtendOptions;
+  std::vector<std::string_view> names = member_names(file);
   for (uint32_t i = 0; i < area->member_count; ++i) {
     HandlerMember& member = area->members[i];
     recdrivers::fill_common_blocks(file, member.acb, member.rpl, "ESDS", "SEQ", words.acb, recdrivers::sequential_option_word_2(file),
@@ -46,6 +47,8 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
     member.rpl.start_key_length = 4;
     frame.layer.request(AM_INIT_ACB, &member.acb);
     frame.layer.request(AM_INIT_RPL, &member.rpl);
+    member.acb.member_name = i < names.size() ? names[i].data() : nullptr;
+    member.acb.member_name_length = i < names.size() ? static_cast<uint16_t>(names[i].size()) : 0;
   }
 }
 
@@ -79,6 +82,8 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
   area->current_member = 0;
   area->rpl_word = 0;
   header->state_flags &= static_cast<uint8_t>(~(FWA_AT_END | FWA_NO_SPACE));
+  // The members' names lay in the OPEN's name block, which goes now.
+  for (uint32_t i = 0; i < area->member_count; ++i) area->members[i].acb.member_name = nullptr;
 }
 
 bool open_check(const Frame& frame, FileControlBlock* file) {
@@ -86,11 +91,10 @@ bool open_check(const Frame& frame, FileControlBlock* file) {
     fail(file, 143, "UNSUPPORT ");
     return false;
   }
-  // A concatenation is read only. Its members' names do not reach the
-  // handler yet (the access method names every member after the file), so
-  // it is refused rather than read as the same file again and again.
+  if (!read_concatenation(frame, file)) return false;
+  // A concatenation is read only.
   bool concatenated = (file->assign_options & recdrivers::kAssignConcatOption) != 0;
-  if (concatenated) {
+  if (concatenated && (file->open_mode == kOutput || file->open_mode == kExtend)) {
     fail(file, 107, "UNSUPPORT ");
     return false;
   }

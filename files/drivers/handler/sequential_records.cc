@@ -103,6 +103,12 @@ int32_t QTR5VSQF_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   if (!(header.position_flags & recdrivers::kPositionEstablished)) return op.refuse(35, "POS-ERROR ");
   header.position_flags &= static_cast<uint16_t>(~recdrivers::kPositionEstablished);
   int32_t feedback = 0;
+  // Request 36 puts a failing status into the program's FILE STATUS; the
+  // end of a member that is not the last is no end of the file, and the
+  // item is given back its value.
+  char status[2] = {file->file_status != nullptr ? file->file_status[0] : ' ',
+                    file->file_status != nullptr ? file->file_status[1] : ' '};
+  uint8_t report_flags = file->report_flags;
   for (;;) {
     RPL& rpl = op.member().rpl;
     rpl.options_1 = file->open_mode == handlerdrivers::kInputOutput ? 0x50555000 : 0x50955000;
@@ -112,6 +118,8 @@ int32_t QTR5VSQF_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     bool next = feedback == handlerdrivers::kEndOfFile && op.work->current_member + 1 < op.work->member_count;
     if (!next) break;
     ++op.work->current_member;
+    if (file->file_status != nullptr) std::memcpy(file->file_status, status, 2);
+    file->report_flags = report_flags;
   }
   if (feedback != 0) return handlerdrivers::map_sequential_operation(op.frame, file, &op.member().rpl, feedback);
   RPL& rpl = op.member().rpl;

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -86,6 +89,22 @@ class DriverTest : public core_testing::RunUnitTest {
     reports().clear();
   }
   void record_reports() { pcb_->vector.QTR5IOER = record_report; }
+  // Runs `work` in a child process, which then ends the process's runtime
+  // as the end of a program's process does. The child's exit code: `work`'s
+  // when not 0, else 0 when every file was closed, 4 when one stayed open.
+  int in_process_that_ends(const std::function<int()>& work) {
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      if (int failed = work()) ::_exit(failed);
+      pcb_->state_flags |= PCB_STATE_STARTED;  // as the first entry left it
+      QTR1TCPE(pcb_);
+      ::_exit(pcb_->open_files == nullptr ? 0 : 4);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
 };
 
 }  // namespace recdrivers_testing

@@ -1,6 +1,6 @@
 // libFuzzer target of the handler's reading of ASSIGN values: the file name
-// before the first comma outside double quotes, cleaned, and the INF(path)
-// element after the second. Values come from programs, options and files,
+// before the first comma outside double quotes, cleaned, the INF(path)
+// element after the second and a CONCAT(...) list of member names. Values come from programs, options and files,
 // so every byte string must be read without a fault, and what is found must
 // lie within the value.
 #include <cstddef>
@@ -45,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case InformationFile::kNone:
       if (file.result_code != 0) __builtin_trap();
       break;
+  }
+  ConcatenationList list = concatenation_list(value);
+  if (list.element != 0 && (list.element >= size || value[list.element - 1] != ',' ||
+                            value.substr(list.element, 7) != "CONCAT(")) {
+    __builtin_trap();
+  }
+  if (list.element == 0 && (list.usable || !list.names.empty())) __builtin_trap();
+  for (std::string_view name : list.names) {
+    if (name.data() < value.data() || name.data() + name.size() > value.data() + size) __builtin_trap();
+    if (list.usable && (name.empty() || name.size() > static_cast<size_t>(kNameLimit))) __builtin_trap();
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 
+#include "files/drivers/handler/sequential_handler.h"
 #include "files/drivers/handler/tests/handler_test_fixture.h"
 #include "files/drivers/tests/driver_test_fixture.h"
 
@@ -318,23 +319,24 @@ namespace handler_testing {
 namespace {
 
 TEST_F(SequentialHandlerTest, OpenChecksBeforeTheHandlerIsCalled) {
+  ScopedEnv concatenation("HCAT", "cat,EXFH,CONCAT(ONE.DAT TWO.DAT)");
   struct Case {
-    uint8_t code_set, assign_options, mode;
+    uint8_t code_set, name_kind, mode;
     const char* result;
   } cases[] = {
-      {2, 0x00, kInput, "143 UNSUPPORT "},    // a Unicode program
-      {0, 0x40, kOutput, "107 UNSUPPORT "},   // a concatenation written
-      {0, 0x40, kInput, "107 UNSUPPORT "},    // its members' names do not reach the handler yet
+      {2, 3, kInput, "143 UNSUPPORT "},   // a Unicode program
+      {0, 0, kOutput, "107 UNSUPPORT "},  // a concatenation written
+      {0, 0, 4, "107 UNSUPPORT "},        // ... or extended
   };
   for (const Case& c : cases) {
-    HandlerFile file("DATA.DAT,EXFH");
+    HandlerFile file(c.name_kind == 0 ? "HCAT" : "DATA.DAT,EXFH");
+    file.description.name_kind = c.name_kind;
     area_.code_set = c.code_set;
-    file.block.assign_options = c.assign_options;
-    file.block.concatenation_count = 3;
     reports().clear();
     EXPECT_EQ(request(file, DRIVER_OPEN, c.mode), -1);
     EXPECT_EQ(last_result(), c.result);
     EXPECT_EQ(file.block.work_area, nullptr);
+    EXPECT_EQ(file.block.name_block, nullptr) << "released with the OPEN";
     EXPECT_TRUE(calls().empty());
   }
   area_.code_set = 0;
@@ -350,6 +352,98 @@ TEST_F(SequentialHandlerTest, OpenChecksBeforeTheHandlerIsCalled) {
   EXPECT_EQ(operations().back(), "FA81");
   EXPECT_EQ(request(file, DRIVER_OPEN, kInput), -1);
   EXPECT_EQ(last_result(), "26 LOCKED    ");
+}
+
+}  // namespace
+}  // namespace handler_testing
+
+namespace handler_testing {
+namespace {
+
+// READ's lock phrase: the operation byte the handler gets and the RPL's
+// lock word.
+TEST_F(SequentialHandlerTest, ReadLockPhrasesChooseTheOperation) {
+  {
+    std::ofstream out(folder_.file("DATA.DAT"), std::ios::binary);
+    for (int record = 0; record < 8; ++record) out.put(0).put(10) << "0123456789";
+  }
+  constexpr uint8_t kWithLock = 0x06, kNoLock = 0x04;
+  struct Case {
+    uint8_t lock_mode, phrase;
+    const char* operation;
+    uint32_t lock_word;
+  } cases[] = {
+      {0, 0, "FAF5", 0},        {1, kWithLock, "FAD8", 0x80000}, {2, kWithLock, "FAF5", 0x80000},
+      {1, kNoLock, "FA8D", 0x40000}, {1, 0, "FAF5", 0},
+  };
+  for (const Case& c : cases) {
+    HandlerFile file("DATA.DAT,EXFH");
+    file.description.maximum_record = 10;
+    file.description.lock_mode = c.lock_mode;
+    ASSERT_EQ(request(file, DRIVER_OPEN, kInput), 0);
+    ASSERT_EQ(operation(file, kRead, FILE_READ, c.phrase), 0) << last_result();
+    EXPECT_EQ(operations().back(), c.operation) << int{c.lock_mode} << " " << int{c.phrase};
+    EXPECT_EQ(handlerdrivers::sequential_handler_area(&file.block)->members[0].rpl.options_2, c.lock_word);
+    ASSERT_EQ(request(file, DRIVER_CLOSE), 0);
+  }
+}
+
+// After a WRITE that found no space, every WRITE answers *BOUNDARY* and
+// no longer reaches the handler.
+TEST_F(SequentialHandlerTest, NoSpaceLeftEndsTheWriting) {
+  HandlerFile file("DATA.DAT,EXFH");
+  ASSERT_EQ(request(file, DRIVER_OPEN, kOutput), 0);
+  ASSERT_EQ(write(file, "first"), 0);
+  // What the no-space feedback leaves (the result table's row).
+  handlerdrivers::sequential_handler_area(&file.block)->header.state_flags |= FWA_NO_SPACE;
+  size_t calls_before = calls().size();
+  EXPECT_EQ(write(file, "second"), -1);
+  EXPECT_EQ(last_result(), "44 *BOUNDARY*");
+  EXPECT_EQ(write(file, "third"), -1);
+  EXPECT_EQ(calls().size(), calls_before);
+  ASSERT_EQ(request(file, DRIVER_CLOSE), 0);
+}
+
+// The core's report that the program does not take the error: it answers 0.
+int32_t report_not_taken(PROGRAM_CONTROL_AREA*, int32_t code, void*) {
+  std::fprintf(stderr, "report %d\n", code);
+  return 0;
+}
+
+using SequentialHandlerDeathTest = SequentialHandlerTest;
+
+TEST_F(SequentialHandlerDeathTest, RequestsNotServedAndErrorsNotTakenEndTheRun) {
+  HandlerFile file("DATA.DAT,EXFH");
+  OneFile list(&file.block);
+  for (intptr_t code : {0, 4, 6}) {
+    EXPECT_EXIT(QTR5VSQF(&area_, code, list.get()), testing::ExitedWithCode(255), "0550") << code;
+  }
+  EXPECT_EXIT(QTR5VRLF(&area_, 4, list.get()), testing::ExitedWithCode(255), "0550");
+  EXPECT_EXIT(QTR5VIDF(&area_, 4, list.get()), testing::ExitedWithCode(255), "0550");
+  // The log counts the calls of every child: each script starts anew.
+  pcb_->vector.QTR5IOER = report_not_taken;
+  script("39");
+  EXPECT_EXIT(request(file, DRIVER_OPEN, kInput), testing::ExitedWithCode(255), "0503");
+  std::remove(log_path().c_str());
+  script("0039");
+  EXPECT_EXIT(
+      {
+        request(file, DRIVER_OPEN, kOutput);
+        request(file, DRIVER_CLOSE);
+      },
+      testing::ExitedWithCode(255), "0504");
+  // A file that cannot be closed at the end of the run unit is named in the
+  // report of its work area, and the run ends (302, no message of its own).
+  std::remove(log_path().c_str());
+  EXPECT_EXIT(
+      {
+        pcb_->vector.QTR5IOER = report_as_core;
+        request(file, DRIVER_OPEN, kOutput);
+        pcb_->vector.QTR5IOER = report_not_taken;
+        auto* area = static_cast<FileWorkArea*>(file.block.work_area);
+        area->close_routine(rcb_, area, FWA_CLOSE_RUN_UNIT);
+      },
+      testing::ExitedWithCode(255), "report 514");
 }
 
 }  // namespace

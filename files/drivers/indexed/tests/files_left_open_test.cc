@@ -3,9 +3,6 @@
 // before is there afterwards.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "files/drivers/indexed/tests/indexed_driver_test.h"
@@ -66,24 +63,18 @@ TEST_F(FilesLeftOpenTest, AProgramsTablesCloseItsOpenFiles) {
 
 TEST_F(FilesLeftOpenTest, AProcessThatEndsWithFilesOpenLosesNothing) {
   FileSpec s = spec("process.dat");
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  int ended = in_process_that_ends([&] {
     // The end of the runtime ends the file-manager client of this copy.
     pcb_->vector.QTR5VIOS = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VIOS));
     IndexedProgram program(&area_, {s});
     program.block()->option_byte = 0;
-    if (program.open(kOutput) != "00") ::_exit(2);
+    if (program.open(kOutput) != "00") return 2;
     for (int i = 0; i < 500; ++i) {
-      if (program.write(key(i) + "left") != "00") ::_exit(3);
+      if (program.write(key(i) + "left") != "00") return 3;
     }
-    pcb_->state_flags |= PCB_STATE_STARTED;  // as the first entry left it
-    QTR1TCPE(pcb_);
-    ::_exit(pcb_->open_files == nullptr ? 0 : 4);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    return 0;
+  });
+  ASSERT_EQ(ended, 0);
   EXPECT_EQ(records_in(s), 500);
 }
 

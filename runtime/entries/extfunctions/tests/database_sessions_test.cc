@@ -6,6 +6,7 @@
 #include "runtime/entries/extfunctions.h"
 #include "runtime/entries/extfunctions/database_sessions.h"
 #include "runtime/entries/extfunctions/tests/threaded_run_fixture.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -17,24 +18,17 @@ std::string session(std::string name) {
   return name;
 }
 
-// What the stand-in isamlib recorded since the test began.
-std::string isamlib_calls() {
+// An entry of the loaded isamlib.
+template <typename Entry>
+Entry isamlib_entry(const char* name) {
   void* library = platform::os::loaded_library("isamlib");
-  if (library == nullptr) return "(not loaded)";
-  auto calls = reinterpret_cast<const char* (*)()>(platform::os::find_symbol(library, "IsamlibCalls"));
-  std::string text = calls();
+  if (library == nullptr) return nullptr;
+  auto entry = reinterpret_cast<Entry>(platform::os::find_symbol(library, name));
   platform::os::free_library(library);
-  return text;
+  return entry;
 }
 
-void clear_isamlib_calls() {
-  if (void* library = platform::os::loaded_library("isamlib")) {
-    reinterpret_cast<void (*)()>(platform::os::find_symbol(library, "IsamlibClearCalls"))();
-    platform::os::free_library(library);
-  }
-}
-
-// The stand-in's number of a context.
+// isamlib's number of the session in a context.
 int32_t number_of(const DatabaseSessionContext* context) {
   int32_t number;
   std::memcpy(&number, context->bytes + 8, 4);
@@ -43,16 +37,20 @@ int32_t number_of(const DatabaseSessionContext* context) {
 
 class DatabaseSessionTest : public ThreadedRunTest {
  protected:
+  // isamlib's sessions connect to a database of the test's own, through
+  // the SQLite ODBC driver.
   void SetUp() override {
     ThreadedRunTest::SetUp();
-    clear_isamlib_calls();
+    setenv("COBPLAT_ISAMLIB_CONNECTION", ("DRIVER=SQLite3;Database=" + folder_.file("sessions.sqlite")).c_str(), 1);
+    setenv("COBPLAT_ISAMLIB_LOCKS", folder_.file("").c_str(), 1);
   }
   void TearDown() override {
-    unsetenv("ISAMLIB_START_ANSWER");
-    unsetenv("ISAMLIB_END_ANSWER");
+    unsetenv("COBPLAT_ISAMLIB_CONNECTION");
+    unsetenv("COBPLAT_ISAMLIB_LOCKS");
     unsetenv("COBPLAT_FAULT");
     ThreadedRunTest::TearDown();
   }
+  testing_support::TempDir folder_;
   const DatabaseSessionTable* table() const { return static_cast<const DatabaseSessionTable*>(pcb_->database_sessions); }
 };
 
@@ -119,41 +117,42 @@ TEST_F(DatabaseSessionTest, StartOfAnActiveNameRestartsItInItsSlot) {
   EXPECT_EQ(table()->slots[0].context, context);
   EXPECT_EQ(table()->slots[2].context, nullptr);
   EXPECT_EQ(pcb_->database_session, context);
-  EXPECT_NE(isamlib_calls().find("start:" + std::to_string(number) + ";start:" + std::to_string(number + 1) +
-                                 ";start:" + std::to_string(number) + ";"),
-            std::string::npos)
-      << isamlib_calls();
+  EXPECT_EQ(number_of(context), number) << "the library keeps the session it started";
   EXPECT_EQ(COB_KVDB_END(a.c_str()), 0);
   EXPECT_EQ(COB_KVDB_END(b.c_str()), 0);
 }
 
 TEST_F(DatabaseSessionTest, FailedStartLeavesNothingBehind) {
-  setenv("ISAMLIB_START_ANSWER", "17", 1);
-  EXPECT_EQ(COB_KVDB_START(session("BAD").c_str()), 17);
+  std::string connection = getenv("COBPLAT_ISAMLIB_CONNECTION");
+  setenv("COBPLAT_ISAMLIB_CONNECTION", "DRIVER=No Such Driver", 1);
+  EXPECT_EQ(COB_KVDB_START(session("BAD").c_str()), 150) << "the database cannot be reached";
   EXPECT_EQ(table()->active, 0);
   EXPECT_EQ(table()->slots[0].context, nullptr);
   EXPECT_EQ(pcb_->database_session, nullptr);
   EXPECT_EQ(COB_KVDB_CHG(session("BAD").c_str()), COB_KVDB_NO_SESSION);
-  unsetenv("ISAMLIB_START_ANSWER");
+  setenv("COBPLAT_ISAMLIB_CONNECTION", connection.c_str(), 1);
   ASSERT_EQ(COB_KVDB_START(session("OK").c_str()), 0);
-  setenv("ISAMLIB_END_ANSWER", "9", 1);
-  EXPECT_EQ(COB_KVDB_END(session("OK").c_str()), 9) << "a failed end keeps the session";
+  // A session with a file open refuses to end.
+  using Build = int32_t (*)(void*, const char*, int32_t, const void*, int32_t);
+  using Close = int32_t (*)(void*);
+  auto build = isamlib_entry<Build>("kvdb_isbuild");
+  auto close = isamlib_entry<Close>("kvdb_isclose");
+  ASSERT_NE(build, nullptr);
+  int16_t no_key[2] = {0, 0};
+  ASSERT_GE(build(table()->slots[0].context, "FILE", 10, no_key, 0x802), 0);
+  EXPECT_EQ(COB_KVDB_END(session("OK").c_str()), 151) << "a failed end keeps the session";
   EXPECT_NE(pcb_->database_session, nullptr);
-  unsetenv("ISAMLIB_END_ANSWER");
+  EXPECT_EQ(close(table()->slots[0].context), 0);
   EXPECT_EQ(COB_KVDB_END(session("OK").c_str()), 0);
 }
 
 TEST_F(DatabaseSessionTest, TransactionAndAuthorizationRequestsReachTheLibrary) {
   ASSERT_EQ(COB_KVDB_START(session("T").c_str()), 0);
-  int32_t number = number_of(table()->slots[0].context);
+  // isamlib serves 1 begin, 2 commit, 3 rollback; 152: a request it does not serve.
   const std::pair<int32_t, int32_t> codes[] = {{0, COB_KVDB_BAD_REQUEST}, {100, COB_KVDB_BAD_REQUEST},
-                                               {-1, COB_KVDB_BAD_REQUEST}, {1, 1001}, {99, 1099}};
+                                               {-1, COB_KVDB_BAD_REQUEST}, {1, 0}, {99, 152}, {3, 0}};
   for (auto [code, answer] : codes) EXPECT_EQ(COB_KVDB_TRAN(session("T").c_str(), code), answer) << code;
-  EXPECT_EQ(COB_KVDB_AUTH(session("T").c_str(), 7, -8), 1100);
-  std::string n = std::to_string(number);
-  EXPECT_NE(isamlib_calls().find("sub:" + n + ":1:0:0;sub:" + n + ":99:0:0;sub:" + n + ":100:7:-8;"),
-            std::string::npos)
-      << isamlib_calls();
+  EXPECT_EQ(COB_KVDB_AUTH(session("T").c_str(), 7, -8), 152);
   EXPECT_EQ(COB_KVDB_END(session("T").c_str()), 0);
 }
 

@@ -1,0 +1,416 @@
+#include "outside/isamcore/isam_file.h"
+
+#include <cstring>
+
+namespace isamcore {
+
+namespace {
+
+bool same_parts(const KeyLayout& a, const KeyLayout& b) {
+  if (a.parts.size() != b.parts.size()) return false;
+  for (size_t i = 0; i < a.parts.size(); ++i) {
+    if (a.parts[i].offset != b.parts[i].offset || a.parts[i].length != b.parts[i].length) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool key_from_description(const IsamKeyDescription& description, uint32_t record_length, KeyLayout* key) {
+  if (description.parts < 0 || description.parts > kIsamMaxKeyParts) return false;
+  key->duplicates = (description.flags & kIsamDuplicates) != 0;
+  key->parts.clear();
+  for (int i = 0; i < description.parts; ++i) {
+    const IsamKeyPart& part = description.part[i];
+    if (part.start < 0 || part.length <= 0 || static_cast<uint32_t>(part.start + part.length) > record_length) {
+      return false;
+    }
+    key->parts.push_back({static_cast<uint32_t>(part.start), static_cast<uint32_t>(part.length), kString});
+  }
+  return key->length() <= kIsamMaxKeyLength;
+}
+
+void description_from_key(const KeyLayout& key, IsamKeyDescription* description) {
+  description->flags = key.duplicates ? kIsamDuplicates : 0;
+  description->parts = static_cast<int16_t>(key.parts.size());
+  for (size_t i = 0; i < key.parts.size(); ++i) {
+    description->part[i] = {static_cast<int16_t>(key.parts[i].offset), static_cast<int16_t>(key.parts[i].length), 0};
+  }
+}
+
+IsamOutcome isam_outcome_of(Fault fault, bool writing) {
+  switch (fault) {
+    case Fault::kNone: return {};
+    case Fault::kMissing: return isam_outcome(kIsamFileNotFound);
+    case Fault::kForeign: return isam_outcome(kIsamBadFile);
+    case Fault::kBusy: return isam_outcome(kIsamDatabaseBusy);
+    case Fault::kFull: return writing ? isam_outcome(kIsamEndOfFile, '4') : isam_outcome(kIsamSystemError);
+    case Fault::kDuplicate: return isam_outcome(kIsamDuplicate);
+    case Fault::kNotFound: return isam_outcome(kIsamNoRecord);
+    case Fault::kFailed: return isam_outcome(kIsamSystemError);
+  }
+  return isam_outcome(kIsamSystemError);
+}
+
+IsamFile::IsamFile(IsamLocation location, int32_t mode)
+    : location_(std::move(location)), table_(*location_.store, location_.prefix), mode_(mode) {}
+
+IsamOutcome IsamFile::lock(bool exclusive) {
+  switch (locks_.open(location_.lock_path, exclusive)) {
+    case FileLockOutcome::kGranted: return {};
+    case FileLockOutcome::kHeldExclusively:
+    case FileLockOutcome::kHeldShared: return isam_outcome(kIsamFileLocked);
+    case FileLockOutcome::kFailed: break;
+  }
+  return isam_outcome(kIsamSystemError);
+}
+
+IsamOutcome IsamFile::open(IsamLocation location, int32_t mode, const IsamKeyDescription* const* keys, int32_t count,
+                           const IsamNumbers& numbers, std::unique_ptr<IsamFile>* file) {
+  std::unique_ptr<IsamFile> opened(new IsamFile(std::move(location), mode));
+  IsamOutcome outcome = opened->lock((mode & kIsamExclusive) != 0);
+  if (outcome.failed()) return outcome;
+  FileShape shape;
+  Fault fault = opened->table_.load(&shape);
+  if (fault != Fault::kNone) return isam_outcome_of(fault, false);
+  if (((mode & kIsamVariableLength) != 0) != shape.variable ||
+      numbers.record_length != static_cast<int32_t>(shape.record_length)) {
+    return isam_outcome(kIsamBadArgument, ':');
+  }
+  if (count < 0 || (count > 0 && keys == nullptr)) return isam_outcome(kIsamBadArgument, '9');
+  if (count > 0 && !(count == 1 && shape.keys.empty() && keys[0] != nullptr && keys[0]->parts == 0)) {
+    if (static_cast<size_t>(count) != shape.keys.size()) return isam_outcome(kIsamBadArgument, '9');
+    for (int32_t k = 0; k < count; ++k) {
+      KeyLayout given;
+      if (keys[k] == nullptr || !key_from_description(*keys[k], shape.record_length, &given) ||
+          !(given == shape.keys[k])) {
+        return isam_outcome(kIsamBadArgument, '9');
+      }
+    }
+  }
+  opened->key_ = shape.keys.empty() ? kRecordOrder : 0;
+  *file = std::move(opened);
+  return {};
+}
+
+IsamOutcome IsamFile::build(IsamLocation location, int32_t record_length, const IsamKeyDescription* key, int32_t mode,
+                            bool relative, std::unique_ptr<IsamFile>* file) {
+  if (record_length < 1 || record_length > kIsamMaxRecordLength) return isam_outcome(kIsamBadArgument, ':');
+  FileShape shape;
+  shape.record_length = static_cast<uint32_t>(record_length);
+  shape.variable = (mode & kIsamVariableLength) != 0;
+  shape.relative = relative;
+  KeyLayout prime;
+  if (key != nullptr && !relative) {
+    if (!key_from_description(*key, shape.record_length, &prime)) return isam_outcome(kIsamBadKey);
+    if (!prime.parts.empty()) shape.keys.push_back(prime);
+  }
+  std::unique_ptr<IsamFile> built(new IsamFile(std::move(location), mode));
+  IsamOutcome outcome = built->lock(true);
+  if (outcome.failed()) return outcome;
+  FileShape old;
+  Fault loaded = built->table_.load(&old);
+  if (loaded != Fault::kNone && loaded != Fault::kMissing) return isam_outcome_of(loaded, true);
+  Fault fault = built->table_.create(shape, loaded == Fault::kNone);
+  // Tables of our names that are not an ISAM file refuse to be made again.
+  if (fault == Fault::kFailed) return isam_outcome(kIsamBadFile);
+  if (fault != Fault::kNone) return isam_outcome_of(fault, true);
+  built->key_ = shape.keys.empty() ? kRecordOrder : 0;
+  *file = std::move(built);
+  return {};
+}
+
+IsamOutcome IsamFile::deliver(const StoredRecord& found, char* record, IsamNumbers& numbers) {
+  // The caller's area holds the file's record length: nothing longer is written.
+  if (found.data.size() > shape().record_length) return isam_outcome(kIsamBadFile);
+  if ((mode_ & kIsamAutomaticLock) != 0 && (mode_ & kIsamExclusive) == 0 && writable()) {
+    if (locks_.locked_by_other(found.id)) return isam_outcome(kIsamRecordLocked);
+    locks_.unlock_all_records();
+    if (!locks_.lock_record(found.id)) return isam_outcome(kIsamRecordLocked);
+  }
+  std::memcpy(record, found.data.data(), found.data.size());
+  numbers.record_number = static_cast<int32_t>(found.recno);
+  numbers.record_length = static_cast<int32_t>(found.data.size());
+  current_ = found;
+  has_current_ = true;
+  pending_ = false;
+  if (key_ != kRecordOrder && shape().keys[key_].duplicates) {
+    StoredRecord next;
+    if (table_.step(key_, found, true, &next) == Fault::kNone && next.order == found.order) {
+      return isam_success_with_duplicate();
+    }
+  }
+  return {};
+}
+
+IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
+  if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  StoredRecord found;
+  Fault fault = Fault::kNone;
+  bool at_edge = false;  // not found means end or beginning of file
+  switch (mode) {
+    case kIsamFirst:
+    case kIsamLast:
+      fault = table_.find(key_, mode == kIsamFirst ? Relation::kFirst : Relation::kLast, {}, 0, &found);
+      at_edge = true;
+      break;
+    case kIsamNext:
+    case kIsamPrevious:
+      at_edge = true;
+      if (pending_) {
+        fault = table_.by_id(current_.id, key_, &found);
+        if (fault == Fault::kNotFound) fault = table_.step(key_, current_, mode == kIsamNext, &found);
+      } else if (has_current_) {
+        fault = table_.step(key_, current_, mode == kIsamNext, &found);
+      } else if (mode == kIsamNext) {
+        fault = table_.find(key_, Relation::kFirst, {}, 0, &found);
+      } else {
+        fault = Fault::kNotFound;
+      }
+      break;
+    case kIsamCurrent:
+      if (!has_current_) return isam_outcome(kIsamNoCurrent);
+      fault = table_.by_id(current_.id, key_, &found);
+      break;
+    case kIsamEqual:
+    case kIsamGreater:
+    case kIsamGreaterOrEqual: {
+      Relation relation = mode == kIsamEqual     ? Relation::kEqual
+                          : mode == kIsamGreater ? Relation::kGreater
+                                                 : Relation::kGreaterOrEqual;
+      SqlValue target = int64_t{numbers.record_number};
+      if (key_ != kRecordOrder) {
+        const KeyLayout& key = shape().keys[key_];
+        target = order_value(key, image_from_record(key, std::string_view(record, shape().record_length)));
+      }
+      fault = table_.find(key_, relation, target, 0, &found);
+      break;
+    }
+    default: return isam_outcome(kIsamBadArgument, '9');
+  }
+  if (fault == Fault::kNotFound) return isam_outcome(at_edge ? kIsamEndOfFile : kIsamNoRecord);
+  if (fault != Fault::kNone) return isam_outcome_of(fault, false);
+  return deliver(found, record, numbers);
+}
+
+IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_length, const char* key_area,
+                            int32_t mode, IsamNumbers& numbers) {
+  if (description == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  KeyLayout wanted;
+  if (!key_from_description(*description, shape().record_length, &wanted)) return isam_outcome(kIsamBadKey);
+  bool downwards = false;
+  for (int i = 0; i < description->parts; ++i) downwards |= (description->part[i].type & kIsamDescending) != 0;
+  int key = kRecordOrder;
+  if (!wanted.parts.empty()) {
+    key = -2;
+    for (size_t k = 0; k < shape().keys.size() && key == -2; ++k) {
+      if (same_parts(shape().keys[k], wanted)) key = static_cast<int>(k);
+    }
+    if (key == -2) return isam_outcome(kIsamBadKey);
+  }
+  SqlValue target = int64_t{numbers.record_number};
+  size_t compare = 0;
+  if (key != kRecordOrder && mode >= kIsamEqual && mode <= kIsamGreaterOrEqual) {
+    if (key_area == nullptr) return isam_outcome(kIsamBadArgument, '9');
+    const KeyLayout& layout = shape().keys[key];
+    uint32_t full = layout.length();
+    uint32_t given = key_length <= 0 || static_cast<uint32_t>(key_length) > full ? full : key_length;
+    std::string order = order_value(layout, std::string_view(key_area, given));
+    if (given < full) compare = order.size();
+    target = std::move(order);
+  }
+  Relation relation;
+  switch (mode) {
+    case kIsamFirst: relation = downwards ? Relation::kLast : Relation::kFirst; break;
+    case kIsamLast: relation = downwards ? Relation::kFirst : Relation::kLast; break;
+    case kIsamEqual: relation = Relation::kEqual; break;
+    case kIsamGreater: relation = downwards ? Relation::kLess : Relation::kGreater; break;
+    case kIsamGreaterOrEqual: relation = downwards ? Relation::kLessOrEqual : Relation::kGreaterOrEqual; break;
+    default: return isam_outcome(kIsamBadArgument, '9');
+  }
+  StoredRecord found;
+  Fault fault = table_.find(key, relation, target, compare, &found);
+  if (fault != Fault::kNone) return isam_outcome_of(fault, false);
+  key_ = key;
+  current_ = found;
+  has_current_ = true;
+  pending_ = true;
+  numbers.record_number = static_cast<int32_t>(found.recno);
+  return {};
+}
+
+IsamOutcome IsamFile::record_length_for_write(const IsamNumbers& numbers, uint32_t* length) const {
+  if (!shape().variable) {
+    *length = shape().record_length;
+    return {};
+  }
+  uint32_t shortest = 1;
+  for (const KeyLayout& key : shape().keys) shortest = std::max(shortest, key.end());
+  if (numbers.record_length < static_cast<int32_t>(shortest) ||
+      numbers.record_length > static_cast<int32_t>(shape().record_length)) {
+    return isam_outcome(kIsamBadArgument, ':');
+  }
+  *length = static_cast<uint32_t>(numbers.record_length);
+  return {};
+}
+
+bool IsamFile::duplicate_after_write(const std::string& data, int64_t id) {
+  for (size_t k = 0; k < shape().keys.size(); ++k) {
+    const KeyLayout& key = shape().keys[k];
+    if (key.duplicates && table_.has_equal(static_cast<int>(k), order_value(key, image_from_record(key, data)), id)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+IsamOutcome IsamFile::store_write(std::string_view data, int32_t number, IsamNumbers& numbers) {
+  StoredRecord stored;
+  Fault fault = table_.insert(data, number, &stored);
+  if (fault != Fault::kNone) return isam_outcome_of(fault, true);
+  numbers.record_number = static_cast<int32_t>(stored.recno);
+  return duplicate_after_write(stored.data, stored.id) ? isam_success_with_duplicate() : IsamOutcome{};
+}
+
+IsamOutcome IsamFile::write(const char* record, IsamNumbers& numbers) {
+  if (!writable()) return isam_outcome(kIsamNotOpen);
+  if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  uint32_t length;
+  IsamOutcome outcome = record_length_for_write(numbers, &length);
+  if (outcome.failed()) return outcome;
+  int32_t number = 0;
+  if (shape().relative) {
+    StoredRecord last;
+    Fault fault = table_.find(kRecordOrder, Relation::kLast, {}, 0, &last);
+    if (fault != Fault::kNone && fault != Fault::kNotFound) return isam_outcome_of(fault, true);
+    number = fault == Fault::kNone ? static_cast<int32_t>(last.recno + 1) : 1;
+  }
+  return store_write(std::string_view(record, length), number, numbers);
+}
+
+IsamOutcome IsamFile::write_numbered(int32_t number, const char* record, IsamNumbers& numbers) {
+  if (!writable()) return isam_outcome(kIsamNotOpen);
+  if (record == nullptr || number < 1) return isam_outcome(kIsamBadArgument, '9');
+  uint32_t length;
+  IsamOutcome outcome = record_length_for_write(numbers, &length);
+  if (outcome.failed()) return outcome;
+  return store_write(std::string_view(record, length), number, numbers);
+}
+
+IsamOutcome IsamFile::touchable(const StoredRecord& stored) {
+  if (!writable()) return isam_outcome(kIsamNotOpen);
+  return locks_.locked_by_other(stored.id) ? isam_outcome(kIsamRecordLocked) : IsamOutcome{};
+}
+
+IsamOutcome IsamFile::replace(const StoredRecord& old, const char* record, IsamNumbers& numbers) {
+  IsamOutcome outcome = touchable(old);
+  if (outcome.failed()) return outcome;
+  uint32_t length;
+  outcome = record_length_for_write(numbers, &length);
+  if (outcome.failed()) return outcome;
+  std::string data(record, length);
+  Fault fault = table_.replace(old.id, data);
+  if (fault != Fault::kNone) return isam_outcome_of(fault, true);
+  if (has_current_ && current_.id == old.id) table_.by_id(old.id, key_, &current_);
+  numbers.record_number = static_cast<int32_t>(old.recno);
+  return duplicate_after_write(data, old.id) ? isam_success_with_duplicate() : IsamOutcome{};
+}
+
+IsamOutcome IsamFile::erase(const StoredRecord& old) {
+  IsamOutcome outcome = touchable(old);
+  if (outcome.failed()) return outcome;
+  Fault fault = table_.remove(old.id);
+  if (fault != Fault::kNone) return isam_outcome_of(fault, true);
+  locks_.unlock_record(old.id);
+  pending_ = false;  // the position stays where the record was
+  return {};
+}
+
+IsamOutcome IsamFile::by_prime_key(const char* record, StoredRecord* found) {
+  if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  if (shape().keys.empty()) return isam_outcome(kIsamNoCurrent);
+  const KeyLayout& prime = shape().keys[0];
+  std::string order = order_value(prime, image_from_record(prime, std::string_view(record, prime.end())));
+  return isam_outcome_of(table_.find(0, Relation::kEqual, order, 0, found), false);
+}
+
+IsamOutcome IsamFile::by_number(int32_t number, StoredRecord* found) {
+  return isam_outcome_of(table_.find(kRecordOrder, Relation::kEqual, int64_t{number}, 0, found), false);
+}
+
+IsamOutcome IsamFile::rewrite_by_key(const char* record, IsamNumbers& numbers) {
+  StoredRecord old;
+  IsamOutcome outcome = by_prime_key(record, &old);
+  return outcome.failed() ? outcome : replace(old, record, numbers);
+}
+
+IsamOutcome IsamFile::rewrite_current(const char* record, IsamNumbers& numbers) {
+  if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  if (!has_current_) return isam_outcome(kIsamNoCurrent);
+  StoredRecord old;
+  IsamOutcome outcome = isam_outcome_of(table_.by_id(current_.id, kRecordOrder, &old), false);
+  return outcome.failed() ? outcome : replace(old, record, numbers);
+}
+
+IsamOutcome IsamFile::rewrite_numbered(int32_t number, const char* record, IsamNumbers& numbers) {
+  if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  StoredRecord old;
+  IsamOutcome outcome = by_number(number, &old);
+  return outcome.failed() ? outcome : replace(old, record, numbers);
+}
+
+IsamOutcome IsamFile::delete_by_key(const char* record) {
+  StoredRecord old;
+  IsamOutcome outcome = by_prime_key(record, &old);
+  return outcome.failed() ? outcome : erase(old);
+}
+
+IsamOutcome IsamFile::delete_current() {
+  if (!has_current_) return isam_outcome(kIsamNoCurrent);
+  StoredRecord old;
+  IsamOutcome outcome = isam_outcome_of(table_.by_id(current_.id, kRecordOrder, &old), false);
+  return outcome.failed() ? outcome : erase(old);
+}
+
+IsamOutcome IsamFile::delete_numbered(int32_t number) {
+  StoredRecord old;
+  IsamOutcome outcome = by_number(number, &old);
+  return outcome.failed() ? outcome : erase(old);
+}
+
+IsamOutcome IsamFile::index_info(void* buffer, int32_t index) {
+  if (buffer == nullptr || index < 0) return isam_outcome(kIsamBadArgument, '9');
+  if (index == 0) {
+    int64_t records = 0;
+    Fault fault = table_.count(&records);
+    if (fault != Fault::kNone) return isam_outcome_of(fault, false);
+    IsamFileInfo info{};
+    info.keys = static_cast<uint16_t>(shape().keys.size() | (shape().variable ? kIsamVariableRecords : 0));
+    info.record_size = static_cast<uint16_t>(shape().record_length);
+    info.records = static_cast<uint32_t>(records);
+    std::memcpy(buffer, &info, sizeof info);
+    return {};
+  }
+  size_t k = static_cast<size_t>(index) - 1;
+  if (k >= std::max<size_t>(shape().keys.size(), 1)) return isam_outcome(kIsamNoSuchIndex);
+  IsamKeyDescription description;
+  description_from_key(k < shape().keys.size() ? shape().keys[k] : KeyLayout{}, &description);
+  // Only the parts the key has: the caller's area may hold no more.
+  std::memcpy(buffer, &description, 4 + sizeof(IsamKeyPart) * description.parts);
+  return {};
+}
+
+IsamOutcome IsamFile::add_index(const IsamKeyDescription* description) {
+  if (!writable()) return isam_outcome(kIsamNotOpen);
+  KeyLayout key;
+  if (description == nullptr || !key_from_description(*description, shape().record_length, &key) ||
+      key.parts.empty()) {
+    return isam_outcome(kIsamBadKey);
+  }
+  for (const KeyLayout& existing : shape().keys) {
+    if (same_parts(existing, key)) return isam_outcome(kIsamBadKey);
+  }
+  return isam_outcome_of(table_.add_key(key), true);
+}
+
+}  // namespace isamcore

@@ -1,0 +1,338 @@
+#include "outside/isamcore/isam_table.h"
+
+#include <cstring>
+
+namespace isamcore {
+
+namespace {
+
+// Items of the shape table.
+enum ShapeItem : int64_t { kFormat = 1, kRecordLength = 2, kFlags = 3, kSpec = 4, kKeys = 5 };
+constexpr const char* kFormatMark = "cobrt isam 1";
+
+void put16(std::string& out, uint32_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void put32(std::string& out, uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+
+uint32_t get32(std::string_view in, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(in[at + i]);
+  return value;
+}
+
+std::string keys_bytes(const std::vector<KeyLayout>& keys) {
+  std::string out;
+  put16(out, static_cast<uint32_t>(keys.size()));
+  for (const KeyLayout& key : keys) {
+    out += static_cast<char>(key.duplicates ? 1 : 0);
+    put16(out, static_cast<uint32_t>(key.parts.size()));
+    for (const KeyPart& part : key.parts) {
+      put32(out, part.offset);
+      put32(out, part.length);
+      out += static_cast<char>(part.type);
+    }
+  }
+  return out;
+}
+
+bool keys_from_bytes(std::string_view in, std::vector<KeyLayout>* keys) {
+  if (in.size() < 2) return false;
+  size_t count = static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[1]) << 8;
+  size_t at = 2;
+  for (size_t k = 0; k < count; ++k) {
+    if (at + 3 > in.size()) return false;
+    KeyLayout key;
+    key.duplicates = in[at] != 0;
+    size_t parts = static_cast<unsigned char>(in[at + 1]) | static_cast<unsigned char>(in[at + 2]) << 8;
+    at += 3;
+    if (at + parts * 9 > in.size()) return false;
+    for (size_t p = 0; p < parts; ++p, at += 9) {
+      key.parts.push_back({get32(in, at), get32(in, at + 4), static_cast<uint8_t>(in[at + 8])});
+    }
+    keys->push_back(std::move(key));
+  }
+  return at == in.size();
+}
+
+}  // namespace
+
+Fault fault_of(SqlOutcome outcome) {
+  switch (outcome) {
+    case SqlOutcome::kOk: return Fault::kNone;
+    case SqlOutcome::kBusy: return Fault::kBusy;
+    case SqlOutcome::kFull: return Fault::kFull;
+    case SqlOutcome::kConstraint: return Fault::kDuplicate;
+    case SqlOutcome::kNotDatabase: return Fault::kForeign;
+    case SqlOutcome::kFailed: return Fault::kFailed;
+  }
+  return Fault::kFailed;
+}
+
+IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefix_(std::move(prefix)) {}
+
+std::string IsamTable::table(const char* name) const { return quote_identifier(prefix_ + name); }
+
+Fault IsamTable::run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows) {
+  return fault_of(store_.run(sql, values, rows));
+}
+
+Fault IsamTable::in_savepoint(const std::function<Fault()>& work) {
+  Fault fault = run("SAVEPOINT isam_change", {});
+  if (fault != Fault::kNone) return fault;
+  fault = work();
+  if (fault == Fault::kNone) fault = run("RELEASE isam_change", {});
+  if (fault != Fault::kNone) {
+    store_.run("ROLLBACK TO isam_change", {});
+    store_.run("RELEASE isam_change", {});
+  }
+  return fault;
+}
+
+Fault IsamTable::create(const FileShape& shape, bool replace) {
+  Fault fault = in_savepoint([&] {
+    for (const char* name : {"shape", "records", "keys"}) {
+      if (!replace) break;
+      Fault dropped = run("DROP TABLE IF EXISTS " + table(name), {});
+      if (dropped != Fault::kNone) return dropped;
+    }
+    const std::string statements[] = {
+        "CREATE TABLE " + table("shape") + " (item INTEGER PRIMARY KEY, number INTEGER, bytes BLOB)",
+        "CREATE TABLE " + table("records") +
+            " (id INTEGER PRIMARY KEY AUTOINCREMENT, recno INTEGER NOT NULL UNIQUE, data BLOB NOT NULL)",
+        "CREATE TABLE " + table("keys") +
+            " (keyno INTEGER NOT NULL, kval BLOB NOT NULL, id INTEGER NOT NULL, PRIMARY KEY (keyno, kval, id))"
+            " WITHOUT ROWID",
+    };
+    for (const std::string& sql : statements) {
+      Fault made = run(sql, {});
+      if (made != Fault::kNone) return made;
+    }
+    const std::string insert = "INSERT INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)";
+    int64_t flags = (shape.variable ? 1 : 0) | (shape.relative ? 2 : 0);
+    const SqlRow items[] = {{kFormat, int64_t{0}, std::string(kFormatMark)},
+                            {kRecordLength, int64_t{shape.record_length}, std::string()},
+                            {kFlags, flags, std::string()},
+                            {kSpec, int64_t{0}, shape.spec},
+                            {kKeys, int64_t{0}, keys_bytes(shape.keys)}};
+    for (const SqlRow& item : items) {
+      Fault put = run(insert, item);
+      if (put != Fault::kNone) return put;
+    }
+    return Fault::kNone;
+  });
+  if (fault == Fault::kNone) shape_ = shape;
+  return fault;
+}
+
+Fault IsamTable::load(FileShape* shape) {
+  SqlRows rows;
+  SqlOutcome outcome = store_.run("SELECT item, number, bytes FROM " + table("shape") + " ORDER BY item", {}, &rows);
+  if (outcome == SqlOutcome::kFailed) return Fault::kMissing;  // no such table
+  if (outcome != SqlOutcome::kOk) return fault_of(outcome);
+  FileShape loaded;
+  bool marked = false, keyed = false;
+  for (const SqlRow& row : rows) {
+    if (row.size() != 3) return Fault::kForeign;
+    switch (as_integer(row[0])) {
+      case kFormat: marked = as_bytes(row[2]) == kFormatMark; break;
+      case kRecordLength: loaded.record_length = static_cast<uint32_t>(as_integer(row[1])); break;
+      case kFlags:
+        loaded.variable = (as_integer(row[1]) & 1) != 0;
+        loaded.relative = (as_integer(row[1]) & 2) != 0;
+        break;
+      case kSpec: loaded.spec = as_bytes(row[2]); break;
+      case kKeys: keyed = keys_from_bytes(as_bytes(row[2]), &loaded.keys); break;
+    }
+  }
+  if (!marked || !keyed || loaded.record_length == 0) return Fault::kForeign;
+  for (const KeyLayout& key : loaded.keys) {
+    if (key.parts.empty() || key.end() > loaded.record_length) return Fault::kForeign;
+  }
+  shape_ = loaded;
+  *shape = loaded;
+  return Fault::kNone;
+}
+
+Fault IsamTable::check_unique(std::string_view data, int64_t id) {
+  for (size_t k = 0; k < shape_.keys.size(); ++k) {
+    const KeyLayout& key = shape_.keys[k];
+    if (key.duplicates) continue;
+    if (has_equal(static_cast<int>(k), order_value(key, image_from_record(key, data)), id)) return Fault::kDuplicate;
+  }
+  return Fault::kNone;
+}
+
+bool IsamTable::has_equal(int key, const std::string& order, int64_t id) {
+  SqlRows rows;
+  store_.run("SELECT 1 FROM " + table("keys") + " WHERE keyno = ? AND kval = ? AND id <> ? LIMIT 1",
+             {int64_t{key}, order, id}, &rows);
+  return !rows.empty();
+}
+
+Fault IsamTable::index_record(int64_t id, std::string_view data) {
+  const std::string sql = "INSERT INTO " + table("keys") + " (keyno, kval, id) VALUES (?, ?, ?)";
+  for (size_t k = 0; k < shape_.keys.size(); ++k) {
+    const KeyLayout& key = shape_.keys[k];
+    Fault fault = run(sql, {static_cast<int64_t>(k), order_value(key, image_from_record(key, data)), id});
+    if (fault != Fault::kNone) return fault;
+  }
+  return Fault::kNone;
+}
+
+Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored) {
+  return in_savepoint([&] {
+    Fault fault = check_unique(data, 0);
+    if (fault != Fault::kNone) return fault;
+    if (recno != 0) {
+      SqlRows taken;
+      fault = run("SELECT 1 FROM " + table("records") + " WHERE recno = ?", {recno}, &taken);
+      if (fault != Fault::kNone) return fault;
+      if (!taken.empty()) return Fault::kDuplicate;
+    }
+    // A record without a number takes a fresh identity as its number; the
+    // placeholder below is negative so that it never meets a real one.
+    fault = run("INSERT INTO " + table("records") + " (recno, data) VALUES (?, ?)",
+                {recno != 0 ? recno : int64_t{-1}, std::string(data)});
+    if (fault != Fault::kNone) return fault;
+    SqlRows made;
+    fault = run("SELECT last_insert_rowid()", {}, &made);
+    if (fault != Fault::kNone) return fault;
+    if (made.empty()) return Fault::kFailed;
+    int64_t id = as_integer(made[0][0]);
+    if (recno == 0) {
+      recno = id;
+      fault = run("UPDATE " + table("records") + " SET recno = ? WHERE id = ?", {id, id});
+      if (fault != Fault::kNone) return fault;
+    }
+    fault = index_record(id, data);
+    if (fault != Fault::kNone) return fault;
+    *stored = StoredRecord{id, recno, std::string(data), {}};
+    return Fault::kNone;
+  });
+}
+
+Fault IsamTable::replace(int64_t id, std::string_view data) {
+  return in_savepoint([&] {
+    Fault fault = check_unique(data, id);
+    if (fault != Fault::kNone) return fault;
+    fault = run("UPDATE " + table("records") + " SET data = ? WHERE id = ?", {std::string(data), id});
+    if (fault != Fault::kNone) return fault;
+    fault = run("DELETE FROM " + table("keys") + " WHERE id = ?", {id});
+    return fault != Fault::kNone ? fault : index_record(id, data);
+  });
+}
+
+Fault IsamTable::remove(int64_t id) {
+  return in_savepoint([&] {
+    Fault fault = run("DELETE FROM " + table("keys") + " WHERE id = ?", {id});
+    return fault != Fault::kNone ? fault : run("DELETE FROM " + table("records") + " WHERE id = ?", {id});
+  });
+}
+
+Fault IsamTable::add_key(const KeyLayout& key) {
+  FileShape grown = shape_;
+  grown.keys.push_back(key);
+  int keyno = static_cast<int>(shape_.keys.size());
+  Fault fault = in_savepoint([&] {
+    SqlRows rows;
+    Fault read = run("SELECT id, data FROM " + table("records") + " ORDER BY id", {}, &rows);
+    if (read != Fault::kNone) return read;
+    const std::string sql = "INSERT INTO " + table("keys") + " (keyno, kval, id) VALUES (?, ?, ?)";
+    for (const SqlRow& row : rows) {
+      std::string data = as_bytes(row[1]);
+      if (data.size() < key.end()) return Fault::kFailed;
+      std::string order = order_value(key, image_from_record(key, data));
+      if (!key.duplicates && has_equal(keyno, order, 0)) return Fault::kDuplicate;
+      Fault put = run(sql, {int64_t{keyno}, order, as_integer(row[0])});
+      if (put != Fault::kNone) return put;
+    }
+    return run("UPDATE " + table("shape") + " SET bytes = ? WHERE item = ?", {keys_bytes(grown.keys), int64_t{kKeys}});
+  });
+  if (fault == Fault::kNone) shape_ = grown;
+  return fault;
+}
+
+std::string IsamTable::select_from(int key) const {
+  if (key == kRecordOrder) return "SELECT r.id, r.recno, r.data, NULL FROM " + table("records") + " r";
+  return "SELECT r.id, r.recno, r.data, i.kval FROM " + table("keys") + " i JOIN " + table("records") +
+         " r ON r.id = i.id";
+}
+
+Fault IsamTable::fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found) {
+  SqlRows rows;
+  Fault fault = run(sql, values, &rows);
+  if (fault != Fault::kNone) return fault;
+  if (rows.empty() || rows[0].size() != 4) return Fault::kNotFound;
+  *found = StoredRecord{as_integer(rows[0][0]), as_integer(rows[0][1]), as_bytes(rows[0][2]), as_bytes(rows[0][3])};
+  return Fault::kNone;
+}
+
+Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found) {
+  bool by_number = key == kRecordOrder;
+  std::string column = by_number ? "r.recno" : "i.kval";
+  std::string compared = column;
+  if (!by_number && compare_length != 0) compared = "substr(i.kval, 1, " + std::to_string(compare_length) + ")";
+  // Each value is bound to one marker, in order: ODBC drivers count them.
+  std::vector<SqlValue> values;
+  std::string where = " WHERE 1 = 1";
+  if (!by_number) {
+    values.push_back(int64_t{key});
+    where += " AND i.keyno = ?";
+  }
+  const char* compare = nullptr;
+  bool downwards = false;
+  switch (relation) {
+    case Relation::kFirst: break;
+    case Relation::kLast: downwards = true; break;
+    case Relation::kEqual: compare = " = "; break;
+    case Relation::kGreater: compare = " > "; break;
+    case Relation::kGreaterOrEqual: compare = " >= "; break;
+    case Relation::kLess: compare = " < ", downwards = true; break;
+    case Relation::kLessOrEqual: compare = " <= ", downwards = true; break;
+  }
+  if (compare != nullptr) {
+    values.push_back(target);
+    where += " AND " + compared + compare + "?";
+  }
+  std::string order = downwards ? " ORDER BY " + column + " DESC, r.id DESC" : " ORDER BY " + column + ", r.id";
+  return fetch(select_from(key) + where + order + " LIMIT 1", values, found);
+}
+
+Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRecord* found) {
+  const char* beyond = forward ? ">" : "<";
+  const std::string direction = forward ? "" : " DESC";
+  if (key == kRecordOrder) {
+    return fetch(select_from(key) + " WHERE r.recno " + beyond + " ? ORDER BY r.recno" + direction + " LIMIT 1",
+                 {from.recno}, found);
+  }
+  return fetch(select_from(key) + " WHERE i.keyno = ? AND (i.kval " + beyond + " ? OR (i.kval = ? AND i.id " +
+                   beyond + " ?)) ORDER BY i.kval" + direction + ", i.id" + direction + " LIMIT 1",
+               {int64_t{key}, from.order, from.order, from.id}, found);
+}
+
+Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
+  if (key == kRecordOrder) return fetch(select_from(key) + " WHERE r.id = ?", {id}, found);
+  return fetch(select_from(key) + " WHERE r.id = ? AND i.keyno = ?", {id, int64_t{key}}, found);
+}
+
+Fault IsamTable::count(int64_t* records) {
+  SqlRows rows;
+  Fault fault = run("SELECT count(*) FROM " + table("records"), {}, &rows);
+  if (fault == Fault::kNone) *records = rows.empty() ? 0 : as_integer(rows[0][0]);
+  return fault;
+}
+
+Fault IsamTable::distinct_values(int key, int64_t* values) {
+  SqlRows rows;
+  Fault fault = run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?", {int64_t{key}}, &rows);
+  if (fault == Fault::kNone) *values = rows.empty() ? 0 : as_integer(rows[0][0]);
+  return fault;
+}
+
+}  // namespace isamcore

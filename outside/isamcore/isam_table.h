@@ -1,0 +1,102 @@
+// One ISAM or Btrieve file kept in SQL tables: its shape (record length,
+// variable or fixed length, relative or not, keys, and an opaque
+// specification the Btrieve library keeps for Stat), its records with an
+// identity in insertion order and a record number, and per key the order
+// values of its records. Records are ordered by a key (ties in insertion
+// order) or by record number. Every change is one savepoint, so a change
+// is either whole in the database or not there at all.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outside/isamcore/key_image.h"
+#include "outside/isamcore/sql_store.h"
+
+namespace isamcore {
+
+enum class Fault {
+  kNone,
+  kMissing,    // the tables are not there
+  kForeign,    // tables that are not an ISAM file of ours, or a damaged one
+  kBusy,       // another connection holds the database
+  kFull,       // no space
+  kFailed,     // any other failure of the database
+  kDuplicate,  // a unique key or the record number is taken
+  kNotFound,   // no record answers the request
+};
+
+struct FileShape {
+  uint32_t record_length = 0;  // fixed length, or the maximum of variable records
+  bool variable = false;
+  bool relative = false;
+  std::vector<KeyLayout> keys;
+  std::string spec;  // kept as given, for the Btrieve library's Stat
+};
+
+struct StoredRecord {
+  int64_t id = 0;     // insertion order
+  int64_t recno = 0;  // record number (relative files), else the identity
+  std::string data;
+  std::string order;  // order value on the key it was found by
+};
+
+// Which records a search finds, in which order. The relations below and
+// kLast search downwards (the nearest lower key, the last of equal ones).
+enum class Relation { kFirst, kLast, kEqual, kGreater, kGreaterOrEqual, kLess, kLessOrEqual };
+
+// Record order (record numbers) instead of a key.
+inline constexpr int kRecordOrder = -1;
+
+class IsamTable {
+ public:
+  // `prefix` goes in front of the table names ("" for a database of its own).
+  IsamTable(SqlStore& store, std::string prefix);
+
+  // Makes an empty file; with `replace` an ISAM file of this prefix that
+  // load() found is dropped first (tables of any other kind never are).
+  Fault create(const FileShape& shape, bool replace);
+  Fault load(FileShape* shape);
+  // Adds a key and indexes the records already there (kDuplicate when a
+  // unique key would repeat; nothing is changed then).
+  Fault add_key(const KeyLayout& key);
+  const FileShape& shape() const { return shape_; }
+
+  // Inserts a record; `recno` 0 numbers it by its identity.
+  Fault insert(std::string_view data, int64_t recno, StoredRecord* stored);
+  Fault replace(int64_t id, std::string_view data);
+  Fault remove(int64_t id);
+
+  // The first record by `relation` to `target` on `key`: an order value
+  // (only its first `compare_length` bytes are compared, when not zero) or,
+  // in record order, a record number.
+  Fault find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found);
+  // The record after (or before) `from` on `key`.
+  Fault step(int key, const StoredRecord& from, bool forward, StoredRecord* found);
+  Fault by_id(int64_t id, int key, StoredRecord* found);
+  Fault count(int64_t* records);
+  Fault distinct_values(int key, int64_t* values);
+  // True when a record other than `id` has the order value `order` on `key`.
+  bool has_equal(int key, const std::string& order, int64_t id);
+  // True when a unique key of `data` is taken by a record other than `id`.
+  Fault check_unique(std::string_view data, int64_t id);
+
+ private:
+  std::string table(const char* name) const;
+  Fault run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr);
+  Fault in_savepoint(const std::function<Fault()>& work);
+  Fault index_record(int64_t id, std::string_view data);
+  Fault fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found);
+  std::string select_from(int key) const;
+
+  SqlStore& store_;
+  std::string prefix_;
+  FileShape shape_;
+};
+
+Fault fault_of(SqlOutcome outcome);
+
+}  // namespace isamcore

@@ -1,0 +1,28 @@
+#include "outside/isamcore/sql_store.h"
+
+#include <cstdlib>
+
+namespace isamcore {
+
+std::string quote_identifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+int64_t as_integer(const SqlValue& value) {
+  if (const auto* number = std::get_if<int64_t>(&value)) return *number;
+  // Some ODBC drivers hand a computed integer back as its digits.
+  if (const auto* text = std::get_if<std::string>(&value)) return std::strtoll(text->c_str(), nullptr, 10);
+  return 0;
+}
+
+std::string as_bytes(const SqlValue& value) {
+  if (const auto* bytes = std::get_if<std::string>(&value)) return *bytes;
+  return {};
+}
+
+}  // namespace isamcore

@@ -1,0 +1,115 @@
+#include "outside/isamcore/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/settings.h"
+
+namespace isamcore {
+
+namespace {
+
+SqlOutcome outcome_of(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return SqlOutcome::kOk;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return SqlOutcome::kBusy;
+    case SQLITE_FULL: return SqlOutcome::kFull;
+    case SQLITE_CONSTRAINT: return SqlOutcome::kConstraint;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return SqlOutcome::kNotDatabase;
+    default: return SqlOutcome::kFailed;
+  }
+}
+
+}  // namespace
+
+int busy_timeout_ms() {
+  auto value = platform::os::setting("ISAM_BUSY_TIMEOUT");
+  if (!value || value->empty()) return 5000;
+  long ms = std::strtol(value->c_str(), nullptr, 10);
+  return ms < 0 ? 0 : static_cast<int>(ms > 600000 ? 600000 : ms);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, bool create, SqlOutcome* outcome) {
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (code != SQLITE_OK) {
+    *outcome = outcome_of(code);
+    if (*outcome == SqlOutcome::kOk) *outcome = SqlOutcome::kFailed;
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, busy_timeout_ms());
+  sqlite3_extended_result_codes(db, 0);
+  *outcome = SqlOutcome::kOk;
+  std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+  // A write-ahead log synced at checkpoints: a change the call acknowledged
+  // survives the end of the process however it ends; COBPLAT_ISAM_SYNC=FULL
+  // also syncs every change, for a change that must survive the machine.
+  store->run("PRAGMA journal_mode = WAL", {});
+  auto sync = platform::os::setting("ISAM_SYNC");
+  store->run(sync && *sync == "FULL" ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", {});
+  // An administrator's cap on the size of each database (in pages of 4,096
+  // bytes); a change beyond it is refused as a full disk would refuse it.
+  if (auto pages = platform::os::setting("ISAM_MAX_PAGES"); pages && !pages->empty()) {
+    store->run("PRAGMA max_page_count = " + std::to_string(std::strtoll(pages->c_str(), nullptr, 10)), {});
+  }
+  return store;
+}
+
+SqliteStore::~SqliteStore() {
+  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  sqlite3_close(db_);
+}
+
+SqlOutcome SqliteStore::run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows) {
+  sqlite3_stmt*& statement = statements_[sql];
+  if (statement == nullptr) {
+    int code = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (code != SQLITE_OK) {
+      statements_.erase(sql);
+      return outcome_of(code) == SqlOutcome::kOk ? SqlOutcome::kFailed : outcome_of(code);
+    }
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  for (size_t i = 0; i < values.size(); ++i) {
+    int index = static_cast<int>(i + 1);
+    if (const auto* number = std::get_if<int64_t>(&values[i])) {
+      sqlite3_bind_int64(statement, index, *number);
+    } else if (const auto* bytes = std::get_if<std::string>(&values[i])) {
+      sqlite3_bind_blob(statement, index, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_null(statement, index);
+    }
+  }
+  int code;
+  while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (rows == nullptr) continue;
+    SqlRow row;
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+      switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER: row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(statement, column))); break;
+        case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+        default: {
+          const void* data = sqlite3_column_blob(statement, column);
+          int size = sqlite3_column_bytes(statement, column);
+          row.emplace_back(std::string(static_cast<const char*>(data), data != nullptr ? size : 0));
+        }
+      }
+    }
+    rows->push_back(std::move(row));
+  }
+  sqlite3_reset(statement);
+  return outcome_of(code);
+}
+
+std::string SqliteStore::last_error() const { return sqlite3_errmsg(db_); }
+
+}  // namespace isamcore

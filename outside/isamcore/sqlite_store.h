@@ -1,0 +1,40 @@
+// The SQL connection over one SQLite database file, for the libraries that
+// keep one database per ISAM or Btrieve file. Statements are prepared once
+// and kept. Waits for another connection's lock at most the platform setting
+// COBPLAT_ISAM_BUSY_TIMEOUT milliseconds (default 5000), then answers kBusy.
+// COBPLAT_ISAM_MAX_PAGES, when set, caps each database at that many pages;
+// a change beyond the cap answers kFull. Databases keep a write-ahead log;
+// COBPLAT_ISAM_SYNC=FULL syncs it at every change (default: at checkpoints).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "outside/isamcore/sql_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace isamcore {
+
+class SqliteStore : public SqlStore {
+ public:
+  // Opens the database at `path`, creating the file when `create` is set;
+  // null when it cannot be opened (`outcome` says why).
+  static std::unique_ptr<SqliteStore> open(const std::string& path, bool create, SqlOutcome* outcome);
+  ~SqliteStore() override;
+
+  SqlOutcome run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr) override;
+  std::string last_error() const override;
+
+ private:
+  explicit SqliteStore(sqlite3* db) : db_(db) {}
+  sqlite3* db_;
+  std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+// The milliseconds a connection waits for another one's lock.
+int busy_timeout_ms();
+
+}  // namespace isamcore

@@ -1,0 +1,107 @@
+// isamlib2 between processes: exclusive use and record locks held by
+// another process, freed when it is killed; a writer killed mid-way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "outside/isamcore/tests/isam_test_support.h"
+#include "outside/isamlib2/isamlib2.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using isam_test::Child;
+
+IsamKeyDescription prime_key() {
+  IsamKeyDescription key{};
+  key.parts = 1;
+  key.part[0] = {0, 4, 0};
+  return key;
+}
+
+class Isamlib2ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = folder_.file("shared");
+    IsamKeyDescription key = prime_key();
+    area_.record_length = 1;
+    int32_t handle = thr_isbuild(path_.c_str(), 8, &key, 0x802, &area_);
+    ASSERT_GE(handle, 0);
+    for (const char* record : {"0001AAAA", "0002BBBB"}) ASSERT_EQ(iswrite(handle, record), 0);
+    ASSERT_EQ(isclose(handle), 0);
+  }
+  int32_t open(int32_t mode) {
+    IsamKeyDescription key = prime_key();
+    const IsamKeyDescription* keys[] = {&key};
+    area_.record_length = 8;
+    return thr_isopen2(path_.c_str(), mode, 1, keys, &area_);
+  }
+
+  testing_support::TempDir folder_;
+  std::string path_;
+  IsamThreadArea area_{};
+};
+
+TEST_F(Isamlib2ProcessTest, ExclusiveUseOfAnotherProcessIsRefusedUntilItIsKilled) {
+  Child holder([&] {
+    if (open(2 | 0x800) < 0) _exit(1);
+  });
+  ASSERT_TRUE(holder.ready());
+  EXPECT_EQ(open(2 | 0x200), -1);
+  EXPECT_EQ(area_.error, 113);
+  holder.kill_now();
+  int32_t handle = open(2 | 0x800);
+  EXPECT_GE(handle, 0) << "the killed holder's lock is gone";
+  isclose(handle);
+}
+
+TEST_F(Isamlib2ProcessTest, ARecordLockedByAnotherProcessIsRefusedAtOnce) {
+  Child holder([&] {
+    int32_t handle = open(2 | 0x200);
+    char record[8];
+    if (handle < 0 || isread(handle, record, kIsamFirst) != 0) _exit(1);  // locks record 0001
+  });
+  ASSERT_TRUE(holder.ready());
+  int32_t handle = open(2 | 0x200);
+  ASSERT_GE(handle, 0);
+  char record[8];
+  EXPECT_EQ(isread(handle, record, kIsamFirst), -1);
+  EXPECT_EQ(area_.error, 107);
+  EXPECT_EQ(isrewrite(handle, "0001ZZZZ"), -1);
+  EXPECT_EQ(area_.error, 107);
+  EXPECT_EQ(isread(handle, record, kIsamLast), 0) << "the other record is free";
+  holder.kill_now();
+  EXPECT_EQ(isread(handle, record, kIsamFirst), 0);
+  EXPECT_EQ(std::string(record, 8), "0001AAAA");
+  EXPECT_EQ(isclose(handle), 0);
+}
+
+TEST_F(Isamlib2ProcessTest, AWriterKilledMidwayLeavesASoundDatabaseWithEveryAcknowledgedRecord) {
+  int32_t handle = -1;
+  int32_t acknowledged = isam_test::acknowledged_before_kill(
+      [&](int32_t n) {
+        if (handle < 0) handle = open(2 | 0x800);
+        char record[9];
+        std::snprintf(record, sizeof record, "%04uDATA", static_cast<unsigned>(n + 2) % 10000u);
+        return iswrite(handle, record) == 0;
+      },
+      200);
+  ASSERT_GE(acknowledged, 200);
+  EXPECT_EQ(isam_test::sqlite3_tool(path_, "PRAGMA integrity_check"), "ok");
+  handle = open(0 | 0x200);
+  ASSERT_GE(handle, 0) << area_.error;
+  IsamFileInfo info{};
+  ASSERT_EQ(isindexinfo(handle, &info, 0), 0);
+  EXPECT_GE(info.records, static_cast<uint32_t>(acknowledged + 2));
+  char record[8];
+  for (int32_t k = 1; k <= acknowledged; ++k) {
+    char key[5];
+    std::snprintf(key, sizeof key, "%04u", static_cast<unsigned>(k + 2) % 10000u);
+    std::memcpy(record, key, 4);
+    ASSERT_EQ(isread(handle, record, kIsamEqual), 0) << "record " << k;
+  }
+  isclose(handle);
+}
+
+}  // namespace
