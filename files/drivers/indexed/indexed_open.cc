@@ -16,7 +16,6 @@ enum AccessMode : uint8_t { kSequential = 1, kRandom = 2, kDynamic = 3 };
 
 constexpr uint8_t kOptional = 0x80;      // FileDescriptionBlock.record_flags
 constexpr uint8_t kVariable = 0x08;
-constexpr uint8_t kExclusiveOpen = 0x04;  // FileControlBlock.phrase_flags of an OPEN
 
 uint32_t align_8(uint32_t n) { return (n + 7) & ~7u; }
 
@@ -82,15 +81,6 @@ void multi_key_words(uint8_t mode, uint8_t access, OptionWords out[2]) {
   out[1] = kTable[mode - 1][a][1];
 }
 
-uint32_t lock_mode_flag(uint8_t lock_mode) {
-  switch (lock_mode) {
-    case 1: return ACB_OPT2_LOCK_2;
-    case 2: return ACB_OPT2_LOCK_1;
-    case 3: return ACB_OPT2_LOCK_3;
-    default: return 0;
-  }
-}
-
 void prepare_unit(const Frame& frame, FileControlBlock* file, IndexedWorkArea* area, uint32_t key, OptionWords words,
                   uint32_t options_2, uint8_t** extract) {
   const FileDescriptionBlock* description = file->description;
@@ -135,13 +125,9 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   } else {
     multi_key_words(mode, access, words);
   }
-  uint32_t common = mode == kExtend ? ACB_OPT2_EXTEND : 0;
-  common |= lock_mode_flag(description->lock_mode);
-  if (file->phrase_flags & kExclusiveOpen) common |= ACB_OPT2_EXCLUSIVE;
-  uint32_t prime = common;
-  if (description->record_flags & kVariable) prime |= ACB_OPT2_VARIABLE;
-  bool may_create = mode == kOutput || ((description->record_flags & kOptional) && (mode == kInputOutput || mode == kExtend));
-  if (may_create) prime |= ACB_OPT2_OPTIONAL;
+  // The alternate paths neither create the file nor know its record form.
+  uint32_t prime = keyed_option_word_2(file);
+  uint32_t common = prime & ~(ACB_OPT2_VARIABLE | ACB_OPT2_OPTIONAL);
   uint8_t* extract = area->extract;
   for (uint32_t key = 0; key <= area->alternate_count; ++key) {
     prepare_unit(frame, file, area, key, key == 0 ? words[0] : words[1], key == 0 ? prime : common, &extract);

@@ -6,7 +6,6 @@ namespace recdrivers {
 namespace {
 
 constexpr uint8_t kStatus02 = 0x40;       // FileDescriptionBlock.record_flags
-constexpr uint8_t kRecordNumberItem = 0x40;  // FileDescriptionBlock.item_flags
 
 }  // namespace
 
@@ -25,23 +24,8 @@ int32_t Operation::refuse(int16_t code, const char* text) const { return refuse_
 
 int32_t Operation::request(uint32_t key_number, uint8_t kind, uint32_t options_1, uint32_t options_2,
                            bool keyed_read) const {
-  RPL& path = rpl(key_number);
-  path.options_1 = options_1;
-  path.options_2 = options_2;
-  path.request_kind = kind;
-  if (kind == kRequestWrite || kind == kRequestRewrite) path.write_length = static_cast<uint32_t>(file->record_length);
-  const AccessRoutineTable* routines = path.routines;
-  int32_t result;
-  switch (kind) {
-    case kRequestRead: result = routines->read(frame.rcb, &path); break;
-    case kRequestWrite: result = routines->write(frame.pcb, &path); break;
-    case kRequestRewrite: result = routines->rewrite(frame.rcb, &path); break;
-    case kRequestDelete: result = routines->remove(frame.rcb, &path); break;
-    default: result = routines->start(frame.rcb, &path); break;
-  }
-  if (result == 0) return 0;
-  map_operation_feedback(frame.layer, file, &path, &work->header, NativeOrganization::kIndexed, keyed_read);
-  return report_operation(frame, file);
+  return send_record_request(frame, file, &work->header, rpl(key_number), NativeOrganization::kIndexed,
+                             {kind, options_1, options_2, keyed_read});
 }
 
 void Operation::after_success(uint32_t key_number, bool record_number) const {
@@ -53,17 +37,10 @@ void Operation::after_success(uint32_t key_number, bool record_number) const {
     file->file_status[0] = ebcdic ? static_cast<char>(0xF0) : '0';
     file->file_status[1] = ebcdic ? static_cast<char>(0xF2) : '2';
   }
-  if (record_number && (d->item_flags & kRecordNumberItem)) {
-    // The record-number item's address lies in the organization extension.
-    uint32_t* item = nullptr;
-    std::memcpy(&item, reinterpret_cast<const char*>(file) + d->organization_part + 8, sizeof item);
-    if (item != nullptr) *item = rpl(0).record_number_done;
+  if (uint8_t* item = record_number ? record_number_item(file) : nullptr) {
+    uint32_t number = rpl(0).record_number_done;
+    std::memcpy(item, &number, sizeof number);
   }
-}
-
-uint32_t read_lock_word(const FileControlBlock* file) {
-  if (!(file->phrase_flags & kLockPhrase)) return 0;
-  return (file->phrase_flags & 0x02) ? 0x80000 : 0x40000;
 }
 
 }  // namespace recdrivers

@@ -8,13 +8,6 @@
 
 namespace recdrivers {
 
-// RPL request kinds.
-inline constexpr uint8_t kRequestRead = 16;
-inline constexpr uint8_t kRequestWrite = 32;
-inline constexpr uint8_t kRequestRewrite = 48;
-inline constexpr uint8_t kRequestDelete = 64;
-inline constexpr uint8_t kRequestStart = 80;
-
 // FileControlBlock.phrase_flags of READ and START.
 inline constexpr uint8_t kReadPrevious = 0x01;
 inline constexpr uint8_t kLockPhrase = 0x04;
@@ -51,8 +44,5 @@ struct Operation {
   // duplicate key where the program asked for it, and the record number.
   void after_success(uint32_t key_number, bool record_number) const;
 };
-
-// The lock word of a READ by its lock phrase.
-uint32_t read_lock_word(const FileControlBlock* file);
 
 }  // namespace recdrivers

@@ -1,33 +1,9 @@
-// START of an indexed file, and the READ and START of an OPTIONAL file
-// that was absent at OPEN INPUT (no record is there to find).
+// START of an indexed file, and the entries of the READ and START of an
+// OPTIONAL file that was absent at OPEN INPUT (no record is there to find).
 
 #include "files/drivers/indexed/indexed_request.h"
 
 #include <algorithm>
-
-namespace recdrivers {
-namespace {
-
-constexpr uint8_t kOptional = 0x80;  // FileDescriptionBlock.record_flags
-
-struct StartWords {
-  uint32_t options, lock;
-};
-
-// By the relation code: equal, not less, greater, less, not greater. The
-// codes between them (0x10, 0x30, 0x50) name no relation; they are taken
-// as the one below them.
-StartWords start_words(uint8_t relation) {
-  switch (relation & 0x60) {
-    case 0x00: return {0x10100000, 0};
-    case 0x20: return {0x10080000, 0};
-    case 0x40: return {0x10000000, 0x8000000};
-    default: return {0x10000000, (relation & 0x70) == 0x70 ? 0x4000000u : 0x2000000u};
-  }
-}
-
-}  // namespace
-}  // namespace recdrivers
 
 using namespace recdrivers;
 
@@ -42,7 +18,7 @@ int32_t QTR5VIXD_ystinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   uint32_t length = file->start_key_length;
   if (length == 0 || length > descriptor->key_length || descriptor->component_count > 1) length = descriptor->key_length;
   extract_key(op.description(), key, file->record_area, work->key_argument, length);
-  StartWords words = start_words(file->phrase_flags);
+  StartWords words = start_option_words(file->phrase_flags);
   words.options |= length == descriptor->key_length ? RPL_OPT1_FULL_KEY : RPL_OPT1_RESTORE_KEY_LIST;
   words.options |= op.opened_input() || key != 0 ? 0x800000u : 0x400000u;
   if (file->phrase_flags & kStartBackwards) words.options |= RPL_OPT1_BACKWARDS;
@@ -65,20 +41,9 @@ int32_t QTR5VIXD_ystinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
 }
 
 int32_t QTR5VIXD_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
-  Operation op(area, file);
-  bool optional = (file->description->record_flags & kOptional) != 0;
-  bool keyed = (file->phrase_flags & kWithKey) || file->description->access_mode == 2;
-  if (keyed) return QTR5VIXD_ystinunc(area, file);
-  if (op.at_end()) return op.refuse(34, "AT-END    ");
-  if (!op.positioned()) return op.refuse(35, "POS-ERROR ");
-  op.work->header.state_flags |= FWA_AT_END;
-  op.clear_position();
-  return op.refuse(optional ? 14 : 12, "*NOPN END*");
+  return read_absent_keyed(frame_for(area, 0), file);
 }
 
 int32_t QTR5VIXD_ystinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
-  Operation op(area, file);
-  op.clear_at_end();
-  op.clear_position();
-  return op.refuse((file->description->record_flags & kOptional) ? 19 : 20, "*NOPN INV*");
+  return start_absent_keyed(frame_for(area, 0), file);
 }

@@ -14,12 +14,7 @@ constexpr uint32_t kUpdateCurrent = 0x10510000;
 constexpr uint32_t kUpdateByKey = 0x08510000;
 constexpr uint32_t kHoldLock = 0x80000000;
 
-// 0 when the record's length is allowed, else the refusal's result.
-int32_t length_refused(const Operation& op) {
-  if (op.file->record_length > static_cast<int32_t>(op.description()->maximum_record)) return op.refuse(32, "EXCEED-LEN");
-  if (op.file->record_length < 1) return op.refuse(114, "INV-LEN   ");
-  return 0;
-}
+int32_t length_refused(const Operation& op) { return record_length_refused(op.frame, op.file); }
 
 int32_t write(const Operation& op, uint32_t options) {
   if (op.request(0, kRequestWrite, options, 0, false) != 0) return -1;

@@ -167,6 +167,52 @@ int32_t refuse_operation(const Frame& frame, FileControlBlock* file, int16_t cod
 // when not OPTIONAL) "*NOPN END*" the first time, then 34 "AT-END"; -1.
 int32_t read_absent_sequential(const Frame& frame, FileControlBlock* file);
 
+// RPL request kinds.
+inline constexpr uint8_t kRequestRead = 16;
+inline constexpr uint8_t kRequestWrite = 32;
+inline constexpr uint8_t kRequestRewrite = 48;
+inline constexpr uint8_t kRequestDelete = 64;
+inline constexpr uint8_t kRequestStart = 80;
+
+// One record request: its kind, the RPL's request option words 1 and 2,
+// and whether a READ carries a key (its end of file is then "no record").
+struct RecordCall {
+  uint8_t kind;
+  uint32_t options_1;
+  uint32_t options_2;
+  bool keyed_read = false;
+};
+// Sends one record request on `rpl`; 0, or -1 after its failure was mapped
+// by the organization's table and reported.
+int32_t send_record_request(const Frame& frame, FileControlBlock* file, FileWorkArea* area, RPL& rpl,
+                            NativeOrganization organization, const RecordCall& request);
+// The length checks of a WRITE or REWRITE: 0 when the record's length is
+// allowed, else -1 after 32 "EXCEED-LEN" or 114 "INV-LEN" was reported.
+int32_t record_length_refused(const Frame& frame, FileControlBlock* file);
+// The lock word of a READ by its lock phrase.
+uint32_t read_lock_word(const FileControlBlock* file);
+// The option words of a START by its relation code (phrase flags 0x70).
+struct StartWords {
+  uint32_t options, lock;
+};
+StartWords start_option_words(uint8_t relation);
+// READ and START of a keyed file (indexed, relative) that was OPTIONAL and
+// absent at OPEN INPUT: a READ in sequence finds the end (14, or 12 for a
+// file not OPTIONAL) and then 34 "AT-END"; a keyed READ and a START find
+// no record (19, or 20 for a file not OPTIONAL, "*NOPN INV*"); -1.
+int32_t read_absent_keyed(const Frame& frame, FileControlBlock* file);
+int32_t start_absent_keyed(const Frame& frame, FileControlBlock* file);
+
+// The record-number item the file declares (the RELATIVE KEY of a
+// relative file, the optional record-number item of an indexed one): its
+// address from the organization extension, or null.
+uint8_t* record_number_item(const FileControlBlock* file);
+
+// ACB option word 2 of a keyed file's prime path: EXTEND, the lock mode,
+// the OPEN's exclusive phrase, variable records, and the creation of a
+// file that may be absent (OUTPUT, or OPTIONAL opened I-O or EXTEND).
+uint32_t keyed_option_word_2(const FileControlBlock* file);
+
 // The start of every operation: the status cleared, the last operation
 // moved to the previous one.
 void begin_operation(FileControlBlock* file, FileWorkArea* area);

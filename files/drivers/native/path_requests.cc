@@ -33,6 +33,35 @@ void fill_common_blocks(FileControlBlock* file, ACB& acb, RPL& rpl, const char (
   rpl.detail_text = file->detail_text;
 }
 
+uint8_t* record_number_item(const FileControlBlock* file) {
+  constexpr uint8_t kItemDeclared = 0x40;  // FileDescriptionBlock.item_flags
+  const FileDescriptionBlock* description = file->description;
+  if (!(description->item_flags & kItemDeclared)) return nullptr;
+  uint8_t* item = nullptr;
+  std::memcpy(&item, reinterpret_cast<const char*>(file) + description->organization_part + 8, sizeof item);
+  return item;
+}
+
+uint32_t keyed_option_word_2(const FileControlBlock* file) {
+  enum : uint8_t { kInputOutput = 2, kOutput = 3, kExtend = 4 };
+  constexpr uint8_t kOptional = 0x80, kVariable = 0x08;  // FileDescriptionBlock.record_flags
+  constexpr uint8_t kExclusiveOpen = 0x04;               // FileControlBlock.phrase_flags of an OPEN
+  const FileDescriptionBlock* description = file->description;
+  uint8_t mode = file->open_mode;
+  uint32_t word = mode == kExtend ? ACB_OPT2_EXTEND : 0;
+  switch (description->lock_mode) {
+    case 1: word |= ACB_OPT2_LOCK_2; break;
+    case 2: word |= ACB_OPT2_LOCK_1; break;
+    case 3: word |= ACB_OPT2_LOCK_3; break;
+    default: break;
+  }
+  if (file->phrase_flags & kExclusiveOpen) word |= ACB_OPT2_EXCLUSIVE;
+  if (description->record_flags & kVariable) word |= ACB_OPT2_VARIABLE;
+  bool optional = (description->record_flags & kOptional) != 0;
+  if (mode == kOutput || (optional && (mode == kInputOutput || mode == kExtend))) word |= ACB_OPT2_OPTIONAL;
+  return word;
+}
+
 intptr_t query_path(const Frame& frame, ACB* acb, uint8_t sub_code) {
   acb->sub_code = sub_code;
   frame.layer.request(AM_QUERY_ACB, acb);

@@ -13,13 +13,6 @@ constexpr uint32_t kReadInputOutput = 0x50555000;
 constexpr uint32_t kWriteWord = 0x50815000;
 constexpr uint32_t kRewriteWord = 0x50415000;
 constexpr uint32_t kRewriteLock = 0x80000000;
-constexpr uint8_t kLockPhrase = 0x04;   // READ
-constexpr uint8_t kLockNoWait = 0x02;
-
-uint32_t read_lock_word(const FileControlBlock* file) {
-  if (!(file->phrase_flags & kLockPhrase)) return 0;
-  return (file->phrase_flags & kLockNoWait) ? 0x80000 : 0x40000;
-}
 
 int32_t send(const SequentialOperation& op, uint8_t kind, uint32_t options_1, uint32_t options_2) {
   RPL& rpl = op.unit().rpl;

@@ -4,38 +4,15 @@
 // with what GnuCOBOL gives for the same script (cobc/indexed_script.cbl).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "files/drivers/indexed/tests/indexed_driver_test.h"
-#include "platform/os/log_file.h"
+#include "files/drivers/tests/reference_lines.h"
 
 namespace {
 
 using namespace indexed_testing;
-
-// The source tree, from the CMakeCache.txt of the build folder above this
-// program (the recdrivers tests run from a folder of their own).
-std::string source_file(const std::string& relative) {
-  for (auto folder = std::filesystem::path(platform::os::executable_path()).parent_path(); folder.has_relative_path();
-       folder = folder.parent_path()) {
-    std::ifstream cache(folder / "CMakeCache.txt");
-    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-    for (std::string line; std::getline(cache, line);) {
-      if (line.rfind(key, 0) == 0) return (std::filesystem::path(line.substr(key.size())) / relative).string();
-    }
-  }
-  return relative;
-}
-
-std::vector<std::string> gnucobol_lines() {
-  std::vector<std::string> lines;
-  std::ifstream in(source_file(INDEXED_SCRIPT_LINES));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 constexpr uint8_t kEqual = 0x00, kNotLess = 0x20, kGreater = 0x40;
 constexpr uint8_t kReadNext = 0;
@@ -96,7 +73,7 @@ TEST_F(IndexedEndToEndTest, TheScriptGivesGnuCobolsStatusesAndRecords) {
   show_seq("read_next", program.read_next(1));
   program.close(1);
 
-  EXPECT_EQ(lines, gnucobol_lines());
+  EXPECT_EQ(lines, recdrivers_testing::reference_lines(INDEXED_SCRIPT_LINES));
 }
 
 // What each failed statement left for the messages: the result code and

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/drivers/indexed/indexed_work_area.h"
+#include "files/drivers/tests/compiled_description.h"
 #include "runtime/core/runcore.h"
 
 namespace indexed_testing {
@@ -61,22 +62,10 @@ class CompiledFile {
     uint32_t table_at = sizeof(FileDescriptionBlock);
     uint32_t descriptors_at = table_at + sizeof(recdrivers::KeyTable);
     uint32_t components_at = descriptors_at + keys * sizeof(KeyDescriptor);
-    uint32_t own_name_at = components_at + components * sizeof(KeyComponent);
-    uint32_t assign_at = own_name_at + static_cast<uint32_t>(spec.name.size());
-    bytes_.assign(assign_at + spec.path.size() + 1, 0);
-    auto* d = description();
-    d->organization = FILE_ORGANIZATION_INDEXED;
-    d->record_flags = spec.record_flags;
-    d->access_mode = spec.access_mode;
-    d->key_table = static_cast<uint16_t>(table_at);
-    d->maximum_record = spec.record_length;
-    d->minimum_record = spec.record_length;
-    d->name_kind = 3;
-    d->own_name_length = static_cast<uint8_t>(spec.name.size());
-    d->own_name_offset = own_name_at;
-    d->assign_offset = assign_at;
-    d->assign_length = static_cast<uint16_t>(spec.path.size());
-    d->lock_mode = spec.lock_mode;
+    uint32_t tables_end = components_at + components * static_cast<uint32_t>(sizeof(KeyComponent));
+    bytes_ = recdrivers_testing::compiled_description({FILE_ORGANIZATION_INDEXED, spec.access_mode, spec.record_flags,
+                                                       spec.lock_mode, spec.record_length, spec.name, spec.path},
+                                                      tables_end - table_at);
     auto* table = reinterpret_cast<recdrivers::KeyTable*>(bytes_.data() + table_at);
     table->alternate_count = static_cast<uint16_t>(keys - 1);
     table->component_total = static_cast<uint16_t>(components);
@@ -99,8 +88,6 @@ class CompiledFile {
       }
       descriptor->key_length = length;
     }
-    std::memcpy(bytes_.data() + own_name_at, spec.name.data(), spec.name.size());
-    std::memcpy(bytes_.data() + assign_at, spec.path.data(), spec.path.size());
   }
   FileDescriptionBlock* description() { return reinterpret_cast<FileDescriptionBlock*>(bytes_.data()); }
 
