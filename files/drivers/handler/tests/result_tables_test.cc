@@ -102,7 +102,9 @@ TEST(HandlerResultTables, OpenResultByErrorCode) {
     EXPECT_EQ(file.block.request_flags & failure, failure) << std::hex << row.code;
     EXPECT_EQ((file.block.report_flags & FCB_EXTRA_TEXT) != 0, row.code == 0x7F28 || row.code == 0x7F29);
     // The sequential family's request 60 gets the ACB and 0.
-    if (row.result == 99) EXPECT_EQ(g_text_argument, 0);
+    if (row.result == 99) {
+      EXPECT_EQ(g_text_argument, 0);
+    }
   }
   // An absent OPTIONAL file opened INPUT is open, not failed.
   TableFile optional(kInput, kOptional);
@@ -197,7 +199,9 @@ TEST(HandlerResultTables, RecordOperationResultByFeedback) {
     EXPECT_TRUE(file.block.error_byte & FCB_RESULT_PENDING);
     EXPECT_EQ(file.block.report_flags & FCB_EXTRA_TEXT, 0) << "cleared after the report";
     // Request 64 gets the feedback, except for 0x7F15.
-    if (row.result == 98) EXPECT_EQ(g_text_argument, row.feedback == 0x7F15 ? 0 : row.feedback);
+    if (row.result == 98) {
+      EXPECT_EQ(g_text_argument, row.feedback == 0x7F15 ? 0 : row.feedback);
+    }
   }
 }
 

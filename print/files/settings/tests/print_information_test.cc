@@ -35,7 +35,9 @@ TEST(PrintInformationNameTest, TheFirstDoubleCommaAndInf) {
     SCOPED_TRACE(c.text.substr(0, 40));
     FileNameSearch search = print_information_name(c.text);
     EXPECT_EQ(search.outcome, c.outcome);
-    if (c.outcome == O::kFound) EXPECT_EQ(search.name, c.name);
+    if (c.outcome == O::kFound) {
+      EXPECT_EQ(search.name, c.name);
+    }
   }
 }
 
@@ -55,7 +57,9 @@ TEST(PrintInformationNameTest, FontTableGroup) {
     SCOPED_TRACE(c.text);
     FontTableSearch search = font_table_name(c.text);
     EXPECT_EQ(search.outcome, c.outcome);
-    if (c.outcome == O::kFound) EXPECT_EQ(search.name, c.name);
+    if (c.outcome == O::kFound) {
+      EXPECT_EQ(search.name, c.name);
+    }
   }
 }
 
