@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/drivers/assign/name_block.h"
 #include "print/files/gdi/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
 #include "print/files/settings/print_information.h"
@@ -161,6 +162,7 @@ bool assignment_text(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, TextPri
     }
     case ASSIGN_LITERAL:
     case ASSIGN_DATA_NAME: {
+      if (size_t mark = name.find(",,"); mark != std::string_view::npos) keep_output_name(fwa, name.substr(0, mark));
       if (program_code_set(area) != CODE_SET_UNICODE) {
         text.assign(name);
         return true;
@@ -312,6 +314,20 @@ bool make_work_area(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   return true;
 }
 
+// The name work area the layer prepares the file's name from, as the
+// file-system choice leaves it: the name and a NUL, then an empty option
+// text and its NUL. Freed with the other choices' at the end of the OPEN.
+recdrivers::NameBlock* name_block_of(PROGRAM_CONTROL_AREA* area, const TextPrintArea* fwa) {
+  void* storage = nullptr;
+  area->pcb->vector.QTR1TMEM(area->rcb, MEM_ALLOCATE_ZEROED, &storage,
+                             static_cast<uint32_t>(offsetof(recdrivers::NameBlock, text) + fwa->output_name_length + 2));
+  auto* block = static_cast<recdrivers::NameBlock*>(storage);
+  if (block == nullptr) return nullptr;
+  std::memcpy(block->text, fwa->output_name, fwa->output_name_length);
+  block->length = fwa->output_name_length;
+  return block;
+}
+
 struct OptionWords {
   uint32_t acb;
   uint32_t rpl;
@@ -363,7 +379,10 @@ void prepare_blocks(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, TextPrin
   acb.assign_length = static_cast<int16_t>(file->assign_length);
   acb.own_name = file->own_name;
   acb.assign_text = file->assign_text;
-  if (fwa->host_stream != 0) {
+  // The file-system choice leaves a print file whose assignment carries
+  // ",," groups to this driver: its file is the name before them.
+  if (fwa->output_name_kind == ASSIGN_LITERAL) {
+    if (file->name_block == nullptr) file->name_block = name_block_of(area, fwa);
     acb.name_source = ASSIGN_LITERAL;
     acb.assign_text = fwa->output_name;
     acb.assign_length = static_cast<int16_t>(fwa->output_name_length);

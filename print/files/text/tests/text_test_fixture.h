@@ -67,11 +67,21 @@ inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The I/O-error service's answers as the core gives them: 0 for a result
+// that is a success (the warnings of OPEN and CLOSE), else "the program
+// takes the status" (3).
+inline int32_t record_text_status(PROGRAM_CONTROL_AREA* area, int32_t request, void* block) {
+  int32_t answer = record_status(area, request, block);
+  int16_t result = static_cast<FileControlBlock*>(block)->result_code;
+  return result == 0 || result == 7 || result == 9 || result == 117 ? 0 : answer;
+}
+
 class TextPrintTest : public PrintFileTest {
  protected:
   void SetUp() override {
     PrintFileTest::SetUp();
     pcb_->vector.QTR5PTXT = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(&QTR5PTXT));
+    pcb_->vector.QTR5IOER = record_text_status;
   }
 
   // OPEN of one file in a mode, through the hub.
