@@ -6,10 +6,13 @@
 // programs are UTF-16 in the program's byte order, their CR and LF too.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/os/file.h"
 #include "platform/os/system_error.h"
 #include "platform/os/windows_error.h"
+#include "print/files/gdi/gdi_status.h"
+#include "print/files/settings/print_information.h"
 #include "print/files/text/text_record_operation.h"
 
 namespace printfiles {
@@ -55,26 +58,28 @@ Units units_of(const TextRecordOperation& op) {
 
 class BlockWriter {
  public:
-  explicit BlockWriter(TextPrintArea* fwa) : fwa_(fwa), control_(fwa->rpl.control_area) {}
+  explicit BlockWriter(TextPrintArea* fwa) : fwa_(fwa) {}
 
   // 0, or the feedback of a failed write.
   int32_t append(const uint8_t* bytes, uint32_t count) {
-    if (control_.buffer == nullptr || control_.buffer_size == 0) return write_out(bytes, count);
+    if (fwa_->block == nullptr) return write_out(bytes, count);
     while (count > 0) {
-      uint32_t room = control_.buffer_size - control_.pending;
-      uint32_t part = std::min(room, count);
-      std::copy(bytes, bytes + part, control_.buffer + control_.pending);
-      control_.pending += part;
+      uint32_t part = std::min(fwa_->block_size - fwa_->block_pending, count);
+      std::copy(bytes, bytes + part, fwa_->block + fwa_->block_pending);
+      fwa_->block_pending += part;
       bytes += part;
       count -= part;
       // A block filled, by the line or by its end, goes out at once.
-      if (control_.pending == control_.buffer_size) {
-        int32_t feedback = write_out(control_.buffer, control_.pending);
-        control_.pending = 0;
-        if (feedback != 0) return feedback;
+      if (fwa_->block_pending == fwa_->block_size) {
+        if (int32_t feedback = flush(); feedback != 0) return feedback;
       }
     }
     return 0;
+  }
+  int32_t flush() {
+    uint32_t pending = fwa_->block_pending;
+    fwa_->block_pending = 0;
+    return pending != 0 ? write_out(fwa_->block, pending) : 0;
   }
 
  private:
@@ -90,7 +95,6 @@ class BlockWriter {
   }
 
   TextPrintArea* fwa_;
-  RplControlArea& control_;
 };
 
 class LineReader {
@@ -129,14 +133,13 @@ class LineReader {
  private:
   // A byte, -2 at the end of the data, -1 after a failed read.
   int32_t next_byte() {
-    RplControlArea& control = fwa_->rpl.control_area;
-    bool buffered = control.buffer != nullptr && control.buffer_size != 0;
-    uint8_t* source = buffered ? control.buffer : &state_.single;
+    bool buffered = fwa_->block != nullptr;
+    uint8_t* source = buffered ? fwa_->block : &state_.single;
     if (state_.next >= state_.delivered) {
       if (state_.ended) return -2;
       uint32_t read = 0;
       errno = 0;
-      if (!platform::os::file_read(handle_of(fwa_), source, buffered ? control.buffer_size : 1, &read)) {
+      if (!platform::os::file_read(handle_of(fwa_), source, buffered ? fwa_->block_size : 1, &read)) {
         int error = errno == 0 ? EIO : errno;
         fwa_->rpl.result = AMC_FEEDBACK;
         fwa_->rpl.failure_detail = __builtin_bswap32(platform::os::windows_error_from_errno(error));
@@ -161,6 +164,34 @@ class LineReader {
 };
 
 }  // namespace
+
+void make_direct_block(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, TextPrintArea* fwa) {
+  constexpr uint32_t kDefaultBlock = 32768;
+  constexpr uint32_t kLongestBlock = 65489;
+  char value[16] = {};
+  auto length = read_option(area->pcb, "@SequentialBufferSize", value, sizeof value - 1);
+  uint32_t size = length ? static_cast<uint32_t>(std::strtoul(value, nullptr, 10)) : 0;
+  if (size == 0 || size > kLongestBlock) size = kDefaultBlock;
+  // Without memory for it the routines work unbuffered.
+  fwa->block = static_cast<uint8_t*>(file_memory(area, (file->option_byte & 0xA0) != 0, size));
+  fwa->block_size = fwa->block != nullptr ? size : 0;
+  fwa->block_pending = 0;
+  // The layer leaves the handle of a UTF-16 file where the file manager's
+  // check of its byte-order mark left it: lines are read from the start
+  // (the reader passes the mark) and written behind the file's end.
+  bool national = (area->code_set & 0x1F) == CODE_SET_UNICODE && national_record(file->description);
+  if (national) {
+    uint64_t position = 0;
+    bool input = file->open_mode == 1;
+    platform::os::file_seek(handle_of(fwa), 0, input ? platform::os::SeekFrom::kStart : platform::os::SeekFrom::kEnd,
+                            &position);
+  }
+}
+
+int32_t flush_direct_lines(TextPrintArea* fwa) {
+  if (!(fwa->write_flags & TEXT_DIRECT_ACCESS)) return 0;
+  return BlockWriter(fwa).flush();
+}
 
 int32_t direct_line_write(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   TextRecordOperation op(area, file);
@@ -192,10 +223,18 @@ int32_t direct_line_read(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   Units units = units_of(op);
   if (units.size == 2) limit &= ~1u;
   LineReader reader(fwa, units);
+  uint8_t unit[2];
+  if (units.size == 2 && !fwa->direct.started) {
+    // The byte-order mark the file manager keeps at the start of a UTF-16
+    // file is no character of the first record.
+    int32_t got = reader.take(unit);
+    if (got < 0) return op.feedback(reader.feedback());
+    bool mark = got == 2 && (units.big_endian ? unit[0] == 0xFE && unit[1] == 0xFF : unit[0] == 0xFF && unit[1] == 0xFE);
+    if (got == 2 && !mark) reader.give_back(unit);
+  }
   uint32_t taken = 0;
   bool line_end = false;
   bool data = false;
-  uint8_t unit[2];
   while (taken + units.size <= limit) {
     int32_t got = reader.take(unit);
     if (got < 0) return op.feedback(reader.feedback());
@@ -221,8 +260,9 @@ int32_t direct_line_read(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
         uint8_t after[2];
         int32_t next = reader.take(after);
         if (next < 0) return op.feedback(reader.feedback());
-        bool crlf = next == static_cast<int32_t>(units.size) && units.is(after, kLf);
-        if (!crlf) {
+        // A CR LF, or a CR that ends the data, ends the line.
+        bool line_end_follows = next == 0 || (next == static_cast<int32_t>(units.size) && units.is(after, kLf));
+        if (!line_end_follows) {
           if (next == static_cast<int32_t>(units.size)) reader.give_back(after);
           reader.give_back(unit);
         }
@@ -232,8 +272,10 @@ int32_t direct_line_read(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     }
   }
   if (!data) return op.feedback(AMC_END_OF_FILE);
-  // The CR of a line end is no character of the record.
-  if (taken >= units.size && units.is(record + taken - units.size, kCr) && (line_end || taken < limit)) {
+  // The CR of a line end (before a LF or at the end of the data) is no
+  // character of the record.
+  bool data_ended = fwa->direct.ended && fwa->direct.next >= fwa->direct.delivered && fwa->direct.held_count == 0;
+  if (taken >= units.size && units.is(record + taken - units.size, kCr) && (line_end || data_ended)) {
     taken -= units.size;
   }
   if (taken < limit) fill_blanks(record + taken, limit - taken, units.size == 2, area->national_flags);

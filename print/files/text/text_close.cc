@@ -174,12 +174,25 @@ void close_group(const CloseFrame& frame, FileControlBlock* const* files, uint32
   }
 }
 
+// The lines the direct line writer still holds go to the files before
+// they are closed; answers the files whose lines could not be written.
+std::vector<FileControlBlock*> flush_lines(FileControlBlock* const* files, uint32_t count) {
+  std::vector<FileControlBlock*> unwritten;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (passed(files[i]) && flush_direct_lines(text_area_of(files[i])) != 0) unwritten.push_back(files[i]);
+  }
+  return unwritten;
+}
+
 void finish_closed(const CloseFrame& frame, FileControlBlock* file) {
   if (file->result_code != 0) {
     if (!frame.statement() || frame.report(file) != 0) frame.pcb->vector.QTR1ABND(frame.pcb, 1, kCloseReportEnd);
     file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);
   }
   TextPrintArea* fwa = text_area_of(file);
+  void* block = fwa->block;
+  frame.free_memory(file, block);
+  fwa->block = nullptr;
   if (file->phrase_flags & TEXT_CLOSE_WITH_LOCK) file->state_flags |= FCB_CLOSED_WITH_LOCK;
   fwa->header.last_operation = 'C';
   fwa->header.state_flags |= FWA_BUSY;
@@ -215,7 +228,11 @@ int32_t close_list(const CloseFrame& frame, FileControlBlock* const* files, uint
       frame.free_memory(file, fwa->stream_record_area);
     }
   }
+  std::vector<FileControlBlock*> unwritten = flush_lines(files, count);
   close_group(frame, files, count, false);
+  for (FileControlBlock* file : unwritten) {
+    if (!(file->request_flags & TEXT_STEP_FAILED)) fail_file(file, 21, "*NO SPACE*");
+  }
   int32_t outcome = 0;
   for (uint32_t i = 0; i < count; ++i) {
     FileControlBlock* file = files[i];
@@ -245,7 +262,9 @@ int32_t close_text_unit(PROGRAM_CONTROL_AREA* area, FILE_CONTROL_BLOCK_LIST* lis
   TextPrintArea* fwa = text_area_of(file);
   // The file stays open: its unit is closed whatever the phrase, or the
   // file manager would no longer hold the file that the FWA still serves.
+  bool unwritten = !flush_lines(&file, 1).empty();
   if (passed(file) && !lw_stream(fwa)) close_group(frame, &file, 1, true);
+  if (unwritten && !(file->request_flags & TEXT_STEP_FAILED)) fail_file(file, 21, "*NO SPACE*");
   if (file->request_flags & TEXT_STEP_FAILED) {
     frame.report(file);
     file->report_flags &= static_cast<uint8_t>(~FCB_EXTRA_TEXT);

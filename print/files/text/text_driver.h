@@ -66,6 +66,11 @@ int32_t report_record_feedback(PROGRAM_CONTROL_AREA* area, FileControlBlock* fil
 // handle access.
 int32_t direct_line_write(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 int32_t direct_line_read(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+// The direct line routines' block buffer of a file opened for direct
+// handle access, made at OPEN; the lines it still holds go to the file
+// before the file is closed (0, or the feedback of a failed write).
+void make_direct_block(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, TextPrintArea* fwa);
+int32_t flush_direct_lines(TextPrintArea* fwa);
 
 // What a record READ returns of a line: the direct reader's line splitting,
 // a pure function over the bytes at hand (see direct_lines.cc).

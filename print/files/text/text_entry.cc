@@ -84,7 +84,8 @@ int32_t QTR5PTXT(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL
   if (code == DRIVER_NOT_USED || code == 0 || code == 6 || list == nullptr) return 0;
   PCB* pcb = area->pcb;
   if (code == DRIVER_OPEN) {
-    reinterpret_cast<int32_t (*)(PROGRAM_CONTROL_AREA*, FILE_CONTROL_BLOCK_LIST*)>(pcb->vector.QTR5FSID)(area, list);
+    reinterpret_cast<int32_t (*)(PROGRAM_CONTROL_AREA*, FILE_CONTROL_BLOCK_LIST*)>(
+        reinterpret_cast<void (*)()>(pcb->vector.QTR5FSID))(area, list);
   }
   bool forwarding = other_drivers_bound(pcb);
   if (!forwarding) return own_request(area, code, list);

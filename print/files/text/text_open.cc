@@ -619,6 +619,7 @@ int32_t finish_open(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     return -1;
   }
   TextPrintArea* fwa = text_area_of(file);
+  if (fwa->write_flags & TEXT_DIRECT_ACCESS) make_direct_block(area, file, fwa);
   install_text_slots(file, fwa);
   if (organization_of(file) == FILE_ORGANIZATION_PRINT_2) {
     char value[8] = {};

@@ -101,6 +101,9 @@ struct TextPrintArea {
   uint32_t record_buffer_size;
   uint8_t* record_buffer;               // behind the area's fixed part
   DirectReadState direct;
+  uint8_t* block;                       // the direct line routines' block buffer (null: unbuffered)
+  uint32_t block_size;
+  uint32_t block_pending;               // bytes written into it and not yet to the file
 };
 
 inline TextPrintArea* text_area_of(const FileControlBlock* file) {

@@ -29,3 +29,72 @@ TEST_F(TextReportTest, ReportLinesPagesAndOverprint) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace text_testing;
+
+class TextRecordsTest : public TextPrintTest {};
+
+TEST_F(TextRecordsTest, ExtendEjectsBeforeItsFirstPage) {
+  std::string path = folder_.file("extend.txt");
+  TextFile file(FILE_ORGANIZATION_PRINT, ASSIGN_LITERAL, path, 4);
+  set_up(file);
+  ASSERT_EQ(open(file, 3), 0);
+  ASSERT_EQ(write(file, "A", kAfter | kLines, 1), 0);
+  ASSERT_EQ(close(file), 0);
+  ASSERT_EQ(open(file, 4), 0) << last_report();
+  ASSERT_EQ(write(file, "B", kAfter | kChannel, 0x0100), 0);
+  // A positioning-only record moves the paper and writes no characters.
+  ASSERT_EQ(write(file, "IGNORED", kPositioning | kAfter | kLines, 2), 0);
+  ASSERT_EQ(close(file), 0);
+  EXPECT_EQ(read_file(path), "\nA   \r\fB   \r\n\n\r");
+}
+
+TEST_F(TextRecordsTest, RemovedTrailingBlanksAndReadBack) {
+  ScopedEnv remove("@ZEV_TRAILING_BLANK_RECORD", "REMOVE");
+  std::string path = folder_.file("org12.txt");
+  TextFile file(FILE_ORGANIZATION_PRINT_2, ASSIGN_LITERAL, path, 6, 0);
+  set_up(file);
+  ASSERT_EQ(open(file, 3), 0) << last_report();
+  EXPECT_EQ(file.block()->slots[0], QTR5PTIO_ywrotsq);
+  EXPECT_EQ(write(file, "AB", kBefore | kLines, 1), 0) << last_report();
+  EXPECT_EQ(write(file, "", kBefore | kLines, 1), 0);
+  EXPECT_EQ(write(file, "X\x81\x40 \x81\x40", kBefore | kLines, 1), 0);
+  EXPECT_EQ(write(file, "FULL6!", kBefore | kLines, 1), 0);
+  ASSERT_EQ(close(file), 0);
+  EXPECT_EQ(read_file(path), "AB\r\n\r\nX\r\nFULL6!\r\n");
+
+  ASSERT_EQ(open(file, 1), 0) << last_report();
+  EXPECT_EQ(file.block()->slots[1], QTR5PTIO_yrdinsq);
+  std::vector<std::string> records;
+  while (read(file) == 0) records.push_back(file.record() + "|" + std::to_string(file.block()->record_length));
+  EXPECT_EQ(last_report(), "10 *AT END*  ");
+  // Records shorter than the record length are padded with blanks.
+  EXPECT_EQ(records, (std::vector<std::string>{"AB|2", "|0", "X|1", "FULL6!|6"}));
+  const auto* area = static_cast<const char*>(file.block()->record_area);
+  EXPECT_EQ(std::string(area, 6), "FULL6!");
+  EXPECT_EQ(read(file), -1);
+  EXPECT_EQ(last_report(), "34 AT-END    ");
+  ASSERT_EQ(close(file), 0);
+}
+
+TEST_F(TextRecordsTest, WriteChecks) {
+  TextFile file(FILE_ORGANIZATION_PRINT, ASSIGN_LITERAL, folder_.file("checks.txt"), 6);
+  file.description().record_flags |= 0x08;  // variable records
+  set_up(file);
+  ASSERT_EQ(open(file, 3), 0);
+  file.block()->record_length = 7;
+  EXPECT_EQ(file.block()->slots[0](&area_, file.block()), -1);
+  EXPECT_EQ(last_report(), "32 EXCEED-LEN");
+  file.block()->record_length = 0;
+  EXPECT_EQ(file.block()->slots[0](&area_, file.block()), -1);
+  EXPECT_EQ(last_report(), "114 INV-LEN   ");
+  // Once the output space ran out, every WRITE fails until the CLOSE.
+  file.fwa()->header.state_flags |= FWA_NO_SPACE;
+  EXPECT_EQ(write(file, "A", kAfter | kLines, 1), -1);
+  EXPECT_EQ(last_report(), "44 *BOUNDARY*");
+  ASSERT_EQ(close(file), 0);
+}
+
+}  // namespace
