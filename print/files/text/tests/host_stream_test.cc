@@ -42,6 +42,8 @@ class HostStreamTest : public TextPrintTest {
   }
   // A file-identifier assigned to the output file, as a host stream.
   std::unique_ptr<TextFile> host_file(const char* stream) {
+    value_.reset();
+    stream_.reset();
     stream_ = std::make_unique<ScopedEnv>("@ZEV_STREAM", stream);
     value_ = std::make_unique<ScopedEnv>("HOSTOUT", path_.c_str());
     // The program's ASSIGN name is in EBCDIC: "HOSTOUT".
@@ -124,7 +126,15 @@ TEST_F(HostStreamTest, Admission) {
     EXPECT_EQ(open(*file, 3), -1);
     EXPECT_EQ(last_report(), "107 UNSUPPORT ");
   }
-  // A program whose byte 40 has bit 0 set.
+  // A program that does not ask for host streams (byte 92), or whose byte
+  // 40 has bit 0 set.
+  {
+    area_.byte_92 = 0;
+    auto file = host_file("SIA(RWN)");
+    EXPECT_EQ(open(*file, 3), -1);
+    EXPECT_EQ(last_report(), "107 UNSUPPORT ");
+    area_.byte_92 = 0x80;
+  }
   {
     area_.byte_40 = 0x01;
     auto file = host_file("SIA(RWN)");
