@@ -98,3 +98,56 @@ TEST_F(TextRecordsTest, WriteChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace text_testing;
+
+// The report of cobc/report.cbl written through the WRITE slot, compared
+// with the file GnuCOBOL writes for it (cobc/report.expected, made by
+// cobc/generate.sh). Intended differences, removed before the comparison:
+// - each line written here ends with CR (the advancing LFs and form feeds
+//   come before or after it), GnuCOBOL's with nothing;
+// - the record's trailing blanks stay, GnuCOBOL's LINE SEQUENTIAL drops them;
+// - the first AFTER ADVANCING PAGE of an OUTPUT file starts the first page
+//   without a form feed, GnuCOBOL writes one;
+// - GnuCOBOL ends the file with a LF at CLOSE.
+std::string without_intended_differences(std::string text, bool gnucobol) {
+  if (gnucobol) {
+    if (!text.empty() && text.front() == '\f') text.erase(0, 1);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  std::string out;
+  for (char c : text) {
+    if (c == '\r' || c == '\n' || c == '\f') {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+    }
+    if (c != '\r') out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST_F(TextRecordsTest, SameReportAsGnuCobol) {
+  std::string path = folder_.file("report.txt");
+  TextFile file(FILE_ORGANIZATION_PRINT, ASSIGN_LITERAL, path, 12);
+  set_up(file);
+  ASSERT_EQ(open(file, 3), 0);
+  const uint16_t page = 0x0100;  // channel 1
+  ASSERT_EQ(write(file, "TITLE", kAfter | kChannel, page), 0);
+  ASSERT_EQ(write(file, "LINE 1", kAfter | kLines, 2), 0);
+  ASSERT_EQ(write(file, "LINE 2", kAfter | kLines, 1), 0);
+  ASSERT_EQ(write(file, "LINE 3", kBefore | kLines, 1), 0);
+  ASSERT_EQ(write(file, "PAGE 2", kAfter | kChannel, page), 0);
+  ASSERT_EQ(write(file, "LAST", kAfter | kLines, 3), 0);
+  ASSERT_EQ(close(file), 0);
+  std::string ours = read_file(path);
+  EXPECT_EQ(ours,
+            "TITLE       \r\n\nLINE 1      \r\nLINE 2      \rLINE 3      \r\n\fPAGE 2      \r\n\n\nLAST        \r");
+  std::string gnucobol = read_file(std::string(TEXT_TEST_DIR) + "/cobc/report.expected");
+  ASSERT_FALSE(gnucobol.empty());
+  EXPECT_EQ(without_intended_differences(ours, false), without_intended_differences(gnucobol, true));
+}
+
+}  // namespace
