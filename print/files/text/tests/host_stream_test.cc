@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "print/files/text/tests/text_test_fixture.h"
-#include "platform/os/dynamic_library.h"
 #include "print/files/text/text_driver.h"
 
 namespace {
@@ -24,21 +23,14 @@ class HostStreamTest : public TextPrintTest {
     TextPrintTest::SetUp();
     area_.code_set = CODE_SET_MAKER;
     area_.byte_92 = 0x80;
-    // The maker's conversion library, as the core binds it for programs of
-    // the maker's code set.
-    library_ = platform::os::load_library("charsetlib");
-    ASSERT_NE(library_, nullptr);
-    table_.entries[CONVERSION_FROM_YMK_OPEN] = platform::os::find_symbol(library_, "XCnv_Ejopen");
-    table_.entries[CONVERSION_FROM_YMK] = platform::os::find_symbol(library_, "XCnv_Ejconv");
-    table_.entries[CONVERSION_FROM_YMK_CLOSE] = platform::os::find_symbol(library_, "XCnv_Ejclose");
-    pcb_->conversion_library_table = &table_;
-    pcb_->process_flags |= PCB_PROC_CONVERSION_LIBS;
+    conversion_ = std::make_unique<MakersConversion>(pcb_);
+    ASSERT_TRUE(conversion_->loaded());
     path_ = folder_.file("host.out");
   }
   void TearDown() override {
     printfiles::release_spool_library(pcb_);
     TextPrintTest::TearDown();
-    if (library_ != nullptr) platform::os::free_library(library_);
+    conversion_.reset();
   }
   // A file-identifier assigned to the output file, as a host stream.
   std::unique_ptr<TextFile> host_file(const char* stream) {
@@ -55,8 +47,7 @@ class HostStreamTest : public TextPrintTest {
 
   std::string path_;
   std::unique_ptr<ScopedEnv> stream_, value_;
-  platform::os::LibraryHandle library_ = nullptr;
-  CONVERSION_LIBRARY_TABLE table_{};
+  std::unique_ptr<MakersConversion> conversion_;
 };
 
 TEST_F(HostStreamTest, RecordsConvertedByTheSpoolLibrary) {

@@ -28,12 +28,6 @@ TEST_F(TextReportTest, ReportLinesPagesAndOverprint) {
   EXPECT_TRUE(status_reports().empty()) << last_report();
 }
 
-}  // namespace
-
-namespace {
-
-using namespace text_testing;
-
 class TextRecordsTest : public TextPrintTest {};
 
 TEST_F(TextRecordsTest, ExtendEjectsBeforeItsFirstPage) {
@@ -96,12 +90,6 @@ TEST_F(TextRecordsTest, WriteChecks) {
   EXPECT_EQ(last_report(), "44 *BOUNDARY*");
   ASSERT_EQ(close(file), 0);
 }
-
-}  // namespace
-
-namespace {
-
-using namespace text_testing;
 
 // The report of cobc/report.cbl written through the WRITE slot, compared
 // with the file GnuCOBOL writes for it (cobc/report.expected, made by
