@@ -49,7 +49,9 @@ int32_t own_request(PROGRAM_CONTROL_AREA* area, int32_t code, FILE_CONTROL_BLOCK
   }
 }
 
-// A record operation on a file that is not open for it.
+// A record operation on a file that is not open for it. It answers -1
+// after the report, as every slot does for a failed statement: 0 would tell
+// the program the statement succeeded.
 int32_t not_allowed(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   file->error_byte &= static_cast<uint8_t>(~FCB_RESULT_PENDING);
   TextPrintArea* fwa = text_area_of(file);
@@ -61,7 +63,7 @@ int32_t not_allowed(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     std::memcpy(file->detail_text, (file->state_flags & FCB_OPEN) ? "OPEN-MODE " : "NOT-OPENED", 10);
   }
   report_status(area, file);
-  return 0;
+  return -1;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(TextOpenCloseTest, RecordOperationsInTheWrongState) {
   EXPECT_EQ(last_report(), "36 OPEN-MODE ");
   ASSERT_EQ(close(file), 0);
   file.block()->statement_code = FILE_WRITE;
-  QTR5PTXT(&area_, reinterpret_cast<intptr_t>(file.block()), nullptr);
+  EXPECT_EQ(QTR5PTXT(&area_, reinterpret_cast<intptr_t>(file.block()), nullptr), -1);
   EXPECT_EQ(last_report(), "37 NOT-OPENED");
   file.block()->statement_code = FILE_REWRITE;
   QTR5PTXT(&area_, reinterpret_cast<intptr_t>(file.block()), nullptr);
@@ -231,6 +231,78 @@ TEST_F(TextOpenCloseTest, PipeFilesGoToThePipeDriver) {
   EXPECT_TRUE(own.block()->state_flags & FCB_OPEN);
   EXPECT_EQ(close(own), 0);
   pcb_->driver_library_368 = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace text_testing;
+
+// The layer refusing the group open or close with a chosen feedback.
+int32_t injected_feedback = 0;
+VectorRoutine layer_below = nullptr;
+intptr_t refusing_layer(intptr_t a1, intptr_t request, intptr_t a3, intptr_t a4, intptr_t a5, intptr_t a6,
+                        intptr_t a7, intptr_t a8) {
+  if (injected_feedback != 0 && (request == AM_OPEN || request == AM_CLOSE)) return -1;
+  if (injected_feedback != 0 && request == AM_QUERY_ACB && reinterpret_cast<ACB*>(a3)->sub_code == AM_QUERY_RESULT) {
+    reinterpret_cast<ACB*>(a3)->answer = injected_feedback;
+    return 0;
+  }
+  return layer_below(a1, request, a3, a4, a5, a6, a7, a8);
+}
+
+class TextFeedbackTest : public TextPrintTest {
+ protected:
+  void SetUp() override {
+    TextPrintTest::SetUp();
+    injected_feedback = 0;
+    layer_below = pcb_->vector.QTR5VIOS;
+    pcb_->vector.QTR5VIOS = refusing_layer;
+  }
+};
+
+TEST_F(TextFeedbackTest, OpenFeedbackTable) {
+  struct Row {
+    int32_t feedback;
+    uint8_t mode;
+    const char* report;
+  };
+  const Row rows[] = {
+      {32515, 3, "28 ACC-METHOD"}, {32515, 4, "27 ACC-METHOD"}, {32516, 3, "92 NON-FILE  "},
+      {32517, 3, "158 INV-FLNAME"}, {32520, 4, "27 INV-LRECL "}, {32521, 3, "28 REC-MODE  "},
+      {32533, 3, "107 UNSUPPORT "}, {32534, 3, "28 INV-BLKSZ "}, {32537, 3, "108 FILE-LOCK "},
+      {32544, 3, "39 *OPEN-MEM*"}, {32547, 3, "2 READ-ONLY "}, {32548, 3, "2 LOCK-FULL "},
+      {32549, 3, "27 INV-DELMTR"}, {32551, 3, "134 ABANDONED "},
+  };
+  TextFile file(FILE_ORGANIZATION_PRINT, ASSIGN_LITERAL, folder_.file("refused.txt"), 10);
+  set_up(file);
+  for (const Row& row : rows) {
+    injected_feedback = row.feedback;
+    EXPECT_EQ(open(file, row.mode), -1) << row.feedback;
+    EXPECT_EQ(last_report(), row.report) << row.feedback;
+    EXPECT_EQ(file.block()->work_area, nullptr) << "the FWA goes with the failed OPEN";
+    EXPECT_FALSE(file.block()->state_flags & FCB_OPEN);
+  }
+}
+
+TEST_F(TextFeedbackTest, CloseFeedbackLeavesTheFileBlocked) {
+  TextFile file(FILE_ORGANIZATION_PRINT, ASSIGN_LITERAL, folder_.file("close.txt"), 10);
+  set_up(file);
+  ASSERT_EQ(open(file, 3), 0);
+  printfiles::TextPrintArea* fwa = file.fwa();
+  injected_feedback = 32545;
+  close(file);
+  EXPECT_EQ(last_report(), "21 *NO SPACE*");
+  EXPECT_EQ(file.block()->work_area, fwa) << "a failed CLOSE keeps the FWA";
+  EXPECT_TRUE(fwa->header.state_flags & FWA_BUSY);
+  // Every further operation finds it blocked.
+  injected_feedback = 0;
+  close(file);
+  EXPECT_EQ(last_report(), "51 BLKED-FILE");
+  file.block()->statement_code = FILE_WRITE;
+  file.block()->slots[0](&area_, file.block());
+  EXPECT_EQ(last_report(), "52 BLKED-FILE");
 }
 
 }  // namespace
