@@ -224,8 +224,8 @@ int32_t close_list(const CloseFrame& frame, FileControlBlock* const* files, uint
     TextPrintArea* fwa = text_area_of(file);
     if (fwa == nullptr || (file->request_flags & TEXT_STEP_FAILED)) continue;
     if (lw_stream(fwa) || (fwa->header.position_flags & TEXT_OPTIONAL_ABSENT)) {
-      if (file->record_area == fwa->stream_record_area) file->record_area = nullptr;
-      frame.free_memory(file, fwa->stream_record_area);
+      if (file->record_area == fwa->allocated_record_area) file->record_area = nullptr;
+      frame.free_memory(file, fwa->allocated_record_area);
     }
   }
   std::vector<FileControlBlock*> unwritten = flush_lines(files, count);

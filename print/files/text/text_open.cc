@@ -552,7 +552,7 @@ void record_areas(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     void* record = file_memory(area, thread_memory, std::max<uint32_t>(d->maximum_record, 1));
     if (record == nullptr) return fail_file(file, 39, "*NO RAREA*");
     file->record_area = record;
-    fwa->stream_record_area = record;
+    fwa->allocated_record_area = record;
     fwa->current_record = record;
     return;
   }
@@ -564,7 +564,7 @@ void record_areas(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   if (lw_stream(fwa)) {
     void* record = file_memory(area, thread_memory, std::max<uint32_t>(d->maximum_record, 1));
     if (record == nullptr) return fail_file(file, 39, "*NO RAREA*");
-    fwa->stream_record_area = record;
+    fwa->allocated_record_area = record;
     if (!program_owns) file->record_area = record;
     fwa->current_record = file->record_area;
     return;
@@ -602,9 +602,9 @@ void release_failed_file(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   } else if (lw_stream(fwa)) {
     pcb->vector.QTR5LWAP(reinterpret_cast<intptr_t>(pcb), 2, reinterpret_cast<intptr_t>(file), 0, 0, 0, 0, 0);
   }
-  if (fwa->stream_record_area != nullptr) {
-    if (file->record_area == fwa->stream_record_area) file->record_area = nullptr;
-    free_file_memory(area, (file->option_byte & 0xA0) != 0, fwa->stream_record_area);
+  if (fwa->allocated_record_area != nullptr) {
+    if (file->record_area == fwa->allocated_record_area) file->record_area = nullptr;
+    free_file_memory(area, (file->option_byte & 0xA0) != 0, fwa->allocated_record_area);
   }
   access_method(pcb, area->rcb, AM_FREE_FWA, fwa);
   file->work_area = nullptr;

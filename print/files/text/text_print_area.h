@@ -97,7 +97,7 @@ struct TextPrintArea {
   RPL rpl;                              // "SEQ"
   void* current_record;                 // the record address handed back to the program
   void* program_record;                 // host streams: the program's record during a WRITE
-  void* stream_record_area;             // LW streams: the record area allocated at OPEN
+  void* allocated_record_area;          // the record area OPEN allocated (LW streams, an absent OPTIONAL file)
   uint32_t record_buffer_size;
   uint8_t* record_buffer;               // behind the area's fixed part
   DirectReadState direct;
