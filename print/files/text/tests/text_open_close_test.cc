@@ -126,6 +126,32 @@ TEST_F(TextOpenCloseTest, PrintInformationOfTheAssignment) {
   EXPECT_EQ(std::string(file.fwa()->stream.printer_name, printer_length), out.substr(8));
 }
 
+TEST_F(TextOpenCloseTest, NationalPrintMode) {
+  struct Case {
+    const char* mode_default;
+    const char* national;
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, 0},                                          // off for an ANSI program
+      {"N", nullptr, NATIONAL_MODE_ON},
+      {"N", "MODE-2", NATIONAL_MODE_ON | NATIONAL_MODE_2},
+      {"N", "PC", NATIONAL_MODE_ON | NATIONAL_MODE_PC},
+      {"N", "COBOL", NATIONAL_MODE_ON},
+      {"NX", "MODE-1", 0},                                            // length 2: as no option
+      {"X", "MODE-1", 0},
+  };
+  TextFile file(FILE_ORGANIZATION_PRINT, ASSIGN_LITERAL, path("mode.txt"), 10);
+  set_up(file);
+  for (const Case& c : cases) {
+    ScopedEnv mode_default("@ZEV_PRINT_MODE_DEFAULT", c.mode_default);
+    ScopedEnv national("@ZEV_PRINT_NATIONAL_MODE", c.national);
+    ASSERT_EQ(open(file, kOutput), 0) << last_report();
+    EXPECT_EQ(file.fwa()->national_mode, c.expected) << (c.mode_default ? c.mode_default : "-");
+    ASSERT_EQ(close(file), 0);
+  }
+}
+
 TEST_F(TextOpenCloseTest, AbsentOptionalFileOpenedInput) {
   TextFile file(FILE_ORGANIZATION_PRINT_2, ASSIGN_LITERAL, path("absent.txt"), 10);
   file.description().record_flags |= 0x80;
