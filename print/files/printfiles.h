@@ -170,3 +170,31 @@ PRINTFILES_API PrintControlResult QTR5CCTL(PCB* pcb, const PrintControlRequest* 
 
 // Exported beside QTR5CCTL for the callers that look it up; does nothing.
 PRINTFILES_API void QTR5CHKP(void);
+
+// The text print driver (also routine-vector slot 18): OPEN (1), CLOSE (2),
+// the close of a file's unit (3), the close of the listed files still open
+// (5) and the group request (7) on a counted list; 4 does nothing. A second
+// argument that is no request code is the FileControlBlock of a record
+// operation the file's state does not allow.
+PRINTFILES_API int32_t QTR5PTXT(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+// The close of a text print file left open: (RCB, FWA, 4) at the end of a
+// run unit, (PCB, FWA, 8) at the end of the runtime.
+PRINTFILES_API int32_t QTR5PTXT_yclosee(void* owner, FileWorkArea* area, int32_t code);
+// The text print driver's record operations (operation slots): each takes
+// (control area, FileControlBlock) and answers as every slot does, 0 or -1
+// after a report; the record address the program uses next is left in the
+// FileControlBlock's record area (a 64-bit address does not fit the slot's
+// 32-bit answer).
+PRINTFILES_API int32_t QTR5PTIO_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);   // WRITE
+PRINTFILES_API int32_t QTR5PTIO_ywrotsqa(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);  // WRITE with line control
+PRINTFILES_API int32_t QTR5PTIO_ywrotsql(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);  // WRITE to an LW stream
+PRINTFILES_API int32_t QTR5PTIO_ywrotsqm(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);  // WRITE of a host stream
+PRINTFILES_API int32_t QTR5PTIO_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);   // READ
+PRINTFILES_API int32_t QTR5PTIO_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);  // READ of an absent OPTIONAL file
+PRINTFILES_API int32_t QTR5PTIO_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);  // REWRITE: nothing, 0
+// Exported for the callers that look them up; they take nothing and do nothing.
+PRINTFILES_API void QTR5PIXR(void);
+PRINTFILES_API void QTR5PIXS(void);
+PRINTFILES_API void QTR5PREL(void);
+PRINTFILES_API void QTR5VISM(void);
+PRINTFILES_API void QTR5WEOP(void);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/dynamic_library.h"
 #include "print/files/printfiles.h"
 #include "files/drivers/tests/driver_test_fixture.h"
 #include "testing/temp_dir.h"
@@ -158,6 +159,31 @@ class PrintFileTest : public recdrivers_testing::DriverTest {
   }
 
   testing_support::TempDir folder_;
+};
+
+// The maker's conversion library bound as the core binds it for programs of
+// the maker's code set: EBCDIC names convert through it while it lives.
+class MakersConversion {
+ public:
+  explicit MakersConversion(PCB* pcb) {
+    library_ = platform::os::load_library("charsetlib");
+    if (library_ == nullptr) return;
+    table_.entries[CONVERSION_FROM_YMK_OPEN] = platform::os::find_symbol(library_, "XCnv_Ejopen");
+    table_.entries[CONVERSION_FROM_YMK] = platform::os::find_symbol(library_, "XCnv_Ejconv");
+    table_.entries[CONVERSION_FROM_YMK_CLOSE] = platform::os::find_symbol(library_, "XCnv_Ejclose");
+    pcb->conversion_library_table = &table_;
+    pcb->process_flags |= PCB_PROC_CONVERSION_LIBS;
+  }
+  ~MakersConversion() {
+    if (library_ != nullptr) platform::os::free_library(library_);
+  }
+  MakersConversion(const MakersConversion&) = delete;
+  MakersConversion& operator=(const MakersConversion&) = delete;
+  bool loaded() const { return library_ != nullptr; }
+
+ private:
+  platform::os::LibraryHandle library_ = nullptr;
+  CONVERSION_LIBRARY_TABLE table_{};
 };
 
 }  // namespace printfiles_testing
