@@ -410,6 +410,10 @@ RUNCHECKS_API int32_t QTR1SSTR(void* first, int32_t request, TRACE_REQUEST_RECOR
 RUNCHECKS_API int32_t QTR1SSCT(void* first, int32_t request, void* argument);
 RUNCHECKS_API int32_t QTR7CONT(void* first, int32_t request, DBGC_BLOCK* control, COUNT_EVENT* event);
 RUNCHECKS_API void QTR7CNTC(PROGRAM_CONTROL_AREA* area, const uint8_t* point);
+// The COUNT listing: the headings of a section (CNTC block, CNTE, CNTI) and
+// the printing of one program or of the run-unit summary.
+RUNCHECKS_API int32_t QTR7CNTH(RCB* rcb, int32_t request, void* count_block, void* count_entry, void* count_unit);
+RUNCHECKS_API int32_t QTR7CNTP(RCB* rcb, int32_t request, DBGC_BLOCK* control, void* count_block, void* count_entry);
 RUNCHECKS_API int32_t QTR7TRCE(void* first, int32_t request, intptr_t argument);
 RUNCHECKS_API int32_t QTR7EFLT(PCB* pcb, int32_t request, intptr_t argument_1, intptr_t argument_2,
                                intptr_t argument_3);
