@@ -237,7 +237,8 @@ TEST_F(CountListingTest, TheRunUnitEndListsEveryActiveEntryAndTheSummary) {
   d.method_flags |= PCA_METHOD;
   run(a, {3, 1, 1});
   run(b, {1, 1, 5});
-  run(c, {7, 0});
+  run(c, {3, 0});
+  run(c, {4, 0});  // entered again: the same entry
   run(d, {2});
   QTR7DBUG(rcb_, DBUG_RUN_UNIT_END, 0);
   expect_golden("run_unit_summary.lst");
