@@ -61,7 +61,7 @@ Description caller_description(const PROGRAM_CONTROL_AREA* area, const uint8_t* 
 // A text in the ANSI code page for a Unicode program's message.
 std::string for_message(const PROGRAM_CONTROL_AREA* area, std::string text, size_t limit) {
   if ((area->code_set & 0x1F) != CODE_SET_UNICODE) return text;
-  text = utf8_to_ansi_marked(text);
+  text = platform::os::utf8_to_ansi_with_default(text, '_');
   return text.substr(0, std::min(text.size(), limit));
 }
 
@@ -77,11 +77,7 @@ std::string called_name(const PROGRAM_CONTROL_AREA* area, const CALLEE_REFERENCE
   } else if (unicode) {
     bool big_endian = (area->national_flags & PCA_NATIONAL_BIG_ENDIAN) != 0;
     char16_t blank = (area->national_flags & PCA_NATIONAL_SPACE_NARROW) != 0 ? u' ' : u'\u3000';
-    std::u16string wide;
-    for (size_t i = 0; i + 1 < name.size(); i += 2) {
-      auto hi = static_cast<uint8_t>(name[big_endian ? i : i + 1]), lo = static_cast<uint8_t>(name[big_endian ? i + 1 : i]);
-      wide += static_cast<char16_t>(hi << 8 | lo);
-    }
+    std::u16string wide = platform::os::utf16_from_bytes(name, big_endian);
     if (trimmed) {
       while (!wide.empty() && wide.back() == blank) wide.pop_back();
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/os/code_page.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/little_endian.h"
 #include "runtime/checks/text_forms.h"
@@ -193,7 +194,7 @@ class Comparison {
   const CLASS_BLOCK* load(const Described& sending, Conformance* failed) {
     if (ClassRoutine routine = sending.class_routine()) return routine();
     std::string name(sending.class_name());
-    if (code_set_ == CODE_SET_UNICODE) name = utf8_to_ansi_marked(name);
+    if (code_set_ == CODE_SET_UNICODE) name = platform::os::utf8_to_ansi_with_default(name, '_');
     uint32_t error = 0;
     HOST_CLASS_REQUEST request{static_cast<uint32_t>(name.size()), name.data(), nullptr, &error};
     pcb_->vector.QTR1DYNC(reinterpret_cast<intptr_t>(pcb_), DYNC_HOST_CLASS, reinterpret_cast<intptr_t>(&request), 0,

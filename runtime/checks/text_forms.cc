@@ -10,13 +10,6 @@ std::optional<std::string> ansi_to_utf8(std::string_view text) {
   return platform::os::utf16_to_utf8(*wide);
 }
 
-std::string utf8_to_ansi_marked(std::string_view text) {
-  if (auto wide = platform::os::utf8_to_utf16(text)) return platform::os::utf16_to_ansi_with_default(*wide, '_');
-  std::string marked;
-  for (char c : text) marked += static_cast<unsigned char>(c) < 0x80 ? c : '_';
-  return marked;
-}
-
 std::string_view utf8_cut(std::string_view text, size_t limit) {
   if (text.size() <= limit) return text;
   size_t end = limit;

@@ -10,10 +10,6 @@ namespace runchecks {
 // Nothing when the text is not valid in the ANSI code page.
 std::optional<std::string> ansi_to_utf8(std::string_view text);
 
-// A UTF-8 text in the ANSI code page, "_" for each character without an
-// ANSI form (and for each byte of an invalid sequence).
-std::string utf8_to_ansi_marked(std::string_view text);
-
 // The longest prefix of a UTF-8 text within `limit` bytes that ends on a
 // character boundary.
 std::string_view utf8_cut(std::string_view text, size_t limit);

@@ -126,9 +126,7 @@ std::string message_text(const PROGRAM_CONTROL_AREA* area, const OBJECT_CHECK_RE
   std::string name(request->expected_name != nullptr ? request->expected_name : "",
                    request->expected_name != nullptr ? request->expected_name_length : 0);
   if ((area->code_set & 0x1F) == CODE_SET_ANSI) return name;
-  auto wide = platform::os::utf8_to_utf16(name);
-  if (!wide) return std::string(name.size(), '_');
-  return platform::os::utf16_to_ansi_with_default(*wide, '_');
+  return platform::os::utf8_to_ansi_with_default(name, '_');
 }
 
 // The message text in a work area of the run unit; null when none can be had.
