@@ -318,4 +318,41 @@ TEST_F(BindTableTest, AReplacedTableIsDeletedAndItsStorageGivenBack) {
   EXPECT_EQ(table(held)->capacity, 2u);
 }
 
+TEST_F(BindTableTest, TheTwelveFormsTakeTheirParametersAndRecordTheirFlags) {
+  OBJECT_REFERENCE table_object = make(12);
+  int32_t number = 0;
+  uint32_t length = 0;
+  int16_t short_length = 0, indicator = 0;
+  char text[8] = {};
+  int index = 0;
+  for (const char* verb : {"REGISTER", "BIND"}) {
+    for (const char* length_form : {"", "-VARYING", "-LARGE-DATA"}) {
+      for (const char* indicator_form : {"", "-INDICATOR"}) {
+        std::string name = std::string(verb) + length_form + indicator_form;
+        bool bind = name[0] == 'B', varying = *length_form == '-' && length_form[1] == 'V';
+        bool large = *length_form == '-' && length_form[1] == 'L', with_indicator = *indicator_form != 0;
+        std::vector<std::pair<Param, void*>> usings;
+        if (bind) usings.push_back({kSigned4, &number});
+        if (large) usings.push_back({kSigned4, &number});
+        if (large) usings.push_back({Param{CLASS_BINARY, 0, 4}, &length});
+        if (varying) usings.push_back({kSigned2, &short_length});
+        usings.push_back({varying || large ? Param{CLASS_ALPHANUMERIC, 0, 8} : kSigned4, varying || large ? static_cast<void*>(text) : &number});
+        if (with_indicator) usings.push_back({kSigned2, &indicator});
+        Invoke call(name, usings, std::nullopt, table_object.header);
+        EXPECT_EQ(invoke(call), "") << name;
+        const BindFormFlags& form = table(table_object)->forms[index];
+        EXPECT_EQ((std::vector<int>{form.verb, form.length, form.indicator}),
+                  (std::vector<int>{bind ? 0x40 : 0x80, varying ? 0x80 : large ? 0x40 : 0, with_indicator ? 0x80 : 0}))
+            << name;
+        const BindEntry& entry = table(table_object)->entries[index++];
+        EXPECT_EQ(entry.value.address, usings[usings.size() - (with_indicator ? 2 : 1)].second) << name;
+        EXPECT_EQ(entry.indicator.address, with_indicator ? &indicator : nullptr) << name;
+        EXPECT_EQ(entry.large_data.address, large ? &number : nullptr) << name;
+        EXPECT_EQ(entry.length.address, large ? static_cast<void*>(&length) : varying ? &short_length : nullptr) << name;
+      }
+    }
+  }
+  EXPECT_EQ(table(table_object)->count, 12u);
+}
+
 }  // namespace
