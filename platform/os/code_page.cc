@@ -88,4 +88,21 @@ std::optional<std::string> utf16_to_utf8(std::u16string_view text) {
   return convert("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
+std::string utf8_to_ansi_with_default(std::string_view text, char default_character) {
+  if (auto wide = utf8_to_utf16(text)) return utf16_to_ansi_with_default(*wide, default_character);
+  std::string marked;
+  for (char c : text) marked += static_cast<unsigned char>(c) < 0x80 ? c : default_character;
+  return marked;
+}
+
+std::u16string utf16_from_bytes(std::string_view bytes, bool big_endian) {
+  std::u16string wide;
+  wide.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    auto first = static_cast<uint8_t>(bytes[i]), second = static_cast<uint8_t>(bytes[i + 1]);
+    wide += static_cast<char16_t>(big_endian ? (first << 8 | second) : (second << 8 | first));
+  }
+  return wide;
+}
+
 }  // namespace platform::os

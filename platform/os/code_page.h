@@ -22,7 +22,14 @@ std::optional<std::string> utf16_to_ansi(std::u16string_view text);
 // `default_character`.
 std::string utf16_to_ansi_with_default(std::u16string_view text, char default_character);
 std::optional<std::string> utf8_to_ansi(std::string_view text);
+// UTF-8 to ANSI; a character without an ANSI form, and each non-ASCII byte
+// of a text that is not valid UTF-8, becomes `default_character`.
+std::string utf8_to_ansi_with_default(std::string_view text, char default_character);
 std::optional<std::u16string> utf8_to_utf16(std::string_view text);
 std::optional<std::string> utf16_to_utf8(std::u16string_view text);
+
+// The 16-bit characters of national data kept in the given byte order (an
+// odd last byte is not a character).
+std::u16string utf16_from_bytes(std::string_view bytes, bool big_endian);
 
 }  // namespace platform::os

@@ -7,14 +7,15 @@
 namespace runchecks {
 namespace {
 
-// The message service takes up to three inserts here.
-void issue_through(MessageRoutine routine, PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts) {
-  const char* list[5] = {};
+// The message service takes up to six inserts here.
+void issue_through(MessageRoutine routine, PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts,
+                   int32_t kind = 1) {
+  const char* list[6] = {};
   int32_t count = 0;
   for (const char* insert : inserts) {
-    if (count < 5) list[count++] = insert;
+    if (count < 6) list[count++] = insert;
   }
-  routine(pcb, number, 1, count, list[0], list[1], list[2], list[3], list[4]);
+  routine(pcb, number, kind, count, list[0], list[1], list[2], list[3], list[4], list[5]);
 }
 
 }  // namespace
@@ -35,8 +36,8 @@ void ProcessLock::release() {
   pcb_->vector.QTR1SSYC(pcb_, SSYC_UNLOCK, number_, &status);
 }
 
-void issue(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts) {
-  issue_through(pcb->vector.QTR1MESS, pcb, number, inserts);
+void issue(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts, int32_t kind) {
+  issue_through(pcb->vector.QTR1MESS, pcb, number, inserts, kind);
 }
 
 void issue_utf8(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts) {

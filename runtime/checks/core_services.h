@@ -45,8 +45,9 @@ class ProcessLock {
   bool held_ = false;
 };
 
-// Message `number` (kind 1) with ANSI or UTF-8 inserts.
-void issue(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts);
+// Message `number` (kind 1 unless `kind` says otherwise) with ANSI or UTF-8
+// inserts.
+void issue(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts, int32_t kind = 1);
 void issue_utf8(PCB* pcb, uint32_t number, std::initializer_list<const char*> inserts);
 // The message with no insert or one, then the abnormal end with its number.
 [[noreturn]] void issue_and_end(PCB* pcb, uint32_t number);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "runtime/checks/little_endian.h"
 #include "runtime/checks/runchecks.h"
 
 namespace runchecks {
@@ -91,6 +92,32 @@ struct CNTC_BLOCK {
   char class_name[PROGRAM_NAME_BYTES];
   COUNT_SUMS sums;
   char trailer[4];                      // "ECNT"
+};
+
+// Thrown by a read that would leave its copied table.
+struct Damaged {};
+
+// A bounds-checked view of one copied table.
+class CopiedTable {
+ public:
+  explicit CopiedTable(const TABLE_COPY& copy) : bytes_(copy.bytes), length_(copy.length) {}
+  bool holds(uint64_t offset, uint64_t size) const { return offset <= length_ && size <= length_ - offset; }
+  const uint8_t* at(uint64_t offset, uint64_t size) const {
+    if (!holds(offset, size)) throw Damaged{};
+    return bytes_ + offset;
+  }
+  // `size` bytes at `place`, which must lie inside the copy.
+  const uint8_t* inside(const uint8_t* place, uint64_t size) const {
+    if (place < bytes_) throw Damaged{};
+    return at(static_cast<uint64_t>(place - bytes_), size);
+  }
+  uint32_t word(uint64_t offset) const { return read_at<uint32_t>(at(offset, 4)); }
+  uint16_t half(uint64_t offset) const { return read_at<uint16_t>(at(offset, 2)); }
+  uint8_t byte(uint64_t offset) const { return *at(offset, 1); }
+
+ private:
+  const uint8_t* bytes_;
+  uint32_t length_;
 };
 
 // Internal error details and damage codes of COUNT.

@@ -9,7 +9,6 @@
 
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/count_blocks.h"
-#include "runtime/checks/little_endian.h"
 #include "runtime/checks/text_forms.h"
 
 namespace runchecks {
@@ -21,26 +20,6 @@ constexpr uint32_t kCountGroupEntry = 12;
 constexpr uint32_t kCountStatementEntry = 8;
 
 uint32_t padded(uint32_t length) { return (length + 3u) & ~3u; }
-
-struct Damaged {};
-
-// A bounds-checked view of one copied table.
-class CopiedTable {
- public:
-  explicit CopiedTable(const TABLE_COPY& copy) : bytes_(copy.bytes), length_(copy.length) {}
-  bool holds(uint64_t offset, uint64_t size) const { return offset <= length_ && size <= length_ - offset; }
-  const uint8_t* at(uint64_t offset, uint64_t size) const {
-    if (!holds(offset, size)) throw Damaged{};
-    return bytes_ + offset;
-  }
-  uint32_t word(uint64_t offset) const { return read_at<uint32_t>(at(offset, 4)); }
-  uint16_t half(uint64_t offset) const { return read_at<uint16_t>(at(offset, 2)); }
-  uint8_t byte(uint64_t offset) const { return *at(offset, 1); }
-
- private:
-  const uint8_t* bytes_;
-  uint32_t length_;
-};
 
 const uint8_t* table_in_program(const PROGRAM_CONTROL_AREA* area, uintptr_t word) {
   if (area->format_level < FORMAT_RELATIVE_TABLES) return reinterpret_cast<const uint8_t*>(word);

@@ -58,7 +58,10 @@ void start_program_count(DBGC_BLOCK* control, PROGRAM_CONTROL_AREA* area) {
     kind = unit == UNIT_CLASS ? 'C' : unit == UNIT_PROTOTYPE_METHOD ? 'P' : 'E';
   }
   PROGRAM_NAME_RECORD* record = name_record(control, kind, area->program_name, area->name_length);
-  if (is_method(area)) copy_name(record->class_name, &record->class_name_length, area->class_name, area->class_name_length);
+  // A class is known by its class name, a method by both names.
+  if (is_method(area) || kind == 'C') {
+    copy_name(record->class_name, &record->class_name_length, area->class_name, area->class_name_length);
+  }
   COUNT_EVENT* event = &control->work->event;
   *event = {nullptr, record};
   tell_count(area->pcb, control->rcb, CONT_PROGRAM_START, control, event);

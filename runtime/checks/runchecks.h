@@ -401,6 +401,38 @@ struct INTERFACE_DESCRIPTION {
 static_assert(offsetof(INTERFACE_DESCRIPTION, returning) == 24 && offsetof(INTERFACE_DESCRIPTION, using_attributes) == 32,
               "the parameter description begins at 24");
 
+// The conformance check of a dynamic CALL or INVOKE (QTR2CFMC), built by
+// compiled code. Field order and widths are the system's; addresses are
+// native (offsets in comments are those of the 32-bit record).
+struct CLASS_BLOCK;
+// The block a callee reference points to: its word at 12 is the class
+// information block of the object invoked.
+struct CALLEE_CLASS_LINK {
+  uint8_t reserved[12];
+  const CLASS_BLOCK* class_block;       // 12
+};
+struct CALLEE_REFERENCE {
+  uint8_t reserved_0;
+  uint8_t name_flags;                   // 1   CALLEE_NAME_*
+  uint16_t reserved_2;
+  const char* name;                     // 4
+  uint32_t name_length;                 // 8   bytes
+  const CALLEE_CLASS_LINK* link;        // 12
+  uint32_t method_index;                // 16  in the class's method table
+  uint32_t reserved_20[2];
+  uint32_t parameter_offset;            // 28  in the method's interface block
+};
+#define CALLEE_NAME_TRIMMED 0x80
+#define CALLEE_NAME_NATIONAL 0x10
+// The request itself (named apart from the core's object conformance request).
+struct CALL_CONFORMANCE_REQUEST {
+  const CALLEE_REFERENCE* callee;
+  const uint8_t* caller_parameters;     // the caller's PARAMETER_DESCRIPTION
+};
+// A PARAMETER_DESCRIPTION is byte-exact (offsets as in the record) except
+// that the class routine of an object-reference descriptor (offset 20 of a
+// descriptor, 32 of a subordinate item) is a native address of 8 bytes.
+
 // ---------------------------------------------------------------------------
 // Exported entries.
 RUNCHECKS_API int32_t QTR7COCN(PROGRAM_CONTROL_AREA* area, uintptr_t address, SOURCE_POSITION_TEXT* out);
@@ -410,6 +442,10 @@ RUNCHECKS_API int32_t QTR1SSTR(void* first, int32_t request, TRACE_REQUEST_RECOR
 RUNCHECKS_API int32_t QTR1SSCT(void* first, int32_t request, void* argument);
 RUNCHECKS_API int32_t QTR7CONT(void* first, int32_t request, DBGC_BLOCK* control, COUNT_EVENT* event);
 RUNCHECKS_API void QTR7CNTC(PROGRAM_CONTROL_AREA* area, const uint8_t* point);
+// The COUNT listing: the headings of a section (CNTC block, CNTE, CNTI) and
+// the printing of one program or of the run-unit summary.
+RUNCHECKS_API int32_t QTR7CNTH(RCB* rcb, int32_t request, void* count_block, void* count_entry, void* count_unit);
+RUNCHECKS_API int32_t QTR7CNTP(RCB* rcb, int32_t request, DBGC_BLOCK* control, void* count_block, void* count_entry);
 RUNCHECKS_API int32_t QTR7TRCE(void* first, int32_t request, intptr_t argument);
 RUNCHECKS_API int32_t QTR7EFLT(PCB* pcb, int32_t request, intptr_t argument_1, intptr_t argument_2,
                                intptr_t argument_3);
@@ -418,5 +454,6 @@ RUNCHECKS_API void QTR7CHKM(PROGRAM_CONTROL_AREA* area, const REFMOD_CHECK_BLOCK
 RUNCHECKS_API void QTR7CHKO(PROGRAM_CONTROL_AREA* area, const ODO_CHECK_BLOCK* block);
 RUNCHECKS_API void QTR7CHKD(PROGRAM_CONTROL_AREA* area, const NUMERIC_CHECK_BLOCK* block);
 RUNCHECKS_API void QTR7CHKL(PROGRAM_CONTROL_AREA* area, const VALUE_CHECK_BLOCK* block);
+RUNCHECKS_API void QTR2CFMC(PROGRAM_CONTROL_AREA* area, const CALL_CONFORMANCE_REQUEST* request);
 RUNCHECKS_API void QTR7CHKP(PROGRAM_CONTROL_AREA* area, const INTERFACE_DESCRIPTION* first,
                             const INTERFACE_DESCRIPTION* second);

@@ -555,7 +555,14 @@ struct PROGRAM_CONTROL_AREA {
   // and which aids they were compiled with.
   const void* debug_block;
   uint8_t debugging_aids;               // PCA_AID_*
+  // The bases of the program's parameter descriptions (the CALL and INVOKE
+  // conformance check): names, and two group bases of which
+  // PCA_SECOND_GROUP_BASE in `parameter_base_flags` selects the second.
+  uint8_t parameter_base_flags;
+  const uint8_t* parameter_name_base;
+  const uint8_t* parameter_group_bases[2];
 };
+#define PCA_SECOND_GROUP_BASE 0x01
 // PROGRAM_CONTROL_AREA.debugging_aids
 #define PCA_AID_COUNT 0x01
 #define PCA_AID_CHECK 0x20
@@ -564,6 +571,7 @@ struct PROGRAM_CONTROL_AREA {
 #define PCA_METHOD 0x80
 // PROGRAM_CONTROL_AREA.national_flags
 #define PCA_NATIONAL_BIG_ENDIAN 0x20     // national data are UTF-16 big-endian
+#define PCA_NATIONAL_SPACE_NARROW 0x80   // the national space is U+0020
 
 // The frame of a compiled program in progress. On the original this is the
 // machine stack frame (marked "CBL " below the frame pointer); here it is an

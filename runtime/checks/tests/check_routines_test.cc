@@ -9,12 +9,6 @@ namespace {
 
 using namespace runchecks_testing;
 
-uintptr_t statement_address = 0;
-uintptr_t return_into_program(RCB*, PROGRAM_CONTROL_AREA** area) {
-  if (area) *area = nullptr;
-  return statement_address + 4;
-}
-
 // Counted names as compiled code lays them out.
 struct Counted {
   explicit Counted(const std::string& text) : bytes(1, static_cast<uint8_t>(text.size())) {
@@ -29,27 +23,11 @@ class CheckRoutinesTest : public ChecksTest {
   void SetUp() override {
     ChecksTest::SetUp();
     pcb_->vector.QTR0RTNA = return_into_program;
-    statement_address = program_.address(0x100);
+    statement_address() = program_.address(0x100);
     area_ = program_area(program_, "PROG", PCA_AID_CHECK);
     limit(-1);
   }
-  // The settled CHECK count: -1 no limit, 0 off.
-  void limit(int32_t count) {
-    pcb_->check_count = count;
-    pcb_->option_letter_flags = PCB_LETTER_CHECK_SETTLED;
-    if (count == -1) pcb_->option_letter_flags |= PCB_LETTER_CHECK_UNLIMITED;
-    if (count == 0) pcb_->option_letter_flags |= PCB_LETTER_CHECK_OFF;
-  }
-  // The abnormal end a call makes, 0 when it returns.
-  template <typename Call>
-  int32_t ended(Call call) {
-    try {
-      call();
-    } catch (const AbnormalEnd& end) {
-      return end.code;
-    }
-    return 0;
-  }
+  void limit(int32_t count) { settle_check_count(count); }
   void depending(int32_t value, int32_t maximum = 10) {
     ODO_CHECK_BLOCK block{a_.get(), b_.get(), value, maximum};
     QTR7CHKO(&area_, &block);
@@ -81,7 +59,7 @@ TEST_F(CheckRoutinesTest, TheCountEndsTheRunAtItsLastMessage) {
 TEST_F(CheckRoutinesTest, WithoutLineInformationTheAddressIsShownAndTheRunEnds) {
   program_.block().flags = 0;
   char address[32];
-  std::snprintf(address, sizeof address, "ADDR=%.8lX", static_cast<unsigned long>(statement_address));
+  std::snprintf(address, sizeof address, "ADDR=%.8lX", static_cast<unsigned long>(statement_address()));
   EXPECT_EQ(ended([&] { depending(-1); }), 822);
   EXPECT_EQ(messages(), (std::vector<std::string>{std::string("822 U|PGM=PROG|") + address + "|A|B"}));
 }

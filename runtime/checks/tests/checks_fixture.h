@@ -64,7 +64,35 @@ class ChecksTest : public core_testing::RecordedProgramTest {
     area.debugging_aids = aids;
     return area;
   }
+  // The settled CHECK count: -1 no limit, 0 off.
+  void settle_check_count(int32_t count) {
+    pcb_->check_count = count;
+    pcb_->option_letter_flags = PCB_LETTER_CHECK_SETTLED;
+    if (count == -1) pcb_->option_letter_flags |= PCB_LETTER_CHECK_UNLIMITED;
+    if (count == 0) pcb_->option_letter_flags |= PCB_LETTER_CHECK_OFF;
+  }
+  // The abnormal end a call makes, 0 when it returns.
+  template <typename Call>
+  static int32_t ended(Call call) {
+    try {
+      call();
+    } catch (const AbnormalEnd& end) {
+      return end.code;
+    }
+    return 0;
+  }
 };
+
+// The return address a CHECK routine reads: just after the statement at
+// `statement_address()`.
+inline uintptr_t& statement_address() {
+  static uintptr_t address = 0;
+  return address;
+}
+inline uintptr_t return_into_program(RCB*, PROGRAM_CONTROL_AREA** area) {
+  if (area) *area = nullptr;
+  return statement_address() + 4;
+}
 
 // One unit of the given kind, with one group and one statement.
 inline std::vector<UnitSpec> one_unit(uint8_t kind = UNIT_PROGRAM) {

@@ -1,0 +1,3 @@
+#include "runtime/entries/reservedentry.h"
+
+intptr_t QTR9AESV(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
