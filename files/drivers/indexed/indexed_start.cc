@@ -1,5 +1,5 @@
 // START of an indexed file, and the READ and START of an OPTIONAL file
-// that was absent at OPEN INPUT (no record is there to find).
+// that was absent at OPEN INPUT (the shared absent-file routines).
 
 #include "files/drivers/indexed/indexed_request.h"
 
@@ -7,8 +7,6 @@
 
 namespace recdrivers {
 namespace {
-
-constexpr uint8_t kOptional = 0x80;  // FileDescriptionBlock.record_flags
 
 struct StartWords {
   uint32_t options, lock;
@@ -65,20 +63,9 @@ int32_t QTR5VIXD_ystinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
 }
 
 int32_t QTR5VIXD_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
-  Operation op(area, file);
-  bool optional = (file->description->record_flags & kOptional) != 0;
-  bool keyed = (file->phrase_flags & kWithKey) || file->description->access_mode == 2;
-  if (keyed) return QTR5VIXD_ystinunc(area, file);
-  if (op.at_end()) return op.refuse(34, "AT-END    ");
-  if (!op.positioned()) return op.refuse(35, "POS-ERROR ");
-  op.work->header.state_flags |= FWA_AT_END;
-  op.clear_position();
-  return op.refuse(optional ? 14 : 12, "*NOPN END*");
+  return read_absent_indexed(frame_for(area, 0), file);
 }
 
 int32_t QTR5VIXD_ystinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
-  Operation op(area, file);
-  op.clear_at_end();
-  op.clear_position();
-  return op.refuse((file->description->record_flags & kOptional) ? 19 : 20, "*NOPN INV*");
+  return start_absent_indexed(frame_for(area, 0), file);
 }

@@ -166,6 +166,11 @@ int32_t refuse_operation(const Frame& frame, FileControlBlock* file, int16_t cod
 // READ of a sequential file that was OPTIONAL and absent at OPEN: 14 (12
 // when not OPTIONAL) "*NOPN END*" the first time, then 34 "AT-END"; -1.
 int32_t read_absent_sequential(const Frame& frame, FileControlBlock* file);
+// READ and START of an indexed file that was OPTIONAL and absent at OPEN:
+// READ without a key as above (after the position checks), a keyed READ
+// and START 19 (20 when not OPTIONAL) "*NOPN INV*"; -1.
+int32_t read_absent_indexed(const Frame& frame, FileControlBlock* file);
+int32_t start_absent_indexed(const Frame& frame, FileControlBlock* file);
 
 // The start of every operation: the status cleared, the last operation
 // moved to the previous one.
