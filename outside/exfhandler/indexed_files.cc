@@ -133,13 +133,13 @@ bool taken(IndexedFile& file, unsigned k, const Bytes& value, sqlite3_int64 seq)
 }
 
 // The keys of a record to write or rewrite: "22" when a key that allows
-// no duplicates is taken, "02" when an alternate key that allows them is.
+// no duplicates is taken, "02" when a key that allows them is.
 const char* key_status(IndexedFile& file, const std::vector<Bytes>& values, sqlite3_int64 self) {
   const char* status = "00";
   for (unsigned k = 0; k < file.keys.size(); ++k) {
     if (!taken(file, k, values[k], self)) continue;
     if (!file.keys[k].duplicates) return "22";
-    if (k != 0) status = "02";
+    status = "02";
   }
   return status;
 }
@@ -155,7 +155,9 @@ void show(IndexedFile& file, HandlerFileRecord* record, Statement& found, unsign
   file.at_key = found.bytes(2);
   file.positioned = true;
   file.pending = false;
-  if (file.keys[k].duplicates && taken(file, k, file.at_key, file.at_seq)) answer(record, "02");
+  // "02": the next record in this key's order has the same value.
+  Statement later(file.db, "SELECT 1 FROM records WHERE " + column(k) + " = ?1 AND seq > ?2");
+  if (file.keys[k].duplicates && later.blob(1, file.at_key).integer(2, file.at_seq).row()) answer(record, "02");
 }
 
 std::string select_of(unsigned k) { return "SELECT data, seq, " + column(k) + " FROM records "; }

@@ -3,7 +3,9 @@
 // failed closes while a failed OPEN is undone, and the prime key's rows.
 // The frame's requests go to QTR5VISF through a layer that answers the
 // scripted ACB errors in its place.
+#include <iterator>
 #include <map>
+#include <random>
 
 #include "files/drivers/handler/indexed_handler.h"
 #include "files/drivers/handler/tests/handler_test_fixture.h"
@@ -193,6 +195,59 @@ TEST_F(IndexedOpenTest, ThePrimeKeyRowsOfTheIndexedTable) {
     EXPECT_EQ(std::string(file->detail_text, 10), row.detail);
     EXPECT_EQ(file->work_area, nullptr);
   }
+}
+
+}  // namespace
+}  // namespace handler_testing
+
+namespace handler_testing {
+namespace {
+
+// A handler that answers random statuses, and programs with random keys,
+// lengths and key numbers, through every entry of the driver: every
+// statement ends with a result, nothing is written past the record area
+// or the key buffers (the sanitizer build watches the FWA), no crash.
+TEST_F(IndexedOpenTest, RandomStatusesKeysAndLengthsGiveResultsOnly) {
+  ScopedEnv files("EXFHANDLER_FILES", folder_.path().c_str());
+  pcb_->vector.QTR5VIXD = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VIDF));
+  std::mt19937 random(20261218);
+  const char* statuses[] = {"00", "00", "00", "00", "02", "10", "22", "23", "21", "30", "35", "9A", "46"};
+  int opened = 0;
+  for (int round = 0; round < 30; ++round) {
+    std::string answers;
+    for (int call = 0; call < 60; ++call) answers += statuses[random() % std::size(statuses)];
+    std::remove(log_path().c_str());
+    script(answers.c_str());
+    FileSpec spec = three_keys("RANDOM.DAT");
+    spec.access_mode = static_cast<uint8_t>(1 + random() % 3);
+    spec.record_flags = static_cast<uint8_t>(random() % 2 ? 0x40 | 0x08 | 0x04 : 0);
+    spec.lock_mode = static_cast<uint8_t>(random() % 4);
+    IndexedProgram program(&area_, {spec});
+    FileControlBlock* file = program.block();
+    char* padding = program.record() + 12;   // up to the FILE STATUS item
+    std::memset(padding, 0x5A, 4);
+    uint8_t mode = static_cast<uint8_t>(1 + random() % 4);
+    program.open(mode);
+    if (file->work_area == nullptr) continue;
+    ++opened;
+    for (int step = 0; step < 12; ++step) {
+      reports().clear();
+      for (int i = 0; i < 12; ++i) program.record()[i] = static_cast<char>('0' + random() % 4);
+      file->record_length = static_cast<int32_t>(random() % 20) - 2;
+      file->key_of_reference = static_cast<uint8_t>(random() % 4);
+      file->start_key_length = static_cast<uint8_t>(random());
+      file->phrase_flags = static_cast<uint8_t>(random());
+      file->statement_code = static_cast<uint8_t>(FILE_WRITE + random() % 5);
+      int slot = file->statement_code - FILE_WRITE;   // WRITE, READ, REWRITE, START, DELETE
+      if (file->slots[slot](&area_, file) != 0) {
+        EXPECT_FALSE(reports().empty()) << "round " << round << " step " << step;
+      }
+      ASSERT_EQ(std::string(padding, 4), "ZZZZ") << "round " << round << " step " << step;
+    }
+    program.unlock();
+    program.close();
+  }
+  EXPECT_GT(opened, 10);
 }
 
 }  // namespace
