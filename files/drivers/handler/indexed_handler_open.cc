@@ -274,6 +274,7 @@ NativeDriver make_driver() {
                       open_alternate_keys,
                       install_slots};
   driver.map_open = map_indexed_open;
+  driver.alternate_end_is_closed = true;
   return driver;
 }
 

@@ -150,10 +150,14 @@ TEST_F(IndexedOpenTest, AnAlternateKeyAtItsEndIsNoCloseFailure) {
   recdrivers::open_files(handlerdrivers::kIndexedHandlerDriver, recdrivers::frame_through(&area_, DRIVER_OPEN, layer),
                          &list);
   // The prime key, the first alternate key (whose close answered 0x7F01),
-  // and still the second.
+  // and still the second; the OPEN's failure is reported once and the FWA
+  // goes.
   ASSERT_EQ(layer_script.closed.size(), 3u);
   EXPECT_EQ(layer_script.closed[1], alternates[0]);
   EXPECT_EQ(layer_script.closed[2], alternates[1]);
+  EXPECT_EQ(reports().size(), 1u);
+  EXPECT_EQ(file->result_code, 64);
+  EXPECT_EQ(file->work_area, nullptr);
 }
 
 TEST_F(IndexedOpenTest, ThePrimeKeyRowsOfTheIndexedTable) {

@@ -97,10 +97,6 @@ TEST_F(IndexedHandlerProgramTest, TheIndexedScriptGivesGnuCobolsStatusesAndRecor
             (std::vector<std::string>{"0001DATA-1|0001", "0002CHANGE|0002", "0003DATA-3|0003", "0005DATA-5|0005"}));
 }
 
-}  // namespace
-
-namespace {
-
 constexpr uint8_t kLock = 0x06, kNoLock = 0x04, kPrevious = 0x01, kWithKey = 0x08;
 constexpr uint8_t kReversed = 0x04, kNotGreater = 0x70;
 
@@ -142,8 +138,6 @@ std::string in_order(std::initializer_list<std::string> statuses) {
 std::string result_of(FileControlBlock* file) {
   return std::to_string(file->result_code) + " " + std::string(file->detail_text, 10);
 }
-
-}  // namespace
 
 TEST_F(IndexedHandlerProgramTest, OptionWordsAndSlotsByOpenModeAndAccessMode) {
   struct Row {
@@ -474,3 +468,5 @@ TEST_F(IndexedHandlerProgramTest, UnlockAndCloseAtTheEndOfTheRunCoverTheFile) {
   EXPECT_EQ(last_operation(), "80");
   EXPECT_EQ(rows("kept.dat", "select data, k1 from records"), (std::vector<std::string>{"0001A     |A"}));
 }
+
+}  // namespace
