@@ -60,7 +60,7 @@ int32_t report_any(PROGRAM_CONTROL_AREA* area, int32_t code, void* block) {
   return 3;
 }
 
-class IndexedOpenTest : public HandlerTest {
+class IndexedHandlerOpenTest : public HandlerTest {
  protected:
   void SetUp() override {
     HandlerTest::SetUp();
@@ -78,7 +78,7 @@ class IndexedOpenTest : public HandlerTest {
   }
 };
 
-TEST_F(IndexedOpenTest, TheLastFailingAlternateKeyGivesTheResult) {
+TEST_F(IndexedHandlerOpenTest, TheLastFailingAlternateKeyGivesTheResult) {
   IndexedProgram program(&area_, {three_keys("ALT.DAT")});
   FileControlBlock* file = program.block();
   layer_script.alternates_fail = true;
@@ -128,7 +128,7 @@ TEST_F(IndexedOpenTest, TheLastFailingAlternateKeyGivesTheResult) {
   }
 }
 
-TEST_F(IndexedOpenTest, AnAlternateKeyAtItsEndIsNoCloseFailure) {
+TEST_F(IndexedHandlerOpenTest, AnAlternateKeyAtItsEndIsNoCloseFailure) {
   IndexedProgram program(&area_, {three_keys("END.DAT")});
   FileControlBlock* file = program.block();
   layer_script.alternates_fail = true;
@@ -160,7 +160,7 @@ TEST_F(IndexedOpenTest, AnAlternateKeyAtItsEndIsNoCloseFailure) {
   EXPECT_EQ(file->work_area, nullptr);
 }
 
-TEST_F(IndexedOpenTest, ThePrimeKeyRowsOfTheIndexedTable) {
+TEST_F(IndexedHandlerOpenTest, ThePrimeKeyRowsOfTheIndexedTable) {
   struct Row {
     int32_t error;
     uint8_t mode;
@@ -211,7 +211,7 @@ namespace {
 // lengths and key numbers, through every entry of the driver: every
 // statement ends with a result, nothing is written past the record area
 // or the key buffers (the sanitizer build watches the FWA), no crash.
-TEST_F(IndexedOpenTest, RandomStatusesKeysAndLengthsGiveResultsOnly) {
+TEST_F(IndexedHandlerOpenTest, RandomStatusesKeysAndLengthsGiveResultsOnly) {
   ScopedEnv files("EXFHANDLER_FILES", folder_.path().c_str());
   pcb_->vector.QTR5VIXD = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VIDF));
   std::mt19937 random(20261218);
