@@ -10,8 +10,9 @@
 //
 // When EXFHANDLER_FILES names a folder, the handler also keeps sequential
 // files there as plain files (each record: its length in two bytes, high
-// byte first, then its bytes), so that records written are read back. A
-// scripted status other than "00" is answered without doing the operation.
+// byte first, then its bytes), so that records written are read back, and
+// indexed files as SQLite databases (indexed_files.cc). A scripted status
+// other than "00" is answered without doing the operation.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "files/drivers/handler/external_file_handler.h"
+#include "outside/exfhandler/indexed_files.h"
 
 namespace {
 
@@ -150,7 +152,11 @@ extern "C" __attribute__((visibility("default"))) void exfhandler(const uint8_t*
   const char* folder = std::getenv("EXFHANDLER_FILES");
   if (folder != nullptr && std::memcmp(record->status, "00", 2) == 0 && record->record_area != nullptr &&
       record->file_name != nullptr) {
-    operate(folder, operation[1], record);
+    if (record->organization == EXFH_ORG_INDEXED) {
+      handler_store::operate_indexed(folder, operation[1], record);
+    } else {
+      operate(folder, operation[1], record);
+    }
   }
   if (log == nullptr) return;
   FILE* file = std::fopen(log, "a");

@@ -48,10 +48,11 @@ int32_t handler_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* are
   return failed(list->files[list->count - 1]) ? -1 : 0;
 }
 
-bool map_handler_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
-  *optional_absent = false;
-  int32_t feedback = layer.acb_result(acb);
-  if (feedback == 0) return false;
+namespace {
+
+// The rows of OPEN that every handler family shares.
+bool map_shared_open_rows(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t feedback,
+                          bool* optional_absent) {
   int16_t conflict = recdrivers::attribute_conflict(file);
   switch (feedback) {
     case 0x7F03: open_failure(file, conflict, "ACC-METHOD"); break;
@@ -89,6 +90,32 @@ bool map_handler_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb
   return true;
 }
 
+}  // namespace
+
+bool map_handler_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
+  *optional_absent = false;
+  int32_t feedback = layer.acb_result(acb);
+  return feedback != 0 && map_shared_open_rows(layer, file, acb, feedback, optional_absent);
+}
+
+bool map_indexed_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
+  *optional_absent = false;
+  int32_t feedback = layer.acb_result(acb);
+  int16_t conflict = recdrivers::attribute_conflict(file);
+  switch (feedback) {
+    case 0: return false;
+    case 0x7F10: open_failure(file, conflict, "NOT-UNIQUE"); return true;
+    case 0x7F11: open_failure(file, conflict, "INV-RKP   "); return true;
+    case 0x7F12: open_failure(file, conflict, "INV-KEYLEN"); return true;
+    case 0x7F13: open_failure(file, 27, "INV-KEYSTR"); return true;
+    case 0x7F30: open_failure(file, 27, "INV-KEYRCS"); return true;
+    // Rows of the sequential files only: the access method's text.
+    case 0x7F17:
+    case 0x7F25: open_failure(file, recdrivers::acb_text(layer, file, acb), nullptr); return true;
+    default: return map_shared_open_rows(layer, file, acb, feedback, optional_absent);
+  }
+}
+
 void map_handler_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     int32_t feedback = layer.acb_result(paths[i]);
@@ -107,14 +134,22 @@ void map_handler_close(const LayerCaller& layer, FileControlBlock* file, ACB* co
   }
 }
 
+namespace {
+
+// A negative feedback is an error of the call block: result 3, its code as
+// the detail (request 68).
+int32_t map_call_block_error(const Frame& frame, FileControlBlock* file, int32_t feedback) {
+  std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
+  frame.layer.request(AM_CODE_TEXT, file->detail_text, -static_cast<intptr_t>(feedback));
+  recdrivers::set_result(file, 3, nullptr);
+  return recdrivers::report_operation(frame, file);
+}
+
+}  // namespace
+
 int32_t map_sequential_operation(const Frame& frame, FileControlBlock* file, RPL* rpl, int32_t feedback) {
   auto* area = static_cast<FileWorkArea*>(file->work_area);
-  if (feedback < 0) {
-    std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
-    frame.layer.request(AM_CODE_TEXT, file->detail_text, -static_cast<intptr_t>(feedback));
-    recdrivers::set_result(file, 3, nullptr);
-    return recdrivers::report_operation(frame, file);
-  }
+  if (feedback < 0) return map_call_block_error(frame, file, feedback);
   switch (feedback) {
     case 0x7F01:
       area->state_flags |= FWA_AT_END;
@@ -139,6 +174,72 @@ int32_t map_sequential_operation(const Frame& frame, FileControlBlock* file, RPL
     default: recdrivers::set_result(file, recdrivers::rpl_text(frame.layer, file, rpl, feedback), nullptr); break;
   }
   return recdrivers::report_operation(frame, file);
+}
+
+int32_t map_indexed_operation(const Frame& frame, FileControlBlock* file, RPL* rpl, int32_t feedback, bool keyed) {
+  auto* area = static_cast<FileWorkArea*>(file->work_area);
+  if (feedback < 0) return map_call_block_error(frame, file, feedback);
+  switch (feedback) {
+    case 0x7F01:
+      if (keyed) {
+        recdrivers::set_result(file, 18, "*NO REC*  ");
+        break;
+      }
+      area->state_flags |= FWA_AT_END;
+      recdrivers::set_result(file, 10, "*AT END*  ");
+      break;
+    case 0x7F02: recdrivers::set_result(file, 17, "*DUP KEY* "); break;
+    case 0x7F03: recdrivers::set_result(file, 16, "*NO ASEND*"); break;
+    case 0x7F04: recdrivers::set_result(file, 18, "*NO REC*  "); break;
+    case 0x7F05: recdrivers::set_result(file, 65, "EXCL-ERROR"); break;
+    case 0x7F06:
+    case 0x7FFF:
+      if (feedback == 0x7F06) area->state_flags |= FWA_NO_SPACE;
+      recdrivers::set_result(file, 21, "*NO SPACE*");
+      break;
+    case 0x7F07: recdrivers::set_result(file, 15, "*KEY-CHG* "); break;
+    case 0x7F08: recdrivers::set_result(file, 53, "INV-LEN   "); break;
+    case 0x7F11: recdrivers::set_result(file, 35, "POS-ERROR "); break;
+    case 0x7F14:
+      area->position_flags |= recdrivers::kPositionEstablished;
+      recdrivers::set_result(file, 111, "REC-LOCK  ");
+      break;
+    case 0x7F16: recdrivers::set_result(file, 113, "READ-ONLY "); break;
+    case 0x7F19: recdrivers::set_result(file, 137, "ABANDONED "); break;
+    case 0x7F20:
+    case 0x7F21: recdrivers::with_extra_text(file, feedback == 0x7F20 ? 138 : 139); break;
+    case 0x7F15: recdrivers::set_result(file, recdrivers::rpl_text(frame.layer, file, rpl), nullptr); break;
+    default: recdrivers::set_result(file, recdrivers::rpl_text(frame.layer, file, rpl, feedback), nullptr); break;
+  }
+  return recdrivers::report_operation(frame, file);
+}
+
+// One call of the handler through the RPL's ACB: 0 for a good status,
+// else the feedback request 36 makes of the status. A member whose handler
+// is not bound answers -1 (shown as its code).
+int32_t call_handler(const Frame& frame, RPL& rpl, uint8_t kind, uint8_t operation) {
+  rpl.request_kind = kind;
+  HandlerCallBlock* call = rpl.acb != nullptr ? rpl.acb->handler_call : nullptr;
+  if (call == nullptr || call->entry == nullptr || call->record == nullptr) return -1;
+  call->operation[0] = EXFH_OPERATION_PREFIX;
+  call->operation[1] = operation;
+  call->entry(call->operation, call->record);
+  if (good_status(call->record)) return 0;
+  if (status_value(call->record) == 0) return 0;
+  rpl.sub_code = 1;
+  frame.layer.request(AM_QUERY_RPL, &rpl);
+  return rpl.answer;
+}
+
+void put_length(HandlerFileRecord* record, int32_t length) {
+  record->current_length[0] = static_cast<uint8_t>(length >> 8);
+  record->current_length[1] = static_cast<uint8_t>(length);
+}
+
+uint32_t read_lock_word(const FileControlBlock* file) {
+  uint8_t phrase = file->phrase_flags & (kWithLockPhrase | kLockPhrase);
+  if (phrase == (kWithLockPhrase | kLockPhrase)) return 0x80000;
+  return phrase == kLockPhrase ? 0x40000 : 0;
 }
 
 }  // namespace handlerdrivers

@@ -62,3 +62,20 @@ HANDLERDRIVERS_API int32_t QTR5VSQF_ywrotsq(PROGRAM_CONTROL_AREA* area, FileCont
 HANDLERDRIVERS_API int32_t QTR5VSQF_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 HANDLERDRIVERS_API int32_t QTR5VSQF_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 HANDLERDRIVERS_API int32_t QTR5VSQF_yclosee(void* owner, FileWorkArea* area, int32_t code);
+
+// The indexed driver's operation entries and its close of a file left open.
+HANDLERDRIVERS_API int32_t QTR5VIDF_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_yrdindy(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_yrdinrn(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_ystinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_ywrotdy(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_ywrotrn(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_ywrexsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_yrwiody(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_ydliosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_ydliody(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_ystinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VIDF_yclosee(void* owner, FileWorkArea* area, int32_t code);

@@ -15,8 +15,6 @@ namespace handlerdrivers {
 namespace {
 
 constexpr uint8_t kInputOutput = 2;
-constexpr uint8_t kWithLockPhrase = 0x02;   // FileControlBlock.phrase_flags of READ
-constexpr uint8_t kLockPhrase = 0x04;
 constexpr uint32_t kLockModeOne = 0x40000000;   // ACB.options_2
 
 struct Operation {
@@ -41,40 +39,12 @@ struct Operation {
   }
 };
 
-// One call of the handler through the RPL's ACB: 0 for a good status,
-// else the feedback request 36 makes of the status. A member whose handler
-// is not bound answers -1 (shown as its code).
-int32_t call_handler(const Frame& frame, RPL& rpl, uint8_t kind, uint8_t operation) {
-  rpl.request_kind = kind;
-  HandlerCallBlock* call = rpl.acb != nullptr ? rpl.acb->handler_call : nullptr;
-  if (call == nullptr || call->entry == nullptr || call->record == nullptr) return -1;
-  call->operation[0] = EXFH_OPERATION_PREFIX;
-  call->operation[1] = operation;
-  call->entry(call->operation, call->record);
-  if (good_status(call->record)) return 0;
-  if (status_value(call->record) == 0) return 0;
-  rpl.sub_code = 1;
-  frame.layer.request(AM_QUERY_RPL, &rpl);
-  return rpl.answer;
-}
-
-void put_length(HandlerFileRecord* record, int32_t length) {
-  record->current_length[0] = static_cast<uint8_t>(length >> 8);
-  record->current_length[1] = static_cast<uint8_t>(length);
-}
-
 uint8_t read_operation(const FileControlBlock* file, const RPL& rpl) {
   uint8_t phrase = file->phrase_flags & (kWithLockPhrase | kLockPhrase);
   if (phrase == (kWithLockPhrase | kLockPhrase)) {
     return (rpl.acb->options_2 & kLockModeOne) ? EXFH_READ_NEXT_LOCK : EXFH_READ_NEXT;
   }
   return phrase == kLockPhrase ? 0x8D : EXFH_READ_NEXT;
-}
-
-uint32_t read_lock_word(const FileControlBlock* file) {
-  uint8_t phrase = file->phrase_flags & (kWithLockPhrase | kLockPhrase);
-  if (phrase == (kWithLockPhrase | kLockPhrase)) return 0x80000;
-  return phrase == kLockPhrase ? 0x40000 : 0;
 }
 
 // WRITE and REWRITE: the record's length goes to the RPL and to bytes 48

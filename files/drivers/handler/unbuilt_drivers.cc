@@ -1,9 +1,9 @@
-// The relative, indexed and line-sequential drivers over the external
-// handler are not built yet. Their entries exist so that recdrivers binds
-// the library (it binds a library only with every entry of its row); an
-// OPEN through them fails with 107 "UNSUPPORT " and every other request
-// reports the same for each listed file, so no program mistakes such a
-// file for one that works.
+// The relative and line-sequential drivers over the external handler are
+// not built yet. Their entries exist so that recdrivers binds the library
+// (it binds a library only with every entry of its row); an OPEN through
+// them fails with 107 "UNSUPPORT " and every other request reports the
+// same for each listed file, so no program mistakes such a file for one
+// that works.
 
 #include "files/drivers/handler/handler_frame.h"
 #include "files/drivers/handler/handlerdrivers.h"
@@ -36,10 +36,6 @@ int32_t not_built(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTRO
 }  // namespace handlerdrivers
 
 int32_t QTR5VRLF(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list) {
-  return handlerdrivers::not_built(area, code_or_file, list);
-}
-
-int32_t QTR5VIDF(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list) {
   return handlerdrivers::not_built(area, code_or_file, list);
 }
 

@@ -280,20 +280,6 @@ const NativeDriver kIndexedDriver = {
     work_area_size, prepare_blocks, access_paths, path_count, check_attributes, open_further_units, install_slots,
 };
 
-uint32_t extract_key(const FileDescriptionBlock* description, uint32_t key, const void* record, uint8_t* out,
-                     uint32_t limit) {
-  const KeyDescriptor* descriptor = key_descriptor(description, key);
-  const KeyComponent* component = key_components(description, descriptor);
-  const auto* bytes = static_cast<const uint8_t*>(record);
-  uint32_t length = 0;
-  for (uint16_t i = 0; i < descriptor->component_count && length < limit; ++i) {
-    uint32_t n = std::min<uint32_t>(component[i].length, limit - length);
-    std::memcpy(out + length, bytes + component[i].position, n);
-    length += n;
-  }
-  return length;
-}
-
 }  // namespace recdrivers
 
 using namespace recdrivers;

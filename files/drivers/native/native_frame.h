@@ -81,6 +81,10 @@ struct NativeDriver {
   // A CLOSE statement whose file carries a result when it closed reports
   // it (and ends the run unit only when the program does not take it).
   bool reports_close_result = false;
+  // Undoing a failed OPEN: an alternate ACB whose close answers 0x7F01 is
+  // closed (the handler's indexed driver); else it is a failed close after
+  // which the next alternate is still closed.
+  bool alternate_end_is_closed = false;
   // CLOSE REEL/UNIT (request code 3).
   int32_t (*close_reel)(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list) = nullptr;
 

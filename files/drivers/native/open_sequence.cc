@@ -95,13 +95,14 @@ void install(const NativeDriver& driver, const Frame& frame, FileControlBlock* f
 }
 
 // Closes one ACB of a failed OPEN; answers false when the close failed
-// (the file's result then says why).
-bool close_one(const Frame& frame, FileControlBlock* file, ACB* acb, int32_t* feedback) {
+// (the file's result then says why). `end_is_closed`: an ACB at its end
+// (0x7F01) counts as closed.
+bool close_one(const Frame& frame, FileControlBlock* file, ACB* acb, int32_t* feedback, bool end_is_closed = false) {
   ACB_LIST single{1, {acb}};
   *feedback = 0;
   if (frame.layer.request(AM_CLOSE, &single) == 0) return true;
   *feedback = frame.layer.acb_result(acb);
-  if (*feedback == 0) return true;
+  if (*feedback == 0 || (end_is_closed && *feedback == AMC_END_OF_FILE)) return true;
   std::memset(file->detail_text, ' ', kDetailLength);
   acb->detail_text = file->detail_text;
   int16_t code = static_cast<int16_t>(frame.layer.request(AM_ACB_ERROR_TEXT, acb));
@@ -135,7 +136,7 @@ void take_failure_path(const NativeDriver& driver, const Frame& frame, FileContr
     if (file->request_flags & kPrimeOpen) close_failed = !close_one(frame, file, paths[0], &feedback);
     if (file->request_flags & kAlternatesOpen) {
       for (uint32_t i = 1; i < count; ++i) {
-        if (close_one(frame, file, paths[i], &feedback)) continue;
+        if (close_one(frame, file, paths[i], &feedback, driver.alternate_end_is_closed)) continue;
         close_failed = true;
         if (feedback != AMC_END_OF_FILE) break;
       }

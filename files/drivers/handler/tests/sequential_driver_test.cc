@@ -242,7 +242,7 @@ TEST_F(SequentialHandlerTest, UnlockAndCloseAtTheEndOfTheRun) {
 }
 
 TEST_F(SequentialHandlerTest, DriversNotBuiltYetRefuseTheirFiles) {
-  for (auto entry : {QTR5VRLF, QTR5VIDF, QTR5PTXF}) {
+  for (auto entry : {QTR5VRLF, QTR5PTXF}) {
     HandlerFile file("DATA.DAT,EXFH");
     OneFile list(&file.block);
     reports().clear();

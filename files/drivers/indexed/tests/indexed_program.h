@@ -175,6 +175,7 @@ class IndexedProgram {
     return statement(FILE_START, relation, 0, n);
   }
   int32_t last_return() const { return last_return_; }
+  PROGRAM_CONTROL_AREA* control_area() const { return area_; }
 
  private:
   std::string list_request(int32_t code, FileControlBlock* file, uint8_t phrase, uint8_t statement_code, size_t n) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/drivers/sequential/tests/sequential_program.h"
-#include "files/drivers/tests/driver_test_fixture.h"
+#include "files/drivers/handler/tests/programs/handler_program_fixture.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -27,31 +27,15 @@ using namespace sequential_testing;
 
 constexpr uint8_t kOptional = 0x80, kVarying = 0x08 | 0x04;
 
-class HandlerProgramTest : public recdrivers_testing::DriverTest {
+class HandlerProgramTest : public handler_programs::HandlerProgramFixture {
  protected:
   void SetUp() override {
-    DriverTest::SetUp();
-    // The running program, as the core knows it.
-    std::memcpy(area_.mark, "LIA", 3);
-    rcb_->program_control_area = &area_;
+    HandlerProgramFixture::SetUp();
     pcb_->vector.QTR5VSEQ = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VSEQ));
-    api_.emplace("@ZEV_EXFH_API", "exfhandler");
-    files_.emplace("EXFHANDLER_FILES", folder_.path().c_str());
-    log_.emplace("EXFHANDLER_LOG", log_path().c_str());
-    script(nullptr);
   }
   void TearDown() override {
     unsetenv("HCAT");
-    script_.reset();
-    log_.reset();
-    files_.reset();
-    api_.reset();
-    DriverTest::TearDown();
-  }
-  // The statuses the stand-in answers, two characters a call.
-  void script(const char* statuses) {
-    script_.reset();
-    script_.emplace("EXFHANDLER_SCRIPT", statuses);
+    HandlerProgramFixture::TearDown();
   }
 
   SeqSpec handler_file(const std::string& name, uint32_t length = 6, uint8_t flags = 0) {
@@ -62,7 +46,6 @@ class HandlerProgramTest : public recdrivers_testing::DriverTest {
     setenv("HCAT", ("cat,EXFH,CONCAT(" + members + ")").c_str(), 1);
     return {"HCAT", 0, 6, 0};
   }
-  std::string log_path() const { return folder_.file("handler.log"); }
   // The handler's calls so far: operation code and file name.
   std::vector<std::string> calls() const {
     std::vector<std::string> lines;
@@ -89,9 +72,6 @@ class HandlerProgramTest : public recdrivers_testing::DriverTest {
     reader.close();
     return records;
   }
-
-  testing_support::TempDir folder_;
-  std::optional<ScopedEnv> api_, files_, log_, script_;
 };
 
 std::vector<std::string> gnucobol_lines() {

@@ -1,0 +1,301 @@
+// The indexed driver over the external handler: its FWA (an ACB and RPL
+// per key and the key buffers), the option words of the keys by open mode
+// and access mode, the alternate keys opened as a second group, and the
+// operation slots the modes allow. OPEN, CLOSE and UNLOCK run the shared
+// driver frame with these steps and the handler's result tables.
+
+#include <algorithm>
+#include <vector>
+
+#include "files/drivers/handler/handlerdrivers.h"
+#include "files/drivers/handler/indexed_handler.h"
+#include "files/drivers/indexed/indexed_work_area.h"
+
+namespace handlerdrivers {
+namespace {
+
+using recdrivers::allows_duplicates;
+using recdrivers::fail;
+using recdrivers::key_descriptor;
+using recdrivers::key_table_of;
+
+enum OpenMode : uint8_t { kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4 };
+enum AccessMode : uint8_t { kSequential = 1, kRandom = 2, kDynamic = 3 };
+
+constexpr uint8_t kOptionalFile = 0x80;       // FileDescriptionBlock.record_flags
+constexpr uint8_t kVariableRecords = 0x08;
+constexpr uint8_t kExclusiveOpen = 0x04;      // FileControlBlock.phrase_flags of OPEN
+
+uint32_t align_8(uint32_t n) { return (n + 7) & ~7u; }
+
+struct Layout {
+  uint32_t keys, key_buffer, last_read, last_written, end;
+  uint16_t longest, prime;
+};
+
+Layout layout_of(const FileControlBlock* file) {
+  const FileDescriptionBlock* description = file->description;
+  uint32_t count = key_table_of(description)->alternate_count + 1u;
+  uint16_t longest = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    uint16_t length = key_descriptor(description, k)->key_length;
+    longest = std::max(longest, length);
+  }
+  Layout layout{};
+  layout.longest = longest;
+  layout.prime = key_descriptor(description, 0)->key_length;
+  layout.keys = align_8(sizeof(IndexedHandlerArea));
+  layout.key_buffer = layout.keys + count * static_cast<uint32_t>(sizeof(KeyAccessArea));
+  layout.last_read = layout.key_buffer + longest;
+  layout.last_written = layout.last_read + layout.prime;
+  layout.end = align_8(layout.last_written + longest);
+  return layout;
+}
+
+uint32_t work_area_size(const FileControlBlock* file) { return layout_of(file).end; }
+
+// ACB options word 1 by open mode (rows) and access mode (sequential,
+// random, dynamic): the prime key of a file without alternate keys, the
+// prime key of a file with them, an alternate key.
+constexpr uint32_t kAcbWords[4][3][3] = {
+    {{0x92000004, 0x92020004, 0x92020004}, {0x86000004, 0x86020004, 0x86020004}, {0x96000004, 0x96020004, 0x96020004}},
+    {{0x93000004, 0x97020004, 0x93020004}, {0x97000004, 0x97020004, 0x87020004}, {0x97000004, 0x97020004, 0x97020004}},
+    {{0x91000008, 0x91020008, 0x90020004}, {0x95000008, 0x95020008, 0x84020004}, {0x95000008, 0x95020008, 0x94020004}},
+    {{0x97000004, 0x97000004, 0x90020004}, {0x97000004, 0x97000004, 0x90020004}, {0x97000004, 0x97000004, 0x90020004}},
+};
+
+// RPL options word 1 by open mode and access mode: the prime key, an
+// alternate key.
+struct RplWords {
+  uint32_t prime, alternate;
+};
+RplWords rpl_words(uint8_t mode, uint8_t access) {
+  switch (mode) {
+    case kInput: return access == kRandom ? RplWords{0x88950000, 0x88950000} : RplWords{0x90950000, 0x90950000};
+    case kInputOutput: return access == kRandom ? RplWords{0x88550000, 0x88950000} : RplWords{0x90550000, 0x90950000};
+    case kOutput: return {0x90950000, 0x90950000};
+    default: return {0x908D0000, 0x908D0000};
+  }
+}
+
+uint32_t lock_mode_word(uint8_t lock_mode) {
+  switch (lock_mode) {
+    case 1: return ACB_OPT2_LOCK_2;
+    case 2: return ACB_OPT2_LOCK_1;
+    case 3: return ACB_OPT2_LOCK_3;
+    default: return 0;
+  }
+}
+
+// ACB options word 2 of every key, and what the prime key adds.
+uint32_t acb_word_2(const FileControlBlock* file, bool prime) {
+  const FileDescriptionBlock* description = file->description;
+  uint8_t mode = file->open_mode;
+  uint32_t word = mode == kExtend ? ACB_OPT2_EXTEND : 0;
+  word |= lock_mode_word(description->lock_mode);
+  if (file->phrase_flags & kExclusiveOpen) word |= ACB_OPT2_EXCLUSIVE;
+  if (!prime) return word;
+  if (description->record_flags & kVariableRecords) word |= ACB_OPT2_VARIABLE;
+  bool optional = (description->record_flags & kOptionalFile) != 0;
+  if (mode == kOutput || (optional && (mode == kInputOutput || mode == kExtend))) word |= ACB_OPT2_OPTIONAL;
+  return word;
+}
+
+uint32_t acb_word_1(const FileControlBlock* file, uint32_t key, uint32_t alternates) {
+  uint8_t mode = std::clamp<uint8_t>(file->open_mode, kInput, kExtend);
+  uint8_t access = std::clamp<uint8_t>(file->description->access_mode, kSequential, kDynamic);
+  uint32_t column = key != 0 ? 2 : alternates != 0 ? 1 : 0;
+  uint32_t word = kAcbWords[mode - 1][access - 1][column];
+  if (column == 0) word |= allows_duplicates(key_descriptor(file->description, 0)) ? 0x20000 : 0x40000;
+  return word;
+}
+
+void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header) {
+  auto* area = reinterpret_cast<IndexedHandlerArea*>(header);
+  const FileDescriptionBlock* description = file->description;
+  const KeyTable* table = key_table_of(description);
+  Layout layout = layout_of(file);
+  char* base = reinterpret_cast<char*>(area);
+  area->alternate_key_count = table->alternate_count;
+  area->key_of_reference = 0;
+  area->keys = reinterpret_cast<KeyAccessArea*>(base + layout.keys);
+  area->key_buffer = reinterpret_cast<uint8_t*>(base + layout.key_buffer);
+  area->last_read_prime_key = reinterpret_cast<uint8_t*>(base + layout.last_read);
+  area->last_written_prime_key = reinterpret_cast<uint8_t*>(base + layout.last_written);
+  area->longest_key = layout.longest;
+  area->prime_key_length = layout.prime;
+  area->written_since_open = 0;
+  std::memset(area->reversed_order_mark, 0, 4);
+  std::memset(area->key_buffer, 0, layout.end - layout.key_buffer);
+  uint8_t access = description->access_mode;
+  const char(&word)[4] = access == kRandom ? "RAN" : access == kDynamic ? "DYN" : "SEQ";
+  RplWords rpl = rpl_words(file->open_mode, access);
+  for (uint32_t key = 0; key <= area->alternate_key_count; ++key) {
+    const KeyDescriptor* descriptor = key_descriptor(description, key);
+    KeyAccessArea& unit = area->keys[key];
+    recdrivers::fill_common_blocks(file, unit.acb, unit.rpl, "KSDS", word,
+                                   acb_word_1(file, key, area->alternate_key_count), acb_word_2(file, key == 0),
+                                   key == 0 ? rpl.prime : rpl.alternate);
+    unit.acb.prime = key == 0 ? nullptr : &area->keys[0].acb;
+    unit.acb.keys = descriptor;
+    unit.acb.key_components = recdrivers::key_components(description, descriptor);
+    unit.acb.alternate_key_count = table->alternate_count;
+    unit.acb.component_count = table->component_total;
+    unit.rpl.key_list = area->key_buffer;
+    unit.rpl.start_key_length = descriptor->key_length;
+    frame.layer.request(AM_INIT_ACB, &unit.acb);
+    frame.layer.request(AM_INIT_RPL, &unit.rpl);
+  }
+}
+
+uint32_t path_count(const FileWorkArea* header) {
+  return reinterpret_cast<const IndexedHandlerArea*>(header)->alternate_key_count + 1u;
+}
+
+uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
+  auto* area = reinterpret_cast<IndexedHandlerArea*>(header);
+  uint32_t count = with_others ? path_count(header) : 1;
+  for (uint32_t i = 0; i < count; ++i) out[i] = &area->keys[i].acb;
+  return count;
+}
+
+// The handler checks the keys of what it opens itself.
+void check_attributes(const Frame&, FileControlBlock*, FileWorkArea*, uint32_t) {}
+
+bool going_with_alternates(const FileControlBlock* file) {
+  return (file->request_flags & recdrivers::kErrorFound) == 0 && file->work_area != nullptr &&
+         indexed_handler_area(file)->alternate_key_count != 0;
+}
+
+// An alternate key whose open failed; the last failing key's result stands.
+void map_alternate_open(const Frame& frame, FileControlBlock* file, ACB* acb) {
+  int32_t feedback = frame.layer.acb_result(acb);
+  if (feedback == 0) return;
+  constexpr uint8_t kStop = recdrivers::kOpenFailure | recdrivers::kPrimeOpen;
+  constexpr uint8_t kStopAll = kStop | recdrivers::kAlternatesOpen;
+  switch (feedback) {
+    case 0x7F02: fail(file, 64, "EXCL-ERROR", kStopAll); break;
+    case 0x7F03: fail(file, recdrivers::attribute_conflict(file), "ACC-METHOD", kStopAll); break;
+    case 0x7F04: fail(file, 92, "NON-FILE  ", kStop); break;
+    case 0x7F05: fail(file, 40, "NOT-ASSIGN", kStopAll); break;
+    case 0x7F13: fail(file, 27, "INV-KEYSTR", kStop); break;
+    default: fail(file, recdrivers::acb_text(frame.layer, file, acb), nullptr, kStopAll); break;
+  }
+}
+
+// Request 56 on the alternate keys of every file still going; when it
+// fails, every alternate key of those files is examined.
+void open_alternate_keys(const Frame& frame, FileControlBlock* const* files, uint32_t count) {
+  std::vector<FileControlBlock*> with_alternates;
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!going_with_alternates(files[i])) continue;
+    with_alternates.push_back(files[i]);
+    total += indexed_handler_area(files[i])->alternate_key_count;
+  }
+  if (total == 0) return;
+  ACB_LIST* acbs = recdrivers::new_acb_list(frame.pcb, total);
+  if (acbs == nullptr) {
+    for (FileControlBlock* file : with_alternates) {
+      fail(file, 39, "*NO PLIST*", recdrivers::kOpenFailure | recdrivers::kPrimeOpen);
+    }
+    return;
+  }
+  for (FileControlBlock* file : with_alternates) {
+    IndexedHandlerArea* area = indexed_handler_area(file);
+    for (uint32_t key = 1; key <= area->alternate_key_count; ++key) acbs->acbs[acbs->count++] = &area->keys[key].acb;
+  }
+  bool failed = frame.layer.request(AM_OPEN_ALTERNATES, acbs) != 0;
+  recdrivers::free_acb_list(frame.pcb, acbs);
+  if (!failed) return;
+  for (FileControlBlock* file : with_alternates) {
+    IndexedHandlerArea* area = indexed_handler_area(file);
+    for (uint32_t key = 1; key <= area->alternate_key_count; ++key) map_alternate_open(frame, file, &area->keys[key].acb);
+  }
+}
+
+FileOperation slot(int32_t (*entry)(PROGRAM_CONTROL_AREA*, FileControlBlock*)) { return entry; }
+
+void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_absent) {
+  auto* area = reinterpret_cast<IndexedHandlerArea*>(header);
+  uint8_t access = file->description->access_mode;
+  FileOperation* slots = file->slots;   // WRITE, READ, REWRITE, START, DELETE
+  switch (file->open_mode) {
+    case kInput:
+      slots[1] = access == kSequential ? slot(QTR5VIDF_yrdinsq) : access == kDynamic ? slot(QTR5VIDF_yrdindy)
+                                                                                     : slot(QTR5VIDF_yrdinrn);
+      if (access != kRandom) slots[3] = slot(QTR5VIDF_ystinsq);
+      break;
+    case kInputOutput:
+      if (access == kSequential) {
+        slots[1] = slot(QTR5VIDF_yrdinsq);
+        slots[2] = slot(QTR5VIDF_yrwiosq);
+        slots[3] = slot(QTR5VIDF_ystinsq);
+        slots[4] = slot(QTR5VIDF_ydliosq);
+        break;
+      }
+      slots[0] = access == kDynamic ? slot(QTR5VIDF_ywrotdy) : slot(QTR5VIDF_ywrotrn);
+      slots[1] = access == kDynamic ? slot(QTR5VIDF_yrdindy) : slot(QTR5VIDF_yrdinrn);
+      slots[2] = slot(QTR5VIDF_yrwiody);
+      if (access == kDynamic) slots[3] = slot(QTR5VIDF_ystinsq);
+      slots[4] = slot(QTR5VIDF_ydliody);
+      break;
+    case kOutput:
+      slots[0] = access == kSequential ? slot(QTR5VIDF_ywrotsq) : access == kDynamic ? slot(QTR5VIDF_ywrotdy)
+                                                                                      : slot(QTR5VIDF_ywrotrn);
+      break;
+    default: slots[0] = slot(QTR5VIDF_ywrexsq); break;
+  }
+  if (optional_absent) {
+    slots[1] = slot(QTR5VIDF_yrdinunc);
+    if (access != kRandom) slots[3] = slot(QTR5VIDF_ystinunc);
+  }
+  area->key_of_reference = 0;
+  area->written_since_open = 0;
+  std::memset(area->reversed_order_mark, 0, 4);
+  std::memset(area->last_read_prime_key, 0, area->prime_key_length);
+  std::memset(area->last_written_prime_key, 0, area->longest_key);
+  header->state_flags &= static_cast<uint8_t>(~(FWA_AT_END | FWA_NO_SPACE));
+}
+
+NativeDriver make_driver() {
+  NativeDriver driver{recdrivers::NativeOrganization::kIndexed,
+                      {'V', 'I', 'X', 'D'},
+                      501,
+                      502,
+                      QTR5VIDF,
+                      QTR5VIDF_yclosee,
+                      0,
+                      work_area_size,
+                      prepare_blocks,
+                      access_paths,
+                      path_count,
+                      check_attributes,
+                      open_alternate_keys,
+                      install_slots};
+  driver.map_open = map_indexed_open;
+  driver.alternate_end_is_closed = true;
+  return driver;
+}
+
+}  // namespace
+
+const NativeDriver kIndexedHandlerDriver = make_driver();
+
+}  // namespace handlerdrivers
+
+int32_t QTR5VIDF(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list) {
+  return handlerdrivers::handler_main_entry(handlerdrivers::kIndexedHandlerDriver, area, code_or_file, list);
+}
+
+int32_t QTR5VIDF_yclosee(void* owner, FileWorkArea* area, int32_t code) {
+  return recdrivers::close_left_open(handlerdrivers::kIndexedHandlerDriver, QTR5VISF, owner, area, code);
+}
+
+int32_t QTR5VIDF_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
+  return recdrivers::read_absent_keyed(handlerdrivers::handler_frame(area, 0), file);
+}
+
+int32_t QTR5VIDF_ystinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
+  return recdrivers::start_absent_keyed(handlerdrivers::handler_frame(area, 0), file);
+}

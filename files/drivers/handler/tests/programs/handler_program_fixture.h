@@ -1,0 +1,49 @@
+// The end-to-end programs' run unit: the running program's control area as
+// the core knows it, the stand-in handler named by the options, its
+// folder of files, its log and its script of statuses.
+#pragma once
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "files/drivers/tests/driver_test_fixture.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace handler_programs {
+
+using testing_support::ScopedEnv;
+
+class HandlerProgramFixture : public recdrivers_testing::DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    std::memcpy(area_.mark, "LIA", 3);
+    rcb_->program_control_area = &area_;
+    api_.emplace("@ZEV_EXFH_API", "exfhandler");
+    files_.emplace("EXFHANDLER_FILES", folder_.path().c_str());
+    log_.emplace("EXFHANDLER_LOG", log_path().c_str());
+    script(nullptr);
+  }
+  void TearDown() override {
+    script_.reset();
+    log_.reset();
+    files_.reset();
+    api_.reset();
+    DriverTest::TearDown();
+  }
+  // The statuses the stand-in answers, two characters a call.
+  void script(const char* statuses) {
+    script_.reset();
+    script_.emplace("EXFHANDLER_SCRIPT", statuses);
+  }
+  std::string log_path() const { return folder_.file("handler.log"); }
+
+  testing_support::TempDir folder_;
+
+ private:
+  std::optional<ScopedEnv> api_, files_, log_, script_;
+};
+
+}  // namespace handler_programs

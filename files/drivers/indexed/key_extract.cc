@@ -1,0 +1,26 @@
+// A key's value as the record holds it, shared by the native indexed
+// driver and the external handler's: one component in one piece, a split
+// key as the concatenation of its components.
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/drivers/indexed/indexed_work_area.h"
+
+namespace recdrivers {
+
+uint32_t extract_key(const FileDescriptionBlock* description, uint32_t key, const void* record, uint8_t* out,
+                     uint32_t limit) {
+  const KeyDescriptor* descriptor = key_descriptor(description, key);
+  const KeyComponent* component = key_components(description, descriptor);
+  const auto* bytes = static_cast<const uint8_t*>(record);
+  uint32_t length = 0;
+  for (uint16_t i = 0; i < descriptor->component_count && length < limit; ++i) {
+    uint32_t n = std::min<uint32_t>(component[i].length, limit - length);
+    std::memcpy(out + length, bytes + component[i].position, n);
+    length += n;
+  }
+  return length;
+}
+
+}  // namespace recdrivers
