@@ -134,3 +134,13 @@ FILETOOLS_API int32_t FU0XCONV(UtilityContext* context, int32_t kind, const char
 // Trims blanks and one pair of enclosing double quotes in place (the text
 // must have room for a terminator); the new length.
 FILETOOLS_API int32_t FU0PRCFN(char* text, int32_t length);
+
+// ----- Argument vectors ---------------------------------------------------------
+// Parses a command's arguments into the context: the new syntax when one
+// argument begins with "-g" (then the last one), else the window program's
+// old syntax. 0, or -1 after the message was shown.
+FILETOOLS_API int32_t FU0GETAR(UtilityContext* context, int32_t count, char** arguments);
+// The new-syntax parser, given the vector less its "-g".
+FILETOOLS_API int32_t FU0GETA2(UtilityContext* context, int32_t count, char** arguments);
+// The text of a dialog item, trimmed by FU0PRCFN into `buffer`; its length.
+FILETOOLS_API int32_t FU0GETFN(void* dialog, int32_t item, char* buffer, int32_t capacity);
