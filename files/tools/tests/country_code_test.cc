@@ -1,5 +1,5 @@
 // GetCountryCode: the user's locale decides, once per process (each case
-// runs in a child so that the first reading is its own).
+// runs in a fresh child so that the first reading is its own).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +23,9 @@ void expect_country(const char* language, int32_t code) {
 }
 
 TEST(CountryCode, JapaneseLocaleGives81ElseOne) {
+  // Each child starts the program afresh: a forked one would inherit the
+  // country this process has read already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   expect_country("ja_JP.UTF-8", 81);
   expect_country("ja", 81);
   expect_country("en_US.UTF-8", 1);
