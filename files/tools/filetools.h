@@ -50,6 +50,9 @@ inline constexpr uint8_t kOrganizationLineSequential = 0x12;
 inline constexpr uint8_t kOrganizationRelative = 0x21;
 inline constexpr uint8_t kOrganizationIndexed = 0x31;
 
+// The code set of the "-k" option that makes items and keys UTF-16.
+inline constexpr int32_t kCodeSetUnicode = 4;
+
 // One per utility command (or window-program session). All zero before the
 // argument parser fills it.
 struct UtilityContext {

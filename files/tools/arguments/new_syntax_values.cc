@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kKeyInformation = "KEY INFORMATION";
 constexpr const char* kKeyInformationJapanese = "\x83\x4c\x81\x5b\x8f\xee\x95\xf1";
-constexpr int32_t kUnicodeCodeSet = 4;
 
 int32_t wrong(UtilityContext* context, const char* option) { return argument_error(context, kWrongValue, option); }
 
@@ -36,28 +35,11 @@ bool format_and_length(TextCursor& cursor, uint8_t& format, int32_t& length) {
 bool key_list(UtilityContext* context, TextCursor& cursor) {
   bool marked_before = context->messageBoxFlag == 1;
   do {
-    bool duplicates = marked_before && cursor.eat("D");
+    bool duplicates_before = marked_before && cursor.eat("D");
     if (!cursor.eat("(")) return false;
     int32_t group_start = context->keyDefinitionCount;
-    for (;;) {
-      if (context->keyDefinitionCount >= kMaxKeyParts) return false;
-      UtilityKeyPart part{};
-      if (!cursor.number(kUnsignedDecimal, ",", part.offset) || !cursor.eat(",")) return false;
-      if (!cursor.number(kUnsignedDecimal, ",/)", part.length)) return false;
-      if (cursor.eat(",N")) {
-        if (context->codeSet != kUnicodeCodeSet) return false;
-        part.flags |= kKeyNational;
-      }
-      bool continues = cursor.eat("/");
-      if (continues) part.flags |= kKeyContinues;
-      context->keyDefinitions[context->keyDefinitionCount++] = part;
-      if (!continues) break;
-    }
-    if (!cursor.eat(")")) return false;
-    if (!marked_before && cursor.eat(",D")) duplicates = true;
-    if (duplicates) {
-      for (int32_t i = group_start; i < context->keyDefinitionCount; ++i) context->keyDefinitions[i].flags |= kKeyDuplicates;
-    }
+    if (!key_group_parts(context, cursor, duplicates_before)) return false;
+    if (!marked_before) mark_duplicates(context, group_start, cursor.eat(",D"));
   } while (cursor.eat(";"));
   return cursor.at_end();
 }
@@ -65,7 +47,7 @@ bool key_list(UtilityContext* context, TextCursor& cursor) {
 bool conversion_list(UtilityContext* context, TextCursor& cursor) {
   static const ConversionAllRule kAll[] = {
       {"allchar", 1, false}, {"alltxtbin", 2, false}, {"allucs2", 6, true}, {"allutf8", 7, true}};
-  bool unicode = context->codeSet == kUnicodeCodeSet;
+  bool unicode = context->codeSet == kCodeSetUnicode;
   for (const ConversionAllRule& all : kAll) {
     if (cursor.rest() != all.word) continue;
     if (all.unicode_only != unicode) return false;
@@ -95,7 +77,7 @@ bool sort_key(UtilityContext* context, TextCursor& cursor, UtilitySortKey& key) 
     return false;
   }
   int32_t bytes = 0;
-  if (!sort_key_type(type, length, context->codeSet == kUnicodeCodeSet, key.type, bytes)) return false;
+  if (!sort_key_type(type, length, context->codeSet == kCodeSetUnicode, key.type, bytes)) return false;
   key.offset = static_cast<uint32_t>(offset);
   key.length = static_cast<uint32_t>(bytes);
   key.order = 1;
@@ -145,7 +127,7 @@ int32_t parse_code_set_option(UtilityContext* context, const char* value) {
       FU0MESS(context, kNoUnicode, 0, 0);
       return -1;
     }
-    context->codeSet = kUnicodeCodeSet;
+    context->codeSet = kCodeSetUnicode;
     context->unicodeBigEndian = text == "unicode,BE" ? 1 : 0;
   } else {
     return wrong(context, "-k");

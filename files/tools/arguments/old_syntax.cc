@@ -72,23 +72,7 @@ bool old_key_groups(UtilityContext* context, TextCursor& cursor) {
   while (!cursor.at_end()) {
     if (!cursor.eat("k")) return false;
     bool duplicates = cursor.eat("D");
-    if (!cursor.eat("(")) return false;
-    for (;;) {
-      if (context->keyDefinitionCount >= kMaxKeyParts) return false;
-      UtilityKeyPart part{};
-      if (!cursor.number(kUnsignedDecimal, ",", part.offset) || !cursor.eat(",")) return false;
-      if (!cursor.number(kUnsignedDecimal, ",/)", part.length)) return false;
-      if (cursor.eat(",N")) {
-        if (context->codeSet != 4) return false;
-        part.flags |= kKeyNational;
-      }
-      if (duplicates) part.flags |= kKeyDuplicates;
-      bool continues = cursor.eat("/");
-      if (continues) part.flags |= kKeyContinues;
-      context->keyDefinitions[context->keyDefinitionCount++] = part;
-      if (!continues) break;
-    }
-    if (!cursor.eat(")")) return false;
+    if (!cursor.eat("(") || !key_group_parts(context, cursor, duplicates)) return false;
   }
   return true;
 }

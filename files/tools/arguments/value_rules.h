@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "files/tools/arguments/text_cursor.h"
+#include "files/tools/filetools.h"
+
 namespace filetools {
 
 // I, L, R, S to the organization codes; 0 for any other letter.
@@ -30,5 +33,10 @@ bool conversion_item_allowed(const ConversionItemRule& rule, bool unicode);
 // type code and the length in bytes; false for a type or length that does
 // not fit.
 bool sort_key_type(const std::string& type, int32_t length, bool unicode, uint8_t& code, int32_t& bytes);
+
+// The parts of one key group and its closing parenthesis, appended to the
+// context's key definitions; `duplicates` marks every part of the group.
+bool key_group_parts(UtilityContext* context, TextCursor& cursor, bool duplicates);
+void mark_duplicates(UtilityContext* context, int32_t group_start, bool duplicates);
 
 }  // namespace filetools
