@@ -14,8 +14,14 @@ constexpr int32_t kClosed = -1;
 thread_local int32_t to_ymk_form = kClosed;
 thread_local int32_t from_ymk_form = kClosed;
 
-int32_t open_direction(int32_t& form, int32_t kind, int32_t reserved) {
-  if ((kind != ymk::kKana && kind != ymk::kLatin) || reserved != 0) return ymk::kBadArgument;
+// Option 0, or 128 as the file utility opens a direction (shift codes kept,
+// which this stand-in always does).
+constexpr int32_t kKeepShiftCodes = 128;
+
+int32_t open_direction(int32_t& form, int32_t kind, int32_t option) {
+  if ((kind != ymk::kKana && kind != ymk::kLatin) || (option != 0 && option != kKeepShiftCodes)) {
+    return ymk::kBadArgument;
+  }
   form = kind;
   return ymk::kConverted;
 }
@@ -45,9 +51,9 @@ int32_t convert(int32_t form, TextConversion conversion, const char* source, int
 
 }  // namespace
 
-CHARSET_ENTRY int32_t XCnv_Jeopen(int32_t kind, int32_t reserved) { return open_direction(to_ymk_form, kind, reserved); }
-CHARSET_ENTRY int32_t XCnv_Ejopen(int32_t kind, int32_t reserved) {
-  return open_direction(from_ymk_form, kind, reserved);
+CHARSET_ENTRY int32_t XCnv_Jeopen(int32_t kind, int32_t option) { return open_direction(to_ymk_form, kind, option); }
+CHARSET_ENTRY int32_t XCnv_Ejopen(int32_t kind, int32_t option) {
+  return open_direction(from_ymk_form, kind, option);
 }
 CHARSET_ENTRY int32_t XCnv_Jeclose(void) { return close_direction(to_ymk_form); }
 CHARSET_ENTRY int32_t XCnv_Ejclose(void) { return close_direction(from_ymk_form); }

@@ -1,0 +1,30 @@
+// libFuzzer target of the utility's argument parsing. Command lines come
+// from users and from COBOL programs' records, so every vector must end in
+// 0 or in -1 after a message, without a fault. The input is split at NUL
+// bytes into arguments; its first byte chooses the new syntax (a "-g" is
+// appended) or the old one.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/tools/filetools.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  bool new_syntax = (data[0] & 1) != 0;
+  std::vector<std::string> texts(1);
+  for (size_t i = 1; i < size; ++i) {
+    if (data[i] == 0) texts.emplace_back();
+    else texts.back() += static_cast<char>(data[i]);
+  }
+  if (new_syntax) texts.emplace_back("-g");
+  std::vector<char*> arguments;
+  for (std::string& text : texts) arguments.push_back(text.data());
+  UtilityContext context{};
+  int32_t result = FU0GETAR(&context, static_cast<int32_t>(arguments.size()), arguments.data());
+  if (result != 0 && result != -1) __builtin_trap();
+  if (context.keyDefinitionCount > kMaxKeyParts || context.conversionItemCount > kMaxConversionItems) __builtin_trap();
+  FU0JFCLS();
+  return 0;
+}
