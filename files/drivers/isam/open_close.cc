@@ -70,12 +70,15 @@ int32_t call_open(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb) {
     if (kvdb_bound(vwa)) return vwa->entries.kvdb_open(session, ext->name, ext->open_mode, count, keys);
     return vwa->entries.open(ext->name, ext->open_mode, count, keys, area);
   }
+  // A file of variable-length records is built as one, so that the OPENs
+  // that follow (which ask for variable records) find the shape they ask for.
+  int32_t variable = (acb->options_2 & ACB_OPT2_VARIABLE) != 0 ? kIsamVariableLength : 0;
   if (named(acb, "RRDS")) {
     // isamlib has no relative files: the relative driver's OPEN fails.
     if (kvdb_bound(vwa)) return -1;
-    return vwa->entries.build_relative(ext->name, length, &ext->key, kBuildKeyed, area);
+    return vwa->entries.build_relative(ext->name, length, &ext->key, kBuildKeyed | variable, area);
   }
-  int32_t mode = named(acb, "KSDS") ? kBuildKeyed : kBuildOther;
+  int32_t mode = (named(acb, "KSDS") ? kBuildKeyed : kBuildOther) | variable;
   if (kvdb_bound(vwa)) return vwa->entries.kvdb_build(session, ext->name, length, &ext->key, mode);
   return vwa->entries.build(ext->name, length, &ext->key, mode, area);
 }

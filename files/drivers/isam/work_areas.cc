@@ -89,7 +89,11 @@ int32_t free_file_area(PCB* pcb, RCB* rcb, VWA* vwa, FileWorkArea* area) {
 IsamThreadArea* thread_area(PCB* pcb, RCB* rcb) {
   if (rcb->isam_thread_area == nullptr) {
     void* storage = nullptr;
-    if (pcb->vector.QTR1TMEM(rcb, kZeroedOrNull, &storage, sizeof(IsamThreadArea)) != 0) return nullptr;
+    // Released with the rest of the run unit's memory when the run unit ends.
+    if (pcb->vector.QTR1TMEM(rcb, MEM_ALLOCATE_ZEROED | MEM_NULL_ON_EXHAUSTION, &storage, sizeof(IsamThreadArea)) != 0 ||
+        storage == nullptr) {
+      return nullptr;
+    }
     rcb->isam_thread_area = storage;
   }
   return static_cast<IsamThreadArea*>(rcb->isam_thread_area);
