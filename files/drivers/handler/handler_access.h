@@ -14,6 +14,7 @@
 
 #include "files/drivers/handler/external_file_handler.h"
 #include "files/drivers/methods/chained_file_areas.h"
+#include "files/drivers/methods/file_kinds.h"
 #include "files/drivers/methods/method_reports.h"
 #include "files/drivers/recdrivers.h"
 #include "runtime/core/runcore.h"
@@ -106,12 +107,8 @@ int32_t modify_rpl_options(PCB* pcb, RPL* rpl);
 int32_t show_acb_field(PCB* pcb, ACB* acb);
 int32_t take_handler_status(PCB* pcb, RPL* rpl);
 int32_t test_block(PCB* pcb, void* block);
-// The file-kind table.
-struct FileKind {
-  uint8_t code;
-  char first[4];
-  char second[4];
-};
+// The file-kind table (files/drivers/methods/file_kinds.h).
+using access_methods::FileKind;
 const FileKind* kind_by_first_name(const char name[4]);
 const FileKind* kind_by_code(uint8_t code);
 bool record_class(uint8_t code);

@@ -6,18 +6,15 @@
 #include <cstring>
 
 #include "files/drivers/isam/isam_access.h"
+#include "files/drivers/methods/file_kinds.h"
 
 namespace isamdrivers {
 namespace {
 
 // The kinds: a code, the name preparation looks for and the name an opened
 // file of that code reports; blanks stand for none.
-struct Kind {
-  uint8_t code;
-  char name[4];
-  char second[4];
-};
-constexpr Kind kKinds[] = {
+using access_methods::FileKind;
+constexpr FileKind kKinds[] = {
     {1, {'E', 'S', 'D', 'S'}, {'E', 'S', 'D', 'S'}}, {2, {'R', 'R', 'D', 'S'}, {'R', 'R', 'D', 'S'}},
     {3, {'K', 'S', 'D', 'S'}, {'K', 'S', 'D', 'S'}}, {4, {' ', ' ', ' ', ' '}, {'M', 'O', 'V', 'K'}},
     {5, {' ', ' ', ' ', ' '}, {'T', 'A', 'N', 'U'}}, {6, {' ', ' ', ' ', ' '}, {'P', 'E', 'V', 'O'}},
@@ -32,17 +29,8 @@ constexpr Kind kKinds[] = {
 };
 
 uint8_t code_of_name(const char name[4]) {
-  for (const Kind& kind : kKinds) {
-    if (std::memcmp(kind.name, name, 4) == 0) return kind.code;
-  }
-  return 0;
-}
-
-const Kind* kind_of_code(uint8_t code) {
-  for (const Kind& kind : kKinds) {
-    if (kind.code == code) return &kind;
-  }
-  return nullptr;
+  const FileKind* kind = access_methods::kind_by_first_name(kKinds, name);
+  return kind != nullptr ? kind->code : 0;
 }
 
 bool named(const ACB* acb, const char* name) { return std::memcmp(acb->kind_name, name, 4) == 0; }
@@ -170,7 +158,7 @@ int32_t apply_rpl_options(PCB* pcb, RPL* rpl) {
 void set_opened_kind(ACB* acb) {
   uint8_t access_type = acb->isam->access_type;
   if (access_type != kAccessNone) acb->served_type = access_type;
-  if (const Kind* kind = kind_of_code(acb->served_type)) std::memcpy(acb->reported_kind, kind->second, 4);
+  if (const FileKind* kind = access_methods::kind_by_code(kKinds, acb->served_type)) std::memcpy(acb->reported_kind, kind->second, 4);
 }
 
 int32_t mapped_open_error(PCB*, RCB*, const VWA* vwa, const ACB* acb) {
@@ -270,12 +258,7 @@ int32_t test_acb(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb) {
         return ext->duplicates != 0 ? -1 : 0;
       }
       if (argument < ACB_TYPE_PRIME_KEY_TEST && (ext->loaded & kFileInformationLoaded) == 0) set_opened_kind(acb);
-      uint8_t kind = acb->served_type;
-      if (kind == argument || argument == 0) return 0;
-      if (argument >= 1 && argument <= 3 && kind < 16) return 0;
-      if (argument == ACB_TYPE_TEXT && kind >= ACB_TYPE_SSIN && kind <= ACB_TYPE_SSER) return 0;
-      if (argument == ACB_TYPE_SPCL && (kind == ACB_TYPE_CHAR || kind == ACB_TYPE_BLOC)) return 0;
-      return -1;
+      return argument == 0 || access_methods::kinds_compatible(argument, acb->served_type) ? 0 : -1;
     }
     case 130: return argument == 1 && (acb->state & 0x30) == kStateBuild ? 0 : -1;
     default: reportFatalBlockError(kUnknownTest, pcb, acb);

@@ -140,29 +140,9 @@ struct VWA {
   LockTexts* lock_texts;                // the lock-failure texts, one per file
 };
 
-// Request codes of QTR5VISE.
-enum IsamAccessRequest : int32_t {
-  kAllocate = 4,
-  kFree = 8,
-  kPrepareAcb = 12,
-  kPrepareRpl = 16,
-  kChangeAcb = 20,
-  kApplyRplOptions = 24,
-  kInquire = 32,
-  kRplFeedback = 36,
-  kTest = 40,
-  kOpenList = 44,
-  kCloseList = 48,
-  kOpenAlternateList = 56,
-  kErrorFieldText = 60,
-  kFeedbackText = 64,
-  kHexText = 68,
-  kUnlockList = 88,
-  kCloseListWithOption = 92,
-  kFatalReport = 253,
-  kFatalSystemReport = 254,
-  kRelease = 255,
-};
+// QTR5VISE serves the request codes of the native access method
+// (AccessMethodRequestCode of access_method_blocks.h): 253 and 254 are its
+// two fatal reports, 255 releases its VWA.
 
 // Internal-error and system-error codes of the fatal reports.
 inline constexpr uint32_t kUndefinedRequest = 1;

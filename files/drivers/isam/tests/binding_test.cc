@@ -32,7 +32,7 @@ TEST_F(IsamTest, WithoutASessionIsamlib2IsBoundInItsThreadSafeForm) {
   EXPECT_TRUE(rcb_->services_used & RCB_USED_ISAM_ACCESS);
   // The thread area is told of an open and of the program's code set.
   file.work_area.code_set = CODE_SET_UNICODE;
-  ASSERT_EQ(vise(kOpenList, AcbList{&file.acb}.get()), 0);
+  ASSERT_EQ(vise(AM_OPEN, AcbList{&file.acb}.get()), 0);
   EXPECT_EQ(area->open_mark, 1);
   EXPECT_EQ(area->thread_mark, 1);
   EXPECT_EQ(area->code_set_kind, 4);
@@ -53,7 +53,7 @@ TEST_F(IsamTest, InASingleThreadedRunTheLibrarysOwnVariablesAreUsed) {
   auto table = reinterpret_cast<IsamVariableTable* (*)()>(symbol("isamlib2", "is_gvtblp"))();
   EXPECT_EQ(file.ext()->error_variable, table->entry[kIsamTableError]);
   EXPECT_EQ(file.ext()->record_length_variable, table->entry[kIsamTableRecordLength]);
-  ASSERT_EQ(vise(kOpenList, AcbList{&file.acb}.get()), 0);
+  ASSERT_EQ(vise(AM_OPEN, AcbList{&file.acb}.get()), 0);
   EXPECT_EQ(static_cast<IsamThreadArea*>(rcb_->isam_thread_area)->thread_mark, 0);
   EXPECT_EQ(close(file), 0);
 }
@@ -80,17 +80,17 @@ TEST_F(IsamTest, ACurrentSessionBindsIsamlibAndIsLentToRunUnitsWithoutOne) {
 TEST_F(IsamTest, ReleaseKeepsEverythingWhileAFileWorkAreaLives) {
   IsamFile file(value("A"));
   void* area = nullptr;
-  ASSERT_EQ(vise(kAllocate, &area, 200, &file.block), 0);
+  ASSERT_EQ(vise(AM_ALLOCATE_FWA, &area, 200, &file.block), 0);
   ASSERT_NE(area, nullptr);
   prepare(file);
   void* module = vwa()->module;
-  EXPECT_EQ(static_cast<int32_t>(pcb_->vector.driver_library_38(0, kRelease, 0, 0, 0, reinterpret_cast<intptr_t>(pcb_),
+  EXPECT_EQ(static_cast<int32_t>(pcb_->vector.driver_library_38(0, AM_END_CLIENT, 0, 0, 0, reinterpret_cast<intptr_t>(pcb_),
                                                                 0, 0)),
             -1);
   EXPECT_EQ(vwa()->module, module);
   EXPECT_NE(platform::os::find_symbol(module, "isclose"), nullptr) << "the library stays loaded";
-  EXPECT_EQ(vise(kFree, area), 0);
-  EXPECT_EQ(static_cast<int32_t>(pcb_->vector.driver_library_38(reinterpret_cast<intptr_t>(pcb_), kRelease, 0, 0, 0, 0,
+  EXPECT_EQ(vise(AM_FREE_FWA, area), 0);
+  EXPECT_EQ(static_cast<int32_t>(pcb_->vector.driver_library_38(reinterpret_cast<intptr_t>(pcb_), AM_END_CLIENT, 0, 0, 0, 0,
                                                                 0, 0)),
             0);
   EXPECT_EQ(pcb_->isam_access_area, nullptr);
@@ -125,18 +125,18 @@ int32_t failing_lock(PCB*, int32_t code, int32_t, uint32_t* error) {
 TEST_F(IsamTest, RequestFourAnswersTheLockFailureWithTheFilesOwnText) {
   IsamFile made(value("M"));
   void* area = nullptr;
-  ASSERT_EQ(vise(kAllocate, &area, 200, &made.block), 0);  // the VWA exists
+  ASSERT_EQ(vise(AM_ALLOCATE_FWA, &area, 200, &made.block), 0);  // the VWA exists
   ProcessLockRoutine lock = pcb_->vector.QTR1SSYC;
   pcb_->vector.QTR1SSYC = failing_lock;
   IsamFile timed(value("T")), broken(value("B")), abandoned(value("A"));
   void* none = reinterpret_cast<void*>(1);
   g_answer = -2;
-  EXPECT_EQ(vise(kAllocate, &none, 200, &timed.block), -2);
+  EXPECT_EQ(vise(AM_ALLOCATE_FWA, &none, 200, &timed.block), -2);
   g_answer = -3;
   g_error = 0x1F;
-  EXPECT_EQ(vise(kAllocate, &none, 200, &broken.block), -3);
+  EXPECT_EQ(vise(AM_ALLOCATE_FWA, &none, 200, &broken.block), -3);
   g_answer = -1;
-  EXPECT_EQ(vise(kAllocate, &none, 200, &abandoned.block), -1);
+  EXPECT_EQ(vise(AM_ALLOCATE_FWA, &none, 200, &abandoned.block), -1);
   pcb_->vector.QTR1SSYC = lock;
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(timed.long_detail(), "THREAD-TIME");
@@ -144,7 +144,7 @@ TEST_F(IsamTest, RequestFourAnswersTheLockFailureWithTheFilesOwnText) {
   EXPECT_EQ(abandoned.long_detail(), "");
   for (IsamFile* file : {&timed, &broken, &abandoned}) EXPECT_TRUE(file->block.request_flags & FCB_STEP_FAILED);
   EXPECT_EQ(vwa()->fwa_count, 1u);
-  EXPECT_EQ(vise(kFree, area), 0);
+  EXPECT_EQ(vise(AM_FREE_FWA, area), 0);
 }
 
 TEST_F(IsamTest, ALockFailureWhileTheWorkAreaIsMadeIsAnsweredAsRequestFourAnswersIt) {
@@ -153,16 +153,16 @@ TEST_F(IsamTest, ALockFailureWhileTheWorkAreaIsMadeIsAnsweredAsRequestFourAnswer
   g_answer = -2;
   IsamFile file(value("T"));
   void* area = reinterpret_cast<void*>(1);
-  EXPECT_EQ(vise(kAllocate, &area, 200, &file.block), -2);
+  EXPECT_EQ(vise(AM_ALLOCATE_FWA, &area, 200, &file.block), -2);
   EXPECT_EQ(area, nullptr);
   EXPECT_EQ(file.long_detail(), "THREAD-TIME");
   EXPECT_EQ(vwa(), nullptr);
   // Nor is a lock released that was not taken: the failing service counts
   // only takes here, and the next request makes the area.
   pcb_->vector.QTR1SSYC = lock;
-  EXPECT_EQ(vise(kAllocate, &area, 200, &file.block), 0);
+  EXPECT_EQ(vise(AM_ALLOCATE_FWA, &area, 200, &file.block), 0);
   EXPECT_NE(vwa(), nullptr);
-  EXPECT_EQ(vise(kFree, area), 0);
+  EXPECT_EQ(vise(AM_FREE_FWA, area), 0);
 }
 
 }  // namespace

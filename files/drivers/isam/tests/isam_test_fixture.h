@@ -18,6 +18,7 @@
 #include "files/drivers/isam/isamdrivers.h"
 #include "platform/os/dynamic_library.h"
 #include "runtime/core/tests/run_unit_test.h"
+#include "files/drivers/tests/acb_list.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -94,16 +95,7 @@ struct IsamFile {
   }
 };
 
-// A list of ACBs as requests 44 to 92 take it.
-struct AcbList {
-  uint32_t count = 0;
-  ACB* acbs[8] = {};
-  AcbList(std::initializer_list<ACB*> list) {
-    for (ACB* acb : list) acbs[count++] = acb;
-  }
-  ACB_LIST* get() { return reinterpret_cast<ACB_LIST*>(this); }
-};
-static_assert(offsetof(AcbList, acbs) == offsetof(ACB_LIST, acbs), "the same layout");
+using ::AcbList;
 
 // Which library serves a test: isamlib2 in multi- or single-thread mode, or
 // isamlib with a current database session.
@@ -132,7 +124,7 @@ class IsamTest : public core_testing::RunUnitTest {
     pcb_->vector.driver_library_38 = reinterpret_cast<VectorRoutine>(reinterpret_cast<void*>(&QTR5VISE));
   }
   void TearDown() override {
-    vise(isamdrivers::kRelease);
+    vise(AM_END_CLIENT);
     end_session();
     pcb_->single_thread = single_;
     rcb_->current_frame = nullptr;
@@ -176,21 +168,21 @@ class IsamTest : public core_testing::RunUnitTest {
   isamdrivers::VWA* vwa() const { return static_cast<isamdrivers::VWA*>(pcb_->isam_access_area); }
 
   void prepare(IsamFile& file) {
-    ASSERT_EQ(vise(isamdrivers::kPrepareAcb, &file.acb), 0);
-    ASSERT_EQ(vise(isamdrivers::kPrepareRpl, &file.rpl), 0);
+    ASSERT_EQ(vise(AM_INIT_ACB, &file.acb), 0);
+    ASSERT_EQ(vise(AM_INIT_RPL, &file.rpl), 0);
   }
   int32_t open(IsamFile& file) {
     prepare(file);
     AcbList list{&file.acb};
-    return vise(isamdrivers::kOpenList, list.get());
+    return vise(AM_OPEN, list.get());
   }
   int32_t close(IsamFile& file) {
     AcbList list{&file.acb};
-    return vise(isamdrivers::kCloseList, list.get());
+    return vise(AM_CLOSE, list.get());
   }
   int32_t inquire(IsamFile& file, uint8_t selector) {
     file.acb.sub_code = selector;
-    EXPECT_EQ(vise(isamdrivers::kInquire, &file.acb), 0);
+    EXPECT_EQ(vise(AM_QUERY_ACB, &file.acb), 0);
     return static_cast<int32_t>(file.acb.answer);
   }
   // The ASSIGN value of a file in the test's folder.

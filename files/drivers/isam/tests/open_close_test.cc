@@ -27,7 +27,7 @@ TEST_P(IsamLibraryTest, OutputBuildsTheFileAndInputOpensItAgain) {
   // Test 130: this OPEN built the file.
   built.acb.sub_code = 130;
   built.acb.type_code = 1;
-  EXPECT_EQ(vise(kTest, &built.acb), 0);
+  EXPECT_EQ(vise(AM_TEST_ACB, &built.acb), 0);
   ASSERT_EQ(close(built), 0);
   EXPECT_EQ(built.ext()->open_state, kClosed);
 
@@ -37,7 +37,7 @@ TEST_P(IsamLibraryTest, OutputBuildsTheFileAndInputOpensItAgain) {
   EXPECT_EQ(again.acb.state, kStateOpened);
   again.acb.sub_code = 130;
   again.acb.type_code = 1;
-  EXPECT_EQ(vise(kTest, &again.acb), -1);
+  EXPECT_EQ(vise(AM_TEST_ACB, &again.acb), -1);
   EXPECT_EQ(inquire(again, 5), 40);
   EXPECT_EQ(inquire(again, 2), 0);
   EXPECT_EQ(inquire(again, 7), 0);
@@ -47,12 +47,12 @@ TEST_P(IsamLibraryTest, OutputBuildsTheFileAndInputOpensItAgain) {
   again.acb.sub_code = 129;
   for (uint8_t kind : {0, 1, 2, 3, 6}) {
     again.acb.type_code = kind;
-    EXPECT_EQ(vise(kTest, &again.acb), 0) << int(kind);
+    EXPECT_EQ(vise(AM_TEST_ACB, &again.acb), 0) << int(kind);
   }
   again.acb.type_code = 17;
-  EXPECT_EQ(vise(kTest, &again.acb), -1);
+  EXPECT_EQ(vise(AM_TEST_ACB, &again.acb), -1);
   again.acb.type_code = ACB_TYPE_PRIME_KEY_TEST;
-  EXPECT_EQ(vise(kTest, &again.acb), 0) << "the prime key allows no duplicates";
+  EXPECT_EQ(vise(AM_TEST_ACB, &again.acb), 0) << "the prime key allows no duplicates";
   EXPECT_EQ(close(again), 0);
 }
 
@@ -106,17 +106,17 @@ TEST_P(IsamLibraryTest, AlternateKeysAreAddedToABuiltFile) {
   ASSERT_EQ(open(prime), 0) << prime.acb.result;
   prepare(alternate);
   AcbList list{&alternate.acb};
-  ASSERT_EQ(vise(kOpenAlternateList, list.get()), 0) << alternate.acb.result;
+  ASSERT_EQ(vise(AM_OPEN_ALTERNATES, list.get()), 0) << alternate.acb.result;
   EXPECT_EQ(alternate.acb.state, kStateOpened);
   EXPECT_EQ(alternate.acb.handles[0], prime.acb.handles[0]);
   EXPECT_EQ(inquire(alternate, 3), 5);
   EXPECT_EQ(inquire(alternate, 4), 3);
   alternate.acb.sub_code = 129;
   alternate.acb.type_code = ACB_TYPE_PRIME_KEY_TEST;
-  EXPECT_EQ(vise(kTest, &alternate.acb), -1) << "the alternate key allows duplicates";
+  EXPECT_EQ(vise(AM_TEST_ACB, &alternate.acb), -1) << "the alternate key allows duplicates";
   // A close list gives an alternate ACB its base's feedback only.
   AcbList both{&prime.acb, &alternate.acb};
-  EXPECT_EQ(vise(kCloseList, both.get()), 0);
+  EXPECT_EQ(vise(AM_CLOSE, both.get()), 0);
   EXPECT_EQ(alternate.acb.result, 0);
 }
 
@@ -130,7 +130,7 @@ TEST_P(IsamLibraryTest, AnAlternateWithoutAnOpenBaseFails) {
   alternate.acb.prime = &base.acb;
   prepare(alternate);
   AcbList list{&alternate.acb};
-  EXPECT_EQ(vise(kOpenAlternateList, list.get()), -1);
+  EXPECT_EQ(vise(AM_OPEN_ALTERNATES, list.get()), -1);
   EXPECT_EQ(alternate.acb.state, kStateFailed);
 }
 
@@ -157,7 +157,7 @@ TEST_F(IsamTest, AnExistingEmptyFileIsBuiltOnTheSecondAttempt) {
   EXPECT_EQ(file.acb.state, kStateBuildAfterFailure | kStateOpened);
   file.acb.sub_code = 130;
   file.acb.type_code = 1;
-  EXPECT_EQ(vise(kTest, &file.acb), -1) << "built after a failure, not by an output OPEN";
+  EXPECT_EQ(vise(AM_TEST_ACB, &file.acb), -1) << "built after a failure, not by an output OPEN";
   EXPECT_EQ(close(file), 0);
 }
 

@@ -67,7 +67,7 @@ TEST_F(IsamTest, RecordErrorMap) {
     file.rpl.request_kind = c.request;
     file.rpl.sub_code = 1;
     file.rpl.result = 99;
-    EXPECT_EQ(vise(kRplFeedback, &file.rpl), 0);
+    EXPECT_EQ(vise(AM_QUERY_RPL, &file.rpl), 0);
     EXPECT_EQ(file.rpl.answer, c.mapped);
     EXPECT_EQ(file.rpl.result, 0);
     EXPECT_EQ(file.acb.override_code, 0);
@@ -85,10 +85,10 @@ TEST_F(IsamTest, DetailTexts) {
     int32_t result;
     const char* text;
   } cases[] = {
-      {kErrorFieldText, 102, '9', 85, "ERFLD=6639"}, {kErrorFieldText, 102, 'A', 2, "ERFLD=6641"},
-      {kErrorFieldText, 2, '5', 2, "ERFLD=0235"},   {kFeedbackText, -5, '0', 3, "FTNCD=0530"},
-      {kFeedbackText, 107, '0', 4, "FDBK=6B 30"},   {kFeedbackText, 255, 'F', 4, "FDBK=FF 46"},
-      {kHexText, -0x1F, '0', 0, "1F        "},
+      {AM_ACB_ERROR_TEXT, 102, '9', 85, "ERFLD=6639"}, {AM_ACB_ERROR_TEXT, 102, 'A', 2, "ERFLD=6641"},
+      {AM_ACB_ERROR_TEXT, 2, '5', 2, "ERFLD=0235"},   {AM_RPL_ERROR_TEXT, -5, '0', 3, "FTNCD=0530"},
+      {AM_RPL_ERROR_TEXT, 107, '0', 4, "FDBK=6B 30"},   {AM_RPL_ERROR_TEXT, 255, 'F', 4, "FDBK=FF 46"},
+      {AM_CODE_TEXT, -0x1F, '0', 0, "1F        "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -98,7 +98,7 @@ TEST_F(IsamTest, DetailTexts) {
     EXPECT_EQ(std::string(text, 10), c.text);
   }
   char text[11] = "          ";
-  vise(kErrorFieldText, text, 3);
+  vise(AM_ACB_ERROR_TEXT, text, 3);
   EXPECT_EQ(vwa()->range_flag, 1);
 }
 
@@ -120,30 +120,30 @@ TEST_F(IsamFatalTest, EveryInconsistentRequestEndsTheRunWithMessage400) {
     std::function<void()> run;
     const char* insert;
   } cases[] = {
-      {"change ACB", [&] { vise(kChangeAcb, &file.acb); }, "SYS=NONE    ,FILE=KSDS,BLK=[0-9A-F]{8},ERR=13000000"},
-      {"change refused", [&] { file.acb.change_kind = 0x80; file.acb.result = 0x7F04; vise(kChangeAcb, &file.acb); },
+      {"change ACB", [&] { vise(AM_CHANGE_ACB, &file.acb); }, "SYS=NONE    ,FILE=KSDS,BLK=[0-9A-F]{8},ERR=13000000"},
+      {"change refused", [&] { file.acb.change_kind = 0x80; file.acb.result = 0x7F04; vise(AM_CHANGE_ACB, &file.acb); },
        "SYS=047F0000,FILE=KSDS,BLK=[0-9A-F]{8},ERR=22000000"},
-      {"RPL selector", [&] { file.rpl.change_code = 3; vise(kApplyRplOptions, &file.rpl); }, "ERR=13000000"},
+      {"RPL selector", [&] { file.rpl.change_code = 3; vise(AM_CHANGE_RPL, &file.rpl); }, "ERR=13000000"},
       {"inquiry selector", [&] { inquire(file, 0x55); }, "ERR=14000000"},
       {"inquiry 17", [&] { inquire(file, 17); }, "ERR=1E000000"},
       {"inquiry 18", [&] { inquire(file, 18); }, "ERR=1F000000"},
       {"file information of a failed file", [&] { file.acb.state = kStateFailed; inquire(file, 2); }, "ERR=15000000"},
       {"key information of a file not open", [&] { file.acb.served_type = 0; inquire(file, 3); }, "ERR=16000000"},
-      {"test selector", [&] { file.acb.sub_code = 7; vise(kTest, &file.acb); }, "ERR=17000000"},
-      {"kind test of a closed file", [&] { file.acb.sub_code = 129; vise(kTest, &file.acb); }, "ERR=25000000"},
-      {"name kind 2", [&] { file.acb.name_source = 2; vise(kOpenList, AcbList{&file.acb}.get()); }, "ERR=18000000"},
+      {"test selector", [&] { file.acb.sub_code = 7; vise(AM_TEST_ACB, &file.acb); }, "ERR=17000000"},
+      {"kind test of a closed file", [&] { file.acb.sub_code = 129; vise(AM_TEST_ACB, &file.acb); }, "ERR=25000000"},
+      {"name kind 2", [&] { file.acb.name_source = 2; vise(AM_OPEN, AcbList{&file.acb}.get()); }, "ERR=18000000"},
       {"based ACB in the open list",
-       [&] { file.acb.prime = &file.acb; vise(kOpenList, AcbList{&file.acb}.get()); }, "ERR=19000000"},
-      {"feedback selector 2", [&] { file.rpl.sub_code = 2; vise(kRplFeedback, &file.rpl); },
+       [&] { file.acb.prime = &file.acb; vise(AM_OPEN, AcbList{&file.acb}.get()); }, "ERR=19000000"},
+      {"feedback selector 2", [&] { file.rpl.sub_code = 2; vise(AM_QUERY_RPL, &file.rpl); },
        "FILE=KSDS,BLK=[0-9A-F]{8},ERR=4F000000"},
-      {"feedback selector 9", [&] { file.rpl.sub_code = 9; vise(kRplFeedback, &file.rpl); }, "ERR=44000000"},
-      {"60 with an access-method code", [&] { char t[10]; vise(kErrorFieldText, t, AMC_NOT_FOUND); },
+      {"feedback selector 9", [&] { file.rpl.sub_code = 9; vise(AM_QUERY_RPL, &file.rpl); }, "ERR=44000000"},
+      {"60 with an access-method code", [&] { char t[10]; vise(AM_ACB_ERROR_TEXT, t, AMC_NOT_FOUND); },
        "SYS=NONE    ,FILE=NONE,BLK=00000000,ERR=12000000"},
-      {"64 with 110", [&] { char t[10]; vise(kFeedbackText, t, 110); }, "ERR=41000000"},
-      {"64 with 111", [&] { char t[10]; vise(kFeedbackText, t, 111); }, "ERR=41000000"},
-      {"64 outside the table", [&] { char t[10]; vise(kFeedbackText, t, 140); }, "ERR=42000000"},
-      {"caller's first form", [&] { vise(kFatalReport, &file.acb, 0x77); }, "SYS=NONE    .*ERR=77000000"},
-      {"caller's second form", [&] { file.acb.result = 0x7F04; vise(kFatalSystemReport, &file.acb, 0x21); },
+      {"64 with 110", [&] { char t[10]; vise(AM_RPL_ERROR_TEXT, t, 110); }, "ERR=41000000"},
+      {"64 with 111", [&] { char t[10]; vise(AM_RPL_ERROR_TEXT, t, 111); }, "ERR=41000000"},
+      {"64 outside the table", [&] { char t[10]; vise(AM_RPL_ERROR_TEXT, t, 140); }, "ERR=42000000"},
+      {"caller's first form", [&] { vise(AM_INTERNAL_ERROR_PCB, &file.acb, 0x77); }, "SYS=NONE    .*ERR=77000000"},
+      {"caller's second form", [&] { file.acb.result = 0x7F04; vise(AM_INTERNAL_ERROR_RCB, &file.acb, 0x21); },
        "SYS=047F0000,FILE=KSDS.*ERR=21000000"},
   };
   for (const Case& c : cases) {
