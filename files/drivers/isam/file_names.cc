@@ -177,18 +177,6 @@ int32_t resolve_stream(ACB* acb, uint8_t stream) {
 
 }  // namespace
 
-int32_t parse_assign_value(const char* text, int32_t length, char* name) {
-  if (text == nullptr || length <= 0) return 0;
-  int32_t comma = access_methods::findComma(text, length, 1);
-  int32_t part = comma >= 0 ? comma : length;
-  int32_t start = 0;
-  while (start < part && text[start] == ' ') ++start;
-  if (part - start > kNameCharacters) return -1;
-  int32_t cleaned = 0;
-  if (access_methods::cleanName(text + start, part - start, name, &cleaned) != 0) return 0;
-  return cleaned;
-}
-
 int32_t resolve_file_name(PCB* pcb, RCB* rcb, VWA*, ACB* acb) {
   uint8_t kind = acb->name_source & 0x0F;
   uint8_t stream = acb->name_source >> 4;
