@@ -132,9 +132,8 @@ struct VWA {
   ACB* last_based;
   ACB* current;
   int32_t range_flag;                   // of the last request 60
-  IsamRoutineTable tables[2];
+  IsamRoutineTable tables[2];           // tables[1] filled at binding, published at the first OPEN
   LibraryEntries entries;
-  IsamRoutineTable record_entries;      // resolved at binding, copied into tables[1] at the first OPEN
   void* module;                         // the bound library, or null
   uint8_t library_flag;                 // kLibraryKvdb
   LockTexts* lock_texts;                // the lock-failure texts, one per file

@@ -113,7 +113,7 @@ int32_t bind_locked(PCB* pcb, RCB* rcb, VWA* vwa) {
   uint32_t error = 0;
   if (pcb->database_session != nullptr) {
     if (void* module = platform::os::load_installed_library("isamlib", here(), &error)) {
-      if (bind_isamlib(module, &vwa->entries, &vwa->record_entries)) {
+      if (bind_isamlib(module, &vwa->entries, &vwa->tables[1])) {
         vwa->module = module;
         vwa->library_flag |= kLibraryKvdb;
         session_of(pcb, rcb);
@@ -127,7 +127,7 @@ int32_t bind_locked(PCB* pcb, RCB* rcb, VWA* vwa) {
   }
   void* module = platform::os::load_installed_library("isamlib2", here(), &error);
   if (module == nullptr) return -1;
-  if (!bind_isamlib2(module, pcb->single_thread == 0, &vwa->entries, &vwa->record_entries)) {
+  if (!bind_isamlib2(module, pcb->single_thread == 0, &vwa->entries, &vwa->tables[1])) {
     platform::os::free_library(module);
     return -1;
   }
@@ -216,13 +216,13 @@ void prepare_status_variables(PCB* pcb, RCB* rcb, const VWA* vwa, const ACB* acb
   }
 }
 
+// The tables themselves are written once, at binding under lock 4; the
+// first OPEN of an access type only publishes its table.
 const IsamRoutineTable* routine_table(VWA* vwa, uint8_t access_type) {
   int index = access_type == kAccessLibrary ? 1 : 0;
-  if (vwa->filled[index] == nullptr) {
-    if (index == 1) vwa->tables[1] = vwa->record_entries;
-    vwa->filled[index] = &vwa->tables[index];
-  }
-  return vwa->filled[index];
+  const IsamRoutineTable* table = &vwa->tables[index];
+  __atomic_store_n(&vwa->filled[index], table, __ATOMIC_RELEASE);
+  return table;
 }
 
 int32_t close_in_library(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb) {
