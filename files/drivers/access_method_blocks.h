@@ -17,6 +17,11 @@
 struct RCB;
 struct ACB;
 struct RPL;
+// The database ISAM access method's parts of an ACB and an RPL and its
+// routine table (files/drivers/isam/isam_access.h).
+struct IsamAcbExtension;
+struct IsamRplExtension;
+struct IsamRoutineTable;
 struct FileControlBlock;
 struct FileWorkArea;
 
@@ -212,6 +217,7 @@ struct ACB {
   union {
     AcbControlArea* control;            // 124 out points to control_area
     HandlerCallBlock* handler_call;     //         out the external handler's: points to handler_area
+    IsamAcbExtension* isam;             //         out the database ISAM access method's, in control_area's storage
   };
   // A member of a concatenation at the external handler: the member's own
   // file name, which the handler gets in place of the file's (null for
@@ -336,7 +342,7 @@ struct RPL {
   void* record_area;                    // 8   in
   uint32_t record_area_length;          // 12  in  the largest record
   uint8_t change_code;                  // 16  in  of request 24
-  uint8_t reserved_17;                  // 17
+  uint8_t library_flags;                // 17  out RPL_LIBRARY_KVDB (database ISAM access method)
   uint8_t sub_code;                     // 18  in  of request 36
   uint8_t request_kind;                 // 19  in  0x10 READ, 0x20 WRITE, ...
   uint32_t* record_number;              // 20  in  the 32-bit record-number word (relative files)
@@ -365,16 +371,25 @@ struct RPL {
   int32_t result;                       // 96  out of the last record request
   int32_t answer;                       // 100 out of request 36
   uint8_t reserved_104[8];              // 104
-  const AccessRoutineTable* routines;   // 112 out
+  union {
+    const AccessRoutineTable* routines; // 112 out
+    const IsamRoutineTable* isam_routines;  //     out of the database ISAM access method
+  };
   uint8_t reserved_116[4];              // 116
   uint8_t close_flags;                  // 120 out RPL_IGNORE_CLOSE_FAILURE
   uint8_t reserved_121[3];              // 121
   uint32_t failure_detail;              // 124 out lock error code, feedback value
-  RplControlArea* control;              // 128 out points to control_area
+  union {
+    RplControlArea* control;            // 128 out points to control_area
+    IsamRplExtension* isam;             //         out the database ISAM access method's, in control_area's storage
+  };
   RplControlArea control_area;          // 132 out
   uint16_t kept_message_length;         // 196 out low byte first; 0 none
   uint8_t kept_message[RPL_KEPT_MESSAGE_BYTES];  // 198 out the kept WRITE message
 };
+
+// RPL.library_flags
+#define RPL_LIBRARY_KVDB 0x80           // the ISAM library of the database product (isamlib) is bound
 
 // RPL.request_kind
 #define RPL_REQUEST_READ 0x10

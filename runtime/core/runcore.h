@@ -208,6 +208,7 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 #define PCB_PROC_CONVERSION_LIBS 0x80   // code conversion libraries loaded
 
 // PCB.services_used
+#define PCB_USED_ISAM_ACCESS 0x4000     // the database ISAM access method's VWA exists
 #define PCB_USED_OPTIONS 0x0800         // the options are loaded
 #define PCB_USED_SYSOUT 0x0400          // the SYSOUT file is open
 #define PCB_USED_SYSIN 0x0200           // the process's SYSIN file is open
@@ -346,7 +347,7 @@ struct PCB {
   void* syscount_writer;                // 236 the process's COUNT listing file (runchecks)
   void* object_tables;                  // 240
   void* driver_library_244;             // 244
-  uint8_t reserved_248[8];              // 248
+  void* isam_access_area;               // 248 the database ISAM access method's VWA (PCB_USED_ISAM_ACCESS)
   void* conversion_library_table;       // 256
   uint8_t reserved_260[8];              // 260
   GDI_SHARED_STATE_HEAD* gdi_shared_state;  // 268 of the GDI print driver
@@ -400,6 +401,7 @@ struct PCB {
 #define RCB_USED_RESUME_RECORD 0x0200
 #define RCB_USED_DEBUGGING_AID 0x0100
 #define RCB_USED_TRACE 0x0020
+#define RCB_USED_ISAM_ACCESS 0x0010    // this run unit made the database ISAM access method's VWA
 
 // RCB.debugging_flags
 #define RCB_DEBUGGING_UNAVAILABLE 0x80  // the debugging aids failed in this run unit: later requests do nothing
@@ -443,7 +445,7 @@ struct RCB {
   void* resume_record;                  // 124
   void* heap;                           // 128 root of the run unit's memory heap
   void* access_method_area;             // 132 the access-method layer's VWA (RCB_USED_ACCESS_METHOD)
-  uint8_t reserved_136[8];              // 136
+  void* isam_thread_area;               // 136 the run unit's IsamThreadArea (76 bytes of per-thread memory)
   void* console_window;                 // 144
   int32_t screen_library_in_use;        // 148
   void* global_work_areas;              // 152

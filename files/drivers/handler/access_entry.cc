@@ -7,20 +7,14 @@
 
 #include "files/drivers/handler/handlerdrivers.h"
 #include "files/drivers/handler/handler_access.h"
+#include "files/drivers/methods/access_caller.h"
 
 namespace handlerdrivers {
 namespace {
 
 constexpr uint32_t kUndefinedRequest = 1;
 
-bool is_pcb(const void* block) {
-  return block != nullptr && std::memcmp(static_cast<const PCB*>(block)->eye_catcher, "PCB", 4) == 0;
-}
-
-template <typename T>
-T* as(intptr_t word) {
-  return reinterpret_cast<T*>(word);
-}
+using access_methods::as;
 
 int32_t serve(PCB* pcb, RCB* rcb, VWA* vwa, int32_t request, intptr_t third, intptr_t fourth, intptr_t fifth) {
   switch (request) {
@@ -55,18 +49,7 @@ int32_t serve(PCB* pcb, RCB* rcb, VWA* vwa, int32_t request, intptr_t third, int
 int32_t QTR5VISF(void* first, intptr_t request, intptr_t third, intptr_t fourth, intptr_t fifth, intptr_t sixth) {
   using namespace handlerdrivers;
   auto code = static_cast<int32_t>(request);
-  // The end of the runtime passes no RCB: the PCB comes as the sixth
-  // argument, or (from the core's process end) as the first.
-  PCB* pcb = nullptr;
-  RCB* rcb = nullptr;
-  if (first == nullptr) {
-    pcb = reinterpret_cast<PCB*>(sixth);
-  } else if (is_pcb(first)) {
-    pcb = static_cast<PCB*>(first);
-  } else {
-    rcb = static_cast<RCB*>(first);
-    pcb = rcb->pcb;
-  }
+  auto [pcb, rcb] = access_methods::access_caller(first, sixth);
   if (pcb == nullptr) return -1;
   // No C++ exception leaves the entry: storage the library itself asks for
   // and cannot have fails the request.

@@ -78,15 +78,6 @@ uint16_t record_length(const HandlerCallBlock* call) {
   return call->record != nullptr ? big_endian_16(call->record->current_length) : 0;
 }
 
-bool compatible(uint8_t wanted, uint8_t actual) {
-  if (wanted == actual) return true;
-  if ((wanted & 0xF0) != (actual & 0xF0)) return false;
-  if (wanted <= ACB_TYPE_KSDS) return true;
-  if (wanted == ACB_TYPE_TEXT) return actual >= ACB_TYPE_SSIN && actual <= ACB_TYPE_SSER;
-  if (wanted == ACB_TYPE_SPCL) return actual == ACB_TYPE_CHAR || actual == ACB_TYPE_BLOC;
-  return false;
-}
-
 int32_t test_acb(PCB* pcb, ACB* acb) {
   HandlerCallBlock* call = call_block(acb);
   if (call == nullptr || call->open_state != HANDLER_OPEN || acb_failed(acb)) {
@@ -96,24 +87,14 @@ int32_t test_acb(PCB* pcb, ACB* acb) {
     if (const FileKind* kind = kind_by_code(acb->served_type)) std::memcpy(acb->reported_kind, kind->second, 4);
   }
   if (acb->type_code == kPrimeKeyTest) return call->tested_byte == 0 ? kPrimeKeyTest : -1;
-  return compatible(acb->type_code, acb->served_type) ? 0 : -1;
+  return access_methods::kinds_compatible(acb->type_code, acb->served_type) ? 0 : -1;
 }
 
 }  // namespace
 
-const FileKind* kind_by_first_name(const char name[4]) {
-  for (const FileKind& kind : kKinds) {
-    if (std::memcmp(kind.first, name, 4) == 0) return &kind;
-  }
-  return nullptr;
-}
+const FileKind* kind_by_first_name(const char name[4]) { return access_methods::kind_by_first_name(kKinds, name); }
 
-const FileKind* kind_by_code(uint8_t code) {
-  for (const FileKind& kind : kKinds) {
-    if (kind.code == code) return &kind;
-  }
-  return nullptr;
-}
+const FileKind* kind_by_code(uint8_t code) { return access_methods::kind_by_code(kKinds, code); }
 
 bool record_class(uint8_t code) { return (code & 0xF0) == 0 || (code & 0x11) == 0x11; }
 

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "files/drivers/handler/external_file_handler.h"
+#include "files/drivers/methods/chained_file_areas.h"
+#include "files/drivers/methods/file_kinds.h"
+#include "files/drivers/methods/method_reports.h"
 #include "files/drivers/recdrivers.h"
 #include "runtime/core/runcore.h"
 
 namespace handlerdrivers {
 
-struct LockTexts;
+using access_methods::LockTexts;
 
 // The access method's work area, one per process (PCB.handler_access_area,
 // PCB.services_used_2 PCB_USED2_HANDLER_ACCESS while it exists).
@@ -74,26 +77,16 @@ inline constexpr int32_t kNoSpace = 0x7F06;
 // ACB.options_2: create the file when it is absent.
 inline constexpr uint32_t kCreateWhenAbsent = 0x08000000u;
 
-// --- fatal reports and shared text routines -------------------------------
-// Message 400 with the 48-character insert and the abnormal end 400; neither
-// returns. The first form shows "SYS=NONE", the second the block's error
-// code. A block is an ACB when the code's bits 0xF0 are at most 0x20, else
-// an RPL.
-[[noreturn]] void reportFatalBlockError(uint32_t code, PCB* pcb, const void* block);
-[[noreturn]] void reportFatalBlockStatus(uint32_t code, PCB* pcb, const void* block);
-// The insert of either form (48 characters and a NUL).
-void fatal_insert(char text[49], bool status_form, const void* block, uint32_t code);
-// Message 400 with a text of its own ("CMFI") and the abnormal end 400.
-[[noreturn]] void report_fatal_text(PCB* pcb, const char* insert);
-// 2 x count upper-case digits of the value's bytes in storage order.
-void writeHex(int count, const void* value, char* out);
-// The 0-based position of the n-th comma outside double quotes, or -1.
-int32_t findComma(const char* text, int32_t length, int32_t n);
-// The name without its leading blanks, its trailing blanks when its double
-// quotes are even in number, and every double quote; -1 when the text is
-// empty or blank. At most kCleanNameLimit characters are looked at.
-inline constexpr int32_t kCleanNameLimit = HANDLER_NAME_BYTES;
-int32_t cleanName(const char* text, int32_t length, char* output, int32_t* output_length);
+// --- fatal reports and shared text routines (files/drivers/methods/) -------
+using access_methods::cleanName;
+using access_methods::fatal_insert;
+using access_methods::findComma;
+using access_methods::kCleanNameLimit;
+using access_methods::report_fatal_text;
+using access_methods::reportFatalBlockError;
+using access_methods::reportFatalBlockStatus;
+using access_methods::writeHex;
+static_assert(kCleanNameLimit == HANDLER_NAME_BYTES, "the handler's name buffers");
 
 // --- the work area and file areas (requests 4, 8, 255) --------------------
 // The VWA, made once under the access method's own mutex; null when no
@@ -114,12 +107,8 @@ int32_t modify_rpl_options(PCB* pcb, RPL* rpl);
 int32_t show_acb_field(PCB* pcb, ACB* acb);
 int32_t take_handler_status(PCB* pcb, RPL* rpl);
 int32_t test_block(PCB* pcb, void* block);
-// The file-kind table.
-struct FileKind {
-  uint8_t code;
-  char first[4];
-  char second[4];
-};
+// The file-kind table (files/drivers/methods/file_kinds.h).
+using access_methods::FileKind;
 const FileKind* kind_by_first_name(const char name[4]);
 const FileKind* kind_by_code(uint8_t code);
 bool record_class(uint8_t code);

@@ -16,6 +16,7 @@
 #include "files/drivers/handler/handler_access.h"
 #include "files/drivers/handler/handlerdrivers.h"
 #include "runtime/core/tests/run_unit_test.h"
+#include "files/drivers/tests/acb_list.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -73,16 +74,7 @@ struct HandlerFile {
   std::string detail_text() const { return std::string(block.detail_text, 10); }
 };
 
-// A list of ACBs as requests 44 to 92 take it.
-struct AcbList {
-  uint32_t count = 0;
-  ACB* acbs[8] = {};
-  AcbList(std::initializer_list<ACB*> list) {
-    for (ACB* acb : list) acbs[count++] = acb;
-  }
-  ACB_LIST* get() { return reinterpret_cast<ACB_LIST*>(this); }
-};
-static_assert(offsetof(AcbList, acbs) == offsetof(ACB_LIST, acbs), "the same layout");
+using ::AcbList;
 
 class HandlerTest : public core_testing::RunUnitTest {
  protected:

@@ -1,0 +1,198 @@
+// The file name an OPEN hands to the library, resolved by the ACB's
+// assignment kind: a runtime option named by the file identifier (0), the
+// literal (1), or a data name (3, 4), converted from the program's code set
+// to the ANSI code page first. An ASSIGN value names the file before its
+// first comma outside double quotes. Names longer than the 1,024-character
+// name buffer are refused (0x7F05), never cut to another file's name.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/drivers/file_work_area.h"
+#include "files/drivers/isam/isam_access.h"
+#include "platform/os/code_page.h"
+
+namespace isamdrivers {
+namespace {
+
+constexpr int32_t kOptionBuffer = kNameCharacters + 1;
+constexpr size_t kUnicodeArea = 512;  // UTF-16 units of a converted data name
+
+struct Converted {
+  std::string text;
+  int32_t failure = 0;  // 0, or the feedback of a failed conversion
+};
+
+std::string_view data_name(const ACB* acb) {
+  if (acb->assign_text == nullptr || acb->assign_length <= 0) return {};
+  return {acb->assign_text, static_cast<size_t>(acb->assign_length)};
+}
+
+bool ymk_code_set(uint8_t code_set) { return code_set == CODE_SET_MAKER || code_set == CODE_SET_MAKER_LATIN; }
+
+void keep_detail(ACB* acb, std::string_view text) {
+  if (acb->file != nullptr) access_methods::set_file_text(&file_texts(), acb->file, text);
+}
+
+// "CNVER=" and the answer's 4 bytes as hexadecimal digits in memory order.
+Converted ymk_failure(ACB* acb, int32_t answer) {
+  char text[15] = "CNVER=";
+  access_methods::writeHex(4, &answer, text + 6);
+  keep_detail(acb, std::string_view(text, 14));
+  return {{}, AMC_CONVERSION};
+}
+
+// "CNVER=0X" and the error value in hexadecimal without leading zeros.
+Converted unicode_failure(ACB* acb, int32_t error) {
+  char text[20];
+  int length = std::snprintf(text, sizeof text, "CNVER=0X%X", static_cast<uint32_t>(error));
+  keep_detail(acb, std::string_view(text, static_cast<size_t>(length)));
+  return {{}, AMC_CONVERSION};
+}
+
+// The runtime's conversion from the maker's EBCDIC-type code set to ANSI.
+Converted from_ymk(PCB* pcb, ACB* acb, uint8_t code_set, std::string_view text) {
+  const auto* table = static_cast<const CONVERSION_LIBRARY_TABLE*>(pcb->conversion_library_table);
+  if (table == nullptr || table->entries[CONVERSION_FROM_YMK_OPEN] == nullptr ||
+      table->entries[CONVERSION_FROM_YMK] == nullptr || table->entries[CONVERSION_FROM_YMK_CLOSE] == nullptr) {
+    return ymk_failure(acb, -1);
+  }
+  auto begin = reinterpret_cast<YmkOpenRoutine>(table->entries[CONVERSION_FROM_YMK_OPEN]);
+  auto convert = reinterpret_cast<YmkConvertRoutine>(table->entries[CONVERSION_FROM_YMK]);
+  auto end = reinterpret_cast<YmkCloseRoutine>(table->entries[CONVERSION_FROM_YMK_CLOSE]);
+  if (int32_t answer = begin(code_set == CODE_SET_MAKER ? 1 : 0, 0); answer != 0) return ymk_failure(acb, answer);
+  // An EBCDIC-type text never grows by more than its shift bytes in ANSI.
+  std::string out(2 * text.size() + 2, '\0');
+  int32_t produced = 0;
+  int32_t answer = convert(text.data(), static_cast<int32_t>(text.size()), out.data(), static_cast<int32_t>(out.size()),
+                           &produced);
+  end();
+  if (answer != 0) return ymk_failure(acb, answer);
+  out.resize(static_cast<size_t>(std::clamp<int32_t>(produced, 0, static_cast<int32_t>(out.size()))));
+  return {out, 0};
+}
+
+// UTF-8 to UTF-16 with the runtime, then to the ANSI code page; a character
+// without an ANSI form fails (-1) rather than opening a file named with "_".
+Converted from_utf8(PCB* pcb, ACB* acb, std::string_view text) {
+  std::u16string wide(kUnicodeArea, u' ');
+  int32_t count = static_cast<int32_t>(kUnicodeArea);
+  if (int32_t answer = pcb->vector.QTR0MBWC(pcb, text.data(), static_cast<int32_t>(text.size()), wide.data(), &count);
+      answer != 0) {
+    return unicode_failure(acb, answer);
+  }
+  wide.resize(static_cast<size_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(kUnicodeArea))));
+  std::optional<std::string> ansi = platform::os::utf16_to_ansi(wide);
+  if (!ansi) return unicode_failure(acb, -1);
+  return {*ansi, 0};
+}
+
+// The data name in ANSI, by the calling program's code set.
+Converted program_text(PCB* pcb, ACB* acb, uint8_t code_set, std::string_view text) {
+  if (ymk_code_set(code_set)) return from_ymk(pcb, acb, code_set, text);
+  if (code_set == CODE_SET_UNICODE) return from_utf8(pcb, acb, text);
+  return {std::string(text), 0};
+}
+
+// The calling program's code set, or -1 without a calling program.
+int32_t calling_code_set(PCB* pcb, RCB* rcb) {
+  PROGRAM_CONTROL_AREA* area = nullptr;
+  if (rcb == nullptr) return -1;
+  pcb->vector.QTR0RTNA(rcb, &area);
+  if (area == nullptr) return -1;
+  return area->code_set & 0x1F;
+}
+
+int32_t store(ACB* acb, const char* name, int32_t length, const char* source) {
+  IsamAcbExtension* ext = acb->isam;
+  ext->name_text = source;
+  acb->resolved_name = ext->name;
+  acb->prepared_length = static_cast<uint16_t>(length > 0 ? length : 0);
+  if (length <= 0) {
+    ext->name[0] = '\0';
+    acb->prepared_length = 0;
+    return AMC_NOT_ASSIGNED;
+  }
+  if (name != ext->name) std::memcpy(ext->name, name, static_cast<size_t>(length));
+  ext->name[length] = '\0';
+  return 0;
+}
+
+int32_t store_parsed(ACB* acb, std::string_view text, const char* source) {
+  char name[kNameCharacters + 1];
+  int32_t length = parse_assign_value(text.data(), static_cast<int32_t>(text.size()), name);
+  return store(acb, name, length, source);
+}
+
+int32_t resolve_option(PCB* pcb, RCB* rcb, ACB* acb) {
+  int32_t code_set = calling_code_set(pcb, rcb);
+  if (code_set < 0) return -1;
+  std::string identifier(data_name(acb));
+  if (ymk_code_set(static_cast<uint8_t>(code_set))) {
+    Converted converted = from_ymk(pcb, acb, static_cast<uint8_t>(code_set), identifier);
+    if (converted.failure != 0) return converted.failure;
+    identifier = converted.text;
+  }
+  identifier = identifier.substr(0, identifier.find('\0'));
+  if (identifier.empty()) return store(acb, nullptr, 0, nullptr);
+  char value[kOptionBuffer + 1];
+  int32_t length = pcb->vector.QTR1AENV(pcb, OPTION_GET, identifier.c_str(), value,
+                                        static_cast<int32_t>(identifier.size() + 1), kOptionBuffer,
+                                        OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, OPTION_EXTRA_KEEP_QUOTES);
+  // No option, or a value the buffer cannot hold whole.
+  if (length <= 0 || length > kOptionBuffer) return store(acb, nullptr, 0, nullptr);
+  return store_parsed(acb, std::string_view(value, static_cast<size_t>(length)), nullptr);
+}
+
+int32_t resolve_data_name(PCB* pcb, RCB* rcb, ACB* acb, bool first_word) {
+  int32_t code_set = calling_code_set(pcb, rcb);
+  if (code_set < 0) return -1;
+  Converted converted = program_text(pcb, acb, static_cast<uint8_t>(code_set), data_name(acb));
+  if (converted.failure != 0) return converted.failure;
+  std::string_view text = converted.text;
+  if (first_word) {
+    size_t start = text.find_first_not_of(std::string_view(" \0", 2));
+    if (start == std::string_view::npos) return store(acb, nullptr, 0, acb->assign_text);
+    text.remove_prefix(start);
+    // The data item's trailing blanks are not part of the value.
+    size_t end = text.find_last_not_of(' ');
+    text = text.substr(0, end + 1);
+  }
+  return store_parsed(acb, text, acb->assign_text);
+}
+
+// A standard stream (never asked by the ISAM drivers): the ACB's own name.
+int32_t resolve_stream(ACB* acb, uint8_t stream) {
+  static constexpr uint8_t kKinds[] = {ACB_TYPE_SSIN, ACB_TYPE_SSOT, ACB_TYPE_SSER};
+  acb->served_type = kKinds[stream - 1];
+  acb->isam->name_source = kNameStream;
+  acb->state |= kStateStream;
+  if (acb->own_name == nullptr) return store(acb, nullptr, 0, nullptr);
+  return store_parsed(acb, std::string_view(acb->own_name, stream == 1 ? 5 : 6), acb->own_name);
+}
+
+}  // namespace
+
+int32_t resolve_file_name(PCB* pcb, RCB* rcb, VWA*, ACB* acb) {
+  uint8_t kind = acb->name_source & 0x0F;
+  uint8_t stream = acb->name_source >> 4;
+  switch (kind) {
+    case 0:
+      if (stream >= 1 && stream <= 3) return resolve_stream(acb, stream);
+      return resolve_option(pcb, rcb, acb);
+    case 1: {
+      acb->isam->name_source = kNameLiteral;
+      int32_t length = acb->own_name != nullptr ? acb->own_name_length : 0;
+      return store(acb, acb->own_name, length, acb->own_name);
+    }
+    case 3: return resolve_data_name(pcb, rcb, acb, false);
+    case 4: return resolve_data_name(pcb, rcb, acb, true);
+    default: reportFatalBlockError(kUnknownNameKind, pcb, acb);
+  }
+}
+
+}  // namespace isamdrivers

@@ -1,0 +1,102 @@
+// The access method's process-wide work area (VWA), the drivers' file work
+// areas (requests 4, 8, 255) and the run units' IsamThreadArea.
+//
+// The VWA is made at the first request of the process under process lock 4
+// (no lock in a single-threaded run), whose answer is checked: a lock that
+// was not taken fails the request, and nothing is released that was not
+// held. The file work areas are the loaded access methods' shared ones
+// (files/drivers/methods/chained_file_areas.h).
+
+#include <cstring>
+
+#include "files/drivers/file_work_area_chain.h"
+#include "files/drivers/isam/isam_access.h"
+#include "files/drivers/methods/chained_file_areas.h"
+#include "platform/os/dynamic_library.h"
+
+namespace isamdrivers {
+namespace {
+
+constexpr uint32_t kZeroedOrNull = MEM_ALLOCATE | MEM_ZERO_FILL | MEM_NULL_ON_EXHAUSTION;
+constexpr uint32_t kAcbToRplDistance = 2268;
+
+VWA* published(const PCB* pcb) { return static_cast<VWA*>(__atomic_load_n(&pcb->isam_access_area, __ATOMIC_ACQUIRE)); }
+
+VWA* make_work_area(PCB* pcb, RCB* rcb) {
+  void* storage = nullptr;
+  if (pcb->vector.QTR1MEMO(pcb, kZeroedOrNull, &storage, sizeof(VWA)) != 0 || storage == nullptr) return nullptr;
+  auto* vwa = static_cast<VWA*>(storage);
+  std::memcpy(vwa->eye_catcher, "VWA", 4);
+  vwa->rcb = rcb;
+  vwa->access_type = kAccessLibrary;
+  vwa->acb_distance = kAcbToRplDistance;
+  __atomic_store_n(&pcb->isam_access_area, static_cast<void*>(vwa), __ATOMIC_RELEASE);
+  __atomic_or_fetch(&pcb->services_used, static_cast<uint16_t>(PCB_USED_ISAM_ACCESS), __ATOMIC_ACQ_REL);
+  if (rcb != nullptr) rcb->services_used |= RCB_USED_ISAM_ACCESS;
+  return vwa;
+}
+
+}  // namespace
+
+LockTexts& file_texts() {
+  static LockTexts texts;
+  return texts;
+}
+
+VWA* work_area(PCB* pcb, RCB* rcb, int32_t* lock_result, uint32_t* lock_error) {
+  *lock_result = 0;
+  if (VWA* vwa = published(pcb)) return vwa;
+  *lock_result = lock_process_file_chain(pcb, lock_error);
+  if (*lock_result != 0) return nullptr;
+  VWA* vwa = published(pcb);
+  if (vwa == nullptr) vwa = make_work_area(pcb, rcb);
+  *lock_result = unlock_process_file_chain(pcb, lock_error);
+  if (*lock_result != 0) return nullptr;
+  if (vwa == nullptr) *lock_result = -1;
+  return vwa;
+}
+
+void mark_lock_failure(FileControlBlock* file, int32_t result, uint32_t error) {
+  if (file == nullptr) return;
+  file->request_flags |= FCB_STEP_FAILED;
+  access_methods::set_lock_failure_text(&file_texts(), file, result, error);
+}
+
+int32_t release_work_area(PCB* pcb) {
+  VWA* vwa = published(pcb);
+  if (vwa == nullptr) return 0;
+  if (__atomic_load_n(&vwa->fwa_count, __ATOMIC_ACQUIRE) != 0) return -1;
+  if (vwa->module != nullptr) platform::os::free_library(vwa->module);
+  __atomic_store_n(&pcb->isam_access_area, static_cast<void*>(nullptr), __ATOMIC_RELEASE);
+  __atomic_and_fetch(&pcb->services_used, static_cast<uint16_t>(~PCB_USED_ISAM_ACCESS), __ATOMIC_ACQ_REL);
+  void* storage = vwa;
+  pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
+  return 0;
+}
+
+int32_t allocate_file_area(PCB* pcb, RCB* rcb, VWA* vwa, void** where, uint32_t size, FileControlBlock* file) {
+  int32_t result = access_methods::allocate_chained_area(pcb, rcb, where, size, file, &file_texts(), &vwa->fwa_count);
+  if (result == 0) vwa->last_fwa = static_cast<FileWorkArea*>(*where);
+  return result;
+}
+
+int32_t free_file_area(PCB* pcb, RCB* rcb, VWA* vwa, FileWorkArea* area) {
+  if (area != nullptr) vwa->last_fwa = area;
+  access_methods::free_chained_area(pcb, rcb, area, &vwa->fwa_count);
+  return 0;
+}
+
+IsamThreadArea* thread_area(PCB* pcb, RCB* rcb) {
+  if (rcb->isam_thread_area == nullptr) {
+    void* storage = nullptr;
+    // Released with the rest of the run unit's memory when the run unit ends.
+    if (pcb->vector.QTR1TMEM(rcb, MEM_ALLOCATE_ZEROED | MEM_NULL_ON_EXHAUSTION, &storage, sizeof(IsamThreadArea)) != 0 ||
+        storage == nullptr) {
+      return nullptr;
+    }
+    rcb->isam_thread_area = storage;
+  }
+  return static_cast<IsamThreadArea*>(rcb->isam_thread_area);
+}
+
+}  // namespace isamdrivers
