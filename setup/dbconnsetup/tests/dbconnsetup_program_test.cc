@@ -9,6 +9,7 @@
 #include "setup/dbconnsetup/tests/page_test_support.h"
 #include "setup/dbconnsetup/tool/connection_scope_page.h"
 #include "setup/dbconnsetup/tool/file_name_dialog.h"
+#include "setup/dbconnsetup/tool/tool_texts.h"
 
 namespace page_testing {
 namespace {
@@ -99,6 +100,29 @@ TEST_F(ProgramTest, ANewFileIsMadeAndTheSheetSavesOnlyWhatAPageApplies) {
     std::string shown = boxes();
     EXPECT_NE(shown.find("Message|information|normal|Created new file.\n"), std::string::npos) << shown;
   }
+}
+
+}  // namespace
+}  // namespace page_testing
+
+namespace page_testing {
+namespace {
+
+class JapaneseTextsTest : public SheetTest {
+ protected:
+  testing_support::ScopedEnv language_{"LC_ALL", "ja_JP.UTF-8"};
+};
+
+TEST_F(JapaneseTextsTest, AJapaneseUserGetsTheJapaneseTextsUnderTheSameIds) {
+  EXPECT_EQ(tool_text(kMessageSpecifyFileName), "ファイル名を指定してください。");
+  EXPECT_EQ(tool_text(kHelpFileName), "dbconnsetup.chm");
+  open_sheet("", 65001);
+  EXPECT_EQ(ui::window_title(sheet_), u"COBOL ODBC セットアップ : ODBC情報(UTF-8)");
+  EXPECT_EQ(ui::list_items(sheet_, ui::kSheetTabControl),
+            (std::vector<std::u16string>{u"サーバ情報", u"既定の接続情報", u"接続スコープ"}));
+  ui::type_into_item(page(kServerPage), 1046, u"user");
+  ui::select_tab(sheet_, ui::kSheetTabControl, kScopePage);
+  EXPECT_EQ(boxes(), "メッセージ|warning|normal|サーバ名とデータソース名を指定してください。\n");
 }
 
 }  // namespace
