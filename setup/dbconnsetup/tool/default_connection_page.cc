@@ -122,14 +122,12 @@ ui::DialogTemplate default_connection_page_template(bool japanese) {
   ui::DialogTemplate page;
   page.title = japanese ? u"既定の接続情報" : u"Default Connection Info";
   ui::ControlTemplate server{kDefaultServerBox, ui::ControlKind::kComboBox, u"", 0, true};
-  ui::ControlTemplate password{kDefaultPasswordEdit, ui::ControlKind::kEdit, u""};
-  password.password = true;
   page.controls = {{0, ui::ControlKind::kLabel, japanese ? u"サーバ名(&S):" : u"&Server Name:"},
                    server,
                    {0, ui::ControlKind::kLabel, japanese ? u"ユーザID(&U):" : u"&User ID:"},
                    {kDefaultUserIdEdit, ui::ControlKind::kEdit, u""},
                    {0, ui::ControlKind::kLabel, japanese ? u"パスワード(&P):" : u"&Password:"},
-                   password};
+                   password_edit(kDefaultPasswordEdit)};
   return page;
 }
 

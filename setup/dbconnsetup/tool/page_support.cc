@@ -37,6 +37,12 @@ void check_button(ui::WindowHandle dialog, std::span<const uint32_t> group, uint
 
 bool has_non_blank(std::u16string_view text) { return text.find_first_not_of(u' ') != std::u16string_view::npos; }
 
+ui::ControlTemplate password_edit(uint32_t id) {
+  ui::ControlTemplate edit{id, ui::ControlKind::kEdit, u""};
+  edit.password = true;
+  return edit;
+}
+
 void limit_text(ui::WindowHandle dialog, std::span<const uint32_t> ids, uintptr_t characters) {
   // The limit message of an edit box sets a combo box's field too.
   for (uint32_t id : ids) ui::send_item_message(dialog, id, ui::kEditLimitTextMessage, characters, 0);

@@ -41,6 +41,8 @@ uint32_t checked_button(platform::ui::WindowHandle dialog, std::span<const uint3
 void check_button(platform::ui::WindowHandle dialog, std::span<const uint32_t> group, uint32_t id);
 
 bool has_non_blank(std::u16string_view text);
+// A page's password edit: its text is hidden from presenters.
+platform::ui::ControlTemplate password_edit(uint32_t id);
 void limit_text(platform::ui::WindowHandle dialog, std::span<const uint32_t> ids, uintptr_t characters);
 // Replaces a combo box's lines, keeping its text.
 void fill_combo(platform::ui::WindowHandle dialog, uint32_t id, const std::vector<std::u16string>& lines);

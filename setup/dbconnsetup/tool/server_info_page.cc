@@ -245,8 +245,6 @@ ToolState* page_state = nullptr;
 ui::DialogTemplate server_info_page_template(bool japanese) {
   ui::DialogTemplate page;
   page.title = japanese ? u"サーバ情報" : u"Server Info";
-  ui::ControlTemplate password{kPasswordEdit, ui::ControlKind::kEdit, u""};
-  password.password = true;
   page.controls = {
       {0, ui::ControlKind::kLabel, japanese ? u"サーバ名(&S):" : u"&Server Name:"},
       {kServerBox, ui::ControlKind::kComboBox, u"", 0, true},
@@ -260,7 +258,7 @@ ui::DialogTemplate server_info_page_template(bool japanese) {
       {0, ui::ControlKind::kLabel, japanese ? u"ユーザID(&U):" : u"&User ID:"},
       {kUserIdEdit, ui::ControlKind::kEdit, u""},
       {0, ui::ControlKind::kLabel, japanese ? u"パスワード(&P):" : u"&Password:"},
-      password,
+      password_edit(kPasswordEdit),
       {0, ui::ControlKind::kLabel, japanese ? u"コメント(&C):" : u"&Comment:"},
       {kCommentEdit, ui::ControlKind::kEdit, u""},
       {0, ui::ControlKind::kLabel, japanese ? u"アクセスモード(&E)" : u"Acc&ess Mode"},
