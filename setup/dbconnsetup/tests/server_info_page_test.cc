@@ -132,6 +132,16 @@ TEST_F(ServerInfoPageTest, TheCheckNamesWhatIsMissingAndKeepsTheSheetOnThePage) 
   EXPECT_EQ(ui::current_sheet_page(sheet_), kServerPage);
 }
 
+TEST_F(ServerInfoPageTest, ANameOfBlanksAloneWritesNothing) {
+  open_sheet(kServers);
+  std::string before = bytes_of(file_);
+  type_server(u"   ");
+  ASSERT_TRUE(ui::click_item(sheet_, ui::kOkCommand));
+  EXPECT_EQ(ui::sheet_result(sheet_), 1);
+  EXPECT_EQ(boxes(), "");
+  EXPECT_EQ(bytes_of(file_), before);
+}
+
 TEST_F(ServerInfoPageTest, IsqlConnectsWithTheDataSourceTheToolWrote) {
   if (system("command -v isql >/dev/null 2>&1") != 0) GTEST_SKIP() << "isql (unixodbc) is not installed";
   open_sheet("");

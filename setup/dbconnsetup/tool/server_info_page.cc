@@ -158,14 +158,18 @@ intptr_t apply(ui::WindowHandle page, ToolState& state) {
     return ui::kPageInvalid;
   }
   std::u16string server = control_text(page, kServerBox);
-  if (!server.empty() && !write_server(page, state, server)) return ui::kPageInvalid;
+  // A name of blanks alone passes the check only with nothing else filled
+  // in; it names no server, so nothing is written (its trimmed key would be
+  // empty).
+  bool named = has_non_blank(server);
+  if (named && !write_server(page, state, server)) return ui::kPageInvalid;
   {
     FillingControls filling;
     ui::send_item_message(page, kServerBox, ui::kComboResetContentMessage, 0, 0);
     ui::send_item_message(page, kDataSourceBox, ui::kComboResetContentMessage, 0, 0);
   }
   build_page(page, state);
-  if (!server.empty()) load_server(page, state, state.server.currentServer);
+  if (named) load_server(page, state, state.server.currentServer);
   state.server.optionsConfirmed = false;
   ui::page_changed(page, false);
   return ui::kPageAccepted;
