@@ -31,6 +31,8 @@ struct Control {
   uint32_t capacity = 0;
   bool sorted = false;
   uint32_t group = 0;
+  bool password = false;
+  uint32_t buddy = 0;
   uintptr_t check = kUnchecked;
   intptr_t range_low = 0;
   intptr_t range_high = 100;
@@ -253,12 +255,90 @@ intptr_t kind_message(Control& control, uint32_t message, uintptr_t first, intpt
 
 bool has_edit_field(ControlKind kind) { return kind == ControlKind::kEdit || kind == ControlKind::kComboBox; }
 
+// An edit box or combo box tells its dialog when it loses the focus.
+void tell_lost_focus(WindowHandle window) {
+  struct Loser {
+    WindowHandle dialog;
+    uint32_t id;
+    ControlKind kind;
+  };
+  auto loser = with_control(window, [](Control& c) { return Loser{c.dialog, c.id, c.kind}; });
+  if (!loser || !has_edit_field(loser->kind)) return;
+  notify(loser->dialog, loser->id, loser->kind == ControlKind::kComboBox ? kComboLostFocus : kEditLostFocus, window);
+}
+
+// The decimal number of a text (an optional '-' and digits), or nothing.
+std::optional<int64_t> decimal_number(std::u16string_view text) {
+  bool negative = !text.empty() && text.front() == u'-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  int64_t value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c - u'0');
+  }
+  return negative ? -value : value;
+}
+
+std::u16string decimal_text(int64_t value) {
+  std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+// An up-down control keeps its range and last position; its buddy's text is
+// the position the user sees (and may type), so the position is read from
+// it whenever it holds a number.
+std::optional<intptr_t> updown_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  struct Spin {
+    WindowHandle dialog;
+    uint32_t buddy;
+    intptr_t low;
+    intptr_t high;
+    intptr_t position;
+  };
+  auto spin = with_control(window, [](Control& c) -> std::optional<Spin> {
+    if (c.kind != ControlKind::kUpDown) return std::nullopt;
+    return Spin{c.dialog, c.buddy, c.range_low, c.range_high, c.position};
+  });
+  if (!spin || !*spin) return std::nullopt;
+  Spin& s = **spin;
+  auto clamped = [&](int64_t value) {
+    return static_cast<intptr_t>(std::clamp<int64_t>(value, std::min(s.low, s.high), std::max(s.low, s.high)));
+  };
+  switch (message) {
+    case kUpDownSetRangeMessage:
+      with_control(window, [&](Control& c) {
+        c.range_low = static_cast<int32_t>(first);
+        c.range_high = static_cast<int32_t>(second);
+        return 0;
+      });
+      return 0;
+    case kUpDownGetRangeMessage:
+      if (auto* low = reinterpret_cast<int32_t*>(first)) *low = static_cast<int32_t>(s.low);
+      if (auto* high = reinterpret_cast<int32_t*>(second)) *high = static_cast<int32_t>(s.high);
+      return 0;
+    case kUpDownGetPositionMessage: {
+      auto shown = decimal_number(item_text(s.dialog, s.buddy));
+      return clamped(shown ? *shown : s.position);
+    }
+    case kUpDownSetPositionMessage: {
+      intptr_t position = clamped(second);
+      with_control(window, [&](Control& c) { return c.position = position; });
+      set_item_text(s.dialog, s.buddy, decimal_text(position));
+      return s.position;
+    }
+    default: return std::nullopt;
+  }
+}
+
 intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   if (message == kDestroyMessage) {
     std::lock_guard guard(tables().mutex);
     tables().controls.erase(window);
     return 0;
   }
+  if (message == kKillFocusMessage) tell_lost_focus(window);
+  if (auto answer = updown_message(window, message, first, second)) return *answer;
   WindowHandle dialog = nullptr;
   uint32_t id = 0;
   bool edited = false;
@@ -334,6 +414,8 @@ WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedur
     state.capacity = item.capacity;
     state.sorted = item.sorted;
     state.group = item.group;
+    state.password = item.password;
+    state.buddy = item.buddy;
     std::lock_guard guard(tables().mutex);
     tables().controls[control] = std::move(state);
     controls.push_back(control);
@@ -429,6 +511,12 @@ std::u16string item_text(WindowHandle dialog, uint32_t id) {
   return with_control(control, [](Control& c) { return c.text; }).value_or(u"");
 }
 
+std::u16string shown_item_text(WindowHandle dialog, uint32_t id) {
+  return with_control(dialog_item(dialog, id), [](Control& c) {
+           return c.password ? std::u16string(c.text.size(), u'*') : c.text;
+         }).value_or(u"");
+}
+
 std::vector<std::u16string> list_items(WindowHandle dialog, uint32_t id) {
   return with_control(dialog_item(dialog, id), [](Control& c) { return c.items; }).value_or(std::vector<std::u16string>{});
 }
@@ -497,6 +585,13 @@ bool select_list_item(WindowHandle dialog, uint32_t id, intptr_t index) {
   if (!takes_input(dialog, control)) return false;
   set_focus(control);
   bool combo = with_control(control, [](Control& c) { return c.kind == ControlKind::kComboBox; }).value_or(false);
+  if (combo) {
+    // The choice ends first; the field takes the line afterwards.
+    with_control(control, [&](Control& c) {
+      return c.selection = index >= 0 && static_cast<size_t>(index) < c.items.size() ? index : kListError;
+    });
+    notify(dialog, id, kComboSelectionEndOk, control);
+  }
   send_message(control, combo ? kComboSetSelectionMessage : kListSetSelectionMessage, static_cast<uintptr_t>(index),
                0);
   notify(dialog, id, combo ? kComboSelectionChanged : kListSelectionChanged, control);
@@ -520,6 +615,30 @@ bool type_into_item(WindowHandle dialog, uint32_t id, std::u16string_view text) 
   std::u16string typed(text.substr(0, limit));
   set_focus(control);
   send_message(control, kSetTextMessage, 0, reinterpret_cast<intptr_t>(typed.c_str()));
+  return true;
+}
+
+bool focus_item(WindowHandle dialog, uint32_t id) {
+  if (id == 0) {
+    set_focus(nullptr);
+    return true;
+  }
+  WindowHandle control = dialog_item(dialog, id);
+  if (!takes_input(dialog, control)) return false;
+  set_focus(control);
+  return true;
+}
+
+bool spin_item(WindowHandle dialog, uint32_t id, int32_t steps) {
+  WindowHandle control = dialog_item(dialog, id);
+  if (!takes_input(dialog, control)) return false;
+  int32_t low = 0;
+  int32_t high = 0;
+  send_message(control, kUpDownGetRangeMessage, reinterpret_cast<uintptr_t>(&low), reinterpret_cast<intptr_t>(&high));
+  // The arrow towards the high end counts up, whichever way the range runs.
+  int64_t step = high >= low ? steps : -static_cast<int64_t>(steps);
+  int64_t position = send_message(control, kUpDownGetPositionMessage, 0, 0);
+  send_message(control, kUpDownSetPositionMessage, 0, static_cast<intptr_t>(position + step));
   return true;
 }
 

@@ -35,6 +35,7 @@ inline constexpr uintptr_t kActive = 1;
 // Edit box messages and notifications.
 inline constexpr uint32_t kEditLimitTextMessage = 0x00C5;  // first: characters (0: the default limit)
 inline constexpr uint16_t kEditChanged = 0x0300;
+inline constexpr uint16_t kEditLostFocus = 0x0200;
 
 // List box messages, results and notifications.
 inline constexpr uint32_t kListAddStringMessage = 0x0180;     // second: const char16_t*; result: index
@@ -76,6 +77,17 @@ inline constexpr uint32_t kComboSetSelectionMessage = 0x014E;
 inline constexpr uint32_t kComboFindStringExactMessage = 0x0158;
 inline constexpr uint16_t kComboSelectionChanged = 1;
 inline constexpr uint16_t kComboEditChanged = 5;
+inline constexpr uint16_t kComboLostFocus = 4;
+// The user ended a choice of a line: sent before the field takes the line,
+// so the field still holds its previous text.
+inline constexpr uint16_t kComboSelectionEndOk = 9;
+
+// Up-down controls: a range and a position shown as the decimal number in
+// the buddy (an edit box of the same dialog, no thousands separators).
+inline constexpr uint32_t kUpDownSetRangeMessage = 0x046F;     // first: low, second: high (signed)
+inline constexpr uint32_t kUpDownGetRangeMessage = 0x0470;     // first: int32_t* low, second: int32_t* high
+inline constexpr uint32_t kUpDownSetPositionMessage = 0x0471;  // second: the position; result: the previous one
+inline constexpr uint32_t kUpDownGetPositionMessage = 0x0472;  // the buddy's number within the range
 
 // Tab controls: tabs by index, one chosen; a change of the chosen tab by the
 // user is told to the dialog with the notify message.
@@ -102,7 +114,7 @@ struct NotifyHeader {
 inline constexpr uint32_t kOkCommand = 1;
 inline constexpr uint32_t kCancelCommand = 2;
 
-enum class ControlKind { kButton, kEdit, kListBox, kLabel, kRadioButton, kComboBox, kTab, kProgressBar };
+enum class ControlKind { kButton, kEdit, kListBox, kLabel, kRadioButton, kComboBox, kTab, kProgressBar, kUpDown };
 
 struct ControlTemplate {
   uint32_t id = 0;
@@ -116,6 +128,11 @@ struct ControlTemplate {
   bool sorted = false;
   // Radio buttons: clicking one checks it and clears the others of its group.
   uint32_t group = 0;
+  // Edit boxes: a password's text is hidden from presenters (shown_item_text);
+  // the program still reads it with the text messages.
+  bool password = false;
+  // Up-down controls: the id of the edit box showing the position.
+  uint32_t buddy = 0;
 };
 
 // A menu command in the popup at `popup` (its position in the menu bar).
@@ -158,6 +175,9 @@ uint32_t control_id(WindowHandle control);
 intptr_t send_item_message(WindowHandle dialog, uint32_t id, uint32_t message, uintptr_t first, intptr_t second);
 bool set_item_text(WindowHandle dialog, uint32_t id, std::u16string_view text);
 std::u16string item_text(WindowHandle dialog, uint32_t id);
+// The text as a presenter shows it: a password edit shows one '*' for each
+// character.
+std::u16string shown_item_text(WindowHandle dialog, uint32_t id);
 
 // Enabled windows take input (enable_window and window_enabled of
 // window_parents.h); a disabled dialog or control refuses the user's actions.
@@ -184,6 +204,12 @@ bool select_tab(WindowHandle dialog, uint32_t id, intptr_t index);
 // Puts the focus in an edit box (or a combo box's field) and types the text
 // over its contents.
 bool type_into_item(WindowHandle dialog, uint32_t id, std::u16string_view text);
+// Moves the focus to a control (or away from the dialog when `id` is 0): the
+// control that had it tells its dialog that it lost the focus.
+bool focus_item(WindowHandle dialog, uint32_t id);
+// Presses an up-down control's arrow `steps` times (negative: down): the
+// buddy shows the new position, kept within the range.
+bool spin_item(WindowHandle dialog, uint32_t id, int32_t steps);
 // Opens the menu's popup (the dialog is told) and chooses the command.
 bool choose_menu_command(WindowHandle dialog, uint32_t command);
 

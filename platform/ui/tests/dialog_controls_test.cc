@@ -85,7 +85,10 @@ TEST_F(DialogControlsTest, AComboBoxFieldTakesTheChosenLineAndReportsTyping) {
   send(4, kComboLimitTextMessage, 4);
   ASSERT_TRUE(type_into_item(dialog_, 4, u"abcdef"));
   EXPECT_EQ(item_text(dialog_, 4), u"abcd");
-  EXPECT_EQ(told, (std::vector<Told>{{4, kComboSelectionChanged}, {4, kComboEditChanged}, {4, kComboEditChanged}}));
+  EXPECT_EQ(told, (std::vector<Told>{{4, kComboSelectionEndOk},
+                                     {4, kComboSelectionChanged},
+                                     {4, kComboEditChanged},
+                                     {4, kComboEditChanged}}));
   send(4, kComboResetContentMessage);
   EXPECT_EQ(send(4, kComboGetCountMessage), 0);
 }

@@ -104,6 +104,7 @@ TEST_F(DialogTest, UserActionsNotifyTheDialog) {
   EXPECT_EQ(heard, (std::vector<Heard>{{kCommandMessage, 10, kListSelectionChanged},
                                         {kCommandMessage, 11, kEditChanged},
                                         {kCommandMessage, 11, kEditChanged},
+                                        {kCommandMessage, 11, kEditLostFocus},
                                         {kCommandMessage, 12, kButtonClicked}}));
   heard.clear();
   enable_window(dialog_item(dialog_, 12), false);

@@ -10,6 +10,7 @@
 #include "platform/os/code_page.h"
 #include "platform/os/file_path.h"
 #include "platform/ui/save_as_dialog.h"
+#include "setup/dbconnsetup/tool/page_support.h"
 #include "setup/dbconnsetup/tool/tool_messages.h"
 #include "setup/dbconnsetup/tool/tool_texts.h"
 
@@ -115,6 +116,7 @@ void press_ok(ui::WindowHandle dialog, ToolState& state) {
     state.filePath.clear();
     return;
   }
+  close_help_windows();
   ui::end_dialog(dialog, ui::kOkCommand);
 }
 
@@ -133,13 +135,14 @@ void browse(ui::WindowHandle dialog) {
 
 ui::DialogTemplate file_name_dialog_template() {
   ui::DialogTemplate dialog;
-  dialog.title = u"COBOL ODBC Setup : file name";
-  dialog.controls = {{0, ui::ControlKind::kLabel, u"&File Name", 0},
+  bool japanese = japanese_user();
+  dialog.title = japanese ? u"COBOL ODBC セットアップ : ファイル名" : u"COBOL ODBC Setup : file name";
+  dialog.controls = {{0, ui::ControlKind::kLabel, japanese ? u"ファイル名(&F)" : u"&File Name", 0},
                      {kFileNameEdit, ui::ControlKind::kEdit, u"", 0},
-                     {kBrowseButton, ui::ControlKind::kButton, u"&Browse...", 0},
+                     {kBrowseButton, ui::ControlKind::kButton, japanese ? u"参照(&B)..." : u"&Browse...", 0},
                      {ui::kOkCommand, ui::ControlKind::kButton, u"OK", 0},
-                     {ui::kCancelCommand, ui::ControlKind::kButton, u"Cancel", 0},
-                     {kHelpButton, ui::ControlKind::kButton, u"Help", 0}};
+                     {ui::kCancelCommand, ui::ControlKind::kButton, japanese ? u"キャンセル" : u"Cancel", 0},
+                     {kHelpButton, ui::ControlKind::kButton, japanese ? u"ヘルプ" : u"Help", 0}};
   return dialog;
 }
 
@@ -152,9 +155,12 @@ intptr_t file_name_dialog_procedure(ui::WindowHandle dialog, uint32_t message, u
   if (message != ui::kCommandMessage || dialog_state == nullptr) return 0;
   switch (first & 0xFFFF) {
     case ui::kOkCommand: press_ok(dialog, *dialog_state); return 1;
-    case ui::kCancelCommand: ui::end_dialog(dialog, ui::kCancelCommand); return 1;
+    case ui::kCancelCommand:
+      close_help_windows();
+      ui::end_dialog(dialog, ui::kCancelCommand);
+      return 1;
     case kBrowseButton: browse(dialog); return 1;
-    case kHelpButton: return 1;  // no help viewer on this system
+    case kHelpButton: ShowHelp(kHelpContextFileName); return 1;
     default: return 0;
   }
 }

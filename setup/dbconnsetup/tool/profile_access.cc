@@ -36,6 +36,11 @@ void write_key(ToolState& state, std::u16string_view section, std::u16string_vie
   if (ProfileWriteString(document_of(state), section, key, value) != 1) ShowMessage(kMessageWriteFailed);
 }
 
+bool has_section(ToolState& state, std::u16string_view section) {
+  char16_t lines[4] = {};
+  return ProfileGetSection(document_of(state), section, lines, 4) > 0;
+}
+
 bool save_document(ToolState& state) {
   ProfileDocument* document = document_of(state);
   if (document == nullptr) {

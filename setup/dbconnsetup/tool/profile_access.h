@@ -21,6 +21,9 @@ struct KeyValue {
 KeyValue read_key(ToolState& state, std::u16string_view section, std::u16string_view key, uint32_t capacity);
 void write_key(ToolState& state, std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
+// True when the file has a section of that name holding any line.
+bool has_section(ToolState& state, std::u16string_view section);
+
 // Saves the whole document to the file in its code page. When another
 // program changed the file since the tool read or wrote it, asks first
 // (60830); No keeps the file. A failed save shows the system's text.

@@ -1,5 +1,5 @@
-// The setup tool's strings and messages (English texts), by the ids the
-// program loads them with.
+// The setup tool's strings and messages, in English and Japanese, by the ids
+// the program loads them with.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,12 @@ enum TextId : uint32_t {
   kMessageChangedOnDisk = 60830,
 };
 
-// The text of a string or message id (UTF-8); empty for an unknown id.
+// True when the user's language is Japanese (language id 1041): the texts
+// and dialogs are then the Japanese versions.
+bool japanese_user();
+
+// The text of a string or message id (UTF-8) in the user's language;
+// empty for an unknown id.
 std::string_view tool_text(uint32_t id);
 
 }  // namespace dbconnsetup
