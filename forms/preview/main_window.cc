@@ -1,16 +1,28 @@
 #include "forms/preview/main_window.h"
 
+#include "forms/preview/trace_replay.h"
+#include "platform/ui/dialog.h"
+
 namespace printpreview {
 namespace {
 
 namespace ui = platform::ui;
 
 constexpr char16_t kFrameClass[] = u"printpreview frame";
+// The Print command: the job printed again from its trace.
+constexpr uint32_t kPrintCommand = 32774;
+
 constexpr uint32_t kFrameStyle = ui::kStyleCaption | ui::kStyleSystemMenu | ui::kStyleMinimizeBox |
                                  ui::kStyleVerticalScroll;
 
 intptr_t frame_procedure(ui::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   switch (message) {
+    case ui::kCommandMessage:
+      if ((first & 0xFFFF) == kPrintCommand) {
+        print_again(window);
+        return 0;
+      }
+      break;
     case ui::kCloseMessage:
       ui::destroy_window(window);
       return 0;
@@ -18,8 +30,9 @@ intptr_t frame_procedure(ui::WindowHandle window, uint32_t message, uintptr_t fi
       ui::post_quit_message(0);
       return 0;
     default:
-      return ui::default_window_procedure(window, message, first, second);
+      break;
   }
+  return ui::default_window_procedure(window, message, first, second);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/preview/command_line.h"
+#include "forms/preview/preview_messages.h"
 #include "forms/preview/preview_program.h"
 #include "forms/preview/tests/preview_test_support.h"
 #include "platform/os/named_mutex.h"
@@ -102,6 +103,17 @@ TEST(PreviewCommandLineRun, ReproductionModeRefusesWhileTheInstanceMutexExists) 
   EXPECT_FALSE(platform::os::named_mutex_exists(printpreview::kInstanceMutex));
   EXPECT_TRUE(job.has("trace.log"));  // reproduction mode keeps everything
   EXPECT_FALSE(job.has("ZELDPREVIEW"));
+}
+
+TEST(PreviewMessages, InsertsTakeTheirForms) {
+  using printpreview::message_text;
+  EXPECT_EQ(message_text(1506, {int64_t{4}}), "There is not the  4th-page EMF file.\n");  // a sign column
+  EXPECT_EQ(message_text(1030, {std::string("libprintapi.so"), int64_t{-2}}),
+            "The error occurred by the link of a library.\n   [library= libprintapi.so]\n   [Error Code= -2]");
+  EXPECT_EQ(message_text(1040, {int64_t{0x1a2}}), "The error was found in log data.\n   [offset=000001A2]");
+  EXPECT_EQ(message_text(1508, {std::string("C020503"), std::string("ael_Preview")}),
+            "Inside error (CODE:C020503,MSG:ael_Preview)\n");
+  EXPECT_EQ(message_text(1007, {}), " isn't found.\n");  // a missing insert is empty
 }
 
 TEST(PreviewArguments, SplitAtBlanksAndAtSignsOutsideQuotes) {
