@@ -1,0 +1,20 @@
+// printpreview from its command line to its exit code: the options are read
+// and checked, the window runs its message loop, and the work folder is
+// cleaned as the options say.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace printpreview {
+
+// The name of the named mutex whose existence keeps reproduction mode from
+// starting.
+inline constexpr char kInstanceMutex[] = "hPrevInstance";
+
+// Runs the program for the command line that follows its name; the exit
+// code: 1 after a normal run, 0 when the start failed or the command line
+// was refused.
+int run_preview(std::string_view command_line);
+
+}  // namespace printpreview
