@@ -465,6 +465,63 @@ TEST_F(WrapperEntryTest, NullReferencesAndIdsNeverReachTheVm) {
   EXPECT_EQ(field_id, nullptr);
 }
 
+// Random kinds, counts, values, code sets, indices and lengths through real
+// calls and array entries: each gives a value or a code, the VM's JNI checks
+// and the sanitizers see nothing wrong.
+TEST_F(WrapperEntryTest, MutatedCallsAndIndicesGiveAValueOrACode) {
+  uint32_t seed = 4711;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 4; };
+  jmethodID mix = method("mix", "(ZCBSIJFDLjava/lang/Object;)J");
+  jmethodID add = static_method("add", "(II)I");
+  jmethodID next_char = static_method("sNext", "(C)C");
+  jsize ten = 10;
+  jarray ints = nullptr, chars = nullptr;
+  ASSERT_EQ(COBJNI_NEW_INT_ARRAY(&ten, &ints), 0);
+  ASSERT_EQ(COBJNI_NEW_CHAR_ARRAY(&ten, &chars), 0);
+  const int32_t counts[] = {9, 10, 256, INT32_MAX};
+  for (int round = 0; round < 300; ++round) {
+    COBJNI_SET_RUNTIME_LOCALE(static_cast<int32_t>(next() % 5));
+    // The primitive arguments of any kind (the object one stays an object).
+    int32_t kinds[10];
+    for (int32_t& kind : kinds) kind = static_cast<int32_t>(next() % 14) - 2;
+    kinds[8] = 9;
+    int64_t raw[8];
+    for (int64_t& value : raw) value = static_cast<int64_t>(next()) << 20 | next();
+    const void* descriptors[10], * values[10];
+    for (int i = 0; i < 10; ++i) {
+      descriptors[i] = &kinds[i];
+      values[i] = i < 8 ? static_cast<const void*>(&raw[i]) : (next() % 2 ? object_ : nullptr);
+    }
+    int32_t count = counts[next() % std::size(counts)];
+    (void)COBJNI_CALL_LONG_METHOD(&object_, &mix, &count, descriptors, values);
+    if (count > 255) {
+      EXPECT_TRUE(take_exception("java/lang/Exception")) << round;
+    }
+    int32_t two = 2;
+    (void)COBJNI_CALL_STATIC_INT_METHOD(&members_, &add, &two, descriptors, values);
+    int32_t one = 1;
+    unsigned char item[2] = {static_cast<unsigned char>(next()), static_cast<unsigned char>(next())};
+    int32_t char_kind = 2;
+    const void* empty[] = {nullptr};
+    (void)COBJNI_CALL_STATIC_CHAR_METHOD(&members_, &next_char, &one, empty, empty, &char_kind, item);
+    ASSERT_FALSE(env_->ExceptionCheck()) << round;
+
+    jsize index = static_cast<jsize>(next() % 3 == 0 ? next() : next() % 14) - (next() % 2 ? 2 : 0);
+    jint element = 0;
+    int32_t code = COBJNI_SET_INT_ARRAY_ELEMENT(&ints, &index, &element);
+    EXPECT_EQ(code, index >= 0 && index < 10 ? 0 : -6) << index;
+    jchar letter = 0;
+    EXPECT_EQ(COBJNI_GET_CHAR_ARRAY_ELEMENT(&chars, &index, &letter), code);
+    jsize length = static_cast<jsize>(next() % 4 == 0 ? -static_cast<int32_t>(next() % 100) : next() % 64);
+    jarray made = nullptr;
+    code = COBJNI_NEW_BYTE_ARRAY(&length, &made);
+    EXPECT_EQ(code == 0, made != nullptr);
+    EXPECT_EQ(code == 0, length >= 0);
+    if (made != nullptr) env_->DeleteLocalRef(made);
+    COBJNI_EXCEPTION_CLEAR();
+  }
+}
+
 TEST_F(WrapperEntryTest, AThreadWithoutAJniEnvGetsTheFailureValue) {
   jint value = 0;
   jsize index = 0, length = 4;
