@@ -40,6 +40,10 @@ jvalue convert_argument_value(int32_t kind, const void* value) {
   return result;
 }
 
+bool uses_two_lists(const void* const* first_list, const void* const* second_list) {
+  return first_list && second_list && first_list[0] != nullptr && second_list[0] != nullptr;
+}
+
 int32_t argument_kind(const void* descriptor) { return descriptor ? read_item<int32_t>(descriptor) : 0; }
 
 std::optional<std::vector<jvalue>> build_arguments(int32_t count, const void* const* first_list,
@@ -47,7 +51,7 @@ std::optional<std::vector<jvalue>> build_arguments(int32_t count, const void* co
   if (count > kMaxArguments) return std::nullopt;
   std::vector<jvalue> area(count > 0 ? static_cast<size_t>(count) : 0);
   if (area.empty()) return area;
-  bool two_lists = first_list && second_list && first_list[0] != nullptr && second_list[0] != nullptr;
+  bool two_lists = uses_two_lists(first_list, second_list);
   if (!two_lists && pairs == nullptr) return std::nullopt;
   for (size_t i = 0; i < area.size(); ++i) {
     if (two_lists) {

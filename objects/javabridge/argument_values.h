@@ -31,6 +31,9 @@ inline constexpr int32_t kMaxArguments = 255;
 // missing value, gives zero.
 jvalue convert_argument_value(int32_t kind, const void* value);
 
+// True when the two-list form is used: both lists start with a non-null entry.
+bool uses_two_lists(const void* const* first_list, const void* const* second_list);
+
 // A descriptor's kind: the first 4 bytes of the item; 0 for a missing one.
 int32_t argument_kind(const void* descriptor);
 

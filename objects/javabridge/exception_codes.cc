@@ -75,6 +75,11 @@ void cobjni_throw_out_of_memory(JNIEnv* env) {
   if (exception_class) env->ThrowNew(exception_class.get(), "Out of memory in Tarvil class runtime.");
 }
 
+void cobjni_throw_null_pointer(JNIEnv* env, const char* text) {
+  LocalRef null_pointer(env, env->FindClass("java/lang/NullPointerException"));
+  if (null_pointer) env->ThrowNew(null_pointer.get(), text);
+}
+
 }  // namespace javabridge
 
 using namespace javabridge;

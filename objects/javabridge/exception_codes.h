@@ -19,4 +19,8 @@ int32_t cobjni_exception_code(JNIEnv* env);
 // calling thread, for a bridge that could not get memory for a copy.
 void cobjni_throw_out_of_memory(JNIEnv* env);
 
+// Throws java.lang.NullPointerException with `text`, for a null reference or
+// id the bridge refuses to hand to JNI (which would crash the VM).
+void cobjni_throw_null_pointer(JNIEnv* env, const char* text);
+
 }  // namespace javabridge

@@ -22,10 +22,7 @@ constexpr int32_t kUnicodeCodeSet = 4;
 // must never be given.
 jstring string_of(JNIEnv* env, jstring* item) {
   jstring string = item != nullptr ? *item : nullptr;
-  if (string == nullptr) {
-    LocalRef null_pointer(env, env->FindClass("java/lang/NullPointerException"));
-    if (null_pointer) env->ThrowNew(null_pointer.get(), "null Java string");
-  }
+  if (string == nullptr) cobjni_throw_null_pointer(env, "null Java string");
   return string;
 }
 
