@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/os/settings.h"
@@ -119,29 +120,51 @@ int PrintJob::send_to_print_system() {
   bool direct = false;
   http_t* http = connect_destination(dest, &direct);
   if (direct && http == nullptr) return EHOSTUNREACH;
-  int result = 0;
-  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (info == nullptr || fd < 0) {
-    result = info == nullptr ? EHOSTUNREACH : errno;
-  } else if (cupsCreateDestJob(http, dest, info, &job_id_, title_.c_str(), 0, nullptr) != IPP_STATUS_OK) {
-    result = kJobCancelled;
-  } else if (cupsStartDestDocument(http, dest, info, job_id_, title_.c_str(), CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-             HTTP_STATUS_CONTINUE) {
-    result = kJobCancelled;
+  // The printer's URI: its own (a destination of the COBPLAT_PRINTERS file)
+  // or the scheduler's queue.
+  char uri[1024];
+  char resource[1024];
+  if (direct) {
+    const char* device = cupsGetOption("device-uri", dest->num_options, dest->options);
+    char scheme[32], user[256], host[256];
+    int port = 0;
+    std::snprintf(uri, sizeof uri, "%s", device != nullptr ? device : "");
+    httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                    resource, sizeof resource);
   } else {
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     dest->name);
+    std::snprintf(resource, sizeof resource, "/printers/%s", dest->name);
+  }
+  int result = 0;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat file_stat {};
+  if (fd < 0 || fstat(fd, &file_stat) != 0) {
+    result = errno;
+  } else {
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    http_status_t status = cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
     char buffer[65536];
     ssize_t n = 0;
-    while (result == 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
-      if (cupsWriteRequestData(http, buffer, static_cast<size_t>(n)) != HTTP_STATUS_CONTINUE) result = kJobCancelled;
+    while (status == HTTP_STATUS_CONTINUE && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
+      status = cupsWriteRequestData(http, buffer, static_cast<size_t>(n));
     }
-    if (n < 0 && result == 0) result = errno;
-    // The document is finished in every case, so that the connection is free.
-    ipp_status_t finished = cupsFinishDestDocument(http, dest, info);
-    if (result == 0 && finished > IPP_STATUS_OK_EVENTS_COMPLETE) result = kJobCancelled;
+    if (n < 0) result = errno;
+    // The last buffered bytes go out before the answer is read.
+    if (status == HTTP_STATUS_CONTINUE && httpFlushWrite(http) < 0) status = HTTP_STATUS_ERROR;
+    ipp_t* response = cupsGetResponse(http, resource);
+    if (result == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) result = kJobCancelled;
+    if (ipp_attribute_t* id = response != nullptr ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr) {
+      job_id_ = ippGetInteger(id, 0);
+    }
+    ippDelete(response);
+    ippDelete(request);
   }
   if (fd >= 0) ::close(fd);
-  if (info != nullptr) cupsFreeDestInfo(info);
   if (direct) httpClose(http);
   return result;
 }

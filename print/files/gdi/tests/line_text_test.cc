@@ -157,3 +157,52 @@ TEST_F(LineTextTest, PrintColumnsPlaceItemsOnTheGridOfTheirPitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineTextTest, AttributeRunsAreDrawnInTheFacesAndSizesTheyAskFor) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  pcb_->language_number = 0;  // Japanese faces, not Courier New alone
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+  ASSERT_TRUE(open_on_alpha(file));
+  Description d;
+  PRINT_ITEM_DESCRIPTOR* root = d.root(40);
+  d.item(root, 0, 3, {ank(100, 0, 1)});
+  d.item(root, 3, 4, {national(120, 0, 1)});
+  d.item(root, 7, 3, {ank(120, 0, 3)});
+  printfiles::GdiFileState* s = state(file);
+  int32_t rh = s->dpi_x;
+  write_described(file, "ABC\x93\xFA\x96\x7BXYZ", root, 3);
+  EXPECT_TRUE(status_reports().empty());
+  // 10 points: 7.2 characters per inch; 12 points: 6 per inch, a national
+  // character (two bytes) as wide as one ANK character of its size.
+  int32_t expected = 3 * 720000 / 720 * rh / 7200 + 2 * 720000 / 600 * rh / 7200 + 3 * 720000 / 600 * rh / 7200;
+  EXPECT_NEAR(s->x, expected, 2);
+  EXPECT_EQ(close({&file}), 0);
+  std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_TRUE(pdf_sound(pdf));
+  std::string text = pdf_text(pdf);
+  EXPECT_NE(text.find("日本"), std::string::npos) << text;
+  std::string fonts = pdf_fonts(pdf);
+  EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
+}
+
+TEST_F(LineTextTest, AnIndexOutsideTheAttributeTableFailsTheWriteWith97) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+  ASSERT_TRUE(open_on_alpha(file));
+  Description d;
+  PRINT_ITEM_DESCRIPTOR* root = d.root(10);
+  PRINT_ITEM_DESCRIPTOR* item = d.item(root, 0, 3, {ank(100, 0), ank(120, 0)});
+  int32_t index = 3;
+  item->index_reference = reinterpret_cast<uintptr_t>(&index);
+  write_described(file, "ABC", root, 1);
+  ASSERT_EQ(status_reports().size(), 1u);
+  EXPECT_EQ(status_reports()[0].result, 97);
+  // The line was moved all the same.
+  EXPECT_EQ(state(file)->line, 5u);
+  EXPECT_EQ(close({&file}), 0);
+}
+
+}  // namespace
