@@ -173,11 +173,27 @@ int32_t first_write(PROGRAM_CONTROL_AREA* area, GdiFileState* state, uint8_t rec
 
 // A print control record: its fields are checked here; what they set up
 // (paper, overlays, FCB) is the form set-up's, which GDI print files do not
-// apply yet. 0, or the first field in error (1 to 30).
-int32_t set_up_form(FileControlBlock* file) {
+// apply yet. 0, the first field in error (1 to 30), or 101 when the record
+// of an EBCDIC-type program could not be converted. The program's record is
+// never changed: a converted copy is checked.
+int32_t set_up_form(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
+  std::string_view record(static_cast<const char*>(file->record_area),
+                          file->record_length > 0 ? static_cast<size_t>(file->record_length) : 0);
+  std::string converted;
+  uint8_t code_set = program_code_set(area);
+  if ((code_set == CODE_SET_MAKER || code_set == CODE_SET_MAKER_LATIN) && ebcdic_service_ready(area->pcb)) {
+    ConvertedName text = convert_ebcdic_text(area, record, record.size());
+    if (text.outcome != ConvertedName::Outcome::kConverted) {
+      report_conversion_error(area, file, text.error);
+      return kPrintConversion;
+    }
+    converted = std::move(text.text);
+    converted.resize(record.size(), ' ');
+    record = converted;
+  }
   PrintControlRequest request{};
-  request.record = file->record_area;
-  request.length = file->record_length > 0 ? static_cast<uint32_t>(file->record_length) : 0;
+  request.record = record.data();
+  request.length = static_cast<uint32_t>(record.size());
   PrintControlResult result = QTR5CCTL(nullptr, &request);
   return result == PCR_CONVERTED_WITH_SUBSTITUTES ? 0 : result;
 }
@@ -191,7 +207,7 @@ void report_control_field(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, in
 }
 
 void* control_record(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, GdiFileState* state) {
-  int32_t result = set_up_form(file);
+  int32_t result = set_up_form(area, file);
   if (result == 0) {
     state->header.last_operation = 'W';
     return state->record_area;

@@ -4,6 +4,7 @@
 // and in the printed document.
 #include <algorithm>
 #include <deque>
+#include <random>
 
 #include "print/files/gdi/described_record.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"
@@ -203,6 +204,106 @@ TEST_F(LineTextTest, AnIndexOutsideTheAttributeTableFailsTheWriteWith97) {
   // The line was moved all the same.
   EXPECT_EQ(state(file)->line, 5u);
   EXPECT_EQ(close({&file}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A mutation run: random advancing bytes, counts, channels and described
+// records (offsets, lengths, occurrences, columns, pitches, indexes, cycles)
+// through the WRITE, in both line models. Nothing may crash or read outside
+// its blocks (the sanitizer build watches); the document stays readable.
+TEST_F(LineTextTest, MutatedWritesAndDescriptionsLeaveASoundDocument) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  std::mt19937 random(45);
+  for (const char* model : {"TYPE0", "TYPE1"}) {
+    SCOPED_TRACE(model);
+    ScopedEnv position("@ZEV_PrintTextPosition", model);
+    PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+    ASSERT_TRUE(open_on_alpha(file, 64));
+    auto pick = [&](uint32_t bound) { return static_cast<uint32_t>(random() % bound); };
+    for (int round = 0; round < 400; ++round) {
+      static constexpr uint8_t kKinds[] = {kAfter, kBefore, kPositioning, kNoOutput, kPositioning | kBefore};
+      auto advancing = static_cast<uint8_t>(kKinds[pick(5)] | pick(8));
+      if (pick(2) == 0) {
+        std::string record(pick(70), 'A');
+        for (char& c : record) c = static_cast<char>(0x20 + pick(0x60));
+        file.storage.extension.layout_flags = 0;
+        FileControlBlock* b = file.block();
+        std::memcpy(b->record_area, record.data(), std::min<size_t>(record.size(), 64));
+        b->record_length = static_cast<int32_t>(record.size());
+        b->statement_code = FILE_WRITE;
+        b->phrase_flags = advancing;
+        auto count = static_cast<uint16_t>(pick(2) ? pick(5) : pick(65536));
+        std::memcpy(&b->start_key_length, &count, sizeof count);
+        if ((advancing & 7) == kChannel) b->key_of_reference = static_cast<uint8_t>(pick(20));
+        QTR5PGDI_ywrotsqa(&area_, b);
+        continue;
+      }
+      Description d;
+      PRINT_ITEM_DESCRIPTOR* root = d.root(pick(80));
+      std::vector<PRINT_ITEM_DESCRIPTOR*> nodes{root};
+      int32_t index = static_cast<int32_t>(pick(4));
+      for (uint32_t n = pick(8); n > 0; --n) {
+        PRINT_ITEM_DESCRIPTOR* parent = nodes[pick(static_cast<uint32_t>(nodes.size()))];
+        CHARACTER_ATTRIBUTE_ENTRY e = pick(2) ? ank(static_cast<int16_t>(pick(300)) - 1, static_cast<uint16_t>(pick(3000)))
+                                              : national(static_cast<int16_t>(pick(300)) - 1, static_cast<uint16_t>(pick(3000)),
+                                                         static_cast<int16_t>(pick(21)) - 1);
+        e.half_width = static_cast<uint8_t>(pick(3));
+        e.magnification = static_cast<uint8_t>(pick(5));
+        e.rotation = pick(4) == 0 ? 90 : 0;
+        PRINT_ITEM_DESCRIPTOR* item = d.item(parent, pick(90), pick(12), {e, e}, static_cast<uint16_t>(pick(100)),
+                                             static_cast<uint16_t>(pick(3) == 0 ? 0 : pick(3000)));
+        item->occurrences = 1 + pick(3);
+        item->flags = static_cast<uint8_t>(pick(4) == 0 ? 0 : pick(4) == 0 ? 0xA0 : 0x80);
+        if (pick(3) == 0) item->index_reference = reinterpret_cast<uintptr_t>(&index);
+        nodes.push_back(item);
+      }
+      // A cycle, once the tree is built: the last node leads back to the root.
+      if (pick(20) == 0 && nodes.size() > 1) nodes.back()->next_sibling = reinterpret_cast<uintptr_t>(root);
+      std::string data(pick(64), 'D');
+      write_described(file, data, root, pick(12), advancing, static_cast<uint16_t>(pick(4)));
+    }
+    status_reports().clear();
+    EXPECT_EQ(close({&file}), 0);
+    EXPECT_TRUE(status_reports().empty());
+    std::string pdf = document();
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_TRUE(pdf_sound(pdf));
+    std::remove(pdf.c_str());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineTextTest, AUnicodeProgramDrawsUtf8LinesAndNationalItemsInEitherByteOrder) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  pcb_->language_number = 0;
+  area_.code_set = CODE_SET_UNICODE;
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+  ASSERT_TRUE(open_on_alpha(file));
+  write(file, "Gr\xC3\xBC\xC3\x9F" "e", kAfter | kLines, 1);  // "Grüße": five characters, seven bytes
+  EXPECT_EQ(state(file)->x, 5 * state(file)->dpi_x / 10);
+  for (uint8_t order : {uint8_t{0x20}, uint8_t{0}}) {
+    area_.national_flags = order;
+    Description d;
+    PRINT_ITEM_DESCRIPTOR* root = d.root(10);
+    d.item(root, 0, 4, {national(120, 0)});
+    std::string big_endian = "\x65\xE5\x67\x2C";  // 日本
+    std::string little_endian = "\xE5\x65\x2C\x67";
+    write_described(file, order ? big_endian : little_endian, root, 1);
+  }
+  area_.national_flags = 0;
+  EXPECT_TRUE(status_reports().empty());
+  EXPECT_EQ(close({&file}), 0);
+  std::vector<PdfWord> lines = pdf_words(document());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "Grüße");
+  EXPECT_EQ(lines[1].text, "日本");
+  EXPECT_EQ(lines[2].text, "日本");
 }
 
 }  // namespace
