@@ -1,8 +1,10 @@
 // A report of plain lines (60 a page) printed to PDF through the GDI print
 // WRITE, beside cups-filters' texttopdf on the same text in the same run;
 // then lines described with three attribute runs, with the shared font
-// cache on and off. Prints pages per second. Run with run.sh, which starts
-// a test printer and a spool folder.
+// cache on and off. Prints pages per second. The default printer of the
+// print system (or of a COBPLAT_PRINTERS file, for example an ippeveprinter
+// on loopback) serves the page settings; set COBPLAT_SPOOL_FOLDER to a
+// scratch folder, as every job stays there.
 //
 //   gdi_print_bench [lines]      (default 10000)
 #include <chrono>
@@ -48,7 +50,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 std::string line_text(long i) {
-  char text[kLineLength + 1];
+  char text[160];
   std::snprintf(text, sizeof text, "%06ld CUSTOMER-%06ld  INVOICE %08ld  AMOUNT %12.2f  DUE 2026-12-%02ld   ", i, i * 7,
                 i * 13, static_cast<double>(i) * 1.25, 1 + i % 28);
   std::string s(text);
