@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -26,11 +27,6 @@ struct DeviceContext::State {
 };
 
 namespace {
-
-void set_color(cairo_t* cr, Color c) {
-  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                       ((c >> 16) & 0xFF) / 255.0);
-}
 
 bool variable_extents(MapMode m) { return m == MapMode::kIsotropic || m == MapMode::kAnisotropic; }
 
@@ -619,12 +615,40 @@ bool DeviceContext::bit_blt(Point dest, Extent size, DeviceContext* source, Poin
                      {src.x, src.y, src.x + size.cx, src.y + size.cy});
 }
 
-bool DeviceContext::start_page() { return kind_ == Kind::kPdf || kind_ == Kind::kPrinter; }
+bool DeviceContext::start_page() {
+  return (kind_ == Kind::kPdf || kind_ == Kind::kPrinter) && !document_ended_;
+}
 
-bool DeviceContext::end_page() {
-  if (kind_ != Kind::kPdf && kind_ != Kind::kPrinter) return false;
+bool DeviceContext::end_page() { return end_page_status() == 0; }
+
+int DeviceContext::end_page_status() {
+  if ((kind_ != Kind::kPdf && kind_ != Kind::kPrinter) || document_ended_) return EINVAL;
   cairo_surface_show_page(surface_);
-  return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return EIO;
+  return drain_document();
+}
+
+bool DeviceContext::start_doc(DocumentSink sink) {
+  if (kind_ != Kind::kPrinter || document_ended_) return false;
+  sink_ = std::move(sink);
+  return true;
+}
+
+int DeviceContext::end_doc() {
+  if (kind_ != Kind::kPrinter || document_ended_) return EINVAL;
+  cairo_surface_finish(surface_);
+  document_ended_ = true;
+  int error = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+  int drained = drain_document();
+  sink_ = nullptr;
+  return error != 0 ? error : drained;
+}
+
+int DeviceContext::drain_document() {
+  if (!sink_ || document_.empty()) return 0;
+  int error = sink_(document_);
+  document_.clear();
+  return error;
 }
 
 bool DeviceContext::save_png(const std::string& path) const {

@@ -10,6 +10,7 @@
 // stops before its end point.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,6 +132,13 @@ class DeviceContext {
   bool polygon(const Point* points, int count);
   bool polyline(const Point* points, int count);
   bool text_out(Point p, std::string_view utf8);
+  // Text whose characters stand where the caller says: the character at
+  // UTF-16 unit i starts at p.x plus the advances of the units before it
+  // (logical units; the second unit of a surrogate pair should have 0). The
+  // text alignment flags give the reference point (top or bottom of the
+  // font's cell). A face named with a leading "@" is drawn upright in the
+  // face without it.
+  bool text_out_spaced(Point p, std::u16string_view text, const int32_t* advances);
   Extent text_extent(std::string_view utf8);
   bool set_pixel(Point p, Color c);
   Color pixel(Point p) const;  // device coordinates; white outside the surface
@@ -144,6 +152,21 @@ class DeviceContext {
 
   bool start_page();
   bool end_page();
+
+  // A printer context's document. start_doc names where its bytes go: the
+  // sink takes the PDF bytes written so far whenever a page ends and at
+  // end_doc, and answers 0 or an errno. Without a document the bytes stay in
+  // document(). False when this is no printer context or its document has
+  // ended already.
+  using DocumentSink = std::function<int(std::string_view bytes)>;
+  bool start_doc(DocumentSink sink);
+  // Ends the page: 0, an errno of the sink (the page's bytes did not go),
+  // or EINVAL on a context that has no pages.
+  int end_page_status();
+  // Ends the document: the rest of it goes to the sink. 0 or an errno; no
+  // page can be drawn afterwards.
+  int end_doc();
+  bool document_ended() const { return document_ended_; }
   bool save_png(const std::string& path) const;
 
   // For metafile recording and playback.
@@ -193,7 +216,11 @@ class DeviceContext {
   Point position_{};
   std::vector<State> saved_;
   PrinterPage page_;                   // a printer context's sheet
-  std::string document_;               // a printer context's PDF bytes
+  std::string document_;               // a printer context's PDF bytes not yet given to the sink
+  DocumentSink sink_;
+  bool document_ended_ = false;
+  // Hands document_ to the sink: 0 or its errno.
+  int drain_document();
   uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;
 };
 

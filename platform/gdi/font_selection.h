@@ -1,5 +1,5 @@
-// Selecting a drawing-layer font into a cairo context, shared by the text
-// drawing of device contexts and the font metrics.
+// Selecting a drawing-layer font and a colour into a cairo context, shared
+// by the drawing of device contexts and the font metrics.
 #pragma once
 
 #include <cairo.h>
@@ -13,5 +13,10 @@ namespace platform::gdi {
 // Selects the font's face and pixel size into `cr`. A positive height is the
 // cell height (ascent plus descent), a negative one the character height.
 void apply_font(cairo_t* cr, const Font::Description& f, int32_t device_height);
+
+// A colour (0x00BBGGRR) as the cairo source.
+inline void set_color(cairo_t* cr, Color c) {
+  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
 
 }  // namespace platform::gdi

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/os/settings.h"
+#include "platform/print/destinations.h"
 #include "platform/os/system_error.h"
 
 namespace platform::print {
@@ -17,46 +18,6 @@ namespace {
 // Printer errors as the callers know them.
 constexpr uint32_t kErrorInvalidPrinterName = 1801;
 constexpr uint32_t kErrorPrinterUnreachable = 1722;
-// How long a printer may take to answer for its defaults.
-constexpr int kConnectTimeoutMs = 5000;
-
-// The destinations, owned; freed with cupsFreeDests.
-struct Destinations {
-  int count = 0;
-  cups_dest_t* dests = nullptr;
-  Destinations() = default;
-  Destinations(const Destinations&) = delete;
-  Destinations& operator=(const Destinations&) = delete;
-  ~Destinations() { cupsFreeDests(count, dests); }
-};
-
-bool equal_either_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-// The lpoptions-style file of COBPLAT_PRINTERS.
-void read_fixture(const std::string& path, Destinations& out) {
-  std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line)) {
-    bool is_default = line.rfind("Default ", 0) == 0;
-    if (!is_default && line.rfind("Dest ", 0) != 0) continue;
-    std::string rest = line.substr(line.find(' ') + 1);
-    size_t end = rest.find(' ');
-    std::string name = rest.substr(0, end);
-    std::string options = end == std::string::npos ? "" : rest.substr(end + 1);
-    if (name.empty()) continue;
-    out.count = cupsAddDest(name.c_str(), nullptr, out.count, &out.dests);
-    cups_dest_t* dest = cupsGetDest(name.c_str(), nullptr, out.count, out.dests);
-    dest->num_options = cupsParseOptions(options.c_str(), dest->num_options, &dest->options);
-    if (is_default) dest->is_default = 1;
-  }
-}
-
-void load(Destinations& out) {
-  if (auto fixture = os::setting("PRINTERS")) return read_fixture(*fixture, out);
-  out.count = cupsGetDests2(CUPS_HTTP_DEFAULT, &out.dests);
-}
 
 Printer describe(const cups_dest_t& dest) {
   Printer printer;
@@ -71,13 +32,6 @@ Printer describe(const cups_dest_t& dest) {
     printer.raster_fonts = parse_raster_fonts(fonts);
   }
   return printer;
-}
-
-const cups_dest_t* find(const Destinations& all, std::string_view name) {
-  for (int i = 0; i < all.count; ++i) {
-    if (equal_either_case(all.dests[i].name, name)) return &all.dests[i];
-  }
-  return nullptr;
 }
 
 int32_t keyword_index(const char* value, std::initializer_list<const char*> words, int32_t otherwise) {
@@ -189,14 +143,11 @@ uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults) {
   }
   // A destination of the fixture is asked at its own URI; a queue of the
   // scheduler through the scheduler.
-  http_t* http = CUPS_HTTP_DEFAULT;
-  bool direct = os::setting("PRINTERS").has_value();
-  if (direct) {
-    http = cupsConnectDest(dest, CUPS_DEST_FLAGS_DEVICE, kConnectTimeoutMs, nullptr, nullptr, 0, nullptr, nullptr);
-    if (http == nullptr) {
-      os::set_last_error(kErrorPrinterUnreachable);
-      return kErrorPrinterUnreachable;
-    }
+  bool direct = false;
+  http_t* http = connect_destination(dest, &direct);
+  if (direct && http == nullptr) {
+    os::set_last_error(kErrorPrinterUnreachable);
+    return kErrorPrinterUnreachable;
   }
   cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
   uint32_t error = 0;

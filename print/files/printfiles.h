@@ -77,6 +77,15 @@ struct PrintFileExtension {
   uint32_t leading_part_length;         // 112
 };
 
+#define PRINT_DESCRIBED_RECORD 0xE0      // PrintFileExtension.layout_flags: the record is described item by item
+#define PRINT_NEWER_TAIL 0x08
+
+// A print file's extension, at the displacement its description gives.
+inline PrintFileExtension* print_file_extension(FileControlBlock* file) {
+  return reinterpret_cast<PrintFileExtension*>(reinterpret_cast<char*>(file) +
+                                               static_cast<int16_t>(file->description->organization_part));
+}
+
 // The same area for a presentation file: the addresses of the items its
 // clauses name (null when the program has none), 32-bit offsets 4 to 108.
 struct PresentationFileExtension {
@@ -101,6 +110,36 @@ struct CHARACTER_ATTRIBUTE_ENTRY {
 };
 #pragma pack(pop)
 static_assert(sizeof(CHARACTER_ATTRIBUTE_ENTRY) == 14, "character attributes are 14 bytes");
+
+// One node of the compiled description of a print record whose items carry
+// character attributes. References are addresses below compiler format
+// level 48 and offsets from the selected table base from 48 on (native
+// width here; the other fields keep their widths).
+struct PRINT_ITEM_DESCRIPTOR {
+  uintptr_t parent;                     // the enclosing group
+  uintptr_t first_child;                // 0 for an elementary item
+  uintptr_t next_sibling;               // 0 for the last child
+  uint8_t flags;                        // 0x80 printable item; 0x20 below the top not drawn with its own attributes
+  uint8_t reserved[3];
+  uint32_t occurrences;                 // 1 when the item is not repeated
+  uint32_t offset;                      // of the item's first occurrence, counted like the root's
+  uint32_t length;                      // of one occurrence
+  uint16_t print_column;                // 0 none; else the 1-based column the item starts at
+  uint16_t column_pitch;                // hundredths of characters per inch the column counts in
+  uint32_t largest_index;
+  uintptr_t index_reference;            // 0: one attribute entry; else a 32-bit index data item
+  uintptr_t attribute_table;            // entry references (addresses, or PRINT_ATTRIBUTE_REFERENCEs from 48 on)
+};
+#define PRINT_ITEM_PRINTABLE 0x80
+#define PRINT_ITEM_COVERED 0x20
+
+// An attribute table entry from format level 48 on (8 bytes).
+struct PRINT_ATTRIBUTE_REFERENCE {
+  uint8_t base_selector;                // 0x80 the second table base (control area 68), else the first (52)
+  uint8_t reserved[3];
+  uint32_t offset;
+};
+static_assert(sizeof(PRINT_ATTRIBUTE_REFERENCE) == 8, "attribute references are 8 bytes");
 
 // The print drivers' process blocks on the PCB. Each begins with the head
 // the core reads when the runtime ends; the drivers that own them add their
@@ -131,6 +170,18 @@ PRINTFILES_API int32_t QTR5PCHK(PROGRAM_CONTROL_AREA* area, intptr_t code_or_fil
 // requests, and, through a file's operation slots, the record operations a
 // GDI print file does not allow.
 PRINTFILES_API int32_t QTR5PGDI(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+
+// The WRITE of an open GDI print file (its WRITE slot): draws the record and
+// moves the line as the control block's advancing byte asks; failures are
+// left in the control block's status for the I/O-error service. Answers the
+// file's record area.
+PRINTFILES_API void* QTR5PGDI_ywrotsqa(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+// The close routine of a GDI print file left open (FileWorkArea.close_routine):
+// (RCB, work area, 4) at STOP RUN, (PCB, work area, 8) at the end of the runtime.
+PRINTFILES_API int32_t QTR5PGDI_yclosee(void* owner, FileWorkArea* work_area, int32_t code);
+// The release of the GDI print driver's process state at the end of the
+// runtime (GdiSharedState.head.run_unit_end).
+PRINTFILES_API int32_t QTR5PGDI_yrunfinl(PCB* pcb);
 
 // The font enumeration callback of the GDI print driver: a font description
 // (60 bytes), text metrics (not read), the font type, the file's state.

@@ -43,6 +43,18 @@ void unlink_state(GdiFileState* state);
 // cannot be unlinked (lock 4 failed) is left in its list and not freed.
 // Answers the lock's failure, 0 when the state went.
 int32_t release_gdi_state(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+// Its parts: the record areas the driver made; the fonts, printer, document
+// and blocks (the state stays); the state itself out of its list (0, or the
+// failure of lock 4, which leaves it in place).
+void release_record_areas(RCB* rcb, FileControlBlock* file);
+void release_file_resources(RCB* rcb, GdiFileState* state);
+int32_t free_gdi_state(RCB* rcb, PCB* pcb, FileControlBlock* file);
+
+// The end of a file at CLOSE (request 2 and 5) and of files left open.
+int32_t close_gdi_files(PROGRAM_CONTROL_AREA* area, int32_t close_code, FILE_CONTROL_BLOCK_LIST* list);
+int32_t close_listed_files(PROGRAM_CONTROL_AREA* area, FILE_CONTROL_BLOCK_LIST* list);
+// The process state's release at the end of the runtime.
+int32_t release_shared_state(PCB* pcb);
 
 // The print information and font table files of a file; the assignment
 // text becomes the PRTOUT key's value when the print information file has

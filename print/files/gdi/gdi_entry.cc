@@ -42,19 +42,6 @@ int32_t reject_reel_request(PROGRAM_CONTROL_AREA* area, FILE_CONTROL_BLOCK_LIST*
   return -1;
 }
 
-// CLOSE of the listed files: their states go and the slots lead back here.
-int32_t close_gdi_files(PROGRAM_CONTROL_AREA* area, FILE_CONTROL_BLOCK_LIST* list) {
-  int32_t outcome = 0;
-  for (uint32_t i = 0; list != nullptr && i < list->count; ++i) {
-    FileControlBlock* file = list->files[i];
-    if (gdi_state_of(file) == nullptr) continue;
-    outcome = release_gdi_state(area, file) == 0 ? 0 : -1;
-    file->state_flags &= static_cast<uint8_t>(~FCB_OPEN);
-    for (FileOperation& slot : file->slots) slot = gdi_operation_slot();
-  }
-  return outcome;
-}
-
 }  // namespace
 }  // namespace printfiles
 
@@ -62,8 +49,8 @@ int32_t QTR5PGDI(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL
   using namespace printfiles;
   switch (code_or_file) {
     case DRIVER_OPEN: return open_gdi_files(area, list);
-    case 2:
-    case 5: return close_gdi_files(area, list);
+    case 2: return close_gdi_files(area, 2, list);
+    case 5: return close_listed_files(area, list);
     case 3: return reject_reel_request(area, list);
     case 4:
       area->pcb->vector.QTR1ABND(area->pcb, 1, kAbnormalEndRequest);

@@ -64,8 +64,16 @@ static_assert(sizeof(GdiPageState) == 256, "the page state is 256 bytes");
 
 #define PAGE_TEXT_TOP 0x80
 #define PAGE_FCB_LINES 0x40
+#define PAGE_BINDING_SHIFT 0x20         // the form set-up put a binding shift in force
 #define PAGE_DOCUMENT_NAME 0x10
 #define PAGE_PRINT_MONITOR 0x08
+#define PAGE_FRESH 0x04                 // the form set-up prepared this page: no overflow eject yet
+// GdiPageState.page_side_flags
+#define PAGE_SHIFT_EVEN 0x80
+#define PAGE_SHIFT_ODD 0x40
+#define PAGE_BLANK_FIRST 0x20           // one empty page precedes the next page started
+// GdiPageState.text_flags
+#define PAGE_PITCH_CHANGED 0x80
 
 // The process-wide state (GdiSharedState.head.settings).
 #define SHARED_OUTLINE_MAKE_TYPE 0
@@ -97,7 +105,18 @@ inline constexpr uint8_t font_set_bit(int typeface) { return static_cast<uint8_t
 #define FACE2_COURIER_NEW 0x40          // face_flags2: "Courier New" exists
 #define FACE2_DOCUMENT_STARTED 0x20
 #define AREA_ALLOCATED 0x80
+#define PAGE_FLAG_STARTED 0x08          // StartPage done, EndPage not yet
+#define PAGE_FLAG_PLUGIN_IN_USE 0x04    // the overlay plug-in is loaded for this file
 #define PAGE_FLAG_NO_OVERLAY_FOLDER 0x02
+// GdiFileState.write_flags
+#define WRITE_FIRST_DONE 0x80           // the page model is set up
+#define WRITE_FCB_LOADED 0x40           // lpi_in_use and channel_in_use are a loaded FCB
+#define WRITE_EIGHT_LPI 0x20
+#define WRITE_TOP_SKIP 0x10             // after an eject the first line counted is 2 or 3
+#define WRITE_ORIGIN_AT_CORNER 0x08     // positions count from the paper corner
+#define WRITE_BOUNDARY 0x04             // the spool ran out of space: every WRITE fails
+inline constexpr int kBuiltInLpiSize = 128;
+inline constexpr int kBuiltInChannelSize = 67;
 #define GDI_OPEN_DONE 0x8000
 
 struct GdiFileState {
@@ -146,6 +165,29 @@ struct GdiFileState {
   int32_t print_info_file_length;
   char font_table_file[1024];
   int32_t font_table_file_length;
+  // The WRITE path: the line model, the page and the document.
+  uint8_t write_flags;                  // WRITE_*
+  char overlay_in_force[4];             // four blanks: none
+  char plugin_letter;                   // the overlay plug-in's letter ('G' draws on the page)
+  int32_t x, y;                         // device units; y the bottom of the line (its top when top-aligned)
+  int32_t origin_x, origin_y, origin_third;
+  int32_t binding_shift_x, binding_shift_y;
+  uint32_t line;
+  uint32_t page_length;                 // device units
+  int32_t fcb_form_length;              // tenths of an inch, of the loaded FCB
+  uint32_t accumulation_start;          // first line whose height a non-uniform FCB move adds
+  uint8_t* lpi_table;                   // 200 bytes each, made on the first WRITE that finds an FCB
+  uint8_t* channel_table;
+  uint8_t* record_lpi_table;            // the form set-up's pair
+  uint8_t* record_channel_table;
+  const uint8_t* lpi_in_use;            // one of the pairs above, or the built-in image
+  const uint8_t* channel_in_use;
+  uint8_t builtin_lpi[kBuiltInLpiSize];
+  uint8_t builtin_channels[kBuiltInChannelSize];
+  void* print_job;                      // platform::print::PrintJob of the document
+  void* overlay_plugin;                 // OverlayPluginHandle, the form overlays'
+  void* printer_command_table;
+  void* overlay_chain;
   // tail: program name, assignment name and class name texts
 };
 

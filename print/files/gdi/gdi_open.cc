@@ -230,8 +230,12 @@ int32_t allocate_record_areas(PROGRAM_CONTROL_AREA* area, FileControlBlock* file
 
 int32_t complete_gdi_open(PROGRAM_CONTROL_AREA*, FileControlBlock* file) {
   GdiFileState* state = gdi_state_of(file);
-  // Until the WRITE path exists every slot answers "not allowed".
+  // WRITE is the only record operation of a print file; the others answer
+  // "not allowed".
   for (FileOperation& slot : file->slots) slot = gdi_operation_slot();
+  file->slots[0] = reinterpret_cast<FileOperation>(reinterpret_cast<void (*)()>(&QTR5PGDI_ywrotsqa));
+  state->header.close_routine = &QTR5PGDI_yclosee;
+  std::memcpy(state->overlay_in_force, "    ", 4);
   state->header.position_flags |= GDI_OPEN_DONE;
   file->state_flags |= FCB_OPEN;
   state->header.state_flags &= static_cast<uint8_t>(~FWA_BUSY);

@@ -68,26 +68,6 @@ void read_shared_options(PROGRAM_CONTROL_AREA* area, GdiSharedState* shared) {
   bind_overlay_library(shared);
 }
 
-int32_t release_shared_state(PCB* pcb) {
-  GdiSharedState* shared = reinterpret_cast<GdiSharedState*>(pcb->gdi_shared_state);
-  if (shared == nullptr) return 0;
-  auto* cache = static_cast<SharedFontCache*>(shared->head.font_cache);
-  while (cache != nullptr) {
-    for (uint32_t i = 0; i < cache->count && i < kFontCacheEntries; ++i) {
-      platform::gdi::delete_object(cache->entries[i].font);
-    }
-    SharedFontCache* next = cache->next;
-    void* block = cache;
-    pcb->vector.QTR1MEMO(pcb, MEM_FREE, &block, 0);
-    cache = next;
-  }
-  if (shared->head.overlay_library != nullptr) platform::os::free_library(shared->head.overlay_library);
-  pcb->gdi_shared_state = nullptr;
-  void* block = shared;
-  pcb->vector.QTR1MEMO(pcb, MEM_FREE, &block, 0);
-  return 0;
-}
-
 // Step 1: the process-wide state. Answers the lock status (0 or the lock's
 // failure) or -98 when memory ran out.
 }  // namespace
@@ -113,7 +93,7 @@ int32_t make_shared_state(PROGRAM_CONTROL_AREA* area, uint32_t* lock_error) {
       auto* shared = static_cast<GdiSharedState*>(block);
       shared->head.font_cache = cache;
       read_shared_options(area, shared);
-      shared->head.run_unit_end = release_shared_state;
+      shared->head.run_unit_end = QTR5PGDI_yrunfinl;
       pcb->gdi_shared_state = &shared->head;
     }
   }

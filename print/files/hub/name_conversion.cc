@@ -32,7 +32,7 @@ Routine conversion_entry(const CONVERSION_LIBRARY_TABLE* table, int index) {
 
 // Through the process's EBCDIC conversion service: begin, convert, end; end
 // runs after a failed convert too.
-ConvertedName from_ebcdic(const PROGRAM_CONTROL_AREA* area, std::string_view name) {
+ConvertedName from_ebcdic(const PROGRAM_CONTROL_AREA* area, std::string_view name, size_t room) {
   auto* table = static_cast<const CONVERSION_LIBRARY_TABLE*>(area->pcb->conversion_library_table);
   auto begin = conversion_entry<YmkOpenRoutine>(table, CONVERSION_FROM_YMK_OPEN);
   auto convert = conversion_entry<YmkConvertRoutine>(table, CONVERSION_FROM_YMK);
@@ -41,20 +41,24 @@ ConvertedName from_ebcdic(const PROGRAM_CONTROL_AREA* area, std::string_view nam
   if (int32_t code = begin(program_code_set(area) == CODE_SET_MAKER ? 1 : 0, 0); code != 0) {
     return failed(static_cast<uint32_t>(code));
   }
-  std::string text(kConvertedNameLimit, '\0');
+  std::string text(room, '\0');
   int32_t produced = 0;
   int32_t converted = convert(name.data(), static_cast<int32_t>(name.size()), text.data(),
-                              static_cast<int32_t>(kConvertedNameLimit), &produced);
+                              static_cast<int32_t>(room), &produced);
   int32_t ended = end();
   if (converted != 0 && converted != kConvertedWithSubstitutions) return failed(static_cast<uint32_t>(converted));
   if (ended != 0) return failed(static_cast<uint32_t>(ended));
-  text.resize(static_cast<size_t>(std::clamp<int32_t>(produced, 0, static_cast<int32_t>(kConvertedNameLimit))));
+  text.resize(static_cast<size_t>(std::clamp<int32_t>(produced, 0, static_cast<int32_t>(room))));
   return {ConvertedName::Outcome::kConverted, std::move(text), 0};
 }
 
 }  // namespace
 
 uint8_t program_code_set(const PROGRAM_CONTROL_AREA* area) { return area->code_set & 0x1F; }
+
+ConvertedName convert_ebcdic_text(const PROGRAM_CONTROL_AREA* area, std::string_view text, size_t room) {
+  return from_ebcdic(area, text, room);
+}
 
 bool ebcdic_service_ready(const PCB* pcb) { return (pcb->process_flags & PCB_PROC_CONVERSION_LIBS) != 0; }
 
@@ -65,7 +69,7 @@ bool name_needs_conversion(const PROGRAM_CONTROL_AREA* area) {
 }
 
 ConvertedName convert_assign_name(const PROGRAM_CONTROL_AREA* area, uint8_t kind, std::string_view name) {
-  if (program_code_set(area) != CODE_SET_UNICODE) return from_ebcdic(area, name);
+  if (program_code_set(area) != CODE_SET_UNICODE) return from_ebcdic(area, name, kConvertedNameLimit);
   if (kind == ASSIGN_FILE_IDENTIFIER) {
     // Kept in the converted name's room: a longer name is refused, never cut.
     if (name.size() > kConvertedNameLimit) return {ConvertedName::Outcome::kTooLong, {}, 0};

@@ -27,6 +27,10 @@ bool name_needs_conversion(const PROGRAM_CONTROL_AREA* area);
 bool ebcdic_service_ready(const PCB* pcb);
 uint8_t program_code_set(const PROGRAM_CONTROL_AREA* area);
 
+// Text of an EBCDIC-type program through the process's EBCDIC conversion
+// service (begin, convert, end), into at most `room` bytes.
+ConvertedName convert_ebcdic_text(const PROGRAM_CONTROL_AREA* area, std::string_view text, size_t room);
+
 // Converts the name of a file of ASSIGN kind `kind`. A UTF-8 program's
 // file-identifier is an option name and is kept as it is.
 ConvertedName convert_assign_name(const PROGRAM_CONTROL_AREA* area, uint8_t kind, std::string_view name);

@@ -50,10 +50,7 @@ class DriverBatch {
   FILE_CONTROL_BLOCK_LIST* list_ = nullptr;
 };
 
-PrintFileExtension* extension_of(FileControlBlock* file) {
-  return reinterpret_cast<PrintFileExtension*>(reinterpret_cast<char*>(file) +
-                                               static_cast<int16_t>(file->description->organization_part));
-}
+PrintFileExtension* extension_of(FileControlBlock* file) { return print_file_extension(file); }
 
 void follow_mark(FileControlBlock* file, DriverBatch& text, DriverBatch& gdi) {
   (extension_of(file)->routing_mark != PRINT_ROUTED_TO_GDI ? text : gdi).add(file);

@@ -72,6 +72,8 @@ class IppPrinters {
     return "ipp://localhost:" + std::to_string(port(name)) + "/ipp/print";
   }
   const IppDefaults& defaults(const std::string& name) const { return defaults_.at(name); }
+  // Where the printer keeps the documents of its jobs.
+  std::string spool(const std::string& name) const { return dir_ + "/spool-" + std::to_string(port(name)); }
 
  private:
   IppPrinters() {

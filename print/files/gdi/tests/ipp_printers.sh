@@ -50,7 +50,7 @@ for printer in "$@"; do
   [ "$rest" != "$name" ] && options=${rest#*:}
   mkdir -p "$dir/spool-$port"
   # shellcheck disable=SC2086
-  ippeveprinter $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
+  ippeveprinter -k -f application/pdf,image/pwg-raster $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
   pids="$pids $!"
 done
 for printer in "$@"; do

@@ -1,0 +1,107 @@
+// Text drawn at the caller's advances: each character's glyphs are placed
+// where the advance array puts the character, whatever the font's own
+// widths, so fixed-pitch print lines keep their columns in any face.
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/font_selection.h"
+
+namespace platform::gdi {
+namespace {
+
+// UTF-8 of UTF-16 units, with the UTF-16 index of the unit each byte of the
+// UTF-8 text came from. An unpaired surrogate becomes U+FFFD.
+void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& unit_of_byte) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    size_t first = i;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    char bytes[4];
+    int n = 0;
+    if (c < 0x80) {
+      bytes[n++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.append(bytes, static_cast<size_t>(n));
+    unit_of_byte.insert(unit_of_byte.end(), static_cast<size_t>(n), first);
+  }
+}
+
+}  // namespace
+
+bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int32_t* advances) {
+  if (text.empty()) return true;
+  if (advances == nullptr) return false;
+  std::string utf8;
+  std::vector<size_t> unit_of_byte;
+  to_utf8(text, utf8, unit_of_byte);
+  // The logical start of every unit, then in device pixels.
+  std::vector<Point> starts(text.size() + 1);
+  starts[0] = p;
+  for (size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + advances[i], p.y};
+  to_device(starts.data(), static_cast<int>(starts.size()));
+
+  cairo_t* cr = begin();
+  Font::Description f = font_->description;
+  if (!f.face.empty() && f.face[0] == '@') f.face.erase(0, 1);
+  apply_font(cr, f, mapping_.height_to_device(f.height));
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  double baseline = (text_align_ & kTextAlignBottom) ? starts[0].y - fe.descent : starts[0].y + fe.ascent;
+  if (background_opaque_) {
+    double top = (text_align_ & kTextAlignBottom) ? starts[0].y - fe.ascent - fe.descent : starts[0].y;
+    set_color(cr, background_color_);
+    cairo_rectangle(cr, starts[0].x, top, starts[text.size()].x - starts[0].x, fe.ascent + fe.descent);
+    cairo_fill(cr);
+  }
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  cairo_glyph_t* glyphs = nullptr;
+  int glyph_count = 0;
+  cairo_text_cluster_t* clusters = nullptr;
+  int cluster_count = 0;
+  cairo_text_cluster_flags_t flags{};
+  cairo_status_t status = cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                           &glyphs, &glyph_count, &clusters, &cluster_count, &flags);
+  bool ok = status == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    // Each cluster's glyphs move together to the start of its first unit.
+    size_t byte = 0;
+    int glyph = 0;
+    for (int c = 0; c < cluster_count; ++c) {
+      const Point& at = starts[unit_of_byte[byte]];
+      double shift = glyph < glyph_count ? at.x - glyphs[glyph].x : 0;
+      for (int g = 0; g < clusters[c].num_glyphs && glyph < glyph_count; ++g, ++glyph) {
+        glyphs[glyph].x += shift;
+        glyphs[glyph].y = baseline;
+      }
+      byte += static_cast<size_t>(clusters[c].num_bytes);
+    }
+    set_color(cr, text_color_);
+    cairo_show_glyphs(cr, glyphs, glyph_count);
+    ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  }
+  cairo_glyph_free(glyphs);
+  cairo_text_cluster_free(clusters);
+  end(cr);
+  return ok;
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,172 @@
+#include "platform/print/print_job.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/os/settings.h"
+#include "platform/print/destinations.h"
+
+namespace platform::print {
+namespace {
+
+// The title in a file name: letters, digits, '-', '_' and '.' kept, anything
+// else (a '/' above all) made '_', so that a document name never leaves the
+// folder.
+std::string file_name_part(std::string_view title) {
+  std::string part;
+  for (char c : title.substr(0, 64)) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '_' || c == '.';
+    part += plain ? c : '_';
+  }
+  if (part.empty() || part[0] == '.') part.insert(0, "job");
+  return part;
+}
+
+bool make_folders(const std::string& path) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+int write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string spool_folder() {
+  if (auto folder = os::setting("SPOOL_FOLDER"); folder && !folder->empty()) return *folder;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr && *home ? home : "/tmp") + "/.local/share/cobrt/spool";
+}
+
+bool jobs_go_to_print_system() {
+  auto where = os::setting("PRINT_JOBS");
+  return where && strcasecmp(where->c_str(), "CUPS") == 0;
+}
+
+std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_view title, int* error) {
+  std::string folder = spool_folder();
+  if (!make_folders(folder)) {
+    *error = errno;
+    return nullptr;
+  }
+  std::string path = folder + "/" + file_name_part(title) + "-XXXXXX.pdf";
+  int fd = mkstemps(path.data(), 4);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  std::unique_ptr<PrintJob> job(new PrintJob);
+  job->printer_ = printer;
+  job->title_ = std::string(title);
+  job->path_ = path;
+  job->fd_ = fd;
+  *error = 0;
+  return job;
+}
+
+PrintJob::~PrintJob() { abandon(); }
+
+int PrintJob::write(std::string_view bytes) {
+  if (fd_ < 0) return EBADF;
+  if (auto fault = os::fault_error("print_spool_write")) return *fault;
+  return write_all(fd_, bytes.data(), bytes.size());
+}
+
+int PrintJob::finish() {
+  if (fd_ < 0) return EBADF;
+  int error = fsync(fd_) == 0 ? 0 : errno;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && jobs_go_to_print_system()) {
+    error = send_to_print_system();
+    if (error == 0) unlink(path_.c_str());
+  }
+  return error;
+}
+
+void PrintJob::abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  unlink(path_.c_str());
+}
+
+int PrintJob::send_to_print_system() {
+  Destinations all;
+  load(all);
+  cups_dest_t* dest = const_cast<cups_dest_t*>(find(all, printer_.name));
+  if (dest == nullptr) return ENODEV;
+  bool direct = false;
+  http_t* http = connect_destination(dest, &direct);
+  if (direct && http == nullptr) return EHOSTUNREACH;
+  // The printer's URI: its own (a destination of the COBPLAT_PRINTERS file)
+  // or the scheduler's queue.
+  char uri[1024];
+  char resource[1024];
+  if (direct) {
+    const char* device = cupsGetOption("device-uri", dest->num_options, dest->options);
+    char scheme[32], user[256], host[256];
+    int port = 0;
+    std::snprintf(uri, sizeof uri, "%s", device != nullptr ? device : "");
+    httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                    resource, sizeof resource);
+  } else {
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     dest->name);
+    std::snprintf(resource, sizeof resource, "/printers/%s", dest->name);
+  }
+  int result = 0;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat file_stat {};
+  if (fd < 0 || fstat(fd, &file_stat) != 0) {
+    result = errno;
+  } else {
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    http_status_t status = cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
+    char buffer[65536];
+    ssize_t n = 0;
+    while (status == HTTP_STATUS_CONTINUE && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
+      status = cupsWriteRequestData(http, buffer, static_cast<size_t>(n));
+    }
+    if (n < 0) result = errno;
+    // The last buffered bytes go out before the answer is read.
+    if (status == HTTP_STATUS_CONTINUE && httpFlushWrite(http) < 0) status = HTTP_STATUS_ERROR;
+    ipp_t* response = cupsGetResponse(http, resource);
+    if (result == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) result = kJobCancelled;
+    if (ipp_attribute_t* id = response != nullptr ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr) {
+      job_id_ = ippGetInteger(id, 0);
+    }
+    ippDelete(response);
+    ippDelete(request);
+  }
+  if (fd >= 0) ::close(fd);
+  if (direct) httpClose(http);
+  return result;
+}
+
+}  // namespace platform::print

@@ -1,0 +1,63 @@
+// A print job: the bytes of one document (PDF) as its pages end, kept in a
+// spool file, and at its end either handed to the print system or left in
+// the spool folder.
+//
+// Where jobs go is a setting: COBPLAT_PRINT_JOBS=CUPS sends each finished
+// job to its printer through CUPS (cupsCreateDestJob, cupsStartDestDocument,
+// cupsWriteRequestData, cupsFinishDestDocument); anything else keeps the
+// finished job as a PDF file in the spool folder, COBPLAT_SPOOL_FOLDER
+// (default $HOME/.local/share/cobrt/spool). The spool file is written as
+// the document grows, so a full disk shows at the page that filled it (fault
+// point print_spool_write, taking an errno: print_spool_write=28 for ENOSPC).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/print/printers.h"
+
+namespace platform::print {
+
+// What a job's end answers besides success and a system error.
+inline constexpr int kJobCancelled = -1;  // the print system cancelled or refused the job
+
+class PrintJob {
+ public:
+  // Opens a spool file for the printer's next job; null with `*error` set
+  // (an errno) when the folder or the file cannot be made.
+  static std::unique_ptr<PrintJob> open(const Printer& printer, std::string_view title, int* error);
+  ~PrintJob();
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  // Appends to the spool file: 0, or the errno of the failed write.
+  int write(std::string_view bytes);
+  // Ends the job: 0, an errno, or kJobCancelled when the print system
+  // cancelled or refused it. A job sent to the print system leaves no
+  // spool file behind; a kept one stays at path().
+  int finish();
+  // Drops an unfinished job and its spool file.
+  void abandon();
+
+  const std::string& path() const { return path_; }
+  // The print system's number of a job it took (0 when kept in the folder).
+  int job_id() const { return job_id_; }
+
+ private:
+  PrintJob() = default;
+  int send_to_print_system();
+
+  Printer printer_;
+  std::string title_;
+  std::string path_;
+  int fd_ = -1;
+  int job_id_ = 0;
+};
+
+// The folder kept jobs go to (created on first use).
+std::string spool_folder();
+// Whether finished jobs go to the print system.
+bool jobs_go_to_print_system();
+
+}  // namespace platform::print
