@@ -66,20 +66,29 @@ void make_table(const std::string& path, long rows) {
   sqlite3_close(db);
 }
 
+// The program's run unit, one for the whole run (the connection is made by
+// the first statement and kept).
+PROGRAM_CONTROL_AREA& program_area() {
+  static PROGRAM_CONTROL_AREA area{};
+  static int work_area = 0;
+  if (area.pcb == nullptr) {
+    PCB* pcb = QTR1PCBD();
+    RCB* rcb = pcb->vector.QTR1GRCB(GRCB_GET);
+    area.pcb = pcb;
+    area.rcb = rcb;
+    area.code_set = CODE_SET_ANSI;
+    area.format_level = 66;
+    area.data_base = &work_area;
+    rcb->program_control_area = &area;
+    pcb->single_thread = 1;
+  }
+  return area;
+}
+
 // FETCH into PIC X(20), S9(9) COMP-5, S9(7)V99 COMP-3, S9(7)V99 and COMP-2
 // items until no row is left; returns the rows fetched.
 long embedded_fetch() {
-  PCB* pcb = QTR1PCBD();
-  RCB* rcb = pcb->vector.QTR1GRCB(GRCB_GET);
-  PROGRAM_CONTROL_AREA area{};
-  int work_area = 0;
-  area.pcb = pcb;
-  area.rcb = rcb;
-  area.code_set = CODE_SET_ANSI;
-  area.format_level = 66;
-  area.data_base = &work_area;
-  rcb->program_control_area = &area;
-  pcb->single_thread = 1;
+  PROGRAM_CONTROL_AREA& area = program_area();
 
   char name[20];
   int32_t amount = 0;
@@ -122,10 +131,6 @@ long embedded_fetch() {
   while (play(13, false, true) == 0 && code == 0) ++rows;
   if (code != 100) fail("FETCH failed");
   play(14, false, false);
-  QTR9SQLI(rcb, kSqlRunUnitEnd, nullptr);
-  QTR9SQLI(pcb, kSqlProcessEnd, nullptr);
-  QTR1TMEM(rcb, MEM_RELEASE_ALL, nullptr, 0);
-  pcb->vector.QTR1GRCB(GRCB_FREE);
   return rows;
 }
 
@@ -162,7 +167,8 @@ long direct_fetch() {
   return rows;
 }
 
-// pyodbc iterating over the cursor; the time is taken inside Python, so
+// pyodbc (Debian python3-pyodbc, for the system python3) iterating over
+// the cursor; the time is taken inside Python, so
 // that starting the interpreter is not counted.
 double pyodbc_fetch(const std::string& folder, long expected) {
   const std::string script = folder + "/fetch.py";
@@ -174,8 +180,8 @@ double pyodbc_fetch(const std::string& folder, long expected) {
              "for row in c.cursor().execute('" + std::string(kSelect) + "'):\n"
              "    n += 1\n"
              "print(time.perf_counter() - t, n)\n");
-  FILE* out = popen(("python3 " + script).c_str(), "r");
-  if (out == nullptr) fail("cannot run python3");
+  FILE* out = popen(("/usr/bin/python3 " + script).c_str(), "r");
+  if (out == nullptr) fail("cannot run /usr/bin/python3");
   double seconds = 0;
   long rows = 0;
   const int read = std::fscanf(out, "%lf %ld", &seconds, &rows);
@@ -199,6 +205,10 @@ int main(int argc, char** argv) {
   setenv("COBPLAT_REGISTRY_USER", (folder + "/settings").c_str(), 1);
   make_table(folder + "/rows.db", rows);
 
+  // One round untimed: the driver keeps a result in many small blocks, and
+  // the first reader in a process pays for growing the heap.
+  embedded_fetch();
+  direct_fetch();
   double best_fetch = 1e30, best_direct = 1e30, best_pyodbc = 1e30;
   for (int run = 0; run < runs; ++run) {
     Clock::time_point start = Clock::now();
