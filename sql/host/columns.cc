@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "sql/diagnostics/own_codes.h"
 #include "sql/diagnostics/report.h"
@@ -96,42 +97,80 @@ void move_null(const HostBinding& b, uint8_t* item) {
 }
 
 
-// The fetch of one row or rowset; `fetched` receives the number of rows.
-SQLRETURN fetch(void* statement, const SqlConnectionEntry& entry, uint64_t rows, SQLULEN& fetched) {
-  if (behaviour_option(entry, kMultipleRows) == kBehaviourOn) {
-    SQLRETURN result = SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0);
-    if (result < 0) return result;
-    result = SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-    if (result < 0) return result;
-    result = SQLFetchScroll(statement, SQL_FETCH_NEXT, 0);
-    // The counter lives only for this fetch.
-    SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
-    return result;
-  }
-  std::vector<SQLUSMALLINT> status(rows);
-  return SQLExtendedFetch(statement, SQL_FETCH_NEXT, 0, &fetched, status.data());
+// The fetch of one row or rowset into the bound columns; the number of rows
+// lands in `columns.fetched`.
+SQLRETURN fetch(void* statement, const SqlConnectionEntry& entry, CursorColumns& columns) {
+  if (behaviour_option(entry, kMultipleRows) == kBehaviourOn) return SQLFetchScroll(statement, SQL_FETCH_NEXT, 0);
+  return SQLExtendedFetch(statement, SQL_FETCH_NEXT, 0, &columns.fetched, columns.status.data());
 }
 
-int bind_columns(const Request& request, void* statement, const SqlConnectionEntry& entry,
-                 const std::vector<BoundReference>& references, const WorkBuffer& buffer, std::vector<bool>& binary) {
+int bind_columns(const Request& request, void* statement, const SqlConnectionEntry& entry, CursorColumns& columns) {
   const bool describe = behaviour_option(entry, kDatatypeXBinary) != kBehaviourOff;
-  for (size_t r = 0; r < references.size(); ++r) {
-    const HostBinding& b = references[r].binding;
+  for (size_t r = 0; r < columns.references.size(); ++r) {
+    const HostBinding& b = columns.references[r].binding;
     const auto column = static_cast<SQLUSMALLINT>(r + 1);
     SQLSMALLINT value_type = b.value_type;
     if (describe && b.form == HostForm::kText && !b.national) {
       bool is_binary = false;
       if (!binary_column(request, statement, column, is_binary)) return -1;
       if (is_binary) {
-        binary[r] = true;
+        columns.binary[r] = true;
         value_type = SQL_C_BINARY;
       }
     }
-    const SQLRETURN result = SQLBindCol(statement, column, value_type, buffer.slot(references[r], 0),
-                                        static_cast<SQLLEN>(b.slot), &buffer.length(r, 0));
+    const SQLRETURN result = SQLBindCol(statement, column, value_type, columns.buffer.slot(columns.references[r], 0),
+                                        static_cast<SQLLEN>(b.slot), &columns.buffer.length(r, 0));
     if (!reported_ok(request, result, statement)) return -1;
   }
   return 0;
+}
+
+// The row count's statement options, set with the bindings.
+int set_rowset(const Request& request, void* statement, const SqlConnectionEntry& entry, CursorColumns& columns) {
+  SQLRETURN result = SQL_SUCCESS;
+  if (behaviour_option(entry, kMultipleRows) == kBehaviourOn) {
+    result = SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(columns.count.rows), 0);
+    if (result >= 0) result = SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &columns.fetched, 0);
+  } else {
+    columns.status.resize(columns.count.rows);
+    if (columns.count.from_record) result = SQLSetStmtOption(statement, SQL_ROWSET_SIZE, columns.count.rows);
+  }
+  return reported_ok(request, result, statement) ? 0 : -1;
+}
+
+bool same_reference(const BoundReference& a, const BoundReference& b) {
+  return a.binding == b.binding && a.item == b.item && a.indicator == b.indicator &&
+         a.indicator_big_endian == b.indicator_big_endian;
+}
+
+// The kept columns still fit the statement's host variables and row count.
+bool same_columns(const CursorColumns& columns, const std::vector<BoundReference>& references, const RowCount& count) {
+  return columns.count.rows == count.rows && columns.count.from_record == count.from_record &&
+         std::equal(columns.references.begin(), columns.references.end(), references.begin(), references.end(),
+                    same_reference);
+}
+
+// New columns for the references, bound on the statement after every
+// earlier binding is undone (a column bound before and not now would still
+// point into freed memory); null after a report.
+std::unique_ptr<CursorColumns> bind_new_columns(const Request& request, void* statement,
+                                                const SqlConnectionEntry& entry,
+                                                std::vector<BoundReference>& references, const RowCount& count) {
+  auto columns = std::make_unique<CursorColumns>();
+  SQLFreeStmt(statement, SQL_UNBIND);
+  size_t lengths_offset = 0;
+  const size_t total = lay_out_work_buffer(request, references, count.rows, lengths_offset);
+  columns->memory.reset(new uint8_t[total]());
+  columns->buffer = work_buffer_at(columns->memory.get(), lengths_offset, count.rows);
+  columns->references = std::move(references);
+  columns->count = count;
+  columns->binary.assign(columns->references.size(), false);
+  if (set_rowset(request, statement, entry, *columns) < 0 ||
+      bind_columns(request, statement, entry, *columns) < 0) {
+    SQLFreeStmt(statement, SQL_UNBIND);
+    return nullptr;
+  }
+  return columns;
 }
 
 }  // namespace
@@ -158,21 +197,38 @@ void move_row(const Request& request, const BoundReference& reference, const uin
   }
 }
 
-int fetch_into_host_variables(const Request& request, void* statement, const SqlConnectionEntry& entry) {
-  HostWork work;
-  if (prepare_host_work(request, true, work) < 0) return -1;
-  const std::vector<BoundReference>& references = work.references;
-  const RowCount& count = work.count;
-  const WorkBuffer& buffer = work.buffer;
-  if (count.from_record && behaviour_option(entry, kMultipleRows) != kBehaviourOn) {
-    const SQLRETURN result = SQLSetStmtOption(statement, SQL_ROWSET_SIZE, count.rows);
-    if (!reported_ok(request, result, statement)) return -1;
+void forget_cursor_columns(CursorColumns*& columns) {
+  delete columns;
+  columns = nullptr;
+}
+
+int fetch_into_host_variables(const Request& request, void* statement, const SqlConnectionEntry& entry,
+                              CursorColumns** kept) {
+  std::vector<BoundReference> references;
+  RowCount count;
+  if (collect_references(request, Direction::kOutput, references) < 0) return -1;
+  if (row_count(request, false, count) < 0) return -1;
+  std::unique_ptr<CursorColumns> single;
+  // Columns bound for this fetch only are unbound with their buffer.
+  struct Unbind {
+    void* statement;
+    const std::unique_ptr<CursorColumns>& single;
+    ~Unbind() {
+      if (single) SQLFreeStmt(statement, SQL_UNBIND);
+    }
+  } unbind{statement, single};
+  CursorColumns* columns = kept != nullptr ? *kept : nullptr;
+  if (columns == nullptr || !same_columns(*columns, references, count)) {
+    if (kept != nullptr) forget_cursor_columns(*kept);
+    single = bind_new_columns(request, statement, entry, references, count);
+    if (!single) return -1;
+    columns = single.get();
+    if (kept != nullptr) *kept = single.release();
   }
-  std::vector<bool> binary(references.size());
-  if (bind_columns(request, statement, entry, references, buffer, binary) < 0) return -1;
-  SQLULEN fetched = 0;
-  const SQLRETURN result = fetch(statement, entry, count.rows, fetched);
-  if (result == SQL_NO_DATA) fetched = 0;
+  const WorkBuffer& buffer = columns->buffer;
+  columns->fetched = 0;
+  const SQLRETURN result = fetch(statement, entry, *columns);
+  SQLULEN fetched = result == SQL_NO_DATA ? 0 : columns->fetched;
   set_errd(request.block, kRowsElement, static_cast<int32_t>(fetched));
   if (result == SQL_NO_DATA) {
     report_own(request, kNoData);
@@ -180,11 +236,11 @@ int fetch_into_host_variables(const Request& request, void* statement, const Sql
   }
   if (!reported_ok(request, result, statement)) return -1;
   fetched = std::min<SQLULEN>(fetched, count.rows);
-  for (size_t r = 0; r < references.size(); ++r) {
-    const BoundReference& reference = references[r];
+  for (size_t r = 0; r < columns->references.size(); ++r) {
+    const BoundReference& reference = columns->references[r];
     for (uint64_t row = 0; row < fetched; ++row) {
       const SQLLEN length = buffer.length(r, row);
-      move_row(request, reference, buffer.slot(reference, row), length, binary[r],
+      move_row(request, reference, buffer.slot(reference, row), length, columns->binary[r],
                reference.item + row * reference.binding.element);
       if (reference.indicator != nullptr) write_indicator(reference, row, length == SQL_NULL_DATA ? -1 : 0);
     }

@@ -34,6 +34,8 @@ struct HostBinding {
   NumericKind kind = NumericKind::kSignLast;
   int digits = 0;
   int scale = 0;
+
+  bool operator==(const HostBinding&) const = default;
 };
 
 // The binding of `variable` in a program whose national items are UTF-16

@@ -11,15 +11,8 @@ bool multiply(uint64_t& total, uint64_t value) { return !__builtin_mul_overflow(
 
 }  // namespace
 
-WorkBuffer renew_work_buffer(const Request& request, void** field, std::vector<BoundReference>& references,
-                             uint64_t rows) {
-  if (*field != nullptr) {
-    free_thread_memory(request.rcb, *field);
-    *field = nullptr;
-  }
-  WorkBuffer buffer;
-  buffer.rows = rows;
-  if (references.empty()) return buffer;
+size_t lay_out_work_buffer(const Request& request, std::vector<BoundReference>& references, uint64_t rows,
+                           size_t& lengths_offset) {
   uint64_t data = 0;
   bool fits = true;
   for (BoundReference& reference : references) {
@@ -33,10 +26,33 @@ WorkBuffer renew_work_buffer(const Request& request, void** field, std::vector<B
   uint64_t total = data;
   fits = fits && multiply(lengths, references.size()) && multiply(lengths, rows) && add(total, lengths);
   if (!fits || total > kLargestBuffer) end_run(request.pcb, kMemoryMessage);
-  *field = thread_memory(request.rcb, static_cast<size_t>(total));
-  buffer.data = static_cast<uint8_t*>(*field);
-  buffer.lengths = reinterpret_cast<SQLLEN*>(buffer.data + data);
+  lengths_offset = static_cast<size_t>(data);
+  return static_cast<size_t>(total);
+}
+
+WorkBuffer work_buffer_at(uint8_t* memory, size_t lengths_offset, uint64_t rows) {
+  WorkBuffer buffer;
+  buffer.rows = rows;
+  buffer.data = memory;
+  buffer.lengths = reinterpret_cast<SQLLEN*>(memory + lengths_offset);
   return buffer;
+}
+
+WorkBuffer renew_work_buffer(const Request& request, void** field, std::vector<BoundReference>& references,
+                             uint64_t rows) {
+  if (*field != nullptr) {
+    free_thread_memory(request.rcb, *field);
+    *field = nullptr;
+  }
+  if (references.empty()) {
+    WorkBuffer buffer;
+    buffer.rows = rows;
+    return buffer;
+  }
+  size_t lengths_offset = 0;
+  const size_t total = lay_out_work_buffer(request, references, rows, lengths_offset);
+  *field = thread_memory(request.rcb, total);
+  return work_buffer_at(static_cast<uint8_t*>(*field), lengths_offset, rows);
 }
 
 int prepare_host_work(const Request& request, bool output, HostWork& work) {

@@ -24,9 +24,17 @@ struct WorkBuffer {
   SQLLEN& length(size_t reference, uint64_t row) const { return lengths[reference * rows + row]; }
 };
 
+// Sets each reference's data offset for `rows` rows and gives the total
+// size of their slots and length values, the lengths starting at
+// `lengths_offset`. Sizes are computed in 64 bits; a size that cannot be had
+// ends the run with 370.
+size_t lay_out_work_buffer(const Request& request, std::vector<BoundReference>& references, uint64_t rows,
+                           size_t& lengths_offset);
+// The buffer over `memory` as laid out above.
+WorkBuffer work_buffer_at(uint8_t* memory, size_t lengths_offset, uint64_t rows);
+
 // Frees the buffer held in `field` and allocates one, zero-filled, for the
-// references and rows, setting each reference's data offset. Sizes are
-// computed in 64 bits; a size that cannot be had ends the run with 370.
+// references and rows as laid out above.
 WorkBuffer renew_work_buffer(const Request& request, void** field, std::vector<BoundReference>& references,
                              uint64_t rows);
 

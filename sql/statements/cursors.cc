@@ -37,6 +37,8 @@ void record_cursor(const Request& request, SqlStatementEntry& entry, uint8_t kin
   }
   if (name.size() > kCursorNameUnits) name.resize(kCursorNameUnits);
   store_name(entry.cursor, kCursorNameUnits, name);
+  // Columns bound for an earlier opening are bound again by the first FETCH.
+  forget_cursor_columns(entry.columns);
   entry.open = -1;
   entry.kind = kind;
   entry.closed_by_transaction = 0;
@@ -91,17 +93,21 @@ int open_prepared(const Request& request, StatementFrame& frame) {
   return 0;
 }
 
-void* open_cursor_statement(const Request& request, StatementFrame& frame) {
+SqlStatementEntry* open_cursor_entry(const Request& request, StatementFrame& frame) {
   StatementTable table(request);
-  SqlStatementEntry* entry = open_cursor(request, table, frame.connection());
+  return open_cursor(request, table, frame.connection());
+}
+
+void* open_cursor_statement(const Request& request, StatementFrame& frame) {
+  SqlStatementEntry* entry = open_cursor_entry(request, frame);
   return entry != nullptr ? entry->statement : nullptr;
 }
 
 int fetch(const Request& request, StatementFrame& frame) {
-  void* statement = open_cursor_statement(request, frame);
-  if (statement == nullptr) return report_own(request, kCursorNotOpen), -1;
+  SqlStatementEntry* entry = open_cursor_entry(request, frame);
+  if (entry == nullptr) return report_own(request, kCursorNotOpen), -1;
   if (!has_host_references(request)) return 0;
-  return fetch_into_host_variables(request, statement, frame.connection()) < 0 ? -1 : 0;
+  return fetch_into_host_variables(request, entry->statement, frame.connection(), &entry->columns) < 0 ? -1 : 0;
 }
 
 int positioned(const Request& request, StatementFrame& frame) {
@@ -138,6 +144,7 @@ int close(const Request& request, StatementFrame& frame) {
   }
   const SQLRETURN result = SQLFreeStmt(entry->statement, SQL_CLOSE);
   if (result != SQL_SUCCESS) report(request, result, 0, true, nullptr, entry->statement);
+  forget_cursor_columns(entry->columns);
   entry->open = 0;
   return result < 0 ? -1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sql/diagnostics/result_items.h"
+#include "sql/host/columns.h"
 #include "sql/runtime/texts.h"
 
 namespace embsql {
@@ -59,7 +60,10 @@ SqlStatementEntry* StatementTable::reserve() {
   return &(*link)->entries[0];
 }
 
-void clear_entry(SqlStatementEntry& entry) { std::memset(&entry, 0, sizeof entry); }
+void clear_entry(SqlStatementEntry& entry) {
+  forget_cursor_columns(entry.columns);
+  std::memset(&entry, 0, sizeof entry);
+}
 
 void drop_entry(SqlStatementEntry& entry) {
   if (entry.statement != nullptr) SQLFreeStmt(entry.statement, SQL_DROP);

@@ -16,6 +16,8 @@ inline constexpr int kStatementEntriesPerBlock = 100;
 inline constexpr int kCursorNameUnits = 36;
 inline constexpr int kOwnerNameUnits = 160;
 
+struct CursorColumns;
+
 enum : uint8_t { kOwnTextCursor = 1, kPreparedCursor = 2 };
 
 struct SqlStatementEntry {
@@ -30,6 +32,7 @@ struct SqlStatementEntry {
   uint8_t reserved;                     // PREPARE or OPEN is filling the entry
   char16_t owner[kOwnerNameUnits];
   uint16_t closed_by_transaction;
+  CursorColumns* columns;               // bound by FETCH, null until then and after CLOSE
 };
 
 struct SqlStatementTableBlock {
@@ -60,7 +63,8 @@ class StatementTable {
 // else the process's.
 bool scope_uses_process_table(const Request& request);
 
-// SQLFreeStmt drop on the entry's statement, then the entry cleared.
+// SQLFreeStmt drop on the entry's statement, then the entry cleared (its
+// kept columns freed).
 void drop_entry(SqlStatementEntry& entry);
 void clear_entry(SqlStatementEntry& entry);
 // Frees the blocks of the thread's or the process's table.

@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include "sql/diagnostics/report.h"
+#include "sql/host/columns.h"
 #include "sql/entry/executors.h"
 #include "sql/statements/statement_frame.h"
 #include "sql/statements/statement_table.h"
@@ -16,6 +17,7 @@ namespace {
 void closed_by_transaction(SqlStatementEntry& entry, bool keep_statement) {
   if (keep_statement) {
     SQLFreeStmt(entry.statement, SQL_CLOSE);
+    forget_cursor_columns(entry.columns);
     entry.open = 0;
   } else {
     void* connection = entry.connection;

@@ -153,6 +153,59 @@ TEST_F(StatementsTest, CursorsOpenFetchAndClose) {
   }
 }
 
+// FETCH binds a cursor's columns once and keeps them while its host
+// variables stay the same; an item moved, resized or left out between
+// FETCHes is honoured, and a re-OPEN binds again.
+TEST_F(StatementsTest, FetchFollowsChangedHostVariables) {
+  ASSERT_EQ(play_text(kImmediate, "create table t(k integer, s varchar(8))"), 0);
+  ASSERT_EQ(play_text(kImmediate, "insert into t values(1,'one'),(2,'two'),(3,'three'),(4,'four'),(5,'five')"), 0);
+  SqlNameRecord cursor{2, 0, "C2"};
+  auto cursor_block = [&](HostBlock& host) {
+    host.block.cursor = &cursor;
+    host.block.statement_id = 10;
+  };
+  HostBlock open;
+  open.text("select k, s from t order by k");
+  cursor_block(open);
+  ASSERT_EQ(play(kOpen, open), 0) << items_->sqlmsg();
+  int32_t k1 = 0, k2 = 0;
+  char s1[8];
+  HostBlock same, moved, fewer;
+  for (HostBlock* host : {&same, &moved, &fewer}) cursor_block(*host);
+  same.refer(true, same.variable(&k1, 0, 4, 35));
+  same.refer(true, same.variable(s1, 8, 8, 129));
+  moved.refer(true, moved.variable(&k2, 0, 4, 35));
+  moved.refer(true, moved.variable(s1, 4, 4, 129));
+  fewer.refer(true, fewer.variable(&k1, 0, 4, 35));
+  auto text = [&] { return std::string(s1, sizeof s1); };
+  ASSERT_EQ(play(kFetch, same), 0) << items_->sqlmsg();
+  EXPECT_EQ(k1, 1);
+  EXPECT_EQ(text(), "one     ");
+  ASSERT_EQ(play(kFetch, same), 0) << items_->sqlmsg();
+  EXPECT_EQ(k1, 2);
+  EXPECT_EQ(text(), "two     ");
+  ASSERT_EQ(play(kFetch, moved), 0) << items_->sqlmsg();
+  EXPECT_EQ(k2, 3);
+  EXPECT_EQ(k1, 2);
+  EXPECT_EQ(text(), "thre    ");
+  ASSERT_EQ(play(kFetch, fewer), 0) << items_->sqlmsg();
+  EXPECT_EQ(k1, 4);
+  EXPECT_EQ(text(), "thre    ");
+  ASSERT_EQ(play(kFetch, same), 0) << items_->sqlmsg();
+  EXPECT_EQ(k1, 5);
+  EXPECT_EQ(text(), "five    ");
+  EXPECT_EQ(play(kFetch, same), 0);
+  EXPECT_EQ(items_->sqlstate(), "02000");
+  HostBlock close;
+  cursor_block(close);
+  ASSERT_EQ(play(kClose, close), 0);
+  ASSERT_EQ(play(kOpen, open), 0) << items_->sqlmsg();
+  ASSERT_EQ(play(kFetch, moved), 0) << items_->sqlmsg();
+  EXPECT_EQ(k2, 1);
+  EXPECT_EQ(text(), "one     ");
+  ASSERT_EQ(play(kClose, close), 0);
+}
+
 TEST_F(StatementsTest, StatementsGoWithTheirProgramStorageAndThread) {
   ASSERT_EQ(play_text(kImmediate, "create table t(k integer)"), 0);
   uint8_t storage[64];

@@ -76,6 +76,27 @@ TEST_F(TransactionsTest, DisconnectReleasesItsTargetsAndFreesTheirNames) {
   EXPECT_EQ(process()->connection_count, 0);
 }
 
+// DISCONNECT ALL releases every connection it can: one that the driver
+// refuses to disconnect (inside a transaction) fails the statement with the
+// driver's diagnostic and stays, usable, while the others are gone.
+TEST_F(TransactionsTest, DisconnectAllWithOneRefusalReleasesTheOthers) {
+  ASSERT_EQ(connect_as("A"), 0);
+  ASSERT_EQ(connect_as("B"), 0);
+  ASSERT_EQ(connect_as("C"), 0);
+  ASSERT_EQ(switch_to(kSqlSetConnection, kSqlOperandName, "B"), 0);
+  ASSERT_EQ(play_text(kImmediate, "create table t(k integer)"), 0);
+  EXPECT_EQ(switch_to(kSqlDisconnect, kSqlOperandAll), -1);
+  EXPECT_EQ(items_->sqlstate(), "25000") << items_->sqlmsg();  // invalid transaction state
+  EXPECT_EQ(process()->connection_count, 1);
+  EXPECT_EQ(current_name(), u"B");
+  EXPECT_EQ(switch_to(kSqlSetConnection, kSqlOperandName, "A"), -1);
+  EXPECT_EQ(items_->sqlstate(), "9999B");
+  ASSERT_EQ(switch_to(kSqlSetConnection, kSqlOperandName, "B"), 0);
+  ASSERT_EQ(play_text(kSqlCommit, ""), 0);
+  EXPECT_EQ(switch_to(kSqlDisconnect, kSqlOperandAll), 0) << items_->sqlmsg();
+  EXPECT_EQ(process()->connection_count, 0);
+}
+
 TEST_F(TransactionsTest, CommitAndRollbackEndTheTransactionAndItsCursors) {
   ASSERT_EQ(connect_as("A"), 0);
   ASSERT_EQ(play_text(kImmediate, "create table t(k integer)"), 0);
