@@ -68,7 +68,7 @@ int main() {
         // the rectangle the symbol measures, as a form's field would be.
         barsymbols::BarCodeOptions base{};
         base.flags = barsymbols::kFlagModuleWidth | barsymbols::kFlagFillRectangles |
-                     barsymbols::kFlagBarHeight | (text ? 0 : barsymbols::kFlagNoText);
+                     barsymbols::kFlagBarHeight | (text ? 0u : static_cast<uint32_t>(barsymbols::kFlagNoText));
         base.module_width = pixels;
         base.bar_height = 50 * pixels;
         BarCodeRect fitted{0, 0, 1200, 300};
