@@ -115,7 +115,9 @@ TEST_F(ConnectTest, RefusedConnectsReportTheLibrarysOwnCodes) {
     EXPECT_EQ(refused.sqlstate(), c.state);
     EXPECT_EQ(refused.code, c.code);
     EXPECT_EQ(refused.sqlmsg(), c.message);
-    if (c.message_length < sizeof refused.message) EXPECT_EQ(refused.message[c.message_length], 'x');  // nothing past the item
+    if (c.message_length < sizeof refused.message) {
+      EXPECT_EQ(refused.message[c.message_length], 'x');  // nothing past the item
+    }
     EXPECT_EQ(process()->connection_count, 1);
   }
 }

@@ -64,14 +64,18 @@ TEST_F(ScriptedConnectTest, DriverAnswersBecomeTheResultAndTheItems) {
     ResultItems items;
     if (!c.state_item) items.list.items[0].kind = 5;  // a kind the library leaves alone
     EXPECT_EQ(connect_scripted("", &items, c.server), c.result);
-    if (c.state_item) EXPECT_EQ(items.sqlstate(), c.state);
+    if (c.state_item) {
+      EXPECT_EQ(items.sqlstate(), c.state);
+    }
     EXPECT_EQ(items.code, c.code);
     if (std::string(c.message).empty()) {
       EXPECT_EQ(items.sqlmsg(), "");
     } else {
       EXPECT_NE(items.sqlmsg().find(c.message), std::string::npos) << items.sqlmsg();
     }
-    if (c.log != nullptr) EXPECT_EQ(driver_log(), c.log);
+    if (c.log != nullptr) {
+      EXPECT_EQ(driver_log(), c.log);
+    }
     EXPECT_EQ(process()->connection_count, c.result == 0 ? 1 : 0);
     QTR9SQLI(rcb_, kSqlRunUnitEnd, nullptr);
   }

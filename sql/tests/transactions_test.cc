@@ -4,6 +4,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "sql/tests/statement_test.h"
 
 namespace embsql_testing {
@@ -184,6 +188,88 @@ TEST_F(TransactionsTest, ASharedConnectionInUseIsNotDisconnected) {
   EXPECT_EQ(items_->sqlstate(), "9999C");
   EXPECT_EQ(process()->connection_count, 1);
   entry.use_count = 0;
+  EXPECT_EQ(switch_to(kSqlDisconnect, kSqlOperandAll), 0) << items_->sqlmsg();
+  EXPECT_EQ(process()->connection_count, 0);
+}
+
+}  // namespace
+}  // namespace embsql_testing
+
+namespace embsql_testing {
+namespace {
+
+// Real threads, each with a run unit of its own, on one process-scope
+// connection: their statements take turns on it (every INSERT lands, every
+// failure is reported to its own thread), the in-use count returns to 0, and
+// a DISCONNECT while another thread's statement runs on it is refused.
+TEST_F(TransactionsTest, ThreadsTakeTurnsOnASharedConnection) {
+  pcb_->single_thread = 0;
+  ASSERT_EQ(connect_as("SHARED"), 0);
+  SqlConnectionEntry& entry = process()->connections[process()->current];
+  ASSERT_EQ(play_text(kImmediate, "create table t(k integer)"), 0);
+  auto in_own_run_unit = [this](const std::function<void(PROGRAM_CONTROL_AREA&)>& work) {
+    RCB* rcb = pcb_->vector.QTR1GRCB(GRCB_GET);
+    PROGRAM_CONTROL_AREA area = area_;
+    area.rcb = rcb;
+    rcb->program_control_area = &area;
+    work(area);
+    QTR9SQLI(rcb, kSqlRunUnitEnd, nullptr);
+    QTR1TMEM(rcb, MEM_RELEASE_ALL, nullptr, 0);
+    pcb_->vector.QTR1GRCB(GRCB_FREE);
+  };
+  auto immediate = [this](PROGRAM_CONTROL_AREA& area, const std::string& text, std::string* state) {
+    ResultItems items(true);
+    HostBlock host;
+    host.text(text);
+    host.block.code = kImmediate;
+    host.block.interface_record = &level2_;
+    int32_t result = QTR9SQLI(&area, kSqlStatement, host.get(items.items()));
+    if (state != nullptr) *state = items.sqlstate();
+    return result;
+  };
+  constexpr int kThreads = 4, kRounds = 20;
+  std::vector<std::string> outcomes(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      in_own_run_unit([&](PROGRAM_CONTROL_AREA& area) {
+        for (int round = 0; round < kRounds; ++round) {
+          bool failing = round % 5 == 4;
+          std::string state;
+          int32_t result = immediate(
+              area, failing ? "not a statement" : "insert into t values(" + std::to_string(t * 100 + round) + ")",
+              &state);
+          if ((result == 0) == failing || (failing && state == "00000")) outcomes[t] += "round " + std::to_string(round);
+        }
+      });
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& outcome : outcomes) EXPECT_EQ(outcome, "");
+  EXPECT_EQ(entry.use_count, 0);
+
+  std::atomic<bool> done{false};
+  std::thread slow([&] {
+    in_own_run_unit([&](PROGRAM_CONTROL_AREA& area) {
+      immediate(area,
+                "create table u as with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000000) "
+                "select x from c",
+                nullptr);
+    });
+    done = true;
+  });
+  while (__atomic_load_n(&entry.use_count, __ATOMIC_ACQUIRE) == 0 && !done) std::this_thread::yield();
+  bool raced = done;
+  int32_t refused = switch_to(kSqlDisconnect, kSqlOperandName, "SHARED");
+  std::string state = items_->sqlstate();
+  slow.join();
+  if (!raced) {
+    EXPECT_EQ(refused, -1);
+    EXPECT_EQ(state, "9999C");
+  }
+  EXPECT_EQ(entry.use_count, 0);
+  EXPECT_EQ(process()->connection_count, 1);
+  EXPECT_EQ(play_text(kSqlCommit, ""), 0) << items_->sqlmsg();
   EXPECT_EQ(switch_to(kSqlDisconnect, kSqlOperandAll), 0) << items_->sqlmsg();
   EXPECT_EQ(process()->connection_count, 0);
 }
