@@ -7,7 +7,7 @@ namespace isamcore {
 namespace {
 
 // Items of the shape table.
-enum ShapeItem : int64_t { kFormat = 1, kRecordLength = 2, kFlags = 3, kSpec = 4, kKeys = 5 };
+enum ShapeItem : int64_t { kFormat = 1, kRecordLength = 2, kFlags = 3, kLayout = 4, kKeys = 5 };
 constexpr const char* kFormatMark = "cobrt isam 1";
 
 void put16(std::string& out, uint32_t value) {
@@ -118,7 +118,7 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
     const SqlRow items[] = {{kFormat, int64_t{0}, std::string(kFormatMark)},
                             {kRecordLength, int64_t{shape.record_length}, std::string()},
                             {kFlags, flags, std::string()},
-                            {kSpec, int64_t{0}, shape.spec},
+                            {kLayout, int64_t{0}, shape.layout},
                             {kKeys, int64_t{0}, keys_bytes(shape.keys)}};
     for (const SqlRow& item : items) {
       Fault put = run(insert, item);
@@ -146,7 +146,7 @@ Fault IsamTable::load(FileShape* shape) {
         loaded.variable = (as_integer(row[1]) & 1) != 0;
         loaded.relative = (as_integer(row[1]) & 2) != 0;
         break;
-      case kSpec: loaded.spec = as_bytes(row[2]); break;
+      case kLayout: loaded.layout = as_bytes(row[2]); break;
       case kKeys: keyed = keys_from_bytes(as_bytes(row[2]), &loaded.keys); break;
     }
   }

@@ -1,6 +1,6 @@
 // One ISAM or Btrieve file kept in SQL tables: its shape (record length,
 // variable or fixed length, relative or not, keys, and an opaque
-// specification the Btrieve library keeps for Stat), its records with an
+// layout the Btrieve library keeps for Stat), its records with an
 // identity in insertion order and a record number, and per key the order
 // values of its records. Records are ordered by a key (ties in insertion
 // order) or by record number. Every change is one savepoint, so a change
@@ -34,7 +34,7 @@ struct FileShape {
   bool variable = false;
   bool relative = false;
   std::vector<KeyLayout> keys;
-  std::string spec;  // kept as given, for the Btrieve library's Stat
+  std::string layout;  // kept as given, for the Btrieve library's Stat
 };
 
 struct StoredRecord {

@@ -6,7 +6,7 @@
 
 #include "outside/isamcore/database_file.h"
 #include "outside/isamcore/sqlite_store.h"
-#include "outside/wbtrv32/file_spec.h"
+#include "outside/wbtrv32/file_layout.h"
 #include "outside/wbtrv32/wbtrv32.h"
 
 namespace wbtrv32 {
@@ -78,9 +78,9 @@ int32_t BtrieveFile::open(const char* name, int8_t mode, std::unique_ptr<Btrieve
   return kBtrOk;
 }
 
-int32_t BtrieveFile::create(const char* name, const uint8_t* spec, uint32_t length) {
+int32_t BtrieveFile::create(const char* name, const uint8_t* layout, uint32_t length) {
   isamcore::FileShape shape;
-  int32_t status = shape_from_spec(spec, length, &shape);
+  int32_t status = shape_from_layout(layout, length, &shape);
   if (status != kBtrOk) return status;
   std::shared_ptr<isamcore::SqlStore> store;
   status = status_of_database(isamcore::open_database_file(name, true, &store));

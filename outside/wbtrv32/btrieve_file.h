@@ -16,8 +16,8 @@ class BtrieveFile {
  public:
   // Opens the file `name` in `mode` (0, -1, -2, -3 shared; -4 exclusive).
   static int32_t open(const char* name, int8_t mode, std::unique_ptr<BtrieveFile>* file);
-  // Makes the file `name` anew from a specification.
-  static int32_t create(const char* name, const uint8_t* spec, uint32_t length);
+  // Makes the file `name` anew from a layout.
+  static int32_t create(const char* name, const uint8_t* layout, uint32_t length);
 
   // The Get operations (5 to 13) on key `key_number`, and Step Next.
   int32_t get(int32_t operation, int32_t bias, char* data, uint32_t* length, char* key, int8_t key_number);

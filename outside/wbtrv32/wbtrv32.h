@@ -77,11 +77,11 @@ enum BtrieveStatus : int32_t {
   kBtrIncompatibleMode = 88,   // exclusive use refused: others have the file open
 };
 
-// The file specification of Create and Stat: a header, then one entry per
+// The file layout of Create and Stat: a header, then one entry per
 // key segment (the segments of a key follow each other, all but its last
 // flagged segmented).
 #pragma pack(push, 1)
-struct BtrieveFileSpec {
+struct BtrieveFileLayout {
   uint16_t record_length;  // fixed length, or the fixed part of variable records
   uint16_t page_size;
   uint16_t indexes;
@@ -90,7 +90,7 @@ struct BtrieveFileSpec {
   uint16_t reserved;
   uint16_t allocation;
 };
-struct BtrieveKeySpec {
+struct BtrieveKeySegment {
   uint16_t position;       // from 1
   uint16_t length;
   uint16_t flags;
@@ -102,11 +102,11 @@ struct BtrieveKeySpec {
   uint8_t acs_number;
 };
 #pragma pack(pop)
-static_assert(sizeof(BtrieveFileSpec) == 16);
-static_assert(sizeof(BtrieveKeySpec) == 16);
-static_assert(offsetof(BtrieveFileSpec, records) == 6);
-static_assert(offsetof(BtrieveFileSpec, file_flags) == 10);
-static_assert(offsetof(BtrieveKeySpec, extended_type) == 10);
+static_assert(sizeof(BtrieveFileLayout) == 16);
+static_assert(sizeof(BtrieveKeySegment) == 16);
+static_assert(offsetof(BtrieveFileLayout, records) == 6);
+static_assert(offsetof(BtrieveFileLayout, file_flags) == 10);
+static_assert(offsetof(BtrieveKeySegment, extended_type) == 10);
 
 inline constexpr uint16_t kBtrVariableLength = 0x0001;  // file flag
 inline constexpr uint16_t kBtrDuplicates = 0x0001;      // key flags

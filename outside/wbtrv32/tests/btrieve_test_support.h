@@ -1,4 +1,4 @@
-// Helpers of the Btrieve library tests: building a file specification and
+// Helpers of the Btrieve library tests: building a file layout and
 // calling the entry the way the Btrieve access method and drivers do.
 #pragma once
 
@@ -17,10 +17,10 @@ struct Segment {
   uint8_t type;
 };
 
-// A Create specification: keys as lists of segments (flags of the first
+// A Create layout: keys as lists of segments (flags of the first
 // segment carry the key's flags; segmented flags are set here).
-inline std::string spec(uint16_t record_length, const std::vector<std::vector<Segment>>& keys, uint16_t file_flags = 0) {
-  BtrieveFileSpec header{};
+inline std::string layout(uint16_t record_length, const std::vector<std::vector<Segment>>& keys, uint16_t file_flags = 0) {
+  BtrieveFileLayout header{};
   header.record_length = record_length;
   header.page_size = 4096;
   header.indexes = static_cast<uint16_t>(keys.size());
@@ -28,7 +28,7 @@ inline std::string spec(uint16_t record_length, const std::vector<std::vector<Se
   std::string out(reinterpret_cast<const char*>(&header), sizeof header);
   for (const auto& key : keys) {
     for (size_t s = 0; s < key.size(); ++s) {
-      BtrieveKeySpec entry{};
+      BtrieveKeySegment entry{};
       entry.position = key[s].position;
       entry.length = key[s].length;
       entry.flags = static_cast<uint16_t>(key[s].flags | kBtrExtendedType | (s + 1 < key.size() ? kBtrSegmented : 0));
@@ -51,11 +51,11 @@ struct File {
     std::memset(position, ' ', sizeof position);
     std::memset(key, 0, sizeof key);
   }
-  int32_t create(const std::string& name, std::string specification) {
-    length = static_cast<uint32_t>(specification.size());
+  int32_t create(const std::string& name, std::string layout) {
+    length = static_cast<uint32_t>(layout.size());
     char name_buffer[1025] = {};
     std::strncpy(name_buffer, name.c_str(), 1024);
-    return btrieve_call(kBtrCreate, position, specification.data(), &length, name_buffer, 255, 0);
+    return btrieve_call(kBtrCreate, position, layout.data(), &length, name_buffer, 255, 0);
   }
   int32_t open(const std::string& name, int8_t mode = kBtrNormal) {
     char name_buffer[1025] = {};

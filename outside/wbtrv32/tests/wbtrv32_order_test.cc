@@ -102,7 +102,7 @@ TEST(Wbtrv32OrderTest, KeyTypesAreOrderedByValueAsPythonOrdersThem) {
     std::string name = folder.file(std::string(kind.name) + ".btr");
     File file;
     // Record: the key, then its insertion number; duplicates are allowed.
-    ASSERT_EQ(file.create(name, btrieve_test::spec(kind.length + 4, {{{1, kind.length, kBtrDuplicates, kind.type}}})),
+    ASSERT_EQ(file.create(name, btrieve_test::layout(kind.length + 4, {{{1, kind.length, kBtrDuplicates, kind.type}}})),
               kBtrOk);
     ASSERT_EQ(file.open(name), kBtrOk);
     std::ostringstream hex;

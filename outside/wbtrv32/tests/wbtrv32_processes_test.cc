@@ -18,7 +18,7 @@ class Wbtrv32ProcessTest : public ::testing::Test {
   void SetUp() override {
     name_ = folder_.file("shared.btr");
     File file;
-    ASSERT_EQ(file.create(name_, btrieve_test::spec(8, {{{1, 4, 0, kBtrString}}})), kBtrOk);
+    ASSERT_EQ(file.create(name_, btrieve_test::layout(8, {{{1, 4, 0, kBtrString}}})), kBtrOk);
     ASSERT_EQ(file.open(name_), kBtrOk);
     for (const char* record : {"0001AAAA", "0002BBBB"}) ASSERT_EQ(file.insert(record), kBtrOk);
     ASSERT_EQ(file.close(), kBtrOk);

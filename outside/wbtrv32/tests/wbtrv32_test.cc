@@ -10,7 +10,7 @@
 namespace {
 
 using btrieve_test::File;
-using btrieve_test::spec;
+using btrieve_test::layout;
 
 class Wbtrv32Test : public ::testing::Test {
  protected:
@@ -18,8 +18,8 @@ class Wbtrv32Test : public ::testing::Test {
   void TearDown() override { unsetenv("COBPLAT_ISAM_MAX_PAGES"); }
   // An indexed file of 16-byte records: a prime key of two string segments
   // (bytes 1-2 and 5-6), an alternate key (bytes 9-11) with duplicates.
-  std::string indexed_spec() {
-    return spec(16, {{{1, 2, 0, kBtrString}, {5, 2, 0, kBtrString}}, {{9, 3, kBtrDuplicates | kBtrModifiable, 0}}});
+  std::string indexed_layout() {
+    return layout(16, {{{1, 2, 0, kBtrString}, {5, 2, 0, kBtrString}}, {{9, 3, kBtrDuplicates | kBtrModifiable, 0}}});
   }
   testing_support::TempDir folder_;
 };
@@ -27,7 +27,7 @@ class Wbtrv32Test : public ::testing::Test {
 TEST_F(Wbtrv32Test, CreateOpenInsertGetAndStat) {
   std::string name = folder_.file("orders.btr");
   File file;
-  ASSERT_EQ(file.create(name, indexed_spec()), kBtrOk);
+  ASSERT_EQ(file.create(name, indexed_layout()), kBtrOk);
   ASSERT_EQ(file.open(name), kBtrOk);
   for (const char* record : {"B-xx2-xxDUPrest1", "A-xx1-xxONErest2", "B-xx1-xxDUPrest3", "C-xx0-xxTWOrest4"}) {
     ASSERT_EQ(file.insert(record), kBtrOk) << record;
@@ -61,21 +61,21 @@ TEST_F(Wbtrv32Test, CreateOpenInsertGetAndStat) {
   EXPECT_EQ(again.op(kBtrUpdate, record), kBtrNotModifiable);
   EXPECT_EQ(again.op(kBtrDelete, record), kBtrOk);
   EXPECT_EQ(again.close(), kBtrOk);
-  // Stat: the specification back with the counts; 64 bytes of key buffer at most.
+  // Stat: the layout back with the counts; 64 bytes of key buffer at most.
   std::string data(1920, '#');
   char stat_key[64 + 8];
   std::memset(stat_key, '#', sizeof stat_key);
   uint32_t length = 1920;
   ASSERT_EQ(btrieve_call(kBtrStat, file.position, data.data(), &length, stat_key, 255, 0), kBtrOk);
   EXPECT_EQ(length, 64u) << "header and three segments";
-  BtrieveFileSpec header;
+  BtrieveFileLayout header;
   std::memcpy(&header, data.data(), sizeof header);
   uint32_t records = header.records;
   uint16_t record_length = header.record_length, indexes = header.indexes;
   EXPECT_EQ(record_length, 16);
   EXPECT_EQ(records, 3u);
   EXPECT_EQ(indexes, 2);
-  BtrieveKeySpec alternate;
+  BtrieveKeySegment alternate;
   std::memcpy(&alternate, data.data() + 48, sizeof alternate);
   uint16_t position = alternate.position;
   uint32_t unique_values = alternate.unique_values;
@@ -90,7 +90,7 @@ TEST_F(Wbtrv32Test, CreateOpenInsertGetAndStat) {
 TEST_F(Wbtrv32Test, StatusesOfOpenCreateAndBuffers) {
   std::string name = folder_.file("status.btr");
   File file;
-  ASSERT_EQ(file.create(name, indexed_spec()), kBtrOk);
+  ASSERT_EQ(file.create(name, indexed_layout()), kBtrOk);
   std::string empty = folder_.file("empty.btr"), foreign = folder_.file("foreign.btr");
   std::ofstream(empty).close();
   isam_test::sqlite3_tool(foreign, "CREATE TABLE ledger(x)");
@@ -98,25 +98,25 @@ TEST_F(Wbtrv32Test, StatusesOfOpenCreateAndBuffers) {
   EXPECT_EQ(other.open(folder_.file("missing.btr")), kBtrFileNotFound);
   EXPECT_EQ(other.open(empty), kBtrMustCreate) << "the access method then creates it";
   EXPECT_EQ(other.open(foreign), kBtrIoError);
-  EXPECT_EQ(other.create(foreign, indexed_spec()), kBtrIoError) << "never replaced";
+  EXPECT_EQ(other.create(foreign, indexed_layout()), kBtrIoError) << "never replaced";
   EXPECT_EQ(isam_test::sqlite3_tool(foreign, "SELECT count(*) FROM ledger"), "0");
-  // Bad specifications: an index without segments, a key past the record,
+  // Bad layouts: an index without segments, a key past the record,
   // 255 segments, a float key of 3 bytes.
-  std::string no_segments = spec(16, {});
-  reinterpret_cast<BtrieveFileSpec*>(no_segments.data())->indexes = 1;
+  std::string no_segments = layout(16, {});
+  reinterpret_cast<BtrieveFileLayout*>(no_segments.data())->indexes = 1;
   std::vector<btrieve_test::Segment> many(255, {1, 1, 0, kBtrString});
   struct Case {
     const char* what;
-    std::string specification;
+    std::string layout;
     int32_t status;
   } cases[] = {
       {"an index without segments", no_segments, kBtrInvalidKeyCount},
-      {"a key past the record", spec(16, {{{15, 4, 0, kBtrString}}}), kBtrInvalidKeyPosition},
-      {"255 segments", spec(300, {many}), kBtrInvalidKeyCount},
-      {"a float of 3 bytes", spec(16, {{{1, 3, 0, kBtrFloat}}}), kBtrInvalidKeyLength},
+      {"a key past the record", layout(16, {{{15, 4, 0, kBtrString}}}), kBtrInvalidKeyPosition},
+      {"255 segments", layout(300, {many}), kBtrInvalidKeyCount},
+      {"a float of 3 bytes", layout(16, {{{1, 3, 0, kBtrFloat}}}), kBtrInvalidKeyLength},
       {"a header cut short", std::string(10, '\0'), kBtrDataBufferTooShort},
   };
-  for (const Case& c : cases) EXPECT_EQ(other.create(folder_.file("bad.btr"), c.specification), c.status) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(other.create(folder_.file("bad.btr"), c.layout), c.status) << c.what;
   // A record longer than the caller's buffer: status 22, nothing written.
   ASSERT_EQ(file.open(name), kBtrOk);
   ASSERT_EQ(file.insert("A-xx1-xxONErest2"), kBtrOk);
@@ -137,7 +137,7 @@ TEST_F(Wbtrv32Test, StatusesOfOpenCreateAndBuffers) {
 TEST_F(Wbtrv32Test, ACappedDatabaseAnswersDiskFullAndKeepsWhatItHeld) {
   std::string name = folder_.file("full.btr");
   File file;
-  ASSERT_EQ(file.create(name, spec(200, {{{1, 8, 0, kBtrString}}})), kBtrOk);
+  ASSERT_EQ(file.create(name, layout(200, {{{1, 8, 0, kBtrString}}})), kBtrOk);
   setenv("COBPLAT_ISAM_MAX_PAGES", "8", 1);
   ASSERT_EQ(file.open(name), kBtrOk);
   int32_t status = kBtrOk;

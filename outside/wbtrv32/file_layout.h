@@ -1,5 +1,6 @@
-// Btrieve file specifications: a Create specification checked and turned
-// into the shape the tables keep, and the Stat answer built from it.
+// The file layout Create hands in (a header, then 16-byte key segments),
+// checked and turned into the shape the tables keep, and the Stat answer
+// built from it.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,14 @@
 
 namespace wbtrv32 {
 
-// The shape of the file a Create specification of `length` bytes
+// The shape of the file a Create layout of `length` bytes
 // describes; a Btrieve status (0 when it is sound).
-int32_t shape_from_spec(const uint8_t* spec, uint32_t length, isamcore::FileShape* shape);
+int32_t shape_from_layout(const uint8_t* layout, uint32_t length, isamcore::FileShape* shape);
 
-// The flags of each key (of its first segment) in a kept specification.
+// The flags of each key (of its first segment) in a kept layout.
 std::vector<uint16_t> key_flags_of(const isamcore::FileShape& shape);
 
-// The Stat answer: the kept specification with the number of records and,
+// The Stat answer: the kept layout with the number of records and,
 // in each key's segments, the number of its distinct values.
 std::string stat_answer(const isamcore::FileShape& shape, int64_t records, const std::vector<int64_t>& distinct);
 

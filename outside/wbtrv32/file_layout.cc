@@ -1,4 +1,4 @@
-#include "outside/wbtrv32/file_spec.h"
+#include "outside/wbtrv32/file_layout.h"
 
 #include <cstring>
 
@@ -8,9 +8,9 @@ namespace wbtrv32 {
 
 namespace {
 
-// The order type of a key segment: extended types where the spec gives
+// The order type of a key segment: extended types where the segment gives
 // them, unsigned binary for the binary flag, else bytes.
-int32_t segment_type(const BtrieveKeySpec& segment, uint8_t* type) {
+int32_t segment_type(const BtrieveKeySegment& segment, uint8_t* type) {
   *type = isamcore::kString;
   if (segment.flags & kBtrExtendedType) {
     switch (segment.extended_type) {
@@ -43,10 +43,10 @@ int32_t segment_type(const BtrieveKeySpec& segment, uint8_t* type) {
 
 }  // namespace
 
-int32_t shape_from_spec(const uint8_t* spec, uint32_t length, isamcore::FileShape* shape) {
-  if (spec == nullptr || length < sizeof(BtrieveFileSpec)) return kBtrDataBufferTooShort;
-  BtrieveFileSpec header;
-  std::memcpy(&header, spec, sizeof header);
+int32_t shape_from_layout(const uint8_t* layout, uint32_t length, isamcore::FileShape* shape) {
+  if (layout == nullptr || length < sizeof(BtrieveFileLayout)) return kBtrDataBufferTooShort;
+  BtrieveFileLayout header;
+  std::memcpy(&header, layout, sizeof header);
   if (header.record_length < 1) return kBtrInvalidRecordLength;
   if (header.page_size != 0 && (header.page_size % 512 != 0 || header.page_size > 16384)) return kBtrPageSizeError;
   if (header.indexes > kBtrMostSegments) return kBtrInvalidKeyCount;
@@ -59,9 +59,9 @@ int32_t shape_from_spec(const uint8_t* spec, uint32_t length, isamcore::FileShap
     isamcore::KeyLayout key;
     bool more = true;
     while (more) {
-      if (++segments > kBtrMostSegments || at + sizeof(BtrieveKeySpec) > length) return kBtrInvalidKeyCount;
-      BtrieveKeySpec segment;
-      std::memcpy(&segment, spec + at, sizeof segment);
+      if (++segments > kBtrMostSegments || at + sizeof(BtrieveKeySegment) > length) return kBtrInvalidKeyCount;
+      BtrieveKeySegment segment;
+      std::memcpy(&segment, layout + at, sizeof segment);
       at += sizeof segment;
       if (segment.position < 1 || segment.position > header.record_length) return kBtrInvalidKeyPosition;
       if (segment.length < 1 || segment.position - 1u + segment.length > header.record_length) {
@@ -77,17 +77,17 @@ int32_t shape_from_spec(const uint8_t* spec, uint32_t length, isamcore::FileShap
     }
     made.keys.push_back(std::move(key));
   }
-  made.spec.assign(reinterpret_cast<const char*>(spec), at);
+  made.layout.assign(reinterpret_cast<const char*>(layout), at);
   *shape = std::move(made);
   return kBtrOk;
 }
 
 std::vector<uint16_t> key_flags_of(const isamcore::FileShape& shape) {
   std::vector<uint16_t> flags;
-  size_t at = sizeof(BtrieveFileSpec);
+  size_t at = sizeof(BtrieveFileLayout);
   for (const isamcore::KeyLayout& key : shape.keys) {
-    BtrieveKeySpec segment;
-    std::memcpy(&segment, shape.spec.data() + at, sizeof segment);
+    BtrieveKeySegment segment;
+    std::memcpy(&segment, shape.layout.data() + at, sizeof segment);
     flags.push_back(segment.flags);
     at += key.parts.size() * sizeof segment;
   }
@@ -95,14 +95,14 @@ std::vector<uint16_t> key_flags_of(const isamcore::FileShape& shape) {
 }
 
 std::string stat_answer(const isamcore::FileShape& shape, int64_t records, const std::vector<int64_t>& distinct) {
-  std::string answer = shape.spec;
+  std::string answer = shape.layout;
   uint32_t count = static_cast<uint32_t>(records);
-  std::memcpy(answer.data() + offsetof(BtrieveFileSpec, records), &count, sizeof count);
-  size_t at = sizeof(BtrieveFileSpec);
+  std::memcpy(answer.data() + offsetof(BtrieveFileLayout, records), &count, sizeof count);
+  size_t at = sizeof(BtrieveFileLayout);
   for (size_t k = 0; k < shape.keys.size(); ++k) {
     uint32_t values = static_cast<uint32_t>(k < distinct.size() ? distinct[k] : 0);
-    for (size_t s = 0; s < shape.keys[k].parts.size(); ++s, at += sizeof(BtrieveKeySpec)) {
-      std::memcpy(answer.data() + at + offsetof(BtrieveKeySpec, unique_values), &values, sizeof values);
+    for (size_t s = 0; s < shape.keys[k].parts.size(); ++s, at += sizeof(BtrieveKeySegment)) {
+      std::memcpy(answer.data() + at + offsetof(BtrieveKeySegment, unique_values), &values, sizeof values);
     }
   }
   return answer;
