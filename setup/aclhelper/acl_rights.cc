@@ -62,13 +62,12 @@ Permissions permissions_of(Right right, ObjectKind kind) {
   Permissions permissions{};
   permissions.other = right == Right::kRead ? read : all;
   permissions.writes = right != Right::kRead;
-  if (kind == ObjectKind::kFolder || kind == ObjectKind::kKey) {
+  if (kind == ObjectKind::kFolder) {
     permissions.other_default = right == Right::kFull ? all : read;
     permissions.writes_default = right == Right::kFull;
-    if (kind == ObjectKind::kKey) {
-      permissions.other_default = permissions.other;
-      permissions.writes_default = permissions.writes;
-    }
+  } else if (kind == ObjectKind::kKey) {
+    permissions.other_default = permissions.other;
+    permissions.writes_default = permissions.writes;
   }
   return permissions;
 }

@@ -36,12 +36,6 @@ std::optional<char> installed_language() {
   return size > 0 ? value[0] : '\0';
 }
 
-size_t terminated_length(const char16_t* text) {
-  size_t length = 0;
-  while (text[length] != u'\0') ++length;
-  return length;
-}
-
 // Cut at a character boundary of UTF-8.
 std::string cut(std::string_view text, size_t limit) {
   if (text.size() <= limit) return std::string(text);
@@ -64,7 +58,7 @@ ENVSETUP_API int32_t cobenvsb(int32_t kind, char16_t* argument) {
   }
   session.keyLanguage = *language == 'J' ? 1 : 2;
   if (kind == ENVSETUP_OPEN_FILE && argument != nullptr) {
-    size_t length = terminated_length(argument);
+    size_t length = std::char_traits<char16_t>::length(argument);
     if (length > kFileNameLimit) {
       show_setup_message(setup_text(kNameTooLongText), kTitleText, 0);
     } else {

@@ -20,11 +20,7 @@ SetupSession* current_session = nullptr;
 
 void enable(SetupSession& session, uint32_t id, bool on) { ui::enable_window(ui::dialog_item(session.dialog, id), on); }
 
-intptr_t send(SetupSession& session, uint32_t id, uint32_t message, uintptr_t first = 0, intptr_t second = 0) {
-  return ui::send_item_message(session.dialog, id, message, first, second);
-}
 
-std::u16string wide(std::string_view text) { return platform::os::utf8_to_utf16(text).value_or(u""); }
 
 void gray_environment_menu(SetupSession& session, bool grayed) {
   for (uint32_t command : {kPrinterCommand, kConsoleFontCommand, kScreenFontCommand, kPrinterFontCommand,
@@ -52,10 +48,10 @@ bool read_function_value(SetupSession& session) {
 }
 
 void start_dialog(SetupSession& session) {
-  send(session, kTabs, ui::kTabInsertItemMessage, 0, reinterpret_cast<intptr_t>(wide(setup_text(kCommonTabText)).c_str()));
-  send(session, kTabs, ui::kTabInsertItemMessage, 1, reinterpret_cast<intptr_t>(wide(setup_text(kSectionTabText)).c_str()));
+  send(session, kTabs, ui::kTabInsertItemMessage, 0, reinterpret_cast<intptr_t>(shown_text(kCommonTabText).c_str()));
+  send(session, kTabs, ui::kTabInsertItemMessage, 1, reinterpret_cast<intptr_t>(shown_text(kSectionTabText).c_str()));
   send(session, kTabs, ui::kTabSetSelectionMessage, 0);
-  ui::set_window_title(session.dialog, wide(setup_text(kTitleText)));
+  ui::set_window_title(session.dialog, shown_text(kTitleText));
   send(session, kFileNameField, ui::kEditLimitTextMessage, 1024);
   send(session, kSectionBox, ui::kComboLimitTextMessage, 324);
   send(session, kNameBox, ui::kComboLimitTextMessage, 4100);
@@ -193,6 +189,8 @@ intptr_t setup_dialog_procedure(ui::WindowHandle dialog, uint32_t message, uintp
 }
 
 }  // namespace
+
+std::u16string shown_text(int text_id) { return platform::os::utf8_to_utf16(setup_text(text_id)).value_or(u""); }
 
 intptr_t run_setup_dialog(SetupSession& session) {
   current_session = &session;

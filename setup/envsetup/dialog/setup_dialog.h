@@ -67,6 +67,14 @@ struct SetupSession {
   RuntimeInitializationFile file;
 };
 
+// A message to a control of the session's dialog.
+inline intptr_t send(SetupSession& session, uint32_t id, uint32_t message, uintptr_t first = 0, intptr_t second = 0) {
+  return ui::send_item_message(session.dialog, id, message, first, second);
+}
+
+// A text of the string table as the dialog shows it.
+std::u16string shown_text(int text_id);
+
 // Runs the dialog for `session` (file name, owner and languages filled in);
 // the dialog's result.
 intptr_t run_setup_dialog(SetupSession& session);

@@ -9,9 +9,6 @@
 namespace envsetup {
 namespace {
 
-intptr_t send(SetupSession& session, uint32_t id, uint32_t message, uintptr_t first = 0, intptr_t second = 0) {
-  return ui::send_item_message(session.dialog, id, message, first, second);
-}
 
 uint32_t shown_list(const SetupSession& session) { return session.currentTab == 1 ? kSectionList : kCommonList; }
 
@@ -26,7 +23,6 @@ void await_apply(SetupSession& session, ZevSection& section) {
   ui::enable_window(ui::dialog_item(session.dialog, kDeleteButton), false);
   ui::set_item_text(session.dialog, kNameBox, u"");
   ui::set_item_text(session.dialog, kValueField, u"");
-  ui::enable_window(ui::dialog_item(session.dialog, kSetButton), false);
 }
 
 ZevSection& section_to_set(SetupSession& session, const std::u16string& name) {

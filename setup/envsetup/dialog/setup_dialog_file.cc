@@ -8,11 +8,7 @@
 namespace envsetup {
 namespace {
 
-std::u16string wide(std::string_view text) { return platform::os::utf8_to_utf16(text).value_or(u""); }
 
-intptr_t send(SetupSession& session, uint32_t id, uint32_t message, uintptr_t first = 0, intptr_t second = 0) {
-  return ui::send_item_message(session.dialog, id, message, first, second);
-}
 
 void reset_thread_mode(SetupSession& session) {
   bool was_multi = session.threadMode == 1;
@@ -32,7 +28,7 @@ bool load_file(SetupSession& session) {
   for (const auto& section : session.file.sections) {
     send(session, kSectionBox, ui::kComboAddStringMessage, 0, reinterpret_cast<intptr_t>(section.name.c_str()));
   }
-  if (session.file.codePage == kUtf8File) ui::set_window_title(session.dialog, wide(setup_text(kUtf8TitleText)));
+  if (session.file.codePage == kUtf8File) ui::set_window_title(session.dialog, shown_text(kUtf8TitleText));
   reset_thread_mode(session);
   enter_file_open_state(session);
   return true;
@@ -74,7 +70,7 @@ void close_file(SetupSession& session) {
   session.currentTab = 0;
   send(session, kTabs, ui::kTabSetSelectionMessage, 0);
   enter_no_file_state(session);
-  ui::set_window_title(session.dialog, wide(setup_text(kTitleText)));
+  ui::set_window_title(session.dialog, shown_text(kTitleText));
   session.fileName.clear();
   ui::set_item_text(session.dialog, kFileNameField, u"");
 }
