@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/os/file_mapping.h"
 #include "platform/os/process.h"
 
 namespace platform::os {
@@ -14,6 +15,9 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 std::atomic<bool> routed{false};
 
 void on_fault(int signal, siginfo_t* info, void*) {
+  // A read of a mapped file that was shortened under it is not a fault of
+  // the program: the read answers false and the file is read the usual way.
+  leave_faulted_view_copy(signal);
   ExceptionFilter filter = unhandled_exception_filter();
   if (filter != nullptr && filter(exception_code_of_signal(signal, info ? info->si_code : 0)) == kContinueExecution) {
     return;

@@ -6,6 +6,7 @@
 
 #include "files/manager/byte_order.h"
 #include "files/manager/indexed/indexed_engine.h"
+#include "files/manager/os/file_views.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/requests/shared_files.h"
@@ -154,6 +155,8 @@ Applied apply(FmFile& file, os::FileHandle journal) {
     }
   }
   auto status = os::file_status(file.os.handle);
+  // The file's view must not offer the bytes cut off here.
+  drop_view(file.os);
   if (!status || (status->size > head.base_size && !os::file_truncate(file.os.handle, head.base_size))) {
     return Applied::kFailed;
   }

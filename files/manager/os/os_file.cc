@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "files/manager/os/byte_range_locks.h"
+#include "files/manager/os/file_views.h"
 #include "platform/os/os_version.h"
 #include "platform/os/process.h"
 #include "platform/os/windows_error.h"
@@ -258,6 +259,7 @@ FmResultCode os_open_by_name(OsFile& file, const char* name, uint32_t name_lengt
 FmResultCode os_close(OsFile& file) {
   FmResultCode code = kFmOk;
   if (is_disk(file)) release_open_mode_lock(file);
+  drop_view(file);
   set_current_os_file(&file);
   if (!file.calls.close_handle(file.handle) && file.device_type != kDevicePort) {
     code = system_error_code(os_last_error());
@@ -293,10 +295,14 @@ FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& c
   // of a seek and a read. The file pointer stays where cached_position says.
   // A short read goes the long way below, which looks at the file's size.
   if (reads_bound_to_system(file.calls)) {
+    if (read_from_view(file, offset, buffer, wanted)) return kFmOk;
     uint32_t done = 0;
     set_current_os_file(&file);
     if (!read_file_at(file.handle, offset, buffer, wanted, &done)) return system_error_code(os_last_error());
-    if (done == wanted) return kFmOk;
+    if (done == wanted) {
+      note_file_extent(file, offset + wanted);
+      return kFmOk;
+    }
   }
   for (int short_reads = 0;;) {
     if (FmResultCode code = seek_to(file, offset); code != kFmOk) return code;

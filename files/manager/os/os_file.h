@@ -11,6 +11,7 @@
 #include "files/manager/filekeeper.h"
 #include "files/manager/os/os_calls.h"
 #include "platform/os/file.h"
+#include "platform/os/file_mapping.h"
 
 namespace filekeeper {
 
@@ -78,6 +79,10 @@ struct OsFile {
   char* log_path;
   char* computer_name;
   uint32_t log_max;  // bytes, 0 no limit
+  // A read-only view of the file's bytes (file_views.h) and how many of its
+  // bytes are known to lie inside the file.
+  platform::os::FileView view;
+  uint64_t view_valid;
 };
 
 bool is_disk(const OsFile& file);

@@ -1,6 +1,8 @@
 // Processes that share one indexed file: counters in shared records kept
 // with READ WITH LOCK and REWRITE lose no update, and readers that run while
 // another process splits blocks see every record whole and in key order.
+#include <unistd.h>
+
 #include <chrono>
 #include <random>
 
@@ -174,6 +176,56 @@ TEST_F(IndexedSharingTest, ReadersDuringHeavySplitsSeeWholeRecordsInOrder) {
   uint32_t file = open_ok(spec);
   EXPECT_EQ(walk(file).size(), static_cast<size_t>(kRecords));
   expect_sound(file);
+}
+
+}  // namespace
+}  // namespace filekeeper::indexed
+
+namespace filekeeper::indexed {
+namespace {
+
+// Blocks missing from the pool are read from a view of the file. The view
+// must show what another process wrote after it was made (here enough to
+// make the view grow twice), and a file shortened under it by another
+// program must give failed READs, not a fault.
+TEST_F(IndexedSharingTest, BlocksReadFromTheFilesViewAreNeverStale) {
+  constexpr int kFirst = 20;
+  constexpr int kSize = 4000;
+  constexpr int kLater = 800;  // over 3 MB: past the first view's reserve
+  IndexedFile spec;
+  spec.max_record = kSize;
+  record_size_ = kSize;
+  // Bodies that do not compress, so that the file really grows.
+  auto record_of = [](int prime, const char* group) {
+    std::string body(kSize - 12, ' ');
+    std::mt19937 bytes(prime);
+    for (char& c : body) c = static_cast<char>('A' + bytes() % 26);
+    return make_record(prime, group, body, kSize);
+  };
+  uint32_t file = open_ok(spec);
+  for (int r = 0; r < kFirst; ++r) ASSERT_EQ(write(file, record_of(r, "AAAA")).result, kFmOk);
+  std::string record = make_record(kFirst - 1, "");
+  ASSERT_EQ(read_key(file, record, kPrimeKey, 0).result, kFmOk);
+  HelperProcess writer([&] {
+    uint32_t id = open_in_process(spec);
+    for (int r = kFirst; r < kFirst + kLater && id != 0; ++r) {
+      if (write(id, record_of(r, "BBBB")).result != kFmOk) return false;
+    }
+    return id != 0 && close(client_, id) == kFmOk;
+  });
+  ASSERT_TRUE(writer.ok());
+  for (int r = 0; r < kFirst + kLater; r += 3) {
+    record = make_record(r, "");
+    ASSERT_EQ(read_key(file, record, kPrimeKey, 0).result, kFmOk) << r;
+    EXPECT_EQ(record, record_of(r, r < kFirst ? "AAAA" : "BBBB"));
+  }
+  ASSERT_EQ(truncate(IndexedFile{}.name.c_str(), 64 * 1024), 0);
+  int failed = 0;
+  for (int r = kFirst + kLater - 1; r >= kFirst; r -= 7) {
+    record = make_record(r, "");
+    if (read_key(file, record, kPrimeKey, 0).result != kFmOk) ++failed;
+  }
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// Reads of disk files served from a read-only view of the file that shares
+// the system's file cache. A block that misses the buffer pool is copied
+// from the view instead of read with a system call; what other processes
+// (and this one) wrote is in the view as soon as the write returns, so the
+// shared-file rules see the same bytes either way.
+//
+// Only bytes proven to lie inside the file are taken from the view: up to
+// the size found when the view was made, or the end of any later read that
+// the system answered in full. Anything else, and files whose system calls
+// are logged, is read as before.
+#pragma once
+
+#include <cstdint>
+
+namespace filekeeper {
+
+struct OsFile;
+
+// Copies `count` bytes at `offset` from the file's view; false when the view
+// cannot answer (none yet, bytes beyond what it knows, or the file was
+// shortened under it: the view is then dropped).
+bool read_from_view(OsFile& file, uint64_t offset, void* buffer, uint32_t count);
+// After a read the system answered in full: the file holds at least `end`
+// bytes. Makes or widens the view so that later reads up to there use it.
+void note_file_extent(OsFile& file, uint64_t end);
+void drop_view(OsFile& file);
+
+}  // namespace filekeeper

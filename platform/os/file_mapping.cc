@@ -1,0 +1,63 @@
+#include "platform/os/file_mapping.h"
+
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/os/fault_signals.h"
+
+namespace platform::os {
+namespace {
+
+// The copy in progress on this thread, if any; the fault handler jumps back
+// to it. The mask is not saved (no system call per copy); the one jump
+// that happens unblocks the bus error the handler left blocked.
+thread_local sigjmp_buf* guarded_copy = nullptr;
+
+}  // namespace
+
+FileView map_file_view(FileHandle handle, uint64_t length) {
+  if (length == 0) return {};
+  void* base = mmap(nullptr, length, PROT_READ, MAP_SHARED, handle, 0);
+  if (base == MAP_FAILED) return {};
+  // A shortened file faults its readers with SIGBUS; the handler that turns
+  // it into a failed copy must be in place before the first read.
+  route_fault_signals();
+  return FileView{static_cast<const uint8_t*>(base), length};
+}
+
+void unmap_file_view(FileView& view) {
+  if (view.base != nullptr) munmap(const_cast<uint8_t*>(view.base), view.length);
+  view = {};
+}
+
+bool copy_from_file_view(const FileView& view, uint64_t offset, void* target, size_t count) {
+  if (view.base == nullptr || offset > view.length || count > view.length - offset) return false;
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) {
+    guarded_copy = nullptr;
+    sigset_t bus;
+    sigemptyset(&bus);
+    sigaddset(&bus, SIGBUS);
+    pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
+    return false;
+  }
+  guarded_copy = &here;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(target, view.base + offset, count);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  guarded_copy = nullptr;
+  return true;
+}
+
+void leave_faulted_view_copy(int signal) {
+  if (signal != SIGBUS || guarded_copy == nullptr) return;
+  sigjmp_buf* target = guarded_copy;
+  guarded_copy = nullptr;
+  siglongjmp(*target, 1);
+}
+
+}  // namespace platform::os

@@ -1,0 +1,69 @@
+#include "platform/os/file_mapping.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace platform::os {
+namespace {
+
+class FileViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/platform_view_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    path_ = folder_ + "/data";
+    writer_ = file_open(path_, kAccessReadWrite, kShareReadWrite, Disposition::kCreateAlways);
+    reader_ = file_open(path_, kAccessRead, kShareReadWrite, Disposition::kOpenExisting);
+    ASSERT_NE(writer_, kInvalidFile);
+    ASSERT_NE(reader_, kInvalidFile);
+  }
+  void TearDown() override {
+    file_close(reader_);
+    file_close(writer_);
+    std::system(("rm -rf " + folder_).c_str());
+  }
+  void write_at(uint64_t offset, const std::string& bytes) {
+    ASSERT_TRUE(file_write_at(writer_, offset, bytes.data(), bytes.size()));
+  }
+  std::string folder_, path_;
+  FileHandle writer_ = kInvalidFile, reader_ = kInvalidFile;
+};
+
+TEST_F(FileViewTest, AViewShowsWritesThroughOtherHandlesAtOnce) {
+  write_at(0, std::string(8192, 'a'));
+  FileView view = map_file_view(reader_, 1 << 20);
+  ASSERT_NE(view.base, nullptr);
+  char bytes[4] = {};
+  ASSERT_TRUE(copy_from_file_view(view, 4096, bytes, 4));
+  EXPECT_EQ(std::string(bytes, 4), "aaaa");
+  write_at(4096, "WXYZ");
+  write_at(12288, "grow");  // the file grows into the reserved view
+  ASSERT_TRUE(copy_from_file_view(view, 4096, bytes, 4));
+  EXPECT_EQ(std::string(bytes, 4), "WXYZ");
+  ASSERT_TRUE(copy_from_file_view(view, 12288, bytes, 4));
+  EXPECT_EQ(std::string(bytes, 4), "grow");
+  EXPECT_FALSE(copy_from_file_view(view, (1 << 20) - 2, bytes, 4));  // beyond the view
+  unmap_file_view(view);
+  EXPECT_EQ(view.base, nullptr);
+}
+
+// Pages cut off the file fault a reader; the copy answers false instead,
+// as often as it happens, and the bytes still in the file read on.
+TEST_F(FileViewTest, CopiesFromAShortenedFileFailWithoutAFault) {
+  write_at(0, std::string(3 * 4096, 'b'));
+  FileView view = map_file_view(reader_, 1 << 20);
+  ASSERT_NE(view.base, nullptr);
+  ASSERT_TRUE(file_truncate(writer_, 4096));
+  char bytes[4] = {};
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(copy_from_file_view(view, 8192, bytes, 4)) << i;
+  ASSERT_TRUE(copy_from_file_view(view, 100, bytes, 4));
+  EXPECT_EQ(std::string(bytes, 4), "bbbb");
+  unmap_file_view(view);
+}
+
+}  // namespace
+}  // namespace platform::os
