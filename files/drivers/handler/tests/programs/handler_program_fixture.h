@@ -3,6 +3,8 @@
 // folder of files, its log and its script of statuses.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,6 +16,19 @@
 namespace handler_programs {
 
 using testing_support::ScopedEnv;
+
+// The entries in a file's operation slots (WRITE, READ, REWRITE, START,
+// DELETE) by their names without the driver's prefix; "-" for the driver's
+// main entry `main_entry`, which refuses the statement.
+inline std::string slot_names(const FileControlBlock* file, const std::string& main_entry) {
+  std::string names;
+  for (FileOperation slot : file->slots) {
+    Dl_info where{};
+    std::string name = dladdr(reinterpret_cast<void*>(slot), &where) != 0 && where.dli_sname ? where.dli_sname : "?";
+    names += (names.empty() ? "" : " ") + (name == main_entry ? std::string("-") : name.substr(name.find('_') + 1));
+  }
+  return names;
+}
 
 class HandlerProgramFixture : public recdrivers_testing::DriverTest {
  protected:
