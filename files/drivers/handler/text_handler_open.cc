@@ -18,7 +18,11 @@ enum OpenMode : uint8_t { kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4
 
 constexpr uint8_t kOptionalFile = 0x80;        // FileDescriptionBlock.record_flags
 constexpr uint8_t kProgramRecordArea = 0x02;
-constexpr uint32_t kRecordAreaRequest = MEM_ALLOCATE | MEM_NULL_ON_EXHAUSTION | MEM_ZERO_FILL;
+// Zeroed, null on a shortage, and given back with the run unit's memory
+// when the run unit ends (the program may keep the record's address past
+// CLOSE, so CLOSE does not free it).
+constexpr uint32_t kRecordAreaRequest =
+    MEM_ALLOCATE | MEM_NULL_ON_EXHAUSTION | MEM_ZERO_FILL | MEM_RELEASED_BY_RELEASE_ALL;
 
 uint32_t work_area_size(const FileControlBlock*) { return (sizeof(TextHandlerArea) + 7) & ~7u; }
 
@@ -81,8 +85,7 @@ bool trailing_blanks_removed(PCB* pcb) {
 // After the handler opened the file: the trailing-blank option of a
 // line-sequential file and, for a program without a record area of its
 // own, one of the longest record from the run unit's memory for the
-// handler to read into (it stays with the run unit). Without memory the
-// OPEN is undone.
+// handler to read into. Without memory the OPEN is undone.
 void prepare_records(const Frame& frame, FileControlBlock* file, FileWorkArea* header, uint32_t) {
   const FileDescriptionBlock* description = file->description;
   auto* area = reinterpret_cast<TextHandlerArea*>(header);

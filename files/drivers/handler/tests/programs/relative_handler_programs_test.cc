@@ -55,22 +55,7 @@ class RelativeHandlerProgramTest : public handler_programs::HandlerProgramFixtur
     spec.access_mode = access;
     return spec;
   }
-  std::vector<std::string> calls() const {
-    std::vector<std::string> lines;
-    std::ifstream in(log_path());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  std::string last_call() const {
-    auto all = calls();
-    return all.empty() ? "" : all.back();
-  }
-  // The operation and the record number of the handler's last call.
-  std::string last_exchange() const {
-    std::string line = last_call();
-    size_t at = line.find(" rrn=");
-    return line.substr(0, 4) + line.substr(at, line.find(' ', at + 1) - at);
-  }
+  std::string last_exchange() const { return last_call("rrn"); }
   // Records 1 to `count` of the file (its first file), "R" and the number.
   static void load(RelativeProgram& program, int count, size_t n = 0) {
     ASSERT_EQ(program.open(kOutput, n), "00");
@@ -137,6 +122,41 @@ TEST_F(RelativeHandlerProgramTest, OptionWordsAndSlotsByOpenModeAndAccessMode) {
   RelativeProgram program(&area_, {locked});
   ASSERT_EQ(program.open(kExtend, 0, 0x04), "00");
   EXPECT_EQ(program.work_area()->acb.options_2, 0x04000000u | 0x08000000u | 0x80000000u | 0x8000u);
+  EXPECT_EQ(program.close(), "00");
+}
+
+// An OPTIONAL file absent at OPEN INPUT: its READ and START never reach
+// the handler; in random access START stays the main entry's. UNLOCK of an
+// open file reaches the handler.
+TEST_F(RelativeHandlerProgramTest, AnAbsentOptionalFileAndUnlock) {
+  for (uint8_t access : {kDynamicAccess, kRandomAccess}) {
+    SCOPED_TRACE(int{access});
+    RelSpec spec = at_handler("absent.dat", access);
+    spec.record_flags = 0x80;
+    RelativeProgram program(&area_, {spec});
+    program.open(kInput);
+    EXPECT_EQ(result_of(program), "7 *UNCIN OP*");
+    size_t calls_after_open = calls().size();
+    if (access == kDynamicAccess) {
+      program.read_next();
+      EXPECT_EQ(result_of(program), "14 *NOPN END*");
+    }
+    program.read_key(3);
+    EXPECT_EQ(result_of(program), "19 *NOPN INV*");
+    if (access == kDynamicAccess) {
+      program.start(1, kEqual);
+      EXPECT_EQ(result_of(program), "19 *NOPN INV*");
+    } else {
+      program.start(1, kEqual);
+      EXPECT_EQ(result_of(program), "36 OPEN-MODE ");
+    }
+    EXPECT_EQ(program.close(), "00");
+    EXPECT_EQ(calls().size(), calls_after_open);
+  }
+  RelativeProgram program(&area_, {at_handler("absent.dat")});
+  ASSERT_EQ(program.open(kOutput), "00");
+  EXPECT_EQ(program.unlock(), "00");
+  EXPECT_EQ(last_exchange(), "FA0E rrn=0");
   EXPECT_EQ(program.close(), "00");
 }
 
@@ -275,7 +295,7 @@ TEST_F(RelativeHandlerProgramTest, ReadLockPhrasesChooseTheOperationByte) {
     if (row.phrase & 0x01) program.start(3, kEqual);
     std::string status = row.access == kRandomAccess ? program.read_key(2, 0, row.phrase) : program.read_next(0, row.phrase);
     EXPECT_EQ(status, "00");
-    EXPECT_EQ(last_call().substr(0, 4), row.operation) << int{row.lock_mode} << " " << int{row.phrase};
+    EXPECT_EQ(last_call("rrn").substr(0, 4), row.operation) << int{row.lock_mode} << " " << int{row.phrase};
     EXPECT_EQ(program.close(), "00");
   }
 }
