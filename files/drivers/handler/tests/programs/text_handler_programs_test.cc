@@ -119,6 +119,14 @@ TEST_F(TextHandlerProgramTest, OptionWordsAndSlotsByOpenMode) {
   ASSERT_EQ(optional.open(kOpenExtend, 0x04), "00");
   EXPECT_EQ(work_of(optional)->acb.options_2, 0x44000000u | 0x08800000u | 0x40000000u | 0x8000u);
   EXPECT_EQ(optional.close(), "00");
+  // A program of the Unicode code set is refused before the handler.
+  area_.code_set = 2;
+  size_t calls_before = calls().size();
+  SequentialProgram national(&area_, text_file("words.txt"));
+  national.open(kOpenOutput);
+  EXPECT_EQ(result_of(national), "143 UNSUPPORT ");
+  EXPECT_EQ(calls().size(), calls_before);
+  area_.code_set = CODE_SET_ANSI;
 }
 
 // The advancing of a WRITE: the operation byte and the count in bytes 52
@@ -181,7 +189,7 @@ TEST_F(TextHandlerProgramTest, TrailingBlanksRemovedOnRequest) {
     EXPECT_EQ(last_call("len"), "FAE2 len=" + std::to_string(row.written));
     EXPECT_EQ(program.close(), "00");
   }
-  area_.code_set = 0;
+  area_.code_set = CODE_SET_ANSI;
 }
 
 // READ: a short line-sequential record is filled with blanks and its
@@ -211,6 +219,21 @@ TEST_F(TextHandlerProgramTest, ReadFillsShortRecordsAndKeepsTheEnd) {
   EXPECT_EQ(result_of(program), "34 AT-END    ");
   EXPECT_EQ(calls().size(), calls_before);
   EXPECT_EQ(program.close(), "00");
+}
+
+// An OPTIONAL file absent at OPEN INPUT: READ finds the end without the
+// handler, and CLOSE does not call it either.
+TEST_F(TextHandlerProgramTest, AnAbsentOptionalFile) {
+  SequentialProgram program(&area_, text_file("absent.txt", 10, kProgramArea | kOptional));
+  program.open(kOpenInput);
+  EXPECT_EQ(result_of(program), "7 *UNCIN OP*");
+  size_t calls_after_open = calls().size();
+  EXPECT_EQ(program.read(), "10");
+  EXPECT_EQ(result_of(program), "14 *NOPN END*");
+  EXPECT_EQ(program.read(), "46");
+  EXPECT_EQ(result_of(program), "34 AT-END    ");
+  EXPECT_EQ(program.close(), "00");
+  EXPECT_EQ(calls().size(), calls_after_open);
 }
 
 // A status the text table does not name: result 3 and the access method's
