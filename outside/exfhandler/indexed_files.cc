@@ -14,19 +14,13 @@
 // "35" a file that is not there.
 #include "outside/exfhandler/indexed_files.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
 #include <vector>
 
+#include "outside/exfhandler/sqlite_store.h"
+
 namespace handler_store {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-unsigned be16(const uint8_t* bytes) { return (unsigned{bytes[0]} << 8) | bytes[1]; }
-unsigned be32(const uint8_t* bytes) { return (be16(bytes) << 16) | be16(bytes + 2); }
-void answer(HandlerFileRecord* record, const char* status) { std::memcpy(record->status, status, 2); }
 
 struct Key {
   std::vector<std::pair<unsigned, unsigned>> components;  // offset, length
@@ -69,60 +63,22 @@ Bytes key_value(const Key& key, const uint8_t* data) {
 
 std::string column(unsigned k) { return "k" + std::to_string(k); }
 
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  Statement(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt); }
-  Statement& blob(int at, const Bytes& bytes) {
-    // An empty vector's data may be null, which SQLite binds as NULL.
-    if (bytes.empty()) {
-      sqlite3_bind_zeroblob(stmt, at, 0);
-    } else {
-      sqlite3_bind_blob(stmt, at, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    }
-    return *this;
-  }
-  Statement& integer(int at, sqlite3_int64 value) {
-    sqlite3_bind_int64(stmt, at, value);
-    return *this;
-  }
-  bool row() { return sqlite3_step(stmt) == SQLITE_ROW; }
-  int done() { return sqlite3_step(stmt); }
-  Bytes bytes(int at) {
-    const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, at));
-    return Bytes(data, data + sqlite3_column_bytes(stmt, at));
-  }
-  sqlite3_int64 number(int at) { return sqlite3_column_int64(stmt, at); }
-};
-
 void open_file(const std::string& folder, uint8_t operation, HandlerFileRecord* record) {
-  std::string path = folder + "/" + std::string(record->file_name, be16(record->file_name_length));
-  bool create = operation == EXFH_OPEN_OUTPUT || operation == EXFH_OPEN_OUTPUT_NO_REWIND ||
-                ((operation == EXFH_OPEN_I_O || operation == EXFH_OPEN_EXTEND) &&
-                 !(record->other_flags & EXFH_FLAG_NOT_OPTIONAL_UPDATE));
   int number = -1;
   for (int i = 0; i < 32 && number < 0; ++i) number = files[i].db == nullptr ? i : -1;
   if (number < 0) return answer(record, "9A");
+  std::vector<Key> keys = keys_of(record->key_definitions);
+  std::string table = "CREATE TABLE IF NOT EXISTS records (seq INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB";
+  for (unsigned k = 0; k < keys.size(); ++k) table += ", " + column(k) + " BLOB";
+  table += ")";
+  sqlite3* db = open_database(folder, operation, record, table);
+  if (db == nullptr) return;
   IndexedFile& file = files[number];
-  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.c_str(), &file.db, flags, nullptr) != SQLITE_OK) {
-    sqlite3_close(file.db);
-    file.db = nullptr;
-    return answer(record, "35");
-  }
-  sqlite3* db = file.db;
   file = IndexedFile{};
   file.db = db;
-  file.keys = keys_of(record->key_definitions);
+  file.keys = keys;
   // Before the first record of the prime key.
   file.positioned = true;
-  std::string table = "CREATE TABLE IF NOT EXISTS records (seq INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB";
-  for (unsigned k = 0; k < file.keys.size(); ++k) table += ", " + column(k) + " BLOB";
-  table += ")";
-  sqlite3_exec(file.db, table.c_str(), nullptr, nullptr, nullptr);
-  if (operation == EXFH_OPEN_OUTPUT || operation == EXFH_OPEN_OUTPUT_NO_REWIND) {
-    sqlite3_exec(file.db, "DELETE FROM records", nullptr, nullptr, nullptr);
-  }
   record->handler_own[0] = static_cast<uint8_t>(number + 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include "files/drivers/handler/handler_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/drivers/handler/handler_access.h"
@@ -98,22 +99,39 @@ bool map_handler_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb
   return feedback != 0 && map_shared_open_rows(layer, file, acb, feedback, optional_absent);
 }
 
+namespace {
+
+// The keyed families' rows after their own: the rows of the sequential and
+// text files only take the access method's text.
+bool map_keyed_shared_rows(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t feedback,
+                           bool* optional_absent) {
+  switch (feedback) {
+    case 0: return false;
+    case 0x7F17:
+    case 0x7F25: open_failure(file, recdrivers::acb_text(layer, file, acb), nullptr); return true;
+    default: return map_shared_open_rows(layer, file, acb, feedback, optional_absent);
+  }
+}
+
+}  // namespace
+
 bool map_indexed_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
   *optional_absent = false;
   int32_t feedback = layer.acb_result(acb);
   int16_t conflict = recdrivers::attribute_conflict(file);
   switch (feedback) {
-    case 0: return false;
     case 0x7F10: open_failure(file, conflict, "NOT-UNIQUE"); return true;
     case 0x7F11: open_failure(file, conflict, "INV-RKP   "); return true;
     case 0x7F12: open_failure(file, conflict, "INV-KEYLEN"); return true;
     case 0x7F13: open_failure(file, 27, "INV-KEYSTR"); return true;
     case 0x7F30: open_failure(file, 27, "INV-KEYRCS"); return true;
-    // Rows of the sequential files only: the access method's text.
-    case 0x7F17:
-    case 0x7F25: open_failure(file, recdrivers::acb_text(layer, file, acb), nullptr); return true;
-    default: return map_shared_open_rows(layer, file, acb, feedback, optional_absent);
+    default: return map_keyed_shared_rows(layer, file, acb, feedback, optional_absent);
   }
+}
+
+bool map_relative_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
+  *optional_absent = false;
+  return map_keyed_shared_rows(layer, file, acb, layer.acb_result(acb), optional_absent);
 }
 
 void map_handler_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {
@@ -134,10 +152,6 @@ void map_handler_close(const LayerCaller& layer, FileControlBlock* file, ACB* co
   }
 }
 
-namespace {
-
-// A negative feedback is an error of the call block: result 3, its code as
-// the detail (request 68).
 int32_t map_call_block_error(const Frame& frame, FileControlBlock* file, int32_t feedback) {
   std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
   frame.layer.request(AM_CODE_TEXT, file->detail_text, -static_cast<intptr_t>(feedback));
@@ -145,7 +159,80 @@ int32_t map_call_block_error(const Frame& frame, FileControlBlock* file, int32_t
   return recdrivers::report_operation(frame, file);
 }
 
-}  // namespace
+int32_t map_operation_rows(const Frame& frame, FileControlBlock* file, RPL* rpl, int32_t feedback,
+                           const OperationRow* rows, size_t count) {
+  auto* area = static_cast<FileWorkArea*>(file->work_area);
+  const OperationRow* row = std::find_if(rows, rows + count, [&](const OperationRow& r) { return r.feedback == feedback; });
+  if (row == rows + count) {
+    recdrivers::set_result(file, recdrivers::rpl_text(frame.layer, file, rpl, feedback), nullptr);
+    return recdrivers::report_operation(frame, file);
+  }
+  switch (row->effect) {
+    case RowEffect::kAtEnd: area->state_flags |= FWA_AT_END; break;
+    case RowEffect::kNoSpace: area->state_flags |= FWA_NO_SPACE; break;
+    case RowEffect::kPosition: area->position_flags |= recdrivers::kPositionEstablished; break;
+    case RowEffect::kExtraText:
+      recdrivers::with_extra_text(file, row->result);
+      return recdrivers::report_operation(frame, file);
+    case RowEffect::kNone: break;
+  }
+  recdrivers::set_result(file, row->result, row->detail);
+  return recdrivers::report_operation(frame, file);
+}
+
+bool program_code_set_accepted(const Frame& frame, FileControlBlock* file) {
+  constexpr uint8_t kUnicodeCodeSet = 2;
+  if (frame.area == nullptr || (frame.area->code_set & 0x1F) != kUnicodeCodeSet) return true;
+  recdrivers::fail(file, 143, "UNSUPPORT ");
+  return false;
+}
+
+int32_t close_reel_as_close(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list) {
+  if (list->count == 0) return 0;
+  Frame close = frame;
+  close.code = DRIVER_CLOSE;
+  recdrivers::close_files(driver, close, list->files, 1);
+  return (list->files[0]->request_flags & recdrivers::kRequestFailed) ? -1 : 0;
+}
+
+int32_t write_length_refused(const Frame& frame, FileControlBlock* file) {
+  if (file->record_length > static_cast<int32_t>(file->description->maximum_record)) {
+    return recdrivers::refuse_operation(frame, file, 32, "EXCEED-LEN");
+  }
+  if (file->record_length <= 0) return recdrivers::refuse_operation(frame, file, 53, "INV-LEN   ");
+  return 0;
+}
+
+int32_t take_read_length(const Frame& frame, FileControlBlock* file, RPL& rpl, bool to_program) {
+  const HandlerCallBlock* call = rpl.acb != nullptr ? rpl.acb->handler_call : nullptr;
+  if (call == nullptr || call->record == nullptr) return 0;
+  int32_t length = (call->record->current_length[0] << 8) | call->record->current_length[1];
+  if (length > static_cast<int32_t>(file->description->maximum_record)) {
+    return recdrivers::refuse_operation(frame, file, 53, "INV-LEN   ");
+  }
+  rpl.length_read = static_cast<uint32_t>(length);
+  if (to_program) file->record_length = length;
+  return 0;
+}
+
+uint8_t read_operation_byte(const FileControlBlock* file, uint32_t acb_options_2, ReadDirection direction) {
+  // By direction (rows) and lock choice: plain, no-lock, locking with lock
+  // mode 1, locking with lock mode 3.
+  static constexpr uint8_t kBytes[3][4] = {
+      {0xF6, 0x8E, 0xDA, 0xDB},
+      {0xF5, 0x8D, 0xD8, 0xD9},
+      {0xF9, 0x8C, 0xDE, 0xDF},
+  };
+  constexpr uint32_t kLockModeOne = 0x40000000, kLockModeThree = 0x80000000;
+  uint8_t phrase = file->phrase_flags & (kWithLockPhrase | kLockPhrase);
+  uint32_t column = 0;
+  if (phrase == kLockPhrase) {
+    column = 1;
+  } else if (phrase == (kWithLockPhrase | kLockPhrase)) {
+    column = (acb_options_2 & kLockModeOne) ? 2 : (acb_options_2 & kLockModeThree) ? 3 : 0;
+  }
+  return kBytes[static_cast<int>(direction)][column];
+}
 
 int32_t map_sequential_operation(const Frame& frame, FileControlBlock* file, RPL* rpl, int32_t feedback) {
   auto* area = static_cast<FileWorkArea*>(file->work_area);

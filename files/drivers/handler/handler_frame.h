@@ -44,6 +44,49 @@ int32_t map_sequential_operation(const Frame& frame, FileControlBlock* file, RPL
 // key, so an end of file is a missing record.
 int32_t map_indexed_operation(const Frame& frame, FileControlBlock* file, RPL* rpl, int32_t feedback, bool keyed);
 
+// A record operation's table of failing feedback values: the result,
+// the detail and what else the row does. Values the table does not name
+// take the access method's text of the feedback (request 64).
+enum class RowEffect : uint8_t { kNone, kAtEnd, kNoSpace, kPosition, kExtraText };
+struct OperationRow {
+  int32_t feedback;
+  int16_t result;
+  const char* detail;
+  RowEffect effect = RowEffect::kNone;
+};
+// The row of `feedback` (0 or more) applied and reported; -1.
+int32_t map_operation_rows(const Frame& frame, FileControlBlock* file, RPL* rpl, int32_t feedback,
+                           const OperationRow* rows, size_t count);
+// A negative feedback is an error of the call block: result 3 with the
+// access method's text of its code (request 68), reported; -1.
+int32_t map_call_block_error(const Frame& frame, FileControlBlock* file, int32_t feedback);
+// The relative family's OPEN table: the rows of the sequential and text
+// files only (INV-CODEST, INV-DELMTR) take the access method's text.
+bool map_relative_open(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
+
+// OPEN refuses programs of the Unicode code set (143 "UNSUPPORT "); false
+// when it did.
+bool program_code_set_accepted(const Frame& frame, FileControlBlock* file);
+// CLOSE REEL/UNIT of a file at the handler, which has no reels: the first
+// listed file is closed as by CLOSE; -1 when that failed.
+int32_t close_reel_as_close(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list);
+
+// The length checks of a record to write: -1 (reported) for a length above
+// the maximum record length (32 "EXCEED-LEN") or not above 0 (53 "INV-LEN").
+int32_t write_length_refused(const Frame& frame, FileControlBlock* file);
+// The length of the record a READ got, bytes 48 and 49 of the handler's
+// record, into the RPL's length and, with `to_program`, the program's
+// record length; -1 (53 "INV-LEN   " reported, nothing taken) for a length
+// above the maximum record length: the program would be shown bytes that
+// are not its record's.
+int32_t take_read_length(const Frame& frame, FileControlBlock* file, RPL& rpl, bool to_program);
+
+// The operation byte of a READ by its direction and lock phrase: plain,
+// WITH NO LOCK, or WITH LOCK by the lock mode in the ACB's options word 2
+// (lock mode 1 tested first, then lock mode 3; otherwise plain).
+enum class ReadDirection { kByKey, kNext, kPrevious };
+uint8_t read_operation_byte(const FileControlBlock* file, uint32_t acb_options_2, ReadDirection direction);
+
 // One call of the handler through the RPL's ACB with the request kind
 // and the operation byte: 0 for a good status, else the feedback request
 // 36 makes of the status (-1 when the handler is not bound).

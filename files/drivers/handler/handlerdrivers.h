@@ -79,3 +79,29 @@ HANDLERDRIVERS_API int32_t QTR5VIDF_ydliody(PROGRAM_CONTROL_AREA* area, FileCont
 HANDLERDRIVERS_API int32_t QTR5VIDF_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 HANDLERDRIVERS_API int32_t QTR5VIDF_ystinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 HANDLERDRIVERS_API int32_t QTR5VIDF_yclosee(void* owner, FileWorkArea* area, int32_t code);
+
+// The relative driver's operation entries, its close of a file left open
+// and the entries of an OPTIONAL file absent at OPEN.
+HANDLERDRIVERS_API int32_t QTR5VRLF_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_yrdindy(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_yrdinrn(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_ywrotdy(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_ywrexsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_yrwiody(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_ydliosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_ydliody(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_ystinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_ystinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5VRLF_yclosee(void* owner, FileWorkArea* area, int32_t code);
+
+// The text driver's operation entries and its close of a file left open;
+// QTR5PTXF_ywrotsqa answers 0 and is never installed.
+HANDLERDRIVERS_API int32_t QTR5PTXF_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5PTXF_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5PTXF_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5PTXF_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5PTXF_ywrotsqa(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+HANDLERDRIVERS_API int32_t QTR5PTXF_yclosee(void* owner, FileWorkArea* area, int32_t code);

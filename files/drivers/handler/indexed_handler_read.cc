@@ -20,29 +20,9 @@ constexpr uint8_t kStartRelation = 0x70;
 constexpr uint8_t kLengthWanted = 0x04;      // FileDescriptionBlock.record_flags
 constexpr uint8_t kReadKind = 0x10;          // RPL.request_kind
 constexpr uint8_t kStartKind = 0x50;
-constexpr uint32_t kWithLockWord = 0x40000000;  // ACB.options_2: lock mode 1
-constexpr uint32_t kKeptLockWord = 0x80000000;  // lock mode 3
 
-enum class Read { kByKey, kNext, kPrevious };
-
-// Operation bytes by request (rows) and lock choice: plain, no-lock,
-// locking with lock mode 1, locking with lock mode 3.
-constexpr uint8_t kReadBytes[3][4] = {
-    {0xF6, 0x8E, 0xDA, 0xDB},
-    {0xF5, 0x8D, 0xD8, 0xD9},
-    {0xF9, 0x8C, 0xDE, 0xDF},
-};
-
-uint8_t read_byte(const IndexedOperation& op, uint32_t number, Read request) {
-  uint8_t phrase = op.file->phrase_flags & (kWithLockPhrase | kLockPhrase);
-  uint32_t column = 0;
-  if (phrase == kLockPhrase) {
-    column = 1;
-  } else if (phrase == (kWithLockPhrase | kLockPhrase)) {
-    uint32_t word = op.work->keys[number].acb.options_2;
-    column = (word & kWithLockWord) ? 2 : (word & kKeptLockWord) ? 3 : 0;
-  }
-  return kReadBytes[static_cast<int>(request)][column];
+uint8_t read_byte(const IndexedOperation& op, uint32_t number, ReadDirection request) {
+  return read_operation_byte(op.file, op.work->keys[number].acb.options_2, request);
 }
 
 // The key in use may be updated through: the file is not open INPUT and
@@ -66,7 +46,7 @@ bool take_key_of_reference(const IndexedOperation& op) {
 }
 
 // One READ of key `number`; the steps after a success.
-int32_t read_record(const IndexedOperation& op, uint32_t number, Read request, uint32_t options_1, bool keyed,
+int32_t read_record(const IndexedOperation& op, uint32_t number, ReadDirection request, uint32_t options_1, bool keyed,
                     bool positions) {
   if (keyed) {
     if (HandlerFileRecord* record = op.record()) put_16(record->key_of_reference, number);
@@ -74,15 +54,9 @@ int32_t read_record(const IndexedOperation& op, uint32_t number, Read request, u
   if (op.call(number, kReadKind, options_1, read_lock_word(op.file), read_byte(op, number, request), keyed) != 0) {
     return -1;
   }
-  const FileDescriptionBlock* description = op.file->description;
-  if (description->record_flags & kLengthWanted) {
-    const HandlerFileRecord* record = op.record();
-    int32_t length = (record->current_length[0] << 8) | record->current_length[1];
-    // A length beyond the record area would show the program bytes that
-    // are not its record's.
-    if (length > static_cast<int32_t>(description->maximum_record)) return op.refuse(53, "INV-LEN   ");
-    op.work->keys[number].rpl.length_read = static_cast<uint32_t>(length);
-    op.file->record_length = length;
+  if ((op.file->description->record_flags & kLengthWanted) &&
+      take_read_length(op.frame, op.file, op.work->keys[number].rpl, true) != 0) {
+    return -1;
   }
   op.key_value(0, op.work->last_read_prime_key);
   op.duplicate_status(number);
@@ -101,7 +75,7 @@ int32_t read_following(const IndexedOperation& op, bool backward) {
   op.clear_position();
   uint32_t number = op.work->key_of_reference;
   uint32_t options = (prime_updating(op, number) ? 0x10550000 : 0x10950000) | direction_word(backward);
-  return read_record(op, number, backward ? Read::kPrevious : Read::kNext, options, false, true);
+  return read_record(op, number, backward ? ReadDirection::kPrevious : ReadDirection::kNext, options, false, true);
 }
 
 struct StartRelation {
@@ -125,7 +99,7 @@ bool start_relation(uint8_t bits, StartRelation* out) {
 }  // namespace handlerdrivers
 
 using handlerdrivers::IndexedOperation;
-using handlerdrivers::Read;
+using handlerdrivers::ReadDirection;
 
 int32_t QTR5VIDF_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   IndexedOperation op(area, file);
@@ -145,7 +119,7 @@ int32_t QTR5VIDF_yrdindy(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   op.key_value(number, op.work->key_buffer);
   op.set_mark("    ");
   uint32_t options = (handlerdrivers::prime_updating(op, number) ? 0x08550000 : 0x08950000) | 0x4000;
-  return handlerdrivers::read_record(op, number, Read::kByKey, options, true, true);
+  return handlerdrivers::read_record(op, number, ReadDirection::kByKey, options, true, true);
 }
 
 int32_t QTR5VIDF_yrdinrn(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
@@ -154,7 +128,7 @@ int32_t QTR5VIDF_yrdinrn(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   uint32_t number = op.work->key_of_reference;
   op.key_value(number, op.work->key_buffer);
   uint32_t options = handlerdrivers::prime_updating(op, number) ? 0x08550000 : 0x08950000;
-  return handlerdrivers::read_record(op, number, Read::kByKey, options, true, false);
+  return handlerdrivers::read_record(op, number, ReadDirection::kByKey, options, true, false);
 }
 
 int32_t QTR5VIDF_ystinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {

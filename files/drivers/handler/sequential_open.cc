@@ -15,7 +15,6 @@ namespace {
 using recdrivers::fail;
 
 constexpr uint8_t kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4;
-constexpr uint8_t kUnicodeCodeSet = 2;
 constexpr uint8_t kCloseNoRewind = 0x40;    // FileControlBlock.phrase_flags of CLOSE
 
 constexpr uint32_t kExtendOptions = 0x53040004;   // ACB.options_1 of EXTEND at the handler
@@ -87,10 +86,7 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
 }
 
 bool open_check(const Frame& frame, FileControlBlock* file) {
-  if (frame.area != nullptr && (frame.area->code_set & 0x1F) == kUnicodeCodeSet) {
-    fail(file, 143, "UNSUPPORT ");
-    return false;
-  }
+  if (!program_code_set_accepted(frame, file)) return false;
   if (!read_concatenation(frame, file)) return false;
   // A concatenation is read only.
   bool concatenated = (file->assign_options & recdrivers::kAssignConcatOption) != 0;
@@ -107,16 +103,6 @@ bool close_as_unit(FileControlBlock* file) {
   auto* area = sequential_handler_area(file);
   if (area != nullptr && (file->phrase_flags & kCloseNoRewind)) area->members[0].acb.options_2 |= ACB_OPT2_CLOSE_OPTION;
   return false;
-}
-
-// CLOSE REEL/UNIT: the handler has no reels; the file is closed as by
-// CLOSE, and a failure is the statement's.
-int32_t close_reel(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list) {
-  if (list->count == 0) return 0;
-  Frame close = frame;
-  close.code = DRIVER_CLOSE;
-  recdrivers::close_files(driver, close, list->files, 1);
-  return (list->files[0]->request_flags & recdrivers::kRequestFailed) ? -1 : 0;
 }
 
 NativeDriver make_driver() {
@@ -138,7 +124,7 @@ NativeDriver make_driver() {
   driver.every_unit = true;
   driver.close_as_unit = close_as_unit;
   driver.reports_close_result = true;
-  driver.close_reel = close_reel;
+  driver.close_reel = close_reel_as_close;
   driver.map_open = map_handler_open;
   driver.map_close = map_handler_close;
   return driver;

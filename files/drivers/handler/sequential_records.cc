@@ -28,15 +28,7 @@ struct Operation {
   }
   HandlerMember& member() const { return work->members[work->current_member]; }
   int32_t refuse(int16_t code, const char* text) const { return recdrivers::refuse_operation(frame, file, code, text); }
-  // The checks of a record to write: -1 (reported) when its length does
-  // not fit the file.
-  int32_t length_refused() const {
-    if (file->record_length > static_cast<int32_t>(file->description->maximum_record)) {
-      return refuse(32, "EXCEED-LEN");
-    }
-    if (file->record_length <= 0) return refuse(53, "INV-LEN   ");
-    return 0;
-  }
+  int32_t length_refused() const { return write_length_refused(frame, file); }
 };
 
 uint8_t read_operation(const FileControlBlock* file, const RPL& rpl) {
@@ -93,14 +85,9 @@ int32_t QTR5VSQF_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   }
   if (feedback != 0) return handlerdrivers::map_sequential_operation(op.frame, file, &op.member().rpl, feedback);
   RPL& rpl = op.member().rpl;
-  if (file->description->record_flags & recdrivers::kLengthWanted) {
-    const HandlerFileRecord* record = rpl.acb->handler_call->record;
-    int32_t length = (record->current_length[0] << 8) | record->current_length[1];
-    // A length beyond the record area would show the program bytes that
-    // are not its record's.
-    if (length > static_cast<int32_t>(file->description->maximum_record)) return op.refuse(53, "INV-LEN   ");
-    rpl.length_read = static_cast<uint32_t>(length);
-    file->record_length = length;
+  if ((file->description->record_flags & recdrivers::kLengthWanted) &&
+      handlerdrivers::take_read_length(op.frame, file, rpl, true) != 0) {
+    return -1;
   }
   header.position_flags |= recdrivers::kPositionEstablished | 0x4000;
   header.last_operation = 'R';

@@ -61,6 +61,16 @@ struct RelativeOperation {
   void length_read() const;
 };
 
+// The steps of OPEN that the relative drivers of the file systems share:
+// the FWA's size up to the names, its ACB "RRDS" and RPL prepared (requests
+// 12 and 16; the ACB options word 1 of EXTEND is the driver's), its one
+// access path.
+uint32_t relative_work_area_size(const FileControlBlock* file);
+void prepare_relative_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header,
+                             uint32_t extend_acb_word);
+uint32_t relative_path_count(const FileWorkArea* header);
+uint32_t relative_access_paths(FileWorkArea* header, ACB** out, bool with_others);
+
 // The driver's description for the frame.
 extern const NativeDriver kRelativeDriver;
 

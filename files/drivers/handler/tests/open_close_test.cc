@@ -27,7 +27,7 @@ TEST_F(HandlerTest, OpenDescribesTheFileToTheHandler) {
   EXPECT_EQ(file.call()->open_state, HANDLER_OPEN);
   // I-O of a file that is not OPTIONAL, exclusive: the record's lock byte is 1.
   EXPECT_EQ(calls(), std::vector<std::string>{"FA02 name=MY,DATA org=1 acc=08 lock=01 flags=20 open=80 max=80 "
-                                              "min=10 area=1 keys=0"});
+                                              "min=10 area=1 keys=0 rrn=0 len=0 count=0"});
   EXPECT_EQ(file.record()->record_area, file.record_area);
   EXPECT_EQ(close(file), 0);
   EXPECT_EQ(file.call()->open_state, HANDLER_CLOSED);

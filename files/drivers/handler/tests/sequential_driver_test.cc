@@ -241,17 +241,6 @@ TEST_F(SequentialHandlerTest, UnlockAndCloseAtTheEndOfTheRun) {
   ASSERT_EQ(request(again, DRIVER_CLOSE), 0);
 }
 
-TEST_F(SequentialHandlerTest, DriversNotBuiltYetRefuseTheirFiles) {
-  for (auto entry : {QTR5VRLF, QTR5PTXF}) {
-    HandlerFile file("DATA.DAT,EXFH");
-    OneFile list(&file.block);
-    reports().clear();
-    EXPECT_EQ(entry(&area_, DRIVER_OPEN, list.get()), -1);
-    EXPECT_EQ(last_result(), "107 UNSUPPORT ");
-    EXPECT_EQ(file.block.work_area, nullptr);
-  }
-}
-
 }  // namespace
 }  // namespace handler_testing
 
@@ -418,7 +407,11 @@ TEST_F(SequentialHandlerDeathTest, RequestsNotServedAndErrorsNotTakenEndTheRun) 
   for (intptr_t code : {0, 4, 6}) {
     EXPECT_EXIT(QTR5VSQF(&area_, code, list.get()), testing::ExitedWithCode(255), "0550") << code;
   }
-  EXPECT_EXIT(QTR5VRLF(&area_, 4, list.get()), testing::ExitedWithCode(255), "0550");
+  // A relative file has no reels: CLOSE REEL/UNIT ends the run as well.
+  for (intptr_t code : {3, 4}) {
+    EXPECT_EXIT(QTR5VRLF(&area_, code, list.get()), testing::ExitedWithCode(255), "0550") << code;
+  }
+  EXPECT_EXIT(QTR5PTXF(&area_, 4, list.get()), testing::ExitedWithCode(255), "0550");
   EXPECT_EXIT(QTR5VIDF(&area_, 4, list.get()), testing::ExitedWithCode(255), "0550");
   // The log counts the calls of every child: each script starts anew.
   pcb_->vector.QTR5IOER = report_not_taken;

@@ -23,6 +23,10 @@ struct SeqSpec {
   uint8_t name_kind = 3;              // 3 literal, 0 file-identifier
   uint32_t record_length = 10;
   uint8_t record_flags = 0;           // 0x80 OPTIONAL, 0x08 variable, 0x04 length back
+  // A line-sequential file (organization 12) goes to the text driver's
+  // main entry instead.
+  uint8_t organization = FILE_ORGANIZATION_SEQUENTIAL;
+  VectorRoutine PCB_VECTOR::*main_entry = &PCB_VECTOR::QTR5VSEQ;
 };
 
 class SequentialProgram {
@@ -31,7 +35,7 @@ class SequentialProgram {
     const std::string own_name = "SEQFILE";
     description_bytes_.assign(sizeof(FileDescriptionBlock) + own_name.size() + spec.assign.size() + 1, 0);
     auto* d = description();
-    d->organization = FILE_ORGANIZATION_SEQUENTIAL;
+    d->organization = spec.organization;
     d->record_flags = spec.record_flags;
     d->access_mode = 1;
     d->maximum_record = spec.record_length;
@@ -74,6 +78,13 @@ class SequentialProgram {
     put(text, length);
     return statement(FILE_WRITE, 0);
   }
+  // WRITE with an ADVANCING phrase (phrase flags) and its count.
+  std::string write_advancing(const std::string& text, uint8_t phrase, uint16_t count) {
+    put(text, -1);
+    block()->start_key_length = static_cast<uint8_t>(count);
+    block()->key_of_reference = static_cast<uint8_t>(count >> 8);
+    return statement(FILE_WRITE, phrase);
+  }
   std::string rewrite(const std::string& text, int32_t length = -1) {
     put(text, length);
     return statement(FILE_REWRITE, 0);
@@ -96,7 +107,7 @@ class SequentialProgram {
     file->phrase_flags = phrase;
     std::memcpy(file->file_status, "00", 2);
     FILE_CONTROL_BLOCK_LIST list{1, {file}};
-    auto main_entry = reinterpret_cast<DriverMainEntry>(reinterpret_cast<void (*)()>(area_->pcb->vector.QTR5VSEQ));
+    auto main_entry = reinterpret_cast<DriverMainEntry>(reinterpret_cast<void (*)()>(area_->pcb->vector.*spec_.main_entry));
     last_return_ = main_entry(area_, code, &list);
     return status();
   }

@@ -104,18 +104,7 @@ handlerdrivers::IndexedHandlerArea* work_of(IndexedProgram& program, size_t n = 
   return handlerdrivers::indexed_handler_area(program.block(n));
 }
 
-// The entries in the operation slots (WRITE, READ, REWRITE, START,
-// DELETE), by their names without the driver's prefix; "-" for the main
-// entry, which refuses the statement.
-std::string slot_names(FileControlBlock* file) {
-  std::string names;
-  for (FileOperation slot : file->slots) {
-    Dl_info where{};
-    std::string name = dladdr(reinterpret_cast<void*>(slot), &where) != 0 && where.dli_sname ? where.dli_sname : "?";
-    names += (names.empty() ? "" : " ") + (name == "QTR5VIDF" ? std::string("-") : name.substr(name.find('_') + 1));
-  }
-  return names;
-}
+std::string slot_names(FileControlBlock* file) { return handler_programs::slot_names(file, "QTR5VIDF"); }
 
 // A statement through its slot with the phrase bits a test gives.
 std::string statement(IndexedProgram& program, int slot, uint8_t code, uint8_t phrase) {
