@@ -1,6 +1,9 @@
 // OPEN and CLOSE of LW streams: the library bound once per process under
 // lock 38 and released at the end of the runtime, what the stream's open
 // receives, and every way the open or the binding fails.
+#include <atomic>
+#include <thread>
+
 #include "print/files/lw/tests/lw_test_fixture.h"
 
 namespace {
@@ -61,6 +64,41 @@ TEST_F(StreamOpenTest, BoundOncePerProcessAndReleasedAtTheEndOfTheRuntime) {
   EXPECT_EQ(dlopen("liblwprintlib.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
   EXPECT_EQ(entries(log()), "load minqlwk mintlwk mgeterr minqlwk mintlwk mgeterr mtrmlwk mtrmlwk unload");
   EXPECT_EQ(QTR5LWAP(pcb_, 3, nullptr), 0) << "other functions do nothing";
+}
+
+// At the end of the runtime the core closes the streams left open and then
+// releases the library.
+TEST_F(StreamOpenTest, EndOfTheRuntimeClosesStreamsAndReleasesTheLibrary) {
+  auto file = stream_file();
+  int code = in_process_that_ends([&] {
+    if (open(*file, 3) != 0) return 1;
+    return write(*file, "LEFT OPEN", kAfter | kLines, 1) != 0 ? 2 : 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(entries(log()), "load minqlwk mintlwk mgeterr msetbwp msetbwp msettfat mputtf mtrmlwk unload");
+}
+
+// Threads opening LW streams at once bind the library once.
+TEST_F(StreamOpenTest, ThreadsOpeningAtOnceBindTheLibraryOnce) {
+  constexpr int kThreads = 6;
+  std::vector<std::unique_ptr<printfiles::TextPrintArea>> areas;
+  std::vector<FileControlBlock> blocks(kThreads);
+  for (FileControlBlock& block : blocks) {
+    areas.push_back(std::make_unique<printfiles::TextPrintArea>());
+    block.work_area = areas.back().get();
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (FileControlBlock& block : blocks) {
+    threads.emplace_back([&, file = &block] {
+      if (QTR5LWAP(pcb_, 0, file) != 0 || QTR5LWAP(pcb_, 2, file) != 0) ++failures;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+  auto calls = log();
+  EXPECT_EQ(calls_of(calls, "load").size(), 1u);
+  EXPECT_EQ(calls_of(calls, "mintlwk").size(), static_cast<size_t>(kThreads));
 }
 
 // mgeterr's codes after a good mintlwk, and mintlwk answering no handle:
