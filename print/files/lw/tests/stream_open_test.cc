@@ -199,6 +199,8 @@ TEST_F(StreamOpenTest, FailedCloseReportsTheCodeAndKeepsTheStream) {
   EXPECT_EQ(last_report(), "125 77        ");
   ASSERT_NE(file->fwa(), nullptr);
   EXPECT_NE(file->fwa()->stream_work_area, nullptr) << "the stream stays for another close";
+  // The text print driver keeps the file blocked after a failed CLOSE; the
+  // stream itself can be closed again.
   file->fwa()->header.state_flags &= static_cast<uint8_t>(~FWA_BUSY);
   EXPECT_EQ(close(*file), 0) << last_report();
   EXPECT_EQ(entries(log()), "load minqlwk mintlwk mgeterr mtrmlwk mtrmlwk");
