@@ -243,6 +243,17 @@ PRINTFILES_API int32_t QTR5PTIO_ywrotsqm(PROGRAM_CONTROL_AREA* area, FileControl
 PRINTFILES_API int32_t QTR5PTIO_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);   // READ
 PRINTFILES_API int32_t QTR5PTIO_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);  // READ of an absent OPTIONAL file
 PRINTFILES_API int32_t QTR5PTIO_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);  // REWRITE: nothing, 0
+// The print-stream driver of LW streams (also routine-vector slot 78), called
+// by the text print driver: function 0 (first: the PCB) binds the
+// print-stream library when needed and opens the file's stream, 1 (first:
+// the control area) writes one record, 2 (first: the PCB) closes the
+// stream; other functions do nothing. Answers 0 or a negative failure the
+// text print driver reports.
+PRINTFILES_API int32_t QTR5LWAP(void* first, int32_t function, FileControlBlock* file);
+// The release of the print-stream library at the end of the runtime
+// (PrintStreamBinding.head.unbind).
+PRINTFILES_API int32_t QTR5LWAP_ylistrfn(PCB* pcb);
+
 // Exported for the callers that look them up; they take nothing and do nothing.
 PRINTFILES_API void QTR5PIXR(void);
 PRINTFILES_API void QTR5PIXS(void);

@@ -42,22 +42,23 @@ bool RecordField::is(std::string_view text) const {
   return text.size() == length && std::memcmp(bytes, text.data(), length) == 0;
 }
 
+int32_t bind_letter_code(uint8_t letter) {
+  switch (letter) {
+    case 'U': return 0;
+    case 'D': return 1;
+    case 'R': return 2;
+    case 'L': return 3;
+    default: return -1;
+  }
+}
+
 int32_t bind_direction_byte(RecordField bind) {
   // Two letters of one axis, then two of the other; each letter is two bits,
   // the first letter in the top bits.
-  auto bits = [](uint8_t letter) -> int32_t {
-    switch (letter) {
-      case 'U': return 0;
-      case 'D': return 1;
-      case 'R': return 2;
-      case 'L': return 3;
-      default: return -1;
-    }
-  };
   auto horizontal = [](uint8_t letter) { return letter == 'L' || letter == 'R'; };
   int32_t code = 0;
   for (uint32_t i = 0; i < 4; ++i) {
-    int32_t letter = bits(bind.bytes[i]);
+    int32_t letter = bind_letter_code(bind.bytes[i]);
     if (letter < 0) return -1;
     code = code << 2 | letter;
   }

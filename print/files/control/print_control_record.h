@@ -52,6 +52,10 @@ inline RecordField field_at(const uint8_t* record, uint32_t offset, uint32_t len
   return RecordField{record + offset, length};
 }
 
+// The two bits of one BIND letter: U 0, D 1, R 2, L 3; -1 for any other
+// character.
+int32_t bind_letter_code(uint8_t letter);
+
 // The byte of a BIND code ("LLUU" ... "DDRR"), or -1 when the four
 // characters are no code.
 int32_t bind_direction_byte(RecordField bind);

@@ -106,6 +106,9 @@ class Walk {
       outcome.end = visited_ >= r_.printable_count;
       return outcome;
     }
+    if (node->print_column != 0 && sink_.takes_column_marks() && !below_repeated_group(depth)) {
+      if (int32_t result = mark_column(node); result != 0) return {result};
+    }
     if (node->print_column != 0 && node->column_pitch != 0) level.column = {node->print_column, node->column_pitch};
     if (!(node->flags & PRINT_ITEM_PRINTABLE)) {
       outcome.enter = true;
@@ -134,6 +137,27 @@ class Walk {
     mark_ = place + length;
     outcome.end = cut || visited_ >= r_.printable_count;
     return outcome;
+  }
+
+  bool below_repeated_group(int depth) const {
+    for (int d = 0; d < depth; ++d) {
+      if (levels_[d].node->occurrences > 1) return true;
+    }
+    return false;
+  }
+
+  // The gap up to a descriptor's own bytes, then its print column.
+  int32_t mark_column(const PRINT_ITEM_DESCRIPTOR* node) {
+    uint64_t place = node->offset >= r_.root->offset ? node->offset - r_.root->offset : mark_;
+    place = std::min<uint64_t>(place, r_.length);
+    if (mark_ < place) {
+      if (int32_t result = sink_.plain_run(r_.data + mark_, static_cast<uint32_t>(place - mark_)); result != 0) {
+        return result;
+      }
+      mark_ = place;
+    }
+    sink_.column_mark({node->print_column, node->column_pitch});
+    return 0;
   }
 
   // The item's attribute entry: the only one, or the one its index data

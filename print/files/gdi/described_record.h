@@ -20,7 +20,7 @@ inline constexpr int kWalkLevels = 50;
 // A print column an item starts at.
 struct PrintColumn {
   uint32_t column = 0;                  // 1-based
-  uint32_t pitch = 0;                   // hundredths of characters per inch; never 0 here
+  uint32_t pitch = 0;                   // hundredths of characters per inch; never 0 in an item run
 };
 
 class RunSink {
@@ -33,6 +33,13 @@ class RunSink {
   // The tail of a newer description past its described part: national
   // characters with the built-in attributes.
   virtual int32_t national_tail(const uint8_t* bytes, uint32_t length) = 0;
+
+  // A sink that places print columns by itself answers true: the walk then
+  // hands over the gap before every descriptor with a print column that is
+  // not below a repeated group, and then the column (its pitch may be 0),
+  // which holds for whatever run comes next.
+  virtual bool takes_column_marks() const { return false; }
+  virtual void column_mark(const PrintColumn& /*column*/) {}
 };
 
 // The built-in attributes of the national tail: 12 points at 6 characters

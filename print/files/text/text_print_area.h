@@ -26,6 +26,7 @@ inline constexpr uint32_t kDocumentNameBytes = 256;
 inline constexpr uint32_t kPrintParameterBytes = 64;
 inline constexpr uint32_t kOutputNameBytes = 1024;
 inline constexpr uint32_t kFontTableBytes = 1024;
+inline constexpr uint32_t kStreamFaceBytes = 64;
 
 // Byte-exact: the spool print library reads it.
 #pragma pack(push, 1)
@@ -38,9 +39,13 @@ struct PrintStreamBlock {
   uint32_t document_name_length;
   char document_name[kDocumentNameBytes];
   char print_parameters[kPrintParameterBytes];  // the ",PRTPARM(" group, NUL-terminated (at most 63)
+  // LW streams: the two faces of "@PrinterFontName" (ANSI, NUL-terminated),
+  // filled by the print-stream driver at the file's first printed record.
+  char first_face[kStreamFaceBytes];
+  char second_face[kStreamFaceBytes];
 };
 #pragma pack(pop)
-static_assert(sizeof(PrintStreamBlock) == 1 + 4 + 2049 + 4 + 1024 + 4 + 256 + 64, "the print stream block");
+static_assert(sizeof(PrintStreamBlock) == 1 + 4 + 2049 + 4 + 1024 + 4 + 256 + 64 + 2 * 64, "the print stream block");
 
 // TextPrintArea.stream_flags
 #define TEXT_PRINT_STREAM 0x40          // a print stream ("LW" or a host stream)
