@@ -93,6 +93,11 @@ struct NativeDriver {
   // the file's paths after a failed group close.
   bool (*map_open)(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) = nullptr;
   void (*map_close)(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) = nullptr;
+  // The result and detail text of an ACB's failed close while a failed
+  // OPEN is undone (null: request 60 on the ACB, as the native layer
+  // takes it; an access method that takes the detail text's address and
+  // the feedback instead supplies its own).
+  int16_t (*close_failure_text)(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t feedback) = nullptr;
 };
 
 // Whether the second argument of a main entry is a request code rather than
@@ -216,6 +221,11 @@ uint8_t* record_number_item(const FileControlBlock* file);
 // the OPEN's exclusive phrase, variable records, and the creation of a
 // file that may be absent (OUTPUT, or OPTIONAL opened I-O or EXTEND).
 uint32_t keyed_option_word_2(const FileControlBlock* file);
+// The option words of key `key` (0 the prime key) of an indexed file
+// served by another access method: ACB words 1 and 2 and RPL word 1.
+uint32_t keyed_acb_word_1(const FileControlBlock* file, uint32_t key);
+uint32_t keyed_acb_word_2(const FileControlBlock* file, uint32_t key);
+uint32_t keyed_rpl_word_1(const FileControlBlock* file, uint32_t key);
 
 // The start of every operation: the status cleared, the last operation
 // moved to the previous one.
