@@ -66,34 +66,10 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   area->written_since_open = 0;
   std::memset(area->reversed_order_mark, 0, 4);
   std::memset(area->key_buffer, 0, layout.end - layout.key_buffer);
-  uint8_t access = description->access_mode;
-  const char(&word)[4] = access == kRandom ? "RAN" : access == kDynamic ? "DYN" : "SEQ";
   for (uint32_t key = 0; key <= area->alternate_key_count; ++key) {
-    const KeyDescriptor* descriptor = key_descriptor(description, key);
     KeyAccessArea& unit = area->keys[key];
-    recdrivers::fill_common_blocks(file, unit.acb, unit.rpl, "KSDS", word, recdrivers::keyed_acb_word_1(file, key),
-                                   recdrivers::keyed_acb_word_2(file, key), recdrivers::keyed_rpl_word_1(file, key));
-    unit.acb.prime = key == 0 ? nullptr : &area->keys[0].acb;
-    unit.acb.keys = descriptor;
-    unit.acb.key_components = recdrivers::key_components(description, descriptor);
-    unit.acb.alternate_key_count = table->alternate_count;
-    unit.acb.component_count = table->component_total;
-    unit.rpl.key_list = area->key_buffer;
-    unit.rpl.start_key_length = descriptor->key_length;
-    frame.layer.request(AM_INIT_ACB, &unit.acb);
-    frame.layer.request(AM_INIT_RPL, &unit.rpl);
+    recdrivers::prepare_key_path(frame, file, key, unit.acb, unit.rpl, &area->keys[0].acb, area->key_buffer);
   }
-}
-
-uint32_t path_count(const FileWorkArea* header) {
-  return reinterpret_cast<const IndexedHandlerArea*>(header)->alternate_key_count + 1u;
-}
-
-uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
-  auto* area = reinterpret_cast<IndexedHandlerArea*>(header);
-  uint32_t count = with_others ? path_count(header) : 1;
-  for (uint32_t i = 0; i < count; ++i) out[i] = &area->keys[i].acb;
-  return count;
 }
 
 // The handler checks the keys of what it opens itself.
@@ -205,8 +181,8 @@ NativeDriver make_driver() {
                       0,
                       work_area_size,
                       prepare_blocks,
-                      access_paths,
-                      path_count,
+                      recdrivers::keyed_access_paths<IndexedHandlerArea>,
+                      recdrivers::keyed_path_count<IndexedHandlerArea>,
                       check_attributes,
                       open_alternate_keys,
                       install_slots};

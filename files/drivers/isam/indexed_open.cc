@@ -83,36 +83,12 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   area->saved_prime_key = base + layout.saved_prime;
   area->last_written_key = base + layout.last_written;
   std::memset(area->key_work, 0, layout.end - layout.key_work);
-  uint8_t access = description->access_mode;
-  const char(&kind)[4] = access == kRandom ? "RAN" : access == kDynamic ? "DYN" : "SEQ";
+  // A file whose ACB was not prepared (no library could be bound) fails in
+  // the open list.
   for (uint32_t key = 0; key <= area->alternate_key_count; ++key) {
-    const KeyDescriptor* descriptor = key_descriptor(description, key);
     IndexedUnit& unit = area->keys[key];
-    recdrivers::fill_common_blocks(file, unit.acb, unit.rpl, "KSDS", kind, recdrivers::keyed_acb_word_1(file, key),
-                                   recdrivers::keyed_acb_word_2(file, key), recdrivers::keyed_rpl_word_1(file, key));
-    unit.acb.prime = key == 0 ? nullptr : &area->keys[0].acb;
-    unit.acb.keys = descriptor;
-    unit.acb.key_components = recdrivers::key_components(description, descriptor);
-    unit.acb.alternate_key_count = area->alternate_key_count;
-    unit.acb.component_count = key_table_of(description)->component_total;
-    unit.rpl.key_list = area->key_work;
-    unit.rpl.start_key_length = unit.rpl.current_start_key_length = descriptor->key_length;
-    // A file whose ACB was not prepared (no library could be bound) fails
-    // in the open list.
-    frame.layer.request(AM_INIT_ACB, &unit.acb);
-    frame.layer.request(AM_INIT_RPL, &unit.rpl);
+    recdrivers::prepare_key_path(frame, file, key, unit.acb, unit.rpl, &area->keys[0].acb, area->key_work);
   }
-}
-
-uint32_t path_count(const FileWorkArea* header) {
-  return reinterpret_cast<const IsamIndexedArea*>(header)->alternate_key_count + 1u;
-}
-
-uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
-  auto* area = reinterpret_cast<IsamIndexedArea*>(header);
-  uint32_t count = with_others ? path_count(header) : 1;
-  for (uint32_t i = 0; i < count; ++i) out[i] = &area->keys[i].acb;
-  return count;
 }
 
 // Request 60: the access method's result and detail text for an error
@@ -159,8 +135,6 @@ bool map_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* 
 
 intptr_t query(const Frame& frame, ACB* acb, uint8_t selector) { return recdrivers::query_path(frame, acb, selector); }
 
-int16_t key_attribute_conflict(const FileControlBlock* file) { return file->open_mode == kOutput ? 80 : 84; }
-
 // The checks of a file whose prime key opened; the first failure ends them.
 void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* header, uint32_t) {
   auto* area = reinterpret_cast<IsamIndexedArea*>(header);
@@ -176,7 +150,7 @@ void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* 
   }
   intptr_t size = 0;
   if (key_type != 0) {
-    fail(file, key_attribute_conflict(file), "KEY-ATTR  ", kChecksFailure);
+    fail(file, recdrivers::key_attribute_conflict(file), "KEY-ATTR  ", kChecksFailure);
   } else if ((query(frame, acb, AM_QUERY_VARIABLE) != 0) != variable) {
     fail(file, 101, "REC-MODE  ", kChecksFailure);
   } else if (size = query(frame, acb, AM_QUERY_RECORD_LENGTH),
@@ -223,15 +197,7 @@ void check_alternate(const Frame& frame, FileControlBlock* file, uint32_t key, b
     case 0x7F13: fail(file, 27, "INV-KEYSTR", kChecksFailure); return;
     default: fail(file, error_text(frame.layer, file, acb, feedback), nullptr, kAlternatesFailure); return;
   }
-  if (!recdrivers::test_path(frame, acb, AM_TEST_KIND, ACB_TYPE_KSDS)) {
-    fail(file, conflict, "NOT-KSDS  ", kAlternatesFailure);
-  } else if (query(frame, acb, AM_QUERY_KEY_POSITION) != descriptor->key_position) {
-    fail(file, conflict, "INV-RKP   ", kAlternatesFailure);
-  } else if (query(frame, acb, AM_QUERY_KEY_LENGTH) != descriptor->key_length) {
-    fail(file, conflict, "INV-KEYLEN", kAlternatesFailure);
-  } else if (query(frame, acb, AM_QUERY_HALF_WORD_38) != 0) {
-    fail(file, key_attribute_conflict(file), "KEY-ATTR  ", kAlternatesFailure);
-  }
+  recdrivers::check_alternate_path(frame, file, acb, descriptor, kAlternatesFailure);
 }
 
 // Request 56 on the alternate keys of every file still going, then the
@@ -321,8 +287,8 @@ NativeDriver make_driver() {
                       0,
                       work_area_size,
                       prepare_blocks,
-                      access_paths,
-                      path_count,
+                      recdrivers::keyed_access_paths<IsamIndexedArea>,
+                      recdrivers::keyed_path_count<IsamIndexedArea>,
                       check_attributes,
                       open_alternate_keys,
                       install_slots};

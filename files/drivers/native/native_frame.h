@@ -226,6 +226,34 @@ uint32_t keyed_option_word_2(const FileControlBlock* file);
 uint32_t keyed_acb_word_1(const FileControlBlock* file, uint32_t key);
 uint32_t keyed_acb_word_2(const FileControlBlock* file, uint32_t key);
 uint32_t keyed_rpl_word_1(const FileControlBlock* file, uint32_t key);
+// Fills key `key`'s ACB and RPL with those option words (`prime`: the
+// prime key's ACB, for an alternate key; `key_area`: where the key of a
+// keyed request goes) and prepares them (requests 12 and 16).
+void prepare_key_path(const Frame& frame, FileControlBlock* file, uint32_t key, ACB& acb, RPL& rpl, ACB* prime,
+                      uint8_t* key_area);
+// The checks of an open alternate key's path against its descriptor: its
+// kind, the key's position and length, the type of its first part; the
+// first failure gets `flags`.
+void check_alternate_path(const Frame& frame, FileControlBlock* file, ACB* acb, const KeyDescriptor* key,
+                          uint8_t flags);
+// The ACBs of a keyed file whose FWA holds one ACB and RPL pair per key
+// (`units`, `keys` of them): the prime key's, or with `with_others` all.
+template <typename Unit>
+uint32_t key_paths(Unit* units, uint32_t keys, ACB** out, bool with_others) {
+  uint32_t count = with_others ? keys : 1;
+  for (uint32_t i = 0; i < count; ++i) out[i] = &units[i].acb;
+  return count;
+}
+// NativeDriver.path_count and access_paths of an FWA `Area` that counts
+// its alternate keys (`alternate_key_count`) and holds the pairs (`keys`).
+template <typename Area>
+uint32_t keyed_path_count(const FileWorkArea* header) {
+  return reinterpret_cast<const Area*>(header)->alternate_key_count + 1u;
+}
+template <typename Area>
+uint32_t keyed_access_paths(FileWorkArea* header, ACB** out, bool with_others) {
+  return key_paths(reinterpret_cast<Area*>(header)->keys, keyed_path_count<Area>(header), out, with_others);
+}
 
 // The start of every operation: the status cleared, the last operation
 // moved to the previous one.

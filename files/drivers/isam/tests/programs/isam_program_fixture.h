@@ -19,8 +19,7 @@
 #include "files/drivers/indexed/tests/indexed_program.h"
 #include "files/drivers/isam/indexed_driver.h"
 #include "files/drivers/tests/driver_test_fixture.h"
-#include "outside/isamlib/isamlib.h"
-#include "platform/os/dynamic_library.h"
+#include "files/drivers/isam/tests/database_session.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -55,25 +54,11 @@ class IsamProgramTest : public recdrivers_testing::DriverTest {
     DriverTest::TearDown();
   }
   void use(Library library) {
+    // isamlib inside a database session started as COB_KVDB_START starts it.
     if (library == Library::kIsamlib) start_session();
   }
-  // A session as COB_KVDB_START leaves it: current for the process and the
-  // run unit.
-  void start_session() {
-    isamlib_ = platform::os::load_library("isamlib");
-    ASSERT_NE(isamlib_, nullptr) << platform::os::last_library_error();
-    auto start = reinterpret_cast<int32_t (*)(void*)>(platform::os::find_symbol(isamlib_, "kvdb_start"));
-    ASSERT_EQ(start(&session_), 0);
-    pcb_->database_session = &session_;
-    rcb_->database_session = &session_;
-  }
-  void end_session() {
-    if (isamlib_ == nullptr) return;
-    reinterpret_cast<int32_t (*)(void*)>(platform::os::find_symbol(isamlib_, "kvdb_end"))(&session_);
-    pcb_->database_session = nullptr;
-    rcb_->database_session = nullptr;
-    isamlib_ = nullptr;  // held to the end of the process, as a program that links it
-  }
+  void start_session() { session_.start(pcb_, rcb_); }
+  void end_session() { session_.end(); }
   // A file in the database ISAM library: its name, then XDM.
   FileSpec in_library(const std::string& name, uint8_t access = 3) const {
     FileSpec spec;
@@ -85,10 +70,9 @@ class IsamProgramTest : public recdrivers_testing::DriverTest {
 
   testing_support::TempDir folder_;
   CBL_FRAME frame_{};
-  KvdbSessionContext session_{};
+  isam_testing::DatabaseSession session_;
 
  private:
-  void* isamlib_ = nullptr;
   std::optional<ScopedEnv> connection_, locks_;
 };
 

@@ -1,6 +1,8 @@
-// The option words of the access paths of an indexed file that the drivers
-// over another access method (the external handler's, the database ISAM
-// library's) give their ACBs and RPLs, by open mode and access mode.
+// What the indexed drivers share about a file's access paths, one ACB and
+// RPL per key: the option words that the drivers over another access
+// method (the external handler's, the database ISAM library's) give them
+// by open mode and access mode, the preparation of a key's blocks, and the
+// checks of an alternate key's path once it is open.
 
 #include <algorithm>
 
@@ -49,6 +51,39 @@ uint32_t keyed_rpl_word_1(const FileControlBlock* file, uint32_t key) {
       return random ? 0x88950000 : 0x90950000;
     case kOutput: return 0x90950000;
     default: return 0x908D0000;
+  }
+}
+
+void prepare_key_path(const Frame& frame, FileControlBlock* file, uint32_t key, ACB& acb, RPL& rpl, ACB* prime,
+                      uint8_t* key_area) {
+  const FileDescriptionBlock* description = file->description;
+  const KeyDescriptor* descriptor = key_descriptor(description, key);
+  uint8_t access = description->access_mode;
+  const char(&kind)[4] = access == kRandom ? "RAN" : access == kDynamic ? "DYN" : "SEQ";
+  fill_common_blocks(file, acb, rpl, "KSDS", kind, keyed_acb_word_1(file, key), keyed_acb_word_2(file, key),
+                     keyed_rpl_word_1(file, key));
+  acb.prime = key == 0 ? nullptr : prime;
+  acb.keys = descriptor;
+  acb.key_components = key_components(description, descriptor);
+  acb.alternate_key_count = key_table_of(description)->alternate_count;
+  acb.component_count = key_table_of(description)->component_total;
+  rpl.key_list = key_area;
+  rpl.start_key_length = descriptor->key_length;
+  frame.layer.request(AM_INIT_ACB, &acb);
+  frame.layer.request(AM_INIT_RPL, &rpl);
+}
+
+void check_alternate_path(const Frame& frame, FileControlBlock* file, ACB* acb, const KeyDescriptor* key,
+                          uint8_t flags) {
+  int16_t conflict = attribute_conflict(file);
+  if (!test_path(frame, acb, AM_TEST_KIND, ACB_TYPE_KSDS)) {
+    fail(file, conflict, "NOT-KSDS  ", flags);
+  } else if (query_path(frame, acb, AM_QUERY_KEY_POSITION) != key->key_position) {
+    fail(file, conflict, "INV-RKP   ", flags);
+  } else if (query_path(frame, acb, AM_QUERY_KEY_LENGTH) != key->key_length) {
+    fail(file, conflict, "INV-KEYLEN", flags);
+  } else if (query_path(frame, acb, AM_QUERY_HALF_WORD_38) != 0) {
+    fail(file, key_attribute_conflict(file), "KEY-ATTR  ", flags);
   }
 }
 
