@@ -89,6 +89,13 @@ TEST_P(IsamRecordsTest, StartFirstAndLastAndOnALeadingPartOfTheKey) {
   EXPECT_EQ(start(program, "001", kNotLess), "23");
   EXPECT_EQ(start(program, "000", kEqual), "00");
   EXPECT_EQ(keys_read(program, 0, 1), "0001 ");
+  // A START key length beyond the key is the key's length: nothing past
+  // the key is taken.
+  std::memcpy(program.record(), "0004", 4);
+  program.block()->start_key_length = 200;
+  EXPECT_EQ(run_statement(program, 3, FILE_START, kEqual), "00");
+  EXPECT_EQ(isam_work(program)->keys[0].rpl.start_key_length, 4);
+  EXPECT_EQ(keys_read(program, 0, 1), "0004 ");
   ASSERT_EQ(program.close(), "00");
 }
 
