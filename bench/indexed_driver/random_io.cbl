@@ -1,20 +1,28 @@
        IDENTIFICATION DIVISION.
        PROGRAM-ID. IXBENCH.
       * Random WRITE, then random READ, of N records of 100 bytes with
-      * an 8-digit key, as the driver benchmark does; prints the rate
-      * of each phase. Keys are a permutation: k * 7919 mod N.
+      * an 8-digit key, as the driver benchmarks do, then a sequential
+      * scan of the file; prints the rate of each phase. Keys are a
+      * permutation: k * 7919 mod N.
        ENVIRONMENT DIVISION.
        INPUT-OUTPUT SECTION.
        FILE-CONTROL.
            SELECT IDX ASSIGN TO "gnucobol-bench.dat"
                ORGANIZATION IS INDEXED ACCESS MODE IS RANDOM
                RECORD KEY IS IDX-KEY FILE STATUS IS FS.
+           SELECT SEQ ASSIGN TO "gnucobol-bench.dat"
+               ORGANIZATION IS INDEXED ACCESS MODE IS SEQUENTIAL
+               RECORD KEY IS SEQ-KEY FILE STATUS IS FS.
        DATA DIVISION.
        FILE SECTION.
        FD IDX.
        01 IDX-REC.
           05 IDX-KEY PIC 9(8).
           05 IDX-DATA PIC X(92).
+       FD SEQ.
+       01 SEQ-REC.
+          05 SEQ-KEY PIC 9(8).
+          05 SEQ-DATA PIC X(92).
        WORKING-STORAGE SECTION.
        01 FS PIC XX.
        01 N PIC 9(8).
@@ -56,6 +64,17 @@
            CLOSE IDX
            PERFORM SHOW-RATE
            DISPLAY "gnucobol random_read " FUNCTION TRIM(RATE) "/s"
+           OPEN INPUT SEQ
+           PERFORM TICK
+           MOVE CS TO T0
+           PERFORM UNTIL FS NOT = "00"
+               READ SEQ NEXT RECORD
+           END-PERFORM
+           PERFORM TICK
+           MOVE CS TO T1
+           CLOSE SEQ
+           PERFORM SHOW-RATE
+           DISPLAY "gnucobol sequential_scan " FUNCTION TRIM(RATE) "/s"
            STOP RUN.
        TICK.
            MOVE FUNCTION CURRENT-DATE TO NOW

@@ -14,17 +14,12 @@
 namespace handlerdrivers {
 namespace {
 
-using recdrivers::allows_duplicates;
 using recdrivers::fail;
 using recdrivers::key_descriptor;
 using recdrivers::key_table_of;
 
 enum OpenMode : uint8_t { kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4 };
 enum AccessMode : uint8_t { kSequential = 1, kRandom = 2, kDynamic = 3 };
-
-constexpr uint8_t kOptionalFile = 0x80;       // FileDescriptionBlock.record_flags
-constexpr uint8_t kVariableRecords = 0x08;
-constexpr uint8_t kExclusiveOpen = 0x04;      // FileControlBlock.phrase_flags of OPEN
 
 uint32_t align_8(uint32_t n) { return (n + 7) & ~7u; }
 
@@ -54,62 +49,6 @@ Layout layout_of(const FileControlBlock* file) {
 
 uint32_t work_area_size(const FileControlBlock* file) { return layout_of(file).end; }
 
-// ACB options word 1 by open mode (rows) and access mode (sequential,
-// random, dynamic): the prime key of a file without alternate keys, the
-// prime key of a file with them, an alternate key.
-constexpr uint32_t kAcbWords[4][3][3] = {
-    {{0x92000004, 0x92020004, 0x92020004}, {0x86000004, 0x86020004, 0x86020004}, {0x96000004, 0x96020004, 0x96020004}},
-    {{0x93000004, 0x97020004, 0x93020004}, {0x97000004, 0x97020004, 0x87020004}, {0x97000004, 0x97020004, 0x97020004}},
-    {{0x91000008, 0x91020008, 0x90020004}, {0x95000008, 0x95020008, 0x84020004}, {0x95000008, 0x95020008, 0x94020004}},
-    {{0x97000004, 0x97000004, 0x90020004}, {0x97000004, 0x97000004, 0x90020004}, {0x97000004, 0x97000004, 0x90020004}},
-};
-
-// RPL options word 1 by open mode and access mode: the prime key, an
-// alternate key.
-struct RplWords {
-  uint32_t prime, alternate;
-};
-RplWords rpl_words(uint8_t mode, uint8_t access) {
-  switch (mode) {
-    case kInput: return access == kRandom ? RplWords{0x88950000, 0x88950000} : RplWords{0x90950000, 0x90950000};
-    case kInputOutput: return access == kRandom ? RplWords{0x88550000, 0x88950000} : RplWords{0x90550000, 0x90950000};
-    case kOutput: return {0x90950000, 0x90950000};
-    default: return {0x908D0000, 0x908D0000};
-  }
-}
-
-uint32_t lock_mode_word(uint8_t lock_mode) {
-  switch (lock_mode) {
-    case 1: return ACB_OPT2_LOCK_2;
-    case 2: return ACB_OPT2_LOCK_1;
-    case 3: return ACB_OPT2_LOCK_3;
-    default: return 0;
-  }
-}
-
-// ACB options word 2 of every key, and what the prime key adds.
-uint32_t acb_word_2(const FileControlBlock* file, bool prime) {
-  const FileDescriptionBlock* description = file->description;
-  uint8_t mode = file->open_mode;
-  uint32_t word = mode == kExtend ? ACB_OPT2_EXTEND : 0;
-  word |= lock_mode_word(description->lock_mode);
-  if (file->phrase_flags & kExclusiveOpen) word |= ACB_OPT2_EXCLUSIVE;
-  if (!prime) return word;
-  if (description->record_flags & kVariableRecords) word |= ACB_OPT2_VARIABLE;
-  bool optional = (description->record_flags & kOptionalFile) != 0;
-  if (mode == kOutput || (optional && (mode == kInputOutput || mode == kExtend))) word |= ACB_OPT2_OPTIONAL;
-  return word;
-}
-
-uint32_t acb_word_1(const FileControlBlock* file, uint32_t key, uint32_t alternates) {
-  uint8_t mode = std::clamp<uint8_t>(file->open_mode, kInput, kExtend);
-  uint8_t access = std::clamp<uint8_t>(file->description->access_mode, kSequential, kDynamic);
-  uint32_t column = key != 0 ? 2 : alternates != 0 ? 1 : 0;
-  uint32_t word = kAcbWords[mode - 1][access - 1][column];
-  if (column == 0) word |= allows_duplicates(key_descriptor(file->description, 0)) ? 0x20000 : 0x40000;
-  return word;
-}
-
 void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header) {
   auto* area = reinterpret_cast<IndexedHandlerArea*>(header);
   const FileDescriptionBlock* description = file->description;
@@ -127,36 +66,10 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   area->written_since_open = 0;
   std::memset(area->reversed_order_mark, 0, 4);
   std::memset(area->key_buffer, 0, layout.end - layout.key_buffer);
-  uint8_t access = description->access_mode;
-  const char(&word)[4] = access == kRandom ? "RAN" : access == kDynamic ? "DYN" : "SEQ";
-  RplWords rpl = rpl_words(file->open_mode, access);
   for (uint32_t key = 0; key <= area->alternate_key_count; ++key) {
-    const KeyDescriptor* descriptor = key_descriptor(description, key);
     KeyAccessArea& unit = area->keys[key];
-    recdrivers::fill_common_blocks(file, unit.acb, unit.rpl, "KSDS", word,
-                                   acb_word_1(file, key, area->alternate_key_count), acb_word_2(file, key == 0),
-                                   key == 0 ? rpl.prime : rpl.alternate);
-    unit.acb.prime = key == 0 ? nullptr : &area->keys[0].acb;
-    unit.acb.keys = descriptor;
-    unit.acb.key_components = recdrivers::key_components(description, descriptor);
-    unit.acb.alternate_key_count = table->alternate_count;
-    unit.acb.component_count = table->component_total;
-    unit.rpl.key_list = area->key_buffer;
-    unit.rpl.start_key_length = descriptor->key_length;
-    frame.layer.request(AM_INIT_ACB, &unit.acb);
-    frame.layer.request(AM_INIT_RPL, &unit.rpl);
+    recdrivers::prepare_key_path(frame, file, key, unit.acb, unit.rpl, &area->keys[0].acb, area->key_buffer);
   }
-}
-
-uint32_t path_count(const FileWorkArea* header) {
-  return reinterpret_cast<const IndexedHandlerArea*>(header)->alternate_key_count + 1u;
-}
-
-uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
-  auto* area = reinterpret_cast<IndexedHandlerArea*>(header);
-  uint32_t count = with_others ? path_count(header) : 1;
-  for (uint32_t i = 0; i < count; ++i) out[i] = &area->keys[i].acb;
-  return count;
 }
 
 // The handler checks the keys of what it opens itself.
@@ -268,8 +181,8 @@ NativeDriver make_driver() {
                       0,
                       work_area_size,
                       prepare_blocks,
-                      access_paths,
-                      path_count,
+                      recdrivers::keyed_access_paths<IndexedHandlerArea>,
+                      recdrivers::keyed_path_count<IndexedHandlerArea>,
                       check_attributes,
                       open_alternate_keys,
                       install_slots};

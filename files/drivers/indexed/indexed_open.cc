@@ -139,15 +139,10 @@ uint32_t path_count(const FileWorkArea* header) {
 }
 
 uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
-  auto* area = reinterpret_cast<IndexedWorkArea*>(header);
-  uint32_t count = with_others ? path_count(header) : 1;
-  for (uint32_t i = 0; i < count; ++i) out[i] = &area->units[i].acb;
-  return count;
+  return key_paths(reinterpret_cast<IndexedWorkArea*>(header)->units, path_count(header), out, with_others);
 }
 
 constexpr uint8_t kCheckFailure = kOpenFailure | kPrimeOpen;
-
-int16_t key_attribute_conflict(const FileControlBlock* file) { return file->open_mode == kOutput ? 80 : 84; }
 
 void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* header, uint32_t) {
   auto* area = reinterpret_cast<IndexedWorkArea*>(header);
@@ -191,21 +186,12 @@ void check_alternate(const Frame& frame, FileControlBlock* file, uint32_t key, b
   ACB* acb = &area->units[key].acb;
   const KeyDescriptor* descriptor = key_descriptor(file->description, key);
   constexpr uint8_t kFailure = kOpenFailure | kPrimeOpen | kAlternatesOpen;
-  int16_t conflict = attribute_conflict(file);
   if (group_failed) {
     map_alternate_open_feedback(frame.layer, file, acb);
     if (file->request_flags & kErrorFound) file->request_flags |= kFailure;
   }
   if (file->request_flags & kErrorFound) return;
-  if (!test_path(frame, acb, AM_TEST_KIND, ACB_TYPE_KSDS)) {
-    fail(file, conflict, "NOT-KSDS  ", kFailure);
-  } else if (query_path(frame, acb, AM_QUERY_KEY_POSITION) != descriptor->key_position) {
-    fail(file, conflict, "INV-RKP   ", kFailure);
-  } else if (query_path(frame, acb, AM_QUERY_KEY_LENGTH) != descriptor->key_length) {
-    fail(file, conflict, "INV-KEYLEN", kFailure);
-  } else if (query_path(frame, acb, AM_QUERY_HALF_WORD_38) != 0) {
-    fail(file, key_attribute_conflict(file), "KEY-ATTR  ", kFailure);
-  }
+  check_alternate_path(frame, file, acb, descriptor, kFailure);
 }
 
 void open_further_units(const Frame& frame, FileControlBlock* const* files, uint32_t count) {

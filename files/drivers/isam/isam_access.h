@@ -126,7 +126,7 @@ struct VWA {
   uint8_t extension_byte;               // 0
   const IsamRoutineTable* filled[2];    // index 0 access type 16, index 1 access type 6
   int32_t list_result;                  // of the last list request: 0, -1, -2
-  uint32_t acb_distance;                // 2,268
+  uint32_t acb_distance;                // from one key's ACB to the next key's (an ACB and an RPL)
   uint32_t acb_count;
   ACB* last_primary;
   ACB* last_based;

@@ -16,6 +16,12 @@ bool named(const ACB* acb, const char* name) { return std::memcmp(acb->kind_name
 
 uint32_t share_field(const ACB* acb) { return (acb->options_1 & kShareField) >> 24; }
 
+// An OPEN that may create its file when it is absent (option word 2 bit
+// 0x08000000) and does not only read it.
+bool creates_when_absent(const ACB* acb) {
+  return (acb->options_2 & ACB_OPT2_OPTIONAL) != 0 && share_field(acb) != 2 && acb->isam->access_type == kAccessLibrary;
+}
+
 // The library's open mode and lock value from the ACB's option words; the
 // ACB becomes a build when an output OPEN may create the file.
 int32_t open_mode(ACB* acb) {
@@ -132,7 +138,15 @@ int32_t open_list(PCB* pcb, RCB* rcb, VWA* vwa, ACB_LIST* list) {
       failed = true;
     } else if (open_one(pcb, rcb, vwa, acb) < 0) {
       acb->result = mapped_open_error(pcb, rcb, vwa, acb);
-      if (acb->result == AMC_NO_SPACE) {
+      if (acb->result == AMC_NOT_FOUND && creates_when_absent(acb)) {
+        // An OPTIONAL file opened I-O or EXTEND that does not exist is
+        // created by this OPEN, as an output OPEN creates its file.
+        acb->state |= kStateBuild;
+        if (open_one(pcb, rcb, vwa, acb) < 0) {
+          acb->result = mapped_open_error(pcb, rcb, vwa, acb);
+          failed = true;
+        }
+      } else if (acb->result == AMC_NO_SPACE) {
         // A file that cannot be opened is built instead, once.
         acb->state |= kStateBuildAfterFailure;
         if (open_one(pcb, rcb, vwa, acb) < 0) {
@@ -182,7 +196,9 @@ int32_t open_alternate_list(PCB* pcb, RCB* rcb, VWA* vwa, ACB_LIST* list) {
     ext->variable_length = from->variable_length;
     ext->record_length = from->record_length;
     ext->records = from->records;
-    if (share_field(base) == 1 && ext->access_type == kAccessLibrary) {
+    // A file this OPEN built has only its prime key yet.
+    bool built = share_field(base) == 1 || (base->state & (kStateBuild | kStateBuildAfterFailure)) != 0;
+    if (built && ext->access_type == kAccessLibrary) {
       int32_t added = kvdb_bound(vwa) ? vwa->entries.kvdb_add_index(session_of(pcb, rcb), &ext->key)
                                       : vwa->entries.add_index(static_cast<int32_t>(acb->handles[0]), &ext->key);
       StatusVariables variables = status_variables(pcb, rcb, vwa);

@@ -18,7 +18,10 @@ namespace isamdrivers {
 namespace {
 
 constexpr uint32_t kZeroedOrNull = MEM_ALLOCATE | MEM_ZERO_FILL | MEM_NULL_ON_EXHAUSTION;
-constexpr uint32_t kAcbToRplDistance = 2268;
+// The indexed driver lays each key's ACB and RPL together, the alternate
+// keys' pairs right behind the prime key's: the distance from one key's
+// ACB to the next key's.
+constexpr uint32_t kAcbToRplDistance = sizeof(ACB) + sizeof(RPL);
 
 VWA* published(const PCB* pcb) { return static_cast<VWA*>(__atomic_load_n(&pcb->isam_access_area, __ATOMIC_ACQUIRE)); }
 

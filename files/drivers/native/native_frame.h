@@ -93,6 +93,11 @@ struct NativeDriver {
   // the file's paths after a failed group close.
   bool (*map_open)(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) = nullptr;
   void (*map_close)(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) = nullptr;
+  // The result and detail text of an ACB's failed close while a failed
+  // OPEN is undone (null: request 60 on the ACB, as the native layer
+  // takes it; an access method that takes the detail text's address and
+  // the feedback instead supplies its own).
+  int16_t (*close_failure_text)(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t feedback) = nullptr;
 };
 
 // Whether the second argument of a main entry is a request code rather than
@@ -216,6 +221,39 @@ uint8_t* record_number_item(const FileControlBlock* file);
 // the OPEN's exclusive phrase, variable records, and the creation of a
 // file that may be absent (OUTPUT, or OPTIONAL opened I-O or EXTEND).
 uint32_t keyed_option_word_2(const FileControlBlock* file);
+// The option words of key `key` (0 the prime key) of an indexed file
+// served by another access method: ACB words 1 and 2 and RPL word 1.
+uint32_t keyed_acb_word_1(const FileControlBlock* file, uint32_t key);
+uint32_t keyed_acb_word_2(const FileControlBlock* file, uint32_t key);
+uint32_t keyed_rpl_word_1(const FileControlBlock* file, uint32_t key);
+// Fills key `key`'s ACB and RPL with those option words (`prime`: the
+// prime key's ACB, for an alternate key; `key_area`: where the key of a
+// keyed request goes) and prepares them (requests 12 and 16).
+void prepare_key_path(const Frame& frame, FileControlBlock* file, uint32_t key, ACB& acb, RPL& rpl, ACB* prime,
+                      uint8_t* key_area);
+// The checks of an open alternate key's path against its descriptor: its
+// kind, the key's position and length, the type of its first part; the
+// first failure gets `flags`.
+void check_alternate_path(const Frame& frame, FileControlBlock* file, ACB* acb, const KeyDescriptor* key,
+                          uint8_t flags);
+// The ACBs of a keyed file whose FWA holds one ACB and RPL pair per key
+// (`units`, `keys` of them): the prime key's, or with `with_others` all.
+template <typename Unit>
+uint32_t key_paths(Unit* units, uint32_t keys, ACB** out, bool with_others) {
+  uint32_t count = with_others ? keys : 1;
+  for (uint32_t i = 0; i < count; ++i) out[i] = &units[i].acb;
+  return count;
+}
+// NativeDriver.path_count and access_paths of an FWA `Area` that counts
+// its alternate keys (`alternate_key_count`) and holds the pairs (`keys`).
+template <typename Area>
+uint32_t keyed_path_count(const FileWorkArea* header) {
+  return reinterpret_cast<const Area*>(header)->alternate_key_count + 1u;
+}
+template <typename Area>
+uint32_t keyed_access_paths(FileWorkArea* header, ACB** out, bool with_others) {
+  return key_paths(reinterpret_cast<Area*>(header)->keys, keyed_path_count<Area>(header), out, with_others);
+}
 
 // The start of every operation: the status cleared, the last operation
 // moved to the previous one.

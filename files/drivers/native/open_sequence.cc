@@ -97,15 +97,21 @@ void install(const NativeDriver& driver, const Frame& frame, FileControlBlock* f
 // Closes one ACB of a failed OPEN; answers false when the close failed
 // (the file's result then says why). `end_is_closed`: an ACB at its end
 // (0x7F01) counts as closed.
-bool close_one(const Frame& frame, FileControlBlock* file, ACB* acb, int32_t* feedback, bool end_is_closed = false) {
+bool close_one(const NativeDriver& driver, const Frame& frame, FileControlBlock* file, ACB* acb, int32_t* feedback,
+               bool end_is_closed = false) {
   ACB_LIST single{1, {acb}};
   *feedback = 0;
   if (frame.layer.request(AM_CLOSE, &single) == 0) return true;
   *feedback = frame.layer.acb_result(acb);
   if (*feedback == 0 || (end_is_closed && *feedback == AMC_END_OF_FILE)) return true;
-  std::memset(file->detail_text, ' ', kDetailLength);
-  acb->detail_text = file->detail_text;
-  int16_t code = static_cast<int16_t>(frame.layer.request(AM_ACB_ERROR_TEXT, acb));
+  int16_t code = 0;
+  if (driver.close_failure_text != nullptr) {
+    code = driver.close_failure_text(frame.layer, file, acb, *feedback);
+  } else {
+    std::memset(file->detail_text, ' ', kDetailLength);
+    acb->detail_text = file->detail_text;
+    code = static_cast<int16_t>(frame.layer.request(AM_ACB_ERROR_TEXT, acb));
+  }
   set_result(file, code, nullptr);
   file->request_flags = static_cast<uint8_t>((file->request_flags | kErrorFound | kRequestFailed) & ~kOwnWorkArea);
   return false;
@@ -127,16 +133,16 @@ void take_failure_path(const NativeDriver& driver, const Frame& frame, FileContr
     int32_t feedback = 0;
     for (ACB* acb : paths) {
       bool opened = (acb->state & (ACB_STATE_OPEN | ACB_STATE_DIRECT_OPEN)) && !(acb->state & ACB_STATE_FAILED);
-      if (opened && !close_one(frame, file, acb, &feedback)) close_failed = true;
+      if (opened && !close_one(driver, frame, file, acb, &feedback)) close_failed = true;
     }
   } else if (area != nullptr && (file->request_flags & (kPrimeOpen | kAlternatesOpen))) {
     std::vector<ACB*> paths(driver.path_count(area));
     uint32_t count = driver.access_paths(area, paths.data(), true);
     int32_t feedback = 0;
-    if (file->request_flags & kPrimeOpen) close_failed = !close_one(frame, file, paths[0], &feedback);
+    if (file->request_flags & kPrimeOpen) close_failed = !close_one(driver, frame, file, paths[0], &feedback);
     if (file->request_flags & kAlternatesOpen) {
       for (uint32_t i = 1; i < count; ++i) {
-        if (close_one(frame, file, paths[i], &feedback, driver.alternate_end_is_closed)) continue;
+        if (close_one(driver, frame, file, paths[i], &feedback, driver.alternate_end_is_closed)) continue;
         close_failed = true;
         if (feedback != AMC_END_OF_FILE) break;
       }

@@ -81,6 +81,8 @@ int32_t LayerCaller::rpl_result(RPL* rpl) const {
 
 int16_t attribute_conflict(const FileControlBlock* file) { return file->open_mode == 3 ? 28 : 27; }
 
+int16_t key_attribute_conflict(const FileControlBlock* file) { return file->open_mode == 3 ? 80 : 84; }
+
 bool map_open_feedback(const LayerCaller& layer, FileControlBlock* file, ACB* acb, NativeOrganization organization,
                        bool* optional_absent) {
   *optional_absent = false;

@@ -78,5 +78,7 @@ void map_operation_feedback(const LayerCaller& layer, FileControlBlock* file, RP
 // 27 or 28 by the open mode (28 for OUTPUT): a conflict of the file's
 // attributes.
 int16_t attribute_conflict(const FileControlBlock* file);
+// 80 or 84 by the open mode (80 for OUTPUT): a key's attributes conflict.
+int16_t key_attribute_conflict(const FileControlBlock* file);
 
 }  // namespace recdrivers

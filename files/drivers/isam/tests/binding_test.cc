@@ -64,13 +64,13 @@ TEST_F(IsamTest, ACurrentSessionBindsIsamlibAndIsLentToRunUnitsWithoutOne) {
   IsamFile file(value("A"));
   prepare(file);
   EXPECT_TRUE(kvdb_bound(vwa()));
-  EXPECT_EQ(rcb_->database_session, &session_) << "the run unit adopts the process's session";
-  EXPECT_EQ(file.ext()->error_variable, &session_.error);
+  EXPECT_EQ(rcb_->database_session, &session_.context) << "the run unit adopts the process's session";
+  EXPECT_EQ(file.ext()->error_variable, &session_.context.error);
   EXPECT_EQ(file.rpl.library_flags, RPL_LIBRARY_KVDB);
   rcb_->database_session = nullptr;
   IsamFile second(value("B"));
   prepare(second);
-  EXPECT_EQ(rcb_->database_session, &session_);
+  EXPECT_EQ(rcb_->database_session, &session_.context);
   // isamlib has no relative files.
   IsamFile relative(value("R"), "RRDS");
   EXPECT_EQ(open(relative), -1);

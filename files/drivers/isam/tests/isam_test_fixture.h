@@ -16,6 +16,7 @@
 #include "files/drivers/file_work_area.h"
 #include "files/drivers/isam/isam_access.h"
 #include "files/drivers/isam/isamdrivers.h"
+#include "files/drivers/isam/tests/database_session.h"
 #include "platform/os/dynamic_library.h"
 #include "runtime/core/tests/run_unit_test.h"
 #include "files/drivers/tests/acb_list.h"
@@ -144,27 +145,8 @@ class IsamTest : public core_testing::RunUnitTest {
     if (library == Library::kIsamlib) start_session();
   }
   // A session as COB_KVDB_START leaves it: current for the process and the run unit.
-  void start_session() {
-    // One hold of the library for the whole test program: the ODBC driver
-    // manager it brings in stays loaded, as in a program that links it, so
-    // that the sanitizer sees the driver's storage at exit.
-    static void* const kept = platform::os::load_library("isamlib");
-    (void)kept;
-    isamlib_ = platform::os::load_library("isamlib");
-    ASSERT_NE(isamlib_, nullptr) << platform::os::last_library_error();
-    auto start = reinterpret_cast<int32_t (*)(void*)>(platform::os::find_symbol(isamlib_, "kvdb_start"));
-    ASSERT_EQ(start(&session_), 0);
-    pcb_->database_session = &session_;
-    rcb_->database_session = &session_;
-  }
-  void end_session() {
-    if (isamlib_ == nullptr) return;
-    reinterpret_cast<int32_t (*)(void*)>(platform::os::find_symbol(isamlib_, "kvdb_end"))(&session_);
-    pcb_->database_session = nullptr;
-    rcb_->database_session = nullptr;
-    platform::os::free_library(isamlib_);
-    isamlib_ = nullptr;
-  }
+  void start_session() { session_.start(pcb_, rcb_); }
+  void end_session() { session_.end(); }
   isamdrivers::VWA* vwa() const { return static_cast<isamdrivers::VWA*>(pcb_->isam_access_area); }
 
   void prepare(IsamFile& file) {
@@ -190,11 +172,10 @@ class IsamTest : public core_testing::RunUnitTest {
 
   TempDir folder_;
   CBL_FRAME frame_{};
-  KvdbSessionContext session_{};
+  DatabaseSession session_;
 
  private:
   uint8_t single_ = 0;
-  void* isamlib_ = nullptr;
   std::optional<ScopedEnv> connection_, locks_;
 };
 
