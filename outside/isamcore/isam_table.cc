@@ -108,6 +108,9 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
         "CREATE TABLE " + table("keys") +
             " (keyno INTEGER NOT NULL, kval BLOB NOT NULL, id INTEGER NOT NULL, PRIMARY KEY (keyno, kval, id))"
             " WITHOUT ROWID",
+        // A record's own key entries, for reading it by its id under a key
+        // and for replacing or deleting its entries.
+        "CREATE INDEX " + table("keys_by_record") + " ON " + table("keys") + " (id, keyno)",
     };
     for (const std::string& sql : statements) {
       Fault made = run(sql, {});
