@@ -189,12 +189,13 @@ inline constexpr uint8_t kStateOpen = 1;
 inline constexpr uint8_t kStateEndMet = 0x02;       // with kStateOpen: an end of file was met
 inline constexpr uint8_t kStateSystemHandle = 0x11; // osHandle holds a system handle
 inline constexpr uint8_t kStateLocked = 0x21;       // ... that holds the exclusive range
-// START conditions.
+// START conditions: a key (or record number) equal, the last not greater,
+// the first not less; the last or the first record.
 inline constexpr uint8_t kStartEqual = 0x00;
-inline constexpr uint8_t kStartGreater = 0x10;
+inline constexpr uint8_t kStartNotGreater = 0x10;
 inline constexpr uint8_t kStartNotLess = 0x20;
-inline constexpr uint8_t kStartLessOrEqual = 0x40;
-inline constexpr uint8_t kStartLess = 0x80;
+inline constexpr uint8_t kStartLast = 0x40;
+inline constexpr uint8_t kStartFirst = 0x80;
 
 // Everything the utility knows about one file. Zero-filled when taken.
 struct UtilityFileBlock {

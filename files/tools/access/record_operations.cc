@@ -91,9 +91,9 @@ void start_key(const UtilityFileBlock* file, KeyDescription& key) {
 uint8_t start_relation(const UtilityFileBlock* file) {
   switch (file->startCondition) {
     case kStartEqual: return 0x20;
-    case kStartGreater: return file->organization == kFileIndexed ? 0x64 : 0x60;
+    case kStartNotGreater: return file->organization == kFileIndexed ? 0x64 : 0x60;
     case kStartNotLess: return 0x30;
-    case kStartLessOrEqual: return 0x70;
+    case kStartLast: return 0x70;
     default: return 0x00;
   }
 }
