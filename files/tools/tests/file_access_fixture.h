@@ -15,7 +15,7 @@
 namespace filetools_testing {
 
 class FileAccessTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { ASSERT_EQ(FU0FLENV(&context_, 0), 0); }
   void TearDown() override { EXPECT_EQ(FU0FLENV(&context_, 1), 0); }
 
