@@ -13,6 +13,7 @@
 
 #include "files/tools/tests/file_access_fixture.h"
 #include "testing/read_file.h"
+#include "testing/tree_paths.h"
 
 namespace {
 
@@ -114,6 +115,15 @@ TEST_F(IndexedHeader, KeysBeyondTheFirstBlockFollowTheChain) {
   put_key(std::string(44, ' ') + "11");
   EXPECT_EQ(read(file).substr(0, 4), "0001");
   EXPECT_EQ(FU0FLCLS(&context_, &file), 0);
+}
+
+TEST_F(IndexedHeader, TheFuzzSeedIsASoundHeader) {
+  UtilityFileBlock& file = read_header(testing_support::in_source("files/tools/fuzz/seed_indexed.idx"));
+  ASSERT_EQ(file.errorNumber, 0u) << std::hex << file.errorNumber;
+  EXPECT_EQ(file.keyPartCount, 11u);
+  EXPECT_EQ(file.keyCount, 10u);
+  EXPECT_EQ(file.duplicateKeyCount, 1u);
+  EXPECT_EQ(file.partKeyNumber[10], 9);
 }
 
 TEST_F(IndexedHeader, DamageIsRefusedWithItsError) {

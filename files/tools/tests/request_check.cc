@@ -6,7 +6,6 @@
 // carries the library's objects and a FileManager of its own that keeps a
 // copy of every request, passes it on, and can fail the call or rewrite
 // the answer.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,35 +18,29 @@
 
 #include "files/manager/filekeeper.h"
 #include "files/tools/tests/file_access_fixture.h"
+#include "testing/passed_on_file_manager.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<Bytes> requests;
-bool fail_call = false;
+std::vector<Bytes>& requests = testing_support::passed_on().requests;
+bool& fail_call = testing_support::passed_on().fail_next_call;
+// When set, rewrites the answer of the next request.
 std::function<void(uint8_t*)> rewrite_answer;
 
-using FileManagerEntry = FmResultCode (*)(FmClient*, void*, uint8_t*, uint32_t, const char*);
+void rewrite_once(uint8_t* buffer, uint32_t) {
+  if (!rewrite_answer) return;
+  auto rewrite = std::move(rewrite_answer);
+  rewrite_answer = nullptr;
+  rewrite(buffer);
+}
 
 }  // namespace
 
 extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, uint32_t capacity,
                                     const char* search_list) {
-  static auto real = reinterpret_cast<FileManagerEntry>(dlsym(RTLD_NEXT, "FileManager"));
-  uint32_t length = buffer[1] == 0xFF ? buffer[2] | buffer[3] << 8 : buffer[1];
-  requests.emplace_back(buffer, buffer + 4 + length);
-  if (fail_call) {
-    fail_call = false;
-    return kFmBadClient;
-  }
-  FmResultCode code = real(client, record_area, buffer, capacity, search_list);
-  if (rewrite_answer) {
-    auto rewrite = std::move(rewrite_answer);
-    rewrite_answer = nullptr;
-    rewrite(buffer);
-  }
-  return code;
+  return testing_support::pass_on_request(client, record_area, buffer, capacity, search_list);
 }
 
 namespace {
@@ -84,6 +77,7 @@ void forge_answer(uint8_t* buffer, FmResultCode result, std::optional<FmResultCo
 class RequestCheck : public filetools_testing::FileAccessTest {
  protected:
   void SetUp() override {
+    testing_support::passed_on().after_answer = rewrite_once;
     FileAccessTest::SetUp();
     requests.clear();
   }
@@ -391,6 +385,7 @@ TEST_F(RequestCheck, AnswersTheFileManagerGivesRarely) {
 }
 
 TEST(SessionRequests, BeginRegistersAndEndUnregisters) {
+  testing_support::passed_on().after_answer = rewrite_once;
   UtilityContext context{};
   requests.clear();
   ASSERT_EQ(FU0FLENV(&context, 0), 0);
