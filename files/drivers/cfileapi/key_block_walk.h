@@ -3,8 +3,9 @@
 // each continuation block, whose number stands big-endian in bytes 2-5 of
 // the block before. The file is not trusted, so the walk is bounded: it
 // visits no block numbered above the header's block count and no more
-// blocks than that count, so a chain that loops, or blocks too short to
-// hold an entry, end in a fault rather than running on. The C file API and
+// blocks than that count, so a chain that loops ends in a fault rather
+// than running on; a block length too short for one entry after a key
+// block's 6-byte prefix is refused before any block is read. The C file API and
 // the file utility read key descriptions through it.
 #pragma once
 
@@ -32,6 +33,7 @@ enum class KeyWalkEnd {
   kNotKeyBlock,      // byte 1 of a block is not 1
   kEntryRefused,     // the taker refused an entry
   kChainEnds,        // entries remain but the block names no next block
+  kBlockTooShort,    // a block cannot hold its prefix and one entry
 };
 
 struct KeyBlockGeometry {
@@ -45,6 +47,7 @@ struct KeyBlockGeometry {
 // `take(entry)` takes one 36-byte entry and answers whether it was sound.
 template <typename Read, typename Take>
 KeyWalkEnd walk_key_blocks(const KeyBlockGeometry& geometry, uint8_t* data, Read&& read, Take&& take) {
+  if (geometry.block_length < kContinuedKeyEntry + kKeyEntryBytes) return KeyWalkEnd::kBlockTooShort;
   uint32_t number = 0;
   uint32_t taken = 0;
   for (uint32_t visited = 0; visited <= geometry.block_count; ++visited) {

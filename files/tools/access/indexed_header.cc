@@ -181,7 +181,8 @@ uint32_t walk_error(keys::KeyWalkEnd end, const KeyPartTaker& taker) {
     case keys::KeyWalkEnd::kDone: return 0;
     case keys::KeyWalkEnd::kNotKeyBlock: return kNotKeyBlock;
     case keys::KeyWalkEnd::kEntryRefused: return taker.refused();
-    case keys::KeyWalkEnd::kChainEnds: return kChainEnds;
+    case keys::KeyWalkEnd::kChainEnds:
+    case keys::KeyWalkEnd::kBlockTooShort: return kChainEnds;
     default: return kBlockUnreadable;
   }
 }

@@ -162,6 +162,7 @@ TEST_F(IndexedHeader, DamageIsRefusedWithItsError) {
       {"a link beyond the file", [=](std::string& b) { b.resize(second * block); }, 0x1060F},
       {"a continuation not of the header", [=](std::string& b) { b[second * block + 1] = 5; }, 0x1060F},
       {"entries left, no link", [](std::string& b) { put32(b, 2, 0); }, 0x10614},
+      {"blocks too short for an entry", [](std::string& b) { put16(b, 26, 41); }, 0x10614},
       {"more parts than entries", [](std::string& b) { b[25] = static_cast<char>(b[25] + 40); }, 0x10614},
       {"part of 255 bytes", [=](std::string& b) { put16(b, entry0 + 2, 255); }, 0x10610},
       {"empty part", [=](std::string& b) { put16(b, continued + 2, 0); }, 0x10611},
