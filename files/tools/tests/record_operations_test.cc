@@ -27,10 +27,27 @@ TEST_F(FileAccessTest, RecordSequentialWrittenReadAndExtended) {
   ASSERT_EQ(write(out, "CCCCCC"), 0);
   ASSERT_EQ(FU0FLCLS(&context_, &out), 0);
 
+  // REWRITE in place of the record just read.
   UtilityFileBlock& in = block("fixed.dat", kFileRecordSequential, 6);
+  ASSERT_EQ(open(in, kOpenInputOutput), 0);
+  EXPECT_EQ(read(in), "AAAAAA");
+  EXPECT_EQ(read(in), "BBBBBB");
+  ASSERT_EQ(rewrite(in, "bbbbbb"), 0) << in.errorNumber;
+  ASSERT_EQ(FU0FLCLS(&context_, &in), 0);
   ASSERT_EQ(open(in, kOpenInput), 0);
-  EXPECT_EQ(read_all(in), (Records{"AAAAAA", "BBBBBB", "CCCCCC", "!259"}));
+  EXPECT_EQ(read_all(in), (Records{"AAAAAA", "bbbbbb", "CCCCCC", "!259"}));
   EXPECT_EQ(FU0FLCLS(&context_, &in), 0);
+}
+
+TEST_F(FileAccessTest, VariableRecordsKeepTheirLengths) {
+  UtilityFileBlock& file = block("variable.dat", kFileRecordSequential, 10, 1);
+  ASSERT_EQ(file.variableRecords, 1);
+  ASSERT_EQ(open(file, kOpenOutput), 0) << std::hex << file.errorNumber;
+  for (const char* record : {"a", "abcdefghij", "abc"}) ASSERT_EQ(write(file, record), 0) << file.errorNumber;
+  ASSERT_EQ(FU0FLCLS(&context_, &file), 0);
+  ASSERT_EQ(open(file, kOpenInput), 0) << std::hex << file.errorNumber;
+  EXPECT_EQ(read_all(file), (Records{"a", "abcdefghij", "abc", "!259"}));
+  EXPECT_EQ(FU0FLCLS(&context_, &file), 0);
 }
 
 }  // namespace
@@ -119,6 +136,18 @@ TEST_F(FileAccessTest, IndexedByEitherKeyForwardAndBackward) {
   put_key("0001");
   ASSERT_EQ(read(file).substr(0, 4), "0001");
   ASSERT_EQ(rewrite(file, "0001AAAzz"), 0) << file.errorNumber;
+  // In sequence: REWRITE and DELETE of the record just read.
+  file.accessMode = kAccessForward;
+  file.startCondition = kStartFirst;
+  ASSERT_EQ(FU0FLSTR(&context_, &file), 0);
+  EXPECT_EQ(read(file), "0001AAAzz");
+  EXPECT_EQ(read(file), "0003BBBcc");
+  ASSERT_EQ(rewrite(file, "0003BBBzz"), 0) << file.errorNumber;
+  ASSERT_EQ(write(file, "0004CCCcc"), 0) << file.errorNumber;
+  EXPECT_EQ(read(file), "0004CCCcc");
+  ASSERT_EQ(FU0FLDEL(&context_, &file), 0) << file.errorNumber;
+  ASSERT_EQ(rewrite(file, "0003BBBcc"), -1);  // no record read since the DELETE
+  EXPECT_NE(file.errorNumber, 0u);
   EXPECT_EQ(FU0FLCLS(&context_, &file), 0);
 
   // The START conditions, each followed by reading in its direction.
@@ -129,11 +158,11 @@ TEST_F(FileAccessTest, IndexedByEitherKeyForwardAndBackward) {
     Records records;
   };
   const Case cases[] = {
-      {kStartNotLess, "0002", kAccessForward, {"0003BBBcc", "!259"}},
+      {kStartNotLess, "0002", kAccessForward, {"0003BBBzz", "!259"}},
       {kStartNotGreater, "0002", kAccessBackward, {"0001AAAzz", "!259"}},
-      {kStartEqual, "0003", kAccessForward, {"0003BBBcc", "!259"}},
-      {kStartFirst, "", kAccessForward, {"0001AAAzz", "0003BBBcc", "!259"}},
-      {kStartLast, "", kAccessBackward, {"0003BBBcc", "0001AAAzz", "!259"}},
+      {kStartEqual, "0003", kAccessForward, {"0003BBBzz", "!259"}},
+      {kStartFirst, "", kAccessForward, {"0001AAAzz", "0003BBBzz", "!259"}},
+      {kStartLast, "", kAccessBackward, {"0003BBBzz", "0001AAAzz", "!259"}},
   };
   ASSERT_EQ(open(file, kOpenInput, kAccessKeyed), 0);
   for (const Case& c : cases) {

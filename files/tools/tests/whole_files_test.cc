@@ -108,6 +108,10 @@ TEST_F(WholeFiles, CopyMakesOrReplacesTheTarget) {
   put(source_, "");
   EXPECT_EQ(FU0FCPY(nullptr, source_.c_str(), target_.c_str(), 1), 0);
   EXPECT_EQ(testing_support::read_file(target_), "");
+  // A file copied onto itself is held twice: the second hold is refused.
+  put(source_, "itself");
+  EXPECT_EQ(FU0FCPY(nullptr, source_.c_str(), source_.c_str(), 1), 1131);
+  EXPECT_EQ(testing_support::read_file(source_), "itself");
   EXPECT_EQ(files_in_folder(), 2u);
 }
 
