@@ -15,7 +15,15 @@ namespace filetools {
 
 // The operations named in internal failure numbers (0x800000nn: the
 // operation in the second byte, the step in the low byte).
-enum class FileOperation : uint8_t { kOpen = 2, kClose = 3, kRead = 4, kWrite = 5, kRewrite = 6, kDelete = 7, kStart = 8 };
+enum class FileOperation : uint8_t {
+  kOpen = 2,
+  kClose = 3,
+  kRead = 4,
+  kWrite = 5,
+  kRewrite = 6,
+  kDelete = 7,
+  kStart = 8
+};
 enum FailedStep : uint8_t {
   kStepBuild = 1,       // the request could not be built
   kStepCall = 2,        // FileManager refused it

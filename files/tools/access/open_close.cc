@@ -30,23 +30,15 @@ constexpr uint32_t kMarkUtf16Little = 4;
 constexpr uint32_t kMarkUtf8 = 6;
 constexpr uint32_t kMarkUtf16Big = 0x84;
 
-bool is_sequential(uint8_t organization) {
-  return organization != kFileRelative && organization != kFileIndexed;
-}
+bool is_sequential(uint8_t organization) { return organization != kFileRelative && organization != kFileIndexed; }
 
 uint32_t open_flags(const UtilityFileBlock* file) {
   uint8_t mode = file->openMode & 0x0F;
   uint32_t flags = 0;
   switch (mode) {
-    case kOpenInput:
-      flags = 0x0100 | 0x0800;
-      break;
-    case kOpenOutput:
-      flags = 0x2000 | ((file->openMode & kOpenReplaceFile) ? 0x10000 : 0x0200);
-      break;
-    case kOpenExtend:
-      flags = 0x2000 | 0x0100 | 0x0020;
-      break;
+    case kOpenInput: flags = 0x0100 | 0x0800; break;
+    case kOpenOutput: flags = 0x2000 | ((file->openMode & kOpenReplaceFile) ? 0x10000 : 0x0200); break;
+    case kOpenExtend: flags = 0x2000 | 0x0100 | 0x0020; break;
     default:
       flags = 0x0100 | 0x0800 | 0x1000;
       if (!is_sequential(file->organization)) flags |= 0x0400 | 0x2000;
@@ -91,9 +83,8 @@ uint32_t parts_from_definitions(UtilityContext* context, UtilityFileBlock* file,
 
 // The byte-order mark the file manager is to expect of an existing
 // Unicode line sequential file, read from its first bytes.
-uint32_t mark_of_existing(const UtilityFileBlock* file, bool big_endian) {
-  os::FileHandle handle =
-      os::file_open(file->fileName, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
+uint32_t mark_of_existing(const std::string& name, bool big_endian) {
+  os::FileHandle handle = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
   if (handle == os::kInvalidFile) return kNoMark;
   uint8_t head[3] = {};
   uint32_t done = 0;
@@ -123,7 +114,8 @@ void describe_new_indexed_file(FileRequest& request, const UtilityFileBlock* fil
   request.number(kParmGrowth, file->headerWord40);
   if (file->recordForm == 1) request.number(kParmRecordCompression, 1);
   if (file->headerByte23 == 1) request.number(kParmKeyCompression, 1);
-  if (file->headerFlags & kHeaderFlagWritePolicy) request.number(kParmHeaderFlags, file->headerFlags & kWritePolicyBits);
+  if (file->headerFlags & kHeaderFlagWritePolicy)
+    request.number(kParmHeaderFlags, file->headerFlags & kWritePolicyBits);
 }
 
 uint32_t stored_part_count(const UtilityFileBlock* file) {
@@ -144,8 +136,8 @@ int32_t FU0FLOPN(UtilityContext* context, UtilityFileBlock* file) {
     if (file->headerWord40 == 0) file->headerWord40 = 16;
   }
   // Indexed, and any organization the block does not name otherwise.
-  bool indexed_kind = organization != kFileRecordSequential && organization != kFileLineSequential &&
-                      organization != kFileRelative;
+  bool indexed_kind =
+      organization != kFileRecordSequential && organization != kFileLineSequential && organization != kFileRelative;
   std::vector<UtilityKeyPart> parts;
   if (indexed_kind && output) {
     if (file->keyCount != 0) {
@@ -160,7 +152,8 @@ int32_t FU0FLOPN(UtilityContext* context, UtilityFileBlock* file) {
     file->errorNumber = internal_failure(FileOperation::kOpen, kStepBuild);
     return -1;
   }
-  std::string quoted = "\"" + std::string(file->fileName, static_cast<size_t>(length)) + "\"";
+  std::string name(file->fileName, static_cast<size_t>(length));
+  std::string quoted = "\"" + name + "\"";
 
   FileRequest request(context, kFnOpen);
   request.number(kParmOrganization, request_organization(file, true));
@@ -171,9 +164,7 @@ int32_t FU0FLOPN(UtilityContext* context, UtilityFileBlock* file) {
       request.number(kParmMaxRecord, file->maxRecordLength);
       request.number(kParmRecordForm, 2);
       break;
-    case kFileRelative:
-      request.number(kParmMaxRecord, file->maxRecordLength);
-      break;
+    case kFileRelative: request.number(kParmMaxRecord, file->maxRecordLength); break;
     case kFileLineSequential:
       request.number(kParmMaxRecord, file->maxRecordLength);
       request.number(kParmRecordForm, 1);
@@ -189,7 +180,8 @@ int32_t FU0FLOPN(UtilityContext* context, UtilityFileBlock* file) {
   }
   if (context->codeSet == kUnicodeCodeSet && organization == kFileLineSequential) {
     bool fixed_mark = file->bomOverride != 0 || output;
-    request.number(kParmLineCodeSet, fixed_mark ? kMarkUtf16Little : mark_of_existing(file, context->unicodeBigEndian == 1));
+    request.number(kParmLineCodeSet,
+                   fixed_mark ? kMarkUtf16Little : mark_of_existing(name, context->unicodeBigEndian == 1));
   }
   FmResultCode result = 0;
   FailedStep step{};

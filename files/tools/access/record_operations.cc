@@ -141,7 +141,9 @@ using namespace filetools;
 
 int32_t FU0FLRED(UtilityContext* context, UtilityFileBlock* file) {
   uint8_t access = file->accessMode & 0xF0;
-  uint8_t function = access == kAccessForward ? kFnReadNext : access == kAccessBackward ? kFnReadPrevious : kFnReadRandom;
+  uint8_t function = access == kAccessForward    ? kFnReadNext
+                     : access == kAccessBackward ? kFnReadPrevious
+                                                 : kFnReadRandom;
   bool keyed = function == kFnReadRandom;
   FileRequest request(context, function);
   request.name_file(file, true);
@@ -169,7 +171,8 @@ int32_t FU0FLRED(UtilityContext* context, UtilityFileBlock* file) {
       return -1;
     }
   }
-  if (!request.answer_number(kParmRecordLength, file->recordLength)) return fail(file, FileOperation::kRead, kStepAnswer);
+  if (!request.answer_number(kParmRecordLength, file->recordLength))
+    return fail(file, FileOperation::kRead, kStepAnswer);
   if (file->organization == kFileRelative && !keyed) return take_record_number(file, request, FileOperation::kRead);
   return 0;
 }
@@ -181,7 +184,8 @@ int32_t FU0FLWTE(UtilityContext* context, UtilityFileBlock* file) {
   request.number(kParmRecordLength, file->recordLength);
   if (!sequential && file->organization == kFileRelative) request.number(kParmRecordNumber, file->relativeRecordNumber);
   if (exchange(context, file, request, FileOperation::kWrite, kStepKeyMemory) != 0) return -1;
-  if (sequential && file->organization == kFileRelative) return take_record_number(file, request, FileOperation::kWrite);
+  if (sequential && file->organization == kFileRelative)
+    return take_record_number(file, request, FileOperation::kWrite);
   return 0;
 }
 

@@ -15,11 +15,10 @@ struct CodeMapping {
 
 // OPEN and CLOSE.
 constexpr CodeMapping kOpenCloseTable[] = {
-    {0x0024, 1},  {0x0034, 1},  {0x0035, 5},  {0x0139, 66}, {0x0239, 23}, {0x0339, 66}, {0x0639, 66},
-    {0x0939, 66}, {0x3039, 36}, {0x4039, 37}, {0x5039, 38}, {0x0293, 39}, {0x0693, 40}, {0x0793, 41},
-    {0x0194, 66}, {0x0294, 23}, {0x0394, 66}, {0x0694, 66}, {0x0994, 66}, {0x2094, 5},  {0x2194, 66},
-    {0x2294, 48}, {0x2394, 66}, {0x2994, 66}, {0x3094, 55}, {0x4094, 56}, {0x5094, 57}, {0x6094, 2},
-    {0x6194, 1},  {0x6394, 64}, {0x0198, 262}, {0x0298, 262},
+    {0x0024, 1},  {0x0034, 1},  {0x0035, 5},  {0x0139, 66}, {0x0239, 23}, {0x0339, 66}, {0x0639, 66},  {0x0939, 66},
+    {0x3039, 36}, {0x4039, 37}, {0x5039, 38}, {0x0293, 39}, {0x0693, 40}, {0x0793, 41}, {0x0194, 66},  {0x0294, 23},
+    {0x0394, 66}, {0x0694, 66}, {0x0994, 66}, {0x2094, 5},  {0x2194, 66}, {0x2294, 48}, {0x2394, 66},  {0x2994, 66},
+    {0x3094, 55}, {0x4094, 56}, {0x5094, 57}, {0x6094, 2},  {0x6194, 1},  {0x6394, 64}, {0x0198, 262}, {0x0298, 262},
 };
 
 // READ, WRITE, REWRITE, DELETE and START.
@@ -77,8 +76,7 @@ uint32_t by_class(UtilityFileBlock* file, uint32_t code, int32_t selector) {
     case 0x34:
       if (selector == 1) file->openState |= kStateEndMet;
       return 1;
-    case 0x30:
-      return system_failure(file, static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 24));
+    case 0x30: return system_failure(file, static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 24));
     case 0x37:
     case 0x90: {
       if (detail != 7) return 0;

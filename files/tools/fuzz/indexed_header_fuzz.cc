@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.fileNameLength = static_cast<int16_t>(path.size());
   int32_t result = FU0GETIX(&context, &file);
   if (result == 0) {
-    if (file.errorNumber != 0 || file.keyCount > file.keyPartCount || file.keyPartCount > kMaxKeyParts) __builtin_trap();
+    if (file.errorNumber != 0 || file.keyCount > file.keyPartCount || file.keyPartCount > kMaxKeyParts)
+      __builtin_trap();
     for (uint32_t p = 0; p < file.keyPartCount; ++p) {
       const UtilityKeyPart& part = file.keyParts[p];
       uint32_t end = (part.offsetLow | part.offsetHigh << 8) + part.length;

@@ -20,8 +20,7 @@ class FileAccessTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(FU0FLENV(&context_, 1), 0); }
 
   // A zero-filled block for `name` in the test's folder.
-  UtilityFileBlock& block(const std::string& name, uint8_t organization, uint32_t max_record,
-                          uint32_t min_record = 0) {
+  UtilityFileBlock& block(const std::string& name, uint8_t organization, uint32_t max_record, uint32_t min_record = 0) {
     blocks_.push_back(std::make_unique<UtilityFileBlock>());
     UtilityFileBlock& file = *blocks_.back();
     std::string path = folder_.file(name);

@@ -16,18 +16,19 @@ namespace {
 
 using filetools_testing::FileAccessTest;
 
-std::string fixture(const std::string& name) {
-  return testing_support::in_source("files/tools/tests/cobc/" + name);
-}
+std::string fixture(const std::string& name) { return testing_support::in_source("files/tools/tests/cobc/" + name); }
 
 // The records of `file` as interop.cbl shows them: between brackets, padded
 // to the record's length, and "END 10" at the end.
 std::vector<std::string> shown_as_gnucobol_shows(FileAccessTest& test, UtilityFileBlock& file) {
   std::vector<std::string> lines;
   for (const std::string& record : test.read_all(file)) {
-    if (record == "!259") lines.push_back("END 10");
-    else if (record[0] == '!') lines.push_back(record);
-    else lines.push_back("[" + record + std::string(file.maxRecordLength - record.size(), ' ') + "]");
+    if (record == "!259")
+      lines.push_back("END 10");
+    else if (record[0] == '!')
+      lines.push_back(record);
+    else
+      lines.push_back("[" + record + std::string(file.maxRecordLength - record.size(), ' ') + "]");
   }
   return lines;
 }

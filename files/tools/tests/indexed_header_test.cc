@@ -86,8 +86,8 @@ TEST_F(IndexedHeader, FileOfTheFileManagerReadBack) {
   EXPECT_EQ(file.recordForm, 2);  // compressed records, as the file manager makes them by default
   const uint8_t numbers[] = {0, 0, 1, 2};
   EXPECT_EQ(std::memcmp(file.partKeyNumber, numbers, 4), 0);
-  const UtilityKeyPart parts[] = {{4, kPartContinues, 0, 0}, {2, 0, 4, 0}, {2, kPartDuplicates, 8, 0},
-                                  {2, kPartNational, 10, 0}};
+  const UtilityKeyPart parts[] = {
+      {4, kPartContinues, 0, 0}, {2, 0, 4, 0}, {2, kPartDuplicates, 8, 0}, {2, kPartNational, 10, 0}};
   EXPECT_EQ(std::memcmp(file.keyParts, parts, sizeof parts), 0);
   // The copied fields are those of the file, as stored.
   std::string bytes = testing_support::read_file(path);
@@ -148,7 +148,12 @@ TEST_F(IndexedHeader, DamageIsRefusedWithItsError) {
       {"byte 23", [](std::string& b) { b[23] = 0; }, 0x10609},
       {"no key parts", [](std::string& b) { b[25] = 0; }, 0x1060A},
       {"no block size", [](std::string& b) { put16(b, 26, 0); }, 0x1060B},
-      {"requested size 0", [](std::string& b) { b[32] |= 1; put16(b, 30, 0); }, 0x1060C},
+      {"requested size 0",
+       [](std::string& b) {
+         b[32] |= 1;
+         put16(b, 30, 0);
+       },
+       0x1060C},
       {"a link beyond the block count", [](std::string& b) { put32(b, 42, big32(b, 2) - 1); }, 0x1060E},
       // A block that names itself: the walk ends after as many blocks as the
       // file has, however many parts remain.
@@ -182,8 +187,9 @@ TEST_F(IndexedHeader, DamageIsRefusedWithItsError) {
     FU0FLMES(&context_, &file);
     shown.insert(testing::internal::GetCapturedStderr());
   }
-  EXPECT_EQ(shown, (std::set<std::string>{folder_.file("damaged.idx") + " is not an indexed file, or its header is damaged.\n",
-                                          folder_.file("damaged.idx") + ": the key information of the indexed file is damaged.\n"}));
+  EXPECT_EQ(shown, (std::set<std::string>{
+                       folder_.file("damaged.idx") + " is not an indexed file, or its header is damaged.\n",
+                       folder_.file("damaged.idx") + ": the key information of the indexed file is damaged.\n"}));
 
   UtilityFileBlock& missing = read_header(folder_.file("missing.idx"));
   EXPECT_EQ(missing.errorNumber, 5u);
@@ -197,7 +203,7 @@ TEST_F(IndexedHeader, DamageIsRefusedWithItsError) {
 TEST_F(IndexedHeader, MutatedHeadersEndInAResultOrAnError) {
   const std::string good = testing_support::read_file(make_file("seed.idx", 20));
   const size_t span = std::min<size_t>(good.size(), size_t{big32(good, 2) + 1} * big16(good, 26));
-  const std::set<uint32_t> errors = {5, 0x10604, 0x10605, 0x10606, 0x10607, 0x10608, 0x10609, 0x1060A, 0x1060B,
+  const std::set<uint32_t> errors = {5,       0x10604, 0x10605, 0x10606, 0x10607, 0x10608, 0x10609, 0x1060A, 0x1060B,
                                      0x1060C, 0x1060D, 0x1060E, 0x1060F, 0x10610, 0x10611, 0x10612, 0x10613, 0x10614};
   std::mt19937 random(61);
   std::string path = folder_.file("mutant.idx");

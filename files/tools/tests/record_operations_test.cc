@@ -115,7 +115,8 @@ TEST_F(FileAccessTest, IndexedByEitherKeyForwardAndBackward) {
   define_keys(context_);
   UtilityFileBlock& made = block("keys.idx", kFileIndexed, 9);
   ASSERT_EQ(open(made, kOpenOutput, kAccessKeyed), 0) << std::hex << made.errorNumber;
-  for (const char* record : {"0003BBBcc", "0001AAAaa", "0002BBBbb"}) ASSERT_EQ(write(made, record), 0) << made.errorNumber;
+  for (const char* record : {"0003BBBcc", "0001AAAaa", "0002BBBbb"})
+    ASSERT_EQ(write(made, record), 0) << made.errorNumber;
   EXPECT_EQ(write(made, "0002ZZZzz"), -1);
   EXPECT_EQ(made.errorNumber, 263u);
   ASSERT_EQ(FU0FLCLS(&context_, &made), 0);

@@ -106,7 +106,8 @@ TEST_F(RequestCheck, OpenDescribesEachKindOfFile) {
   };
   const Bytes parts = {4, 0x10 | 0x20, 0, 0, 3, 0x10, 4, 0, 2, 0x40, 0x10, 1};
   const Case cases[] = {
-      {"record sequential input", [](UtilityFileBlock& f) { f.organization = kFileRecordSequential; },
+      {"record sequential input",
+       [](UtilityFileBlock& f) { f.organization = kFileRecordSequential; },
        {{0, 1}, {3, 2}, {22, 0x84980}, {10, 80}, {16, 2}}},
       {"line sequential output, shared",
        [](UtilityFileBlock& f) {
@@ -114,7 +115,8 @@ TEST_F(RequestCheck, OpenDescribesEachKindOfFile) {
          f.openMode = kOpenOutput | kOpenShared;
        },
        {{0, 1}, {3, 2}, {22, 0x486200}, {10, 80}, {16, 1}}},
-      {"relative I-O", [](UtilityFileBlock& f) {
+      {"relative I-O",
+       [](UtilityFileBlock& f) {
          f.organization = kFileRelative;
          f.openMode = kOpenInputOutput;
        },
@@ -126,7 +128,8 @@ TEST_F(RequestCheck, OpenDescribesEachKindOfFile) {
          f.openMode = kOpenExtend;
        },
        {{0, 1}, {3, 2}, {22, 0x4861A0}, {10, 80}, {16, 2}}},
-      {"indexed input", [](UtilityFileBlock& f) { f.headerMaxRecordLength = 90; },
+      {"indexed input",
+       [](UtilityFileBlock& f) { f.headerMaxRecordLength = 90; },
        {{0, 1}, {3, 6}, {22, 0x8C980}, {10, 90}}},
       {"indexed output replacing, from a header read before",
        [&parts](UtilityFileBlock& f) {
@@ -146,8 +149,18 @@ TEST_F(RequestCheck, OpenDescribesEachKindOfFile) {
          f.keyPartCount = 3;
          std::memcpy(f.keyParts, parts.data(), parts.size());
        },
-       {{0, 1}, {3, 6}, {22, 0x49E080}, {10, 90}, {9, 10}, {14, 12}, {19, 2}, {20, 6}, {42, 2048}, {45, 20},
-        {46, 1}, {48, 0x18}}},
+       {{0, 1},
+        {3, 6},
+        {22, 0x49E080},
+        {10, 90},
+        {9, 10},
+        {14, 12},
+        {19, 2},
+        {20, 6},
+        {42, 2048},
+        {45, 20},
+        {46, 1},
+        {48, 0x18}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,8 +278,8 @@ TEST_F(RequestCheck, UnicodeLineFilesAnnounceTheirByteOrderMark) {
 // Key parts 0-1 (key 0), 2-3 (key 1, part 2 continued), 4 (key 2).
 UtilityFileBlock& with_three_keys(UtilityFileBlock& file) {
   const uint8_t numbers[] = {0, 0, 1, 1, 2};
-  const UtilityKeyPart parts[] = {{4, 0x20, 0, 0}, {2, 0, 4, 0}, {3, 0x20, 10, 0}, {5, 0x10, 0x34, 0x12},
-                                  {1, 0, 20, 0}};
+  const UtilityKeyPart parts[] = {
+      {4, 0x20, 0, 0}, {2, 0, 4, 0}, {3, 0x20, 10, 0}, {5, 0x10, 0x34, 0x12}, {1, 0, 20, 0}};
   std::memcpy(file.partKeyNumber, numbers, sizeof numbers);
   std::memcpy(file.keyParts, parts, sizeof parts);
   file.keyPartCount = 5;

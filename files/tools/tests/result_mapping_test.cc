@@ -15,9 +15,9 @@ struct MappingCase {
   uint8_t open_mode;
   int32_t result;
   uint32_t error;
-  uint8_t key;          // errorKeyNumber afterwards (starts at 9)
-  uint32_t system;      // systemError afterwards (starts at 0)
-  uint8_t state;        // openState afterwards (starts at 1)
+  uint8_t key;      // errorKeyNumber afterwards (starts at 9)
+  uint32_t system;  // systemError afterwards (starts at 0)
+  uint8_t state;    // openState afterwards (starts at 1)
 };
 
 TEST(ResultMapping, TablesThenClassBytes) {

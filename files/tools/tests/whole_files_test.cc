@@ -21,9 +21,7 @@ namespace os = platform::os;
 using filetools_testing::FileAccessTest;
 using filetools_testing::in_other_process;
 
-void put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string pattern(size_t size) {
   std::string bytes(size, '\0');
@@ -66,7 +64,8 @@ TEST_F(WholeFiles, ExclusiveRangeRefusesEveryOpenWhileHeld) {
   ASSERT_EQ(FU0FLCLS(&context_, &opened), 0);
 
   UtilityFileBlock held{};
-  os::FileHandle handle = os::file_open(source_, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kOpenExisting);
+  os::FileHandle handle =
+      os::file_open(source_, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kOpenExisting);
   ASSERT_NE(handle, os::kInvalidFile);
   held.osHandle = handle;
   held.openState = kStateSystemHandle;
@@ -74,7 +73,7 @@ TEST_F(WholeFiles, ExclusiveRangeRefusesEveryOpenWhileHeld) {
   ASSERT_EQ(FU0FLLOC(nullptr, &held, 'L'), 0);
   EXPECT_EQ(held.openState, kStateLocked);
   EXPECT_EQ(FU0FLLOC(nullptr, &held, 'L'), 0);  // held already: nothing to do
-  EXPECT_EQ(open_elsewhere(source_), 39);     // refused by the lock
+  EXPECT_EQ(open_elsewhere(source_), 39);       // refused by the lock
   EXPECT_EQ(FU0FLLOC(nullptr, &held, 'X'), -1);
   ASSERT_EQ(FU0FLLOC(nullptr, &held, 'U'), 0);
   EXPECT_EQ(held.errorNumber, 0u);
@@ -130,7 +129,8 @@ TEST_F(WholeFiles, CopyAsksBeforeReplacing) {
     EXPECT_EQ(FU0FCPY(nullptr, source_.c_str(), target_.c_str(), 2), 0);
     EXPECT_EQ(testing_support::read_file(target_), "new");
   }
-  std::string question = "COBOL FILE UTILITY|warning|normal|OUTPUT FILE " + target_ + " exists already. Overwrite it?\n\n";
+  std::string question =
+      "COBOL FILE UTILITY|warning|normal|OUTPUT FILE " + target_ + " exists already. Overwrite it?\n\n";
   EXPECT_EQ(testing_support::read_file(boxes), question + question);
 }
 
@@ -155,8 +155,8 @@ TEST_F(WholeFiles, CopyNamesWhatIsWrong) {
       {folder_.path().c_str(), target_.c_str(), 1132},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FU0FCPY(nullptr, c.source, c.target, 1), c.message) << (c.source ? c.source : "-") << " "
-                                                                  << (c.target ? c.target : "-");
+    EXPECT_EQ(FU0FCPY(nullptr, c.source, c.target, 1), c.message)
+        << (c.source ? c.source : "-") << " " << (c.target ? c.target : "-");
   }
   EXPECT_FALSE(std::filesystem::exists(target_));
 }
@@ -178,8 +178,10 @@ class HeldWhileRunning {
     EXPECT_EQ(FU0FLOPN(&test.context_, &file), 0);
   }
   ~HeldWhileRunning() {
-    if (handle_ != os::kInvalidFile) os::file_close(handle_);
-    else EXPECT_EQ(FU0FLCLS(&test_.context_, &file_), 0);
+    if (handle_ != os::kInvalidFile)
+      os::file_close(handle_);
+    else
+      EXPECT_EQ(FU0FLCLS(&test_.context_, &file_), 0);
   }
 
  private:
@@ -247,7 +249,10 @@ TEST_F(WholeFiles, DeleteOnlyWhatNobodyHolds) {
   std::string nowhere = folder_.file("missing.dat");
   std::string through_file = source_ + "/x";
   const Case cases[] = {
-      {nullptr, 1141}, {"", 1141}, {nowhere.c_str(), 1142}, {through_file.c_str(), 1141},
+      {nullptr, 1141},
+      {"", 1141},
+      {nowhere.c_str(), 1142},
+      {through_file.c_str(), 1141},
   };
   for (const Case& c : cases) EXPECT_EQ(FU0FDEL(nullptr, c.name, detail), c.message);
   EXPECT_STREQ(detail, "unchanged");
