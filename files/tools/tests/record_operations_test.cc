@@ -182,3 +182,24 @@ TEST_F(FileAccessTest, IndexedByEitherKeyForwardAndBackward) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileAccessTest, UnicodeLinesWithTheirByteOrderMark) {
+  context_.codeSet = 4;
+  UtilityFileBlock& out = block("unicode.txt", kFileLineSequential, 8);
+  ASSERT_EQ(open(out, kOpenOutput), 0) << std::hex << out.errorNumber;
+  ASSERT_EQ(write(out, std::string("a\0b\0", 4)), 0) << out.errorNumber;
+  ASSERT_EQ(write(out, std::string("c\0", 2)), 0) << out.errorNumber;
+  ASSERT_EQ(FU0FLCLS(&context_, &out), 0);
+  std::string bytes = testing_support::read_file(out.fileName);
+  EXPECT_EQ(bytes, std::string("\xFF\xFE"
+                               "a\0b\0\r\0\n\0c\0\r\0\n\0",
+                               16));
+  UtilityFileBlock& in = block("unicode.txt", kFileLineSequential, 8);
+  ASSERT_EQ(open(in, kOpenInput), 0) << std::hex << in.errorNumber;
+  EXPECT_EQ(read_all(in), (Records{std::string("a\0b\0", 4), std::string("c\0", 2), "!259"}));
+  EXPECT_EQ(FU0FLCLS(&context_, &in), 0);
+}
+
+}  // namespace
