@@ -317,6 +317,11 @@ TEST_F(RequestCheck, KeyedRequestsDescribeTheirKey) {
   file.startKeyLength = 0;
   EXPECT_EQ(sent_by(file, FU0FLSTR).bytes[32], (Bytes{2, 20, 0, 1}));
 
+  // A block without key parts names the key number alone.
+  file.keyPartCount = 0;
+  EXPECT_EQ(sent_by(file, FU0FLDEL).bytes[32], (Bytes{0}));
+  file.keyPartCount = 5;
+
   // Sequential access names no key; a relative file names its record.
   file.accessMode = kAccessBackward;
   Parameters previous = sent_by(file, FU0FLRED);
@@ -395,6 +400,28 @@ TEST_F(RequestCheck, AnswersTheFileManagerGivesRarely) {
   rewrite_answer = [](uint8_t* buffer) { forge_answer(buffer, 0x0055, std::nullopt, std::nullopt); };
   EXPECT_EQ(FU0FLCLS(&context_, &file), -1);
   EXPECT_EQ(file.errorNumber, 0x80000304u);
+}
+
+TEST_F(RequestCheck, BlocksAndAnswersThatDoNotFit) {
+  UtilityFileBlock& file = block("n.dat", kFileRecordSequential, 4);
+  for (int16_t length : {int16_t{-1}, int16_t{1040}}) {
+    file.fileNameLength = length;
+    requests.clear();
+    EXPECT_EQ(FU0FLOPN(&context_, &file), -1);
+    EXPECT_EQ(file.errorNumber, 0x80000201u);
+    EXPECT_TRUE(requests.empty());
+  }
+  file.fileNameLength = static_cast<int16_t>(std::strlen(file.fileName));
+  file.openMode = kOpenOutput;
+  rewrite_answer = [](uint8_t* buffer) {
+    forge_answer(buffer, 0, std::nullopt, std::nullopt);
+    buffer[0] = kFmRequest;  // the builders append to a request only
+    BldStrParm(kParmFileId, 9, "123456789");
+    buffer[0] = kFmResponse;
+  };
+  EXPECT_EQ(FU0FLOPN(&context_, &file), -1);
+  EXPECT_EQ(file.errorNumber, 0x80000203u);  // a file id longer than the block holds
+  EXPECT_EQ(file.openState, kStateClosed);
 }
 
 TEST(SessionRequests, BeginRegistersAndEndUnregisters) {

@@ -77,6 +77,7 @@ TEST_F(WholeFiles, ExclusiveRangeRefusesEveryOpenWhileHeld) {
   EXPECT_EQ(FU0FLLOC(nullptr, &held, 'X'), -1);
   ASSERT_EQ(FU0FLLOC(nullptr, &held, 'U'), 0);
   EXPECT_EQ(held.errorNumber, 0u);
+  EXPECT_EQ(held.openState, kStateSystemHandle);
   EXPECT_EQ(open_elsewhere(source_), 0);
   EXPECT_EQ(FU0FLLOC(nullptr, &held, 'U'), -1);  // not held any more
   EXPECT_EQ(held.errorNumber, kErrorUnlockFailed);
