@@ -12,9 +12,11 @@
 #define FILETOOLS_API extern "C"
 #endif
 
+struct FmClient;
+
 // One key part of a key definition list: offset and length in the record,
 // flags (kKeyDuplicates, kKeyNational, kKeyContinues).
-struct UtilityKeyPart {
+struct UtilityKeyDefinition {
   uint32_t offset;
   uint32_t length;
   uint8_t flags;
@@ -41,6 +43,7 @@ struct ConversionItem {
 };
 
 inline constexpr int kMaxKeyParts = 256;
+inline constexpr uint32_t kFmMessageSize = 2947;
 inline constexpr int kMaxSortKeys = 64;
 inline constexpr int kMaxConversionItems = 256;
 
@@ -70,7 +73,7 @@ struct UtilityContext {
   uint8_t inputLengthGiven;    // 1 when a record length was given
   uint8_t outputLengthGiven;
   int32_t keyDefinitionCount;
-  UtilityKeyPart keyDefinitions[kMaxKeyParts];
+  UtilityKeyDefinition keyDefinitions[kMaxKeyParts];
   uint8_t extendOutput;        // 1 for -e
   const char* browseOptionText;  // old syntax: the -p value, unparsed
   uint8_t startKind;           // 1 record number, 2 relative number, 3 key text,
@@ -92,6 +95,9 @@ struct UtilityContext {
   int32_t messageBoxFlag;      // 1 message boxes, 0 standard error
   int32_t messageMode;         // -1: messages go to callerMessageArea
   char* callerMessageArea;     // a COBOL subroutine's 1,024-byte message area
+  // ----- The file manager session (FU0FLENV) ---------------------------------
+  FmClient* client;
+  uint8_t* messageBuffer;      // kFmMessageSize bytes, every request and its answer
 };
 
 // ----- Messages and caption texts ---------------------------------------------
@@ -147,3 +153,142 @@ FILETOOLS_API int32_t FU0GETAR(UtilityContext* context, int32_t count, char** ar
 FILETOOLS_API int32_t FU0GETA2(UtilityContext* context, int32_t count, char** arguments);
 // The text of a dialog item, trimmed by FU0PRCFN into `buffer`; its length.
 FILETOOLS_API int32_t FU0GETFN(void* dialog, int32_t item, char* buffer, int32_t capacity);
+
+// ----- Files through the file manager -------------------------------------------
+// One key part of an indexed file as the file manager takes it at OPEN.
+struct UtilityKeyPart {
+  uint8_t length;      // 1 to 254
+  uint8_t flags;       // kPartDuplicates, kPartContinues, kPartNational
+  uint8_t offsetLow;   // the offset in the record, least significant byte first
+  uint8_t offsetHigh;
+};
+static_assert(sizeof(UtilityKeyPart) == 4);
+inline constexpr uint8_t kPartDuplicates = 0x10;  // the key allows duplicates
+inline constexpr uint8_t kPartContinues = 0x20;   // the next part continues the same key
+inline constexpr uint8_t kPartNational = 0x40;
+
+// Organizations of a file block.
+inline constexpr uint8_t kFileRecordSequential = 2;
+inline constexpr uint8_t kFileRelative = 4;
+inline constexpr uint8_t kFileIndexed = 6;
+inline constexpr uint8_t kFileLineSequential = 8;
+// Open modes (low four bits) and their modifiers.
+inline constexpr uint8_t kOpenInput = 0;
+inline constexpr uint8_t kOpenInputOutput = 1;
+inline constexpr uint8_t kOpenOutput = 2;
+inline constexpr uint8_t kOpenExtend = 3;
+inline constexpr uint8_t kOpenShared = 0x10;        // not opened exclusively
+inline constexpr uint8_t kOpenReplaceFile = 0x20;   // OUTPUT replaces an existing file
+// Access modes (high four bits).
+inline constexpr uint8_t kAccessForward = 0x00;
+inline constexpr uint8_t kAccessBackward = 0x10;
+inline constexpr uint8_t kAccessKeyed = 0x20;
+// Open states.
+inline constexpr uint8_t kStateClosed = 0;
+inline constexpr uint8_t kStateOpen = 1;
+inline constexpr uint8_t kStateEndMet = 0x02;       // with kStateOpen: an end of file was met
+inline constexpr uint8_t kStateSystemHandle = 0x11; // osHandle holds a system handle
+inline constexpr uint8_t kStateLocked = 0x21;       // ... that holds the exclusive range
+// START conditions: a key (or record number) equal, the last not greater,
+// the first not less; the last or the first record.
+inline constexpr uint8_t kStartEqual = 0x00;
+inline constexpr uint8_t kStartNotGreater = 0x10;
+inline constexpr uint8_t kStartNotLess = 0x20;
+inline constexpr uint8_t kStartLast = 0x40;
+inline constexpr uint8_t kStartFirst = 0x80;
+
+// Everything the utility knows about one file. Zero-filled when taken.
+struct UtilityFileBlock {
+  uint32_t reserved[2];          // left to the command
+  char fileName[1040];
+  int16_t fileNameLength;
+  uint8_t organization;          // kFile*
+  uint8_t variableRecords;       // 1 when records vary in length
+  uint32_t maxRecordLength;
+  uint32_t minRecordLength;
+  uint32_t errorNumber;          // of the last operation, 0 none
+  uint8_t openMode;              // kOpen*
+  uint8_t accessMode;            // kAccess*
+  uint8_t openState;             // kState*
+  uint8_t startCondition;        // kStart*
+  void* recordArea;
+  uint32_t recordLength;
+  uint8_t fileIdLength;
+  uint8_t fileId[8];
+  intptr_t osHandle;             // a system file handle (kStateSystemHandle)
+  uint32_t systemError;          // shown with errors 3 and 1060
+  uint32_t relativeRecordNumber;
+  uint8_t partKeyNumber[256];    // the key number of each key part (0 prime)
+  uint8_t keyOfReference;
+  uint8_t errorKeyNumber;
+  uint16_t startKeyLength;       // 0 the whole key
+  // A copy of the indexed file's header (FU0GETIX), each field as a number.
+  uint32_t headerWord10;
+  uint32_t headerWord12;
+  uint32_t headerWord14;
+  uint32_t headerMinRecordLength;
+  uint32_t headerMaxRecordLength;
+  uint8_t recordForm;            // 1 plain, 2 compressed records
+  uint8_t fillCharacter21;
+  uint8_t fillCharacter22;
+  uint8_t headerByte23;          // 1 or 2
+  uint8_t headerByte24;
+  uint32_t keyCount;
+  uint32_t keyPartCount;
+  uint32_t duplicateKeyCount;
+  uint32_t blockSize;            // bytes 26-27
+  uint32_t headerWord28;
+  uint32_t largeBlockSize;       // bytes 30-31
+  uint32_t headerFlags;          // bytes 32-35
+  uint32_t headerWord40;
+  uint32_t blockCount;           // the blocks of the file, block 0 included
+  uint32_t recordCount;
+  uint32_t headerWord54;
+  uint32_t headerWord56;
+  uint32_t headerWord64;
+  uint32_t headerWord68;
+  uint32_t headerWord72;
+  uint32_t headerWord80;
+  uint32_t headerWord84;
+  uint32_t headerWord92;
+  uint32_t headerWord96;
+  uint8_t headerBytes104[4];     // bytes 104 to 107
+  uint32_t headerWord108;
+  uint32_t headerWord112;
+  UtilityKeyPart keyParts[kMaxKeyParts];
+  uint8_t bomOverride;           // nonzero: a Unicode line file gets byte-order mark kind 4
+};
+
+// Utility error numbers of whole-file locks and indexed headers.
+inline constexpr uint32_t kErrorNotSystemHandle = 0x10501;
+inline constexpr uint32_t kErrorLockViolation = 0x10502;
+inline constexpr uint32_t kErrorLockFailed = 0x10503;
+inline constexpr uint32_t kErrorUnlockFailed = 0x10504;
+
+// Begins (flag 0) or ends (flag 1) the context's file manager session.
+FILETOOLS_API int32_t FU0FLENV(UtilityContext* context, int32_t flag);
+// The record operations: 0, or -1 with the block's errorNumber set.
+FILETOOLS_API int32_t FU0FLOPN(UtilityContext* context, UtilityFileBlock* file);
+FILETOOLS_API int32_t FU0FLCLS(UtilityContext* context, UtilityFileBlock* file);
+FILETOOLS_API int32_t FU0FLRED(UtilityContext* context, UtilityFileBlock* file);
+FILETOOLS_API int32_t FU0FLWTE(UtilityContext* context, UtilityFileBlock* file);
+FILETOOLS_API int32_t FU0FLRWT(UtilityContext* context, UtilityFileBlock* file);
+FILETOOLS_API int32_t FU0FLDEL(UtilityContext* context, UtilityFileBlock* file);
+FILETOOLS_API int32_t FU0FLSTR(UtilityContext* context, UtilityFileBlock* file);
+// Maps a file manager result code to the block's errorNumber with table
+// 0 (OPEN, CLOSE) or 1 (record operations): 0 mapped, -1 not.
+FILETOOLS_API int32_t FU0FLERR(UtilityContext* context, UtilityFileBlock* file, uint32_t code, int32_t selector);
+// Shows the message of the block's errorNumber; FU0MESS's answer.
+FILETOOLS_API int32_t FU0FLMES(UtilityContext* context, UtilityFileBlock* file);
+// 'L' takes, 'U' releases the file manager's exclusive range on a block
+// that holds a system handle: 0 or -1.
+FILETOOLS_API int32_t FU0FLLOC(UtilityContext* context, UtilityFileBlock* file, char request);
+// Copies a whole file (overwrite mode 0 refuse, 1 overwrite, other ask):
+// 0 or a utility message number.
+FILETOOLS_API int32_t FU0FCPY(UtilityContext* context, const char* source, const char* target, int32_t mode);
+// Deletes a file nobody has open: 0 or a utility message number; with 1143
+// the system error as "0x%08X" in `detail` (11 bytes).
+FILETOOLS_API int32_t FU0FDEL(UtilityContext* context, const char* name, char* detail);
+// Reads and checks the header of the indexed file `fileName` into the
+// block: 0, or -1 with errorNumber set.
+FILETOOLS_API int32_t FU0GETIX(UtilityContext* context, UtilityFileBlock* file);

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
 #include "platform/os/settings.h"
+#include "platform/os/system_error.h"
 
 namespace platform::os {
 namespace {
@@ -28,53 +30,76 @@ std::string folder_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool write_all(int descriptor, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t done = write(descriptor, text.data(), text.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      if (done == 0) errno = EIO;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(done));
-  }
-  return true;
-}
-
 mode_t permission_bits(const std::string& target, ReplacedFileMode mode) {
   if (mode == ReplacedFileMode::kOwnerOnly) return 0600;
   struct stat old {};
   return stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
 }
 
-// The steps up to the rename; the fresh file is removed by the caller on failure.
-int write_fresh_file(int descriptor, std::string_view text, mode_t bits) {
-  if (fchmod(descriptor, bits) != 0) return errno;
-  if (!write_all(descriptor, text) || fsync(descriptor) != 0) return errno;
-  if (auto error = fault_error("file_replace")) return *error;
-  return 0;
-}
-
-}  // namespace
-
-int replace_file_contents(const std::string& path, std::string_view text, ReplacedFileMode mode) {
-  std::string target = replaced_file(path);
-  std::string fresh = target + ".XXXXXX";
-  int descriptor = mkostemp(fresh.data(), O_CLOEXEC);
-  if (descriptor < 0) return errno;
-  int error = write_fresh_file(descriptor, text, permission_bits(target, mode));
-  if (close(descriptor) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(fresh.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(fresh.c_str());
-    return error;
-  }
+void flush_folder(const std::string& target) {
   int folder = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);
     close(folder);
   }
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& target, ReplacedFileMode mode) : target_(replaced_file(target)) {
+  // The fresh file is made by mkostemp, readable by its owner only, so no
+  // one can open it before its permission bits are set; the handle of this
+  // layer is opened on it before that descriptor is closed.
+  fresh_ = target_ + ".XXXXXX";
+  int descriptor = mkostemp(fresh_.data(), O_CLOEXEC);
+  if (descriptor < 0) return;
+  int error = fchmod(descriptor, permission_bits(target_, mode)) == 0 ? 0 : errno;
+  if (error == 0) {
+    handle_ = file_open(fresh_, kAccessReadWrite, kShareNone, Disposition::kOpenExisting);
+    if (handle_ == kInvalidFile) error = static_cast<int>(last_error());
+  }
+  close(descriptor);
+  if (error != 0) {
+    unlink(fresh_.c_str());
+    set_last_error(static_cast<uint32_t>(error));
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  if (handle_ == kInvalidFile) return;
+  file_close(handle_);
+  unlink(fresh_.c_str());
+}
+
+int FileReplacement::commit() {
+  if (handle_ == kInvalidFile) return EBADF;
+  int error = 0;
+  if (fsync(handle_) != 0) error = errno;
+  if (error == 0) {
+    if (auto fault = fault_error("file_replace")) error = *fault;
+  }
+  file_close(handle_);
+  handle_ = kInvalidFile;
+  if (error == 0 && rename(fresh_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(fresh_.c_str());
+    return error;
+  }
+  flush_folder(target_);
   return 0;
+}
+
+int replace_file_contents(const std::string& path, std::string_view text, ReplacedFileMode mode) {
+  FileReplacement replacement(path, mode);
+  if (replacement.handle() == kInvalidFile) return static_cast<int>(last_error());
+  while (!text.empty()) {
+    uint32_t piece = static_cast<uint32_t>(std::min<size_t>(text.size(), 1u << 30));
+    uint32_t done = 0;
+    if (!file_write(replacement.handle(), text.data(), piece, &done)) return static_cast<int>(last_error());
+    if (done == 0) return EIO;
+    text.remove_prefix(done);
+  }
+  return replacement.commit();
 }
 
 }  // namespace platform::os

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/file.h"
+
 namespace platform::os {
 
 enum class ReplacedFileMode {
@@ -21,5 +23,28 @@ enum class ReplacedFileMode {
 
 // 0 on success, else the errno of the step that failed.
 int replace_file_contents(const std::string& target, std::string_view text, ReplacedFileMode mode);
+
+// The same, for a caller that writes the new contents in pieces through a
+// handle of this layer (so share modes and byte-range locks apply to it):
+// the fresh file is made beside the target, commit() flushes it and renames
+// it over the target, and a replacement never committed is removed.
+class FileReplacement {
+ public:
+  FileReplacement(const std::string& target, ReplacedFileMode mode);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // kInvalidFile when the fresh file could not be made (see last_error()).
+  FileHandle handle() const { return handle_; }
+  // 0, or the errno of the step that failed; the fresh file is then gone
+  // and the target as it was.
+  int commit();
+
+ private:
+  std::string target_;
+  std::string fresh_;
+  FileHandle handle_ = kInvalidFile;
+};
 
 }  // namespace platform::os

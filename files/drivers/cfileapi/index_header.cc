@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/drivers/cfileapi/cfa_state.h"
+#include "files/drivers/cfileapi/key_block_walk.h"
 #include "platform/os/file.h"
 #include "platform/os/system_error.h"
 #include "platform/os/windows_error.h"
@@ -16,22 +17,18 @@ namespace {
 
 namespace os = platform::os;
 
+using indexed_keys::big_endian16;
+using indexed_keys::big_endian32;
+using indexed_keys::kEntryDuplicates;
+using indexed_keys::kEntryMoreParts;
+using indexed_keys::kEntryNational;
+
 constexpr uint32_t kHeaderBytes = 256;
-constexpr uint32_t kEntryBytes = 36;
-constexpr uint32_t kFirstEntry = 256;
-constexpr uint32_t kContinuedEntry = 6;
 constexpr uint8_t kPlaceOpen = 208;
 constexpr uint8_t kPlaceSeekHeader = 209;
 constexpr uint8_t kPlaceReadHeader = 210;
 constexpr uint8_t kPlaceSeekBlock = 211;
 constexpr uint8_t kPlaceReadBlock = 212;
-
-constexpr uint8_t kEntryDuplicates = 0x01;
-constexpr uint8_t kEntryMoreParts = 0x02;
-constexpr uint8_t kEntryNational = 0x04;
-
-uint32_t big16(const uint8_t* p) { return uint32_t{p[0]} << 8 | p[1]; }
-uint32_t big32(const uint8_t* p) { return big16(p) << 16 | big16(p + 2); }
 
 uint32_t system_error() { return os::windows_error_from_errno(static_cast<int>(os::last_error())); }
 
@@ -47,32 +44,24 @@ struct HeaderFields {
 };
 
 bool read_header_fields(const uint8_t* h, HeaderFields& f) {
-  f.min_record = big16(h + 16);
-  f.max_record = big16(h + 18);
+  f.min_record = big_endian16(h + 16);
+  f.max_record = big_endian16(h + 18);
   f.entries = h[25];
   // The file manager places blocks by the length in bytes 26-27; bytes 30-31
   // hold what a creator asked for (bytes, or records per block), which the
   // file manager may have rounded up.
-  f.block_length = big16(h + 26);
-  f.block_count = big32(h + 42);
+  f.block_length = big_endian16(h + 26);
+  f.block_count = big_endian32(h + 42);
   return h[1] == 1 && std::memcmp(h + 6, "VXKF", 4) == 0 && f.min_record <= f.max_record && f.max_record >= 1 &&
          f.max_record <= kLongestRecord && (h[20] == 1 || h[20] == 2) && (h[23] == 1 || h[23] == 2) && f.entries != 0 &&
          f.block_length >= kHeaderBytes;
 }
 
-// Walks the key entries into the block's key tables; 0 or -1.
-class KeyEntryWalk {
+// Takes the key entries into the block's key tables.
+class KeyEntryTaker {
  public:
-  KeyEntryWalk(CfaFileBlock* block, const HeaderFields& fields) : block_(block), fields_(fields) {}
+  KeyEntryTaker(CfaFileBlock* block, const HeaderFields& fields) : block_(block), fields_(fields) {}
 
-  // Takes the entries of one block; false when one is refused.
-  bool take_entries(const uint8_t* data, uint32_t start) {
-    for (uint32_t at = start; at + kEntryBytes <= fields_.block_length && taken_ < fields_.entries; at += kEntryBytes) {
-      if (!take(data + at)) return false;
-    }
-    return true;
-  }
-  bool done() const { return taken_ == fields_.entries; }
   // Entries that end without closing their key leave it unfinished.
   bool finish() {
     block_->parts = taken_;
@@ -80,10 +69,9 @@ class KeyEntryWalk {
     return key_parts_ == 0 && keys_ != 0;
   }
 
- private:
   bool take(const uint8_t* entry) {
-    uint32_t offset = big16(entry);
-    uint32_t length = big16(entry + 2);
+    uint32_t offset = big_endian16(entry);
+    uint32_t length = big_endian16(entry + 2);
     uint8_t flags = entry[4];
     uint8_t allowed = block_->key_part_form == kTypedParts ? 0x07 : 0x03;
     if (length < 1 || length > 254 || offset + length > fields_.max_record || (flags & ~allowed) != 0) return false;
@@ -115,6 +103,7 @@ class KeyEntryWalk {
     return true;
   }
 
+ private:
   CfaFileBlock* block_;
   const HeaderFields& fields_;
   uint32_t taken_ = 0;
@@ -174,28 +163,19 @@ int32_t cfa_read_index_header(CfaFileBlock* block, const char* name) {
   if (done < kHeaderBytes || !read_header_fields(header, fields)) return damaged();
   uint8_t* data = file.buffer(fields.block_length);
   if (data == nullptr) return refuse(COBFA_ERR_NO_MEMORY, 90);
-  KeyEntryWalk walk(block, fields);
-  uint32_t number = 0;
-  // A chain that loops, or blocks too short for an entry, would never end:
-  // no more blocks are visited than the file has.
-  for (uint32_t visited = 0; visited <= fields.block_count; ++visited) {
-    if (number > fields.block_count) return damaged();
-    if (file.read(uint64_t{number} * fields.block_length, data, fields.block_length, kPlaceSeekBlock, kPlaceReadBlock,
-                  done) != 0) {
-      return -1;
-    }
-    if (data[1] != 1) return damaged();
-    if (!walk.take_entries(data, number == 0 ? kFirstEntry : kContinuedEntry)) return damaged();
-    if (walk.done()) {
-      if (!walk.finish()) return damaged();
-      block->record_length = fields.max_record;
-      block->record_format = fields.min_record == fields.max_record ? kFixed : kVariable;
-      return 0;
-    }
-    number = big32(data + 2);
-    if (number == 0) return damaged();
-  }
-  return damaged();
+  KeyEntryTaker taker(block, fields);
+  auto read_block = [&](uint32_t number, uint8_t* into) {
+    return file.read(uint64_t{number} * fields.block_length, into, fields.block_length, kPlaceSeekBlock,
+                     kPlaceReadBlock, done) == 0;
+  };
+  auto take_entry = [&](const uint8_t* entry) { return taker.take(entry); };
+  indexed_keys::KeyWalkEnd end = indexed_keys::walk_key_blocks(
+      {fields.block_length, fields.block_count, fields.entries}, data, read_block, take_entry);
+  if (end == indexed_keys::KeyWalkEnd::kReadFailed) return -1;
+  if (end != indexed_keys::KeyWalkEnd::kDone || !taker.finish()) return damaged();
+  block->record_length = fields.max_record;
+  block->record_format = fields.min_record == fields.max_record ? kFixed : kVariable;
+  return 0;
 }
 
 }  // namespace cfileapi

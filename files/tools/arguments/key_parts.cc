@@ -9,7 +9,7 @@ bool key_group_parts(UtilityContext* context, TextCursor& cursor, bool duplicate
   int32_t group_start = context->keyDefinitionCount;
   for (;;) {
     if (context->keyDefinitionCount >= kMaxKeyParts) return false;
-    UtilityKeyPart part{};
+    UtilityKeyDefinition part{};
     if (!cursor.number(kUnsignedDecimal, ",", part.offset) || !cursor.eat(",")) return false;
     if (!cursor.number(kUnsignedDecimal, ",/)", part.length)) return false;
     if (cursor.eat(",N")) {

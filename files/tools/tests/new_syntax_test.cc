@@ -86,7 +86,7 @@ TEST_F(NewSyntax, OutputAttributesAndKeyLists) {
   EXPECT_EQ(context.outputRecordLength, 100);
   EXPECT_EQ(context.outputLengthGiven, 1);
   ASSERT_EQ(context.keyDefinitionCount, 3);
-  const UtilityKeyPart expected[] = {{0, 8, kKeyDuplicates | kKeyContinues}, {10, 2, kKeyDuplicates}, {20, 4, 0}};
+  const UtilityKeyDefinition expected[] = {{0, 8, kKeyDuplicates | kKeyContinues}, {10, 2, kKeyDuplicates}, {20, 4, 0}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(context.keyDefinitions[i].offset, expected[i].offset) << i;
     EXPECT_EQ(context.keyDefinitions[i].length, expected[i].length) << i;

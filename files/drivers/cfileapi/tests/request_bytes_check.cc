@@ -4,7 +4,6 @@
 // and a FileManager of its own, which keeps a copy of every request and
 // the result code of its answer, passes it on to the file manager's, and
 // can fail the call or replace the answer.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,31 +15,20 @@
 
 #include "files/drivers/cfileapi/cfa_state.h"
 #include "files/drivers/cfileapi/tests/scratch_folder_test.h"
+#include "testing/passed_on_file_manager.h"
 
 namespace {
 
-std::vector<std::vector<uint8_t>> requests;
+std::vector<std::vector<uint8_t>>& requests = testing_support::passed_on().requests;
+// The next call fails without an answer.
+bool& fail_call = testing_support::passed_on().fail_next_call;
 // The result code (parameter 1) of each request's answer, beside it.
 std::vector<FmResultCode> results;
 // When set, the answer of the next request: the file manager's own answer
-// replaced by these bytes, or, empty with `fail_call`, no answer at all.
+// replaced by these bytes.
 std::vector<uint8_t> forged_answer;
-bool fail_call = false;
 
-using FileManagerEntry = FmResultCode (*)(FmClient*, void*, uint8_t*, uint32_t, const char*);
-
-}  // namespace
-
-extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, uint32_t capacity,
-                                    const char* search_list) {
-  static auto real = reinterpret_cast<FileManagerEntry>(dlsym(RTLD_NEXT, "FileManager"));
-  uint32_t length = buffer[1] == 0xFF ? buffer[2] | buffer[3] << 8 : buffer[1];
-  requests.emplace_back(buffer, buffer + 4 + length);
-  if (fail_call) {
-    fail_call = false;
-    return kFmBadClient;
-  }
-  FmResultCode code = real(client, record_area, buffer, capacity, search_list);
+void note_answer(uint8_t* buffer, uint32_t capacity) {
   FmResultCode result = 0xFFFFFFFF;
   if (InitMsgScan(buffer, kFmResponse, capacity)) ScanErrOrInfoCode(kParmResult, &result);
   results.resize(requests.size() - 1);
@@ -49,7 +37,13 @@ extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t
     std::memcpy(buffer, forged_answer.data(), forged_answer.size());
     forged_answer.clear();
   }
-  return code;
+}
+
+}  // namespace
+
+extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, uint32_t capacity,
+                                    const char* search_list) {
+  return testing_support::pass_on_request(client, record_area, buffer, capacity, search_list);
 }
 
 namespace {
@@ -78,6 +72,7 @@ class RequestBytesTest : public cfileapi_tests::ScratchFolderTest {
     ScratchFolderTest::SetUp();
     requests.clear();
     results.clear();
+    testing_support::passed_on().after_answer = note_answer;
   }
   void TearDown() override {
     cobfa_closeall();
