@@ -5,6 +5,7 @@
 #include "forms/preview/page_view.h"
 #include "forms/preview/preview_messages.h"
 #include "forms/preview/toolbar_entries.h"
+#include "platform/os/settings.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window_parents.h"
 
@@ -152,15 +153,19 @@ void init_zoom_box(PreviewWindow& window, const PreviewCommandLine& options) {
 
 bool create_toolbar(PreviewWindow& window, const PreviewCommandLine& options) {
   ui::DialogTemplate bar;
+  // Fault points for tests: the tool bar, or its controls, refused.
+  bool no_controls = platform::os::fault_injected("preview_toolbar_controls");
   for (const Place& place : kPlaces) {
-    if (removed(window, place.id)) continue;
+    if (removed(window, place.id) || no_controls) continue;
     ui::ControlTemplate control;
     control.id = place.id;
     control.kind = place.kind;
     control.text = place.text;
     bar.controls.push_back(control);
   }
-  window.toolbar = ui::create_dialog(bar, toolbar_procedure, window.frame, 0);
+  window.toolbar = platform::os::fault_injected("preview_toolbar")
+                       ? nullptr
+                       : ui::create_dialog(bar, toolbar_procedure, window.frame, 0);
   if (window.toolbar == nullptr) {
     inside_error("P070101", "CMainFrame::OnCreate");
     return false;

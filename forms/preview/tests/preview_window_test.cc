@@ -250,6 +250,25 @@ TEST(PreviewWindow, ZoomBoxAndZoomButtons) {
   EXPECT_EQ(ui::send_item_message(w.toolbar, kZoomBoxId, ui::kComboGetDroppedStateMessage, 0, 0), 0);
 }
 
+TEST(PreviewWindow, StartZoomComesFromTheCommandLine) {
+  struct {
+    ZoomMode mode;
+    int percent;
+    intptr_t item;
+    std::u16string_view shown;
+  } cases[] = {{ZoomMode::kWholePage, 0, kWholePageItem, u"Page Whole"},
+               {ZoomMode::kPageWidth, 0, kPageWidthItem, u"Page Width"},
+               {ZoomMode::kPercent, 150, 5, u"150%"},
+               {ZoomMode::kPercent, 33, ui::kListError, u"33%"}};
+  for (auto c : cases) {
+    PreviewJob job(1, {}, c.mode, c.percent);
+    PreviewWindow& w = open_preview();
+    EXPECT_EQ(zoom_item(w), c.item) << c.percent;
+    EXPECT_EQ(box_text(w, kZoomBoxId), c.shown) << c.percent;
+    if (c.mode == ZoomMode::kPercent) EXPECT_EQ(w.pages.zoom, c.percent);
+  }
+}
+
 TEST(PreviewWindow, PageWidthAndWholePageFitTheFrame) {
   PreviewJob job(1, {}, ZoomMode::kWholePage);
   PreviewWindow& w = open_preview();
@@ -370,6 +389,26 @@ TEST(PreviewWindow, CloseButtonAndAltCEndTheLoop) {
     EXPECT_EQ(run_main_window(w.frame), 0);
     EXPECT_EQ(preview_window().frame, nullptr);
   }
+}
+
+TEST(PreviewWindow, ToolBarFailuresAreReportedWithTheirCodes) {
+  {
+    ScopedEnv fault("COBPLAT_FAULT", "preview_toolbar_controls");
+    PreviewJob job(1);
+    PreviewWindow& w = open_preview();
+    EXPECT_NE(w.frame, nullptr);  // the frame stays without the controls
+    std::string expected;
+    for (const char* failed : {"P040101,MSG:CPreviewToolBar::InitPrintButton", "P040201,MSG:CPreviewToolBar::InitPageStatic",
+                               "P040301,MSG:CPreviewToolBar::InitEditBox", "P040401,MSG:CPreviewToolBar::InitAllPageStatic",
+                               "P040501,MSG:CPreviewToolBar::InitComboBox", "P040601,MSG:CPreviewToolBar::InitHelpButton",
+                               "P040701,MSG:CPreviewToolBar::InitCloseButton"})
+      expected += std::string("printpreview|warning|topmost|Inside error (CODE:") + failed + ")\n\n";
+    EXPECT_EQ(job.boxes_text(), expected);
+  }
+  ScopedEnv fault("COBPLAT_FAULT", "preview_toolbar");
+  PreviewJob job(1);
+  EXPECT_EQ(create_main_window(options()), nullptr);
+  EXPECT_EQ(job.boxes_text(), "printpreview|warning|topmost|Inside error (CODE:P070101,MSG:CMainFrame::OnCreate)\n\n");
 }
 
 // The shown page equals the page file played at the zoom, and ImageMagick's
