@@ -40,8 +40,8 @@ double zoom_in_step(double zoom) {
 int zoom_item_of(double value, const PageState& state) {
   for (size_t i = 0; i < kZoomSteps.size(); ++i)
     if (value == kZoomSteps[i]) return static_cast<int>(i);
-  if (value == state.page_width_zoom) return kPageWidthItem;
-  if (value == state.whole_page_zoom) return kWholePageItem;
+  if (state.page_width_zoom > 0 && value == state.page_width_zoom) return kPageWidthItem;
+  if (state.whole_page_zoom > 0 && value == state.whole_page_zoom) return kWholePageItem;
   return -1;
 }
 

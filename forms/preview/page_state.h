@@ -23,6 +23,7 @@ struct PageState {
   double min_zoom = 10.0;
   double max_zoom = 400.0;
   double zoom = 100.0;  // per cent
+  // Worked out when the page width or whole page item shows a page; 0 until then.
   double page_width_zoom = 0.0;
   double whole_page_zoom = 0.0;
 
@@ -40,7 +41,7 @@ struct PageState {
 double zoom_out_step(double zoom);
 double zoom_in_step(double zoom);
 // The zoom box item of a value: a step, else the page width or whole page
-// zoom of `state`; -1 for none.
+// zoom of `state` once worked out; -1 for none.
 int zoom_item_of(double value, const PageState& state);
 
 }  // namespace printpreview

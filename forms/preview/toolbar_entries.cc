@@ -68,12 +68,9 @@ ZoomEntry zoom_from_entry(std::u16string_view text, const PageState& state) {
     entry.item = zoom_item_of(state.zoom, state);
     return entry;
   }
-  if (entry.zoom >= state.min_zoom && entry.zoom <= state.max_zoom) {
-    entry.item = zoom_item_of(entry.zoom, state);
-  } else if (entry.zoom == state.page_width_zoom) {
-    entry.item = kPageWidthItem;
-  } else if (entry.zoom == state.whole_page_zoom) {
-    entry.item = kWholePageItem;
+  int item = zoom_item_of(entry.zoom, state);
+  if ((entry.zoom >= state.min_zoom && entry.zoom <= state.max_zoom) || item >= 0) {
+    entry.item = item;
   } else if (entry.zoom < state.min_zoom) {
     entry.zoom = kZoomSteps.front();
     entry.item = 0;

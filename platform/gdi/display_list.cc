@@ -395,7 +395,9 @@ bool play_record(RecordType type, RecordReader& in, DeviceContext* dc, PlaybackO
       uint32_t op = in.u32();
       bool present = in.u32() != 0;
       std::unique_ptr<Region> region = read_region(in, present);
-      if (!in.ok() || op > static_cast<uint32_t>(RegionOp::kCopy)) return false;
+      // Only a copy goes without a region (clipping removed).
+      if (!in.ok() || op > static_cast<uint32_t>(RegionOp::kCopy) || (!present && op != uint32_t(RegionOp::kCopy)))
+        return false;
       dc->combine_clip_region(region.get(), static_cast<RegionOp>(op));
       return true;
     }

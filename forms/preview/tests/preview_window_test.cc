@@ -142,6 +142,10 @@ TEST(PreviewEntries, ZoomBoxTextsAsTheyAreRead) {
       {u"5", 10, 0, u"10%"},       {u"abc", 75, 3, u"75%"},     {u"", 75, 3, u"75%"},
       {u"244.5", 244.5, 8, u"244.5%"}, {u"450", 450, 9, u"450%"}, {u"12.5%%", 75, 3, u"75%"},
   };
+  // Before the page width and whole page zooms are worked out, 0 is too small.
+  PageState fresh;
+  EXPECT_EQ(zoom_from_entry(u"0", fresh).zoom, 10);
+  EXPECT_EQ(zoom_from_entry(u"0", fresh).item, 0);
   for (auto c : cases) {
     ZoomEntry entry = zoom_from_entry(c.text, state);
     std::string name(c.text.begin(), c.text.end());

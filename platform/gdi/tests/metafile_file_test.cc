@@ -236,6 +236,7 @@ TEST(MetafileFile, DamagedFilesAreRefusedWithAReason) {
       {"one point", one_record_file(22, le32s({1, 1, 1}))},
       {"face beyond the record", one_record_file(8, le32s({10, 0, 400, 0, 0, 0, 0, 50}))},
       {"clip op", one_record_file(13, le32s({9, 0, 0}))},
+      {"clip and without a region", one_record_file(13, le32s({0, 0, 0}))},
       {"blt pixels missing", one_record_file(26, le32s({0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0}))},
       {"blt zero size", one_record_file(26, le32s({0, 0, 2, 2, 0, 0, 2, 2, 0, 0}))},
       {"nested damaged", one_record_file(27, le32s({0, 0, 5, 5, 4}) + "CMTF")},
