@@ -51,7 +51,7 @@ int run_preview(std::string_view command_line) {
     preview_message_box(kMsgAlreadyRunning, MessageKind::kOk, {});
     return failed_start(marked);
   }
-  platform::ui::WindowHandle window = create_main_window();
+  platform::ui::WindowHandle window = create_main_window(o);
   if (window == nullptr) {
     inside_error("C020502", "ael_Preview");
     return failed_start(marked);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/image_pixels.h"
 #include "platform/os/settings.h"
@@ -109,7 +110,10 @@ DeviceContext* DeviceContext::create_printer(const PrinterPage& page) {
   return dc;
 }
 
-uint32_t DeviceContext::set_text_align(uint32_t flags) { return std::exchange(text_align_, flags); }
+uint32_t DeviceContext::set_text_align(uint32_t flags) {
+  if (display_list_) display_list_->value(RecordType::kTextAlign, flags);
+  return std::exchange(text_align_, flags);
+}
 
 DeviceContext* DeviceContext::create_memory(DeviceContext* reference) {
   if (reference == nullptr || os::fault_injected("gdi_memory_dc")) return nullptr;
@@ -143,30 +147,35 @@ int32_t DeviceContext::device_cap(DeviceCap cap) const {
 
 MapMode DeviceContext::set_map_mode(MapMode mode) {
   MapMode previous = mapping_.mode();
+  if (display_list_) display_list_->map_mode(mode);
   mapping_.set_mode(mode);
   return previous;
 }
 
 Point DeviceContext::set_window_origin(Point p) {
   Point previous = mapping_.window_origin();
+  if (display_list_) display_list_->point(RecordType::kWindowOrigin, p);
   mapping_.set_window_origin(p);
   return previous;
 }
 
 Point DeviceContext::set_viewport_origin(Point p) {
   Point previous = mapping_.viewport_origin();
+  if (display_list_) display_list_->point(RecordType::kViewportOrigin, p);
   mapping_.set_viewport_origin(p);
   return previous;
 }
 
 bool DeviceContext::set_window_extent(Extent e, Extent* previous) {
   if (previous != nullptr) *previous = mapping_.window_extent();
+  if (display_list_) display_list_->extent(RecordType::kWindowExtent, e);
   // The fixed modes ignore the request and report success.
   return mapping_.set_window_extent(e) || !variable_extents(mapping_.mode());
 }
 
 bool DeviceContext::set_viewport_extent(Extent e, Extent* previous) {
   if (previous != nullptr) *previous = mapping_.viewport_extent();
+  if (display_list_) display_list_->extent(RecordType::kViewportExtent, e);
   return mapping_.set_viewport_extent(e) || !variable_extents(mapping_.mode());
 }
 
@@ -189,14 +198,17 @@ Object* DeviceContext::select(Object* object) {
   Object* previous = nullptr;
   switch (object->kind()) {
     case ObjectKind::kPen:
+      if (display_list_) display_list_->pen(*static_cast<Pen*>(object));
       previous = pen_;
       select_into_slot(object, reinterpret_cast<Object**>(&pen_));
       break;
     case ObjectKind::kBrush:
+      if (display_list_) display_list_->brush(*static_cast<Brush*>(object));
       previous = brush_;
       select_into_slot(object, reinterpret_cast<Object**>(&brush_));
       break;
     case ObjectKind::kFont:
+      if (display_list_) display_list_->font(static_cast<Font*>(object)->description);
       previous = font_;
       select_into_slot(object, reinterpret_cast<Object**>(&font_));
       break;
@@ -221,11 +233,21 @@ void DeviceContext::attach(cairo_surface_t* surface, int32_t width, int32_t heig
   height_ = height;
 }
 
-Color DeviceContext::set_text_color(Color c) { return std::exchange(text_color_, c); }
-Color DeviceContext::set_background_color(Color c) { return std::exchange(background_color_, c); }
-bool DeviceContext::set_background_opaque(bool o) { return std::exchange(background_opaque_, o); }
+Color DeviceContext::set_text_color(Color c) {
+  if (display_list_) display_list_->value(RecordType::kTextColor, c);
+  return std::exchange(text_color_, c);
+}
+Color DeviceContext::set_background_color(Color c) {
+  if (display_list_) display_list_->value(RecordType::kBackgroundColor, c);
+  return std::exchange(background_color_, c);
+}
+bool DeviceContext::set_background_opaque(bool o) {
+  if (display_list_) display_list_->value(RecordType::kBackgroundMode, o ? 1 : 0);
+  return std::exchange(background_opaque_, o);
+}
 
 RegionKind DeviceContext::select_clip_region(const Region* region) {
+  if (display_list_) display_list_->clip_region(region, RegionOp::kCopy);
   if (region == nullptr) {
     clip_.reset();
     return RegionKind::kSimple;
@@ -235,8 +257,9 @@ RegionKind DeviceContext::select_clip_region(const Region* region) {
 }
 
 RegionKind DeviceContext::combine_clip_region(const Region* region, RegionOp op) {
+  if (region == nullptr && op != RegionOp::kCopy) return RegionKind::kError;
+  if (display_list_) display_list_->clip_region(region, op);
   if (region == nullptr) {
-    if (op != RegionOp::kCopy) return RegionKind::kError;
     clip_.reset();
     return RegionKind::kSimple;
   }
@@ -262,6 +285,7 @@ RegionKind DeviceContext::intersect_clip_rect(const Rect& logical) {
 }
 
 int DeviceContext::save() {
+  if (display_list_) display_list_->save();
   State s{mapping_, pen_, brush_, font_, text_color_, background_color_, background_opaque_,
           clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_};
   pen_->selections_++;
@@ -275,6 +299,7 @@ bool DeviceContext::restore(int which) {
   int depth = int(saved_.size());
   int target = which > 0 ? which : depth + which + 1;
   if (target < 1 || target > depth) return false;
+  if (display_list_) display_list_->restore(which);
   while (int(saved_.size()) > target) {
     State& s = saved_.back();
     s.pen->selections_--;
@@ -334,9 +359,13 @@ int32_t DeviceContext::pen_pixels() const {
   return w < 1 ? 1 : w;
 }
 
-Point DeviceContext::move_to(Point p) { return std::exchange(position_, p); }
+Point DeviceContext::move_to(Point p) {
+  if (display_list_) display_list_->point(RecordType::kMoveTo, p);
+  return std::exchange(position_, p);
+}
 
 bool DeviceContext::line_to(Point p) {
+  if (display_list_) display_list_->point(RecordType::kLineTo, p);
   Point from = mapping_.to_device(position_);
   Point to = mapping_.to_device(p);
   position_ = p;
@@ -380,6 +409,7 @@ bool DeviceContext::fill_rect(const Rect& r, const Brush* brush) {
 bool DeviceContext::fill_rects(const Rect* rects, int count, const Brush* brush) {
   if (brush == nullptr) return false;
   if (brush->style == BrushStyle::kNull || count <= 0) return true;
+  if (display_list_) display_list_->fill_rects(rects, count, *brush);
   std::vector<Rect> boxes(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     Point p[2] = {{rects[i].left, rects[i].top}, {rects[i].right, rects[i].bottom}};
@@ -419,6 +449,7 @@ bool DeviceContext::direct_pixel_limit(Rect& limit) const {
 }
 
 bool DeviceContext::rectangle(const Rect& r) {
+  if (display_list_) display_list_->rect(RecordType::kRectangle, r);
   Point p[2] = {{r.left, r.top}, {r.right, r.bottom}};
   to_device(p, 2);
   int32_t l = std::min(p[0].x, p[1].x), rr = std::max(p[0].x, p[1].x);
@@ -437,6 +468,7 @@ bool DeviceContext::rectangle(const Rect& r) {
 }
 
 bool DeviceContext::ellipse(const Rect& r) {
+  if (display_list_) display_list_->rect(RecordType::kEllipse, r);
   Point p[2] = {{r.left, r.top}, {r.right, r.bottom}};
   to_device(p, 2);
   double l = std::min(p[0].x, p[1].x), rr = std::max(p[0].x, p[1].x);
@@ -464,6 +496,7 @@ bool DeviceContext::ellipse(const Rect& r) {
 
 bool DeviceContext::polygon(const Point* points, int count) {
   if (points == nullptr || count < 2) return false;
+  if (display_list_) display_list_->points(RecordType::kPolygon, points, count);
   std::vector<Point> pts(points, points + count);
   to_device(pts.data(), count);
   cairo_t* cr = begin();
@@ -482,6 +515,7 @@ bool DeviceContext::polygon(const Point* points, int count) {
 
 bool DeviceContext::polyline(const Point* points, int count) {
   if (points == nullptr || count < 2) return false;
+  if (display_list_) display_list_->points(RecordType::kPolyline, points, count);
   std::vector<Point> pts(points, points + count);
   to_device(pts.data(), count);
   cairo_t* cr = begin();
@@ -525,6 +559,7 @@ Extent DeviceContext::text_extent(std::string_view text) {
 }
 
 bool DeviceContext::text_out(Point p, std::string_view text) {
+  if (display_list_) display_list_->text_out(p, text);
   Point d = mapping_.to_device(p);
   cairo_t* cr = begin();
   const Font::Description& f = font_->description;
@@ -550,6 +585,7 @@ bool DeviceContext::text_out(Point p, std::string_view text) {
 }
 
 bool DeviceContext::set_pixel(Point p, Color c) {
+  if (display_list_) display_list_->set_pixel(p, c);
   Point d = mapping_.to_device(p);
   cairo_t* cr = begin();
   fill_device_rect(cr, d.x, d.y, d.x + 1, d.y + 1, c);
@@ -576,6 +612,7 @@ bool DeviceContext::stretch_blt(const Rect& dest, DeviceContext* source, const R
   int32_t dw = dp[1].x - dp[0].x, dh = dp[1].y - dp[0].y;
   int32_t sw = sp[1].x - sp[0].x, sh = sp[1].y - sp[0].y;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return true;
+  if (display_list_) display_list_->stretch_blt(dest, source, {sp[0].x, sp[0].y, sp[1].x, sp[1].y});
   cairo_surface_t* from = source->target();
   Rect limit;
   if (direct_pixel_limit(limit) &&

@@ -24,6 +24,7 @@ typedef struct _cairo cairo_t;
 
 namespace platform::gdi {
 
+class DisplayList;
 class Metafile;
 
 // A raster font a printer holds in its own memory: its face (UTF-8) and the
@@ -222,6 +223,8 @@ class DeviceContext {
   // Hands document_ to the sink: 0 or its errno.
   int drain_document();
   uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;
+  // A metafile context's record of the calls made on it.
+  std::unique_ptr<DisplayList> display_list_;
 };
 
 }  // namespace platform::gdi

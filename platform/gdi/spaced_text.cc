@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 
 namespace platform::gdi {
@@ -50,6 +51,7 @@ void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& un
 bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int32_t* advances) {
   if (text.empty()) return true;
   if (advances == nullptr) return false;
+  if (display_list_) display_list_->text_out_spaced(p, text, advances);
   std::string utf8;
   std::vector<size_t> unit_of_byte;
   to_utf8(text, utf8, unit_of_byte);

@@ -40,6 +40,7 @@ struct Control {
   std::vector<std::u16string> items;
   intptr_t selection = kListError;
   intptr_t horizontal_extent = 0;
+  bool dropped = false;  // a combo box's list is open
 };
 
 struct MenuItem {
@@ -197,6 +198,11 @@ intptr_t combo_message(Control& control, uint32_t message, uintptr_t first, intp
     control.limit = first == 0 ? kDefaultEditLimit : first;
     return 1;
   }
+  if (message == kComboShowDropDownMessage) {
+    control.dropped = first != 0;
+    return 1;
+  }
+  if (message == kComboGetDroppedStateMessage) return control.dropped ? 1 : 0;
   uint32_t list = combo_as_list_message(message);
   if (list == 0) return 0;
   intptr_t result = list_message(control, list, first, second);
@@ -588,6 +594,7 @@ bool select_list_item(WindowHandle dialog, uint32_t id, intptr_t index) {
   if (combo) {
     // The choice ends first; the field takes the line afterwards.
     with_control(control, [&](Control& c) {
+      c.dropped = false;
       return c.selection = index >= 0 && static_cast<size_t>(index) < c.items.size() ? index : kListError;
     });
     notify(dialog, id, kComboSelectionEndOk, control);
@@ -615,6 +622,15 @@ bool type_into_item(WindowHandle dialog, uint32_t id, std::u16string_view text) 
   std::u16string typed(text.substr(0, limit));
   set_focus(control);
   send_message(control, kSetTextMessage, 0, reinterpret_cast<intptr_t>(typed.c_str()));
+  return true;
+}
+
+bool press_key(WindowHandle dialog, uint32_t id, uint32_t key) {
+  WindowHandle control = dialog_item(dialog, id);
+  if (!takes_input(dialog, control)) return false;
+  set_focus(control);
+  send_message(control, kKeyDownMessage, key, 0);
+  send_message(dialog, kKeyToItemMessage, key, reinterpret_cast<intptr_t>(control));
   return true;
 }
 

@@ -27,6 +27,14 @@ inline constexpr uint32_t kHelpMessage = 0x0053;
 inline constexpr uint32_t kInitDialogMessage = 0x0110;    // second: the dialog's parameter
 inline constexpr uint32_t kCommandMessage = 0x0111;       // first: id | notification << 16, second: the control
 inline constexpr uint32_t kInitMenuPopupMessage = 0x0117; // second: the popup's position
+// A control tells its dialog of a key pressed while it had the focus (after
+// the control's own handling): first: the key code, second: the control.
+inline constexpr uint32_t kKeyToItemMessage = 0x002E;
+
+// Key codes.
+inline constexpr uint32_t kKeyReturn = 0x0D;
+inline constexpr uint32_t kKeyUp = 0x26;
+inline constexpr uint32_t kKeyDown = 0x28;
 
 // Activation states (first parameter of the activate message).
 inline constexpr uintptr_t kInactive = 0;
@@ -75,6 +83,8 @@ inline constexpr uint32_t kComboInsertStringMessage = 0x014A;
 inline constexpr uint32_t kComboResetContentMessage = 0x014B;
 inline constexpr uint32_t kComboSetSelectionMessage = 0x014E;
 inline constexpr uint32_t kComboFindStringExactMessage = 0x0158;
+inline constexpr uint32_t kComboShowDropDownMessage = 0x014F;     // first: 1 opens the list, 0 closes it
+inline constexpr uint32_t kComboGetDroppedStateMessage = 0x0157;  // 1 while the list is open
 inline constexpr uint16_t kComboSelectionChanged = 1;
 inline constexpr uint16_t kComboEditChanged = 5;
 inline constexpr uint16_t kComboLostFocus = 4;
@@ -197,13 +207,17 @@ bool menu_item_grayed(WindowHandle dialog, uint32_t command);
 // Clicks a button: the dialog gets the command of the button.
 bool click_item(WindowHandle dialog, uint32_t id);
 // Picks a line of a list or combo box (-1: none): the selection changes (a
-// combo box's field takes the line) and the dialog is told.
+// combo box's field takes the line, and its list closes) and the dialog is
+// told.
 bool select_list_item(WindowHandle dialog, uint32_t id, intptr_t index);
 // Chooses a tab of a tab control: the dialog is told with the notify message.
 bool select_tab(WindowHandle dialog, uint32_t id, intptr_t index);
 // Puts the focus in an edit box (or a combo box's field) and types the text
 // over its contents.
 bool type_into_item(WindowHandle dialog, uint32_t id, std::u16string_view text);
+// Presses a key in a control: the focus moves to it, the control gets the
+// key-down message and its dialog kKeyToItemMessage.
+bool press_key(WindowHandle dialog, uint32_t id, uint32_t key);
 // Moves the focus to a control (or away from the dialog when `id` is 0): the
 // control that had it tells its dialog that it lost the focus.
 bool focus_item(WindowHandle dialog, uint32_t id);

@@ -121,6 +121,8 @@ int system_metric(Metric metric) {
     case Metric::kCaptionHeight: return 23;
     case Metric::kMinimumWidth: return 136;
     case Metric::kMinimumHeight: return 39;
+    case Metric::kHorizontalScrollHeight: return 17;
+    case Metric::kMenuHeight: return 19;
   }
   return 0;
 }

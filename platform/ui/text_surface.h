@@ -53,7 +53,7 @@ int text_extent(std::u16string_view character, const FontMetrics& font);
 
 // Screen and frame metrics the window layer reports.
 enum class Metric { kScreenWidth, kScreenHeight, kVerticalScrollWidth, kFrameWidth, kFrameHeight, kCaptionHeight,
-                    kMinimumWidth, kMinimumHeight };
+                    kMinimumWidth, kMinimumHeight, kHorizontalScrollHeight, kMenuHeight };
 int system_metric(Metric metric);
 
 // Device-context operations on a window's surface, in pixels of the

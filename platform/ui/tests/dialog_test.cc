@@ -29,6 +29,8 @@ intptr_t listening_dialog(WindowHandle dialog, uint32_t message, uintptr_t first
                                                          : static_cast<uint32_t>(second),
                      static_cast<uint16_t>(first >> 16)});
   }
+  if (message == kKeyToItemMessage)
+    heard.push_back({message, control_id(reinterpret_cast<WindowHandle>(second)), static_cast<uint16_t>(first)});
   if (message == kInitMenuPopupMessage && second == 1) gray_menu_item(dialog, 200, true);
   return 0;
 }
@@ -118,6 +120,28 @@ TEST_F(DialogTest, UserActionsNotifyTheDialog) {
   EXPECT_FALSE(choose_menu_command(dialog_, 100));
   enable_window(dialog_, true);
   EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(DialogTest, KeysPressedInAControlReachTheDialog) {
+  EXPECT_TRUE(press_key(dialog_, 11, kKeyReturn));
+  EXPECT_EQ(focus(), dialog_item(dialog_, 11));
+  EXPECT_EQ(heard, (std::vector<Heard>{{kKeyToItemMessage, 11, static_cast<uint16_t>(kKeyReturn)}}));
+  enable_window(dialog_item(dialog_, 11), false);
+  EXPECT_FALSE(press_key(dialog_, 11, kKeyReturn)) << "a disabled edit box";
+  EXPECT_FALSE(press_key(dialog_, 99, kKeyReturn)) << "no such control";
+}
+
+TEST(DialogComboTest, ListOpensAndClosesWithAChoice) {
+  WindowHandle dialog = create_dialog(DialogTemplate{u"Combo", {{20, ControlKind::kComboBox, u""}}, {}},
+                                      &listening_dialog, nullptr, 0);
+  send_item_message(dialog, 20, kComboAddStringMessage, 0, reinterpret_cast<intptr_t>(u"one"));
+  EXPECT_EQ(send_item_message(dialog, 20, kComboGetDroppedStateMessage, 0, 0), 0);
+  send_item_message(dialog, 20, kComboShowDropDownMessage, 1, 0);
+  EXPECT_EQ(send_item_message(dialog, 20, kComboGetDroppedStateMessage, 0, 0), 1);
+  EXPECT_TRUE(select_list_item(dialog, 20, 0));
+  EXPECT_EQ(send_item_message(dialog, 20, kComboGetDroppedStateMessage, 0, 0), 0);
+  EXPECT_EQ(item_text(dialog, 20), u"one");
+  destroy_window(dialog);
 }
 
 TEST_F(DialogTest, MenuCommandsOpenTheirPopupFirst) {
