@@ -314,9 +314,11 @@ Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRec
     return fetch(select_from(key) + " WHERE r.recno " + beyond + " ? ORDER BY r.recno" + direction + " LIMIT 1",
                  {from.recno}, found);
   }
-  return fetch(select_from(key) + " WHERE i.keyno = ? AND (i.kval " + beyond + " ? OR (i.kval = ? AND i.id " +
-                   beyond + " ?)) ORDER BY i.kval" + direction + ", i.id" + direction + " LIMIT 1",
-               {int64_t{key}, from.order, from.order, from.id}, found);
+  // One row-value comparison, which the key table's primary key serves as a
+  // range; the same test spelled with OR made the database scan the key.
+  return fetch(select_from(key) + " WHERE i.keyno = ? AND (i.kval, i.id) " + beyond + " (?, ?) ORDER BY i.kval" +
+                   direction + ", i.id" + direction + " LIMIT 1",
+               {int64_t{key}, from.order, from.id}, found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
