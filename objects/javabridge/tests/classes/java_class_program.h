@@ -1,0 +1,129 @@
+// A test's procedure run as a compiled program that uses the bridge's
+// classes: its name pool and its one declarative, USE AFTER EXCEPTION
+// OBJECT YJ-JAVA-ERROR, which takes the exception objects that the methods
+// it invokes raise. `call` makes an INVOKE and gives back the object the
+// declarative caught (NULL when none), which the test then asks and
+// releases. Each case runs in a process of its own, with the Java VM
+// settings of the bridge's tests; the output lines of SYSERR are read from
+// standard error.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "objects/javabridge/classes/java_classes.h"
+#include "objects/javabridge/javabridge.h"
+#include "objects/javabridge/tests/classes/adapters/test_adapters.h"
+#include "objects/javabridge/tests/java_vm_fixture.h"
+#include "objects/units/unit_statements.h"
+#include "testing/compiled_program.h"
+
+namespace java_class_testing {
+
+using object_units::ArgumentLengths;
+using object_units::into_flag;
+using object_units::into_reference;
+using object_units::into_word;
+using object_units::InvokeOutcome;
+using object_units::method_named;
+using object_units::Receiving;
+
+// The program's name pool: "YJ-JAVA-ERROR" at 1, "YJ-JAVA-BASE" at 15.
+inline const uint8_t kNamePool[] = {0,   13,  'Y', 'J', '-', 'J', 'A', 'V', 'A', '-', 'E', 'R', 'R', 'O',
+                                    'R', 12,  'Y', 'J', '-', 'J', 'A', 'V', 'A', '-', 'B', 'A', 'S', 'E'};
+inline const CONFORMANCE_DESCRIPTOR kErrorItem{0, {}, 1};
+inline const CONFORMANCE_DESCRIPTOR kAdapterItem{0, {}, 15};
+// The declarative table: declarative 1 takes YJ-JAVA-ERROR objects.
+inline const uint32_t kDeclaratives[] = {1, HANDLER_FOR_INSTANCES, 1, 1};
+
+struct JavaProgram : object_units::UnitState {
+  // Items of the program's WORKING-STORAGE: the classes it names.
+  OBJECT_REFERENCE control{};
+  OBJECT_REFERENCE error_class{};
+  OBJECT_REFERENCE base{};
+  OBJECT_REFERENCE animal{};
+  OBJECT_REFERENCE dog{};
+  OBJECT_REFERENCE stone{};
+  OBJECT_REFERENCE long_name{};
+
+  // INVOKE receiver method [USING items] [RETURNING item]; the YJ-JAVA-ERROR
+  // its declarative caught (counted for the caller), else NULL.
+  template <typename... Items>
+  OBJECT_REFERENCE call(const OBJECT_REFERENCE& receiver, const char* method, const Receiving& receiving,
+                        Items... using_items) {
+    InvokeOutcome outcome = object_units::invoke(*this, receiver, method_named(method), receiving, using_items...);
+    return caught(outcome);
+  }
+  OBJECT_REFERENCE caught(const InvokeOutcome& outcome) {
+    OBJECT_REFERENCE error{};
+    if (outcome.declarative != 1) return error;
+    object_units::set_reference(*this, error, object_units::pending_exception(*this));
+    object_units::end_declarative(*this);
+    return error;
+  }
+  void release(OBJECT_REFERENCE& item) { object_units::set_null(*this, item); }
+
+  // What a YJ-JAVA-ERROR object tells.
+  int32_t code_of(const OBJECT_REFERENCE& error) {
+    int32_t code = 0;
+    call(error, "GET-CODE", into_word(code));
+    return code;
+  }
+  // GET-MESSAGE into an item of `size` bytes: the item and the length returned.
+  std::pair<std::string, int32_t> message_of(const OBJECT_REFERENCE& error, uint32_t size = 1024) {
+    std::string item(size, '#');
+    int32_t length = -1;
+    const ArgumentLengths lengths{size};
+    object_units::invoke(*this, error, method_named("GET-MESSAGE"), into_word(length), lengths, item.data());
+    return {item, length};
+  }
+};
+
+class JavaClassTest : public javabridge_testing::JavaVmTest {
+ protected:
+  template <typename Body>
+  void as_program(Body body, const char* name = "JAVATEST") {
+    testing_support::ProgramImage image(name);
+    testing_support::call_program(image, [&](testing_support::ProgramContext& context) -> uint64_t {
+      EXCEPTION_HANDLER_RECORD record{};
+      record.handler_table = reinterpret_cast<const uint8_t*>(kDeclaratives);
+      context.frame->resume_table.exception_handlers = &record;
+      context.area->file_descriptor_base = const_cast<uint8_t*>(kNamePool);
+      JavaProgram program{};
+      program.area = context.area;
+      program.exception_record = &record;
+      object_units::factory_object(program, program.control, &yj_java_control_factory);
+      object_units::factory_object(program, program.error_class, &yj_java_error_factory);
+      object_units::factory_object(program, program.base, &yj_java_base_factory);
+      object_units::factory_object(program, program.animal, &_ANIMAL_FACTORY);
+      object_units::factory_object(program, program.dog, &_DOG_FACTORY);
+      object_units::factory_object(program, program.stone, &_STONE_FACTORY);
+      object_units::factory_object(program, program.long_name, &long_name_factory);
+      body(program);
+      return 0;
+    });
+  }
+
+  // Runs `body` and gives what it wrote to standard error (the SYSERR lines).
+  template <typename Body>
+  static std::string syserr_of(Body body) {
+    testing::internal::CaptureStderr();
+    body();
+    return testing::internal::GetCapturedStderr();
+  }
+
+  testing_support::ScopedEnv shorten_{"@ZEV_SHORTEN_MESSAGE", "YES"};
+  testing_support::ScopedEnv no_lc_all_{"LC_ALL", nullptr};
+  testing_support::ScopedEnv no_lc_messages_{"LC_MESSAGES", nullptr};
+  testing_support::ScopedEnv english_{"LANG", "C"};
+  testing_support::ScopedEnv no_switch_{"COBJNI_NOMESSAGE", nullptr};
+};
+
+// A SYSERR line as the message service writes it to standard error.
+inline std::string line(const std::string& text) { return text + "\r\n"; }
+
+}  // namespace java_class_testing
