@@ -108,12 +108,16 @@ class JavaClassTest : public javabridge_testing::JavaVmTest {
     });
   }
 
-  // Runs `body` and gives what it wrote to standard error (the SYSERR lines).
+  // Runs `body` and gives what it wrote to standard error (the SYSERR
+  // lines), without the VM's note of the options it picked up.
   template <typename Body>
   static std::string syserr_of(Body body) {
     testing::internal::CaptureStderr();
     body();
-    return testing::internal::GetCapturedStderr();
+    std::string written = testing::internal::GetCapturedStderr();
+    const std::string note = "Picked up JAVA_TOOL_OPTIONS: -Xcheck:jni\n";
+    if (auto at = written.find(note); at != std::string::npos) written.erase(at, note.size());
+    return written;
   }
 
   testing_support::ScopedEnv shorten_{"@ZEV_SHORTEN_MESSAGE", "YES"};
@@ -123,7 +127,9 @@ class JavaClassTest : public javabridge_testing::JavaVmTest {
   testing_support::ScopedEnv no_switch_{"COBJNI_NOMESSAGE", nullptr};
 };
 
-// A SYSERR line as the message service writes it to standard error.
-inline std::string line(const std::string& text) { return text + "\r\n"; }
+// A SYSERR line as standard error shows it: the message service routes it
+// like a runtime message, to a message box, which the platform layer writes
+// there with its caption.
+inline std::string line(const std::string& text) { return "[COBOL] " + text + "\n"; }
 
 }  // namespace java_class_testing
