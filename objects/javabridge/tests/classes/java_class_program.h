@@ -19,6 +19,7 @@
 #include "objects/javabridge/javabridge.h"
 #include "objects/javabridge/tests/classes/adapters/test_adapters.h"
 #include "objects/javabridge/tests/java_vm_fixture.h"
+#include "objects/javabridge/tests/python_codecs.h"
 #include "objects/units/unit_statements.h"
 #include "testing/compiled_program.h"
 
@@ -84,7 +85,7 @@ struct JavaProgram : object_units::UnitState {
 };
 
 class JavaClassTest : public javabridge_testing::JavaVmTest {
- protected:
+ public:
   template <typename Body>
   void as_program(Body body, const char* name = "JAVATEST") {
     testing_support::ProgramImage image(name);
@@ -120,6 +121,8 @@ class JavaClassTest : public javabridge_testing::JavaVmTest {
     return written;
   }
 
+ protected:
+
   testing_support::ScopedEnv shorten_{"@ZEV_SHORTEN_MESSAGE", "YES"};
   testing_support::ScopedEnv no_lc_all_{"LC_ALL", nullptr};
   testing_support::ScopedEnv no_lc_messages_{"LC_MESSAGES", nullptr};
@@ -131,5 +134,16 @@ class JavaClassTest : public javabridge_testing::JavaVmTest {
 // like a runtime message, to a message box, which the platform layer writes
 // there with its caption.
 inline std::string line(const std::string& text) { return "[COBOL] " + text + "\n"; }
+
+// The Japanese text of a message, as Shift-JIS bytes (Python's cp932 codec).
+inline std::string shift_jis(const std::string& utf8) {
+  std::string hex;
+  char digits[3];
+  for (unsigned char c : utf8) {
+    std::snprintf(digits, sizeof digits, "%02x", c);
+    hex += digits;
+  }
+  return javabridge_testing::python_bytes("bytes.fromhex('" + hex + "').decode('utf-8').encode('cp932')");
+}
 
 }  // namespace java_class_testing

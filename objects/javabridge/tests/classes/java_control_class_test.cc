@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "objects/javabridge/tests/classes/java_class_program.h"
-#include "objects/javabridge/tests/python_codecs.h"
 
 namespace {
 
@@ -20,17 +19,6 @@ class JavaControlClassTest : public JavaClassTest {
   void without_vm_library() { no_java_home_.emplace("JAVA_HOME", nullptr); }
   std::optional<testing_support::ScopedEnv> no_java_home_;
 };
-
-// The Japanese text of a message, as Shift-JIS bytes (Python's cp932 codec).
-std::string shift_jis(const std::string& utf8) {
-  std::string hex;
-  char digits[3];
-  for (unsigned char c : utf8) {
-    std::snprintf(digits, sizeof digits, "%02x", c);
-    hex += digits;
-  }
-  return javabridge_testing::python_bytes("bytes.fromhex('" + hex + "').decode('utf-8').encode('cp932')");
-}
 
 struct FailureCase {
   const char* method;

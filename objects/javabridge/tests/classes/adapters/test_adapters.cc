@@ -176,7 +176,12 @@ intptr_t animal_fail_with_null(METHOD_INVOCATION_BLOCK* block, intptr_t) {
     int32_t code = COBJNI_GET_STATIC_METHOD_ID(&java_class, "failWithNull", "()V", &fail);
     if (code == 0) {
       COBJNI_CALL_STATIC_VOID_METHOD(&java_class, &fail, &count, &none, &none);
-      if (COBJNI_EXCEPTION_OCCURED() != nullptr) code = -1;
+      // The exception stays pending for PRINT-ERROR-MSG; the reference the
+      // test took of it goes.
+      if (jthrowable thrown = COBJNI_EXCEPTION_OCCURED()) {
+        code = -1;
+        COBJNI_DELETE_LOCAL_REF(reinterpret_cast<jobject*>(&thrown));
+      }
     }
     COBJNI_DELETE_LOCAL_REF(reinterpret_cast<jobject*>(&java_class));
     if (code != 0) report(animal(), method, code);
