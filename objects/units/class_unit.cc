@@ -64,11 +64,13 @@ uint32_t item_size(const SignatureItem& item) {
   return static_cast<uint32_t>(sizeof(SIGNATURE_ITEM) + (item.class_name.empty() ? 0 : sizeof(ClassItemTail)));
 }
 
+// The room of a method's signature in its table: signatures start on 8-byte
+// boundaries, so the offsets summed from these sizes are where they lie.
 uint32_t signature_size(const MethodDefinition& method) {
   size_t size = sizeof(METHOD_SIGNATURE);
   for (const SignatureItem& item : method.parameters) size += item_size(item);
   if (method.returning != ReturningKind::kNothing) size += item_size(method.returning_item);
-  return static_cast<uint32_t>(size);
+  return static_cast<uint32_t>(aligned(size));
 }
 
 // Where a method's signature lies in the signature table of the block that

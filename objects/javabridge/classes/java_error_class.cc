@@ -126,7 +126,8 @@ CLASS_BLOCK* yj_java_error_factory(void) { return java_error().fai(); }
 intptr_t yj_java_error_set_message(METHOD_INVOCATION_BLOCK* block, intptr_t, char* message, int32_t* length) {
   return object_units::run_method(java_error(), kErrorSetMessage, block, [=](UnitContext& method) {
     JavaErrorData& data = data_of(method);
-    copy_padded(data.message, kMessageBytes, message, static_cast<int32_t>(std::min<uint32_t>(any_length(method, 1), kMessageBytes)));
+    uint32_t given = std::min<uint32_t>(any_length(method, 1), kMessageBytes);
+    copy_padded(data.message, kMessageBytes, message, static_cast<int32_t>(given));
     // The length is kept as given: the reporter's message length.
     data.message_length = *length;
   });

@@ -120,7 +120,9 @@ TEST_F(JavaBaseClassTest, NarrowingWrapsTheSameObjectOrReportsMinus14) {
   with_vm([&](JavaProgram& program) {
     OBJECT_REFERENCE dog = make(program, program.dog);
     OBJECT_REFERENCE as_animal{};
-    EXPECT_TRUE(object_units::is_null(program.call(program.animal, "J-NARROW", into_reference(as_animal, &kAdapterItem), &dog)));
+    OBJECT_REFERENCE error =
+        program.call(program.animal, "J-NARROW", into_reference(as_animal, &kAdapterItem), &dog);
+    EXPECT_TRUE(object_units::is_null(error));
     ASSERT_FALSE(object_units::is_null(as_animal));
     EXPECT_EQ(as_animal.header->data->block, instance_block_of(&_ANIMAL_FACTORY));
     EXPECT_EQ(equals(program, as_animal, dog), '1');
@@ -221,6 +223,73 @@ TEST_F(JavaBaseClassTest, FactoryMethodsRunOneAtATimeAndInstanceMethodsAtOnce) {
   QTR1LOBJ(0, 12, &animal_class, nullptr);
   other.join();
   EXPECT_TRUE(factory_done.load());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace java_class_testing;
+
+// The names of a class block's first method table, in order.
+std::vector<std::string> table_names(CLASS_BLOCK* block) {
+  auto* list = reinterpret_cast<CLASS_LIST_ENTRY*>(reinterpret_cast<char*>(block) + block->class_list_offset);
+  const auto* table = reinterpret_cast<const METHOD_ENTRY*>(list->method_table);
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < list->method_count; ++i) {
+    const auto* name = static_cast<const uint8_t*>(block->ccb) + table[i].name_offset;
+    names.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+  }
+  return names;
+}
+
+CLASS_BLOCK* instances_of(ClassFactoryEntry factory) {
+  CLASS_BLOCK* fai = factory();
+  return reinterpret_cast<CLASS_BLOCK*>(reinterpret_cast<char*>(fai) + fai->twin_distance);
+}
+
+using JavaClassRecordsTest = JavaClassTest;
+
+TEST_F(JavaClassRecordsTest, TheClassesMethodTablesAndData) {
+  as_program([](JavaProgram&) {});  // the factory objects made: the classes are set up
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(table_names(yj_java_base_factory()),
+            (Names{"CREATE", "GET-JCLASS-NAME-POINTER", "GET-JCLASS-OBJECT", "J-NARROW", "JVM-INIT", "JVM-TERMINATE",
+                   "NEW", "PRINT-ERROR-MSG", "PRINT-JVM-ERROR"}));
+  EXPECT_EQ(table_names(instances_of(&yj_java_base_factory)),
+            (Names{"GET-JAVA-OBJECT", "GETCLASS", "INIT", "J-DUPLICATE", "J-EQUALS", "SET-JAVA-OBJECT"}));
+  EXPECT_EQ(table_names(instances_of(&yj_java_error_factory)),
+            (Names{"GET-CODE", "GET-EXCEPTION", "GET-MESSAGE", "GETCLASS", "INIT", "SET-CODE", "SET-EXCEPTION",
+                   "SET-MESSAGE"}));
+  EXPECT_EQ(table_names(yj_java_control_factory()),
+            (Names{"CREATE", "JVM-ATTACH", "JVM-DETACH", "JVM-INIT", "JVM-TERMINATE", "NEW"}));
+  EXPECT_EQ(yj_java_base_factory()->part_size, 20u);
+  EXPECT_EQ(instances_of(&yj_java_base_factory)->part_size, 16u);
+
+  // J-NARROW's USING item names its class: YJ-JAVA-BASE and its factory entry.
+  CLASS_BLOCK* fai = yj_java_base_factory();
+  auto* list = reinterpret_cast<CLASS_LIST_ENTRY*>(reinterpret_cast<char*>(fai) + fai->class_list_offset);
+  const auto* narrow =
+      reinterpret_cast<const METHOD_ENTRY*>(list->method_table) + javabridge_classes::java_base_index::kJNarrow;
+  const auto* signature = reinterpret_cast<const METHOD_SIGNATURE*>(reinterpret_cast<char*>(fai) +
+                                                                    fai->method_parameters_offset +
+                                                                    narrow->parameter_offset);
+  ASSERT_EQ(signature->parameters, 1u);
+  EXPECT_EQ(signature->returning, static_cast<uint32_t>(SIGNATURE_RETURNING));
+  const auto* item = reinterpret_cast<const SIGNATURE_ITEM*>(signature + 1);
+  EXPECT_EQ(item->attributes, 0x8D20u);
+  EXPECT_EQ(item->flags, 0x800000u);
+  EXPECT_EQ(item->length, 8u);
+  uint32_t name_offset;
+  std::memcpy(&name_offset, item + 1, 4);
+  const auto* name = static_cast<const uint8_t*>(fai->ccb) + name_offset;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "YJ-JAVA-BASE");
+  ClassFactoryEntry factory;
+  std::memcpy(&factory, reinterpret_cast<const char*>(item + 1) + 8, sizeof factory);
+  EXPECT_EQ(factory, &yj_java_base_factory);
+  const auto* returned = reinterpret_cast<const SIGNATURE_ITEM*>(reinterpret_cast<const char*>(item) + 32);
+  EXPECT_EQ(returned->attributes, 0x8D10u);
+  EXPECT_EQ(returned->flags, 0x100000u);
 }
 
 }  // namespace

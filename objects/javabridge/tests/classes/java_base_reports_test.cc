@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "objects/javabridge/tests/classes/java_class_program.h"
@@ -230,7 +231,11 @@ int64_t process_memory_used() {
 }
 
 TEST_F(JavaReportTest, ALongRunOfReportsKeepsTheHeapAndTheMemoryFlat) {
-  constexpr int kWarmUp = 200, kReports = 2000;
+  // 2,000 reports by default (a kept report holds kilobytes of heap); a
+  // longer run can be asked for by hand.
+  constexpr int kWarmUp = 200;
+  const char* asked = std::getenv("JAVACLASS_REPORT_RUN");
+  const int reports = asked != nullptr ? std::atoi(asked) : 2000;
   testing_support::ScopedEnv setting("COBJNI_NOMESSAGE", "YES");
   as_program([&](JavaProgram& program) {
     ASSERT_TRUE(object_units::is_null(program.call(program.control, "JVM-INIT", Receiving{})));
@@ -243,7 +248,7 @@ TEST_F(JavaReportTest, ALongRunOfReportsKeepsTheHeapAndTheMemoryFlat) {
     };
     run(kWarmUp);
     int64_t heap = java_heap_used(), memory = process_memory_used();
-    run(kReports);
+    run(reports);
     // Each report kept would hold a NullPointerException with its stack
     // trace in the heap, and its text in the process's memory.
     EXPECT_LT(java_heap_used() - heap, 4 << 20);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "objects/javabridge/classes/java_classes.h"
 #include "objects/javabridge/javabridge.h"
@@ -21,7 +22,7 @@
 #include "objects/javabridge/tests/java_vm_fixture.h"
 #include "objects/javabridge/tests/python_codecs.h"
 #include "objects/units/unit_statements.h"
-#include "testing/compiled_program.h"
+#include "testing/object_program.h"
 
 namespace java_class_testing {
 
@@ -88,25 +89,23 @@ class JavaClassTest : public javabridge_testing::JavaVmTest {
  public:
   template <typename Body>
   void as_program(Body body, const char* name = "JAVATEST") {
-    testing_support::ProgramImage image(name);
-    testing_support::call_program(image, [&](testing_support::ProgramContext& context) -> uint64_t {
-      EXCEPTION_HANDLER_RECORD record{};
-      record.handler_table = reinterpret_cast<const uint8_t*>(kDeclaratives);
-      context.frame->resume_table.exception_handlers = &record;
-      context.area->file_descriptor_base = const_cast<uint8_t*>(kNamePool);
-      JavaProgram program{};
-      program.area = context.area;
-      program.exception_record = &record;
-      object_units::factory_object(program, program.control, &yj_java_control_factory);
-      object_units::factory_object(program, program.error_class, &yj_java_error_factory);
-      object_units::factory_object(program, program.base, &yj_java_base_factory);
-      object_units::factory_object(program, program.animal, &_ANIMAL_FACTORY);
-      object_units::factory_object(program, program.dog, &_DOG_FACTORY);
-      object_units::factory_object(program, program.stone, &_STONE_FACTORY);
-      object_units::factory_object(program, program.long_name, &long_name_factory);
-      body(program);
-      return 0;
-    });
+    testing_support::call_object_program(
+        name, kNamePool, reinterpret_cast<const uint8_t*>(kDeclaratives),
+        [&](testing_support::ProgramContext& context, EXCEPTION_HANDLER_RECORD& record) {
+          JavaProgram program{};
+          program.area = context.area;
+          program.exception_record = &record;
+          using Named = std::pair<OBJECT_REFERENCE*, ClassFactoryEntry>;
+          for (auto [item, factory] : {Named{&program.control, &yj_java_control_factory},
+                                       Named{&program.error_class, &yj_java_error_factory},
+                                       Named{&program.base, &yj_java_base_factory},
+                                       Named{&program.animal, &_ANIMAL_FACTORY}, Named{&program.dog, &_DOG_FACTORY},
+                                       Named{&program.stone, &_STONE_FACTORY},
+                                       Named{&program.long_name, &long_name_factory}}) {
+            object_units::factory_object(program, *item, factory);
+          }
+          body(program);
+        });
   }
 
   // Runs `body` and gives what it wrote to standard error (the SYSERR
