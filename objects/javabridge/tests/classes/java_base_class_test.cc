@@ -162,6 +162,23 @@ TEST_F(JavaBaseClassTest, SettingNoJavaObjectReportsAMemoryShortageUnderTheObjec
                           "(COBJNI_MAX_NSTACK, COBJNI_JAVA_STACK, COBJNI_MIN_HEAP, and COBJNI_MAX_HEAP), then retry. "));
 }
 
+TEST_F(JavaBaseClassTest, SettingAnotherObjectReleasesTheOneHeld) {
+  with_vm([](JavaProgram& program) {
+    OBJECT_REFERENCE animal = make(program, program.animal);
+    int64_t heap = java_heap_used();
+    // Arrays of 400,000 bytes: each one held on would show in the heap.
+    const jsize elements = 100000;
+    for (int i = 0; i < 50; ++i) {
+      jarray array = nullptr;
+      ASSERT_EQ(COBJNI_NEW_INT_ARRAY(&elements, &array), 0);
+      program.call(animal, "SET-JAVA-OBJECT", Receiving{}, &array);
+      COBJNI_DELETE_LOCAL_REF(reinterpret_cast<jobject*>(&array));
+    }
+    EXPECT_LT(java_heap_used() - heap, 1 << 20);
+    program.release(animal);
+  });
+}
+
 TEST_F(JavaBaseClassTest, JvmInitWithoutVmLibraryReportsMinus12AndJvmTerminateChangesNothing) {
   testing_support::ScopedEnv no_java_home("JAVA_HOME", nullptr);
   std::string written = syserr_of([&] {

@@ -3,7 +3,6 @@
 // outside the tables, Java exceptions with and without their text, and a
 // long run of reports that leaves the VM's heap and the process's memory as
 // they were.
-#include <dlfcn.h>
 #include <malloc.h>
 
 #include <cstdlib>
@@ -190,33 +189,6 @@ TEST_F(JavaReportTest, YesSuppressesTheLineButNotTheObject) {
   });
 }
 
-// The VM's heap in use after a collection, through JNI on the program's
-// thread (attached by JVM-INIT).
-int64_t java_heap_used() {
-  std::string path = std::string(JAVABRIDGE_JDK_HOME) + "/lib/server/libjvm.so";
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  auto created = reinterpret_cast<jint (*)(JavaVM**, jsize, jsize*)>(dlsym(library, "JNI_GetCreatedJavaVMs"));
-  JavaVM* vm = nullptr;
-  jsize count = 0;
-  created(&vm, 1, &count);
-  JNIEnv* env = nullptr;
-  vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_2);
-  jclass runtime_class = env->FindClass("java/lang/Runtime");
-  jobject runtime = env->CallStaticObjectMethod(
-      runtime_class, env->GetStaticMethodID(runtime_class, "getRuntime", "()Ljava/lang/Runtime;"));
-  EXPECT_FALSE(env->ExceptionCheck());
-  env->CallVoidMethod(runtime, env->GetMethodID(runtime_class, "gc", "()V"));
-  EXPECT_FALSE(env->ExceptionCheck());
-  jlong total = env->CallLongMethod(runtime, env->GetMethodID(runtime_class, "totalMemory", "()J"));
-  EXPECT_FALSE(env->ExceptionCheck());
-  jlong free = env->CallLongMethod(runtime, env->GetMethodID(runtime_class, "freeMemory", "()J"));
-  EXPECT_FALSE(env->ExceptionCheck());
-  env->DeleteLocalRef(runtime);
-  env->DeleteLocalRef(runtime_class);
-  dlclose(library);
-  return total - free;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -249,9 +221,11 @@ TEST_F(JavaReportTest, ALongRunOfReportsKeepsTheHeapAndTheMemoryFlat) {
     run(kWarmUp);
     int64_t heap = java_heap_used(), memory = process_memory_used();
     run(reports);
-    // Each report kept would hold a NullPointerException with its stack
-    // trace in the heap, and its text in the process's memory.
-    EXPECT_LT(java_heap_used() - heap, 4 << 20);
+    // A report whose exception stayed referenced would keep about 700 bytes
+    // of heap (the exception and its stack trace); a text never released
+    // stays in the process's memory (and is a leak the leak check reports
+    // at the end).
+    EXPECT_LT(java_heap_used() - heap, 256 << 10);
     EXPECT_LT(process_memory_used() - memory, 1 << 20);
   });
 }

@@ -8,6 +8,7 @@
 // standard error.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -143,6 +144,33 @@ inline std::string shift_jis(const std::string& utf8) {
     hex += digits;
   }
   return javabridge_testing::python_bytes("bytes.fromhex('" + hex + "').decode('utf-8').encode('cp932')");
+}
+
+// The VM's heap in use after a collection, through JNI on the program's
+// thread (attached by JVM-INIT).
+inline int64_t java_heap_used() {
+  std::string path = std::string(JAVABRIDGE_JDK_HOME) + "/lib/server/libjvm.so";
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  auto created = reinterpret_cast<jint (*)(JavaVM**, jsize, jsize*)>(dlsym(library, "JNI_GetCreatedJavaVMs"));
+  JavaVM* vm = nullptr;
+  jsize count = 0;
+  created(&vm, 1, &count);
+  JNIEnv* env = nullptr;
+  vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_2);
+  jclass runtime_class = env->FindClass("java/lang/Runtime");
+  jobject runtime = env->CallStaticObjectMethod(
+      runtime_class, env->GetStaticMethodID(runtime_class, "getRuntime", "()Ljava/lang/Runtime;"));
+  EXPECT_FALSE(env->ExceptionCheck());
+  env->CallVoidMethod(runtime, env->GetMethodID(runtime_class, "gc", "()V"));
+  EXPECT_FALSE(env->ExceptionCheck());
+  jlong total = env->CallLongMethod(runtime, env->GetMethodID(runtime_class, "totalMemory", "()J"));
+  EXPECT_FALSE(env->ExceptionCheck());
+  jlong free = env->CallLongMethod(runtime, env->GetMethodID(runtime_class, "freeMemory", "()J"));
+  EXPECT_FALSE(env->ExceptionCheck());
+  env->DeleteLocalRef(runtime);
+  env->DeleteLocalRef(runtime_class);
+  dlclose(library);
+  return total - free;
 }
 
 }  // namespace java_class_testing
