@@ -11,6 +11,7 @@
 #include "objects/classroot/classroot.h"
 #include "objects/classroot/tests/classes/test_classes.h"
 #include "objects/units/unit_statements.h"
+#include "testing/class_records.h"
 #include "testing/object_program.h"
 
 namespace classroot_testing {
@@ -68,9 +69,6 @@ inline OBJECT_REFERENCE new_subclass(PlayedProgram& program) {
   return made;
 }
 
-inline CLASS_BLOCK* instance_block_of(ClassFactoryEntry factory) {
-  CLASS_BLOCK* fai = factory();
-  return reinterpret_cast<CLASS_BLOCK*>(reinterpret_cast<char*>(fai) + fai->twin_distance);
-}
+using testing_support::instance_block_of;
 
 }  // namespace classroot_testing

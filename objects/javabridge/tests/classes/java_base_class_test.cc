@@ -9,6 +9,7 @@
 
 #include "objects/javabridge/jni_entries.h"
 #include "objects/javabridge/tests/classes/java_class_program.h"
+#include "testing/class_records.h"
 
 namespace {
 
@@ -46,10 +47,7 @@ char equals(JavaProgram& program, const OBJECT_REFERENCE& adapter, OBJECT_REFERE
   return flag;
 }
 
-CLASS_BLOCK* instance_block_of(ClassFactoryEntry factory) {
-  CLASS_BLOCK* fai = factory();
-  return reinterpret_cast<CLASS_BLOCK*>(reinterpret_cast<char*>(fai) + fai->twin_distance);
-}
+using testing_support::instance_block_of;
 
 TEST_F(JavaBaseClassTest, TheBaseClassItselfNamesNoJavaClass) {
   std::string written;
@@ -250,20 +248,14 @@ using namespace java_class_testing;
 
 // The names of a class block's first method table, in order.
 std::vector<std::string> table_names(CLASS_BLOCK* block) {
-  auto* list = reinterpret_cast<CLASS_LIST_ENTRY*>(reinterpret_cast<char*>(block) + block->class_list_offset);
-  const auto* table = reinterpret_cast<const METHOD_ENTRY*>(list->method_table);
   std::vector<std::string> names;
-  for (uint32_t i = 0; i < list->method_count; ++i) {
-    const auto* name = static_cast<const uint8_t*>(block->ccb) + table[i].name_offset;
-    names.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+  const METHOD_ENTRY* table = testing_support::method_table(block);
+  for (uint32_t i = 0; i < testing_support::first_class_entry(block)->method_count; ++i) {
+    names.push_back(testing_support::pool_name(block, table[i].name_offset));
   }
   return names;
 }
 
-CLASS_BLOCK* instances_of(ClassFactoryEntry factory) {
-  CLASS_BLOCK* fai = factory();
-  return reinterpret_cast<CLASS_BLOCK*>(reinterpret_cast<char*>(fai) + fai->twin_distance);
-}
 
 using JavaClassRecordsTest = JavaClassTest;
 
@@ -273,24 +265,20 @@ TEST_F(JavaClassRecordsTest, TheClassesMethodTablesAndData) {
   EXPECT_EQ(table_names(yj_java_base_factory()),
             (Names{"CREATE", "GET-JCLASS-NAME-POINTER", "GET-JCLASS-OBJECT", "J-NARROW", "JVM-INIT", "JVM-TERMINATE",
                    "NEW", "PRINT-ERROR-MSG", "PRINT-JVM-ERROR"}));
-  EXPECT_EQ(table_names(instances_of(&yj_java_base_factory)),
+  EXPECT_EQ(table_names(instance_block_of(&yj_java_base_factory)),
             (Names{"GET-JAVA-OBJECT", "GETCLASS", "INIT", "J-DUPLICATE", "J-EQUALS", "SET-JAVA-OBJECT"}));
-  EXPECT_EQ(table_names(instances_of(&yj_java_error_factory)),
+  EXPECT_EQ(table_names(instance_block_of(&yj_java_error_factory)),
             (Names{"GET-CODE", "GET-EXCEPTION", "GET-MESSAGE", "GETCLASS", "INIT", "SET-CODE", "SET-EXCEPTION",
                    "SET-MESSAGE"}));
   EXPECT_EQ(table_names(yj_java_control_factory()),
             (Names{"CREATE", "JVM-ATTACH", "JVM-DETACH", "JVM-INIT", "JVM-TERMINATE", "NEW"}));
   EXPECT_EQ(yj_java_base_factory()->part_size, 20u);
-  EXPECT_EQ(instances_of(&yj_java_base_factory)->part_size, 16u);
+  EXPECT_EQ(instance_block_of(&yj_java_base_factory)->part_size, 16u);
 
   // J-NARROW's USING item names its class: YJ-JAVA-BASE and its factory entry.
   CLASS_BLOCK* fai = yj_java_base_factory();
-  auto* list = reinterpret_cast<CLASS_LIST_ENTRY*>(reinterpret_cast<char*>(fai) + fai->class_list_offset);
-  const auto* narrow =
-      reinterpret_cast<const METHOD_ENTRY*>(list->method_table) + javabridge_classes::java_base_index::kJNarrow;
-  const auto* signature = reinterpret_cast<const METHOD_SIGNATURE*>(reinterpret_cast<char*>(fai) +
-                                                                    fai->method_parameters_offset +
-                                                                    narrow->parameter_offset);
+  const METHOD_SIGNATURE* signature = testing_support::signature_of(
+      fai, testing_support::method_table(fai)[javabridge_classes::java_base_index::kJNarrow]);
   ASSERT_EQ(signature->parameters, 1u);
   EXPECT_EQ(signature->returning, static_cast<uint32_t>(SIGNATURE_RETURNING));
   const auto* item = reinterpret_cast<const SIGNATURE_ITEM*>(signature + 1);
@@ -299,8 +287,7 @@ TEST_F(JavaClassRecordsTest, TheClassesMethodTablesAndData) {
   EXPECT_EQ(item->length, 8u);
   uint32_t name_offset;
   std::memcpy(&name_offset, item + 1, 4);
-  const auto* name = static_cast<const uint8_t*>(fai->ccb) + name_offset;
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "YJ-JAVA-BASE");
+  EXPECT_EQ(testing_support::pool_name(fai, name_offset), "YJ-JAVA-BASE");
   ClassFactoryEntry factory;
   std::memcpy(&factory, reinterpret_cast<const char*>(item + 1) + 8, sizeof factory);
   EXPECT_EQ(factory, &yj_java_base_factory);
