@@ -53,9 +53,24 @@ Implementation implementation_of(const std::vector<const ClassDefinition*>& chai
   return {};
 }
 
+// What follows the 16 bytes of an item that names its class.
+struct ClassItemTail {
+  uint32_t name_offset;
+  uint32_t zero;
+  ClassFactoryEntry factory;
+};
+
+uint32_t item_size(const SignatureItem& item) {
+  return static_cast<uint32_t>(sizeof(SIGNATURE_ITEM) + (item.class_name.empty() ? 0 : sizeof(ClassItemTail)));
+}
+
+// The room of a method's signature in its table: signatures start on 8-byte
+// boundaries, so the offsets summed from these sizes are where they lie.
 uint32_t signature_size(const MethodDefinition& method) {
-  size_t items = method.parameters.size() + (method.returning != ReturningKind::kNothing ? 1 : 0);
-  return static_cast<uint32_t>(sizeof(METHOD_SIGNATURE) + items * sizeof(SIGNATURE_ITEM));
+  size_t size = sizeof(METHOD_SIGNATURE);
+  for (const SignatureItem& item : method.parameters) size += item_size(item);
+  if (method.returning != ReturningKind::kNothing) size += item_size(method.returning_item);
+  return static_cast<uint32_t>(aligned(size));
 }
 
 // Where a method's signature lies in the signature table of the block that
@@ -70,9 +85,16 @@ uint32_t signature_offset(const ClassDefinition& owner, const MethodDefinition& 
   return at;
 }
 
-SIGNATURE_ITEM signature_item(const SignatureItem& item) {
-  return SIGNATURE_ITEM{static_cast<uint32_t>(SIGNATURE_ITEM_KIND | item.item_class << 8), item.flags, item.digits,
-                        item.length};
+// Writes the item's entry at `at` and gives the place of the next one.
+uint8_t* write_signature_item(uint8_t* at, const SignatureItem& item, uint32_t class_name_offset) {
+  SIGNATURE_ITEM entry{item_size(item) | static_cast<uint32_t>(item.item_class) << 8, item.flags, item.digits,
+                       item.length};
+  std::memcpy(at, &entry, sizeof entry);
+  at += sizeof entry;
+  if (item.class_name.empty()) return at;
+  ClassItemTail tail{class_name_offset, 0, item.class_factory};
+  std::memcpy(at, &tail, sizeof tail);
+  return at + sizeof tail;
 }
 
 // A block's bytes, laid out by offsets from the block's start (the tables
@@ -108,6 +130,7 @@ ClassUnit::ClassUnit(ClassDefinition definition) : definition_(std::move(definit
   build_name_pool();
   build_records();
   build_information_blocks();
+  build_handler_tables();
 }
 
 void ClassUnit::build_name_pool() {
@@ -116,6 +139,14 @@ void ClassUnit::build_name_pool() {
   for (const ClassDefinition* level : chain_) {
     names.insert(level->name);
     for (const MethodDefinition& method : level->methods) names.insert(method.name);
+  }
+  names.insert(definition_.named_classes.begin(), definition_.named_classes.end());
+  for (const MethodDefinition& method : definition_.methods) {
+    names.insert(method.declaratives.begin(), method.declaratives.end());
+    for (const SignatureItem& item : method.parameters) {
+      if (!item.class_name.empty()) names.emplace(item.class_name);
+    }
+    if (!method.returning_item.class_name.empty()) names.emplace(method.returning_item.class_name);
   }
   for (const std::string& name : names) {
     ccb_.push_back(static_cast<uint8_t>(name.size()));
@@ -176,9 +207,16 @@ void ClassUnit::build_records() {
       *bytes.at<METHOD_SIGNATURE>(at) =
           METHOD_SIGNATURE{name_offset(method.name), static_cast<uint32_t>(method.parameters.size()),
                            method.returning != ReturningKind::kNothing ? SIGNATURE_RETURNING : 0u};
-      auto* item = bytes.at<SIGNATURE_ITEM>(at + sizeof(METHOD_SIGNATURE));
-      for (const SignatureItem& parameter : method.parameters) *item++ = signature_item(parameter);
-      if (method.returning != ReturningKind::kNothing) *item = signature_item(method.returning_item);
+      auto* item = bytes.at<uint8_t>(at + sizeof(METHOD_SIGNATURE));
+      auto class_offset = [this](const SignatureItem& described) {
+        return described.class_name.empty() ? 0u : name_offset(described.class_name);
+      };
+      for (const SignatureItem& parameter : method.parameters) {
+        item = write_signature_item(item, parameter, class_offset(parameter));
+      }
+      if (method.returning != ReturningKind::kNothing) {
+        write_signature_item(item, method.returning_item, class_offset(method.returning_item));
+      }
     }
 
     auto* block = bytes.at<CLASS_BLOCK>(block_at);
@@ -267,6 +305,27 @@ void ClassUnit::build_information_blocks() {
   }
   work_area_size_ = static_cast<uint32_t>(aligned(working_storage_offset() + definition_.working_storage));
   if (work_area_size_ < sizeof(HGCB)) work_area_size_ = sizeof(HGCB);
+}
+
+void ClassUnit::build_handler_tables() {
+  // A 32-bit count, then per declarative: flags, the class name's offset in
+  // the name pool, the declarative's number as its code offset.
+  handler_tables_.resize(method_count());
+  for (uint32_t i = 0; i < method_count(); ++i) {
+    const std::vector<std::string>& declaratives = definition_.methods[i].declaratives;
+    if (declaratives.empty()) continue;
+    std::vector<uint8_t>& table = handler_tables_[i];
+    auto count = static_cast<uint32_t>(declaratives.size());
+    table.assign(sizeof count + count * HANDLER_TABLE_ENTRY_BYTES, 0);
+    std::memcpy(table.data(), &count, sizeof count);
+    for (uint32_t d = 0; d < count; ++d) {
+      uint8_t* entry = table.data() + sizeof count + d * HANDLER_TABLE_ENTRY_BYTES;
+      uint32_t offset = name_offset(declaratives[d]), number = d + 1;
+      entry[0] = HANDLER_FOR_INSTANCES;
+      std::memcpy(entry + 4, &offset, sizeof offset);
+      std::memcpy(entry + 8, &number, sizeof number);
+    }
+  }
 }
 
 }  // namespace object_units

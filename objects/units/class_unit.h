@@ -25,16 +25,33 @@
 
 namespace object_units {
 
-// One item of a method's signature.
+// One item of a method's signature. An object reference that names its
+// class carries the class's name and `_<CLASS>_FACTORY` behind the item's
+// 16 bytes: the name's offset in the CCB name pool, a zero word and the
+// entry's address; the low byte of its attribute word is then its size, 32.
 struct SignatureItem {
   uint8_t item_class = 0;               // ITEM_CLASS_*
   uint32_t flags = 0;
   uint32_t digits = 0;
   uint32_t length = 0;
+  std::string_view class_name = {};
+  ClassFactoryEntry class_factory = nullptr;
 };
 inline constexpr SignatureItem object_reference_item(uint32_t flags) {
   return SignatureItem{ITEM_CLASS_OBJECT_REFERENCE, flags, 0, 8};
 }
+inline constexpr SignatureItem class_reference_item(uint32_t flags, std::string_view class_name,
+                                                    ClassFactoryEntry factory) {
+  return SignatureItem{ITEM_CLASS_OBJECT_REFERENCE, flags, 0, 8, class_name, factory};
+}
+// A one-byte flag item (PIC 1 or X(1) returned as "1" or "0").
+inline constexpr uint8_t kItemClassFlag = 0x8A;
+// The items of the classes the system delivers: 9-digit binaries, pointers
+// (8 bytes on x86-64), alphanumeric items of ANY LENGTH and one-byte flags.
+inline constexpr SignatureItem kBinaryWordItem{ITEM_CLASS_BINARY, 8, 0x900, 4};
+inline constexpr SignatureItem kPointerItem{ITEM_CLASS_POINTER, 0, 0, 8};
+inline constexpr SignatureItem kAnyLengthItem{ITEM_CLASS_ALPHANUMERIC, SIGNATURE_ANY_LENGTH, 0, 0};
+inline constexpr SignatureItem kFlagByteItem{kItemClassFlag, 0, 0, 1};
 
 enum class MethodKind : uint8_t { kFactory, kInstance, kFinalizer };
 enum class ReturningKind : uint8_t { kNothing, kReference, kWord };
@@ -52,10 +69,10 @@ struct MethodDefinition {
   SignatureItem returning_item = {};
   bool locks_object = false;            // enters holding the object's lock
   uint32_t local_references = 0;        // at most kMaxLocalReferences
-  // The method's USE AFTER EXCEPTION declaratives: a handler table (the
-  // core's HANDLER_TABLE_* layout) whose code offsets are the declaratives'
-  // numbers, from 1; null without declaratives.
-  const uint8_t* declaratives = nullptr;
+  // The classes of the method's USE AFTER EXCEPTION OBJECT declaratives,
+  // in table order; the declaratives are numbered from 1 in this order (the
+  // handler table's code offsets).
+  std::vector<std::string> declaratives = {};
 };
 
 struct ClassDefinition {
@@ -68,6 +85,9 @@ struct ClassDefinition {
   ClassPartInitializer factory_writer = nullptr;
   ClassPartInitializer instance_writer = nullptr;
   uint32_t working_storage = 0;           // bytes of the class work area its methods share
+  // Further classes the methods name (the declared classes of RETURNING
+  // items), for the name pool.
+  std::vector<std::string> named_classes = {};
 };
 
 // The number of argument bytes of a method's entry: the INVOKE block's
@@ -112,6 +132,10 @@ class ClassUnit {
   void clear_class_flag(uint8_t flag) { __atomic_fetch_and(&gcb_.flags, static_cast<uint8_t>(~flag), __ATOMIC_RELAXED); }
 
   const METHOD_INFORMATION_BLOCK* method_block(uint32_t index) const;
+  // The handler table of a method's declaratives, or null.
+  const uint8_t* handler_table(uint32_t index) const {
+    return handler_tables_[index].empty() ? nullptr : handler_tables_[index].data();
+  }
   // The block by which every method of the class finds the class's one work
   // area in a run unit.
   const METHOD_INFORMATION_BLOCK* work_area_key() const { return method_block(method_count()); }
@@ -127,6 +151,7 @@ class ClassUnit {
   void build_name_pool();
   void build_records();
   void build_information_blocks();
+  void build_handler_tables();
 
   ClassDefinition definition_;
   std::vector<const ClassDefinition*> chain_;  // the class, its base, its base's base...
@@ -134,6 +159,7 @@ class ClassUnit {
   std::vector<uint64_t> records_;               // FAI, then IAI, each with its tables
   size_t iai_at_ = 0;
   std::vector<uint64_t> information_;           // class block, then one block per method and the key
+  std::vector<std::vector<uint8_t>> handler_tables_;  // per method
   uint32_t work_area_size_ = 0;
   ClassGlobalBlock gcb_{{'\0', 'G', 'C', 'B'}, 0, {}};
   alignas(4) char second_block_[4] = {};

@@ -90,7 +90,7 @@ UnitContext enter_method(ClassUnit& unit, uint32_t index, METHOD_INVOCATION_BLOC
   frame.resume_table.points = frame.resume_points;
   frame.resume_table.count = 1;
   frame.resume_table.exception_handlers = &frame.exception_record;
-  frame.exception_record.handler_table = definition.declaratives;
+  frame.exception_record.handler_table = unit.handler_table(index);
   frame.work_area_word = work_area;
   frame.entry_list = METHOD_OBJECT_RECORD{
       {&frame.work_area_word, unit.second_block(), frame.object_data, const_cast<uint8_t*>(unit.ccb()), unit.gcb()}};

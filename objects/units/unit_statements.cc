@@ -1,11 +1,15 @@
 #include "objects/units/unit_statements.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace object_units {
 namespace {
 
 enum : int32_t { kRaise = 8, kHandleHere = 16 };
 enum : int32_t { kFactoryObject = 0 };
 enum : int32_t { kConformanceOfReturned = 12 };
+enum : int32_t { kUsingLength = 0 };
 constexpr uint16_t kStatusNoValue = 0x80;  // the descriptor's third status byte
 
 intptr_t word(const void* address) { return reinterpret_cast<intptr_t>(address); }
@@ -61,8 +65,52 @@ OBJECT_REFERENCE& factory_object(const UnitState& unit, OBJECT_REFERENCE& item, 
   return item;
 }
 
+ArgumentLengths::ArgumentLengths(std::initializer_list<uint32_t> lengths) {
+  if (lengths.size() > kMaxItems) std::abort();  // a unit's fault: no INVOKE passes more
+  auto count = static_cast<uint32_t>(lengths.size());
+  std::memcpy(table_.data() + ARGUMENT_TABLE_COUNT, &count, sizeof count);
+  uint8_t* entry = table_.data() + ARGUMENT_TABLE_ENTRIES;
+  for (uint32_t length : lengths) {
+    auto entry_bytes = static_cast<uint16_t>(kEntryBytes);
+    std::memcpy(entry, &entry_bytes, sizeof entry_bytes);
+    std::memcpy(entry + ARGUMENT_ENTRY_LENGTH, &length, sizeof length);
+    entry += kEntryBytes;
+  }
+  description_.returning_fixed = 0;
+  description_.table = table_.data();
+}
+
+uint32_t any_length(const UnitContext& method, uint32_t parameter) {
+  uint32_t length = 0;
+  ANY_LENGTH_REQUEST request{&length, method.invocation->argument_descriptor, parameter, nullptr};
+  QTR2ANYL(method.area, kUsingLength, &request);
+  return length;
+}
+
+OBJECT_REFERENCE pending_exception(const UnitState& unit) {
+  return OBJECT_REFERENCE{unit.exception_record->exception, unit.exception_record->class_index};
+}
+
+void end_declarative(const UnitState& unit) {
+  EXCEPTION_HANDLER_RECORD* record = unit.exception_record;
+  OBJECT_HEADER* held = record->exception;
+  record->state = 0;
+  record->exception = nullptr;
+  record->class_index = 0;
+  record->handler = nullptr;
+  QTRYCORFC(held, -1, unit.area);
+}
+
+void raise_again(const UnitState& unit, const CONFORMANCE_DESCRIPTOR& declared_class) {
+  OBJECT_REFERENCE exception = pending_exception(unit);
+  CONFORMANCE_REQUEST request{&exception, &exception.class_index, &declared_class};
+  QTR2CFMA(word(unit.area), kConformanceOfReturned, word(&request), 0, 0, 0, 0, 0);
+  raise(unit, exception);
+  end_declarative(unit);
+}
+
 bool bind_invoke(const UnitState& unit, const OBJECT_REFERENCE& receiver, MethodChoice method,
-                 const Receiving& receiving, PreparedInvoke& prepared) {
+                 const Receiving& receiving, PreparedInvoke& prepared, const ArgumentLengths* lengths) {
   BIND_REQUEST& descriptor = prepared.descriptor;
   descriptor.by_name = method.by_name ? BIND_BY_NAME : 0;
   descriptor.name_attributes = method.from_item ? BIND_NAME_FROM_ITEM : 0;
@@ -80,7 +128,7 @@ bool bind_invoke(const UnitState& unit, const OBJECT_REFERENCE& receiver, Method
                                            receiver.header,
                                            descriptor.class_index,
                                            0,
-                                           nullptr};
+                                           lengths != nullptr ? lengths->description() : nullptr};
   return true;
 }
 
@@ -94,6 +142,8 @@ InvokeOutcome finish_invoke(const UnitState& unit, PreparedInvoke& prepared, con
   }
   if (receiving.word != nullptr) {
     *receiving.word = static_cast<int32_t>(result);
+  } else if (receiving.flag != nullptr) {
+    *receiving.flag = static_cast<char>(result);
   } else if (receiving.reference != nullptr) {
     OBJECT_REFERENCE returned{reinterpret_cast<OBJECT_HEADER*>(result), prepared.block.returned_level};
     if (receiving.declared_class != nullptr) {

@@ -11,7 +11,8 @@
 #include "objects/classroot/classroot.h"
 #include "objects/classroot/tests/classes/test_classes.h"
 #include "objects/units/unit_statements.h"
-#include "testing/compiled_program.h"
+#include "testing/class_records.h"
+#include "testing/object_program.h"
 
 namespace classroot_testing {
 
@@ -47,20 +48,16 @@ class ClassrootTest : public testing::Test {
   // its own, which ends when the program does.
   template <typename Body>
   void as_program(Body body, const char* name = "ROOTTEST") {
-    testing_support::ProgramImage image(name);
-    testing_support::call_program(image, [&](testing_support::ProgramContext& context) -> uint64_t {
-      EXCEPTION_HANDLER_RECORD record{};
-      context.frame->resume_table.exception_handlers = &record;
-      context.area->file_descriptor_base = const_cast<uint8_t*>(kNamePool);
-      PlayedProgram program{};
-      program.area = context.area;
-      program.exception_record = &record;
-      program.context = &context;
-      object_units::factory_object(program, program.subclass_factory, &_SUBCLASS_FACTORY);
-      object_units::factory_object(program, program.yjbase_factory, &_YJBASE_FACTORY);
-      body(program);
-      return 0;
-    });
+    testing_support::call_object_program(
+        name, kNamePool, nullptr, [&](testing_support::ProgramContext& context, EXCEPTION_HANDLER_RECORD& record) {
+          PlayedProgram program{};
+          program.area = context.area;
+          program.exception_record = &record;
+          program.context = &context;
+          object_units::factory_object(program, program.subclass_factory, &_SUBCLASS_FACTORY);
+          object_units::factory_object(program, program.yjbase_factory, &_YJBASE_FACTORY);
+          body(program);
+        });
   }
 };
 
@@ -72,9 +69,6 @@ inline OBJECT_REFERENCE new_subclass(PlayedProgram& program) {
   return made;
 }
 
-inline CLASS_BLOCK* instance_block_of(ClassFactoryEntry factory) {
-  CLASS_BLOCK* fai = factory();
-  return reinterpret_cast<CLASS_BLOCK*>(reinterpret_cast<char*>(fai) + fai->twin_distance);
-}
+using testing_support::instance_block_of;
 
 }  // namespace classroot_testing

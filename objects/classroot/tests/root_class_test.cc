@@ -10,6 +10,7 @@
 
 #include "objects/classroot/tests/played_program.h"
 #include "platform/os/dynamic_library.h"
+#include "testing/class_records.h"
 
 namespace {
 
@@ -126,14 +127,10 @@ TEST_F(RootClassTest, RecordsOfYjbase) {
   EXPECT_EQ(iai->part_size, 4u);
   // NEW's signature (the factory's second method, after CREATE's): no USING
   // item, a RETURNING object reference.
-  auto* list = reinterpret_cast<CLASS_LIST_ENTRY*>(reinterpret_cast<char*>(fai) + fai->class_list_offset);
-  ASSERT_EQ(list->method_count, 2u);
-  const auto* table = reinterpret_cast<const METHOD_ENTRY*>(list->method_table);
+  ASSERT_EQ(testing_support::first_class_entry(fai)->method_count, 2u);
   ASSERT_EQ(fai->state, CLASS_STATE_SET_UP);
-  const auto* signature = reinterpret_cast<const METHOD_SIGNATURE*>(reinterpret_cast<char*>(fai) +
-                                                                    fai->method_parameters_offset +
-                                                                    table[1].parameter_offset);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fai->ccb) + signature->name_offset + 1, 3), "NEW");
+  const METHOD_SIGNATURE* signature = testing_support::signature_of(fai, testing_support::method_table(fai)[1]);
+  EXPECT_EQ(testing_support::pool_name(fai, signature->name_offset), "NEW");
   EXPECT_EQ(signature->parameters, 0u);
   EXPECT_EQ(signature->returning, static_cast<uint32_t>(SIGNATURE_RETURNING));
   const auto* item = reinterpret_cast<const SIGNATURE_ITEM*>(signature + 1);
