@@ -101,55 +101,54 @@ std::string message_name(const PROGRAM_CONTROL_AREA* area, const FileControlBloc
   end_run(pcb, kItemRefusedMessage);
 }
 
+// The status mapping: a status, its result, and when the alternative
+// result applies instead.
+enum class StatusRule {
+  kPlain,
+  kAtEnd,                               // the work area is marked at its end
+  kRecordOperation,                     // the alternative for operations other than OPEN and CLOSE
+  kItemsTaken,                          // the alternative when the destination takes the items itself
+};
+struct StatusRow {
+  char status[3];
+  int16_t result;
+  int16_t alternative;
+  StatusRule rule;
+};
+constexpr StatusRow kStatusRows[] = {
+    {"01", 69, 0, StatusRule::kPlain},          {"04", 69, 0, StatusRule::kPlain},
+    {"0A", 90, 0, StatusRule::kPlain},          {"0B", 118, 0, StatusRule::kPlain},
+    {"10", 10, 0, StatusRule::kAtEnd},          {"30", 1, 3, StatusRule::kRecordOperation},
+    {"40", 1, 3, StatusRule::kRecordOperation}, {"90", 2, 4, StatusRule::kRecordOperation},
+    {"91", 2, 4, StatusRule::kRecordOperation}, {"92", 2, 4, StatusRule::kRecordOperation},
+    {"93", 2, 4, StatusRule::kRecordOperation}, {"96", 70, 0, StatusRule::kPlain},
+    {"97", 71, 0, StatusRule::kPlain},          {"98", 72, 0, StatusRule::kPlain},
+    {"99", 119, 0, StatusRule::kPlain},         {"9A", 73, 0, StatusRule::kPlain},
+    {"9B", 74, 0, StatusRule::kPlain},          {"9C", 75, 76, StatusRule::kItemsTaken},
+    {"9D", 76, 75, StatusRule::kItemsTaken},    {"9E", 129, 0, StatusRule::kPlain},
+    {"9F", 77, 0, StatusRule::kPlain},          {"9G", 87, 0, StatusRule::kPlain},
+    {"9H", 88, 0, StatusRule::kPlain},
+};
+
+const StatusRow* status_row(const char* status) {
+  for (const StatusRow& row : kStatusRows) {
+    if (row.status[0] == status[0] && row.status[1] == status[1]) return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void map_status(PCB* pcb, FileControlBlock* file, SpoolFileArea* work) {
-  const char* s = work->status.status;
   bool open_or_close = operation_is(work, "OPEN") || operation_is(work, "CLOS");
   bool takes_items = (work->psca.file_kind & PSCA_PRESENTATION_FILE) &&
                      (work->extension.destination_mode & PSCA_DESTINATION_TAKES_ITEMS);
-  int16_t result = 0;
-  auto is = [s](const char* status) { return s[0] == status[0] && s[1] == status[1]; };
-  if (is("01") || is("04")) {
-    result = 69;
-  } else if (is("0A")) {
-    result = 90;
-  } else if (is("0B")) {
-    result = 118;
-  } else if (is("10")) {
-    result = 10;
-    work->header.state_flags |= FWA_AT_END;
-  } else if (is("30") || is("40")) {
-    result = open_or_close ? 1 : 3;
-  } else if (is("90") || is("91") || is("92") || is("93")) {
-    result = open_or_close ? 2 : 4;
-  } else if (is("96")) {
-    result = 70;
-  } else if (is("97")) {
-    result = 71;
-  } else if (is("98")) {
-    result = 72;
-  } else if (is("99")) {
-    result = 119;
-  } else if (is("9A")) {
-    result = 73;
-  } else if (is("9B")) {
-    result = 74;
-  } else if (is("9C")) {
-    result = takes_items ? 76 : 75;
-  } else if (is("9D")) {
-    result = takes_items ? 75 : 76;
-  } else if (is("9E")) {
-    result = 129;
-  } else if (is("9F")) {
-    result = 77;
-  } else if (is("9G")) {
-    result = 87;
-  } else if (is("9H")) {
-    result = 88;
-  } else {
-    end_unknown(pcb, "0903");
-  }
+  const StatusRow* row = status_row(work->status.status);
+  if (row == nullptr) end_unknown(pcb, "0903");
+  int16_t result = row->result;
+  if (row->rule == StatusRule::kRecordOperation && !open_or_close) result = row->alternative;
+  if (row->rule == StatusRule::kItemsTaken && takes_items) result = row->alternative;
+  if (row->rule == StatusRule::kAtEnd) work->header.state_flags |= FWA_AT_END;
   file->result_code = result;
   file->error_byte |= FCB_RESULT_PENDING;
 }

@@ -11,17 +11,14 @@ namespace {
 
 constexpr int32_t kUnhandledRequest = 550;
 
+// A record operation on a file that is not open for it: reported, and -1
+// as every slot answers a failed statement.
 int32_t refuse_operation(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
-  file->error_byte &= static_cast<uint8_t>(~FCB_RESULT_PENDING);
   SpoolFileArea* work = spool_area_of(file);
-  if (work != nullptr && (work->header.state_flags & FWA_BUSY)) {
-    printfiles::set_status(file, 52, "BLKED-FILE");
-  } else if (int16_t result = printfiles::not_allowed_result(file->statement_code); result != 0) {
-    printfiles::set_status(file, result, (file->state_flags & FCB_OPEN) ? "OPEN-MODE " : "NOT-OPENED");
-  }
+  printfiles::set_not_allowed_status(file, work != nullptr ? &work->header : nullptr);
   PCB* pcb = area->pcb;
   if (printfiles::report_status(area, file) == 0) pcb->vector.QTR1ABND(pcb, 1, kUnhandledRequest);
-  return 0;
+  return (file->error_byte & FCB_RESULT_PENDING) ? -1 : 0;
 }
 
 }  // namespace

@@ -161,6 +161,28 @@ TEST_F(OutcomeMappingTest, StatusAnswersOfOpenCarryTheDetailCode) {
   EXPECT_FALSE(file.block()->state_flags & FCB_OPEN);
 }
 
+// Through the core's I/O-error service: what the program's FILE STATUS
+// item reads after a failed OPEN.
+TEST_F(OutcomeMappingTest, ResultsReachTheFileStatusItem) {
+  pcb_->vector.QTR5IOER = QTR5IOER;
+  struct Row {
+    Answer answer;
+    const char* status;
+  } rows[] = {
+      {{.result = -1, .detail = "1234", .status = "9C"}, "9C"},
+      {{.result = -1, .detail = "1234", .status = "30"}, "30"},
+      {{.result = -1, .detail = "1234", .status = "9E"}, "9E"},
+      {{.result = -2, .error_code = 15}, "91"},
+      {{.result = -2, .error_code = 205}, "98"},
+  };
+  for (const Row& row : rows) {
+    SpoolFile file(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "X", 1);
+    script(row.answer);
+    ASSERT_EQ(open({&file}), 0);
+    EXPECT_EQ(std::string(file.storage.status, 2), row.status) << row.answer.status << int(row.answer.error_code);
+  }
+}
+
 // The answers that end the run, each in a child process: the message's
 // number and inserts, then exit code 255.
 TEST_F(OutcomeMappingTest, AnswersThatEndTheRun) {

@@ -218,7 +218,7 @@ TEST_F(SpoolCloseTest, RecordOperationsOnFilesNotOpenForThem) {
       ASSERT_EQ(open({&file}), 0);
     }
     file.block()->statement_code = k.statement;
-    EXPECT_EQ(file.block()->slots[1](&area_, file.block()), 0);
+    EXPECT_EQ(file.block()->slots[1](&area_, file.block()), -1);
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].result, k.result) << int(k.statement);
     EXPECT_EQ(reports()[0].detail, k.detail) << int(k.statement);
