@@ -163,14 +163,15 @@ TEST_F(ProcessSetupTest, TwoThreadsOpeningAtOnceMakeOneArea) {
   EXPECT_TRUE(reports().empty());
 }
 
-// The process lock as a test scripts it: lock 30 answers `lock_answer`;
-// every call is kept.
+// The process locks as a test scripts them: `failing_lock` answers
+// `lock_answer`; every call is kept.
 struct ScriptedLocks {
+  static inline int32_t failing_lock = LOCK_PRESENTATION_DRIVER;
   static inline int32_t lock_answer = 0;
   static inline std::vector<std::pair<int32_t, int32_t>> calls;  // code, number
   static int32_t service(PCB*, int32_t code, int32_t number, uint32_t* error) {
     calls.emplace_back(code, number);
-    if (number != LOCK_PRESENTATION_DRIVER || code != SSYC_TRY_LOCK) return 0;
+    if (number != failing_lock || code != SSYC_TRY_LOCK) return 0;
     *error = 0x5B4;
     return lock_answer;
   }
@@ -189,29 +190,37 @@ TEST_F(ProcessSetupTest, LockAndMutexFailuresFailEveryListedFile) {
       {-2, 135, "          ", "THREAD-TIMEOUT"},
       {-3, 136, "          ", "THREAD=0x5B4"},
   };
-  for (const Row& row : rows) {
-    reports().clear();
-    ScriptedLocks::calls.clear();
-    ScriptedLocks::lock_answer = row.answer;
-    SpoolFile first(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "X", 1);
-    SpoolFile second(FILE_ORGANIZATION_PRESENTATION_2, ASSIGN_LITERAL, "Y", 3);
-    ASSERT_EQ(open({&first, &second}), 0);
-    ASSERT_EQ(reports().size(), 2u);
-    for (const auto& report : reports()) {
-      EXPECT_EQ(report.result, row.result) << row.answer;
-      EXPECT_EQ(report.detail, row.detail) << row.answer;
-      EXPECT_EQ(report.extra, row.extra) << row.answer;
-      EXPECT_EQ(report.request_flags, FCB_STEP_STOP | FCB_STEP_FAILED);
+  // Lock 30 of the process set-up, then lock 4 of the process file list.
+  for (int32_t lock : {LOCK_PRESENTATION_DRIVER, LOCK_OPEN_FILE_LIST}) {
+    ScriptedLocks::failing_lock = lock;
+    for (const Row& row : rows) {
+      reports().clear();
+      ScriptedLocks::calls.clear();
+      ScriptedLocks::lock_answer = row.answer;
+      SpoolFile first(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "X", 1);
+      SpoolFile second(FILE_ORGANIZATION_PRESENTATION_2, ASSIGN_LITERAL, "Y", 3);
+      ASSERT_EQ(open({&first, &second}), 0);
+      ASSERT_EQ(reports().size(), 2u);
+      for (const auto& report : reports()) {
+        EXPECT_EQ(report.result, row.result) << lock << " " << row.answer;
+        EXPECT_EQ(report.detail, row.detail) << lock << " " << row.answer;
+        EXPECT_EQ(report.extra, row.extra) << lock << " " << row.answer;
+        EXPECT_EQ(report.request_flags, FCB_STEP_STOP | FCB_STEP_FAILED);
+      }
+      EXPECT_EQ(pcb_->presentation_area != nullptr, lock == LOCK_OPEN_FILE_LIST);
+      EXPECT_EQ(pcb_->open_files, nullptr);
+      EXPECT_EQ(first.block()->work_area, nullptr);
+      // An abandoned lock belongs to the caller, which gives it back.
+      auto unlocks = std::count(ScriptedLocks::calls.begin(), ScriptedLocks::calls.end(),
+                                std::make_pair(SSYC_TRY_UNLOCK, lock));
+      EXPECT_EQ(unlocks, row.answer == -1 ? (lock == LOCK_OPEN_FILE_LIST ? 2 : 1) : 0) << lock << " " << row.answer;
     }
-    EXPECT_EQ(pcb_->presentation_area, nullptr);
-    // An abandoned lock belongs to the caller, which gives it back.
-    bool released = std::count(ScriptedLocks::calls.begin(), ScriptedLocks::calls.end(),
-                               std::make_pair(SSYC_TRY_UNLOCK, static_cast<int32_t>(LOCK_PRESENTATION_DRIVER))) == 1;
-    EXPECT_EQ(released, row.answer == -1) << row.answer;
+    EXPECT_TRUE(calls().empty());
   }
-  EXPECT_TRUE(calls().empty());
+  ScriptedLocks::failing_lock = LOCK_PRESENTATION_DRIVER;
 
   // Mutexes that cannot be made: none is kept, and the next OPEN tries again.
+  end_runtime();
   ScriptedLocks::lock_answer = 0;
   reports().clear();
   {
