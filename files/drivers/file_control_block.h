@@ -101,7 +101,7 @@ struct FileControlBlock {
   uint16_t assign_length;               // 102
   const char* assign_text;              // 104
   void* use_procedure;                  // 108 selected by QTR5IOER
-  uint8_t reserved_112[4];              // 112
+  char* detail_code_item;               // 112 presentation files: 4 characters for the destination's detail code, or null
   uint8_t file_system_flags;            // 116
   uint8_t report_flags;                 // 117 FCB_SKIP_STATUS_ONCE, ...
   uint16_t extra_text_length;           // 118

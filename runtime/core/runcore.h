@@ -414,7 +414,7 @@ struct RCB {
   uint8_t reserved_6;                   // 6
   uint8_t resume_flags;                 // 7   0x80 a resume is in progress
   uint8_t entry_flags;                  // 8   0x80 the run unit's first program is started
-  uint8_t reserved_9;                   // 9
+  uint8_t presentation_flags;           // 9   the presentation driver's (spooldriver.h)
   uint8_t ole_flags;                    // 10  0x80 OLE automation was used
   uint8_t first_entry_flags;            // 11  0x80 started by the first-entry service
   uint8_t reserved_12[4];               // 12

@@ -12,14 +12,8 @@ namespace {
 constexpr int32_t kAbnormalEndRequest = 550;
 
 int32_t not_allowed(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
-  file->error_byte &= static_cast<uint8_t>(~FCB_RESULT_PENDING);
   GdiFileState* state = gdi_state_of(file);
-  if (state != nullptr && (state->header.state_flags & FWA_BUSY)) {
-    set_status(file, 52, "BLKED-FILE");
-  } else {
-    int16_t result = not_allowed_result(file->statement_code);
-    if (result != 0) set_status(file, result, (file->state_flags & FCB_OPEN) ? "OPEN-MODE " : "NOT-OPENED");
-  }
+  set_not_allowed_status(file, state != nullptr ? &state->header : nullptr);
   report_status(area, file);
   return 0;
 }

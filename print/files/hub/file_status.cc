@@ -73,6 +73,20 @@ int16_t not_allowed_result(uint8_t statement_code) {
   }
 }
 
+void set_not_allowed_status(FileControlBlock* file, const FileWorkArea* work_area) {
+  file->error_byte &= static_cast<uint8_t>(~FCB_RESULT_PENDING);
+  int16_t result = 52;
+  const char(*detail)[11] = &"BLKED-FILE";
+  if (work_area == nullptr || !(work_area->state_flags & FWA_BUSY)) {
+    result = not_allowed_result(file->statement_code);
+    detail = (file->state_flags & FCB_OPEN) ? &"OPEN-MODE " : &"NOT-OPENED";
+  }
+  if (result == 0) return;
+  file->result_code = result;
+  set_detail(file, *detail);
+  file->error_byte |= FCB_RESULT_PENDING;
+}
+
 int32_t report_not_opened(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   file->error_byte &= static_cast<uint8_t>(~FCB_RESULT_PENDING);
   int16_t result = not_allowed_result(file->statement_code);

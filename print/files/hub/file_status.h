@@ -24,6 +24,12 @@ void report_routing_status(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, R
 // statement code: 37 WRITE, 36 READ and START, 38 REWRITE and DELETE, else 0.
 int16_t not_allowed_result(uint8_t statement_code);
 
+// The status of a record operation that reached a driver's main entry
+// through an operation slot: 52 "BLKED-FILE" when the file's work area is
+// blocked, else the not-allowed result with "OPEN-MODE " (the file is open)
+// or "NOT-OPENED". The error flag is cleared first and set with a result.
+void set_not_allowed_status(FileControlBlock* file, const FileWorkArea* work_area);
+
 // A record operation on a print file that no OPEN routed: "NOT-OPENED",
 // reported; answers -1.
 int32_t report_not_opened(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
