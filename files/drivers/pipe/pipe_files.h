@@ -92,4 +92,18 @@ int64_t gather(ACB* acb, uint8_t* to, uint32_t count, int32_t* error);
 int32_t send_record(ACB* acb, PipeFileArea* fwa, const uint8_t* bytes, uint32_t size);
 inline uint32_t available(const PipeRplExtension* stream) { return stream->end - stream->position; }
 
+// --- the framing of records in the stream -----------------------------------
+// A variable record: its 32-bit little-endian length, its bytes, its length
+// again. The length is unsigned; above `maximum` the first `maximum` bytes
+// are kept and the rest skipped (0x7F18), so the stream stays at the next
+// record; broken framing is 0x7F17. 0, or the code of the failure, with
+// the bytes delivered in `length`.
+int32_t read_variable(ACB* acb, uint8_t* record, uint32_t maximum, uint32_t* length);
+// A line of text units (1 byte, or 2 for UTF-16 little-endian national
+// characters) up to its LF or CR LF, at most `maximum` bytes; a longer line
+// comes in pieces. 0, or the code of the failure (0x7F01 at the end of the
+// stream, a Windows error, -1 for half a unit at the end), with the bytes
+// of the record in `length` (the line end not counted).
+int32_t read_line(ACB* acb, uint8_t* record, uint32_t maximum, uint32_t unit, uint32_t* length);
+
 }  // namespace pipedriver

@@ -91,10 +91,8 @@ uint32_t little_endian(const uint8_t (&bytes)[4]) {
          static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// A variable record: its length, its bytes, its length again. The length
-// is unsigned; above the maximum the first maximum bytes are kept and the
-// rest skipped (0x7F18), so the stream stays at the next record. 0, or the
-// code of the failure; `length` the bytes delivered.
+}  // namespace
+
 int32_t read_variable(ACB* acb, uint8_t* record, uint32_t maximum, uint32_t* length) {
   PipeRplExtension* stream = acb->rpl->pipe;
   int32_t error = 0;
@@ -120,6 +118,8 @@ int32_t read_variable(ACB* acb, uint8_t* record, uint32_t maximum, uint32_t* len
   if (got < 4 || little_endian(trailing) != declared) return kPhysicalError;
   return declared > kept ? kRecordTooLong : 0;
 }
+
+namespace {
 
 int32_t read_record(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   Frame frame = pipe_frame(area, 0);

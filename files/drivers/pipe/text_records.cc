@@ -126,6 +126,16 @@ uint8_t* program_record(FileControlBlock* file) {
 
 }  // namespace
 
+int32_t read_line(ACB* acb, uint8_t* record, uint32_t maximum, uint32_t unit, uint32_t* length) {
+  LineReader reader{acb, acb->rpl->pipe, unit};
+  bool line_end = false;
+  int32_t code = reader.copy_line(record, maximum, length, &line_end);
+  if (code != 0) return code;
+  if (line_end && reader.ends_with_cr(record, *length)) *length -= unit;
+  if (!line_end && *length + unit > maximum) return reader.finish_full_record(record, length);
+  return 0;
+}
+
 int32_t read_text(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   Frame frame = pipe_frame(area, 0);
   PipeFileArea* fwa = pipe_area(file);
@@ -138,13 +148,9 @@ int32_t read_text(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   if (record == nullptr) return refuse_operation(frame, file, 39, "*NO RAREA*");
   if (lent) file->record_area = record;
   bool national = national_text(&header, d);
-  LineReader reader{&fwa->acb, fwa->rpl.pipe, national ? 2u : 1u};
   uint32_t maximum = text_maximum(d);
   uint32_t copied = 0;
-  bool line_end = false;
-  int32_t code = reader.copy_line(record, maximum, &copied, &line_end);
-  if (code == 0 && line_end && reader.ends_with_cr(record, copied)) copied -= reader.unit;
-  if (code == 0 && !line_end && copied + reader.unit > maximum) code = reader.finish_full_record(record, &copied);
+  int32_t code = read_line(&fwa->acb, record, maximum, national ? 2u : 1u, &copied);
   if (code != 0) return report_record_error(frame, file, fwa, code, true);
   pad(record, copied, maximum, national, header.national_flags);
   fwa->last_length = copied;
