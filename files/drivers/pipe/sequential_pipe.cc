@@ -86,41 +86,6 @@ NativeDriver make_driver() {
 
 const NativeDriver kSequentialPipeDriver = make_driver();
 
-uint32_t little_endian(const uint8_t (&bytes)[4]) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 | static_cast<uint32_t>(bytes[2]) << 16 |
-         static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-}  // namespace
-
-int32_t read_variable(ACB* acb, uint8_t* record, uint32_t maximum, uint32_t* length) {
-  PipeRplExtension* stream = acb->rpl->pipe;
-  int32_t error = 0;
-  int64_t got = gather(acb, stream->length_area, 4, &error);
-  if (got < 0) return error;
-  if (got == 0) return kEndOfFile;
-  if (got < 4) return kPhysicalError;
-  uint32_t declared = little_endian(stream->length_area);
-  uint32_t kept = declared <= maximum ? declared : maximum;
-  got = gather(acb, record, kept, &error);
-  if (got < 0) return error;
-  if (got < kept) return kPhysicalError;
-  *length = kept;
-  if (declared > kept) {
-    uint32_t rest = declared - kept;
-    got = gather(acb, nullptr, rest, &error);
-    if (got < 0) return error;
-    if (got < rest) return kPhysicalError;
-  }
-  uint8_t trailing[4];
-  got = gather(acb, trailing, 4, &error);
-  if (got < 0) return error;
-  if (got < 4 || little_endian(trailing) != declared) return kPhysicalError;
-  return declared > kept ? kRecordTooLong : 0;
-}
-
-namespace {
-
 int32_t read_record(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   Frame frame = pipe_frame(area, 0);
   PipeFileArea* fwa = pipe_area(file);

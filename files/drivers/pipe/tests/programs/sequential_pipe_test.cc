@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,41 @@ TEST_F(SequentialPipeTest, AFileLeftOpenIsClosedAtTheEnd) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(server.wait(), 0);
   EXPECT_EQ(pipes_.contents("left.bin"), "LEFT");
+}
+
+}  // namespace
+
+namespace {
+
+// Streams of a seeded mutation run (servers/mutate_streams.py) replayed by
+// socat to a variable-record file: every READ ends in a result of the
+// driver's table, the stream is read to its end or to a failure, and
+// nothing reads past a buffer (the sanitizers watch).
+TEST_F(SequentialPipeTest, MutatedFramingGivesStatuses) {
+  std::string folder = pipes_.path("streams");
+  std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  ASSERT_EQ(std::system((python + " " + pipe_testing::quoted(std::string(PIPE_SERVERS) + "/mutate_streams.py") + " " +
+                         pipe_testing::quoted(folder) + " 24 70")
+                            .c_str()),
+            0);
+  const std::set<int16_t> allowed{0, 3, 10, 83};
+  for (int i = 0; i < 24; ++i) {
+    char file[16];
+    std::snprintf(file, sizeof file, "/%03d.bin", i);
+    SCOPED_TRACE(file);
+    std::string name = "m" + std::to_string(i);
+    Server server(pipe_testing::socat_sending(socket(name), folder + file), socket(name));
+    SequentialProgram program(&area_, pipe_file(name, 16, kVarying));
+    ASSERT_EQ(program.open(kOpenInput), "00");
+    for (int reads = 0; reads < 100; ++reads) {
+      program.read();
+      int16_t result = program.block()->result_code;
+      EXPECT_TRUE(allowed.count(result)) << outcome(program);
+      EXPECT_LE(program.block()->record_length, 16);
+      if (result != 0 && result != 83) break;
+    }
+    program.close();
+  }
 }
 
 }  // namespace

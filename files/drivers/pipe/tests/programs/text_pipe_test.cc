@@ -5,6 +5,8 @@
 // The I/O-error service records each report (result and detail).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,6 +240,43 @@ TEST_F(TextPipeTest, ARecordAreaLentToAFileThatIsNotLineSequential) {
   ASSERT_NE(file->block()->record_area, nullptr);
   EXPECT_EQ(read_all(*file), (std::vector<std::string>{"ABC |3", "D   |1", "10 *AT END*  "}));
   EXPECT_EQ(close(*file), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The streams of the mutation run replayed to text files, alphanumeric and
+// national: every READ ends in a result of the text table.
+TEST_F(TextPipeTest, MutatedStreamsGiveStatuses) {
+  std::string folder = pipes_.path("streams");
+  std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  ASSERT_EQ(std::system((python + " " + pipe_testing::quoted(std::string(PIPE_SERVERS) + "/mutate_streams.py") + " " +
+                         pipe_testing::quoted(folder) + " 16 71")
+                            .c_str()),
+            0);
+  area_.code_set = CODE_SET_UNICODE;
+  for (int i = 0; i < 32; ++i) {
+    bool national = i % 2 == 1;
+    char file[16];
+    std::snprintf(file, sizeof file, "/%03d.bin", i / 2);
+    SCOPED_TRACE(std::string(file) + (national ? " national" : ""));
+    std::string name = "m" + std::to_string(i);
+    Server server(pipe_testing::socat_sending(pipes_.path(name), folder + file), pipes_.path(name));
+    auto text = pipe_file(name, 7);
+    if (national) text->attributes()[33] |= 0x80;
+    ASSERT_EQ(open(*text, kInput), 0) << last_report();
+    for (int reads = 0; reads < 200; ++reads) {
+      if (read(*text) == 0) {
+        EXPECT_LE(text->block()->record_length, 7);
+        continue;
+      }
+      std::string report = last_report();
+      EXPECT_TRUE(report == "10 *AT END*  " || report == "3 PHYSIC-ERR") << report;
+      break;
+    }
+    EXPECT_EQ(close(*text), 0);
+  }
 }
 
 }  // namespace
