@@ -175,6 +175,36 @@ TEST_F(TextPipeTest, NationalLines) {
   EXPECT_EQ(close(*file), 0);
 }
 
+// REMOVE takes whole national blanks: U+0020 with the national-blank flag,
+// U+3000 without it.
+TEST_F(TextPipeTest, NationalTrailingBlanksAreRemovedWhole) {
+  ScopedEnv remove("@ZEV_TRAILING_BLANK_RECORD", "REMOVE");
+  area_.code_set = CODE_SET_UNICODE;
+  struct Case {
+    uint8_t national_flags;
+    std::string record;
+    std::string sent;
+  } cases[] = {
+      {0x80, std::string("A\0 \0 \0", 6), std::string("A\0\r\0\n\0", 6)},
+      {0x00, std::string("A\0\0\x30 \0", 6), std::string("A\0\0\x30 \0\r\0\n\0", 10)},
+      {0x00, std::string("A\0\0\x30\0\x30", 6), std::string("A\0\r\0\n\0", 6)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    area_.national_flags = c.national_flags;
+    std::string name = "nb" + std::to_string(n++), kept = pipes_.path(name + ".out");
+    Server server(pipe_testing::socat_receiving(pipes_.path(name), kept), pipes_.path(name));
+    auto file = pipe_file(name, 6);
+    file->attributes()[33] |= 0x80;
+    ASSERT_EQ(open(*file, kOutput), 0) << last_report();
+    EXPECT_EQ(write(*file, c.record, 0), 0) << last_report();
+    EXPECT_EQ(close(*file), 0);
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_EQ(pipes_.contents(name + ".out"), c.sent);
+  }
+}
+
 TEST_F(TextPipeTest, HalfANationalCharacterAtTheEndIsAPhysicalError) {
   area_.code_set = CODE_SET_UNICODE;
   auto server = sending("odd", "410042");
