@@ -18,4 +18,10 @@ void* process_work_area(PCB* pcb, RCB* rcb, void* PCB::*anchor, void* (*make)(PC
   return area;
 }
 
+void free_process_work_area(PCB* pcb, void* PCB::*anchor, uint16_t PCB::*flags, uint16_t bit) {
+  void* storage = __atomic_exchange_n(&(pcb->*anchor), static_cast<void*>(nullptr), __ATOMIC_ACQ_REL);
+  __atomic_and_fetch(&(pcb->*flags), static_cast<uint16_t>(~bit), __ATOMIC_ACQ_REL);
+  if (storage != nullptr) pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
+}
+
 }  // namespace access_methods

@@ -16,4 +16,8 @@ namespace access_methods {
 void* process_work_area(PCB* pcb, RCB* rcb, void* PCB::*anchor, void* (*make)(PCB*, RCB*), int32_t* lock_result,
                         uint32_t* lock_error);
 
+// Request 255 once no file work area is left: takes the work area off its
+// anchor, clears its bit in the PCB's flag word and frees it.
+void free_process_work_area(PCB* pcb, void* PCB::*anchor, uint16_t PCB::*flags, uint16_t bit);
+
 }  // namespace access_methods

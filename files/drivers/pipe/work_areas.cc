@@ -44,10 +44,7 @@ int32_t release_work_area(PCB* pcb) {
   VWA* vwa = published(pcb);
   if (vwa == nullptr) return 0;
   if (__atomic_load_n(&vwa->fwa_count, __ATOMIC_ACQUIRE) != 0) return -1;
-  __atomic_store_n(&pcb->pipe_access_area, static_cast<void*>(nullptr), __ATOMIC_RELEASE);
-  __atomic_and_fetch(&pcb->services_used_2, static_cast<uint16_t>(~PCB_USED2_PIPE_ACCESS), __ATOMIC_ACQ_REL);
-  void* storage = vwa;
-  pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
+  access_methods::free_process_work_area(pcb, &PCB::pipe_access_area, &PCB::services_used_2, PCB_USED2_PIPE_ACCESS);
   return 0;
 }
 
