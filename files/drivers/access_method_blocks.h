@@ -22,6 +22,10 @@ struct RPL;
 struct IsamAcbExtension;
 struct IsamRplExtension;
 struct IsamRoutineTable;
+// The named-pipe access method's parts of an ACB and an RPL
+// (files/drivers/pipe/pipe_access.h).
+struct PipeAcbExtension;
+struct PipeRplExtension;
 struct FileControlBlock;
 struct FileWorkArea;
 
@@ -218,6 +222,7 @@ struct ACB {
     AcbControlArea* control;            // 124 out points to control_area
     HandlerCallBlock* handler_call;     //         out the external handler's: points to handler_area
     IsamAcbExtension* isam;             //         out the database ISAM access method's, in control_area's storage
+    PipeAcbExtension* pipe;             //         out the named-pipe access method's, in control_area's storage
   };
   // A member of a concatenation at the external handler: the member's own
   // file name, which the handler gets in place of the file's (null for
@@ -382,6 +387,7 @@ struct RPL {
   union {
     RplControlArea* control;            // 128 out points to control_area
     IsamRplExtension* isam;             //         out the database ISAM access method's, in control_area's storage
+    PipeRplExtension* pipe;             //         out the named-pipe access method's, in control_area's storage
   };
   RplControlArea control_area;          // 132 out
   uint16_t kept_message_length;         // 196 out low byte first; 0 none

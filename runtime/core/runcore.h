@@ -218,6 +218,7 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 
 // PCB.services_used_2
 #define PCB_USED2_HANDLER_ACCESS 0x2000 // the external handler access method's VWA exists
+#define PCB_USED2_PIPE_ACCESS 0x1000    // the named-pipe access method's VWA exists
 
 // PCB.stream_flags
 #define PCB_STREAM_SYSIN_DECIDED 0x80   // the first ACCEPT FROM SYSIN chose its target
@@ -376,7 +377,7 @@ struct PCB {
   void* handler_access_area;            // 360 the external handler access method's VWA (services_used_2 0x2000)
   void* call_subsystems;                // 364 dynamic CALL subsystem table
   void* driver_library_368;             // 368
-  uint8_t reserved_372[4];              // 372
+  void* pipe_access_area;               // 372 the named-pipe access method's VWA (PCB_USED2_PIPE_ACCESS)
   SPOOL_PRINT_LIBRARY_HEAD* spool_print_library;  // 376 the text print driver's spool library
   char* job_date;                       // 380 @ZEV_JOBDATE as "YYYYMMDD" and a NUL; null without one
   void* loaded_library_384;             // 384

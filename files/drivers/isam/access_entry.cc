@@ -5,6 +5,7 @@
 #include "files/drivers/isam/isam_access.h"
 #include "files/drivers/isam/isamdrivers.h"
 #include "files/drivers/methods/access_caller.h"
+#include "files/drivers/methods/loaded_method.h"
 
 namespace isamdrivers {
 
@@ -20,8 +21,8 @@ int32_t serve(PCB* pcb, RCB* rcb, VWA* vwa, int32_t request, intptr_t third, int
     case AM_FREE_FWA: return free_file_area(pcb, rcb, vwa, as<FileWorkArea>(third));
     case AM_INIT_ACB: return prepare_acb(pcb, rcb, vwa, as<ACB>(third));
     case AM_INIT_RPL: return prepare_rpl(pcb, rcb, vwa, as<RPL>(third));
-    case AM_CHANGE_ACB: change_acb(pcb, as<ACB>(third));
-    case AM_CHANGE_RPL: return apply_rpl_options(pcb, as<RPL>(third));
+    case AM_CHANGE_ACB: access_methods::refuse_acb_change(pcb, as<ACB>(third));
+    case AM_CHANGE_RPL: return access_methods::apply_rpl_option_change(pcb, as<RPL>(third));
     case AM_QUERY_ACB: return inquire(pcb, rcb, vwa, as<ACB>(third));
     case AM_QUERY_RPL: return rpl_feedback(pcb, rcb, vwa, as<RPL>(third));
     case AM_TEST_ACB: return test_acb(pcb, rcb, vwa, as<ACB>(third));
@@ -39,32 +40,22 @@ int32_t serve(PCB* pcb, RCB* rcb, VWA* vwa, int32_t request, intptr_t third, int
   }
 }
 
+void* any_work_area(PCB* pcb, RCB* rcb, int32_t* lock_result, uint32_t* lock_error) {
+  return work_area(pcb, rcb, lock_result, lock_error);
+}
+
+// Every request of a run unit first makes sure of its IsamThreadArea.
+int32_t serve_run_unit(PCB* pcb, RCB* rcb, void* vwa, int32_t request, intptr_t third, intptr_t fourth,
+                       intptr_t fifth) {
+  if (rcb != nullptr && thread_area(pcb, rcb) == nullptr) return -1;
+  return serve(pcb, rcb, static_cast<VWA*>(vwa), request, third, fourth, fifth);
+}
+
 }  // namespace
 }  // namespace isamdrivers
 
 int32_t QTR5VISE(void* first, intptr_t request, intptr_t third, intptr_t fourth, intptr_t fifth, intptr_t sixth) {
   using namespace isamdrivers;
-  auto code = static_cast<int32_t>(request);
-  auto [pcb, rcb] = access_methods::access_caller(first, sixth);
-  if (pcb == nullptr) return -1;
-  // No C++ exception leaves the entry.
-  try {
-    if (code == AM_END_CLIENT) return release_work_area(pcb);
-    int32_t locked = 0;
-    uint32_t lock_error = 0;
-    isamdrivers::VWA* vwa = work_area(pcb, rcb, &locked, &lock_error);
-    if (vwa == nullptr) {
-      // A lock not taken (or not given back) while the work area was made
-      // is answered as request 4 answers it.
-      if (code == AM_ALLOCATE_FWA) {
-        if (void** where = reinterpret_cast<void**>(third)) *where = nullptr;
-        if (locked != 0) mark_lock_failure(reinterpret_cast<FileControlBlock*>(fifth), locked, lock_error);
-      }
-      return locked != 0 ? locked : -1;
-    }
-    if (rcb != nullptr && thread_area(pcb, rcb) == nullptr) return -1;
-    return serve(pcb, rcb, vwa, code, third, fourth, fifth);
-  } catch (...) {
-    return -1;
-  }
+  static const access_methods::LoadedMethod kMethod{any_work_area, release_work_area, &file_texts(), serve_run_unit};
+  return access_methods::enter_loaded_method(kMethod, first, request, third, fourth, fifth, sixth);
 }

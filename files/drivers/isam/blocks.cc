@@ -14,19 +14,7 @@ namespace {
 // The kinds: a code, the name preparation looks for and the name an opened
 // file of that code reports; blanks stand for none.
 using access_methods::FileKind;
-constexpr FileKind kKinds[] = {
-    {1, {'E', 'S', 'D', 'S'}, {'E', 'S', 'D', 'S'}}, {2, {'R', 'R', 'D', 'S'}, {'R', 'R', 'D', 'S'}},
-    {3, {'K', 'S', 'D', 'S'}, {'K', 'S', 'D', 'S'}}, {4, {' ', ' ', ' ', ' '}, {'M', 'O', 'V', 'K'}},
-    {5, {' ', ' ', ' ', ' '}, {'T', 'A', 'N', 'U'}}, {6, {' ', ' ', ' ', ' '}, {'P', 'E', 'V', 'O'}},
-    {7, {' ', ' ', ' ', ' '}, {'G', 'I', 'R', 'V'}}, {8, {' ', ' ', ' ', ' '}, {'W', 'U', 'D', 'S'}},
-    {17, {'T', 'E', 'X', 'T'}, {'T', 'E', 'X', 'T'}}, {18, {'B', 'I', 'N', 'A'}, {'B', 'I', 'N', 'A'}},
-    {19, {'F', 'I', 'F', 'O'}, {'F', 'I', 'F', 'O'}}, {20, {'S', 'P', 'C', 'L'}, {' ', ' ', ' ', ' '}},
-    {21, {' ', ' ', ' ', ' '}, {'C', 'H', 'A', 'R'}}, {22, {' ', ' ', ' ', ' '}, {'B', 'L', 'O', 'C'}},
-    {26, {'S', 'S', 'I', 'N'}, {'S', 'Y', 'I', 'N'}}, {27, {'S', 'S', 'O', 'T'}, {'S', 'Y', 'O', 'T'}},
-    {28, {'S', 'S', 'E', 'R'}, {'S', 'Y', 'E', 'R'}}, {113, {' ', ' ', ' ', ' '}, {' ', ' ', ' ', ' '}},
-    {114, {' ', ' ', ' ', ' '}, {'D', 'U', 'M', 'Y'}}, {0, {'A', 'N', 'Y', ' '}, {' ', ' ', ' ', ' '}},
-    {6, {' ', ' ', ' ', ' '}, {'P', 'E', 'V', 'O'}},
-};
+const std::span<const FileKind> kKinds = access_methods::loaded_method_kinds();
 
 uint8_t code_of_name(const char name[4]) {
   const FileKind* kind = access_methods::kind_by_first_name(kKinds, name);
@@ -134,25 +122,6 @@ int32_t prepare_rpl(PCB* pcb, RCB* rcb, VWA* vwa, RPL* rpl) {
   rpl->current_start_key_length = rpl->start_key_length;
   rpl->library_flags = kvdb_bound(vwa) ? RPL_LIBRARY_KVDB : 0;
   return 0;
-}
-
-void change_acb(PCB* pcb, ACB* acb) {
-  if (acb != nullptr && acb->change_kind == 0x80) reportFatalBlockStatus(kChangeRefused, pcb, acb);
-  reportFatalBlockError(kUnservedChange, pcb, acb);
-}
-
-int32_t apply_rpl_options(PCB* pcb, RPL* rpl) {
-  switch (rpl->change_code) {
-    case 0x80:
-      // The current copies follow the option words the driver changed.
-      rpl->current_options_1 = rpl->options_1;
-      rpl->current_options_2 = rpl->options_2;
-      return 0;
-    case 0x02: case 0x04: case 0x08: case 0x10: case 0x20: case 0x40:
-      return 0;
-    default:
-      reportFatalBlockError(kUnservedChange, pcb, rpl->acb);
-  }
 }
 
 void set_opened_kind(ACB* acb) {

@@ -12,26 +12,18 @@ constexpr int32_t kAttributesResult = 85;
 constexpr int32_t kNegativeResult = 3;
 constexpr int32_t kFeedbackResult = 4;
 
-void put_text(char* text, const char* what, int length) {
-  for (int i = 0; i < length; ++i) text[i] = what[i];
-}
-
 void put_byte(char* text, uint8_t value) { access_methods::writeHex(1, &value, text); }
 
 }  // namespace
 
-bool in_error_table(intptr_t code) {
-  return (code >= 0 && code <= 68) || (code >= 70 && code <= 98) || (code >= 100 && code <= 134) ||
-         (code >= 156 && code <= 166) || code == 255;
-}
+bool in_error_table(intptr_t code) { return access_methods::in_error_text_table(code) || code == 255; }
 
 int32_t error_field_text(PCB* pcb, RCB* rcb, VWA* vwa, char* text, intptr_t code) {
   vwa->range_flag = code >= 0x7F00 && code <= 0x7F7F ? -1 : 1;
   if (!in_error_table(code)) reportFatalBlockStatus(kOpenCodeNotInTable, pcb, nullptr);
   char status = status_byte(pcb, rcb, vwa);
   if (text != nullptr) {
-    put_text(text, "ERFLD=", 6);
-    put_byte(text + 6, static_cast<uint8_t>(code));
+    access_methods::put_code_text(text, "ERFLD=", static_cast<uint8_t>(code));
     if (library_bound(vwa)) put_byte(text + 8, static_cast<uint8_t>(status));
   }
   return code == 102 && library_bound(vwa) && status == '9' ? kAttributesResult : kKeyFieldResult;
@@ -41,8 +33,7 @@ int32_t feedback_text(PCB* pcb, RCB* rcb, VWA* vwa, char* text, intptr_t code) {
   auto status = static_cast<uint8_t>(status_byte(pcb, rcb, vwa));
   if (code < 0) {
     if (text != nullptr) {
-      put_text(text, "FTNCD=", 6);
-      put_byte(text + 6, static_cast<uint8_t>(-code));
+      access_methods::put_code_text(text, "FTNCD=", static_cast<uint8_t>(-code));
       put_byte(text + 8, status);
     }
     return kNegativeResult;
@@ -50,8 +41,7 @@ int32_t feedback_text(PCB* pcb, RCB* rcb, VWA* vwa, char* text, intptr_t code) {
   if (code == 110 || code == 111) reportFatalBlockError(kRecordCodeWithoutText, pcb, nullptr);
   if (!in_error_table(code)) reportFatalBlockError(kRecordCodeNotInTable, pcb, nullptr);
   if (text != nullptr) {
-    put_text(text, "FDBK=", 5);
-    put_byte(text + 5, static_cast<uint8_t>(code));
+    access_methods::put_code_text(text, "FDBK=", static_cast<uint8_t>(code));
     put_byte(text + 8, status);
   }
   return kFeedbackResult;

@@ -14,6 +14,7 @@
 
 #include "files/drivers/file_work_area.h"
 #include "files/drivers/isam/isam_access.h"
+#include "files/drivers/methods/program_names.h"
 #include "platform/os/code_page.h"
 
 namespace isamdrivers {
@@ -56,23 +57,8 @@ Converted unicode_failure(ACB* acb, int32_t error) {
 
 // The runtime's conversion from the maker's EBCDIC-type code set to ANSI.
 Converted from_ymk(PCB* pcb, ACB* acb, uint8_t code_set, std::string_view text) {
-  const auto* table = static_cast<const CONVERSION_LIBRARY_TABLE*>(pcb->conversion_library_table);
-  if (table == nullptr || table->entries[CONVERSION_FROM_YMK_OPEN] == nullptr ||
-      table->entries[CONVERSION_FROM_YMK] == nullptr || table->entries[CONVERSION_FROM_YMK_CLOSE] == nullptr) {
-    return ymk_failure(acb, -1);
-  }
-  auto begin = reinterpret_cast<YmkOpenRoutine>(table->entries[CONVERSION_FROM_YMK_OPEN]);
-  auto convert = reinterpret_cast<YmkConvertRoutine>(table->entries[CONVERSION_FROM_YMK]);
-  auto end = reinterpret_cast<YmkCloseRoutine>(table->entries[CONVERSION_FROM_YMK_CLOSE]);
-  if (int32_t answer = begin(code_set == CODE_SET_MAKER ? 1 : 0, 0); answer != 0) return ymk_failure(acb, answer);
-  // An EBCDIC-type text never grows by more than its shift bytes in ANSI.
-  std::string out(2 * text.size() + 2, '\0');
-  int32_t produced = 0;
-  int32_t answer = convert(text.data(), static_cast<int32_t>(text.size()), out.data(), static_cast<int32_t>(out.size()),
-                           &produced);
-  end();
-  if (answer != 0) return ymk_failure(acb, answer);
-  out.resize(static_cast<size_t>(std::clamp<int32_t>(produced, 0, static_cast<int32_t>(out.size()))));
+  std::string out;
+  if (int32_t answer = access_methods::ymk_to_ansi(pcb, code_set, text, &out); answer != 0) return ymk_failure(acb, answer);
   return {out, 0};
 }
 

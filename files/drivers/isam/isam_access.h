@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "files/drivers/file_control_block.h"
-#include "files/drivers/methods/lock_failure_texts.h"
+#include "files/drivers/methods/loaded_method.h"
 #include "files/drivers/methods/method_reports.h"
 #include "files/drivers/recdrivers.h"
 #include "outside/isamcore/isam_interface.h"
@@ -143,24 +143,11 @@ struct VWA {
 // (AccessMethodRequestCode of access_method_blocks.h): 253 and 254 are its
 // two fatal reports, 255 releases its VWA.
 
-// Internal-error and system-error codes of the fatal reports.
-inline constexpr uint32_t kUndefinedRequest = 1;
-inline constexpr uint32_t kUnservedChange = 19;
-inline constexpr uint32_t kUnknownInquiry = 20;
-inline constexpr uint32_t kInformationOfFailedFile = 21;
+// Internal-error and system-error codes of the fatal reports: the loaded
+// access methods' shared ones and the ISAM library's own.
+using namespace access_methods::fatal_codes;
 inline constexpr uint32_t kKeyOfClosedFile = 22;
-inline constexpr uint32_t kUnknownTest = 23;
-inline constexpr uint32_t kUnknownNameKind = 24;
-inline constexpr uint32_t kBasedAcbInOpenList = 25;
-inline constexpr uint32_t kInquiryNotServed = 30;
-inline constexpr uint32_t kInquiry18 = 31;
 inline constexpr uint32_t kKindTestOfClosedFile = 37;
-inline constexpr uint32_t kRecordCodeWithoutText = 65;
-inline constexpr uint32_t kRecordCodeNotInTable = 66;
-inline constexpr uint32_t kUnknownFeedbackSelector = 68;
-inline constexpr uint32_t kFeedbackSelector2 = 79;
-inline constexpr uint32_t kOpenCodeNotInTable = 18;
-inline constexpr uint32_t kChangeRefused = 34;
 inline constexpr uint32_t kIndexInformationFailed = 35;
 
 using access_methods::reportFatalBlockError;
@@ -175,8 +162,6 @@ int32_t release_work_area(PCB* pcb);
 // kept per file for the life of the library: a failure while the VWA is
 // made has its text too, and no other file's failure overwrites it.
 LockTexts& file_texts();
-// The file's step-failed flag and the text of a lock result.
-void mark_lock_failure(FileControlBlock* file, int32_t result, uint32_t error);
 int32_t allocate_file_area(PCB* pcb, RCB* rcb, VWA* vwa, void** where, uint32_t size, FileControlBlock* file);
 int32_t free_file_area(PCB* pcb, RCB* rcb, VWA* vwa, FileWorkArea* area);
 // The run unit's IsamThreadArea, made at its first request; null without memory.
@@ -211,8 +196,6 @@ int32_t close_in_library(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb);
 // --- blocks (blocks.cc, file_information.cc) --------------------------------
 int32_t prepare_acb(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb);
 int32_t prepare_rpl(PCB* pcb, RCB* rcb, VWA* vwa, RPL* rpl);
-[[noreturn]] void change_acb(PCB* pcb, ACB* acb);
-int32_t apply_rpl_options(PCB* pcb, RPL* rpl);
 int32_t inquire(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb);
 int32_t rpl_feedback(PCB* pcb, RCB* rcb, VWA* vwa, RPL* rpl);
 int32_t test_acb(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb);

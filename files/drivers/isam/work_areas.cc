@@ -12,6 +12,7 @@
 #include "files/drivers/file_work_area_chain.h"
 #include "files/drivers/isam/isam_access.h"
 #include "files/drivers/methods/chained_file_areas.h"
+#include "files/drivers/methods/process_work_area.h"
 #include "platform/os/dynamic_library.h"
 
 namespace isamdrivers {
@@ -47,22 +48,9 @@ LockTexts& file_texts() {
 }
 
 VWA* work_area(PCB* pcb, RCB* rcb, int32_t* lock_result, uint32_t* lock_error) {
-  *lock_result = 0;
-  if (VWA* vwa = published(pcb)) return vwa;
-  *lock_result = lock_process_file_chain(pcb, lock_error);
-  if (*lock_result != 0) return nullptr;
-  VWA* vwa = published(pcb);
-  if (vwa == nullptr) vwa = make_work_area(pcb, rcb);
-  *lock_result = unlock_process_file_chain(pcb, lock_error);
-  if (*lock_result != 0) return nullptr;
-  if (vwa == nullptr) *lock_result = -1;
-  return vwa;
-}
-
-void mark_lock_failure(FileControlBlock* file, int32_t result, uint32_t error) {
-  if (file == nullptr) return;
-  file->request_flags |= FCB_STEP_FAILED;
-  access_methods::set_lock_failure_text(&file_texts(), file, result, error);
+  return static_cast<VWA*>(access_methods::process_work_area(
+      pcb, rcb, &PCB::isam_access_area, [](PCB* p, RCB* r) -> void* { return make_work_area(p, r); }, lock_result,
+      lock_error));
 }
 
 int32_t release_work_area(PCB* pcb) {
@@ -70,10 +58,7 @@ int32_t release_work_area(PCB* pcb) {
   if (vwa == nullptr) return 0;
   if (__atomic_load_n(&vwa->fwa_count, __ATOMIC_ACQUIRE) != 0) return -1;
   if (vwa->module != nullptr) platform::os::free_library(vwa->module);
-  __atomic_store_n(&pcb->isam_access_area, static_cast<void*>(nullptr), __ATOMIC_RELEASE);
-  __atomic_and_fetch(&pcb->services_used, static_cast<uint16_t>(~PCB_USED_ISAM_ACCESS), __ATOMIC_ACQ_REL);
-  void* storage = vwa;
-  pcb->vector.QTR1MEMO(pcb, MEM_FREE, &storage, 0);
+  access_methods::free_process_work_area(pcb, &PCB::isam_access_area, &PCB::services_used, PCB_USED_ISAM_ACCESS);
   return 0;
 }
 

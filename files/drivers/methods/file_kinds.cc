@@ -5,6 +5,25 @@
 #include "files/drivers/access_method_blocks.h"
 
 namespace access_methods {
+namespace {
+
+constexpr FileKind kLoadedMethodKinds[] = {
+    {1, {'E', 'S', 'D', 'S'}, {'E', 'S', 'D', 'S'}}, {2, {'R', 'R', 'D', 'S'}, {'R', 'R', 'D', 'S'}},
+    {3, {'K', 'S', 'D', 'S'}, {'K', 'S', 'D', 'S'}}, {4, {' ', ' ', ' ', ' '}, {'M', 'O', 'V', 'K'}},
+    {5, {' ', ' ', ' ', ' '}, {'T', 'A', 'N', 'U'}}, {6, {' ', ' ', ' ', ' '}, {'P', 'E', 'V', 'O'}},
+    {7, {' ', ' ', ' ', ' '}, {'G', 'I', 'R', 'V'}}, {8, {' ', ' ', ' ', ' '}, {'W', 'U', 'D', 'S'}},
+    {17, {'T', 'E', 'X', 'T'}, {'T', 'E', 'X', 'T'}}, {18, {'B', 'I', 'N', 'A'}, {'B', 'I', 'N', 'A'}},
+    {19, {'F', 'I', 'F', 'O'}, {'F', 'I', 'F', 'O'}}, {20, {'S', 'P', 'C', 'L'}, {' ', ' ', ' ', ' '}},
+    {21, {' ', ' ', ' ', ' '}, {'C', 'H', 'A', 'R'}}, {22, {' ', ' ', ' ', ' '}, {'B', 'L', 'O', 'C'}},
+    {26, {'S', 'S', 'I', 'N'}, {'S', 'Y', 'I', 'N'}}, {27, {'S', 'S', 'O', 'T'}, {'S', 'Y', 'O', 'T'}},
+    {28, {'S', 'S', 'E', 'R'}, {'S', 'Y', 'E', 'R'}}, {113, {' ', ' ', ' ', ' '}, {' ', ' ', ' ', ' '}},
+    {114, {' ', ' ', ' ', ' '}, {'D', 'U', 'M', 'Y'}}, {0, {'A', 'N', 'Y', ' '}, {' ', ' ', ' ', ' '}},
+    {6, {' ', ' ', ' ', ' '}, {'P', 'E', 'V', 'O'}},
+};
+
+}  // namespace
+
+std::span<const FileKind> loaded_method_kinds() { return kLoadedMethodKinds; }
 
 const FileKind* kind_by_first_name(std::span<const FileKind> table, const char name[4]) {
   for (const FileKind& kind : table) {

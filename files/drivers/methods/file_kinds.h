@@ -17,6 +17,9 @@ struct FileKind {
   char second[4];
 };
 
+// The 21 rows of the access methods of the ISAM library and the named pipe.
+std::span<const FileKind> loaded_method_kinds();
+
 // The first row whose first name, or whose code, matches; null for none.
 const FileKind* kind_by_first_name(std::span<const FileKind> table, const char name[4]);
 const FileKind* kind_by_code(std::span<const FileKind> table, uint8_t code);

@@ -26,4 +26,10 @@ void set_lock_failure_text(LockTexts* texts, FileControlBlock* file, int32_t res
   set_file_text(texts, file, std::string_view(text, static_cast<size_t>(length)));
 }
 
+void mark_lock_failure(LockTexts* texts, FileControlBlock* file, int32_t result, uint32_t error) {
+  if (file == nullptr) return;
+  file->request_flags |= FCB_STEP_FAILED;
+  set_lock_failure_text(texts, file, result, error);
+}
+
 }  // namespace access_methods

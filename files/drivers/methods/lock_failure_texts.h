@@ -26,5 +26,7 @@ void set_file_text(LockTexts* texts, FileControlBlock* file, std::string_view te
 // Points the file's long detail at the text of a lock result -2 or -3
 // (-1, an abandoned lock, has none).
 void set_lock_failure_text(LockTexts* texts, FileControlBlock* file, int32_t result, uint32_t error);
+// The file's step-failed flag and the text of the lock result.
+void mark_lock_failure(LockTexts* texts, FileControlBlock* file, int32_t result, uint32_t error);
 
 }  // namespace access_methods

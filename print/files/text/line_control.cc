@@ -1,6 +1,7 @@
 // Line control of a text WRITE (what the access-method layer turns into
 // line ends and page ejects) and the trailing-blank rule of "REMOVE".
 
+#include "files/drivers/methods/trailing_blanks.h"
 #include "print/files/text/text_driver.h"
 
 namespace printfiles {
@@ -64,32 +65,7 @@ LineControl line_control(uint8_t advancing, uint16_t count, uint8_t channel, uin
 
 uint32_t without_trailing_blanks(const uint8_t* record, uint32_t length, uint8_t code_set, bool national,
                                  uint8_t national_flags) {
-  uint8_t kind = code_set & 0x1F;
-  if (kind == CODE_SET_UNICODE) {
-    if (!national) {
-      while (length > 0 && record[length - 1] == 0x20) --length;
-      return length;
-    }
-    char16_t blank = (national_flags & 0x80) ? u' ' : u'\u3000';
-    bool big_endian = (national_flags & 0x20) != 0;
-    uint8_t high = static_cast<uint8_t>(blank >> 8), low = static_cast<uint8_t>(blank & 0xFF);
-    uint8_t first = big_endian ? high : low, second = big_endian ? low : high;
-    if (length % 2 != 0) return length;  // no whole UTF-16 units to take from
-    while (length >= 2 && record[length - 2] == first && record[length - 1] == second) length -= 2;
-    return length;
-  }
-  uint8_t lead = kind == CODE_SET_ANSI ? 0x81 : 0xA1;
-  uint8_t trail = kind == CODE_SET_ANSI ? 0x40 : 0xA1;
-  while (length > 0) {
-    if (record[length - 1] == 0x20) {
-      --length;
-    } else if (length >= 2 && record[length - 2] == lead && record[length - 1] == trail) {
-      length -= 2;
-    } else {
-      break;
-    }
-  }
-  return length;
+  return access_methods::without_trailing_blanks(record, length, code_set, national, national_flags);
 }
 
 }  // namespace printfiles
