@@ -292,3 +292,14 @@ FILETOOLS_API int32_t FU0FDEL(UtilityContext* context, const char* name, char* d
 // Reads and checks the header of the indexed file `fileName` into the
 // block: 0, or -1 with errorNumber set.
 FILETOOLS_API int32_t FU0GETIX(UtilityContext* context, UtilityFileBlock* file);
+
+// ----- Commands ---------------------------------------------------------------------
+// Each takes an argument count and vector like a program's main function
+// (either syntax) and answers 0 (also when the user declined to replace an
+// existing output file) or -1 after its message.
+// A record sequential, relative or indexed file from (or, with -e,
+// extended by) a record sequential file of variable-length records.
+FILETOOLS_API int32_t FU1LOAD(int32_t count, char** arguments);
+// Every record of a record sequential, relative or indexed file to a
+// record sequential file of variable-length records.
+FILETOOLS_API int32_t FU1ULOAD(int32_t count, char** arguments);

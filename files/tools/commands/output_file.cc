@@ -1,0 +1,161 @@
+#include "files/tools/commands/output_file.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "files/tools/access/held_file.h"
+#include "files/tools/commands/command_run.h"
+#include "platform/os/file.h"
+#include "platform/os/system_error.h"
+#include "platform/os/windows_error.h"
+
+namespace filetools {
+
+namespace os = platform::os;
+
+namespace {
+
+constexpr uint32_t kErrorSystem = 3;  // shows the block's systemError
+constexpr int kFreshNameTries = 100;
+
+std::string block_name(const UtilityFileBlock* file) {
+  return std::string(file->fileName, static_cast<size_t>(file->fileNameLength));
+}
+
+void set_block_name(UtilityFileBlock* file, const std::string& name) {
+  std::memset(file->fileName, 0, sizeof file->fileName);
+  std::memcpy(file->fileName, name.data(), name.size());
+  file->fileNameLength = static_cast<int16_t>(name.size());
+}
+
+void fail_with_system_error(UtilityFileBlock* file, int error) {
+  file->errorNumber = kErrorSystem;
+  file->systemError = os::windows_error_from_errno(error);
+}
+
+// A name in the folder of `target` that no file has, made as an empty file
+// so that no one else takes it; empty when none could be made or the name
+// would not fit a file block.
+std::string make_fresh_file(const std::string& target) {
+  static std::atomic<uint32_t> serial{0};
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
+    char tail[48];
+    std::snprintf(tail, sizeof tail, ".futmp%ld_%u", static_cast<long>(getpid()), serial.fetch_add(1));
+    std::string name = folder + tail;
+    os::set_last_error(0);
+    if (name.size() >= sizeof(UtilityFileBlock::fileName)) return {};
+    os::FileHandle made = os::file_open(name, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateNew);
+    if (made != os::kInvalidFile) {
+      os::file_close(made);
+      return name;
+    }
+    if (last_open_failure() != OpenFailure::kExists) return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+OutputState ProbeOutputFile(const std::string& name) {
+  os::FileHandle probe = os::file_open(name, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kOpenExisting);
+  if (probe != os::kInvalidFile) {
+    os::file_close(probe);
+    return OutputState::kExists;
+  }
+  return last_open_failure() == OpenFailure::kSharing ? OutputState::kInUse : OutputState::kAbsent;
+}
+
+OutputDecision DecideOnOutput(UtilityContext* context, UtilityFileBlock* output, int32_t in_use_message,
+                              int32_t question_text) {
+  std::string name = block_name(output);
+  switch (ProbeOutputFile(name)) {
+    case OutputState::kAbsent: return OutputDecision::kGoOn;
+    case OutputState::kInUse: FU0MESS(context, in_use_message, 0, 1, name.c_str()); return OutputDecision::kRefused;
+    case OutputState::kExists: break;
+  }
+  if (context->messageBoxFlag != 1) {
+    FU0MESS(context, kMessageOutputExists, 0, 1, name.c_str());
+    return OutputDecision::kRefused;
+  }
+  std::string question = UtilityText(question_text);
+  if (FU0MESS(context, kMessageQuestionReplace, kStyleYesNo, 2, question.c_str(), name.c_str()) != kAnswerYes) {
+    return OutputDecision::kDeclined;
+  }
+  output->openMode |= kOpenReplaceFile;
+  return OutputDecision::kGoOn;
+}
+
+StagedOutput::~StagedOutput() { discard(); }
+
+bool StagedOutput::discard() {
+  if (fresh_.empty()) return true;
+  bool deleted = os::file_delete(fresh_);
+  fresh_.clear();
+  return deleted;
+}
+
+int32_t StagedOutput::open(UtilityContext* context, UtilityFileBlock* output) {
+  target_ = block_name(output);
+  fresh_ = make_fresh_file(target_);
+  if (fresh_.empty()) {
+    int error = static_cast<int>(os::last_error());
+    fail_with_system_error(output, error != 0 ? error : ENAMETOOLONG);
+    return -1;
+  }
+  // The fresh file exists (empty) and is replaced by the OPEN.
+  output->openMode |= kOpenReplaceFile;
+  set_block_name(output, fresh_);
+  int32_t result = FU0FLOPN(context, output);
+  set_block_name(output, target_);
+  return result;
+}
+
+bool StagedOutput::commit(UtilityFileBlock* output) {
+  if (std::rename(fresh_.c_str(), target_.c_str()) != 0) {
+    fail_with_system_error(output, errno);
+    return false;
+  }
+  fresh_.clear();
+  return true;
+}
+
+int32_t CopyToOutput(CommandRun& run, int32_t in_use_message, bool extend) {
+  UtilityContext* context = run.context;
+  UtilityFileBlock* output = run.output;
+  StagedOutput staged;
+  if (!extend) {
+    OutputDecision decision = DecideOnOutput(context, output, in_use_message, kTextOutputFile);
+    if (decision != OutputDecision::kGoOn) {
+      run.close(run.input);
+      return decision == OutputDecision::kDeclined ? 0 : -1;
+    }
+  }
+  if ((extend ? FU0FLOPN(context, output) : staged.open(context, output)) != 0) {
+    FU0FLMES(context, output);
+    run.close(run.input);
+    return -1;
+  }
+  bool copied = run.copy_records();
+  copied = run.close(output) && copied;
+  run.close(run.input);
+  run.end_session();
+  if (!copied) {
+    if (!staged.discard()) ReportTexts(context, kMessageStepFailed, {kTextDeletingOutput, kTextFailed});
+    return -1;
+  }
+  if (!extend && !staged.commit(output)) {
+    FU0FLMES(context, output);
+    return -1;
+  }
+  run.report_count();
+  return 0;
+}
+
+}  // namespace filetools

@@ -1,0 +1,312 @@
+// FU1LOAD and FU1ULOAD through the real file manager, called with both
+// syntaxes: the files they make read back record for record, unload
+// undoes load, and every refused description or output file shows its
+// message and leaves the files as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/tools/filetools.h"
+#include "platform/os/file.h"
+#include "testing/read_file.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using Records = std::vector<std::string>;
+using Command = int32_t (*)(int32_t, char**);
+
+struct Outcome {
+  int32_t result;
+  std::string console;
+  std::string boxes;
+};
+
+// How a test file is laid out: organization, lengths, and for an indexed
+// file its key definitions.
+struct Layout {
+  uint8_t organization;
+  uint32_t max_record;
+  uint32_t min_record = 0;  // 0 with max_record: fixed format
+  std::vector<UtilityKeyDefinition> keys = {};
+};
+
+const Layout kVariable{kFileRecordSequential, 100, 1};
+// A 4-byte prime key, a 3-byte alternate key with duplicates.
+const Layout kKeyed{kFileIndexed, 9, 0, {{0, 4, 0}, {4, 3, kKeyDuplicates}}};
+
+class LoadUnload : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) { return folder_.file(name); }
+
+  Outcome run(Command command, std::vector<std::string> texts) {
+    std::vector<char*> arguments;
+    for (std::string& text : texts) arguments.push_back(text.data());
+    std::remove(box_file_.c_str());
+    testing::internal::CaptureStderr();
+    int32_t result = command(static_cast<int32_t>(arguments.size()), arguments.data());
+    std::string console = testing::internal::GetCapturedStderr();
+    return {result, console, testing_support::read_file(box_file_)};
+  }
+
+  // A session of the test's own, and a block for `name` laid out so.
+  struct Session {
+    UtilityContext context{};
+    UtilityFileBlock file{};
+    char area[200] = {};
+    Session(const std::string& name, const Layout& layout) {
+      EXPECT_EQ(FU0FLENV(&context, 0), 0);
+      std::strncpy(file.fileName, name.c_str(), sizeof file.fileName - 1);
+      file.fileNameLength = static_cast<int16_t>(name.size());
+      file.organization = layout.organization;
+      file.maxRecordLength = layout.max_record;
+      file.minRecordLength = layout.min_record;
+      file.variableRecords = layout.min_record != 0 ? 1 : 0;
+      file.recordArea = area;
+      context.keyDefinitionCount = static_cast<int32_t>(layout.keys.size());
+      for (size_t i = 0; i < layout.keys.size(); ++i) context.keyDefinitions[i] = layout.keys[i];
+    }
+    ~Session() { EXPECT_EQ(FU0FLENV(&context, 1), 0); }
+  };
+
+  void make(const std::string& name, const Layout& layout, const Records& records) {
+    Session session(path(name), layout);
+    session.file.openMode = kOpenOutput;
+    session.file.accessMode = layout.organization == kFileIndexed ? kAccessKeyed : kAccessForward;
+    ASSERT_EQ(FU0FLOPN(&session.context, &session.file), 0) << std::hex << session.file.errorNumber;
+    for (const std::string& record : records) {
+      std::memcpy(session.area, record.data(), record.size());
+      session.file.recordLength = static_cast<uint32_t>(record.size());
+      ASSERT_EQ(FU0FLWTE(&session.context, &session.file), 0) << session.file.errorNumber;
+    }
+    ASSERT_EQ(FU0FLCLS(&session.context, &session.file), 0);
+  }
+
+  // Every record in sequence (by key `key` of an indexed file), or
+  // "!<error>" where a step failed.
+  Records records(const std::string& name, const Layout& layout, uint8_t key = 0) {
+    Session session(path(name), layout);
+    UtilityFileBlock& file = session.file;
+    if (layout.organization == kFileIndexed && FU0GETIX(&session.context, &file) != 0) {
+      return {"!header " + std::to_string(file.errorNumber)};
+    }
+    file.openMode = kOpenInput;
+    if (FU0FLOPN(&session.context, &file) != 0) return {"!open " + std::to_string(file.errorNumber)};
+    if (key != 0) {
+      file.keyOfReference = key;
+      file.startCondition = kStartFirst;
+      file.accessMode = kAccessKeyed;
+      EXPECT_EQ(FU0FLSTR(&session.context, &file), 0);
+      file.accessMode = kAccessForward;
+    }
+    Records found;
+    while (FU0FLRED(&session.context, &file) == 0) found.emplace_back(session.area, file.recordLength);
+    if (file.errorNumber != 259) found.push_back("!" + std::to_string(file.errorNumber));
+    EXPECT_EQ(FU0FLCLS(&session.context, &file), 0);
+    return found;
+  }
+
+  // The names in the test's folder, leftovers of a run included.
+  std::vector<std::string> folder_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      std::string name = entry.path().filename().string();
+      if (name != "boxes.txt") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing_support::TempDir folder_;
+  std::string box_file_ = folder_.path().string() + "/boxes.txt";
+  testing_support::ScopedEnv box_setting_{"COBPLAT_MSGBOX_FILE", box_file_.c_str()};
+  testing_support::ScopedEnv language_{"LANG", "C"};
+};
+
+const Records kUnsorted{"0003BBBcc", "0001AAAaa", "0002BBBbb", "0004AAAdd"};
+
+TEST_F(LoadUnload, IndexedWithAlternateKeysAndBackInKeyOrder) {
+  make("in.dat", kVariable, kUnsorted);
+  Outcome load = run(FU1LOAD, {"filebuild", "-o", path("out.idx"), "-dI,f,9,(0,4);(4,3),D", path("in.dat"), "-g"});
+  ASSERT_EQ(load.result, 0) << load.console;
+  EXPECT_EQ(load.console, "4 records were written.\n");
+  EXPECT_EQ(records("out.idx", kKeyed), (Records{"0001AAAaa", "0002BBBbb", "0003BBBcc", "0004AAAdd"}));
+  // Duplicates of the alternate key in the order they were written.
+  EXPECT_EQ(records("out.idx", kKeyed, 1), (Records{"0001AAAaa", "0004AAAdd", "0003BBBcc", "0002BBBbb"}));
+
+  // The old syntax unloads it in prime key order.
+  Outcome unload = run(FU1ULOAD, {"fu", "-o" + path("back.dat"), "-iI", path("out.idx")});
+  ASSERT_EQ(unload.result, 0) << unload.boxes;
+  EXPECT_EQ(records("back.dat", kVariable), (Records{"0001AAAaa", "0002BBBbb", "0003BBBcc", "0004AAAdd"}));
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"back.dat", "in.dat", "out.idx"}));
+}
+
+TEST_F(LoadUnload, SequentialAndRelativeRoundTrips) {
+  make("in.dat", kVariable, {"a", "abcdefghij", "xyz"});
+  struct Case {
+    std::vector<std::string> load;
+    std::vector<std::string> unload;
+    Records loaded;
+    Layout layout;
+  } cases[] = {
+      {{"-dS,v,10"}, {"-iS,v,10"}, {"a", "abcdefghij", "xyz"}, {kFileRecordSequential, 10, 1}},
+      {{"-dR,v,10"}, {"-iR,v,10"}, {"a", "abcdefghij", "xyz"}, {kFileRelative, 10, 1}},
+      // A fixed format fills the short records with 0x00 bytes.
+      {{"-dR,f,10"},
+       {"-iR,f,10"},
+       {std::string("a\0\0\0\0\0\0\0\0\0", 10), "abcdefghij", std::string("xyz\0\0\0\0\0\0\0", 10)},
+       {kFileRelative, 10}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path("mid"));
+    std::filesystem::remove(path("back.dat"));
+    std::vector<std::string> load{"filebuild", "-o", path("mid")};
+    load.insert(load.end(), c.load.begin(), c.load.end());
+    load.insert(load.end(), {path("in.dat"), "-g"});
+    ASSERT_EQ(run(FU1LOAD, load).result, 0) << c.load[0];
+    EXPECT_EQ(records("mid", c.layout), c.loaded) << c.load[0];
+    std::vector<std::string> unload{"filedump", "-o", path("back.dat")};
+    unload.insert(unload.end(), c.unload.begin(), c.unload.end());
+    unload.insert(unload.end(), {path("mid"), "-g"});
+    ASSERT_EQ(run(FU1ULOAD, unload).result, 0) << c.unload[0];
+    EXPECT_EQ(records("back.dat", kVariable), c.loaded) << c.unload[0];
+  }
+}
+
+// Refused descriptions, each with the line it shows; nothing is written.
+TEST_F(LoadUnload, RefusedDescriptionsShowTheirTexts) {
+  make("in.dat", kVariable, {"abc"});
+  make("k.idx", kKeyed, {});
+  std::string in = path("in.dat");
+  std::string out = "-o" + path("out");
+  std::string long_name(1041, 'n');
+  struct Case {
+    Command command;
+    std::vector<std::string> arguments;
+    std::string shown;
+  } cases[] = {
+      {FU1LOAD, {"filebuild", "-dS,f,32761", "-o", path("out"), in, "-g"},
+       "OUTPUT FILE: record length is out of range (1 to 32760)\n"},
+      {FU1LOAD, {"filebuild", "-dS,f,10", "-o", path("out"), long_name, "-g"},
+       "INPUT FILE: file name is longer than 1040 characters\n"},
+      {FU1LOAD, {"filebuild", "-dS,f,10", in, "-g"}, "The output file name is missing.\n"},
+      {FU1ULOAD, {"filedump", "-o", path("out"), in, "-g"}, "The input organization is missing or not allowed.\n"},
+      {FU1ULOAD, {"filedump", "-iS,v,10", "-o", path(long_name), in, "-g"},
+       "OUTPUT FILE: file name is longer than 1040 characters\n"},
+      {FU1ULOAD, {"filedump", "-iS,f,0", "-o", path("out"), in, "-g"},
+       "INPUT FILE: record length is out of range (1 to 32760)\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = run(c.command, c.arguments);
+    EXPECT_EQ(outcome.result, -1) << c.shown;
+    EXPECT_EQ(outcome.console, c.shown);
+  }
+  // The old syntax: messages in boxes.
+  struct BoxCase {
+    Command command;
+    std::vector<std::string> arguments;
+    std::string shown;
+  } boxes[] = {
+      {FU1LOAD, {"fu", out, "-dIf(9)", in}, "The keys."},
+      {FU1LOAD, {"fu", "-o" + path("k.idx"), "-dIf(9)k(0,4)", "-e", in},
+       "OUTPUT FILE: keys are not allowed when extending"},
+      {FU1LOAD, {"fu", out, "-dRf(9)k(0,4)", in}, "OUTPUT FILE: keys are not allowed for this organization"},
+      {FU1LOAD, {"fu", out, "-dSf(9)", "-iSv(10)", in}, "INPUT FILE: record length specification is not allowed for this input"},
+      {FU1LOAD, {"fu", out, "-dSf(9)", "-iR", in}, "INPUT FILE: organization is not allowed"},
+      {FU1LOAD, {"fu", out, "-dLf(9)", in}, "OUTPUT FILE: organization is missing or not allowed"},
+      {FU1ULOAD, {"fu", out, "-iSv(10)", "-e", in}, "OUTPUT FILE: extend is not allowed "},
+      {FU1ULOAD, {"fu", out, "-iSv(10)", "-dRv(10)", in}, "OUTPUT FILE: organization is not allowed"},
+      {FU1ULOAD, {"fu", out, "-iSv(10)", "-dSv(10)", in}, "OUTPUT FILE: record length specification is not allowed for this output"},
+      {FU1ULOAD, {"fu", out, "-iL", in}, "The input organization is missing or not allowed."},
+  };
+  for (const BoxCase& c : boxes) {
+    Outcome outcome = run(c.command, c.arguments);
+    EXPECT_EQ(outcome.result, -1) << c.shown;
+    EXPECT_EQ(outcome.boxes, "COBOL FILE UTILITY|warning|normal|" + c.shown + "\n\n") << c.shown;
+  }
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"in.dat", "k.idx"}));
+}
+
+TEST_F(LoadUnload, EmptyInputGivesEmptyOutput) {
+  make("in.dat", kVariable, {});
+  Outcome outcome = run(FU1LOAD, {"filebuild", "-dR,f,10", "-o", path("out"), path("in.dat"), "-g"});
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_EQ(outcome.console, "0 records were written.\n");
+  EXPECT_EQ(records("out", {kFileRelative, 10}), Records{});
+}
+
+// An existing output file: refused in console mode, replaced only after a
+// yes in message-box mode, reported while another program holds it, and
+// kept whole when a replacing run fails.
+TEST_F(LoadUnload, ExistingOutputFile) {
+  make("in.dat", kVariable, {"0002BBBbb", "0001AAAaa"});
+  make("old.dat", kVariable, {"old"});
+  std::string old = testing_support::read_file(path("old.dat"));
+  std::vector<std::string> console{"filebuild", "-dS,v,10", "-o", path("old.dat"), path("in.dat"), "-g"};
+  Outcome refused = run(FU1LOAD, console);
+  EXPECT_EQ(refused.result, -1);
+  EXPECT_EQ(refused.console, path("old.dat") + ": file error 40.\n");
+
+  std::vector<std::string> boxed{"filebuild", "-motif", "-dS,v,10", "-o", path("old.dat"), path("in.dat"), "-g"};
+  {
+    testing_support::ScopedEnv answer("COBPLAT_MSGBOX_ANSWER", "NO");
+    Outcome declined = run(FU1LOAD, boxed);
+    EXPECT_EQ(declined.result, 0);
+    EXPECT_NE(declined.boxes.find("OUTPUT FILE " + path("old.dat") + " exists already. Overwrite it?"),
+              std::string::npos);
+  }
+  EXPECT_EQ(testing_support::read_file(path("old.dat")), old);
+  {
+    platform::os::FileHandle held = platform::os::file_open(path("old.dat"), platform::os::kAccessRead,
+                                                            platform::os::kShareNone,
+                                                            platform::os::Disposition::kOpenExisting);
+    ASSERT_NE(held, platform::os::kInvalidFile);
+    Outcome in_use = run(FU1LOAD, console);
+    EXPECT_EQ(in_use.result, -1);
+    EXPECT_EQ(in_use.console, "The output file " + path("old.dat") + " is in use by another program.\n");
+    platform::os::file_close(held);
+  }
+  testing_support::ScopedEnv answer("COBPLAT_MSGBOX_ANSWER", "YES");
+  // A duplicate prime key fails the copy: the old file stays as it was.
+  make("dup.dat", kVariable, {"0001AAAaa", "0001AAAaa"});
+  std::vector<std::string> failing{"filebuild", "-motif", "-dI,f,9,(0,4)", "-o", path("old.dat"), path("dup.dat"),
+                                   "-g"};
+  EXPECT_EQ(run(FU1LOAD, failing).result, -1);
+  EXPECT_EQ(testing_support::read_file(path("old.dat")), old);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"dup.dat", "in.dat", "old.dat"}));
+
+  Outcome replaced = run(FU1LOAD, boxed);
+  EXPECT_EQ(replaced.result, 0) << replaced.boxes;
+  EXPECT_EQ(records("old.dat", {kFileRecordSequential, 10, 1}), (Records{"0002BBBbb", "0001AAAaa"}));
+}
+
+// -e: the records are added to the existing file after a backup is taken;
+// a missing input puts the file back from the backup.
+TEST_F(LoadUnload, ExtendKeepsABackup) {
+  make("more.dat", kVariable, {"0005CCCee"});
+  make("keys.idx", kKeyed, {"0002BBBbb", "0001AAAaa"});
+  std::string before = testing_support::read_file(path("keys.idx"));
+  Outcome missing = run(FU1LOAD, {"filebuild", "-dI", "-e", "-o", path("keys.idx"), path("none.dat"), "-g"});
+  EXPECT_EQ(missing.result, -1);
+  EXPECT_NE(missing.console.find(path("none.dat")), std::string::npos) << missing.console;
+  EXPECT_EQ(testing_support::read_file(path("keys.idx")), before);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"keys.idx", "more.dat"}));
+
+  Outcome extended = run(FU1LOAD, {"filebuild", "-dI", "-e", "-o", path("keys.idx"), path("more.dat"), "-g"});
+  ASSERT_EQ(extended.result, 0) << extended.console;
+  EXPECT_EQ(extended.console, "1 records were written.\n");
+  EXPECT_EQ(records("keys.idx", kKeyed), (Records{"0001AAAaa", "0002BBBbb", "0005CCCee"}));
+  EXPECT_EQ(testing_support::read_file(path("keys.bak")), before);
+  // The backup of an earlier run is not overwritten.
+  Outcome again = run(FU1LOAD, {"filebuild", "-dI", "-e", "-o", path("keys.idx"), path("more.dat"), "-g"});
+  EXPECT_EQ(again.result, -1);
+  EXPECT_EQ(testing_support::read_file(path("keys.bak")), before);
+}
+
+}  // namespace
