@@ -297,6 +297,12 @@ FILETOOLS_API int32_t FU0GETIX(UtilityContext* context, UtilityFileBlock* file);
 // Each takes an argument count and vector like a program's main function
 // (either syntax) and answers 0 (also when the user declined to replace an
 // existing output file) or -1 after its message.
+// A file converted field by field between its text form (line
+// sequential) and its binary form (record sequential, variable records).
+FILETOOLS_API int32_t FU1CONV(int32_t count, char** arguments);
+// Removes the shift codes 0x28 and 0x29 from the first `length` bytes of
+// `buffer` in place, keeping the other bytes in order; the bytes kept.
+FILETOOLS_API int32_t DelShiftCode(char* buffer, int32_t length);
 // A record sequential, relative or indexed file from (or, with -e,
 // extended by) a record sequential file of variable-length records.
 FILETOOLS_API int32_t FU1LOAD(int32_t count, char** arguments);

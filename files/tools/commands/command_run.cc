@@ -96,14 +96,14 @@ bool CheckVariableSequential(UtilityContext* context, int32_t file_text, uint8_t
 
 CommandRun::~CommandRun() {
   end_session();
-  for (void* block : {static_cast<void*>(output), static_cast<void*>(input), buffer_, static_cast<void*>(context)}) {
-    if (block != nullptr) FU0MEMO(nullptr, 3, 0, &block);
-  }
+  for (auto area = areas_.rbegin(); area != areas_.rend(); ++area) FU0MEMO(nullptr, 3, 0, &*area);
 }
 
 void* CommandRun::take(uint32_t size) {
   void* memory = nullptr;
-  return FU0MEMO(context, 2, size, &memory) == 0 ? memory : nullptr;
+  if (FU0MEMO(context, 2, size, &memory) != 0) return nullptr;
+  areas_.push_back(memory);
+  return memory;
 }
 
 bool CommandRun::start(int32_t count, char** arguments) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "files/tools/filetools.h"
 
@@ -95,6 +96,8 @@ class CommandRun {
   // The record buffer of the output block's record length, shared by both
   // blocks.
   bool allocate_record_buffer();
+  // A zero-filled area given back with the run; null when none is left.
+  void* take(uint32_t size);
   // FU0FLENV; false after 1117.
   bool begin_session();
   void end_session();
@@ -111,9 +114,9 @@ class CommandRun {
   uint32_t records = 0;
 
  private:
-  void* take(uint32_t size);
   bool session_open_ = false;
   void* buffer_ = nullptr;
+  std::vector<void*> areas_;
 };
 
 }  // namespace filetools

@@ -131,7 +131,7 @@ int32_t load(CommandRun& run) {
     return -1;
   }
   // An extended file keeps the records written, and the backup stays.
-  return CopyToOutput(run, kMessageOutputInUse, extend);
+  return CopyToOutput(run, {kMessageOutputInUse, kTextOutputFile, extend});
 }
 
 }  // namespace

@@ -72,19 +72,26 @@ OutputState ProbeOutputFile(const std::string& name) {
   return last_open_failure() == OpenFailure::kSharing ? OutputState::kInUse : OutputState::kAbsent;
 }
 
-OutputDecision DecideOnOutput(UtilityContext* context, UtilityFileBlock* output, int32_t in_use_message,
-                              int32_t question_text) {
+OutputDecision DecideOnOutput(UtilityContext* context, UtilityFileBlock* output, const OutputRules& rules) {
+  constexpr uint32_t kErrorInUse = 39;
   std::string name = block_name(output);
   switch (ProbeOutputFile(name)) {
     case OutputState::kAbsent: return OutputDecision::kGoOn;
-    case OutputState::kInUse: FU0MESS(context, in_use_message, 0, 1, name.c_str()); return OutputDecision::kRefused;
+    case OutputState::kInUse:
+      if (rules.in_use_message != 0) {
+        FU0MESS(context, rules.in_use_message, 0, 1, name.c_str());
+      } else {
+        output->errorNumber = kErrorInUse;
+        FU0FLMES(context, output);
+      }
+      return OutputDecision::kRefused;
     case OutputState::kExists: break;
   }
   if (context->messageBoxFlag != 1) {
     FU0MESS(context, kMessageOutputExists, 0, 1, name.c_str());
     return OutputDecision::kRefused;
   }
-  std::string question = UtilityText(question_text);
+  std::string question = UtilityText(rules.question_text);
   if (FU0MESS(context, kMessageQuestionReplace, kStyleYesNo, 2, question.c_str(), name.c_str()) != kAnswerYes) {
     return OutputDecision::kDeclined;
   }
@@ -126,12 +133,13 @@ bool StagedOutput::commit(UtilityFileBlock* output) {
   return true;
 }
 
-int32_t CopyToOutput(CommandRun& run, int32_t in_use_message, bool extend) {
+int32_t CopyToOutput(CommandRun& run, const OutputRules& rules, RecordWriter write_records, void* state) {
   UtilityContext* context = run.context;
   UtilityFileBlock* output = run.output;
+  bool extend = rules.extend;
   StagedOutput staged;
   if (!extend) {
-    OutputDecision decision = DecideOnOutput(context, output, in_use_message, kTextOutputFile);
+    OutputDecision decision = DecideOnOutput(context, output, rules);
     if (decision != OutputDecision::kGoOn) {
       run.close(run.input);
       return decision == OutputDecision::kDeclined ? 0 : -1;
@@ -142,7 +150,7 @@ int32_t CopyToOutput(CommandRun& run, int32_t in_use_message, bool extend) {
     run.close(run.input);
     return -1;
   }
-  bool copied = run.copy_records();
+  bool copied = write_records != nullptr ? write_records(run, state) : run.copy_records();
   copied = run.close(output) && copied;
   run.close(run.input);
   run.end_session();

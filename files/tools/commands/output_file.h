@@ -18,13 +18,21 @@ enum class OutputState { kAbsent, kExists, kInUse };
 // file, and closes it at once: in use when another open denies that.
 OutputState ProbeOutputFile(const std::string& name);
 
+// How a command treats its output file: the message of a file in use
+// (0: the output block's file error 39), the caption that begins the
+// question whether to replace an existing file, and whether the file is
+// extended as it stands.
+struct OutputRules {
+  int32_t in_use_message;
+  int32_t question_text;
+  bool extend;
+};
+
 enum class OutputDecision { kGoOn, kDeclined, kRefused };
-// The probe and its consequence: in use shows `in_use_message` with the
-// name; an existing file is refused with 1086 outside message-box mode, and
-// in message-box mode replaced only when the user answers yes to 1009
-// (whose first insert is caption `question_text`).
-OutputDecision DecideOnOutput(UtilityContext* context, UtilityFileBlock* output, int32_t in_use_message,
-                              int32_t question_text);
+// The probe and its consequence: a file in use is reported; an existing
+// file is refused with 1086 outside message-box mode, and in message-box
+// mode replaced only when the user answers yes to 1009.
+OutputDecision DecideOnOutput(UtilityContext* context, UtilityFileBlock* output, const OutputRules& rules);
 
 class StagedOutput {
  public:
@@ -48,12 +56,14 @@ class StagedOutput {
   std::string fresh_;
 };
 
-// The rest of a run whose input is open: a new output is probed
-// (`in_use_message` when another program holds it), written under a fresh
-// name and renamed over the output name at success; with `extend` the
-// output is opened as it stands. Every input record is written, both files
-// closed, the session ended and 1016 shown with the count. 0 (also when
-// the user declined to replace the output) or -1.
-int32_t CopyToOutput(CommandRun& run, int32_t in_use_message, bool extend);
+// The rest of a run whose input is open: a new output is probed, written
+// under a fresh name and renamed over the output name at success; an
+// extended one is opened as it stands. `write_records` (the record copy
+// when null) writes every record; then both files are closed, the session
+// ended and 1016 shown with the count. 0 (also when the user declined to
+// replace the output) or -1.
+using RecordWriter = bool (*)(CommandRun& run, void* state);
+int32_t CopyToOutput(CommandRun& run, const OutputRules& rules, RecordWriter write_records = nullptr,
+                     void* state = nullptr);
 
 }  // namespace filetools

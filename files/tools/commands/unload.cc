@@ -67,7 +67,7 @@ int32_t unload(CommandRun& run) {
     FU0FLMES(context, input);
     return -1;
   }
-  return CopyToOutput(run, kMessageOutputInUse, false);
+  return CopyToOutput(run, {kMessageOutputInUse, kTextOutputFile, false});
 }
 
 }  // namespace
