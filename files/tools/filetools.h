@@ -306,6 +306,8 @@ FILETOOLS_API int32_t DelShiftCode(char* buffer, int32_t length);
 // A record sequential, relative or indexed file from (or, with -e,
 // extended by) a record sequential file of variable-length records.
 FILETOOLS_API int32_t FU1LOAD(int32_t count, char** arguments);
+// An indexed file rebuilt into a new one with the same attributes and keys.
+FILETOOLS_API int32_t FU1REORG(int32_t count, char** arguments);
 // Every record of a record sequential, relative or indexed file to a
 // record sequential file of variable-length records.
 FILETOOLS_API int32_t FU1ULOAD(int32_t count, char** arguments);

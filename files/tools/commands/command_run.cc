@@ -117,15 +117,15 @@ bool CommandRun::start(int32_t count, char** arguments) {
 
 namespace {
 
-bool take_name(UtilityContext* context, const char* name, UtilityFileBlock* file, int32_t which_text,
-               int32_t missing_text) {
+bool take_name(UtilityContext* context, const MessageNumbers& messages, const char* name, UtilityFileBlock* file,
+               int32_t which_text, int32_t missing_text) {
   if (name == nullptr || name[0] == '\0') {
-    ReportTexts(context, kMessageMissing, {missing_text});
+    ReportTexts(context, messages.missing, {missing_text});
     return false;
   }
   size_t length = std::strlen(name);
   if (length > static_cast<size_t>(kLongestFileName)) {
-    ReportTexts(context, kMessageProblem, {which_text, kTextFileName, kTextTooLong});
+    ReportTexts(context, messages.problem, {which_text, kTextFileName, kTextTooLong});
     return false;
   }
   std::memcpy(file->fileName, name, length);
@@ -136,8 +136,8 @@ bool take_name(UtilityContext* context, const char* name, UtilityFileBlock* file
 }  // namespace
 
 bool CommandRun::take_file_names(int32_t input_missing_text, int32_t output_missing_text) {
-  return take_name(context, context->inputFileName, input, kTextInputFile, input_missing_text) &&
-         take_name(context, context->outputFileName, output, kTextOutputFile, output_missing_text);
+  return take_name(context, messages, context->inputFileName, input, kTextInputFile, input_missing_text) &&
+         take_name(context, messages, context->outputFileName, output, kTextOutputFile, output_missing_text);
 }
 
 bool CommandRun::allocate_record_buffer() {
@@ -149,7 +149,7 @@ bool CommandRun::allocate_record_buffer() {
 
 bool CommandRun::begin_session() {
   if (FU0FLENV(context, 0) != 0) {
-    ReportTexts(context, kMessageStepFailed, {kTextSession, kTextFailedToBegin});
+    ReportTexts(context, messages.step_failed, {kTextSession, kTextFailedToBegin});
     return false;
   }
   session_open_ = true;
@@ -159,7 +159,7 @@ bool CommandRun::begin_session() {
 void CommandRun::end_session() {
   if (!session_open_) return;
   session_open_ = false;
-  if (FU0FLENV(context, 1) != 0) ReportTexts(context, kMessageStepFailed, {kTextSession, kTextFailedToEnd});
+  if (FU0FLENV(context, 1) != 0) ReportTexts(context, messages.step_failed, {kTextSession, kTextFailedToEnd});
 }
 
 bool CommandRun::close(UtilityFileBlock* file) {

@@ -81,6 +81,15 @@ bool TakeGivenLayout(UtilityContext* context, UtilityFileBlock* file, uint8_t fo
 bool CheckVariableSequential(UtilityContext* context, int32_t file_text, uint8_t organization, uint8_t format,
                              bool length_given, int32_t length_text);
 
+// The numbers of the three problem messages a command shows: an item not
+// correct (three texts), something missing (one text), a step that failed
+// (two texts).
+struct MessageNumbers {
+  int32_t problem;
+  int32_t missing;
+  int32_t step_failed;
+};
+
 class CommandRun {
  public:
   CommandRun() = default;
@@ -108,6 +117,7 @@ class CommandRun {
   bool copy_records();
   void report_count();
 
+  MessageNumbers messages{kMessageProblem, kMessageMissing, kMessageStepFailed};
   UtilityContext* context = nullptr;
   UtilityFileBlock* input = nullptr;
   UtilityFileBlock* output = nullptr;

@@ -245,14 +245,7 @@ int32_t convert(CommandRun& run) {
   if (input_area == nullptr || output_area == nullptr || !run.begin_session()) return -1;
   run.input->recordArea = input_area;
   run.output->recordArea = output_area;
-  run.input->openMode = kOpenInput;
-  run.input->accessMode = kAccessForward;
-  run.output->openMode = kOpenOutput;
-  run.output->accessMode = kAccessForward;
-  if (FU0FLOPN(context, run.input) != 0) {
-    FU0FLMES(context, run.input);
-    return -1;
-  }
+  if (!OpenInputForCopy(run)) return -1;
   RecordConversion conversion(settings, std::move(plan.items));
   ConvertState state{&conversion, input_area, output_area, run.output->maxRecordLength};
   return CopyToOutput(run, {0, kTextQuestion, false}, convert_records, &state);

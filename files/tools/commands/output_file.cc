@@ -155,7 +155,7 @@ int32_t CopyToOutput(CommandRun& run, const OutputRules& rules, RecordWriter wri
   run.close(run.input);
   run.end_session();
   if (!copied) {
-    if (!staged.discard()) ReportTexts(context, kMessageStepFailed, {kTextDeletingOutput, kTextFailed});
+    if (!staged.discard()) ReportTexts(context, run.messages.step_failed, {kTextDeletingOutput, kTextFailed});
     return -1;
   }
   if (!extend && !staged.commit(output)) {
@@ -164,6 +164,28 @@ int32_t CopyToOutput(CommandRun& run, const OutputRules& rules, RecordWriter wri
   }
   run.report_count();
   return 0;
+}
+
+bool OpenInputForCopy(CommandRun& run) {
+  run.input->openMode = kOpenInput;
+  run.input->accessMode = kAccessForward;
+  run.output->openMode = kOpenOutput;
+  run.output->accessMode = kAccessForward;
+  if (FU0FLOPN(run.context, run.input) == 0) return true;
+  FU0FLMES(run.context, run.input);
+  return false;
+}
+
+int32_t CopyToNewFile(CommandRun& run, int32_t in_use_message) {
+  constexpr int32_t kTextExtendNotAllowed = 228;
+  UtilityContext* context = run.context;
+  if (!run.allocate_record_buffer() || !run.begin_session()) return -1;
+  if (context->extendOutput != 0) {
+    ReportTexts(context, run.messages.problem, {kTextOutputFile, kTextExtendNotAllowed});
+    return -1;
+  }
+  if (!OpenInputForCopy(run)) return -1;
+  return CopyToOutput(run, {in_use_message, kTextOutputFile, false});
 }
 
 }  // namespace filetools

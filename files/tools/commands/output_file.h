@@ -66,4 +66,13 @@ using RecordWriter = bool (*)(CommandRun& run, void* state);
 int32_t CopyToOutput(CommandRun& run, const OutputRules& rules, RecordWriter write_records = nullptr,
                      void* state = nullptr);
 
+// Both blocks read and written in sequence, the output as a new file; the
+// input opened (false after its error was shown).
+bool OpenInputForCopy(CommandRun& run);
+
+// A whole run after the blocks are described: the record buffer, the
+// session (-e refused with the run's problem message and texts 239 and
+// 228), the input opened, then CopyToOutput to a new file.
+int32_t CopyToNewFile(CommandRun& run, int32_t in_use_message);
+
 }  // namespace filetools

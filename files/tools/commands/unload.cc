@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t kTextOutputLengthGiven = 243;
 constexpr int32_t kTextKeysNotAllowed = 216;
-constexpr int32_t kTextExtendNotAllowed = 228;
 constexpr int32_t kTextInputNameMissing = 254;
 constexpr int32_t kTextOutputNameMissing = 244;
 constexpr int32_t kTextInputOrganization = 249;
@@ -54,20 +53,7 @@ int32_t unload(CommandRun& run) {
   if (!run.take_file_names(kTextInputNameMissing, kTextOutputNameMissing)) return -1;
   if (!check_input(context, input) || !check_output(context, output)) return -1;
   ApplyLayout(output, input->maxRecordLength, input->minRecordLength, true);
-  if (!run.allocate_record_buffer() || !run.begin_session()) return -1;
-  if (context->extendOutput != 0) {
-    ReportTexts(context, kMessageProblem, {kTextOutputFile, kTextExtendNotAllowed});
-    return -1;
-  }
-  input->openMode = kOpenInput;
-  input->accessMode = kAccessForward;
-  output->openMode = kOpenOutput;
-  output->accessMode = kAccessForward;
-  if (FU0FLOPN(context, input) != 0) {
-    FU0FLMES(context, input);
-    return -1;
-  }
-  return CopyToOutput(run, {kMessageOutputInUse, kTextOutputFile, false});
+  return CopyToNewFile(run, kMessageOutputInUse);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(Messages, CaptionTexts) {
 // Every message and caption number the utility shows has a text.
 TEST_F(Messages, StandInsHoldEveryNumberUsed) {
   std::vector<int32_t> messages{0,    1009, 1012, 1016, 1043, 1044, 1045, 1046, 1047, 1054, 1055, 1056, 1057,
-                                1115, 1116, 1117, 1145, 1147, 1148, 1152, 1156, 1157, 1196, 1199, 1200, 1201};
+                                1115, 1116, 1117, 1118, 1119, 1120, 1145, 1147, 1148, 1152, 1156, 1157, 1158, 1196, 1199, 1200, 1201};
   for (int32_t id = 1058; id <= 1114; ++id) messages.push_back(id);
   for (int32_t id = 1122; id <= 1144; ++id) messages.push_back(id);
   UtilityContext context{};
@@ -123,8 +123,8 @@ TEST_F(Messages, StandInsHoldEveryNumberUsed) {
     EXPECT_NE(shown, "x       \n") << "message " << id << " has no text";
   }
   char text[1600];
-  for (int32_t id : {81,  84,  85,  100, 141, 214, 215, 216, 217, 218, 219, 221, 223, 225, 227, 228, 229, 230,
-                     231, 232, 234, 235, 236, 239, 240, 241, 242, 243, 244, 246, 247, 248, 249, 250, 251, 252,
+  for (int32_t id : {81,  84,  85,  100, 141, 214, 215, 216, 217, 218, 219, 221, 222, 223, 224, 225, 227, 228, 229, 230,
+                     231, 232, 234, 235, 236, 237, 239, 240, 241, 242, 243, 244, 246, 247, 248, 249, 250, 251, 252,
                      254, 255, 267, 297, 298, 299, 300, 301, 302, 303, 304, 305, 306, 355, 356}) {
     EXPECT_EQ(FU0PARM(text, id, 0), 1) << "caption " << id;
   }
