@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "files/drivers/assign/concatenation_list.h"
 #include "files/drivers/handler/handlerdrivers.h"
 #include "files/drivers/handler/sequential_handler.h"
 #include "files/drivers/sequential/sequential_work_area.h"
@@ -37,7 +38,7 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   area->rpl_word = 0;
   recdrivers::SequentialOptionWords words = recdrivers::sequential_option_words(file->open_mode);
   if (file->open_mode == kExtend) words.acb = kExtendOptions;
-  std::vector<std::string_view> names = member_names(file);
+  std::vector<std::string_view> names = recdrivers::member_names(file);
   for (uint32_t i = 0; i < area->member_count; ++i) {
     HandlerMember& member = area->members[i];
     recdrivers::fill_common_blocks(file, member.acb, member.rpl, "ESDS", "SEQ", words.acb, recdrivers::sequential_option_word_2(file),
