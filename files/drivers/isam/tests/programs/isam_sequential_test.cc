@@ -8,6 +8,8 @@
 #include "files/drivers/isam/sequential_driver.h"
 #include "files/drivers/isam/tests/programs/isam_program_fixture.h"
 #include "files/drivers/sequential/tests/sequential_program.h"
+#include "files/drivers/sequential/tests/sequential_script.h"
+#include "files/drivers/tests/reference_lines.h"
 
 namespace isam_programs {
 namespace {
@@ -51,6 +53,18 @@ class IsamSequentialTest : public IsamLibraryProgramTest {
     return out;
   }
 };
+
+// The statuses GnuCOBOL prints for the sequential script, statement by
+// statement (10, 43, 46, 47, 48, 49, 41, 42, 44, 38).
+TEST_P(IsamSequentialTest, TheScriptGivesGnuCobolsStatusesAndRecords) {
+  SeqSpec fixed_spec = literal("sq-fixed");
+  fixed_spec.record_length = 6;
+  SeqSpec varying_spec = literal("sq-varying", 0x08 | 0x04);
+  SequentialProgram fixed(&area_, fixed_spec);
+  SequentialProgram varying(&area_, varying_spec);
+  EXPECT_EQ(sequential_testing::play_sequential_script(fixed, varying),
+            recdrivers_testing::reference_lines("files/drivers/handler/tests/cobc/expected_lines.txt"));
+}
 
 TEST_P(IsamSequentialTest, WrittenExtendedRewrittenAndReadToTheEnd) {
   fill("plain", {"A1", "A2"});
