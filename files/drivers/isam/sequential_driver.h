@@ -19,8 +19,8 @@ using IsamMember = recdrivers::IndexedUnit;  // an ACB and its RPL
 
 struct IsamSequentialArea {
   FileWorkArea header;                  // eye-catcher "VSEQ"
-  uint16_t current_file;                // the member READ takes records from; only grows
-  uint16_t file_count;
+  uint16_t current_member;                // the member READ takes records from; only grows
+  uint16_t member_count;
   uint32_t record_number;               // the RPLs' key area (key length 4), zero
   IsamMember* members;                  // behind this head, in the FWA
 };

@@ -58,22 +58,17 @@ bool open_check(const Frame& frame, FileControlBlock* file) {
   return true;
 }
 
-uint32_t work_area_size(const FileControlBlock* file) {
-  return sequential_area_head(sizeof(IsamSequentialArea)) +
-         sequential_unit_count(file) * static_cast<uint32_t>(sizeof(IsamMember));
-}
-
 void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header) {
   auto* area = reinterpret_cast<IsamSequentialArea*>(header);
-  area->file_count = static_cast<uint16_t>(sequential_unit_count(file));
+  area->member_count = static_cast<uint16_t>(sequential_unit_count(file));
   area->members =
       reinterpret_cast<IsamMember*>(reinterpret_cast<char*>(area) + sequential_area_head(sizeof(IsamSequentialArea)));
-  area->current_file = 0;
+  area->current_member = 0;
   area->record_number = 0;
   recdrivers::SequentialOptionWords words = recdrivers::sequential_option_words(file->open_mode);
   if (file->open_mode == kExtend) words.acb = kExtendOptions;
   std::vector<std::string_view> names = recdrivers::member_names(file);
-  for (uint32_t i = 0; i < area->file_count; ++i) {
+  for (uint32_t i = 0; i < area->member_count; ++i) {
     IsamMember& member = area->members[i];
     recdrivers::fill_common_blocks(file, member.acb, member.rpl, "ESDS", "SEQ", words.acb,
                                    recdrivers::sequential_option_word_2(file), words.rpl);
@@ -85,15 +80,6 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
     frame.layer.request(AM_INIT_ACB, &member.acb);
     frame.layer.request(AM_INIT_RPL, &member.rpl);
   }
-}
-
-uint32_t path_count(const FileWorkArea* header) {
-  return reinterpret_cast<const IsamSequentialArea*>(header)->file_count;
-}
-
-uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
-  auto* area = reinterpret_cast<IsamSequentialArea*>(header);
-  return recdrivers::key_paths(area->members, area->file_count, out, with_others);
 }
 
 // The checks of one opened member; the first failure ends them.
@@ -135,10 +121,10 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
   }
   header->position_flags |= kSequentialPositionValid | kSequentialRecordPosition;
   header->state_flags &= static_cast<uint8_t>(~(FWA_AT_END | FWA_NO_SPACE));
-  area->current_file = 0;
+  area->current_member = 0;
   area->record_number = 0;
   // The members' names lay in the OPEN's name block, which goes now.
-  for (uint32_t i = 0; i < area->file_count; ++i) area->members[i].acb.member_name = nullptr;
+  for (uint32_t i = 0; i < area->member_count; ++i) area->members[i].acb.member_name = nullptr;
 }
 
 // CLOSE REEL/UNIT: the library keeps no reels. The file stays open and
@@ -170,10 +156,10 @@ NativeDriver make_driver() {
                       QTR5VSQE,
                       QTR5VSQE_yclosee,
                       0,
-                      work_area_size,
+                      recdrivers::member_area_size<IsamSequentialArea, IsamMember>,
                       prepare_blocks,
-                      access_paths,
-                      path_count,
+                      recdrivers::member_paths<IsamSequentialArea>,
+                      recdrivers::member_path_count<IsamSequentialArea>,
                       check_attributes,
                       nullptr,
                       install_slots};

@@ -25,7 +25,7 @@ struct Operation {
       : file(block), work(isam_sequential_area(block)), frame(isam_frame(area, 0)) {
     recdrivers::begin_operation(file, &work->header);
   }
-  IsamMember& member() const { return work->members[work->current_file]; }
+  IsamMember& member() const { return work->members[work->current_member]; }
   uint16_t& state() const { return work->header.position_flags; }
   int32_t refuse(int16_t code, const char* text) const { return recdrivers::refuse_operation(frame, file, code, text); }
 
@@ -97,9 +97,9 @@ int32_t QTR5VSQE_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     int32_t feedback = 0;
     if (call_routine(op.frame, file, op.member().acb, op.member().rpl, read, nullptr, &feedback) == 0) break;
     // The end of one member of a concatenation goes on with the next.
-    bool next = feedback == 0x7F01 && op.work->current_file + 1 < op.work->file_count;
+    bool next = feedback == 0x7F01 && op.work->current_member + 1 < op.work->member_count;
     if (!next) return op.fail_with(feedback);
-    ++op.work->current_file;
+    ++op.work->current_member;
   }
   const IsamAcbExtension* ext = op.member().acb.isam;
   if ((file->description->record_flags & recdrivers::kLengthWanted) && ext != nullptr &&

@@ -108,10 +108,10 @@ TEST_P(IsamSequentialTest, AConcatenationOfThreeFilesIsReadAsOne) {
   SequentialProgram program(&area_, spec);
   ASSERT_EQ(program.open(kOpenInput), "00") << result_text(program.block());
   auto* work = isamdrivers::isam_sequential_area(program.block());
-  ASSERT_EQ(work->file_count, 3);
+  ASSERT_EQ(work->member_count, 3);
   EXPECT_EQ(program.block()->name_block, nullptr) << "the names went with the OPEN";
   EXPECT_EQ(read_all(program), "11 12 21 31 32 10");
-  EXPECT_EQ(work->current_file, 2);
+  EXPECT_EQ(work->current_member, 2);
   EXPECT_EQ(result_text(program.block()), "10 *AT END*  ");
   EXPECT_EQ(program.read(), "46");
   EXPECT_EQ(result_text(program.block()), "34 AT-END    ");
