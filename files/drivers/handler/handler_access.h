@@ -130,16 +130,6 @@ bool resolve_file_name(PCB* pcb, ACB* acb);
 // The value of the runtime option `name` (at most `capacity` bytes, not
 // terminated): its length, or -1 when the option is not set.
 int32_t read_option(PCB* pcb, std::string_view name, char* value, int32_t capacity, int32_t extra = 0);
-// The CONCAT(...) element of a handler file's ASSIGN value: where it begins
-// (0: the value has none), the names of its list (within the value) and
-// whether the list can be used (closed by ")" followed by the end or a
-// comma, no empty name, none longer than kNameLimit).
-struct ConcatenationList {
-  size_t element = 0;
-  std::vector<std::string_view> names;
-  bool usable = false;
-};
-ConcatenationList concatenation_list(std::string_view value);
 // A file's ASSIGN value by its name kind: the option's value (kind 0), the
 // literal (3), the data item without its trailing blanks (4); a literal
 // given by its length (1) has no further elements: empty.

@@ -33,8 +33,6 @@ inline SequentialHandlerArea* sequential_handler_area(const FileControlBlock* fi
 // block that lives until the end of the OPEN. False, with 157
 // "INV-ASSIGN", when the list cannot be used.
 bool read_concatenation(const Frame& frame, FileControlBlock* file);
-// The members' names during the OPEN (empty for a file of one member).
-std::vector<std::string_view> member_names(const FileControlBlock* file);
 
 // The frame's description of the sequential handler driver.
 extern const NativeDriver kSequentialHandlerDriver;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "files/drivers/assign/concatenation_list.h"
 #include "files/drivers/handler/handlerdrivers.h"
 #include "files/drivers/handler/sequential_handler.h"
 #include "files/drivers/sequential/sequential_work_area.h"
@@ -22,12 +23,6 @@ constexpr uint32_t kExtendOptions = 0x53040004;   // ACB.options_1 of EXTEND at 
 using recdrivers::sequential_area_head;
 using recdrivers::sequential_unit_count;
 
-uint32_t work_area_size(const FileControlBlock* file) {
-  return sequential_area_head(sizeof(SequentialHandlerArea)) +
-         sequential_unit_count(file) * static_cast<uint32_t>(sizeof(HandlerMember));
-}
-
-
 void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header) {
   auto* area = reinterpret_cast<SequentialHandlerArea*>(header);
   area->member_count = static_cast<uint16_t>(sequential_unit_count(file));
@@ -37,7 +32,7 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   area->rpl_word = 0;
   recdrivers::SequentialOptionWords words = recdrivers::sequential_option_words(file->open_mode);
   if (file->open_mode == kExtend) words.acb = kExtendOptions;
-  std::vector<std::string_view> names = member_names(file);
+  std::vector<std::string_view> names = recdrivers::member_names(file);
   for (uint32_t i = 0; i < area->member_count; ++i) {
     HandlerMember& member = area->members[i];
     recdrivers::fill_common_blocks(file, member.acb, member.rpl, "ESDS", "SEQ", words.acb, recdrivers::sequential_option_word_2(file),
@@ -49,17 +44,6 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
     member.acb.member_name = i < names.size() ? names[i].data() : nullptr;
     member.acb.member_name_length = i < names.size() ? static_cast<uint16_t>(names[i].size()) : 0;
   }
-}
-
-uint32_t path_count(const FileWorkArea* header) {
-  return reinterpret_cast<const SequentialHandlerArea*>(header)->member_count;
-}
-
-uint32_t access_paths(FileWorkArea* header, ACB** out, bool with_others) {
-  auto* area = reinterpret_cast<SequentialHandlerArea*>(header);
-  uint32_t count = with_others ? area->member_count : 1;
-  for (uint32_t i = 0; i < count; ++i) out[i] = &area->members[i].acb;
-  return count;
 }
 
 // The handler checks what it opens itself.
@@ -113,10 +97,10 @@ NativeDriver make_driver() {
                       QTR5VSQF,
                       QTR5VSQF_yclosee,
                       0,
-                      work_area_size,
+                      recdrivers::member_area_size<SequentialHandlerArea, HandlerMember>,
                       prepare_blocks,
-                      access_paths,
-                      path_count,
+                      recdrivers::member_paths<SequentialHandlerArea>,
+                      recdrivers::member_path_count<SequentialHandlerArea>,
                       check_attributes,
                       nullptr,
                       install_slots};

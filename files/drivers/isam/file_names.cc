@@ -114,7 +114,11 @@ int32_t store_parsed(ACB* acb, std::string_view text, const char* source) {
   return store(acb, name, length, source);
 }
 
-int32_t resolve_option(PCB* pcb, RCB* rcb, ACB* acb) {
+// The whole value of the runtime option the file identifier names: 0 and
+// `value` (empty without an option, or for a value the buffer cannot hold
+// whole), or the feedback of a failed conversion or -1 without a program.
+int32_t option_value(PCB* pcb, RCB* rcb, ACB* acb, std::string* value) {
+  value->clear();
   int32_t code_set = calling_code_set(pcb, rcb);
   if (code_set < 0) return -1;
   std::string identifier(data_name(acb));
@@ -124,14 +128,32 @@ int32_t resolve_option(PCB* pcb, RCB* rcb, ACB* acb) {
     identifier = converted.text;
   }
   identifier = identifier.substr(0, identifier.find('\0'));
-  if (identifier.empty()) return store(acb, nullptr, 0, nullptr);
-  char value[kOptionBuffer + 1];
-  int32_t length = pcb->vector.QTR1AENV(pcb, OPTION_GET, identifier.c_str(), value,
+  if (identifier.empty()) return 0;
+  char text[kOptionBuffer + 1];
+  int32_t length = pcb->vector.QTR1AENV(pcb, OPTION_GET, identifier.c_str(), text,
                                         static_cast<int32_t>(identifier.size() + 1), kOptionBuffer,
                                         OPTION_MODE_RUN_UNIT_THEN_ENVIRONMENT, OPTION_EXTRA_KEEP_QUOTES);
-  // No option, or a value the buffer cannot hold whole.
-  if (length <= 0 || length > kOptionBuffer) return store(acb, nullptr, 0, nullptr);
-  return store_parsed(acb, std::string_view(value, static_cast<size_t>(length)), nullptr);
+  if (length > 0 && length <= kOptionBuffer) value->assign(text, static_cast<size_t>(length));
+  return 0;
+}
+
+int32_t resolve_option(PCB* pcb, RCB* rcb, ACB* acb) {
+  std::string value;
+  if (int32_t failure = option_value(pcb, rcb, acb, &value); failure != 0) return failure;
+  if (value.empty()) return store(acb, nullptr, 0, nullptr);
+  return store_parsed(acb, value, nullptr);
+}
+
+// A member of a concatenation opens by its own name from the list,
+// cleaned as a file's name is (its double quotes removed).
+int32_t resolve_member(ACB* acb) {
+  char name[kNameCharacters + 1];
+  int32_t length = 0;
+  if (acb->member_name_length > kNameCharacters ||
+      access_methods::cleanName(acb->member_name, acb->member_name_length, name, &length) != 0) {
+    length = 0;
+  }
+  return store(acb, name, length, acb->member_name);
 }
 
 int32_t resolve_data_name(PCB* pcb, RCB* rcb, ACB* acb, bool first_word) {
@@ -163,7 +185,12 @@ int32_t resolve_stream(ACB* acb, uint8_t stream) {
 
 }  // namespace
 
+int32_t assign_option_value(PCB* pcb, RCB* rcb, ACB* acb, std::string* value) {
+  return option_value(pcb, rcb, acb, value);
+}
+
 int32_t resolve_file_name(PCB* pcb, RCB* rcb, VWA*, ACB* acb) {
+  if (acb->member_name != nullptr) return resolve_member(acb);
   uint8_t kind = acb->name_source & 0x0F;
   uint8_t stream = acb->name_source >> 4;
   switch (kind) {

@@ -10,14 +10,13 @@
 #include <cstring>
 
 #include "files/drivers/indexed/indexed_work_area.h"
+#include "files/drivers/isam/driver_common.h"
 #include "files/drivers/isam/isam_access.h"
 #include "files/drivers/native/native_frame.h"
 
 namespace isamdrivers {
 
-using recdrivers::Frame;
 using recdrivers::IndexedUnit;
-using recdrivers::NativeDriver;
 
 // FileWorkArea.position_flags: the driver's state word.
 inline constexpr uint16_t kPositionValid = 0x8000;   // the sequential position is valid
@@ -48,32 +47,6 @@ inline IsamIndexedArea* isam_indexed_area(const FileControlBlock* file) {
 
 // The frame's description of the driver.
 extern const NativeDriver kIsamIndexedDriver;
-
-// A request of the driver: its access method is QTR5VISE, called directly
-// (it lives in this library; it is also routine-vector slot 38).
-Frame isam_frame(PROGRAM_CONTROL_AREA* area, int32_t code);
-
-// The library routines the record operations call, and the session
-// library's operation kind of each call.
-enum class LibraryRoutine { kRead, kStart, kWrite, kRewriteCurrent, kRewriteByKey, kDeleteCurrent, kDeleteByKey };
-
-// The session library's operation kinds.
-inline constexpr int32_t kSessionPosition = 4, kSessionReadNext = 5, kSessionReadCurrent = 6, kSessionWrite = 7,
-                         kSessionRewriteCurrent = 8, kSessionRewriteByKey = 9, kSessionDeleteCurrent = 10,
-                         kSessionDeleteByKey = 11;
-
-// One library call on key `key`: the RPL's operation kind and option
-// words, the session library's operation kind, the mode of a READ or a
-// positioning, and the key length and key area of a positioning.
-struct LibraryCall {
-  LibraryRoutine routine;
-  uint8_t operation;                    // RPL.request_kind: 0x10 READ, 0x20 WRITE, 0x30/0x31 REWRITE, ...
-  int32_t session_kind;
-  uint32_t options_1, options_2;
-  int32_t mode = 0;
-  int32_t key_length = 0;
-  bool descending = false;              // positioning on the key's parts marked descending
-};
 
 // What every record operation shares (the frame of each entry: status
 // cleared, the last operation moved to the previous one).

@@ -16,15 +16,12 @@ namespace {
 using recdrivers::fail;
 using recdrivers::key_descriptor;
 using recdrivers::key_table_of;
-using recdrivers::LayerCaller;
 
 enum OpenMode : uint8_t { kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4 };
 enum AccessMode : uint8_t { kSequential = 1, kRandom = 2, kDynamic = 3 };
 
 constexpr uint8_t kOptionalFile = 0x80;      // FileDescriptionBlock.record_flags
 constexpr uint8_t kVariableRecords = 0x08;
-constexpr uint8_t kSharedStorage = 0x40 | 0x10;  // FileControlBlock.option_byte: process-wide storage classes
-constexpr int32_t kRequestNotServed = 550;
 
 constexpr uint8_t kOpenFailure = recdrivers::kOpenFailure;
 constexpr uint8_t kChecksFailure = kOpenFailure | recdrivers::kPrimeOpen;
@@ -57,10 +54,7 @@ uint32_t work_area_size(const FileControlBlock* file) { return layout_of(file).e
 // multithreaded run needs the process's database session, and the record
 // operations build prime keys of at most 256 bytes.
 bool open_check(const Frame& frame, FileControlBlock* file) {
-  if (frame.pcb->single_thread == 0 && frame.pcb->database_session == nullptr && (file->option_byte & kSharedStorage)) {
-    fail(file, 107, "UNSUPPORT ");
-    return false;
-  }
+  if (!storage_class_allowed(frame, file)) return false;
   if (key_descriptor(file->description, 0)->key_length > kLongestPrimeKey) {
     fail(file, recdrivers::attribute_conflict(file), "INV-KEYLEN");
     return false;
@@ -91,48 +85,6 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   }
 }
 
-// Request 60: the access method's result and detail text for an error
-// code of OPEN or CLOSE, written straight into the file's detail text.
-int16_t error_text(const LayerCaller& layer, FileControlBlock* file, ACB*, int32_t code) {
-  std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
-  return static_cast<int16_t>(layer.request(AM_ACB_ERROR_TEXT, file->detail_text, code));
-}
-
-// A failure whose result the access method gives: the prime ACB is still
-// open (to be closed) only when that result is 0.
-void fail_with_text(const LayerCaller& layer, FileControlBlock* file, int32_t code, uint8_t flags) {
-  int16_t result = error_text(layer, file, nullptr, code);
-  fail(file, result, nullptr, static_cast<uint8_t>(flags | (result == 0 ? recdrivers::kPrimeOpen : 0)));
-}
-
-// The prime key's OPEN results (request 44 answered non-zero).
-bool map_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
-  *optional_absent = false;
-  int32_t feedback = layer.acb_result(acb);
-  int16_t conflict = recdrivers::attribute_conflict(file);
-  switch (feedback) {
-    case 0: return false;
-    case 0x7F02: fail(file, 64, "EXCL-ERROR", kOpenFailure); break;
-    case 0x7F03: fail(file, conflict, "ACC-METHOD", kOpenFailure); break;
-    case 0x7F04:
-      if ((file->description->record_flags & kOptionalFile) && file->open_mode == kInput) {
-        // An absent OPTIONAL input file is open, with nothing behind it.
-        recdrivers::set_result(file, 7, "*UNCIN OP*");
-        file->request_flags |= recdrivers::kErrorFound;
-        isam_indexed_area(file)->header.position_flags |= recdrivers::kOptionalAbsent;
-        *optional_absent = true;
-        return true;
-      }
-      fail(file, 92, "NON-FILE  ", kOpenFailure);
-      break;
-    case 0x7F05: fail(file, 40, "NOT-ASSIGN", kOpenFailure); break;
-    case 0x7F08: fail(file, conflict, "REC-MODE  ", kOpenFailure); break;
-    case 0x7F09: fail(file, 101, "INV-LRECL ", kOpenFailure); break;
-    default: fail_with_text(layer, file, feedback, kOpenFailure); break;
-  }
-  return true;
-}
-
 intptr_t query(const Frame& frame, ACB* acb, uint8_t selector) { return recdrivers::query_path(frame, acb, selector); }
 
 // The checks of a file whose prime key opened; the first failure ends them.
@@ -145,7 +97,7 @@ void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* 
   bool variable = (description->record_flags & kVariableRecords) != 0;
   intptr_t key_type = query(frame, acb, AM_QUERY_HALF_WORD_38);
   if (key_type == -1) {
-    fail_with_text(frame.layer, file, 255, kOpenFailure);
+    fail_with_isam_text(frame.layer, file, 255, kOpenFailure);
     return;
   }
   intptr_t size = 0;
@@ -195,7 +147,7 @@ void check_alternate(const Frame& frame, FileControlBlock* file, uint32_t key, b
     case 0x7F04: fail(file, 92, "NON-FILE  ", kChecksFailure); return;
     case 0x7F05: fail(file, 40, "NOT-ASSIGN", kAlternatesFailure); return;
     case 0x7F13: fail(file, 27, "INV-KEYSTR", kChecksFailure); return;
-    default: fail(file, error_text(frame.layer, file, acb, feedback), nullptr, kAlternatesFailure); return;
+    default: fail(file, isam_error_text(frame.layer, file, acb, feedback), nullptr, kAlternatesFailure); return;
   }
   recdrivers::check_alternate_path(frame, file, acb, descriptor, kAlternatesFailure);
 }
@@ -227,17 +179,6 @@ void open_alternate_keys(const Frame& frame, FileControlBlock* const* files, uin
     for (uint32_t key = 1; key <= keys && !(file->request_flags & recdrivers::kErrorFound); ++key) {
       check_alternate(frame, file, key, group_failed);
     }
-  }
-}
-
-// CLOSE knows no special results: the first key whose close left an
-// error gets the access method's text for it.
-void map_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t feedback = layer.acb_result(paths[i]);
-    if (feedback == 0) continue;
-    fail(file, error_text(layer, file, paths[i], feedback), nullptr);
-    return;
   }
 }
 
@@ -293,14 +234,12 @@ NativeDriver make_driver() {
                       open_alternate_keys,
                       install_slots};
   driver.open_check = open_check;
-  driver.map_open = map_open;
-  driver.map_close = map_close;
+  driver.map_open = map_isam_open;
+  driver.map_close = map_isam_close;
   driver.alternate_end_is_closed = true;
-  driver.close_failure_text = error_text;
+  driver.close_failure_text = isam_error_text;
   return driver;
 }
-
-bool failed(const FileControlBlock* file) { return (file->request_flags & recdrivers::kRequestFailed) != 0; }
 
 }  // namespace
 
@@ -312,18 +251,7 @@ using isamdrivers::isam_frame;
 using isamdrivers::kIsamIndexedDriver;
 
 int32_t QTR5VIDE(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list) {
-  // The library keeps no record locks that this request would release.
-  if (code_or_file == DRIVER_UNLOCK) return 0;
-  if (code_or_file == 0 || code_or_file == DRIVER_CLOSE_UNIT || code_or_file == DRIVER_NOT_USED || code_or_file == 6) {
-    isam_frame(area, 0).end_run_unit(1, isamdrivers::kRequestNotServed);
-  }
-  if (!recdrivers::is_driver_request(code_or_file)) {
-    return recdrivers::not_allowed(isam_frame(area, 0), reinterpret_cast<FileControlBlock*>(code_or_file));
-  }
-  auto code = static_cast<int32_t>(code_or_file);
-  int32_t answer = recdrivers::dispatch_request(kIsamIndexedDriver, isam_frame(area, code), code, list);
-  if (answer != 0 || list == nullptr || list->count == 0) return answer;
-  return isamdrivers::failed(list->files[list->count - 1]) ? -1 : 0;
+  return isamdrivers::isam_main_entry(kIsamIndexedDriver, area, code_or_file, list);
 }
 
 int32_t QTR5VIDE_yclosee(void* owner, FileWorkArea* area, int32_t code) {

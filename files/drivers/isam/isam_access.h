@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "files/drivers/file_control_block.h"
 #include "files/drivers/methods/loaded_method.h"
 #include "files/drivers/methods/method_reports.h"
@@ -211,7 +213,12 @@ int32_t load_key_information(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb);
 // --- names, OPEN, CLOSE (file_names.cc, open_close.cc) ----------------------
 // The file name into the extension's name buffer: 0, or the feedback of a
 // failed resolution (0x7F05, 0x7F26) or -1.
+// A member of a concatenation (ACB.member_name set) takes its own name.
 int32_t resolve_file_name(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb);
+// The whole ASSIGN value the ACB's file identifier names (a runtime
+// option), converted from an EBCDIC-type program's code set: 0 and the
+// value (empty when none is set), or the feedback of a failed conversion.
+int32_t assign_option_value(PCB* pcb, RCB* rcb, ACB* acb, std::string* value);
 // The name before the first comma outside double quotes of an ASSIGN value,
 // cleaned, into `name` (kNameCharacters + 1 bytes): its length, 0 for an
 // empty name, -1 for one longer than the buffer.

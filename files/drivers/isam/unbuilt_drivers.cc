@@ -1,8 +1,8 @@
-// The sequential and relative drivers of the database ISAM library are not
-// built yet. Their entries exist because recdrivers binds the library only
-// with every entry of its row; an OPEN or CLOSE through them answers 107
-// "UNSUPPORT " for each listed file, so that no program mistakes such a
-// file for one that works, and the rest is the indexed driver's protocol.
+// The relative driver of the database ISAM library is not built yet. Its
+// entry exists because recdrivers binds the library only with every entry
+// of its row; an OPEN or CLOSE through it answers 107 "UNSUPPORT " for each
+// listed file, so that no program mistakes such a file for one that works,
+// and the rest is the indexed driver's protocol.
 
 #include "files/drivers/isam/indexed_driver.h"
 #include "files/drivers/isam/isamdrivers.h"
@@ -23,10 +23,6 @@ int32_t unsupported(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONT
 
 }  // namespace
 }  // namespace isamdrivers
-
-int32_t QTR5VSQE(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list) {
-  return isamdrivers::unsupported(area, code_or_file, list);
-}
 
 int32_t QTR5VRLE(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list) {
   return isamdrivers::unsupported(area, code_or_file, list);

@@ -59,6 +59,23 @@ struct SequentialOptionWords {
 };
 SequentialOptionWords sequential_option_words(uint8_t mode);
 
+// NativeDriver.work_area_size, path_count and access_paths of another file
+// system's sequential driver whose FWA head `Area` counts its members
+// (`member_count`) and holds their ACB and RPL pairs (`members`) behind it.
+template <typename Area, typename Member>
+uint32_t member_area_size(const FileControlBlock* file) {
+  return sequential_area_head(sizeof(Area)) + sequential_unit_count(file) * static_cast<uint32_t>(sizeof(Member));
+}
+template <typename Area>
+uint32_t member_path_count(const FileWorkArea* header) {
+  return reinterpret_cast<const Area*>(header)->member_count;
+}
+template <typename Area>
+uint32_t member_paths(FileWorkArea* header, ACB** out, bool with_others) {
+  auto* area = reinterpret_cast<Area*>(header);
+  return key_paths(area->members, area->member_count, out, with_others);
+}
+
 // ACB.options_2 of a sequential file's ACBs by its open mode, description
 // and OPEN phrase (shared with the external handler's sequential driver).
 uint32_t sequential_option_word_2(const FileControlBlock* file);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/drivers/assign/concatenation_list.h"
 #include "files/drivers/handler/handler_access.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (file.result_code != 0) __builtin_trap();
       break;
   }
-  ConcatenationList list = concatenation_list(value);
+  recdrivers::ConcatenationList list = recdrivers::concatenation_list(value, kNameLimit);
   if (list.element != 0 && (list.element >= size || value[list.element - 1] != ',' ||
                             value.substr(list.element, 7) != "CONCAT(")) {
     __builtin_trap();

@@ -111,14 +111,15 @@ inline std::string run_statement(IndexedProgram& program, int slot, uint8_t code
 }
 
 // The entries in the operation slots (WRITE, READ, REWRITE, START,
-// DELETE), by their names without the driver's prefix; "-" for the main
+// DELETE), by their names without the driver's prefix; "-" for a main
 // entry, which refuses the statement.
 inline std::string slot_entries(const FileControlBlock* file) {
   std::string names;
   for (FileOperation slot : file->slots) {
     Dl_info where{};
     std::string name = dladdr(reinterpret_cast<void*>(slot), &where) != 0 && where.dli_sname ? where.dli_sname : "?";
-    names += (names.empty() ? "" : " ") + (name == "QTR5VIDE" ? std::string("-") : name.substr(name.find('_') + 1));
+    size_t prefix = name.find('_');
+    names += (names.empty() ? "" : " ") + (prefix == std::string::npos ? std::string("-") : name.substr(prefix + 1));
   }
   return names;
 }

@@ -1,0 +1,83 @@
+// What the database ISAM library's drivers (indexed, sequential) share on
+// the native driver frame: the frame of a request through QTR5VISE, the
+// OPEN results of an opened ACB and the CLOSE results, the call of one
+// library routine through the RPL's routine table, and the rows of the
+// record operations' result tables that every driver maps alike.
+#pragma once
+
+#include <cstdint>
+
+#include "files/drivers/native/native_frame.h"
+
+namespace isamdrivers {
+
+using recdrivers::Frame;
+using recdrivers::LayerCaller;
+using recdrivers::NativeDriver;
+
+// A request of a driver: its access method is QTR5VISE, called directly
+// (it lives in this library; it is also routine-vector slot 38).
+Frame isam_frame(PROGRAM_CONTROL_AREA* area, int32_t code);
+
+// The main entry of an ISAM driver: UNLOCK answers 0 (the library keeps
+// no record locks it would release), the requests the driver does not
+// serve end the run unit (550), a FileControlBlock takes the not-allowed
+// path, the rest runs the frame; -1 when the last listed file failed.
+int32_t isam_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, intptr_t code_or_file,
+                        FILE_CONTROL_BLOCK_LIST* list);
+
+// --- OPEN and CLOSE (open_results.cc) ---------------------------------------
+// A file of the process-wide storage classes in a multithreaded run needs
+// the process's database session: false, with 107 "UNSUPPORT ", without one.
+bool storage_class_allowed(const Frame& frame, FileControlBlock* file);
+// Request 60: the access method's result and detail text for an error
+// code of OPEN or CLOSE, written straight into the file's detail text.
+int16_t isam_error_text(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t code);
+// A failure whose result the access method gives: the ACB is still open
+// (to be closed) only when that result is 0.
+void fail_with_isam_text(const LayerCaller& layer, FileControlBlock* file, int32_t code, uint8_t flags);
+// The OPEN results of an opened ACB (request 44 answered non-zero); an
+// absent OPTIONAL file opened INPUT is open with 7 "*UNCIN OP*".
+bool map_isam_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
+// CLOSE knows no special results: the first ACB whose close left an error
+// gets the access method's text for it.
+void map_isam_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count);
+
+// --- record operations (library_calls.cc) -----------------------------------
+// The library routines the record operations call, and the session
+// library's operation kind of each call.
+enum class LibraryRoutine { kRead, kStart, kWrite, kRewriteCurrent, kRewriteByKey, kDeleteCurrent, kDeleteByKey };
+
+// The session library's operation kinds.
+inline constexpr int32_t kSessionPosition = 4, kSessionReadNext = 5, kSessionReadCurrent = 6, kSessionWrite = 7,
+                         kSessionRewriteCurrent = 8, kSessionRewriteByKey = 9, kSessionDeleteCurrent = 10,
+                         kSessionDeleteByKey = 11;
+
+// One library call: the RPL's operation kind and option words, the
+// session library's operation kind, the mode of a READ or a positioning,
+// and the key length of a positioning.
+struct LibraryCall {
+  LibraryRoutine routine;
+  uint8_t operation;                    // RPL.request_kind: 0x10 READ, 0x20 WRITE, 0x30/0x31 REWRITE, ...
+  int32_t session_kind;
+  uint32_t options_1, options_2;
+  int32_t mode = 0;
+  int32_t key_length = 0;
+  bool descending = false;              // positioning on the key's parts marked descending
+};
+
+// One routine on the file of `acb` (its own file handle, also in the
+// session context of isamlib), with the file's record area and, for a
+// WRITE or REWRITE, its record length: 0, or -1 with the RPL's feedback
+// in `feedback`.
+int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& rpl, const LibraryCall& how,
+                     const char* key, int32_t* feedback);
+// A failure of the call itself (a negative feedback): result 3 with the
+// access method's text for it, reported; -1.
+int32_t report_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback);
+// The rows every driver's table shares: 0x7F15, 0x7F16, 0x7F19, 0x7F20,
+// 0x7F21 and any code the driver does not know (request 64's answer and
+// text). The caller reports.
+void set_shared_failure(const Frame& frame, FileControlBlock* file, int32_t feedback);
+
+}  // namespace isamdrivers

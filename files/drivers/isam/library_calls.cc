@@ -1,0 +1,161 @@
+// The call of one library routine through the RPL's routine table (with
+// the ACB's file handle, or with the run unit's database session for
+// isamlib, the handle and the operation kind in it), and the rows of the
+// record operations' result tables the ISAM drivers share.
+
+#include <cstring>
+
+#include "files/drivers/isam/driver_common.h"
+#include "files/drivers/isam/isam_access.h"
+#include "files/drivers/isam/isamdrivers.h"
+
+namespace isamdrivers {
+namespace {
+
+// Slots of the routine table: isamlib2's, then isamlib's.
+struct RoutineSlots {
+  int file, session;
+};
+RoutineSlots slots_of(LibraryRoutine routine) {
+  switch (routine) {
+    case LibraryRoutine::kRead: return {0, 13};
+    case LibraryRoutine::kWrite: return {3, 14};
+    case LibraryRoutine::kRewriteByKey: return {6, 15};
+    case LibraryRoutine::kRewriteCurrent: return {7, 16};
+    case LibraryRoutine::kDeleteByKey: return {9, 17};
+    case LibraryRoutine::kDeleteCurrent: return {10, 18};
+    default: return {12, 19};
+  }
+}
+
+// Marks the key's parts descending for the length of one positioning.
+class DescendingParts {
+ public:
+  DescendingParts(IsamKeyDescription* key, bool on) : key_(on ? key : nullptr) { set(kIsamDescending); }
+  ~DescendingParts() { set(0); }
+  DescendingParts(const DescendingParts&) = delete;
+  DescendingParts& operator=(const DescendingParts&) = delete;
+
+ private:
+  void set(int16_t type) {
+    if (key_ == nullptr) return;
+    int parts = key_->parts < 0 ? 0 : key_->parts > kIsamMaxKeyParts ? kIsamMaxKeyParts : key_->parts;
+    for (int i = 0; i < parts; ++i) key_->part[i].type = type;
+  }
+  IsamKeyDescription* key_;
+};
+
+// The routines of both libraries by the type of their first argument: the
+// file handle (isamlib2), or the session context with the handle and the
+// operation kind in it (isamlib).
+template <typename First>
+struct Routines {
+  using Record = int32_t (*)(First, const char*);
+  using Read = int32_t (*)(First, char*, int32_t);
+  using Delete = int32_t (*)(First);
+  using Start = int32_t (*)(First, const IsamKeyDescription*, int32_t, const char*, int32_t);
+};
+
+template <typename First>
+int32_t invoke(void* slot, First first, ACB& acb, const LibraryCall& how, char* record, const char* key) {
+  using R = Routines<First>;
+  switch (how.routine) {
+    case LibraryRoutine::kRead: return reinterpret_cast<typename R::Read>(slot)(first, record, how.mode);
+    case LibraryRoutine::kDeleteCurrent: return reinterpret_cast<typename R::Delete>(slot)(first);
+    case LibraryRoutine::kStart: {
+      DescendingParts marked(&acb.isam->key, how.descending);
+      return reinterpret_cast<typename R::Start>(slot)(first, &acb.isam->key, how.key_length, key, how.mode);
+    }
+    default: return reinterpret_cast<typename R::Record>(slot)(first, record);
+  }
+}
+
+int32_t call_library(const Frame& frame, ACB& acb, RPL& rpl, const LibraryCall& how, char* record, const char* key) {
+  const IsamRoutineTable* table = rpl.isam_routines;
+  if (table == nullptr || acb.isam == nullptr) return -1;
+  bool session = (rpl.library_flags & RPL_LIBRARY_KVDB) != 0;
+  RoutineSlots slots = slots_of(how.routine);
+  void* slot = table->slot[session ? slots.session : slots.file];
+  if (!session) return invoke<int32_t>(slot, static_cast<int32_t>(acb.handles[0]), acb, how, record, key);
+  auto* context = static_cast<KvdbSessionContext*>(session_of(frame.pcb, frame.rcb));
+  if (context == nullptr) return -1;
+  context->file_handle = static_cast<int32_t>(acb.handles[0]);
+  context->operation = how.session_kind;
+  return invoke<void*>(slot, static_cast<void*>(context), acb, how, record, key);
+}
+
+}  // namespace
+
+Frame isam_frame(PROGRAM_CONTROL_AREA* area, int32_t code) {
+  return recdrivers::frame_through(area, code, QTR5VISE);
+}
+
+int32_t isam_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, intptr_t code_or_file,
+                        FILE_CONTROL_BLOCK_LIST* list) {
+  constexpr int32_t kRequestNotServed = 550;
+  if (code_or_file == DRIVER_UNLOCK) return 0;
+  bool reels = driver.close_reel != nullptr;
+  if (code_or_file == 0 || (code_or_file == DRIVER_CLOSE_UNIT && !reels) || code_or_file == DRIVER_NOT_USED ||
+      code_or_file == 6) {
+    isam_frame(area, 0).end_run_unit(1, kRequestNotServed);
+  }
+  if (!recdrivers::is_driver_request(code_or_file)) {
+    return recdrivers::not_allowed(isam_frame(area, 0), reinterpret_cast<FileControlBlock*>(code_or_file));
+  }
+  auto code = static_cast<int32_t>(code_or_file);
+  int32_t answer = recdrivers::dispatch_request(driver, isam_frame(area, code), code, list);
+  if (answer != 0 || list == nullptr || list->count == 0) return answer;
+  return (list->files[list->count - 1]->request_flags & recdrivers::kRequestFailed) != 0 ? -1 : 0;
+}
+
+int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& rpl, const LibraryCall& how,
+                     const char* key, int32_t* feedback) {
+  rpl.request_kind = how.operation;
+  rpl.options_1 = rpl.current_options_1 = how.options_1;
+  rpl.options_2 = rpl.current_options_2 = how.options_2;
+  rpl.record_area = file->record_area;
+  bool writes = how.routine == LibraryRoutine::kWrite || how.routine == LibraryRoutine::kRewriteCurrent ||
+                how.routine == LibraryRoutine::kRewriteByKey;
+  if (writes) {
+    rpl.write_length = rpl.length_read = static_cast<uint32_t>(file->record_length);
+    if (acb.isam != nullptr && acb.isam->record_length_variable != nullptr) {
+      *acb.isam->record_length_variable = file->record_length;
+    }
+  }
+  if (how.routine == LibraryRoutine::kStart) {
+    rpl.start_key_length = rpl.current_start_key_length = static_cast<uint16_t>(how.key_length);
+  }
+  if (call_library(frame, acb, rpl, how, static_cast<char*>(file->record_area), key) >= 0) return 0;
+  *feedback = frame.layer.rpl_result(&rpl);
+  return -1;
+}
+
+int32_t report_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback) {
+  // An error of the call itself: its number as the access method's text.
+  std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
+  frame.layer.request(AM_CODE_TEXT, file->detail_text, feedback);
+  recdrivers::set_result(file, 3, nullptr);
+  frame.report(file);
+  return -1;
+}
+
+void set_shared_failure(const Frame& frame, FileControlBlock* file, int32_t feedback) {
+  auto text_of = [&](int32_t code) {
+    std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
+    return static_cast<int16_t>(frame.layer.request(AM_RPL_ERROR_TEXT, file->detail_text, code));
+  };
+  switch (feedback) {
+    case 0x7F15: recdrivers::set_result(file, text_of(0), nullptr); break;
+    case 0x7F16: recdrivers::set_result(file, 113, "READ-ONLY "); break;
+    case 0x7F19: recdrivers::set_result(file, 137, "ABANDONED "); break;
+    case 0x7F20:
+    case 0x7F21:
+      // A long detail text goes with the report.
+      recdrivers::set_result(file, feedback == 0x7F20 ? 138 : 139, nullptr);
+      file->report_flags |= FCB_EXTRA_TEXT;
+      break;
+    default: recdrivers::set_result(file, text_of(feedback), nullptr); break;
+  }
+}
+
+}  // namespace isamdrivers

@@ -1,0 +1,75 @@
+// The OPEN and CLOSE results the ISAM drivers share: the storage-class
+// check of a multithreaded run, the access method's text for an error
+// code, the OPEN table of an opened ACB and the CLOSE table.
+
+#include <cstring>
+
+#include "files/drivers/isam/driver_common.h"
+
+namespace isamdrivers {
+namespace {
+
+using recdrivers::fail;
+
+constexpr uint8_t kInput = 1;
+constexpr uint8_t kOptionalFile = 0x80;          // FileDescriptionBlock.record_flags
+constexpr uint8_t kSharedStorage = 0x40 | 0x10;  // FileControlBlock.option_byte: process-wide storage classes
+constexpr uint8_t kOpenFailure = recdrivers::kOpenFailure;
+
+}  // namespace
+
+bool storage_class_allowed(const Frame& frame, FileControlBlock* file) {
+  if (frame.pcb->single_thread == 0 && frame.pcb->database_session == nullptr && (file->option_byte & kSharedStorage)) {
+    fail(file, 107, "UNSUPPORT ");
+    return false;
+  }
+  return true;
+}
+
+int16_t isam_error_text(const LayerCaller& layer, FileControlBlock* file, ACB*, int32_t code) {
+  std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
+  return static_cast<int16_t>(layer.request(AM_ACB_ERROR_TEXT, file->detail_text, code));
+}
+
+void fail_with_isam_text(const LayerCaller& layer, FileControlBlock* file, int32_t code, uint8_t flags) {
+  int16_t result = isam_error_text(layer, file, nullptr, code);
+  fail(file, result, nullptr, static_cast<uint8_t>(flags | (result == 0 ? recdrivers::kPrimeOpen : 0)));
+}
+
+bool map_isam_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
+  *optional_absent = false;
+  int32_t feedback = layer.acb_result(acb);
+  int16_t conflict = recdrivers::attribute_conflict(file);
+  switch (feedback) {
+    case 0: return false;
+    case 0x7F02: fail(file, 64, "EXCL-ERROR", kOpenFailure); break;
+    case 0x7F03: fail(file, conflict, "ACC-METHOD", kOpenFailure); break;
+    case 0x7F04:
+      if ((file->description->record_flags & kOptionalFile) && file->open_mode == kInput) {
+        // An absent OPTIONAL input file is open, with nothing behind it.
+        recdrivers::set_result(file, 7, "*UNCIN OP*");
+        file->request_flags |= recdrivers::kErrorFound;
+        static_cast<FileWorkArea*>(file->work_area)->position_flags |= recdrivers::kOptionalAbsent;
+        *optional_absent = true;
+        return true;
+      }
+      fail(file, 92, "NON-FILE  ", kOpenFailure);
+      break;
+    case 0x7F05: fail(file, 40, "NOT-ASSIGN", kOpenFailure); break;
+    case 0x7F08: fail(file, conflict, "REC-MODE  ", kOpenFailure); break;
+    case 0x7F09: fail(file, 101, "INV-LRECL ", kOpenFailure); break;
+    default: fail_with_isam_text(layer, file, feedback, kOpenFailure); break;
+  }
+  return true;
+}
+
+void map_isam_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t feedback = layer.acb_result(paths[i]);
+    if (feedback == 0) continue;
+    fail(file, isam_error_text(layer, file, paths[i], feedback), nullptr);
+    return;
+  }
+}
+
+}  // namespace isamdrivers
