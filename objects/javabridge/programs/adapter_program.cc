@@ -12,6 +12,9 @@ using object_units::invoke;
 using object_units::method_named;
 using object_units::Receiving;
 
+// An entry that succeeded without making its object.
+constexpr int32_t kNothingMade = -15;
+
 const std::set<std::string>& named_classes() {
   static const std::set<std::string> names = {"YJ-JAVA-ERROR", "YJ-JAVA-BASE"};
   return names;
@@ -47,6 +50,12 @@ bool java_ref_missing(const UnitContext& program, const OBJECT_REFERENCE& adapte
                                    java_ref_item));
 }
 
+bool value_ref_missing(const UnitContext& program, const OBJECT_REFERENCE& value_object, jobject& java_value) {
+  java_value = nullptr;
+  if (object_units::is_null(value_object)) return false;
+  return passed_on(program, invoke(program, value_object, method_named("GET-JAVA-OBJECT"), Receiving{}, &java_value));
+}
+
 bool reported(const UnitContext& program, const OBJECT_REFERENCE& adapter_class, int32_t& result_code) {
   if (result_code == 0) return false;
   passed_on(program, invoke(program, adapter_class, method_named("PRINT-ERROR-MSG"), Receiving{}, &result_code));
@@ -70,6 +79,17 @@ void deliver(const UnitContext& program, const OBJECT_REFERENCE& result_class, j
   }
   wrapped(program, result_class, result, &local_ref);
   COBJNI_DELETE_LOCAL_REF(&local_ref);
+}
+
+void deliver_made(const UnitContext& program, const OBJECT_REFERENCE& adapter_class, int32_t result_code,
+                  jobject local_ref, OBJECT_REFERENCE& result) {
+  if (reported(program, adapter_class, result_code)) return;
+  if (local_ref == nullptr) {
+    int32_t inconsistent = kNothingMade;
+    reported(program, adapter_class, inconsistent);
+    return;
+  }
+  deliver(program, adapter_class, local_ref, result);
 }
 
 }  // namespace adapter_programs

@@ -45,6 +45,12 @@ bool wrapped(const UnitContext& program, const OBJECT_REFERENCE& adapter_class, 
 void deliver(const UnitContext& program, const OBJECT_REFERENCE& result_class, jobject local_ref,
              OBJECT_REFERENCE& result);
 
+// An object an entry made: its result code reported when not 0, a zero
+// reference with code 0 reported as -15 (never an adapter object that
+// holds nothing), else delivered as by `deliver`.
+void deliver_made(const UnitContext& program, const OBJECT_REFERENCE& adapter_class, int32_t result_code,
+                  jobject local_ref, OBJECT_REFERENCE& result);
+
 // An adapter program whose RETURNING item is an object reference: the
 // procedure fills `result`, which the program delivers as it stands when it
 // ends, also after its declarative ran.
@@ -57,5 +63,25 @@ OBJECT_REFERENCE object_program(object_units::ProgramUnit& unit, Procedure&& pro
   });
   return result;
 }
+
+// The procedure of the programs on one element of a Java array of
+// primitives, which hand their element item straight to the entry: the
+// array's reference from the adapter object while the caller's item is
+// zero, the entry, and a failing entry reported.
+template <typename Element>
+int32_t element_program(object_units::ProgramUnit& unit, int32_t (*entry)(jarray*, const jsize*, Element*),
+                        OBJECT_REFERENCE* adapter_object, OBJECT_REFERENCE* adapter_class, jarray* java_ref,
+                        const jsize* index, Element* element) {
+  return static_cast<int32_t>(object_units::run_program(unit, [&](UnitContext& program) {
+    if (java_ref_missing(program, *adapter_object, java_ref)) return 0;
+    int32_t result_code = entry(java_ref, index, element);
+    reported(program, *adapter_class, result_code);
+    return 0;
+  }));
+}
+
+// The Java reference of a value's adapter object, asked on every call; 0
+// for NULL, whose Java form is null.
+bool value_ref_missing(const UnitContext& program, const OBJECT_REFERENCE& value_object, jobject& java_value);
 
 }  // namespace adapter_programs

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "objects/javabridge/jni_entries.h"
 #include "objects/units/unit_exports.h"
 #include "runtime/core/objects/object_blocks.h"
 
@@ -30,14 +31,7 @@ ADAPTER_PROGRAM int32_t COBCOM_GET_ARRAY_LENGTH(OBJECT_REFERENCE* adapter_object
   ADAPTER_PROGRAM int32_t COBCOM_GET_##NAME##_ARRAY_ELEM(OBJECT_REFERENCE* adapter_object,                       \
                                                          OBJECT_REFERENCE* adapter_class, jarray* java_ref, \
                                                          const jsize* index, type* element);
-COBCOM_DECLARE_GET_ELEMENT(Boolean, BOOLEAN, jboolean)
-COBCOM_DECLARE_GET_ELEMENT(Byte, BYTE, jbyte)
-COBCOM_DECLARE_GET_ELEMENT(Char, CHAR, jchar)
-COBCOM_DECLARE_GET_ELEMENT(Short, SHORT, jshort)
-COBCOM_DECLARE_GET_ELEMENT(Int, INT, jint)
-COBCOM_DECLARE_GET_ELEMENT(Long, LONG, jlong)
-COBCOM_DECLARE_GET_ELEMENT(Float, FLOAT, jfloat)
-COBCOM_DECLARE_GET_ELEMENT(Double, DOUBLE, jdouble)
+COBJNI_PRIMITIVE_TYPES(COBCOM_DECLARE_GET_ELEMENT)
 #undef COBCOM_DECLARE_GET_ELEMENT
 
 // One element of a Java array of objects, wrapped in a new instance of
@@ -65,6 +59,37 @@ ADAPTER_PROGRAM OBJECT_REFERENCE COBCOM_GET_OBJECT_FIELD(OBJECT_REFERENCE* resul
                                                          jfieldID* field_id);
 ADAPTER_PROGRAM OBJECT_REFERENCE COBCOM_GET_STATIC_OBJECT_FIELD(OBJECT_REFERENCE* result_class,
                                                                 jclass* java_class_ref, jfieldID* field_id);
+
+// A new Java array wrapped in a new instance of `adapter_class`: elements
+// of the named class (the name as COBJNI_FIND_CLASS takes it), all null, or
+// of a primitive type with its default value.
+ADAPTER_PROGRAM OBJECT_REFERENCE COBCOM_NEW_OBJECT_ARRAY(OBJECT_REFERENCE* adapter_class,
+                                                         const char* element_class_name, const jsize* length);
+#define COBCOM_DECLARE_NEW_ARRAY(Name, NAME, type) \
+  ADAPTER_PROGRAM OBJECT_REFERENCE COBCOM_NEW_##NAME##_ARRAY(OBJECT_REFERENCE* adapter_class, const jsize* length);
+COBJNI_PRIMITIVE_TYPES(COBCOM_DECLARE_NEW_ARRAY)
+#undef COBCOM_DECLARE_NEW_ARRAY
+
+// One element of a Java array stored: a primitive value (a boolean is true
+// only for "1"), or the Java object of an adapter object (a Java null for
+// NULL). A failing store is reported (-6 outside the array, -9 for an
+// object of another type) and leaves the array unchanged.
+#define COBCOM_DECLARE_SET_ELEMENT(Name, NAME, type)                                                           \
+  ADAPTER_PROGRAM int32_t COBCOM_SET_##NAME##_ARRAY_ELEM(OBJECT_REFERENCE* adapter_object,                    \
+                                                         OBJECT_REFERENCE* adapter_class, jarray* java_ref, \
+                                                         const jsize* index, const type* element);
+COBJNI_PRIMITIVE_TYPES(COBCOM_DECLARE_SET_ELEMENT)
+#undef COBCOM_DECLARE_SET_ELEMENT
+ADAPTER_PROGRAM int32_t COBCOM_SET_OBJECT_ARRAY_ELEM(OBJECT_REFERENCE* adapter_object, OBJECT_REFERENCE* adapter_class,
+                                                     jobjectArray* java_ref, const jsize* index,
+                                                     OBJECT_REFERENCE* element_value);
+
+// An object field set to the Java object of `value_object` (a Java null for
+// NULL). Nothing is tested: a Java exception stays pending for the caller.
+ADAPTER_PROGRAM int32_t COBCOM_SET_OBJECT_FIELD(OBJECT_REFERENCE* value_object, jobject* java_ref,
+                                                jfieldID* field_id);
+ADAPTER_PROGRAM int32_t COBCOM_SET_STATIC_OBJECT_FIELD(OBJECT_REFERENCE* value_object, jclass* java_class_ref,
+                                                       jfieldID* field_id);
 
 // The Java exception pending on the thread (the one the last failing entry
 // kept, else the VM's): `local_exception_ref` gets its local reference

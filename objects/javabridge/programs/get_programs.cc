@@ -9,21 +9,6 @@
 namespace adapter_programs {
 namespace {
 
-template <typename Array, typename Element>
-using ElementEntry = int32_t (*)(Array*, const jsize*, Element*);
-
-template <typename Element>
-int32_t get_element(object_units::ProgramUnit& unit, ElementEntry<jarray, Element> entry,
-                    OBJECT_REFERENCE* adapter_object, OBJECT_REFERENCE* adapter_class, jarray* java_ref,
-                    const jsize* index, Element* element) {
-  return static_cast<int32_t>(object_units::run_program(unit, [&](UnitContext& program) {
-    if (java_ref_missing(program, *adapter_object, java_ref)) return 0;
-    int32_t result_code = entry(java_ref, index, element);
-    reported(program, *adapter_class, result_code);
-    return 0;
-  }));
-}
-
 template <typename Id>
 using IdEntry = int32_t (*)(jclass*, const char*, const char*, Id*);
 
@@ -62,15 +47,6 @@ int32_t COBCOM_GET_ARRAY_LENGTH(OBJECT_REFERENCE* adapter_object, jarray* java_r
   }));
 }
 
-#define COBCOM_DEFINE_GET_ELEMENT(Name, NAME, type)                                                            \
-  int32_t COBCOM_GET_##NAME##_ARRAY_ELEM(OBJECT_REFERENCE* adapter_object, OBJECT_REFERENCE* adapter_class,   \
-                                         jarray* java_ref, const jsize* index, type* element) {               \
-    static object_units::ProgramUnit unit = adapter_unit("COBCOM_GET_" #NAME "_ARRAY_ELEM");                  \
-    return adapter_programs::get_element<type>(unit, &COBJNI_GET_##NAME##_ARRAY_ELEMENT, adapter_object,      \
-                                               adapter_class, java_ref, index, element);                      \
-  }
-COBJNI_PRIMITIVE_TYPES(COBCOM_DEFINE_GET_ELEMENT)
-#undef COBCOM_DEFINE_GET_ELEMENT
 
 OBJECT_REFERENCE COBCOM_GET_OBJECT_ARRAY_ELEM(OBJECT_REFERENCE* adapter_object, OBJECT_REFERENCE* adapter_class,
                                               OBJECT_REFERENCE* result_class, jobjectArray* java_ref,

@@ -12,8 +12,6 @@ using namespace java_class_testing;
 
 using AdapterGetProgramsTest = JavaClassTest;
 
-const std::string kSubscriptText = "The subscript of the array object is invalid.";
-
 // One element type: a two-element array whose element 1 is `value`, read
 // first with the reference taken from the adapter object, then with the
 // caller's reference and a NULL adapter object; indexes 2 and -1 report -6
@@ -43,36 +41,21 @@ void check_element_type(JavaProgram& program, int32_t (*make)(const jsize*, jarr
   EXPECT_NE(std::memcmp(&read, &value, sizeof value), 0) << "element 0 is the type's zero";
 
   for (jsize outside : {jsize{2}, jsize{-1}}) {
+    SCOPED_TRACE(outside);
     Element kept = value;
-    std::string written = JavaClassTest::syserr_of([&] {
-      error = called(program, [&] { get(&no_adapter, &program.animal, &java_ref, &outside, &kept); });
-    });
-    EXPECT_EQ(program.code_of(error), 6) << outside;
-    EXPECT_NE(written.find(kSubscriptText), std::string::npos) << written;
+    expect_subscript_error(program, [&] { get(&no_adapter, &program.animal, &java_ref, &outside, &kept); });
     EXPECT_EQ(std::memcmp(&kept, &value, sizeof value), 0) << "unchanged after -6";
-    program.release(error);
   }
   program.release(adapter);
 }
 
 TEST_F(AdapterGetProgramsTest, ElementsOfEveryTypeAndIndexesOutsideTheArray) {
   with_vm([&](JavaProgram& program) {
-    check_element_type<jboolean>(program, &COBJNI_NEW_BOOLEAN_ARRAY, &COBJNI_SET_BOOLEAN_ARRAY_ELEMENT,
-                                 &COBCOM_GET_BOOLEAN_ARRAY_ELEM, '1', "boolean");
-    check_element_type<jbyte>(program, &COBJNI_NEW_BYTE_ARRAY, &COBJNI_SET_BYTE_ARRAY_ELEMENT,
-                              &COBCOM_GET_BYTE_ARRAY_ELEM, -7, "byte");
-    check_element_type<jchar>(program, &COBJNI_NEW_CHAR_ARRAY, &COBJNI_SET_CHAR_ARRAY_ELEMENT,
-                              &COBCOM_GET_CHAR_ARRAY_ELEM, 'A', "char");
-    check_element_type<jshort>(program, &COBJNI_NEW_SHORT_ARRAY, &COBJNI_SET_SHORT_ARRAY_ELEMENT,
-                               &COBCOM_GET_SHORT_ARRAY_ELEM, -300, "short");
-    check_element_type<jint>(program, &COBJNI_NEW_INT_ARRAY, &COBJNI_SET_INT_ARRAY_ELEMENT,
-                             &COBCOM_GET_INT_ARRAY_ELEM, 123456789, "int");
-    check_element_type<jlong>(program, &COBJNI_NEW_LONG_ARRAY, &COBJNI_SET_LONG_ARRAY_ELEMENT,
-                              &COBCOM_GET_LONG_ARRAY_ELEM, -1234567890123LL, "long");
-    check_element_type<jfloat>(program, &COBJNI_NEW_FLOAT_ARRAY, &COBJNI_SET_FLOAT_ARRAY_ELEMENT,
-                               &COBCOM_GET_FLOAT_ARRAY_ELEM, 2.5f, "float");
-    check_element_type<jdouble>(program, &COBJNI_NEW_DOUBLE_ARRAY, &COBJNI_SET_DOUBLE_ARRAY_ELEMENT,
-                                &COBCOM_GET_DOUBLE_ARRAY_ELEM, -0.125, "double");
+#define CHECK_GET_ELEMENT(Name, NAME, type)                                                              \
+  check_element_type<type>(program, &COBJNI_NEW_##NAME##_ARRAY, &COBJNI_SET_##NAME##_ARRAY_ELEMENT, \
+                           &COBCOM_GET_##NAME##_ARRAY_ELEM, sample_value<type>(), #Name);
+    COBJNI_PRIMITIVE_TYPES(CHECK_GET_ELEMENT)
+#undef CHECK_GET_ELEMENT
   });
 }
 
@@ -99,13 +82,9 @@ TEST_F(AdapterGetProgramsTest, BooleanElementsReadAsOneOrZeroAndLengthsCountElem
       } else {
         const jsize zero = 0;
         jboolean read = '?';
-        OBJECT_REFERENCE error{};
-        JavaClassTest::syserr_of([&] {
-          error = called(program, [&] { COBCOM_GET_BOOLEAN_ARRAY_ELEM(&adapter, &program.animal, &java_ref, &zero, &read); });
-        });
-        EXPECT_EQ(program.code_of(error), 6) << "an empty array has no element 0";
+        // An empty array has no element 0.
+        expect_subscript_error(program, [&] { COBCOM_GET_BOOLEAN_ARRAY_ELEM(&adapter, &program.animal, &java_ref, &zero, &read); });
         EXPECT_EQ(read, '?');
-        program.release(error);
       }
       program.release(adapter);
     }
@@ -149,7 +128,7 @@ TEST_F(AdapterGetProgramsTest, ObjectElementsComeAsNewAdapterObjectsOrNull) {
       EXPECT_EQ(object_units::is_null(error), c.code == 0);
       if (c.code != 0) {
         EXPECT_EQ(program.code_of(error), c.code);
-        EXPECT_NE(written.find(kSubscriptText), std::string::npos) << written;
+        EXPECT_NE(written.find("The subscript of the array object is invalid."), std::string::npos) << written;
       }
       EXPECT_EQ(!object_units::is_null(result), c.object);
       if (c.object) {
@@ -276,10 +255,7 @@ TEST_F(AdapterGetProgramsTest, ObjectFieldsComeAsNewAdapterObjectsOrNull) {
   });
 }
 
-class AdapterGetProgramsSmallHeapTest : public AdapterGetProgramsTest {
- protected:
-  testing_support::ScopedEnv small_heap_{"COBJNI_MAX_HEAP", "16m"};
-};
+using AdapterGetProgramsSmallHeapTest = SmallHeapTest;
 
 TEST_F(AdapterGetProgramsSmallHeapTest, ManyObjectDeliveriesLeaveNoLocalReferenceBehind) {
   with_vm([&](JavaProgram& program) {
@@ -292,9 +268,7 @@ TEST_F(AdapterGetProgramsSmallHeapTest, ManyObjectDeliveriesLeaveNoLocalReferenc
     ASSERT_EQ(COBJNI_GET_STATIC_FIELD_ID(&class_ref, "first", "LAnimal;", &first_id), 0);
     jobjectArray java_ref = nullptr;
     const jsize one = 1;
-    // Checked JNI writes its warnings on standard output.
-    testing::internal::CaptureStdout();
-    std::string written = JavaClassTest::syserr_of([&] {
+    std::string trouble = local_reference_trouble([&] {
       for (int i = 0; i < 100000; ++i) {
         OBJECT_REFERENCE element = COBCOM_GET_OBJECT_ARRAY_ELEM(&adapter, &program.animal, &program.dog, &java_ref, &one);
         OBJECT_REFERENCE field = COBCOM_GET_OBJECT_FIELD(&program.dog, &dog_ref, &me_id);
@@ -305,9 +279,7 @@ TEST_F(AdapterGetProgramsSmallHeapTest, ManyObjectDeliveriesLeaveNoLocalReferenc
         program.release(static_field);
       }
     });
-    written += testing::internal::GetCapturedStdout();
-    EXPECT_EQ(written.find(kLocalRefsWarning), std::string::npos) << written.substr(0, 2000);
-    EXPECT_EQ(written.find("OutOfMemoryError"), std::string::npos);
+    EXPECT_EQ(trouble, "");
     COBJNI_DELETE_LOCAL_REF(reinterpret_cast<jobject*>(&class_ref));
     program.release(adapter);
     program.release(dog);
