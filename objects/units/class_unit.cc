@@ -5,6 +5,7 @@
 
 #include "objects/units/unit_frame.h"
 #include "objects/units/unit_names.h"
+#include "objects/units/unit_tables.h"
 
 namespace object_units {
 namespace {
@@ -134,7 +135,6 @@ ClassUnit::ClassUnit(ClassDefinition definition) : definition_(std::move(definit
 }
 
 void ClassUnit::build_name_pool() {
-  ccb_ = {'\0', 'C', 'C', 'B'};
   std::set<std::string> names;
   for (const ClassDefinition* level : chain_) {
     names.insert(level->name);
@@ -148,19 +148,11 @@ void ClassUnit::build_name_pool() {
     }
     if (!method.returning_item.class_name.empty()) names.emplace(method.returning_item.class_name);
   }
-  for (const std::string& name : names) {
-    ccb_.push_back(static_cast<uint8_t>(name.size()));
-    ccb_.insert(ccb_.end(), name.begin(), name.end());
-  }
+  ccb_ = object_units::name_pool(names);
 }
 
 uint32_t ClassUnit::name_offset(std::string_view name) const {
-  for (size_t at = 4; at < ccb_.size(); at += 1 + ccb_[at]) {
-    if (std::string_view(reinterpret_cast<const char*>(&ccb_[at + 1]), ccb_[at]) == name) {
-      return static_cast<uint32_t>(at);
-    }
-  }
-  definition_fault("no name " + std::string(name) + " in the pool of class " + definition_.name);
+  return pool_offset(ccb_, name, "class " + definition_.name);
 }
 
 void ClassUnit::build_records() {
@@ -308,23 +300,9 @@ void ClassUnit::build_information_blocks() {
 }
 
 void ClassUnit::build_handler_tables() {
-  // A 32-bit count, then per declarative: flags, the class name's offset in
-  // the name pool, the declarative's number as its code offset.
   handler_tables_.resize(method_count());
   for (uint32_t i = 0; i < method_count(); ++i) {
-    const std::vector<std::string>& declaratives = definition_.methods[i].declaratives;
-    if (declaratives.empty()) continue;
-    std::vector<uint8_t>& table = handler_tables_[i];
-    auto count = static_cast<uint32_t>(declaratives.size());
-    table.assign(sizeof count + count * HANDLER_TABLE_ENTRY_BYTES, 0);
-    std::memcpy(table.data(), &count, sizeof count);
-    for (uint32_t d = 0; d < count; ++d) {
-      uint8_t* entry = table.data() + sizeof count + d * HANDLER_TABLE_ENTRY_BYTES;
-      uint32_t offset = name_offset(declaratives[d]), number = d + 1;
-      entry[0] = HANDLER_FOR_INSTANCES;
-      std::memcpy(entry + 4, &offset, sizeof offset);
-      std::memcpy(entry + 8, &number, sizeof number);
-    }
+    handler_tables_[i] = object_units::handler_table(definition_.methods[i].declaratives, ccb_, "class " + definition_.name);
   }
 }
 

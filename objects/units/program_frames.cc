@@ -2,9 +2,11 @@
 // order compiled programs call them.
 
 #include <cstring>
+#include <utility>
 
 #include "objects/units/program_unit.h"
 #include "objects/units/unit_names.h"
+#include "objects/units/unit_tables.h"
 
 namespace object_units {
 namespace {
@@ -18,13 +20,24 @@ uint32_t aligned(size_t size) { return static_cast<uint32_t>((size + 7) & ~size_
 
 }  // namespace
 
+uint32_t ProgramUnit::name_offset(std::string_view name) const {
+  return pool_offset(ccb_, name, "program " + name_);
+}
+
 uint32_t ProgramUnit::exception_record_offset() { return aligned(sizeof(HGCB)); }
 uint32_t ProgramUnit::working_storage_offset() {
   return aligned(exception_record_offset() + sizeof(EXCEPTION_HANDLER_RECORD));
 }
 
 ProgramUnit::ProgramUnit(std::string name, uint32_t working_storage)
-    : work_area_size_(aligned(working_storage_offset() + working_storage)) {
+    : ProgramUnit(std::move(name), working_storage, {}, {}) {}
+
+ProgramUnit::ProgramUnit(std::string name, uint32_t working_storage, const std::set<std::string>& named_classes,
+                         const std::vector<std::string>& declaratives)
+    : name_(name),
+      ccb_(name_pool(named_classes)),
+      handler_table_(object_units::handler_table(declaratives, ccb_, "program " + name)),
+      work_area_size_(aligned(working_storage_offset() + working_storage)) {
   size_t name_at = aligned(sizeof(ENTRY_INFORMATION_BLOCK));
   blocks_.assign((name_at + name.size() + 7) / 8, 0);
   auto* block = reinterpret_cast<ENTRY_INFORMATION_BLOCK*>(blocks_.data());
@@ -54,6 +67,7 @@ UnitContext enter_program(ProgramUnit& unit, UnitFrame& frame) {
 
   auto* base = reinterpret_cast<char*>(work_area);
   auto* record = reinterpret_cast<EXCEPTION_HANDLER_RECORD*>(base + ProgramUnit::exception_record_offset());
+  record->handler_table = unit.handler_table();
   frame.resume_points[0] = kGobackPoint;
   frame.resume_table.points = frame.resume_points;
   frame.resume_table.count = 1;

@@ -12,7 +12,9 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "objects/units/unit_frame.h"
@@ -22,11 +24,19 @@ namespace object_units {
 class ProgramUnit {
  public:
   explicit ProgramUnit(std::string name, uint32_t working_storage = 0);
+  // A program that names classes (its object reference items, its
+  // declaratives) and has USE AFTER EXCEPTION OBJECT declaratives, numbered
+  // from 1 in the order given.
+  ProgramUnit(std::string name, uint32_t working_storage, const std::set<std::string>& named_classes,
+              const std::vector<std::string>& declaratives);
   ProgramUnit(const ProgramUnit&) = delete;
   ProgramUnit& operator=(const ProgramUnit&) = delete;
 
   const ENTRY_INFORMATION_BLOCK* block() const { return reinterpret_cast<const ENTRY_INFORMATION_BLOCK*>(blocks_.data()); }
-  const uint8_t* ccb() const { return ccb_; }
+  const uint8_t* ccb() const { return ccb_.data(); }
+  // A named class's offset in the name pool.
+  uint32_t name_offset(std::string_view name) const;
+  const uint8_t* handler_table() const { return handler_table_.empty() ? nullptr : handler_table_.data(); }
   ClassGlobalBlock* gcb() { return &gcb_; }
   uint32_t work_area_size() const { return work_area_size_; }
   // Inside the work area: the exception record, then WORKING-STORAGE.
@@ -35,7 +45,9 @@ class ProgramUnit {
 
  private:
   std::vector<uint64_t> blocks_;        // the entry information block, then the name
-  uint8_t ccb_[4] = {'\0', 'C', 'C', 'B'};
+  std::string name_;
+  std::vector<uint8_t> ccb_;             // the name pool
+  std::vector<uint8_t> handler_table_;
   ClassGlobalBlock gcb_{{'\0', 'G', 'C', 'B'}, 0, {}};
   uint32_t work_area_size_;
 };

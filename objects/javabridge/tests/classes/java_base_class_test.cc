@@ -15,17 +15,7 @@ namespace {
 
 using namespace java_class_testing;
 
-class JavaBaseClassTest : public JavaClassTest {
- protected:
-  // The program starts (or joins) the VM with the control class.
-  template <typename Body>
-  void with_vm(Body body) {
-    as_program([&](JavaProgram& program) {
-      ASSERT_TRUE(object_units::is_null(program.call(program.control, "JVM-INIT", Receiving{})));
-      body(program);
-    });
-  }
-};
+using JavaBaseClassTest = JavaClassTest;
 
 OBJECT_REFERENCE make(JavaProgram& program, const OBJECT_REFERENCE& adapter_class) {
   OBJECT_REFERENCE made{};
@@ -33,18 +23,6 @@ OBJECT_REFERENCE make(JavaProgram& program, const OBJECT_REFERENCE& adapter_clas
   EXPECT_TRUE(object_units::is_null(error));
   program.release(error);
   return made;
-}
-
-jobject java_object_of(JavaProgram& program, const OBJECT_REFERENCE& adapter) {
-  jobject reference = nullptr;
-  program.call(adapter, "GET-JAVA-OBJECT", Receiving{}, &reference);
-  return reference;
-}
-
-char equals(JavaProgram& program, const OBJECT_REFERENCE& adapter, OBJECT_REFERENCE other) {
-  char flag = '?';
-  program.call(adapter, "J-EQUALS", into_flag(flag), &other);
-  return flag;
 }
 
 using testing_support::instance_block_of;
@@ -92,21 +70,21 @@ TEST_F(JavaBaseClassTest, AdapterObjectsWrapTheirJavaObjectsAndCompareAndDuplica
     program.call(dog, "J-DUPLICATE", into_reference(copy, &kAdapterItem));
     EXPECT_EQ(copy.header->data->block, instance_block_of(&_DOG_FACTORY)) << "of the duplicated object's class";
     EXPECT_NE(java_object_of(program, copy), wrapped) << "a global reference of its own";
-    EXPECT_EQ(equals(program, dog, copy), '1');
+    EXPECT_EQ(equals_of(program, dog, copy), '1');
     OBJECT_REFERENCE other = make(program, program.dog);
-    EXPECT_EQ(equals(program, dog, other), '0');
+    EXPECT_EQ(equals_of(program, dog, other), '0');
 
     // The copy outlives the original's _FINALIZE: its reference stays
     // valid (the VM checks every reference it is given).
     program.release(dog);
     OBJECT_REFERENCE second{};
     program.call(copy, "J-DUPLICATE", into_reference(second, &kAdapterItem));
-    EXPECT_EQ(equals(program, copy, second), '1');
+    EXPECT_EQ(equals_of(program, copy, second), '1');
 
     // A reference set again from the object's own reference stays valid.
     jobject own = java_object_of(program, copy);
     EXPECT_TRUE(object_units::is_null(program.call(copy, "SET-JAVA-OBJECT", Receiving{}, &own)));
-    EXPECT_EQ(equals(program, copy, second), '1');
+    EXPECT_EQ(equals_of(program, copy, second), '1');
     program.release(second);
     program.release(other);
     program.release(copy);
@@ -123,7 +101,7 @@ TEST_F(JavaBaseClassTest, NarrowingWrapsTheSameObjectOrReportsMinus14) {
     EXPECT_TRUE(object_units::is_null(error));
     ASSERT_FALSE(object_units::is_null(as_animal));
     EXPECT_EQ(as_animal.header->data->block, instance_block_of(&_ANIMAL_FACTORY));
-    EXPECT_EQ(equals(program, as_animal, dog), '1');
+    EXPECT_EQ(equals_of(program, as_animal, dog), '1');
 
     OBJECT_REFERENCE animal = make(program, program.animal);
     OBJECT_REFERENCE stone = make(program, program.stone);

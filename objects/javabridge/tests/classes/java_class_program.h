@@ -86,6 +86,20 @@ struct JavaProgram : object_units::UnitState {
   }
 };
 
+// The Java reference an adapter object wraps (GET-JAVA-OBJECT).
+inline jobject java_object_of(JavaProgram& program, const OBJECT_REFERENCE& adapter) {
+  jobject reference = nullptr;
+  program.call(adapter, "GET-JAVA-OBJECT", Receiving{}, &reference);
+  return reference;
+}
+
+// J-EQUALS: '1' when both wrap the same Java object.
+inline char equals_of(JavaProgram& program, const OBJECT_REFERENCE& adapter, OBJECT_REFERENCE other) {
+  char flag = '?';
+  program.call(adapter, "J-EQUALS", into_flag(flag), &other);
+  return flag;
+}
+
 class JavaClassTest : public javabridge_testing::JavaVmTest {
  public:
   template <typename Body>
@@ -107,6 +121,15 @@ class JavaClassTest : public javabridge_testing::JavaVmTest {
           }
           body(program);
         });
+  }
+
+  // As a program that starts (or joins) the VM with the control class.
+  template <typename Body>
+  void with_vm(Body body) {
+    as_program([&](JavaProgram& program) {
+      ASSERT_TRUE(object_units::is_null(program.call(program.control, "JVM-INIT", Receiving{})));
+      body(program);
+    });
   }
 
   // Runs `body` and gives what it wrote to standard error (the SYSERR
