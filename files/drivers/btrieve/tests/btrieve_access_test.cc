@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "files/drivers/btrieve/btreedriver.h"
 #include "files/drivers/btrieve/btrieve_access.h"
 #include "files/drivers/file_work_area.h"
 #include "files/drivers/tests/acb_list.h"
 #include "runtime/core/tests/run_unit_test.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -289,7 +292,8 @@ TEST_F(BtrieveAccessTest, AssignNames) {
   struct Case {
     uint8_t kind;
     std::string text;
-  } cases[] = {{3, quoted}, {4, "   " + quoted + "   "}};
+  } cases[] = {{0, "BTRFILE"}, {3, quoted}, {4, "   " + quoted + "   "}};
+  testing_support::ScopedEnv option("BTRFILE", quoted.c_str());
   for (const Case& c : cases) {
     BtrFile file(c.text);
     for (Path* path : {&file.prime, &file.alternate}) path->acb.name_source = c.kind;
@@ -333,6 +337,29 @@ TEST_F(BtrieveAccessTest, RefusesWhatBtrieveCannotHoldWhole) {
   many.prime.acb.maximum_record = 200;
   EXPECT_EQ(open(many), -1);
   EXPECT_EQ(inquire(many.prime.acb, 1), AMC_INVALID_STRUCTURE);
+}
+
+// Statuses and codes outside the lists: a result, never a write past the
+// detail text, under the sanitizers.
+TEST_F(BtrieveAccessTest, MutatedStatusesGiveResults) {
+  BtrFile file(value("mutated.btr"));
+  ASSERT_EQ(open(file), 0);
+  std::mt19937 random(68);
+  for (int i = 0; i < 2000; ++i) {
+    auto status = static_cast<int32_t>(random());
+    file.prime.rpl.request_kind = static_cast<uint8_t>(random());
+    file.prime.rpl.result = status;
+    file.prime.rpl.sub_code = 1;
+    EXPECT_EQ(visb(AM_QUERY_RPL, &file.prime.rpl), 0);
+    file.alternate.acb.result = status;
+    inquire(file.alternate.acb, 1);
+    char text[11];
+    std::memset(text, '#', sizeof text);
+    EXPECT_EQ(visb(i % 2 == 0 ? AM_ACB_ERROR_TEXT : AM_RPL_ERROR_TEXT, text, status), i % 2 == 0 ? 2 : 4);
+    EXPECT_EQ(text[10], '#');
+  }
+  file.prime.acb.override_code = 0;
+  EXPECT_EQ(close(file), 0);
 }
 
 using BtrieveAccessDeathTest = BtrieveAccessTest;
