@@ -26,6 +26,11 @@ struct IsamRoutineTable;
 // (files/drivers/pipe/pipe_access.h).
 struct PipeAcbExtension;
 struct PipeRplExtension;
+// The Btrieve access method's parts of an ACB and an RPL (behind each block)
+// and its routine table (files/drivers/btrieve/btrieve_access.h).
+struct BtrieveAcbExtension;
+struct BtrieveRplExtension;
+struct BtrieveRoutineTable;
 struct FileControlBlock;
 struct FileWorkArea;
 
@@ -217,12 +222,13 @@ struct ACB {
   uint16_t text_record_size;            // 118 out record size of the text buffer
   uint8_t exclusive;                    // 120 in/out ACB_EXCLUSIVE
   uint8_t access_flags;                 // 121 in/out ACB_ACCESS_*
-  uint8_t reserved_122[2];              // 122
+  uint16_t minimum_record;              // 122 in  the shortest record of a variable-length indexed file (Btrieve)
   union {
     AcbControlArea* control;            // 124 out points to control_area
     HandlerCallBlock* handler_call;     //         out the external handler's: points to handler_area
     IsamAcbExtension* isam;             //         out the database ISAM access method's, in control_area's storage
     PipeAcbExtension* pipe;             //         out the named-pipe access method's, in control_area's storage
+    BtrieveAcbExtension* btrieve;       //         out the Btrieve access method's, right behind the ACB
   };
   // A member of a concatenation at the external handler: the member's own
   // file name, which the handler gets in place of the file's (null for
@@ -379,6 +385,7 @@ struct RPL {
   union {
     const AccessRoutineTable* routines; // 112 out
     const IsamRoutineTable* isam_routines;  //     out of the database ISAM access method
+    const BtrieveRoutineTable* btrieve_routines;  // out of the Btrieve access method
   };
   uint8_t reserved_116[4];              // 116
   uint8_t close_flags;                  // 120 out RPL_IGNORE_CLOSE_FAILURE
@@ -388,6 +395,7 @@ struct RPL {
     RplControlArea* control;            // 128 out points to control_area
     IsamRplExtension* isam;             //         out the database ISAM access method's, in control_area's storage
     PipeRplExtension* pipe;             //         out the named-pipe access method's, in control_area's storage
+    BtrieveRplExtension* btrieve;       //         out the Btrieve access method's, right behind the RPL
   };
   RplControlArea control_area;          // 132 out
   uint16_t kept_message_length;         // 196 out low byte first; 0 none

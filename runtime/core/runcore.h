@@ -209,6 +209,7 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 
 // PCB.services_used
 #define PCB_USED_ISAM_ACCESS 0x4000     // the database ISAM access method's VWA exists
+#define PCB_USED_BTRIEVE_ACCESS 0x2000  // the Btrieve access method's VWA exists
 #define PCB_USED_OPTIONS 0x0800         // the options are loaded
 #define PCB_USED_SYSOUT 0x0400          // the SYSOUT file is open
 #define PCB_USED_SYSIN 0x0200           // the process's SYSIN file is open
@@ -350,7 +351,7 @@ struct PCB {
   void* driver_library_244;             // 244
   void* isam_access_area;               // 248 the database ISAM access method's VWA (PCB_USED_ISAM_ACCESS)
   void* conversion_library_table;       // 256
-  uint8_t reserved_260[8];              // 260
+  void* btrieve_access_area;            // 260 the Btrieve access method's VWA (PCB_USED_BTRIEVE_ACCESS)
   GDI_SHARED_STATE_HEAD* gdi_shared_state;  // 268 of the GDI print driver
   void* driver_library_272;             // 272
   uint8_t reserved_276[4];              // 276
@@ -403,6 +404,7 @@ struct PCB {
 #define RCB_USED_DEBUGGING_AID 0x0100
 #define RCB_USED_TRACE 0x0020
 #define RCB_USED_ISAM_ACCESS 0x0010    // this run unit made the database ISAM access method's VWA
+#define RCB_USED_BTRIEVE_ACCESS 0x0002 // this run unit made the Btrieve access method's VWA
 
 // RCB.debugging_flags
 #define RCB_DEBUGGING_UNAVAILABLE 0x80  // the debugging aids failed in this run unit: later requests do nothing
