@@ -5,6 +5,8 @@
 // and the READ that completes for another file or resumes the program at a
 // point the destination chose.
 #include <map>
+#include <memory>
+#include <random>
 
 #include "print/files/spooldriver/spool_driver.h"
 #include "print/files/spooldriver/tests/spool_test_fixture.h"
@@ -499,6 +501,74 @@ TEST_F(SpoolRecordTest, ReadResumesAtARegisteredPoint) {
   }});
   read(file);
   EXPECT_EQ(resumed, (std::vector<intptr_t>{7}));
+}
+
+// Random destination answers to WRITE and READ, with random lengths in the
+// status area and area 3, a random record length and random cells: each
+// statement either succeeds with its state letter or is reported (or the
+// run ends with a message), and nothing reaches past an item or the record
+// area (the sanitizers watch the children).
+TEST_F(SpoolRecordTest, MutatedAnswersStayInsideTheItems) {
+  std::mt19937 random(4803);
+  const int32_t results[] = {0, 0, 0, -2, -1, 1};
+  const char alphabet[] = "0123456789ABZ \xF0\x00";
+  for (int round = 0; round < 48; ++round) {
+    Answer answer;
+    answer.result = results[random() % std::size(results)];
+    answer.error_code = static_cast<uint8_t>(random() % 4 == 0 ? 21 : random());
+    answer.detail.clear();
+    for (int i = 0; i < 4; ++i) answer.detail += alphabet[random() % (sizeof alphabet - 1)];
+    answer.status = random() % 2 ? "00" : std::string(1, alphabet[random() % 10]) + alphabet[random() % 10];
+    uint32_t lengths[9];
+    for (uint32_t& length : lengths) length = random() % 3 == 0 ? static_cast<uint32_t>(random()) : random() % 300;
+    uintptr_t cells[2] = {random() % 2 ? 0 : static_cast<uintptr_t>(random()), random() % 3};
+    answer.act = [lengths, cells](PSCA* p) {
+      PSCA_STATUS_AREA& s = *p->status_area;
+      s.item_48_length = lengths[0];
+      s.item_68_length = lengths[1];
+      s.item_80_length = lengths[2];
+      s.item_88_length = lengths[3];
+      s.data_length = static_cast<uint16_t>(lengths[4]);
+      p->area3->item_32_length = static_cast<uint16_t>(lengths[5]);
+      p->area3->long_format_name_length = lengths[6];
+      p->record_length = lengths[7];
+      if (p->resume != nullptr) {
+        *static_cast<uintptr_t*>(p->resume->cell_1) = cells[0];
+        if (cells[1] == 1) *static_cast<uintptr_t*>(p->resume->cell_2) = 0x1000 + lengths[8];
+      }
+    };
+    int code = exit_code_in_child(pcb_, [&] {
+      qtrdbgfg = round % 5 == 0;
+      area_.format_level = 70;
+      SpoolFile file(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "MUTANT", 2);
+      file.compiled.description.item_flags = 0x40;
+      file.compiled.description.record_flags = 0x08;
+      file.compiled.own.item_36_length = 5;
+      file.compiled.own.item_68_length = 6;
+      file.compiled.own.item_96_length = 7;
+      file.compiled.own.item_104_length = 8;
+      file.compiled.own.item_108_length = 9;
+      file.compiled.own.format_name_length = 12;
+      // Items of exactly their length on the heap, where the sanitizer
+      // sees a byte past them.
+      std::vector<std::unique_ptr<char[]>> items;
+      for (auto [slot, length] : {std::pair{36, 5}, {68, 6}, {96, 7}, {104, 8}, {108, 9}, {4, 12}}) {
+        items.emplace_back(new char[static_cast<size_t>(length)]);
+        std::memset(items.back().get(), 'x', static_cast<size_t>(length));
+        file.storage.extension.presentation.items[PRESENTATION_ITEM(slot)] = items.back().get();
+      }
+      open_file(file);
+      reports().clear();
+      recording_dispatch_script(answer);
+      int32_t answered = round % 2 ? read(file) : write(file);
+      char letter = file.work()->header.last_operation;
+      bool reported = !reports().empty() && reports()[0].result != 0;
+      bool done = answered == 0 && (letter == 'R' || letter == 'W');
+      return done || reported ? 0 : 3;
+    });
+    EXPECT_TRUE(code == 0 || code == 255) << "round " << round << " result " << answer.result << " code "
+                                          << int(answer.error_code) << " exit " << code;
+  }
 }
 
 }  // namespace
