@@ -1042,6 +1042,8 @@ struct CONVERSION_LIBRARY_TABLE {
 // charsetbase's single-character conversion to YMK, (character, 1,
 // substitute) -> the converted character.
 #define CONVERSION_TO_YMK_CHARACTER 4
+// and its single-character conversion from YMK, with the same arguments.
+#define CONVERSION_FROM_YMK_CHARACTER 5
 typedef int32_t (*YmkCharacterRoutine)(int32_t character, int32_t kind, int32_t substitute);
 typedef int32_t (*YmkOpenRoutine)(int32_t kind, int32_t reserved);
 typedef int32_t (*YmkConvertRoutine)(const char* source, int32_t length, char* target, int32_t size,

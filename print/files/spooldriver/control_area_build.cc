@@ -19,7 +19,7 @@ namespace {
 using printfiles::set_status;
 
 constexpr uint8_t kFailedWithArea = FCB_STEP_STOP | FCB_STEP_FAILED | FCB_STEP_RELEASE_FWA;
-constexpr uint32_t kEncodedBufferSize = 65532;
+
 constexpr size_t kFcbTextSize = 4096;
 constexpr int32_t kWideNameLimit = 256;
 constexpr uint32_t kNoMapping = 0xFFFFFFFFu;

@@ -32,6 +32,15 @@ bool utf8_program(const PROGRAM_CONTROL_AREA* area);
 // One ASCII character in EBCDIC through the process's conversion service;
 // -1 when it has none (or the service is not set up).
 int32_t to_ebcdic(const PROGRAM_CONTROL_AREA* area, unsigned char character);
+// One EBCDIC character in ASCII; -1 when it has none.
+int32_t from_ebcdic(const PROGRAM_CONTROL_AREA* area, unsigned char character);
+// A text item between the program and the control area: in EBCDIC-type
+// programs character by character (to the program: ASCII to EBCDIC, else
+// the other way); an item with a character that has no counterpart is
+// copied unconverted. Other programs' items are copied as they are.
+void copy_text(const PROGRAM_CONTROL_AREA* area, char* target, const char* source, size_t length, bool to_program);
+// The program's blank (0x40 in EBCDIC-type programs).
+inline char program_blank(const PROGRAM_CONTROL_AREA* area) { return ebcdic_program(area) ? '\x40' : ' '; }
 
 // The detail code item: "0000" (EBCDIC digits in EBCDIC-type programs) at
 // the start of a request, the destination's detail code after a call.
@@ -53,6 +62,36 @@ void send_debug_event(const PROGRAM_CONTROL_AREA* area, const SpoolFileArea* wor
 // Calls a dispatcher entry with the file's PSCA cell after putting the
 // operation's name in the PSCA.
 int32_t call_dispatcher(SpoolFileArea* work, const char (&operation)[5], PresentationDispatcherEntry entry);
+
+// ---------------------------------------------------------------------------
+// Presentation items (presentation_items.cc).
+
+// Whether a format name item is absent or begins with the program's blank.
+bool format_name_blank(const PROGRAM_CONTROL_AREA* area, const char* name);
+// The format name into area 3: 8 characters, or from compiler format level
+// 68 the description's length, through the long-name buffer above 8.
+void put_format_name(const PROGRAM_CONTROL_AREA* area, SpoolFileArea* work, const char* name);
+// A presentation file's items into the status area and areas 2 and 3
+// before a call, and back into the items after it.
+void put_items(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file, SpoolFileArea* work);
+void get_items(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file, SpoolFileArea* work);
+
+// ---------------------------------------------------------------------------
+// WRITE and READ (spool_write.cc, spool_read.cc, record_operation.cc).
+
+// The start of a WRITE or READ: status cleared, state letter saved and
+// cleared, detail code item reset, status area and area 3 blank with no
+// pointers, area 2 blank unless the destination takes the items.
+void begin_record_operation(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file, SpoolFileArea* work);
+// A failed WRITE or READ: reported through QTR5IOER; -1 while the result is
+// pending, as the slots answer a failed statement.
+int32_t report_record_failure(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+// The encoded-record buffer of a print file, taken on first use and cleared;
+// null when no memory is left.
+void* encoded_buffer(RCB* rcb, SpoolFileArea* work);
+// The attribute stream of a print record into the encoded-record buffer:
+// its length, or -2 (too long), -3 (font) or another negative value.
+int32_t encode_record(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file, SpoolFileArea* work);
 
 // ---------------------------------------------------------------------------
 // Outcomes (outcome_mapping.cc).

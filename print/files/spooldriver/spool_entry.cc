@@ -25,10 +25,8 @@ int32_t refuse_operation(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
 
 FileOperation driver_slot() { return reinterpret_cast<FileOperation>(reinterpret_cast<void (*)()>(&QTR5XSPS)); }
 
-// WRITE and READ of an open file are not part of the driver yet: until they
-// are, the slots keep the main entry, which answers them as not allowed.
-FileOperation write_slot() { return driver_slot(); }
-FileOperation read_slot() { return driver_slot(); }
+FileOperation write_slot() { return &QTR5XSPS_ywrite; }
+FileOperation read_slot() { return &QTR5XSPS_yread; }
 
 }  // namespace spooldriver
 

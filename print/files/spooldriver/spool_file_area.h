@@ -15,6 +15,7 @@ namespace spooldriver {
 inline constexpr size_t kNameBufferSize = 2048;     // the resolved name and an option's value
 inline constexpr size_t kPsfileValueLimit = 24;     // "@ZEV_PSFILE_" values
 inline constexpr size_t kExtraTextSize = 32;
+inline constexpr uint32_t kEncodedBufferSize = 65532;  // print files' encoded-record buffer
 
 // A separately kept item: its storage and length.
 struct SpoolItem {
@@ -25,6 +26,7 @@ struct SpoolItem {
 struct SpoolFileArea {
   FileWorkArea header;                  // tag "XSPS", close routine QTR5XSPS_yfclose
   PSCA* psca_cell;                      // the cell whose address every dispatcher call gets
+  FileControlBlock* file;               // the control block of the open file
   char saved_letter;                    // the state letter before the operation in progress
   uint8_t font_flags;                   // the extension's font flags at OPEN
   uint8_t reserved[6];

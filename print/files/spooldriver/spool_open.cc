@@ -106,6 +106,7 @@ void complete_open(FileControlBlock* file, SpoolFileArea* work, const OpenPlan& 
   if (file->open_mode != 1) file->slots[0] = write_slot();
   if (file->open_mode == 1 || file->open_mode == 2) file->slots[1] = read_slot();
   file->work_area = work;
+  work->file = file;
   file->state_flags = static_cast<uint8_t>(FCB_OPEN | (file->state_flags & FCB_INITIALIZED));
   work->header.last_operation = 'O';
   work->header.state_flags &= static_cast<uint8_t>(~FWA_BUSY);

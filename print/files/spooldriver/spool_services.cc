@@ -60,13 +60,40 @@ bool ebcdic_program(const PROGRAM_CONTROL_AREA* area) {
 
 bool utf8_program(const PROGRAM_CONTROL_AREA* area) { return code_set_of(area) == CODE_SET_UNICODE; }
 
-int32_t to_ebcdic(const PROGRAM_CONTROL_AREA* area, unsigned char character) {
+namespace {
+
+int32_t convert_character(const PROGRAM_CONTROL_AREA* area, unsigned char character, size_t entry) {
   const auto* table = static_cast<const CONVERSION_LIBRARY_TABLE*>(area->pcb->conversion_library_table);
-  if (table == nullptr || table->entries[CONVERSION_TO_YMK_CHARACTER] == nullptr) return -1;
-  auto convert = reinterpret_cast<YmkCharacterRoutine>(table->entries[CONVERSION_TO_YMK_CHARACTER]);
+  if (table == nullptr || table->entries[entry] == nullptr) return -1;
+  auto convert = reinterpret_cast<YmkCharacterRoutine>(table->entries[entry]);
   int32_t kind = code_set_of(area) == CODE_SET_MAKER ? 1 : 0;
   int32_t converted = convert(character, kind, kNoEbcdicForm);
   return converted == kNoEbcdicForm || converted < 0 ? -1 : converted;
+}
+
+}  // namespace
+
+int32_t to_ebcdic(const PROGRAM_CONTROL_AREA* area, unsigned char character) {
+  return convert_character(area, character, CONVERSION_TO_YMK_CHARACTER);
+}
+
+int32_t from_ebcdic(const PROGRAM_CONTROL_AREA* area, unsigned char character) {
+  return convert_character(area, character, CONVERSION_FROM_YMK_CHARACTER);
+}
+
+void copy_text(const PROGRAM_CONTROL_AREA* area, char* target, const char* source, size_t length, bool to_program) {
+  if (length == 0) return;
+  if (ebcdic_program(area)) {
+    bool converted = true;
+    for (size_t i = 0; i < length && converted; ++i) {
+      auto character = static_cast<unsigned char>(source[i]);
+      int32_t c = to_program ? to_ebcdic(area, character) : from_ebcdic(area, character);
+      converted = c >= 0;
+      if (converted) target[i] = static_cast<char>(c);
+    }
+    if (converted) return;
+  }
+  std::memmove(target, source, length);
 }
 
 void reset_detail_code_item(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {

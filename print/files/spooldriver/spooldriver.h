@@ -288,6 +288,11 @@ struct PRESENTATION_DEBUG_EVENT {
 // the run (550). A second argument that is no request code is the
 // FileControlBlock of a record operation on a file that is not open.
 SPOOLDRIVER_API int32_t QTR5XSPS(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+// WRITE and READ of an open file: the operation slots of a file the driver
+// opened hold them. Results go to the FileIoStatus; a failed statement
+// answers -1 after its report.
+SPOOLDRIVER_API int32_t QTR5XSPS_ywrite(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+SPOOLDRIVER_API int32_t QTR5XSPS_yread(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 // The close of a file left open (FileWorkArea.close_routine): (RCB, work
 // area, 4) at STOP RUN, (PCB, work area, 8) at the end of the runtime.
 SPOOLDRIVER_API int32_t QTR5XSPS_yfclose(void* owner, FileWorkArea* work_area, int32_t code);

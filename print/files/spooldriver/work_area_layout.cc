@@ -60,9 +60,15 @@ OpenPlan plan_open(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   plan.run_unit = run_unit_file(file->option_byte);
   plan.assign_name = kept_assign_name(area, file);
   plan.keys = key_count(file, plan);
-  if (!plan.presentation) return plan;
-  PresentationFileExtension* items = presentation_extension(file);
   const PresentationDescriptionExtension* lengths = description_extension(file);
+  if (!plan.presentation) {
+    if (area->format_level >= 68 && print_file_extension(file)->format_name != nullptr &&
+        lengths->format_name_length > 8) {
+      plan.long_format_name = lengths->format_name_length;
+    }
+    return plan;
+  }
+  PresentationFileExtension* items = presentation_extension(file);
   auto has = [items](int slot) { return items->items[PRESENTATION_ITEM(slot)] != nullptr; };
   if (has(36)) plan.item_36 = lengths->item_36_length;
   if (has(68)) plan.item_68 = area->format_level >= 34 ? lengths->item_68_length : kNarrowItem68;

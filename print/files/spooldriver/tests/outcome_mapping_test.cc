@@ -2,10 +2,6 @@
 // status mappings, the runs that end with messages 340, 360, 363 and 364,
 // the hex rule of system codes, and a mutation run over the answers, which
 // are outside input.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <random>
 
 #include "print/files/gdi/gdi_status.h"
@@ -228,10 +224,6 @@ TEST_F(OutcomeMappingTest, HexRuleOfSystemCodes) {
   }
 }
 
-// The end of a run in the mutation run's children: at once, without the
-// leak check of a normal exit (a tenth of a second each).
-void end_at_once(PCB*, int32_t, int32_t) { ::_exit(255); }
-
 // Random answers of the dispatcher: each OPEN either opens the file, is
 // reported, or ends the run with a message; nothing else, and nothing the
 // sanitizers see.
@@ -250,12 +242,7 @@ TEST_F(OutcomeMappingTest, MutatedAnswersNeverCrashOrPassUnreported) {
     answer.system_error = static_cast<uint32_t>(random());
     answer.font_flags = static_cast<uint8_t>(random());
     answer.destination_mode = static_cast<uint8_t>(random());
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 2);
-      pcb_->vector.QTR1ABND = end_at_once;
+    int code = exit_code_in_child(pcb_, [&] {
       reports().clear();
       SpoolFile file(round % 2 ? FILE_ORGANIZATION_PRESENTATION : FILE_ORGANIZATION_PRESENTATION_2,
                      ASSIGN_LITERAL, "MUTANT", 3);
@@ -267,14 +254,10 @@ TEST_F(OutcomeMappingTest, MutatedAnswersNeverCrashOrPassUnreported) {
         recording_dispatch_script(answer);
         close({&file});
       }
-      ::_exit(open == (answer.result == 0) && (open || reported) ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
-    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 255)
-        << "round " << round << " result " << answer.result << " code " << int(answer.error_code) << " exit "
-        << WEXITSTATUS(status);
+      return open == (answer.result == 0) && (open || reported) ? 0 : 3;
+    });
+    EXPECT_TRUE(code == 0 || code == 255) << "round " << round << " result " << answer.result << " code "
+                                          << int(answer.error_code) << " exit " << code;
   }
 }
 

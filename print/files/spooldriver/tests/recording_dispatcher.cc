@@ -119,6 +119,7 @@ int32_t dispatch(PSCA** cell, char entry) {
     p->extension->destination_mode = answer.destination_mode;
     p->extension->font_table_name = answer.font_table_name;
   }
+  if (answer.act) answer.act(p);
   return answer.result;
 }
 

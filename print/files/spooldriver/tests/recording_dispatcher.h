@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Answer {
   uint8_t font_flags = 0;
   uint8_t destination_mode = 0;
   const char* font_table_name = nullptr;
+  // What the destination does besides: it sees the PSCA after the answer
+  // above is in place (to check the areas, fill items, choose cells).
+  std::function<void(PSCA*)> act = nullptr;
 };
 
 struct Call {

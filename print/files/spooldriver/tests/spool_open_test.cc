@@ -95,7 +95,9 @@ TEST_F(SpoolOpenTest, PrintFileOnThePresentationRouteOpensForOutput) {
   EXPECT_EQ(c.file_identifier, "(null)") << "a literal is no file-identifier";
   EXPECT_EQ(c.psfile_value, "(null)");
   EXPECT_EQ(pcb_->open_files, &file.work()->header) << "a process file is on the process list";
-  EXPECT_EQ(file.block()->slots[1], file.block()->slots[0]) << "no READ of an OUTPUT file";
+  EXPECT_EQ(file.block()->slots[0], &QTR5XSPS_ywrite);
+  EXPECT_EQ(file.block()->slots[1], reinterpret_cast<FileOperation>(reinterpret_cast<void (*)()>(&QTR5XSPS)))
+      << "no READ of an OUTPUT file";
 }
 
 // What each refused OPEN reports, and whether the dispatcher was asked.

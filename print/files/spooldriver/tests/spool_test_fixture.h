@@ -6,10 +6,14 @@
 // handed.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -107,6 +111,27 @@ struct SpoolFileList {
   }
   FILE_CONTROL_BLOCK_LIST* get() { return reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(this); }
 };
+
+// The end of a run in a mutation run's child: at once, without the leak
+// check of a normal exit.
+inline void end_child_at_once(PCB*, int32_t, int32_t) { ::_exit(255); }
+
+// Runs `body` in a child process whose standard error is discarded and
+// whose runs end at once; answers the exit code the child ends with (its
+// body's answer, or 255 after the end of a run), -1 when it did not exit.
+inline int exit_code_in_child(PCB* pcb, const std::function<int()>& body) {
+  pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    pcb->vector.QTR1ABND = end_child_at_once;
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 // The driver's run unit and control area, the recording dispatcher bound by
 // its setting, the I/O-error service recording.
