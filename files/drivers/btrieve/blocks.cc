@@ -1,5 +1,5 @@
 // Setting up the blocks of a Btrieve file (requests 12 and 16), with the
-// Btrieve key specifications of an indexed file, and the inquiries,
+// Btrieve key layouts of an indexed file, and the inquiries,
 // feedback and tests of an ACB or RPL (32, 36, 40).
 
 #include <cstring>
@@ -27,11 +27,11 @@ uint8_t extended_type(const KeyComponent& part) {
   }
 }
 
-// The key segments of the ACB's key, in the specification of the ACB (or of
+// The key segments of the ACB's key, in the layout of the ACB (or of
 // its base ACB for an alternate key) after the segments already written.
 // Segments beyond the data buffer are not written: the counter still counts
 // them, and OPEN refuses the file.
-void add_key_specification(ACB* acb, BtrieveAcbExtension* own) {
+void add_key_layout(ACB* acb, BtrieveAcbExtension* own) {
   BtrieveAcbExtension* holder = acb->prime != nullptr ? acb->prime->btrieve : own;
   if (acb->prime == nullptr) holder->segments = 0;
   if (holder == nullptr || acb->keys == nullptr || acb->key_components == nullptr) return;
@@ -61,9 +61,9 @@ void prepare_extension(VWA* vwa, ACB* acb, BtrieveAcbExtension* ext) {
   ext->file_name = ext->name;
   if (ext->access_type == kAccessBtrieve) {
     if (acb->served_type == ACB_TYPE_ESDS) {
-      specification(ext)->indexes = 0;
+      file_layout(ext)->indexes = 0;
     } else if (acb->served_type != ACB_TYPE_RRDS) {
-      add_key_specification(acb, ext);
+      add_key_layout(acb, ext);
     }
   }
   ext->open_state = kPrepared;

@@ -24,7 +24,7 @@ struct BtrieveRoutineTable {
   BtrieveCallEntry slot[13];
 };
 
-// The data buffer holds the file specification of Create and Stat: a header
+// The data buffer holds the file layout of Create and Stat: a header
 // and 119 key segments at most.
 inline constexpr uint32_t kBtrieveDataBuffer = 1920;
 inline constexpr int32_t kBtrieveSegmentRoom =
@@ -51,8 +51,8 @@ struct BtrieveAcbExtension {
   uint32_t work_3;
   uint8_t open_state;                   // kPrepared, kOpen, kClosed
   uint8_t position_block[kBtrPositionBlockSize];
-  int32_t segments;                     // key segments written into the specification
-  uint8_t data[kBtrieveDataBuffer];     // the file specification for Create and Stat
+  int32_t segments;                     // key segments written into the layout
+  uint8_t data[kBtrieveDataBuffer];     // the file layout for Create and Stat
   char name[1025];                      // the file's name, NUL-terminated
 };
 
@@ -118,7 +118,7 @@ using access_methods::reportFatalBlockStatus;
 
 inline BtrieveAcbExtension* extension_behind(ACB* acb) { return reinterpret_cast<BtrieveAcbExtension*>(acb + 1); }
 inline BtrieveRplExtension* extension_behind(RPL* rpl) { return reinterpret_cast<BtrieveRplExtension*>(rpl + 1); }
-inline BtrieveFileLayout* specification(BtrieveAcbExtension* ext) { return reinterpret_cast<BtrieveFileLayout*>(ext->data); }
+inline BtrieveFileLayout* file_layout(BtrieveAcbExtension* ext) { return reinterpret_cast<BtrieveFileLayout*>(ext->data); }
 inline BtrieveKeySegment* segment(BtrieveAcbExtension* ext, int32_t index) {
   return reinterpret_cast<BtrieveKeySegment*>(ext->data + sizeof(BtrieveFileLayout)) + index;
 }

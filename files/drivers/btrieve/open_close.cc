@@ -1,6 +1,6 @@
 // OPEN, CLOSE and UNLOCK of Btrieve files (requests 44, 56, 48 and 92, 88).
-// A file an OPEN may create is created once, from the file specification
-// that the ACB's set-up wrote; a key specification the data buffer cannot
+// A file an OPEN may create is created once, from the file layout
+// that the ACB's set-up wrote; a key layout the data buffer cannot
 // hold and a record length Btrieve's 16-bit lengths cannot carry are
 // refused here rather than cut.
 
@@ -28,7 +28,7 @@ int32_t open_mode(const ACB* acb) {
   return share_field(acb) == 2 ? kOpenNormal : kOpenExclusive;
 }
 
-// The header of the file specification; false (0x7F03 or 0x7F08 in the
+// The header of the file layout; false (0x7F03 or 0x7F08 in the
 // feedback) for a file Btrieve cannot take whole.
 bool write_header(ACB* acb, BtrieveAcbExtension* ext) {
   if (share_field(acb) == 1 && (acb->options_1 & ACB_OUTPUT_OPEN) != 0 && (acb->options_2 & ACB_OPT2_OPTIONAL) != 0) {
@@ -38,7 +38,7 @@ bool write_header(ACB* acb, BtrieveAcbExtension* ext) {
     acb->result = AMC_INVALID_STRUCTURE;
     return false;
   }
-  BtrieveFileLayout* header = specification(ext);
+  BtrieveFileLayout* header = file_layout(ext);
   header->page_size = kPageSize;
   header->indexes = indexed(acb) ? static_cast<uint16_t>(acb->alternate_key_count + 1) : 0;
   header->allocation = 0;

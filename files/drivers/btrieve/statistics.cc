@@ -1,7 +1,7 @@
 // What Stat tells of an open file, read once per OPEN of an ACB: the
 // statistics of inquiries 2, 5, 7 and 8 and the key information of 3, 4, 6
 // and the duplicates test. A key's segments are found from the start of the
-// specification by its key number, whatever order the inquiries come in.
+// layout by its key number, whatever order the inquiries come in.
 
 #include "files/drivers/btrieve/btrieve_access.h"
 
@@ -9,7 +9,7 @@ namespace btreedriver {
 namespace {
 
 // Stat on the file's position block into the file's data buffer: the
-// specification there, or a fatal report with `failure`.
+// layout there, or a fatal report with `failure`.
 BtrieveAcbExtension* stat_file(PCB* pcb, ACB* acb, uint32_t failure) {
   ACB* file = acb->prime != nullptr ? acb->prime : acb;
   BtrieveAcbExtension* holder = file->btrieve;
@@ -30,7 +30,7 @@ void load_statistics(PCB* pcb, ACB* acb) {
   if (ext == nullptr || acb_failed(acb)) reportFatalBlockError(kInformationOfFailedFile, pcb, acb);
   if ((ext->loaded & kStatisticsLoaded) != 0) return;
   if (ext->access_type == kAccessBtrieve) {
-    const BtrieveFileLayout* layout = specification(stat_file(pcb, acb, kStatisticsFailed));
+    const BtrieveFileLayout* layout = file_layout(stat_file(pcb, acb, kStatisticsFailed));
     ext->record_length = layout->record_length;
     ext->variable_length = (layout->file_flags & kBtrVariableLength) != 0 ? 1 : 0;
     ext->records = layout->records;
@@ -46,7 +46,7 @@ void load_key_information(PCB* pcb, ACB* acb) {
   if (ext->access_type == kAccessBtrieve) {
     BtrieveAcbExtension* holder = stat_file(pcb, acb, kKeyInformationFailed);
     int32_t key_number = acb->keys != nullptr ? acb->keys[0].key_number : 0;
-    int32_t indexes = specification(holder)->indexes;
+    int32_t indexes = file_layout(holder)->indexes;
     // Past the segments of the keys before this one.
     int32_t entry = 0;
     for (int32_t key = 0; key < key_number && key < indexes && entry < kBtrieveSegmentRoom; ++key) {

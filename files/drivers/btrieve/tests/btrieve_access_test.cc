@@ -1,6 +1,6 @@
 // QTR5VISB against the real core and the Btrieve interface library on
 // SQLite files in a temporary folder: the request table, the file
-// specification Create is given, the open modes, the status maps and the
+// layout Create is given, the open modes, the status maps and the
 // names of the ASSIGN clause.
 #include <gtest/gtest.h>
 
@@ -168,7 +168,7 @@ TEST_F(BtrieveAccessTest, ReleaseRefusedWhileAFileWorkAreaLives) {
   EXPECT_EQ(pcb_->services_used & PCB_USED_BTRIEVE_ACCESS, 0);
 }
 
-TEST_F(BtrieveAccessTest, OutputCreatesTheFileFromTheKeySpecification) {
+TEST_F(BtrieveAccessTest, OutputCreatesTheFileFromTheKeyLayout) {
   BtrFile file(value("spec.btr"));
   ASSERT_EQ(open(file), 0);
   EXPECT_EQ(file.prime.acb.state, kStateCreate | kStateOpened);
@@ -180,7 +180,7 @@ TEST_F(BtrieveAccessTest, OutputCreatesTheFileFromTheKeySpecification) {
   EXPECT_EQ(inquire(file.prime.acb, 2), 0);
   EXPECT_EQ(inquire(file.prime.acb, 5), 40);
   EXPECT_EQ(inquire(file.prime.acb, 7), 0);
-  // What Stat answers is the specification Create was given (packed with
+  // What Stat answers is the layout Create was given (packed with
   // Python's struct: header, then three 16-byte segments).
   const char* expected =
       "28000010020000000000000000000000010003001001000000000000000000000400020000010000000011000000000006000400030100000000010000000000";
