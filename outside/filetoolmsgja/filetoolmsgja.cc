@@ -16,7 +16,7 @@ COBPLAT_STRING_TABLE = {
     {219, "file name"},
     {221, "record format"},
     {222, "is not allowed for this command"},
-    {223, "record length specification"},
+    {223, "a given record length"},
     {224, "is not allowed for this command"},
     {225, "is below the minimum"},
     {227, "failed to begin"},

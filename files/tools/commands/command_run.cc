@@ -88,7 +88,7 @@ bool CheckVariableSequential(UtilityContext* context, int32_t file_text, uint8_t
     return false;
   }
   if (length_given) {
-    ReportTexts(context, kMessageProblem, {file_text, kTextLengthSpecification, length_text});
+    ReportTexts(context, kMessageProblem, {file_text, kTextGivenLength, length_text});
     return false;
   }
   return true;

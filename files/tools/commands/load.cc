@@ -59,7 +59,7 @@ bool check_output(UtilityContext* context, UtilityFileBlock* output) {
   if (indexed && extend) {
     if (!LayoutFromHeader(context, output)) return false;
   } else {
-    static constexpr LengthRules kRules{kTextOutputFile, kTextOutputLengthMissing, kTextLengthSpecification,
+    static constexpr LengthRules kRules{kTextOutputFile, kTextOutputLengthMissing, kTextGivenLength,
                                         kTextBelowMinimum, kTextOutputFormat};
     if (!TakeGivenLayout(context, output, context->outputRecordFormat, context->outputLengthGiven != 0,
                          context->outputRecordLength, context->outputMinimumLength, kRules)) {

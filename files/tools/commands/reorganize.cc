@@ -35,7 +35,7 @@ bool check_side(UtilityContext* context, int32_t file_text, uint8_t organization
     return false;
   }
   if (length_given) {
-    ReportTexts(context, kMessages.problem, {file_text, kTextLengthSpecification, kTextLengthNotAllowed});
+    ReportTexts(context, kMessages.problem, {file_text, kTextGivenLength, kTextLengthNotAllowed});
     return false;
   }
   if (keys_given) {

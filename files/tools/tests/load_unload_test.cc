@@ -110,12 +110,12 @@ TEST_F(LoadUnload, RefusedDescriptionsShowTheirTexts) {
       {FU1LOAD, {"fu", "-o" + path("k.idx"), "-dIf(9)k(0,4)", "-e", in},
        "OUTPUT FILE: keys are not allowed when extending"},
       {FU1LOAD, {"fu", out, "-dRf(9)k(0,4)", in}, "OUTPUT FILE: keys are not allowed for this organization"},
-      {FU1LOAD, {"fu", out, "-dSf(9)", "-iSv(10)", in}, "INPUT FILE: record length specification is not allowed for this input"},
+      {FU1LOAD, {"fu", out, "-dSf(9)", "-iSv(10)", in}, "INPUT FILE: a given record length is not allowed for this input"},
       {FU1LOAD, {"fu", out, "-dSf(9)", "-iR", in}, "INPUT FILE: organization is not allowed"},
       {FU1LOAD, {"fu", out, "-dLf(9)", in}, "OUTPUT FILE: organization is missing or not allowed"},
       {FU1ULOAD, {"fu", out, "-iSv(10)", "-e", in}, "OUTPUT FILE: extend is not allowed "},
       {FU1ULOAD, {"fu", out, "-iSv(10)", "-dRv(10)", in}, "OUTPUT FILE: organization is not allowed"},
-      {FU1ULOAD, {"fu", out, "-iSv(10)", "-dSv(10)", in}, "OUTPUT FILE: record length specification is not allowed for this output"},
+      {FU1ULOAD, {"fu", out, "-iSv(10)", "-dSv(10)", in}, "OUTPUT FILE: a given record length is not allowed for this output"},
       {FU1ULOAD, {"fu", out, "-iL", in}, "The input organization is missing or not allowed."},
   };
   for (const BoxCase& c : boxes) {
