@@ -83,6 +83,15 @@ int16_t attribute_conflict(const FileControlBlock* file) { return file->open_mod
 
 int16_t key_attribute_conflict(const FileControlBlock* file) { return file->open_mode == 3 ? 80 : 84; }
 
+bool take_absent_optional_input(FileControlBlock* file, bool* optional_absent) {
+  if ((file->description->record_flags & 0x80) == 0 || file->open_mode != 1) return false;
+  set_result(file, 7, "*UNCIN OP*");
+  file->request_flags |= kErrorFound;
+  if (auto* area = static_cast<FileWorkArea*>(file->work_area)) area->position_flags |= kOptionalAbsent;
+  *optional_absent = true;
+  return true;
+}
+
 bool map_open_feedback(const LayerCaller& layer, FileControlBlock* file, ACB* acb, NativeOrganization organization,
                        bool* optional_absent) {
   *optional_absent = false;
@@ -95,13 +104,7 @@ bool map_open_feedback(const LayerCaller& layer, FileControlBlock* file, ACB* ac
   switch (feedback) {
     case 0x7F03: outcome = {conflict, "ACC-METHOD"}; break;
     case 0x7F04:
-      if ((file->description->record_flags & 0x80) && file->open_mode == 1) {
-        set_result(file, 7, "*UNCIN OP*");
-        file->request_flags |= kErrorFound;
-        if (auto* area = static_cast<FileWorkArea*>(file->work_area)) area->position_flags |= kOptionalAbsent;
-        *optional_absent = true;
-        return true;
-      }
+      if (take_absent_optional_input(file, optional_absent)) return true;
       outcome = {92, "NON-FILE  "};
       break;
     case 0x7F05: outcome = {158, "INV-FLNAME"}; break;

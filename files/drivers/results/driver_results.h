@@ -57,6 +57,11 @@ int16_t rpl_text(const LayerCaller& layer, FileControlBlock* file, RPL* rpl, int
 // blank detail and the extra-text flag for the report.
 void with_extra_text(FileControlBlock* file, int16_t code);
 
+// An OPTIONAL file opened INPUT that is not there is open, with nothing
+// behind it: result 7 "*UNCIN OP*", the work area marked, and true. False
+// for any other file, whose OPEN fails.
+bool take_absent_optional_input(FileControlBlock* file, bool* optional_absent);
+
 // An OPEN whose prime ACB failed (request 44 answered non-zero): the ACB's
 // feedback as the file's result. `optional_input` marks an OPTIONAL file
 // opened INPUT, whose absence is no failure; it answers true then.
