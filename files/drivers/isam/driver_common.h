@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "files/drivers/methods/loaded_drivers.h"
 #include "files/drivers/native/native_frame.h"
 
 namespace isamdrivers {
@@ -20,9 +21,8 @@ using recdrivers::NativeDriver;
 Frame isam_frame(PROGRAM_CONTROL_AREA* area, int32_t code);
 
 // The main entry of an ISAM driver: UNLOCK answers 0 (the library keeps
-// no record locks it would release), the requests the driver does not
-// serve end the run unit (550), a FileControlBlock takes the not-allowed
-// path, the rest runs the frame; -1 when the last listed file failed.
+// no record locks it would release); the rest as every driver over a
+// loaded access method (files/drivers/methods/loaded_drivers.h).
 int32_t isam_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, intptr_t code_or_file,
                         FILE_CONTROL_BLOCK_LIST* list);
 
@@ -30,18 +30,20 @@ int32_t isam_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, 
 // A file of the process-wide storage classes in a multithreaded run needs
 // the process's database session: false, with 107 "UNSUPPORT ", without one.
 bool storage_class_allowed(const Frame& frame, FileControlBlock* file);
-// Request 60: the access method's result and detail text for an error
-// code of OPEN or CLOSE, written straight into the file's detail text.
-int16_t isam_error_text(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t code);
-// A failure whose result the access method gives: the ACB is still open
-// (to be closed) only when that result is 0.
-void fail_with_isam_text(const LayerCaller& layer, FileControlBlock* file, int32_t code, uint8_t flags);
+// Request 60, the failure it gives, and the CLOSE results: those of every
+// driver over a loaded access method.
+inline int16_t isam_error_text(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t code) {
+  return recdrivers::method_error_text(layer, file, acb, code);
+}
+inline void fail_with_isam_text(const LayerCaller& layer, FileControlBlock* file, int32_t code, uint8_t flags) {
+  recdrivers::fail_with_method_text(layer, file, code, flags);
+}
 // The OPEN results of an opened ACB (request 44 answered non-zero); an
 // absent OPTIONAL file opened INPUT is open with 7 "*UNCIN OP*".
 bool map_isam_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
-// CLOSE knows no special results: the first ACB whose close left an error
-// gets the access method's text for it.
-void map_isam_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count);
+inline void map_isam_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {
+  recdrivers::map_method_close(layer, file, paths, count);
+}
 
 // --- record operations (library_calls.cc) -----------------------------------
 // The library routines the record operations call, and the session

@@ -22,7 +22,7 @@ using recdrivers::IndexedUnit;
 inline constexpr uint16_t kPositionValid = 0x8000;   // the sequential position is valid
 inline constexpr uint16_t kRecordPosition = 0x4000;  // the last operation established a record position
 inline constexpr uint16_t kFirstWriteDone = 0x2000;  // OPEN EXTEND: the first WRITE is done
-inline constexpr uint16_t kEmptyFile = 0x0400;       // the file held no record at OPEN
+inline constexpr uint16_t kEmptyFile = recdrivers::kEmptyAtOpen;  // the file held no record at OPEN
 
 // The longest prime key the record operations build (on the stack); OPEN
 // refuses a file whose prime key is longer.

@@ -92,20 +92,7 @@ Frame isam_frame(PROGRAM_CONTROL_AREA* area, int32_t code) {
 
 int32_t isam_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, intptr_t code_or_file,
                         FILE_CONTROL_BLOCK_LIST* list) {
-  constexpr int32_t kRequestNotServed = 550;
-  if (code_or_file == DRIVER_UNLOCK) return 0;
-  bool reels = driver.close_reel != nullptr;
-  if (code_or_file == 0 || (code_or_file == DRIVER_CLOSE_UNIT && !reels) || code_or_file == DRIVER_NOT_USED ||
-      code_or_file == 6) {
-    isam_frame(area, 0).end_run_unit(1, kRequestNotServed);
-  }
-  if (!recdrivers::is_driver_request(code_or_file)) {
-    return recdrivers::not_allowed(isam_frame(area, 0), reinterpret_cast<FileControlBlock*>(code_or_file));
-  }
-  auto code = static_cast<int32_t>(code_or_file);
-  int32_t answer = recdrivers::dispatch_request(driver, isam_frame(area, code), code, list);
-  if (answer != 0 || list == nullptr || list->count == 0) return answer;
-  return (list->files[list->count - 1]->request_flags & recdrivers::kRequestFailed) != 0 ? -1 : 0;
+  return recdrivers::loaded_main_entry(driver, QTR5VISE, area, code_or_file, list, false);
 }
 
 int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& rpl, const LibraryCall& how,

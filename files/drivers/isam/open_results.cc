@@ -1,6 +1,5 @@
-// The OPEN and CLOSE results the ISAM drivers share: the storage-class
-// check of a multithreaded run, the access method's text for an error
-// code, the OPEN table of an opened ACB and the CLOSE table.
+// The OPEN results the ISAM drivers share: the storage-class check of a
+// multithreaded run and the OPEN table of an opened ACB.
 
 #include <cstring>
 
@@ -24,16 +23,6 @@ bool storage_class_allowed(const Frame& frame, FileControlBlock* file) {
     return false;
   }
   return true;
-}
-
-int16_t isam_error_text(const LayerCaller& layer, FileControlBlock* file, ACB*, int32_t code) {
-  std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
-  return static_cast<int16_t>(layer.request(AM_ACB_ERROR_TEXT, file->detail_text, code));
-}
-
-void fail_with_isam_text(const LayerCaller& layer, FileControlBlock* file, int32_t code, uint8_t flags) {
-  int16_t result = isam_error_text(layer, file, nullptr, code);
-  fail(file, result, nullptr, static_cast<uint8_t>(flags | (result == 0 ? recdrivers::kPrimeOpen : 0)));
 }
 
 bool map_isam_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
@@ -61,15 +50,6 @@ bool map_isam_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, b
     default: fail_with_isam_text(layer, file, feedback, kOpenFailure); break;
   }
   return true;
-}
-
-void map_isam_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t feedback = layer.acb_result(paths[i]);
-    if (feedback == 0) continue;
-    fail(file, isam_error_text(layer, file, paths[i], feedback), nullptr);
-    return;
-  }
 }
 
 }  // namespace isamdrivers
