@@ -1,8 +1,8 @@
-// The sequential and indexed drivers of Btrieve files are not built yet.
-// Their entries exist because recdrivers binds the library only with every
-// entry of its row: an OPEN or CLOSE through them answers 107 "UNSUPPORT "
-// for each listed file, so that no program mistakes such a file for one
-// that works; codes 3 and 4 end the run unit as every driver does.
+// The sequential driver of Btrieve files is not built yet. Its entry exists
+// because recdrivers binds the library only with every entry of its row: an
+// OPEN or CLOSE through it answers 107 "UNSUPPORT " for each listed file, so
+// that no program mistakes such a file for one that works; codes 3 and 4
+// end the run unit as every driver does.
 
 #include "files/drivers/btrieve/btreedriver.h"
 #include "files/drivers/native/native_frame.h"
@@ -31,9 +31,5 @@ int32_t unsupported(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONT
 }  // namespace btreedriver
 
 int32_t QTR5VSQB(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list) {
-  return btreedriver::unsupported(area, code_or_file, list);
-}
-
-int32_t QTR5VIDB(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list) {
   return btreedriver::unsupported(area, code_or_file, list);
 }

@@ -1,4 +1,4 @@
-// The driver entries that are not built yet: an OPEN answers 107
+// The sequential driver's entry, not built yet: an OPEN answers 107
 // "UNSUPPORT " for each listed file, code 4 ends the run unit with 550.
 #include <gtest/gtest.h>
 
@@ -30,15 +30,13 @@ TEST_F(UnbuiltDriversDeathTest, OpenIsUnsupported) {
   std::memcpy(file.marker, "FMB1", 4);
   file.statement_code = FILE_OPEN;
   List list{1, {&file}};
-  for (auto entry : {&QTR5VSQB, &QTR5VIDB}) {
-    EXPECT_EXIT(entry(&area_, DRIVER_OPEN, reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(&list)),
-                testing::ExitedWithCode(255), "QTR0310 U OPEN . UNSUPPORT");
-  }
+  EXPECT_EXIT(QTR5VSQB(&area_, DRIVER_OPEN, reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(&list)),
+              testing::ExitedWithCode(255), "QTR0310 U OPEN . UNSUPPORT");
 }
 
 TEST_F(UnbuiltDriversDeathTest, NotUsedEndsTheRunUnit) {
   List list{0, {nullptr}};
-  EXPECT_EXIT(QTR5VIDB(&area_, DRIVER_NOT_USED, reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(&list)),
+  EXPECT_EXIT(QTR5VSQB(&area_, DRIVER_NOT_USED, reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(&list)),
               testing::ExitedWithCode(255), "550");
 }
 
