@@ -30,6 +30,8 @@ constexpr uint8_t kOptional = 0x80, kVariable = 0x08;
 struct Answers {
   int32_t open = 0, prime_result = 0, alternates = 0, alternate_result = 0, close = 0, close_result = 0;
   int32_t text_result = 2;
+  int32_t allocation = 0;               // request 4's answer: below 0 allocates nothing
+  bool lock_failed = false;             // ... after a lock failure in the access method
   intptr_t key_type = 0, variable = 0, record_size = 10, key_position = 0, key_length = 4, records = 3;
   intptr_t alternate_position = 4, alternate_type = 0;
   bool kind = true, unique = true, created = false;
@@ -48,13 +50,17 @@ uint32_t list_size(intptr_t list) { return reinterpret_cast<ACB_LIST*>(list)->co
 
 // Slot 39 as the case answers it: FWAs from the C heap, inquiries and tests
 // from the case, every list request counted.
-intptr_t stand_in(intptr_t, intptr_t request, intptr_t third, intptr_t fourth, intptr_t, intptr_t, intptr_t,
+intptr_t stand_in(intptr_t, intptr_t request, intptr_t third, intptr_t fourth, intptr_t fifth, intptr_t, intptr_t,
                   intptr_t) {
   Answers& a = answers();
   auto* acb = reinterpret_cast<ACB*>(third);
   switch (request) {
     case AM_ALLOCATE_FWA:
       ++a.allocations;
+      if (a.allocation < 0) {
+        if (a.lock_failed) reinterpret_cast<FileControlBlock*>(fifth)->request_flags |= recdrivers::kRequestFailed;
+        return a.allocation;
+      }
       *reinterpret_cast<void**>(third) = std::calloc(1, static_cast<size_t>(fourth));
       return 0;
     case AM_FREE_FWA: ++a.frees; std::free(reinterpret_cast<void*>(third)); return 0;
@@ -187,6 +193,25 @@ TEST_F(BtrieveIndexedDriverTest, ThePrimeKeysOpenResults) {
   unknown.prime_result = 0x7F22;
   open_with(unknown, kInput);
   EXPECT_EQ(answers().closes, 0) << "0x7F22 never counts as open";
+}
+
+// Request 4 gives no FWA: memory, or the access method's process lock.
+TEST_F(BtrieveIndexedDriverTest, NoWorkArea) {
+  struct Case {
+    int32_t answer;
+    bool lock_failed;
+    const char* result;
+  } cases[] = {
+      {-1, false, "39 *NO FWA*  "}, {-1, true, "134 ABANDONED "}, {-2, true, "135           "}, {-3, true, "136           "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    Answers given;
+    given.allocation = c.answer;
+    given.lock_failed = c.lock_failed;
+    EXPECT_EQ(open_with(given, kInput), c.result);
+    EXPECT_TRUE(answers().open_lists.empty()) << "nothing to open";
+  }
 }
 
 TEST_F(BtrieveIndexedDriverTest, TheChecksOfWhatWasOpened) {
