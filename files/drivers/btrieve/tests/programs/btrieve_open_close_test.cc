@@ -21,32 +21,20 @@
 #include "files/drivers/btrieve/btreedriver.h"
 #include "files/drivers/btrieve/indexed_driver.h"
 #include "files/drivers/indexed/tests/indexed_program.h"
-#include "files/drivers/tests/driver_test_fixture.h"
+#include "files/drivers/tests/compiled_program_test.h"
+#include "files/drivers/tests/slot_names.h"
 #include "testing/temp_dir.h"
 
 namespace btrieve_programs {
 namespace {
 
 using namespace indexed_testing;
+using recdrivers_testing::slot_entries;
 
 constexpr uint8_t kOptional = 0x80, kWithLock = 0x08, kEqual = 0x00;
 
 std::string result_text(const FileControlBlock* file) {
   return std::to_string(file->result_code) + " " + std::string(file->detail_text, 10);
-}
-
-// The entries in the operation slots (WRITE, READ, REWRITE, START,
-// DELETE) by their names without the driver's prefix; "-" for the main
-// entry, which refuses the statement.
-std::string slot_entries(const FileControlBlock* file) {
-  std::string names;
-  for (FileOperation slot : file->slots) {
-    Dl_info where{};
-    std::string name = dladdr(reinterpret_cast<void*>(slot), &where) != 0 && where.dli_sname ? where.dli_sname : "?";
-    size_t prefix = name.find('_');
-    names += (names.empty() ? "" : " ") + (prefix == std::string::npos ? std::string("-") : name.substr(prefix + 1));
-  }
-  return names;
 }
 
 // The requests that reached slot 39 while a test counted them.
@@ -64,20 +52,11 @@ intptr_t counting(intptr_t first, intptr_t request, intptr_t a3, intptr_t a4, in
   return bound_access_method()(first, request, a3, a4, a5, a6, a7, a8);
 }
 
-class BtrieveProgramTest : public recdrivers_testing::DriverTest {
+class BtrieveProgramTest : public recdrivers_testing::CompiledProgramTest {
  protected:
   void SetUp() override {
-    DriverTest::SetUp();
-    std::memcpy(area_.mark, "LIA", 3);
-    std::memcpy(frame_.mark, "CBL ", 4);
-    frame_.control_area = &area_;
-    rcb_->current_frame = &frame_;
-    rcb_->program_control_area = &area_;
+    CompiledProgramTest::SetUp();
     pcb_->vector.QTR5VIXD = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VIXD));
-  }
-  void TearDown() override {
-    rcb_->current_frame = nullptr;
-    DriverTest::TearDown();
   }
   // A file in Btrieve: its path, then BTRV.
   FileSpec in_btrieve(const std::string& name, uint8_t access = 3) const {
@@ -105,7 +84,6 @@ class BtrieveProgramTest : public recdrivers_testing::DriverTest {
   }
 
   testing_support::TempDir folder_;
-  CBL_FRAME frame_{};
 };
 
 // A statement through its slot.
@@ -187,6 +165,9 @@ TEST_F(BtrieveProgramTest, ResultsAndDetailTexts) {
   EXPECT_EQ(result_text(program.block(1)), "106 NOT-OPENED");
 }
 
+// Each entry of the driver in the slot the table of open and access modes
+// gives it (the table itself is the one every indexed driver over a loaded
+// access method shares).
 TEST_F(BtrieveProgramTest, SlotsByOpenModeAndAccessMode) {
   struct Row {
     uint8_t mode, access;
@@ -195,14 +176,10 @@ TEST_F(BtrieveProgramTest, SlotsByOpenModeAndAccessMode) {
   const Row rows[] = {
       {kInput, 1, "- yrdinsq - ystinsq -"},
       {kInput, 2, "- yrdinrn - - -"},
-      {kInput, 3, "- yrdindy - ystinsq -"},
       {kInputOutput, 1, "- yrdinsq yrwiosq ystinsq ydliosq"},
       {kInputOutput, 2, "ywrotrn yrdinrn yrwiody - ydliody"},
       {kInputOutput, 3, "ywrotdy yrdindy yrwiody ystinsq ydliody"},
       {kOutput, 1, "ywrotsq - - - -"},
-      {kOutput, 2, "ywrotrn - - - -"},
-      {kOutput, 3, "ywrotdy - - - -"},
-      {kExtend, 1, "ywrexsq - - - -"},
       {kExtend, 2, "ywrexsq - - - -"},
   };
   for (const Row& row : rows) {

@@ -18,7 +18,8 @@
 
 #include "files/drivers/indexed/tests/indexed_program.h"
 #include "files/drivers/isam/indexed_driver.h"
-#include "files/drivers/tests/driver_test_fixture.h"
+#include "files/drivers/tests/compiled_program_test.h"
+#include "files/drivers/tests/slot_names.h"
 #include "files/drivers/isam/tests/database_session.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -34,15 +35,10 @@ inline std::string library_name(const testing::TestParamInfo<Library>& info) {
   return info.param == Library::kIsamlib ? "Isamlib" : "Isamlib2";
 }
 
-class IsamProgramTest : public recdrivers_testing::DriverTest {
+class IsamProgramTest : public recdrivers_testing::CompiledProgramTest {
  protected:
   void SetUp() override {
-    DriverTest::SetUp();
-    std::memcpy(area_.mark, "LIA", 3);
-    std::memcpy(frame_.mark, "CBL ", 4);
-    frame_.control_area = &area_;
-    rcb_->current_frame = &frame_;
-    rcb_->program_control_area = &area_;
+    CompiledProgramTest::SetUp();
     pcb_->vector.QTR5VIXD = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VIXD));
     connection_.emplace("COBPLAT_ISAMLIB_CONNECTION",
                         ("DRIVER=SQLite3;Database=" + folder_.file("session.sqlite") + ";Timeout=2000").c_str());
@@ -50,8 +46,7 @@ class IsamProgramTest : public recdrivers_testing::DriverTest {
   }
   void TearDown() override {
     end_session();
-    rcb_->current_frame = nullptr;
-    DriverTest::TearDown();
+    CompiledProgramTest::TearDown();
   }
   void use(Library library) {
     // isamlib inside a database session started as COB_KVDB_START starts it.
@@ -69,7 +64,6 @@ class IsamProgramTest : public recdrivers_testing::DriverTest {
   }
 
   testing_support::TempDir folder_;
-  CBL_FRAME frame_{};
   isam_testing::DatabaseSession session_;
 
  private:
@@ -110,18 +104,6 @@ inline std::string run_statement(IndexedProgram& program, int slot, uint8_t code
   return program.status(n);
 }
 
-// The entries in the operation slots (WRITE, READ, REWRITE, START,
-// DELETE), by their names without the driver's prefix; "-" for a main
-// entry, which refuses the statement.
-inline std::string slot_entries(const FileControlBlock* file) {
-  std::string names;
-  for (FileOperation slot : file->slots) {
-    Dl_info where{};
-    std::string name = dladdr(reinterpret_cast<void*>(slot), &where) != 0 && where.dli_sname ? where.dli_sname : "?";
-    size_t prefix = name.find('_');
-    names += (names.empty() ? "" : " ") + (prefix == std::string::npos ? std::string("-") : name.substr(prefix + 1));
-  }
-  return names;
-}
+using recdrivers_testing::slot_entries;
 
 }  // namespace isam_programs

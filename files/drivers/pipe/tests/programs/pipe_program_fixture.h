@@ -8,25 +8,16 @@
 
 #include "files/drivers/pipe/tests/pipe_servers.h"
 #include "files/drivers/sequential/sequential_work_area.h"
-#include "files/drivers/tests/driver_test_fixture.h"
+#include "files/drivers/tests/compiled_program_test.h"
 #include "testing/scoped_env.h"
 
 namespace pipe_programs {
 
-class PipeProgramFixture : public recdrivers_testing::DriverTest {
+class PipeProgramFixture : public recdrivers_testing::CompiledProgramTest {
  protected:
   void SetUp() override {
-    DriverTest::SetUp();
-    std::memcpy(area_.mark, "LIA", 3);
-    std::memcpy(frame_.mark, "CBL ", 4);
-    frame_.control_area = &area_;
-    rcb_->current_frame = &frame_;
-    rcb_->program_control_area = &area_;
+    CompiledProgramTest::SetUp();
     pcb_->vector.QTR5VSEQ = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VSEQ));
-  }
-  void TearDown() override {
-    rcb_->current_frame = nullptr;
-    DriverTest::TearDown();
   }
   // The socket path of a pipe and the option value that names it.
   std::string socket(const std::string& name) const { return pipes_.path(name); }
@@ -35,7 +26,6 @@ class PipeProgramFixture : public recdrivers_testing::DriverTest {
   pipe_testing::PipeFolder pipes_;
   // No test waits for ever on a server that went wrong.
   testing_support::ScopedEnv limit_{"COBPLAT_PIPE_TIMEOUT", "20000"};
-  CBL_FRAME frame_{};
 };
 
 }  // namespace pipe_programs
