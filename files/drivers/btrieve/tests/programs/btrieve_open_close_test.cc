@@ -167,20 +167,25 @@ TEST_F(BtrieveProgramTest, ResultsAndDetailTexts) {
 
 // Each entry of the driver in the slot the table of open and access modes
 // gives it (the table itself is the one every indexed driver over a loaded
-// access method shares).
-TEST_F(BtrieveProgramTest, SlotsByOpenModeAndAccessMode) {
+// access method shares), and the option words of the prime and the
+// alternate key's ACB and RPL of a file with an alternate key.
+TEST_F(BtrieveProgramTest, SlotsAndOptionWordsByOpenModeAndAccessMode) {
   struct Row {
     uint8_t mode, access;
     const char* slots;
+    uint32_t acb[2], acb_2[2], rpl[2];  // prime, alternate
   };
   const Row rows[] = {
-      {kInput, 1, "- yrdinsq - ystinsq -"},
-      {kInput, 2, "- yrdinrn - - -"},
-      {kInputOutput, 1, "- yrdinsq yrwiosq ystinsq ydliosq"},
-      {kInputOutput, 2, "ywrotrn yrdinrn yrwiody - ydliody"},
-      {kInputOutput, 3, "ywrotdy yrdindy yrwiody ystinsq ydliody"},
-      {kOutput, 1, "ywrotsq - - - -"},
-      {kExtend, 2, "ywrexsq - - - -"},
+      {kInput, 1, "- yrdinsq - ystinsq -", {0x92020004, 0x92020004}, {0, 0}, {0x90950000, 0x90950000}},
+      {kInput, 2, "- yrdinrn - - -", {0x86020004, 0x86020004}, {0, 0}, {0x88950000, 0x88950000}},
+      {kInputOutput, 1, "- yrdinsq yrwiosq ystinsq ydliosq", {0x97020004, 0x93020004}, {0, 0},
+       {0x90550000, 0x90950000}},
+      {kInputOutput, 2, "ywrotrn yrdinrn yrwiody - ydliody", {0x97020004, 0x87020004}, {0, 0},
+       {0x88550000, 0x88950000}},
+      {kInputOutput, 3, "ywrotdy yrdindy yrwiody ystinsq ydliody", {0x97020004, 0x97020004}, {0, 0},
+       {0x90550000, 0x90950000}},
+      {kOutput, 1, "ywrotsq - - - -", {0x91020008, 0x90020004}, {0x08000000, 0}, {0x90950000, 0x90950000}},
+      {kExtend, 2, "ywrexsq - - - -", {0x97000004, 0x90020004}, {0x04000000, 0x04000000}, {0x908D0000, 0x908D0000}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.mode) + "/" + std::to_string(row.access));
@@ -197,6 +202,13 @@ TEST_F(BtrieveProgramTest, SlotsByOpenModeAndAccessMode) {
     EXPECT_EQ(work->header.position_flags & 0xC000, 0x8000) << "position valid, none established";
     EXPECT_EQ(work->keys[1].acb.prime, &work->keys[0].acb);
     EXPECT_EQ(std::string(work->keys[0].rpl.access_kind), row.access == 1 ? "SEQ" : row.access == 2 ? "RAN" : "DYN");
+    for (int key : {0, 1}) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(work->keys[key].acb.options_1, row.acb[key]);
+      EXPECT_EQ(work->keys[key].acb.options_2, row.acb_2[key]);
+      EXPECT_EQ(work->keys[key].rpl.options_1, row.rpl[key]);
+      EXPECT_EQ(work->keys[key].acb.minimum_record, 7) << "the largest end of a key part";
+    }
     ASSERT_EQ(program.close(), "00");
     EXPECT_EQ(slot_entries(program.block()), "- - - - -");
   }
@@ -221,6 +233,30 @@ TEST_F(BtrieveProgramTest, ARecordLengthOtherThanTheFiles) {
   EXPECT_EQ(program.block()->work_area, nullptr);
   EXPECT_EQ(program.open(kInputOutput), "00");
   EXPECT_EQ(program.close(), "00");
+  EXPECT_EQ(work_areas_out(), 0u);
+}
+
+// Files Btrieve cannot take whole are refused at OPEN, nothing cut: a
+// record longer than its 16-bit lengths, more key segments than its file
+// layout holds.
+TEST_F(BtrieveProgramTest, WhatBtrieveCannotTake) {
+  FileSpec long_record = in_btrieve("long-record");
+  long_record.record_length = 70000;
+  FileSpec many_keys = in_btrieve("many-keys");
+  many_keys.record_length = 120;
+  many_keys.keys.clear();
+  for (uint16_t k = 0; k < 120; ++k) many_keys.keys.push_back({{{k, 1}}, k != 0});
+  struct Case {
+    FileSpec spec;
+    const char* result;
+  } cases[] = {{long_record, "28 INV-LRECL "}, {many_keys, "28 ACC-METHOD"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    IndexedProgram program(&area_, {c.spec});
+    EXPECT_EQ(program.open(kOutput), "90");
+    EXPECT_EQ(result_text(program.block()), c.result);
+    EXPECT_EQ(program.block()->work_area, nullptr);
+  }
   EXPECT_EQ(work_areas_out(), 0u);
 }
 
