@@ -48,7 +48,8 @@ __attribute__((visibility("default"))) int32_t rnoxopen(uint32_t interface_word,
   key_list.count = keys->count;
   for (uint32_t i = 0; i < key_list.count && i < 64; ++i) {
     key_list.keys[i] = keys->keys[i];
-    recorded_keys += (i == 0 ? "" : " ") + std::to_string(keys->keys[i].type) + "/" + std::to_string(keys->keys[i].order);
+    recorded_keys += (i == 0 ? "" : " ") + std::to_string(keys->keys[i].type) + "/" +
+                     std::to_string(keys->keys[i].order);
     if (key_list.keys[i].type == 177 || key_list.keys[i].type == 215) key_list.keys[i].type = 161;
   }
   recorded_keys += ";";

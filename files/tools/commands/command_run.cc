@@ -197,4 +197,10 @@ void CommandRun::report_count() {
   FU0MESS(context, kMessageRecordsWritten, 0, 1, count);
 }
 
+int32_t RunCommand(int32_t count, char** arguments, int32_t (*command)(CommandRun& run)) {
+  CommandRun run;
+  if (!run.start(count, arguments)) return -1;
+  return command(run);
+}
+
 }  // namespace filetools

@@ -129,4 +129,8 @@ class CommandRun {
   std::vector<void*> areas_;
 };
 
+// A command's exported entry: a run started with the argument vector, then
+// `command`; -1 when the run could not start.
+int32_t RunCommand(int32_t count, char** arguments, int32_t (*command)(CommandRun& run));
+
 }  // namespace filetools

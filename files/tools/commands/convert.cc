@@ -254,8 +254,4 @@ int32_t convert(CommandRun& run) {
 }  // namespace
 }  // namespace filetools
 
-int32_t FU1CONV(int32_t count, char** arguments) {
-  filetools::CommandRun run;
-  if (!run.start(count, arguments)) return -1;
-  return filetools::convert(run);
-}
+int32_t FU1CONV(int32_t count, char** arguments) { return filetools::RunCommand(count, arguments, filetools::convert); }

@@ -313,8 +313,4 @@ int32_t sort(CommandRun& run) {
 }  // namespace
 }  // namespace filetools
 
-int32_t FU1SORT(int32_t count, char** arguments) {
-  filetools::CommandRun run;
-  if (!run.start(count, arguments)) return -1;
-  return filetools::sort(run);
-}
+int32_t FU1SORT(int32_t count, char** arguments) { return filetools::RunCommand(count, arguments, filetools::sort); }

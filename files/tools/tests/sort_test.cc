@@ -26,6 +26,9 @@ using Records = std::vector<std::string>;
 
 const Layout kSorted{kFileRecordSequential, 19436, 1};
 
+// The line a warning box of the old syntax leaves in the message file.
+std::string warning_box(const std::string& text) { return "COBOL FILE UTILITY|warning|normal|" + text + "\n\n"; }
+
 std::string beside_program(const std::string& file) {
   std::string program = platform::os::executable_path();
   return program.substr(0, program.rfind('/') + 1) + file;
@@ -205,11 +208,11 @@ TEST_F(SortCommand, LimitsOfRecordsAndKeys) {
   };
   // The old syntax may leave the record format out.
   Outcome no_format = run(FU1SORT, {"fu", "-o" + path("out.dat"), "-s(0,1,ASC,ACND)", "-iS", path("in.dat")});
-  EXPECT_EQ(no_format.boxes, "COBOL FILE UTILITY|warning|normal|The input record format is missing or not allowed.\n\n");
+  EXPECT_EQ(no_format.boxes, warning_box("The input record format is missing or not allowed."));
   for (const BoxCase& c : boxes) {
     Outcome outcome = run(FU1SORT, {"fu", "-o" + path("out.dat"), "-s" + c.keys, "-iSv(10)", path("in.dat")});
     EXPECT_EQ(outcome.result, -1);
-    EXPECT_EQ(outcome.boxes, "COBOL FILE UTILITY|warning|normal|" + c.shown + "\n\n") << c.keys;
+    EXPECT_EQ(outcome.boxes, warning_box(c.shown)) << c.keys;
   }
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"in.dat"})) << "a failed sort leaves no output";
 }
@@ -301,7 +304,7 @@ TEST_F(SortCommand, RegisteredSortProduct) {
   Outcome collated = run(FU1SORT, {"fu", "-o" + path("out.dat"), "-s(0,1,COL,ACND)(1,2,UCS,RVRS)", "-iSv(10)",
                                    path("in.dat")});
   // The key list carries no collating table, which recordcollator refuses.
-  EXPECT_EQ(collated.boxes, "COBOL FILE UTILITY|warning|normal|The sort library could not begin the sort (error 59).\n\n");
+  EXPECT_EQ(collated.boxes, warning_box("The sort library could not begin the sort (error 59)."));
   EXPECT_STREQ(record(),
                "open 11300000 kind 236 memory 0 byte9 0 list none zero no;close;"
                "open 11300000 kind 237 memory 0 byte9 0 list none zero no;close;"
@@ -336,8 +339,7 @@ TEST_F(SortCommand, ExistingOutputIsReplacedOnlyBySuccess) {
     testing_support::ScopedEnv no{"COBPLAT_MSGBOX_ANSWER", "NO"};
     Outcome declined = old_syntax("(0,1,ASC,ACND)");
     EXPECT_EQ(declined.result, 0);
-    EXPECT_EQ(declined.boxes, "COBOL FILE UTILITY|warning|normal|OUTPUT FILE " + path("out.dat") +
-                                  " exists already. Overwrite it?\n\n");
+    EXPECT_EQ(declined.boxes, warning_box("OUTPUT FILE " + path("out.dat") + " exists already. Overwrite it?"));
   }
   Outcome failed = old_syntax("(10,1,BIT,ACND)");
   EXPECT_EQ(failed.result, -1);
