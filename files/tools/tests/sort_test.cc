@@ -5,6 +5,7 @@
 // the settings store, and the output file kept whole by a failing run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -262,6 +263,36 @@ TEST_F(SortCommand, IndexedAndRelativeInputs) {
   EXPECT_EQ(records("out.dat", kSorted), (Records{"d004", "c003", "b002", "a001"}));
 }
 
+// Failures of the sort library's work file, each with its message; the
+// library is given too little memory to hold the records.
+TEST_F(SortCommand, WorkFileFailures) {
+  Records lines;
+  for (int i = 0; i < 2000; ++i) lines.push_back(std::to_string(7919 * i % 2000) + std::string(96, 'x'));
+  make("in.dat", filetools_testing::kVariable, lines);
+  testing_support::ScopedEnv budget("RANOX_MEMORY", "40000");
+  testing_support::ScopedEnv temp("TEMP", nullptr), tmpdir("TMPDIR", nullptr);
+  struct Case {
+    bool folder;
+    const char* fault;
+    std::string shown;
+  } cases[] = {
+      {false, nullptr, "The sort work file cannot be created.\n"},
+      {true, "private_file_create=30", "The sort work file cannot be opened.\n"},
+      {true, "private_file_write=28", "The sort work file is full.\n"},
+      {true, "private_file_write=5", "The sort work file cannot be read or written.\n"},
+      {true, "private_file_read=5", "The sort work file cannot be read or written.\n"},
+      {true, nullptr, "2000 records were written.\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::ScopedEnv work("RANOX_TMPDIR", c.folder ? folder_.path().c_str() : nullptr);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", c.fault);
+    EXPECT_EQ(sort("-iS,v,100", "(X,0,4)").console, c.shown) << (c.fault ? c.fault : "");
+  }
+  Records sorted = records("out.dat", kSorted);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+  EXPECT_EQ(sorted.size(), lines.size());
+}
+
 // A sort product registered in the settings store is used with the
 // interface word 0x11300000; with an EBCDIC code set it is the only
 // library taken.
@@ -349,6 +380,11 @@ TEST_F(SortCommand, ExistingOutputIsReplacedOnlyBySuccess) {
   ASSERT_EQ(old_syntax("(0,1,ASC,ACND)").result, 0);
   EXPECT_EQ(records("out.dat", kSorted), (Records{"a", "b"}));
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"in.dat", "out.dat"}));
+
+  // A file sorted onto itself: read whole before its name is taken over.
+  Outcome in_place = run(FU1SORT, {"fu", "-o" + path("in.dat"), "-s(0,1,ASC,RVRS)", "-iSv(10)", path("in.dat")});
+  ASSERT_EQ(in_place.result, 0) << in_place.boxes;
+  EXPECT_EQ(records("in.dat", kSorted), (Records{"b", "a"}));
 }
 
 }  // namespace
