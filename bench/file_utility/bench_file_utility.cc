@@ -16,33 +16,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/sort_records/record_file.h"
 #include "files/tools/filetools.h"
 
 namespace {
 
-constexpr size_t kRecord = 100;
+using bench_records::kRecord;
+using bench_records::make_input;
 
-void make_input(const std::string& path, size_t records) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) std::exit(2);
-  std::mt19937_64 random(2026);
-  std::vector<char> buffer(kRecord * 10000);
-  for (size_t done = 0; done < records;) {
-    size_t n = std::min<size_t>(10000, records - done);
-    for (size_t i = 0; i < n; ++i) {
-      char* r = buffer.data() + i * kRecord;
-      for (size_t k = 0; k < kRecord - 1; ++k) r[k] = static_cast<char>(33 + random() % 94);
-      r[kRecord - 1] = '\n';
-    }
-    std::fwrite(buffer.data(), kRecord, n, out);
-    done += n;
-  }
-  std::fclose(out);
-}
 
 int32_t utility(int32_t (*command)(int32_t, char**), std::vector<std::string> texts) {
   std::vector<char*> arguments;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace filetools {
 
@@ -138,6 +139,17 @@ bool take_name(UtilityContext* context, const MessageNumbers& messages, const ch
 bool CommandRun::take_file_names(int32_t input_missing_text, int32_t output_missing_text) {
   return take_name(context, messages, context->inputFileName, input, kTextInputFile, input_missing_text) &&
          take_name(context, messages, context->outputFileName, output, kTextOutputFile, output_missing_text);
+}
+
+bool CommandRun::take_named_files(int32_t input_missing_message, int32_t output_missing_message) {
+  for (auto [name, message] : {std::pair{context->inputFileName, input_missing_message},
+                               std::pair{context->outputFileName, output_missing_message}}) {
+    if (name == nullptr || name[0] == '\0') {
+      FU0MESS(context, message, 0, 0);
+      return false;
+    }
+  }
+  return take_file_names(0, 0);
 }
 
 bool CommandRun::allocate_record_buffer() {

@@ -212,14 +212,7 @@ int32_t convert(CommandRun& run) {
     FU0MESS(context, kMessageMixedItems, 0, 0);
     return -1;
   }
-  for (auto [name, message] : {std::pair{context->inputFileName, kMessageNoInputName},
-                               std::pair{context->outputFileName, kMessageNoOutputName}}) {
-    if (name == nullptr || name[0] == '\0') {
-      FU0MESS(context, message, 0, 0);
-      return -1;
-    }
-  }
-  if (!run.take_file_names(0, 0)) return -1;
+  if (!run.take_named_files(kMessageNoInputName, kMessageNoOutputName)) return -1;
 
   ConversionSettings settings;
   settings.to_binary = context->convertDirection == kToBinary;

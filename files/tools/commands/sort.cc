@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <utility>
 
 #include "files/tools/commands/command_run.h"
 #include "files/tools/commands/output_file.h"
@@ -283,14 +282,7 @@ int32_t sort(CommandRun& run) {
   UtilityContext* context = run.context;
   UtilityFileBlock* input = run.input;
   UtilityFileBlock* output = run.output;
-  for (auto [name, message] : {std::pair{context->inputFileName, kMessageNoInputName},
-                               std::pair{context->outputFileName, kMessageNoOutputName}}) {
-    if (name == nullptr || name[0] == '\0') {
-      FU0MESS(context, message, 0, 0);
-      return -1;
-    }
-  }
-  if (!run.take_file_names(0, 0)) return -1;
+  if (!run.take_named_files(kMessageNoInputName, kMessageNoOutputName)) return -1;
   if (!describe_input(context, input)) return -1;
 
   SortRun sort;
