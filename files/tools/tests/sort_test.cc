@@ -192,7 +192,10 @@ TEST_F(SortCommand, LimitsOfRecordsAndKeys) {
     std::remove(path("out.dat").c_str());
     Outcome outcome = sort(c.input_option, c.keys);
     EXPECT_EQ(outcome.console, c.shown) << c.input_option << " " << c.keys.substr(0, 20);
-    EXPECT_EQ(outcome.result, c.shown.find("records were written") != std::string::npos ? 0 : -1);
+    bool sorted = c.shown.find("records were written") != std::string::npos;
+    EXPECT_EQ(outcome.result, sorted ? 0 : -1);
+    // An empty input sorts into an empty output file.
+    if (sorted) EXPECT_EQ(records("out.dat", kSorted), Records{});
   }
   // Keys of the old syntax that the new one cannot write: a floating key
   // of 6 bytes; a bit key at the record length passes the command's check
