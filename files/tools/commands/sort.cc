@@ -59,9 +59,19 @@ struct KeyRule {
   uint8_t code;
 };
 constexpr KeyRule kKeyRules[] = {
-    {0, 0, 0},          {1, 16382, 161}, {1, 255, 193},   {1, 63, 162},    {1, 63, 165},  {2, 64, 163},
-    {2, 64, 164},       {1, 32, 197},    {1, 16382, 194}, {1, 16382, 199}, {4, 8, 195},   {1, 16382, 202},
-    {1, 16382, 213},
+    {0, 0, 0},        // no type 0
+    {1, 16382, 161},  // characters (177 with an EBCDIC code set)
+    {1, 255, 193},    // bits: the length is the mask
+    {1, 63, 162},     // zoned decimal, sign in the last digit
+    {1, 63, 165},     // zoned decimal, sign in the first digit
+    {2, 64, 163},     // leading separate sign
+    {2, 64, 164},     // trailing separate sign
+    {1, 32, 197},     // packed decimal
+    {1, 16382, 194},  // binary, most significant byte first
+    {1, 16382, 199},  // binary, least significant byte first
+    {4, 8, 195},      // floating point, 4 or 8 bytes only
+    {1, 16382, 202},  // collated
+    {1, 16382, 213},  // UTF-16 (214 big-endian)
 };
 constexpr uint8_t kTypeCharacters = 1;
 constexpr uint8_t kTypeBits = 2;
