@@ -15,39 +15,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/sort_records/record_file.h"
 #include "runtime/core/runcore.h"
 #include "sort/recordcollator.h"
 #include "sort/sortstatements.h"
 
 namespace {
 
-constexpr size_t kRecord = 100;
+using bench_records::kRecord;
+using bench_records::make_input;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void make_input(const std::string& path, size_t records) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) std::exit(2);
-  std::mt19937_64 random(2026);
-  std::vector<char> buffer(kRecord * 10000);
-  for (size_t done = 0; done < records;) {
-    size_t n = std::min<size_t>(10000, records - done);
-    for (size_t i = 0; i < n; ++i) {
-      char* r = buffer.data() + i * kRecord;
-      for (size_t k = 0; k < kRecord - 1; ++k) r[k] = static_cast<char>(33 + random() % 94);
-      r[kRecord - 1] = '\n';
-    }
-    std::fwrite(buffer.data(), kRecord, n, out);
-    done += n;
-  }
-  std::fclose(out);
-}
 
 bool check(int32_t rc, const SortResultBlock& result, const char* what) {
   if (rc >= 0) return true;

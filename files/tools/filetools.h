@@ -308,6 +308,10 @@ FILETOOLS_API int32_t DelShiftCode(char* buffer, int32_t length);
 FILETOOLS_API int32_t FU1LOAD(int32_t count, char** arguments);
 // An indexed file rebuilt into a new one with the same attributes and keys.
 FILETOOLS_API int32_t FU1REORG(int32_t count, char** arguments);
+// The records of a file sorted by up to 64 keys (-s) into a record
+// sequential file of variable-length records, by the registered sort
+// product or recordcollator.
+FILETOOLS_API int32_t FU1SORT(int32_t count, char** arguments);
 // Every record of a record sequential, relative or indexed file to a
 // record sequential file of variable-length records.
 FILETOOLS_API int32_t FU1ULOAD(int32_t count, char** arguments);

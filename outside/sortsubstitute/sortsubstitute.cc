@@ -1,6 +1,7 @@
 // A sort library named in the settings store, as the SORT statements call
 // it: it records the interface word, the character code kind, the memory
-// size, parameter byte 9 and the two extras of each rnoxopen, and forwards
+// size, parameter byte 9 and the two extras of each rnoxopen (and, apart,
+// the type code and order of each key it was given), and forwards
 // to recordcollator (code kind 240 becomes 237 there, and the key types
 // only such a library knows become plain byte keys).
 #include <cstdio>
@@ -12,6 +13,7 @@
 namespace {
 
 std::string recorded;
+std::string recorded_keys;
 
 template <typename Entry>
 Entry engine_entry(const char* name) {
@@ -26,6 +28,9 @@ extern "C" {
 __attribute__((visibility("default"))) int32_t rnoxthrsafe() { return 1; }
 
 __attribute__((visibility("default"))) const char* SortSubstituteRecord() { return recorded.c_str(); }
+
+// "type/order" of each key of each rnoxopen, blank-separated, ";" after each open.
+__attribute__((visibility("default"))) const char* SortSubstituteKeys() { return recorded_keys.c_str(); }
 
 __attribute__((visibility("default"))) int32_t rnoxopen(uint32_t interface_word, SortEntryVector* entries,
                                                         const SortParameterBlock* parameters,
@@ -43,8 +48,11 @@ __attribute__((visibility("default"))) int32_t rnoxopen(uint32_t interface_word,
   key_list.count = keys->count;
   for (uint32_t i = 0; i < key_list.count && i < 64; ++i) {
     key_list.keys[i] = keys->keys[i];
+    recorded_keys += (i == 0 ? "" : " ") + std::to_string(keys->keys[i].type) + "/" +
+                     std::to_string(keys->keys[i].order);
     if (key_list.keys[i].type == 177 || key_list.keys[i].type == 215) key_list.keys[i].type = 161;
   }
+  recorded_keys += ";";
   SortParameterBlock forwarded = *parameters;
   if (forwarded.code_kind == 240) forwarded.code_kind = 237;
   forwarded.memory_size = 0;

@@ -10,38 +10,16 @@
 #include <string_view>
 
 #include "platform/os/dynamic_library.h"
-#include "platform/os/registry.h"
 #include "platform/os/windows_error.h"
+#include "sort/product/sort_product.h"
 #include "sort/statements/statement_context.h"
 
 namespace sortstatements {
 namespace {
 
-constexpr std::string_view kProductKey = "SOFTWARE\\Karnell\\Mirrane";
 constexpr uint32_t kNameBuffer = 256;  // the value "DLL_Name"
 constexpr size_t kVersionLength = 8;   // "Ver": ten bytes, the ninth ends the text
 constexpr const char* kDefaultLibrary = "recordcollator.DLL";
-
-// A string value of the product's key: nothing when the key or value is
-// missing, not a string, or longer than `limit` bytes with `cut` false.
-std::optional<std::string> product_value(std::string_view name, uint32_t limit, bool cut) {
-  using namespace platform::os;
-  RegistryKey key;
-  if (open_key(registry_root(RegistryRoot::kLocalMachine), kProductKey, KeyAccess::kRead, key) !=
-      RegistryResult::kSuccess) {
-    return std::nullopt;
-  }
-  uint32_t type = 0, size = 0;
-  if (query_value(key, name, &type, nullptr, &size) != RegistryResult::kSuccess || type != kValueString) {
-    return std::nullopt;
-  }
-  if (size > limit && !cut) return std::nullopt;
-  std::string data(size, '\0');
-  if (query_value(key, name, &type, data.data(), &size) != RegistryResult::kSuccess) return std::nullopt;
-  data.resize(std::min<size_t>(size, data.size()));
-  data.resize(std::min(std::strlen(data.c_str()), static_cast<size_t>(limit)));
-  return data;
-}
 
 // The last part of a registry name, for the failure message (15 bytes).
 void keep_error_text(SortLibraryBinding* binding, std::string_view name) {
@@ -53,20 +31,6 @@ void keep_error_text(SortLibraryBinding* binding, std::string_view name) {
   binding->error_text = binding->error_storage;
 }
 
-// A registry-named library is loaded from an absolute path, or by a plain
-// name through the platform's loader; a relative path would depend on the
-// current folder and is refused as not found.
-platform::os::LibraryHandle load_named(const std::string& name, uint32_t* error) {
-  bool absolute = !name.empty() && name[0] == '/';
-  if (!absolute && name.find_first_of("\\/") != std::string::npos) {
-    *error = platform::os::kErrorModNotFound;
-    return nullptr;
-  }
-  platform::os::LibraryHandle module = platform::os::load_library(name, reinterpret_cast<const void*>(&load_named));
-  if (module == nullptr) *error = platform::os::kErrorModNotFound;
-  return module;
-}
-
 int32_t fail_binding(SortLibraryBinding* binding, uint32_t error) {
   if (error == 0) binding->flags |= kSortBindingFailed;
   binding->system_error = error;
@@ -74,10 +38,10 @@ int32_t fail_binding(SortLibraryBinding* binding, uint32_t error) {
 }
 
 int32_t bind(const Statement& s, SortLibraryBinding* binding) {
-  std::optional<std::string> name = product_value("DLL_Name", kNameBuffer, false);
+  std::optional<std::string> name = sortproduct::product_setting("DLL_Name", kNameBuffer, false);
   if (name && name->empty()) name.reset();
   if (name && (s.unicode() || s.ebcdic())) {
-    std::optional<std::string> version = product_value("Ver", kVersionLength, true);
+    std::optional<std::string> version = sortproduct::product_setting("Ver", kVersionLength, true);
     if (s.unicode()) {
       if (!version || *version < "V02.0L30") name.reset();
     } else if (!version || *version < "V01.0L30") {
@@ -88,7 +52,7 @@ int32_t bind(const Statement& s, SortLibraryBinding* binding) {
   uint32_t error = 0;
   if (name) {
     keep_error_text(binding, *name);
-    binding->module = load_named(*name, &error);
+    binding->module = sortproduct::load_product_library(*name, &error);
     binding->flags |= kSortFromRegistry;
   } else if (s.ebcdic()) {
     binding->error_text = "";

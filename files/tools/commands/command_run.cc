@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace filetools {
 
@@ -140,6 +141,17 @@ bool CommandRun::take_file_names(int32_t input_missing_text, int32_t output_miss
          take_name(context, messages, context->outputFileName, output, kTextOutputFile, output_missing_text);
 }
 
+bool CommandRun::take_named_files(int32_t input_missing_message, int32_t output_missing_message) {
+  for (auto [name, message] : {std::pair{context->inputFileName, input_missing_message},
+                               std::pair{context->outputFileName, output_missing_message}}) {
+    if (name == nullptr || name[0] == '\0') {
+      FU0MESS(context, message, 0, 0);
+      return false;
+    }
+  }
+  return take_file_names(0, 0);
+}
+
 bool CommandRun::allocate_record_buffer() {
   buffer_ = take(output->maxRecordLength);
   input->recordArea = buffer_;
@@ -195,6 +207,12 @@ void CommandRun::report_count() {
   char count[16];
   std::snprintf(count, sizeof count, "%u", records);
   FU0MESS(context, kMessageRecordsWritten, 0, 1, count);
+}
+
+int32_t RunCommand(int32_t count, char** arguments, int32_t (*command)(CommandRun& run)) {
+  CommandRun run;
+  if (!run.start(count, arguments)) return -1;
+  return command(run);
 }
 
 }  // namespace filetools

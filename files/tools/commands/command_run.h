@@ -102,6 +102,9 @@ class CommandRun {
   bool start(int32_t count, char** arguments);
   // The input and output names into their blocks; false after 1116 or 1115.
   bool take_file_names(int32_t input_missing_text, int32_t output_missing_text);
+  // The same for a command whose missing names have messages of their own
+  // (shown without inserts).
+  bool take_named_files(int32_t input_missing_message, int32_t output_missing_message);
   // The record buffer of the output block's record length, shared by both
   // blocks.
   bool allocate_record_buffer();
@@ -128,5 +131,9 @@ class CommandRun {
   void* buffer_ = nullptr;
   std::vector<void*> areas_;
 };
+
+// A command's exported entry: a run started with the argument vector, then
+// `command`; -1 when the run could not start.
+int32_t RunCommand(int32_t count, char** arguments, int32_t (*command)(CommandRun& run));
 
 }  // namespace filetools

@@ -212,14 +212,7 @@ int32_t convert(CommandRun& run) {
     FU0MESS(context, kMessageMixedItems, 0, 0);
     return -1;
   }
-  for (auto [name, message] : {std::pair{context->inputFileName, kMessageNoInputName},
-                               std::pair{context->outputFileName, kMessageNoOutputName}}) {
-    if (name == nullptr || name[0] == '\0') {
-      FU0MESS(context, message, 0, 0);
-      return -1;
-    }
-  }
-  if (!run.take_file_names(0, 0)) return -1;
+  if (!run.take_named_files(kMessageNoInputName, kMessageNoOutputName)) return -1;
 
   ConversionSettings settings;
   settings.to_binary = context->convertDirection == kToBinary;
@@ -254,8 +247,4 @@ int32_t convert(CommandRun& run) {
 }  // namespace
 }  // namespace filetools
 
-int32_t FU1CONV(int32_t count, char** arguments) {
-  filetools::CommandRun run;
-  if (!run.start(count, arguments)) return -1;
-  return filetools::convert(run);
-}
+int32_t FU1CONV(int32_t count, char** arguments) { return filetools::RunCommand(count, arguments, filetools::convert); }

@@ -137,8 +137,4 @@ int32_t load(CommandRun& run) {
 }  // namespace
 }  // namespace filetools
 
-int32_t FU1LOAD(int32_t count, char** arguments) {
-  filetools::CommandRun run;
-  if (!run.start(count, arguments)) return -1;
-  return filetools::load(run);
-}
+int32_t FU1LOAD(int32_t count, char** arguments) { return filetools::RunCommand(count, arguments, filetools::load); }

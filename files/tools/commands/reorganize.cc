@@ -80,7 +80,5 @@ int32_t reorganize(CommandRun& run) {
 }  // namespace filetools
 
 int32_t FU1REORG(int32_t count, char** arguments) {
-  filetools::CommandRun run;
-  if (!run.start(count, arguments)) return -1;
-  return filetools::reorganize(run);
+  return filetools::RunCommand(count, arguments, filetools::reorganize);
 }

@@ -59,8 +59,4 @@ int32_t unload(CommandRun& run) {
 }  // namespace
 }  // namespace filetools
 
-int32_t FU1ULOAD(int32_t count, char** arguments) {
-  filetools::CommandRun run;
-  if (!run.start(count, arguments)) return -1;
-  return filetools::unload(run);
-}
+int32_t FU1ULOAD(int32_t count, char** arguments) { return filetools::RunCommand(count, arguments, filetools::unload); }

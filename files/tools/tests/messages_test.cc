@@ -115,6 +115,8 @@ TEST_F(Messages, CaptionTexts) {
 TEST_F(Messages, StandInsHoldEveryNumberUsed) {
   std::vector<int32_t> messages{0,    1009, 1012, 1016, 1043, 1044, 1045, 1046, 1047, 1054, 1055, 1056, 1057,
                                 1115, 1116, 1117, 1118, 1119, 1120, 1145, 1147, 1148, 1152, 1156, 1157, 1158, 1196, 1199, 1200, 1201};
+  for (int32_t id = 1018; id <= 1042; ++id) messages.push_back(id);
+  messages.push_back(1197);
   for (int32_t id = 1058; id <= 1114; ++id) messages.push_back(id);
   for (int32_t id = 1122; id <= 1144; ++id) messages.push_back(id);
   UtilityContext context{};
