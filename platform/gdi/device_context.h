@@ -45,6 +45,9 @@ struct PrinterPage {
   int32_t offset_y = 0;
   int32_t printable_width = 0;          // the sheet less its margins, pixels
   int32_t printable_height = 0;
+  // The printed size in percent of the drawn size: at 80 a page of these
+  // pixels is printed at four fifths (the sheet holds 100/80 as much).
+  int32_t scale_percent = 100;
   std::vector<DeviceFont> device_fonts;
 };
 

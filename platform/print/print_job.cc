@@ -51,6 +51,23 @@ int write_all(int fd, const char* data, size_t size) {
   return 0;
 }
 
+// The job's settings as job template attributes.
+void add_job_options(ipp_t* request, const JobOptions& o) {
+  if (o.copies > 0) ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", o.copies);
+  if (!o.media.empty()) ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, o.media.c_str());
+  if (o.orientation == 1 || o.orientation == 2) {
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
+                  o.orientation == 2 ? IPP_ORIENT_LANDSCAPE : IPP_ORIENT_PORTRAIT);
+  }
+  static const char* const kSides[] = {"one-sided", "two-sided-long-edge", "two-sided-short-edge"};
+  if (o.sides >= 1 && o.sides <= 3) {
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "sides", nullptr, kSides[o.sides - 1]);
+  }
+  if (!o.source.empty()) {
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media-source", nullptr, o.source.c_str());
+  }
+}
+
 }  // namespace
 
 std::string spool_folder() {
@@ -64,7 +81,8 @@ bool jobs_go_to_print_system() {
   return where && strcasecmp(where->c_str(), "CUPS") == 0;
 }
 
-std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_view title, int* error) {
+std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_view title, int* error,
+                                         JobOptions options) {
   std::string folder = spool_folder();
   if (!make_folders(folder)) {
     *error = errno;
@@ -79,6 +97,7 @@ std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_vie
   std::unique_ptr<PrintJob> job(new PrintJob);
   job->printer_ = printer;
   job->title_ = std::string(title);
+  job->options_ = std::move(options);
   job->path_ = path;
   job->fd_ = fd;
   *error = 0;
@@ -147,6 +166,7 @@ int PrintJob::send_to_print_system() {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    add_job_options(request, options_);
     http_status_t status = cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
     char buffer[65536];
     ssize_t n = 0;
