@@ -663,6 +663,7 @@ int DeviceContext::end_page_status() {
   if ((kind_ != Kind::kPdf && kind_ != Kind::kPrinter) || document_ended_) return EINVAL;
   cairo_surface_show_page(surface_);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return EIO;
+  ++pages_ended_;
   return drain_document();
 }
 

@@ -171,6 +171,8 @@ class DeviceContext {
   // page can be drawn afterwards.
   int end_doc();
   bool document_ended() const { return document_ended_; }
+  // The pages a printer or PDF context has ended so far.
+  int pages_ended() const { return pages_ended_; }
   bool save_png(const std::string& path) const;
 
   // For metafile recording and playback.
@@ -223,6 +225,7 @@ class DeviceContext {
   std::string document_;               // a printer context's PDF bytes not yet given to the sink
   DocumentSink sink_;
   bool document_ended_ = false;
+  int pages_ended_ = 0;
   // Hands document_ to the sink: 0 or its errno.
   int drain_document();
   uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;

@@ -170,6 +170,8 @@ uint32_t with_destination_info(const Printer& printer, Read read) {
 
 void copy_size(const cups_size_t& from, MediaSize& to) {
   to.name = from.media;
+  pwg_media_t* pwg = pwgMediaForSize(from.width, from.length);
+  to.keyword = pwg != nullptr ? pwg->pwg : from.media;
   to.width = from.width;
   to.length = from.length;
   to.left = from.left;
@@ -210,7 +212,7 @@ bool standard_media_size(std::string_view name, MediaSize& size) {
   pwg_media_t* media = pwgMediaForPWG(terminated.c_str());
   if (media == nullptr) return false;
   size = MediaSize{};
-  size.name = media->pwg;
+  size.name = size.keyword = media->pwg;
   size.width = media->width;
   size.length = media->length;
   return true;

@@ -63,7 +63,8 @@ uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults);
 
 // A paper the printer lists, in the units of PageDefaults.
 struct MediaSize {
-  std::string name;                     // PWG name
+  std::string name;                     // as the printer lists it: a PWG name, with its tray when it names one
+  std::string keyword;                  // the PWG name a job asks for it by
   int32_t width = 0, length = 0;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };

@@ -99,6 +99,7 @@ int32_t end_gdi_output(const CloseContext& c, FILE_CONTROL_BLOCK_LIST* list) {
     if (GdiFileState* state = gdi_state_of(file)) {
       if (state->printer_dc == nullptr) {
         report_lost_device(c, file, state);
+        release_file_resources(c.area->rcb, state);
         result = kEndCallFailed;
       } else if (end_file_output(c.area->rcb, state) != 0) {
         result = kEndCallFailed;
@@ -174,9 +175,10 @@ int32_t close_files(const CloseContext& c, FILE_CONTROL_BLOCK_LIST* list) {
 
 int32_t end_print_document(GdiFileState* state) {
   auto* job = static_cast<platform::print::PrintJob*>(state->print_job);
-  int error = state->printer_dc->end_doc();
   // A document without pages makes no job: its PDF would print a blank sheet.
-  if (job != nullptr && state->page_state->pages_started == 0) {
+  bool pages = state->printer_dc->pages_ended() > 0 || (state->page_flags & PAGE_FLAG_STARTED);
+  int error = state->printer_dc->end_doc();
+  if (job != nullptr && !pages) {
     job->abandon();
   } else if (error == 0 && job != nullptr) {
     error = job->finish();

@@ -40,12 +40,12 @@ int32_t read_printer(const GdiFileState* state, platform::print::PrinterCapabili
 }
 
 int32_t code_at(const platform::print::MediaSize& media, size_t index) {
-  int32_t code = paper_code_of(media.name);
+  int32_t code = paper_code_of(media.keyword);
   return code != 0 ? code : kFirstListedPaperCode + static_cast<int32_t>(index);
 }
 
 void set_paper(PrinterSettings& settings, const platform::print::MediaSize& media, bool with_margins) {
-  std::snprintf(settings.media, sizeof settings.media, "%s", media.name.c_str());
+  std::snprintf(settings.media, sizeof settings.media, "%s", media.keyword.c_str());
   settings.width = media.width;
   settings.length = media.length;
   if (!with_margins) return;
