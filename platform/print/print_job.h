@@ -11,6 +11,8 @@
 // point print_spool_write, taking an errno: print_spool_write=28 for ENOSPC).
 #pragma once
 
+#include <cups/ipp.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +60,9 @@ class PrintJob {
  private:
   PrintJob() = default;
   int send_to_print_system();
+  // One Print-Job request with the spool file's bytes from `fd`: the
+  // printer's answer; `*result` an errno or kJobCancelled when it refused.
+  ipp_status_t post_job(http_t* http, const char* uri, const char* resource, int fd, int* result);
 
   Printer printer_;
   std::string title_;

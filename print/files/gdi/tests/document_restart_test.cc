@@ -215,4 +215,89 @@ TEST_F(DocumentRestartTest, TheBindingShiftMovesOddAndEvenPagesAsTheBindingSays)
   }
 }
 
+// The last jobs of a test printer, oldest first, with the attributes a job
+// asks for, read with ipptool.
+struct PrinterJob {
+  int id = 0;
+  std::map<std::string, std::string> attributes;
+};
+
+std::vector<PrinterJob> printer_jobs(const std::string& uri, const std::string& folder) {
+  std::string test = folder + "/get-jobs.test";
+  std::ofstream(test) << "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+                         " ATTR charset attributes-charset utf-8\n"
+                         " ATTR naturalLanguage attributes-natural-language en\n"
+                         " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+                         " ATTR keyword requested-attributes job-id,copies,media,orientation-requested,sides\n"
+                         " STATUS successful-ok\n}\n";
+  std::string out = command_output("ipptool -tv " + uri + " " + test);
+  size_t answer = out.find("status-code");
+  if (answer == std::string::npos) return {};
+  // One group of attributes a job, separated by a line.
+  std::vector<PrinterJob> jobs(1);
+  std::regex attribute(R"((-- separator --)|(job-id|copies|media|orientation-requested|sides) \([^)]*\) = (\S+))");
+  for (auto it = std::sregex_iterator(out.begin() + static_cast<long>(answer), out.end(), attribute);
+       it != std::sregex_iterator(); ++it) {
+    if ((*it)[1].matched) {
+      jobs.emplace_back();
+    } else if ((*it)[2] == "job-id") {
+      jobs.back().id = std::stoi((*it)[3]);
+    } else {
+      jobs.back().attributes[(*it)[2]] = (*it)[3];
+    }
+  }
+  std::sort(jobs.begin(), jobs.end(), [](const PrinterJob& a, const PrinterJob& b) { return a.id < b.id; });
+  return jobs;
+}
+
+
+TEST_F(DocumentRestartTest, EachRecordMakesAJobAskingThePrinterForItsSettings) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Beta");
+  ASSERT_TRUE(open_on(file));
+  write(file, "FIRST", kAfter | kLines, 1);
+  write(file, extended({{kCno, "002"}, {kPfrmSize, "L A4 "}}), kControl);
+  write(file, "SECOND", kAfter | kLines, 1);
+  write(file, extended({{kCno, "003"}, {kPfrmSize, "P LTR"}, {kSide, "B"}, {kBind, "LLUU"}}), kControl);
+  write(file, "THIRD", kAfter | kLines, 1);
+  EXPECT_EQ(close({&file}), 0);
+  for (const StatusReport& r : status_reports()) ADD_FAILURE() << r.result << " " << r.extra;
+  std::vector<PrinterJob> jobs = printer_jobs(IppPrinters::get().uri("Beta"), folder_.file(""));
+  ASSERT_GE(jobs.size(), 3u);
+  jobs.erase(jobs.begin(), jobs.end() - 3);
+  struct Expected {
+    const char* copies;
+    const char* media;
+    const char* orientation;
+    const char* sides;
+    double width, height;               // the printable area in points
+  };
+  // The printers' margins are 1/4 inch, A4's left and right ones 3.4 mm.
+  const Expected expected[] = {
+      {"1", "na_letter_8.5x11in", "portrait", "one-sided", 576, 756},
+      {"2", "iso_a4_210x297mm", "landscape", "one-sided", 805.9, 576},
+      {"1", "na_letter_8.5x11in", "portrait", "two-sided-long-edge", 576, 756},
+  };
+  const char* lines[] = {"FIRST", "SECOND", "THIRD"};
+  std::string kept = IppPrinters::get().spool("Beta");
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(lines[i]);
+    std::map<std::string, std::string>& a = jobs[static_cast<size_t>(i)].attributes;
+    EXPECT_EQ(a["copies"], expected[i].copies);
+    EXPECT_EQ(a["media"], expected[i].media);
+    EXPECT_EQ(a["orientation-requested"], expected[i].orientation);
+    EXPECT_EQ(a["sides"], expected[i].sides);
+    std::string pdf = kept + "/" + std::to_string(jobs[static_cast<size_t>(i)].id) + "-printpgm.pdf";
+    // The printer finishes writing what it keeps while it processes the job.
+    for (int tries = 0; tries < 100 && pdf_pages(pdf) != 1; ++tries) usleep(50000);
+    auto [width, height] = pdf_page_size(pdf);
+    EXPECT_NEAR(width, expected[i].width, 1.0);
+    EXPECT_NEAR(height, expected[i].height, 1.0);
+    std::vector<PdfWord> words = pdf_words(pdf);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, lines[i]);
+  }
+}
+
 }  // namespace

@@ -236,3 +236,28 @@ TEST_F(FormSetupTest, AFieldInErrorEndsTheRunWithResult102AndTheFieldsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormSetupTest, AReducedPageFormPrintsAtFourFifths) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+  ASSERT_TRUE(open_on(file));
+  write(file, extended({{kPfrmSize, "P A4 "}}), kControl);
+  write(file, "FULL-SIZE", kAfter | kLines, 10);
+  write(file, extended({{kPfrmSize, "PZA4 "}}), kControl);
+  write(file, "REDUCED", kAfter | kLines, 10);
+  EXPECT_EQ(close({&file}), 0);
+  std::map<std::string, PdfWord> lines;
+  for (const std::string& pdf : spooled()) {
+    for (const PdfWord& w : pdf_words(pdf)) lines[w.text] = w;
+    EXPECT_NEAR(pdf_page_size(pdf).first, (21000 - 2 * 340) * 72.0 / 2540, 1.0) << "the same A4 sheet";
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  const PdfWord& full = lines["FULL-SIZE"];
+  const PdfWord& reduced = lines["REDUCED"];
+  EXPECT_NEAR((reduced.y_max - reduced.y_min) / (full.y_max - full.y_min), 0.8, 0.02);
+  EXPECT_NEAR(reduced.y_max / full.y_max, 0.8, 0.02) << "ten lines down, at four fifths";
+}
+
+}  // namespace
