@@ -93,7 +93,8 @@ DeviceContext* DeviceContext::create_printer(const PrinterPage& page) {
       os::fault_injected("gdi_printer_dc")) {
     return nullptr;
   }
-  double scale = 72.0 / page.dpi_x;
+  if (page.scale_percent <= 0) return nullptr;
+  double scale = 72.0 / page.dpi_x * page.scale_percent / 100.0;
   auto* dc = new DeviceContext(Kind::kPrinter, nullptr, page.printable_width, page.printable_height, page.dpi_x,
                                page.dpi_y);
   cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append_to_document, &dc->document_,
@@ -662,6 +663,7 @@ int DeviceContext::end_page_status() {
   if ((kind_ != Kind::kPdf && kind_ != Kind::kPrinter) || document_ended_) return EINVAL;
   cairo_surface_show_page(surface_);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return EIO;
+  ++pages_ended_;
   return drain_document();
 }
 

@@ -45,6 +45,9 @@ struct PrinterPage {
   int32_t offset_y = 0;
   int32_t printable_width = 0;          // the sheet less its margins, pixels
   int32_t printable_height = 0;
+  // The printed size in percent of the drawn size: at 80 a page of these
+  // pixels is printed at four fifths (the sheet holds 100/80 as much).
+  int32_t scale_percent = 100;
   std::vector<DeviceFont> device_fonts;
 };
 
@@ -168,6 +171,8 @@ class DeviceContext {
   // page can be drawn afterwards.
   int end_doc();
   bool document_ended() const { return document_ended_; }
+  // The pages a printer or PDF context has ended so far.
+  int pages_ended() const { return pages_ended_; }
   bool save_png(const std::string& path) const;
 
   // For metafile recording and playback.
@@ -220,6 +225,7 @@ class DeviceContext {
   std::string document_;               // a printer context's PDF bytes not yet given to the sink
   DocumentSink sink_;
   bool document_ended_ = false;
+  int pages_ended_ = 0;
   // Hands document_ to the sink: 0 or its errno.
   int drain_document();
   uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;

@@ -51,7 +51,62 @@ int write_all(int fd, const char* data, size_t size) {
   return 0;
 }
 
+// How often a busy printer is offered a job (COBPLAT_PRINT_BUSY_TRIES,
+// default 150), a fifth of a second apart.
+constexpr useconds_t kBusyPauseMicroseconds = 200000;
+int busy_tries() {
+  auto value = os::setting("PRINT_BUSY_TRIES");
+  int tries = value ? std::atoi(value->c_str()) : 150;
+  return tries > 0 ? tries : 1;
+}
+
+// The job's settings as job template attributes.
+void add_job_options(ipp_t* request, const JobOptions& o) {
+  if (o.copies > 0) ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", o.copies);
+  if (!o.media.empty()) ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, o.media.c_str());
+  if (o.orientation == 1 || o.orientation == 2) {
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
+                  o.orientation == 2 ? IPP_ORIENT_LANDSCAPE : IPP_ORIENT_PORTRAIT);
+  }
+  static const char* const kSides[] = {"one-sided", "two-sided-long-edge", "two-sided-short-edge"};
+  if (o.sides >= 1 && o.sides <= 3) {
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "sides", nullptr, kSides[o.sides - 1]);
+  }
+  if (!o.source.empty()) {
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media-source", nullptr, o.source.c_str());
+  }
+}
+
 }  // namespace
+
+ipp_status_t PrintJob::post_job(http_t* http, const char* uri, const char* resource, int fd, int* result) {
+  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+  add_job_options(request, options_);
+  http_status_t status = cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
+  char buffer[65536];
+  ssize_t n = 0;
+  while (status == HTTP_STATUS_CONTINUE && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
+    status = cupsWriteRequestData(http, buffer, static_cast<size_t>(n));
+  }
+  if (n < 0) *result = errno;
+  // The last buffered bytes go out before the answer is read.
+  if (status == HTTP_STATUS_CONTINUE && httpFlushWrite(http) < 0) status = HTTP_STATUS_ERROR;
+  ipp_t* response = cupsGetResponse(http, resource);
+  ipp_status_t answer = cupsLastError();
+  if (*result == 0 && answer > IPP_STATUS_OK_EVENTS_COMPLETE && answer != IPP_STATUS_ERROR_BUSY) {
+    *result = kJobCancelled;
+  }
+  if (ipp_attribute_t* id = response != nullptr ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr) {
+    job_id_ = ippGetInteger(id, 0);
+  }
+  ippDelete(response);
+  ippDelete(request);
+  return answer;
+}
 
 std::string spool_folder() {
   if (auto folder = os::setting("SPOOL_FOLDER"); folder && !folder->empty()) return *folder;
@@ -64,7 +119,8 @@ bool jobs_go_to_print_system() {
   return where && strcasecmp(where->c_str(), "CUPS") == 0;
 }
 
-std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_view title, int* error) {
+std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_view title, int* error,
+                                         JobOptions options) {
   std::string folder = spool_folder();
   if (!make_folders(folder)) {
     *error = errno;
@@ -79,6 +135,7 @@ std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_vie
   std::unique_ptr<PrintJob> job(new PrintJob);
   job->printer_ = printer;
   job->title_ = std::string(title);
+  job->options_ = std::move(options);
   job->path_ = path;
   job->fd_ = fd;
   *error = 0;
@@ -138,31 +195,25 @@ int PrintJob::send_to_print_system() {
   }
   int result = 0;
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat file_stat {};
-  if (fd < 0 || fstat(fd, &file_stat) != 0) {
+  if (fd < 0) {
     result = errno;
   } else {
-    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
-    http_status_t status = cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
-    char buffer[65536];
-    ssize_t n = 0;
-    while (status == HTTP_STATUS_CONTINUE && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
-      status = cupsWriteRequestData(http, buffer, static_cast<size_t>(n));
+    // A printer that takes one job at a time answers "busy" while it prints
+    // the last one: the job is offered again, as the print system's own
+    // backends do, for as long as the setting allows.
+    for (int tries = busy_tries();; --tries) {
+      ipp_status_t status = post_job(http, uri, resource, fd, &result);
+      if (status != IPP_STATUS_ERROR_BUSY || result != 0) break;
+      if (tries <= 1) {
+        result = kJobCancelled;
+        break;
+      }
+      usleep(kBusyPauseMicroseconds);
+      if (lseek(fd, 0, SEEK_SET) != 0) {
+        result = errno;
+        break;
+      }
     }
-    if (n < 0) result = errno;
-    // The last buffered bytes go out before the answer is read.
-    if (status == HTTP_STATUS_CONTINUE && httpFlushWrite(http) < 0) status = HTTP_STATUS_ERROR;
-    ipp_t* response = cupsGetResponse(http, resource);
-    if (result == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) result = kJobCancelled;
-    if (ipp_attribute_t* id = response != nullptr ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr) {
-      job_id_ = ippGetInteger(id, 0);
-    }
-    ippDelete(response);
-    ippDelete(request);
   }
   if (fd >= 0) ::close(fd);
   if (direct) httpClose(http);

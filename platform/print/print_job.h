@@ -11,6 +11,8 @@
 // point print_spool_write, taking an errno: print_spool_write=28 for ENOSPC).
 #pragma once
 
+#include <cups/ipp.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,11 +24,22 @@ namespace platform::print {
 // What a job's end answers besides success and a system error.
 inline constexpr int kJobCancelled = -1;  // the print system cancelled or refused the job
 
+// What a job asks the printer for when it goes to the print system; a
+// value left 0 or empty asks for nothing (the printer's default holds).
+struct JobOptions {
+  int32_t copies = 0;
+  std::string media;                    // PWG name
+  int32_t orientation = 0;              // 1 portrait, 2 landscape
+  int32_t sides = 0;                    // 1 one-sided, 2 two-sided long edge, 3 short edge
+  std::string source;                   // media-source keyword
+};
+
 class PrintJob {
  public:
   // Opens a spool file for the printer's next job; null with `*error` set
   // (an errno) when the folder or the file cannot be made.
-  static std::unique_ptr<PrintJob> open(const Printer& printer, std::string_view title, int* error);
+  static std::unique_ptr<PrintJob> open(const Printer& printer, std::string_view title, int* error,
+                                        JobOptions options = {});
   ~PrintJob();
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
@@ -47,9 +60,13 @@ class PrintJob {
  private:
   PrintJob() = default;
   int send_to_print_system();
+  // One Print-Job request with the spool file's bytes from `fd`: the
+  // printer's answer; `*result` an errno or kJobCancelled when it refused.
+  ipp_status_t post_job(http_t* http, const char* uri, const char* resource, int fd, int* result);
 
   Printer printer_;
   std::string title_;
+  JobOptions options_;
   std::string path_;
   int fd_ = -1;
   int job_id_ = 0;

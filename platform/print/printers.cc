@@ -133,7 +133,13 @@ std::optional<Printer> printer_named(std::string_view name) {
   return std::nullopt;
 }
 
-uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults) {
+namespace {
+
+// Runs `read` on the printer's destination information: 0, or the system
+// error code (also left as the last error) when the printer is not known or
+// does not answer, or `read` answers false.
+template <typename Read>
+uint32_t with_destination_info(const Printer& printer, Read read) {
   Destinations all;
   load(all);
   cups_dest_t* dest = const_cast<cups_dest_t*>(find(all, printer.name));
@@ -154,15 +160,62 @@ uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults) {
   if (info == nullptr) {
     error = kErrorPrinterUnreachable;
   } else {
-    read_defaults(http, dest, info, defaults);
+    if (!read(http, dest, info)) error = kErrorPrinterUnreachable;
     cupsFreeDestInfo(info);
-    if (defaults.width <= 0 || defaults.length <= 0 || defaults.dpi_x <= 0 || defaults.dpi_y <= 0) {
-      error = kErrorPrinterUnreachable;  // a printer that names no page or resolution cannot be drawn on
-    }
   }
   if (direct) httpClose(http);
   if (error != 0) os::set_last_error(error);
   return error;
+}
+
+void copy_size(const cups_size_t& from, MediaSize& to) {
+  to.name = from.media;
+  pwg_media_t* pwg = pwgMediaForSize(from.width, from.length);
+  to.keyword = pwg != nullptr ? pwg->pwg : from.media;
+  to.width = from.width;
+  to.length = from.length;
+  to.left = from.left;
+  to.top = from.top;
+  to.right = from.right;
+  to.bottom = from.bottom;
+}
+
+}  // namespace
+
+uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults) {
+  return with_destination_info(printer, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+    read_defaults(http, dest, info, defaults);
+    // A printer that names no page or resolution cannot be drawn on.
+    return defaults.width > 0 && defaults.length > 0 && defaults.dpi_x > 0 && defaults.dpi_y > 0;
+  });
+}
+
+uint32_t read_capabilities(const Printer& printer, PrinterCapabilities& capabilities) {
+  return with_destination_info(printer, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+    capabilities.media.clear();
+    int count = cupsGetDestMediaCount(http, dest, info, 0);
+    for (int i = 0; i < count; ++i) {
+      cups_size_t size{};
+      if (!cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) continue;
+      MediaSize entry;
+      copy_size(size, entry);
+      capabilities.media.push_back(std::move(entry));
+    }
+    capabilities.two_sided = cupsCheckDestSupported(http, dest, info, "sides", "two-sided-long-edge") ||
+                             cupsCheckDestSupported(http, dest, info, "sides", "two-sided-short-edge");
+    return true;
+  });
+}
+
+bool standard_media_size(std::string_view name, MediaSize& size) {
+  std::string terminated(name);
+  pwg_media_t* media = pwgMediaForPWG(terminated.c_str());
+  if (media == nullptr) return false;
+  size = MediaSize{};
+  size.name = size.keyword = media->pwg;
+  size.width = media->width;
+  size.length = media->length;
+  return true;
 }
 
 }  // namespace platform::print

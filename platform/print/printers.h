@@ -61,6 +61,29 @@ struct PageDefaults {
 // failure (also left as the last error).
 uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults);
 
+// A paper the printer lists, in the units of PageDefaults.
+struct MediaSize {
+  std::string name;                     // as the printer lists it: a PWG name, with its tray when it names one
+  std::string keyword;                  // the PWG name a job asks for it by
+  int32_t width = 0, length = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// What a printer can do, as far as a job's settings need it: its papers in
+// the order it lists them, and whether it prints on both sides.
+struct PrinterCapabilities {
+  std::vector<MediaSize> media;
+  bool two_sided = false;
+};
+
+// Asks the printer for its papers and sides: 0, or the system error code of
+// the failure (also left as the last error).
+uint32_t read_capabilities(const Printer& printer, PrinterCapabilities& capabilities);
+
+// The size of a paper known by its PWG name (margins 0); false for a name
+// that is not one.
+bool standard_media_size(std::string_view name, MediaSize& size);
+
 // Parses a "raster-fonts" value; damaged entries (no ':', a height that is
 // not a positive number) are left out.
 std::vector<RasterFontFace> parse_raster_fonts(std::string_view value);

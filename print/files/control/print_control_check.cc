@@ -114,7 +114,52 @@ PrintControlResult check_print_area(const uint8_t* r, RecordField pfrm) {
   return PCR_VALID;
 }
 
-PrintControlResult check_extended_part(const PrintControlRequest& request) {
+// SIZE against PFRM: A3 has no reduced or eight-lines form, A5 and B5 no
+// eight-lines form.
+PrintControlResult check_paper_pairing(RecordField size, RecordField pfrm) {
+  if (size.is("A3 ") && one_of(pfrm, {"PZ", "LZ", "LP"})) return 20;
+  if (pfrm.is("LP") && one_of(size, {"A5 ", "B5 "})) return 20;
+  return PCR_VALID;
+}
+
+// The form set-up's SIZE: a paper named by "@PRN_FormName_" + SIZE is taken
+// whatever SIZE holds; without the option SIZE must be a known paper.
+PrintControlResult check_paper_option(RecordField size, RecordField pfrm, const FormSetupRules& rules) {
+  if (size.blank()) return PCR_VALID;
+  int32_t found = rules.paper_option(rules.context, size);
+  if (found == 0) return 21;
+  if (found > 0) return PCR_VALID;
+  if (!one_of(size, {"A3 ", "A4 ", "A5 ", "B4 ", "B5 ", "LTR"})) return 21;
+  return check_paper_pairing(size, pfrm);
+}
+
+// The form set-up's order of the WDTH and OFST rules: the "9999" pairings
+// first, then the digits, then which values go together.
+PrintControlResult check_form_print_area(const uint8_t* r, RecordField pfrm) {
+  RecordField width = field_at(r, i1::kWdth, 4);
+  RecordField o[4];
+  bool any_nines = false, any_other_than_nines = false, offsets_blank = true;
+  for (uint32_t i = 0; i < 4; ++i) {
+    o[i] = field_at(r, i1::kOfst + 4 * i, 4);
+    any_nines |= is_nines(o[i]);
+    any_other_than_nines |= !is_nines(o[i]);
+    offsets_blank &= o[i].blank();
+  }
+  if (is_nines(width) && any_other_than_nines) return 28;
+  if (!is_nines(width) && any_nines) return 29;
+  if (!width.blank() && !width.digits()) return 28;
+  for (const RecordField& offset : o)
+    if (!offset.blank() && !offset.digits()) return 29;
+  if (width.blank() && !offsets_blank) return 28;
+  if (!width.blank() && offsets_blank) return 29;
+  if (o[0].blank() != o[1].blank() || o[2].blank() != o[3].blank()) return 29;
+  bool given = !width.blank();
+  if (given && one_of(pfrm, {"P ", "PZ"}) && o[0].blank() && o[1].blank()) return 29;
+  if (given && one_of(pfrm, {"L ", "LZ"}) && o[2].blank() && o[3].blank()) return 29;
+  return PCR_VALID;
+}
+
+PrintControlResult check_extended_part(const PrintControlRequest& request, const FormSetupRules* rules) {
   const uint8_t* r = static_cast<const uint8_t*>(request.record);
   if (request.length < i1::kExtendedLength) return PCR_SHORT_RECORD;
   for (uint32_t i = 0; i < 4; ++i)
@@ -125,9 +170,12 @@ PrintControlResult check_extended_part(const PrintControlRequest& request) {
   RecordField pfrm = field_at(r, i1::kPfrm, 2);
   RecordField size = field_at(r, i1::kSize, 3);
   if (!one_of(pfrm, {"P ", "PZ", "L ", "LZ", "LP", "  "})) return 20;
-  if (size.all_nul()) return 21;
-  if (size.is("A3 ") && one_of(pfrm, {"PZ", "LZ", "LP"})) return 20;
-  if (pfrm.is("LP") && one_of(size, {"A5 ", "B5 "})) return 20;
+  if (rules != nullptr) {
+    if (PrintControlResult paper = check_paper_option(size, pfrm, *rules)) return paper;
+  } else {
+    if (size.all_nul()) return 21;
+    if (PrintControlResult pairing = check_paper_pairing(size, pfrm)) return pairing;
+  }
   if (pfrm.blank() && !size.blank()) return 21;
   if (size.blank() && !pfrm.blank()) return 20;
   RecordField hop = field_at(r, i1::kHop, 2);
@@ -144,9 +192,13 @@ PrintControlResult check_extended_part(const PrintControlRequest& request) {
   if (prta != 'L' && prta != 'N' && prta != ' ') return 26;
   RecordField bind = field_at(r, i1::kBind, 4);
   if (!bind.blank() && bind_direction_byte(bind) < 0) return 27;
-  if (PrintControlResult area = check_print_area(r, pfrm)) return area;
+  if (PrintControlResult area = rules != nullptr ? check_form_print_area(r, pfrm) : check_print_area(r, pfrm)) {
+    return area;
+  }
   RecordField doc_info = field_at(r, i1::kDocInfo, 4);
-  if (request.flags2 & CCTL_HOST_BINARY) {
+  if (rules != nullptr) {
+    if (!doc_info.blank() && rules->document_option(rules->context, doc_info) < 1) return 30;
+  } else if (request.flags2 & CCTL_HOST_BINARY) {
     if (!doc_info.blank()) return 11;
   } else if (doc_info.all_nul()) {
     return 30;
@@ -159,7 +211,7 @@ PrintControlResult check_extended_part(const PrintControlRequest& request) {
   return PCR_VALID;
 }
 
-PrintControlResult check_information(const PrintControlRequest& request) {
+PrintControlResult check_information(const PrintControlRequest& request, const FormSetupRules* rules) {
   const uint8_t* r = static_cast<const uint8_t*>(request.record);
   if (request.length < i1::kBasicLength) return PCR_SHORT_RECORD;
   uint8_t mode = r[i1::kMode];
@@ -184,7 +236,7 @@ PrintControlResult check_information(const PrintControlRequest& request) {
     return 11;
   }
   if (mode == '0') return field_at(r, i1::kBasicReserved, 24).blank() ? PCR_VALID : 11;
-  return check_extended_part(request);
+  return check_extended_part(request, rules);
 }
 
 PrintControlResult check_overlay_list(const PrintControlRequest& request) {
@@ -203,10 +255,10 @@ PrintControlResult check_overlay_list(const PrintControlRequest& request) {
 
 }  // namespace
 
-PrintControlResult check_print_control_record(const PrintControlRequest& request) {
+PrintControlResult check_print_control_record(const PrintControlRequest& request, const FormSetupRules* rules) {
   if (request.length < 2) return PCR_SHORT_RECORD;
   RecordField id = field_at(static_cast<const uint8_t*>(request.record), i1::kId, 2);
-  if (id.is("I1")) return check_information(request);
+  if (id.is("I1")) return check_information(request, rules);
   if (id.is("S1")) return check_overlay_list(request);
   return 1;
 }

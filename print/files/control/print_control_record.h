@@ -60,8 +60,21 @@ int32_t bind_letter_code(uint8_t letter);
 // characters are no code.
 int32_t bind_direction_byte(RecordField bind);
 
-// The first failing check of a record, or PCR_VALID.
-PrintControlResult check_print_control_record(const PrintControlRequest& request);
+// The rules a GDI print file's form set-up puts in place of three of the
+// checks: SIZE and DOC-INFO are looked up as runtime options, and WDTH and
+// OFST are checked in another order. Each lookup answers what the option
+// service answers for "@PRN_FormName_" + SIZE or "@ZEV_DocumentName_" +
+// DOC-INFO: below 0 not set, else the value's length.
+struct FormSetupRules {
+  int32_t (*paper_option)(void* context, RecordField size);
+  int32_t (*document_option)(void* context, RecordField doc_info);
+  void* context;
+};
+
+// The first failing check of a record, or PCR_VALID; with `rules`, the form
+// set-up's rules for SIZE, WDTH, OFST and DOC-INFO.
+PrintControlResult check_print_control_record(const PrintControlRequest& request,
+                                              const FormSetupRules* rules = nullptr);
 
 // Converts a record that passed its checks as the request's flags ask:
 // PCR_VALID, PCR_CONVERTED_WITH_SUBSTITUTES, or PCR_OUTPUT_TOO_SMALL with the

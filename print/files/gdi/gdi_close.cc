@@ -75,17 +75,20 @@ int32_t end_file_output(RCB* rcb, GdiFileState* state) {
   // The overlay plug-in's closing printer commands and its unloading come
   // here once print files load overlay plug-ins.
   if (state->face_flags2 & FACE2_DOCUMENT_STARTED) {
-    auto* job = static_cast<platform::print::PrintJob*>(state->print_job);
-    int error = dc->end_doc();
-    if (error == 0 && job != nullptr) error = job->finish();
-    if (error != 0) {
-      remember_error(error == platform::print::kJobCancelled ? ECANCELED : error);
-      result = kEndCallFailed;
-    }
-    state->face_flags2 &= static_cast<uint8_t>(~FACE2_DOCUMENT_STARTED);
+    if (end_print_document(state) != 0) result = kEndCallFailed;
   }
   release_file_resources(rcb, state);
   return result;
+}
+
+// A file whose device context a failed restart of its document took away
+// has nothing to end: its CLOSE reports the failure the restart left.
+void report_lost_device(const CloseContext& c, FileControlBlock* file, const GdiFileState* state) {
+  set_status(file, 4, "", FCB_STEP_STOP | FCB_STEP_FAILED);
+  file->request_flags &= static_cast<uint8_t>(~FCB_STEP_RELEASE_FWA);
+  char text[33];
+  std::snprintf(text, sizeof text, "FDBK=%X", state->restart_error);
+  set_extended_detail(c.area, file, text);
 }
 
 int32_t end_gdi_output(const CloseContext& c, FILE_CONTROL_BLOCK_LIST* list) {
@@ -94,7 +97,13 @@ int32_t end_gdi_output(const CloseContext& c, FILE_CONTROL_BLOCK_LIST* list) {
     FileControlBlock* file = list->files[i];
     if (file->request_flags & FCB_STEP_STOP) continue;
     if (GdiFileState* state = gdi_state_of(file)) {
-      if (end_file_output(c.area->rcb, state) != 0) result = kEndCallFailed;
+      if (state->printer_dc == nullptr) {
+        report_lost_device(c, file, state);
+        release_file_resources(c.area->rcb, state);
+        result = kEndCallFailed;
+      } else if (end_file_output(c.area->rcb, state) != 0) {
+        result = kEndCallFailed;
+      }
     }
   }
   return result;
@@ -163,6 +172,24 @@ int32_t close_files(const CloseContext& c, FILE_CONTROL_BLOCK_LIST* list) {
 }
 
 }  // namespace
+
+int32_t end_print_document(GdiFileState* state) {
+  auto* job = static_cast<platform::print::PrintJob*>(state->print_job);
+  // A document without pages makes no job: its PDF would print a blank sheet.
+  bool pages = state->printer_dc->pages_ended() > 0 || (state->page_flags & PAGE_FLAG_STARTED);
+  int error = state->printer_dc->end_doc();
+  if (job != nullptr && !pages) {
+    job->abandon();
+  } else if (error == 0 && job != nullptr) {
+    error = job->finish();
+  }
+  delete job;
+  state->print_job = nullptr;
+  state->face_flags2 &= static_cast<uint8_t>(~FACE2_DOCUMENT_STARTED);
+  if (error == 0) return 0;
+  remember_error(error == platform::print::kJobCancelled ? ECANCELED : error);
+  return kEndCallFailed;
+}
 
 int32_t close_gdi_files(PROGRAM_CONTROL_AREA* area, int32_t close_code, FILE_CONTROL_BLOCK_LIST* list) {
   if (list == nullptr || list->count == 0) return 0;

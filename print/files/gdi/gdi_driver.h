@@ -6,6 +6,10 @@
 
 #include "print/files/gdi/gdi_file_state.h"
 
+namespace platform::print {
+struct Printer;
+}
+
 namespace printfiles {
 
 // Set-up codes of set_up_printers.
@@ -55,6 +59,15 @@ int32_t close_gdi_files(PROGRAM_CONTROL_AREA* area, int32_t close_code, FILE_CON
 int32_t close_listed_files(PROGRAM_CONTROL_AREA* area, FILE_CONTROL_BLOCK_LIST* list);
 // The process state's release at the end of the runtime.
 int32_t release_shared_state(PCB* pcb);
+
+// A printer's device context made with a settings record (null when the
+// settings describe no printable page).
+platform::gdi::DeviceContext* create_printer_dc(const PrinterSettings& settings,
+                                                const platform::print::Printer& printer);
+
+// Ends the file's print document and hands its job on (to the print system
+// or the spool folder); the job goes. 0, or 99 with the last error set.
+int32_t end_print_document(GdiFileState* state);
 
 // The print information and font table files of a file; the assignment
 // text becomes the PRTOUT key's value when the print information file has

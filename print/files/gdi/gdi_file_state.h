@@ -188,6 +188,9 @@ struct GdiFileState {
   void* overlay_plugin;                 // OverlayPluginHandle, the form overlays'
   void* printer_command_table;
   void* overlay_chain;
+  // The form set-up of print control records.
+  char record_fcb_name[4];              // the FCB a record loaded; blanks after a record without FCB
+  uint32_t restart_error;               // the system error of a failed document restart (no device context)
   // tail: program name, assignment name and class name texts
 };
 
@@ -205,6 +208,7 @@ struct PrinterSettings {
   char source[32];
   int32_t color;                        // 1 monochrome, 2 colour
   int32_t dpi_x, dpi_y;
+  int32_t paper_size;                   // paper code of `media` (paper_codes.h)
 };
 
 inline GdiFileState* gdi_state_of(FileControlBlock* file) { return static_cast<GdiFileState*>(file->work_area); }

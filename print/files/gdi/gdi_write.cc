@@ -14,6 +14,7 @@
 #include "platform/print/printers.h"
 #include "print/files/control/print_control_record.h"
 #include "print/files/fcb/forms_control_buffer.h"
+#include "print/files/gdi/form_setup.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
 #include "print/files/gdi/gdi_write.h"
@@ -76,23 +77,31 @@ void fail_at_entry(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, int16_t r
   report_status(area, file);
 }
 
-// The document's name: the page state's, else the program's (cut at 63).
-std::string document_name(const GdiFileState* state) {
+}  // namespace
+
+std::string document_name(const GdiFileState* state, size_t program_name_limit) {
   const GdiPageState* page = state->page_state;
   if (page->settings & PAGE_DOCUMENT_NAME) {
     return std::string(page->document_name, strnlen(page->document_name, sizeof page->document_name));
   }
   std::string_view program(state->header.program_name != nullptr ? state->header.program_name : "",
                            state->header.program_name_length);
-  return std::string(program.substr(0, kDocumentNameLimit));
+  program = program.substr(0, program.find('\0'));
+  return std::string(program.substr(0, program_name_limit));
 }
 
-// StartDocA: the printer's job and the device context's document.
-int32_t start_document(GdiFileState* state) {
+int32_t start_document(GdiFileState* state, std::string_view name) {
   auto* printer = static_cast<const platform::print::Printer*>(state->printer_handle);
+  const PrinterSettings& settings = *state->devmode_work;
+  platform::print::JobOptions options;
+  options.copies = settings.copies;
+  options.media = settings.media;
+  options.orientation = settings.orientation;
+  options.sides = settings.sides;
+  options.source = settings.source;
   int error = 0;
   std::unique_ptr<platform::print::PrintJob> job;
-  if (printer != nullptr) job = platform::print::PrintJob::open(*printer, document_name(state), &error);
+  if (printer != nullptr) job = platform::print::PrintJob::open(*printer, name, &error, std::move(options));
   if (job == nullptr) {
     platform::os::set_last_error(platform::os::windows_error_from_errno(error != 0 ? error : EINVAL));
     return kPrintSystemFailure;
@@ -106,6 +115,8 @@ int32_t start_document(GdiFileState* state) {
   state->face_flags2 |= FACE2_DOCUMENT_STARTED;
   return 0;
 }
+
+namespace {
 
 // The default FCB of "@DefaultFCB_Name": 0 (found or not) or a failure code.
 int32_t load_default_fcb(PROGRAM_CONTROL_AREA* area, GdiFileState* state) {
@@ -151,7 +162,7 @@ int32_t first_write(PROGRAM_CONTROL_AREA* area, GdiFileState* state, uint8_t rec
   GdiPageState* page = state->page_state;
   if (record_kind != kControlRecord) {
     if (!(state->face_flags2 & FACE2_DOCUMENT_STARTED)) {
-      if (int32_t code = start_document(state); code != 0) return code;
+      if (int32_t code = start_document(state, document_name(state, kDocumentNameLimit)); code != 0) return code;
     }
     bool overlay_named = std::string_view(page->overlay_name, 4) != "    ";
     if (overlay_named && !(page->settings & PAGE_PRINT_MONITOR) && !(state->page_flags & PAGE_FLAG_STARTED)) {
@@ -171,12 +182,11 @@ int32_t first_write(PROGRAM_CONTROL_AREA* area, GdiFileState* state, uint8_t rec
   return 0;
 }
 
-// A print control record: its fields are checked here; what they set up
-// (paper, overlays, FCB) is the form set-up's, which GDI print files do not
-// apply yet. 0, the first field in error (1 to 30), or 101 when the record
-// of an EBCDIC-type program could not be converted. The program's record is
-// never changed: a converted copy is checked.
-int32_t set_up_form(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
+// A print control record goes to the form set-up as the program wrote it,
+// or converted when the program writes EBCDIC (into a copy: the program's
+// record is never changed). 0, the first field in error (1 to 30), or a
+// failure code.
+int32_t control_record_set_up(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   std::string_view record(static_cast<const char*>(file->record_area),
                           file->record_length > 0 ? static_cast<size_t>(file->record_length) : 0);
   std::string converted;
@@ -191,11 +201,7 @@ int32_t set_up_form(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     converted.resize(record.size(), ' ');
     record = converted;
   }
-  PrintControlRequest request{};
-  request.record = record.data();
-  request.length = static_cast<uint32_t>(record.size());
-  PrintControlResult result = QTR5CCTL(nullptr, &request);
-  return result == PCR_CONVERTED_WITH_SUBSTITUTES ? 0 : result;
+  return set_up_form(area, file, record);
 }
 
 // A field in error ends the run unit, after the I/O error message that is
@@ -207,7 +213,7 @@ void report_control_field(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, in
 }
 
 void* control_record(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, GdiFileState* state) {
-  int32_t result = set_up_form(area, file);
+  int32_t result = control_record_set_up(area, file);
   if (result == 0) {
     state->header.last_operation = 'W';
     return state->record_area;
@@ -263,6 +269,13 @@ void* QTR5PGDI_ywrotsqa(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   record_lengths(file, &length, &maximum);
   if (state->write_flags & WRITE_BOUNDARY) {
     fail_at_entry(area, file, 44, "*BOUNDARY*");
+    return state->record_area;
+  }
+  // A document restart that failed left no device context: nothing can be
+  // printed, and nothing touches the context that went.
+  if (state->printer_dc == nullptr) {
+    platform::os::set_last_error(state->restart_error);
+    report_print_failure(kPrintSystemFailure, area, file);
     return state->record_area;
   }
   // The record and advance areas hold the maximum only: a longer record is

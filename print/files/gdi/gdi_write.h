@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "print/files/gdi/gdi_file_state.h"
 
@@ -31,6 +33,14 @@ int32_t report_print_failure(int32_t code, PROGRAM_CONTROL_AREA* area, FileContr
 int32_t report_print_status(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 // value * 10 + digit over `length` characters, unchecked.
 uint32_t digits_to_number(uint32_t length, const char* text);
+
+// The name of a new document: the page state's, else the program's (at
+// most `program_name_limit` characters).
+std::string document_name(const GdiFileState* state, size_t program_name_limit);
+// Starts the file's print document with that name: a job asking for the
+// settings the device context was made with, and the context's document.
+// 0, or 99 with the last error set.
+int32_t start_document(GdiFileState* state, std::string_view name);
 
 // The page state's text settings (transparent background, the alignment),
 // which the device context loses at a page boundary.

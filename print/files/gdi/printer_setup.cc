@@ -17,6 +17,7 @@
 #include "platform/print/printers.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/paper_codes.h"
 #include "print/files/settings/print_information.h"
 
 namespace printfiles {
@@ -208,11 +209,14 @@ void copy_defaults(const platform::print::PageDefaults& d, PrinterSettings& s) {
   s.color = d.color;
   s.dpi_x = d.dpi_x;
   s.dpi_y = d.dpi_y;
+  s.paper_size = paper_code_of(d.media);
 }
 
 int32_t to_pixels(int32_t hundredths_mm, int32_t dpi) {
   return static_cast<int32_t>(static_cast<int64_t>(hundredths_mm) * dpi / 2540);
 }
+
+}  // namespace
 
 platform::gdi::DeviceContext* create_printer_dc(const PrinterSettings& s, const platform::print::Printer& printer) {
   platform::gdi::PrinterPage page;
@@ -227,9 +231,20 @@ platform::gdi::DeviceContext* create_printer_dc(const PrinterSettings& s, const 
   page.offset_y = to_pixels(landscape ? s.left : s.top, s.dpi_y);
   page.printable_width = page.sheet_width - page.offset_x - to_pixels(landscape ? s.bottom : s.right, s.dpi_x);
   page.printable_height = page.sheet_height - page.offset_y - to_pixels(landscape ? s.right : s.bottom, s.dpi_y);
+  // A reduced scale prints the page smaller: the program draws on as much
+  // more of it.
+  if (s.scale > 0 && s.scale != 100) {
+    page.scale_percent = s.scale;
+    for (int32_t* length : {&page.sheet_width, &page.sheet_height, &page.offset_x, &page.offset_y,
+                            &page.printable_width, &page.printable_height}) {
+      *length = static_cast<int32_t>(static_cast<int64_t>(*length) * 100 / s.scale);
+    }
+  }
   for (const auto& font : printer.raster_fonts) page.device_fonts.push_back({font.face, font.heights});
   return platform::gdi::DeviceContext::create_printer(page);
 }
+
+namespace {
 
 // Step 4: the print information settings.
 int32_t read_page_settings(PCB* pcb, GdiFileState* state) {

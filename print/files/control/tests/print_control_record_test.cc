@@ -8,32 +8,12 @@
 #include <vector>
 
 #include "print/files/control/print_control_record.h"
+#include "print/files/control/tests/control_record_samples.h"
 
 namespace {
 
 using namespace printfiles;
-
-// A valid record of each kind: basic and extended "I1" (nothing given but
-// C-NO 001), and "S1" with the names given.
-std::string basic_record() { return "I10" + std::string(4, ' ') + "000001" + std::string(48, ' '); }
-std::string extended_record() { return "I11" + std::string(4, ' ') + "000001" + std::string(87, ' '); }
-std::string overlay_list(const std::string& names) {
-  return "S10   " + std::string(3 - std::to_string(names.size() / 4).size(), '0') +
-         std::to_string(names.size() / 4) + names;
-}
-
-struct Patch {
-  uint32_t offset;
-  std::string text;
-};
-
-std::string patched(std::string record, const std::vector<Patch>& patches) {
-  for (const Patch& p : patches) {
-    if (record.size() < p.offset + p.text.size()) record.resize(p.offset + p.text.size(), ' ');
-    record.replace(p.offset, p.text.size(), p.text);
-  }
-  return record;
-}
+using namespace control_samples;
 
 PrintControlResult check(const std::string& record, uint8_t flags = 0, uint8_t flags2 = 0) {
   PrintControlRequest request{};

@@ -82,11 +82,13 @@ TEST_F(GdiWriteFlowTest, AControlRecordWithAFieldInErrorEndsTheRunWhateverThePro
         std::exit(0);
       },
       ::testing::ExitedWithCode(255), "");
-  // A first WRITE that is a control record sets up the page model only.
+  // A first WRITE that is a control record sets up the page model and
+  // starts a document, which makes no job while it has no page.
   write(file, "I10" + std::string(4, ' ') + "000001" + std::string(48, ' '), kControl);
   printfiles::GdiFileState* s = state(file);
   EXPECT_TRUE(s->write_flags & WRITE_FIRST_DONE);
-  EXPECT_FALSE(s->face_flags2 & FACE2_DOCUMENT_STARTED);
+  EXPECT_TRUE(s->face_flags2 & FACE2_DOCUMENT_STARTED);
+  EXPECT_EQ(s->page_state->pages_started, 0);
   EXPECT_EQ(close({&file}), 0);
   EXPECT_TRUE(spooled().empty());
 }
