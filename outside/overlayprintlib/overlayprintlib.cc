@@ -3,27 +3,13 @@
 // an overlay over a page (an overlay file at a position) and to scale it.
 // Each call is recorded; OverlayPrintLibRecord() returns the record, one
 // "name(arguments);" per call.
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
-#include <mutex>
-#include <string>
+
+#include "outside/call_record.h"
 
 namespace {
 
-std::mutex record_mutex;
-std::string recorded;
-
-void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void record(const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  std::lock_guard<std::mutex> hold(record_mutex);
-  recorded += line;
-}
+outside::CallRecord calls;
 
 }  // namespace
 
@@ -32,24 +18,24 @@ void record(const char* format, ...) {
 // Lays the overlay file over the page of the device context at (x, y)
 // device units. 0: done.
 OVERLAY_API int32_t Pr_SetOverlay(void* device_context, const char* overlay_file, int32_t x, int32_t y) {
-  record("Pr_SetOverlay(%s,%d,%d);", overlay_file != nullptr ? overlay_file : "", x, y);
+  calls.add("Pr_SetOverlay(%s,%d,%d);", overlay_file != nullptr ? overlay_file : "", x, y);
   return device_context != nullptr && overlay_file != nullptr ? 0 : -1;
 }
 
 OVERLAY_API int32_t Pr_ClearOverlay(void* device_context) {
-  record("Pr_ClearOverlay();");
+  calls.add("Pr_ClearOverlay();");
   return device_context != nullptr ? 0 : -1;
 }
 
 // Scales later overlays, in percent of their size.
 OVERLAY_API int32_t Pr_SetScale(void* device_context, int32_t percent_x, int32_t percent_y) {
-  record("Pr_SetScale(%d,%d);", percent_x, percent_y);
+  calls.add("Pr_SetScale(%d,%d);", percent_x, percent_y);
   return device_context != nullptr && percent_x > 0 && percent_y > 0 ? 0 : -1;
 }
 
 OVERLAY_API int32_t Pr_ClearScale(void* device_context) {
-  record("Pr_ClearScale();");
+  calls.add("Pr_ClearScale();");
   return device_context != nullptr ? 0 : -1;
 }
 
-OVERLAY_API const char* OverlayPrintLibRecord() { return recorded.c_str(); }
+OVERLAY_API const char* OverlayPrintLibRecord() { return calls.text(); }
