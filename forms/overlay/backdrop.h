@@ -81,11 +81,11 @@ struct OverlayPluginHandle {
   uint8_t flags;                 // bit 0 printer context at hand, 1 metafile target, 3 resolution from `resolution`
   uint16_t scaleX, scaleY;       // percent; 0 means 100
   uint8_t colourMode;            // 1 colour, 2 monochrome, other: from the device
-  uint8_t yDownward;             // GDI pass: 1 when y grows downward
+  uint8_t lineQuality;           // print files: 1 line quality HIGH; the forms engine: 1 when y grows downward
   uint16_t resolution;           // 160, 240 or 400 with flags bit 3
   void* urlParameters;           // no plug-in of this system reads it
   const uint8_t* fontSubstitutions;  // handed to the font-definition reader
-  uint8_t shapeOption;
+  uint8_t shapeOption;           // print files: 2 transparent hatching
   uint8_t substituteSingle;
   uint8_t substituteDouble[2];
   uint8_t ymkconvflg;

@@ -341,12 +341,6 @@ int32_t start_print_page(GdiFileState* state) {
   return 0;
 }
 
-int32_t print_page_overlay(PROGRAM_CONTROL_AREA*, GdiFileState*, const char*, int32_t) {
-  // The form overlay of a page is drawn by the overlay plug-in, which print
-  // files do not load yet.
-  return 0;
-}
-
 void set_accumulation_start(GdiFileState* state) {
   state->accumulation_start = text_top_aligned(state) ? state->line : state->line + 1;
 }
