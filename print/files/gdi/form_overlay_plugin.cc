@@ -234,6 +234,7 @@ int32_t print_page_overlay(PROGRAM_CONTROL_AREA* area, GdiFileState* state, cons
   std::string file = overlay_file_name(area->pcb, state, OverlayRoute::kPlugin, overlay);
   if (file.empty()) return kPrintOverlayFailed;
   auto* request = static_cast<OverlayReadRequest*>(state->overlay_request);
+  if (request == nullptr) return kPrintNoMemory;
   int32_t code = read_overlay(p, request, file);
   if (code == 0 && state->plugin_letter != 'G' && state->printer_command_table != nullptr) {
     code = send_overlay_commands(p, request);

@@ -177,6 +177,7 @@ TEST_F(FormOverlayTest, LetterLOnlyCallsTheOverlayThePrinterHolds) {
 
 TEST_F(FormOverlayTest, OnlyCapitalLettersChooseAPlugin) {
   NEED_PRINTERS_AND_PDF_TOOLS();
+  printer_mode("Beta", "F");  // another printer's letter
   for (const char* letter : {"f", "/", ".", "G"}) {
     printer_mode("Alpha", letter);
     StandIn g("backdroG");
