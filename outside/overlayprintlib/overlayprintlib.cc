@@ -1,55 +1,58 @@
-// Stand-in of the overlay print library. The GDI print driver binds its four
-// entries when a process first opens a GDI print file and uses them to lay
-// an overlay over a page (an overlay file at a position) and to scale it.
-// Each call is recorded; OverlayPrintLibRecord() returns the record, one
-// "name(arguments);" per call.
-#include <cstdarg>
+// Stand-in of the overlay print library. GDI print files whose overlays are
+// printed by the print monitor (PRINTMONITOR) hand it the overlay file of a
+// printer, its offsets and its scaling. Each call is recorded;
+// OverlayPrintLibRecord() returns the record, one "name(arguments);" per
+// call. Every entry answers 1 (done), or 0 when OVERLAYPRINTLIB_FAIL names
+// it.
 #include <cstdint>
-#include <cstdio>
-#include <mutex>
-#include <string>
+#include <cstdlib>
+#include <cstring>
+
+#include "outside/call_record.h"
 
 namespace {
 
-std::mutex record_mutex;
-std::string recorded;
+outside::CallRecord calls;
 
-void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void record(const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  std::lock_guard<std::mutex> hold(record_mutex);
-  recorded += line;
+int32_t answer(const char* entry) {
+  const char* failing = std::getenv("OVERLAYPRINTLIB_FAIL");
+  return failing != nullptr && std::strstr(failing, entry) != nullptr ? 0 : 1;
 }
+
+const char* text(const char* value) { return value != nullptr ? value : ""; }
 
 }  // namespace
 
 #define OVERLAY_API extern "C" __attribute__((visibility("default")))
 
-// Lays the overlay file over the page of the device context at (x, y)
-// device units. 0: done.
-OVERLAY_API int32_t Pr_SetOverlay(void* device_context, const char* overlay_file, int32_t x, int32_t y) {
-  record("Pr_SetOverlay(%s,%d,%d);", overlay_file != nullptr ? overlay_file : "", x, y);
-  return device_context != nullptr && overlay_file != nullptr ? 0 : -1;
+// The overlay file is laid over the printer's pages; the offset block holds
+// x and y (32-bit each) first. The output word is not read by callers.
+OVERLAY_API int32_t Pr_SetOverlay(const char* printer, const char* overlay_file, const int32_t* offsets,
+                                  const void* /*settings*/, int32_t* output) {
+  calls.add("Pr_SetOverlay(%s,%s,%d,%d);", text(printer), text(overlay_file), offsets != nullptr ? offsets[0] : 0,
+            offsets != nullptr ? offsets[1] : 0);
+  if (output != nullptr) *output = 0;
+  return answer("Pr_SetOverlay");
 }
 
-OVERLAY_API int32_t Pr_ClearOverlay(void* device_context) {
-  record("Pr_ClearOverlay();");
-  return device_context != nullptr ? 0 : -1;
+OVERLAY_API int32_t Pr_ClearOverlay(const char* printer, const void* /*settings*/, int32_t* output) {
+  calls.add("Pr_ClearOverlay(%s);", text(printer));
+  if (output != nullptr) *output = 0;
+  return answer("Pr_ClearOverlay");
 }
 
-// Scales later overlays, in percent of their size.
-OVERLAY_API int32_t Pr_SetScale(void* device_context, int32_t percent_x, int32_t percent_y) {
-  record("Pr_SetScale(%d,%d);", percent_x, percent_y);
-  return device_context != nullptr && percent_x > 0 && percent_y > 0 ? 0 : -1;
+// Scales later pages by the scale kind (1 or 4).
+OVERLAY_API int32_t Pr_SetScale(const char* printer, int32_t kind, const void* /*settings*/, int32_t* output) {
+  calls.add("Pr_SetScale(%s,%d);", text(printer), kind);
+  if (output != nullptr) *output = 0;
+  return answer("Pr_SetScale");
 }
 
-OVERLAY_API int32_t Pr_ClearScale(void* device_context) {
-  record("Pr_ClearScale();");
-  return device_context != nullptr ? 0 : -1;
+OVERLAY_API int32_t Pr_ClearScale(const char* printer, const void* /*settings*/, int32_t* output) {
+  calls.add("Pr_ClearScale(%s);", text(printer));
+  if (output != nullptr) *output = 0;
+  return answer("Pr_ClearScale");
 }
 
-OVERLAY_API const char* OverlayPrintLibRecord() { return recorded.c_str(); }
+OVERLAY_API const char* OverlayPrintLibRecord() { return calls.text(); }
+OVERLAY_API void OverlayPrintLibReset() { calls.clear(); }

@@ -162,11 +162,24 @@ int PrintJob::finish() {
   return error;
 }
 
+int PrintJob::pass_through(uint32_t page, std::string_view input) {
+  if (fd_ < 0) return EBADF;
+  int fd = ::open(pass_through_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  uint32_t head[2] = {page, static_cast<uint32_t>(input.size())};
+  std::string record(reinterpret_cast<const char*>(head), sizeof head);
+  record.append(input);
+  int error = write_all(fd, record.data(), record.size());
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 void PrintJob::abandon() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
   unlink(path_.c_str());
+  unlink(pass_through_path().c_str());
 }
 
 int PrintJob::send_to_print_system() {

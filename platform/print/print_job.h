@@ -13,6 +13,7 @@
 
 #include <cups/ipp.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,13 @@ class PrintJob {
   int finish();
   // Drops an unfinished job and its spool file.
   void abandon();
+  // Bytes a program hands the printer itself (the pass-through escape). A
+  // PDF job cannot carry them, so they are kept in order in a side file
+  // beside the spool file (pass_through_path()), one record per call: the
+  // page it was made on and the input's size (32-bit little-endian each),
+  // then the input as given. It stays when the job ends. 0 or an errno.
+  int pass_through(uint32_t page, std::string_view input);
+  std::string pass_through_path() const { return path_ + ".passthrough"; }
 
   const std::string& path() const { return path_; }
   // The print system's number of a job it took (0 when kept in the folder).

@@ -14,6 +14,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/os/system_error.h"
 #include "platform/print/printers.h"
+#include "print/files/gdi/form_overlay.h"
 #include "print/files/gdi/form_setup.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_write.h"

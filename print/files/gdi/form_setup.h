@@ -28,12 +28,4 @@ int32_t set_up_form(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, std::str
 int32_t restart_print_document(PROGRAM_CONTROL_AREA* area, GdiFileState* state, std::string_view record,
                                char (&overlay_name)[4], std::string_view document_name);
 
-// The overlay steps of a restart, which the form overlays fill in: the
-// overlay print library's settings of a PRINTMONITOR file, and the closing
-// printer commands a plug-in's overlay left owing, sent at the new
-// document's first page. 0, or the overlay printing's failure code.
-int32_t apply_overlay_library(PROGRAM_CONTROL_AREA* area, std::string_view record, GdiFileState* state,
-                              PrinterSettings* settings);
-int32_t send_owed_overlay_commands(GdiFileState* state);
-
 }  // namespace printfiles

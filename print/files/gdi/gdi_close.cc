@@ -17,6 +17,7 @@
 #include "platform/os/system_error.h"
 #include "platform/os/windows_error.h"
 #include "platform/print/print_job.h"
+#include "print/files/gdi/form_overlay.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
 
@@ -72,8 +73,7 @@ int32_t end_file_output(RCB* rcb, GdiFileState* state) {
     }
     state->page_flags &= static_cast<uint8_t>(~PAGE_FLAG_STARTED);
   }
-  // The overlay plug-in's closing printer commands and its unloading come
-  // here once print files load overlay plug-ins.
+  end_overlay_output(state);
   if (state->face_flags2 & FACE2_DOCUMENT_STARTED) {
     if (end_print_document(state) != 0) result = kEndCallFailed;
   }

@@ -106,7 +106,7 @@ inline constexpr uint8_t font_set_bit(int typeface) { return static_cast<uint8_t
 #define FACE2_DOCUMENT_STARTED 0x20
 #define AREA_ALLOCATED 0x80
 #define PAGE_FLAG_STARTED 0x08          // StartPage done, EndPage not yet
-#define PAGE_FLAG_PLUGIN_IN_USE 0x04    // the overlay plug-in is loaded for this file
+#define PAGE_FLAG_OVERLAY_PRINTED 0x04  // an overlay went through the plug-in: its closing commands are owed
 #define PAGE_FLAG_NO_OVERLAY_FOLDER 0x02
 // GdiFileState.write_flags
 #define WRITE_FIRST_DONE 0x80           // the page model is set up
@@ -118,6 +118,9 @@ inline constexpr uint8_t font_set_bit(int typeface) { return static_cast<uint8_t
 inline constexpr int kBuiltInLpiSize = 128;
 inline constexpr int kBuiltInChannelSize = 67;
 #define GDI_OPEN_DONE 0x8000
+// GdiFileState.overlay_library_flags
+#define OVERLAY_LIBRARY_SET 0x04        // an overlay is set
+#define OVERLAY_LIBRARY_SCALED 0x02     // a scale is set
 
 struct GdiFileState {
   FileWorkArea header;                  // eye-catcher "PGDI"; see file_work_area.h for the shared fields
@@ -169,6 +172,8 @@ struct GdiFileState {
   uint8_t write_flags;                  // WRITE_*
   char overlay_in_force[4];             // four blanks: none
   char plugin_letter;                   // the overlay plug-in's letter ('G' draws on the page)
+  char overlay_suffix[4];               // "." and up to 3 characters (NUL padded) once the first overlay is read
+  uint8_t overlay_library_flags;        // OVERLAY_LIBRARY_*: what the overlay print library holds for the printer
   int32_t x, y;                         // device units; y the bottom of the line (its top when top-aligned)
   int32_t origin_x, origin_y, origin_third;
   int32_t binding_shift_x, binding_shift_y;

@@ -4,6 +4,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/print/print_job.h"
 #include "platform/print/printers.h"
+#include "print/files/gdi/form_overlay.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
@@ -66,6 +67,7 @@ void release_file_resources(RCB* rcb, GdiFileState* state) {
   release(state->record_channel_table);
   state->lpi_in_use = state->channel_in_use = nullptr;
   release(state->advance_widths);
+  release_overlay_blocks(rcb, state);
   release(state->overlay_request);
   release(state->page_state);
   for (PrintFontRecord*& record : state->special_face_fonts) release(record);

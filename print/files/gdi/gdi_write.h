@@ -47,8 +47,8 @@ int32_t start_document(GdiFileState* state, std::string_view name);
 void apply_text_settings(GdiFileState* state);
 // Starts a page (the requested empty page first): 0, or 99.
 int32_t start_print_page(GdiFileState* state);
-// The form overlay drawn at the start of a page (request 8): 0, or 97 to
-// 100. Form overlays are not drawn yet: a page carries none.
+// The form overlay printed at the start of a page through the overlay
+// plug-in (request 8; form_overlay_plugin.cc): 0, or 97 to 100.
 int32_t print_page_overlay(PROGRAM_CONTROL_AREA* area, GdiFileState* state, const char* name, int32_t request);
 
 // One move of the line, as the WRITE's advancing byte asks for it.

@@ -139,7 +139,7 @@ int32_t eject(PROGRAM_CONTROL_AREA* area, GdiFileState* s) {
     }
   }
   if (fcb) set_accumulation_start(s);
-  bool overlay = std::string_view(s->overlay_in_force, 4) != "    " && (s->page_flags & PAGE_FLAG_PLUGIN_IN_USE) &&
+  bool overlay = std::string_view(s->overlay_in_force, 4) != "    " && (s->page_flags & PAGE_FLAG_OVERLAY_PRINTED) &&
                  s->plugin_letter == 'G';
   if (!overlay) return 0;
   if (int32_t code = start_print_page(s); code != 0) return code;
@@ -338,12 +338,6 @@ int32_t start_print_page(GdiFileState* state) {
   ++page->pages_started;
   state->page_flags |= PAGE_FLAG_STARTED;
   apply_text_settings(state);
-  return 0;
-}
-
-int32_t print_page_overlay(PROGRAM_CONTROL_AREA*, GdiFileState*, const char*, int32_t) {
-  // The form overlay of a page is drawn by the overlay plug-in, which print
-  // files do not load yet.
   return 0;
 }
 

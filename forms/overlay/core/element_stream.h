@@ -1,0 +1,28 @@
+// What the overlay readers share about the element stream.
+#pragma once
+
+#include <cstdint>
+
+namespace backdrop {
+
+// The whole length of the element at the cursor, every partition of a long
+// form counted (also for the drawing primitives foreadclassid reports with
+// length 0); 4 for a segment marker; -1 when it runs past `available`.
+int32_t full_element_length(const uint8_t* cursor, int32_t available);
+
+// The 16-bit identifier of an escape (element bytes 2-3) and of a
+// generalized drawing primitive (bytes 4-5, behind the first partition
+// word); 0xFFFF when the element is too short to hold it.
+uint16_t escape_identifier(const uint8_t* element, int32_t length);
+uint16_t primitive_identifier(const uint8_t* element, int32_t available);
+
+}  // namespace backdrop
+
+namespace backdrop {
+
+// The length of the long-form element at the cursor (header word and every
+// partition) in `position`: 0, or -1 when a partition runs past `available`
+// (`position` then counts up to where it stopped).
+int32_t long_form_length(const uint8_t* cursor, int32_t available, int64_t& position);
+
+}  // namespace backdrop

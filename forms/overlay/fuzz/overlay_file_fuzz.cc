@@ -1,0 +1,93 @@
+// libFuzzer target of overlay files: they come from outside, so any file,
+// read into a buffer of any size, must be refused or loaded without a read
+// or write beyond the buffer, and every element walk over what was loaded
+// must end. The input's first two bytes choose the buffer size; the rest is
+// the file, served by an in-memory stand-in of the form file entries.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "forms/engine/formdefs/formdefs.h"
+#include "forms/overlay/backdrop.h"
+
+namespace {
+
+const uint8_t* file_data;
+size_t file_size;
+int64_t file_position;
+
+}  // namespace
+
+FORMDEFS_API int32_t fcsopenfile(const char*, int32_t, int32_t* handle, int32_t*, void*) {
+  file_position = 0;
+  *handle = 3;
+  return 0;
+}
+
+FORMDEFS_API int32_t fcsread(int32_t, void* buffer, uint32_t count, int32_t*) {
+  if (file_position >= static_cast<int64_t>(file_size)) return 0;
+  size_t n = std::min<size_t>(count, file_size - static_cast<size_t>(file_position));
+  std::memcpy(buffer, file_data + file_position, n);
+  file_position += static_cast<int64_t>(n);
+  return static_cast<int32_t>(n);
+}
+
+FORMDEFS_API int32_t fcslseek(int32_t, int32_t distance, int32_t method, int32_t*) {
+  int64_t base = method == 1 ? file_position : method == 2 ? static_cast<int64_t>(file_size) : 0;
+  if (base + distance < 0) return -1;
+  file_position = base + distance;
+  return static_cast<int32_t>(file_position);
+}
+
+FORMDEFS_API int32_t fcsclose(int32_t, int32_t*) { return 0; }
+
+namespace {
+
+// Walks every element of the loaded bytes as the walkers do: must end.
+void walk(const uint8_t* cursor, int32_t available) {
+  while (available >= 2) {
+    uint16_t class_id = 0;
+    int32_t length = 0;
+    (void)foreadkindget(cursor, available);
+    (void)fogetlineid(cursor, available);
+    int32_t result = foreadclassid(cursor, available, &class_id, &length);
+    if ((result != 0 && result != kOverlaySegmentMarker) || length <= 0) return;
+    cursor += length;
+    available -= length;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  int32_t buffer_size = 250 + ((data[0] << 8) | data[1]) * 4;
+  file_data = data + 2;
+  file_size = size - 2;
+  std::vector<uint8_t> buffer(static_cast<size_t>(buffer_size));  // exactly sized, so ASan sees any overrun
+  int32_t bytes_read = -1;
+  uint8_t kind = 0;
+  int16_t record_form = 0, code_type = 0;
+  int32_t result = pcom_foreadd33(3, "fuzz", buffer.data(), &buffer_size, &bytes_read, &kind, &record_form,
+                                  &code_type, nullptr);
+  if (result != 0) {
+    if (bytes_read != 0) __builtin_trap();
+    return 0;
+  }
+  if (bytes_read < 256 || bytes_read > buffer_size) __builtin_trap();
+  if (kind == 1) {
+    if (record_form < 1 || record_form > 3 || code_type < 1 || code_type > 3) __builtin_trap();
+    (void)pcom_foprint_getdpi(buffer.data(), code_type);
+    walk(buffer.data() + kOverlayBodyOffset, bytes_read - static_cast<int32_t>(kOverlayBodyOffset));
+  } else if (kind == 2) {
+    char name[8];
+    uint8_t group_type = 0;
+    (void)pcom_fogetgrptype(buffer.data(), &group_type);
+    for (int member = 0; member < 256; ++member) (void)pcom_fogetid(buffer.data(), static_cast<uint8_t>(member), name);
+  } else {
+    __builtin_trap();
+  }
+  return 0;
+}
