@@ -1,6 +1,7 @@
 #include "objects/javaclassgen/launcher_messages.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/os/charset_converter.h"
