@@ -10,27 +10,6 @@ namespace javabridge {
 
 namespace {
 
-struct FixUp {
-  char16_t java;
-  char16_t code_page;
-};
-
-constexpr FixUp kFixUps[] = {{u'\u2016', u'\u2225'}, {u'\u2212', u'\uFF0D'}, {u'\u301C', u'\uFF5E'},
-                             {u'\u00A2', u'\uFFE0'}, {u'\u00A3', u'\uFFE1'}, {u'\u00AC', u'\uFFE2'}};
-
-template <typename From>
-void replace_until_zero(std::u16string& text, From from) {
-  for (char16_t& unit : text) {
-    if (unit == 0) break;
-    for (const FixUp& fix : kFixUps) {
-      if (unit == from(fix).first) {
-        unit = from(fix).second;
-        break;
-      }
-    }
-  }
-}
-
 std::string code_page_charset() { return platform::os::code_page_charset(conversion_code_page()); }
 
 constexpr bool is_sjis_single(unsigned char byte) { return byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF); }
@@ -72,14 +51,6 @@ bool cut_trailing_blanks(char* data, int32_t length, int32_t unit, Step step, Bl
 }  // namespace
 
 unsigned conversion_code_page() { return COBCOM_LOCALE() == 2 ? 932 : 1252; }
-
-void fix_unicode_for_sjis(std::u16string& text) {
-  replace_until_zero(text, [](const FixUp& fix) { return std::pair(fix.java, fix.code_page); });
-}
-
-void fix_unicode_from_sjis(std::u16string& text) {
-  replace_until_zero(text, [](const FixUp& fix) { return std::pair(fix.code_page, fix.java); });
-}
 
 std::string utf16_to_sjis(std::u16string_view text) {
   std::u16string fixed(text);

@@ -10,16 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "objects/javabridge/common/unicode_fixups.h"
+
 namespace javabridge {
 
 // 932 when COBCOM_LOCALE gives 2, else 1252; asked anew for each conversion.
 unsigned conversion_code_page();
-
-// U+2016, U+2212, U+301C, U+00A2, U+00A3, U+00AC to and from the forms the
-// code page maps (U+2225, U+FF0D, U+FF5E, U+FFE0, U+FFE1, U+FFE2), up to
-// the first U+0000.
-void fix_unicode_for_sjis(std::u16string& text);
-void fix_unicode_from_sjis(std::u16string& text);
 
 // UTF-16 to the conversion code page, after the fix-ups; a character
 // without a form there (a lone surrogate among them) becomes '?'.

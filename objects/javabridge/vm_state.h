@@ -6,15 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "objects/javabridge/common/vm_library_path.h"
 #include "platform/os/event.h"
 #include "platform/os/mutex.h"
 #include "platform/os/thread_slot.h"
 
 namespace javabridge {
-
-using GetDefaultInitArgsFunction = jint (*)(void*);
-using CreateJavaVmFunction = jint (*)(JavaVM**, void**, void*);
-using GetCreatedJavaVmsFunction = jint (*)(JavaVM**, jsize, jsize*);
 
 // Kinds of VM library; a JDK's libjvm.so takes the JNI 1.2 option list.
 inline constexpr int32_t kLibraryJni12 = 2;

@@ -11,4 +11,12 @@ namespace platform::os {
 // "POSIX" locales, which are English.
 std::string user_language();
 
+// The code set of the user's text (command-line arguments, files, the
+// terminal) as iconv names it: the code set of the locale that LC_ALL,
+// LC_CTYPE and LANG name when it is installed, else the code set part of
+// that name ("EUC-JP" for "ja_JP.EUC-JP"); "UTF-8" when the name has none
+// and for the "C" and "POSIX" locales, whose ASCII is a part of UTF-8 and
+// where Linux file names beyond ASCII are UTF-8 all the same.
+std::string user_code_set();
+
 }  // namespace platform::os

@@ -9,5 +9,5 @@ extern "C" __attribute__((visibility("default"))) const char* __asan_default_opt
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
   // The leak check reads every thread's static TLS block; in the VM's threads
   // parts of it are protected, and reading them ends the check.
-  return "use_tls=0:suppressions=" JAVABRIDGE_LSAN_SUPPRESSIONS;
+  return "use_tls=0:print_suppressions=0:suppressions=" JAVABRIDGE_LSAN_SUPPRESSIONS;
 }
