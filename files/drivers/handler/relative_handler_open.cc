@@ -26,13 +26,8 @@ constexpr recdrivers::RelativeEntries kHandlerEntries{
 };
 
 void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_absent) {
-  auto* area = reinterpret_cast<RelativeWorkArea*>(header);
   recdrivers::install_relative_slots(file, kHandlerEntries, optional_absent);
-  area->highest = recdrivers::relative_highest_number(file);
-  area->record_number = 0;
-  area->last_read = 0;
-  area->last_written = 0;
-  header->state_flags &= static_cast<uint8_t>(~(FWA_AT_END | FWA_NO_SPACE));
+  recdrivers::start_relative_numbers(file, reinterpret_cast<RelativeWorkArea*>(header));
 }
 
 NativeDriver make_driver() {

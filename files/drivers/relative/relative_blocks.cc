@@ -46,6 +46,14 @@ void prepare_relative_blocks(const Frame& frame, FileControlBlock* file, FileWor
 
 uint32_t relative_path_count(const FileWorkArea*) { return 1; }
 
+void start_relative_numbers(const FileControlBlock* file, RelativeWorkArea* area) {
+  area->highest = relative_highest_number(file);
+  area->record_number = 0;
+  area->last_read = 0;
+  area->last_written = 0;
+  area->header.state_flags &= static_cast<uint8_t>(~(FWA_AT_END | FWA_NO_SPACE));
+}
+
 uint32_t relative_access_paths(FileWorkArea* header, ACB** out, bool) {
   out[0] = &reinterpret_cast<RelativeWorkArea*>(header)->acb;
   return 1;

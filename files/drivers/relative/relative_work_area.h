@@ -69,6 +69,9 @@ uint32_t relative_work_area_size(const FileControlBlock* file);
 void prepare_relative_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header,
                              uint32_t extend_acb_word);
 uint32_t relative_path_count(const FileWorkArea* header);
+// The record numbers of a file just opened: the highest its RELATIVE KEY
+// can hold, none read or written yet, no end or boundary met.
+void start_relative_numbers(const FileControlBlock* file, RelativeWorkArea* area);
 uint32_t relative_access_paths(FileWorkArea* header, ACB** out, bool with_others);
 
 // The driver's description for the frame.
