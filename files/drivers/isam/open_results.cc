@@ -97,7 +97,9 @@ void check_library_file(const Frame& frame, FileControlBlock* file, ACB* acb, ui
   intptr_t record_mode = recdrivers::query_path(frame, acb, AM_QUERY_VARIABLE);
   intptr_t size = 0;
   if (record_mode == -1) {
-    fail_with_isam_text(frame.layer, file, 255, kOpenFailure);
+    // The file is open in the library: it is closed again whatever the
+    // text's result.
+    fail(file, isam_error_text(frame.layer, file, acb, 255), nullptr, kChecksFailure);
   } else if ((record_mode != 0) != variable) {
     fail(file, 101, "REC-MODE  ", kChecksFailure);
   } else if (size = recdrivers::query_path(frame, acb, AM_QUERY_RECORD_LENGTH),
