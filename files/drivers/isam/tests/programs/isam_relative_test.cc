@@ -19,6 +19,9 @@
 namespace isam_relative_programs {
 namespace {
 
+// The files of the edges program.
+constexpr size_t kRel = 0, kExt = 1, kEmpty = 2;
+
 using isam_programs::in_sequence;
 using isam_programs::result_text;
 using isam_programs::slot_entries;
@@ -364,21 +367,6 @@ TEST_F(IsamRelativeTest, AFourDigitKeyMeetsRecordTenThousand) {
   EXPECT_EQ(writer.close(), "00");
 }
 
-// EXTEND goes on after the file's last record, and starts at record 1 in
-// an empty file.
-TEST_F(IsamRelativeTest, ExtendNumbersAfterTheLastRecord) {
-  fill("extend", {4, 7});
-  RelSpec empty_spec = relative("extend-empty", kSequentialAccess);
-  empty_spec.record_flags = kOptional;
-  for (const RelSpec& spec : {relative("extend", kSequentialAccess), empty_spec}) {
-    RelativeProgram program(&area_, {spec});
-    ASSERT_EQ(program.open(kExtend).substr(0, 1), "0") << result(program);
-    EXPECT_EQ(in_sequence({program.write("E1"), program.key_text(), program.write("E2"), program.key_text()}),
-              spec.record_flags ? "000001000002" : "000008000009");
-    EXPECT_EQ(program.close(), "00");
-  }
-}
-
 // In dynamic and random access a REWRITE or DELETE of the record just read
 // works on the library's current record; any other number by number. In
 // sequential access they need the READ just before.
@@ -417,43 +405,75 @@ TEST_F(IsamRelativeTest, RewriteAndDeleteOfTheRecordReadOrByNumber) {
   EXPECT_EQ(program.close(), "00");
 }
 
-// START by every relation, then READ NEXT asks the library for the next
-// record only: it delivers the record START found. GnuCOBOL's answers for
-// records 2, 5 and 7 (cobc 3.1): < and <= find the record below and READ
-// NEXT goes on upwards from it.
-TEST_F(IsamRelativeTest, StartByEveryRelationThenReadNext) {
-  fill("start", {2, 5, 7});
-  struct Row {
-    uint32_t key;
-    uint8_t relation;
-    const char* statuses;  // START, then READ NEXT twice with the records' keys
-  } rows[] = {
-      {5, kEqual, "00 00:0005 00:0007"},  {6, kEqual, "23"},
-      {3, kNotLess, "00 00:0005 00:0007"}, {5, kNotLess, "00 00:0005 00:0007"},
-      {3, kGreater, "00 00:0005 00:0007"}, {7, kGreater, "23"},
-      {6, kLess, "00 00:0005 00:0007"},  {5, kLess, "00 00:0002 00:0005"},
-      {2, kLess, "23"},                   {9, kLess, "00 00:0007 10:0007"},
-      {5, kNotGreater, "00 00:0005 00:0007"}, {1, kNotGreater, "23"},
+// The statements of cobc/relative_edges.cbl as this system's compiler
+// makes them, one line each: START by every relation then READ NEXT (the
+// library is asked for the next record only, and delivers the record
+// START found; after < and <= READ NEXT goes on upwards from the record
+// below the key), READ PREVIOUS, EXTEND after the last record and of an
+// empty OPTIONAL file, REWRITE and DELETE of the record read and of
+// another.
+std::vector<std::string> relative_edge_lines(RelativeProgram& program) {
+  std::vector<std::string> lines;
+  auto show = [&](const std::string& step, const std::string& status) { lines.push_back(step + "=" + status); };
+  auto show_read = [&](const std::string& step, const std::string& status, size_t n = kRel) {
+    lines.push_back(step + "=" + status + " " + program.key_text(n) + " " + program.record_text(n));
   };
-  RelativeProgram program(&area_, {relative("start")});
-  ASSERT_EQ(program.open(kInput), "00");
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::to_string(row.key) + " " + std::to_string(row.relation));
-    std::string got = program.start(row.key, row.relation);
-    if (got == "00") {
-      for (int i = 0; i < 2; ++i) {
-        std::string status = program.read_next();
-        got += " " + status + ":" + program.key_text();
-      }
-    }
-    EXPECT_EQ(got, row.statuses);
-  }
-  // READ PREVIOUS after START <= goes downwards from the record found.
-  EXPECT_EQ(program.start(6, kNotGreater), "00");
-  EXPECT_EQ(in_sequence({program.read_next(0, kReadPrevious), program.key_text(),
-                         program.read_next(0, kReadPrevious), program.key_text()}),
-            "000005000002");
-  EXPECT_EQ(program.close(), "00");
+  auto start = [&](const std::string& step, long key, uint8_t relation) {
+    std::string status = program.start(key, relation);
+    show(step, status);
+    if (status != "00") return;
+    for (int i = 0; i < 2; ++i) show_read("read_next", program.read_next());
+  };
+  program.open(kOutput);
+  for (long n : {2, 5, 7}) program.write("R" + std::to_string(n), n);
+  program.close();
+  program.open(kInput);
+  start("start_equal", 5, kEqual);
+  start("start_equal_none", 6, kEqual);
+  start("start_not_less", 3, kNotLess);
+  start("start_greater", 3, kGreater);
+  start("start_greater_none", 7, kGreater);
+  start("start_less", 6, kLess);
+  start("start_less_equal", 5, kLess);
+  start("start_less_none", 2, kLess);
+  start("start_less_last", 9, kLess);
+  start("start_not_greater", 5, kNotGreater);
+  start("start_not_greater_none", 1, kNotGreater);
+  show("start_not_greater", program.start(6, kNotGreater));
+  for (int i = 0; i < 2; ++i) show_read("read_previous", program.read_next(kRel, kReadPrevious));
+  program.close();
+  show("open_extend", program.open(kExtend, kExt));
+  std::string status = program.write("E8", -1, kExt);
+  show("write_extend", status + " " + program.key_text(kExt));
+  program.close(kExt);
+  show("open_extend_absent", program.open(kExtend, kEmpty));
+  status = program.write("M1", -1, kEmpty);
+  show("write_extend_empty", status + " " + program.key_text(kEmpty));
+  program.close(kEmpty);
+  program.open(kInputOutput);
+  show_read("read_key", program.read_key(5));
+  show("rewrite_read", program.rewrite("NEW5"));
+  show("rewrite_other", program.rewrite("NEW7", 7));
+  show_read("read_key", program.read_key(2));
+  show("delete_read", program.remove());
+  show("delete_other", program.remove(8));
+  show("start_not_less", program.start(1, kNotLess));
+  for (int i = 0; i < 3; ++i) show_read("read_next", program.read_next());
+  program.close();
+  return lines;
+}
+
+TEST_F(IsamRelativeTest, TheEdgesGiveGnuCobolsStatusesKeysAndRecords) {
+  RelSpec dynamic = relative("rel-edges");
+  dynamic.name = "REL";
+  RelSpec extend = relative("rel-edges", kSequentialAccess);
+  extend.name = "EXT";
+  RelSpec empty = relative("rel-empty", kSequentialAccess);
+  empty.name = "EMP";
+  empty.record_flags = kOptional;
+  RelativeProgram program(&area_, {dynamic, extend, empty});
+  EXPECT_EQ(relative_edge_lines(program),
+            recdrivers_testing::reference_lines("files/drivers/isam/tests/cobc/relative_lines.txt"));
 }
 
 // A file still open when its run unit ends is closed by its FWA's routine.
