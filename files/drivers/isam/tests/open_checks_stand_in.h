@@ -58,6 +58,24 @@ inline int32_t open_checks_stand_in(void*, intptr_t request, intptr_t third, int
   }
 }
 
+// A case of an OPEN: the answers, the open mode, the result text and how
+// many closes undid it.
+struct OpenCase {
+  const char* what;
+  MemberAnswers answers;
+  uint8_t mode;
+  const char* result;
+  int closes;
+};
+
+// Answers as given but for what `change` changes.
+template <typename Change>
+MemberAnswers with(Change change) {
+  MemberAnswers changed;
+  change(changed);
+  return changed;
+}
+
 // The core's report, which takes a completed OPEN's result 7.
 inline int32_t record_opened(PROGRAM_CONTROL_AREA* area, int32_t code, void* block) {
   int32_t handled = recdrivers_testing::record_report(area, code, block);

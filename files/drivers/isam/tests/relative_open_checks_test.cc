@@ -35,20 +35,10 @@ class IsamRelativeOpenChecksTest : public isam_open_checks::OpenChecksTest {
 };
 
 TEST_F(IsamRelativeOpenChecksTest, TheOpenTableAndTheChecksOfTheOpenedFile) {
-  struct Case {
-    const char* what;
-    MemberAnswers answers;
-    uint8_t mode;
-    const char* result;
-    int closes;
-  };
+  using isam_open_checks::OpenCase;
+  using isam_open_checks::with;
   MemberAnswers good;
-  auto with = [&](auto change) {
-    MemberAnswers changed = good;
-    change(changed);
-    return changed;
-  };
-  const Case cases[] = {
+  const OpenCase cases[] = {
       {"all as declared", good, kInputOutput, "0            open", 0},
       {"exclusive elsewhere", with([](MemberAnswers& a) { a.open = -1, a.result = 0x7F02; }), kInput, "64 EXCL-ERROR",
        0},
@@ -67,7 +57,7 @@ TEST_F(IsamRelativeOpenChecksTest, TheOpenTableAndTheChecksOfTheOpenedFile) {
       {"record size, output", with([](MemberAnswers& a) { a.record_size = 12; }), kOutput, "28 INV-LRECL ", 1},
       {"not relative", with([](MemberAnswers& a) { a.kind_matches = false; }), kExtend, "27 NOT-RRDS  ", 1},
   };
-  for (const Case& c : cases) {
+  for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(open_with(c.answers, c.mode), c.result);
     EXPECT_EQ(member_answers().closes, c.closes) << "the file closed again";

@@ -36,20 +36,10 @@ class IsamSequentialOpenChecksTest : public isam_open_checks::OpenChecksTest {
 };
 
 TEST_F(IsamSequentialOpenChecksTest, TheMembersResultsAndChecks) {
-  struct Case {
-    const char* what;
-    MemberAnswers answers;
-    uint8_t mode;
-    const char* result;
-    int closes;
-  };
+  using isam_open_checks::OpenCase;
+  using isam_open_checks::with;
   MemberAnswers good;
-  auto with = [&](auto change) {
-    MemberAnswers changed = good;
-    change(changed);
-    return changed;
-  };
-  const Case cases[] = {
+  const OpenCase cases[] = {
       {"all as declared", good, kOpenInputOutput, "0            open", 0},
       {"exclusive elsewhere", with([](MemberAnswers& a) { a.open = -1, a.result = 0x7F02; }), kOpenInput,
        "64 EXCL-ERROR", 0},
@@ -72,7 +62,7 @@ TEST_F(IsamSequentialOpenChecksTest, TheMembersResultsAndChecks) {
       {"not entry-sequenced, extend", with([](MemberAnswers& a) { a.kind_matches = false; }), kOpenExtend, "27 NOT-ESDS  ",
        1},
   };
-  for (const Case& c : cases) {
+  for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(open_with(c.answers, c.mode), c.result);
     EXPECT_EQ(member_answers().closes, c.closes) << "the member closed again";
