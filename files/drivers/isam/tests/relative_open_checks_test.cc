@@ -4,6 +4,7 @@
 // file again, and the refusals before anything is made. (The outside
 // libraries compare the record form and length themselves at OPEN and
 // report every file as of a kind that passes the RRDS test.)
+#include "files/drivers/isam/isamdrivers.h"
 #include "files/drivers/isam/relative_driver.h"
 #include "files/drivers/isam/tests/open_checks_stand_in.h"
 #include "files/drivers/relative/tests/relative_program.h"
@@ -90,6 +91,23 @@ TEST_F(IsamRelativeOpenChecksTest, OptionalFilesAndTheRefusalsBeforeAnythingIsMa
   pcb_->single_thread = 1;
   EXPECT_EQ(open_with(MemberAnswers{}, kOutput, 0, 0), "107 UNSUPPORT ") << "isamlib";
   pcb_->database_session = nullptr;
+}
+
+using IsamRelativeRequestsDeathTest = IsamRelativeOpenChecksTest;
+
+// UNLOCK does nothing (the library keeps no locks to release); CLOSE
+// REEL/UNIT and request 4 end the run unit.
+TEST_F(IsamRelativeRequestsDeathTest, UnlockAnswersZeroAndRequestsNotServedEndTheRun) {
+  RelSpec spec;
+  spec.path = "data,XDM";
+  RelativeProgram program(&area_, {spec});
+  FILE_CONTROL_BLOCK_LIST list{1, {program.block()}};
+  member_answers() = MemberAnswers{};
+  EXPECT_EQ(QTR5VRLE(&area_, DRIVER_UNLOCK, &list), 0);
+  EXPECT_EQ(program.block()->result_code, 0);
+  for (intptr_t code : {3, 4}) {
+    EXPECT_EXIT(QTR5VRLE(&area_, code, &list), testing::ExitedWithCode(255), "0550") << code;
+  }
 }
 
 }  // namespace
