@@ -31,20 +31,8 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
 }
 
 NativeDriver make_driver() {
-  NativeDriver driver{recdrivers::NativeOrganization::kRelative,
-                      {'V', 'R', 'E', 'L'},
-                      505,
-                      506,
-                      QTR5VRLF,
-                      QTR5VRLF_yclosee,
-                      0,
-                      recdrivers::relative_work_area_size,
-                      prepare_blocks,
-                      recdrivers::relative_access_paths,
-                      recdrivers::relative_path_count,
-                      check_attributes,
-                      nullptr,
-                      install_slots};
+  NativeDriver driver =
+      recdrivers::relative_driver_over(QTR5VRLF, QTR5VRLF_yclosee, prepare_blocks, check_attributes, install_slots);
   driver.map_open = map_relative_open;
   driver.map_close = map_handler_close;
   return driver;

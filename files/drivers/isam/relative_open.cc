@@ -49,20 +49,8 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
 }
 
 NativeDriver make_driver() {
-  NativeDriver driver{recdrivers::NativeOrganization::kRelative,
-                      {'V', 'R', 'E', 'L'},
-                      505,
-                      506,
-                      QTR5VRLE,
-                      QTR5VRLE_yclosee,
-                      0,
-                      recdrivers::relative_work_area_size,
-                      prepare_blocks,
-                      recdrivers::relative_access_paths,
-                      recdrivers::relative_path_count,
-                      check_attributes,
-                      nullptr,
-                      install_slots};
+  NativeDriver driver =
+      recdrivers::relative_driver_over(QTR5VRLE, QTR5VRLE_yclosee, prepare_blocks, check_attributes, install_slots);
   driver.open_check = open_check;
   driver.map_open = map_isam_relative_open;
   driver.map_close = map_isam_close;
