@@ -26,30 +26,13 @@ constexpr recdrivers::RelativeEntries kHandlerEntries{
 };
 
 void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_absent) {
-  auto* area = reinterpret_cast<RelativeWorkArea*>(header);
   recdrivers::install_relative_slots(file, kHandlerEntries, optional_absent);
-  area->highest = recdrivers::relative_highest_number(file);
-  area->record_number = 0;
-  area->last_read = 0;
-  area->last_written = 0;
-  header->state_flags &= static_cast<uint8_t>(~(FWA_AT_END | FWA_NO_SPACE));
+  recdrivers::start_relative_numbers(file, reinterpret_cast<RelativeWorkArea*>(header));
 }
 
 NativeDriver make_driver() {
-  NativeDriver driver{recdrivers::NativeOrganization::kRelative,
-                      {'V', 'R', 'E', 'L'},
-                      505,
-                      506,
-                      QTR5VRLF,
-                      QTR5VRLF_yclosee,
-                      0,
-                      recdrivers::relative_work_area_size,
-                      prepare_blocks,
-                      recdrivers::relative_access_paths,
-                      recdrivers::relative_path_count,
-                      check_attributes,
-                      nullptr,
-                      install_slots};
+  NativeDriver driver =
+      recdrivers::relative_driver_over(QTR5VRLF, QTR5VRLF_yclosee, prepare_blocks, check_attributes, install_slots);
   driver.map_open = map_relative_open;
   driver.map_close = map_handler_close;
   return driver;

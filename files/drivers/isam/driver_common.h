@@ -16,6 +16,11 @@ using recdrivers::Frame;
 using recdrivers::LayerCaller;
 using recdrivers::NativeDriver;
 
+// FileWorkArea.position_flags of the keyed drivers (indexed, relative).
+inline constexpr uint16_t kPositionValid = 0x8000;   // the sequential position is valid
+inline constexpr uint16_t kRecordPosition = 0x4000;  // the last operation established a record position
+inline constexpr uint16_t kFirstWriteDone = 0x2000;  // the first WRITE since OPEN is done
+
 // A request of a driver: its access method is QTR5VISE, called directly
 // (it lives in this library; it is also routine-vector slot 38).
 Frame isam_frame(PROGRAM_CONTROL_AREA* area, int32_t code);
@@ -28,8 +33,9 @@ int32_t isam_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, 
 
 // --- OPEN and CLOSE (open_results.cc) ---------------------------------------
 // A file of the process-wide storage classes in a multithreaded run needs
-// the process's database session: false, with 107 "UNSUPPORT ", without one.
-bool storage_class_allowed(const Frame& frame, FileControlBlock* file);
+// the process's database session (`session_allows`; the relative driver
+// refuses such files even then): false, with 107 "UNSUPPORT ", without one.
+bool storage_class_allowed(const Frame& frame, FileControlBlock* file, bool session_allows = true);
 // Request 60, the failure it gives, and the CLOSE results: those of every
 // driver over a loaded access method.
 inline int16_t isam_error_text(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t code) {
@@ -41,14 +47,43 @@ inline void fail_with_isam_text(const LayerCaller& layer, FileControlBlock* file
 // The OPEN results of an opened ACB (request 44 answered non-zero); an
 // absent OPTIONAL file opened INPUT is open with 7 "*UNCIN OP*".
 bool map_isam_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
+// The relative driver's table of an opened ACB: invalid record lengths
+// are "INV-LRECL " (28 or 27), a record form other than the file's
+// "REC-MODE  " (101); the other rows are map_isam_open's.
+bool map_isam_relative_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
+// The checks of an opened library file against the program's description
+// (record form, record size, kind by test 129 with `kind`), the first
+// failure ending them with `kind_text`'s row for the kind; then, for an
+// OPTIONAL file opened I-O or EXTEND that this OPEN built, 7 "*FILE-CRE*".
+void check_library_file(const Frame& frame, FileControlBlock* file, ACB* acb, uint8_t kind, const char* kind_text);
+// Whether isamlib serves the process's files (it is bound, or it will be
+// at the first ACB, a database session being current).
+bool isamlib_serves(PCB* pcb);
 inline void map_isam_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {
   recdrivers::map_method_close(layer, file, paths, count);
 }
 
 // --- record operations (library_calls.cc) -----------------------------------
+// The length checks of a WRITE or REWRITE: 0 when the record's length is
+// allowed, else -1 after 32 "EXCEED-LEN" or 53 "INV-LEN" was reported.
+int32_t isam_length_refused(const Frame& frame, FileControlBlock* file);
+
 // The library routines the record operations call, and the session
 // library's operation kind of each call.
-enum class LibraryRoutine { kRead, kStart, kWrite, kRewriteCurrent, kRewriteByKey, kDeleteCurrent, kDeleteByKey };
+// The numbered ones address a record of a relative file by its number
+// (isamlib2 only: isamlib keeps no relative files).
+enum class LibraryRoutine {
+  kRead,
+  kStart,
+  kWrite,
+  kRewriteCurrent,
+  kRewriteByKey,
+  kDeleteCurrent,
+  kDeleteByKey,
+  kWriteNumbered,
+  kRewriteNumbered,
+  kDeleteNumbered,
+};
 
 // The session library's operation kinds.
 inline constexpr int32_t kSessionPosition = 4, kSessionReadNext = 5, kSessionReadCurrent = 6, kSessionWrite = 7,
@@ -66,6 +101,8 @@ struct LibraryCall {
   int32_t mode = 0;
   int32_t key_length = 0;
   bool descending = false;              // positioning on the key's parts marked descending
+  int32_t number = 0;                   // the record number of a numbered routine
+  char* record = nullptr;               // where a READ delivers; null: the file's record area
 };
 
 // One routine on the file of `acb` (its own file handle, also in the
@@ -77,6 +114,11 @@ int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& 
 // A failure of the call itself (a negative feedback): result 3 with the
 // access method's text for it, reported; -1.
 int32_t report_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback);
+// The rows the keyed drivers' tables (indexed, relative) share: the end
+// (10 "*AT END* " for a READ in sequence, else 18), 0x7F02, 0x7F04, the
+// locks (the position stays valid), 0x7F06 (no space), 0x7F08, 0x7F11,
+// then set_shared_failure's. The caller reports.
+void set_keyed_failure(const Frame& frame, FileControlBlock* file, FileWorkArea& header, int32_t feedback);
 // The rows every driver's table shares: 0x7F15, 0x7F16, 0x7F19, 0x7F20,
 // 0x7F21 and any code the driver does not know (request 64's answer and
 // text). The caller reports.

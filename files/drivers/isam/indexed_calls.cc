@@ -8,10 +8,8 @@
 namespace isamdrivers {
 namespace {
 
-constexpr uint8_t kKeyedRead = 0x08;         // FileControlBlock.phrase_flags of READ
 constexpr uint8_t kStatusWanted = 0x40;      // FileDescriptionBlock.record_flags: FILE STATUS 02
 constexpr uint8_t kLengthWanted = 0x04;      // ... the record length read
-constexpr uint8_t kRandomAccess = 2;
 
 }  // namespace
 
@@ -55,36 +53,11 @@ int32_t IsamOperation::call(uint32_t number, const LibraryCall& how, int32_t* un
 int32_t IsamOperation::fail_with(int32_t feedback) const {
   FileWorkArea& header = work->header;
   if (feedback < 0) return report_call_error(frame, file, feedback);
-  // A READ in random access always names its key.
-  bool read_in_sequence = file->statement_code == FILE_READ && !(file->phrase_flags & kKeyedRead) &&
-                          file->description->access_mode != kRandomAccess;
   switch (feedback) {
-    case 0x7F01:
-      if (read_in_sequence) {
-        header.state_flags |= FWA_AT_END;
-        recdrivers::set_result(file, 10, "*AT END* ");
-      } else {
-        recdrivers::set_result(file, 18, "*NO REC* ");
-      }
-      break;
-    case 0x7F02: recdrivers::set_result(file, 17, "*DUP KEY* "); break;
     case 0x7F03: recdrivers::set_result(file, 16, "*NO ASEND*"); break;
-    case 0x7F04: recdrivers::set_result(file, 18, "*NO REC* "); break;
-    case 0x7F05:
-    case 0x7F14:
-      // The same READ may be tried again once the lock is gone.
-      header.position_flags |= kPositionValid;
-      recdrivers::set_result(file, feedback == 0x7F05 ? 65 : 111, feedback == 0x7F05 ? "EXCL-ERROR" : "REC-LOCK  ");
-      break;
-    case 0x7F06:
-      header.state_flags |= FWA_NO_SPACE;
-      recdrivers::set_result(file, 21, "*NO SPACE*");
-      break;
     case 0x7FFF: recdrivers::set_result(file, 21, "*NO SPACE*"); break;
     case 0x7F07: recdrivers::set_result(file, 15, "*KEY-CHG* "); break;
-    case 0x7F08: recdrivers::set_result(file, 53, "INV-LEN   "); break;
-    case 0x7F11: recdrivers::set_result(file, 35, "POS-ERROR "); break;
-    default: set_shared_failure(frame, file, feedback); break;
+    default: set_keyed_failure(frame, file, header, feedback); break;
   }
   return recdrivers::report_operation(frame, file);
 }

@@ -18,10 +18,7 @@ namespace isamdrivers {
 
 using recdrivers::IndexedUnit;
 
-// FileWorkArea.position_flags: the driver's state word.
-inline constexpr uint16_t kPositionValid = 0x8000;   // the sequential position is valid
-inline constexpr uint16_t kRecordPosition = 0x4000;  // the last operation established a record position
-inline constexpr uint16_t kFirstWriteDone = 0x2000;  // OPEN EXTEND: the first WRITE is done
+// FileWorkArea.position_flags: the driver's state word (with driver_common.h's bits).
 inline constexpr uint16_t kEmptyFile = recdrivers::kEmptyAtOpen;  // the file held no record at OPEN
 
 // The longest prime key the record operations build (on the stack); OPEN

@@ -24,7 +24,7 @@ struct FILE_CONTROL_BLOCK_LIST;
 // area, request code or, through an operation slot, the FileControlBlock,
 // counted list of FileControlBlocks). recdrivers' native drivers hand them
 // the files whose ASSIGN value names the database ISAM library, one at a
-// time. The relative driver is not built yet.
+// time.
 ISAMDRIVERS_API int32_t QTR5VSQE(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
 ISAMDRIVERS_API int32_t QTR5VRLE(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
 ISAMDRIVERS_API int32_t QTR5VIDE(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
@@ -54,3 +54,20 @@ ISAMDRIVERS_API int32_t QTR5VSQE_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControl
 ISAMDRIVERS_API int32_t QTR5VSQE_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 ISAMDRIVERS_API int32_t QTR5VSQE_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 ISAMDRIVERS_API int32_t QTR5VSQE_yclosee(void* owner, FileWorkArea* area, int32_t code);
+
+// The relative driver's operation entries and its close of a file left
+// open.
+ISAMDRIVERS_API int32_t QTR5VRLE_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_yrdindy(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_yrdinrn(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_ywrotdy(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_ywrexsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_yrwiody(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_ydliosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_ydliody(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_ystinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_ystinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+ISAMDRIVERS_API int32_t QTR5VRLE_yclosee(void* owner, FileWorkArea* area, int32_t code);

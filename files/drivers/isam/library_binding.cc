@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "files/drivers/file_work_area_chain.h"
+#include "files/drivers/isam/driver_common.h"
 #include "files/drivers/isam/isam_access.h"
 #include "platform/os/dynamic_library.h"
 
@@ -144,6 +145,13 @@ int32_t bind_library(PCB* pcb, RCB* rcb, VWA* vwa) {
   int32_t bound = bind_locked(pcb, rcb, vwa);
   int32_t released = unlock_process_file_chain(pcb, &error);
   return bound != 0 ? bound : released;
+}
+
+bool isamlib_serves(PCB* pcb) {
+  const auto* vwa = static_cast<const VWA*>(__atomic_load_n(&pcb->isam_access_area, __ATOMIC_ACQUIRE));
+  if (vwa != nullptr && library_bound(vwa)) return kvdb_bound(vwa);
+  // The choice bind_locked makes at the first ACB.
+  return pcb->database_session != nullptr;
 }
 
 StatusVariables status_variables(PCB* pcb, RCB* rcb, const VWA* vwa) {

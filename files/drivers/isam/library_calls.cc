@@ -12,12 +12,15 @@
 namespace isamdrivers {
 namespace {
 
-// Slots of the routine table: isamlib2's, then isamlib's.
+// Slots of the routine table: isamlib2's, then isamlib's (-1: none).
 struct RoutineSlots {
   int file, session;
 };
 RoutineSlots slots_of(LibraryRoutine routine) {
   switch (routine) {
+    case LibraryRoutine::kWriteNumbered: return {5, -1};
+    case LibraryRoutine::kRewriteNumbered: return {8, -1};
+    case LibraryRoutine::kDeleteNumbered: return {11, -1};
     case LibraryRoutine::kRead: return {0, 13};
     case LibraryRoutine::kWrite: return {3, 14};
     case LibraryRoutine::kRewriteByKey: return {6, 15};
@@ -54,6 +57,8 @@ struct Routines {
   using Read = int32_t (*)(First, char*, int32_t);
   using Delete = int32_t (*)(First);
   using Start = int32_t (*)(First, const IsamKeyDescription*, int32_t, const char*, int32_t);
+  using Numbered = int32_t (*)(First, int32_t, const char*);
+  using NumberedDelete = int32_t (*)(First, int32_t);
 };
 
 template <typename First>
@@ -62,6 +67,10 @@ int32_t invoke(void* slot, First first, ACB& acb, const LibraryCall& how, char* 
   switch (how.routine) {
     case LibraryRoutine::kRead: return reinterpret_cast<typename R::Read>(slot)(first, record, how.mode);
     case LibraryRoutine::kDeleteCurrent: return reinterpret_cast<typename R::Delete>(slot)(first);
+    case LibraryRoutine::kWriteNumbered:
+    case LibraryRoutine::kRewriteNumbered:
+      return reinterpret_cast<typename R::Numbered>(slot)(first, how.number, record);
+    case LibraryRoutine::kDeleteNumbered: return reinterpret_cast<typename R::NumberedDelete>(slot)(first, how.number);
     case LibraryRoutine::kStart: {
       DescendingParts marked(&acb.isam->key, how.descending);
       return reinterpret_cast<typename R::Start>(slot)(first, &acb.isam->key, how.key_length, key, how.mode);
@@ -75,7 +84,9 @@ int32_t call_library(const Frame& frame, ACB& acb, RPL& rpl, const LibraryCall& 
   if (table == nullptr || acb.isam == nullptr) return -1;
   bool session = (rpl.library_flags & RPL_LIBRARY_KVDB) != 0;
   RoutineSlots slots = slots_of(how.routine);
-  void* slot = table->slot[session ? slots.session : slots.file];
+  int index = session ? slots.session : slots.file;
+  if (index < 0) return -1;
+  void* slot = table->slot[index];
   if (!session) return invoke<int32_t>(slot, static_cast<int32_t>(acb.handles[0]), acb, how, record, key);
   auto* context = static_cast<KvdbSessionContext*>(session_of(frame.pcb, frame.rcb));
   if (context == nullptr) return -1;
@@ -102,7 +113,8 @@ int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& 
   rpl.options_2 = rpl.current_options_2 = how.options_2;
   rpl.record_area = file->record_area;
   bool writes = how.routine == LibraryRoutine::kWrite || how.routine == LibraryRoutine::kRewriteCurrent ||
-                how.routine == LibraryRoutine::kRewriteByKey;
+                how.routine == LibraryRoutine::kRewriteByKey || how.routine == LibraryRoutine::kWriteNumbered ||
+                how.routine == LibraryRoutine::kRewriteNumbered;
   if (writes) {
     rpl.write_length = rpl.length_read = static_cast<uint32_t>(file->record_length);
     if (acb.isam != nullptr && acb.isam->record_length_variable != nullptr) {
@@ -112,9 +124,18 @@ int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& 
   if (how.routine == LibraryRoutine::kStart) {
     rpl.start_key_length = rpl.current_start_key_length = static_cast<uint16_t>(how.key_length);
   }
-  if (call_library(frame, acb, rpl, how, static_cast<char*>(file->record_area), key) >= 0) return 0;
+  char* record = how.record != nullptr ? how.record : static_cast<char*>(file->record_area);
+  if (call_library(frame, acb, rpl, how, record, key) >= 0) return 0;
   *feedback = frame.layer.rpl_result(&rpl);
   return -1;
+}
+
+int32_t isam_length_refused(const Frame& frame, FileControlBlock* file) {
+  if (file->record_length > static_cast<int32_t>(file->description->maximum_record)) {
+    return recdrivers::refuse_operation(frame, file, 32, "EXCEED-LEN");
+  }
+  if (file->record_length < 1) return recdrivers::refuse_operation(frame, file, 53, "INV-LEN   ");
+  return 0;
 }
 
 int32_t report_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback) {
@@ -124,6 +145,39 @@ int32_t report_call_error(const Frame& frame, FileControlBlock* file, int32_t fe
   recdrivers::set_result(file, 3, nullptr);
   frame.report(file);
   return -1;
+}
+
+void set_keyed_failure(const Frame& frame, FileControlBlock* file, FileWorkArea& header, int32_t feedback) {
+  constexpr uint8_t kKeyedRead = 0x08;  // FileControlBlock.phrase_flags of READ
+  constexpr uint8_t kRandomAccess = 2;
+  // A READ in random access always names its record.
+  bool read_in_sequence = file->statement_code == FILE_READ && !(file->phrase_flags & kKeyedRead) &&
+                          file->description->access_mode != kRandomAccess;
+  switch (feedback) {
+    case 0x7F01:
+      if (read_in_sequence) {
+        header.state_flags |= FWA_AT_END;
+        recdrivers::set_result(file, 10, "*AT END* ");
+      } else {
+        recdrivers::set_result(file, 18, "*NO REC* ");
+      }
+      break;
+    case 0x7F02: recdrivers::set_result(file, 17, "*DUP KEY* "); break;
+    case 0x7F04: recdrivers::set_result(file, 18, "*NO REC* "); break;
+    case 0x7F05:
+    case 0x7F14:
+      // The same READ may be tried again once the lock is gone.
+      header.position_flags |= kPositionValid;
+      recdrivers::set_result(file, feedback == 0x7F05 ? 65 : 111, feedback == 0x7F05 ? "EXCL-ERROR" : "REC-LOCK  ");
+      break;
+    case 0x7F06:
+      header.state_flags |= FWA_NO_SPACE;
+      recdrivers::set_result(file, 21, "*NO SPACE*");
+      break;
+    case 0x7F08: recdrivers::set_result(file, 53, "INV-LEN   "); break;
+    case 0x7F11: recdrivers::set_result(file, 35, "POS-ERROR "); break;
+    default: set_shared_failure(frame, file, feedback); break;
+  }
 }
 
 void set_shared_failure(const Frame& frame, FileControlBlock* file, int32_t feedback) {

@@ -24,7 +24,6 @@ using recdrivers::fail;
 enum OpenMode : uint8_t { kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4 };
 
 constexpr uint32_t kExtendOptions = 0x53040004;  // ACB.options_1 of EXTEND: input as well
-constexpr uint8_t kChecksFailure = recdrivers::kOpenFailure | recdrivers::kPrimeOpen;
 constexpr int16_t kInvalidAssign = 157;
 
 using recdrivers::sequential_area_head;
@@ -85,27 +84,7 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
 // The checks of one opened member; the first failure ends them.
 void check_attributes(const Frame& frame, FileControlBlock* file, FileWorkArea* header, uint32_t unit) {
   auto* area = reinterpret_cast<IsamSequentialArea*>(header);
-  const FileDescriptionBlock* description = file->description;
-  ACB* acb = &area->members[unit].acb;
-  int16_t conflict = recdrivers::attribute_conflict(file);
-  bool variable = (description->record_flags & recdrivers::kVariableRecords) != 0;
-  intptr_t record_mode = recdrivers::query_path(frame, acb, AM_QUERY_VARIABLE);
-  intptr_t size = 0;
-  if (record_mode == -1) {
-    fail_with_isam_text(frame.layer, file, 255, recdrivers::kOpenFailure);
-  } else if ((record_mode != 0) != variable) {
-    fail(file, 101, "REC-MODE  ", kChecksFailure);
-  } else if (size = recdrivers::query_path(frame, acb, AM_QUERY_RECORD_LENGTH),
-             variable ? size < static_cast<intptr_t>(description->maximum_record) : size != file->record_length) {
-    fail(file, conflict, "INV-LRECL ", kChecksFailure);
-  } else if (!recdrivers::test_path(frame, acb, AM_TEST_KIND, 1)) {
-    fail(file, conflict, "NOT-ESDS  ", kChecksFailure);
-  } else if ((description->record_flags & recdrivers::kSequentialOptional) &&
-             (file->open_mode == kInputOutput || file->open_mode == kExtend) &&
-             recdrivers::test_path(frame, acb, AM_TEST_OPEN_INFO, 1)) {
-    // Created by this OPEN: reported once the file is open.
-    recdrivers::set_result(file, 7, "*FILE-CRE*");
-  }
+  check_library_file(frame, file, &area->members[unit].acb, 1, "NOT-ESDS  ");
 }
 
 void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_absent) {

@@ -29,15 +29,6 @@ struct Operation {
   uint16_t& state() const { return work->header.position_flags; }
   int32_t refuse(int16_t code, const char* text) const { return recdrivers::refuse_operation(frame, file, code, text); }
 
-  // The checks of a WRITE or REWRITE length; 0 when it may go on.
-  int32_t length_refused() const {
-    if (file->record_length > static_cast<int32_t>(file->description->maximum_record)) {
-      return refuse(32, "EXCEED-LEN");
-    }
-    if (file->record_length < 1) return refuse(53, "INV-LEN   ");
-    return 0;
-  }
-
   // The result table of a failed library call; -1.
   int32_t fail_with(int32_t feedback) const {
     if (feedback < 0) return report_call_error(frame, file, feedback);
@@ -115,7 +106,7 @@ int32_t QTR5VSQE_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   using namespace isamdrivers;
   Operation op(area, file);
   if (op.work->header.state_flags & FWA_NO_SPACE) return op.refuse(54, "NOSPACE   ");
-  if (op.length_refused() != 0) return -1;
+  if (isam_length_refused(op.frame, file) != 0) return -1;
   return op.send(LibraryRoutine::kWrite, kWriteKind, kSessionWrite, 0x50815000, 0, 'W');
 }
 
@@ -123,6 +114,6 @@ int32_t QTR5VSQE_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   using namespace isamdrivers;
   Operation op(area, file);
   if (op.work->header.previous_operation != 'R') return op.refuse(31, "NO-READ   ");
-  if (op.length_refused() != 0) return -1;
+  if (isam_length_refused(op.frame, file) != 0) return -1;
   return op.send(LibraryRoutine::kRewriteCurrent, kRewriteKind, kSessionRewriteCurrent, 0x50415000, 0x80000000, 'U');
 }

@@ -46,6 +46,35 @@ void prepare_relative_blocks(const Frame& frame, FileControlBlock* file, FileWor
 
 uint32_t relative_path_count(const FileWorkArea*) { return 1; }
 
+NativeDriver relative_driver_over(DriverMainEntry main_entry, FileCloseRoutine close_routine,
+                                  void (*prepare_blocks)(const Frame&, FileControlBlock*, FileWorkArea*),
+                                  void (*check_attributes)(const Frame&, FileControlBlock*, FileWorkArea*, uint32_t),
+                                  void (*install_slots)(FileControlBlock*, FileWorkArea*, bool)) {
+  constexpr int32_t kOpenReportFailed = 505, kCloseReportFailed = 506;
+  return {NativeOrganization::kRelative,
+          {'V', 'R', 'E', 'L'},
+          kOpenReportFailed,
+          kCloseReportFailed,
+          main_entry,
+          close_routine,
+          0,
+          relative_work_area_size,
+          prepare_blocks,
+          relative_access_paths,
+          relative_path_count,
+          check_attributes,
+          nullptr,
+          install_slots};
+}
+
+void start_relative_numbers(const FileControlBlock* file, RelativeWorkArea* area) {
+  area->highest = relative_highest_number(file);
+  area->record_number = 0;
+  area->last_read = 0;
+  area->last_written = 0;
+  area->header.state_flags &= static_cast<uint8_t>(~(FWA_AT_END | FWA_NO_SPACE));
+}
+
 uint32_t relative_access_paths(FileWorkArea* header, ACB** out, bool) {
   out[0] = &reinterpret_cast<RelativeWorkArea*>(header)->acb;
   return 1;

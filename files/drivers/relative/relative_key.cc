@@ -203,4 +203,28 @@ bool report_relative_key_condition(const Frame& frame, FileControlBlock* file, F
   return true;
 }
 
+int32_t take_relative_key(const Frame& frame, FileControlBlock* file, FileWorkArea* area, const RelativeKeyItem& item,
+                          uint32_t highest, uint32_t* number) {
+  uint32_t value = 0;
+  Condition condition = item.data != nullptr
+                            ? relative_key_value(item, ebcdic_program(frame.area->code_set), highest, &value)
+                            : Condition::kZero;
+  bool usable = condition == Condition::kNone || condition == Condition::kAboveHighest;
+  *number = usable ? value : 0;
+  if (!report_relative_key_condition(frame, file, area, condition)) return 0;
+  *number = 0;
+  return -1;
+}
+
+int32_t give_relative_key(const Frame& frame, FileControlBlock* file, FileWorkArea* area, const RelativeKeyItem& item,
+                          uint32_t highest, uint32_t number) {
+  if (item.data == nullptr) return 0;
+  if (number > highest) {
+    Condition condition = file->statement_code == FILE_READ ? Condition::kTooLargeOnRead : Condition::kTooLargeOnStore;
+    if (report_relative_key_condition(frame, file, area, condition)) return -1;
+  }
+  store_relative_key(item, ebcdic_program(frame.area->code_set), number);
+  return 0;
+}
+
 }  // namespace recdrivers

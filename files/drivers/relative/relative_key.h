@@ -61,6 +61,18 @@ void store_relative_key(const RelativeKeyItem& item, bool ebcdic, uint32_t numbe
 bool report_relative_key_condition(const Frame& frame, FileControlBlock* file, FileWorkArea* area,
                                    RelativeKeyCondition condition);
 
+// The item's value as the record number of a keyed request, into
+// `number`: 0, or -1 after the item's condition was reported (`number` is
+// then 0). A file without an item has no record to name. The item itself
+// is only read, so it stays as the program left it.
+int32_t take_relative_key(const Frame& frame, FileControlBlock* file, FileWorkArea* area, const RelativeKeyItem& item,
+                          uint32_t highest, uint32_t* number);
+// The number of the record read or written into the item, when the file
+// declares one: 0, or -1 after a number the item cannot hold was reported
+// (the item then keeps its value).
+int32_t give_relative_key(const Frame& frame, FileControlBlock* file, FileWorkArea* area, const RelativeKeyItem& item,
+                          uint32_t highest, uint32_t number);
+
 // The operation entries of a relative driver, installed at OPEN by the open
 // mode and the access mode.
 struct RelativeEntries {

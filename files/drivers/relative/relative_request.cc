@@ -23,27 +23,11 @@ int32_t RelativeOperation::request(uint8_t kind, uint32_t options_1, uint32_t op
 }
 
 int32_t RelativeOperation::take_key() const {
-  uint32_t number = 0;
-  // A keyed statement without an item has no record to name.
-  RelativeKeyCondition condition =
-      item.data != nullptr ? relative_key_value(item, ebcdic_program(area->code_set), work->highest, &number)
-                           : RelativeKeyCondition::kZero;
-  bool usable = condition == RelativeKeyCondition::kNone || condition == RelativeKeyCondition::kAboveHighest;
-  work->record_number = usable ? number : 0;
-  if (!report_relative_key_condition(frame, file, &work->header, condition)) return 0;
-  work->record_number = 0;
-  return -1;
+  return take_relative_key(frame, file, &work->header, item, work->highest, &work->record_number);
 }
 
 int32_t RelativeOperation::give_key(uint32_t number) const {
-  if (item.data == nullptr) return 0;
-  if (number > work->highest) {
-    RelativeKeyCondition condition = file->statement_code == FILE_READ ? RelativeKeyCondition::kTooLargeOnRead
-                                                                       : RelativeKeyCondition::kTooLargeOnStore;
-    if (report_relative_key_condition(frame, file, &work->header, condition)) return -1;
-  }
-  store_relative_key(item, ebcdic_program(area->code_set), number);
-  return 0;
+  return give_relative_key(frame, file, &work->header, item, work->highest, number);
 }
 
 void RelativeOperation::length_read() const {

@@ -69,10 +69,21 @@ uint32_t relative_work_area_size(const FileControlBlock* file);
 void prepare_relative_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header,
                              uint32_t extend_acb_word);
 uint32_t relative_path_count(const FileWorkArea* header);
+// The record numbers of a file just opened: the highest its RELATIVE KEY
+// can hold, none read or written yet, no end or boundary met.
+void start_relative_numbers(const FileControlBlock* file, RelativeWorkArea* area);
 uint32_t relative_access_paths(FileWorkArea* header, ACB** out, bool with_others);
 
 // The driver's description for the frame.
 extern const NativeDriver kRelativeDriver;
+
+// The description of a relative driver over another access method: the
+// relative FWA and its one access path, with the driver's entries and own
+// steps; its result tables and checks are the caller's to add.
+NativeDriver relative_driver_over(DriverMainEntry main_entry, FileCloseRoutine close_routine,
+                                  void (*prepare_blocks)(const Frame&, FileControlBlock*, FileWorkArea*),
+                                  void (*check_attributes)(const Frame&, FileControlBlock*, FileWorkArea*, uint32_t),
+                                  void (*install_slots)(FileControlBlock*, FileWorkArea*, bool));
 
 }  // namespace recdrivers
 

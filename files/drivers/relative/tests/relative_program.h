@@ -40,6 +40,29 @@ struct RelSpec {
   uint8_t key_digits = 4;
 };
 
+// The option words and operation slots a relative driver over another
+// access method (the external handler, the ISAM library) gives a file, by
+// open mode and access mode: ACB word 1, RPL word 1, and the slots WRITE,
+// READ, REWRITE, START, DELETE by their entries' names without the
+// driver's prefix ("-" the main entry).
+struct OpenModeRow {
+  uint8_t mode, access;
+  uint32_t acb, rpl;
+  const char* slots;
+};
+inline constexpr OpenModeRow kOpenModeRows[] = {
+      {kInput, kSequentialAccess, 0x92000004, 0x90950000, "- yrdinsq - ystinsq -"},
+      {kInput, kDynamicAccess, 0x96040004, 0x90955000, "- yrdindy - ystinsq -"},
+      {kInput, kRandomAccess, 0x86040004, 0x88955000, "- yrdinrn - - -"},
+      {kInputOutput, kSequentialAccess, 0x93040004, 0x90555000, "- yrdinsq yrwiosq ystinsq ydliosq"},
+      {kInputOutput, kDynamicAccess, 0x97040004, 0x90555000, "ywrotdy yrdindy yrwiody ystinsq ydliody"},
+      {kInputOutput, kRandomAccess, 0x87040004, 0x88555000, "ywrotdy yrdinrn yrwiody - ydliody"},
+      {kOutput, kSequentialAccess, 0x91040008, 0x90955000, "ywrotsq - - - -"},
+      {kOutput, kDynamicAccess, 0x85040008, 0x88955000, "ywrotdy - - - -"},
+      {kOutput, kRandomAccess, 0x85040008, 0x88955000, "ywrotdy - - - -"},
+      {kExtend, kRandomAccess, 0x93040004, 0x90955000, "ywrotsq - - - -"},
+};
+
 class RelativeProgram {
  public:
   RelativeProgram(PROGRAM_CONTROL_AREA* area, std::vector<RelSpec> specs)

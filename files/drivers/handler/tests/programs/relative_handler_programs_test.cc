@@ -83,26 +83,9 @@ TEST_F(RelativeHandlerProgramTest, TheRelativeScriptGivesGnuCobolsStatusesKeysAn
 std::string slot_names(FileControlBlock* file) { return handler_programs::slot_names(file, "QTR5VRLF"); }
 
 TEST_F(RelativeHandlerProgramTest, OptionWordsAndSlotsByOpenModeAndAccessMode) {
-  struct Row {
-    uint8_t mode, access;
-    uint32_t acb, rpl;
-    const char* slots;
-  };
-  const Row rows[] = {
-      {kInput, kSequentialAccess, 0x92000004, 0x90950000, "- yrdinsq - ystinsq -"},
-      {kInput, kDynamicAccess, 0x96040004, 0x90955000, "- yrdindy - ystinsq -"},
-      {kInput, kRandomAccess, 0x86040004, 0x88955000, "- yrdinrn - - -"},
-      {kInputOutput, kSequentialAccess, 0x93040004, 0x90555000, "- yrdinsq yrwiosq ystinsq ydliosq"},
-      {kInputOutput, kDynamicAccess, 0x97040004, 0x90555000, "ywrotdy yrdindy yrwiody ystinsq ydliody"},
-      {kInputOutput, kRandomAccess, 0x87040004, 0x88555000, "ywrotdy yrdinrn yrwiody - ydliody"},
-      {kOutput, kSequentialAccess, 0x91040008, 0x90955000, "ywrotsq - - - -"},
-      {kOutput, kDynamicAccess, 0x85040008, 0x88955000, "ywrotdy - - - -"},
-      {kOutput, kRandomAccess, 0x85040008, 0x88955000, "ywrotdy - - - -"},
-      {kExtend, kRandomAccess, 0x93040004, 0x90955000, "ywrotsq - - - -"},
-  };
   RelativeProgram loader(&area_, {at_handler("words.dat")});
   load(loader, 1);
-  for (const Row& row : rows) {
+  for (const relative_testing::OpenModeRow& row : relative_testing::kOpenModeRows) {
     SCOPED_TRACE(std::to_string(row.mode) + "/" + std::to_string(row.access));
     RelativeProgram program(&area_, {at_handler("words.dat", row.access)});
     ASSERT_EQ(program.open(row.mode), "00");

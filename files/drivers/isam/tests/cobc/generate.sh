@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Prints the lines GnuCOBOL gives for isam_edges.cbl; the ISAM indexed
-# driver's end-to-end test keeps them as its reference (expected_lines.txt).
+# Prints the lines GnuCOBOL gives for one of the programs here (default
+# isam_edges.cbl); the ISAM drivers' end-to-end tests keep them as their
+# references: isam_edges.cbl -> expected_lines.txt, relative_edges.cbl ->
+# relative_lines.txt (./generate.sh relative_edges > relative_lines.txt).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+program=${1:-isam_edges}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cobc -x -o isamedges "$here/isam_edges.cbl"
-./isamedges
+cobc -x -o edges "$here/$program.cbl"
+./edges
