@@ -9,7 +9,9 @@
 // the engine alone), and through the C file API (cobfa_*, the cost a C
 // program sees; its file keeps the API's own block size).
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
-//                            [runs (requests,engine,cfileapi,bdb,sqlite)]
+//                            [runs (requests,engine,cfileapi,bdb,sqlite)] [scans (1)]
+// With more than one scan the requests' scan runs that many times over (for
+// profiling READ next on a warm pool) and its rate is the mean of the runs.
 #include <db.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -44,6 +46,7 @@ constexpr uint32_t kAlternateLength = 8;
 const int kDispatcher = 0;
 // Every engine gets the same memory for its cache of blocks or pages.
 uint32_t cache_bytes = 96u << 20;
+uint32_t request_scans = 1;
 
 struct Timing {
   double insert = 0, read = 0, scan = 0, rewrite = 0, erase = 0;
@@ -226,7 +229,14 @@ class RequestDriver {
     BldNumParm(kParmReadOptions, kReadWithoutLock);
     return exchange(record.data());
   }
+  // READ next as the access-method layer sends it: by the short path,
+  // as a message where the file manager declines that.
   FmResultCode read_next(std::string& record) {
+    FmReadAnswer answer;
+    if (FileManagerReadInSequence(client_, file_id_, kFnReadNext, record.data(), static_cast<uint32_t>(record.size()),
+                                  kReadWithoutLock, &answer)) {
+      return answer.result;
+    }
     begin(kFnReadNext, record);
     BldNumParm(kParmReadOptions, kReadWithoutLock);
     return exchange(record.data());
@@ -305,12 +315,14 @@ Timing run_requests(const std::vector<uint32_t>& order, const std::string& path)
     }
   });
   t.scan = seconds([&] {
-    check(driver.start_first(area) == kFmOk, "request start");
-    uint32_t count = 0;
-    FmResultCode code;
-    while ((code = driver.read_next(area)) == kFmOk) ++count;
-    check(code == kEndOfFile && count == order.size(), "request scan");
-  });
+    for (uint32_t scan = 0; scan < request_scans; ++scan) {
+      check(driver.start_first(area) == kFmOk, "request start");
+      uint32_t count = 0;
+      FmResultCode code;
+      while ((code = driver.read_next(area)) == kFmOk) ++count;
+      check(code == kEndOfFile && count == order.size(), "request scan");
+    }
+  }) / request_scans;
   size_t tenth = order.size() / 10;
   t.rewrite = seconds([&] {
     for (size_t n = 0; n < tenth; ++n) {
@@ -560,6 +572,7 @@ int main(int argc, char** argv) {
   std::printf("%zu records of %u bytes, prime key %u bytes, alternate key %u bytes with duplicates; %u MB of cache each\n",
               n, kRecordLength, kPrimeLength, kAlternateLength, cache_bytes >> 20);
   std::string runs = argc > 4 ? argv[4] : "requests,engine,cfileapi,bdb,sqlite";
+  if (argc > 5) request_scans = std::max(1ul, std::strtoul(argv[5], nullptr, 10));
   auto wanted = [&](const char* name) { return ("," + runs + ",").find("," + std::string(name) + ",") != std::string::npos; };
   // The engine runs first, on its own pool, which it frees before the
   // file manager builds its own at the first registration.

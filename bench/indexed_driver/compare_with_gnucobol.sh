@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Random WRITE and READ of indexed files at the COBOL level: this runtime's
+# Random WRITE and READ, and a READ NEXT scan, of indexed files at the COBOL level: this runtime's
 # indexed driver (bench_indexed_driver) beside the same statements compiled
 # by GnuCOBOL (random_io.cbl), as a ratio. Also shows the share of the
 # driver run spent below the driver (access-method layer and file manager).
@@ -20,9 +20,11 @@ cat "$scratch/gnucobol.txt"
 awk -v ours="$ours" '
   /random_write/ { g_w = $3 + 0 }
   /random_read/ { g_r = $3 + 0 }
+  /sequential_scan/ { g_s = $3 + 0 }
   END {
     split(ours, f, " ")
-    o_w = f[3] + 0; o_r = f[5] + 0
+    o_w = f[3] + 0; o_r = f[5] + 0; o_s = f[7] + 0
     if (g_w > 0) printf "ratio random_write %.2fx\n", o_w / g_w
     if (g_r > 0) printf "ratio random_read %.2fx\n", o_r / g_r
+    if (g_s > 0) printf "ratio sequential_scan %.2fx\n", o_s / g_s
   }' "$scratch/gnucobol.txt"

@@ -1,12 +1,14 @@
-// Random WRITE and READ of an indexed file as a compiled COBOL program
-// issues them (through QTR5FINT, the driver's main entry and its slots),
+// Random WRITE and READ of an indexed file, then a scan with READ NEXT, as a
+// compiled COBOL program issues them (through QTR5FINT, the driver's main
+// entry and its slots),
 // with the time spent below the driver (the access-method layer's record
 // routines and the file manager) measured apart, so that the driver's own
 // share shows.
 //
 //   bench_indexed_driver RECORDS FOLDER
 //
-// Prints "cobol random_write N/s random_read N/s below_driver P% P%".
+// Prints "cobol random_write N/s random_read N/s sequential_scan N/s
+// below_driver P% P% P%".
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,8 +77,12 @@ Phase run_phase(const std::vector<uint32_t>& keys, Body body) {
   spec.record_length = 100;
   spec.keys = {{{{0, 8}}}};
   spec.access_mode = 2;  // random
+  // The same file for the scan, as the GnuCOBOL program has it.
+  FileSpec scan_spec = spec;
+  scan_spec.name = "FILE2";
+  scan_spec.access_mode = 1;  // sequential
   area->standard_level = 3;
-  IndexedProgram program(area, {spec});
+  IndexedProgram program(area, {spec, scan_spec});
   std::vector<uint32_t> keys(records);
   std::iota(keys.begin(), keys.end(), 0u);
   std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
@@ -95,8 +101,17 @@ Phase run_phase(const std::vector<uint32_t>& keys, Body body) {
     if (program.read_key(key_of(key)) != "00") std::abort();
   });
   program.close();
-  std::printf("cobol random_write %.0f/s random_read %.0f/s below_driver %.0f%% %.0f%%\n", write.rate, read.rate,
-              write.below_share, read.below_share);
+  if (program.open(kInput, 1) != "00") return;
+  time_the_layer(program.block(1));
+  uint32_t count = 0;
+  Phase scan = run_phase(keys, [&](uint32_t) {
+    if (program.read_next(1) != "00") std::abort();
+    ++count;
+  });
+  if (program.read_next(1) != "10" || count != records) std::abort();
+  program.close(1);
+  std::printf("cobol random_write %.0f/s random_read %.0f/s sequential_scan %.0f/s below_driver %.0f%% %.0f%% %.0f%%\n",
+              write.rate, read.rate, scan.rate, write.below_share, read.below_share, scan.below_share);
 }
 
 void run(uint32_t records, const std::string* path) {

@@ -160,6 +160,25 @@ FILEKEEPER_API bool ScanErrOrInfoCode(uint8_t id, FmResultCode* code);
 // the separator character, or null.
 FILEKEEPER_API FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer,
                                         uint32_t capacity, const char* search_list);
+// The answer to a READ sent without a message (FileManagerReadInSequence):
+// the result and information codes as a scan of the message answer gives
+// them (information 0 when the answer has none) and, on success, the length
+// of the record delivered.
+struct FmReadAnswer {
+  FmResultCode result;
+  FmResultCode information;
+  uint32_t length;
+};
+// READ next (function 10) or previous (18) without building a message: the
+// short path of a scan. Answers exactly what FileManager answers for the
+// request that carries the function, the file id, the record length and the
+// read options, and returns 1; returns 0 and does nothing where the request
+// must go as a message (a file whose requests are logged, an organization
+// without the short path, a client that is not registered or not of the
+// current level, an unknown file id).
+FILEKEEPER_API int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id, uint8_t function,
+                                                 void* record_area, uint32_t record_length, uint32_t read_options,
+                                                 FmReadAnswer* answer);
 FILEKEEPER_API FmClient* InitFileManager();
 FILEKEEPER_API FmResultCode TermFileManager(FmClient* client);
 FILEKEEPER_API void ForceTermFileManager();

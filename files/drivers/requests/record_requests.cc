@@ -73,19 +73,17 @@ uint32_t read_options(const RPL* rpl) {
   }
 }
 
-// One record request under the mutex: 0, or -1 with the result in the RPL.
-template <typename Build, typename Answer>
-int32_t exchange(PCB* pcb, RPL* rpl, ExchangeErrors errors, void* record_area, Build build, Answer answer) {
+// The body of a record request under the mutex: its outcome, or -1 with the
+// mutex's failure in the RPL.
+template <typename Body>
+int32_t under_file_manager(PCB* pcb, RPL* rpl, Body body) {
   uint32_t error = 0;
   if (int32_t failure = take_file_manager(pcb, &error); failure != 0) {
     rpl->failure_detail = error;
     rpl->result = rpl_lock_result(failure);
     return -1;
   }
-  FileManagerMessage message(pcb, rpl, message_area_of(pcb)->message, errors);
-  build(message);
-  FmResultCode result = message.send(record_area);
-  int32_t outcome = answer(message, result);
+  int32_t outcome = body();
   if (!release_file_manager(pcb, &error)) {
     rpl->failure_detail = error;
     rpl->result = AMC_RECORD_LOCK_ERROR;
@@ -94,18 +92,78 @@ int32_t exchange(PCB* pcb, RPL* rpl, ExchangeErrors errors, void* record_area, B
   return outcome;
 }
 
-// The answer's information: class 2 is passed on; others end the run.
-void passed_information(RPL* rpl, FileManagerMessage& message, uint32_t errors) {
-  FmResultCode information = message.information();
-  if (information == 0) return;
-  if ((information & 0xFF) != 0x02) message.fail(errors);
-  rpl->result = static_cast<int32_t>(information);
+// One record request message under the mutex: 0, or -1 with the result in
+// the RPL.
+template <typename Build, typename Answer>
+int32_t exchange(PCB* pcb, RPL* rpl, ExchangeErrors errors, void* record_area, Build build, Answer answer) {
+  return under_file_manager(pcb, rpl, [&] {
+    FileManagerMessage message(pcb, rpl, message_area_of(pcb)->message, errors);
+    build(message);
+    FmResultCode result = message.send(record_area);
+    return answer(message, result);
+  });
 }
 
 int32_t failed_with(RPL* rpl, FmResultCode result) {
   if (result == kFmOk) return 0;
   rpl->result = static_cast<int32_t>(result);
   return -1;
+}
+
+// What the information code of a READ's answer does: the READ goes on to
+// its record (with the status it gives in the RPL), ends with it, or is of a
+// kind no READ answers.
+enum class ReadInformation { kRecord, kEnd, kUnknown };
+
+ReadInformation take_read_information(RPL* rpl, FmResultCode information) {
+  const VWA* vwa = work_area_of(rpl->control_area.rcb);
+  uint8_t kind = information & 0xFF;
+  if (information == 0 || kind == 0x04 || kind == 0x97) {
+    bool status_04 = information == 0x0697 && !(vwa != nullptr && (vwa->status_flags & VWA_NO_STATUS_04));
+    rpl->result = status_04 ? 0x0697 : 0;
+    return ReadInformation::kRecord;
+  }
+  if (kind != 0x02 && kind != 0x99) return ReadInformation::kUnknown;
+  rpl->result = static_cast<int32_t>(information);
+  return kind == 0x02 ? ReadInformation::kRecord : ReadInformation::kEnd;
+}
+
+// READ next or previous of an indexed file by the file manager's short path,
+// without a message; -2 when the file manager leaves it to the message.
+constexpr int32_t kSentAsMessage = -2;
+
+int32_t read_indexed_in_sequence(PCB* pcb, RPL* rpl, uint8_t function) {
+  const AcbControlArea& area = rpl->acb->control_area;
+  if (area.file_id_length != 4) return kSentAsMessage;
+  uint32_t file_id = 0;
+  for (int i = 3; i >= 0; --i) file_id = (file_id << 8) | area.file_id_copy[i];
+  FmReadAnswer answer{};
+  if (!FileManagerReadInSequence(static_cast<FmClient*>(pcb->access_method_state), file_id, function,
+                                 rpl->record_area, rpl->record_area_length, read_options(rpl), &answer)) {
+    return kSentAsMessage;
+  }
+  if (answer.result != kFmOk) return failed_with(rpl, answer.result);
+  switch (take_read_information(rpl, answer.information)) {
+    case ReadInformation::kEnd:
+      return -1;
+    case ReadInformation::kUnknown: {
+      uint32_t error = 0;
+      release_file_manager(pcb, &error);
+      internal_error_rcb_form(pcb, rpl, kReadErrors.building);
+    }
+    case ReadInformation::kRecord:
+      break;
+  }
+  rpl->length_read = answer.length;
+  return 0;
+}
+
+// The answer's information: class 2 is passed on; others end the run.
+void passed_information(RPL* rpl, FileManagerMessage& message, uint32_t errors) {
+  FmResultCode information = message.information();
+  if (information == 0) return;
+  if ((information & 0xFF) != 0x02) message.fail(errors);
+  rpl->result = static_cast<int32_t>(information);
 }
 
 int32_t before_the_file_manager(PCB* pcb, RPL* rpl, RecordRequest request) {
@@ -222,7 +280,10 @@ int32_t QTR5VIOSU_yredsys(void* first, RPL* rpl) {
   void* target = into_buffer ? line_buffer : rpl->record_area;
   bool keyed = !sequential(rpl);
   uint8_t function = keyed ? kFnReadRandom : (rpl->options_1 & RPL_OPT1_BACKWARDS) ? kFnReadPrevious : kFnReadNext;
-  const VWA* vwa = work_area_of(rpl->control_area.rcb);
+  if (!keyed && is_ksds(rpl)) {
+    int32_t outcome = under_file_manager(pcb, rpl, [&] { return read_indexed_in_sequence(pcb, rpl, function); });
+    if (outcome != kSentAsMessage) return outcome;
+  }
   return exchange(
       pcb, rpl, kReadErrors, target,
       [&](FileManagerMessage& message) {
@@ -236,18 +297,13 @@ int32_t QTR5VIOSU_yredsys(void* first, RPL* rpl) {
       },
       [&](FileManagerMessage& message, FmResultCode result) {
         if (result != kFmOk) return failed_with(rpl, result);
-        FmResultCode information = message.information();
-        uint8_t kind = information & 0xFF;
-        if (information == 0 || kind == 0x04 || kind == 0x97) {
-          bool status_04 = information == 0x0697 && !(vwa != nullptr && (vwa->status_flags & VWA_NO_STATUS_04));
-          rpl->result = status_04 ? 0x0697 : 0;
-        } else if (kind == 0x02) {
-          rpl->result = static_cast<int32_t>(information);
-        } else if (kind == 0x99) {
-          rpl->result = static_cast<int32_t>(information);
-          return -1;
-        } else {
-          message.fail(kReadErrors.building);
+        switch (take_read_information(rpl, message.information())) {
+          case ReadInformation::kEnd:
+            return -1;
+          case ReadInformation::kUnknown:
+            message.fail(kReadErrors.building);
+          case ReadInformation::kRecord:
+            break;
         }
         uint32_t length = message.required_number(kParmRecordLength);
         if (is_rrds(rpl) && !keyed) {

@@ -51,6 +51,12 @@ bool on_right_side(const FoundRecord& found, std::span<const uint8_t> value, uin
   return (compare_entry(found.entry(), value) & allowed) != 0;
 }
 
+// Whether a leaf read now may be in the middle of a change: only another
+// process changes a file without this process's key update counters
+// moving. A leaf of a file no other process uses that passed
+// `held_leaf_current` is the one the position was taken from.
+bool changes_in_flight() { return shared_between_processes(); }
+
 // The position's key and serial as a search value, in storage kept from
 // READ to READ.
 std::vector<uint8_t>& position_value() {
@@ -137,17 +143,17 @@ FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, Found
 FmResultCode find_next(FoundRecord& found) {
   const OpenOperations& ops = operations();
   bool on_record = ops.state == kOnRecord;
-  std::vector<uint8_t>& value = position_value();
   if (held_leaf_current()) {
     FmResultCode code = held_or_next_leaf(ops.place.position + (on_record ? 1 : 0), found);
     if (code == kEndOfFile) return code;
     // An entry that does not lie beyond the position (a leaf read in the
     // middle of another process's change) sends the search to the root.
-    if (code == kFmOk && on_right_side(found, value, on_record ? kValueBelow : kValueBelow | kValueEqual)) {
+    if (code == kFmOk && (!changes_in_flight() ||
+                          on_right_side(found, position_value(), on_record ? kValueBelow : kValueBelow | kValueEqual))) {
       return kFmOk;
     }
   }
-  return search_from_root(value, on_record ? 1 : 3, found);
+  return search_from_root(position_value(), on_record ? 1 : 3, found);
 }
 
 FmResultCode find_previous(FoundRecord& found) {
@@ -158,19 +164,21 @@ FmResultCode find_previous(FoundRecord& found) {
     return search_from_root(search_value(highest, kSerialHigh, true), 6, found);
   }
   bool on_record = ops.state == kOnRecord;
-  std::vector<uint8_t>& value = position_value();
   if (held_leaf_current()) {
     uint32_t at = ops.place.position;
     const IndexBlock& leaf = ops.place.block;
     bool take_this = !on_record && at < leaf.entries.size() &&
-                     compare_entry(leaf.entries[at], value) == kValueEqual;
+                     compare_entry(leaf.entries[at], position_value()) == kValueEqual;
     if (take_this || (at > 0 && at - 1 < leaf.entries.size())) {
       found.in_held_leaf = true;
       found.position = take_this ? at : at - 1;
-      if (on_right_side(found, value, on_record ? kValueAbove : kValueAbove | kValueEqual)) return kFmOk;
+      if (!changes_in_flight() ||
+          on_right_side(found, position_value(), on_record ? kValueAbove : kValueAbove | kValueEqual)) {
+        return kFmOk;
+      }
     }
   }
-  return search_from_root(value, on_record ? 4 : 6, found);
+  return search_from_root(position_value(), on_record ? 4 : 6, found);
 }
 
 void prefetch_after(const FoundRecord& found, bool backwards) {

@@ -107,35 +107,23 @@ void save_position(FoundRecord& found, uint8_t state) {
   ops.leaf_held = true;
 }
 
-FmResultCode read_indexed(void* area, Direction direction) {
-  if (FmResultCode code = stored_write_error(); code != kFmOk) return refuse(code);
-  std::optional<uint32_t> size = number_parameter(kParmRecordLength);
-  if (!size || *size > 0xFFFF || area == nullptr) return refuse(kFmBadParameter);
-  uint8_t mask = kMaskRead | (direction == Direction::kByKey ? kMaskRandom : kMaskSequential);
-  if (!allowed(mask)) return refuse(kNotAllowedByMode);
+// The checks every READ makes before it looks at its key or position.
+FmResultCode check_read(void* area, uint32_t size, uint8_t mask) {
+  if (FmResultCode code = stored_write_error(); code != kFmOk) return code;
+  if (size > 0xFFFF || area == nullptr) return kFmBadParameter;
+  if (!allowed(kMaskRead | mask)) return kNotAllowedByMode;
+  return kFmOk;
+}
+
+// Finds the record, locks it as `options` ask and delivers it into `record`;
+// the key of reference is selected and the position checked.
+FmReadAnswer read_found(std::span<uint8_t> record, Direction direction, uint32_t options,
+                        std::span<const uint8_t> wanted) {
   OpenOperations& ops = operations();
-  std::span<uint8_t> record(static_cast<uint8_t*>(area), *size);
-  std::vector<uint8_t> wanted;
-  if (direction == Direction::kByKey) {
-    Parameter parameter = bytes_parameter(kParmKeyOfReference);
-    std::optional<KeyDescription> description;
-    if (parameter) description = parse_key_description(*parameter, *size);
-    if (!description || !select_key(description->key_number) || description->length != current_key().key->length) {
-      return refuse(kFmBadParameter);
-    }
-    if (FmResultCode code = extract_key_native(record, wanted); code != kFmOk) return refuse(code);
-    ops.key_number = description->key_number;
-    ops.state = kNoPosition;
-    ops.leaf_held = false;
-  } else {
-    if (FmResultCode code = check_sequential_state(direction); code != kFmOk) return refuse(code);
-    select_key(ops.key_number);
-  }
-  uint32_t options = number_parameter(kParmReadOptions).value_or(0);
   uint8_t kind = lock_kind(options);
   Finder finder = direction == Direction::kNext       ? Finder(find_next)
                   : direction == Direction::kPrevious ? Finder(find_previous)
-                                                      : Finder([&wanted](FoundRecord& f) { return find_by_key(wanted, 2, f); });
+                                                      : Finder([wanted](FoundRecord& f) { return find_by_key(wanted, 2, f); });
   IndexedFileState& state = file_state();
   bool optimistic = shared_between_processes();
   FoundRecord& found = ops.search;
@@ -175,14 +163,55 @@ FmResultCode read_indexed(void* area, Direction direction) {
   }
   ops.lock_taken = false;
   release_read_lock();
-  answer(code, code == kFmOk ? information : 0);
-  if (code == kFmOk) BldNumParm(kParmRecordLength, length);
-  return code;
+  if (code != kFmOk) return {code, 0, 0};
+  return {code, information, length};
 }
 
-FmResultCode read_by_key(void* area) { return read_indexed(area, Direction::kByKey); }
-FmResultCode read_next(void* area) { return read_indexed(area, Direction::kNext); }
-FmResultCode read_previous(void* area) { return read_indexed(area, Direction::kPrevious); }
+// The answer of a READ slot in the current message.
+FmResultCode answered(const FmReadAnswer& read) {
+  answer(read.result, read.information);
+  if (read.result == kFmOk) BldNumParm(kParmRecordLength, read.length);
+  return read.result;
+}
+
+uint32_t read_options() { return number_parameter(kParmReadOptions).value_or(0); }
+
+FmResultCode read_by_key(void* area) {
+  std::optional<uint32_t> size = number_parameter(kParmRecordLength);
+  if (FmResultCode code = check_read(area, size.value_or(0x10000), kMaskRandom); code != kFmOk) return refuse(code);
+  OpenOperations& ops = operations();
+  std::span<uint8_t> record(static_cast<uint8_t*>(area), *size);
+  Parameter parameter = bytes_parameter(kParmKeyOfReference);
+  std::optional<KeyDescription> description;
+  if (parameter) description = parse_key_description(*parameter, *size);
+  if (!description || !select_key(description->key_number) || description->length != current_key().key->length) {
+    return refuse(kFmBadParameter);
+  }
+  std::vector<uint8_t> wanted;
+  if (FmResultCode code = extract_key_native(record, wanted); code != kFmOk) return refuse(code);
+  ops.key_number = description->key_number;
+  ops.state = kNoPosition;
+  ops.leaf_held = false;
+  return answered(read_found(record, Direction::kByKey, read_options(), wanted));
+}
+
+// READ next and previous from their values: the short path's slot, which
+// the message slots call with the values of their parameters.
+FmReadAnswer read_in_sequence(void* area, uint32_t size, uint32_t options, bool previous) {
+  Direction direction = previous ? Direction::kPrevious : Direction::kNext;
+  if (FmResultCode code = check_read(area, size, kMaskSequential); code != kFmOk) return {code, 0, 0};
+  if (FmResultCode code = check_sequential_state(direction); code != kFmOk) return {code, 0, 0};
+  select_key(operations().key_number);
+  return read_found({static_cast<uint8_t*>(area), size}, direction, options, {});
+}
+
+FmResultCode read_sequential_message(void* area, bool previous) {
+  std::optional<uint32_t> size = number_parameter(kParmRecordLength);
+  return answered(read_in_sequence(area, size.value_or(0x10000), read_options(), previous));
+}
+
+FmResultCode read_next(void* area) { return read_sequential_message(area, false); }
+FmResultCode read_previous(void* area) { return read_sequential_message(area, true); }
 
 // START relations (parameter 24, bits 0x70) and the searches they make.
 constexpr uint8_t kStartFirst = 0x00;
@@ -275,6 +304,7 @@ void install_reading_slots(bool on) {
   install_slot(kOrgIndexed, kFnReadNext, on ? read_next : nullptr);
   install_slot(kOrgIndexed, kFnReadPrevious, on ? read_previous : nullptr);
   install_slot(kOrgIndexed, kFnStart, on ? start_indexed : nullptr);
+  install_sequence_read(kOrgIndexed, on ? read_in_sequence : nullptr);
 }
 
 }  // namespace filekeeper::indexed

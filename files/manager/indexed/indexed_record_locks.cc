@@ -72,9 +72,20 @@ FmResultCode lock_found(uint32_t n, bool no_wait, Held held, const Finder& finde
 
 void OpenOperationsDeleter::operator()(OpenOperations* operations) const { delete operations; }
 
+namespace {
+
+// The first request of an OPEN makes its state; kept out of line so that
+// every later call is a load.
+[[gnu::noinline]] OpenOperations& make_operations(std::unique_ptr<OpenOperations, OpenOperationsDeleter>& slot) {
+  slot.reset(new OpenOperations);
+  return *slot;
+}
+
+}  // namespace
+
 OpenOperations& operations() {
   auto& slot = open_state().operations;
-  if (!slot) slot.reset(new OpenOperations);
+  if (!slot) [[unlikely]] return make_operations(slot);
   return *slot;
 }
 

@@ -190,6 +190,16 @@ bool peek_parameter(const uint8_t* buffer, uint32_t capacity, uint8_t id, uint32
   return found;
 }
 
+uint32_t code_length(FmResultCode code) {
+  if ((code & 0xFF) != kFmPermanentClass) return (code & 0xFF00) != 0 ? 2 : 1;
+  return (code & 0xFF000000) != 0 ? 4 : 3;
+}
+
+FmResultCode code_as_answered(FmResultCode code) {
+  uint32_t length = code_length(code);
+  return length == 4 ? code : code & ((1u << (8 * length)) - 1);
+}
+
 void answer(FmResultCode result, FmResultCode information) {
   InitRespMsgBuild();
   BldErrOrInfoParm(kParmResult, result);
@@ -331,10 +341,7 @@ bool BldNumParm(uint8_t id, uint32_t number) {
 bool BldErrOrInfoParm(uint8_t id, FmResultCode code) {
   uint8_t bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(code >> (8 * i));
-  uint32_t length;
-  if (bytes[0] != kFmPermanentClass) length = bytes[1] != 0 ? 2 : 1;
-  else length = bytes[3] != 0 ? 4 : 3;
-  return BldStrParm(id, length, bytes);
+  return BldStrParm(id, filekeeper::code_length(code), bytes);
 }
 
 bool AppStrParm(uint8_t id, uint32_t count, const void* source) {

@@ -29,6 +29,12 @@ uint32_t message_size(const uint8_t* buffer, uint32_t capacity);
 std::vector<uint8_t> save_message_state();
 void restore_message_state(const std::vector<uint8_t>& bytes);
 
+// The bytes a result or information code takes in an answer: status-30
+// codes three or four, others one or two (the bytes above are not sent).
+uint32_t code_length(FmResultCode code);
+// A code as the scan of an answer that carries it gives it back.
+FmResultCode code_as_answered(FmResultCode code);
+
 // Starts an answer that carries only a result (and an information code when
 // `information` is not 0).
 void answer(FmResultCode result, FmResultCode information = 0);

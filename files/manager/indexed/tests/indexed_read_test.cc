@@ -21,17 +21,26 @@ class IndexedReadTest : public IndexedRequestsTest {
 
 // The same requests on a file other processes may share and on an
 // exclusive OPEN, where the file manager takes no locks and a READ by key
-// copies its leaf only when a READ next or previous needs it.
-class IndexedReadSharingTest : public IndexedReadTest, public ::testing::WithParamInterface<bool> {
+// copies its leaf only when a READ next or previous needs it; and each with
+// READ next and previous sent by the short path instead of as messages.
+struct ReadMode {
+  bool exclusive;
+  bool short_reads;
+};
+class IndexedReadSharingTest : public IndexedReadTest, public ::testing::WithParamInterface<ReadMode> {
  protected:
   void SetUp() override {
     IndexedReadTest::SetUp();
-    if (GetParam()) extra_open_flags_ = kFlagExclusive;
+    if (GetParam().exclusive) extra_open_flags_ = kFlagExclusive;
+    short_reads_ = GetParam().short_reads;
   }
 };
-INSTANTIATE_TEST_SUITE_P(Sharing, IndexedReadSharingTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Exclusive" : "Shared";
+INSTANTIATE_TEST_SUITE_P(Sharing, IndexedReadSharingTest,
+                         ::testing::Values(ReadMode{false, false}, ReadMode{true, false}, ReadMode{false, true},
+                                           ReadMode{true, true}),
+                         [](const ::testing::TestParamInfo<ReadMode>& info) {
+                           std::string name = info.param.exclusive ? "Exclusive" : "Shared";
+                           return info.param.short_reads ? name + "ShortReads" : name;
                          });
 
 TEST_P(IndexedReadSharingTest, ReadNextAndPreviousWalkTheKeyAndItsEnds) {

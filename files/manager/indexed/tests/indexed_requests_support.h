@@ -138,8 +138,13 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
   }
   Reply read_step(uint32_t file, std::string& record, bool previous = false, uint32_t options = kWithoutLock) {
     record.assign(record_size_, ' ');
-    return send(file, previous ? kFnReadPrevious : kFnReadNext, &record,
-                [&] { BldNumParm(kParmReadOptions, options); });
+    uint8_t function = previous ? kFnReadPrevious : kFnReadNext;
+    FmReadAnswer answer{};
+    if (short_reads_ && FileManagerReadInSequence(client_, file, function, record.data(), record_size_, options, &answer)) {
+      if (answer.result == kFmOk && answer.length != 0) record.resize(answer.length);
+      return {answer.result, answer.information, answer.length};
+    }
+    return send(file, function, &record, [&] { BldNumParm(kParmReadOptions, options); });
   }
   Reply start(uint32_t file, uint32_t relation, std::string record, const std::vector<uint8_t>& key = kPrimeKey) {
     record.resize(record_size_, ' ');
@@ -173,6 +178,7 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
   }
 
   uint32_t record_size_ = 40;  // the record area of READ and START
+  bool short_reads_ = false;  // READ next and previous by the short path where it serves them
   uint32_t extra_open_flags_ = 0;  // added to every OPEN's flags
 
   // Runs the engine's soundness check on an open file.

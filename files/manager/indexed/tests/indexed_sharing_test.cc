@@ -34,6 +34,7 @@ class IndexedSharingTest : public IndexedRequestsTest {
     for (int r = 0; r < 3; ++r) EXPECT_EQ(write(file, counter_record(r, 0)).result, kFmOk);
     EXPECT_EQ(close(client_, file), kFmOk);
   }
+  void readers_during_heavy_splits(bool short_reads);
   // In a process of its own: an OPEN that holds record 1 locked by a READ,
   // or 0.
   uint32_t open_holding_record_1() {
@@ -107,7 +108,11 @@ TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordLeavesNoLockBehind) {
   EXPECT_EQ(counter_of(record), 7);
 }
 
-TEST_F(IndexedSharingTest, ReadersDuringHeavySplitsSeeWholeRecordsInOrder) {
+// A writer splits blocks of a file while two readers scan it again and
+// again, by the prime key and by the group key, with READ next sent as
+// messages or by the short path.
+void IndexedSharingTest::readers_during_heavy_splits(bool short_reads) {
+  short_reads_ = short_reads;
   constexpr int kRecords = 6000;
   IndexedFile spec;
   spec.block_bytes = 512;  // small blocks: many splits
@@ -177,6 +182,12 @@ TEST_F(IndexedSharingTest, ReadersDuringHeavySplitsSeeWholeRecordsInOrder) {
   EXPECT_EQ(walk(file).size(), static_cast<size_t>(kRecords));
   expect_sound(file);
 }
+
+TEST_F(IndexedSharingTest, ReadersDuringHeavySplitsSeeWholeRecordsInOrder) { readers_during_heavy_splits(false); }
+
+// The short path's held position made stale by another process's splits
+// goes the way a message's does.
+TEST_F(IndexedSharingTest, ShortReadsDuringHeavySplitsSeeWholeRecordsInOrder) { readers_during_heavy_splits(true); }
 
 }  // namespace
 }  // namespace filekeeper::indexed

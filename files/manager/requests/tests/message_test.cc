@@ -96,6 +96,22 @@ TEST(MessageTest, CodesTravelInTheirShortestFormAndReadBackExactly) {
   }
 }
 
+// Answers given without a message (the short READ path) carry a code as the
+// scan of a message would: the bytes a code's form leaves out are lost.
+TEST(MessageTest, CodesAnsweredWithoutAMessageReadAsTheScanReadsThem) {
+  uint8_t buffer[64];
+  for (FmResultCode code : {0x0u, 0x10u, 0x0139u, 0x00AB0035u, 0x12340000u, 0x0030u, 0x010130u, 0x05020130u,
+                            0x00FF0030u, 0xFFFFFFFFu}) {
+    InitReqMsgBuild(buffer, sizeof buffer);
+    InitRespMsgBuild();
+    ASSERT_TRUE(BldErrOrInfoParm(kParmResult, code));
+    ASSERT_TRUE(InitMsgScan(buffer, kFmResponse, sizeof buffer));
+    FmResultCode scanned = 0;
+    ASSERT_TRUE(ScanErrOrInfoCode(kParmResult, &scanned));
+    EXPECT_EQ(filekeeper::code_as_answered(code), scanned) << std::hex << code;
+  }
+}
+
 TEST(MessageTest, AResponseForgetsTheRequestItOverwrites) {
   uint8_t buffer[64];
   InitReqMsgBuild(buffer, sizeof buffer);
