@@ -195,7 +195,9 @@ TEST_F(SortCommand, LimitsOfRecordsAndKeys) {
     bool sorted = c.shown.find("records were written") != std::string::npos;
     EXPECT_EQ(outcome.result, sorted ? 0 : -1);
     // An empty input sorts into an empty output file.
-    if (sorted) EXPECT_EQ(records("out.dat", kSorted), Records{});
+    if (sorted) {
+      EXPECT_EQ(records("out.dat", kSorted), Records{});
+    }
   }
   // Keys of the old syntax that the new one cannot write: a floating key
   // of 6 bytes; a bit key at the record length passes the command's check
