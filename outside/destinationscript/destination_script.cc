@@ -17,8 +17,8 @@ struct Script {
 };
 
 Script& script() {
-  static Script* instance = new Script;
-  return *instance;
+  static Script instance;
+  return instance;
 }
 
 std::string text_of(const char* at, size_t length) {
@@ -72,8 +72,10 @@ int32_t act_on_psca(const char* routine, PSCA* psca) {
   } else if (operation == "WRIT" && psca->record != nullptr) {
     what = std::string(static_cast<const char*>(psca->record), psca->record_length);
   }
-  std::string destination = psca->status_area != nullptr ? std::string(psca->status_area->logical_destination, 8) : "";
-  record(std::string(routine) + " " + operation + " " + what + " " + destination);
+  std::string destination = psca->status_area != nullptr ? text_of(psca->status_area->logical_destination, 8) : "";
+  std::string line = std::string(routine) + " " + operation + " " + what + " " + destination;
+  std::replace(line.begin(), line.end(), '\0', '.');
+  record(line);
   Answer answer = next_answer(routine);
   PSCA_STATUS_AREA* status = psca->status_area;
   if (auto detail = answer.text("detail")) std::memcpy(status->detail_code, detail->data(), std::min<size_t>(4, detail->size()));
@@ -83,6 +85,9 @@ int32_t act_on_psca(const char* routine, PSCA* psca) {
     size_t length = std::min<size_t>(data->size(), psca->maximum_record_length);
     std::memcpy(psca->record, data->data(), length);
     psca->record_length = static_cast<uint32_t>(answer.number("len", static_cast<int64_t>(data->size())));
+  }
+  if (auto other = answer.number("cell2", 0); other != 0 && psca->resume != nullptr) {
+    *static_cast<void**>(psca->resume->cell_2) = reinterpret_cast<void*>(static_cast<intptr_t>(other));
   }
   return static_cast<int32_t>(answer.number("rc", 0));
 }

@@ -14,6 +14,7 @@
 //   item5=C     the item at status-area offset 5
 //   form=NAME   the form name answered, unit=NAME the unit name
 //   word=N, number=N, sys=N: the numbers of the queue driver and VQM bridge
+//   cell2=N     READ: the address put into the resume descriptor's cell 2
 #pragma once
 
 #include <cstdint>
@@ -46,7 +47,7 @@ Answer next_answer(const char* routine);
 void record(const std::string& line);
 
 // A routine-table destination's call: journals "routine OPER record-or-name
-// destination", then applies the answer's detail, status, item 5 and, for
+// destination" (a NUL shown as '.'), then applies the answer's detail, status, item 5 and, for
 // READ, the record; answers rc.
 int32_t act_on_psca(const char* routine, PSCA* psca);
 

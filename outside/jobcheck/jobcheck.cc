@@ -14,10 +14,10 @@ struct JobObject {
   int number;
 };
 
-// Objects live as long as the process, as the dispatcher expects.
+// Objects live as long as the library, as the dispatcher expects.
 std::deque<JobObject>& objects() {
-  static auto* made = new std::deque<JobObject>;
-  return *made;
+  static std::deque<JobObject> made;
+  return made;
 }
 std::mutex objects_lock;
 

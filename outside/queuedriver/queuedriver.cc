@@ -58,6 +58,7 @@ DESTINATION_SCRIPT_API int32_t aawrtmsg(QUEUE_RESULT_RECORD* result, QUEUE_MESSA
 
 #ifdef QUEUE_THREAD_CHECK
 DESTINATION_SCRIPT_API int32_t aamcheck(void) {
+  destination_script::record("aamcheck");
   return static_cast<int32_t>(destination_script::next_answer("aamcheck").number("rc", 1));
 }
 #endif
