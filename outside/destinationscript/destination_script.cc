@@ -64,6 +64,43 @@ void record(const std::string& line) {
   s.journal += line + "\n";
 }
 
+namespace {
+
+// The format name the PSCA carries: the long one when the program has one.
+std::string format_name_of(const PSCA* psca) {
+  const PSCA_AREA3* area3 = psca->area3;
+  if (area3->long_format_name != nullptr) return text_of(area3->long_format_name, area3->long_format_name_length);
+  return std::string(area3->format_name, 8);
+}
+
+// What "show=items" adds to the journal line.
+std::string items_of(const PSCA* psca) {
+  return " items=" + std::string(psca->status_area->logical_destination, 8) + "|" + format_name_of(psca) + "|" +
+         std::string(psca->area3->message_kind, 2) + "|" + std::string(psca->area2->data, 8);
+}
+
+// The items an answer gives back: dest= the logical destination, format=
+// the format name, kind= the message kind.
+void answer_items(PSCA* psca, const Answer& answer) {
+  if (auto destination = answer.text("dest")) {
+    std::memset(psca->status_area->logical_destination, ' ', 8);
+    std::memcpy(psca->status_area->logical_destination, destination->data(), std::min<size_t>(8, destination->size()));
+  }
+  if (auto format = answer.text("format")) {
+    PSCA_AREA3* area3 = psca->area3;
+    if (area3->long_format_name != nullptr && format->size() <= psca->extension->format_name_length) {
+      std::memcpy(area3->long_format_name, format->c_str(), format->size() + 1);
+      area3->long_format_name_length = static_cast<uint32_t>(format->size());
+    } else {
+      std::memset(area3->format_name, ' ', 8);
+      std::memcpy(area3->format_name, format->data(), std::min<size_t>(8, format->size()));
+    }
+  }
+  if (auto kind = answer.text("kind"); kind && kind->size() == 2) std::memcpy(psca->area3->message_kind, kind->data(), 2);
+}
+
+}  // namespace
+
 int32_t act_on_psca(const char* routine, PSCA* psca) {
   std::string operation(psca->operation, 4);
   std::string what;
@@ -72,15 +109,18 @@ int32_t act_on_psca(const char* routine, PSCA* psca) {
   } else if (operation == "WRIT" && psca->record != nullptr) {
     what = std::string(static_cast<const char*>(psca->record), psca->record_length);
   }
+  Answer answer = next_answer(routine);
   std::string destination = psca->status_area != nullptr ? text_of(psca->status_area->logical_destination, 8) : "";
   std::string line = std::string(routine) + " " + operation + " " + what + " " + destination;
+  if (answer.text("show") == "items") line += items_of(psca);
   std::replace(line.begin(), line.end(), '\0', '.');
   record(line);
-  Answer answer = next_answer(routine);
   PSCA_STATUS_AREA* status = psca->status_area;
   if (auto detail = answer.text("detail")) std::memcpy(status->detail_code, detail->data(), std::min<size_t>(4, detail->size()));
   if (auto code = answer.text("status")) std::memcpy(status->status, code->data(), std::min<size_t>(2, code->size()));
   if (auto item = answer.text("item5"); item && !item->empty()) status->item_5 = (*item)[0];
+  if (auto error = answer.number("err", -1); error >= 0) psca->error_code = static_cast<uint8_t>(error);
+  answer_items(psca, answer);
   if (auto data = answer.text("data"); data && operation == "READ") {
     size_t length = std::min<size_t>(data->size(), psca->maximum_record_length);
     std::memcpy(psca->record, data->data(), length);

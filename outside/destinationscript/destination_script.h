@@ -12,9 +12,14 @@
 //   data=TEXT   READ: the record received
 //   len=N       READ: the record length answered (default: data's length)
 //   item5=C     the item at status-area offset 5
+//   err=N       the error code at PSCA offset 96
 //   form=NAME   the form name answered, unit=NAME the unit name
 //   word=N, number=N, sys=N: the numbers of the queue driver and VQM bridge
 //   cell2=N     READ: the address put into the resume descriptor's cell 2
+//   dest=NAME, format=NAME, kind=XX: the logical destination, format name
+//               (the long one when the program has one) and message kind
+//               given back
+//   show=items  the journal line also shows the items the call received
 #pragma once
 
 #include <cstdint>
