@@ -35,7 +35,7 @@ void apply_status_rule(PSCA* psca) {
 }
 
 void clear_forms_slots(PSCA* psca) {
-  if (void** table = forms_table(psca)) std::memset(table, 0, 4 * sizeof(void*));
+  if (void** table = forms_entry_table(psca)) std::memset(table, 0, 4 * sizeof(void*));
 }
 
 void clear_routine_table(PSCA* psca) {

@@ -4,16 +4,16 @@
 
 namespace presdispatch {
 
-DestinationKind destination_kind(const PSCA* psca) {
+DestinationType destination_type_of(const PSCA* psca) {
   const char* type = psca->status_area->destination_type;
   auto is = [type](const char* text) { return std::memcmp(type, text, 3) == 0; };
-  if (is("DSP")) return kKindDisplay;
-  if (is("PRT") || print_file(psca)) return kKindPrint;
-  if (!presentation_file(psca)) return kKindOther;
-  if (is("APL")) return kKindApl;
-  if (is("ZUB")) return kKindZub;
-  if (is("VQM")) return kKindVqm;
-  return kKindOther;
+  if (is("DSP")) return kTypeDisplay;
+  if (is("PRT") || print_file(psca)) return kTypePrint;
+  if (!presentation_file(psca)) return kTypeOther;
+  if (is("APL")) return kTypeApl;
+  if (is("ZUB")) return kTypeZub;
+  if (is("VQM")) return kTypeVqm;
+  return kTypeOther;
 }
 
 DestinationState state_of_word(std::string_view word, bool debug_allowed) {

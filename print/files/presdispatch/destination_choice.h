@@ -9,7 +9,7 @@
 
 namespace presdispatch {
 
-DestinationKind destination_kind(const PSCA* psca);
+DestinationType destination_type_of(const PSCA* psca);
 
 // The state a keyword names exactly (case and length matter), or
 // kStateNone; "DEBUG" counts only where `debug_allowed`.

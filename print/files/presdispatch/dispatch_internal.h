@@ -25,14 +25,15 @@ enum DestinationState : uint8_t {
   kStateDebug = 99,
 };
 
-// PSCA_EXTENSION.destination_kind, from the destination type.
-enum DestinationKind : uint8_t {
-  kKindOther = 0,
-  kKindDisplay = 1,
-  kKindPrint = 2,
-  kKindApl = 3,
-  kKindZub = 4,
-  kKindVqm = 7,
+// PSCA_EXTENSION.destination_type: the code of the status area's three-letter
+// destination type, computed at every OPEN.
+enum DestinationType : uint8_t {
+  kTypeOther = 0,
+  kTypeDisplay = 1,
+  kTypePrint = 2,
+  kTypeApl = 3,
+  kTypeZub = 4,
+  kTypeVqm = 7,
 };
 
 // Error codes written to PSCA.error_code.
@@ -81,12 +82,12 @@ inline bool print_file(const PSCA* psca) { return (psca->print_flags & 0x01) != 
 inline bool several_threads(const PSCA* psca) { return (psca->run_flags & PSCA_RUN_THREADS) != 0; }
 inline bool unicode_program(const PSCA* psca) { return (psca->run_flags & 0x0F) == PSCA_RUN_UTF8; }
 
-// The process-wide state: the flag bytes (read without the lock, so read and
+// DISPATCHER_BINDINGS, the process-wide state: the flag bytes (read without the lock, so read and
 // written atomically), the job destinations' words and the binding entries.
-class Bindings {
+class DispatcherBindings {
  public:
-  explicit Bindings(void* view) : view_(static_cast<LDWA_DISPATCHER_VIEW*>(view)) {}
-  static Bindings of(const PSCA* psca) { return Bindings(psca->extension->dispatcher_state); }
+  explicit DispatcherBindings(void* view) : view_(static_cast<LDWA_DISPATCHER_VIEW*>(view)) {}
+  static DispatcherBindings of(const PSCA* psca) { return DispatcherBindings(psca->extension->dispatcher_state); }
 
   uint8_t probe() const { return flag(0).load(std::memory_order_acquire); }
   uint8_t jobs() const { return flag(1).load(std::memory_order_acquire); }
@@ -110,8 +111,8 @@ class Bindings {
   LDWA_DISPATCHER_VIEW* view_;
 };
 
-// The file's forms entry table (PSCA.dispatcher_work): seven routine slots.
-inline void** forms_table(PSCA* psca) { return static_cast<void**>(psca->dispatcher_work); }
+// The file's FORMS_ENTRY_TABLE (PSCA.dispatcher_work): seven routine slots.
+inline void** forms_entry_table(PSCA* psca) { return static_cast<void**>(psca->dispatcher_work); }
 void clear_forms_slots(PSCA* psca);
 void clear_routine_table(PSCA* psca);
 

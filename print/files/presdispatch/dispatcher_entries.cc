@@ -52,19 +52,19 @@ DestinationState state_of_psfile_value(const PSCA_EXTENSION* extension) {
 int32_t open_by_kind(PSCA** cell) {
   PSCA* psca = *cell;
   PSCA_EXTENSION* extension = psca->extension;
-  switch (extension->destination_kind) {
-    case kKindDisplay:
-    case kKindPrint:
+  switch (extension->destination_type) {
+    case kTypeDisplay:
+    case kTypePrint:
       extension->destination_state = kStateForms;
       return forms_destination(cell);
-    case kKindApl:
+    case kTypeApl:
       if (extension->destination_state == kStateDebug) return fail(psca, kErrorNoDestination);
       extension->destination_state = kStateQoln;
       return open_through_routine_table(cell, kBindQoln);
-    case kKindZub:
+    case kTypeZub:
       if (extension->destination_state != kStateQueue) return fail(psca, kErrorNoDestination);
       return queue_adapter(cell);
-    case kKindVqm:
+    case kTypeVqm:
       extension->destination_state = kStateVqm;
       return vqm_adapter(cell);
     default: return fail(psca, kErrorNoDestination);
@@ -103,13 +103,13 @@ int32_t forward(PSCA** cell, DestinationRoutine DESTINATION_ROUTINE_TABLE::*slot
       return job_operation(cell);
     }
   }
-  switch (extension->destination_kind) {
-    case kKindDisplay:
-    case kKindPrint: return forms_destination(cell);
-    case kKindZub:
+  switch (extension->destination_type) {
+    case kTypeDisplay:
+    case kTypePrint: return forms_destination(cell);
+    case kTypeZub:
       if (extension->destination_state == kStateQueue) return queue_adapter(cell);
       return fail(psca, kErrorNoDestination);
-    case kKindVqm: return vqm_adapter(cell);
+    case kTypeVqm: return vqm_adapter(cell);
     default: return fail(psca, kErrorNoDestination);
   }
 }
@@ -129,7 +129,7 @@ int32_t qfdlopen(PSCA** cell) {
   clear_routine_table(psca);
   extension->destination_state = kStateNone;
   reset_detail(psca);
-  extension->destination_kind = destination_kind(psca);
+  extension->destination_type = destination_type_of(psca);
   extension->font_table_name = nullptr;
 
   DestinationState by_word = kStateNone;
@@ -150,7 +150,7 @@ int32_t qfdlclse(PSCA** cell) { return forward(cell, &DESTINATION_ROUTINE_TABLE:
 
 int32_t qfdlfree(void* dispatcher_view) {
   if (dispatcher_view == nullptr) return 0;
-  Bindings bindings(dispatcher_view);
+  DispatcherBindings bindings(dispatcher_view);
   void*& job_module = bindings.job_word(BINDINGS_JOB_MODULE);
   if (job_module != nullptr) platform::os::free_library(job_module);
   job_module = nullptr;

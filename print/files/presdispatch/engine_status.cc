@@ -29,7 +29,7 @@ void dispatch_status_from_engine(PSCA* psca, const char engine_status[2]) {
   std::string_view code(engine_status, 2);
   const char* kind_class;
   if (code == "00") kind_class = "00";
-  else if (psca->extension->destination_kind == kKindDisplay) kind_class = display_class(code, psca->extension->file_status_level);
+  else if (psca->extension->destination_type == kTypeDisplay) kind_class = display_class(code, psca->extension->file_status_level);
   else kind_class = one_of(code, {"09", "13", "03"}) ? "99" : "90";
   PSCA_STATUS_AREA* status = psca->status_area;
   std::memcpy(status->detail_code, kind_class, 2);

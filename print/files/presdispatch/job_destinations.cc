@@ -23,13 +23,13 @@ int32_t call_print_job(void* object) {
   return job->dispatch(job);
 }
 
-void clear_job_words(Bindings bindings) {
+void clear_job_words(DispatcherBindings bindings) {
   for (int i = BINDINGS_JOB_MODULE; i <= BINDINGS_JOB_OBJECT; ++i) bindings.job_word(i) = nullptr;
 }
 
 // A program named printstarter that exports "joblstl" is the process's
 // print starter; its job object serves every presentation file.
-void probe_print_starter(Bindings bindings) {
+void probe_print_starter(DispatcherBindings bindings) {
   if (platform::os::program_symbol("printstarter.exe", "joblstl") == nullptr) return;
   PRINT_JOB_OBJECT* object = printjob_object();
   if (object == nullptr) return;
@@ -42,7 +42,7 @@ void probe_print_starter(Bindings bindings) {
 // With ZELDP set, the callback library fills a routine table whose routines
 // serve every presentation file. The library stays loaded until the end of
 // the runtime, as its routines must.
-void probe_callback_library(PSCA* psca, Bindings bindings) {
+void probe_callback_library(PSCA* psca, DispatcherBindings bindings) {
   auto wanted = platform::os::environment_value("ZELDP");
   if (!wanted || wanted->empty()) return;
   uint32_t error = 0;
@@ -75,7 +75,7 @@ int32_t call_job(PSCA* psca, bool detail_tells) {
 
 // Binds the job check library and makes the process's first job object;
 // null when the library gave none.
-void* bind_job_check(PSCA* psca, Bindings bindings, int32_t& failure) {
+void* bind_job_check(PSCA* psca, DispatcherBindings bindings, int32_t& failure) {
   uint32_t error = 0;
   void* module = platform::os::load_installed_library("jobcheck", self(), &error);
   if (module == nullptr) {
@@ -109,7 +109,7 @@ int32_t open_job_destination(PSCA** cell, bool& served) {
   PSCA* psca = *cell;
   served = false;
   if (!presentation_file(psca) || several_threads(psca)) return 0;
-  Bindings bindings = Bindings::of(psca);
+  DispatcherBindings bindings = DispatcherBindings::of(psca);
   if (!(bindings.probe() & (BINDINGS_JOB_DESTINATION_BOUND | BINDINGS_LIBRARY_BOUND))) {
     probe_print_starter(bindings);
     if (!(bindings.probe() & BINDINGS_JOB_DESTINATION_BOUND)) probe_callback_library(psca, bindings);
@@ -136,7 +136,7 @@ int32_t open_job_destination(PSCA** cell, bool& served) {
 int32_t open_job_check(PSCA** cell) {
   PSCA* psca = *cell;
   if (several_threads(psca) || unicode_program(psca)) return fail(psca, kErrorRefused);
-  Bindings bindings = Bindings::of(psca);
+  DispatcherBindings bindings = DispatcherBindings::of(psca);
   void* object = nullptr;
   if (!(bindings.probe() & BINDINGS_JOB_DESTINATION_BOUND)) {
     int32_t failure = 0;

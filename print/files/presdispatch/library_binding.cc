@@ -42,7 +42,7 @@ bool declares_thread_safe(BindingIndex which, void* module) {
 
 // Loads the library and looks its routines up; 0, or error 14 with the
 // system code kept and nothing bound.
-int32_t load_and_look_up(PSCA* psca, Bindings bindings, BindingIndex which) {
+int32_t load_and_look_up(PSCA* psca, DispatcherBindings bindings, BindingIndex which) {
   const LibrarySpec& spec = kLibraries[which];
   uint32_t error = 0;
   void* module = platform::os::load_installed_library(spec.library, reinterpret_cast<const void*>(&qfdlopen), &error);
@@ -87,7 +87,7 @@ int32_t wait_failure(PSCA* psca, platform::os::WaitResult result, platform::os::
 
 int32_t bind_library(PSCA* psca, BindingIndex which) {
   const LibrarySpec& spec = kLibraries[which];
-  Bindings bindings = Bindings::of(psca);
+  DispatcherBindings bindings = DispatcherBindings::of(psca);
   PSCA_EXTENSION* extension = psca->extension;
   extension->binding_flags = bindings.bound();
   if (!(extension->binding_flags & spec.bit)) {
@@ -116,10 +116,10 @@ int32_t bind_library(PSCA* psca, BindingIndex which) {
 }
 
 void** bound_routines(PSCA* psca, BindingIndex which) {
-  return &Bindings::of(psca).entry(which).dispatcher_words[BINDING_ROUTINES];
+  return &DispatcherBindings::of(psca).entry(which).dispatcher_words[BINDING_ROUTINES];
 }
 
-void free_bound_libraries(Bindings bindings) {
+void free_bound_libraries(DispatcherBindings bindings) {
   for (int i = 0; i < LDWA_MUTEX_COUNT; ++i) {
     void*& module = bindings.entry(i).dispatcher_words[BINDING_MODULE];
     if (module != nullptr) platform::os::free_library(module);

@@ -23,6 +23,6 @@ int32_t bind_library(PSCA* psca, BindingIndex which);
 // The entry's seven routine slots.
 void** bound_routines(PSCA* psca, BindingIndex which);
 // Frees the libraries of the entries (qfdlfree).
-void free_bound_libraries(Bindings bindings);
+void free_bound_libraries(DispatcherBindings bindings);
 
 }  // namespace presdispatch

@@ -18,7 +18,9 @@
 
 #define PRESDISPATCH_API extern "C" __attribute__((visibility("default")))
 
-// --- The dispatcher's state in the LDWA (LDWA_DISPATCHER_VIEW) -----------
+// --- DISPATCHER_BINDINGS: the dispatcher's state in the LDWA ------------------
+// (LDWA_DISPATCHER_VIEW from its tag on; the BINDING_ENTRY records are the
+// dispatcher words of the seven LDWA_MUTEX_ENTRY records.)
 // dispatcher_flags[0]: probe flags.
 #define BINDINGS_JOB_DESTINATION_BOUND 0x80   // print starter, callback library or job check
 #define BINDINGS_LIBRARY_BOUND 0x40           // at least one destination library

@@ -59,7 +59,7 @@ void report(PSCA* psca, Operation operation, const QUEUE_RESULT_RECORD& result) 
 }
 
 int32_t transfer(PSCA* psca, Operation operation) {
-  void** slots = forms_table(psca);
+  void** slots = forms_entry_table(psca);
   QUEUE_RESULT_RECORD result{};
   QUEUE_MESSAGE_DESCRIPTOR message{};
   QUEUE_WAIT_RECORD wait{};
@@ -97,8 +97,8 @@ int32_t transfer(PSCA* psca, Operation operation) {
 int32_t queue_adapter(PSCA** cell) {
   PSCA* psca = *cell;
   Operation operation = operation_of(psca);
-  if (operation == Operation::kOther || forms_table(psca) == nullptr) return fail(psca, kErrorUnusableArea);
-  void** slots = forms_table(psca);
+  if (operation == Operation::kOther || forms_entry_table(psca) == nullptr) return fail(psca, kErrorUnusableArea);
+  void** slots = forms_entry_table(psca);
   QUEUE_RESULT_RECORD result{};
   switch (operation) {
     case Operation::kOpen: {

@@ -82,7 +82,7 @@ void take_read_items(PSCA* psca, const VQM_PARAMETER_BLOCK& block) {
 
 int32_t call_bridge(PSCA* psca, Operation operation) {
   static constexpr int32_t kCodes[] = {VQM_OPEN, VQM_READ, VQM_WRITE, VQM_CLOSE};
-  auto bridge = reinterpret_cast<VqmBridge>(forms_table(psca)[static_cast<int>(operation)]);
+  auto bridge = reinterpret_cast<VqmBridge>(forms_entry_table(psca)[static_cast<int>(operation)]);
   if (bridge == nullptr) return fail(psca, kErrorNoDestination);
   char form[VQM_FORM_NAME_SIZE] = {};
   char unit[VQM_UNIT_NAME_SIZE] = {};
@@ -122,10 +122,10 @@ int32_t vqm_adapter(PSCA** cell) {
   PSCA* psca = *cell;
   if (!several_threads(psca)) return fail(psca, kErrorRefused);
   Operation operation = operation_of(psca);
-  if (operation == Operation::kOther || forms_table(psca) == nullptr) return fail(psca, kErrorUnusableArea);
+  if (operation == Operation::kOther || forms_entry_table(psca) == nullptr) return fail(psca, kErrorUnusableArea);
   if (operation == Operation::kOpen) {
     if (int32_t refused = bind_library(psca, kBindVqm); refused != 0) return refused;
-    std::memcpy(forms_table(psca), bound_routines(psca, kBindVqm), 4 * sizeof(void*));
+    std::memcpy(forms_entry_table(psca), bound_routines(psca, kBindVqm), 4 * sizeof(void*));
   }
   int32_t answer = call_bridge(psca, operation);
   if (operation == Operation::kClose) clear_forms_slots(psca);

@@ -93,7 +93,7 @@ struct PSCA_AREA3 {
 struct PSCA_EXTENSION {
   uint32_t length;                      // 0   sizeof(PSCA_EXTENSION)
   uint8_t destination_state;            // 4   the dispatcher's choice at OPEN
-  uint8_t destination_kind;             // 5   the dispatcher's code of the destination type
+  uint8_t destination_type;             // 5   the dispatcher's code of the destination type
   uint8_t file_status_level;            // 6   @ZEV_FileStatus: 1 "V12L50", 2 "V20L10", else 0
   uint8_t file_flags;                   // 7   the FileControlBlock's byte 58 (0x80, 0x20: run-unit file)
   char* resolved_name;                  // 8   NUL-terminated; null for a presentation file without a value;

@@ -134,7 +134,7 @@ TEST_F(OpenChoiceTest, ChoosesStateAndKindByWordValueAndType) {
       EXPECT_EQ(area.psca.error_code, c.error) << what;
     }
     EXPECT_EQ(area.extension.destination_state, c.state) << what;
-    EXPECT_EQ(area.extension.destination_kind, c.kind) << what;
+    EXPECT_EQ(area.extension.destination_type, c.kind) << what;
   }
   EXPECT_EQ(bound(), BINDINGS_QOLN | BINDINGS_QUEUE | BINDINGS_IPC_CLIENT);
   EXPECT_EQ(view_.dispatcher_flags[0], BINDINGS_LIBRARY_BOUND);
@@ -159,7 +159,7 @@ TEST_F(OpenChoiceTest, NameWordsSetCodeSetAndFontAndFailOpen) {
   EXPECT_EQ(quote.psca.error_code, 15);
 }
 
-TEST(EngineStatusTest, ClassesByDestinationKind) {
+TEST(EngineStatusTest, ClassesByDestinationType) {
   struct Case {
     uint8_t kind;
     uint8_t level;
@@ -177,7 +177,7 @@ TEST(EngineStatusTest, ClassesByDestinationKind) {
     PSCA_EXTENSION extension{};
     psca.status_area = &status;
     psca.extension = &extension;
-    extension.destination_kind = c.kind;
+    extension.destination_type = c.kind;
     extension.file_status_level = c.level;
     presdispatch::dispatch_status_from_engine(&psca, c.engine);
     EXPECT_EQ(std::string(status.detail_code, 4), c.detail) << int(c.kind) << c.engine;

@@ -39,6 +39,18 @@ TEST_F(PrintStarterTest, DetailCodeOfTheJobFailsTheOperation) {
   EXPECT_EQ(reports()[0].detail, "ERRCD=9001");
 }
 
+TEST_F(PrintStarterTest, UnicodeProgramsAreRefused) {
+  StandIn job("", "printjobbridge");
+  area_.code_set = CODE_SET_UNICODE;
+  SpoolFile file(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "A", 2);
+  file.destination("XYZ");
+  open({&file});
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].result, 107);
+  EXPECT_EQ(reports()[0].detail, "UNSUPPORT ");
+  EXPECT_EQ(job.journal(), "printjob_object\n") << "the job object never saw the file";
+}
+
 TEST_F(PrintStarterTest, NoJobObjectLeavesTheOtherDestinations) {
   StandIn job("", "printjobbridge");
   StandIn qoln("destinations", "qolndriver");
