@@ -159,6 +159,19 @@ TEST_F(OpenChoiceTest, NameWordsSetCodeSetAndFontAndFailOpen) {
   EXPECT_EQ(quote.psca.error_code, 15);
 }
 
+TEST_F(OpenChoiceTest, FileWhoseDestinationDidNotOpenFindsNoneLater) {
+  StandIn qoln("destinations", "qolndriver");
+  qoln.script("qffnopen", "rc=-1 detail=9001");
+  ControlArea file(&view_, "XYZ", "F,QOLN");
+  EXPECT_EQ(qfdlopen(&file.cell), -1);
+  EXPECT_EQ(file.detail(), "9001");
+  EXPECT_EQ(file.status_code(), "90") << "the status rule";
+  file.operation("READ");
+  EXPECT_EQ(qfdlread(&file.cell), -2);
+  EXPECT_EQ(file.psca.error_code, 21);
+  EXPECT_EQ(qoln.journal(), "qffnopen OPEN F " + std::string(8, ' ') + "\n");
+}
+
 TEST(EngineStatusTest, ClassesByDestinationType) {
   struct Case {
     uint8_t kind;
