@@ -1,6 +1,7 @@
 #include "platform/os/dynamic_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -139,6 +140,27 @@ void* find_symbol(LibraryHandle handle, std::string_view name) {
     library_error = error ? error : "no symbol " + plain;
   }
   return symbol;
+}
+
+void* program_symbol(std::string_view program, std::string_view symbol) {
+  auto plain = [](std::string_view name) {
+    if (has_extension(name, ".exe")) name.remove_suffix(4);
+    return name;
+  };
+  std::string path = executable_path();
+  std::string_view file = std::string_view(path).substr(path.rfind('/') + 1);
+  if (plain(file) != plain(program)) return nullptr;
+  void* self = dlopen(nullptr, RTLD_NOW);
+  if (self == nullptr) return nullptr;
+  link_map* program_map = nullptr;
+  dlinfo(self, RTLD_DI_LINKMAP, &program_map);
+  void* found = dlsym(self, std::string(symbol).c_str());
+  dlclose(self);
+  // Only the program's own export counts, not one of a library it loaded.
+  Dl_info info{};
+  link_map* owner = nullptr;
+  if (found == nullptr || dladdr1(found, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0) return nullptr;
+  return owner == program_map ? found : nullptr;
 }
 
 std::string last_library_error() { return library_error; }

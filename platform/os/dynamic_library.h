@@ -31,6 +31,10 @@ LibraryHandle load_installed_library(std::string_view name, const void* near, ui
 // handle it gets), else null; nothing is loaded.
 LibraryHandle loaded_library(std::string_view name);
 bool free_library(LibraryHandle handle);
+// The symbol `symbol` that the running program itself exports (a program
+// linked with -rdynamic) when the program's file is named `program` (a
+// ".exe" ending is ignored on both sides); else null.
+void* program_symbol(std::string_view program, std::string_view symbol);
 void* find_symbol(LibraryHandle handle, std::string_view name);
 std::string last_library_error();
 

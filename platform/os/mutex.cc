@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "platform/os/settings.h"
 #include "platform/os/system_error.h"
@@ -17,13 +19,27 @@ struct Mutex::State {
   pthread_mutex_t handle;
 };
 
-std::unique_ptr<Mutex> Mutex::create() {
+namespace {
+
+bool named_fault(const std::string& name, const char* point) {
+  return !name.empty() && fault_injected(std::string(point) + ":" + name);
+}
+
+std::optional<int> named_fault_error(const std::string& name, const char* point) {
+  if (name.empty()) return std::nullopt;
+  return fault_error(std::string(point) + ":" + name);
+}
+
+}  // namespace
+
+std::unique_ptr<Mutex> Mutex::create(std::string_view name) {
   if (fault_injected("mutex_create")) {
     set_last_error(ENOMEM);
     return nullptr;
   }
   auto mutex = std::unique_ptr<Mutex>(new Mutex());
   mutex->state_ = std::make_unique<State>();
+  mutex->name_ = name;
   pthread_mutexattr_t attributes;
   pthread_mutexattr_init(&attributes);
   pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
@@ -43,6 +59,15 @@ Mutex::~Mutex() {
 }
 
 WaitResult Mutex::wait(int32_t milliseconds) {
+  if (named_fault(name_, "mutex_timeout")) return WaitResult::kTimedOut;
+  if (auto error = named_fault_error(name_, "mutex_wait")) {
+    set_last_error(static_cast<uint32_t>(*error));
+    return WaitResult::kFailed;
+  }
+  if (named_fault(name_, "mutex_abandoned")) {
+    pthread_mutex_lock(&state_->handle);
+    return WaitResult::kAbandoned;
+  }
   int rc;
   if (milliseconds < 0) {
     rc = pthread_mutex_lock(&state_->handle);
@@ -78,6 +103,10 @@ bool Mutex::release() {
     // A release by a thread that does not own the mutex is the system's
     // "not owner" error, which callers tell apart from other failures.
     set_last_error(rc == EPERM ? kErrorNotOwner : static_cast<uint32_t>(rc));
+    return false;
+  }
+  if (auto error = named_fault_error(name_, "mutex_release")) {
+    set_last_error(static_cast<uint32_t>(*error));
     return false;
   }
   return true;

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/os/system_error.h"
+#include "testing/scoped_env.h"
+
 namespace platform::os {
 namespace {
 
@@ -47,6 +50,33 @@ TEST(MutexTest, OwnerThreadEndingWithoutReleaseAbandonsIt) {
   EXPECT_TRUE(mutex->release());
   EXPECT_EQ(mutex->wait(0), WaitResult::kAcquired);
   EXPECT_TRUE(mutex->release());
+}
+
+TEST(MutexTest, NamedFaultPointsGiveEachOutcomeAndLeaveTheMutexFree) {
+  auto named = Mutex::create("probe");
+  auto other = Mutex::create();
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "mutex_timeout:probe");
+    EXPECT_EQ(named->wait(0), WaitResult::kTimedOut);
+    EXPECT_EQ(other->wait(0), WaitResult::kAcquired) << "a mutex of another name is not touched";
+    EXPECT_TRUE(other->release());
+  }
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "mutex_wait:probe=22");
+    EXPECT_EQ(named->wait(0), WaitResult::kFailed);
+    EXPECT_EQ(last_error(), 22u);
+  }
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "mutex_abandoned:probe,mutex_release:probe=5");
+    EXPECT_EQ(named->wait(0), WaitResult::kAbandoned);
+    EXPECT_FALSE(named->release());
+    EXPECT_EQ(last_error(), 5u);
+  }
+  std::thread free_again([&] {
+    EXPECT_EQ(named->wait(0), WaitResult::kAcquired);
+    EXPECT_TRUE(named->release());
+  });
+  free_again.join();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ void close_mutexes(LDWA* ldwa) {
 uint32_t make_mutexes(LDWA* ldwa) {
   if (ldwa->view.mutexes[0].mutex != nullptr) return 0;
   for (LDWA_MUTEX_ENTRY& entry : ldwa->view.mutexes) {
-    std::unique_ptr<platform::os::Mutex> mutex = platform::os::Mutex::create();
+    std::unique_ptr<platform::os::Mutex> mutex = platform::os::Mutex::create("presentation_binding");
     if (mutex == nullptr) {
       uint32_t error = platform::os::last_error();
       close_mutexes(ldwa);

@@ -92,21 +92,23 @@ struct PSCA_AREA3 {
 // The extension of the PSCA.
 struct PSCA_EXTENSION {
   uint32_t length;                      // 0   sizeof(PSCA_EXTENSION)
-  uint8_t reserved_4[2];                // 4
+  uint8_t destination_state;            // 4   the dispatcher's choice at OPEN
+  uint8_t destination_type;             // 5   the dispatcher's code of the destination type
   uint8_t file_status_level;            // 6   @ZEV_FileStatus: 1 "V12L50", 2 "V20L10", else 0
   uint8_t file_flags;                   // 7   the FileControlBlock's byte 58 (0x80, 0x20: run-unit file)
-  const char* resolved_name;            // 8   NUL-terminated; null for a presentation file without a value
+  char* resolved_name;                  // 8   NUL-terminated; null for a presentation file without a value;
+                                        //     the dispatcher edits it in place (a 2,048+1-byte buffer)
   uint32_t resolved_name_length;        // 12
   const char* psfile_value;             // 16  value of "@ZEV_PSFILE_" + destination type, or null
   uint32_t psfile_value_length;         // 20
   uint32_t encoded_buffer_size;         // 24  65532 for print files, 0 for presentation files
   uint32_t system_error;                // 28  the dispatcher's: library load, lock, conversion, window
-  uint8_t reserved_32;                  // 32  the dispatcher's
+  uint8_t binding_flags;                // 32  the dispatcher's copy of the bound-libraries flags
   uint8_t font_flags;                   // 33  PSCA_FONT_*, PSCA_RELEASE_ON_CLOSE_FAILURE
   uint8_t destination_mode;             // 34  PSCA_DESTINATION_*
   uint8_t reserved_35;                  // 35
   void* dispatcher_state;               // 36  the LDWA's dispatcher view
-  const char* font_table_name;          // 40  the FONT( ) name of the @ZEV_PSFILE_ value, or null
+  const char* font_table_name;          // 40  the FONT( ) name of the resolved name, or null
   uint32_t format_name_length;          // 44  8 below format level 68, else the description's
   RCB* rcb;                             // 48
 };
@@ -160,7 +162,7 @@ struct PSCA {
   uint8_t reserved_18[2];               // 18
   const char* file_identifier;          // 20  null unless assigned by a file-identifier
   uint32_t file_identifier_length;      // 24
-  uint32_t reserved_28;                 // 28
+  DestinationRoutine job_dispatch;      // 28  the job destinations' dispatch routine (the dispatcher's)
   uint32_t maximum_record_length;       // 32
   uintptr_t continuation;               // 36  READ of a presentation file
   PSCA_STATUS_AREA* status_area;        // 40
@@ -180,7 +182,9 @@ struct PSCA {
   uint8_t print_attributes;             // 98  print files: byte 12 of the description's extension
   uint8_t reserved_99;                  // 99
   uint32_t record_length;               // 100
-  void* dispatcher_words[3];            // 104 the dispatcher's: file state, destination record, window
+  void* forms_work_area;                // 104 the dispatcher's: the forms destinations' work area
+  void* job_object;                     // 108 the job destinations' object for this file
+  void* window;                         // 112 the display destination's hidden window
   int32_t window_id;                    // 116 -1 when a debugger was attached at OPEN, else 0
   const char* fcb_text;                 // 120 a forms-control-buffer definition, or null
   char overlay_type[4];                 // 124
