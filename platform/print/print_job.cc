@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/os/settings.h"
 #include "platform/print/destinations.h"
@@ -77,14 +79,56 @@ void add_job_options(ipp_t* request, const JobOptions& o) {
   }
 }
 
+// A queue that takes raw jobs only: its document formats name
+// application/vnd.cups-raw and not PDF.
+bool takes_raw_jobs_only(http_t* http, cups_dest_t* dest) {
+  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
+  if (info == nullptr) return false;
+  bool raw = cupsCheckDestSupported(http, dest, info, "document-format", kRawFormat) &&
+             !cupsCheckDestSupported(http, dest, info, "document-format", CUPS_FORMAT_PDF);
+  cupsFreeDestInfo(info);
+  return raw;
+}
+
+// Writes to `out` the bytes of every record of a pass-through side file,
+// in order, each without its escape's 16-bit length word (the count of the
+// bytes behind it, kept within the record): 0, or an errno. `*bytes`: how
+// many were written.
+int write_passed_through(const std::string& side_file, int out, size_t* bytes) {
+  *bytes = 0;
+  int in = ::open(side_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno == ENOENT ? 0 : errno;
+  std::string all;
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = ::read(in, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
+  int error = n < 0 ? errno : 0;
+  ::close(in);
+  for (size_t at = 0; error == 0 && at + 8 <= all.size();) {
+    uint32_t head[2];
+    std::memcpy(head, all.data() + at, sizeof head);
+    size_t size = std::min<size_t>(head[1], all.size() - at - 8);
+    if (size >= 2) {
+      uint16_t count = 0;
+      std::memcpy(&count, all.data() + at + 8, 2);
+      size_t sent = std::min<size_t>(count, size - 2);
+      error = write_all(out, all.data() + at + 10, sent);
+      *bytes += sent;
+    }
+    at += 8 + size;
+  }
+  return error;
+}
+
 }  // namespace
 
-ipp_status_t PrintJob::post_job(http_t* http, const char* uri, const char* resource, int fd, int* result) {
+ipp_status_t PrintJob::post_job(http_t* http, const char* uri, const char* resource, int fd, const char* format,
+                                int* result) {
   ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
   add_job_options(request, options_);
   http_status_t status = cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
   char buffer[65536];
@@ -182,6 +226,24 @@ void PrintJob::abandon() {
   unlink(pass_through_path().c_str());
 }
 
+int PrintJob::raw_job(int* fd) {
+  std::string raw = path_ + ".raw";
+  int out = ::open(raw.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) return errno;
+  // Unlinked at once: the open descriptor keeps the bytes until the job is sent.
+  unlink(raw.c_str());
+  size_t bytes = 0;
+  int error = write_passed_through(pass_through_path(), out, &bytes);
+  if (error != 0 || bytes == 0 || lseek(out, 0, SEEK_SET) != 0) {
+    if (error == 0 && bytes != 0) error = errno;
+    ::close(out);
+    return error;
+  }
+  ::close(*fd);
+  *fd = out;
+  return 0;
+}
+
 int PrintJob::send_to_print_system() {
   Destinations all;
   load(all);
@@ -208,14 +270,22 @@ int PrintJob::send_to_print_system() {
   }
   int result = 0;
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const char* format = CUPS_FORMAT_PDF;
+  if (fd >= 0 && takes_raw_jobs_only(http, dest)) {
+    // A raw queue prints what it is sent as it stands: the printer commands
+    // the program passed through are the job. A document without any goes
+    // as it is, so that nothing printed is lost.
+    format = kRawFormat;
+    result = raw_job(&fd);
+  }
+  if (fd < 0 && result == 0) {
     result = errno;
-  } else {
+  } else if (result == 0) {
     // A printer that takes one job at a time answers "busy" while it prints
     // the last one: the job is offered again, as the print system's own
     // backends do, for as long as the setting allows.
     for (int tries = busy_tries();; --tries) {
-      ipp_status_t status = post_job(http, uri, resource, fd, &result);
+      ipp_status_t status = post_job(http, uri, resource, fd, format, &result);
       if (status != IPP_STATUS_ERROR_BUSY || result != 0) break;
       if (tries <= 1) {
         result = kJobCancelled;

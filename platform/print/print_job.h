@@ -22,6 +22,9 @@
 
 namespace platform::print {
 
+// The document format of a raw queue's jobs.
+inline constexpr const char* kRawFormat = "application/vnd.cups-raw";
+
 // What a job's end answers besides success and a system error.
 inline constexpr int kJobCancelled = -1;  // the print system cancelled or refused the job
 
@@ -57,7 +60,10 @@ class PrintJob {
   // PDF job cannot carry them, so they are kept in order in a side file
   // beside the spool file (pass_through_path()), one record per call: the
   // page it was made on and the input's size (32-bit little-endian each),
-  // then the input as given. It stays when the job ends. 0 or an errno.
+  // then the input as given (its 16-bit count, then the bytes). It stays
+  // when the job ends. A queue that takes raw jobs only
+  // (application/vnd.cups-raw, not PDF) is sent these bytes, without the
+  // counts, as the job instead of the document. 0 or an errno.
   int pass_through(uint32_t page, std::string_view input);
   std::string pass_through_path() const { return path_ + ".passthrough"; }
 
@@ -68,9 +74,14 @@ class PrintJob {
  private:
   PrintJob() = default;
   int send_to_print_system();
-  // One Print-Job request with the spool file's bytes from `fd`: the
-  // printer's answer; `*result` an errno or kJobCancelled when it refused.
-  ipp_status_t post_job(http_t* http, const char* uri, const char* resource, int fd, int* result);
+  // One Print-Job request with the document's bytes from `fd` in `format`:
+  // the printer's answer; `*result` an errno or kJobCancelled when it refused.
+  ipp_status_t post_job(http_t* http, const char* uri, const char* resource, int fd, const char* format,
+                        int* result);
+  // A raw queue's job: when the program passed printer commands through,
+  // `*fd` (the spool file) is replaced by a file of those bytes alone. 0 or
+  // an errno.
+  int raw_job(int* fd);
 
   Printer printer_;
   std::string title_;

@@ -198,6 +198,41 @@ TEST_F(FormOverlayTest, ARestartSendsTheOwedClosingCommandsBeforeTheOverlay) {
   EXPECT_EQ(second.back(), "\x1bOVCL,1\n") << "and at CLOSE the closing commands once more";
 }
 
+// A queue that takes raw jobs only is sent the printer commands themselves:
+// the document the printer keeps holds the passed-through bytes in order,
+// without their length words, and no PDF.
+TEST_F(FormOverlayTest, ARawQueueIsSentThePrinterCommandsAsItsJob) {
+  IppPrinters& printers = IppPrinters::get();
+  if (!printers.available()) GTEST_SKIP() << "needs the test printers";
+  NEED_PRINTERS("Dest Raw port=LPT2: device-uri=" + printers.uri("Raw") + "\n");
+  ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  printer_mode("Raw", "F");
+  StandIn f("backdroF");
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Raw");
+  file.compiled.description.maximum_record = 200;
+  set_up(file);
+  ASSERT_EQ(open_output(file), 0);
+  write(file, "PAGE 1", kAfter | kLines, 1);
+  ASSERT_TRUE(status_reports().empty()) << status_reports().front().result << " " << status_reports().front().detail;
+  EXPECT_EQ(close({&file}), 0);
+  std::string commands;
+  for (const auto& entry : std::filesystem::directory_iterator(spool_)) {
+    if (entry.path().extension() != ".passthrough") continue;
+    for (const Escape& e : escapes_of(entry.path())) commands += e.data();
+  }
+  ASSERT_GT(commands.size(), 40000u);
+  std::filesystem::path kept;
+  for (const auto& entry : std::filesystem::directory_iterator(printers.spool("Raw"))) {
+    if (kept.empty() || entry.last_write_time() > std::filesystem::last_write_time(kept)) kept = entry.path();
+  }
+  ASSERT_FALSE(kept.empty()) << "the printer keeps the job it was sent";
+  std::ifstream in(kept, std::ios::binary);
+  std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(job.size(), commands.size());
+  EXPECT_TRUE(job == commands) << "the commands, in order";
+  EXPECT_EQ(job.find("%PDF"), std::string::npos);
+}
+
 TEST_F(FormOverlayTest, LetterLOnlyCallsTheOverlayThePrinterHolds) {
   NEED_PRINTERS_AND_PDF_TOOLS();
   printer_mode("Alpha", "L");

@@ -59,7 +59,8 @@ struct IppDefaults {
   std::string media;
 };
 
-// The test printers: "Alpha" and "Beta" (two-sided), each an ippeveprinter.
+// The test printers: "Alpha", "Beta" (two-sided) and "Raw" (a queue taking
+// raw jobs only), each an ippeveprinter.
 class IppPrinters {
  public:
   static IppPrinters& get() {
@@ -82,11 +83,11 @@ class IppPrinters {
     if (mkdtemp(folder) == nullptr) return;
     dir_ = folder;
     std::ofstream(dir_ + "/run") << "";
-    ports_ = {{"Alpha", free_port()}, {"Beta", free_port()}};
+    ports_ = {{"Alpha", free_port()}, {"Beta", free_port()}, {"Raw", free_port()}};
     owner_ = getpid();
     std::string command = "unshare -m sh " SCRIPT_DIR "/ipp_printers.sh " + dir_ + " " + std::to_string(getpid()) +
                           " " + std::to_string(ports_["Alpha"]) + ":Alpha " + std::to_string(ports_["Beta"]) +
-                          ":Beta:-2";
+                          ":Beta:-2 " + std::to_string(ports_["Raw"]) + ":Raw:raw";
     script_ = popen(command.c_str(), "r");
     char line[64] = {};
     if (script_ == nullptr || fgets(line, sizeof line, script_) == nullptr || std::string(line) != "ready\n") return;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Test printers on loopback: IPP Everywhere printers (ippeveprinter), one per
-# "port:name[:options]" argument, with the private D-Bus and Avahi daemons
-# ippeveprinter needs to start. Run inside its own mount namespace
+# "port:name[:options]" argument (options "raw": raw jobs only), with the
+# private D-Bus and Avahi daemons ippeveprinter needs to start. Run inside its own mount namespace
 # (unshare -m) so that this Avahi's files stay private. Prints "ready" once
 # every printer answers, then runs until the file "$1/run" is removed or the
 # process $2 ends.
@@ -48,6 +48,8 @@ for printer in "$@"; do
   name=${rest%%:*}
   options=""
   [ "$rest" != "$name" ] && options=${rest#*:}
+  # "raw": a printer taking raw jobs only.
+  [ "$options" = raw ] && options="-f application/vnd.cups-raw"
   mkdir -p "$dir/spool-$port"
   # shellcheck disable=SC2086
   ippeveprinter -k -f application/pdf,image/pwg-raster $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
