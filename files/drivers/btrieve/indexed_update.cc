@@ -13,16 +13,15 @@
 #include "files/drivers/btrieve/btreedriver.h"
 #include "files/drivers/btrieve/record_operation.h"
 #include "files/drivers/indexed/indexed_work_area.h"
+#include "files/drivers/methods/keyed_update_checks.h"
 
 namespace btreedriver {
 namespace {
 
-constexpr uint8_t kDynamic = 3;
-
-struct Update : RecordOperation {
+struct Update : RecordOperation, recdrivers::KeyedUpdateChecks<Update> {
   using RecordOperation::RecordOperation;
 
-  bool after_read() const { return work->header.previous_operation == 'R'; }
+  bool duplicates() const { return prime_duplicates(); }
   // The shortest record that holds the whole prime key.
   int32_t prime_key_end() const {
     const KeyDescriptor* prime = key(0);
@@ -38,33 +37,6 @@ struct Update : RecordOperation {
     return file->record_length < 1 || file->record_length < prime_key_end() ? refuse(53, "INV-LEN   ") : 0;
   }
   int32_t length_refused() const { return too_long() != 0 || too_short() != 0 ? -1 : 0; }
-  // Where the prime key admits duplicates or the file is read backwards,
-  // REWRITE and DELETE by key need the record just read, its key unchanged.
-  int32_t read_checks_refused() const {
-    if (!prime_duplicates() && !reversed()) return 0;
-    if (!after_read()) return refuse(31, "NO-READ   ");
-    if (prime_key_changed()) return refuse(15, "*KEY-CHG* ");
-    return 0;
-  }
-  // The record just read, its prime key unchanged, in dynamic access.
-  bool current_record() const {
-    return after_read() && !prime_key_changed() && file->description->access_mode == kDynamic;
-  }
-  // A prime key that admits no duplicates must be above the last one
-  // written, one that admits them not below it (zero bytes after OPEN).
-  bool out_of_order() const {
-    uint8_t now[kBtrLongestKey];
-    uint32_t length = key_value(0, now);
-    int order = std::memcmp(now, work->last_written_key, length);
-    return order < 0 || (order == 0 && !prime_duplicates());
-  }
-  // The checks of WRITE in sequential access and on OPEN EXTEND, in order.
-  int32_t sequence_refused() const {
-    if (marks() & FWA_NO_SPACE) return refuse(44, "*BOUNDARY*");
-    if (too_long() != 0) return -1;
-    if (out_of_order()) return refuse(16, "*NO ASEND*");
-    return too_short();
-  }
   // Insert, Update or Delete on the prime key with a key buffer of the
   // entry's own.
   int32_t change(Routine routine, uint8_t kind, int32_t operation, uint32_t options_1, uint32_t options_2) const {
