@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,31 @@ inline std::vector<std::string> edge_lines(IndexedProgram& program) {
     lines.push_back("read_seq=" + status + (status == "00" ? " " + program.record_text(1) : ""));
   }
   program.close(1);
+  return lines;
+}
+
+// GnuCOBOL's lines for the same program (the file at `path`) with this
+// system's intended differences put in: (the line's number from 1, this
+// system's line, why). Empty when the file cannot be read.
+struct EdgeDifference {
+  size_t line;
+  const char* ours;
+  const char* why;
+};
+inline const EdgeDifference kEdgeDifferences[] = {
+    {4, "write_alt_dup=00", "the program did not ask for the duplicate status (the compiler's flag)"},
+    {5, "write_alt_dup=00", "the same"},
+    {11, "read_next=00 0001AAAone", "START KEY < reverses the direction: READ NEXT reads downwards"},
+    {40, "extend_equal_key=21", "EXTEND checks the order of the keys (*NO ASEND*) before the duplicate"},
+};
+inline std::vector<std::string> edge_reference_lines(const char* path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const EdgeDifference& d : kEdgeDifferences) {
+    if (d.line > lines.size()) return {};
+    lines[d.line - 1] = d.ours;
+  }
   return lines;
 }
 

@@ -57,7 +57,7 @@ TEST_F(BtrieveProgramTest, TheOpenAndCloseScriptGivesGnuCobolsStatuses) {
   show("close_created", program.close(kMade));
   show("open_input_created", program.open(kInput, kMade));
   show("write_input", program.write("0001AAAone", kMade));
-  show("delete_input", run_statement(program, 4, FILE_DELETE, kMade));
+  show("delete_input", program.run(FILE_DELETE, 0, kMade));
   show("close_input", program.close(kMade));
   std::ifstream in(OPEN_CLOSE_LINES);
   std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -75,14 +75,4 @@ class BtrieveProgramTest : public recdrivers_testing::CompiledProgramTest {
   testing_support::TempDir folder_;
 };
 
-// A statement through its slot with the given phrase flags.
-inline std::string run_statement(IndexedProgram& program, int slot, uint8_t code, size_t n = 0, uint8_t phrase = 0) {
-  FileControlBlock* file = program.block(n);
-  file->statement_code = code;
-  file->phrase_flags = phrase;
-  std::memcpy(file->file_status, "00", 2);
-  file->slots[slot](program.control_area(), file);
-  return program.status(n);
-}
-
 }  // namespace btrieve_programs

@@ -252,39 +252,16 @@ TEST_F(BtrieveProgramTest, KeyedChangesThenReadNextOnAnAlternateKeyWithDuplicate
   EXPECT_EQ(program.close(), "00");
 }
 
-// GnuCOBOL's lines for isam_edges.cbl with the intended differences put in:
-// (the line's number from 1, this system's line, why).
-struct Difference {
-  size_t line;
-  const char* ours;
-  const char* why;
-};
-const Difference kEdgeDifferences[] = {
-    {4, "write_alt_dup=00", "the program did not ask for the duplicate status (the compiler's flag)"},
-    {5, "write_alt_dup=00", "the same"},
-    {11, "read_next=00 0001AAAone", "START KEY < reverses the direction: READ NEXT reads downwards (Get Previous)"},
-    {40, "extend_equal_key=21", "EXTEND checks the order of the keys (*NO ASEND*) before the duplicate"},
-};
-
-std::vector<std::string> lines_in(const char* path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST_F(BtrieveProgramTest, EdgeStatementsGiveGnuCobolsStatusesSaveTheListedDifferences) {
   FileSpec indexed = in_btrieve("edges");
   indexed.keys = {{{{0, 4}}}, {{{4, 3}}, true}};
   FileSpec sequential = in_btrieve("edges-seq", 1);
   sequential.name = "SQ";
   IndexedProgram program(&area_, {indexed, sequential});
-  std::vector<std::string> expected = lines_in(ISAM_EDGE_LINES);
+  // The same intended differences as the ISAM driver's (START KEY < reads
+  // downwards after it: Get Previous).
+  std::vector<std::string> expected = edge_reference_lines(ISAM_EDGE_LINES);
   ASSERT_FALSE(expected.empty());
-  for (const Difference& d : kEdgeDifferences) {
-    ASSERT_LE(d.line, expected.size());
-    expected[d.line - 1] = d.ours;
-  }
   EXPECT_EQ(joined(edge_lines(program)), joined(expected));
 }
 
