@@ -41,6 +41,7 @@ struct BtrieveIndexedArea {
   uint8_t* key_buffer;                  // as long as the longest key: every Btrieve call of the file passes it
   uint8_t* current_prime_key;           // the prime key of the record last read or written
   uint8_t* last_written_key;            // the prime key of the last WRITE (room of the longest key)
+  uint8_t* remembered_key;              // a START's given key part, a READ's alternate key (the longest key)
   char start_condition[4];
   char direction_mark[4];               // "RVSD" or blanks
   uint8_t* work;                        // alternate keys + 3 x key parts + 1 bytes

@@ -24,7 +24,7 @@ using recdrivers::key_table_of;
 uint32_t align_8(uint32_t n) { return (n + 7) & ~7u; }
 
 struct Layout {
-  uint32_t keys, key_buffer, current_prime, last_written, work, end;
+  uint32_t keys, key_buffer, current_prime, last_written, remembered, work, end;
   uint16_t longest, prime;
   uint16_t widest_end;                  // the largest end (offset + length) of any key part
 };
@@ -48,7 +48,8 @@ Layout layout_of(const FileControlBlock* file) {
   layout.key_buffer = layout.keys + count * static_cast<uint32_t>(sizeof(BtrieveKeyUnit));
   layout.current_prime = layout.key_buffer + layout.longest;
   layout.last_written = layout.current_prime + layout.prime;
-  layout.work = layout.last_written + layout.longest;
+  layout.remembered = layout.last_written + layout.longest;
+  layout.work = layout.remembered + layout.longest;
   layout.end = align_8(layout.work + table->alternate_count + 3u * table->component_total + 1u);
   return layout;
 }
@@ -69,6 +70,7 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   area->key_buffer = base + layout.key_buffer;
   area->current_prime_key = base + layout.current_prime;
   area->last_written_key = base + layout.last_written;
+  area->remembered_key = base + layout.remembered;
   area->work = base + layout.work;
   std::memset(area->key_buffer, 0, layout.end - layout.key_buffer);
   for (uint32_t key = 0; key <= area->alternate_key_count; ++key) {
@@ -102,6 +104,8 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
   header->position_flags &= static_cast<uint16_t>(~kPositionEstablished);
   area->key_of_reference = 0;
   std::memset(area->current_prime_key, 0, area->prime_key_length);
+  area->reposition_mark = 0x10;
+  area->equal_alternates_read = 0;
 }
 
 recdrivers::NativeDriver make_driver() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "files/drivers/methods/loaded_drivers.h"
+#include "files/drivers/methods/record_failures.h"
 #include "files/drivers/native/native_frame.h"
 
 namespace isamdrivers {
@@ -111,17 +112,10 @@ struct LibraryCall {
 // in `feedback`.
 int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& rpl, const LibraryCall& how,
                      const char* key, int32_t* feedback);
-// A failure of the call itself (a negative feedback): result 3 with the
-// access method's text for it, reported; -1.
-int32_t report_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback);
-// The rows the keyed drivers' tables (indexed, relative) share: the end
-// (10 "*AT END* " for a READ in sequence, else 18), 0x7F02, 0x7F04, the
-// locks (the position stays valid), 0x7F06 (no space), 0x7F08, 0x7F11,
-// then set_shared_failure's. The caller reports.
-void set_keyed_failure(const Frame& frame, FileControlBlock* file, FileWorkArea& header, int32_t feedback);
-// The rows every driver's table shares: 0x7F15, 0x7F16, 0x7F19, 0x7F20,
-// 0x7F21 and any code the driver does not know (request 64's answer and
-// text). The caller reports.
-void set_shared_failure(const Frame& frame, FileControlBlock* file, int32_t feedback);
+// The rows of the result tables the drivers over a loaded access method
+// share (files/drivers/methods/record_failures.h).
+using recdrivers::report_call_error;
+using recdrivers::set_keyed_failure;
+using recdrivers::set_shared_failure;
 
 }  // namespace isamdrivers

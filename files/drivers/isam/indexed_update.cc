@@ -6,15 +6,15 @@
 
 #include "files/drivers/isam/indexed_driver.h"
 #include "files/drivers/isam/isamdrivers.h"
+#include "files/drivers/methods/keyed_update_checks.h"
 
 namespace isamdrivers {
 namespace {
 
-constexpr uint8_t kDynamic = 3;
 constexpr uint8_t kWriteKind = 0x20, kRewriteByKey = 0x30, kRewriteCurrent = 0x31, kDeleteByKey = 0x40,
                   kDeleteCurrent = 0x41, kPositionKind = 0x50;  // RPL.request_kind
 
-struct Update : IsamOperation {
+struct Update : IsamOperation, recdrivers::KeyedUpdateChecks<Update> {
   using IsamOperation::IsamOperation;
 
   bool duplicates() const { return recdrivers::allows_duplicates(key(0)); }
@@ -22,35 +22,6 @@ struct Update : IsamOperation {
     return file->record_length > static_cast<int32_t>(file->description->maximum_record) ? refuse(32, "EXCEED-LEN") : 0;
   }
   int32_t too_short() const { return file->record_length < 1 ? refuse(53, "INV-LEN   ") : 0; }
-  bool after_read() const { return work->header.previous_operation == 'R'; }
-  // Where the prime key admits duplicates or the file is read backwards,
-  // REWRITE and DELETE by key need the record just read, its key unchanged.
-  int32_t read_checks_refused() const {
-    if (!duplicates() && !reversed()) return 0;
-    if (!after_read()) return refuse(31, "NO-READ   ");
-    if (prime_key_changed()) return refuse(15, "*KEY-CHG* ");
-    return 0;
-  }
-  // The record just read, its prime key unchanged, in dynamic access.
-  bool current_record() const {
-    return after_read() && !prime_key_changed() && file->description->access_mode == kDynamic;
-  }
-  // The ascending order of sequential output: a prime key that admits no
-  // duplicates must be above the last one written, one that admits them
-  // must not be below it (the last one is zero bytes after OPEN).
-  bool out_of_order() const {
-    uint8_t now[kLongestPrimeKey];
-    uint32_t length = key_value(0, now);
-    int order = std::memcmp(now, work->last_written_key, length);
-    return order < 0 || (order == 0 && !duplicates());
-  }
-  // The checks of WRITE in sequential access and on OPEN EXTEND, in order.
-  int32_t sequence_refused() const {
-    if (work->header.state_flags & FWA_NO_SPACE) return refuse(44, "*BOUNDARY*");
-    if (too_long() != 0) return -1;
-    if (out_of_order()) return refuse(16, "*NO ASEND*");
-    return too_short();
-  }
   int32_t write(uint32_t options_1) const {
     return call(0, {LibraryRoutine::kWrite, kWriteKind, kSessionWrite, options_1, 0});
   }

@@ -174,6 +174,8 @@ class IndexedProgram {
     block(n)->start_key_length = static_cast<uint8_t>(key.size());
     return statement(FILE_START, relation, 0, n);
   }
+  // Any statement through its slot, with the given phrase flags.
+  std::string run(uint8_t code, uint8_t phrase, size_t n = 0) { return statement(code, phrase, 0, n); }
   int32_t last_return() const { return last_return_; }
   PROGRAM_CONTROL_AREA* control_area() const { return area_; }
 

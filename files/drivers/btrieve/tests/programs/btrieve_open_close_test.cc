@@ -21,9 +21,8 @@
 #include "files/drivers/btrieve/btreedriver.h"
 #include "files/drivers/btrieve/indexed_driver.h"
 #include "files/drivers/indexed/tests/indexed_program.h"
-#include "files/drivers/tests/compiled_program_test.h"
+#include "files/drivers/btrieve/tests/programs/btrieve_program_fixture.h"
 #include "files/drivers/tests/slot_names.h"
-#include "testing/temp_dir.h"
 
 namespace btrieve_programs {
 namespace {
@@ -32,69 +31,6 @@ using namespace indexed_testing;
 using recdrivers_testing::slot_entries;
 
 constexpr uint8_t kOptional = 0x80, kWithLock = 0x08, kEqual = 0x00;
-
-std::string result_text(const FileControlBlock* file) {
-  return std::to_string(file->result_code) + " " + std::string(file->detail_text, 10);
-}
-
-// The requests that reached slot 39 while a test counted them.
-std::vector<intptr_t>& requests() {
-  static std::vector<intptr_t> seen;
-  return seen;
-}
-VectorRoutine& bound_access_method() {
-  static VectorRoutine bound = nullptr;
-  return bound;
-}
-intptr_t counting(intptr_t first, intptr_t request, intptr_t a3, intptr_t a4, intptr_t a5, intptr_t a6, intptr_t a7,
-                  intptr_t a8) {
-  requests().push_back(request);
-  return bound_access_method()(first, request, a3, a4, a5, a6, a7, a8);
-}
-
-class BtrieveProgramTest : public recdrivers_testing::CompiledProgramTest {
- protected:
-  void SetUp() override {
-    CompiledProgramTest::SetUp();
-    pcb_->vector.QTR5VIXD = reinterpret_cast<VectorRoutine>(reinterpret_cast<void (*)()>(QTR5VIXD));
-  }
-  // A file in Btrieve: its path, then BTRV.
-  FileSpec in_btrieve(const std::string& name, uint8_t access = 3) const {
-    FileSpec spec;
-    spec.name = "F" + name.substr(0, 3);
-    spec.path = folder_.file(name) + ",BTRV";
-    spec.access_mode = access;
-    return spec;
-  }
-  // The access method's FWAs still handed out.
-  uint32_t work_areas_out() const {
-    const auto* vwa = static_cast<const btreedriver::VWA*>(pcb_->btrieve_access_area);
-    return vwa != nullptr ? vwa->fwa_count : 0;
-  }
-  // Counts the requests of slot 39 from now on (the library is bound by
-  // then: some file of Btrieve was opened).
-  void count_requests() {
-    ASSERT_NE(pcb_->vector.driver_library_39, nullptr);
-    if (pcb_->vector.driver_library_39 != counting) bound_access_method() = pcb_->vector.driver_library_39;
-    pcb_->vector.driver_library_39 = counting;
-    requests().clear();
-  }
-  size_t count_of(intptr_t request) const {
-    return static_cast<size_t>(std::count(requests().begin(), requests().end(), request));
-  }
-
-  testing_support::TempDir folder_;
-};
-
-// A statement through its slot.
-std::string run_statement(IndexedProgram& program, int slot, uint8_t code, size_t n = 0) {
-  FileControlBlock* file = program.block(n);
-  file->statement_code = code;
-  file->phrase_flags = 0;
-  std::memcpy(file->file_status, "00", 2);
-  file->slots[slot](program.control_area(), file);
-  return program.status(n);
-}
 
 TEST_F(BtrieveProgramTest, TheOpenAndCloseScriptGivesGnuCobolsStatuses) {
   FileSpec optional = in_btrieve("absent.dat"), created = in_btrieve("created.dat");
@@ -121,7 +57,7 @@ TEST_F(BtrieveProgramTest, TheOpenAndCloseScriptGivesGnuCobolsStatuses) {
   show("close_created", program.close(kMade));
   show("open_input_created", program.open(kInput, kMade));
   show("write_input", program.write("0001AAAone", kMade));
-  show("delete_input", run_statement(program, 4, FILE_DELETE, kMade));
+  show("delete_input", program.run(FILE_DELETE, 0, kMade));
   show("close_input", program.close(kMade));
   std::ifstream in(OPEN_CLOSE_LINES);
   std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
