@@ -3,8 +3,6 @@
 // isamlib, the handle and the operation kind in it), and the rows of the
 // record operations' result tables the ISAM drivers share.
 
-#include <cstring>
-
 #include "files/drivers/isam/driver_common.h"
 #include "files/drivers/isam/isam_access.h"
 #include "files/drivers/isam/isamdrivers.h"
@@ -130,23 +128,6 @@ int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& 
   return -1;
 }
 
-int32_t isam_length_refused(const Frame& frame, FileControlBlock* file) {
-  if (file->record_length > static_cast<int32_t>(file->description->maximum_record)) {
-    return recdrivers::refuse_operation(frame, file, 32, "EXCEED-LEN");
-  }
-  if (file->record_length < 1) return recdrivers::refuse_operation(frame, file, 53, "INV-LEN   ");
-  return 0;
-}
-
-int32_t report_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback) {
-  // An error of the call itself: its number as the access method's text.
-  std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
-  frame.layer.request(AM_CODE_TEXT, file->detail_text, feedback);
-  recdrivers::set_result(file, 3, nullptr);
-  frame.report(file);
-  return -1;
-}
-
 void set_keyed_failure(const Frame& frame, FileControlBlock* file, FileWorkArea& header, int32_t feedback) {
   constexpr uint8_t kKeyedRead = 0x08;  // FileControlBlock.phrase_flags of READ
   constexpr uint8_t kRandomAccess = 2;
@@ -177,25 +158,6 @@ void set_keyed_failure(const Frame& frame, FileControlBlock* file, FileWorkArea&
     case 0x7F08: recdrivers::set_result(file, 53, "INV-LEN   "); break;
     case 0x7F11: recdrivers::set_result(file, 35, "POS-ERROR "); break;
     default: set_shared_failure(frame, file, feedback); break;
-  }
-}
-
-void set_shared_failure(const Frame& frame, FileControlBlock* file, int32_t feedback) {
-  auto text_of = [&](int32_t code) {
-    std::memset(file->detail_text, ' ', recdrivers::kDetailLength);
-    return static_cast<int16_t>(frame.layer.request(AM_RPL_ERROR_TEXT, file->detail_text, code));
-  };
-  switch (feedback) {
-    case 0x7F15: recdrivers::set_result(file, text_of(0), nullptr); break;
-    case 0x7F16: recdrivers::set_result(file, 113, "READ-ONLY "); break;
-    case 0x7F19: recdrivers::set_result(file, 137, "ABANDONED "); break;
-    case 0x7F20:
-    case 0x7F21:
-      // A long detail text goes with the report.
-      recdrivers::set_result(file, feedback == 0x7F20 ? 138 : 139, nullptr);
-      file->report_flags |= FCB_EXTRA_TEXT;
-      break;
-    default: recdrivers::set_result(file, text_of(feedback), nullptr); break;
   }
 }
 
