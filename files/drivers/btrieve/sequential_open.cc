@@ -32,34 +32,10 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
   recdrivers::install_member_slots<BtrieveMember>(file, header, optional_absent, kEntries);
 }
 
-recdrivers::NativeDriver make_driver() {
-  recdrivers::NativeDriver driver{recdrivers::NativeOrganization::kSequential,
-                                  {'V', 'S', 'E', 'Q'},
-                                  503,
-                                  504,
-                                  QTR5VSQB,
-                                  QTR5VSQB_yclosee,
-                                  0,
-                                  recdrivers::member_area_size<BtrieveSequentialArea, BtrieveMember>,
-                                  recdrivers::prepare_members<BtrieveMember>,
-                                  recdrivers::member_paths<BtrieveSequentialArea>,
-                                  recdrivers::member_path_count<BtrieveSequentialArea>,
-                                  check_attributes,
-                                  nullptr,
-                                  install_slots};
-  driver.open_check = open_check;
-  driver.every_unit = true;
-  driver.reports_close_result = true;
-  driver.close_reel = recdrivers::close_reel_without_reels;
-  driver.map_open = map_btrieve_sequential_open;
-  driver.map_close = recdrivers::map_method_close;
-  driver.close_failure_text = recdrivers::method_error_text;
-  return driver;
-}
-
 }  // namespace
 
-const recdrivers::NativeDriver kBtrieveSequentialDriver = make_driver();
+const recdrivers::NativeDriver kBtrieveSequentialDriver = recdrivers::loaded_sequential_driver<BtrieveMember>(
+    QTR5VSQB, QTR5VSQB_yclosee, check_attributes, install_slots, open_check, map_btrieve_sequential_open);
 
 }  // namespace btreedriver
 

@@ -28,34 +28,10 @@ void install_slots(FileControlBlock* file, FileWorkArea* header, bool optional_a
   recdrivers::install_member_slots<IsamMember>(file, header, optional_absent, kEntries);
 }
 
-NativeDriver make_driver() {
-  NativeDriver driver{recdrivers::NativeOrganization::kSequential,
-                      {'V', 'S', 'E', 'Q'},
-                      503,
-                      504,
-                      QTR5VSQE,
-                      QTR5VSQE_yclosee,
-                      0,
-                      recdrivers::member_area_size<IsamSequentialArea, IsamMember>,
-                      recdrivers::prepare_members<IsamMember>,
-                      recdrivers::member_paths<IsamSequentialArea>,
-                      recdrivers::member_path_count<IsamSequentialArea>,
-                      check_attributes,
-                      nullptr,
-                      install_slots};
-  driver.open_check = open_check;
-  driver.every_unit = true;
-  driver.reports_close_result = true;
-  driver.close_reel = recdrivers::close_reel_without_reels;
-  driver.map_open = map_isam_open;
-  driver.map_close = map_isam_close;
-  driver.close_failure_text = isam_error_text;
-  return driver;
-}
-
 }  // namespace
 
-const NativeDriver kIsamSequentialDriver = make_driver();
+const NativeDriver kIsamSequentialDriver = recdrivers::loaded_sequential_driver<IsamMember>(
+    QTR5VSQE, QTR5VSQE_yclosee, check_attributes, install_slots, open_check, map_isam_open);
 
 }  // namespace isamdrivers
 

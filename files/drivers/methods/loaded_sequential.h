@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/drivers/assign/concatenation_list.h"
+#include "files/drivers/methods/loaded_drivers.h"
 #include "files/drivers/native/native_frame.h"
 #include "files/drivers/sequential/sequential_work_area.h"
 
@@ -82,6 +83,35 @@ void install_member_slots(FileControlBlock* file, FileWorkArea* header, bool opt
                            members.data(), area->member_count);
 }
 
+// CLOSE REEL/UNIT of a file system without reels: the file stays open and
+// positioned, with 9 "*NON-REEL*"; 30 "NOT-OPENED" without FWA, 51
+// "BLKED-FILE" while it is blocked.
+int32_t close_reel_without_reels(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list);
+
+// The description of such a driver for the frame: its entries, its checks
+// of an opened member, its slots, its OPEN check and OPEN table; the rest
+// alike (every member listed, CLOSE results reported, no reels, the access
+// method's texts for failed closes).
+template <typename Member>
+NativeDriver loaded_sequential_driver(DriverMainEntry main_entry, FileCloseRoutine close_routine,
+                                      decltype(NativeDriver::check_attributes) check,
+                                      decltype(NativeDriver::install_slots) install,
+                                      decltype(NativeDriver::open_check) open_check,
+                                      decltype(NativeDriver::map_open) map_open) {
+  using Area = LoadedSequentialArea<Member>;
+  NativeDriver driver{NativeOrganization::kSequential, {'V', 'S', 'E', 'Q'}, 503, 504, main_entry, close_routine, 0,
+                      member_area_size<Area, Member>, prepare_members<Member>, member_paths<Area>,
+                      member_path_count<Area>, check, nullptr, install};
+  driver.open_check = open_check;
+  driver.every_unit = true;
+  driver.reports_close_result = true;
+  driver.close_reel = close_reel_without_reels;
+  driver.map_open = map_open;
+  driver.map_close = map_method_close;
+  driver.close_failure_text = method_error_text;
+  return driver;
+}
+
 // The checks of an opened file against the program's description, the
 // first failure ending them: the record form (inquiry 7), the record
 // length (inquiry 5: for variable records, when `variable_length_checked`,
@@ -90,11 +120,6 @@ void install_member_slots(FileControlBlock* file, FileWorkArea* header, bool opt
 // file opened I-O or EXTEND that this OPEN built, 7 "*FILE-CRE*".
 void check_opened_file(const Frame& frame, FileControlBlock* file, ACB* acb, uint8_t kind, const char* kind_text,
                        bool variable_length_checked);
-
-// CLOSE REEL/UNIT of a file system without reels: the file stays open and
-// positioned, with 9 "*NON-REEL*"; 30 "NOT-OPENED" without FWA, 51
-// "BLKED-FILE" while it is blocked.
-int32_t close_reel_without_reels(const NativeDriver& driver, const Frame& frame, FILE_CONTROL_BLOCK_LIST* list);
 
 // The rows every record table over a loaded access method shares: 0x7F15,
 // 0x7F16, 0x7F19, 0x7F20, 0x7F21 and any code the driver does not know
