@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "files/drivers/methods/loaded_drivers.h"
-#include "files/drivers/methods/loaded_sequential.h"
+#include "files/drivers/methods/record_failures.h"
 #include "files/drivers/native/native_frame.h"
 
 namespace isamdrivers {
@@ -56,10 +56,7 @@ bool map_isam_relative_open(const LayerCaller& layer, FileControlBlock* file, AC
 // (record form, record size, kind by test 129 with `kind`), the first
 // failure ending them with `kind_text`'s row for the kind; then, for an
 // OPTIONAL file opened I-O or EXTEND that this OPEN built, 7 "*FILE-CRE*".
-inline void check_library_file(const Frame& frame, FileControlBlock* file, ACB* acb, uint8_t kind,
-                               const char* kind_text) {
-  recdrivers::check_opened_file(frame, file, acb, kind, kind_text, true);
-}
+void check_library_file(const Frame& frame, FileControlBlock* file, ACB* acb, uint8_t kind, const char* kind_text);
 // Whether isamlib serves the process's files (it is bound, or it will be
 // at the first ACB, a database session being current).
 bool isamlib_serves(PCB* pcb);
@@ -70,9 +67,7 @@ inline void map_isam_close(const LayerCaller& layer, FileControlBlock* file, ACB
 // --- record operations (library_calls.cc) -----------------------------------
 // The length checks of a WRITE or REWRITE: 0 when the record's length is
 // allowed, else -1 after 32 "EXCEED-LEN" or 53 "INV-LEN" was reported.
-inline int32_t isam_length_refused(const Frame& frame, FileControlBlock* file) {
-  return recdrivers::record_length_refused(frame, file, 53);
-}
+int32_t isam_length_refused(const Frame& frame, FileControlBlock* file);
 
 // The library routines the record operations call, and the session
 // library's operation kind of each call.
@@ -117,21 +112,10 @@ struct LibraryCall {
 // in `feedback`.
 int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& rpl, const LibraryCall& how,
                      const char* key, int32_t* feedback);
-// A failure of the call itself (a negative feedback): result 3 with the
-// access method's text for it, reported; -1.
-inline int32_t report_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback) {
-  return recdrivers::report_method_call_error(frame, file, feedback);
-}
-// The rows the keyed drivers' tables (indexed, relative) share: the end
-// (10 "*AT END* " for a READ in sequence, else 18), 0x7F02, 0x7F04, the
-// locks (the position stays valid), 0x7F06 (no space), 0x7F08, 0x7F11,
-// then set_shared_failure's. The caller reports.
-void set_keyed_failure(const Frame& frame, FileControlBlock* file, FileWorkArea& header, int32_t feedback);
-// The rows every driver's table shares: 0x7F15, 0x7F16, 0x7F19, 0x7F20,
-// 0x7F21 and any code the driver does not know (request 64's answer and
-// text). The caller reports.
-inline void set_shared_failure(const Frame& frame, FileControlBlock* file, int32_t feedback) {
-  recdrivers::set_method_record_failure(frame, file, feedback);
-}
+// The rows of the result tables the drivers over a loaded access method
+// share (files/drivers/methods/record_failures.h).
+using recdrivers::report_call_error;
+using recdrivers::set_keyed_failure;
+using recdrivers::set_shared_failure;
 
 }  // namespace isamdrivers

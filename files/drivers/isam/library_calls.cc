@@ -3,6 +3,8 @@
 // isamlib, the handle and the operation kind in it), and the rows of the
 // record operations' result tables the ISAM drivers share.
 
+#include <cstring>
+
 #include "files/drivers/isam/driver_common.h"
 #include "files/drivers/isam/isam_access.h"
 #include "files/drivers/isam/isamdrivers.h"
@@ -128,37 +130,12 @@ int32_t call_routine(const Frame& frame, FileControlBlock* file, ACB& acb, RPL& 
   return -1;
 }
 
-void set_keyed_failure(const Frame& frame, FileControlBlock* file, FileWorkArea& header, int32_t feedback) {
-  constexpr uint8_t kKeyedRead = 0x08;  // FileControlBlock.phrase_flags of READ
-  constexpr uint8_t kRandomAccess = 2;
-  // A READ in random access always names its record.
-  bool read_in_sequence = file->statement_code == FILE_READ && !(file->phrase_flags & kKeyedRead) &&
-                          file->description->access_mode != kRandomAccess;
-  switch (feedback) {
-    case 0x7F01:
-      if (read_in_sequence) {
-        header.state_flags |= FWA_AT_END;
-        recdrivers::set_result(file, 10, "*AT END* ");
-      } else {
-        recdrivers::set_result(file, 18, "*NO REC* ");
-      }
-      break;
-    case 0x7F02: recdrivers::set_result(file, 17, "*DUP KEY* "); break;
-    case 0x7F04: recdrivers::set_result(file, 18, "*NO REC* "); break;
-    case 0x7F05:
-    case 0x7F14:
-      // The same READ may be tried again once the lock is gone.
-      header.position_flags |= kPositionValid;
-      recdrivers::set_result(file, feedback == 0x7F05 ? 65 : 111, feedback == 0x7F05 ? "EXCL-ERROR" : "REC-LOCK  ");
-      break;
-    case 0x7F06:
-      header.state_flags |= FWA_NO_SPACE;
-      recdrivers::set_result(file, 21, "*NO SPACE*");
-      break;
-    case 0x7F08: recdrivers::set_result(file, 53, "INV-LEN   "); break;
-    case 0x7F11: recdrivers::set_result(file, 35, "POS-ERROR "); break;
-    default: set_shared_failure(frame, file, feedback); break;
+int32_t isam_length_refused(const Frame& frame, FileControlBlock* file) {
+  if (file->record_length > static_cast<int32_t>(file->description->maximum_record)) {
+    return recdrivers::refuse_operation(frame, file, 32, "EXCEED-LEN");
   }
+  if (file->record_length < 1) return recdrivers::refuse_operation(frame, file, 53, "INV-LEN   ");
+  return 0;
 }
 
 }  // namespace isamdrivers

@@ -1,9 +1,12 @@
 // The OPEN results the ISAM drivers share: the storage-class check of a
-// multithreaded run and the OPEN tables of an opened ACB.
+// multithreaded run, the OPEN tables of an opened ACB and the checks of an
+// opened library file (those of the sequential drivers over a loaded access
+// method).
 
 #include <cstring>
 
 #include "files/drivers/isam/driver_common.h"
+#include "files/drivers/methods/loaded_sequential.h"
 
 namespace isamdrivers {
 namespace {
@@ -73,6 +76,10 @@ bool map_isam_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, b
 
 bool map_isam_relative_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
   return map_open_rows(layer, file, acb, optional_absent, true);
+}
+
+void check_library_file(const Frame& frame, FileControlBlock* file, ACB* acb, uint8_t kind, const char* kind_text) {
+  recdrivers::check_opened_file(frame, file, acb, kind, kind_text, true);
 }
 
 }  // namespace isamdrivers

@@ -10,6 +10,7 @@
 #include "files/drivers/assign/assign_text.h"
 #include "files/drivers/methods/assign_names.h"
 #include "files/drivers/methods/loaded_drivers.h"
+#include "files/drivers/methods/record_failures.h"
 
 namespace recdrivers {
 namespace {
@@ -132,37 +133,9 @@ int32_t close_reel_without_reels(const NativeDriver&, const Frame& frame, FILE_C
   return -1;
 }
 
-void set_method_record_failure(const Frame& frame, FileControlBlock* file, int32_t feedback) {
-  auto text_of = [&](int32_t code) {
-    std::memset(file->detail_text, ' ', kDetailLength);
-    return static_cast<int16_t>(frame.layer.request(AM_RPL_ERROR_TEXT, file->detail_text, code));
-  };
-  switch (feedback) {
-    case 0x7F15: set_result(file, text_of(0), nullptr); break;
-    case 0x7F16: set_result(file, 113, "READ-ONLY "); break;
-    case 0x7F19: set_result(file, 137, "ABANDONED "); break;
-    case 0x7F20:
-    case 0x7F21:
-      // A long detail text goes with the report.
-      set_result(file, feedback == 0x7F20 ? 138 : 139, nullptr);
-      file->report_flags |= FCB_EXTRA_TEXT;
-      break;
-    default: set_result(file, text_of(feedback), nullptr); break;
-  }
-}
-
-int32_t report_method_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback) {
-  // An error of the call itself: its number as the access method's text.
-  std::memset(file->detail_text, ' ', kDetailLength);
-  frame.layer.request(AM_CODE_TEXT, file->detail_text, feedback);
-  set_result(file, 3, nullptr);
-  frame.report(file);
-  return -1;
-}
-
 int32_t fail_sequential_record(const Frame& frame, FileControlBlock* file, FileWorkArea& header, int32_t feedback,
                                bool exclusive_keeps_position) {
-  if (feedback < 0) return report_method_call_error(frame, file, feedback);
+  if (feedback < 0) return report_call_error(frame, file, feedback);
   switch (feedback) {
     case 0x7F01:
       header.state_flags |= FWA_AT_END;
@@ -183,7 +156,7 @@ int32_t fail_sequential_record(const Frame& frame, FileControlBlock* file, FileW
     case 0x7F17: set_result(file, 3, "PHYSIC-ERR"); break;
     case 0x7F18: set_result(file, 83, "*MAX-RECL*"); break;
     case 0x7FFE: set_result(file, 33, "ALTD-LEN  "); break;
-    default: set_method_record_failure(frame, file, feedback); break;
+    default: set_shared_failure(frame, file, feedback); break;
   }
   return report_operation(frame, file);
 }

@@ -121,14 +121,6 @@ NativeDriver loaded_sequential_driver(DriverMainEntry main_entry, FileCloseRouti
 void check_opened_file(const Frame& frame, FileControlBlock* file, ACB* acb, uint8_t kind, const char* kind_text,
                        bool variable_length_checked);
 
-// The rows every record table over a loaded access method shares: 0x7F15,
-// 0x7F16, 0x7F19, 0x7F20, 0x7F21 and any code the driver does not know
-// (request 64's answer and text). The caller reports.
-void set_method_record_failure(const Frame& frame, FileControlBlock* file, int32_t feedback);
-// A failure of the call itself (a negative feedback): result 3 with the
-// access method's text for it (request 68), reported; -1.
-int32_t report_method_call_error(const Frame& frame, FileControlBlock* file, int32_t feedback);
-
 // The result table of a failed READ, WRITE or REWRITE of these drivers,
 // then the report; -1. `exclusive_keeps_position`: an exclusive-use
 // refusal (0x7F05) leaves the position valid as a record lock does.
