@@ -23,10 +23,17 @@ struct FILE_CONTROL_BLOCK_LIST;
 // The driver main entries (the driver protocol of recdrivers.h): (control
 // area, request code or, through an operation slot, the FileControlBlock,
 // counted list of FileControlBlocks). recdrivers' native drivers hand them
-// the files whose ASSIGN value selects Btrieve, one at a time. The
-// sequential driver is not built yet.
+// the files whose ASSIGN value selects Btrieve, one at a time.
 BTREEDRIVER_API int32_t QTR5VSQB(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
 BTREEDRIVER_API int32_t QTR5VIDB(PROGRAM_CONTROL_AREA* area, intptr_t code_or_file, FILE_CONTROL_BLOCK_LIST* list);
+
+// The sequential driver's operation entries (control area, FileControlBlock)
+// and its close of a file left open ((RCB, FWA, 4) or (PCB, FWA, 8)).
+BTREEDRIVER_API int32_t QTR5VSQB_yrdinsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+BTREEDRIVER_API int32_t QTR5VSQB_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+BTREEDRIVER_API int32_t QTR5VSQB_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+BTREEDRIVER_API int32_t QTR5VSQB_yrdinunc(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+BTREEDRIVER_API int32_t QTR5VSQB_yclosee(void* owner, FileWorkArea* area, int32_t code);
 
 // The indexed driver's operation entries (control area, FileControlBlock)
 // and its close of a file left open ((RCB, FWA, 4) or (PCB, FWA, 8)).

@@ -1,9 +1,11 @@
-// The results of an OPEN whose prime ACB did not open, by the access
-// method's code: most become a result and detail text of their own, the
-// lock failures keep the long detail text the access method supplied, and
-// any other code takes the access method's own text.
+// The results of an OPEN whose prime ACB (or sequential member) did not
+// open, by the access method's code and the driver's table: most become a
+// result and detail text of their own, the lock failures keep the long
+// detail text the access method supplied, and any other code takes the
+// access method's own text.
 
 #include "files/drivers/btrieve/indexed_driver.h"
+#include "files/drivers/btrieve/sequential_driver.h"
 #include "files/drivers/methods/loaded_drivers.h"
 
 namespace btreedriver {
@@ -21,7 +23,7 @@ struct OpenRow {
   const char* text;                     // null: the detail text stays blank
 };
 
-constexpr OpenRow kOpenRows[] = {
+constexpr OpenRow kIndexedRows[] = {
     {0x7F03, kConflict, "ACC-METHOD"}, {0x7F04, 92, "NON-FILE  "},        {0x7F05, 40, "NOT-ASSIGN"},
     {0x7F08, kConflict, "INV-LRECL "}, {0x7F09, 101, "REC-MODE  "},       {0x7F10, kConflict, "NOT-UNIQUE"},
     {0x7F11, kConflict, "INV-RKP   "}, {0x7F12, kConflict, "INV-KEYLEN"}, {0x7F13, 27, "INV-KEYSTR"},
@@ -31,9 +33,20 @@ constexpr OpenRow kOpenRows[] = {
     {0x7F30, 27, "INV-KEYRCS"},
 };
 
-}  // namespace
+// The sequential driver's rows: no key attributes; code sets and
+// delimiters of their own.
+constexpr OpenRow kSequentialRows[] = {
+    {0x7F03, kConflict, "ACC-METHOD"}, {0x7F04, 92, "NON-FILE  "},        {0x7F05, 40, "NOT-ASSIGN"},
+    {0x7F08, kConflict, "INV-LRECL "}, {0x7F09, 101, "REC-MODE  "},       {0x7F15, 107, "UNSUPPORT "},
+    {0x7F16, kConflict, "INV-BLKSZ "}, {0x7F17, kConflict, "INV-CODEST"}, {0x7F18, kConflict, "INV-COLSEQ"},
+    {0x7F19, 108, "FILE-LOCK "},       {0x7F20, 39, "*OPEN-MEM*"},        {0x7F23, 2, "READ-ONLY "},
+    {0x7F24, 2, "LOCK-FULL "},         {0x7F25, 27, "INV-DELMTR"},        {0x7F26, 127, nullptr},
+    {0x7F27, 134, "ABANDONED "},
+};
 
-bool map_btrieve_open(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
+template <size_t N>
+bool map_open_rows(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent,
+                   const OpenRow (&rows)[N]) {
   *optional_absent = false;
   int32_t feedback = layer.acb_result(acb);
   if (feedback == 0) return false;
@@ -51,13 +64,24 @@ bool map_btrieve_open(const recdrivers::LayerCaller& layer, FileControlBlock* fi
       return true;
     default: break;
   }
-  for (const OpenRow& row : kOpenRows) {
+  for (const OpenRow& row : rows) {
     if (row.code != feedback) continue;
     fail(file, row.result == kConflict ? recdrivers::attribute_conflict(file) : row.result, row.text, kOpenFailure);
     return true;
   }
   recdrivers::fail_with_method_text(layer, file, feedback, kOpenFailure);
   return true;
+}
+
+}  // namespace
+
+bool map_btrieve_open(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
+  return map_open_rows(layer, file, acb, optional_absent, kIndexedRows);
+}
+
+bool map_btrieve_sequential_open(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb,
+                                 bool* optional_absent) {
+  return map_open_rows(layer, file, acb, optional_absent, kSequentialRows);
 }
 
 }  // namespace btreedriver

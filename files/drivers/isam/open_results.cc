@@ -1,10 +1,12 @@
 // The OPEN results the ISAM drivers share: the storage-class check of a
 // multithreaded run, the OPEN tables of an opened ACB and the checks of an
-// opened library file.
+// opened library file (those of the sequential drivers over a loaded access
+// method).
 
 #include <cstring>
 
 #include "files/drivers/isam/driver_common.h"
+#include "files/drivers/methods/loaded_sequential.h"
 
 namespace isamdrivers {
 namespace {
@@ -15,8 +17,6 @@ constexpr uint8_t kInput = 1;
 constexpr uint8_t kOptionalFile = 0x80;          // FileDescriptionBlock.record_flags
 constexpr uint8_t kSharedStorage = 0x40 | 0x10;  // FileControlBlock.option_byte: process-wide storage classes
 constexpr uint8_t kOpenFailure = recdrivers::kOpenFailure;
-constexpr uint8_t kVariableRecords = 0x08;       // FileDescriptionBlock.record_flags
-enum OpenMode : uint8_t { kInputOutput = 2, kExtend = 4 };
 
 }  // namespace
 
@@ -79,29 +79,7 @@ bool map_isam_relative_open(const LayerCaller& layer, FileControlBlock* file, AC
 }
 
 void check_library_file(const Frame& frame, FileControlBlock* file, ACB* acb, uint8_t kind, const char* kind_text) {
-  constexpr uint8_t kChecksFailure = kOpenFailure | recdrivers::kPrimeOpen;
-  const FileDescriptionBlock* description = file->description;
-  int16_t conflict = recdrivers::attribute_conflict(file);
-  bool variable = (description->record_flags & kVariableRecords) != 0;
-  intptr_t record_mode = recdrivers::query_path(frame, acb, AM_QUERY_VARIABLE);
-  intptr_t size = 0;
-  if (record_mode == -1) {
-    // The file is open in the library: it is closed again whatever the
-    // text's result.
-    fail(file, isam_error_text(frame.layer, file, acb, 255), nullptr, kChecksFailure);
-  } else if ((record_mode != 0) != variable) {
-    fail(file, 101, "REC-MODE  ", kChecksFailure);
-  } else if (size = recdrivers::query_path(frame, acb, AM_QUERY_RECORD_LENGTH),
-             variable ? size < static_cast<intptr_t>(description->maximum_record) : size != file->record_length) {
-    fail(file, conflict, "INV-LRECL ", kChecksFailure);
-  } else if (!recdrivers::test_path(frame, acb, AM_TEST_KIND, kind)) {
-    fail(file, conflict, kind_text, kChecksFailure);
-  } else if ((description->record_flags & kOptionalFile) &&
-             (file->open_mode == kInputOutput || file->open_mode == kExtend) &&
-             recdrivers::test_path(frame, acb, AM_TEST_OPEN_INFO, 1)) {
-    // Created by this OPEN: reported once the file is open.
-    recdrivers::set_result(file, 7, "*FILE-CRE*");
-  }
+  recdrivers::check_opened_file(frame, file, acb, kind, kind_text, true);
 }
 
 }  // namespace isamdrivers

@@ -8,22 +8,16 @@
 
 #include "files/drivers/indexed/indexed_work_area.h"
 #include "files/drivers/isam/driver_common.h"
+#include "files/drivers/methods/loaded_sequential.h"
 
 namespace isamdrivers {
 
 // FileWorkArea.position_flags
-inline constexpr uint16_t kSequentialPositionValid = 0x8000;
-inline constexpr uint16_t kSequentialRecordPosition = 0x4000;
+inline constexpr uint16_t kSequentialPositionValid = recdrivers::kMemberPositionValid;
+inline constexpr uint16_t kSequentialRecordPosition = recdrivers::kMemberRecordPosition;
 
 using IsamMember = recdrivers::IndexedUnit;  // an ACB and its RPL
-
-struct IsamSequentialArea {
-  FileWorkArea header;                  // eye-catcher "VSEQ"
-  uint16_t current_member;                // the member READ takes records from; only grows
-  uint16_t member_count;
-  uint32_t record_number;               // the RPLs' key area (key length 4), zero
-  IsamMember* members;                  // behind this head, in the FWA
-};
+using IsamSequentialArea = recdrivers::LoadedSequentialArea<IsamMember>;
 
 inline IsamSequentialArea* isam_sequential_area(const FileControlBlock* file) {
   return static_cast<IsamSequentialArea*>(file->work_area);

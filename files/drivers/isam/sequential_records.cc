@@ -31,31 +31,7 @@ struct Operation {
 
   // The result table of a failed library call; -1.
   int32_t fail_with(int32_t feedback) const {
-    if (feedback < 0) return report_call_error(frame, file, feedback);
-    FileWorkArea& header = work->header;
-    switch (feedback) {
-      case 0x7F01:
-        header.state_flags |= FWA_AT_END;
-        recdrivers::set_result(file, 10, "*AT END* ");
-        break;
-      case 0x7F05:
-      case 0x7F14:
-        // The same READ may be tried again once the lock is gone.
-        state() |= kSequentialPositionValid;
-        recdrivers::set_result(file, feedback == 0x7F05 ? 65 : 111, feedback == 0x7F05 ? "EXCL-ERROR" : "REC-LOCK  ");
-        break;
-      case 0x7F06:
-        header.state_flags |= FWA_NO_SPACE;
-        recdrivers::set_result(file, 22, "*NO SPACE*");
-        break;
-      case 0x7F08: recdrivers::set_result(file, 53, "INV-LEN   "); break;
-      case 0x7F11: recdrivers::set_result(file, 35, "POS-ERROR "); break;
-      case 0x7F17: recdrivers::set_result(file, 3, "PHYSIC-ERR"); break;
-      case 0x7F18: recdrivers::set_result(file, 83, "*MAX-RECL*"); break;
-      case 0x7FFE: recdrivers::set_result(file, 33, "ALTD-LEN  "); break;
-      default: set_shared_failure(frame, file, feedback); break;
-    }
-    return recdrivers::report_operation(frame, file);
+    return recdrivers::fail_sequential_record(frame, file, work->header, feedback, true);
   }
 
   // WRITE and REWRITE: the record from the file's record area and length.

@@ -196,8 +196,9 @@ struct RecordCall {
 int32_t send_record_request(const Frame& frame, FileControlBlock* file, FileWorkArea* area, RPL& rpl,
                             NativeOrganization organization, const RecordCall& request);
 // The length checks of a WRITE or REWRITE: 0 when the record's length is
-// allowed, else -1 after 32 "EXCEED-LEN" or 114 "INV-LEN" was reported.
-int32_t record_length_refused(const Frame& frame, FileControlBlock* file);
+// allowed, else -1 after 32 "EXCEED-LEN" or `invalid_length` (114 for the
+// native drivers) "INV-LEN" was reported.
+int32_t record_length_refused(const Frame& frame, FileControlBlock* file, int16_t invalid_length = 114);
 // The lock word of a READ by its lock phrase.
 uint32_t read_lock_word(const FileControlBlock* file);
 // The option words of a START by its relation code (phrase flags 0x70).

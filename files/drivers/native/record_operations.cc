@@ -39,11 +39,11 @@ int32_t send_record_request(const Frame& frame, FileControlBlock* file, FileWork
   return report_operation(frame, file);
 }
 
-int32_t record_length_refused(const Frame& frame, FileControlBlock* file) {
+int32_t record_length_refused(const Frame& frame, FileControlBlock* file, int16_t invalid_length) {
   if (file->record_length > static_cast<int32_t>(file->description->maximum_record)) {
     return refuse_operation(frame, file, 32, "EXCEED-LEN");
   }
-  if (file->record_length < 1) return refuse_operation(frame, file, 114, "INV-LEN   ");
+  if (file->record_length < 1) return refuse_operation(frame, file, invalid_length, "INV-LEN   ");
   return 0;
 }
 
