@@ -10,8 +10,9 @@
 // program sees; its file keeps the API's own block size).
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
 //                            [runs (requests,engine,cfileapi,bdb,sqlite)] [scans (1)]
-// With more than one scan the requests' scan runs that many times over (for
-// profiling READ next on a warm pool) and its rate is the mean of the runs.
+// With more than one scan the scans of the requests and of the C file API run
+// that many times over (for profiling READ next on a warm pool) and their
+// rates are the means of the runs.
 #include <db.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -372,11 +373,13 @@ Timing run_cfileapi(const std::vector<uint32_t>& order, const std::string& path)
     }
   });
   t.scan = seconds([&] {
-    check(cobfa_stkey(h, COBFA_FIRST, nullptr, nullptr, 1, 0) == 0, "cfileapi start");
-    uint32_t count = 0;
-    while (cobfa_rdnext(h, COBFA_NEXT, area.data()) == 0) ++count;
-    check(cobfa_stat() == 10 && count == order.size(), "cfileapi scan");
-  });
+    for (uint32_t scan = 0; scan < request_scans; ++scan) {
+      check(cobfa_stkey(h, COBFA_FIRST, nullptr, nullptr, 1, 0) == 0, "cfileapi start");
+      uint32_t count = 0;
+      while (cobfa_rdnext(h, COBFA_NEXT, area.data()) == 0) ++count;
+      check(cobfa_stat() == 10 && count == order.size(), "cfileapi scan");
+    }
+  }) / request_scans;
   size_t tenth = order.size() / 10;
   t.rewrite = seconds([&] {
     for (size_t n = 0; n < tenth; ++n) {

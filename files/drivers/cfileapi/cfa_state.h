@@ -127,7 +127,8 @@ void set_detail(uint8_t kind, uint32_t code);
 // ----- Serialization ----------------------------------------------------------
 // Holds the file manager's process-wide mutex for one call of the API: the
 // handle table, the message buffer and the file manager's own message state
-// are shared by every thread of the process.
+// are shared by every thread of the process. A process that has never
+// started a second thread does not take it.
 class CallGuard {
  public:
   CallGuard();

@@ -142,6 +142,66 @@ int32_t send_record_request(CfaFileBlock* block, const void* record, const Place
   return -1;
 }
 
+// READ next or previous of an indexed file by the file manager's short
+// entry, without a message: a scan sends one READ per record, and building
+// and scanning the message cost about as much as finding the record. The
+// answer's codes go into the status block as the message's would. False
+// where the file manager leaves the READ to the message (a logged file).
+bool read_without_message(const CfaFileBlock* block, void* record, uint8_t function, uint8_t flags,
+                          FmReadAnswer& answer) {
+  if (!is_indexed(block) || (function != kFnReadNext && function != kFnReadPrevious)) return false;
+  if (!FileManagerReadInSequence(session().client, static_cast<uint32_t>(block->file_id), function, record,
+                                 block->record_length, flags, &answer)) {
+    return false;
+  }
+  set_detail(kDetailResult, answer.result);
+  if (answer.result == kFmOk && answer.information != 0) set_detail(kDetailInformation, answer.information);
+  return true;
+}
+
+// The answer of a READ, from the message or the short entry, into the
+// outcome and the block's positions.
+int32_t take_read_answer(CfaFileBlock* block, uint8_t function, const FmReadAnswer& answer, bool short_read) {
+  LastOutcome& last = outcome();
+  if (answer.result != kFmOk) {
+    last.record_length = 0;
+    cfa_map_result(block, kMapRecord, answer.result);
+    if (last.error == COBFA_ERR_LOCKED) block->state &= static_cast<uint8_t>(~kStateNoNextPosition);
+    return -1;
+  }
+  bool variable = block->record_format == kVariable || block->organization == kLineSequential;
+  last.record_length = block->record_length;
+  switch (answer.information & 0xFF) {
+    case kInfoLocked:
+      // A record locked elsewhere leaves the position where it was.
+      if (variable) last.record_length = 0;
+      block->state &= static_cast<uint8_t>(~kStateNoNextPosition);
+      return refuse(COBFA_ERR_LOCKED, 99);
+    case kInfoShortRecord:
+    case kInfoRecordCut:
+      if (((answer.information >> 8) & 0xFF) == 6) set_status(0, 4);
+      break;
+    case kInfoDuplicate:
+      set_status(0, 2);
+      break;
+    default:
+      break;
+  }
+  if (variable) {
+    uint32_t length = answer.length;
+    if (!short_read && !answer_number(kParmRecordLength, length)) return fail_at(kPlaceReadNoLength);
+    last.record_length = length;
+  }
+  if (is_relative(block)) {
+    if (function == kFnReadRandom)
+      block->current_record = block->record_argument;
+    else if (!take_record_number(block, kPlaceReadNoNumber))
+      return -1;
+  }
+  block->state &= static_cast<uint8_t>(~(kStateNoNextPosition | kStateReadIncomplete));
+  return 0;
+}
+
 }  // namespace
 
 int32_t cfa_open_request(CfaFileBlock* block, const char* name) {
@@ -204,55 +264,22 @@ int32_t cfa_read_request(CfaFileBlock* block, void* record, uint8_t function, in
   if (is_dummy(block)) {
     return function == kFnReadRandom ? refuse(COBFA_ERR_NOT_FOUND, 23) : refuse(COBFA_ERR_END, 10);
   }
-  LastOutcome& last = outcome();
   block->state |= kStateNoNextPosition | kStateReadIncomplete;
   bool line = block->organization == kLineSequential;
-  RequestWriter request = RequestWriter::for_file(function, block);
-  request.fixed(kParmReadOptions, read_flags(block, lock_option), 1);
-  request.number(kParmRecordLength, line ? kLineBufferBytes : block->record_length);
-  if (function == kFnReadRandom && is_indexed(block)) write_key(request, block, key_index, 0);
-  if (function == kFnReadRandom && is_relative(block)) request.number(kParmRecordNumber, block->record_argument);
-  request.finish();
-  FmResultCode result = 0;
-  if (!exchange(record, kReadPlaces, result)) return -1;
-  if (result != kFmOk) {
-    last.record_length = 0;
-    cfa_map_result(block, kMapRecord, result);
-    if (last.error == COBFA_ERR_LOCKED) block->state &= static_cast<uint8_t>(~kStateNoNextPosition);
-    return -1;
+  uint8_t flags = read_flags(block, lock_option);
+  FmReadAnswer answer{};
+  bool short_read = read_without_message(block, record, function, flags, answer);
+  if (!short_read) {
+    RequestWriter request = RequestWriter::for_file(function, block);
+    request.fixed(kParmReadOptions, flags, 1);
+    request.number(kParmRecordLength, line ? kLineBufferBytes : block->record_length);
+    if (function == kFnReadRandom && is_indexed(block)) write_key(request, block, key_index, 0);
+    if (function == kFnReadRandom && is_relative(block)) request.number(kParmRecordNumber, block->record_argument);
+    request.finish();
+    if (!exchange(record, kReadPlaces, answer.result)) return -1;
+    if (answer.result == kFmOk) answer.information = information_code();
   }
-  FmResultCode information = information_code();
-  bool variable = block->record_format == kVariable || line;
-  last.record_length = block->record_length;
-  switch (information & 0xFF) {
-    case kInfoLocked:
-      // A record locked elsewhere leaves the position where it was.
-      if (variable) last.record_length = 0;
-      block->state &= static_cast<uint8_t>(~kStateNoNextPosition);
-      return refuse(COBFA_ERR_LOCKED, 99);
-    case kInfoShortRecord:
-    case kInfoRecordCut:
-      if (((information >> 8) & 0xFF) == 6) set_status(0, 4);
-      break;
-    case kInfoDuplicate:
-      set_status(0, 2);
-      break;
-    default:
-      break;
-  }
-  if (variable) {
-    uint32_t length = 0;
-    if (!answer_number(kParmRecordLength, length)) return fail_at(kPlaceReadNoLength);
-    last.record_length = length;
-  }
-  if (is_relative(block)) {
-    if (function == kFnReadRandom)
-      block->current_record = block->record_argument;
-    else if (!take_record_number(block, kPlaceReadNoNumber))
-      return -1;
-  }
-  block->state &= static_cast<uint8_t>(~(kStateNoNextPosition | kStateReadIncomplete));
-  return 0;
+  return take_read_answer(block, function, answer, short_read);
 }
 
 int32_t cfa_write_request(CfaFileBlock* block, const void* record, uint8_t function, uint32_t length) {

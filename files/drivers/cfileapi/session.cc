@@ -1,6 +1,8 @@
 // The process-wide state: the outcome of the last call, the call guard, the
 // handle table and the file manager session that lives while any file is
 // open.
+#include <sys/single_threaded.h>
+
 #include <cstring>
 
 #include "files/drivers/cfileapi/cfa_state.h"
@@ -102,7 +104,12 @@ int32_t fail_at(uint8_t place, uint32_t detail, int32_t error, int status, bool 
   return refuse(error, status);
 }
 
-CallGuard::CallGuard() {
+// A process that has never started a second thread has nothing to
+// serialize with, and the mutex costs about as much as a READ next of a
+// cached record; the first thread the process starts makes every later call
+// take it (the C library's flag stays false from then on).
+CallGuard::CallGuard() : owned_(false) {
+  if (__libc_single_threaded) return;
   uint32_t error = 0;
   owned_ = LockMuObject(-1, &error) || error == kAbandoned;
 }

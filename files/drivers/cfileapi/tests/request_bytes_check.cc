@@ -1,9 +1,10 @@
 // What travels between the API and the file manager: the bytes of the
-// OPEN, keyed READ and START requests, answers that cannot be used, and the
-// answer behind a status. The test program carries the library's objects
-// and a FileManager of its own, which keeps a copy of every request and
-// the result code of its answer, passes it on to the file manager's, and
-// can fail the call or replace the answer.
+// OPEN, keyed READ and START requests, answers that cannot be used, the
+// answer behind a status, and READ next and previous of indexed files
+// without a message giving what the message gives. The test program
+// carries the library's objects and a FileManager of its own, which keeps
+// a copy of every request and the result code of its answer, passes it on
+// to the file manager's, and can fail the call or replace the answer.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -44,6 +45,20 @@ void note_answer(uint8_t* buffer, uint32_t capacity) {
 extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer, uint32_t capacity,
                                     const char* search_list) {
   return testing_support::pass_on_request(client, record_area, buffer, capacity, search_list);
+}
+
+namespace {
+// When set, the file manager's short READ entry declines every READ, as it
+// does for a logged file, and the API sends the READ as a message.
+bool decline_short_reads = false;
+}  // namespace
+
+extern "C" int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id, uint8_t function, void* area,
+                                             uint32_t length, uint32_t options, FmReadAnswer* answer) {
+  using Entry = int32_t (*)(FmClient*, uint32_t, uint8_t, void*, uint32_t, uint32_t, FmReadAnswer*);
+  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerReadInSequence"));
+  if (decline_short_reads) return 0;
+  return real(client, file_id, function, area, length, options, answer);
 }
 
 namespace {
@@ -203,6 +218,72 @@ TEST_F(RequestBytesTest, CloseAfterBoundaryViolation) {
   EXPECT_EQ(cobfa_stat(), 0);
   EXPECT_EQ(last_result(kFnClose) & 0xFF, 0x24u);
   setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+// READ next and previous of an indexed file go by the file manager's short
+// entry, without a message, and leave the same outcome as the message does
+// (the file manager declines the short entry for a logged file): every
+// call's result, status block, error, record length and record, over
+// duplicates (02), a record locked by another handle (99, position kept),
+// the end (10), no next position (46), a reverse START and variable records.
+TEST_F(RequestBytesTest, SequentialReadsWithoutMessageGiveTheMessagesOutcome) {
+  cobfa_shortkey primary = {COBFA_UNIQUE, 1, {{0, 4}}};
+  cobfa_shortkey alternate = {COBFA_DUPLICATES, 1, {{4, 2}}};
+  cobfa_keydesc keys = {2, {&primary, &alternate}};
+  const uint32_t shared = COBFA_IO | COBFA_INDEXED_SHORT | COBFA_DYNAMIC | COBFA_LOCK_MANUAL | COBFA_VARIABLE;
+  ASSERT_EQ(cobfa_open("v.idx", COBFA_OUTPUT | COBFA_INDEXED_SHORT | COBFA_RANDOM | COBFA_VARIABLE, &keys, 12), 1);
+  for (const char* r : {"0001aa-one", "0002bb", "0003aa-three", "0004cc-4", "0005bb-five"}) {
+    ASSERT_EQ(cobfa_wrkey(1, r, static_cast<int32_t>(std::strlen(r))), 0) << r;
+  }
+  ASSERT_EQ(cobfa_close(1), 0);
+
+  struct Outcome {
+    int32_t result, error, length;
+    std::vector<int32_t> status;
+    std::string record;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto run = [&](bool declined) {
+    decline_short_reads = declined;
+    requests.clear();
+    std::vector<Outcome> outcomes;
+    char record[13];
+    auto read = [&](uint32_t options) {
+      std::memset(record, '.', sizeof record);
+      int32_t result = cobfa_rdnext(1, options, record);
+      Outcome o{result, cobfa_errno(), cobfa_reclen(), {}, std::string(record, sizeof record)};
+      for (uint32_t n = 0; n < 7; ++n) o.status.push_back(cobfa_statx(n));
+      outcomes.push_back(o);
+    };
+    EXPECT_EQ(cobfa_open("v.idx", shared, &keys, 12), 1);
+    EXPECT_EQ(cobfa_open("v.idx", shared, &keys, 12), 2);
+    std::memcpy(record, "0003", 4);
+    EXPECT_EQ(cobfa_rdkey(2, COBFA_WITH_LOCK, record, nullptr, 1), 0);
+    EXPECT_EQ(cobfa_stkey(1, COBFA_FIRST, nullptr, nullptr, 2, 0), 0);
+    for (int n = 0; n < 2; ++n) read(COBFA_NEXT | COBFA_WITH_LOCK);
+    EXPECT_EQ(cobfa_release(2), 0);
+    for (int n = 0; n < 6; ++n) read(COBFA_NEXT | COBFA_WITH_LOCK);
+    EXPECT_EQ(cobfa_stkey(1, COBFA_LAST, nullptr, nullptr, 1, 0), 0);
+    for (int n = 0; n < 3; ++n) read(COBFA_PREVIOUS);
+    EXPECT_EQ(cobfa_stkey(1, COBFA_LAST | COBFA_REVERSE, nullptr, nullptr, 1, 0), 0);
+    for (int n = 0; n < 2; ++n) read(COBFA_NEXT);
+    EXPECT_EQ(cobfa_closeall(), 0);
+    size_t messages = 0;
+    for (const auto& r : requests) messages += r[4] == 0 && (r[6] == kFnReadNext || r[6] == kFnReadPrevious);
+    decline_short_reads = false;
+    return std::make_pair(outcomes, messages);
+  };
+  auto [short_path, short_messages] = run(false);
+  auto [by_message, messages] = run(true);
+  EXPECT_EQ(short_messages, 0u);
+  // The READ after the end is refused by the API itself (46).
+  EXPECT_EQ(messages, short_path.size() - 1);
+  ASSERT_EQ(short_path.size(), by_message.size());
+  for (size_t n = 0; n < short_path.size(); ++n) EXPECT_TRUE(short_path[n] == by_message[n]) << "read " << n;
+  // The run met each of the outcomes it is meant to compare.
+  std::vector<int> statuses;
+  for (const Outcome& o : short_path) statuses.push_back(10 * o.status[1] + o.status[2]);
+  EXPECT_EQ(statuses, (std::vector<int>{2, 99, 0, 2, 0, 0, 10, 46, 0, 0, 0, 0, 10}));
 }
 
 }  // namespace
