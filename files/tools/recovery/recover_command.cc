@@ -75,6 +75,7 @@ class Recovery {
 
  private:
   bool prepare();
+  void put_back_journal();
   void rebuild();
   bool read_header_and_keys();
   void scan();
@@ -123,7 +124,24 @@ bool Recovery::prepare() {
     return false;
   }
   session_ = true;
+  put_back_journal();
   return true;
+}
+
+// A writer that died in the middle of a change left the blocks it wrote
+// over in a journal beside the file; the file manager puts them back at
+// the file's first OPEN in a process. The data blocks are read only after
+// that, so a record the dead change had moved is found where it was.
+void Recovery::put_back_journal() {
+  std::optional<os::FileStatus> journal = os::file_status(damaged_.name() + "-journal");
+  if (!journal) return;
+  UtilityFileBlock file{};
+  std::memcpy(file.fileName, damaged_.name().data(), damaged_.name().size());
+  file.fileNameLength = static_cast<int16_t>(damaged_.name().size());
+  if (FU0GETIX(context_, &file) != 0) return;
+  file.organization = kFileIndexed;
+  file.openMode = kOpenInput | kOpenShared;
+  if (FU0FLOPN(context_, &file) == 0) FU0FLCLS(context_, &file);
 }
 
 bool Recovery::read_header_and_keys() {
