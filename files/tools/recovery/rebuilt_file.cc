@@ -40,7 +40,10 @@ Code NewFile::open_block(Code refused) {
   block_.openMode = kOpenOutput | kOpenReplaceFile;
   block_.openState = kStateClosed;
   block_.errorNumber = 0;
-  if (FU0FLOPN(context_, &block_) == 0) return kNoFailure;
+  if (FU0FLOPN(context_, &block_) == 0) {
+    made_ = true;
+    return kNoFailure;
+  }
   block_.openState = kStateClosed;
   if (block_.errorNumber == kNoMemoryError) return kMemoryShortage;
   if (block_.errorNumber == kBoundaryError) return kBoundary;
@@ -92,7 +95,10 @@ Code NewFile::close(RunReport& report) {
   return code;
 }
 
-int NewFile::remove() const { return ::unlink(name_.c_str()) == 0 || errno == ENOENT ? 0 : errno; }
+int NewFile::remove() const {
+  if (!made_) return 0;
+  return ::unlink(name_.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
 
 std::string MakeTemporaryBeside(const std::string& neighbour) {
   std::string pattern = folder_of(neighbour) + "/utyXXXXXX";

@@ -28,8 +28,10 @@ class NewFile {
   Code write(uint8_t* record, uint32_t length, bool& duplicate);
   // CLOSE; a refused close deletes the file.
   Code close(RunReport& report);
-  // Deletes the file by name: 0 or errno.
+  // Deletes the file by name when it was made here (by an OPEN, or given
+  // as made): 0 or errno.
   int remove() const;
+  void made() { made_ = true; }
 
  private:
   Code open_block(Code refused);
@@ -38,6 +40,7 @@ class NewFile {
   std::string name_;
   UtilityFileBlock block_{};
   uint32_t written_ = 0;
+  bool made_ = false;
 };
 
 // A fresh empty file beside `neighbour` ("uty" and a unique suffix); empty

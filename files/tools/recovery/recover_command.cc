@@ -119,6 +119,7 @@ bool Recovery::prepare() {
     return false;
   }
   rebuilt_ = std::make_unique<NewFile>(context_, temporary);
+  rebuilt_->made();
   if (FU0FLENV(context_, 0) != 0) {
     fail(context_->client == nullptr ? kNoClient : kSessionRefused);
     return false;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -234,14 +235,14 @@ TEST_F(Recovery, TheSubroutineWritesItsTextsIntoTheResultArea) {
     EXPECT_EQ(CFURCOV(field.c_str(), nullptr, area), 1);
     EXPECT_STREQ(area, c.recovered);
   }
-  // A folder where no temporary file can be made: a system error.
-  if (geteuid() != 0) {
-    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    char area[1600] = {};
-    EXPECT_EQ(CFURCOV(path("data.idx").c_str(), nullptr, area), -1);
-    EXPECT_STREQ(area, "System error occurred. code = 0x0B");
-    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all);
-  }
+  // A sequential name the system cannot look at (a link to itself): a
+  // system error, the damaged file untouched.
+  std::filesystem::create_symlink(path("loop.seq"), path("loop.seq"));
+  std::string before = bytes("data.idx");
+  char area[1600] = {};
+  EXPECT_EQ(CFURCOV(path("data.idx").c_str(), path("loop.seq").c_str(), area), -1);
+  EXPECT_STREQ(area, "System error occurred. code = 0x09");
+  EXPECT_TRUE(bytes("data.idx") == before);
 }
 
 TEST_F(Recovery, AnAbandonedFileManagerLockGives133) {
