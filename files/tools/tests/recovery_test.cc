@@ -185,7 +185,9 @@ TEST_F(Recovery, UnrecoverableRecordsGoToTheSequentialFile) {
     Records lost = records("lost.seq", {kFileRecordSequential, 80, 24});
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0].size(), 80u);
-    if (c.item == 0xBF) EXPECT_EQ(lost[0], std::string(80, ' '));
+    if (c.item == 0xBF) {
+      EXPECT_EQ(lost[0], std::string(80, ' '));
+    }
     // The rebuilt file holds exactly the records of the other blocks.
     Records rebuilt = records("data.idx", kRecoveryLayout);
     EXPECT_LT(rebuilt.size(), model.size() - 1);
