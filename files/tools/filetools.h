@@ -315,3 +315,18 @@ FILETOOLS_API int32_t FU1SORT(int32_t count, char** arguments);
 // Every record of a record sequential, relative or indexed file to a
 // record sequential file of variable-length records.
 FILETOOLS_API int32_t FU1ULOAD(int32_t count, char** arguments);
+
+// ----- Recovery of damaged indexed files -----------------------------------------------
+// An indexed file rebuilt from its data blocks: arguments 1 the damaged
+// file, 2 the record sequential file for unrecoverable records (or null),
+// 3 (only from CFURCOV) the result area's address in decimal digits. 0 all
+// counted records recovered, 1 fewer, else the first failure's result.
+FILETOOLS_API int32_t FU1RCOV(int32_t count, char** arguments);
+// The damage mark of an indexed file cleared: argument 1 the file, 2 (only
+// from CFURCOVS) the result area's address. 0 or the failure's result.
+FILETOOLS_API int32_t FU1RCOVS(int32_t count, char** arguments);
+// The same for programs, under the file manager lock; `area` receives every
+// text of the run (at most 1,553 bytes with the terminator). 133 when the
+// lock is not had.
+FILETOOLS_API int32_t CFURCOV(const char* indexed, const char* sequential, char* area);
+FILETOOLS_API int32_t CFURCOVS(const char* indexed, char* area);

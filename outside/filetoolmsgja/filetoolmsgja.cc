@@ -55,7 +55,12 @@ COBPLAT_STRING_TABLE = {
     {304, "OUTPUT FILE ATTRIBUTES (TEXT LEFT OVER)"},
     {305, "KEY INFORMATION"},
     {306, "OUTPUT FILE NAME"},
+    {287, "RECOVERY"},
+    {312, "%d records were recovered."},
+    {313, "%d records could not be recovered."},
+    {338, "No record could be recovered."},
     {355, "The file manager lock for %s could not be taken (%u)."},
     {356, "The file manager lock was left by a program that ended; the operation was not done."},
+    {357, "RECOVERY MARK RESET"},
     {0, nullptr},
 };

@@ -112,8 +112,11 @@ void describe_new_indexed_file(FileRequest& request, const UtilityFileBlock* fil
   request.bytes(kParmKeyList, static_cast<uint32_t>(parts.size() * sizeof(UtilityKeyPart)), parts.data());
   request.number(kParmDefaultBlock, file->blockSize);
   request.number(kParmGrowth, file->headerWord40);
-  if (file->recordForm == 1) request.number(kParmRecordCompression, 1);
-  if (file->headerByte23 == 1) request.number(kParmKeyCompression, 1);
+  // The header's own forms, both of them: the file manager keeps the last
+  // form an OPEN gave as the default of the process, so a form left out
+  // could be another file's.
+  if (file->recordForm == 1 || file->recordForm == 2) request.number(kParmRecordCompression, file->recordForm);
+  if (file->headerByte23 == 1 || file->headerByte23 == 2) request.number(kParmKeyCompression, file->headerByte23);
   if (file->headerFlags & kHeaderFlagWritePolicy)
     request.number(kParmHeaderFlags, file->headerFlags & kWritePolicyBits);
 }

@@ -43,7 +43,7 @@ TEST_F(Messages, ConsoleExpandsInsertsAndKeepsOtherPercents) {
   EXPECT_EQ(console_message(context, 1056, "-k"), "MESS1056 The option -k is not correct.\n");
   EXPECT_EQ(console_message(context, 1113, "100%x"), "The utility failed: internal error 100%x.\n");
   // A number the library lacks shows its inserts only.
-  EXPECT_EQ(console_message(context, 1198, "7"), "7       \n");
+  EXPECT_EQ(console_message(context, 1190, "7"), "7       \n");
 }
 
 TEST_F(Messages, MissingMessageLibraryShowsTheInsertsAlone) {

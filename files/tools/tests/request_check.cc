@@ -160,6 +160,7 @@ TEST_F(RequestCheck, OpenDescribesEachKindOfFile) {
         {42, 2048},
         {45, 20},
         {46, 1},
+        {47, 2},
         {48, 0x18}}},
   };
   for (const Case& c : cases) {
