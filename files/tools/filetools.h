@@ -315,3 +315,14 @@ FILETOOLS_API int32_t FU1SORT(int32_t count, char** arguments);
 // Every record of a record sequential, relative or indexed file to a
 // record sequential file of variable-length records.
 FILETOOLS_API int32_t FU1ULOAD(int32_t count, char** arguments);
+// Records of a file dumped on standard output in hexadecimal and as
+// characters, from a start position to an end condition: 0 when at least
+// one record was shown.
+FILETOOLS_API int32_t FU1BRWS2(int32_t count, char** arguments);
+// The attributes and keys of an indexed file as a report.
+FILETOOLS_API int32_t FU1ATTR(int32_t count, char** arguments);
+
+// ----- COBOL file subroutines ---------------------------------------------------------
+// Their parameter record, the builders of their command lines and the
+// eight COB_FILE_* entries.
+#include "files/tools/subroutines/file_subroutines.h"
