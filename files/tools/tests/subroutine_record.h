@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/tools/filetools.h"
+#include "files/tools/services/services.h"
 
 namespace filetools_testing {
 
@@ -34,10 +35,16 @@ class RecordWriter {
     if (c == '/') return '\x61';
     return c;
   }
-  // A name field, padded with the program's space.
+  // A name field, padded with the program's space; an EBCDIC-type
+  // program's name through the character library.
   void name(char (&field)[520], const std::string& text) const {
     std::memset(field, letter(' '), sizeof field);
-    for (size_t i = 0; i < text.size(); ++i) field[i] = letter(text[i]);
+    if (!ebcdic_ || text.empty()) {
+      std::memcpy(field, text.data(), text.size());
+      return;
+    }
+    int32_t length = 0;
+    filetools::ConvertYmkOnce(text.data(), static_cast<int32_t>(text.size()), field, sizeof field, &length, "JE");
   }
   void key_part(int index, uint32_t offset, uint16_t length, char kind, char duplicates, uint16_t national = 1) {
     record_->keyParts[index] = {offset, length, letter(kind), duplicates == 0 ? '\0' : letter(duplicates)};
