@@ -9,7 +9,7 @@
 #include "files/tools/tests/code_set_fixture.h"
 #include "files/tools/tests/subroutine_record.h"
 
-namespace {
+namespace builders_test {
 
 using filetools_testing::RecordWriter;
 using filetools_testing::ScopedProgramCodeSet;
@@ -212,4 +212,4 @@ TEST(ArgumentBuilders, FullListsFit) {
   EXPECT_EQ(length, 4 + 256 * 11 + 255);
 }
 
-}  // namespace
+}  // namespace builders_test

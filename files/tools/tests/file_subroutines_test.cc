@@ -16,7 +16,7 @@
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 
-namespace {
+namespace subroutines_test {
 
 using filetools_testing::kKeyed;
 using filetools_testing::kVariable;
@@ -262,4 +262,4 @@ TEST_F(FileSubroutines, StandInsHoldTheirNumbers) {
   }
 }
 
-}  // namespace
+}  // namespace subroutines_test
