@@ -86,9 +86,10 @@ bool parameters_allowed(UtilityContext* context, const UtilityFileBlock* input, 
 
 CharacterColumn character_column(const UtilityContext* context) {
   CharacterColumn column;
-  if (context->codeSet == kCodeSetEbcdicKana || context->codeSet == kCodeSetEbcdicLatin) {
-    column.from_ebcdic = reinterpret_cast<int32_t (*)(int32_t, int32_t, int32_t)>(
-        platform::os::find_symbol(FU0GJLB2(), "XCV_EBCJIS"));
+  void* library = FU0GJLB2();
+  if ((context->codeSet == kCodeSetEbcdicKana || context->codeSet == kCodeSetEbcdicLatin) && library != nullptr) {
+    column.from_ebcdic =
+        reinterpret_cast<int32_t (*)(int32_t, int32_t, int32_t)>(platform::os::find_symbol(library, "XCV_EBCJIS"));
     column.variant = context->codeSet == kCodeSetEbcdicKana ? 1 : 0;
   }
   column.japanese = GetCountryCode() == 81;

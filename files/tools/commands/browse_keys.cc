@@ -81,7 +81,10 @@ std::optional<std::string> BrowseKeyValue(UtilityContext* context, const Utility
   } else if (unicode) {
     std::u16string wide = platform::os::ansi_to_utf16(text).value_or(u"");
     if (kind == kKeyAsNational) {
-      for (char16_t unit : wide) append_unit(value, unit, context->unicodeBigEndian != 0);
+      // An end value has its units swapped, as the record's key is when
+      // the two are compared.
+      bool big_endian = (context->unicodeBigEndian != 0) != end_value;
+      for (char16_t unit : wide) append_unit(value, unit, big_endian);
     } else {
       value = unicode_characters(file, wide, end_value);
     }

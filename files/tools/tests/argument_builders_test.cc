@@ -2,7 +2,12 @@
 // out as ASCII, EBCDIC-type and Unicode programs lay them out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "files/tools/filetools.h"
@@ -210,6 +215,29 @@ TEST(ArgumentBuilders, FullListsFit) {
   record->conversionDirection = 'B';
   length = FU0CSTRC(record.get(), output);
   EXPECT_EQ(length, 4 + 256 * 11 + 255);
+}
+
+// Random records (counts beyond their tables, any bytes) in every program
+// code set: each builder stays inside its buffer and answers its length.
+TEST(ArgumentBuilders, RandomRecords) {
+  std::mt19937 random(63);
+  const Builder builders[] = {FU0CSTRIF, FU0CSTRO, FU0CSTRB, FU0CSTRE, FU0CSTRK,
+                              FU0CSTRI,  FU0CSTRD, FU0CSTRDK, FU0CSTRS, FU0CSTRC};
+  auto record = std::make_unique<FileSubroutineRecord>();
+  auto* bytes = reinterpret_cast<unsigned char*>(record.get());
+  std::vector<char> output(kBuilderOutputSize + 16);
+  for (int round = 0; round < 300; ++round) {
+    ScopedProgramCodeSet code_set(round % 3 == 0 ? 0 : round % 3 == 1 ? 4 : 1);
+    for (size_t i = 0; i < sizeof(FileSubroutineRecord); ++i) bytes[i] = static_cast<unsigned char>(random());
+    for (const Builder builder : builders) {
+      std::fill(output.begin(), output.end(), 'Z');
+      int32_t length = builder(record.get(), output.data());
+      ASSERT_GE(length, 0);
+      ASSERT_LT(length, static_cast<int32_t>(kBuilderOutputSize));
+      EXPECT_EQ(std::strlen(output.data()), static_cast<size_t>(length));
+      EXPECT_EQ(output[kBuilderOutputSize], 'Z');
+    }
+  }
 }
 
 }  // namespace builders_test

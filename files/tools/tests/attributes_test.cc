@@ -114,6 +114,20 @@ TEST_F(Attributes, ManyKeyPartsGrowTheReport) {
   EXPECT_NE(report_.find("Free blocks: "), std::string::npos);
 }
 
+// Inside the window program the message-box form goes to its dialog.
+TEST_F(Attributes, ShownByTheWindowProgram) {
+  make("keys.idx", kSeveralParts, {std::string(40, 'a')});
+  std::string command = std::string(FILETOOLS_WINDOW_STAND_IN) + " filedescribe -motif " + path("keys.idx") + " -g";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string shown;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) shown += static_cast<char>(c);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(shown.rfind("[dialog]File name: ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("  Alternate key 2 D(12,4,N/16,2/20,2)\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 6), "\n[end]");  // nothing printed besides
+}
+
 TEST_F(Attributes, Refused) {
   make("plain.seq", {kFileRecordSequential, 10}, {"0123456789"});
   Outcome outcome = describe({});

@@ -209,6 +209,33 @@ TEST_F(Browse, NothingShown) {
   }
 }
 
+// In unicode mode "in" gives UTF-16 units and "ic" lays the text out part
+// by part: UTF-16 in a national part, UTF-8 in another; an end value is
+// compared with the national units most significant byte first.
+TEST_F(Browse, UnicodeKeyValues) {
+  Layout keyed{kFileIndexed, 7, 0, {{0, 4, kKeyContinues | kKeyNational}, {4, 3, 0}}};
+  using namespace std::string_literals;
+  Records records{"A\0A\0abc"s, "A\0B\0xyz"s, "A\0C\0xyz"s};
+  make("wide.idx", keyed, records);
+  struct {
+    std::vector<std::string> arguments;
+    Records shown;
+  } cases[] = {
+      {{"-psinAB", "-peicAB"}, {records[1]}},
+      {{"-psicABxy"}, {records[1], records[2]}},
+      {{"-psicABy"}, {records[2]}},
+      {{"-peinAB"}, {records[0], records[1]}},
+      {{"-poD", "-peicAC"}, {records[2]}},
+  };
+  for (auto& c : cases) {
+    std::vector<std::string> arguments{"-kunicode", "-iI"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back(path("wide.idx"));
+    Shown shown = browse(arguments);
+    EXPECT_EQ(dumped_records(shown.dump), c.shown) << c.arguments[0] << shown.messages;
+  }
+}
+
 // A record longer than the length given: 1038 with its ordinal.
 TEST_F(Browse, RecordTooLong) {
   make("var.seq", {kFileRecordSequential, 100, 1}, {"abc", "abcdefghijklmnop", "x"});
