@@ -330,3 +330,15 @@ FILETOOLS_API int32_t FU1RCOVS(int32_t count, char** arguments);
 // lock is not had.
 FILETOOLS_API int32_t CFURCOV(const char* indexed, const char* sequential, char* area);
 FILETOOLS_API int32_t CFURCOVS(const char* indexed, char* area);
+
+// Records of a file dumped on standard output in hexadecimal and as
+// characters, from a start position to an end condition: 0 when at least
+// one record was shown.
+FILETOOLS_API int32_t FU1BRWS2(int32_t count, char** arguments);
+// The attributes and keys of an indexed file as a report.
+FILETOOLS_API int32_t FU1ATTR(int32_t count, char** arguments);
+
+// ----- COBOL file subroutines ---------------------------------------------------------
+// Their parameter record, the builders of their command lines and the
+// eight COB_FILE_* entries.
+#include "files/tools/subroutines/file_subroutines.h"

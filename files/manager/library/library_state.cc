@@ -22,7 +22,8 @@ platform::os::Heap* private_heap() { return heap; }
 platform::os::Mutex* process_mutex() { return mutex; }
 
 void attach_library() {
-  if (mutex == nullptr) mutex = platform::os::Mutex::create().release();
+  // The name only gives tests the mutex fault points ("mutex_abandoned:filekeeper").
+  if (mutex == nullptr) mutex = platform::os::Mutex::create("filekeeper").release();
   if (heap == nullptr) heap = platform::os::Heap::create(kHeapInitialSize, false);
 }
 

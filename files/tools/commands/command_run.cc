@@ -18,6 +18,26 @@ std::string UtilityText(int32_t id, int32_t number) {
   return result;
 }
 
+std::string FilledCaption(int32_t id, std::initializer_list<std::string> values) {
+  std::string format = caption_text(id);
+  std::string out;
+  auto next = values.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    size_t length = 0;
+    if (format[i] == '%' && next != values.end()) {
+      if (format.compare(i, 3, "%lu") == 0) length = 3;
+      else if (i + 1 < format.size() && format[i + 1] != '\0' && std::strchr("sud", format[i + 1]) != nullptr) length = 2;
+    }
+    if (length == 0) {
+      out += format[i];
+      continue;
+    }
+    out += *next++;
+    i += length - 1;
+  }
+  return out;
+}
+
 void ReportTexts(UtilityContext* context, int32_t message, std::initializer_list<int32_t> texts) {
   std::string inserts[3];
   int32_t count = 0;
@@ -46,6 +66,43 @@ bool LayoutFromHeader(UtilityContext* context, UtilityFileBlock* file) {
     ApplyLayout(file, longest, 0, false);
   } else {
     ApplyLayout(file, longest, shortest, true);
+  }
+  return true;
+}
+
+bool DescribeInputFile(UtilityContext* context, UtilityFileBlock* input) {
+  constexpr int32_t kMessageOrganization = 1020;
+  constexpr int32_t kMessageFormat = 1021;
+  constexpr int32_t kMessageLengthZero = 1022;
+  constexpr int32_t kMessageMinimumAbove = 1024;
+  switch (context->inputOrganization) {
+    case kOrganizationRecordSequential: input->organization = kFileRecordSequential; break;
+    case kOrganizationLineSequential: input->organization = kFileLineSequential; break;
+    case kOrganizationRelative: input->organization = kFileRelative; break;
+    case kOrganizationIndexed: input->organization = kFileIndexed; break;
+    default: FU0MESS(context, kMessageOrganization, 0, 0); return false;
+  }
+  if (input->organization == kFileIndexed) {
+    if (!LayoutFromHeader(context, input)) return false;
+  } else {
+    uint32_t length = context->inputRecordLength > 0 ? static_cast<uint32_t>(context->inputRecordLength) : 0;
+    uint32_t minimum = context->inputMinimumLength > 0 ? static_cast<uint32_t>(context->inputMinimumLength) : 0;
+    if (context->inputRecordFormat == kFormatFixed) {
+      ApplyLayout(input, length, length, false);
+    } else if (context->inputRecordFormat == kFormatVariable) {
+      if (minimum > length) {
+        FU0MESS(context, kMessageMinimumAbove, 0, 0);
+        return false;
+      }
+      ApplyLayout(input, length, minimum, true);
+    } else {
+      FU0MESS(context, kMessageFormat, 0, 0);
+      return false;
+    }
+  }
+  if (input->maxRecordLength == 0) {
+    FU0MESS(context, kMessageLengthZero, 0, 0);
+    return false;
   }
   return true;
 }
@@ -150,6 +207,14 @@ bool CommandRun::take_named_files(int32_t input_missing_message, int32_t output_
     }
   }
   return take_file_names(0, 0);
+}
+
+bool CommandRun::take_input_name(int32_t missing_message) {
+  if (context->inputFileName == nullptr || context->inputFileName[0] == '\0') {
+    FU0MESS(context, missing_message, 0, 0);
+    return false;
+  }
+  return take_name(context, messages, context->inputFileName, input, kTextInputFile, 0);
 }
 
 bool CommandRun::allocate_record_buffer() {

@@ -48,6 +48,10 @@ inline constexpr uint32_t kErrorEndOfFile = 259;
 
 // Caption text `id`; a "%d" in it stands for `number` when one is given.
 std::string UtilityText(int32_t id, int32_t number = -1);
+// Caption text `id` used as a format: each "%s", "%u", "%d" or "%lu" in it
+// is replaced by the next of `values` (the caption is never given to
+// printf, so a caption cannot make it read arguments that are not there).
+std::string FilledCaption(int32_t id, std::initializer_list<std::string> values);
 // Message `message` with the caption texts `texts` as its inserts.
 void ReportTexts(UtilityContext* context, int32_t message, std::initializer_list<int32_t> texts);
 
@@ -58,6 +62,11 @@ void ApplyLayout(UtilityFileBlock* file, uint32_t length, uint32_t minimum, bool
 // The layout of an indexed file from its header (FU0GETIX): false after
 // the block's error was shown.
 bool LayoutFromHeader(UtilityContext* context, UtilityFileBlock* file);
+
+// The organization and record layout of a file the command reads (record
+// sequential, line sequential, relative, or indexed from its header) into
+// its block; false after 1020, 1021, 1022, 1024 or the header's error.
+bool DescribeInputFile(UtilityContext* context, UtilityFileBlock* input);
 
 // How a record length given on the command line is checked: the file's
 // text, and the texts of a missing length, a length below the minimum
@@ -105,6 +114,9 @@ class CommandRun {
   // The same for a command whose missing names have messages of their own
   // (shown without inserts).
   bool take_named_files(int32_t input_missing_message, int32_t output_missing_message);
+  // The input name alone into its block, for a command that reads one
+  // file; false after `missing_message` (no inserts) or 1115.
+  bool take_input_name(int32_t missing_message);
   // The record buffer of the output block's record length, shared by both
   // blocks.
   bool allocate_record_buffer();

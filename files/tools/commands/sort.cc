@@ -17,11 +17,7 @@ namespace {
 
 constexpr int32_t kMessageNoInputName = 1018;
 constexpr int32_t kMessageNoOutputName = 1019;
-constexpr int32_t kMessageOrganization = 1020;
-constexpr int32_t kMessageFormat = 1021;
-constexpr int32_t kMessageLengthZero = 1022;
 constexpr int32_t kMessageLengthTooLong = 1023;
-constexpr int32_t kMessageMinimumAbove = 1024;
 constexpr int32_t kMessageNoKey = 1025;
 constexpr int32_t kMessageTooManyKeys = 1026;
 constexpr int32_t kMessageKeyType = 1027;
@@ -96,38 +92,10 @@ bool ebcdic_code_set(const UtilityContext* context) {
   return context->codeSet == kCodeSetEbcdicKana || context->codeSet == kCodeSetEbcdicLatin;
 }
 
-// The input's organization and record layout into its block; false after
-// the message.
+// The input described as every reading command does, no longer than a
+// sort record; false after the message.
 bool describe_input(UtilityContext* context, UtilityFileBlock* input) {
-  switch (context->inputOrganization) {
-    case kOrganizationRecordSequential: input->organization = kFileRecordSequential; break;
-    case kOrganizationLineSequential: input->organization = kFileLineSequential; break;
-    case kOrganizationRelative: input->organization = kFileRelative; break;
-    case kOrganizationIndexed: input->organization = kFileIndexed; break;
-    default: FU0MESS(context, kMessageOrganization, 0, 0); return false;
-  }
-  if (input->organization == kFileIndexed) {
-    if (!LayoutFromHeader(context, input)) return false;
-  } else {
-    uint32_t length = context->inputRecordLength > 0 ? static_cast<uint32_t>(context->inputRecordLength) : 0;
-    uint32_t minimum = context->inputMinimumLength > 0 ? static_cast<uint32_t>(context->inputMinimumLength) : 0;
-    if (context->inputRecordFormat == kFormatFixed) {
-      ApplyLayout(input, length, length, false);
-    } else if (context->inputRecordFormat == kFormatVariable) {
-      if (minimum > length) {
-        FU0MESS(context, kMessageMinimumAbove, 0, 0);
-        return false;
-      }
-      ApplyLayout(input, length, minimum, true);
-    } else {
-      FU0MESS(context, kMessageFormat, 0, 0);
-      return false;
-    }
-  }
-  if (input->maxRecordLength == 0) {
-    FU0MESS(context, kMessageLengthZero, 0, 0);
-    return false;
-  }
+  if (!DescribeInputFile(context, input)) return false;
   if (input->maxRecordLength > kLongestSortRecord) {
     FU0MESS(context, kMessageLengthTooLong, 0, 0);
     return false;
