@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <map>
+#include <optional>
 
 #include "platform/os/file_handles.h"
 #include "platform/os/file_lock.h"
@@ -210,7 +211,11 @@ bool file_write_in_signal_handler(FileHandle handle, const void* buffer, uint32_
   return true;
 }
 
-bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done) {
+namespace {
+
+// Writes at the file pointer, or at `offset` without moving it.
+bool write_through(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done,
+                   std::optional<uint64_t> offset) {
   *done = 0;
   if ((file_access(handle) & kAccessWrite) == 0) {
     set_last_error(EBADF);
@@ -222,7 +227,8 @@ bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t*
   }
   auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
-    ssize_t n = write(handle, bytes + *done, count - *done);
+    ssize_t n = offset ? pwrite(handle, bytes + *done, count - *done, static_cast<off_t>(*offset + *done))
+                       : write(handle, bytes + *done, count - *done);
     if (n < 0) {
       if (errno == EINTR) continue;
       // Some bytes went out: report them, as a short write.
@@ -232,6 +238,16 @@ bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t*
     *done += static_cast<uint32_t>(n);
   }
   return true;
+}
+
+}  // namespace
+
+bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done) {
+  return write_through(handle, buffer, count, done, std::nullopt);
+}
+
+bool file_write_positioned(FileHandle handle, uint64_t offset, const void* buffer, uint32_t count, uint32_t* done) {
+  return write_through(handle, buffer, count, done, offset);
 }
 
 bool file_seek(FileHandle handle, int64_t distance, SeekFrom from, uint64_t* position) {

@@ -38,6 +38,9 @@ bool file_seek(FileHandle handle, int64_t distance, SeekFrom from, uint64_t* pos
 // Reads up to `count` bytes at `offset` in one call without moving the file
 // pointer; `done` receives how many (fewer at the end of the file).
 bool file_read_positioned(FileHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t* done);
+// Writes `count` bytes at `offset` without moving the file pointer; `done`
+// and failures as file_write gives them.
+bool file_write_positioned(FileHandle handle, uint64_t offset, const void* buffer, uint32_t count, uint32_t* done);
 // Positioned transfers that succeed only when every byte went through.
 bool file_read_at(FileHandle handle, uint64_t offset, void* buffer, uint32_t count);
 bool file_write_at(FileHandle handle, uint64_t offset, const void* buffer, uint32_t count);

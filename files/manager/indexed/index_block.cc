@@ -252,12 +252,16 @@ namespace {
 // Walks the entries of an index block, handing each to `sink` as (block,
 // slot, serial, full key). The one reader of the entry layout: the decoded
 // block and the search view are both filled through it.
+constexpr uint32_t kShortCopy = 16;
+
 template <typename Sink>
 FmResultCode walk_entries(std::span<const uint8_t> block, const IndexLayout& layout, uint8_t level, uint32_t used,
                           Sink&& sink) {
   uint32_t pointer = pointer_size(layout, level);
   uint32_t key_length = layout.key_length;
-  uint8_t key[256];
+  // Room behind the longest key for a whole short copy (below).
+  uint8_t key[256 + kShortCopy];
+  const uint8_t* block_end = block.data() + block.size();
   bool first = true;
   for (uint32_t position = kIndexBlockHeader; position < used;) {
     const uint8_t* p = block.data() + position;
@@ -282,7 +286,12 @@ FmResultCode walk_entries(std::span<const uint8_t> block, const IndexLayout& lay
       // The shared bytes are the previous key's, still in `key`; the first
       // entry has none before it and takes pad bytes.
       if (first) std::fill_n(key, shared_count, layout.pad_char);
-      std::copy_n(p, stored, key + shared_count);
+      // A short stored part is copied as a whole 16 bytes when the block
+      // holds them: one fixed-size copy instead of one whose length-driven
+      // branches mispredict from entry to entry. The bytes beyond the part
+      // are padded over below or lie beyond the key.
+      if (stored <= kShortCopy && p + kShortCopy <= block_end) std::memcpy(key + shared_count, p, kShortCopy);
+      else std::copy_n(p, stored, key + shared_count);
       std::fill(key + shared_count + stored, key + key_length, layout.pad_char);
       key_part += stored;
     }
@@ -337,15 +346,15 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
   view.count = 0;
   view.used = 0;
   view.canonical = false;
-  view.keys.clear();
-  view.blocks.clear();
-  view.slots.clear();
-  view.serials.clear();
-  view.offsets.clear();
   uint32_t used = 0;
   if (FmResultCode code = read_index_header(block, view.key_number, view.next, view.level, used); code != kFmOk) {
+    size_view_arrays(view, 0);
     return code;
   }
+  // The arrays sized at once for as many entries as the used length can
+  // hold and filled by index, then cut to the entries found.
+  uint32_t smallest_entry = pointer_size(layout, view.level) + (layout.front_compressed ? 2 : layout.key_length);
+  size_view_arrays(view, (used - kIndexBlockHeader) / std::max(smallest_entry, 1u));
   // Whether the bytes are the encoder's own form, which the in-place
   // changes below keep: each entry stores exactly the part stored_part
   // gives, byte 8 and everything past the used length are zero.
@@ -356,7 +365,16 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
                    [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t position,
                        const StoredPart& part) {
                      if (layout.front_compressed && canonical) {
-                       uint32_t shared = view.count == 0 ? 0 : common_prefix(view.key(view.count - 1), key);
+                       // The walk keeps the leading bytes of the key before,
+                       // so the two keys agree on the first part.shared
+                       // bytes: the common prefix ends there when the next
+                       // byte differs, and need not be searched for.
+                       uint32_t shared = 0;
+                       if (view.count > 0) {
+                         Key before = view.key(view.count - 1);
+                         bool ends_there = part.shared == key.size() || key[part.shared] != before[part.shared];
+                         shared = ends_there ? part.shared : common_prefix(before, key);
+                       }
                        if (part.shared != shared) canonical = false;
                        if (view.count > 0) {
                          StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), shared, layout);
@@ -364,13 +382,15 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
                        }
                      }
                      previous_part = part;
-                     view.keys.insert(view.keys.end(), key.begin(), key.end());
-                     view.blocks.push_back(child);
-                     view.slots.push_back(slot);
-                     view.serials.push_back(serial);
-                     view.offsets.push_back(static_cast<uint16_t>(position));
+                     uint32_t i = view.count;
+                     copy_short(view.keys.data() + size_t{i} * layout.key_length, key.data(), layout.key_length);
+                     view.blocks[i] = child;
+                     view.slots[i] = slot;
+                     view.serials[i] = serial;
+                     view.offsets[i] = static_cast<uint16_t>(position);
                      ++view.count;
                    });
+  size_view_arrays(view, view.count);
   if (code != kFmOk) return code;
   if (layout.front_compressed && canonical && view.count > 0) {
     StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), 0, layout);

@@ -131,6 +131,16 @@ bool reads_bound_to_system(const OsCallTable& calls) {
   return calls.read_file == kSystemCalls.read_file && calls.set_file_pointer == kSystemCalls.set_file_pointer;
 }
 
+int32_t write_file_at(OsHandle handle, uint64_t offset, const void* buffer, uint32_t count, uint32_t* done) {
+  return os::file_write_positioned(static_cast<os::FileHandle>(handle), offset, buffer, count, done)
+             ? 1
+             : fail_from_errno();
+}
+
+bool writes_bound_to_system(const OsCallTable& calls) {
+  return calls.write_file == kSystemCalls.write_file && calls.set_file_pointer == kSystemCalls.set_file_pointer;
+}
+
 uint32_t os_last_error() { return last_error_number; }
 void set_os_last_error(uint32_t error) { last_error_number = error; }
 

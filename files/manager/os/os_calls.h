@@ -70,6 +70,10 @@ const OsCallTable& logged_calls();
 int32_t read_file_at(OsHandle handle, uint64_t offset, void* buffer, uint32_t count, uint32_t* done);
 // Whether a table's reads and seeks are the system's own, unlogged.
 bool reads_bound_to_system(const OsCallTable& calls);
+// The same for writes: one positioned write, the file pointer left where it
+// was; fails like write_file.
+int32_t write_file_at(OsHandle handle, uint64_t offset, const void* buffer, uint32_t count, uint32_t* done);
+bool writes_bound_to_system(const OsCallTable& calls);
 
 uint32_t os_last_error();
 void set_os_last_error(uint32_t error);

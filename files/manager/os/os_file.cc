@@ -333,16 +333,25 @@ FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& c
 }
 
 FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint16_t count) {
-  if (FmResultCode code = seek_to(file, offset); code != kFmOk) return code;
+  // A disk file whose calls no operation log records is written with one
+  // positioned call instead of a seek and a write (a block evicted from the
+  // pool costs one system call, not two); the file pointer stays where
+  // cached_position says.
+  bool positioned = writes_bound_to_system(file.calls) && is_disk(file);
+  if (!positioned) {
+    if (FmResultCode code = seek_to(file, offset); code != kFmOk) return code;
+  }
   uint32_t done = 0;
   set_current_os_file(&file);
-  if (!file.calls.write_file(file.handle, buffer, count, &done, nullptr)) {
+  bool written = positioned ? write_file_at(file.handle, offset, buffer, count, &done) != 0
+                            : file.calls.write_file(file.handle, buffer, count, &done, nullptr) != 0;
+  if (!written) {
     uint32_t error = os_last_error();
     if (error == os::kErrorSectorNotFound) return kFmBeyondDisk;
     if (error == 28 || error == os::kErrorDiskFull) return kFmShortWrite;
     return system_error_code(error);
   }
-  file.cached_position += done;
+  if (!positioned) file.cached_position += done;
   if (done < count) return kFmShortWrite;
   file.flags |= kOsUnflushed;
   if ((file.flags & kOsNoWrittenMark) == 0) file.flags |= kOsWritten;

@@ -181,7 +181,7 @@ void order_use_list() {
 uint8_t* chunk_data(FmCell* chunk) { return far_cell_data(chunk); }
 uint8_t* unit_data(const PoolUnit& unit) { return chunk_data(unit.chunk) + kUnitSize * unit.unit_index; }
 uint32_t index_of(const PoolUnit* unit) { return static_cast<uint32_t>(unit - units); }
-uint32_t units_for(uint32_t bytes) { return (bytes + kUnitSize - 1) / kUnitSize; }
+constexpr uint32_t units_for(uint32_t bytes) { return (bytes + kUnitSize - 1) / kUnitSize; }
 
 // The chunks by the address of their data, with the index of their first
 // unit, so that an address handed out finds its unit by binary search.
@@ -211,6 +211,34 @@ PoolUnit* unit_of(const uint8_t* data) {
   return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
 }
 
+// Every free extent also hangs in the list of its length in units, through
+// its first unit's hash link (a free unit is in no hash chain), in the order
+// of the free list: a stamp taken when it joined the free list (kept in
+// last_use, which a free unit does not use otherwise) orders both, since
+// the free list only grows at its end. An exact fit then looks only at the
+// extents of its length, and still takes the one the free list meets
+// first: without them a large pool walked thousands of longer extents at
+// every miss to reach the one of the right length.
+std::array<Link, units_for(kChunkSize) + 1> extents_of_units{};
+uint64_t free_list_clock = 0;
+
+void file_extent(uint32_t first) {
+  PoolUnit& unit = units[first];
+  Link& head = extents_of_units[units_for(unit.extent_length)];
+  Link* after = head.prev;
+  while (after != &head && from_hash(after)->last_use > unit.last_use) after = after->prev;
+  unit.hash.next = after->next;
+  unit.hash.prev = after;
+  after->next->prev = &unit.hash;
+  after->next = &unit.hash;
+}
+
+// Takes the free extent beginning at `first` off the free list.
+void unlist_extent(uint32_t first) {
+  list_remove(units[first].use);
+  list_remove(units[first].hash);
+}
+
 void make_free_extent(uint32_t first, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     PoolUnit& unit = units[first + i];
@@ -229,6 +257,8 @@ void make_free_extent(uint32_t first, uint32_t count) {
   units[first].extent_length = bytes;
   units[first + count - 1].extent_length = bytes;
   list_push_back(pool->free_list, units[first].use);
+  units[first].last_use = ++free_list_clock;
+  file_extent(first);
   count_extent(bytes, +1);
   ++free_extents_made;
 }
@@ -253,7 +283,7 @@ struct Leftovers {
 void carve(uint32_t first, uint32_t start, uint32_t count) {
   uint32_t length = extent_units(first);
   count_extent(units[first].extent_length, -1);
-  list_remove(units[first].use);
+  unlist_extent(first);
   last_carve = {start - first, start + count, first + length - start - count};
   if (start > first) make_free_extent(first, start - first);
   if (first + length > start + count) make_free_extent(start + count, first + length - start - count);
@@ -266,10 +296,11 @@ void carve(uint32_t first, uint32_t start, uint32_t count) {
 
 bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
   if (count < free_extents_of_length.size() && free_extents_of_length[count] == 0) return false;
-  for (Link* l = pool->free_list.next; l != &pool->free_list; l = l->next) {
-    PoolUnit* unit = from_use(l);
-    uint32_t first = index_of(unit);
-    if (extent_units(first) == count && aligned(first, mask) && block_fits(first, first, block_length)) {
+  if (count >= extents_of_units.size()) return false;
+  Link& head = extents_of_units[count];
+  for (Link* l = head.next; l != &head; l = l->next) {
+    uint32_t first = index_of(from_hash(l));
+    if (aligned(first, mask) && block_fits(first, first, block_length)) {
       carve(first, first, count);
       found = first;
       return true;
@@ -291,10 +322,12 @@ bool fit_in_extent(uint32_t first, uint32_t count, uint32_t block_length, uint32
     count_extent(next.extent_length, -1);
     count_extent(unit->extent_length, -1);
     count_extent(merged, +1);
-    list_remove(next.use);
+    unlist_extent(end);
     next.extent_length = 0;
+    list_remove(unit->hash);
     unit->extent_length = merged;
     units[first + units_for(merged) - 1].extent_length = merged;
+    file_extent(first);
   }
   uint32_t length = extent_units(first);
   uint32_t start = first;
@@ -460,8 +493,19 @@ void give_back_unit(PoolUnit& unit) {
   unit.data = nullptr;
 }
 
+// The hash chain of a block number. Record-numbered files count their
+// blocks 0, 1, 2...: such numbers take consecutive chains, which keeps the
+// chain heads of neighbouring blocks together. Other files count in bytes:
+// multiples of their block length, whose low bits are all zero, would meet
+// only a few chains of a large pool (a 256 MB pool walked hundreds of a
+// sequential file's blocks per lookup). Folding the higher bits in spreads
+// them and leaves runs of 4,096 consecutive numbers consecutive.
+Link& chain_of(uint32_t number) {
+  return pool->chains[(number ^ (number >> 12) ^ (number >> 24)) & pool->chain_mask];
+}
+
 PoolUnit* cached(const FmFile& file, uint32_t number) {
-  Link& chain = pool->chains[number & pool->chain_mask];
+  Link& chain = chain_of(number);
   for (Link* l = chain.next; l != &chain; l = l->next) {
     PoolUnit* unit = from_hash(l);
     if (unit->owner == &file && unit->block_number == number) return unit;
@@ -532,7 +576,7 @@ void note_kind(const FmFile& file, PoolUnit& unit) {
 
 void hash_in(PoolUnit& unit) {
   list_remove(unit.hash);
-  list_push_front(pool->chains[unit.block_number & pool->chain_mask], unit.hash);
+  list_push_front(chain_of(unit.block_number), unit.hash);
   unit.state |= kUnitHashed;
 }
 
@@ -605,6 +649,8 @@ FmResultCode build_pool(uint32_t size) {
   use_clock = 0;
   use_list_ordered = false;
   free_extents_of_length.fill(0);
+  for (Link& head : extents_of_units) list_init(head);
+  free_list_clock = 0;
   auto behind_header = reinterpret_cast<uintptr_t>(pool + 1);
   units = reinterpret_cast<PoolUnit*>((behind_header + kAlignment - 1) & ~uintptr_t{kAlignment - 1});
   pool->chains = reinterpret_cast<Link*>(units + unit_count);
@@ -885,7 +931,7 @@ BlockAttachment* take_attachment(const uint8_t* data) {
 
 void prefetch_block(uint32_t number, int stage) {
   if (pool == nullptr) return;
-  Link& chain = pool->chains[number & pool->chain_mask];
+  Link& chain = chain_of(number);
   if (stage == 0) {
     __builtin_prefetch(&chain);
     return;

@@ -152,16 +152,17 @@ TEST_F(OsFileTest, ReadsAndWritesAtPositions) {
   uint16_t count = 100;
   EXPECT_EQ(os_read_at(file, 1000, buffer, count), kFmOk);  // only 50 are there
   EXPECT_EQ(count, 50);
+  // The short read went the long way (a seek and a read): the file pointer
+  // is at the end. Reads and writes through the system's calls are
+  // positioned and leave it there, and still land where they are told.
+  EXPECT_EQ(file.cached_position, 1050u);
   EXPECT_EQ(os_write_at(file, 4, "WXYZ", 4), kFmOk);
   EXPECT_EQ(file.flags & (kOsWritten | kOsUnflushed), kOsWritten | kOsUnflushed);
-  EXPECT_EQ(file.cached_position, 8u);
   count = 6;
   ASSERT_EQ(os_read_at(file, 2, buffer, count), kFmOk);
   EXPECT_EQ(std::string(buffer, 6), "rrWXYZ");
-  // A read through the system's calls is positioned: the file pointer stays
-  // where the write left it, so a write there needs no seek and lands right.
-  EXPECT_EQ(file.cached_position, 8u);
   EXPECT_EQ(os_write_at(file, 8, "!", 1), kFmOk);
+  EXPECT_EQ(file.cached_position, 1050u);
   count = 4;
   ASSERT_EQ(os_read_at(file, 6, buffer, count), kFmOk);
   EXPECT_EQ(std::string(buffer, 4), "YZ!r");
@@ -262,6 +263,17 @@ TEST_F(OsFileTest, LoggedCallsRecordBeforeAndAfterAndKeepTheError) {
   EXPECT_EQ(word(records[0], 0), 5u);
   EXPECT_EQ(word(records[2], 0), 3u);
   EXPECT_EQ(std::string(records[3].end() - 2, records[3].end()), "ef");
+  // So do its writes.
+  scratch_.write("logged_rw.dat", "abcdef");
+  OsFile written = os_file_for("logged_rw.dat", kAccessInputOutput);
+  written.calls = logged_calls();
+  ASSERT_EQ(os_open_existing(written), kFmOk);
+  records.clear();
+  ASSERT_EQ(os_write_at(written, 3, "XY", 2), kFmOk);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(word(records[0], 0), 5u);
+  EXPECT_EQ(word(records[2], 0), 4u);  // the write call
+  EXPECT_EQ(os_close(written), kFmOk);
   records.clear();
   uint32_t range[2] = {0x7FFFEBF0, 0};
   ASSERT_EQ(_Karnell_LockFileEx(file.handle, kLockFailImmediately | kLockExclusive, 0, 4, 0, range), 1);

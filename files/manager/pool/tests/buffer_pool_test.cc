@@ -202,6 +202,54 @@ TEST_F(BufferPoolTest, MissesInAPoolWithPiecesTooSmallForABlock) {
   }
 }
 
+TEST_F(BufferPoolTest, AnExactFitTakesTheFirstExtentOfItsLengthTheFreeListMeets) {
+  // One chunk filled with 127 blocks of 512 bytes (its last, partial unit of
+  // 464 bytes stays free), then blocks 5 and 2 dropped in that order: a new
+  // 512-byte block takes unit 5, the first exact fit of the free list, not
+  // the lower unit 2 nor the partial unit, which is too short.
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  make_file("full.dat", 512, 127);
+  uint8_t* data = nullptr;
+  for (uint32_t block = 0; block < 127; ++block) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    EXPECT_EQ(unit_index_of(data), block);
+    give_back(data);
+  }
+  for (uint32_t block : {5u, 2u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    drop_block(data);
+  }
+  make_file("other.dat", 512, 2);
+  for (uint32_t expected_unit : {5u, 2u}) {
+    ASSERT_EQ(read_block(expected_unit == 5 ? 0 : 1, data), kFmOk);
+    EXPECT_EQ(unit_index_of(data), expected_unit);
+    give_back(data);
+  }
+}
+
+TEST_F(BufferPoolTest, BlocksOfMixedLengthsDroppedAndReadAgainReadRight) {
+  // Several chunks, blocks of four lengths read, dropped and read again in a
+  // fixed pseudo-random order: free extents are made in the middle of
+  // chunks, joined, split and taken by exact and first fits; every block
+  // read holds its own bytes.
+  ASSERT_EQ(build_pool(4 * kChunkSize), kFmOk);
+  FmFile* files[] = {make_file("m512.dat", 512, 24), make_file("m1024.dat", 1024, 24),
+                     make_file("m1536.dat", 1536, 24), make_file("m4096.dat", 4096, 24)};
+  uint32_t state = 12345;
+  for (uint32_t round = 0; round < 4000; ++round) {
+    state = state * 1103515245 + 12345;
+    current_file().file = files[(state >> 8) % 4];
+    uint32_t number = (state >> 12) % 24;
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(number, data), kFmOk) << round;
+    uint32_t length = current_file().file->block_length;
+    ASSERT_EQ(data[0], 'a' + number) << round;
+    ASSERT_EQ(data[length - 1], 'a' + number) << round;
+    if ((state >> 20) % 3 == 0) drop_block(data);
+    else give_back(data);
+  }
+}
+
 TEST_F(BufferPoolTest, FreeExtentsAreJoinedForABlockOfAlmostAWholeChunk) {
   // A 1,536-byte block in units 0-2, a 512-byte one in unit 3; the first is
   // dropped. A block of 127 units cannot be placed while unit 3 is held;
