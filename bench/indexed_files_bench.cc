@@ -222,9 +222,16 @@ class RequestDriver {
   FmResultCode write(std::string& record) { return with_record(kFnWriteRandom, record); }
   FmResultCode rewrite(std::string& record) { return with_record(kFnRewriteRandom, record); }
   FmResultCode erase(std::string& record) { return with_record(kFnDeleteRandom, record); }
-  // READ by the prime key, which `record` holds at its place.
+  // READ by the prime key, which `record` holds at its place, as the
+  // access-method layer sends it: by the short path, as a message where the
+  // file manager declines that.
   FmResultCode read_key(std::string& record) {
     static const uint8_t prime[] = {0, 0, 0, kPrimeLength};
+    FmReadAnswer answer;
+    if (FileManagerReadByKey(client_, file_id_, record.data(), static_cast<uint32_t>(record.size()), kReadWithoutLock,
+                             prime, sizeof prime, &answer)) {
+      return answer.result;
+    }
     begin(kFnReadRandom, record);
     BldStrParm(kParmKeyOfReference, sizeof prime, prime);
     BldNumParm(kParmReadOptions, kReadWithoutLock);

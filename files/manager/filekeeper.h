@@ -160,7 +160,8 @@ FILEKEEPER_API bool ScanErrOrInfoCode(uint8_t id, FmResultCode* code);
 // the separator character, or null.
 FILEKEEPER_API FmResultCode FileManager(FmClient* client, void* record_area, uint8_t* buffer,
                                         uint32_t capacity, const char* search_list);
-// The answer to a READ sent without a message (FileManagerReadInSequence):
+// The answer to a READ sent without a message (FileManagerReadInSequence,
+// FileManagerReadByKey):
 // the result and information codes as a scan of the message answer gives
 // them (information 0 when the answer has none) and, on success, the length
 // of the record delivered.
@@ -179,6 +180,15 @@ struct FmReadAnswer {
 FILEKEEPER_API int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id, uint8_t function,
                                                  void* record_area, uint32_t record_length, uint32_t read_options,
                                                  FmReadAnswer* answer);
+// READ by key (function 9) without building a message: the short path of
+// random reads. `key_description` is the key of reference's description
+// list (parameter 32: key number, then offset and length of each component)
+// of `key_description_length` bytes. Answers and declines as
+// FileManagerReadInSequence does.
+FILEKEEPER_API int32_t FileManagerReadByKey(FmClient* client, uint32_t file_id, void* record_area,
+                                            uint32_t record_length, uint32_t read_options,
+                                            const uint8_t* key_description, uint32_t key_description_length,
+                                            FmReadAnswer* answer);
 FILEKEEPER_API FmClient* InitFileManager();
 FILEKEEPER_API FmResultCode TermFileManager(FmClient* client);
 FILEKEEPER_API void ForceTermFileManager();

@@ -128,18 +128,28 @@ ReadInformation take_read_information(RPL* rpl, FmResultCode information) {
   return kind == 0x02 ? ReadInformation::kRecord : ReadInformation::kEnd;
 }
 
-// READ next or previous of an indexed file by the file manager's short path,
-// without a message; -2 when the file manager leaves it to the message.
+// READ of an indexed file by the file manager's short path, without a
+// message: by key, or next or previous; -2 when the file manager leaves it
+// to the message. A key list longer than any key's description goes as a
+// message, whose answer to it is the one to give.
 constexpr int32_t kSentAsMessage = -2;
+constexpr uint32_t kLongestKeyList = 1 + 3 * 255;
 
-int32_t read_indexed_in_sequence(PCB* pcb, RPL* rpl, uint8_t function) {
+int32_t read_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
   const AcbControlArea& area = rpl->acb->control_area;
   if (area.file_id_length != 4) return kSentAsMessage;
   uint32_t file_id = 0;
   for (int i = 3; i >= 0; --i) file_id = (file_id << 8) | area.file_id_copy[i];
+  auto* client = static_cast<FmClient*>(pcb->access_method_state);
   FmReadAnswer answer{};
-  if (!FileManagerReadInSequence(static_cast<FmClient*>(pcb->access_method_state), file_id, function,
-                                 rpl->record_area, rpl->record_area_length, read_options(rpl), &answer)) {
+  if (function == kFnReadRandom) {
+    if (rpl->key_list == nullptr || rpl->key_list_length > kLongestKeyList ||
+        !FileManagerReadByKey(client, file_id, rpl->record_area, rpl->record_area_length, read_options(rpl),
+                              rpl->key_list, rpl->key_list_length, &answer)) {
+      return kSentAsMessage;
+    }
+  } else if (!FileManagerReadInSequence(client, file_id, function, rpl->record_area, rpl->record_area_length,
+                                        read_options(rpl), &answer)) {
     return kSentAsMessage;
   }
   if (answer.result != kFmOk) return failed_with(rpl, answer.result);
@@ -280,8 +290,8 @@ int32_t QTR5VIOSU_yredsys(void* first, RPL* rpl) {
   void* target = into_buffer ? line_buffer : rpl->record_area;
   bool keyed = !sequential(rpl);
   uint8_t function = keyed ? kFnReadRandom : (rpl->options_1 & RPL_OPT1_BACKWARDS) ? kFnReadPrevious : kFnReadNext;
-  if (!keyed && is_ksds(rpl)) {
-    int32_t outcome = under_file_manager(pcb, rpl, [&] { return read_indexed_in_sequence(pcb, rpl, function); });
+  if (is_ksds(rpl)) {
+    int32_t outcome = under_file_manager(pcb, rpl, [&] { return read_indexed_short(pcb, rpl, function); });
     if (outcome != kSentAsMessage) return outcome;
   }
   return exchange(

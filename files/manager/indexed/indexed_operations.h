@@ -93,6 +93,8 @@ struct OpenOperations {
   // storage (`search` trades places with `place`).
   FoundRecord search;
   std::vector<uint32_t> read_serials;
+  // The key READ by key searches for, kept for the same reason.
+  std::vector<uint8_t> wanted;
 };
 OpenOperations& operations();
 

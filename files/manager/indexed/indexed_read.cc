@@ -176,23 +176,29 @@ FmResultCode answered(const FmReadAnswer& read) {
 
 uint32_t read_options() { return number_parameter(kParmReadOptions).value_or(0); }
 
-FmResultCode read_by_key(void* area) {
-  std::optional<uint32_t> size = number_parameter(kParmRecordLength);
-  if (FmResultCode code = check_read(area, size.value_or(0x10000), kMaskRandom); code != kFmOk) return refuse(code);
+// READ by key from its values: the short path's slot, which the message
+// slot calls with the values of its parameters (an empty description when
+// the request has none).
+FmReadAnswer read_by_key_values(void* area, uint32_t size, uint32_t options, std::span<const uint8_t> parameter) {
+  if (FmResultCode code = check_read(area, size, kMaskRandom); code != kFmOk) return {code, 0, 0};
   OpenOperations& ops = operations();
-  std::span<uint8_t> record(static_cast<uint8_t*>(area), *size);
-  Parameter parameter = bytes_parameter(kParmKeyOfReference);
-  std::optional<KeyDescription> description;
-  if (parameter) description = parse_key_description(*parameter, *size);
+  std::span<uint8_t> record(static_cast<uint8_t*>(area), size);
+  std::optional<KeyDescription> description = parse_key_description(parameter, size);
   if (!description || !select_key(description->key_number) || description->length != current_key().key->length) {
-    return refuse(kFmBadParameter);
+    return {kFmBadParameter, 0, 0};
   }
-  std::vector<uint8_t> wanted;
-  if (FmResultCode code = extract_key_native(record, wanted); code != kFmOk) return refuse(code);
+  std::vector<uint8_t>& wanted = ops.wanted;
+  if (FmResultCode code = extract_key_native(record, wanted); code != kFmOk) return {code, 0, 0};
   ops.key_number = description->key_number;
   ops.state = kNoPosition;
   ops.leaf_held = false;
-  return answered(read_found(record, Direction::kByKey, read_options(), wanted));
+  return read_found(record, Direction::kByKey, options, wanted);
+}
+
+FmResultCode read_by_key(void* area) {
+  std::optional<uint32_t> size = number_parameter(kParmRecordLength);
+  Parameter parameter = bytes_parameter(kParmKeyOfReference);
+  return answered(read_by_key_values(area, size.value_or(0x10000), read_options(), parameter.value_or(std::span<const uint8_t>{})));
 }
 
 // READ next and previous from their values: the short path's slot, which
@@ -304,7 +310,7 @@ void install_reading_slots(bool on) {
   install_slot(kOrgIndexed, kFnReadNext, on ? read_next : nullptr);
   install_slot(kOrgIndexed, kFnReadPrevious, on ? read_previous : nullptr);
   install_slot(kOrgIndexed, kFnStart, on ? start_indexed : nullptr);
-  install_sequence_read(kOrgIndexed, on ? read_in_sequence : nullptr);
+  install_short_reads(kOrgIndexed, on ? ShortReadSlots{read_in_sequence, read_by_key_values} : ShortReadSlots{});
 }
 
 }  // namespace filekeeper::indexed

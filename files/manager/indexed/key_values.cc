@@ -99,7 +99,9 @@ FmResultCode extract_key_native(std::span<const uint8_t> record, std::vector<uin
 
 uint8_t compare_record_key(std::span<const uint8_t> record, std::span<const uint8_t> value, bool translate) {
   const uint8_t* forward = translate ? open_state().forward : nullptr;
-  std::vector<uint8_t> key;
+  // Storage kept from call to call: every READ of a shared file checks its
+  // record against its entry.
+  static std::vector<uint8_t> key;
   gather(record, key, [&](uint8_t in, uint8_t& out) {
     out = forward != nullptr ? forward[in] : in;
     return true;

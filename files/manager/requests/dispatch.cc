@@ -65,7 +65,7 @@ constexpr SlotTable sequential_table() {
 SlotTable tables[4] = {sequential_table(), default_table<kOrgRelative>(), default_table<kOrgIndexed>(),
                        default_table<kOrgPositional>()};
 bool can_open[4] = {};
-SequenceReadSlot sequence_reads[4] = {};
+ShortReadSlots short_reads[4] = {};
 CurrentFile current;
 
 int table_index(uint32_t organization) { return static_cast<int>(organization / 2) - 1; }
@@ -85,12 +85,12 @@ void install_slot(uint8_t organization, uint8_t function, OrganizationSlot slot)
   if (function == kFnOpen) can_open[table_index(organization)] = slot != nullptr;
 }
 
-void install_sequence_read(uint8_t organization, SequenceReadSlot slot) {
-  if (is_organization(organization)) sequence_reads[table_index(organization)] = slot;
+void install_short_reads(uint8_t organization, ShortReadSlots slots) {
+  if (is_organization(organization)) short_reads[table_index(organization)] = slots;
 }
 
-SequenceReadSlot sequence_read_slot(uint8_t organization) {
-  return is_organization(organization) ? sequence_reads[table_index(organization)] : nullptr;
+ShortReadSlots short_read_slots(uint8_t organization) {
+  return is_organization(organization) ? short_reads[table_index(organization)] : ShortReadSlots{};
 }
 
 bool organization_can_open(uint8_t organization) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "files/manager/filekeeper.h"
 
@@ -29,13 +30,21 @@ void install_slot(uint8_t organization, uint8_t function, OrganizationSlot slot)
 // True when the organization has an OPEN slot (a dispatcher that can open).
 bool organization_can_open(uint8_t organization);
 
-// The short path of READ next (`previous` false) and previous, without a
-// message: the organization answers in the result instead of the current
-// message. Organizations without one are sent the request as a message.
+// The short paths of READ without a message: the organization answers in
+// the result instead of the current message. READ next (`previous` false)
+// and previous, and READ by key with the key of reference's description
+// list. Organizations without them are sent the request as a message.
 using SequenceReadSlot = FmReadAnswer (*)(void* record_area, uint32_t record_length, uint32_t read_options,
                                           bool previous);
-void install_sequence_read(uint8_t organization, SequenceReadSlot slot);
-SequenceReadSlot sequence_read_slot(uint8_t organization);
+using KeyReadSlot = FmReadAnswer (*)(void* record_area, uint32_t record_length, uint32_t read_options,
+                                     std::span<const uint8_t> key_description);
+struct ShortReadSlots {
+  SequenceReadSlot in_sequence = nullptr;
+  KeyReadSlot by_key = nullptr;
+};
+void install_short_reads(uint8_t organization, ShortReadSlots slots);
+// The organization's short paths (none for an unknown organization).
+ShortReadSlots short_read_slots(uint8_t organization);
 
 // Runs the organization's slot for `function`; codes of 19 or more answer
 // 0x490. The indexed organization reports any result whose low byte is 0 as

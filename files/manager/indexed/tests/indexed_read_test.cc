@@ -22,7 +22,8 @@ class IndexedReadTest : public IndexedRequestsTest {
 // The same requests on a file other processes may share and on an
 // exclusive OPEN, where the file manager takes no locks and a READ by key
 // copies its leaf only when a READ next or previous needs it; and each with
-// READ next and previous sent by the short path instead of as messages.
+// READ by key, next and previous sent by the short paths instead of as
+// messages.
 struct ReadMode {
   bool exclusive;
   bool short_reads;

@@ -100,20 +100,28 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
   // Sends `function` for `file` with the record area `record`; `extra`
   // adds the request's own parameters.
   Reply send(uint32_t file, uint8_t function, std::string* record, const std::function<void()>& extra = {}) {
+    void* area = record != nullptr ? record->data() : nullptr;
+    Reply reply = send_with_area(file, function, area, [&] {
+      if (record != nullptr) BldNumParm(kParmRecordLength, static_cast<uint32_t>(record->size()));
+      if (extra) extra();
+    });
+    if (record != nullptr && reply.result == kFmOk && reply.length != 0) record->resize(reply.length);
+    return reply;
+  }
+  // The same with the record area given as it is; `parameters` adds every
+  // parameter after the function and the file id.
+  Reply send_with_area(uint32_t file, uint8_t function, void* area, const std::function<void()>& parameters) {
     uint8_t buffer[512];
     InitReqMsgBuild(buffer, sizeof buffer);
     BldNumParm(kParmFunction, function);
     BldStrParm(kParmFileId, 4, &file);
-    if (record != nullptr) BldNumParm(kParmRecordLength, static_cast<uint32_t>(record->size()));
-    if (extra) extra();
-    void* area = record != nullptr ? record->data() : nullptr;
+    parameters();
     Reply reply;
     EXPECT_EQ(FileManager(client_, area, buffer, sizeof buffer, nullptr), kFmOk);
     if (!InitMsgScan(buffer, kFmResponse, sizeof buffer)) return reply;
     ScanErrOrInfoCode(kParmResult, &reply.result);
     ScanErrOrInfoCode(kParmInformation, &reply.information);
     ScanParmType(kParmRecordLength, nullptr, nullptr, &reply.length);
-    if (record != nullptr && reply.result == kFmOk && reply.length != 0) record->resize(reply.length);
     return reply;
   }
 
@@ -131,18 +139,27 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
   Reply read_key(uint32_t file, std::string& record, const std::vector<uint8_t>& key = kPrimeKey,
                  uint32_t options = kWithoutLock) {
     record.resize(record_size_, ' ');
+    FmReadAnswer answer{};
+    if (short_reads_ && FileManagerReadByKey(client_, file, record.data(), record_size_, options, key.data(),
+                                             static_cast<uint32_t>(key.size()), &answer)) {
+      return short_reply(answer, record);
+    }
     return send(file, kFnReadRandom, &record, [&] {
       BldStrParm(kParmKeyOfReference, static_cast<uint32_t>(key.size()), key.data());
       BldNumParm(kParmReadOptions, options);
     });
+  }
+  // The answer of a READ by a short path, as `send` gives a message's.
+  static Reply short_reply(const FmReadAnswer& answer, std::string& record) {
+    if (answer.result == kFmOk && answer.length != 0) record.resize(answer.length);
+    return {answer.result, answer.information, answer.length};
   }
   Reply read_step(uint32_t file, std::string& record, bool previous = false, uint32_t options = kWithoutLock) {
     record.assign(record_size_, ' ');
     uint8_t function = previous ? kFnReadPrevious : kFnReadNext;
     FmReadAnswer answer{};
     if (short_reads_ && FileManagerReadInSequence(client_, file, function, record.data(), record_size_, options, &answer)) {
-      if (answer.result == kFmOk && answer.length != 0) record.resize(answer.length);
-      return {answer.result, answer.information, answer.length};
+      return short_reply(answer, record);
     }
     return send(file, function, &record, [&] { BldNumParm(kParmReadOptions, options); });
   }
@@ -178,7 +195,7 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
   }
 
   uint32_t record_size_ = 40;  // the record area of READ and START
-  bool short_reads_ = false;  // READ next and previous by the short path where it serves them
+  bool short_reads_ = false;  // READ by key, next and previous by the short paths where they serve them
   uint32_t extra_open_flags_ = 0;  // added to every OPEN's flags
 
   // Runs the engine's soundness check on an open file.

@@ -1,5 +1,7 @@
 // READ next and previous by the short path (FileManagerReadInSequence): what
-// it leaves to the message, and a held position that changes under it.
+// it leaves to the message, and a held position that changes under it. READ
+// by key by its short path (FileManagerReadByKey): what it leaves to the
+// message, and its answers beside the message's.
 // Its answers for the read tests' scripts are checked in indexed_read_test.cc
 // (the short-read variants), its readers beside another process's splits in
 // indexed_sharing_test.cc.
@@ -17,12 +19,25 @@ class IndexedShortReadTest : public IndexedRequestsTest {
     IndexedRequestsTest::SetUp();
     short_reads_ = true;
   }
+  // READ by key as a message whose record area, record length and key
+  // description (none when empty) are given apart.
+  Reply read_by_key_message(uint32_t file, void* area, uint32_t length, const std::vector<uint8_t>& description) {
+    return send_with_area(file, kFnReadRandom, area, [&] {
+      BldNumParm(kParmRecordLength, length);
+      if (!description.empty()) {
+        BldStrParm(kParmKeyOfReference, static_cast<uint32_t>(description.size()), description.data());
+      }
+      BldNumParm(kParmReadOptions, kWithoutLock);
+    });
+  }
   int32_t short_read(FmClient* client, uint32_t file, uint8_t function, std::string& area, FmReadAnswer* answer) {
     return FileManagerReadInSequence(client, file, function, area.data(), static_cast<uint32_t>(area.size()),
                                      kWithoutLock, answer);
   }
 };
 
+// Both short entries: READ next, and READ by key (`by_key`) with the prime
+// key's description unless the case gives none.
 TEST_F(IndexedShortReadTest, DeclinesWhatMustGoAsAMessageAndTouchesNothing) {
   uint32_t file = open_ok();
   for (int i = 1; i <= 3; ++i) ASSERT_EQ(write(file, make_record(i, "GGGG")).result, kFmOk);
@@ -38,24 +53,34 @@ TEST_F(IndexedShortReadTest, DeclinesWhatMustGoAsAMessageAndTouchesNothing) {
     uint32_t file;
     uint8_t function;
     bool logged;
+    bool by_key = false;
+    const uint8_t* description = kPrimeKey.data();
   } cases[] = {
       {"a file id whose slot moved on", client_, file + 0x10000, kFnReadNext, false},
       {"a file id never issued", client_, 0, kFnReadNext, false},
       {"a client that is not on the list", forged, file, kFnReadNext, false},
       {"a function other than READ next or previous", client_, file, kFnReadRandom, false},
       {"a file whose requests are logged", client_, file, kFnReadNext, true},
+      {"by key: a file id never issued", client_, 0, kFnReadRandom, false, true},
+      {"by key: a client that is not on the list", forged, file, kFnReadRandom, false, true},
+      {"by key: no key description", client_, file, kFnReadRandom, false, true, nullptr},
+      {"by key: a file whose requests are logged", client_, file, kFnReadRandom, true, true},
   };
   for (const Case& c : cases) {
-    std::string area(40, ' ');
+    std::string area = make_record(3, "");
     FmReadAnswer answer{0x1234, 0x5678, 9};
     if (c.logged) shared->os.log_path = log_name;
-    EXPECT_EQ(short_read(c.client, c.file, c.function, area, &answer), 0) << c.what;
+    int32_t served = c.by_key ? FileManagerReadByKey(c.client, c.file, area.data(), 40, kWithoutLock, c.description,
+                                                     4, &answer)
+                              : short_read(c.client, c.file, c.function, area, &answer);
+    EXPECT_EQ(served, 0) << c.what;
     shared->os.log_path = nullptr;
-    EXPECT_EQ(area, std::string(40, ' ')) << c.what;
+    EXPECT_EQ(area, make_record(3, "")) << c.what;
     EXPECT_EQ(answer.result, 0x1234u) << c.what;
   }
-  std::string area(40, ' ');
+  std::string area = make_record(3, "");
   EXPECT_EQ(FileManagerReadInSequence(client_, file, kFnReadNext, area.data(), 40, kWithoutLock, nullptr), 0);
+  EXPECT_EQ(FileManagerReadByKey(client_, file, area.data(), 40, kWithoutLock, kPrimeKey.data(), 4, nullptr), 0);
   // None of them moved the position.
   ASSERT_EQ(read_step(file, record).result, kFmOk);
   EXPECT_EQ(prime_of(record), "K0000002");
@@ -128,6 +153,77 @@ TEST_P(IndexedShortReadChangesTest, WritesAndDeletesUnderTheHeldLeafAreSeenAtOnc
   EXPECT_EQ(reply.result, kEndOfFile);
   EXPECT_EQ(last, *present.rbegin());
   expect_sound(reader);
+}
+
+
+// Each READ by key sent as a message and then by the short path, from the
+// same position, on a file opened for every access and on one opened for
+// sequential reading only:
+// the same result, information, length and record, and the same position
+// for the READ next that follows (sent as a message).
+TEST_F(IndexedShortReadTest, ReadByKeyAnswersAsTheMessageDoes) {
+  uint32_t writer = open_ok();
+  for (int i : {3, 1, 2}) ASSERT_EQ(write(writer, make_record(i, i == 3 ? "HHHH" : "GGGG")).result, kFmOk);
+  ASSERT_EQ(close(client_, writer), kFmOk);
+  const std::vector<uint8_t> kWrongOffset = key_description(0, 1, 8);
+  const std::vector<uint8_t> kShortPrime = key_description(0, 0, 7);
+  const std::vector<uint8_t> kNoSuchKey = key_description(5, 0, 8);
+  struct Case {
+    const char* what;
+    std::string area;
+    std::vector<uint8_t> description;
+    uint32_t length = 40;
+    bool null_area = false;
+  } cases[] = {
+      {"a record of the prime key", make_record(2, ""), kPrimeKey},
+      {"a prime key no record has", make_record(9, ""), kPrimeKey},
+      {"a group with a duplicate after it", make_record(0, "GGGG"), kGroupKey},
+      {"the last record of its group", make_record(0, "HHHH"), kGroupKey},
+      {"a description with a wrong offset", make_record(2, ""), kWrongOffset},
+      {"a description shorter than the key", make_record(2, ""), kShortPrime},
+      {"a key number the file does not have", make_record(2, ""), kNoSuchKey},
+      {"an empty description", make_record(2, ""), {}},
+      {"a record length past 0xFFFF", make_record(2, ""), kPrimeKey, 0x10000},
+      {"a record area too short for the key", make_record(2, ""), kPrimeKey, 6},
+      {"no record area", make_record(2, ""), kPrimeKey, 40, true},
+  };
+  for (uint32_t flags : {kAllRights, kFlagReadRight | kFlagSequentialAccess}) {
+    IndexedFile spec;
+    spec.flags = flags;
+    uint32_t file = open_ok(spec);
+    for (const Case& c : cases) {
+      std::string areas[2] = {c.area, c.area};
+      Reply replies[2];
+      std::string next[2];
+      Reply next_replies[2];
+      for (int way = 0; way < 2; ++way) {
+        std::string& area = areas[way];
+        area.resize(std::max<size_t>(area.size(), 40), '.');
+        void* data = c.null_area ? nullptr : area.data();
+        ASSERT_EQ(start(file, 0x00, "").result, kFmOk);
+        if (way == 0) {
+          replies[0] = read_by_key_message(file, data, c.length, c.description);
+        } else {
+          FmReadAnswer answer{};
+          const uint8_t* description = c.description.empty() ? kPrimeKey.data() : c.description.data();
+          ASSERT_EQ(FileManagerReadByKey(client_, file, data, c.length, kWithoutLock, description,
+                                         static_cast<uint32_t>(c.description.size()), &answer),
+                    1)
+              << c.what;
+          replies[1] = {answer.result, answer.information, answer.length};
+        }
+        next_replies[way] = read_step(file, next[way]);
+      }
+      SCOPED_TRACE(::testing::Message() << c.what << ", open flags " << std::hex << flags);
+      EXPECT_EQ(replies[1].result, replies[0].result);
+      EXPECT_EQ(replies[1].information, replies[0].information);
+      EXPECT_EQ(replies[1].length, replies[0].length);
+      EXPECT_EQ(areas[1], areas[0]);
+      EXPECT_EQ(next_replies[1].result, next_replies[0].result);
+      EXPECT_EQ(next[1], next[0]);
+    }
+    ASSERT_EQ(close(client_, file), kFmOk);
+  }
 }
 
 }  // namespace
