@@ -36,7 +36,7 @@ void* slot(PSCA* psca, DisplaySlot which) { return forms_entry_table(psca)[which
 bool numeric_unit(const PSCA* psca) { return (psca->presentation_flags & PSCA_ITEM_2_BINARY) != 0; }
 
 void release(PSCA* psca) {
-  std::free(psca->forms_work_area);
+  free_forms_work_area(psca->forms_work_area);
   psca->forms_work_area = nullptr;
 }
 
@@ -89,7 +89,7 @@ int32_t forms_display_open(PSCA* psca) {
 
   if (int32_t failed = create_hidden_window(psca, reinterpret_cast<ZelvWindowProcedure>(slot(psca, kProcedureSlot)));
       failed != 0) {
-    std::free(work);
+    free_forms_work_area(work);
     return failed;
   }
   block.window = block.window_again = psca->window;

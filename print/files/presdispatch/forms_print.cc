@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "print/files/presdispatch/engine_status.h"
 #include "print/files/presdispatch/forms_print.h"
@@ -17,7 +19,7 @@ bool raw_destination(const PSCA* psca) { return (psca->extension->destination_mo
 bool long_form_names(const PSCA* psca) { return psca->extension->format_name_length >= 9; }
 
 void release_work_area(PSCA* psca) {
-  std::free(psca->forms_work_area);
+  free_forms_work_area(psca->forms_work_area);
   psca->forms_work_area = nullptr;
 }
 
@@ -56,11 +58,47 @@ uint8_t engine_code_set(const PSCA* psca, bool* little_endian) {
 
 int32_t forms_open_checks(PSCA* psca) { return open_checks(psca); }
 
+// The work areas of the files open to a forms destination, kept so that
+// those left open when a run ends are released with the bound libraries, or
+// when the dispatcher itself is unloaded.
+struct LiveWorkAreas {
+  std::mutex lock;
+  std::unordered_set<void*> areas;
+  ~LiveWorkAreas() {
+    for (void* area : areas) std::free(area);
+  }
+};
+LiveWorkAreas& live_work_areas() {
+  static LiveWorkAreas live;
+  return live;
+}
+
 void* allocate_forms_work_area(size_t size) {
   size_t rounded = (size + 7) & ~size_t{7};
   void* area = std::aligned_alloc(8, rounded);
-  if (area != nullptr) std::memset(area, 0, rounded);
+  if (area == nullptr) return nullptr;
+  std::memset(area, 0, rounded);
+  LiveWorkAreas& live = live_work_areas();
+  std::lock_guard<std::mutex> hold(live.lock);
+  live.areas.insert(area);
   return area;
+}
+
+void free_forms_work_area(void* area) {
+  if (area == nullptr) return;
+  LiveWorkAreas& live = live_work_areas();
+  {
+    std::lock_guard<std::mutex> hold(live.lock);
+    live.areas.erase(area);
+  }
+  std::free(area);
+}
+
+void free_forms_work_areas() {
+  LiveWorkAreas& live = live_work_areas();
+  std::lock_guard<std::mutex> hold(live.lock);
+  for (void* area : live.areas) std::free(area);
+  live.areas.clear();
 }
 
 int32_t engine_call(PSCA* psca, FormsPrintSlot slot, void* data) {
@@ -86,7 +124,7 @@ int32_t forms_print_open(PSCA* psca) {
   bool raw = raw_destination(psca);
   if (!raw && psca->fcb_text != nullptr) {
     if (!dispatch_parse_fcb(psca->fcb_text, work->open_channels, work->open_lines)) {
-      std::free(work);
+      free_forms_work_area(work);
       return fail(psca, kErrorFcb);
     }
     work->open_fcb_given = 1;

@@ -62,7 +62,11 @@ int32_t forms_open_checks(PSCA* psca);
 // The engines' code set from the control area's code-set bits: 16 (UTF-16,
 // `little_endian` unless the program's order is the other), 1, 4, 3 or 0.
 uint8_t engine_code_set(const PSCA* psca, bool* little_endian);
+// Work areas are kept in a process list until freed; qfdlfree frees those
+// of files left open.
 void* allocate_forms_work_area(size_t size);
+void free_forms_work_area(void* area);
+void free_forms_work_areas();
 
 // The display destination's operations.
 int32_t forms_display_open(PSCA* psca);
