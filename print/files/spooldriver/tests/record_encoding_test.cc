@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <utility>
 
 #include "print/files/spooldriver/tests/spool_test_fixture.h"
@@ -245,6 +246,57 @@ TEST_F(DescribedRecordTest, FontTableNamesAndStyles) {
     Outcome failed = write_data(*bad, PSCA_FONT_TABLE | PSCA_FONT_STYLES, table.c_str());
     EXPECT_EQ(failed.result, 104);
     EXPECT_EQ(bad->detail(), "FONT      ");
+  }
+}
+
+}  // namespace
+}  // namespace spool_testing
+
+namespace spool_testing {
+namespace {
+
+// A mutation run over described-record descriptors: links among a few
+// nodes (cycles and deep chains included), offsets, lengths, occurrences,
+// flags, columns and index values at random. Every WRITE answers 0 or a
+// reported failure (97, 99, 104); the sanitizers catch any read outside.
+TEST_F(DescribedRecordTest, MutatedDescriptorsNeverFault) {
+  std::mt19937 random(49);
+  constexpr int kNodes = 6;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<SpoolFile> file(new_print_file());
+    uint32_t length = random() % 300;
+    describe(*file, length);
+    PRINT_ITEM_DESCRIPTOR nodes[kNodes] = {};
+    auto any_node = [&]() -> uintptr_t {
+      uint32_t pick = random() % (kNodes + 2);
+      return pick < kNodes ? reinterpret_cast<uintptr_t>(&nodes[pick]) : 0;
+    };
+    for (PRINT_ITEM_DESCRIPTOR& node : nodes) {
+      node.first_child = any_node();
+      node.next_sibling = any_node();
+      node.flags = uint8_t(random());
+      node.occurrences = random() % 5;
+      node.offset = random() % 400;
+      node.length = random() % 80;
+      node.print_column = uint16_t(random() % 3 == 0 ? random() % 200 : 0);
+      node.column_pitch = uint16_t(random() % 3 == 0 ? 0 : random() % 2000);
+      node.largest_index = random() % 3;
+      node.index_reference = random() % 2 ? reinterpret_cast<uintptr_t>(&index_value) : 0;
+      node.attribute_table = reinterpret_cast<uintptr_t>(table_font);
+    }
+    national = {uint8_t(1 + random() % 2), 0, {0, 0}, int16_t(random() % 200 - 1), uint16_t(random() % 3),
+                int16_t(random() % 20), int16_t(random() % 2 ? 90 : 0), uint8_t(random() % 2), uint8_t(random() % 4)};
+    index_value = int32_t(random() % 4) - 1;
+    root.first_child = reinterpret_cast<uintptr_t>(&nodes[0]);
+    root.occurrences = 1 + random() % 3;
+    file->storage.extension.print.attributed_budget = random() % 20;
+    file->storage.extension.print.leading_part_length = random() % 2 ? random() % 400 : 0;
+    file->storage.extension.print.attributed_flags = uint8_t(random() % 2 ? 0xE8 : 0x08);
+    Outcome outcome = write_data(*file);
+    EXPECT_TRUE(outcome.result == 0 || outcome.result == 97 || outcome.result == 99 || outcome.result == 104)
+        << outcome.result;
+    EXPECT_EQ(close({file.get()}), 0);
   }
 }
 
