@@ -207,6 +207,27 @@ class Walk {
 
 }  // namespace
 
+namespace {
+
+// The program's bases references resolve against: descriptor and table
+// offsets from format level 48 on, and the data area of index items, as
+// the description's base selector chooses them.
+void set_bases(const PROGRAM_CONTROL_AREA* area, uint8_t base_flags, DescribedRecord& r) {
+  r.offsets = area->format_level >= 48;
+  r.first_table_base = reinterpret_cast<uintptr_t>(area->file_descriptor_base);
+  r.second_table_base = reinterpret_cast<uintptr_t>(area->word_68);
+  r.table_base = (base_flags & 0x80) ? r.second_table_base : r.first_table_base;
+  switch (base_flags & 0x60) {
+    case 0x40:
+      r.index_base = area->frame_block != nullptr ? reinterpret_cast<uintptr_t>(area->frame_block->method_word) : 0;
+      break;
+    case 0x20: r.index_base = reinterpret_cast<uintptr_t>(area->rcb); break;
+    default: r.index_base = reinterpret_cast<uintptr_t>(area->data_base);
+  }
+}
+
+}  // namespace
+
 DescribedRecord described_record_of(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   const PrintFileExtension* extension = print_file_extension(file);
   DescribedRecord r;
@@ -216,17 +237,26 @@ DescribedRecord described_record_of(const PROGRAM_CONTROL_AREA* area, FileContro
   r.printable_count = extension->printable_count;
   r.newer_tail = area->format_level >= 66 && (extension->layout_flags & PRINT_NEWER_TAIL);
   r.described_part_length = extension->described_part_length;
-  r.offsets = area->format_level >= 48;
-  r.first_table_base = reinterpret_cast<uintptr_t>(area->file_descriptor_base);
-  r.second_table_base = reinterpret_cast<uintptr_t>(area->word_68);
-  r.table_base = (extension->base_flags & 0x80) ? r.second_table_base : r.first_table_base;
-  switch (extension->base_flags & 0x60) {
-    case 0x40:
-      r.index_base = area->frame_block != nullptr ? reinterpret_cast<uintptr_t>(area->frame_block->method_word) : 0;
-      break;
-    case 0x20: r.index_base = reinterpret_cast<uintptr_t>(area->rcb); break;
-    default: r.index_base = reinterpret_cast<uintptr_t>(area->data_base);
+  set_bases(area, extension->base_flags, r);
+  return r;
+}
+
+DescribedRecord attributed_record_of(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
+  const PrintFileExtension* extension = print_file_extension(file);
+  DescribedRecord r;
+  if (extension->attributed_flags & PRINT_DESCRIBED_RECORD) {
+    r.data = static_cast<const uint8_t*>(extension->attributed_data);
+    r.length = extension->attributed_length;
+    r.root = static_cast<const PRINT_ITEM_DESCRIPTOR*>(extension->attributed_root);
+    r.printable_count = extension->attributed_budget;
+  } else {
+    r.data = static_cast<const uint8_t*>(file->record_area);
+    r.length = static_cast<uint32_t>(file->record_length);
   }
+  uint32_t leading = extension->leading_part_length;
+  r.newer_tail = (extension->attributed_flags & PRINT_NEWER_TAIL) && leading != 0 && leading < r.length;
+  r.described_part_length = leading;
+  set_bases(area, extension->attributed_base, r);
   return r;
 }
 

@@ -65,6 +65,11 @@ struct DescribedRecord {
 // area describe it.
 DescribedRecord described_record_of(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 
+// The record of a print file routed the presentation way: its attributed
+// item tree, or without one the program's record area; the tail past the
+// leading part is national text when the description says so.
+DescribedRecord attributed_record_of(const PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
+
 // Walks the record: 0 when every run went to the sink, kWalkBroken, or the
 // sink's answer.
 int32_t walk_described_record(const DescribedRecord& record, RunSink& sink);

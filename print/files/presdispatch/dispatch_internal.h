@@ -44,6 +44,9 @@ enum ErrorCode : uint8_t {
   kErrorLibrary = 14,
   kErrorQuotes = 15,
   kErrorCodeSet = 16,
+  kErrorNoMemory = 17,
+  kErrorWindowClass = 18,
+  kErrorWindow = 19,
   kErrorRefused = 20,
   kErrorNoDestination = 21,
   kErrorMessageKind = 22,
@@ -54,6 +57,11 @@ enum ErrorCode : uint8_t {
   kErrorMutexWait = 27,
   kErrorMutexRelease = 28,
   kErrorFont = 29,
+  kErrorReadType = 32,
+  kErrorWriteType = 34,
+  kErrorShortControlRecord = 36,
+  kErrorControlRecordId = 60,
+  kErrorFcb = 200,
   kErrorRecordTooLong = 208,
 };
 

@@ -9,6 +9,7 @@
 #include "platform/os/dynamic_library.h"
 #include "print/files/presdispatch/adapters.h"
 #include "print/files/presdispatch/destination_choice.h"
+#include "print/files/presdispatch/forms_print.h"
 #include "print/files/presdispatch/resolved_name.h"
 
 namespace presdispatch {
@@ -155,6 +156,7 @@ int32_t qfdlfree(void* dispatcher_view) {
   if (job_module != nullptr) platform::os::free_library(job_module);
   job_module = nullptr;
   free_bound_libraries(bindings);
+  free_forms_work_areas();
   bindings.clear_flags();
   return 0;
 }

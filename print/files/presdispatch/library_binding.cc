@@ -19,7 +19,7 @@ struct LibrarySpec {
 // In the order of BindingIndex; the routines in the order of the entry's slots.
 constexpr LibrarySpec kLibraries[] = {
     {"formdisplaydriver",
-     {"CobZelvOpen", "CobZelvRead@12", "CobZelvWrite@12", "CobZelvClose@8", "CobZelvProc@16"},
+     {"CobZelvOpen", "CobZelvRead", "CobZelvWrite", "CobZelvClose", "CobZelvProc"},
      BINDINGS_FORMS_DISPLAY},
     {"printapi",
      {"ZelpOpen", "ZelpRead", "ZelpWrite", "ZelpClose", "ZelpPgctl", "ZelpChgovl", "ZelpLWrite"},

@@ -119,10 +119,10 @@ TEST_F(OpenChoiceTest, ChoosesStateAndKindByWordValueAndType) {
       {"XYZ", "F,COBCI", nullptr, true, 0, 0, 10, 0},
       {"XYZ", "F,ZELDX", nullptr, true, -2, 21, 0, 0},   // no word matches: the type decides
       {"XYZ", "F,zeld", nullptr, true, -2, 21, 0, 0},
-      {"XYZ", "F,ZELD", nullptr, true, -2, 21, 1, 0},
-      {"DSP", "F,ZELD", nullptr, true, -2, 21, 1, 1},    // the forms destinations are not here yet
-      {"XYZ", "F", nullptr, false, -2, 21, 1, 2},        // every print file is a forms print file
-      {"APL", "F,QOLN", nullptr, false, -2, 21, 1, 2},   // words count for presentation files only
+      {"XYZ", "F,ZELD", nullptr, true, -2, 21, 1, 0},    // the forms destinations serve DSP and PRT only
+      {"DSP", "F,ZELD", nullptr, true, 0, 0, 1, 1},
+      {"XYZ", "F", nullptr, false, 0, 0, 1, 2},          // every print file is a forms print file
+      {"APL", "F,QOLN", nullptr, false, 0, 0, 1, 2},     // words count for presentation files only
       {"VQM", "F", nullptr, true, -2, 20, 12, 7},        // VQM in a single-threaded process
   };
   for (const Case& c : cases) {
@@ -135,8 +135,12 @@ TEST_F(OpenChoiceTest, ChoosesStateAndKindByWordValueAndType) {
     }
     EXPECT_EQ(area.extension.destination_state, c.state) << what;
     EXPECT_EQ(area.extension.destination_type, c.kind) << what;
+    if (c.result == 0 && c.state == 1) {
+      area.operation("CLOS");
+      EXPECT_EQ(qfdlclse(&area.cell), 0) << what;
+    }
   }
-  EXPECT_EQ(bound(), BINDINGS_QOLN | BINDINGS_QUEUE | BINDINGS_IPC_CLIENT);
+  EXPECT_EQ(bound(), BINDINGS_QOLN | BINDINGS_QUEUE | BINDINGS_IPC_CLIENT | BINDINGS_FORMS_DISPLAY | BINDINGS_FORMS_PRINT);
   EXPECT_EQ(view_.dispatcher_flags[0], BINDINGS_LIBRARY_BOUND);
 }
 

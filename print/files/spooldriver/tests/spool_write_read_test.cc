@@ -333,14 +333,15 @@ TEST_F(SpoolRecordTest, PrintWriteAdvancingAndRecordKind) {
   }
 }
 
-TEST_F(SpoolRecordTest, PrintDataRecordNeedsTheAttributeStream) {
+TEST_F(SpoolRecordTest, PrintDataRecordCarriesTheAttributeStream) {
   SpoolFile file(FILE_ORGANIZATION_PRESENTATION_2, ASSIGN_LITERAL, "P", 3);
   open_file(file);
   file.block()->phrase_flags = 0x00;      // kind "2"
-  EXPECT_EQ(write(file), -1);
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].result, 97);
-  EXPECT_TRUE(calls().empty());
+  ASSERT_EQ(write(file), 0);
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(calls()[0].psca.record, file.work()->encoded_buffer);
+  EXPECT_EQ(calls()[0].status.data_length, 14 * 7 + 80) << "one segment of the 80-byte record";
+  recording_dispatch_reset();
   // A destination that takes the record raw gets the cleared buffer.
   reports().clear();
   SpoolFile raw(FILE_ORGANIZATION_PRESENTATION_2, ASSIGN_LITERAL, "P", 3);
