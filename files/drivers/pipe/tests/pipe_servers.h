@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -45,6 +46,26 @@ class PipeFolder {
 
 // A server process: started by /bin/sh -c, ready when the entry `ready`
 // exists (a listening socket or a FIFO), ended at the latest with the test.
+// Whether a server is ready at `path`: a file of any kind that exists, and
+// for a socket one that some process listens on (/proc/net/unix lists it
+// with the accepting flag); a socket's path is made when it is bound, a
+// moment before it listens, and a client then would be refused.
+inline bool server_ready(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return false;
+  if (!S_ISSOCK(info.st_mode)) return true;
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string number, references, protocol, flags, type, state, inode, name;
+    fields >> number >> references >> protocol >> flags >> type >> state >> inode >> name;
+    if (name == path && (std::strtoul(flags.c_str(), nullptr, 16) & 0x10000) != 0) return true;
+  }
+  return false;
+}
+
 class Server {
  public:
   Server(const std::string& command, const std::string& ready) {
@@ -55,8 +76,7 @@ class Server {
       _exit(127);
     }
     for (int i = 0; i < 500 && !ready.empty(); ++i) {
-      struct stat info;
-      if (stat(ready.c_str(), &info) == 0) return;
+      if (server_ready(ready)) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
