@@ -92,16 +92,20 @@ int32_t under_file_manager(PCB* pcb, RPL* rpl, Body body) {
   return outcome;
 }
 
-// One record request message under the mutex: 0, or -1 with the result in
+// One record request message, the mutex held: 0, or -1 with the result in
 // the RPL.
 template <typename Build, typename Answer>
+int32_t send_message(PCB* pcb, RPL* rpl, ExchangeErrors errors, void* record_area, Build build, Answer answer) {
+  FileManagerMessage message(pcb, rpl, message_area_of(pcb)->message, errors);
+  build(message);
+  FmResultCode result = message.send(record_area);
+  return answer(message, result);
+}
+
+// The same under the mutex.
+template <typename Build, typename Answer>
 int32_t exchange(PCB* pcb, RPL* rpl, ExchangeErrors errors, void* record_area, Build build, Answer answer) {
-  return under_file_manager(pcb, rpl, [&] {
-    FileManagerMessage message(pcb, rpl, message_area_of(pcb)->message, errors);
-    build(message);
-    FmResultCode result = message.send(record_area);
-    return answer(message, result);
-  });
+  return under_file_manager(pcb, rpl, [&] { return send_message(pcb, rpl, errors, record_area, build, answer); });
 }
 
 int32_t failed_with(RPL* rpl, FmResultCode result) {
@@ -290,42 +294,44 @@ int32_t QTR5VIOSU_yredsys(void* first, RPL* rpl) {
   void* target = into_buffer ? line_buffer : rpl->record_area;
   bool keyed = !sequential(rpl);
   uint8_t function = keyed ? kFnReadRandom : (rpl->options_1 & RPL_OPT1_BACKWARDS) ? kFnReadPrevious : kFnReadNext;
-  if (is_ksds(rpl)) {
-    int32_t outcome = under_file_manager(pcb, rpl, [&] { return read_indexed_short(pcb, rpl, function); });
-    if (outcome != kSentAsMessage) return outcome;
-  }
-  return exchange(
-      pcb, rpl, kReadErrors, target,
-      [&](FileManagerMessage& message) {
-        message.numbers({{kParmFunction, function}, {kParmOrganization, organization_by_letter(rpl, kOrgSequential)}});
-        file_id(message, rpl);
-        uint32_t length = rpl->record_area_length;
-        if (text && (line_mode(rpl) || acb->kind_name[2] == 'I')) length = acb->text_record_size;
-        message.numbers({{kParmRecordLength, length}, {kParmReadOptions, read_options(rpl)}});
-        if (keyed && is_ksds(rpl)) key_list(message, rpl, rpl->key_list_length);
-        if (keyed && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
-      },
-      [&](FileManagerMessage& message, FmResultCode result) {
-        if (result != kFmOk) return failed_with(rpl, result);
-        switch (take_read_information(rpl, message.information())) {
-          case ReadInformation::kEnd:
-            return -1;
-          case ReadInformation::kUnknown:
-            message.fail(kReadErrors.building);
-          case ReadInformation::kRecord:
-            break;
-        }
-        uint32_t length = message.required_number(kParmRecordLength);
-        if (is_rrds(rpl) && !keyed) {
-          rpl->record_number_done = message.required_number(kParmRecordNumber);
-          if (rpl->record_number_copy) *rpl->record_number_copy = rpl->record_number_done;
-        }
-        if (into_buffer) length = hand_out_line(rpl, line_buffer, length, rpl->record_area, rpl->record_area_length);
-        // A text record lies in the record area.
-        if (text) rpl->record_read = static_cast<uint8_t*>(rpl->record_area);
-        rpl->length_read = length;
-        return 0;
-      });
+  auto build = [&](FileManagerMessage& message) {
+    message.numbers({{kParmFunction, function}, {kParmOrganization, organization_by_letter(rpl, kOrgSequential)}});
+    file_id(message, rpl);
+    uint32_t length = rpl->record_area_length;
+    if (text && (line_mode(rpl) || acb->kind_name[2] == 'I')) length = acb->text_record_size;
+    message.numbers({{kParmRecordLength, length}, {kParmReadOptions, read_options(rpl)}});
+    if (keyed && is_ksds(rpl)) key_list(message, rpl, rpl->key_list_length);
+    if (keyed && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
+  };
+  auto answer = [&](FileManagerMessage& message, FmResultCode result) {
+    if (result != kFmOk) return failed_with(rpl, result);
+    switch (take_read_information(rpl, message.information())) {
+      case ReadInformation::kEnd:
+        return -1;
+      case ReadInformation::kUnknown:
+        message.fail(kReadErrors.building);
+      case ReadInformation::kRecord:
+        break;
+    }
+    uint32_t length = message.required_number(kParmRecordLength);
+    if (is_rrds(rpl) && !keyed) {
+      rpl->record_number_done = message.required_number(kParmRecordNumber);
+      if (rpl->record_number_copy) *rpl->record_number_copy = rpl->record_number_done;
+    }
+    if (into_buffer) length = hand_out_line(rpl, line_buffer, length, rpl->record_area, rpl->record_area_length);
+    // A text record lies in the record area.
+    if (text) rpl->record_read = static_cast<uint8_t*>(rpl->record_area);
+    rpl->length_read = length;
+    return 0;
+  };
+  // An indexed file's READ goes by the short path, under the same hold of
+  // the mutex, unless the file manager leaves it to the message.
+  return under_file_manager(pcb, rpl, [&] {
+    if (is_ksds(rpl)) {
+      if (int32_t outcome = read_indexed_short(pcb, rpl, function); outcome != kSentAsMessage) return outcome;
+    }
+    return send_message(pcb, rpl, kReadErrors, target, build, answer);
+  });
 }
 
 int32_t QTR5VIOSU_ywrtsys(void* first, RPL* rpl) {
