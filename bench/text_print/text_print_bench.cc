@@ -6,7 +6,7 @@
 //
 //   bench_text_print LINES FOLDER
 //
-// Prints "cobol report_lines N/s".
+// Prints "cobol report_lines N/s" and leaves FOLDER/report.prn.
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     play(context.area, lines, path);
     return 0;
   });
-  std::filesystem::remove(path);
+  // The report stays, as GnuCOBOL's program leaves its own: deleting it is
+  // the caller's work, outside the time measured.
   return 0;
 }

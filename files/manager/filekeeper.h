@@ -189,6 +189,20 @@ FILEKEEPER_API int32_t FileManagerReadByKey(FmClient* client, uint32_t file_id, 
                                             uint32_t record_length, uint32_t read_options,
                                             const uint8_t* key_description, uint32_t key_description_length,
                                             FmReadAnswer* answer);
+// The answer to a WRITE sent without a message (FileManagerWriteInSequence):
+// the result and information codes as a scan of the message answer gives
+// them (information 0 when the answer has none).
+struct FmWriteAnswer {
+  FmResultCode result;
+  FmResultCode information;
+};
+// WRITE of a sequential file (function 15) without building a message: the
+// short path of a report's lines. `advancing` is the value of parameter 27
+// (0x181 for a request without it). Answers and declines as
+// FileManagerReadInSequence does.
+FILEKEEPER_API int32_t FileManagerWriteInSequence(FmClient* client, uint32_t file_id, void* record_area,
+                                                  uint32_t record_length, uint32_t advancing,
+                                                  FmWriteAnswer* answer);
 FILEKEEPER_API FmClient* InitFileManager();
 FILEKEEPER_API FmResultCode TermFileManager(FmClient* client);
 FILEKEEPER_API void ForceTermFileManager();

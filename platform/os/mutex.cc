@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -17,16 +18,23 @@ namespace platform::os {
 // it; that is the abandoned outcome.
 struct Mutex::State {
   pthread_mutex_t handle;
+  // Whether the fault list was set when the mutex was last taken: its
+  // release looks at the release point only then.
+  bool faults_at_wait = false;
 };
 
 namespace {
 
+// Named mutexes have fault points. The file manager's is taken for every
+// file request, so the points' names are built only when the fault list
+// (COBPLAT_FAULT, see settings.h) is set at all.
+bool faults_listed() { return std::getenv("COBPLAT_FAULT") != nullptr; }
+
 bool named_fault(const std::string& name, const char* point) {
-  return !name.empty() && fault_injected(std::string(point) + ":" + name);
+  return fault_injected(std::string(point) + ":" + name);
 }
 
 std::optional<int> named_fault_error(const std::string& name, const char* point) {
-  if (name.empty()) return std::nullopt;
   return fault_error(std::string(point) + ":" + name);
 }
 
@@ -59,14 +67,18 @@ Mutex::~Mutex() {
 }
 
 WaitResult Mutex::wait(int32_t milliseconds) {
-  if (named_fault(name_, "mutex_timeout")) return WaitResult::kTimedOut;
-  if (auto error = named_fault_error(name_, "mutex_wait")) {
-    set_last_error(static_cast<uint32_t>(*error));
-    return WaitResult::kFailed;
-  }
-  if (named_fault(name_, "mutex_abandoned")) {
-    pthread_mutex_lock(&state_->handle);
-    return WaitResult::kAbandoned;
+  bool faults = !name_.empty() && faults_listed();
+  if (faults) {
+    if (named_fault(name_, "mutex_timeout")) return WaitResult::kTimedOut;
+    if (auto error = named_fault_error(name_, "mutex_wait")) {
+      set_last_error(static_cast<uint32_t>(*error));
+      return WaitResult::kFailed;
+    }
+    if (named_fault(name_, "mutex_abandoned")) {
+      pthread_mutex_lock(&state_->handle);
+      state_->faults_at_wait = true;
+      return WaitResult::kAbandoned;
+    }
   }
   int rc;
   if (milliseconds < 0) {
@@ -82,6 +94,7 @@ WaitResult Mutex::wait(int32_t milliseconds) {
     }
     rc = pthread_mutex_clocklock(&state_->handle, CLOCK_MONOTONIC, &deadline);
   }
+  if (rc == 0 || rc == EOWNERDEAD) state_->faults_at_wait = faults;
   switch (rc) {
     case 0:
       return WaitResult::kAcquired;
@@ -99,12 +112,14 @@ WaitResult Mutex::wait(int32_t milliseconds) {
 }
 
 bool Mutex::release() {
+  bool faults = state_->faults_at_wait;
   if (int rc = pthread_mutex_unlock(&state_->handle); rc != 0) {
     // A release by a thread that does not own the mutex is the system's
     // "not owner" error, which callers tell apart from other failures.
     set_last_error(rc == EPERM ? kErrorNotOwner : static_cast<uint32_t>(rc));
     return false;
   }
+  if (!faults) return true;
   if (auto error = named_fault_error(name_, "mutex_release")) {
     set_last_error(static_cast<uint32_t>(*error));
     return false;

@@ -8,7 +8,9 @@
 // outcome (the abandoned wait owns the mutex, the timed-out one does not),
 // "mutex_wait:<name>=N" fails a wait with system error N, and
 // "mutex_release:<name>=N" fails a release with error N after releasing, so
-// the mutex is never left owned by the fault.
+// the mutex is never left owned by the fault. The list is read when the mutex
+// is taken (the release fails only when it was set then): outside tests a
+// take and a release look at the environment once.
 #pragma once
 
 #include <cstdint>

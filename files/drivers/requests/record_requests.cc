@@ -1,7 +1,9 @@
 // READ, WRITE, REWRITE, DELETE and START of a file the file manager serves.
 // Each entry first lets the run-time pump window messages, answers a dummy
 // file itself, and otherwise sends one request built in the process message
-// area and reads its answer while it holds the file manager's mutex.
+// area and reads its answer while it holds the file manager's mutex. An
+// indexed file's READ and a text file's sequential WRITE first try the file
+// manager's short paths, which take the request's values as arguments.
 
 #include "files/drivers/requests/record_requests.h"
 
@@ -139,12 +141,31 @@ ReadInformation take_read_information(RPL* rpl, FmResultCode information) {
 constexpr int32_t kSentAsMessage = -2;
 constexpr uint32_t kLongestKeyList = 1 + 3 * 255;
 
-int32_t read_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
+// The file id of the file manager's short paths: the four bytes of the
+// ACB's copy, least significant first; false when the copy is of another
+// length (the request goes as a message).
+bool short_path_file_id(const RPL* rpl, uint32_t& file_id) {
   const AcbControlArea& area = rpl->acb->control_area;
-  if (area.file_id_length != 4) return kSentAsMessage;
-  uint32_t file_id = 0;
+  if (area.file_id_length != 4) return false;
+  file_id = 0;
   for (int i = 3; i >= 0; --i) file_id = (file_id << 8) | area.file_id_copy[i];
-  auto* client = static_cast<FmClient*>(pcb->access_method_state);
+  return true;
+}
+
+FmClient* client_of(PCB* pcb) { return static_cast<FmClient*>(pcb->access_method_state); }
+
+// An answer the layer cannot take: the mutex is given back and the run ends
+// with the internal error `code`.
+[[noreturn]] void short_path_fails(PCB* pcb, RPL* rpl, uint32_t code) {
+  uint32_t error = 0;
+  release_file_manager(pcb, &error);
+  internal_error_rcb_form(pcb, rpl, code);
+}
+
+int32_t read_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
+  uint32_t file_id = 0;
+  if (!short_path_file_id(rpl, file_id)) return kSentAsMessage;
+  FmClient* client = client_of(pcb);
   FmReadAnswer answer{};
   if (function == kFnReadRandom) {
     if (rpl->key_list == nullptr || rpl->key_list_length > kLongestKeyList ||
@@ -160,11 +181,8 @@ int32_t read_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
   switch (take_read_information(rpl, answer.information)) {
     case ReadInformation::kEnd:
       return -1;
-    case ReadInformation::kUnknown: {
-      uint32_t error = 0;
-      release_file_manager(pcb, &error);
-      internal_error_rcb_form(pcb, rpl, kReadErrors.building);
-    }
+    case ReadInformation::kUnknown:
+      short_path_fails(pcb, rpl, kReadErrors.building);
     case ReadInformation::kRecord:
       break;
   }
@@ -172,12 +190,17 @@ int32_t read_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
   return 0;
 }
 
-// The answer's information: class 2 is passed on; others end the run.
-void passed_information(RPL* rpl, FileManagerMessage& message, uint32_t errors) {
-  FmResultCode information = message.information();
-  if (information == 0) return;
-  if ((information & 0xFF) != 0x02) message.fail(errors);
+// The answer's information: class 2 is passed on; false for others, which
+// end the run.
+bool pass_information(RPL* rpl, FmResultCode information) {
+  if (information == 0) return true;
+  if ((information & 0xFF) != 0x02) return false;
   rpl->result = static_cast<int32_t>(information);
+  return true;
+}
+
+void passed_information(RPL* rpl, FileManagerMessage& message, uint32_t errors) {
+  if (!pass_information(rpl, message.information())) message.fail(errors);
 }
 
 int32_t before_the_file_manager(PCB* pcb, RPL* rpl, RecordRequest request) {
@@ -194,6 +217,36 @@ bool keeps_write_message(const RPL* rpl) {
   const ACB* acb = rpl->acb;
   bool output = (acb->options_1 & ACB_DIRECTION_MASK) == ACB_DIRECTION_OUTPUT;
   return sequential(rpl) && type_of(rpl) < 16 && (output || !(acb->options_2 & ACB_OPT2_EXTEND));
+}
+
+// The record length a text WRITE sends: none for a positioning-only record.
+uint32_t text_write_length(const RPL* rpl) {
+  return type_of(rpl) == ACB_TYPE_TEXT && (rpl->advancing & 0xE0) == 0xC0 ? 0 : rpl->write_length;
+}
+
+// A sequential WRITE of a text file (a report's line) by the file manager's
+// short path, without a message; -2 when the file manager leaves it to the
+// message, as it does an advancing the layer does not know (whose message
+// ends the run).
+constexpr uint32_t kAdvancingAbsent = 0x181;
+
+int32_t write_text_short(PCB* pcb, RPL* rpl) {
+  uint32_t file_id = 0;
+  if (!short_path_file_id(rpl, file_id)) return kSentAsMessage;
+  uint32_t advancing = kAdvancingAbsent;
+  if (type_of(rpl) == ACB_TYPE_TEXT) {
+    AdvancingBytes bytes = advancing_of(rpl);
+    if (bytes.length == 0) return kSentAsMessage;
+    advancing = bytes.value();
+  }
+  FmWriteAnswer answer{};
+  if (!FileManagerWriteInSequence(client_of(pcb), file_id, rpl->record_area, text_write_length(rpl), advancing,
+                                  &answer)) {
+    return kSentAsMessage;
+  }
+  if (answer.result != kFmOk) return failed_with(rpl, answer.result);
+  if (!pass_information(rpl, answer.information)) short_path_fails(pcb, rpl, kWriteErrors.building);
+  return 0;
 }
 
 uint32_t message_length(uint8_t* buffer) {
@@ -255,23 +308,35 @@ KeyListCut cut_key_list(RPL* rpl) {
   return cut;
 }
 
-std::vector<uint8_t> advancing_bytes(const RPL* rpl) {
+AdvancingBytes advancing_of(const RPL* rpl) {
   bool before = (rpl->advancing & 0x10) && (rpl->advancing & 0xE0) != 0xC0;
   uint8_t first_bit = before ? 0x80 : 0;
   switch (rpl->advancing & 0x0F) {
     case 0:
-      return {static_cast<uint8_t>(0x01 | first_bit), static_cast<uint8_t>(rpl->advancing_count),
-              static_cast<uint8_t>(rpl->advancing_count >> 8)};
+      return {{static_cast<uint8_t>(0x01 | first_bit), static_cast<uint8_t>(rpl->advancing_count),
+               static_cast<uint8_t>(rpl->advancing_count >> 8)},
+              3};
     case 3:
-      return {static_cast<uint8_t>(rpl->advancing_count | ((rpl->advancing & 0x10) ? 0xC0 : 0x40))};
+      return {{static_cast<uint8_t>(rpl->advancing_count | ((rpl->advancing & 0x10) ? 0xC0 : 0x40))}, 1};
     case 8:
-      return {static_cast<uint8_t>(0x04 | first_bit)};
+      return {{static_cast<uint8_t>(0x04 | first_bit)}, 1};
     case 15:
-      if (rpl->acb->record_form & 0xE0) return {0};
-      return {0x81, 0, 0};
+      if (rpl->acb->record_form & 0xE0) return {{0}, 1};
+      return {{0x81, 0, 0}, 3};
     default:
       return {};
   }
+}
+
+std::vector<uint8_t> advancing_bytes(const RPL* rpl) {
+  AdvancingBytes advancing = advancing_of(rpl);
+  return {advancing.bytes, advancing.bytes + advancing.length};
+}
+
+uint32_t AdvancingBytes::value() const {
+  uint32_t number = 0;
+  for (int i = length - 1; i >= 0; --i) number = (number << 8) | bytes[i];
+  return number;
 }
 
 }  // namespace recdrivers
@@ -346,50 +411,55 @@ int32_t QTR5VIOSU_ywrtsys(void* first, RPL* rpl) {
   }
   bool variable = (acb->options_2 & ACB_OPT2_VARIABLE) != 0;
   bool keep = keeps_write_message(rpl);
-  return exchange(
-      pcb, rpl, kWriteErrors, rpl->record_area,
-      [&](FileManagerMessage& message) {
-        uint8_t* buffer = message.buffer();
-        if (keep && rpl->kept_message_length != 0) {
-          std::memcpy(buffer, rpl->kept_message, rpl->kept_message_length);
-        } else {
-          bool keyed = !sequential(rpl);
-          message.number(kParmFunction, keyed ? kFnWriteRandom : kFnWriteSequential);
-          uint32_t length = rpl->write_length;
-          if (keep && variable) length = kLengthPlaceholder;
-          if (type == ACB_TYPE_TEXT && (advancing & 0xE0) == 0xC0) length = 0;
-          message.numbers({{kParmRecordLength, length}, {kParmOrganization, organization_by_letter(rpl, kOrgSequential)}});
-          file_id(message, rpl);
-          if (keyed && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
-          if (type == ACB_TYPE_TEXT) {
-            std::vector<uint8_t> bytes = advancing_bytes(rpl);
-            if (bytes.empty()) message.fail(kUnknownAdvancing);
-            message.bytes(kParmAdvancing, bytes.data(), static_cast<uint32_t>(bytes.size()));
-          }
-          if (keyed && type < 16) message.number(kParmWriteOptions, 2);
-          if (keep) {
-            uint32_t length_built = message_length(buffer);
-            if (length_built <= sizeof rpl->kept_message) {
-              std::memcpy(rpl->kept_message, buffer, length_built);
-              rpl->kept_message_length = static_cast<uint16_t>(length_built);
-            }
-          }
+  auto build = [&](FileManagerMessage& message) {
+    uint8_t* buffer = message.buffer();
+    if (keep && rpl->kept_message_length != 0) {
+      std::memcpy(buffer, rpl->kept_message, rpl->kept_message_length);
+    } else {
+      bool keyed = !sequential(rpl);
+      message.number(kParmFunction, keyed ? kFnWriteRandom : kFnWriteSequential);
+      uint32_t length = text_write_length(rpl);
+      if (keep && variable) length = kLengthPlaceholder;
+      message.numbers({{kParmRecordLength, length}, {kParmOrganization, organization_by_letter(rpl, kOrgSequential)}});
+      file_id(message, rpl);
+      if (keyed && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
+      if (type == ACB_TYPE_TEXT) {
+        std::vector<uint8_t> bytes = advancing_bytes(rpl);
+        if (bytes.empty()) message.fail(kUnknownAdvancing);
+        message.bytes(kParmAdvancing, bytes.data(), static_cast<uint32_t>(bytes.size()));
+      }
+      if (keyed && type < 16) message.number(kParmWriteOptions, 2);
+      if (keep) {
+        uint32_t length_built = message_length(buffer);
+        if (length_built <= sizeof rpl->kept_message) {
+          std::memcpy(rpl->kept_message, buffer, length_built);
+          rpl->kept_message_length = static_cast<uint16_t>(length_built);
         }
-        if (keep && variable) {
-          uint8_t* field = record_length_field(buffer);
-          if (field == nullptr) message.fail(kWriteErrors.building);
-          patch_record_length(field, rpl->write_length);
-        }
-      },
-      [&](FileManagerMessage& message, FmResultCode result) {
-        if (result != kFmOk) return failed_with(rpl, result);
-        passed_information(rpl, message, kWriteErrors.building);
-        if (is_rrds(rpl) && sequential(rpl)) {
-          rpl->record_number_done = message.required_number(kParmRecordNumber);
-          if (rpl->record_number_copy) *rpl->record_number_copy = rpl->record_number_done;
-        }
-        return 0;
-      });
+      }
+    }
+    if (keep && variable) {
+      uint8_t* field = record_length_field(buffer);
+      if (field == nullptr) message.fail(kWriteErrors.building);
+      patch_record_length(field, rpl->write_length);
+    }
+  };
+  auto answer = [&](FileManagerMessage& message, FmResultCode result) {
+    if (result != kFmOk) return failed_with(rpl, result);
+    passed_information(rpl, message, kWriteErrors.building);
+    if (is_rrds(rpl) && sequential(rpl)) {
+      rpl->record_number_done = message.required_number(kParmRecordNumber);
+      if (rpl->record_number_copy) *rpl->record_number_copy = rpl->record_number_done;
+    }
+    return 0;
+  };
+  // A text file's line goes by the short path, under the same hold of the
+  // mutex, unless the file manager leaves it to the message.
+  return under_file_manager(pcb, rpl, [&] {
+    if (type >= 16 && sequential(rpl)) {
+      if (int32_t outcome = write_text_short(pcb, rpl); outcome != kSentAsMessage) return outcome;
+    }
+    return send_message(pcb, rpl, kWriteErrors, rpl->record_area, build, answer);
+  });
 }
 
 int32_t QTR5VIOSU_yrwtsys(void* first, RPL* rpl) {

@@ -33,8 +33,16 @@ struct KeyListCut {
 };
 KeyListCut cut_key_list(RPL* rpl);
 
-// The advancing bytes of a text WRITE (parameter 27); empty for an
+// The advancing bytes of a text WRITE (parameter 27); none for an
 // advancing kind the layer does not know.
+struct AdvancingBytes {
+  uint8_t bytes[3];
+  uint8_t length;
+  // The parameter's number as the file manager reads it (least significant
+  // byte first).
+  uint32_t value() const;
+};
+AdvancingBytes advancing_of(const RPL* rpl);
 std::vector<uint8_t> advancing_bytes(const RPL* rpl);
 
 }  // namespace recdrivers

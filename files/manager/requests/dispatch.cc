@@ -66,6 +66,7 @@ SlotTable tables[4] = {sequential_table(), default_table<kOrgRelative>(), defaul
                        default_table<kOrgPositional>()};
 bool can_open[4] = {};
 ShortReadSlots short_reads[4] = {};
+ShortWriteSlot short_writes[4] = {};
 CurrentFile current;
 
 int table_index(uint32_t organization) { return static_cast<int>(organization / 2) - 1; }
@@ -91,6 +92,14 @@ void install_short_reads(uint8_t organization, ShortReadSlots slots) {
 
 ShortReadSlots short_read_slots(uint8_t organization) {
   return is_organization(organization) ? short_reads[table_index(organization)] : ShortReadSlots{};
+}
+
+void install_short_write(uint8_t organization, ShortWriteSlot slot) {
+  if (is_organization(organization)) short_writes[table_index(organization)] = slot;
+}
+
+ShortWriteSlot short_write_slot(uint8_t organization) {
+  return is_organization(organization) ? short_writes[table_index(organization)] : nullptr;
 }
 
 bool organization_can_open(uint8_t organization) {

@@ -46,6 +46,15 @@ void install_short_reads(uint8_t organization, ShortReadSlots slots);
 // The organization's short paths (none for an unknown organization).
 ShortReadSlots short_read_slots(uint8_t organization);
 
+// The short path of a sequential WRITE without a message: the record, its
+// length and its advancing (the value of parameter 27), answered in the
+// result instead of the current message. Organizations without it are sent
+// the request as a message.
+using ShortWriteSlot = FmResultCode (*)(void* record_area, uint32_t record_length, uint32_t advancing);
+void install_short_write(uint8_t organization, ShortWriteSlot slot);
+// The organization's short WRITE (none for an unknown organization).
+ShortWriteSlot short_write_slot(uint8_t organization);
+
 // Runs the organization's slot for `function`; codes of 19 or more answer
 // 0x490. The indexed organization reports any result whose low byte is 0 as
 // success.

@@ -34,10 +34,20 @@ std::optional<uint32_t> record_length_parameter() {
   return length;
 }
 
+// The scratch a WRITE builds its bytes in, kept from one WRITE to the next:
+// one per thread, because a device's wait lets other threads' requests run
+// in the middle of a WRITE.
+std::vector<uint8_t>& write_scratch() {
+  thread_local std::vector<uint8_t> bytes;
+  bytes.clear();
+  return bytes;
+}
+
 bool has(uint32_t flags) { return (this_open().flags & flags) == flags; }
 
 // The refusal of a change the open has no right or access for.
-FmResultCode change_refused() { return refuse(has(kOpenWrite) || has(kOpenRewrite) ? kFmNotAllowed : kFmNoRight); }
+FmResultCode change_refusal() { return has(kOpenWrite) || has(kOpenRewrite) ? kFmNotAllowed : kFmNoRight; }
+FmResultCode change_refused() { return refuse(change_refusal()); }
 
 void drop_single_lock_of_request() {
   FmOpen& open = this_open();
@@ -121,8 +131,8 @@ FmResultCode read_next(void* record_area) {
 }
 
 // The bytes a WRITE appends, by the file's form.
-FmResultCode record_bytes(const uint8_t* record, uint32_t length, std::vector<uint8_t>& out) {
-  if (file_state().form == kFormLine) return build_line(record, length, requested_advancing(), out);
+FmResultCode record_bytes(const uint8_t* record, uint32_t length, uint32_t advancing, std::vector<uint8_t>& out) {
+  if (file_state().form == kFormLine) return build_line(record, length, advancing, out);
   if (this_file().record_format & kFormatVariable) {
     uint8_t word[4];
     put_le32(word, length);
@@ -135,9 +145,9 @@ FmResultCode record_bytes(const uint8_t* record, uint32_t length, std::vector<ui
   return kFmOk;
 }
 
-uint32_t reserved_length(uint32_t length) {
+uint32_t reserved_length(uint32_t length, uint32_t advancing) {
   SequentialFile& state = file_state();
-  if (state.form == kFormLine) return line_lock_length(length, requested_advancing());
+  if (state.form == kFormLine) return line_lock_length(length, advancing);
   return (this_file().record_format & kFormatVariable) ? state.max_record + kVariableFraming : state.max_record;
 }
 
@@ -158,24 +168,28 @@ FmResultCode reserve_end_of_file(uint32_t lock_length) {
   });
 }
 
-FmResultCode write_record(void* record_area) {
+// WRITE from its values (the record length, nothing when the request has
+// none or one beyond the longest record, and the advancing): the short
+// path's slot, which the message slot calls with its parameters' values.
+// Answers the result without building an answer.
+FmResultCode write_values(void* record_area, std::optional<uint32_t> length, uint32_t advancing) {
   drop_single_lock_of_request();
   FmOpen& open = this_open();
-  if (!has(kOpenWrite | kOpenSequential)) return change_refused();
+  if (!has(kOpenWrite | kOpenSequential)) return change_refusal();
   open.flags &= ~kOpenCurrentRecord;
   open.state = kAtEnd;
-  auto length = record_length_parameter();
-  if (!length) return refuse(kFmBadParameter);
+  if (!length || *length > kLongestRecord) return kFmBadParameter;
   SequentialFile& state = file_state();
-  if (*length > state.max_record) return refuse(kFmAboveMaximum);
-  if (*length < state.min_record) return refuse(kFmBelowMinimum);
-  std::vector<uint8_t> bytes;
-  if (FmResultCode code = record_bytes(static_cast<const uint8_t*>(record_area), *length, bytes); code != kFmOk) {
-    return refuse(code);
+  if (*length > state.max_record) return kFmAboveMaximum;
+  if (*length < state.min_record) return kFmBelowMinimum;
+  std::vector<uint8_t>& bytes = write_scratch();
+  if (FmResultCode code = record_bytes(static_cast<const uint8_t*>(record_area), *length, advancing, bytes);
+      code != kFmOk) {
+    return code;
   }
   FmFile& file = this_file();
   if (shared_with_others()) {
-    if (FmResultCode code = reserve_end_of_file(reserved_length(*length)); code != kFmOk) return refuse(code);
+    if (FmResultCode code = reserve_end_of_file(reserved_length(*length, advancing)); code != kFmOk) return code;
   }
   FmResultCode result = kFmOk;
   uint64_t start = state.end_of_file;
@@ -187,7 +201,15 @@ FmResultCode write_record(void* record_area) {
   if (result != kFmOk && !is_blocked() && !is_device()) state.end_of_file = start;
   open_state().position = state.end_of_file;
   drop_single_lock_of_request();
-  return refuse(result);
+  return result;
+}
+
+FmResultCode short_write(void* record_area, uint32_t length, uint32_t advancing) {
+  return write_values(record_area, length, advancing);
+}
+
+FmResultCode write_record(void* record_area) {
+  return refuse(write_values(record_area, number_parameter(kParmRecordLength), requested_advancing()));
 }
 
 FmResultCode rewrite_record(void* record_area) {
@@ -236,6 +258,7 @@ void install_record_slots(bool on) {
   install_slot(kOrgSequential, kFnWriteSequential, on ? write_record : nullptr);
   install_slot(kOrgSequential, kFnRewriteSequential, on ? rewrite_record : nullptr);
   install_slot(kOrgSequential, kFnUnlock, on ? unlock_records : nullptr);
+  install_short_write(kOrgSequential, on ? short_write : nullptr);
 }
 
 }  // namespace filekeeper::sequential

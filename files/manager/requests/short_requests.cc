@@ -1,12 +1,13 @@
-// READ without a message: a scan or a run of random reads sends one request
-// per record, and the message frame (building the request, indexing it,
-// finding the client and the file, building the answer and scanning it)
-// cost about as much as the read itself. The short entries take the
-// request's values as arguments, check what FileManager checks, run the
-// organization's short slot and hand its answer back in a structure.
-// Whatever would make the request behave otherwise than through FileManager
-// (its operation log, an older client's form of the answer) declines it, and
-// the caller sends the message as before.
+// READ and WRITE without a message: a scan, a run of random reads or a
+// report's lines send one request per record, and the message frame
+// (building the request, indexing it, finding the client and the file,
+// building the answer and scanning it) cost about as much as the read or
+// write itself. The short entries take the request's values as arguments,
+// check what FileManager checks, run the organization's short slot and hand
+// its answer back in a structure. Whatever would make the request behave
+// otherwise than through FileManager (its operation log, an older client's
+// form of the answer) declines it, and the caller sends the message as
+// before.
 #include "files/manager/requests/clients.h"
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/requests/message_internal.h"
@@ -17,9 +18,9 @@ using namespace filekeeper;
 
 namespace {
 
-// The open file a short READ may serve; null when the request must go as a
-// message.
-OpenFileRecord* short_read_file(FmClient* client, uint32_t file_id, FmReadAnswer* answer) {
+// The open file a short request may serve; null when the request must go as
+// a message.
+OpenFileRecord* short_request_file(FmClient* client, uint32_t file_id, const void* answer) {
   if (answer == nullptr) return nullptr;
   if (!client_is_valid(client) || (client->flags & kClientRegistered) == 0 || client->level < kFmCurrentClientLevel) {
     return nullptr;
@@ -47,7 +48,7 @@ int32_t answered(const FmReadAnswer& read, FmReadAnswer* answer) {
 int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id, uint8_t function, void* record_area,
                                   uint32_t record_length, uint32_t read_options, FmReadAnswer* answer) {
   if (function != kFnReadNext && function != kFnReadPrevious) return 0;
-  OpenFileRecord* record = short_read_file(client, file_id, answer);
+  OpenFileRecord* record = short_request_file(client, file_id, answer);
   if (record == nullptr) return 0;
   SequenceReadSlot slot = short_read_slots(record->organization).in_sequence;
   if (slot == nullptr) return 0;
@@ -59,10 +60,22 @@ int32_t FileManagerReadByKey(FmClient* client, uint32_t file_id, void* record_ar
                              uint32_t read_options, const uint8_t* key_description, uint32_t key_description_length,
                              FmReadAnswer* answer) {
   if (key_description == nullptr) return 0;
-  OpenFileRecord* record = short_read_file(client, file_id, answer);
+  OpenFileRecord* record = short_request_file(client, file_id, answer);
   if (record == nullptr) return 0;
   KeyReadSlot slot = short_read_slots(record->organization).by_key;
   if (slot == nullptr) return 0;
   run_on(record, kFnReadRandom);
   return answered(slot(record_area, record_length, read_options, {key_description, key_description_length}), answer);
+}
+
+int32_t FileManagerWriteInSequence(FmClient* client, uint32_t file_id, void* record_area, uint32_t record_length,
+                                   uint32_t advancing, FmWriteAnswer* answer) {
+  OpenFileRecord* record = short_request_file(client, file_id, answer);
+  if (record == nullptr) return 0;
+  ShortWriteSlot slot = short_write_slot(record->organization);
+  if (slot == nullptr) return 0;
+  run_on(record, kFnWriteSequential);
+  FmResultCode result = slot(record_area, record_length, advancing);
+  *answer = {code_as_answered(result), 0};
+  return 1;
 }
