@@ -65,8 +65,9 @@ class IsamTable {
   Fault add_key(const KeyLayout& key);
   const FileShape& shape() const { return shape_; }
 
-  // Inserts a record; `recno` 0 numbers it by its identity.
-  Fault insert(std::string_view data, int64_t recno, StoredRecord* stored);
+  // Inserts a record; `recno` 0 numbers it by its identity, `id` 0 gives it
+  // a fresh identity (a change put back from a log gives the one it had).
+  Fault insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id = 0);
   Fault replace(int64_t id, std::string_view data);
   Fault remove(int64_t id);
 
@@ -84,6 +85,15 @@ class IsamTable {
   // True when a unique key of `data` is taken by a record other than `id`.
   Fault check_unique(std::string_view data, int64_t id);
 
+  // A transaction that spans many changes: begun, and committed together
+  // with the sequence number of the last logged change it holds.
+  Fault begin_batch();
+  Fault commit_batch(int64_t sequence);
+  void abandon_batch();
+  // The sequence number the last committed batch recorded (0: none yet).
+  Fault committed_sequence(int64_t* sequence);
+  SqlStore& store() { return store_; }
+
  private:
   std::string table(const char* name) const;
   Fault run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr);
@@ -91,10 +101,17 @@ class IsamTable {
   Fault index_record(int64_t id, std::string_view data);
   Fault fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found);
   std::string select_from(int key) const;
+  const std::string& find_statement(int key, Relation relation);
 
   SqlStore& store_;
   std::string prefix_;
   FileShape shape_;
+  // Statement texts, made once: the connection keeps them prepared by text.
+  struct Statements {
+    std::string has_equal, insert_key, insert_record, recno_taken, set_recno, set_data, drop_keys, drop_record;
+    std::string by_id_in_order, by_id_on_key, step_number[2], step_key[2];
+    std::string find[2][7];  // [on a key][relation], for whole order values
+  } sql_;
 };
 
 Fault fault_of(SqlOutcome outcome);
