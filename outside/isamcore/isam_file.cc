@@ -70,11 +70,21 @@ void IsamFile::begin_call() { generation_ = location_.store->refresh_snapshot();
 
 IsamOutcome IsamFile::before_change(size_t size) {
   begin_call();
+  ++changes_;
   return batch_.active() ? isam_outcome_of(batch_.prepare(size), true) : IsamOutcome{};
 }
 
 void IsamFile::after_change(ChangeKind kind, const StoredRecord& record) {
   if (batch_.active()) batch_.logged(kind, record.id, record.recno, record.data);
+}
+
+Fault IsamFile::current_record(StoredRecord* found) {
+  // Nothing changed since it was read: the record is still as it was.
+  if (current_stamp_ == stamp()) {
+    *found = current_;
+    return Fault::kNone;
+  }
+  return table_.by_id(current_.id, key_, found);
 }
 
 IsamOutcome IsamFile::change_failed(Fault fault) {
@@ -168,6 +178,7 @@ IsamOutcome IsamFile::deliver(const StoredRecord& found, char* record, IsamNumbe
   numbers.record_number = static_cast<int32_t>(found.recno);
   numbers.record_length = static_cast<int32_t>(found.data.size());
   current_ = found;
+  current_stamp_ = stamp();
   has_current_ = true;
   pending_ = false;
   if (key_ != kRecordOrder && shape().keys[key_].duplicates) {
@@ -195,10 +206,10 @@ IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
     case kIsamPrevious:
       at_edge = true;
       if (pending_) {
-        fault = table_.by_id(current_.id, key_, &found);
+        fault = current_record(&found);
         if (fault == Fault::kNotFound) fault = table_.step(key_, current_, mode == kIsamNext, &found);
       } else if (has_current_) {
-        fault = table_.step(key_, current_, mode == kIsamNext, &found);
+        fault = ahead_.step(table_, stamp(), key_, current_, mode == kIsamNext, &found);
       } else if (mode == kIsamNext) {
         fault = table_.find(key_, Relation::kFirst, {}, 0, &found);
       } else {
@@ -207,7 +218,7 @@ IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
       break;
     case kIsamCurrent:
       if (!has_current_) return isam_outcome(kIsamNoCurrent);
-      fault = table_.by_id(current_.id, key_, &found);
+      fault = current_record(&found);
       break;
     case kIsamEqual:
     case kIsamGreater:
@@ -271,6 +282,7 @@ IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_l
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
   key_ = key;
   current_ = found;
+  current_stamp_ = stamp();
   has_current_ = true;
   pending_ = true;
   numbers.record_number = static_cast<int32_t>(found.recno);

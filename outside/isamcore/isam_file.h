@@ -12,6 +12,7 @@
 #include "outside/isamcore/isam_interface.h"
 #include "outside/isamcore/isam_table.h"
 #include "outside/isamcore/lock_file.h"
+#include "outside/isamcore/read_ahead.h"
 
 namespace isamcore {
 
@@ -80,6 +81,8 @@ class IsamFile {
   IsamOutcome before_change(size_t size);
   void after_change(ChangeKind kind, const StoredRecord& record);
   IsamOutcome change_failed(Fault fault);
+  ReadStamp stamp() const { return {generation_, changes_}; }
+  Fault current_record(StoredRecord* found);
   IsamOutcome lock(bool exclusive);
   IsamOutcome record_length_for_write(const IsamNumbers& numbers, uint32_t* length) const;
   IsamOutcome store_write(std::string_view data, int32_t number, IsamNumbers& numbers);
@@ -102,6 +105,9 @@ class IsamFile {
   StoredRecord current_;
   ChangeBatch batch_;
   uint64_t generation_ = 0;  // what the connection reads, as of this call
+  uint64_t changes_ = 0;     // changes this open made
+  ReadStamp current_stamp_;  // when `current_` was read
+  ReadAhead ahead_;
 };
 
 // The error number of a failure of the tables.

@@ -90,12 +90,15 @@ IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefi
   for (bool forward : {false, true}) {
     const char* beyond = forward ? ">" : "<";
     const std::string direction = forward ? "" : " DESC";
-    sql_.step_number[forward] = select_from(kRecordOrder) + " WHERE r.recno " + beyond + " ? ORDER BY r.recno" +
-                                direction + " LIMIT 1";
+    std::string by_number = select_from(kRecordOrder) + " WHERE r.recno " + beyond + " ? ORDER BY r.recno" + direction;
     // One row-value comparison, which the key table's primary key serves as
     // a range; the same test spelled with OR made the database scan the key.
-    sql_.step_key[forward] = select_from(0) + " WHERE i.keyno = ? AND (i.kval, i.id) " + beyond +
-                             " (?, ?) ORDER BY i.kval" + direction + ", i.id" + direction + " LIMIT 1";
+    std::string on_key = select_from(0) + " WHERE i.keyno = ? AND (i.kval, i.id) " + beyond + " (?, ?) ORDER BY i.kval" +
+                         direction + ", i.id" + direction;
+    sql_.step_number[forward] = by_number + " LIMIT 1";
+    sql_.step_key[forward] = on_key + " LIMIT 1";
+    sql_.step_many_number[forward] = by_number + " LIMIT ?";
+    sql_.step_many_key[forward] = on_key + " LIMIT ?";
   }
 }
 
@@ -292,13 +295,38 @@ std::string IsamTable::select_from(int key) const {
          " r ON r.id = i.id";
 }
 
+namespace {
+
+StoredRecord stored_from_row(SqlRow& row) {
+  auto bytes = [](SqlValue& value) {
+    auto* text = std::get_if<std::string>(&value);
+    return text != nullptr ? std::move(*text) : std::string();
+  };
+  return StoredRecord{as_integer(row[0]), as_integer(row[1]), bytes(row[2]), bytes(row[3])};
+}
+
+}  // namespace
+
 Fault IsamTable::fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found) {
   SqlRows rows;
   Fault fault = run(sql, values, &rows);
   if (fault != Fault::kNone) return fault;
   if (rows.empty() || rows[0].size() != 4) return Fault::kNotFound;
-  *found = StoredRecord{as_integer(rows[0][0]), as_integer(rows[0][1]), as_bytes(rows[0][2]), as_bytes(rows[0][3])};
+  *found = stored_from_row(rows[0]);
   return Fault::kNone;
+}
+
+Fault IsamTable::fetch_all(const std::string& sql, const std::vector<SqlValue>& values,
+                           std::vector<StoredRecord>* found) {
+  SqlRows rows;
+  Fault fault = run(sql, values, &rows);
+  if (fault != Fault::kNone) return fault;
+  found->clear();
+  for (SqlRow& row : rows) {
+    if (row.size() != 4) return Fault::kFailed;
+    found->push_back(stored_from_row(row));
+  }
+  return found->empty() ? Fault::kNotFound : Fault::kNone;
 }
 
 namespace {
@@ -326,11 +354,14 @@ RelationText relation_text(Relation relation) {
 std::string find_text(const std::string& select, int key, Relation relation, const std::string& compared) {
   bool by_number = key == kRecordOrder;
   std::string column = by_number ? "r.recno" : "i.kval";
+  // Ties in insertion order: on a key, by the key table's own id column,
+  // which its primary key already orders (r.id made the database sort).
+  std::string tie = by_number ? "r.id" : "i.id";
   // Each value is bound to one marker, in order: ODBC drivers count them.
   std::string where = by_number ? " WHERE 1 = 1" : " WHERE 1 = 1 AND i.keyno = ?";
   RelationText text = relation_text(relation);
   if (text.compare != nullptr) where += " AND " + compared + text.compare + "?";
-  std::string order = text.downwards ? " ORDER BY " + column + " DESC, r.id DESC" : " ORDER BY " + column + ", r.id";
+  std::string order = text.downwards ? " ORDER BY " + column + " DESC, " + tie + " DESC" : " ORDER BY " + column + ", " + tie;
   return select + where + order + " LIMIT 1";
 }
 
@@ -356,6 +387,12 @@ Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t
 Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRecord* found) {
   if (key == kRecordOrder) return fetch(sql_.step_number[forward], {from.recno}, found);
   return fetch(sql_.step_key[forward], {int64_t{key}, from.order, from.id}, found);
+}
+
+Fault IsamTable::step_many(int key, const StoredRecord& from, bool forward, int64_t count,
+                           std::vector<StoredRecord>* found) {
+  if (key == kRecordOrder) return fetch_all(sql_.step_many_number[forward], {from.recno, count}, found);
+  return fetch_all(sql_.step_many_key[forward], {int64_t{key}, from.order, from.id, count}, found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {

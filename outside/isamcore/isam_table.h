@@ -77,6 +77,9 @@ class IsamTable {
   Fault find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found);
   // The record after (or before) `from` on `key`.
   Fault step(int key, const StoredRecord& from, bool forward, StoredRecord* found);
+  // Up to `count` records after (or before) `from` on `key`, in that order
+  // (kNotFound when there is none).
+  Fault step_many(int key, const StoredRecord& from, bool forward, int64_t count, std::vector<StoredRecord>* found);
   Fault by_id(int64_t id, int key, StoredRecord* found);
   Fault count(int64_t* records);
   Fault distinct_values(int key, int64_t* values);
@@ -100,6 +103,7 @@ class IsamTable {
   Fault in_savepoint(const std::function<Fault()>& work);
   Fault index_record(int64_t id, std::string_view data);
   Fault fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found);
+  Fault fetch_all(const std::string& sql, const std::vector<SqlValue>& values, std::vector<StoredRecord>* found);
   std::string select_from(int key) const;
   const std::string& find_statement(int key, Relation relation);
 
@@ -109,7 +113,7 @@ class IsamTable {
   // Statement texts, made once: the connection keeps them prepared by text.
   struct Statements {
     std::string has_equal, insert_key, insert_record, recno_taken, set_recno, set_data, drop_keys, drop_record;
-    std::string by_id_in_order, by_id_on_key, step_number[2], step_key[2];
+    std::string by_id_in_order, by_id_on_key, step_number[2], step_key[2], step_many_number[2], step_many_key[2];
     std::string find[2][7];  // [on a key][relation], for whole order values
   } sql_;
 };
