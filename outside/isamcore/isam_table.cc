@@ -123,6 +123,19 @@ Fault IsamTable::in_savepoint(const std::function<Fault()>& work) {
   return fault;
 }
 
+bool IsamTable::in_batch() const { return batch_open_ && store_.in_transaction(); }
+
+Fault IsamTable::change_record(const std::function<Fault()>& work) {
+  if (!in_batch()) return in_savepoint(work);
+  // In a batch a record's change needs no savepoint of its own: it refuses
+  // a taken key or a missing record before it changes anything, and after
+  // any other failure the whole transaction is rolled back (its changes are
+  // in the change log, which puts them back).
+  Fault fault = work();
+  if (fault != Fault::kNone && fault != Fault::kDuplicate && fault != Fault::kNotFound) abandon_batch();
+  return fault;
+}
+
 Fault IsamTable::create(const FileShape& shape, bool replace) {
   Fault fault = in_savepoint([&] {
     for (const char* name : {"shape", "records", "keys"}) {
@@ -216,7 +229,7 @@ Fault IsamTable::index_record(int64_t id, std::string_view data) {
 }
 
 Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id) {
-  return in_savepoint([&] {
+  return change_record([&] {
     Fault fault = check_unique(data, 0);
     if (fault != Fault::kNone) return fault;
     if (recno != 0) {
@@ -225,6 +238,10 @@ Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stor
       if (fault != Fault::kNone) return fault;
       if (!taken.empty()) return Fault::kDuplicate;
     }
+    // In a batch no other connection adds records: the next identity is the
+    // one after the last this table gave.
+    if (id == 0 && in_batch()) id = next_id_;
+    if (id != 0 && recno == 0) recno = id;
     // A record without a number takes a fresh identity as its number; the
     // placeholder below is negative so that it never meets a real one.
     SqlValue given_id = id != 0 ? SqlValue{id} : SqlValue{};
@@ -244,13 +261,14 @@ Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stor
     }
     fault = index_record(id, data);
     if (fault != Fault::kNone) return fault;
+    if (in_batch()) next_id_ = id + 1;
     *stored = StoredRecord{id, recno, std::string(data), {}};
     return Fault::kNone;
   });
 }
 
 Fault IsamTable::replace(int64_t id, std::string_view data) {
-  return in_savepoint([&] {
+  return change_record([&] {
     Fault fault = check_unique(data, id);
     if (fault != Fault::kNone) return fault;
     fault = run(sql_.set_data, {std::string(data), id});
@@ -261,7 +279,7 @@ Fault IsamTable::replace(int64_t id, std::string_view data) {
 }
 
 Fault IsamTable::remove(int64_t id) {
-  return in_savepoint([&] {
+  return change_record([&] {
     Fault fault = run(sql_.drop_keys, {id});
     return fault != Fault::kNone ? fault : run(sql_.drop_record, {id});
   });
@@ -414,15 +432,25 @@ Fault IsamTable::committed_sequence(int64_t* sequence) {
   return fault;
 }
 
-Fault IsamTable::begin_batch() { return run("BEGIN IMMEDIATE", {}); }
+Fault IsamTable::begin_batch() {
+  Fault fault = run("BEGIN IMMEDIATE", {});
+  batch_open_ = fault == Fault::kNone;
+  next_id_ = 0;
+  return fault;
+}
 
 Fault IsamTable::commit_batch(int64_t sequence) {
   Fault fault = run("INSERT OR REPLACE INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)",
                     {int64_t{kCommitted}, sequence, std::string()});
-  return fault != Fault::kNone ? fault : run("COMMIT", {});
+  if (fault == Fault::kNone) fault = run("COMMIT", {});
+  if (fault == Fault::kNone) batch_open_ = false;
+  return fault;
 }
 
-void IsamTable::abandon_batch() { store_.run("ROLLBACK", {}); }
+void IsamTable::abandon_batch() {
+  store_.run("ROLLBACK", {});
+  batch_open_ = false;
+}
 
 Fault IsamTable::distinct_values(int key, int64_t* values) {
   SqlRows rows;

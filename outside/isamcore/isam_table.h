@@ -101,6 +101,8 @@ class IsamTable {
   std::string table(const char* name) const;
   Fault run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr);
   Fault in_savepoint(const std::function<Fault()>& work);
+  Fault change_record(const std::function<Fault()>& work);
+  bool in_batch() const;
   Fault index_record(int64_t id, std::string_view data);
   Fault fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found);
   Fault fetch_all(const std::string& sql, const std::vector<SqlValue>& values, std::vector<StoredRecord>* found);
@@ -110,6 +112,8 @@ class IsamTable {
   SqlStore& store_;
   std::string prefix_;
   FileShape shape_;
+  bool batch_open_ = false;
+  int64_t next_id_ = 0;  // in a batch, the identity of the next record (0: not known yet)
   // Statement texts, made once: the connection keeps them prepared by text.
   struct Statements {
     std::string has_equal, insert_key, insert_record, recno_taken, set_recno, set_data, drop_keys, drop_record;
