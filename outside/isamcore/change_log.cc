@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace isamcore {
@@ -67,11 +68,12 @@ std::vector<LoggedChange> ChangeLog::read(const std::string& path) {
 }
 
 void ChangeLog::clear(const std::string& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
   int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (descriptor < 0) return;
   if (::ftruncate(descriptor, 0) != 0) {
-    // A log that cannot be shortened still reads as stale: its first entry
-    // is numbered below what the database holds.
+    // A log that can be neither removed nor shortened is still not put
+    // back into a file made anew: its numbers do not go on from the file's.
   }
   ::close(descriptor);
 }
@@ -92,6 +94,7 @@ bool ChangeLog::open(const std::string& path, uint64_t next_sequence) {
     return false;
   }
   base_ = static_cast<char*>(view);
+  path_ = path;
   used_ = reserved_ = 0;
   next_sequence_ = next_sequence;
   return true;
@@ -133,10 +136,10 @@ void ChangeLog::close(bool empty) {
   if (base_ != nullptr) ::munmap(base_, kWindow);
   base_ = nullptr;
   if (descriptor_ >= 0) {
-    if (empty && ::ftruncate(descriptor_, 0) != 0) {
-      // Left as it is: what it holds is committed, and reads as stale.
-    }
     ::close(descriptor_);
+    // Everything in it is committed: no log is left behind. One that cannot
+    // be removed reads as stale (its numbers are all committed).
+    if (empty) clear(path_);
   }
   descriptor_ = -1;
   used_ = reserved_ = 0;

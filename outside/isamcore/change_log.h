@@ -38,7 +38,7 @@ class ChangeLog {
 
   // The changes the log at `path` holds, in order (none when it is missing).
   static std::vector<LoggedChange> read(const std::string& path);
-  // Empties the log at `path` (a missing log stays missing).
+  // Removes the log at `path` (one that cannot be removed is emptied).
   static void clear(const std::string& path);
 
   // Opens the log at `path` empty, for changes numbered from `next_sequence`;
@@ -57,7 +57,7 @@ class ChangeLog {
   void restart() { used_ = 0; }
   uint64_t last_sequence() const { return next_sequence_ - 1; }
   bool is_open() const { return base_ != nullptr; }
-  // Unmaps the log; with `empty`, shortens the file to nothing first.
+  // Unmaps the log; with `empty` (everything in it committed), removes it.
   void close(bool empty);
 
   static constexpr size_t kCommitSize = size_t{4} << 20;
@@ -68,6 +68,7 @@ class ChangeLog {
 
   static constexpr size_t kWindow = size_t{8} << 20;
   static constexpr size_t kGrowth = size_t{1} << 20;
+  std::string path_;
   int descriptor_ = -1;
   char* base_ = nullptr;
   size_t used_ = 0;

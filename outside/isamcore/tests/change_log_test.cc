@@ -70,6 +70,7 @@ TEST(ChangeLogTest, ATornEntryAndEntriesFromBeforeARestartAreNotRead) {
   EXPECT_EQ(sequences(ChangeLog::read(path)), (std::vector<uint64_t>{5}));
   ChangeLog::clear(path);
   EXPECT_TRUE(ChangeLog::read(path).empty());
+  EXPECT_FALSE(std::ifstream(path).good()) << "removed";
 }
 
 }  // namespace
