@@ -3,8 +3,10 @@
 // layout the Btrieve library keeps for Stat), its records with an
 // identity in insertion order and a record number, and per key the order
 // values of its records. Records are ordered by a key (ties in insertion
-// order) or by record number. Every change is one savepoint, so a change
-// is either whole in the database or not there at all.
+// order) or by record number. Every change is either whole in the
+// database or not there at all: one savepoint, or, in a batch (one
+// transaction for many changes), a rollback of the whole batch when it
+// fails after it began to change anything.
 #pragma once
 
 #include <cstdint>

@@ -29,7 +29,9 @@ class ReadAhead {
   void clear() { records_.clear(); }
 
  private:
-  static constexpr int64_t kFirstCount = 8, kMostCount = 256;
+  // One record at first (a connection that cannot keep a snapshot always
+  // fetches one), twice as many each time a read goes on.
+  static constexpr int64_t kFirstCount = 1, kMostCount = 256;
   std::vector<StoredRecord> records_;
   size_t next_ = 0;
   int64_t follows_ = 0;  // the id of the record records_[next_] follows
