@@ -166,7 +166,7 @@ IsamOutcome IsamFile::build(IsamLocation location, int32_t record_length, const 
   return {};
 }
 
-IsamOutcome IsamFile::deliver(const StoredRecord& found, char* record, IsamNumbers& numbers) {
+IsamOutcome IsamFile::deliver(StoredRecord&& found, char* record, IsamNumbers& numbers) {
   // The caller's area holds the file's record length: nothing longer is written.
   if (found.data.size() > shape().record_length) return isam_outcome(kIsamBadFile);
   if ((mode_ & kIsamAutomaticLock) != 0 && (mode_ & kIsamExclusive) == 0 && writable()) {
@@ -177,13 +177,13 @@ IsamOutcome IsamFile::deliver(const StoredRecord& found, char* record, IsamNumbe
   std::memcpy(record, found.data.data(), found.data.size());
   numbers.record_number = static_cast<int32_t>(found.recno);
   numbers.record_length = static_cast<int32_t>(found.data.size());
-  current_ = found;
+  current_ = std::move(found);
   current_stamp_ = stamp();
   has_current_ = true;
   pending_ = false;
   if (key_ != kRecordOrder && shape().keys[key_].duplicates) {
     StoredRecord next;
-    if (table_.step(key_, found, true, &next) == Fault::kNone && next.order == found.order) {
+    if (table_.step(key_, current_, true, &next) == Fault::kNone && next.order == current_.order) {
       return isam_success_with_duplicate();
     }
   }
@@ -238,7 +238,7 @@ IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
   }
   if (fault == Fault::kNotFound) return isam_outcome(at_edge ? kIsamEndOfFile : kIsamNoRecord);
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
-  return deliver(found, record, numbers);
+  return deliver(std::move(found), record, numbers);
 }
 
 IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_length, const char* key_area,

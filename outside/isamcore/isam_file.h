@@ -88,7 +88,7 @@ class IsamFile {
   IsamOutcome store_write(std::string_view data, int32_t number, IsamNumbers& numbers);
   IsamOutcome replace(const StoredRecord& old, const char* record, IsamNumbers& numbers);
   IsamOutcome erase(const StoredRecord& old);
-  IsamOutcome deliver(const StoredRecord& found, char* record, IsamNumbers& numbers);
+  IsamOutcome deliver(StoredRecord&& found, char* record, IsamNumbers& numbers);
   IsamOutcome by_prime_key(const char* record, StoredRecord* found);
   IsamOutcome by_number(int32_t number, StoredRecord* found);
   IsamOutcome touchable(const StoredRecord& stored);

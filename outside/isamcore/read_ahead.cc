@@ -22,7 +22,7 @@ Fault ReadAhead::step(IsamTable& table, const ReadStamp& stamp, int key, const S
     key_ = key;
     forward_ = forward;
   }
-  *found = records_[next_++];
+  *found = std::move(records_[next_++]);
   follows_ = found->id;
   return Fault::kNone;
 }

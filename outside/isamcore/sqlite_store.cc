@@ -127,6 +127,8 @@ std::string SqliteStore::last_error() const { return sqlite3_errmsg(db_); }
 
 const volatile unsigned char* SqliteStore::log_index_header() {
   if (!write_ahead_log_) return nullptr;
+  // Mapped until the connection closes.
+  if (log_index_ != nullptr) return log_index_;
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
       file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr) {
@@ -136,7 +138,8 @@ const volatile unsigned char* SqliteStore::log_index_header() {
   // since it first read the database; nothing is made when it has not.
   volatile void* region = nullptr;
   if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK) return nullptr;
-  return static_cast<const volatile unsigned char*>(region);
+  log_index_ = static_cast<const volatile unsigned char*>(region);
+  return log_index_;
 }
 
 uint64_t SqliteStore::refresh_snapshot() {

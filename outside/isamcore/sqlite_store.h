@@ -45,6 +45,7 @@ class SqliteStore : public SqlStore {
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   bool write_ahead_log_ = false;
   bool holding_ = false;  // a read transaction kept by refresh_snapshot
+  const volatile unsigned char* log_index_ = nullptr;
   unsigned char seen_header_[kHeaderSize] = {};
 };
 
