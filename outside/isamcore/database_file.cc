@@ -44,4 +44,8 @@ DatabaseFile open_database_file(const char* name, bool create, std::shared_ptr<S
 
 std::string lock_file_of(const std::string& name) { return name + ".lock"; }
 
+std::string change_log_of(const std::string& name) { return name + ".changes"; }
+
+bool changes_gathered() { return !sync_every_change(); }
+
 }  // namespace isamcore

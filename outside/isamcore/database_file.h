@@ -28,5 +28,11 @@ DatabaseFile open_database_file(const char* name, bool create, std::shared_ptr<S
 
 // The lock file beside the database of `name`.
 std::string lock_file_of(const std::string& name);
+// The change log beside the database of `name`.
+std::string change_log_of(const std::string& name);
+// Whether opens for exclusive use gather their changes into one transaction
+// (see ChangeBatch); not when COBPLAT_ISAM_SYNC=FULL asks for every change
+// to be synced to the disk before its call returns.
+bool changes_gathered();
 
 }  // namespace isamcore

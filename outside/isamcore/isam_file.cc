@@ -55,6 +55,43 @@ IsamOutcome isam_outcome_of(Fault fault, bool writing) {
 IsamFile::IsamFile(IsamLocation location, int32_t mode)
     : location_(std::move(location)), table_(*location_.store, location_.prefix), mode_(mode) {}
 
+IsamFile::~IsamFile() { batch_.finish(); }
+
+IsamOutcome IsamFile::recover() {
+  if (location_.log_path.empty()) return {};
+  return isam_outcome_of(ChangeBatch::recover(table_, location_.log_path), false);
+}
+
+void IsamFile::gather_if_exclusive(bool exclusive) {
+  if (exclusive && location_.gather_changes && !location_.log_path.empty()) batch_.start(table_, location_.log_path);
+}
+
+void IsamFile::begin_call() { generation_ = location_.store->refresh_snapshot(); }
+
+IsamOutcome IsamFile::before_change(size_t size) {
+  begin_call();
+  ++changes_;
+  return batch_.active() ? isam_outcome_of(batch_.prepare(size), true) : IsamOutcome{};
+}
+
+void IsamFile::after_change(ChangeKind kind, const StoredRecord& record) {
+  if (batch_.active()) batch_.logged(kind, record.id, record.recno, record.data);
+}
+
+Fault IsamFile::current_record(StoredRecord* found) {
+  // Nothing changed since it was read: the record is still as it was.
+  if (current_stamp_ == stamp()) {
+    *found = current_;
+    return Fault::kNone;
+  }
+  return table_.by_id(current_.id, key_, found);
+}
+
+IsamOutcome IsamFile::change_failed(Fault fault) {
+  if (batch_.active()) batch_.resume();
+  return isam_outcome_of(fault, true);
+}
+
 IsamOutcome IsamFile::lock(bool exclusive) {
   switch (locks_.open(location_.lock_path, exclusive)) {
     case FileLockOutcome::kGranted: return {};
@@ -73,6 +110,8 @@ IsamOutcome IsamFile::open(IsamLocation location, int32_t mode, const IsamKeyDes
   FileShape shape;
   Fault fault = opened->table_.load(&shape);
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
+  outcome = opened->recover();
+  if (outcome.failed()) return outcome;
   if (((mode & kIsamVariableLength) != 0) != shape.variable ||
       numbers.record_length != static_cast<int32_t>(shape.record_length)) {
     return isam_outcome(kIsamBadArgument, ':');
@@ -89,6 +128,7 @@ IsamOutcome IsamFile::open(IsamLocation location, int32_t mode, const IsamKeyDes
     }
   }
   opened->key_ = shape.keys.empty() ? kRecordOrder : 0;
+  opened->gather_if_exclusive((mode & kIsamExclusive) != 0);
   *file = std::move(opened);
   return {};
 }
@@ -111,16 +151,22 @@ IsamOutcome IsamFile::build(IsamLocation location, int32_t record_length, const 
   FileShape old;
   Fault loaded = built->table_.load(&old);
   if (loaded != Fault::kNone && loaded != Fault::kMissing) return isam_outcome_of(loaded, true);
+  // What a killed open left in the log goes into the file it belongs to
+  // before that file is replaced (the replacement may fail); the new file
+  // starts with an empty log.
+  if (loaded == Fault::kNone) built->recover();
+  if (!built->location_.log_path.empty()) ChangeLog::clear(built->location_.log_path);
   Fault fault = built->table_.create(shape, loaded == Fault::kNone);
   // Tables of our names that are not an ISAM file refuse to be made again.
   if (fault == Fault::kFailed) return isam_outcome(kIsamBadFile);
   if (fault != Fault::kNone) return isam_outcome_of(fault, true);
   built->key_ = shape.keys.empty() ? kRecordOrder : 0;
+  built->gather_if_exclusive(true);
   *file = std::move(built);
   return {};
 }
 
-IsamOutcome IsamFile::deliver(const StoredRecord& found, char* record, IsamNumbers& numbers) {
+IsamOutcome IsamFile::deliver(StoredRecord&& found, char* record, IsamNumbers& numbers) {
   // The caller's area holds the file's record length: nothing longer is written.
   if (found.data.size() > shape().record_length) return isam_outcome(kIsamBadFile);
   if ((mode_ & kIsamAutomaticLock) != 0 && (mode_ & kIsamExclusive) == 0 && writable()) {
@@ -131,12 +177,13 @@ IsamOutcome IsamFile::deliver(const StoredRecord& found, char* record, IsamNumbe
   std::memcpy(record, found.data.data(), found.data.size());
   numbers.record_number = static_cast<int32_t>(found.recno);
   numbers.record_length = static_cast<int32_t>(found.data.size());
-  current_ = found;
+  current_ = std::move(found);
+  current_stamp_ = stamp();
   has_current_ = true;
   pending_ = false;
   if (key_ != kRecordOrder && shape().keys[key_].duplicates) {
     StoredRecord next;
-    if (table_.step(key_, found, true, &next) == Fault::kNone && next.order == found.order) {
+    if (table_.step(key_, current_, true, &next) == Fault::kNone && next.order == current_.order) {
       return isam_success_with_duplicate();
     }
   }
@@ -145,6 +192,7 @@ IsamOutcome IsamFile::deliver(const StoredRecord& found, char* record, IsamNumbe
 
 IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
   if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  begin_call();
   StoredRecord found;
   Fault fault = Fault::kNone;
   bool at_edge = false;  // not found means end or beginning of file
@@ -158,10 +206,10 @@ IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
     case kIsamPrevious:
       at_edge = true;
       if (pending_) {
-        fault = table_.by_id(current_.id, key_, &found);
+        fault = current_record(&found);
         if (fault == Fault::kNotFound) fault = table_.step(key_, current_, mode == kIsamNext, &found);
       } else if (has_current_) {
-        fault = table_.step(key_, current_, mode == kIsamNext, &found);
+        fault = ahead_.step(table_, stamp(), key_, current_, mode == kIsamNext, &found);
       } else if (mode == kIsamNext) {
         fault = table_.find(key_, Relation::kFirst, {}, 0, &found);
       } else {
@@ -170,7 +218,7 @@ IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
       break;
     case kIsamCurrent:
       if (!has_current_) return isam_outcome(kIsamNoCurrent);
-      fault = table_.by_id(current_.id, key_, &found);
+      fault = current_record(&found);
       break;
     case kIsamEqual:
     case kIsamGreater:
@@ -190,12 +238,13 @@ IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
   }
   if (fault == Fault::kNotFound) return isam_outcome(at_edge ? kIsamEndOfFile : kIsamNoRecord);
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
-  return deliver(found, record, numbers);
+  return deliver(std::move(found), record, numbers);
 }
 
 IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_length, const char* key_area,
                             int32_t mode, IsamNumbers& numbers) {
   if (description == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  begin_call();
   KeyLayout wanted;
   if (!key_from_description(*description, shape().record_length, &wanted)) return isam_outcome(kIsamBadKey);
   bool downwards = false;
@@ -233,6 +282,7 @@ IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_l
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
   key_ = key;
   current_ = found;
+  current_stamp_ = stamp();
   has_current_ = true;
   pending_ = true;
   numbers.record_number = static_cast<int32_t>(found.recno);
@@ -267,7 +317,8 @@ bool IsamFile::duplicate_after_write(const std::string& data, int64_t id) {
 IsamOutcome IsamFile::store_write(std::string_view data, int32_t number, IsamNumbers& numbers) {
   StoredRecord stored;
   Fault fault = table_.insert(data, number, &stored);
-  if (fault != Fault::kNone) return isam_outcome_of(fault, true);
+  if (fault != Fault::kNone) return change_failed(fault);
+  after_change(ChangeKind::kInsert, stored);
   numbers.record_number = static_cast<int32_t>(stored.recno);
   return duplicate_after_write(stored.data, stored.id) ? isam_success_with_duplicate() : IsamOutcome{};
 }
@@ -277,6 +328,7 @@ IsamOutcome IsamFile::write(const char* record, IsamNumbers& numbers) {
   if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
   uint32_t length;
   IsamOutcome outcome = record_length_for_write(numbers, &length);
+  if (!outcome.failed()) outcome = before_change(length);
   if (outcome.failed()) return outcome;
   int32_t number = 0;
   if (shape().relative) {
@@ -293,6 +345,7 @@ IsamOutcome IsamFile::write_numbered(int32_t number, const char* record, IsamNum
   if (record == nullptr || number < 1) return isam_outcome(kIsamBadArgument, '9');
   uint32_t length;
   IsamOutcome outcome = record_length_for_write(numbers, &length);
+  if (!outcome.failed()) outcome = before_change(length);
   if (outcome.failed()) return outcome;
   return store_write(std::string_view(record, length), number, numbers);
 }
@@ -308,9 +361,12 @@ IsamOutcome IsamFile::replace(const StoredRecord& old, const char* record, IsamN
   uint32_t length;
   outcome = record_length_for_write(numbers, &length);
   if (outcome.failed()) return outcome;
+  outcome = before_change(length);
+  if (outcome.failed()) return outcome;
   std::string data(record, length);
   Fault fault = table_.replace(old.id, data);
-  if (fault != Fault::kNone) return isam_outcome_of(fault, true);
+  if (fault != Fault::kNone) return change_failed(fault);
+  after_change(ChangeKind::kReplace, StoredRecord{old.id, old.recno, data, {}});
   if (has_current_ && current_.id == old.id) table_.by_id(old.id, key_, &current_);
   numbers.record_number = static_cast<int32_t>(old.recno);
   return duplicate_after_write(data, old.id) ? isam_success_with_duplicate() : IsamOutcome{};
@@ -318,9 +374,11 @@ IsamOutcome IsamFile::replace(const StoredRecord& old, const char* record, IsamN
 
 IsamOutcome IsamFile::erase(const StoredRecord& old) {
   IsamOutcome outcome = touchable(old);
+  if (!outcome.failed()) outcome = before_change(0);
   if (outcome.failed()) return outcome;
   Fault fault = table_.remove(old.id);
-  if (fault != Fault::kNone) return isam_outcome_of(fault, true);
+  if (fault != Fault::kNone) return change_failed(fault);
+  after_change(ChangeKind::kRemove, StoredRecord{old.id, old.recno, {}, {}});
   locks_.unlock_record(old.id);
   pending_ = false;  // the position stays where the record was
   return {};
@@ -328,6 +386,7 @@ IsamOutcome IsamFile::erase(const StoredRecord& old) {
 
 IsamOutcome IsamFile::by_prime_key(const char* record, StoredRecord* found) {
   if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
+  begin_call();
   if (shape().keys.empty()) return isam_outcome(kIsamNoCurrent);
   const KeyLayout& prime = shape().keys[0];
   std::string order = order_value(prime, image_from_record(prime, std::string_view(record, prime.end())));
@@ -335,6 +394,7 @@ IsamOutcome IsamFile::by_prime_key(const char* record, StoredRecord* found) {
 }
 
 IsamOutcome IsamFile::by_number(int32_t number, StoredRecord* found) {
+  begin_call();
   return isam_outcome_of(table_.find(kRecordOrder, Relation::kEqual, int64_t{number}, 0, found), false);
 }
 
@@ -347,6 +407,7 @@ IsamOutcome IsamFile::rewrite_by_key(const char* record, IsamNumbers& numbers) {
 IsamOutcome IsamFile::rewrite_current(const char* record, IsamNumbers& numbers) {
   if (record == nullptr) return isam_outcome(kIsamBadArgument, '9');
   if (!has_current_) return isam_outcome(kIsamNoCurrent);
+  begin_call();
   StoredRecord old;
   IsamOutcome outcome = isam_outcome_of(table_.by_id(current_.id, kRecordOrder, &old), false);
   return outcome.failed() ? outcome : replace(old, record, numbers);
@@ -367,6 +428,7 @@ IsamOutcome IsamFile::delete_by_key(const char* record) {
 
 IsamOutcome IsamFile::delete_current() {
   if (!has_current_) return isam_outcome(kIsamNoCurrent);
+  begin_call();
   StoredRecord old;
   IsamOutcome outcome = isam_outcome_of(table_.by_id(current_.id, kRecordOrder, &old), false);
   return outcome.failed() ? outcome : erase(old);
@@ -380,6 +442,7 @@ IsamOutcome IsamFile::delete_numbered(int32_t number) {
 
 IsamOutcome IsamFile::index_info(void* buffer, int32_t index) {
   if (buffer == nullptr || index < 0) return isam_outcome(kIsamBadArgument, '9');
+  begin_call();
   if (index == 0) {
     int64_t records = 0;
     Fault fault = table_.count(&records);
@@ -410,7 +473,12 @@ IsamOutcome IsamFile::add_index(const IsamKeyDescription* description) {
   for (const KeyLayout& existing : shape().keys) {
     if (same_parts(existing, key)) return isam_outcome(kIsamBadKey);
   }
-  return isam_outcome_of(table_.add_key(key), true);
+  IsamOutcome outcome = before_change(0);
+  if (outcome.failed()) return outcome;
+  Fault fault = table_.add_key(key);
+  // The log holds records, not keys: a new key is committed at once.
+  if (fault == Fault::kNone && batch_.active()) fault = batch_.commit();
+  return isam_outcome_of(fault, true);
 }
 
 }  // namespace isamcore

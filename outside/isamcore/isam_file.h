@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "outside/isamcore/change_batch.h"
 #include "outside/isamcore/isam_interface.h"
 #include "outside/isamcore/isam_table.h"
 #include "outside/isamcore/lock_file.h"
+#include "outside/isamcore/read_ahead.h"
 
 namespace isamcore {
 
@@ -19,6 +21,10 @@ struct IsamLocation {
   std::shared_ptr<SqlStore> store;
   std::string prefix;     // in front of its table names
   std::string lock_path;  // its lock file
+  // Its change log (none: every change is committed on its own), and
+  // whether an open for exclusive use gathers its changes there.
+  std::string log_path;
+  bool gather_changes = false;
 };
 
 // The record number and record length variables of a call: read before
@@ -62,14 +68,27 @@ class IsamFile {
 
   const FileShape& shape() const { return table_.shape(); }
 
+  // Commits the changes gathered, before the open lock is given up.
+  ~IsamFile();
+  IsamFile(const IsamFile&) = delete;
+  IsamFile& operator=(const IsamFile&) = delete;
+
  private:
   IsamFile(IsamLocation location, int32_t mode);
+  IsamOutcome recover();
+  void gather_if_exclusive(bool exclusive);
+  void begin_call();
+  IsamOutcome before_change(size_t size);
+  void after_change(ChangeKind kind, const StoredRecord& record);
+  IsamOutcome change_failed(Fault fault);
+  ReadStamp stamp() const { return {generation_, changes_}; }
+  Fault current_record(StoredRecord* found);
   IsamOutcome lock(bool exclusive);
   IsamOutcome record_length_for_write(const IsamNumbers& numbers, uint32_t* length) const;
   IsamOutcome store_write(std::string_view data, int32_t number, IsamNumbers& numbers);
   IsamOutcome replace(const StoredRecord& old, const char* record, IsamNumbers& numbers);
   IsamOutcome erase(const StoredRecord& old);
-  IsamOutcome deliver(const StoredRecord& found, char* record, IsamNumbers& numbers);
+  IsamOutcome deliver(StoredRecord&& found, char* record, IsamNumbers& numbers);
   IsamOutcome by_prime_key(const char* record, StoredRecord* found);
   IsamOutcome by_number(int32_t number, StoredRecord* found);
   IsamOutcome touchable(const StoredRecord& stored);
@@ -84,6 +103,11 @@ class IsamFile {
   bool has_current_ = false;     // `current_` is a position
   bool pending_ = false;         // a start found `current_`; the next read returns it
   StoredRecord current_;
+  ChangeBatch batch_;
+  uint64_t generation_ = 0;  // what the connection reads, as of this call
+  uint64_t changes_ = 0;     // changes this open made
+  ReadStamp current_stamp_;  // when `current_` was read
+  ReadAhead ahead_;
 };
 
 // The error number of a failure of the tables.

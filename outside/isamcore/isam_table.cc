@@ -7,7 +7,8 @@ namespace isamcore {
 namespace {
 
 // Items of the shape table.
-enum ShapeItem : int64_t { kFormat = 1, kRecordLength = 2, kFlags = 3, kLayout = 4, kKeys = 5 };
+// kCommitted: the sequence number of the last logged change committed.
+enum ShapeItem : int64_t { kFormat = 1, kRecordLength = 2, kFlags = 3, kLayout = 4, kKeys = 5, kCommitted = 6 };
 constexpr const char* kFormatMark = "cobrt isam 1";
 
 void put16(std::string& out, uint32_t value) {
@@ -74,7 +75,32 @@ Fault fault_of(SqlOutcome outcome) {
   return Fault::kFailed;
 }
 
-IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefix_(std::move(prefix)) {}
+IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefix_(std::move(prefix)) {
+  const std::string records = table("records"), keys = table("keys");
+  sql_.has_equal = "SELECT 1 FROM " + keys + " WHERE keyno = ? AND kval = ? AND id <> ? LIMIT 1";
+  sql_.insert_key = "INSERT INTO " + keys + " (keyno, kval, id) VALUES (?, ?, ?)";
+  sql_.insert_record = "INSERT INTO " + records + " (id, recno, data) VALUES (?, ?, ?)";
+  sql_.recno_taken = "SELECT 1 FROM " + records + " WHERE recno = ?";
+  sql_.set_recno = "UPDATE " + records + " SET recno = ? WHERE id = ?";
+  sql_.set_data = "UPDATE " + records + " SET data = ? WHERE id = ?";
+  sql_.drop_keys = "DELETE FROM " + keys + " WHERE id = ?";
+  sql_.drop_record = "DELETE FROM " + records + " WHERE id = ?";
+  sql_.by_id_in_order = select_from(kRecordOrder) + " WHERE r.id = ?";
+  sql_.by_id_on_key = select_from(0) + " WHERE r.id = ? AND i.keyno = ?";
+  for (bool forward : {false, true}) {
+    const char* beyond = forward ? ">" : "<";
+    const std::string direction = forward ? "" : " DESC";
+    std::string by_number = select_from(kRecordOrder) + " WHERE r.recno " + beyond + " ? ORDER BY r.recno" + direction;
+    // One row-value comparison, which the key table's primary key serves as
+    // a range; the same test spelled with OR made the database scan the key.
+    std::string on_key = select_from(0) + " WHERE i.keyno = ? AND (i.kval, i.id) " + beyond + " (?, ?) ORDER BY i.kval" +
+                         direction + ", i.id" + direction;
+    sql_.step_number[forward] = by_number + " LIMIT 1";
+    sql_.step_key[forward] = on_key + " LIMIT 1";
+    sql_.step_many_number[forward] = by_number + " LIMIT ?";
+    sql_.step_many_key[forward] = on_key + " LIMIT ?";
+  }
+}
 
 std::string IsamTable::table(const char* name) const { return quote_identifier(prefix_ + name); }
 
@@ -83,6 +109,9 @@ Fault IsamTable::run(const std::string& sql, const std::vector<SqlValue>& values
 }
 
 Fault IsamTable::in_savepoint(const std::function<Fault()>& work) {
+  // A change starts from what the database holds now, not from a snapshot
+  // kept for reading.
+  store_.release_snapshot();
   Fault fault = run("SAVEPOINT isam_change", {});
   if (fault != Fault::kNone) return fault;
   fault = work();
@@ -91,6 +120,19 @@ Fault IsamTable::in_savepoint(const std::function<Fault()>& work) {
     store_.run("ROLLBACK TO isam_change", {});
     store_.run("RELEASE isam_change", {});
   }
+  return fault;
+}
+
+bool IsamTable::in_batch() const { return batch_open_ && store_.in_transaction(); }
+
+Fault IsamTable::change_record(const std::function<Fault()>& work) {
+  if (!in_batch()) return in_savepoint(work);
+  // In a batch a record's change needs no savepoint of its own: it refuses
+  // a taken key or a missing record before it changes anything, and after
+  // any other failure the whole transaction is rolled back (its changes are
+  // in the change log, which puts them back).
+  Fault fault = work();
+  if (fault != Fault::kNone && fault != Fault::kDuplicate && fault != Fault::kNotFound) abandon_batch();
   return fault;
 }
 
@@ -173,68 +215,73 @@ Fault IsamTable::check_unique(std::string_view data, int64_t id) {
 
 bool IsamTable::has_equal(int key, const std::string& order, int64_t id) {
   SqlRows rows;
-  store_.run("SELECT 1 FROM " + table("keys") + " WHERE keyno = ? AND kval = ? AND id <> ? LIMIT 1",
-             {int64_t{key}, order, id}, &rows);
+  store_.run(sql_.has_equal, {int64_t{key}, order, id}, &rows);
   return !rows.empty();
 }
 
 Fault IsamTable::index_record(int64_t id, std::string_view data) {
-  const std::string sql = "INSERT INTO " + table("keys") + " (keyno, kval, id) VALUES (?, ?, ?)";
   for (size_t k = 0; k < shape_.keys.size(); ++k) {
     const KeyLayout& key = shape_.keys[k];
-    Fault fault = run(sql, {static_cast<int64_t>(k), order_value(key, image_from_record(key, data)), id});
+    Fault fault = run(sql_.insert_key, {static_cast<int64_t>(k), order_value(key, image_from_record(key, data)), id});
     if (fault != Fault::kNone) return fault;
   }
   return Fault::kNone;
 }
 
-Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored) {
-  return in_savepoint([&] {
+Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id) {
+  return change_record([&] {
     Fault fault = check_unique(data, 0);
     if (fault != Fault::kNone) return fault;
     if (recno != 0) {
       SqlRows taken;
-      fault = run("SELECT 1 FROM " + table("records") + " WHERE recno = ?", {recno}, &taken);
+      fault = run(sql_.recno_taken, {recno}, &taken);
       if (fault != Fault::kNone) return fault;
       if (!taken.empty()) return Fault::kDuplicate;
     }
+    // In a batch no other connection adds records: the next identity is the
+    // one after the last this table gave.
+    if (id == 0 && in_batch()) id = next_id_;
+    if (id != 0 && recno == 0) recno = id;
     // A record without a number takes a fresh identity as its number; the
     // placeholder below is negative so that it never meets a real one.
-    fault = run("INSERT INTO " + table("records") + " (recno, data) VALUES (?, ?)",
-                {recno != 0 ? recno : int64_t{-1}, std::string(data)});
+    SqlValue given_id = id != 0 ? SqlValue{id} : SqlValue{};
+    fault = run(sql_.insert_record, {given_id, recno != 0 ? recno : int64_t{-1}, std::string(data)});
     if (fault != Fault::kNone) return fault;
-    SqlRows made;
-    fault = run("SELECT last_insert_rowid()", {}, &made);
-    if (fault != Fault::kNone) return fault;
-    if (made.empty()) return Fault::kFailed;
-    int64_t id = as_integer(made[0][0]);
+    if (id == 0) {
+      SqlRows made;
+      fault = run("SELECT last_insert_rowid()", {}, &made);
+      if (fault != Fault::kNone) return fault;
+      if (made.empty()) return Fault::kFailed;
+      id = as_integer(made[0][0]);
+    }
     if (recno == 0) {
       recno = id;
-      fault = run("UPDATE " + table("records") + " SET recno = ? WHERE id = ?", {id, id});
+      fault = run(sql_.set_recno, {id, id});
       if (fault != Fault::kNone) return fault;
     }
     fault = index_record(id, data);
     if (fault != Fault::kNone) return fault;
+    if (in_batch()) next_id_ = id + 1;
     *stored = StoredRecord{id, recno, std::string(data), {}};
     return Fault::kNone;
   });
 }
 
 Fault IsamTable::replace(int64_t id, std::string_view data) {
-  return in_savepoint([&] {
+  return change_record([&] {
     Fault fault = check_unique(data, id);
     if (fault != Fault::kNone) return fault;
-    fault = run("UPDATE " + table("records") + " SET data = ? WHERE id = ?", {std::string(data), id});
+    fault = run(sql_.set_data, {std::string(data), id});
     if (fault != Fault::kNone) return fault;
-    fault = run("DELETE FROM " + table("keys") + " WHERE id = ?", {id});
+    fault = run(sql_.drop_keys, {id});
     return fault != Fault::kNone ? fault : index_record(id, data);
   });
 }
 
 Fault IsamTable::remove(int64_t id) {
-  return in_savepoint([&] {
-    Fault fault = run("DELETE FROM " + table("keys") + " WHERE id = ?", {id});
-    return fault != Fault::kNone ? fault : run("DELETE FROM " + table("records") + " WHERE id = ?", {id});
+  return change_record([&] {
+    Fault fault = run(sql_.drop_keys, {id});
+    return fault != Fault::kNone ? fault : run(sql_.drop_record, {id});
   });
 }
 
@@ -246,13 +293,12 @@ Fault IsamTable::add_key(const KeyLayout& key) {
     SqlRows rows;
     Fault read = run("SELECT id, data FROM " + table("records") + " ORDER BY id", {}, &rows);
     if (read != Fault::kNone) return read;
-    const std::string sql = "INSERT INTO " + table("keys") + " (keyno, kval, id) VALUES (?, ?, ?)";
     for (const SqlRow& row : rows) {
       std::string data = as_bytes(row[1]);
       if (data.size() < key.end()) return Fault::kFailed;
       std::string order = order_value(key, image_from_record(key, data));
       if (!key.duplicates && has_equal(keyno, order, 0)) return Fault::kDuplicate;
-      Fault put = run(sql, {int64_t{keyno}, order, as_integer(row[0])});
+      Fault put = run(sql_.insert_key, {int64_t{keyno}, order, as_integer(row[0])});
       if (put != Fault::kNone) return put;
     }
     return run("UPDATE " + table("shape") + " SET bytes = ? WHERE item = ?", {keys_bytes(grown.keys), int64_t{kKeys}});
@@ -267,63 +313,109 @@ std::string IsamTable::select_from(int key) const {
          " r ON r.id = i.id";
 }
 
+namespace {
+
+StoredRecord stored_from_row(SqlRow& row) {
+  auto bytes = [](SqlValue& value) {
+    auto* text = std::get_if<std::string>(&value);
+    return text != nullptr ? std::move(*text) : std::string();
+  };
+  return StoredRecord{as_integer(row[0]), as_integer(row[1]), bytes(row[2]), bytes(row[3])};
+}
+
+}  // namespace
+
 Fault IsamTable::fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found) {
   SqlRows rows;
   Fault fault = run(sql, values, &rows);
   if (fault != Fault::kNone) return fault;
   if (rows.empty() || rows[0].size() != 4) return Fault::kNotFound;
-  *found = StoredRecord{as_integer(rows[0][0]), as_integer(rows[0][1]), as_bytes(rows[0][2]), as_bytes(rows[0][3])};
+  *found = stored_from_row(rows[0]);
   return Fault::kNone;
+}
+
+Fault IsamTable::fetch_all(const std::string& sql, const std::vector<SqlValue>& values,
+                           std::vector<StoredRecord>* found) {
+  SqlRows rows;
+  Fault fault = run(sql, values, &rows);
+  if (fault != Fault::kNone) return fault;
+  found->clear();
+  for (SqlRow& row : rows) {
+    if (row.size() != 4) return Fault::kFailed;
+    found->push_back(stored_from_row(row));
+  }
+  return found->empty() ? Fault::kNotFound : Fault::kNone;
+}
+
+namespace {
+
+struct RelationText {
+  const char* compare;  // none: no comparison
+  bool downwards;
+};
+
+RelationText relation_text(Relation relation) {
+  switch (relation) {
+    case Relation::kFirst: return {nullptr, false};
+    case Relation::kLast: return {nullptr, true};
+    case Relation::kEqual: return {" = ", false};
+    case Relation::kGreater: return {" > ", false};
+    case Relation::kGreaterOrEqual: return {" >= ", false};
+    case Relation::kLess: return {" < ", true};
+    case Relation::kLessOrEqual: return {" <= ", true};
+  }
+  return {nullptr, false};
+}
+
+// The search of `relation` on `key`; `compared` is what the target is
+// compared with (the key's order value, or the first bytes of it).
+std::string find_text(const std::string& select, int key, Relation relation, const std::string& compared) {
+  bool by_number = key == kRecordOrder;
+  std::string column = by_number ? "r.recno" : "i.kval";
+  // Ties in insertion order: on a key, by the key table's own id column,
+  // which its primary key already orders (r.id made the database sort).
+  std::string tie = by_number ? "r.id" : "i.id";
+  // Each value is bound to one marker, in order: ODBC drivers count them.
+  std::string where = by_number ? " WHERE 1 = 1" : " WHERE 1 = 1 AND i.keyno = ?";
+  RelationText text = relation_text(relation);
+  if (text.compare != nullptr) where += " AND " + compared + text.compare + "?";
+  std::string order = text.downwards ? " ORDER BY " + column + " DESC, " + tie + " DESC" : " ORDER BY " + column + ", " + tie;
+  return select + where + order + " LIMIT 1";
+}
+
+}  // namespace
+
+const std::string& IsamTable::find_statement(int key, Relation relation) {
+  bool keyed = key != kRecordOrder;
+  std::string& text = sql_.find[keyed][static_cast<int>(relation)];
+  if (text.empty()) text = find_text(select_from(key), key, relation, keyed ? "i.kval" : "r.recno");
+  return text;
 }
 
 Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found) {
   bool by_number = key == kRecordOrder;
-  std::string column = by_number ? "r.recno" : "i.kval";
-  std::string compared = column;
-  if (!by_number && compare_length != 0) compared = "substr(i.kval, 1, " + std::to_string(compare_length) + ")";
-  // Each value is bound to one marker, in order: ODBC drivers count them.
   std::vector<SqlValue> values;
-  std::string where = " WHERE 1 = 1";
-  if (!by_number) {
-    values.push_back(int64_t{key});
-    where += " AND i.keyno = ?";
-  }
-  const char* compare = nullptr;
-  bool downwards = false;
-  switch (relation) {
-    case Relation::kFirst: break;
-    case Relation::kLast: downwards = true; break;
-    case Relation::kEqual: compare = " = "; break;
-    case Relation::kGreater: compare = " > "; break;
-    case Relation::kGreaterOrEqual: compare = " >= "; break;
-    case Relation::kLess: compare = " < ", downwards = true; break;
-    case Relation::kLessOrEqual: compare = " <= ", downwards = true; break;
-  }
-  if (compare != nullptr) {
-    values.push_back(target);
-    where += " AND " + compared + compare + "?";
-  }
-  std::string order = downwards ? " ORDER BY " + column + " DESC, r.id DESC" : " ORDER BY " + column + ", r.id";
-  return fetch(select_from(key) + where + order + " LIMIT 1", values, found);
+  if (!by_number) values.push_back(int64_t{key});
+  if (relation_text(relation).compare != nullptr) values.push_back(target);
+  if (by_number || compare_length == 0) return fetch(find_statement(key, relation), values, found);
+  std::string compared = "substr(i.kval, 1, " + std::to_string(compare_length) + ")";
+  return fetch(find_text(select_from(key), key, relation, compared), values, found);
 }
 
 Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRecord* found) {
-  const char* beyond = forward ? ">" : "<";
-  const std::string direction = forward ? "" : " DESC";
-  if (key == kRecordOrder) {
-    return fetch(select_from(key) + " WHERE r.recno " + beyond + " ? ORDER BY r.recno" + direction + " LIMIT 1",
-                 {from.recno}, found);
-  }
-  // One row-value comparison, which the key table's primary key serves as a
-  // range; the same test spelled with OR made the database scan the key.
-  return fetch(select_from(key) + " WHERE i.keyno = ? AND (i.kval, i.id) " + beyond + " (?, ?) ORDER BY i.kval" +
-                   direction + ", i.id" + direction + " LIMIT 1",
-               {int64_t{key}, from.order, from.id}, found);
+  if (key == kRecordOrder) return fetch(sql_.step_number[forward], {from.recno}, found);
+  return fetch(sql_.step_key[forward], {int64_t{key}, from.order, from.id}, found);
+}
+
+Fault IsamTable::step_many(int key, const StoredRecord& from, bool forward, int64_t count,
+                           std::vector<StoredRecord>* found) {
+  if (key == kRecordOrder) return fetch_all(sql_.step_many_number[forward], {from.recno, count}, found);
+  return fetch_all(sql_.step_many_key[forward], {int64_t{key}, from.order, from.id, count}, found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
-  if (key == kRecordOrder) return fetch(select_from(key) + " WHERE r.id = ?", {id}, found);
-  return fetch(select_from(key) + " WHERE r.id = ? AND i.keyno = ?", {id, int64_t{key}}, found);
+  if (key == kRecordOrder) return fetch(sql_.by_id_in_order, {id}, found);
+  return fetch(sql_.by_id_on_key, {id, int64_t{key}}, found);
 }
 
 Fault IsamTable::count(int64_t* records) {
@@ -331,6 +423,33 @@ Fault IsamTable::count(int64_t* records) {
   Fault fault = run("SELECT count(*) FROM " + table("records"), {}, &rows);
   if (fault == Fault::kNone) *records = rows.empty() ? 0 : as_integer(rows[0][0]);
   return fault;
+}
+
+Fault IsamTable::committed_sequence(int64_t* sequence) {
+  SqlRows rows;
+  Fault fault = run("SELECT number FROM " + table("shape") + " WHERE item = ?", {int64_t{kCommitted}}, &rows);
+  if (fault == Fault::kNone) *sequence = rows.empty() ? 0 : as_integer(rows[0][0]);
+  return fault;
+}
+
+Fault IsamTable::begin_batch() {
+  Fault fault = run("BEGIN IMMEDIATE", {});
+  batch_open_ = fault == Fault::kNone;
+  next_id_ = 0;
+  return fault;
+}
+
+Fault IsamTable::commit_batch(int64_t sequence) {
+  Fault fault = run("INSERT OR REPLACE INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)",
+                    {int64_t{kCommitted}, sequence, std::string()});
+  if (fault == Fault::kNone) fault = run("COMMIT", {});
+  if (fault == Fault::kNone) batch_open_ = false;
+  return fault;
+}
+
+void IsamTable::abandon_batch() {
+  store_.run("ROLLBACK", {});
+  batch_open_ = false;
 }
 
 Fault IsamTable::distinct_values(int key, int64_t* values) {

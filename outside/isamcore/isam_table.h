@@ -3,8 +3,10 @@
 // layout the Btrieve library keeps for Stat), its records with an
 // identity in insertion order and a record number, and per key the order
 // values of its records. Records are ordered by a key (ties in insertion
-// order) or by record number. Every change is one savepoint, so a change
-// is either whole in the database or not there at all.
+// order) or by record number. Every change is either whole in the
+// database or not there at all: one savepoint, or, in a batch (one
+// transaction for many changes), a rollback of the whole batch when it
+// fails after it began to change anything.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +67,9 @@ class IsamTable {
   Fault add_key(const KeyLayout& key);
   const FileShape& shape() const { return shape_; }
 
-  // Inserts a record; `recno` 0 numbers it by its identity.
-  Fault insert(std::string_view data, int64_t recno, StoredRecord* stored);
+  // Inserts a record; `recno` 0 numbers it by its identity, `id` 0 gives it
+  // a fresh identity (a change put back from a log gives the one it had).
+  Fault insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id = 0);
   Fault replace(int64_t id, std::string_view data);
   Fault remove(int64_t id);
 
@@ -76,6 +79,9 @@ class IsamTable {
   Fault find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found);
   // The record after (or before) `from` on `key`.
   Fault step(int key, const StoredRecord& from, bool forward, StoredRecord* found);
+  // Up to `count` records after (or before) `from` on `key`, in that order
+  // (kNotFound when there is none).
+  Fault step_many(int key, const StoredRecord& from, bool forward, int64_t count, std::vector<StoredRecord>* found);
   Fault by_id(int64_t id, int key, StoredRecord* found);
   Fault count(int64_t* records);
   Fault distinct_values(int key, int64_t* values);
@@ -84,17 +90,38 @@ class IsamTable {
   // True when a unique key of `data` is taken by a record other than `id`.
   Fault check_unique(std::string_view data, int64_t id);
 
+  // A transaction that spans many changes: begun, and committed together
+  // with the sequence number of the last logged change it holds.
+  Fault begin_batch();
+  Fault commit_batch(int64_t sequence);
+  void abandon_batch();
+  // The sequence number the last committed batch recorded (0: none yet).
+  Fault committed_sequence(int64_t* sequence);
+  SqlStore& store() { return store_; }
+
  private:
   std::string table(const char* name) const;
   Fault run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr);
   Fault in_savepoint(const std::function<Fault()>& work);
+  Fault change_record(const std::function<Fault()>& work);
+  bool in_batch() const;
   Fault index_record(int64_t id, std::string_view data);
   Fault fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found);
+  Fault fetch_all(const std::string& sql, const std::vector<SqlValue>& values, std::vector<StoredRecord>* found);
   std::string select_from(int key) const;
+  const std::string& find_statement(int key, Relation relation);
 
   SqlStore& store_;
   std::string prefix_;
   FileShape shape_;
+  bool batch_open_ = false;
+  int64_t next_id_ = 0;  // in a batch, the identity of the next record (0: not known yet)
+  // Statement texts, made once: the connection keeps them prepared by text.
+  struct Statements {
+    std::string has_equal, insert_key, insert_record, recno_taken, set_recno, set_data, drop_keys, drop_record;
+    std::string by_id_in_order, by_id_on_key, step_number[2], step_key[2], step_many_number[2], step_many_key[2];
+    std::string find[2][7];  // [on a key][relation], for whole order values
+  } sql_;
 };
 
 Fault fault_of(SqlOutcome outcome);

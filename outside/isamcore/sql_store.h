@@ -34,6 +34,22 @@ class SqlStore {
   virtual SqlOutcome run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr) = 0;
   // Short text of the last failure, for diagnostics.
   virtual std::string last_error() const = 0;
+
+  // Called before each operation on a file. A connection that can tell
+  // cheaply whether any connection changed the database keeps one read
+  // transaction open from one operation to the next while nothing changes.
+  // Answers a number that changes whenever what the connection reads may
+  // have changed since the last call (every time, for one that cannot tell).
+  virtual uint64_t refresh_snapshot() { return ++generation_; }
+  // Ends the read transaction that refresh_snapshot keeps: a change starts
+  // from what the database holds now.
+  virtual void release_snapshot() {}
+  // True while a transaction the caller began is open (the database may end
+  // one on its own after some failures).
+  virtual bool in_transaction() const { return false; }
+
+ protected:
+  uint64_t generation_ = 0;
 };
 
 // `name` as a double-quoted SQL identifier (inner quotes doubled), so any

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/os/settings.h"
@@ -35,6 +36,11 @@ int busy_timeout_ms() {
   return ms < 0 ? 0 : static_cast<int>(ms > 600000 ? 600000 : ms);
 }
 
+bool sync_every_change() {
+  auto sync = platform::os::setting("ISAM_SYNC");
+  return sync && *sync == "FULL";
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, bool create, SqlOutcome* outcome) {
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -52,9 +58,16 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, bool cre
   // A write-ahead log synced at checkpoints: a change the call acknowledged
   // survives the end of the process however it ends; COBPLAT_ISAM_SYNC=FULL
   // also syncs every change, for a change that must survive the machine.
-  store->run("PRAGMA journal_mode = WAL", {});
-  auto sync = platform::os::setting("ISAM_SYNC");
-  store->run(sync && *sync == "FULL" ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", {});
+  SqlRows mode;
+  store->run("PRAGMA journal_mode = WAL", {}, &mode);
+  store->write_ahead_log_ = !mode.empty() && !mode[0].empty() && as_bytes(mode[0][0]) == "wal";
+  store->run(sync_every_change() ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", {});
+  // Room for the pages a batch of gathered changes touches (see
+  // ChangeBatch), so that they stay in memory until it commits.
+  store->run("PRAGMA cache_size = -16384", {});
+  // Each change is a savepoint, nested in a batch's transaction: the pages
+  // it may have to restore are kept in memory, not in a temporary file.
+  store->run("PRAGMA temp_store = MEMORY", {});
   // An administrator's cap on the size of each database (in pages of 4,096
   // bytes); a change beyond it is refused as a full disk would refuse it.
   if (auto pages = platform::os::setting("ISAM_MAX_PAGES"); pages && !pages->empty()) {
@@ -111,5 +124,48 @@ SqlOutcome SqliteStore::run(const std::string& sql, const std::vector<SqlValue>&
 }
 
 std::string SqliteStore::last_error() const { return sqlite3_errmsg(db_); }
+
+const volatile unsigned char* SqliteStore::log_index_header() {
+  if (!write_ahead_log_) return nullptr;
+  // Mapped until the connection closes.
+  if (log_index_ != nullptr) return log_index_;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr) {
+    return nullptr;
+  }
+  // The first region of the shared index, which the connection has mapped
+  // since it first read the database; nothing is made when it has not.
+  volatile void* region = nullptr;
+  if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK) return nullptr;
+  log_index_ = static_cast<const volatile unsigned char*>(region);
+  return log_index_;
+}
+
+uint64_t SqliteStore::refresh_snapshot() {
+  // A transaction the caller began (a batch of changes) holds the write
+  // lock: no other connection changes what it reads.
+  if (!holding_ && sqlite3_get_autocommit(db_) == 0) return generation_;
+  const volatile unsigned char* header = log_index_header();
+  if (header == nullptr) return ++generation_;
+  unsigned char now[kHeaderSize];
+  for (size_t i = 0; i < kHeaderSize; ++i) now[i] = header[i];
+  if (holding_ && std::memcmp(now, seen_header_, kHeaderSize) == 0) return generation_;
+  release_snapshot();
+  // The header is taken before the snapshot: a commit in between makes the
+  // next call start a new one, never keeps a snapshot older than it.
+  std::memcpy(seen_header_, now, kHeaderSize);
+  holding_ = run("BEGIN", {}) == SqlOutcome::kOk;
+  return ++generation_;
+}
+
+bool SqliteStore::in_transaction() const { return !holding_ && sqlite3_get_autocommit(db_) == 0; }
+
+void SqliteStore::release_snapshot() {
+  if (!holding_) return;
+  holding_ = false;
+  run("COMMIT", {});
+  ++generation_;
+}
 
 }  // namespace isamcore

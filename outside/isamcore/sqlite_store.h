@@ -5,9 +5,11 @@
 // COBPLAT_ISAM_MAX_PAGES, when set, caps each database at that many pages;
 // a change beyond the cap answers kFull. Databases keep a write-ahead log;
 // COBPLAT_ISAM_SYNC=FULL syncs it at every change (default: at checkpoints).
+// Between operations a connection keeps its read transaction while no
+// connection has committed a change (see refresh_snapshot).
 #pragma once
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 
@@ -27,14 +29,29 @@ class SqliteStore : public SqlStore {
 
   SqlOutcome run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr) override;
   std::string last_error() const override;
+  // In write-ahead-log mode the log's index header, in memory that every
+  // connection to the database shares, changes with each commit by any of
+  // them: comparing it is the cheap test that keeps a read snapshot.
+  uint64_t refresh_snapshot() override;
+  void release_snapshot() override;
+  bool in_transaction() const override;
 
  private:
   explicit SqliteStore(sqlite3* db) : db_(db) {}
+  const volatile unsigned char* log_index_header();
+
+  static constexpr size_t kHeaderSize = 48;
   sqlite3* db_;
-  std::map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  bool write_ahead_log_ = false;
+  bool holding_ = false;  // a read transaction kept by refresh_snapshot
+  const volatile unsigned char* log_index_ = nullptr;
+  unsigned char seen_header_[kHeaderSize] = {};
 };
 
 // The milliseconds a connection waits for another one's lock.
 int busy_timeout_ms();
+// True when COBPLAT_ISAM_SYNC=FULL asks for every change to be synced.
+bool sync_every_change();
 
 }  // namespace isamcore

@@ -44,7 +44,7 @@ isamcore::IsamLocation Session::location(const std::string& name) const {
   // One lock file per database and file name; the connection string names
   // the database (it is hashed, never written out: it may hold a password).
   std::string lock = (locks / ("isamlib-" + hash_text(connection_ + '\0' + name) + ".lock")).string();
-  return {store_, name + "$", lock};
+  return {store_, name + "$", lock, "", false};
 }
 
 int32_t Session::transaction(int32_t code) {

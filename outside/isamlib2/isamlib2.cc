@@ -57,7 +57,8 @@ IsamOutcome locate(const char* name, bool build, IsamLocation* location) {
     case isamcore::DatabaseFile::kBusy: return isam_outcome(isamcore::kIsamDatabaseBusy);
     case isamcore::DatabaseFile::kFailed: return isam_outcome(isamcore::kIsamSystemError);
   }
-  *location = IsamLocation{store, "", isamcore::lock_file_of(name)};
+  *location = IsamLocation{store, "", isamcore::lock_file_of(name), isamcore::change_log_of(name),
+                           isamcore::changes_gathered()};
   return {};
 }
 

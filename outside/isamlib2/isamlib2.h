@@ -4,7 +4,9 @@
 // status variables in the library's own table, found through is_gvtblp),
 // and record entries that take the file handle open or build returned.
 // Every file is one SQLite database at the name given, with a lock file
-// "<name>.lock" beside it for the file and record locks.
+// "<name>.lock" beside it for the file and record locks, and, while an open
+// for exclusive use has changes not yet committed, its change log
+// "<name>.changes".
 #pragma once
 
 #include <cstddef>

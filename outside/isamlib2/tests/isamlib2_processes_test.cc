@@ -1,5 +1,6 @@
 // isamlib2 between processes: exclusive use and record locks held by
-// another process, freed when it is killed; a writer killed mid-way.
+// another process, freed when it is killed; a writer killed mid-way; a
+// reader that sees another process's changes once their calls returned.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "outside/isamcore/tests/isam_test_support.h"
 #include "outside/isamlib2/isamlib2.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -36,6 +38,20 @@ class Isamlib2ProcessTest : public ::testing::Test {
     const IsamKeyDescription* keys[] = {&key};
     area_.record_length = 8;
     return thr_isopen2(path_.c_str(), mode, 1, keys, &area_);
+  }
+
+  // The records read from the current position on with READ NEXT.
+  std::string read_on(int32_t handle) {
+    std::string records;
+    char record[8];
+    while (isread(handle, record, kIsamNext) == 0) records += std::string(record, 8) + ' ';
+    return records;
+  }
+  int32_t write_all(int32_t handle, std::initializer_list<const char*> records) {
+    for (const char* record : records) {
+      if (iswrite(handle, record) != 0) return -1;
+    }
+    return 0;
   }
 
   testing_support::TempDir folder_;
@@ -101,6 +117,82 @@ TEST_F(Isamlib2ProcessTest, AWriterKilledMidwayLeavesASoundDatabaseWithEveryAckn
     std::memcpy(record, key, 4);
     ASSERT_EQ(isread(handle, record, kIsamEqual), 0) << "record " << k;
   }
+  isclose(handle);
+}
+
+TEST_F(Isamlib2ProcessTest, AReaderSeesAnotherProcesssChangesOnceTheirCallsReturned) {
+  int32_t writer = open(2 | 0x800);
+  ASSERT_EQ(write_all(writer, {"0003CCCC", "0005EEEE"}), 0);
+  ASSERT_EQ(isclose(writer), 0);
+  int32_t handle = open(0 | 0x200);
+  ASSERT_GE(handle, 0);
+  char record[8];
+  ASSERT_EQ(isread(handle, record, kIsamFirst), 0);
+  ASSERT_EQ(isread(handle, record, kIsamNext), 0);
+  ASSERT_EQ(std::string(record, 8), "0002BBBB");
+  Child changer([&] {
+    int32_t other = open(2 | 0x200);
+    if (other < 0 || isrewrite(other, "0003ZZZZ") != 0 || iswrite(other, "0004DDDD") != 0) _exit(1);
+  });
+  ASSERT_TRUE(changer.ready());
+  EXPECT_EQ(read_on(handle), "0003ZZZZ 0004DDDD 0005EEEE ") << "records read before the change are not kept";
+  IsamKeyDescription key = prime_key();
+  ASSERT_EQ(isstart(handle, &key, 4, "0005", kIsamEqual), 0);
+  Child rewriter([&] {
+    int32_t other = open(2 | 0x200);
+    if (other < 0 || isrewrite(other, "0005YYYY") != 0) _exit(1);
+  });
+  ASSERT_TRUE(rewriter.ready());
+  ASSERT_EQ(isread(handle, record, kIsamCurrent), 0);
+  EXPECT_EQ(std::string(record, 8), "0005YYYY") << "the record START found is read again";
+  EXPECT_EQ(isclose(handle), 0);
+}
+
+TEST_F(Isamlib2ProcessTest, AnExclusiveWriterKilledBeforeItClosesLeavesEveryChangeToTheNextOpen) {
+  Child writer([&] {
+    int32_t handle = open(2 | 0x800);
+    if (handle < 0 || write_all(handle, {"0003CCCC", "0004DDDD"}) != 0 || isrewrite(handle, "0001XXXX") != 0 ||
+        isdelete(handle, "0002....") != 0 || iswrite(handle, "0002NEW.") != 0) {
+      _exit(1);
+    }
+  });
+  ASSERT_TRUE(writer.ready());
+  writer.kill_now();
+  EXPECT_EQ(isam_test::sqlite3_tool(path_, "PRAGMA integrity_check"), "ok");
+  int32_t handle = open(0 | 0x200);
+  ASSERT_GE(handle, 0) << area_.error;
+  EXPECT_EQ(read_on(handle), "0001XXXX 0002NEW. 0003CCCC 0004DDDD ");
+  ASSERT_EQ(isclose(handle), 0);
+  // The changes put back are committed: the next writer goes on from them.
+  handle = open(2 | 0x800);
+  ASSERT_EQ(write_all(handle, {"0005EEEE"}), 0);
+  ASSERT_EQ(isclose(handle), 0);
+  handle = open(0 | 0x200);
+  EXPECT_EQ(read_on(handle), "0001XXXX 0002NEW. 0003CCCC 0004DDDD 0005EEEE ");
+  isclose(handle);
+}
+
+TEST_F(Isamlib2ProcessTest, AFileBuiltAgainAfterAKilledWriterHoldsNoneOfItsChanges) {
+  std::string path = folder_.file("rebuilt");
+  IsamKeyDescription key = prime_key();
+  Child writer([&] {
+    int32_t handle = thr_isbuild(path.c_str(), 8, &key, 0x802, &area_);
+    if (handle < 0 || write_all(handle, {"0001OLD.", "0002OLD."}) != 0) _exit(1);
+  });
+  ASSERT_TRUE(writer.ready());
+  writer.kill_now();
+  // Built where changes are not gathered (every change synced), so that no
+  // later open of the new file empties the old log for it.
+  testing_support::ScopedEnv synced("COBPLAT_ISAM_SYNC", "FULL");
+  int32_t handle = thr_isbuild(path.c_str(), 8, &key, 0x802, &area_);
+  ASSERT_GE(handle, 0) << area_.error;
+  ASSERT_EQ(write_all(handle, {"0009NEW."}), 0);
+  ASSERT_EQ(isclose(handle), 0);
+  const IsamKeyDescription* keys[] = {&key};
+  area_.record_length = 8;
+  handle = thr_isopen2(path.c_str(), 0 | 0x200, 1, keys, &area_);
+  ASSERT_GE(handle, 0) << area_.error;
+  EXPECT_EQ(read_on(handle), "0009NEW. ");
   isclose(handle);
 }
 
