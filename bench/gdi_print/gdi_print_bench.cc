@@ -6,7 +6,8 @@
 // on loopback) serves the page settings; set COBPLAT_SPOOL_FOLDER to a
 // scratch folder, as every job stays there.
 //
-//   gdi_print_bench [lines]      (default 10000)
+//   gdi_print_bench [lines [plain]]   (default 10000 lines; "plain": the
+//                                     plain report alone, for profiling)
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   std::printf("%ld lines, %ld pages\n%-36s %10s %12s\n", lines, pages, "", "seconds", "pages/s");
   report("GDI print WRITE, plain lines", pages, print_report(&area, lines, false));
+  if (argc > 2 && std::strcmp(argv[2], "plain") == 0) return 0;
   report("texttopdf, the same text", pages, texttopdf_seconds(lines, folder));
   setenv("@PrinterOutLineFont_MakeType", "FAST", 1);
   report("described lines, font cache on", pages, print_report(&area, lines, true));
