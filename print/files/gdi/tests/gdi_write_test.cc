@@ -3,7 +3,10 @@
 // WRITE that failed part-way, and every way a file ends (CLOSE, WITH LOCK,
 // a failed end, STOP RUN, the end of the runtime, a job sent to the
 // printer).
+#include <fstream>
+
 #include "platform/os/dynamic_library.h"
+#include "platform/print/print_job.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"
 
 namespace {
@@ -11,7 +14,29 @@ namespace {
 using namespace gdi_testing;
 using testing_support::ScopedEnv;
 
-class GdiWriteFlowTest : public GdiWriteTest {};
+class GdiWriteFlowTest : public GdiWriteTest {
+ protected:
+  // What a blocked state still holds goes with the process; here it is
+  // taken out by hand.
+  void discard_blocked(PrintFile& file) {
+    printfiles::GdiFileState* s = state(file);
+    printfiles::unlink_state(s);
+    void* block = s;
+    pcb_->vector.QTR1MEMO(pcb_, MEM_FREE, &block, 0);
+    file.block()->work_area = nullptr;
+  }
+  // Cancels a job at its printer as a person would, with ipptool: the
+  // printer's status word.
+  std::string cancel_at_printer(const std::string& printer, int job) {
+    std::string test = folder_.file("cancel-job.test");
+    std::ofstream(test) << "{ NAME \"Cancel\" OPERATION Cancel-Job GROUP operation-attributes-tag\n"
+                           "ATTR charset attributes-charset utf-8 ATTR language attributes-natural-language en\n"
+                           "ATTR uri printer-uri $uri ATTR integer job-id $job ATTR name requesting-user-name $user\n"
+                           "STATUS successful-ok }\n";
+    return command_output("ipptool -t -d job=" + std::to_string(job) + " " + IppPrinters::get().uri(printer) + " " +
+                          test);
+  }
+};
 
 TEST_F(GdiWriteFlowTest, ARecordLongerThanTheMaximumIsRefusedWithOrWithoutTheLengthCheck) {
   NEED_PRINTERS_AND_PDF_TOOLS();
@@ -168,15 +193,7 @@ TEST_F(GdiWriteFlowTest, AFailedEndFailsEveryFileOfTheCloseAndLeavesThemBlocked)
   ASSERT_EQ(status_reports().size(), 1u);
   EXPECT_EQ(status_reports()[0].result, 51);
   EXPECT_EQ(status_reports()[0].detail, "BLKED-FILE");
-  // What a blocked state still holds goes with the process; here it is
-  // taken out by hand.
-  for (PrintFile* f : {&first, &second}) {
-    printfiles::GdiFileState* s = state(*f);
-    printfiles::unlink_state(s);
-    void* block = s;
-    pcb_->vector.QTR1MEMO(pcb_, MEM_FREE, &block, 0);
-    f->block()->work_area = nullptr;
-  }
+  for (PrintFile* f : {&first, &second}) discard_blocked(*f);
 }
 
 TEST_F(GdiWriteFlowTest, FilesLeftOpenPrintAtStopRunAndAtTheEndOfTheRuntime) {
@@ -231,6 +248,41 @@ TEST_F(GdiWriteFlowTest, AJobSentToThePrintSystemReachesThePrinter) {
   EXPECT_EQ(lines[1].text, "PAGE-TWO");
   EXPECT_EQ(lines[1].page, 2);
   EXPECT_TRUE(pdf_sound(newest));
+}
+
+TEST_F(GdiWriteFlowTest, AJobCancelledAtThePrinterEndsTheRunAtTheNextPageEnd) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+  ASSERT_TRUE(open_on_alpha(file));
+  write(file, "PAGE 1", kAfter | kLines, 1);
+  // A page end makes the job at the printer, which holds it for its
+  // document; a printer still busy with an earlier test's job takes it at a
+  // later page end.
+  int job = 0;
+  for (int page = 2; page < 300 && job == 0; ++page) {
+    skip_to_channel(file, "PAGE " + std::to_string(page), 1);
+    job = static_cast<platform::print::PrintJob*>(state(file)->print_job)->job_id();
+    if (job == 0) usleep(100000);
+  }
+  EXPECT_TRUE(status_reports().empty());
+  ASSERT_NE(job, 0);
+  write(file, "STILL PAGE 2", kAfter | kLines, 1);
+  EXPECT_TRUE(status_reports().empty()) << "no page ended";
+  std::string cancelled = cancel_at_printer("Alpha", job);
+  ASSERT_NE(cancelled.find("[PASS]"), std::string::npos) << cancelled;
+  EXPECT_EXIT(
+      {
+        write(file, "NEXT PAGE", kAfter | kPage);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(255), "");
+  // The parent's own CLOSE meets the cancelled job when it sends the
+  // document.
+  EXPECT_EQ(close({&file}), -1);
+  ASSERT_EQ(status_reports().size(), 1u);
+  EXPECT_EQ(status_reports()[0].result, 2);
+  discard_blocked(file);
 }
 
 }  // namespace
