@@ -176,11 +176,14 @@ int main(int argc, char** argv) {
   report("GDI print WRITE, plain lines", pages, print_report(&area, lines, false));
   if (argc > 2 && std::strcmp(argv[2], "plain") == 0) return 0;
   report("texttopdf, the same text", pages, texttopdf_seconds(lines, folder));
-  setenv("@PrinterOutLineFont_MakeType", "FAST", 1);
-  report("described lines, font cache on", pages, print_report(&area, lines, true));
-  if (pcb->gdi_shared_state != nullptr) pcb->gdi_shared_state->run_unit_end(pcb);
-  setenv("@PrinterOutLineFont_MakeType", "SLOW", 1);
-  report("described lines, font cache off", pages, print_report(&area, lines, true));
+  // The shared state reads the font cache's setting when the first file of
+  // the run unit opens: each run below starts a fresh one.
+  for (const char* cache : {"FAST", "SLOW"}) {
+    if (pcb->gdi_shared_state != nullptr) pcb->gdi_shared_state->run_unit_end(pcb);
+    setenv("@PrinterOutLineFont_MakeType", cache, 1);
+    report(std::strcmp(cache, "FAST") == 0 ? "described lines, font cache on" : "described lines, font cache off",
+           pages, print_report(&area, lines, true));
+  }
   if (pcb->gdi_shared_state != nullptr) pcb->gdi_shared_state->run_unit_end(pcb);
   std::filesystem::remove_all(folder);
   return 0;

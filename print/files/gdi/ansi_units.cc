@@ -50,17 +50,23 @@ void ansi_units(std::string_view bytes, const int32_t* byte_advances, std::u16st
                 std::vector<int32_t>& unit_advances) {
   units.clear();
   unit_advances.clear();
+  units.reserve(bytes.size());
+  unit_advances.reserve(bytes.size());
   const ByteTable& table = ByteTable::current();
+  std::u16string pair_character;
   for (size_t i = 0; i < bytes.size();) {
     auto first = static_cast<unsigned char>(bytes[i]);
     bool pair = table.lead(first) && i + 1 < bytes.size();
     int32_t advance = byte_advances[i] + (pair ? byte_advances[i + 1] : 0);
-    std::u16string converted;
-    if (pair) converted = character_of(bytes.substr(i, 2));
-    const std::u16string& character = pair ? converted : table.single(first);
-    for (size_t k = 0; k < character.size(); ++k) {
-      units.push_back(character[k]);
-      unit_advances.push_back(k == 0 ? advance : 0);
+    if (pair) pair_character = character_of(bytes.substr(i, 2));
+    const std::u16string& character = pair ? pair_character : table.single(first);
+    if (character.size() == 1) {
+      units.push_back(character[0]);
+      unit_advances.push_back(advance);
+    } else {
+      units.append(character);
+      unit_advances.push_back(advance);
+      unit_advances.resize(units.size(), 0);
     }
     i += pair ? 2 : 1;
   }
