@@ -25,16 +25,28 @@ class GdiWriteFlowTest : public GdiWriteTest {
     pcb_->vector.QTR1MEMO(pcb_, MEM_FREE, &block, 0);
     file.block()->work_area = nullptr;
   }
-  // Cancels a job at its printer as a person would, with ipptool: the
-  // printer's status word.
-  std::string cancel_at_printer(const std::string& printer, int job) {
-    std::string test = folder_.file("cancel-job.test");
-    std::ofstream(test) << "{ NAME \"Cancel\" OPERATION Cancel-Job GROUP operation-attributes-tag\n"
+  // An IPP operation on a job at its printer, made as a person would, with
+  // ipptool ("Cancel-Job", "Get-Job-Attributes"): ipptool's report, which
+  // shows the job's state.
+  std::string ask_about_job(const std::string& printer, int job, const std::string& operation) {
+    std::string test = folder_.file("job.test");
+    std::ofstream(test) << "{ NAME \"Job\" OPERATION " << operation << " GROUP operation-attributes-tag\n"
                            "ATTR charset attributes-charset utf-8 ATTR language attributes-natural-language en\n"
                            "ATTR uri printer-uri $uri ATTR integer job-id $job ATTR name requesting-user-name $user\n"
-                           "STATUS successful-ok }\n";
+                           "STATUS successful-ok DISPLAY job-state }\n";
     return command_output("ipptool -t -d job=" + std::to_string(job) + " " + IppPrinters::get().uri(printer) + " " +
                           test);
+  }
+  // A printer still busy with an earlier test's job takes a new one at a
+  // later page end: pages end until it does. The job's number, or 0.
+  int job_made_at_a_page_end(PrintFile& file) {
+    int job = 0;
+    for (int page = 2; page < 300 && job == 0; ++page) {
+      skip_to_channel(file, "PAGE " + std::to_string(page), 1);
+      job = static_cast<platform::print::PrintJob*>(state(file)->print_job)->job_id();
+      if (job == 0) usleep(100000);
+    }
+    return job;
   }
 };
 
@@ -257,19 +269,13 @@ TEST_F(GdiWriteFlowTest, AJobCancelledAtThePrinterEndsTheRunAtTheNextPageEnd) {
   ASSERT_TRUE(open_on_alpha(file));
   write(file, "PAGE 1", kAfter | kLines, 1);
   // A page end makes the job at the printer, which holds it for its
-  // document; a printer still busy with an earlier test's job takes it at a
-  // later page end.
-  int job = 0;
-  for (int page = 2; page < 300 && job == 0; ++page) {
-    skip_to_channel(file, "PAGE " + std::to_string(page), 1);
-    job = static_cast<platform::print::PrintJob*>(state(file)->print_job)->job_id();
-    if (job == 0) usleep(100000);
-  }
+  // document.
+  int job = job_made_at_a_page_end(file);
   EXPECT_TRUE(status_reports().empty());
   ASSERT_NE(job, 0);
-  write(file, "STILL PAGE 2", kAfter | kLines, 1);
+  write(file, "STILL THE SAME PAGE", kAfter | kLines, 1);
   EXPECT_TRUE(status_reports().empty()) << "no page ended";
-  std::string cancelled = cancel_at_printer("Alpha", job);
+  std::string cancelled = ask_about_job("Alpha", job, "Cancel-Job");
   ASSERT_NE(cancelled.find("[PASS]"), std::string::npos) << cancelled;
   EXPECT_EXIT(
       {
@@ -282,6 +288,22 @@ TEST_F(GdiWriteFlowTest, AJobCancelledAtThePrinterEndsTheRunAtTheNextPageEnd) {
   EXPECT_EQ(close({&file}), -1);
   ASSERT_EQ(status_reports().size(), 1u);
   EXPECT_EQ(status_reports()[0].result, 2);
+  discard_blocked(file);
+}
+
+TEST_F(GdiWriteFlowTest, AJobDroppedUnfinishedIsCancelledAtThePrinter) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+  ASSERT_TRUE(open_on_alpha(file));
+  write(file, "PAGE 1", kAfter | kLines, 1);
+  int job = job_made_at_a_page_end(file);
+  ASSERT_NE(job, 0);
+  // What a file that can no longer end drops: its job, here by hand.
+  static_cast<platform::print::PrintJob*>(state(file)->print_job)->abandon();
+  std::string asked = ask_about_job("Alpha", job, "Get-Job-Attributes");
+  EXPECT_NE(asked.find("job-state (enum) = canceled"), std::string::npos) << asked;
+  EXPECT_EQ(close({&file}), -1) << "the job is gone";
   discard_blocked(file);
 }
 
