@@ -239,10 +239,13 @@ int PrintJob::finish() {
   int error = fsync(fd_) == 0 ? 0 : errno;
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && jobs_go_to_print_system()) {
+  // A job made at a page end takes its document whatever the setting says
+  // now, and is not left held at the printer when it cannot.
+  if (error == 0 && (job_id_ != 0 || jobs_go_to_print_system())) {
     error = send_to_print_system();
     if (error == 0) unlink(path_.c_str());
   }
+  if (error != 0) cancel_held_job();
   return error;
 }
 
@@ -264,11 +267,14 @@ void PrintJob::abandon() {
   fd_ = -1;
   unlink(path_.c_str());
   unlink(pass_through_path().c_str());
+  cancel_held_job();
+  job_id_ = 0;
+}
+
+void PrintJob::cancel_held_job() {
   if (job_id_ == 0) return;
-  // The job the print system holds for the document goes too.
   PrinterLink link;
   if (reach_printer(link) == 0) link.send(link.request(IPP_OP_CANCEL_JOB, job_id_), nullptr);
-  job_id_ = 0;
 }
 
 int PrintJob::raw_job(int* fd) {

@@ -90,6 +90,8 @@ class PrintJob {
   // One Print-Job request with the document's bytes from `fd` in `format`:
   // the printer's answer; `*result` an errno or kJobCancelled when it refused.
   ipp_status_t post_job(PrinterLink& link, int fd, const char* format, int* result);
+  // Cancels the job made at a page end, if any, at the printer.
+  void cancel_held_job();
   // The document of the job made at the first page end (Send-Document, the
   // last one): 0, an errno, or kJobCancelled.
   int send_document(PrinterLink& link, int fd, const char* format);
