@@ -262,49 +262,50 @@ TEST_F(GdiWriteFlowTest, AJobSentToThePrintSystemReachesThePrinter) {
   EXPECT_TRUE(pdf_sound(newest));
 }
 
-TEST_F(GdiWriteFlowTest, AJobCancelledAtThePrinterEndsTheRunAtTheNextPageEnd) {
-  NEED_PRINTERS_AND_PDF_TOOLS();
-  ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
-  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
-  ASSERT_TRUE(open_on_alpha(file));
-  write(file, "PAGE 1", kAfter | kLines, 1);
-  // A page end makes the job at the printer, which holds it for its
-  // document.
-  int job = job_made_at_a_page_end(file);
-  EXPECT_TRUE(status_reports().empty());
-  ASSERT_NE(job, 0);
-  write(file, "STILL THE SAME PAGE", kAfter | kLines, 1);
+// A file printing to the printer Alpha with jobs going to the print system,
+// past the page end that made its job there.
+class HeldJobTest : public GdiWriteFlowTest {
+ protected:
+  void SetUp() override {
+    GdiWriteFlowTest::SetUp();
+    NEED_PRINTERS_AND_PDF_TOOLS();
+    ASSERT_TRUE(open_on_alpha(file_));
+    write(file_, "PAGE 1", kAfter | kLines, 1);
+    job_ = job_made_at_a_page_end(file_);
+    ASSERT_NE(job_, 0);
+    EXPECT_TRUE(status_reports().empty());
+  }
+  ScopedEnv cups_{"COBPLAT_PRINT_JOBS", "CUPS"};
+  PrintFile file_{ASSIGN_LITERAL, "PRTNAME:Alpha"};
+  int job_ = 0;
+};
+
+TEST_F(HeldJobTest, AJobCancelledAtThePrinterEndsTheRunAtTheNextPageEnd) {
+  write(file_, "STILL THE SAME PAGE", kAfter | kLines, 1);
   EXPECT_TRUE(status_reports().empty()) << "no page ended";
-  std::string cancelled = ask_about_job("Alpha", job, "Cancel-Job");
+  std::string cancelled = ask_about_job("Alpha", job_, "Cancel-Job");
   ASSERT_NE(cancelled.find("[PASS]"), std::string::npos) << cancelled;
   EXPECT_EXIT(
       {
-        write(file, "NEXT PAGE", kAfter | kPage);
+        write(file_, "NEXT PAGE", kAfter | kPage);
         std::exit(0);
       },
       ::testing::ExitedWithCode(255), "");
   // The parent's own CLOSE meets the cancelled job when it sends the
   // document.
-  EXPECT_EQ(close({&file}), -1);
+  EXPECT_EQ(close({&file_}), -1);
   ASSERT_EQ(status_reports().size(), 1u);
   EXPECT_EQ(status_reports()[0].result, 2);
-  discard_blocked(file);
+  discard_blocked(file_);
 }
 
-TEST_F(GdiWriteFlowTest, AJobDroppedUnfinishedIsCancelledAtThePrinter) {
-  NEED_PRINTERS_AND_PDF_TOOLS();
-  ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
-  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
-  ASSERT_TRUE(open_on_alpha(file));
-  write(file, "PAGE 1", kAfter | kLines, 1);
-  int job = job_made_at_a_page_end(file);
-  ASSERT_NE(job, 0);
+TEST_F(HeldJobTest, AJobDroppedUnfinishedIsCancelledAtThePrinter) {
   // What a file that can no longer end drops: its job, here by hand.
-  static_cast<platform::print::PrintJob*>(state(file)->print_job)->abandon();
-  std::string asked = ask_about_job("Alpha", job, "Get-Job-Attributes");
+  static_cast<platform::print::PrintJob*>(state(file_)->print_job)->abandon();
+  std::string asked = ask_about_job("Alpha", job_, "Get-Job-Attributes");
   EXPECT_NE(asked.find("job-state (enum) = canceled"), std::string::npos) << asked;
-  EXPECT_EQ(close({&file}), -1) << "the job is gone";
-  discard_blocked(file);
+  EXPECT_EQ(close({&file_}), -1) << "the job is gone";
+  discard_blocked(file_);
 }
 
 }  // namespace
