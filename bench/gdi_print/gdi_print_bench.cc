@@ -1,12 +1,16 @@
 // A report of plain lines (60 a page) printed to PDF through the GDI print
 // WRITE, beside cups-filters' texttopdf on the same text in the same run;
 // then lines described with three attribute runs, with the shared font
-// cache on and off. Prints pages per second. The default printer of the
+// cache on and off. Prints pages per second of wall-clock and of processor
+// time (which holds on a loaded machine). The default printer of the
 // print system (or of a COBPLAT_PRINTERS file, for example an ippeveprinter
 // on loopback) serves the page settings; set COBPLAT_SPOOL_FOLDER to a
 // scratch folder, as every job stays there.
 //
-//   gdi_print_bench [lines]      (default 10000)
+//   gdi_print_bench [lines [plain]]   (default 10000 lines; "plain": the
+//                                     plain report alone, for profiling)
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -45,9 +49,32 @@ struct Report {
   uintptr_t tables[3]{};
 };
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Wall-clock and processor seconds of a run: the processor time (of this
+// process, or of the child texttopdf) holds on a loaded machine.
+struct Timing {
+  double wall = -1;
+  double cpu = -1;
+};
+
+double cpu_seconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+class Stopwatch {
+ public:
+  explicit Stopwatch(int who) : who_(who), wall_(std::chrono::steady_clock::now()), cpu_(cpu_seconds(who)) {}
+  Timing read() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(), cpu_seconds(who_) - cpu_};
+  }
+
+ private:
+  int who_;
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
 
 std::string line_text(long i) {
   char text[160];
@@ -90,8 +117,8 @@ void describe(Report& r) {
 }
 
 // Prints `lines` lines through QTR5PGDI_ywrotsqa and closes the file:
-// seconds, or a negative value when the file did not open.
-double print_report(PROGRAM_CONTROL_AREA* area, long lines, bool described) {
+// its timing, negative when the file did not open.
+Timing print_report(PROGRAM_CONTROL_AREA* area, long lines, bool described) {
   static Report r;
   r = Report{};
   FileDescriptionBlock& d = r.description.block;
@@ -102,14 +129,14 @@ double print_report(PROGRAM_CONTROL_AREA* area, long lines, bool described) {
   d.control_block_offset = offsetof(Storage, block);
   d.organization_part = offsetof(Storage, extension) - offsetof(Storage, block);
   intptr_t files[2] = {1, reinterpret_cast<intptr_t>(&d)};
-  if (QTR5FINT(area, 12, files, &r.storage, nullptr) != 0) return -1;
+  if (QTR5FINT(area, 12, files, &r.storage, nullptr) != 0) return {};
   FileControlBlock* b = &r.storage.block;
   b->open_mode = 3;
   intptr_t list[2] = {1, reinterpret_cast<intptr_t>(b)};
-  if (QTR5PCHK(area, DRIVER_OPEN, reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(list)) != 0) return -1;
+  if (QTR5PCHK(area, DRIVER_OPEN, reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(list)) != 0) return {};
   if (described) describe(r);
   std::string text;
-  auto start = std::chrono::steady_clock::now();
+  Stopwatch watch(RUSAGE_SELF);
   for (long i = 0; i < lines; ++i) {
     text = line_text(i);
     bool new_page = i % kLinesPerPage == 0 && i != 0;
@@ -128,10 +155,10 @@ double print_report(PROGRAM_CONTROL_AREA* area, long lines, bool described) {
     QTR5PGDI_ywrotsqa(area, b);
   }
   QTR5PCHK(area, 2, reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(list));
-  return seconds_since(start);
+  return watch.read();
 }
 
-double texttopdf_seconds(long lines, const std::filesystem::path& folder) {
+Timing texttopdf_timing(long lines, const std::filesystem::path& folder) {
   std::filesystem::path text = folder / "report.txt";
   {
     std::ofstream out(text, std::ios::binary);
@@ -142,17 +169,18 @@ double texttopdf_seconds(long lines, const std::filesystem::path& folder) {
   }
   std::string command = "/usr/lib/cups/filter/texttopdf 1 bench report 1 '' '" + text.string() + "' > '" +
                         (folder / "texttopdf.pdf").string() + "' 2>/dev/null";
-  auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) return -1;
-  return seconds_since(start);
+  Stopwatch watch(RUSAGE_CHILDREN);
+  if (std::system(command.c_str()) != 0) return {};
+  return watch.read();
 }
 
-void report(const char* label, long pages, double seconds) {
-  if (seconds < 0) {
+void report(const char* label, long pages, Timing t) {
+  if (t.wall < 0) {
     std::printf("%-36s %10s\n", label, "failed");
     return;
   }
-  std::printf("%-36s %10.3f %12.1f\n", label, seconds, static_cast<double>(pages) / seconds);
+  auto p = static_cast<double>(pages);
+  std::printf("%-36s %10.3f %12.1f %10.3f %12.1f\n", label, t.wall, p / t.wall, t.cpu, t.cpu > 0 ? p / t.cpu : 0.0);
 }
 
 }  // namespace
@@ -171,14 +199,19 @@ int main(int argc, char** argv) {
   area.name_length = 8;
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "gdi_print_bench";
   std::filesystem::create_directories(folder);
-  std::printf("%ld lines, %ld pages\n%-36s %10s %12s\n", lines, pages, "", "seconds", "pages/s");
+  std::printf("%ld lines, %ld pages\n%-36s %10s %12s %10s %12s\n", lines, pages, "", "seconds", "pages/s", "cpu s",
+              "pages/cpu s");
   report("GDI print WRITE, plain lines", pages, print_report(&area, lines, false));
-  report("texttopdf, the same text", pages, texttopdf_seconds(lines, folder));
-  setenv("@PrinterOutLineFont_MakeType", "FAST", 1);
-  report("described lines, font cache on", pages, print_report(&area, lines, true));
-  if (pcb->gdi_shared_state != nullptr) pcb->gdi_shared_state->run_unit_end(pcb);
-  setenv("@PrinterOutLineFont_MakeType", "SLOW", 1);
-  report("described lines, font cache off", pages, print_report(&area, lines, true));
+  if (argc > 2 && std::strcmp(argv[2], "plain") == 0) return 0;
+  report("texttopdf, the same text", pages, texttopdf_timing(lines, folder));
+  // The shared state reads the font cache's setting when the first file of
+  // the run unit opens: each run below starts a fresh one.
+  for (const char* cache : {"FAST", "SLOW"}) {
+    if (pcb->gdi_shared_state != nullptr) pcb->gdi_shared_state->run_unit_end(pcb);
+    setenv("@PrinterOutLineFont_MakeType", cache, 1);
+    report(std::strcmp(cache, "FAST") == 0 ? "described lines, font cache on" : "described lines, font cache off",
+           pages, print_report(&area, lines, true));
+  }
   if (pcb->gdi_shared_state != nullptr) pcb->gdi_shared_state->run_unit_end(pcb);
   std::filesystem::remove_all(folder);
   return 0;

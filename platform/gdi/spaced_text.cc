@@ -16,6 +16,8 @@ namespace {
 // UTF-8 of UTF-16 units, with the UTF-16 index of the unit each byte of the
 // UTF-8 text came from. An unpaired surrogate becomes U+FFFD.
 void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& unit_of_byte) {
+  out.reserve(text.size() * 3);
+  unit_of_byte.reserve(text.size() * 3);
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t c = text[i];
     size_t first = i;
@@ -42,7 +44,7 @@ void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& un
       bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
     }
     out.append(bytes, static_cast<size_t>(n));
-    unit_of_byte.insert(unit_of_byte.end(), static_cast<size_t>(n), first);
+    for (int k = 0; k < n; ++k) unit_of_byte.push_back(first);
   }
 }
 

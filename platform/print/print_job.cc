@@ -13,6 +13,7 @@
 
 #include "platform/os/settings.h"
 #include "platform/print/destinations.h"
+#include "platform/print/job_requests.h"
 
 namespace platform::print {
 namespace {
@@ -120,36 +121,75 @@ int write_passed_through(const std::string& side_file, int out, size_t* bytes) {
   return error;
 }
 
+// The job's own request, answered: 0, or kJobCancelled when the printer
+// refused or cancelled it (a busy printer answers 0 and IPP_STATUS_ERROR_BUSY).
+int refused(ipp_status_t answer) {
+  return answer > IPP_STATUS_OK_EVENTS_COMPLETE && answer != IPP_STATUS_ERROR_BUSY ? kJobCancelled : 0;
+}
+
 }  // namespace
 
-ipp_status_t PrintJob::post_job(http_t* http, const char* uri, const char* resource, int fd, const char* format,
-                                int* result) {
-  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+ipp_status_t PrintJob::post_job(PrinterLink& link, int fd, const char* format, int* result) {
+  ipp_t* request = link.request(IPP_OP_PRINT_JOB, 0);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
   add_job_options(request, options_);
-  http_status_t status = cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
-  char buffer[65536];
-  ssize_t n = 0;
-  while (status == HTTP_STATUS_CONTINUE && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
-    status = cupsWriteRequestData(http, buffer, static_cast<size_t>(n));
-  }
-  if (n < 0) *result = errno;
-  // The last buffered bytes go out before the answer is read.
-  if (status == HTTP_STATUS_CONTINUE && httpFlushWrite(http) < 0) status = HTTP_STATUS_ERROR;
-  ipp_t* response = cupsGetResponse(http, resource);
-  ipp_status_t answer = cupsLastError();
-  if (*result == 0 && answer > IPP_STATUS_OK_EVENTS_COMPLETE && answer != IPP_STATUS_ERROR_BUSY) {
-    *result = kJobCancelled;
-  }
+  ipp_t* response = nullptr;
+  ipp_status_t answer = link.send_with_document(request, fd, result, &response);
+  if (*result == 0) *result = refused(answer);
   if (ipp_attribute_t* id = response != nullptr ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr) {
     job_id_ = ippGetInteger(id, 0);
   }
   ippDelete(response);
-  ippDelete(request);
   return answer;
+}
+
+int PrintJob::send_document(PrinterLink& link, int fd, const char* format) {
+  ipp_t* request = link.request(IPP_OP_SEND_DOCUMENT, job_id_);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+  ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+  int result = 0;
+  ipp_status_t answer = link.send_with_document(request, fd, &result, nullptr);
+  // A job that exists can only be refused now: it was cancelled or aborted.
+  return result != 0 ? result : answer > IPP_STATUS_OK_EVENTS_COMPLETE ? kJobCancelled : 0;
+}
+
+int PrintJob::reach_printer(PrinterLink& link) {
+  if (destinations_ == nullptr) {
+    destinations_ = std::make_unique<Destinations>();
+    load(*destinations_);
+  }
+  return link.reach(*destinations_, printer_.name);
+}
+
+int PrintJob::page_ended() {
+  if (fd_ < 0 || !jobs_go_to_print_system()) return 0;
+  PrinterLink link;
+  // A printer out of reach now may answer at the end, which reports it.
+  if (reach_printer(link) != 0) return 0;
+  if (job_id_ == 0) {
+    ipp_t* request = link.request(IPP_OP_CREATE_JOB, 0);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+    add_job_options(request, options_);
+    ipp_t* response = nullptr;
+    // A busy printer, or one refusing the job, is offered it whole at the end.
+    if (link.send(request, &response) <= IPP_STATUS_OK_EVENTS_COMPLETE && response != nullptr) {
+      if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) job_id_ = ippGetInteger(id, 0);
+    }
+    ippDelete(response);
+    return 0;
+  }
+  ipp_t* request = link.request(IPP_OP_GET_JOB_ATTRIBUTES, job_id_);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  ipp_t* response = nullptr;
+  ipp_status_t answer = link.send(request, &response);
+  int state = 0;
+  if (ipp_attribute_t* a = response != nullptr ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr) {
+    state = ippGetInteger(a, 0);
+  }
+  ippDelete(response);
+  bool gone = answer == IPP_STATUS_ERROR_NOT_FOUND || state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED;
+  return gone ? kJobCancelled : 0;
 }
 
 std::string spool_folder() {
@@ -199,10 +239,13 @@ int PrintJob::finish() {
   int error = fsync(fd_) == 0 ? 0 : errno;
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && jobs_go_to_print_system()) {
+  // A job made at a page end takes its document whatever the setting says
+  // now, and is not left held at the printer when it cannot.
+  if (error == 0 && (job_id_ != 0 || jobs_go_to_print_system())) {
     error = send_to_print_system();
     if (error == 0) unlink(path_.c_str());
   }
+  if (error != 0) cancel_held_job();
   return error;
 }
 
@@ -224,6 +267,14 @@ void PrintJob::abandon() {
   fd_ = -1;
   unlink(path_.c_str());
   unlink(pass_through_path().c_str());
+  cancel_held_job();
+  job_id_ = 0;
+}
+
+void PrintJob::cancel_held_job() {
+  if (job_id_ == 0) return;
+  PrinterLink link;
+  if (reach_printer(link) == 0) link.send(link.request(IPP_OP_CANCEL_JOB, job_id_), nullptr);
 }
 
 int PrintJob::raw_job(int* fd) {
@@ -245,33 +296,12 @@ int PrintJob::raw_job(int* fd) {
 }
 
 int PrintJob::send_to_print_system() {
-  Destinations all;
-  load(all);
-  cups_dest_t* dest = const_cast<cups_dest_t*>(find(all, printer_.name));
-  if (dest == nullptr) return ENODEV;
-  bool direct = false;
-  http_t* http = connect_destination(dest, &direct);
-  if (direct && http == nullptr) return EHOSTUNREACH;
-  // The printer's URI: its own (a destination of the COBPLAT_PRINTERS file)
-  // or the scheduler's queue.
-  char uri[1024];
-  char resource[1024];
-  if (direct) {
-    const char* device = cupsGetOption("device-uri", dest->num_options, dest->options);
-    char scheme[32], user[256], host[256];
-    int port = 0;
-    std::snprintf(uri, sizeof uri, "%s", device != nullptr ? device : "");
-    httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
-                    resource, sizeof resource);
-  } else {
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                     dest->name);
-    std::snprintf(resource, sizeof resource, "/printers/%s", dest->name);
-  }
+  PrinterLink link;
+  if (int error = reach_printer(link); error != 0) return error;
   int result = 0;
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   const char* format = CUPS_FORMAT_PDF;
-  if (fd >= 0 && takes_raw_jobs_only(http, dest)) {
+  if (fd >= 0 && takes_raw_jobs_only(link.http(), link.destination())) {
     // A raw queue prints what it is sent as it stands: the printer commands
     // the program passed through are the job. A document without any goes
     // as it is, so that nothing printed is lost.
@@ -280,12 +310,15 @@ int PrintJob::send_to_print_system() {
   }
   if (fd < 0 && result == 0) {
     result = errno;
+  } else if (result == 0 && job_id_ != 0) {
+    // The job made at the first page end takes its document.
+    result = send_document(link, fd, format);
   } else if (result == 0) {
     // A printer that takes one job at a time answers "busy" while it prints
     // the last one: the job is offered again, as the print system's own
     // backends do, for as long as the setting allows.
     for (int tries = busy_tries();; --tries) {
-      ipp_status_t status = post_job(http, uri, resource, fd, format, &result);
+      ipp_status_t status = post_job(link, fd, format, &result);
       if (status != IPP_STATUS_ERROR_BUSY || result != 0) break;
       if (tries <= 1) {
         result = kJobCancelled;
@@ -299,7 +332,6 @@ int PrintJob::send_to_print_system() {
     }
   }
   if (fd >= 0) ::close(fd);
-  if (direct) httpClose(http);
   return result;
 }
 

@@ -22,6 +22,9 @@
 
 namespace platform::print {
 
+struct Destinations;
+class PrinterLink;
+
 // The document format of a raw queue's jobs.
 inline constexpr const char* kRawFormat = "application/vnd.cups-raw";
 
@@ -50,11 +53,19 @@ class PrintJob {
 
   // Appends to the spool file: 0, or the errno of the failed write.
   int write(std::string_view bytes);
+  // A page of the document ended (its bytes written). A job going to the
+  // print system is made there at the first page end (Create-Job), so that
+  // the print system knows it while the program prints, and is asked for its
+  // state at every later one: 0, or kJobCancelled once it was cancelled or
+  // aborted (or is gone). A printer out of reach or busy is left to finish(),
+  // which then offers the whole job.
+  int page_ended();
   // Ends the job: 0, an errno, or kJobCancelled when the print system
   // cancelled or refused it. A job sent to the print system leaves no
   // spool file behind; a kept one stays at path().
   int finish();
-  // Drops an unfinished job and its spool file.
+  // Drops an unfinished job and its spool file, and cancels the job the
+  // print system holds for it.
   void abandon();
   // Bytes a program hands the printer itself (the pass-through escape). A
   // PDF job cannot carry them, so they are kept in order in a side file
@@ -74,10 +85,16 @@ class PrintJob {
  private:
   PrintJob() = default;
   int send_to_print_system();
+  // The job's printer reached: 0 or an errno.
+  int reach_printer(PrinterLink& link);
   // One Print-Job request with the document's bytes from `fd` in `format`:
   // the printer's answer; `*result` an errno or kJobCancelled when it refused.
-  ipp_status_t post_job(http_t* http, const char* uri, const char* resource, int fd, const char* format,
-                        int* result);
+  ipp_status_t post_job(PrinterLink& link, int fd, const char* format, int* result);
+  // Cancels the job made at a page end, if any, at the printer.
+  void cancel_held_job();
+  // The document of the job made at the first page end (Send-Document, the
+  // last one): 0, an errno, or kJobCancelled.
+  int send_document(PrinterLink& link, int fd, const char* format);
   // A raw queue's job: when the program passed printer commands through,
   // `*fd` (the spool file) is replaced by a file of those bytes alone. 0 or
   // an errno.
@@ -89,6 +106,7 @@ class PrintJob {
   std::string path_;
   int fd_ = -1;
   int job_id_ = 0;
+  std::unique_ptr<Destinations> destinations_;  // loaded at the first request
 };
 
 // The folder kept jobs go to (created on first use).

@@ -106,6 +106,9 @@ int32_t end_page_failure(int error) {
 
 int32_t eject(PROGRAM_CONTROL_AREA* area, GdiFileState* s) {
   if (int error = s->printer_dc->end_page_status(); error != 0) return end_page_failure(error);
+  // A job the print system cancelled while the page was drawn shows here.
+  auto* job = static_cast<platform::print::PrintJob*>(s->print_job);
+  if (int error = job != nullptr ? job->page_ended() : 0; error != 0) return end_page_failure(error);
   s->page_flags &= static_cast<uint8_t>(~PAGE_FLAG_STARTED);
   apply_text_settings(s);
   bool fcb = fcb_lines(s);

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
-#include "platform/os/code_page.h"
-#include "platform/os/lead_bytes.h"
 #include "platform/os/system_error.h"
 #include "platform/os/windows_error.h"
+#include "print/files/gdi/ansi_units.h"
 #include "print/files/gdi/described_record.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
@@ -49,26 +48,6 @@ int32_t ank_size(const GdiSharedState* shared) {
   if (type & 0x20) return 105;
   if (type & 0x10) return 108;
   return 70;
-}
-
-// Text in the ANSI code page with one advance per byte, as UTF-16 units with
-// one advance per unit: a character's advance is the sum of its bytes'.
-void ansi_units(const std::string& bytes, const std::vector<int32_t>& byte_advances, std::u16string& units,
-                std::vector<int32_t>& unit_advances) {
-  units.clear();
-  unit_advances.clear();
-  for (size_t i = 0; i < bytes.size();) {
-    size_t size = platform::os::ansi_lead_byte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
-    int32_t advance = 0;
-    for (size_t k = 0; k < size; ++k) advance += byte_advances[i + k];
-    auto converted = platform::os::ansi_to_utf16(std::string_view(bytes).substr(i, size));
-    std::u16string character = converted && !converted->empty() ? *converted : std::u16string(1, u'?');
-    for (size_t k = 0; k < character.size(); ++k) {
-      units.push_back(character[k]);
-      unit_advances.push_back(k == 0 ? advance : 0);
-    }
-    i += size;
-  }
 }
 
 class LineDrawing : public RunSink {
@@ -311,10 +290,8 @@ class LineDrawing : public RunSink {
     if (unicode_) {
       drawn = dc->text_out_spaced({state_->x, state_->y}, wide, advances.data());
     } else {
-      std::u16string units;
-      std::vector<int32_t> unit_advances;
-      ansi_units(text.substr(0, advances.size()), advances, units, unit_advances);
-      drawn = dc->text_out_spaced({state_->x, state_->y}, units, unit_advances.data());
+      ansi_units(std::string_view(text).substr(0, advances.size()), advances.data(), units_, unit_advances_);
+      drawn = dc->text_out_spaced({state_->x, state_->y}, units_, unit_advances_.data());
     }
     dc->select(previous);
     if (!drawn) {
@@ -375,6 +352,9 @@ class LineDrawing : public RunSink {
   // The last print column of the line: the FCB grid counts from it.
   int64_t column_k_ = 0;
   int64_t column_b_ = 0;
+  // The drawn units of ANSI text, kept for the next run.
+  std::u16string units_;
+  std::vector<int32_t> unit_advances_;
 };
 
 }  // namespace

@@ -3,7 +3,10 @@
 // WRITE that failed part-way, and every way a file ends (CLOSE, WITH LOCK,
 // a failed end, STOP RUN, the end of the runtime, a job sent to the
 // printer).
+#include <fstream>
+
 #include "platform/os/dynamic_library.h"
+#include "platform/print/print_job.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"
 
 namespace {
@@ -11,7 +14,41 @@ namespace {
 using namespace gdi_testing;
 using testing_support::ScopedEnv;
 
-class GdiWriteFlowTest : public GdiWriteTest {};
+class GdiWriteFlowTest : public GdiWriteTest {
+ protected:
+  // What a blocked state still holds goes with the process; here it is
+  // taken out by hand.
+  void discard_blocked(PrintFile& file) {
+    printfiles::GdiFileState* s = state(file);
+    printfiles::unlink_state(s);
+    void* block = s;
+    pcb_->vector.QTR1MEMO(pcb_, MEM_FREE, &block, 0);
+    file.block()->work_area = nullptr;
+  }
+  // An IPP operation on a job at its printer, made as a person would, with
+  // ipptool ("Cancel-Job", "Get-Job-Attributes"): ipptool's report, which
+  // shows the job's state.
+  std::string ask_about_job(const std::string& printer, int job, const std::string& operation) {
+    std::string test = folder_.file("job.test");
+    std::ofstream(test) << "{ NAME \"Job\" OPERATION " << operation << " GROUP operation-attributes-tag\n"
+                           "ATTR charset attributes-charset utf-8 ATTR language attributes-natural-language en\n"
+                           "ATTR uri printer-uri $uri ATTR integer job-id $job ATTR name requesting-user-name $user\n"
+                           "STATUS successful-ok DISPLAY job-state }\n";
+    return command_output("ipptool -t -d job=" + std::to_string(job) + " " + IppPrinters::get().uri(printer) + " " +
+                          test);
+  }
+  // A printer still busy with an earlier test's job takes a new one at a
+  // later page end: pages end until it does. The job's number, or 0.
+  int job_made_at_a_page_end(PrintFile& file) {
+    int job = 0;
+    for (int page = 2; page < 300 && job == 0; ++page) {
+      skip_to_channel(file, "PAGE " + std::to_string(page), 1);
+      job = static_cast<platform::print::PrintJob*>(state(file)->print_job)->job_id();
+      if (job == 0) usleep(100000);
+    }
+    return job;
+  }
+};
 
 TEST_F(GdiWriteFlowTest, ARecordLongerThanTheMaximumIsRefusedWithOrWithoutTheLengthCheck) {
   NEED_PRINTERS_AND_PDF_TOOLS();
@@ -168,15 +205,7 @@ TEST_F(GdiWriteFlowTest, AFailedEndFailsEveryFileOfTheCloseAndLeavesThemBlocked)
   ASSERT_EQ(status_reports().size(), 1u);
   EXPECT_EQ(status_reports()[0].result, 51);
   EXPECT_EQ(status_reports()[0].detail, "BLKED-FILE");
-  // What a blocked state still holds goes with the process; here it is
-  // taken out by hand.
-  for (PrintFile* f : {&first, &second}) {
-    printfiles::GdiFileState* s = state(*f);
-    printfiles::unlink_state(s);
-    void* block = s;
-    pcb_->vector.QTR1MEMO(pcb_, MEM_FREE, &block, 0);
-    f->block()->work_area = nullptr;
-  }
+  for (PrintFile* f : {&first, &second}) discard_blocked(*f);
 }
 
 TEST_F(GdiWriteFlowTest, FilesLeftOpenPrintAtStopRunAndAtTheEndOfTheRuntime) {
@@ -231,6 +260,52 @@ TEST_F(GdiWriteFlowTest, AJobSentToThePrintSystemReachesThePrinter) {
   EXPECT_EQ(lines[1].text, "PAGE-TWO");
   EXPECT_EQ(lines[1].page, 2);
   EXPECT_TRUE(pdf_sound(newest));
+}
+
+// A file printing to the printer Alpha with jobs going to the print system,
+// past the page end that made its job there.
+class HeldJobTest : public GdiWriteFlowTest {
+ protected:
+  void SetUp() override {
+    GdiWriteFlowTest::SetUp();
+    NEED_PRINTERS_AND_PDF_TOOLS();
+    ASSERT_TRUE(open_on_alpha(file_));
+    write(file_, "PAGE 1", kAfter | kLines, 1);
+    job_ = job_made_at_a_page_end(file_);
+    ASSERT_NE(job_, 0);
+    EXPECT_TRUE(status_reports().empty());
+  }
+  ScopedEnv cups_{"COBPLAT_PRINT_JOBS", "CUPS"};
+  PrintFile file_{ASSIGN_LITERAL, "PRTNAME:Alpha"};
+  int job_ = 0;
+};
+
+TEST_F(HeldJobTest, AJobCancelledAtThePrinterEndsTheRunAtTheNextPageEnd) {
+  write(file_, "STILL THE SAME PAGE", kAfter | kLines, 1);
+  EXPECT_TRUE(status_reports().empty()) << "no page ended";
+  std::string cancelled = ask_about_job("Alpha", job_, "Cancel-Job");
+  ASSERT_NE(cancelled.find("[PASS]"), std::string::npos) << cancelled;
+  EXPECT_EXIT(
+      {
+        write(file_, "NEXT PAGE", kAfter | kPage);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(255), "");
+  // The parent's own CLOSE meets the cancelled job when it sends the
+  // document.
+  EXPECT_EQ(close({&file_}), -1);
+  ASSERT_EQ(status_reports().size(), 1u);
+  EXPECT_EQ(status_reports()[0].result, 2);
+  discard_blocked(file_);
+}
+
+TEST_F(HeldJobTest, AJobDroppedUnfinishedIsCancelledAtThePrinter) {
+  // What a file that can no longer end drops: its job, here by hand.
+  static_cast<platform::print::PrintJob*>(state(file_)->print_job)->abandon();
+  std::string asked = ask_about_job("Alpha", job_, "Get-Job-Attributes");
+  EXPECT_NE(asked.find("job-state (enum) = canceled"), std::string::npos) << asked;
+  EXPECT_EQ(close({&file_}), -1) << "the job is gone";
+  discard_blocked(file_);
 }
 
 }  // namespace
