@@ -398,6 +398,40 @@ TEST_F(BufferPoolTest, WhatAnEvictionLeavesFreeIsUsedBeforeTheNextEviction) {
   EXPECT_TRUE(block_cached(1));
 }
 
+TEST_F(BufferPoolTest, AnEvictedBlockJoinedToTheFreeUnitBeforeItMakesRoom) {
+  // One chunk of 127 blocks of 512 bytes. Block 4 is dropped and block 5 is
+  // the least recently used: a 1,024-byte block fits neither the free unit
+  // 4 alone nor unit 5 once evicted, but the two joined, so the eviction of
+  // block 5 alone makes its room and block 6 stays cached.
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  FmFile* small = make_file("small.dat", 512, 127);
+  FmFile* pair = make_file("pair.dat", 1024, 1);
+  uint8_t* data = nullptr;
+  current_file().file = small;
+  for (uint32_t block : {0u, 1u, 2u, 3u, 4u, 5u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  for (uint32_t block = 6; block < 127; ++block) {
+    ASSERT_EQ(read_block(block, data), kFmOk) << block;
+    give_back(data);
+  }
+  for (uint32_t block : {0u, 1u, 2u, 3u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  ASSERT_EQ(read_block(4, data), kFmOk);
+  drop_block(data);
+  current_file().file = pair;
+  ASSERT_EQ(read_block(0, data), kFmOk);
+  EXPECT_EQ(data[0], 'a');
+  EXPECT_EQ(data[1023], 'a');
+  give_back(data);
+  current_file().file = small;
+  EXPECT_FALSE(block_cached(5));
+  for (uint32_t block = 6; block < 127; ++block) EXPECT_TRUE(block_cached(block)) << block;
+}
+
 TEST_F(BufferPoolTest, ReadAheadHintsChangeNothing) {
   ASSERT_EQ(build_pool(4 * 512), kFmOk);
   make_file("hints.dat", 512, 6);

@@ -129,13 +129,14 @@ TEST_F(FileManagerTest, ASessionPoolSizeBuildsOnlyThePoolItsRegisterBuilds) {
   };
   constexpr uint32_t kLarge = 4u << 20;
   EXPECT_EQ(SetSessionPoolSize(nullptr, kLarge), kFmBadClient);
-  FmClient* other = InitFileManager();
   ASSERT_EQ(SetSessionPoolSize(client_, kLarge), kFmOk);
   // First in the process: the session's pool.
   ASSERT_EQ(register_client(client_), kFmOk);
   EXPECT_EQ(pool_units(), units_of(kLarge));
   EXPECT_EQ(process_settings().pool_size, 0u);
   ASSERT_EQ(send(client_, {{kParmFunction, kFnUnregister}}), kFmOk);
+  EXPECT_FALSE(pool_built());
+  FmClient* other = InitFileManager();
   // Another client registering first builds the default pool, and the
   // session joins it as it is.
   ASSERT_EQ(register_client(other), kFmOk);
