@@ -4,7 +4,8 @@
 // the native indexed entry, which hands the file to the driver its ASSIGN
 // keyword names, and the driver's slots), once as the library calls the
 // driver makes for them, called directly, so that the driver's own share
-// shows. Two rounds each, taking turns, the best rate of each kept.
+// shows. Rounds of each (two unless a third argument says), taking turns,
+// the best rate of each kept.
 //
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s" and
 // "direct random_write N/s random_read N/s sequential_scan N/s".
@@ -99,14 +100,15 @@ inline Rates through_the_driver(PROGRAM_CONTROL_AREA* area, const Workload& work
   return rates;
 }
 
-// The benchmark's main: `program RECORDS FOLDER`.
+// The benchmark's main: `program RECORDS FOLDER [ROUNDS]`.
 inline int run_beside_direct(int argc, char** argv, const char* assign_keyword, const DirectCalls& direct_calls) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s RECORDS FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s RECORDS FOLDER [ROUNDS]\n", argv[0]);
     return 2;
   }
   auto records = static_cast<uint32_t>(std::stoul(argv[1]));
   std::filesystem::path folder(argv[2]);
+  int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
   Workload work;
   work.writes.resize(records);
   std::iota(work.writes.begin(), work.writes.end(), 0u);
@@ -119,7 +121,7 @@ inline int run_beside_direct(int argc, char** argv, const char* assign_keyword, 
     best = {std::max(best.write, round.write), std::max(best.read, round.read), std::max(best.scan, round.scan)};
   };
   testing_support::ProgramImage image("IXBENCH");
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     std::string suffix = std::to_string(round);
     testing_support::call_program(image, [&](testing_support::ProgramContext& context) -> uint64_t {
       keep_best(cobol, through_the_driver(context.area, work, (folder / ("driven" + suffix)).string() + assign_keyword));

@@ -6,7 +6,7 @@
 // WRITE, Get Equal for a READ by key, Get First and then Get Next for READ
 // NEXT.
 //
-//   bench_btrieve_driver RECORDS FOLDER
+//   bench_btrieve_driver RECORDS FOLDER [ROUNDS]
 //
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s" and
 // "direct random_write N/s random_read N/s sequential_scan N/s".

@@ -6,9 +6,9 @@
 # Prints what the driver adds to the direct calls and the ratio to
 # GnuCOBOL (above 1: faster).
 #
-#   bench/btrieve_driver/compare_with_gnucobol.sh BIN_DIR [records]
+#   bench/btrieve_driver/compare_with_gnucobol.sh BIN_DIR [records] [rounds]
 #
 # BIN_DIR holds bench_btrieve_driver and its libraries (build/default/bin).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-exec "$here/../isam_driver/compare_with_gnucobol.sh" "${1:?BIN_DIR}" "${2:-20000}" bench_btrieve_driver
+exec "$here/../isam_driver/compare_with_gnucobol.sh" "${1:?BIN_DIR}" "${2:-20000}" bench_btrieve_driver "${3:-2}"

@@ -5,7 +5,7 @@
 // driver calls for each statement: iswrite; isstart and isread for a
 // READ by key; isread for READ NEXT), so that the driver's own share shows.
 //
-//   bench_isam_driver RECORDS FOLDER
+//   bench_isam_driver RECORDS FOLDER [ROUNDS]
 //
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s" and
 // "direct random_write N/s random_read N/s sequential_scan N/s".
