@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "files/drivers/indexed/tests/indexed_program.h"
-#include "testing/compiled_program.h"
+#include "bench/driver_beside_direct.h"
 
 namespace {
 
@@ -49,11 +48,7 @@ void time_the_layer(FileControlBlock* file) {
   for (uint32_t key = 0; key <= area->alternate_count; ++key) area->units[key].rpl.routines = &kTimedRoutines;
 }
 
-std::string key_of(uint32_t n) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08u", n);
-  return text;
-}
+using driver_bench::key_of;
 
 struct Phase {
   double rate;
@@ -72,17 +67,8 @@ Phase run_phase(const std::vector<uint32_t>& keys, Body body) {
 
 [[gnu::noinline]] void play(PROGRAM_CONTROL_AREA* area, uint32_t records, const std::string& path) {
   using namespace indexed_testing;
-  FileSpec spec;
-  spec.path = path;
-  spec.record_length = 100;
-  spec.keys = {{{{0, 8}}}};
-  spec.access_mode = 2;  // random
-  // The same file for the scan, as the GnuCOBOL program has it.
-  FileSpec scan_spec = spec;
-  scan_spec.name = "FILE2";
-  scan_spec.access_mode = 1;  // sequential
   area->standard_level = 3;
-  IndexedProgram program(area, {spec, scan_spec});
+  IndexedProgram program(area, driver_bench::random_and_sequential(path));
   std::vector<uint32_t> keys(records);
   std::iota(keys.begin(), keys.end(), 0u);
   std::shuffle(keys.begin(), keys.end(), std::mt19937(7));

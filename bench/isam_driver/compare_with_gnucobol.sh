@@ -5,17 +5,21 @@
 # statements compiled by GnuCOBOL on its own indexed files
 # (bench/indexed_driver/random_io.cbl), in one run. Prints what the driver
 # adds to the direct calls and the ratio to GnuCOBOL (above 1: faster).
+# PROGRAM names another benchmark of the same output (bench_btrieve_driver);
+# ROUNDS of each side are run in turn, the best rate of each kept.
 #
-#   bench/isam_driver/compare_with_gnucobol.sh BIN_DIR [records]
+#   bench/isam_driver/compare_with_gnucobol.sh BIN_DIR [records] [PROGRAM] [ROUNDS]
 #
-# BIN_DIR holds bench_isam_driver and its libraries (build/default/bin).
+# BIN_DIR holds the benchmark and its libraries (build/default/bin).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${1:?BIN_DIR}
 records=${2:-20000}
+program=${3:-bench_isam_driver}
+rounds=${4:-2}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$bin/bench_isam_driver" "$records" "$scratch" 2>/dev/null | grep -E '^(cobol|direct)' >"$scratch/ours.txt"
+"$bin/$program" "$records" "$scratch" "$rounds" 2>/dev/null | grep -E '^(cobol|direct)' >"$scratch/ours.txt"
 (cd "$scratch" && cobc -x -O2 -o ixbench "$here/../indexed_driver/random_io.cbl" && ./ixbench "$records") >"$scratch/gnucobol.txt"
 cat "$scratch/ours.txt" "$scratch/gnucobol.txt"
 awk '

@@ -5,93 +5,24 @@
 // driver calls for each statement: iswrite; isstart and isread for a
 // READ by key; isread for READ NEXT), so that the driver's own share shows.
 //
-//   bench_isam_driver RECORDS FOLDER
+//   bench_isam_driver RECORDS FOLDER [ROUNDS]
 //
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s" and
 // "direct random_write N/s random_read N/s sequential_scan N/s".
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <numeric>
-#include <random>
-#include <string>
-#include <vector>
-
-#include "files/drivers/indexed/tests/indexed_program.h"
+#include "bench/driver_beside_direct.h"
 #include "outside/isamlib2/isamlib2.h"
 #include "platform/os/dynamic_library.h"
-#include "testing/compiled_program.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string key_of(uint32_t n) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08u", n);
-  return text;
-}
-
-template <typename Body>
-double rate_of(size_t count, Body body) {
-  auto begin = Clock::now();
-  body();
-  return static_cast<double>(count) / std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
-struct Rates {
-  double write, read, scan;
-};
-
-void print(const char* what, const Rates& rates) {
-  std::printf("%s random_write %.0f/s random_read %.0f/s sequential_scan %.0f/s\n", what, rates.write, rates.read,
-              rates.scan);
-}
-
-// The statements through the driver.
-Rates through_the_driver(PROGRAM_CONTROL_AREA* area, const std::vector<uint32_t>& writes,
-                         const std::vector<uint32_t>& reads, const std::string& path) {
-  using namespace indexed_testing;
-  FileSpec spec;
-  spec.path = path + ",XDM";
-  spec.record_length = 100;
-  spec.keys = {{{{0, 8}}}};
-  spec.access_mode = 2;  // random
-  FileSpec in_sequence = spec;
-  in_sequence.access_mode = 1;
-  area->standard_level = 3;
-  IndexedProgram program(area, {spec, in_sequence});
-  std::string record(100, 'x');
-  Rates rates{};
-  if (program.open(kOutput) != "00") std::abort();
-  rates.write = rate_of(writes.size(), [&] {
-    for (uint32_t key : writes) {
-      record.replace(0, 8, key_of(key));
-      if (program.write(record) != "00") std::abort();
-    }
-  });
-  program.close();
-  if (program.open(kInput) != "00") std::abort();
-  rates.read = rate_of(reads.size(), [&] {
-    for (uint32_t key : reads) {
-      if (program.read_key(key_of(key)) != "00") std::abort();
-    }
-  });
-  program.close();
-  if (program.open(kInput, 1) != "00") std::abort();
-  size_t scanned = 0;
-  rates.scan = rate_of(writes.size(), [&] {
-    while (program.read_next(1) == "00") ++scanned;
-  });
-  if (scanned != writes.size()) std::abort();
-  program.close(1);
-  return rates;
-}
+using driver_bench::key_of;
+using driver_bench::rate_of;
+using driver_bench::Rates;
 
 // The same library calls, made directly.
-Rates direct_calls(const std::vector<uint32_t>& writes, const std::vector<uint32_t>& reads, const std::string& path) {
+Rates direct_calls(const driver_bench::Workload& work, const std::string& path) {
+  const std::vector<uint32_t>& writes = work.writes;
+  const std::vector<uint32_t>& reads = work.reads;
   void* library = platform::os::load_library("isamlib2");
   if (library == nullptr) std::abort();
   auto find = [&](const char* name) {
@@ -149,34 +80,4 @@ Rates direct_calls(const std::vector<uint32_t>& writes, const std::vector<uint32
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_isam_driver RECORDS FOLDER\n");
-    return 2;
-  }
-  auto records = static_cast<uint32_t>(std::stoul(argv[1]));
-  std::filesystem::path folder(argv[2]);
-  std::vector<uint32_t> writes(records);
-  std::iota(writes.begin(), writes.end(), 0u);
-  std::shuffle(writes.begin(), writes.end(), std::mt19937(7));
-  std::vector<uint32_t> reads = writes;
-  std::shuffle(reads.begin(), reads.end(), std::mt19937(11));
-  // Two rounds each, taking turns, the best rate of each kept: the
-  // machine is shared, and the later of two runs finds warmer caches.
-  Rates cobol{}, direct{};
-  auto keep_best = [](Rates& best, const Rates& round) {
-    best = {std::max(best.write, round.write), std::max(best.read, round.read), std::max(best.scan, round.scan)};
-  };
-  testing_support::ProgramImage image("ISBENCH");
-  for (int round = 0; round < 2; ++round) {
-    std::string suffix = std::to_string(round);
-    testing_support::call_program(image, [&](testing_support::ProgramContext& context) -> uint64_t {
-      keep_best(cobol, through_the_driver(context.area, writes, reads, (folder / ("driven" + suffix)).string()));
-      return 0;
-    });
-    keep_best(direct, direct_calls(writes, reads, (folder / ("direct" + suffix)).string()));
-  }
-  print("cobol", cobol);
-  print("direct", direct);
-  return 0;
-}
+int main(int argc, char** argv) { return driver_bench::run_beside_direct(argc, argv, ",XDM", direct_calls); }

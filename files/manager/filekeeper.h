@@ -208,6 +208,11 @@ FILEKEEPER_API FmResultCode TermFileManager(FmClient* client);
 FILEKEEPER_API void ForceTermFileManager();
 FILEKEEPER_API FmResultCode SetSeparator(FmClient* client, char separator);
 FILEKEEPER_API FmResultCode SetPoolSize(FmClient* client, uint32_t size);
+// The pool this client's session asks for: when its REGISTER is the first
+// of the process, the pool is built with the larger of this size and the
+// SetPoolSize setting; otherwise the pool stays as it is. The process
+// setting, and what later registrations build, are left unchanged.
+FILEKEEPER_API FmResultCode SetSessionPoolSize(FmClient* client, uint32_t size);
 // Start of the 4,096-byte range locked while a file is open exclusively.
 FILEKEEPER_API uint64_t GetExclTableOffset();
 // Error out: 0 owned, 0x80 owned after the previous owner ended holding it,

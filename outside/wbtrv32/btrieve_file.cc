@@ -64,6 +64,10 @@ int32_t BtrieveFile::open(const char* name, int8_t mode, std::unique_ptr<Btrieve
   std::unique_ptr<BtrieveFile> opened(new BtrieveFile);
   int32_t status = status_of_database(isamcore::open_database_file(name, false, &opened->store_));
   if (status != kBtrOk) return status;
+  // Pages of up to 32 MiB of the file stay cached across calls while no
+  // other connection changes it; the database's default of 2 MiB had every
+  // random Get of a larger file read its pages from the system again.
+  opened->store_->run("PRAGMA cache_size = -32768", {});
   status = status_of_lock(opened->locks_.open(isamcore::lock_file_of(name), mode == kBtrExclusive));
   if (status != kBtrOk) return status;
   opened->table_ = std::make_unique<isamcore::IsamTable>(*opened->store_, "");

@@ -219,12 +219,21 @@ PoolUnit* unit_of(const uint8_t* data) {
 // extents of its length, and still takes the one the free list meets
 // first: without them a large pool walked thousands of longer extents at
 // every miss to reach the one of the right length.
+//
+// An extent that ends in a full chunk's partial last unit is 48 bytes short
+// of its units, and a block of as many units rarely fits it: such extents
+// have lists of their own. They are all equally short, so whether the first
+// of a list holds a block tells it for the whole list, and an exact fit for
+// a block they cannot hold no longer walks every chunk's tail (a 128 MB
+// pool has 2,000 of them) at every miss.
 std::array<Link, units_for(kChunkSize) + 1> extents_of_units{};
+std::array<Link, units_for(kChunkSize) + 1> short_extents_of_units{};
 uint64_t free_list_clock = 0;
 
 void file_extent(uint32_t first) {
   PoolUnit& unit = units[first];
-  Link& head = extents_of_units[units_for(unit.extent_length)];
+  uint32_t count = units_for(unit.extent_length);
+  Link& head = unit.extent_length % kUnitSize != 0 ? short_extents_of_units[count] : extents_of_units[count];
   Link* after = head.prev;
   while (after != &head && from_hash(after)->last_use > unit.last_use) after = after->prev;
   unit.hash.next = after->next;
@@ -294,19 +303,32 @@ void carve(uint32_t first, uint32_t start, uint32_t count) {
   units[start].extent_length = count * kUnitSize;
 }
 
+// The first extent of a list of free extents of one length that is aligned
+// and holds the block, or null.
+PoolUnit* first_holding(Link& head, uint32_t block_length, uint32_t mask) {
+  for (Link* l = head.next; l != &head; l = l->next) {
+    uint32_t first = index_of(from_hash(l));
+    if (aligned(first, mask) && block_fits(first, first, block_length)) return &units[first];
+  }
+  return nullptr;
+}
+
+// The extent the free list meets first of those of `count` units that are
+// aligned and hold the block: both lists of that length are in free-list
+// order, so the earlier of their first candidates.
 bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
   if (count < free_extents_of_length.size() && free_extents_of_length[count] == 0) return false;
   if (count >= extents_of_units.size()) return false;
-  Link& head = extents_of_units[count];
-  for (Link* l = head.next; l != &head; l = l->next) {
-    uint32_t first = index_of(from_hash(l));
-    if (aligned(first, mask) && block_fits(first, first, block_length)) {
-      carve(first, first, count);
-      found = first;
-      return true;
-    }
+  PoolUnit* taken = first_holding(extents_of_units[count], block_length, mask);
+  Link& shorts = short_extents_of_units[count];
+  if (shorts.next != &shorts && from_hash(shorts.next)->extent_length >= block_length) {
+    PoolUnit* short_one = first_holding(shorts, block_length, mask);
+    if (short_one != nullptr && (taken == nullptr || short_one->last_use < taken->last_use)) taken = short_one;
   }
-  return false;
+  if (taken == nullptr) return false;
+  found = index_of(taken);
+  carve(found, found, count);
+  return true;
 }
 
 // Tries the free extent that begins at `first`, coalesced with the free
@@ -347,6 +369,20 @@ bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
     l = units[first].use.next;  // coalescing may have taken the extents after it off the list
   }
   return false;
+}
+
+// After an eviction dropped the block at `freed` and the freed space with
+// what follows it could not take the block: only the free extent right
+// before it, joined to it, can newly hold the block. Every other free
+// extent was tried by the search that led to the eviction (a first fit,
+// which joins each extent with the free extents behind it) and has not
+// changed since, so walking the whole free list again, as the eviction
+// did after each drop, gives the same answer at a cost that grew with every
+// block dropped.
+bool fit_with_extent_before(uint32_t freed, uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  if ((units[freed].position & kFirstOfChunk) || !(units[freed - 1].state & kUnitFree)) return false;
+  uint32_t first = freed - extent_units(freed - 1);
+  return fit_in_extent(first, count, block_length, mask, found);
 }
 
 // Whether the free extent at `first` alone holds an aligned run for a block.
@@ -418,7 +454,7 @@ bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_
         in_freed = true;
         return true;
       }
-      if (first_fit(count, block_length, mask, found)) return true;
+      if (fit_with_extent_before(freed, count, block_length, mask, found)) return true;
       l = pool->use_list.next;  // the list changed: start again from the oldest
     }
   }
@@ -650,6 +686,7 @@ FmResultCode build_pool(uint32_t size) {
   use_list_ordered = false;
   free_extents_of_length.fill(0);
   for (Link& head : extents_of_units) list_init(head);
+  for (Link& head : short_extents_of_units) list_init(head);
   free_list_clock = 0;
   auto behind_header = reinterpret_cast<uintptr_t>(pool + 1);
   units = reinterpret_cast<PoolUnit*>((behind_header + kAlignment - 1) & ~uintptr_t{kAlignment - 1});

@@ -13,6 +13,7 @@ struct FmClient {
   uint32_t process;     // the registering process
   uint8_t mode;         // parameter 19 of REGISTER
   uint8_t option;       // parameter 35 of REGISTER, 0 when absent
+  uint32_t pool_size;   // SetSessionPoolSize, 0 when not asked
 };
 
 namespace filekeeper {

@@ -111,6 +111,7 @@ FmClient* InitFileManager() {
   if (ALLOCATE_MEMORY(sizeof(FmClient), kOwnerClient, &memory) != kFmOk) return nullptr;
   auto* client = static_cast<FmClient*>(memory);
   client->flags = kClientValid;
+  client->pool_size = 0;
   link_client(client);
   ++settings.clients;
   return client;
@@ -150,6 +151,12 @@ FmResultCode SetSeparator(FmClient* client, char separator) {
 FmResultCode SetPoolSize(FmClient* client, uint32_t size) {
   if (!client_is_valid(client)) return kFmBadClient;
   process_settings().pool_size = size;
+  return kFmOk;
+}
+
+FmResultCode SetSessionPoolSize(FmClient* client, uint32_t size) {
+  if (!client_is_valid(client)) return kFmBadClient;
+  client->pool_size = size;
   return kFmOk;
 }
 

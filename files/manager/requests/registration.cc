@@ -28,6 +28,14 @@ void close_for_client(OpenFileRecord* record, uint8_t* buffer, uint32_t capacity
   destroy_open_record(record);
 }
 
+// The size of the pool the first registration builds: the process setting,
+// or the client's own session size when that is larger.
+uint32_t pool_size_for(const FmClient* client) {
+  uint32_t setting = process_settings().pool_size;
+  uint32_t effective = setting != 0 ? setting : kDefaultPoolSize;
+  return client->pool_size > effective ? client->pool_size : setting;
+}
+
 }  // namespace
 
 void register_client(FmClient* client, uint8_t* buffer, uint32_t capacity) {
@@ -51,7 +59,7 @@ void register_client(FmClient* client, uint8_t* buffer, uint32_t capacity) {
     if (++settings.registered == 1) {
       // The first registration of the process builds the buffer pool and
       // brings the organizations up.
-      registered = build_pool(settings.pool_size) == kFmOk &&
+      registered = build_pool(pool_size_for(client)) == kFmOk &&
                    notify_organizations(kFnRegister, buffer, capacity) == kFmOk;
     }
   }

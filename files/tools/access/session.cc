@@ -7,6 +7,13 @@ namespace {
 constexpr uint32_t kClientMode = 2;
 constexpr uint32_t kClientLevel = 5;
 constexpr uint32_t kClientOption = 1;
+// The block pool a command's session asks for. A command reads or writes
+// whole files: a load into an indexed file inserts in random key order, and
+// with the file manager's default pool of 256,000 bytes nearly every insert
+// finds its leaf gone and writes one out. The size counts only when the
+// session is the first to register in the process, so the pool of other
+// clients of the process is never changed under them.
+constexpr uint32_t kSessionPoolSize = 16u << 20;
 
 // Sends a request that names no file; true when it was answered with 0.
 bool answered_ok(filetools::FileRequest& request) {
@@ -22,6 +29,7 @@ int32_t begin(UtilityContext* context) {
   if (FU0MEMO(context, 2, kFmMessageSize, &buffer) != 0) return -1;
   context->messageBuffer = static_cast<uint8_t*>(buffer);
   filetools::FileRequest request(context, kFnRegister);
+  if (SetSessionPoolSize(context->client, kSessionPoolSize) != kFmOk) return -1;
   request.number(kParmModeOrCodeSet, kClientMode);
   request.number(kParmClientLevel, kClientLevel);
   request.number(kParmClientOption, kClientOption);

@@ -71,6 +71,17 @@ class BufferPoolTest : public ::testing::Test {
     file->flags |= kFileRecordNumbered;
     return file;
   }
+  // Reads the blocks `from` to `to` - 1 of `file` in turn and gives each
+  // back, so that they become the newest of the use list in that order.
+  void read_in_turn(FmFile* file, uint32_t from, uint32_t to) {
+    current_file().file = file;
+    for (uint32_t block = from; block < to; ++block) {
+      uint8_t* data = nullptr;
+      ASSERT_EQ(read_block(block, data), kFmOk) << block;
+      EXPECT_EQ(data[0], static_cast<uint8_t>('a' + block));
+      give_back(data);
+    }
+  }
   std::string on_disk(const std::string& name) {
     std::FILE* f = std::fopen(scratch_.path(name).c_str(), "rb");
     std::string data(4096, 0);
@@ -381,21 +392,34 @@ TEST_F(BufferPoolTest, WhatAnEvictionLeavesFreeIsUsedBeforeTheNextEviction) {
   ASSERT_EQ(build_pool(kChunkSize), kFmOk);
   FmFile* big = make_file("big.dat", 4096, 15);
   FmFile* small = make_file("small.dat", 512, 9);
-  uint8_t* data = nullptr;
-  current_file().file = big;
-  for (uint32_t block = 0; block < 15; ++block) {
-    ASSERT_EQ(read_block(block, data), kFmOk);
-    give_back(data);
-  }
-  current_file().file = small;
-  for (uint32_t block = 0; block < 9; ++block) {
-    ASSERT_EQ(read_block(block, data), kFmOk) << block;
-    EXPECT_EQ(data[0], 'a' + block);
-    give_back(data);
-  }
+  read_in_turn(big, 0, 15);
+  read_in_turn(small, 0, 9);
   current_file().file = big;
   EXPECT_FALSE(block_cached(0));
   EXPECT_TRUE(block_cached(1));
+}
+
+TEST_F(BufferPoolTest, AnEvictedBlockJoinedToTheFreeUnitBeforeItMakesRoom) {
+  // One chunk of 127 blocks of 512 bytes. Block 4 is dropped and block 5 is
+  // the least recently used: a 1,024-byte block fits neither the free unit
+  // 4 alone nor unit 5 once evicted, but the two joined, so the eviction of
+  // block 5 alone makes its room and block 6 stays cached.
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  FmFile* small = make_file("small.dat", 512, 127);
+  FmFile* pair = make_file("pair.dat", 1024, 1);
+  read_in_turn(small, 0, 127);
+  read_in_turn(small, 0, 4);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(4, data), kFmOk);
+  drop_block(data);
+  current_file().file = pair;
+  ASSERT_EQ(read_block(0, data), kFmOk);
+  EXPECT_EQ(data[0], 'a');
+  EXPECT_EQ(data[1023], 'a');
+  give_back(data);
+  current_file().file = small;
+  EXPECT_FALSE(block_cached(5));
+  for (uint32_t block = 6; block < 127; ++block) EXPECT_TRUE(block_cached(block)) << block;
 }
 
 TEST_F(BufferPoolTest, ReadAheadHintsChangeNothing) {

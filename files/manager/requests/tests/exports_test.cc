@@ -11,7 +11,8 @@ TEST(ExportsTest, TheLibraryExportsItsEntriesByName) {
   platform::os::LibraryHandle library = platform::os::load_library("filekeeper");
   ASSERT_NE(library, nullptr) << platform::os::last_library_error();
   for (const char* name :
-       {"FileManager", "FileManagerReadInSequence", "FileManagerReadByKey", "FileManagerWriteInSequence", "InitFileManager", "TermFileManager", "ForceTermFileManager", "SetSeparator", "SetPoolSize",
+       {"FileManager", "FileManagerReadInSequence", "FileManagerReadByKey", "FileManagerWriteInSequence",
+        "InitFileManager", "TermFileManager", "ForceTermFileManager", "SetSeparator", "SetPoolSize", "SetSessionPoolSize",
         "GetExclTableOffset", "LockMuObject", "UnlockMuObject", "GetFileHandleByCOBFS", "AppStrParm", "BldFlagParm",
         "BldNumParm", "BldParmOvhd", "BldErrOrInfoParm", "BldStrParm", "DelStrParm", "FetMsgLen", "InitMsgScan",
         "InitReqMsgBuild", "InitRespMsgBuild", "ScanParmType", "ScanErrOrInfoCode", "TruncStrParm",

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/clients.h"
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/filekeeper.h"
@@ -116,6 +117,41 @@ TEST_F(FileManagerTest, RegisterRefusals) {
   EXPECT_EQ(register_client(client_), kFmRegisterRefused);
   EXPECT_EQ(client_->flags & kClientRegistered, 0);
   EXPECT_EQ(process_settings().registered, 0u);
+}
+
+// A session's own pool size counts only when its REGISTER builds the pool,
+// the larger of it and the process setting winning; the process setting and
+// the pools later registrations build are not touched.
+TEST_F(FileManagerTest, ASessionPoolSizeBuildsOnlyThePoolItsRegisterBuilds) {
+  auto units_of = [](uint32_t bytes) {
+    uint32_t chunks = bytes / kChunkSize, rest = (bytes % kChunkSize + kUnitSize - 1) / kUnitSize;
+    return chunks * (kChunkSize / kUnitSize + 1) + rest;
+  };
+  constexpr uint32_t kLarge = 4u << 20;
+  EXPECT_EQ(SetSessionPoolSize(nullptr, kLarge), kFmBadClient);
+  ASSERT_EQ(SetSessionPoolSize(client_, kLarge), kFmOk);
+  // First in the process: the session's pool.
+  ASSERT_EQ(register_client(client_), kFmOk);
+  EXPECT_EQ(pool_units(), units_of(kLarge));
+  EXPECT_EQ(process_settings().pool_size, 0u);
+  ASSERT_EQ(send(client_, {{kParmFunction, kFnUnregister}}), kFmOk);
+  EXPECT_FALSE(pool_built());
+  FmClient* other = InitFileManager();
+  // Another client registering first builds the default pool, and the
+  // session joins it as it is.
+  ASSERT_EQ(register_client(other), kFmOk);
+  EXPECT_EQ(pool_units(), units_of(kDefaultPoolSize));
+  ASSERT_EQ(register_client(client_), kFmOk);
+  EXPECT_EQ(pool_units(), units_of(kDefaultPoolSize));
+  ASSERT_EQ(send(client_, {{kParmFunction, kFnUnregister}}), kFmOk);
+  ASSERT_EQ(send(other, {{kParmFunction, kFnUnregister}}), kFmOk);
+  // A process setting larger than the session's wins.
+  ASSERT_EQ(SetPoolSize(other, 2 * kLarge), kFmOk);
+  ASSERT_EQ(register_client(client_), kFmOk);
+  EXPECT_EQ(pool_units(), units_of(2 * kLarge));
+  ASSERT_EQ(send(client_, {{kParmFunction, kFnUnregister}}), kFmOk);
+  ASSERT_EQ(SetPoolSize(other, 0), kFmOk);
+  EXPECT_EQ(TermFileManager(other), kFmOk);
 }
 
 // A slot that records what it was asked and answers with a chosen code.
