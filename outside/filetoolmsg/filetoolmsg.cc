@@ -3,7 +3,17 @@
 #include "platform/os/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
+    // The window program's dialogs and main window.
+    {1121, "A utility command is running; the session cannot end now."},
+    {1154, "The file %1 is not found."},
+    {1155, "The file %1 cannot be read and written."},
+    {1159, "The file %1 has the backup's extension; no backup can be made of it."},
     {0, "%1%2%3"},
+    {1002, "Enter %1."},
+    {1003, "Not correct: %1 %2"},
+    {1004, "%1: %2"},
+    {1007, "%1 %2 %3?"},
+    {1008, "%1: %2 %3, %4 %5. Go on?"},
     {1009, "%1 %2 exists already. Overwrite it?"},
     {1012, "%1 records"},
     {1016, "%1 records were written."},
@@ -128,9 +138,11 @@ COBPLAT_STRING_TABLE = {
     {1142, "The file %1 is not found."},
     {1143, "The file %1 cannot be opened for deletion."},
     {1144, "No memory is left for the deletion of %1."},
-    {1145, "%1 records were read."},
-    {1147, "%1 records were written."},
-    {1148, "%1 records were skipped."},
+    {1145, "The file %1 was copied."},
+    {1146, "The source and the target are the same file: %1"},
+    {1147, "The file %1 was deleted."},
+    {1148, "The file %1 was moved."},
+    {1149, "The source and the target are the same file: %1"},
     {1152, "The command ended normally."},
     {1156, "The output file %1 is in use by another program."},
     {1157, "The output file %1 is in use by another program."},

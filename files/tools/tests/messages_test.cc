@@ -57,10 +57,10 @@ TEST_F(Messages, MissingMessageLibraryShowsTheInsertsAlone) {
 
 TEST_F(Messages, MessageBoxesTakeTheCaptionIconAndStyle) {
   EXPECT_EQ(FU0MESS(nullptr, 1009, 4, 2, "OUTPUT FILE", "a.dat"), 7);  // yes/no, answered No
-  EXPECT_EQ(FU0MESS(nullptr, 1145, 0, 1, "3"), 1);
+  EXPECT_EQ(FU0MESS(nullptr, 1145, 0, 1, "b.dat"), 1);
   EXPECT_EQ(boxes(),
             "COBOL FILE UTILITY|warning|normal|OUTPUT FILE a.dat exists already. Overwrite it?\n\n"
-            "COBOL FILE UTILITY|information|normal|3 records were read.\n\n");
+            "COBOL FILE UTILITY|information|normal|The file b.dat was copied.\n\n");
 }
 
 TEST_F(Messages, CallerAreaInTheProgramsCodeSet) {
