@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "files/tools/tests/command_fixture.h"
+#include "files/tools/tests/recovery_fixture.h"
 #include "files/tools/window/program/command_registry.h"
 #include "files/tools/window/records/record_commands.h"
+#include "files/tools/window/records/record_menu.h"
 #include "files/tools/window/records/record_operations.h"
+#include "files/tools/window/records/record_view.h"
 #include "files/tools/window/records/record_window.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/dialog.h"
@@ -29,7 +31,8 @@ using filetools_testing::Outcome;
 using filetools_testing::Records;
 using Step = std::function<void()>;
 
-class RecordWindowTest : public filetools_testing::CommandTest {
+// The tree verifier of the recovery tests checks indexed files afterwards.
+class RecordWindowTest : public filetools_testing::RecoveryTest {
  protected:
   // Runs the command with `arguments` (the file's name last) while the
   // steps play; the window is left through command 214 when the steps

@@ -2,7 +2,6 @@
 // goes, what typing stores, and the refusals that beep.
 #include "files/tools/window/tests/records_window_fixture.h"
 
-#include "files/tools/window/records/record_view.h"
 
 namespace {
 
