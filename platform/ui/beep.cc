@@ -5,12 +5,11 @@
 namespace platform::ui {
 namespace {
 
-std::atomic<uint64_t> beeps{0};
+std::atomic<uint32_t> beeps{0};
 
 }  // namespace
 
-void message_beep() { beeps.fetch_add(1, std::memory_order_relaxed); }
-
-uint64_t beeps_sounded() { return beeps.load(std::memory_order_relaxed); }
+void message_beep() { beeps.fetch_add(1); }
+uint32_t beep_count() { return beeps.load(); }
 
 }  // namespace platform::ui

@@ -1,6 +1,6 @@
-// The system's warning sound. Without a desktop nothing sounds; the layer
-// counts the beeps so that tests can tell a refused action from one that
-// was taken.
+// The warning beep a window program gives when a user's action cannot be
+// done. Without a desktop it makes no sound; the beeps are counted so that
+// tests can see one was given.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 namespace platform::ui {
 
 void message_beep();
-// The beeps of the process so far.
-uint64_t beeps_sounded();
+// Beeps given in this process so far.
+uint32_t beep_count();
 
 }  // namespace platform::ui
