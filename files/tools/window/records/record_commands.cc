@@ -9,7 +9,7 @@
 #include "files/tools/window/records/record_file_open.h"
 #include "files/tools/window/records/record_window.h"
 #include "files/tools/window/records/record_commands.h"
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "platform/os/file.h"
 #include "platform/os/system_error.h"
 #include "platform/os/windows_error.h"
@@ -39,7 +39,7 @@ void set_buttons(RecordWindow& window, const ButtonEntry* entries) {
   for (; entries[i].id != 0; ++i) {
     window.buttons[i].id = entries[i].id;
     std::snprintf(window.buttons[i].caption, sizeof window.buttons[i].caption, "%s",
-                  caption_text(entries[i].caption).c_str());
+                  caption_ansi(entries[i].caption).c_str());
   }
   window.buttons[i].id = 0;
 }
@@ -96,7 +96,7 @@ int32_t run_record_command(RecordMode mode, int32_t count, char** arguments) {
   std::snprintf(window.menu_name, sizeof window.menu_name, "%s",
                 mode == RecordMode::kBrowse ? "MenuBrows" : mode == RecordMode::kEdit ? "MenuEdit" : "MenuExtnd");
   std::snprintf(window.class_name, sizeof window.class_name, "FileUtyW_ClassName_BrowsEdit");
-  std::snprintf(window.face_name, sizeof window.face_name, "%s", caption_text(kFontCaption).c_str());
+  std::snprintf(window.face_name, sizeof window.face_name, "%s", caption_ansi(kFontCaption).c_str());
   std::snprintf(window.size_text, sizeof window.size_text, "-12");
   if (window.edit != 0) {
     window.max_length = kLongestUtilityRecord;

@@ -4,7 +4,7 @@
 // 1003 and the dialog stays open.
 #include <string>
 
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/records/record_window_effects.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/dialog.h"
@@ -31,11 +31,11 @@ struct NumberDialog {
 thread_local NumberDialog* running = nullptr;
 
 bool take_number(ui::WindowHandle dialog, NumberDialog& asked) {
-  std::string text = platform::os::utf16_to_ansi_with_default(ui::item_text(dialog, kNumberField), '?');
+  std::string text = ansi_text(ui::item_text(dialog, kNumberField));
   uint32_t value = 0;
   if (FU0XCONV(asked.window->context, kUnsignedText, text.c_str(), static_cast<int32_t>(text.size()), &value) != 0 ||
       value < asked.lowest || value > asked.highest) {
-    show_message_with_caption(asked.window->context, kValueMessage, asked.refusal_caption);
+    show_message(kValueMessage, kMessageOk, {caption_ansi(asked.refusal_caption)});
     return false;
   }
   asked.value = value;
@@ -61,8 +61,8 @@ intptr_t number_dialog_procedure(ui::WindowHandle dialog, uint32_t message, uint
 bool ask_number(NumberDialog& asked, int32_t title, std::u16string_view title_default, int32_t label,
                 std::u16string_view label_default) {
   ui::DialogTemplate form;
-  form.title = window_caption(title, title_default);
-  form.controls = {{.id = 0, .kind = ui::ControlKind::kLabel, .text = window_caption(label, label_default)},
+  form.title = caption(title, title_default);
+  form.controls = {{.id = 0, .kind = ui::ControlKind::kLabel, .text = caption(label, label_default)},
                    {.id = kNumberField, .kind = ui::ControlKind::kEdit, .text = u""},
                    {.id = ui::kOkCommand, .kind = ui::ControlKind::kButton, .text = u"OK"},
                    {.id = ui::kCancelCommand, .kind = ui::ControlKind::kButton, .text = u"Cancel"}};

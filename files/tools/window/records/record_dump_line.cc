@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
-#include "platform/os/dynamic_library.h"
+#include "files/tools/window/program/program_state.h"
 
 namespace filetoolwin {
 namespace {
 
 constexpr int32_t kEbcdicKana = 2;
 constexpr int32_t kEbcdicAscii = 3;
-constexpr int32_t kJapan = 81;
 constexpr char16_t kUnshown = u'.';
 constexpr uint8_t kEbcdicSubstitute = 0x4B;
 constexpr char16_t kHalfWidthKatakana = 0xFF61;  // the character of byte 0xA1
@@ -17,22 +16,17 @@ constexpr int kBytesPerLine = 16;
 
 using Conversion = int32_t (*)(int32_t, int32_t, int32_t);
 
-Conversion conversion(const char* name) {
-  if (FU0GJFMD() != 1) return nullptr;
-  void* library = FU0GJLB2();
-  return library == nullptr ? nullptr : reinterpret_cast<Conversion>(platform::os::find_symbol(library, name));
-}
-
 }  // namespace
 
 RecordCharacters record_characters(const UtilityContext* context) {
   RecordCharacters characters;
-  if (context->codeSet == kEbcdicKana || context->codeSet == kEbcdicAscii) {
-    characters.from_ebcdic = conversion("XCV_EBCJIS");
-    characters.to_ebcdic = conversion("XCV_JISEBC");
+  const ConversionBinding& binding = program_state().conversion;
+  if ((context->codeSet == kEbcdicKana || context->codeSet == kEbcdicAscii) && binding.bound == 1) {
+    characters.from_ebcdic = reinterpret_cast<Conversion>(binding.ebcdic_to_jis);
+    characters.to_ebcdic = reinterpret_cast<Conversion>(binding.jis_to_ebcdic);
     characters.variant = context->codeSet == kEbcdicKana ? 1 : 0;
   }
-  characters.japanese = GetCountryCode() == kJapan;
+  characters.japanese = japanese_system();
   return characters;
 }
 

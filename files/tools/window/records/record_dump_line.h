@@ -12,7 +12,7 @@
 namespace filetoolwin {
 
 // How bytes become characters: EBCDIC code sets go through the code-set
-// library's conversions first; on a Japanese system the half-width
+// library's conversions (bound by the program at start) first; on a Japanese system the half-width
 // katakana show, elsewhere every byte from 0x80 up is a ".".
 struct RecordCharacters {
   int32_t (*from_ebcdic)(int32_t character, int32_t variant, int32_t substitute) = nullptr;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "files/tools/window/records/record_file_open.h"
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/records/record_window_effects.h"
 
 namespace filetoolwin {
@@ -166,16 +166,16 @@ int32_t search_record(RecordWindow& window, uint32_t record_number) {
   if (start(window) != 0) {
     position_by(window, record_number, kStartNotLess);
     if (start(window) == 0) {
-      show_message_with_caption(window.context, kNearestRecordMessage, kNextRecordShown);
+      show_message(kNearestRecordMessage, kMessageOk, {caption_ansi(kNextRecordShown)});
     } else {
       position_by(window, record_number, kStartNotGreater);
       if (start(window) != 0) {
-        show_message_with_caption(window.context, kNotFoundMessage, kRecordNotFound);
+        show_message(kNotFoundMessage, kMessageOk, {caption_ansi(kRecordNotFound)});
         show_empty_record(window);
         set_present(window, false);
         return -1;
       }
-      show_message_with_caption(window.context, kNearestRecordMessage, kPreviousRecordShown);
+      show_message(kNearestRecordMessage, kMessageOk, {caption_ansi(kPreviousRecordShown)});
     }
   }
   return read_positioned(window);

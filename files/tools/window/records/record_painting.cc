@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/tools/window/records/record_dump_line.h"
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/records/record_view.h"
 #include "platform/ui/text_surface.h"
 
@@ -93,13 +93,13 @@ std::string record_status_text(const RecordWindow& window) {
   bool indexed = window.file->organization == kFileIndexed;
   std::string text;
   if (!indexed && window.extend == 0 && window.record_number != 0) {
-    text = fill_numbers(caption_text(formats.numbered), {window.record_number, window.current_length,
+    text = fill_numbers(caption_ansi(formats.numbered), {window.record_number, window.current_length,
                                                          window.max_length});
   } else {
-    text = fill_numbers(caption_text(formats.lengths), {window.current_length, window.max_length});
+    text = fill_numbers(caption_ansi(formats.lengths), {window.current_length, window.max_length});
   }
   if (window.edit != 0 || window.extend != 0 || indexed) {
-    text += caption_text(window.input_mode == kCharacterInput ? 143 : 142);
+    text += caption_ansi(window.input_mode == kCharacterInput ? 143 : 142);
   }
   return text;
 }
@@ -108,7 +108,7 @@ void paint_record_window(RecordWindow& window) {
   if (window.window == nullptr) return;
   const ui::Rect& client = window.client;
   ui::clear_area(window.window, 0, 0, client.right, client.bottom);
-  std::u16string status = window_text(record_status_text(window));
+  std::u16string status = wide_text(record_status_text(window));
   status.resize(kRecordLineColumns, u' ');
   draw_text_at(window, window.status_line.left, window.status_line.top, status, ui::CellColours::kWindow);
   draw_text_at(window, window.column_header.left, window.column_header.top, kColumnHeader, ui::CellColours::kInverted);

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "files/tools/window/program/owner_window.h"
+#include "files/tools/window/program/program_state.h"
 #include "files/tools/window/records/record_menu.h"
 #include "files/tools/window/records/record_operations.h"
 #include "files/tools/window/records/record_painting.h"
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/records/record_view.h"
 #include "files/tools/window/records/record_window_actions.h"
 #include "files/tools/window/records/record_window_effects.h"
@@ -50,9 +51,9 @@ void create_font(RecordWindow& window) {
   std::string size = window.size_text;
   if (FU0XCONV(window.context, kSignedText, size.c_str(), static_cast<int32_t>(size.size()), &height) != 0) height = 0;
   window.font_height = height;
-  std::u16string face = window_text(window.face_name);
+  std::u16string face = wide_text(window.face_name);
   ui::FontChoice had = ui::realized_font(face, height);
-  std::string had_face = platform::os::utf16_to_ansi_with_default(had.face, '?');
+  std::string had_face = ansi_text(had.face);
   std::snprintf(window.face_name, sizeof window.face_name, "%s", had_face.c_str());
   ui::FontMetrics metrics = height == 0 ? ui::stock_fixed_font() : ui::fixed_pitch_font(std::abs(height));
   window.char_width = metrics.average_width;
@@ -83,12 +84,12 @@ std::string title_of(const RecordWindow& window) {
     case 4: suffix = window.context->unicodeBigEndian != 0 ? 369 : 370; break;
     default: break;
   }
-  return caption_text(mode_text) + " " + caption_text(suffix);
+  return caption_ansi(mode_text) + " " + caption_ansi(suffix);
 }
 
 void create_buttons(RecordWindow& window) {
   for (RecordButton* button = window.buttons; button->id != 0; ++button) {
-    button->window = ui::create_push_button(window.window, button->id, window_text(button->caption), {});
+    button->window = ui::create_push_button(window.window, button->id, wide_text(button->caption), {});
   }
 }
 
@@ -133,11 +134,11 @@ void close_window(RecordWindow& window) {
 void choose_font(RecordWindow& window) {
   ui::FontDialogOptions options;
   options.owner = window.window;
-  options.initial_character_set = GetCountryCode() == 81 ? 128 : 1;
+  options.initial_character_set = japanese_system() ? 128 : 1;
   if (window.font_height <= 0) options.smallest_size = 8;
   std::optional<ui::FontChoice> chosen = ui::choose_font(options);
   if (!chosen) return;
-  std::string face = platform::os::utf16_to_ansi_with_default(chosen->face, '?');
+  std::string face = ansi_text(chosen->face);
   std::snprintf(window.face_name, sizeof window.face_name, "%s", face.c_str());
   std::snprintf(window.size_text, sizeof window.size_text, "%d", chosen->height);
   create_font(window);
@@ -283,7 +284,7 @@ bool show_record_window(RecordWindow& window, int32_t* result) {
   window.owner = current_owner_window();
   window.style = kRecordWindowStyle;
   std::snprintf(window.title, sizeof window.title, "%s", title_of(window).c_str());
-  window.window = ui::create_window(kRecordWindowClass, window_text(window.title), window.style, &kRecordWindowInstance);
+  window.window = ui::create_window(kRecordWindowClass, wide_text(window.title), window.style, &kRecordWindowInstance);
   if (window.window == nullptr) {
     *result = -1;
     return false;

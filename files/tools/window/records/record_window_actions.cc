@@ -1,17 +1,13 @@
 #include "files/tools/window/records/record_window_actions.h"
 
 #include "files/tools/window/keys/key_dialogs.h"
+#include "files/tools/window/program/program_state.h"
+#include "platform/ui/html_help.h"
 
 namespace filetoolwin {
 
-// Until the key dialogs are linked in, the key choice is cancelled.
-int32_t run_key_choice_dialog(platform::ui::WindowHandle owner, UtilityFileBlock* file, int32_t* key_number)
-    __attribute__((weak));
-
 bool choose_key_of_reference(RecordWindow& window) {
   int32_t key = window.key_of_reference;
-  auto* volatile dialog = &run_key_choice_dialog;
-  if (dialog == nullptr) return false;
   if (run_key_choice_dialog(window.window, window.file, &key) != 1) return false;
   window.key_of_reference = key;
   window.file->keyOfReference = static_cast<uint8_t>(key);
@@ -20,6 +16,9 @@ bool choose_key_of_reference(RecordWindow& window) {
 
 void show_about(RecordWindow&) {}
 
-void show_window_help(RecordWindow&) {}
+void show_window_help(RecordWindow& window) {
+  uint32_t topic = window.extend != 0 ? 55 : window.edit != 0 ? 34 : 33;
+  platform::ui::show_help_topic(window.window, program_state().help_file, topic);
+}
 
 }  // namespace filetoolwin

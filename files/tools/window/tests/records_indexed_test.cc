@@ -35,7 +35,7 @@ TEST_F(RecordWindowTest, BrowsingSearchesForTheKeyTypedIntoTheRecord) {
          EXPECT_EQ(ui::surface_colour_rows(window()).at(3).substr(0, 73), std::string(73, 'i'));
          // Outside the key typing beeps and changes nothing.
          for (int i = 0; i < 4; ++i) command(fw::kCaretRightCommand);
-         uint64_t beeped = beeps();
+         uint32_t beeped = beeps();
          type("41");
          EXPECT_EQ(beeps(), beeped + 2);
          EXPECT_EQ(record(), keyed("0001", "AAA"));

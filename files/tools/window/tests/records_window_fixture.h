@@ -78,7 +78,7 @@ class RecordWindowTest : public filetools_testing::RecoveryTest {
   }
   std::string status() { return rows().at(1); }
   std::string dump_row(int line) { return rows().at(4 + line); }
-  uint64_t beeps() { return platform::ui::beeps_sounded(); }
+  uint32_t beeps() { return platform::ui::beep_count(); }
   std::string record() {
     return std::string(reinterpret_cast<const char*>(shown().record), shown().current_length);
   }

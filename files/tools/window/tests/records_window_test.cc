@@ -35,7 +35,7 @@ TEST_F(RecordWindowTest, ShortRecordShowsBlanksToTheMaximumAndTheCaretStopsAtIts
                        },
                        [&] {
                          // Browsing a sequential file takes no typing.
-                         uint64_t beeped = beeps();
+                         uint32_t beeped = beeps();
                          type("4");
                          EXPECT_EQ(beeps(), beeped + 1);
                          command(fw::kNextCommand);
