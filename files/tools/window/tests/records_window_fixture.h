@@ -18,6 +18,8 @@
 #include "files/tools/window/records/record_operations.h"
 #include "files/tools/window/records/record_view.h"
 #include "files/tools/window/records/record_window.h"
+#include "platform/os/process.h"
+#include "platform/os/thread_messages.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input_messages.h"
@@ -30,6 +32,9 @@ using filetools_testing::Layout;
 using filetools_testing::Outcome;
 using filetools_testing::Records;
 using Step = std::function<void()>;
+
+// Variable records of up to 80 bytes.
+inline const Layout kVariable80{kFileRecordSequential, 80, 1};
 
 // The tree verifier of the recovery tests checks indexed files afterwards.
 class RecordWindowTest : public filetools_testing::RecoveryTest {
@@ -96,6 +101,9 @@ class RecordWindowTest : public filetools_testing::RecoveryTest {
     if (test->next_ < test->steps_.size()) {
       Step step = test->steps_[test->next_++];
       step();
+      // Wakes the loop that asked, so that it sees a dialog or window the
+      // step ended.
+      platform::os::post_thread_message(platform::os::thread_id(), platform::ui::Message{0, 0, 0, nullptr});
     } else if (test->window() != nullptr) {
       ADD_FAILURE() << "the window is still open after the last step";
       test->command(filetoolwin::kLeaveCommand);

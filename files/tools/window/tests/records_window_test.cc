@@ -7,10 +7,10 @@ namespace {
 
 using records_testing::Layout;
 using records_testing::RecordWindowTest;
+using records_testing::kVariable80;
 namespace ui = platform::ui;
 namespace fw = filetoolwin;
 
-const Layout kVariable80{kFileRecordSequential, 80, 1};
 
 TEST_F(RecordWindowTest, ShortRecordShowsBlanksToTheMaximumAndTheCaretStopsAtItsLastByte) {
   make("seq.dat", kVariable80, {"ABCDEFGHIJKLMNOPQRST", "second"});
