@@ -7,6 +7,7 @@ namespace {
 
 using records_testing::Layout;
 using records_testing::RecordWindowTest;
+using records_testing::Records;
 namespace ui = platform::ui;
 namespace fw = filetoolwin;
 
