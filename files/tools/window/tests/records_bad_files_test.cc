@@ -8,10 +8,8 @@
 
 namespace {
 
-using records_testing::Layout;
-using records_testing::RecordWindowTest;
-using records_testing::Records;
-namespace fw = filetoolwin;
+using namespace records_testing;
+
 
 const Layout kKeyedMutated{kFileIndexed, 60, 10, {{0, 6, 0}, {8, 4, kKeyDuplicates}, {20, 3, kKeyContinues}, {30, 5, 0}}};
 

@@ -10,11 +10,8 @@
 
 namespace {
 
-using records_testing::Layout;
-using records_testing::RecordWindowTest;
-using records_testing::Records;
-namespace ui = platform::ui;
-namespace fw = filetoolwin;
+using namespace records_testing;
+
 
 std::string cobc_fixture(const std::string& name) {
   return testing_support::in_source("files/tools/window/tests/cobc/" + name);

@@ -10,11 +10,8 @@
 
 namespace {
 
-using records_testing::Layout;
-using records_testing::RecordWindowTest;
-using records_testing::Records;
-namespace ui = platform::ui;
-namespace fw = filetoolwin;
+using namespace records_testing;
+
 
 // A 4-byte prime key and a 3-byte alternate key with duplicates.
 const Layout kKeyed20{kFileIndexed, 20, 0, {{0, 4, 0}, {4, 3, kKeyDuplicates}}};

@@ -32,6 +32,8 @@ using filetools_testing::Layout;
 using filetools_testing::Outcome;
 using filetools_testing::Records;
 using Step = std::function<void()>;
+namespace ui = platform::ui;
+namespace fw = filetoolwin;
 
 // Variable records of up to 80 bytes.
 inline const Layout kVariable80{kFileRecordSequential, 80, 1};
