@@ -1,7 +1,7 @@
 // Files the record window edited, read back by GnuCOBOL: the bytes left by
-// the edits below are pinned (cobc/window-fixed.dat, cobc/window-lines.txt),
-// and GnuCOBOL's reading of them (cobc/readback.cbl, cobc/generate.sh) is
-// the records the utility reads.
+// the edits below are pinned (cobc/records/window-fixed.dat and
+// window-lines.txt), and GnuCOBOL's reading of them (cobc/records/
+// readback.cbl, generate.sh) is the records the utility reads.
 #include "files/tools/window/tests/records_window_fixture.h"
 
 #include <fstream>
@@ -14,7 +14,7 @@ using namespace records_testing;
 
 
 std::string cobc_fixture(const std::string& name) {
-  return testing_support::in_source("files/tools/window/tests/cobc/" + name);
+  return testing_support::in_source("files/tools/window/tests/cobc/records/" + name);
 }
 
 TEST_F(RecordWindowTest, GnuCobolReadsTheRecordsTheWindowWrote) {

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Runs the GnuCOBOL program the record window's tests compare with:
-# readback.cbl reads window-fixed.dat and window-lines.txt, the files the
-# record window left after the edits of records_gnucobol_test.cc (pinned
-# byte for byte by that test), and prints their records
-# (gnucobol_reads.txt). GnuCOBOL drops a line's trailing spaces and the
-# file manager's CR before the LF, so both read the same records.
+# Runs the GnuCOBOL program the window program's file test compares with:
+# window_files.cbl sorts records.txt (gc-sorted.txt) and reads
+# window-sorted.txt and window-final.txt, the files the dialogs made (pinned
+# byte for byte by the test), printing their records (gnucobol_reads.txt).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cobc -x -o readback "$here/readback.cbl"
-cp "$here/window-fixed.dat" "$here/window-lines.txt" .
-./readback > "$here/gnucobol_reads.txt"
+cobc -x -o window_files "$here/window_files.cbl"
+cp "$here/records.txt" "$here/window-sorted.txt" "$here/window-final.txt" .
+./window_files > "$here/gnucobol_reads.txt"
+cp gc-sorted.txt "$here/"
