@@ -171,9 +171,6 @@ COBPLAT_STRING_TABLE = {
     {1200, "%0 The EBCDIC conversion libraries are not available."},
     {1201, "%0 Unicode conversion is not available on this system."},
     // The record window.
-    {1004, "No %1 was found."},
     {1150, "%1"},
-    {1154, "The file %1 does not exist."},
-    {1155, "The file %1 cannot be read and written."},
     {0, nullptr},
 };

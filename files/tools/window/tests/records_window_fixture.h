@@ -53,7 +53,9 @@ class RecordWindowTest : public filetools_testing::RecoveryTest {
     platform::ui::set_input_source(nullptr);
     playing_ = nullptr;
     // A run that may be refused before the window opens leaves its steps.
-    if (!leave_at_end_) EXPECT_EQ(next_, steps_.size()) << "steps left when the command ended";
+    if (!leave_at_end_) {
+      EXPECT_EQ(next_, steps_.size()) << "steps left when the command ended";
+    }
     return outcome;
   }
 

@@ -38,6 +38,15 @@ TEST_F(RecordWindowTest, ShortRecordShowsBlanksToTheMaximumAndTheCaretStopsAtIts
                          command(fw::kNextCommand);
                          EXPECT_EQ(status(), "SEQUENTIAL  RECORD 2  LENGTH 6/80");
                          EXPECT_EQ(shown().caret_offset, 3);
+                         command(fw::kRecordAboutCommand);
+                       },
+                       [&] {
+                         ASSERT_NE(open_dialog(), nullptr);
+                         EXPECT_EQ(ui::dialog_owner(open_dialog()), window());
+                         ui::click_item(open_dialog(), ui::kOkCommand);
+                       },
+                       [&] {
+                         EXPECT_EQ(open_dialog(), nullptr);
                          command(fw::kLeaveCommand);
                        }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
