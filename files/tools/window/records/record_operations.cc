@@ -103,6 +103,19 @@ int32_t read_in_sequence(RecordWindow& window, uint8_t access) {
   return 0;
 }
 
+// The record shown, with its length and number, written or rewritten by
+// `service` with the access code given; the file's error shown on failure.
+int32_t send_record_shown(RecordWindow& window, uint8_t access,
+                          int32_t (*service)(UtilityContext*, UtilityFileBlock*)) {
+  UtilityFileBlock& file = file_of(window);
+  file.accessMode = access;
+  file.recordLength = window.current_length;
+  file.relativeRecordNumber = window.record_number;
+  if (service(window.context, window.file) == 0) return 0;
+  show_file_error(window);
+  return -1;
+}
+
 // A START by each of `conditions` in turn until one is taken: the index of
 // that condition, or -1 when none was.
 int start_by_first_of(RecordWindow& window, uint32_t relative_number, std::initializer_list<uint8_t> conditions) {
@@ -193,31 +206,17 @@ int32_t rewrite_record(RecordWindow& window) {
     record_beep();
     return -1;
   }
-  UtilityFileBlock& file = file_of(window);
   // The file manager's current record is spent by the rewrite: a second
   // one needs a new read.
   if (!relative(window)) set_present(window, false);
-  file.accessMode = relative(window) ? kRewriteByNumber : kReadNext;
-  file.recordLength = window.current_length;
-  file.relativeRecordNumber = window.record_number;
-  if (FU0FLRWT(window.context, window.file) != 0) {
-    show_file_error(window);
-    return -1;
-  }
-  window.current_length = file.recordLength;
+  if (send_record_shown(window, relative(window) ? kRewriteByNumber : kReadNext, FU0FLRWT) != 0) return -1;
+  window.current_length = window.file->recordLength;
   return 0;
 }
 
 int32_t insert_record(RecordWindow& window, uint32_t record_number) {
-  UtilityFileBlock& file = file_of(window);
   if (relative(window)) window.record_number = record_number;
-  file.accessMode = kWriteByKey;
-  file.recordLength = window.current_length;
-  file.relativeRecordNumber = window.record_number;
-  if (FU0FLWTE(window.context, window.file) != 0) {
-    show_file_error(window);
-    return -1;
-  }
+  if (send_record_shown(window, kWriteByKey, FU0FLWTE) != 0) return -1;
   position_by(window, window.record_number, kStartEqual);
   if (start(window) != 0) {
     set_present(window, false);
@@ -248,14 +247,7 @@ int32_t delete_record(RecordWindow& window) {
 }
 
 int32_t add_record(RecordWindow& window) {
-  UtilityFileBlock& file = file_of(window);
-  file.accessMode = indexed(window) ? kWriteByKey : kWriteNext;
-  file.recordLength = window.current_length;
-  file.relativeRecordNumber = window.record_number;
-  if (FU0FLWTE(window.context, window.file) != 0) {
-    show_file_error(window);
-    return -1;
-  }
+  if (send_record_shown(window, indexed(window) ? kWriteByKey : kWriteNext, FU0FLWTE) != 0) return -1;
   // The buffer keeps the record added: the next one starts as its copy.
   ++window.record_number;
   return 0;

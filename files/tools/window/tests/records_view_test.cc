@@ -56,6 +56,22 @@ TEST(RecordsDumpLine, EbcdicCodeSetsGoThroughTheConversionLibrary) {
   fw::release_conversion_libraries();
 }
 
+TEST_F(RecordWindowTest, TheKatakanaByteShowsOnAJapaneseSystemOnly) {
+  make("kana.dat", kVariable80, {"A\xB1"});
+  for (int32_t country : {1, 81}) {
+    fw::program_state().country = country;
+    auto outcome = play(fw::FU1BROWS, {"FU1BROWS", "-iSv(80)", path("kana.dat")},
+                        {[&] {
+                           std::u16string row = ui::surface_rows(window()).at(4);
+                           EXPECT_EQ(row.substr(9, 6), u"41 B1 ");
+                           EXPECT_EQ(row.substr(57, 2), country == 81 ? u"A\uFF71" : u"A.");
+                           command(fw::kLeaveCommand);
+                         }});
+    EXPECT_EQ(outcome.result, 0);
+  }
+  fw::program_state().country = 1;
+}
+
 TEST_F(RecordWindowTest, ScrollingALongRecord) {
   const Layout long_records{kFileRecordSequential, 600, 1};
   std::string long_record(500, 'x');
