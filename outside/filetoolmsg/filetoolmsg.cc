@@ -170,5 +170,7 @@ COBPLAT_STRING_TABLE = {
     {1199, "%0 The option %1 cannot be used with the command %2."},
     {1200, "%0 The EBCDIC conversion libraries are not available."},
     {1201, "%0 Unicode conversion is not available on this system."},
+    // The record window.
+    {1150, "%1"},
     {0, nullptr},
 };
