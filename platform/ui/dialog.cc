@@ -252,6 +252,7 @@ intptr_t kind_message(Control& control, uint32_t message, uintptr_t first, intpt
     case ControlKind::kTab: return tab_message(control, message, first, second);
     case ControlKind::kProgressBar: return progress_message(control, message, first, second);
     case ControlKind::kRadioButton:
+    case ControlKind::kCheckBox:
       if (message == kButtonGetCheckMessage) return static_cast<intptr_t>(control.check);
       if (message == kButtonSetCheckMessage) control.check = first;
       return 0;
@@ -582,6 +583,10 @@ bool click_item(WindowHandle dialog, uint32_t id) {
   if (!takes_input(dialog, control)) return false;
   set_focus(control);
   check_radio_button(dialog, control);
+  with_control(control, [](Control& c) {
+    if (c.kind == ControlKind::kCheckBox) c.check = c.check == kChecked ? kUnchecked : kChecked;
+    return 0;
+  });
   notify(dialog, id, kButtonClicked, control);
   return true;
 }

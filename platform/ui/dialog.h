@@ -124,7 +124,8 @@ struct NotifyHeader {
 inline constexpr uint32_t kOkCommand = 1;
 inline constexpr uint32_t kCancelCommand = 2;
 
-enum class ControlKind { kButton, kEdit, kListBox, kLabel, kRadioButton, kComboBox, kTab, kProgressBar, kUpDown };
+// A check box keeps its check state; each click turns it over.
+enum class ControlKind { kButton, kEdit, kListBox, kLabel, kRadioButton, kComboBox, kTab, kProgressBar, kUpDown, kCheckBox };
 
 struct ControlTemplate {
   uint32_t id = 0;

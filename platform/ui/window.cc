@@ -119,6 +119,7 @@ WindowHandle create_window(std::u16string_view class_name, std::u16string_view t
 bool destroy_window(WindowHandle window) {
   if (!is_window(window)) return false;
   send_message(window, kDestroyMessage, 0, 0);
+  destroy_window_menu(window);
   stop_presenting(window);
   forget_focus_and_caret(window);
   std::lock_guard guard(registry().mutex);

@@ -13,6 +13,8 @@
 
 namespace platform::ui {
 
+struct Menu;
+
 struct Timer {
   uintptr_t id;
   std::chrono::milliseconds period;
@@ -36,6 +38,7 @@ struct Window {
   TextSurface surface;
   WindowHandle parent = nullptr;    // window_parents.h
   bool enabled = true;              // window_parents.h
+  Menu* menu = nullptr;            // menu.h: the window's menu bar
 };
 
 struct Registry {
@@ -50,6 +53,8 @@ void fit_surface(Window* window);
 Rect client_of(const Window* window);
 // Drops the calling thread's focus and caret when they are in the window.
 void forget_focus_and_caret(WindowHandle window);
+// Destroys the window's menu bar with it (menu.h).
+void destroy_window_menu(WindowHandle window);
 // The window when it exists (the registry's mutex held by the caller).
 Window* live(WindowHandle window);
 
