@@ -131,7 +131,7 @@ COBPLAT_STRING_TABLE = {
     {1145, "%1 records were read."},
     {1147, "%1 records were written."},
     {1148, "%1 records were skipped."},
-    {1152, "The command ended normally."},
+    {1152, "%1: %2 records were printed."},
     {1156, "The output file %1 is in use by another program."},
     {1157, "The output file %1 is in use by another program."},
     {1165, "The hexadecimal key value is not correct."},
@@ -164,5 +164,8 @@ COBPLAT_STRING_TABLE = {
     {1150, "%1"},
     {1154, "The file %1 does not exist."},
     {1155, "The file %1 cannot be read and written."},
+    // The dump print.
+    {1151, "The print could not be started (%1)."},
+    {1153, "%1: the print was cancelled."},
     {0, nullptr},
 };
