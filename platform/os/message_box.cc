@@ -1,6 +1,10 @@
 #include "platform/os/message_box.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -50,9 +54,28 @@ std::string_view icon_name(BoxIcon icon) {
   return "none";
 }
 
+// The first name of COBPLAT_MSGBOX_ANSWERS, which keeps the rest for the
+// boxes that follow (and is removed with its last name).
+std::optional<std::string> next_listed_answer() {
+  static std::mutex mutex;
+  std::lock_guard hold(mutex);
+  auto list = setting("MSGBOX_ANSWERS");
+  if (!list || list->empty()) return std::nullopt;
+  size_t comma = list->find(',');
+  std::string name = list->substr(0, comma);
+  if (comma == std::string::npos) {
+    unsetenv("COBPLAT_MSGBOX_ANSWERS");
+  } else {
+    setenv("COBPLAT_MSGBOX_ANSWERS", list->substr(comma + 1).c_str(), 1);
+  }
+  return name;
+}
+
 BoxAnswer chosen_answer(BoxButtons buttons) {
   auto offered = buttons_of(buttons);
-  if (auto wanted = setting("MSGBOX_ANSWER")) {
+  auto wanted = next_listed_answer();
+  if (!wanted) wanted = setting("MSGBOX_ANSWER");
+  if (wanted) {
     for (const auto& button : kButtonNames) {
       if (button.name != *wanted) continue;
       for (BoxAnswer answer : offered) {

@@ -3,6 +3,9 @@
 //   caption|icon|topmost-or-normal|text
 // to it. The answer is the button named by COBPLAT_MSGBOX_ANSWER (OK, CANCEL,
 // ABORT, RETRY, IGNORE, YES, NO) when the box has it, else its first button.
+// COBPLAT_MSGBOX_ANSWERS ("YES,NO,YES") answers box after box in order and
+// goes before COBPLAT_MSGBOX_ANSWER while it lasts: each box takes its first
+// name and leaves the rest in the variable.
 #pragma once
 
 #include <string_view>

@@ -42,14 +42,14 @@ void TextSurface::resize(int new_columns, int new_rows) {
   cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), TextCell{});
 }
 
-void TextSurface::draw(int x, int y, std::u16string_view character, int width) {
+void TextSurface::draw(int x, int y, std::u16string_view character, int width, CellColours colours) {
   int column = x / cell_width;
   int row = y / cell_height;
   if (row < 0 || row >= rows || column < 0 || column >= columns) return;
   TextCell* line = &cells[static_cast<size_t>(row) * static_cast<size_t>(columns)];
   bool wide = width == 2 && column + 1 < columns;
-  line[column] = {std::u16string(character), wide, false};
-  if (wide) line[column + 1] = {std::u16string(), false, true};
+  line[column] = {std::u16string(character), wide, false, colours};
+  if (wide) line[column + 1] = {std::u16string(), false, true, colours};
 }
 
 void TextSurface::clear(int x, int y, int width, int height) {
@@ -138,8 +138,13 @@ bool set_cell_size(WindowHandle window, int width, int height) {
 }
 
 bool draw_text(WindowHandle window, int x, int y, std::u16string_view character, int width) {
+  return draw_coloured_text(window, x, y, character, width, CellColours::kWindow);
+}
+
+bool draw_coloured_text(WindowHandle window, int x, int y, std::u16string_view character, int width,
+                        CellColours colours) {
   return change_surface(window, [&](TextSurface& surface, int& first, int& last) {
-    surface.draw(x, y, character, width);
+    surface.draw(x, y, character, width, colours);
     first = last = y / surface.cell_height;
   });
 }
@@ -165,6 +170,26 @@ std::vector<std::u16string> surface_rows(WindowHandle window) {
   std::vector<std::u16string> rows;
   if (live(window) == nullptr) return rows;
   for (int row = 0; row < window->surface.rows; ++row) rows.push_back(window->surface.row_text(row));
+  return rows;
+}
+
+std::vector<std::string> surface_colour_rows(WindowHandle window) {
+  std::lock_guard guard(registry().mutex);
+  std::vector<std::string> rows;
+  if (live(window) == nullptr) return rows;
+  const TextSurface& surface = window->surface;
+  for (int row = 0; row < surface.rows; ++row) {
+    std::string colours;
+    for (int column = 0; column < surface.columns; ++column) {
+      switch (surface.cells[static_cast<size_t>(row) * static_cast<size_t>(surface.columns) +
+                            static_cast<size_t>(column)].colours) {
+        case CellColours::kWindow: colours += 'w'; break;
+        case CellColours::kInverted: colours += 'i'; break;
+        case CellColours::kHighlight: colours += 'h'; break;
+      }
+    }
+    rows.push_back(colours);
+  }
   return rows;
 }
 

@@ -14,10 +14,15 @@ namespace platform::ui {
 struct Window;
 using WindowHandle = Window*;
 
+// The colours a cell is drawn in: the window's text on the window's
+// background, the same inverted, or the selection's highlight colours.
+enum class CellColours : uint8_t { kWindow, kInverted, kHighlight };
+
 struct TextCell {
   std::u16string text;      // one character (two units for a surrogate pair); empty: blank
   bool wide = false;        // the left half of a double-width character
   bool second_half = false; // the right half of a double-width character
+  CellColours colours = CellColours::kWindow;
 };
 
 struct TextSurface {
@@ -29,7 +34,8 @@ struct TextSurface {
 
   void resize(int new_columns, int new_rows);
   // Text of `width` cells (1 or 2) at the cell under pixel (x, y).
-  void draw(int x, int y, std::u16string_view character, int width);
+  void draw(int x, int y, std::u16string_view character, int width,
+            CellColours colours = CellColours::kWindow);
   // Blanks the cells under a pixel rectangle.
   void clear(int x, int y, int width, int height);
   // Moves the content by whole cells (`dy` pixels, up when negative); the
@@ -60,10 +66,15 @@ int system_metric(Metric metric);
 // client area.
 bool set_cell_size(WindowHandle window, int width, int height);
 bool draw_text(WindowHandle window, int x, int y, std::u16string_view character, int width);
+bool draw_coloured_text(WindowHandle window, int x, int y, std::u16string_view character, int width,
+                        CellColours colours);
 bool clear_area(WindowHandle window, int x, int y, int width, int height);
 bool scroll_content(WindowHandle window, int dy);
 // The rows of the window's surface as text (blank cells are spaces).
 std::vector<std::u16string> surface_rows(WindowHandle window);
+// The colours of the rows, one letter a cell: 'w' window, 'i' inverted,
+// 'h' highlight.
+std::vector<std::string> surface_colour_rows(WindowHandle window);
 
 // Told of every change of a window's surface and of the caret.
 class SurfaceObserver {

@@ -90,6 +90,19 @@ TEST(MessageBoxTest, RecordsTheBoxAndGivesTheChosenAnswer) {
   EXPECT_EQ(testing_support::read_file(path), "COBOL|error|topmost|first\nT|warning|normal|second\nT|none|normal|third\n");
 }
 
+TEST(MessageBoxTest, AnswersBoxAfterBoxFromTheList) {
+  ScopedEnv single("COBPLAT_MSGBOX_ANSWER", "NO");
+  ScopedEnv list("COBPLAT_MSGBOX_ANSWERS", "YES,NO,OK");
+  const BoxStyle yes_no{BoxButtons::kYesNo, BoxIcon::kWarning, false};
+  EXPECT_EQ(message_box("1", "T", yes_no), BoxAnswer::kYes);
+  EXPECT_EQ(message_box("2", "T", yes_no), BoxAnswer::kNo);
+  EXPECT_EQ(message_box("3", "T", yes_no), BoxAnswer::kYes) << "OK is not offered: the first button";
+  EXPECT_EQ(getenv("COBPLAT_MSGBOX_ANSWERS"), nullptr) << "the list is used up";
+  EXPECT_EQ(message_box("4", "T", yes_no), BoxAnswer::kNo) << "the single answer";
+  setenv("COBPLAT_MSGBOX_ANSWERS", "NO", 1);
+  EXPECT_EQ(message_box("5", "T", yes_no), BoxAnswer::kNo) << "a list set again answers again";
+}
+
 TEST(DynamicLibraryTest, MapsRuntimeNamesToSharedObjects) {
   EXPECT_EQ(library_file_name("recdrivers"), "librecdrivers.so");
   EXPECT_EQ(library_file_name("RECDRIVERS.DLL"), "libRECDRIVERS.so");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 
 namespace filetoolwin {
 namespace {
@@ -65,7 +65,7 @@ int32_t open_record_file(UtilityContext* context, UtilityFileBlock* file, uint8_
     file->minRecordLength = 0;
   }
   if (file->maxRecordLength < 1 || file->maxRecordLength > kLongestUtilityRecord) {
-    show_message_with_caption(context, kValueMessage, kMaximumLengthCaption);
+    show_message(kValueMessage, kMessageOk, {caption_ansi(kMaximumLengthCaption)});
     return -1;
   }
   if (file->organization == kFileIndexed && !key_parts_within_record(file)) {

@@ -85,7 +85,7 @@ TEST_F(RecordsFileOpenTest, RefusesLengthsOutsideTheUtilitysRangeAndDamagedKeyDe
   for (int32_t length : {0, -1, 32761, 70000}) {
     Opened opened = open_as_window("seq.dat", kOrganizationRecordSequential, 2, length);
     EXPECT_EQ(opened.result, -1) << length;
-    EXPECT_NE(opened.boxes.find("The maximum record length (1 to 32760) is not correct."), std::string::npos)
+    EXPECT_NE(opened.boxes.find("Not correct: maximum record length (1 to 32760)"), std::string::npos)
         << opened.boxes;
   }
   EXPECT_EQ(testing_support::read_file(path("seq.dat")), sequential_bytes);
@@ -96,7 +96,7 @@ TEST_F(RecordsFileOpenTest, RefusesLengthsOutsideTheUtilitysRangeAndDamagedKeyDe
   patch("idx.dat", 18, {0x9C, 0x40});  // 40,000
   Opened too_long = open_as_window("idx.dat", kOrganizationIndexed, 0, 0);
   EXPECT_EQ(too_long.result, -1);
-  EXPECT_NE(too_long.boxes.find("The maximum record length (1 to 32760) is not correct."), std::string::npos)
+  EXPECT_NE(too_long.boxes.find("Not correct: maximum record length (1 to 32760)"), std::string::npos)
       << too_long.boxes;
   // A maximum shorter than the keys: a key part would lie beyond the
   // record buffer.
