@@ -3,6 +3,11 @@
 #include "platform/os/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
+    // The window program's dialogs and main window.
+    {1121, "A utility command is running; the session cannot end now."},
+    {1154, "The file %1 is not found."},
+    {1155, "The file %1 cannot be read and written."},
+    {1159, "The file %1 has the backup's extension; no backup can be made of it."},
     {0, "%1%2%3"},
     {1002, "Enter %1."},
     {1003, "Not correct: %1 %2"},

@@ -1,0 +1,10 @@
+// The About dialog (211) of the main window's Help menu.
+#pragma once
+
+#include "platform/ui/window.h"
+
+namespace filetoolwin {
+
+void run_about_dialog(platform::ui::WindowHandle owner);
+
+}  // namespace filetoolwin
