@@ -133,7 +133,7 @@ TEST_F(DialogVectorsTest, EachDialogBuildsTheVectorOfItsCommand) {
   }
   // The only message on the way is the recovery's question.
   EXPECT_EQ(boxes(), "COBOL FILE UTILITY|warning|normal|RECOVERY: Indexed file: " + in_ +
-                         ", File for unrecoverable records: " + out_ + ". Continue?\n\n");
+                         ", File for unrecoverable records: " + out_ + ". Go on?\n\n");
 }
 
 TEST_F(DialogVectorsTest, TheDialogStaysOpenAndRunsAgainWithChangedValues) {
@@ -181,7 +181,7 @@ TEST_F(DialogVectorsTest, RefusedFieldsShowTheirMessageAndRunNothing) {
   std::string bak = folder_.file("DATA.BAK");
   { std::ofstream(bak) << "x"; }
   std::vector<Refusal> refusals{
-      {"no input name", 105, {}, "Enter the file name."},
+      {"no input name", 105, {}, "Enter the file."},
       {"an empty length", 105, {type(kInputEdit, wide(in_)), click(kFixedRadio)}, "Enter the maximum record length."},
       {"an empty print length", 107, {type(kInputEdit, wide(in_)), click(kFixedRadio)}, "Enter record length."},
       {"no sort keys", 108, {type(kInputEdit, wide(in_)), type(kOutputEdit, wide(out_)), type(kLengthEdit, u"8")},
@@ -214,7 +214,7 @@ TEST_F(DialogVectorsTest, TheRecoveryRunsOnlyWhenTheUserConfirms) {
   ASSERT_TRUE(choose(101));
   EXPECT_TRUE(recorded_vectors().empty());
   EXPECT_EQ(boxes(), "COBOL FILE UTILITY|warning|normal|RECOVERY: Indexed file: " + in_ +
-                         ", File for unrecoverable records: " + out_ + ". Continue?\n\n");
+                         ", File for unrecoverable records: " + out_ + ". Go on?\n\n");
 }
 
 TEST_F(DialogVectorsTest, ACommandNobodyRegisteredIsReportedNotCalled) {

@@ -1,58 +1,26 @@
 // The window program started headless for a test: the main window made by
-// the program's own start-up, a user played by a script of steps that run
-// whenever a dialog's loop waits for input (against the dialog opened
-// last), message boxes written to a file, and the utility commands replaced
-// by a recorder of their argument vectors where a test asks for it.
+// the program's own start-up, the user played by the key dialogs' script
+// (keys_user_script.h), and the utility commands replaced by a recorder of
+// their argument vectors where a test asks for it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "files/tools/window/main/main_window.h"
 #include "files/tools/window/program/command_registry.h"
 #include "files/tools/window/program/program_state.h"
+#include "files/tools/window/tests/keys_user_script.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
-#include "testing/read_file.h"
 #include "testing/scoped_env.h"
-#include "testing/temp_dir.h"
 
 namespace filetoolwin_testing {
 
 namespace ui = platform::ui;
-using Step = std::function<void(ui::WindowHandle dialog)>;
-
-inline std::vector<Step>& main_script() {
-  static std::vector<Step> steps;
-  return steps;
-}
-inline size_t& main_next_step() {
-  static size_t next = 0;
-  return next;
-}
-
-inline ui::WindowHandle newest_dialog() {
-  std::vector<ui::WindowHandle> dialogs = ui::windows_of_class(u"CobplatDialog");
-  return dialogs.empty() ? nullptr : dialogs.back();
-}
-
-// Each waiting loop runs the next step; when the steps run out the open
-// dialogs are cancelled, newest first, so that no loop waits forever.
-// After each step an empty message wakes the waiting loop, so that it sees
-// a dialog the step ended.
-inline void play_main_step(int32_t) {
-  ui::WindowHandle dialog = newest_dialog();
-  if (main_next_step() < main_script().size()) {
-    main_script()[main_next_step()++](dialog);
-  } else {
-    ADD_FAILURE() << "a dialog still waits after the script's last step";
-    if (dialog != nullptr) ui::end_dialog(dialog, 0);
-  }
-  if (ui::is_window(dialog)) ui::post_message(dialog, 0, 0, 0);
-}
+using keys_test::Step;
 
 // The vectors the recording commands were called with.
 inline std::vector<std::vector<std::string>>& recorded_vectors() {
@@ -74,26 +42,21 @@ inline const std::vector<std::string>& all_command_names() {
   return names;
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public keys_test::UserScript {
  protected:
   void SetUp() override {
-    main_script().clear();
-    main_next_step() = 0;
+    keys_test::UserScript::SetUp();
     recorded_vectors().clear();
-    ui::set_input_source(&play_main_step);
     int32_t result = -2;
     main_ = filetoolwin::start_main_window(&instance_, &result);
     ASSERT_NE(main_, nullptr) << "start-up result " << result;
   }
   void TearDown() override {
     if (ui::is_window(main_)) ui::send_message(main_, ui::kCloseMessage, 0, 0);
-    // The destroyed main window posted the quit message: take it.
-    while (ui::peek_message()) {
-    }
     filetoolwin::finish_main_window();
-    ui::set_input_source(nullptr);
     for (const auto& [name, command] : replaced_) filetoolwin::replace_command(name, command);
-    EXPECT_EQ(main_next_step(), main_script().size()) << "the dialog ended before its script";
+    // Takes the quit message the destroyed main window posted.
+    keys_test::UserScript::TearDown();
   }
   // Puts recorders in the place of every command.
   void record_commands() {
@@ -104,18 +67,8 @@ class MainWindowTest : public testing::Test {
   void replace(const std::string& name, filetoolwin::UtilityCommand command) {
     replaced_.emplace_back(name, filetoolwin::replace_command(name, command));
   }
-  void play(std::vector<Step> steps) {
-    main_script() = std::move(steps);
-    main_next_step() = 0;
-  }
   // Chooses a menu command as the user would; its dialog runs the script.
   bool choose(uint32_t command) { return ui::choose_window_menu_command(main_, command); }
-  std::string boxes() const { return testing_support::read_file(box_file_); }
-
-  testing_support::TempDir folder_;
-  std::string box_file_ = folder_.file("boxes");
-  testing_support::ScopedEnv box_env_{"COBPLAT_MSGBOX_FILE", box_file_.c_str()};
-  testing_support::ScopedEnv language_{"LANG", "C"};
   testing_support::ScopedEnv language_all_{"LC_ALL", "C"};
   const char instance_ = 0;
   ui::WindowHandle main_ = nullptr;
