@@ -306,8 +306,6 @@ COBPLAT_STRING_TABLE = {
     {370, "[UNICODE LE]"},
     // The dump print: its range and progress dialogs, page headers and the
     // inserts of its messages.
-    {63, "Variable-length"},
-    {64, "Fixed-length"},
     {128, "PRINT RANGE"},
     {129, "Start record number :"},
     {130, "End record number :"},

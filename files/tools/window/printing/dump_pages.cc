@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "files/tools/window/printing/progress_dialog.h"
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "platform/os/code_page.h"
 
 namespace filetoolwin {
 namespace {
 
+constexpr size_t kDumpCharacterColumn = 57;
 constexpr int32_t kFixedFormatCaption = 64;
 constexpr int32_t kVariableFormatCaption = 63;
 constexpr int32_t kRecordProgressCaption = 261;
@@ -32,13 +33,12 @@ int32_t code_set_suffix_caption(const UtilityContext* context) {
 }
 
 // Draws the text at the left margin of the current line and moves on.
-void draw_line(PrintJob* job, std::string_view ansi) {
-  std::optional<std::u16string> wide = platform::os::ansi_to_utf16(ansi);
-  std::optional<std::string> utf8 = wide ? platform::os::utf16_to_utf8(*wide) : std::nullopt;
-  job->printer->text_out(platform::gdi::Point{0, job->currentLine * job->lineHeight},
-                         utf8 ? *utf8 : std::string(ansi));
+void draw_line(PrintJob* job, std::u16string_view text) {
+  std::optional<std::string> utf8 = platform::os::utf16_to_utf8(text);
+  job->printer->text_out(platform::gdi::Point{0, job->currentLine * job->lineHeight}, utf8.value_or(""));
   ++job->currentLine;
 }
+
 
 void page_check(PrintJob* job) {
   if (job->currentLine > job->linesPerPage) page_end(job);
@@ -50,21 +50,21 @@ std::string page_header_text(const PrintJob* job) {
   char page[32];
   std::snprintf(page, sizeof page, "Page: %ld  ", static_cast<long>(job->pageNumber));
   std::string header = page;
-  header += caption_text(job->file->variableRecords != 0 ? kVariableFormatCaption : kFixedFormatCaption);
-  header += caption_text(organization_caption(job->file->organization));
+  header += caption_ansi(job->file->variableRecords != 0 ? kVariableFormatCaption : kFixedFormatCaption);
+  header += caption_ansi(organization_caption(job->file->organization));
   header += job->file->fileName;
   header += ' ';
-  header += caption_text(code_set_suffix_caption(job->context));
+  header += caption_ansi(code_set_suffix_caption(job->context));
   return header;
 }
 
 void print_first_page_header(PrintJob* job) {
-  draw_line(job, page_header_text(job));
+  draw_line(job, wide_text(page_header_text(job)));
   ++job->currentLine;
 }
 
-void print_dump_line(PrintJob* job, std::string_view ansi) {
-  draw_line(job, ansi);
+void print_dump_line(PrintJob* job, std::u16string_view text) {
+  draw_line(job, text);
   page_check(job);
 }
 
@@ -82,7 +82,7 @@ void page_end(PrintJob* job) {
 }
 
 void start_record(PrintJob* job, platform::ui::WindowHandle progress) {
-  std::string format = caption_text(kRecordProgressCaption);
+  std::string format = caption_ansi(kRecordProgressCaption);
   // The caption holds one number field for the record count; it is filled
   // here rather than handed to printf as a format.
   size_t field = format.find("%ld");
@@ -92,15 +92,21 @@ void start_record(PrintJob* job, platform::ui::WindowHandle progress) {
   print_dump_line(job, kDumpColumnHeader);
 }
 
-bool print_record_bytes(PrintJob* job, const DumpCharacterRule& rule, platform::ui::WindowHandle progress) {
-  for (uint32_t offset = 0; offset < job->currentLength; ++offset) {
-    if (offset % kDumpBytesPerLine == 0) start_dump_line(job->lineText, offset);
-    put_dump_byte(job->lineText, offset, job->record[offset], rule);
-    if (offset % kDumpBytesPerLine == kDumpBytesPerLine - 1 || offset + 1 == job->currentLength) {
-      print_dump_line(job, job->lineText);
-      blank_dump_line(job->lineText);
-      if (!let_progress_messages_through(progress) || job->pageEndResult != 0) return false;
-    }
+std::u16string dump_line_text(const PrintJob* job, uint32_t offset, const RecordCharacters& characters) {
+  DumpLine line = format_dump_line(job->record, job->currentLength, job->currentLength, offset, characters);
+  std::u16string text = wide_text(line.offset) + wide_text(line.hexadecimal);
+  text.resize(kDumpCharacterColumn, u' ');
+  text += line.characters;
+  text.resize(kDumpLineWidth, u' ');
+  return text;
+}
+
+bool print_record_bytes(PrintJob* job, const RecordCharacters& characters, platform::ui::WindowHandle progress) {
+  for (uint32_t offset = 0; offset < job->currentLength; offset += kDumpBytesPerLine) {
+    std::u16string text = dump_line_text(job, offset, characters);
+    text.copy(job->lineText, kDumpLineWidth);
+    print_dump_line(job, text);
+    if (!let_progress_messages_through(progress) || job->pageEndResult != 0) return false;
   }
   return true;
 }

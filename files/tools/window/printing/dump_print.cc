@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "files/tools/window/printing/conversion_entries.h"
 #include "files/tools/window/printing/dump_pages.h"
 #include "files/tools/window/printing/printer_font.h"
 #include "files/tools/window/printing/progress_dialog.h"
@@ -31,16 +30,6 @@ void show_document_failure(PrintJob* job, uint32_t error) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", error);
   FU0MESS(job->context, kDocumentFailedMessage, 0, 1, code);
-}
-
-DumpCharacterRule character_rule(const PrintJob* job) {
-  DumpCharacterRule rule;
-  rule.japanese = GetCountryCode() == 81;
-  if (job->context->codeSet == 2 || job->context->codeSet == 3) {
-    rule.from_ebcdic = bound_conversion_entries().byte_from_ebcdic;
-    rule.kind = job->context->codeSet == 2 ? 1 : 0;
-  }
-  return rule;
 }
 
 // The document named after the file, its bytes spooled for the chosen
@@ -87,7 +76,7 @@ void abandon_document(PrintJob* job) {
 // Steps 6 to 9: the records of the range, until the count is reached, the
 // range or the file ends, or the loop is stopped (-1).
 int32_t print_records(PrintJob* job, ui::WindowHandle progress) {
-  DumpCharacterRule rule = character_rule(job);
+  RecordCharacters characters = record_characters(job->context);
   job->recordsPrinted = 1;
   job->currentLine = 1;
   job->pageNumber = 1;
@@ -96,7 +85,7 @@ int32_t print_records(PrintJob* job, ui::WindowHandle progress) {
   auto stopped = [&] { return job->pageEndResult != 0 || !let_progress_messages_through(progress); };
   if (stopped()) return -1;
   for (;;) {
-    if (!print_record_bytes(job, rule, progress)) return -1;
+    if (!print_record_bytes(job, characters, progress)) return -1;
     if (static_cast<uint32_t>(job->recordsPrinted) >= job->count) return 0;
     if (!read_next_in_range(job)) return 0;
     ++job->recordsPrinted;

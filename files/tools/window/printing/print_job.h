@@ -25,7 +25,7 @@ inline constexpr uint32_t kRangeKeyLimit = kRangeTextSize - 2;
 inline constexpr uint32_t kNumberTextSize = 11;
 // A dump line: "OOOOOOOO " then 16 cells "XX " then 16 characters.
 inline constexpr uint32_t kDumpLineWidth = 73;
-inline constexpr int32_t kDumpBytesPerLine = 16;
+inline constexpr uint32_t kDumpBytesPerLine = 16;
 inline constexpr uint32_t kProgressTextSize = 1553;
 // Record lengths the utility handles.
 inline constexpr uint32_t kLongestRecord = 32760;
@@ -53,7 +53,7 @@ struct PrintJob {
   uint32_t startNumber;
   uint32_t endNumber;
   uint32_t count;
-  char lineText[kDumpLineWidth + 1];
+  char16_t lineText[kDumpLineWidth + 1];  // the dump line being printed
   char progressText[kProgressTextSize];
   platform::gdi::Font* font;       // the printer font, selected into `printer`
   uint8_t* record;                 // maxLength bytes

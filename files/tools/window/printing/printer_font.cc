@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "platform/gdi/font_catalog.h"
 #include "platform/gdi/text_metrics.h"
 #include "platform/os/code_page.h"
@@ -20,7 +20,7 @@ constexpr int32_t kFontPoints = 12;
 // The caption library holds ANSI texts; the drawing layer names faces in
 // UTF-8.
 std::string utf8_face() {
-  std::string ansi = caption_text(kPrinterFaceCaption);
+  std::string ansi = caption_ansi(kPrinterFaceCaption);
   std::optional<std::u16string> wide = platform::os::ansi_to_utf16(ansi);
   std::optional<std::string> utf8 = wide ? platform::os::utf16_to_utf8(*wide) : std::nullopt;
   return utf8 ? *utf8 : ansi;

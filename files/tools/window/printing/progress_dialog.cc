@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/dialog.h"
 
@@ -16,15 +16,7 @@ constexpr uint32_t kNoteText = 138;
 
 bool cancel_flag = false;
 
-std::u16string wide(std::string_view ansi) {
-  return platform::os::ansi_to_utf16(ansi).value_or(std::u16string(ansi.begin(), ansi.end()));
-}
 
-// A caption text of the library, or the template's text when it lacks it.
-std::u16string caption_or(int32_t id, std::u16string_view fallback) {
-  std::string text = caption_text(id);
-  return text.empty() ? std::u16string(fallback) : wide(text);
-}
 
 intptr_t progress_procedure(ui::WindowHandle, uint32_t message, uintptr_t, intptr_t) {
   if (message == ui::kInitDialogMessage) return 1;
@@ -40,11 +32,11 @@ intptr_t progress_procedure(ui::WindowHandle, uint32_t message, uintptr_t, intpt
 ui::WindowHandle open_progress_dialog(ui::WindowHandle owner) {
   cancel_flag = false;
   ui::DialogTemplate dialog;
-  dialog.title = caption_or(136, u"印刷中...");
+  dialog.title = caption(136, u"印刷中...");
   dialog.controls = {
-      {kProgressText, ui::ControlKind::kLabel, caption_or(137, u"ﾚｺｰﾄﾞを印刷中です。")},
-      {kNoteText, ui::ControlKind::kLabel, caption_or(138, u"")},
-      {ui::kCancelCommand, ui::ControlKind::kButton, caption_or(51, u"ｷｬﾝｾﾙ")},
+      {kProgressText, ui::ControlKind::kLabel, caption(137, u"ﾚｺｰﾄﾞを印刷中です。")},
+      {kNoteText, ui::ControlKind::kLabel, caption(138, u"")},
+      {ui::kCancelCommand, ui::ControlKind::kButton, caption(51, u"ｷｬﾝｾﾙ")},
   };
   ui::WindowHandle window = ui::create_dialog(dialog, progress_procedure, owner, 0);
   if (window != nullptr) ui::show_window(window, ui::kShowNormal);
@@ -56,7 +48,7 @@ void close_progress_dialog(ui::WindowHandle dialog) {
 }
 
 void show_progress(ui::WindowHandle dialog, std::string_view text) {
-  if (dialog != nullptr) ui::set_item_text(dialog, kProgressText, wide(text));
+  if (dialog != nullptr) ui::set_item_text(dialog, kProgressText, wide_text(text));
 }
 
 bool print_cancelled() { return cancel_flag; }

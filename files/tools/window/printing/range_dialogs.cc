@@ -4,17 +4,13 @@
 #include <string>
 
 #include "files/tools/window/keys/key_dialogs.h"
-#include "files/tools/window/printing/conversion_entries.h"
 #include "files/tools/window/printing/range_texts.h"
-#include "files/tools/window/records/record_texts.h"
+#include "files/tools/window/program/program_state.h"
+#include "files/tools/window/keys/numbered_texts.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/dialog.h"
 
 namespace filetoolwin {
-
-// TEMPORARY until the key dialogs are merged.
-int32_t run_key_choice_dialog(platform::ui::WindowHandle owner, UtilityFileBlock* file, int32_t* key_number)
-    __attribute__((weak));
 
 namespace {
 
@@ -39,35 +35,28 @@ struct RangeDialog {
 // one at a time.
 thread_local RangeDialog* running = nullptr;
 
-std::u16string wide(std::string_view ansi) {
-  return platform::os::ansi_to_utf16(ansi).value_or(std::u16string(ansi.begin(), ansi.end()));
-}
 
-std::u16string caption_or(int32_t id, std::u16string_view fallback) {
-  std::string text = caption_text(id);
-  return text.empty() ? std::u16string(fallback) : wide(text);
-}
 
 ui::DialogTemplate range_template(RangeKind kind) {
   ui::DialogTemplate dialog;
   bool numbers = kind == RangeKind::kNumbers;
-  dialog.title = caption_or(numbers ? 128 : 132, u"印刷範囲指定");
+  dialog.title = caption(numbers ? 128 : 132, u"印刷範囲指定");
   dialog.controls = {
       {numbers ? 129u : 133u, ui::ControlKind::kLabel,
-       numbers ? caption_or(129, u"開始ﾚｺｰﾄﾞ番号(&S) :") : caption_or(133, u"開始ｷｰの値(&S) :")},
+       numbers ? caption(129, u"開始ﾚｺｰﾄﾞ番号(&S) :") : caption(133, u"開始ｷｰの値(&S) :")},
       {kStartEdit, ui::ControlKind::kEdit, u""},
       {numbers ? 130u : 134u, ui::ControlKind::kLabel,
-       numbers ? caption_or(130, u"終了ﾚｺｰﾄﾞ番号(&E) :") : caption_or(134, u"終了ｷｰの値(&E) :")},
+       numbers ? caption(130, u"終了ﾚｺｰﾄﾞ番号(&E) :") : caption(134, u"終了ｷｰの値(&E) :")},
       {kEndEdit, ui::ControlKind::kEdit, u""},
-      {131, ui::ControlKind::kLabel, caption_or(131, u"出力ﾚｺｰﾄﾞ件数(&N) :")},
+      {131, ui::ControlKind::kLabel, caption(131, u"出力ﾚｺｰﾄﾞ件数(&N) :")},
       {kCountEdit, ui::ControlKind::kEdit, u""},
-      {ui::kOkCommand, ui::ControlKind::kButton, caption_or(50, u"OK")},
-      {ui::kCancelCommand, ui::ControlKind::kButton, caption_or(51, u"ｷｬﾝｾﾙ")},
+      {ui::kOkCommand, ui::ControlKind::kButton, caption(50, u"OK")},
+      {ui::kCancelCommand, ui::ControlKind::kButton, caption(51, u"ｷｬﾝｾﾙ")},
   };
-  if (!numbers) dialog.controls.push_back({kKeyChoiceButton, ui::ControlKind::kButton, caption_or(135, u"索引ｷｰ(&I)...")});
+  if (!numbers) dialog.controls.push_back({kKeyChoiceButton, ui::ControlKind::kButton, caption(135, u"索引ｷｰ(&I)...")});
   if (kind == RangeKind::kUnicodeKeys) {
     dialog.controls.push_back(
-        {kNationalCheckBox, ui::ControlKind::kCheckBox, caption_or(371, u"索引ｷｰの項目属性は日本語(&A)")});
+        {kNationalCheckBox, ui::ControlKind::kCheckBox, caption(371, u"索引ｷｰの項目属性は日本語(&A)")});
   }
   return dialog;
 }
@@ -83,10 +72,10 @@ void start_fields(ui::WindowHandle dialog, const RangeDialog& state) {
                         (state.job->context->codeSet != 2 && state.job->context->codeSet != 3 &&
                          state.job->context->codeSet != kCodeSetUnicode);
   if (shown_as_typed) {
-    ui::set_item_text(dialog, kStartEdit, wide(state.job->startText));
-    ui::set_item_text(dialog, kEndEdit, wide(state.job->endText));
+    ui::set_item_text(dialog, kStartEdit, wide_text(state.job->startText));
+    ui::set_item_text(dialog, kEndEdit, wide_text(state.job->endText));
   }
-  ui::set_item_text(dialog, kCountEdit, wide(state.job->countText));
+  ui::set_item_text(dialog, kCountEdit, wide_text(state.job->countText));
 }
 
 void keep_text(char* area, size_t size, const std::string& text) {
@@ -97,10 +86,10 @@ void keep_text(char* area, size_t size, const std::string& text) {
 // OK: 0 when every text was accepted.
 int32_t accept(ui::WindowHandle dialog, RangeDialog& state) {
   PrintJob* job = state.job;
-  std::string count = ansi_text(ui::item_text(dialog, kCountEdit), kNumberLimit);
+  std::string count = typed_ansi(ui::item_text(dialog, kCountEdit), kNumberLimit);
   if (state.kind == RangeKind::kNumbers) {
-    std::string start = ansi_text(ui::item_text(dialog, kStartEdit), kNumberLimit);
-    std::string end = ansi_text(ui::item_text(dialog, kEndEdit), kNumberLimit);
+    std::string start = typed_ansi(ui::item_text(dialog, kStartEdit), kNumberLimit);
+    std::string end = typed_ansi(ui::item_text(dialog, kEndEdit), kNumberLimit);
     if (accept_record_numbers(job, start, end, count) != 0) return -1;
     keep_text(job->startText, kRangeTextSize, start);
     keep_text(job->endText, kRangeTextSize, end);
@@ -110,9 +99,9 @@ int32_t accept(ui::WindowHandle dialog, RangeDialog& state) {
                         static_cast<intptr_t>(ui::kChecked);
     std::memset(job->startText, 0, kRangeTextSize);
     std::memset(job->endText, 0, kRangeTextSize);
-    ConversionEntries entries = bound_conversion_entries();
-    if (accept_key_text(job, ui::item_text(dialog, kStartEdit), national, entries, job->startText) != 0) return -1;
-    if (accept_key_text(job, ui::item_text(dialog, kEndEdit), national, entries, job->endText) != 0) return -1;
+    KeyConversion conversion = key_conversion(program_state().conversion);
+    if (accept_key_text(job, ui::item_text(dialog, kStartEdit), national, conversion, job->startText) != 0) return -1;
+    if (accept_key_text(job, ui::item_text(dialog, kEndEdit), national, conversion, job->endText) != 0) return -1;
     if (accept_record_count(job, count) != 0) return -1;
   }
   keep_text(job->countText, kNumberTextSize, count);
@@ -141,7 +130,7 @@ intptr_t range_procedure(ui::WindowHandle dialog, uint32_t message, uintptr_t fi
       return 1;
     case kKeyChoiceButton: {
       int32_t key = state->job->keyOfReference;
-      if (&run_key_choice_dialog != nullptr && run_key_choice_dialog(dialog, state->job->file, &key) == 1) state->job->keyOfReference = key;
+      if (run_key_choice_dialog(dialog, state->job->file, &key) == 1) state->job->keyOfReference = key;
       return 1;
     }
     default: return 0;

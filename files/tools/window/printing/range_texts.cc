@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/tools/window/keys/numbered_texts.h"
+#include "files/tools/window/program/program_state.h"
 #include "platform/os/code_page.h"
 #include "platform/os/lead_bytes.h"
 
@@ -25,9 +27,7 @@ constexpr int32_t kConversionArea = 1025;
 constexpr int32_t kUnicodeToUtf8 = 3;
 
 void show_caption_message(UtilityContext* context, int32_t message, int32_t caption) {
-  char text[1553] = {};
-  FU0PARM(text, caption, 0);
-  FU0MESS(context, message, 0, 1, text);
+  FU0MESS(context, message, 0, 1, caption_ansi(caption).c_str());
 }
 
 void show_conversion_failure(UtilityContext* context, int32_t result) {
@@ -44,21 +44,21 @@ bool positive_number(UtilityContext* context, std::string_view text, const char*
          *value != 0;
 }
 
-int32_t ebcdic_key(PrintJob* job, const std::string& ansi, const ConversionEntries& entries, char* area) {
-  if (entries.text_open == nullptr || entries.text_convert == nullptr || entries.text_close == nullptr) {
+int32_t ebcdic_key(PrintJob* job, const std::string& ansi, const KeyConversion& conversion, char* area) {
+  if (conversion.open == nullptr || conversion.convert == nullptr || conversion.close == nullptr) {
     show_conversion_failure(job->context, -1);
     return -1;
   }
   int32_t kind = job->context->codeSet == kCodeSetEbcdicKana ? 1 : 0;
-  int32_t result = entries.text_open(kind, kKeepShiftCodes);
+  int32_t result = conversion.open(kind, kKeepShiftCodes);
   if (result != 0) {
     show_conversion_failure(job->context, result);
     return -1;
   }
   char converted[kConversionArea] = {};
   int32_t produced = 0;
-  result = entries.text_convert(ansi.data(), static_cast<int32_t>(ansi.size()), converted, kConversionArea, &produced);
-  entries.text_close();
+  result = conversion.convert(ansi.data(), static_cast<int32_t>(ansi.size()), converted, kConversionArea, &produced);
+  conversion.close();
   if (result != 0) {
     show_conversion_failure(job->context, result);
     return -1;
@@ -114,7 +114,7 @@ int32_t accept_record_numbers(PrintJob* job, std::string_view start, std::string
   return accept_record_count(job, count);
 }
 
-std::string ansi_text(std::u16string_view typed, size_t limit) {
+std::string typed_ansi(std::u16string_view typed, size_t limit) {
   std::string ansi = platform::os::utf16_to_ansi_with_default(typed, '_');
   size_t whole = 0;
   for (size_t i = 0; i < ansi.size();) {
@@ -127,16 +127,25 @@ std::string ansi_text(std::u16string_view typed, size_t limit) {
   return ansi;
 }
 
-int32_t accept_key_text(PrintJob* job, std::u16string_view typed, bool national, const ConversionEntries& entries,
+KeyConversion key_conversion(const ConversionBinding& binding) {
+  KeyConversion conversion;
+  if (binding.bound != 1) return conversion;
+  conversion.open = reinterpret_cast<decltype(conversion.open)>(binding.je_open);
+  conversion.convert = reinterpret_cast<decltype(conversion.convert)>(binding.je_convert);
+  conversion.close = reinterpret_cast<decltype(conversion.close)>(binding.je_close);
+  return conversion;
+}
+
+int32_t accept_key_text(PrintJob* job, std::u16string_view typed, bool national, const KeyConversion& conversion,
                         char* area) {
   std::memset(area, 0, kRangeTextSize);
   if (typed.empty()) return 0;
   int32_t code_set = job->context->codeSet;
   if (code_set == kCodeSetUnicode) return unicode_key(job, typed, national, area);
   if (code_set == kCodeSetEbcdicKana || code_set == kCodeSetEbcdicAscii) {
-    return ebcdic_key(job, ansi_text(typed, kConversionArea - 1), entries, area);
+    return ebcdic_key(job, typed_ansi(typed, kConversionArea - 1), conversion, area);
   }
-  std::string ansi = ansi_text(typed, kRangeKeyLimit);
+  std::string ansi = typed_ansi(typed, kRangeKeyLimit);
   std::memcpy(area, ansi.data(), ansi.size());
   return 0;
 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "files/tools/window/printing/conversion_entries.h"
 #include "files/tools/window/printing/print_job.h"
 #include "files/tools/window/printing/range_texts.h"
+#include "files/tools/window/program/program_state.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -78,7 +78,9 @@ TEST_F(PrintingRangeTexts, RecordNumbersTakeDefaultsAndRefuseBadTextsWithTheFiel
       EXPECT_EQ(shown, "");
     } else {
       EXPECT_EQ(result, -1) << c.start << "/" << c.end << "/" << c.count;
-      EXPECT_NE(shown.find(std::string("The ") + c.refused + " is not correct."), std::string::npos) << shown;
+      // Message 1003 names the field's caption.
+      EXPECT_NE(shown.find(c.refused), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("COBOL FILE UTILITY|", 1), std::string::npos) << "one message: " << shown;
     }
   }
 }
@@ -130,21 +132,28 @@ TEST_F(PrintingRangeTexts, Utf8KeysBeyond1024BytesAreRefused) {
 }
 
 TEST_F(PrintingRangeTexts, EbcdicKeysGoThroughTheConversionLibraryWithoutShiftCodes) {
-  FU0JFINI();
-  ASSERT_EQ(FU0GJFMD(), 1);
-  filetoolwin::ConversionEntries entries = filetoolwin::bound_conversion_entries();
+  filetoolwin::bind_conversion_libraries();
+  filetoolwin::KeyConversion conversion = filetoolwin::key_conversion(filetoolwin::program_state().conversion);
+  ASSERT_NE(conversion.open, nullptr);
   context_.codeSet = 3;
-  ASSERT_EQ(filetoolwin::accept_key_text(job_.get(), u"AZ09", false, entries, area_), 0);
+  ASSERT_EQ(filetoolwin::accept_key_text(job_.get(), u"AZ09", false, conversion, area_), 0);
   EXPECT_EQ(area_bytes(area_), "\xC1\xE9\xF0\xF9");
+  // A double-byte character comes between shift codes, which the key drops.
+  context_.codeSet = 2;
+  ASSERT_EQ(filetoolwin::accept_key_text(job_.get(), u"A漢", false, conversion, area_), 0);
+  std::string kanji = area_bytes(area_);
+  EXPECT_EQ(kanji.size(), 3u);
+  EXPECT_EQ(kanji[0], '\xC1');
+  EXPECT_EQ(kanji.find_first_of("\x28\x29"), std::string::npos);
   // A failing open is reported with its result and leaves the dialog open.
-  filetoolwin::ConversionEntries failing = entries;
-  failing.text_open = [](int32_t, int32_t) { return 0x12; };
+  filetoolwin::KeyConversion failing = conversion;
+  failing.open = [](int32_t, int32_t) { return 0x12; };
   EXPECT_EQ(filetoolwin::accept_key_text(job_.get(), u"A", false, failing, area_), -1);
   EXPECT_NE(boxes().find("The code conversion failed (0x0012)."), std::string::npos);
   // No library bound: refused the same way, never called through null.
   EXPECT_EQ(filetoolwin::accept_key_text(job_.get(), u"A", false, {}, area_), -1);
   EXPECT_NE(boxes().find("The code conversion failed"), std::string::npos);
-  FU0JFCLS();
+  filetoolwin::release_conversion_libraries();
 }
 
 }  // namespace
