@@ -3,6 +3,8 @@
 // documents read back with pdftotext and pdfinfo, and the messages shown.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "files/tools/window/tests/printing_print_fixture.h"
 
 namespace {
@@ -13,17 +15,180 @@ using printing_testing::occurrences;
 using printing_testing::Printed;
 using printing_testing::range;
 
-class PrintingCommand : public printing_testing::PrintingTest {};
+class PrintingCommand : public printing_testing::PrintingTest {
+ protected:
+  // Records "R0001" ... of `size` bytes each.
+  static filetools_testing::Records numbered(int count, size_t size) {
+    filetools_testing::Records records;
+    for (int i = 1; i <= count; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "R%04d", i);
+      records.push_back(std::string(text) + std::string(size - 5, '-'));
+    }
+    return records;
+  }
+  // The record names ("R0002") a print shows, in order.
+  static std::vector<std::string> printed_names(const std::string& text) {
+    std::vector<std::string> names;
+    std::regex name(R"(R\d{4}(?!\d))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it) {
+      names.push_back(it->str());
+    }
+    return names;
+  }
+};
 
 const Layout kSequentialFile{kFileRecordSequential, 100, 1};
+const Layout kRelativeFile{kFileRelative, 16};
+const Layout kLineFile{kFileLineSequential, 80, 1};
+// A 4-byte prime key, a 3-byte alternate key with duplicates.
+const Layout kIndexedFile{kFileIndexed, 12, 0, {{0, 4, 0}, {4, 3, kKeyDuplicates}}};
+// A national prime key of four UTF-16 units.
+const Layout kNationalFile{kFileIndexed, 12, 0, {{0, 8, kKeyNational}}};
 
-TEST_F(PrintingCommand, WholeSequentialFileWithPageHeaderAndDumpLines) {
+TEST_F(PrintingCommand, WholeSequentialFileWithPageHeaderColumnHeadersAndDumpLines) {
   NEED_DUMP_PRINTER();
   make("seq.dat", kSequentialFile, {"first record", std::string(40, 'x'), "third"});
   Printed printed = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u"")});
   EXPECT_EQ(printed.result, 0) << printed.boxes;
   ASSERT_EQ(printed.pdfs.size(), 1u) << printed.boxes;
-  std::printf("%s\n--\n%s\n", printed.text.c_str(), printed.boxes.c_str());
+  EXPECT_EQ(printed.pages, 1);
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex("Page: 1 +Variable sequential file " + path("seq.dat") +
+                                                         R"( \[Shift-JIS\])")))
+      << printed.text;
+  EXPECT_EQ(occurrences(printed.text, "[OFFSET] +0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F 0123456789ABCDEF"), 3);
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex(R"(00000000 66 69 72 73 74 20 72 65 63 6F 72 64 +first record)")));
+  // 40 bytes: two full lines and one of 8 bytes.
+  EXPECT_EQ(occurrences(printed.text, "00000010 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 78 xxxxxxxxxxxxxxxx"), 1);
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex(R"(00000020 78 78 78 78 78 78 78 78 +xxxxxxxx\n)")));
+  EXPECT_EQ(occurrences(printed.text, "00000030"), 0);
+  EXPECT_EQ(printed.boxes,
+            "COBOL FILE UTILITY|information|normal|" + path("seq.dat") + ": 3 records were printed.\n\n");
+}
+
+TEST_F(PrintingCommand, RelativeRangeAndCountOfOne) {
+  NEED_DUMP_PRINTER();
+  make("rel.dat", kRelativeFile, numbered(6, 16));
+  Printed ranged = print({"-iRf(16)", path("rel.dat")}, {range(u"2", u"4", u"")});
+  EXPECT_EQ(printed_names(ranged.text), (std::vector<std::string>{"R0002", "R0003", "R0004"})) << ranged.boxes;
+  EXPECT_NE(ranged.boxes.find("3 records were printed."), std::string::npos) << ranged.boxes;
+  Printed one = print({"-iRf(16)", path("rel.dat")}, {range(u"2", u"4", u"1")});
+  EXPECT_EQ(printed_names(one.text), (std::vector<std::string>{"R0002"}));
+  EXPECT_NE(one.boxes.find(": 1 records were printed."), std::string::npos) << one.boxes;
+  Printed header = print({"-iRf(16)", path("rel.dat")}, {range(u"6", u"", u"")});
+  EXPECT_TRUE(std::regex_search(header.text, std::regex("Page: 1 +Fixed relative file ")));
+  EXPECT_EQ(printed_names(header.text), (std::vector<std::string>{"R0006"}));
+}
+
+// An end below the start is refused and the dialog stays open; an empty
+// start is then taken as 1.
+TEST_F(PrintingCommand, LineSequentialEndBelowStartIsRefusedThenEmptyStartIsOne) {
+  NEED_DUMP_PRINTER();
+  make("lines.txt", kLineFile, numbered(4, 10));
+  Printed printed = print({"-iLv(80)", path("lines.txt")}, {range(u"3", u"2", u""), range(u"", u"2", u"")});
+  EXPECT_EQ(printed.result, 0);
+  EXPECT_NE(printed.boxes.find("end record number"), std::string::npos) << printed.boxes;
+  EXPECT_EQ(printed_names(printed.text), (std::vector<std::string>{"R0001", "R0002"}));
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex("Page: 1 +Variable line sequential file ")));
+}
+
+// An end key shorter than the key compares only its own bytes: keys that
+// begin with it are still within the range.
+TEST_F(PrintingCommand, IndexedKeyRangeWithAShorterEndKey) {
+  NEED_DUMP_PRINTER();
+  make("idx.dat", kIndexedFile,
+       {"A001aaaR0001", "A002bbbR0002", "A003aaaR0003", "A005cccR0004", "A1__dddR0005", "B001aaaR0006"});
+  Printed printed = print({"-iI", path("idx.dat")}, {range(u"A002", u"A00", u"")});
+  EXPECT_EQ(printed.result, 0) << printed.boxes;
+  EXPECT_EQ(printed_names(printed.text), (std::vector<std::string>{"R0002", "R0003", "R0004"})) << printed.text;
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex("Page: 1 +Fixed indexed file ")));
+  // A start key between two keys begins at the next one; a start beyond
+  // the end key is an empty range (message 1103, nothing printed).
+  Printed between = print({"-iI", path("idx.dat")}, {range(u"A004", u"", u"")});
+  EXPECT_EQ(printed_names(between.text), (std::vector<std::string>{"R0004", "R0005", "R0006"}));
+  Printed empty = print({"-iI", path("idx.dat")}, {range(u"A1", u"A0", u"")});
+  EXPECT_EQ(empty.result, -1);
+  EXPECT_TRUE(empty.pdfs.empty());
+  EXPECT_NE(empty.boxes.find("file error 260"), std::string::npos) << empty.boxes;
+}
+
+TEST_F(PrintingCommand, NationalKeysOfAUnicodeFile) {
+  NEED_DUMP_PRINTER();
+  auto record = [](std::u16string key, const char* name) {
+    return std::string(reinterpret_cast<const char*>(key.data()), 8) + name;
+  };
+  make("national.dat", kNationalFile,
+       {record(u"漢A01", "R001"), record(u"漢A02", "R002"), record(u"漢B01", "R003"), record(u"字A01", "R004")});
+  Printed printed = print({"-kunicode", "-iI", path("national.dat")}, {range(u"漢A02", u"漢B", u"", true)});
+  EXPECT_EQ(printed.result, 0) << printed.boxes;
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex(R"(Page: 1 +Fixed indexed file .* \[Unicode little-endian\])")));
+  std::vector<std::string> names;
+  for (const char* name : {"R001", "R002", "R003", "R004"}) {
+    if (printed.text.find(name) != std::string::npos) names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"R002", "R003"})) << printed.text;
+  // The key's bytes as the file holds them: U+6F22 little-endian.
+  EXPECT_NE(printed.text.find("00000000 22 6F 41 00 30 00 32 00"), std::string::npos) << printed.text;
+}
+
+TEST_F(PrintingCommand, CancelInTheProgressDialogEndsWith1153AndNoDocument) {
+  NEED_DUMP_PRINTER();
+  make("seq.dat", kSequentialFile, numbered(8, 30));
+  Printed printed = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u""), cancel_at(u"Printing record 3.")});
+  EXPECT_EQ(printed.result, -1);
+  EXPECT_TRUE(printed.pdfs.empty()) << "a cancelled document goes nowhere";
+  EXPECT_EQ(printed.boxes, "COBOL FILE UTILITY|warning|normal|" + path("seq.dat") + ": the print was cancelled.\n\n");
+}
+
+// A damaged record ends the print: the document holds the records before
+// it and message 1152 counts them.
+TEST_F(PrintingCommand, ReadErrorEndsThePrintWithTheCountSoFar) {
+  NEED_DUMP_PRINTER();
+  make("seq.dat", kSequentialFile, numbered(4, 20));
+  {
+    // The third record's closing length no longer matches its opening one.
+    std::fstream file(path("seq.dat"), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(2 * 28 + 4 + 20);
+    file.put('\x7F');
+  }
+  Printed printed = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u"")});
+  EXPECT_EQ(printed.result, 0);
+  EXPECT_EQ(printed_names(printed.text), (std::vector<std::string>{"R0001", "R0002"}));
+  size_t error = printed.boxes.find("file error");
+  size_t count = printed.boxes.find(": 2 records were printed.");
+  EXPECT_NE(error, std::string::npos) << printed.boxes;
+  EXPECT_NE(count, std::string::npos) << printed.boxes;
+  EXPECT_LT(error, count);
+}
+
+TEST_F(PrintingCommand, EveryPageBeginsWithItsHeader) {
+  NEED_DUMP_PRINTER();
+  make("seq.dat", kSequentialFile, numbered(60, 40));
+  Printed printed = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u"")});
+  ASSERT_GE(printed.pages, 3) << printed.boxes;
+  EXPECT_EQ(printed_names(printed.text).size(), 60u);
+  for (int page = 1; page <= printed.pages; ++page) {
+    std::string text = printing_testing::shell_output("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                                      std::to_string(page) + " '" + printed.pdfs[0] + "' -");
+    EXPECT_EQ(text.find("Page: " + std::to_string(page) + " "), 0u) << text.substr(0, 80);
+  }
+  EXPECT_NE(printed.boxes.find(": 60 records were printed."), std::string::npos);
+}
+
+TEST_F(PrintingCommand, NothingPrintsWhenTheUserCancelsOrTheRangeIsEmpty) {
+  NEED_DUMP_PRINTER();
+  make("seq.dat", kSequentialFile, numbered(3, 10));
+  Printed range_cancelled = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u"", false, true)});
+  EXPECT_EQ(range_cancelled.result, 0);
+  EXPECT_EQ(range_cancelled.boxes, "");
+  Printed beyond = print({"-iSv(100)", path("seq.dat")}, {range(u"4", u"", u"")});
+  EXPECT_EQ(beyond.result, -1);
+  EXPECT_NE(beyond.boxes.find("file error 260"), std::string::npos) << beyond.boxes;
+  testing_support::ScopedEnv printer_cancelled("COBPLAT_PRINTER_ANSWER", "CANCEL");
+  Printed no_printer = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u"")});
+  EXPECT_EQ(no_printer.result, -1);
+  EXPECT_EQ(no_printer.boxes, "");
+  for (const Printed& p : {range_cancelled, beyond, no_printer}) EXPECT_TRUE(p.pdfs.empty());
 }
 
 }  // namespace

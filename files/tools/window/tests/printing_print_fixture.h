@@ -197,7 +197,7 @@ class PrintingTest : public filetools_testing::CommandTest {
     std::filesystem::create_directories(spool_);
     arguments.insert(arguments.begin(), "FU1PRINT");
     filetools_testing::Outcome outcome = run(FU1PRINT, arguments);
-    Printed printed{outcome.result, outcome.boxes + outcome.console, {}, {}, 0};
+    Printed printed{outcome.result, outcome.boxes, {}, {}, 0};
     for (const auto& entry : std::filesystem::directory_iterator(spool_)) printed.pdfs.push_back(entry.path());
     if (printed.pdfs.size() == 1) {
       printed.text = shell_output("pdftotext -layout '" + printed.pdfs[0] + "' - 2>/dev/null");
