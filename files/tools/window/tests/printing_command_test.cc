@@ -11,6 +11,8 @@ namespace {
 
 using filetools_testing::Layout;
 using printing_testing::cancel_at;
+using printing_testing::choose_key;
+using printing_testing::key_choice;
 using printing_testing::occurrences;
 using printing_testing::Printed;
 using printing_testing::range;
@@ -112,6 +114,16 @@ TEST_F(PrintingCommand, IndexedKeyRangeWithAShorterEndKey) {
   EXPECT_NE(empty.boxes.find("file error 260"), std::string::npos) << empty.boxes;
 }
 
+// The key choice button of the range dialog sets the key the range is by.
+TEST_F(PrintingCommand, IndexedRangeByAnAlternateKey) {
+  NEED_DUMP_PRINTER();
+  make("idx.dat", kIndexedFile,
+       {"A001aaaR0001", "A002bbbR0002", "A003aaaR0003", "A005cccR0004", "A006dddR0005", "B001ccaR0006"});
+  Printed printed = print({"-iI", path("idx.dat")}, {key_choice(), choose_key(1), range(u"b", u"cc", u"")});
+  EXPECT_EQ(printed.result, 0) << printed.boxes;
+  EXPECT_EQ(printed_names(printed.text), (std::vector<std::string>{"R0002", "R0006", "R0004"})) << printed.text;
+}
+
 TEST_F(PrintingCommand, NationalKeysOfAUnicodeFile) {
   NEED_DUMP_PRINTER();
   auto record = [](std::u16string key, const char* name) {
@@ -134,7 +146,27 @@ TEST_F(PrintingCommand, NationalKeysOfAUnicodeFile) {
 TEST_F(PrintingCommand, CancelInTheProgressDialogEndsWith1153AndNoDocument) {
   NEED_DUMP_PRINTER();
   make("seq.dat", kSequentialFile, numbered(8, 30));
-  Printed printed = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u""), cancel_at(u"Printing record 3.")});
+  // The progress dialog belongs to the current owner window, which it
+  // disables while the print runs.
+  namespace ui = platform::ui;
+  ui::WindowHandle owner = ui::create_dialog(ui::DialogTemplate{u"owner", {}, {}},
+                                             [](ui::WindowHandle, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; },
+                                             nullptr, 0);
+  filetoolwin::set_current_owner_window(owner);
+  bool owner_disabled = false;
+  printing_testing::Step look = [&] {
+    ui::WindowHandle progress = printing_testing::shown_dialog(u"PRINTING");
+    if (progress == nullptr) return false;
+    owner_disabled = ui::dialog_owner(progress) == owner && !ui::window_enabled(owner);
+    return true;
+  };
+  Printed printed =
+      print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u""), look, cancel_at(u"Printing record 3.")});
+  EXPECT_TRUE(owner_disabled);
+  EXPECT_TRUE(ui::window_enabled(owner));
+  EXPECT_EQ(filetoolwin::current_owner_window(), owner);
+  filetoolwin::set_current_owner_window(nullptr);
+  ui::destroy_window(owner);
   EXPECT_EQ(printed.result, -1);
   EXPECT_TRUE(printed.pdfs.empty()) << "a cancelled document goes nowhere";
   EXPECT_EQ(printed.boxes, "COBOL FILE UTILITY|warning|normal|" + path("seq.dat") + ": the print was cancelled.\n\n");
@@ -159,6 +191,17 @@ TEST_F(PrintingCommand, ReadErrorEndsThePrintWithTheCountSoFar) {
   EXPECT_NE(error, std::string::npos) << printed.boxes;
   EXPECT_NE(count, std::string::npos) << printed.boxes;
   EXPECT_LT(error, count);
+}
+
+// EBCDIC records show their characters converted to the PC code set.
+TEST_F(PrintingCommand, EbcdicCharactersThroughTheConversionLibrary) {
+  NEED_DUMP_PRINTER();
+  filetoolwin::bind_conversion_libraries();
+  make("ebcdic.dat", kSequentialFile, {"\xC1\xC2\xF1\x40\x4B\x05"});
+  Printed printed = print({"-kebcdica", "-iSv(100)", path("ebcdic.dat")}, {range(u"", u"", u"")});
+  filetoolwin::release_conversion_libraries();
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex(R"(00000000 C1 C2 F1 40 4B 05 +AB1 \.\.)"))) << printed.text;
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex(R"(Page: 1 +Variable sequential file .* \[EBCDIC ASCII\])")));
 }
 
 TEST_F(PrintingCommand, EveryPageBeginsWithItsHeader) {

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,7 +24,9 @@
 
 #include "files/tools/tests/command_fixture.h"
 #include "files/tools/window/printing/print_command.h"
+#include "files/tools/window/program/owner_window.h"
 #include "files/tools/window/program/print_setup.h"
+#include "files/tools/window/program/program_state.h"
 #include "platform/ui/dialog.h"
 
 namespace printing_testing {
@@ -117,8 +118,13 @@ inline void run_script(int32_t milliseconds) {
   static int idle = 0;
   if (next_step() < steps().size()) {
     idle = 0;
-    if (!steps()[next_step()]()) return;
-    ++next_step();
+    // The step counts as run while it runs: one that opens a modal dialog
+    // (the key choice) meets the next steps in that dialog's loop.
+    size_t current = next_step()++;
+    if (!steps()[current]()) {
+      --next_step();
+      return;
+    }
     // A waiting loop goes on once a message arrives: the step's clicks were
     // sent, so a message of no meaning is posted to wake it.
     std::vector<ui::WindowHandle> dialogs = ui::windows_of_class(u"CobplatDialog");
@@ -149,6 +155,27 @@ inline Step range(const char16_t* start, const char16_t* end, const char16_t* co
     if (count != nullptr) ui::type_into_item(dialog, 2092, count);
     if (national) ui::click_item(dialog, 371);
     ui::click_item(dialog, cancel ? ui::kCancelCommand : ui::kOkCommand);
+    return true;
+  };
+}
+
+// Clicks the range dialog's key choice button; the key choice dialog opens.
+inline Step key_choice() {
+  return [] {
+    ui::WindowHandle dialog = shown_dialog(u"PRINT RANGE");
+    if (dialog == nullptr) return false;
+    ui::click_item(dialog, 1432);
+    return true;
+  };
+}
+
+// Chooses the key of line `line` in the key choice dialog.
+inline Step choose_key(intptr_t line) {
+  return [=] {
+    ui::WindowHandle dialog = shown_dialog(u"Key of Reference");
+    if (dialog == nullptr) return false;
+    ui::select_list_item(dialog, 1812, line);
+    ui::click_item(dialog, ui::kOkCommand);
     return true;
   };
 }
