@@ -21,6 +21,7 @@ struct SaveAsRequest {
   std::string default_extension;  // empty for none
   std::string filter;             // "description|pattern|...||"
   uint32_t flags = 0;             // the caller's dialog flags, kept for presenters
+  std::string title;              // the dialog's title; empty: the system's
 };
 
 using FileDialogRequest = SaveAsRequest;

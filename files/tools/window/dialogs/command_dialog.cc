@@ -41,6 +41,10 @@ constexpr int32_t kConfirmMessage = 1008;
 constexpr uint32_t kOkCancelStyle = 1;
 constexpr int32_t kAnswerOk = 1;
 constexpr size_t kMaxLengthText = 5;
+// Flags of the open-file dialog.
+constexpr uint32_t kHideReadOnly = 0x0004;
+constexpr uint32_t kPathMustExist = 0x0800;
+constexpr uint32_t kFileMustExist = 0x1000;
 
 struct Session {
   const DialogLayout* layout;
@@ -200,8 +204,10 @@ void choose_file(ui::WindowHandle dialog, uint32_t edit, bool must_exist) {
   ui::FileDialogRequest chooser;
   chooser.owner = dialog;
   chooser.filter = "*.*|*.*||";
-  chooser.flags = must_exist ? 1u : 0u;  // the file (not only its path) must exist
-  chooser.initial_name = caption_ansi(kChooseTitleText);
+  // Read-only files hidden; the path must exist, and the file too for
+  // an input (or the file extended by a load).
+  chooser.flags = kHideReadOnly | kPathMustExist | (must_exist ? kFileMustExist : 0u);
+  chooser.title = caption_ansi(kChooseTitleText);
   std::optional<std::string> chosen = ui::open_file_dialog(chooser);
   if (!chosen || chosen->size() >= kPathSize) return;
   ui::set_item_text(dialog, edit, wide_text(*chosen));

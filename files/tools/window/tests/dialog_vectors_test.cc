@@ -217,6 +217,18 @@ TEST_F(DialogVectorsTest, TheRecoveryRunsOnlyWhenTheUserConfirms) {
                          ", File for unrecoverable records: " + out_ + ". Go on?\n\n");
 }
 
+TEST_F(DialogVectorsTest, TheChooseButtonsPutTheChosenPathIntoTheirFields) {
+  record_commands();
+  std::string dialogs = folder_.file("dialogs");
+  testing_support::ScopedEnv record("COBPLAT_DIALOG_FILE", dialogs.c_str());
+  testing_support::ScopedEnv answer("COBPLAT_OPEN_ANSWER", in_.c_str());
+  play({click(filetoolwin::kInputChoose), click(filetoolwin::kOutputChoose), ok(), cancel()});
+  ASSERT_TRUE(choose(filetoolwin::kReorganizeCommand));
+  ASSERT_EQ(recorded_vectors().size(), 1u);
+  EXPECT_EQ(recorded_vectors()[0], (std::vector<std::string>{"FU1REORG", "-o" + in_, in_}));
+  EXPECT_EQ(testing_support::read_file(dialogs), "open||*.*|*.*||\nopen||*.*|*.*||\n");
+}
+
 TEST_F(DialogVectorsTest, ACommandNobodyRegisteredIsReportedNotCalled) {
   replace("FU1PRINT", nullptr);
   play({type(kInputEdit, wide(in_)), type(kLengthEdit, u"80"), ok(), cancel()});
