@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "files/tools/window/records/record_file_open.h"
 #include "files/tools/window/keys/numbered_texts.h"
@@ -102,6 +103,18 @@ int32_t read_in_sequence(RecordWindow& window, uint8_t access) {
   return 0;
 }
 
+// A START by each of `conditions` in turn until one is taken: the index of
+// that condition, or -1 when none was.
+int start_by_first_of(RecordWindow& window, uint32_t relative_number, std::initializer_list<uint8_t> conditions) {
+  int index = 0;
+  for (uint8_t condition : conditions) {
+    position_by(window, relative_number, condition);
+    if (start(window) == 0) return index;
+    ++index;
+  }
+  return -1;
+}
+
 }  // namespace
 
 uint16_t key_of_reference_length(const UtilityFileBlock& file, int32_t key) {
@@ -162,21 +175,15 @@ int32_t reopen_and_read(RecordWindow& window) {
 }
 
 int32_t search_record(RecordWindow& window, uint32_t record_number) {
-  position_by(window, record_number, kStartEqual);
-  if (start(window) != 0) {
-    position_by(window, record_number, kStartNotLess);
-    if (start(window) == 0) {
-      show_message(kNearestRecordMessage, kMessageOk, {caption_ansi(kNextRecordShown)});
-    } else {
-      position_by(window, record_number, kStartNotGreater);
-      if (start(window) != 0) {
-        show_message(kNotFoundMessage, kMessageOk, {caption_ansi(kRecordNotFound)});
-        show_empty_record(window);
-        set_present(window, false);
-        return -1;
-      }
-      show_message(kNearestRecordMessage, kMessageOk, {caption_ansi(kPreviousRecordShown)});
-    }
+  switch (start_by_first_of(window, record_number, {kStartEqual, kStartNotLess, kStartNotGreater})) {
+    case 0: break;
+    case 1: show_message(kNearestRecordMessage, kMessageOk, {caption_ansi(kNextRecordShown)}); break;
+    case 2: show_message(kNearestRecordMessage, kMessageOk, {caption_ansi(kPreviousRecordShown)}); break;
+    default:
+      show_message(kNotFoundMessage, kMessageOk, {caption_ansi(kRecordNotFound)});
+      show_empty_record(window);
+      set_present(window, false);
+      return -1;
   }
   return read_positioned(window);
 }
@@ -233,13 +240,9 @@ int32_t delete_record(RecordWindow& window) {
   }
   // The deleted key stays in the buffer: the record after it is shown, or
   // at the end the one before it.
-  position_by(window, window.record_number, kStartNotLess);
-  if (start(window) != 0) {
-    position_by(window, window.record_number, kStartNotGreater);
-    if (start(window) != 0) {
-      show_empty_record(window);
-      return 0;
-    }
+  if (start_by_first_of(window, window.record_number, {kStartNotLess, kStartNotGreater}) < 0) {
+    show_empty_record(window);
+    return 0;
   }
   return read_positioned(window);
 }

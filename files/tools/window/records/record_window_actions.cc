@@ -1,6 +1,7 @@
 #include "files/tools/window/records/record_window_actions.h"
 
 #include "files/tools/window/keys/key_dialogs.h"
+#include "files/tools/window/main/about_dialog.h"
 #include "files/tools/window/program/program_state.h"
 #include "platform/ui/html_help.h"
 
@@ -14,7 +15,7 @@ bool choose_key_of_reference(RecordWindow& window) {
   return true;
 }
 
-void show_about(RecordWindow&) {}
+void show_about(RecordWindow& window) { run_about_dialog(window.window); }
 
 void show_window_help(RecordWindow& window) {
   uint32_t topic = window.extend != 0 ? 55 : window.edit != 0 ? 34 : 33;

@@ -3,12 +3,15 @@
 // inserted; the file checked afterwards by the file manager's verifier.
 #include "files/tools/window/tests/records_window_fixture.h"
 
+#include "files/tools/window/program/owner_window.h"
+#include "files/tools/window/program/program_state.h"
+#include "platform/ui/html_help.h"
+#include "platform/ui/window_parents.h"
+
 namespace {
 
-using records_testing::Layout;
-using records_testing::RecordWindowTest;
-namespace ui = platform::ui;
-namespace fw = filetoolwin;
+using namespace records_testing;
+
 
 // A 4-byte prime key and a 3-byte alternate key with duplicates.
 const Layout kKeyed20{kFileIndexed, 20, 0, {{0, 4, 0}, {4, 3, kKeyDuplicates}}};
@@ -22,6 +25,9 @@ const char kPreviousShown[] =
 TEST_F(RecordWindowTest, BrowsingSearchesForTheKeyTypedIntoTheRecord) {
   make("keys.idx", kKeyed20, {keyed("0001", "AAA"), keyed("0003", "BBB"), keyed("0005", "CCC")});
   std::string before = testing_support::read_file(path("keys.idx"));
+  ui::register_class(ui::WindowClass{u"RecordsOwner", &ui::default_window_procedure, 0, 0, nullptr, {}});
+  ui::WindowHandle owner = ui::create_window(u"RecordsOwner", u"owner", 0, nullptr);
+  fw::set_current_owner_window(owner);
   auto outcome = play(
       fw::FU1BROWS, {"FU1BROWS", "-iI", path("keys.idx")},
       {[&] {
@@ -64,10 +70,36 @@ TEST_F(RecordWindowTest, BrowsingSearchesForTheKeyTypedIntoTheRecord) {
          EXPECT_EQ(record(), keyed("0005", "CCC"));
          command(fw::kFirstCommand);
          EXPECT_EQ(record(), keyed("0001", "AAA"));
+         // The key choice dialog: the alternate key, then its first record.
+         EXPECT_TRUE(click_button(fw::kKeyChoiceCommand));
+       },
+       [&] {
+         EXPECT_TRUE(ui::select_list_item(open_dialog(), 1812, 1));
+         EXPECT_TRUE(ui::click_item(open_dialog(), ui::kOkCommand));
+       },
+       [&] {
+         EXPECT_EQ(shown().key_of_reference, 1);
+         EXPECT_EQ(record(), keyed("0001", "AAA"));
+         command(fw::kNextCommand);
+         EXPECT_EQ(record(), keyed("0003", "BBB"));
+         std::string colours = ui::surface_colour_rows(window()).at(4);
+         EXPECT_EQ(colours.substr(20, 10), "whhhhhhhhw");  // bytes 4 to 6
+         ui::clear_help_requests();
+         fw::program_state().help_file = "/opt/filetool.chm";
+         command(fw::kWindowHelpCommand);
+         fw::program_state().help_file.clear();
+         ASSERT_EQ(ui::help_requests().size(), 1u);
+         EXPECT_EQ(ui::help_requests()[0].topic, 33u);
+         // The owner is disabled while the window runs.
+         EXPECT_FALSE(ui::window_enabled(owner));
          command(fw::kLeaveCommand);
        }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
   EXPECT_EQ(testing_support::read_file(path("keys.idx")), before);
+  EXPECT_TRUE(ui::window_enabled(owner));
+  EXPECT_EQ(fw::current_owner_window(), owner);
+  ui::destroy_window(owner);
+  fw::set_current_owner_window(nullptr);
 }
 
 TEST_F(RecordWindowTest, EditingDeletesTheLastRecordAndInsertsAndRewritesByKey) {

@@ -8,10 +8,8 @@
 
 namespace {
 
-using records_testing::Layout;
-using records_testing::RecordWindowTest;
-namespace ui = platform::ui;
-namespace fw = filetoolwin;
+using namespace records_testing;
+
 
 const Layout kRelative30{kFileRelative, 30};
 

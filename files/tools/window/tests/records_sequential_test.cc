@@ -9,11 +9,8 @@
 
 namespace {
 
-using records_testing::Layout;
-using records_testing::RecordWindowTest;
-using records_testing::kVariable80;
-namespace ui = platform::ui;
-namespace fw = filetoolwin;
+using namespace records_testing;
+
 
 const Layout kLines40{kFileLineSequential, 40, 1};
 

@@ -7,10 +7,8 @@
 
 namespace {
 
-using records_testing::Layout;
-using records_testing::RecordWindowTest;
-namespace ui = platform::ui;
-namespace fw = filetoolwin;
+using namespace records_testing;
+
 
 TEST(RecordsDumpLine, CharactersByCountryAndCodeSet) {
   fw::RecordCharacters western;

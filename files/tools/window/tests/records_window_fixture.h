@@ -32,6 +32,8 @@ using filetools_testing::Layout;
 using filetools_testing::Outcome;
 using filetools_testing::Records;
 using Step = std::function<void()>;
+namespace ui = platform::ui;
+namespace fw = filetoolwin;
 
 // Variable records of up to 80 bytes.
 inline const Layout kVariable80{kFileRecordSequential, 80, 1};
@@ -50,7 +52,8 @@ class RecordWindowTest : public filetools_testing::RecoveryTest {
     Outcome outcome = run(command, std::move(arguments));
     platform::ui::set_input_source(nullptr);
     playing_ = nullptr;
-    EXPECT_EQ(next_, steps_.size()) << "steps left when the command ended";
+    // A run that may be refused before the window opens leaves its steps.
+    if (!leave_at_end_) EXPECT_EQ(next_, steps_.size()) << "steps left when the command ended";
     return outcome;
   }
 
@@ -105,7 +108,7 @@ class RecordWindowTest : public filetools_testing::RecoveryTest {
       // step ended.
       platform::os::post_thread_message(platform::os::thread_id(), platform::ui::Message{0, 0, 0, nullptr});
     } else if (test->window() != nullptr) {
-      ADD_FAILURE() << "the window is still open after the last step";
+      if (!test->leave_at_end_) ADD_FAILURE() << "the window is still open after the last step";
       test->command(filetoolwin::kLeaveCommand);
     }
   }
@@ -113,6 +116,11 @@ class RecordWindowTest : public filetools_testing::RecoveryTest {
   static inline RecordWindowTest* playing_ = nullptr;
   std::vector<Step> steps_;
   size_t next_ = 0;
+
+ protected:
+  // The window, when it opens, is left through command 214 once the steps
+  // ran out, without a failure; steps not run are no failure either.
+  bool leave_at_end_ = false;
 };
 
 }  // namespace records_testing

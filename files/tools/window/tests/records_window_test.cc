@@ -5,12 +5,8 @@
 
 namespace {
 
-using records_testing::Layout;
-using records_testing::RecordWindowTest;
-using records_testing::kVariable80;
-using filetools_testing::Records;
-namespace ui = platform::ui;
-namespace fw = filetoolwin;
+using namespace records_testing;
+
 
 
 TEST_F(RecordWindowTest, ShortRecordShowsBlanksToTheMaximumAndTheCaretStopsAtItsLastByte) {
