@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,10 +115,17 @@ TEST_F(Attributes, ManyKeyPartsGrowTheReport) {
   EXPECT_NE(report_.find("Free blocks: "), std::string::npos);
 }
 
-// Inside the window program the message-box form goes to its dialog.
+// Inside the window program the message-box form goes to its attribute
+// dialog, whose lines the driver prints.
 TEST_F(Attributes, ShownByTheWindowProgram) {
   make("keys.idx", kSeveralParts, {std::string(40, 'a')});
-  std::string command = std::string(FILETOOLS_WINDOW_STAND_IN) + " filedescribe -motif " + path("keys.idx") + " -g";
+  // The program chooses the attribute command and names the file in its
+  // dialog as the driver's user does; the report reaches its dialog.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string command = "COBPLAT_CONSOLE=HEADLESS FILETOOLS_ATTRIBUTE_FILE='" + path("keys.idx") +
+                        "' ASAN_OPTIONS='" + (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) +
+                        "verify_asan_link_order=0' LD_PRELOAD=" + FILETOOLWIN_ATTRIBUTE_DRIVER + " " +
+                        FILETOOLWIN_PROGRAM;
   std::FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string shown;

@@ -25,6 +25,7 @@ enum : uint32_t {
 constexpr int32_t kEmptyFieldMessage = 1002;
 constexpr int32_t kPrimaryKeyText = 297;
 constexpr int32_t kAlternateKeysText = 74;
+constexpr uint32_t kHelpTopic = 20;
 
 ui::DialogTemplate index_key_form() {
   ui::DialogTemplate form;
@@ -85,7 +86,8 @@ bool entries(ui::WindowHandle dialog, std::vector<std::string>& keys) {
 
 int32_t run_index_key_dialog(ui::WindowHandle owner, char* key_list) {
   static const KeyListDialog parts{index_key_form(), kAlternateList, open_dialog, show_selected, entry_of_fields,
-                                   false,            emptied,        entries,     kAlternateKeysText, nullptr};
+                                   false,            emptied,        entries,     kAlternateKeysText, kHelpTopic,
+                                   nullptr};
   return run_key_list_dialog(parts, owner, key_list);
 }
 

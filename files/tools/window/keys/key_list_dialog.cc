@@ -3,7 +3,10 @@
 #include "files/tools/window/keys/entry_list.h"
 #include "files/tools/window/keys/key_list_area.h"
 #include "files/tools/window/keys/numbered_texts.h"
+#include "files/tools/window/program/program_state.h"
 #include "platform/ui/beep.h"
+#include "platform/ui/accelerators.h"
+#include "platform/ui/html_help.h"
 
 namespace filetoolwin {
 namespace {
@@ -63,8 +66,13 @@ intptr_t key_list_procedure(ui::WindowHandle dialog, uint32_t message, uintptr_t
     running->parts->open(dialog, running->key_list);
     return 0;
   }
-  if (message != ui::kCommandMessage || running == nullptr) return 0;
+  if (running == nullptr) return 0;
   const KeyListDialog& parts = *running->parts;
+  if (message == ui::kHelpMessage || (message == ui::kKeyToItemMessage && first == ui::kKeyF1)) {
+    ui::show_help_topic(dialog, program_state().help_file, parts.help_topic);
+    return 1;
+  }
+  if (message != ui::kCommandMessage) return 0;
   uint32_t id = first & 0xFFFF;
   auto notification = static_cast<uint16_t>(first >> 16);
   if (id == parts.list) {
@@ -82,6 +90,7 @@ intptr_t key_list_procedure(ui::WindowHandle dialog, uint32_t message, uintptr_t
       if (store_entries(dialog, *running)) ui::end_dialog(dialog, 1);
       break;
     case ui::kCancelCommand: ui::end_dialog(dialog, 0); break;
+    case kHelpButton: ui::show_help_topic(dialog, program_state().help_file, parts.help_topic); break;
     default:
       if (parts.other_command != nullptr) parts.other_command(dialog, id, notification);
       break;

@@ -36,6 +36,8 @@ struct KeyListDialog {
   bool (*entries)(platform::ui::WindowHandle dialog, std::vector<std::string>& entries);
   // Caption text of message 1003 when the entries do not fit the area.
   int32_t overflow_text;
+  // The topic of the help file that Help (and F1) shows.
+  uint32_t help_topic;
   // Any other command of the dialog (null: none).
   void (*other_command)(platform::ui::WindowHandle dialog, uint32_t id, uint16_t notification);
 };

@@ -41,6 +41,7 @@ constexpr int32_t kLengthText = 93;
 constexpr int32_t kBitLengthText = 266;
 constexpr int32_t kEmptyFieldMessage = 1002;
 constexpr int32_t kSortKeysText = 265;
+constexpr uint32_t kHelpTopic = 54;
 
 ui::DialogTemplate sort_key_form() {
   ui::DialogTemplate form;
@@ -172,7 +173,8 @@ void other_command(ui::WindowHandle dialog, uint32_t id, uint16_t notification) 
 
 int32_t run_sort_key_dialog(ui::WindowHandle owner, char* key_list) {
   static const KeyListDialog parts{sort_key_form(), kKeyList, open_dialog, show_entry,    entry_of_fields,
-                                   true,            emptied,  entries,     kSortKeysText, other_command};
+                                   true,            emptied,  entries,     kSortKeysText, kHelpTopic,
+                                   other_command};
   return run_key_list_dialog(parts, owner, key_list);
 }
 

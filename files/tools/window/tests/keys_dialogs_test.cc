@@ -9,8 +9,11 @@
 
 #include "files/tools/window/keys/key_dialogs.h"
 #include "files/tools/window/keys/key_list_area.h"
+#include "files/tools/window/program/program_state.h"
 #include "files/tools/window/tests/keys_user_script.h"
+#include "platform/ui/accelerators.h"
 #include "platform/ui/beep.h"
+#include "platform/ui/html_help.h"
 
 namespace {
 
@@ -59,7 +62,14 @@ void answer_position(ui::WindowHandle dialog, std::u16string typed) {
   ASSERT_TRUE(ui::click_item(dialog, ui::kOkCommand));
 }
 
-class KeyDialogTest : public UserScript {};
+class KeyDialogTest : public UserScript {
+ protected:
+  void SetUp() override {
+    UserScript::SetUp();
+    ui::clear_help_requests();
+    filetoolwin::program_state().help_file = "/opt/help/filetoolwin.chm";
+  }
+};
 
 TEST_F(KeyDialogTest, IndexKeysAreEditedAndWrittenBack) {
   KeyArea area = key_area({"(0,8)", "D(8,4)", "(12,2)", "(14,2)"});
@@ -124,6 +134,8 @@ TEST_F(KeyDialogTest, IndexKeysAreEditedAndWrittenBack) {
       },
       [](ui::WindowHandle dialog) {
         EXPECT_EQ(ui::window_title(dialog), u"Index Keys");
+        EXPECT_TRUE(ui::click_item(dialog, 3201));
+        EXPECT_TRUE(ui::press_key(dialog, kPrimaryEdit, ui::kKeyF1));
         EXPECT_TRUE(ui::type_into_item(dialog, kPrimaryEdit, u"D(0,10)"));
         EXPECT_TRUE(ui::click_item(dialog, ui::kOkCommand));
       },
@@ -131,6 +143,11 @@ TEST_F(KeyDialogTest, IndexKeysAreEditedAndWrittenBack) {
   EXPECT_EQ(run_index_key_dialog(nullptr, area.data()), 1);
   EXPECT_EQ(read_key_list(area.data()), (std::vector<std::string>{"D(0,10)", "D(20,4/30,2,N)", "(12,3)"}));
   EXPECT_EQ(boxes(), "COBOL FILE UTILITY|warning|normal|Enter the prime key.\n\n");
+  std::vector<ui::HelpRequest> help = ui::help_requests();
+  ASSERT_EQ(help.size(), 2u) << "Help and F1";
+  EXPECT_EQ(help[0].file, "/opt/help/filetoolwin.chm");
+  EXPECT_EQ(help[0].topic, 20u);
+  EXPECT_EQ(help[1].topic, 20u);
 }
 
 TEST_F(KeyDialogTest, CancelLeavesTheListAndAListBeyondTheAreaIsRefused) {
@@ -203,6 +220,9 @@ TEST_F(KeyDialogTest, SortKeysAreBuiltFromTheFields) {
         EXPECT_TRUE(checked(dialog, kAscending));
         EXPECT_EQ(ui::list_items(dialog, kSortList), (Lines{u"PIC X(),0,4,Ascending"}));
         EXPECT_EQ(ui::focus(), ui::dialog_item(dialog, kAttribute));
+        EXPECT_TRUE(ui::click_item(dialog, 3201));
+        ASSERT_FALSE(ui::help_requests().empty());
+        EXPECT_EQ(ui::help_requests().back().topic, 54u);
         // Incomplete fields: a beep and nothing added.
         EXPECT_TRUE(ui::type_into_item(dialog, kPosition, u"8"));
         EXPECT_TRUE(ui::click_item(dialog, kAdd));
