@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kMissingFileMessage = 1154;
 constexpr int32_t kNoAccessMessage = 1155;
 constexpr int32_t kFontCaption = 328;
-constexpr uint32_t kExitCommand = 212;
+constexpr uint32_t kRecordExitCommand = 212;
 
 enum class RecordMode { kBrowse, kEdit, kExtend };
 

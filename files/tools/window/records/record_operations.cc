@@ -312,7 +312,7 @@ void run_record_command(RecordWindow& window, uint32_t command) {
       if (window.extend == 0) break;
       add_record(window);
       return;
-    case kDeleteCommand:
+    case kRecordDeleteCommand:
       if (!editing || !keyed_file) break;
       delete_record(window);
       return;

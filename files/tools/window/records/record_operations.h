@@ -21,7 +21,7 @@ inline constexpr uint32_t kSearchCommand = 305;
 inline constexpr uint32_t kUpdateCommand = 306;
 inline constexpr uint32_t kInsertCommand = 307;
 inline constexpr uint32_t kAddCommand = 308;
-inline constexpr uint32_t kDeleteCommand = 309;
+inline constexpr uint32_t kRecordDeleteCommand = 309;
 inline constexpr uint32_t kRecordLengthCommand = 310;
 
 // Relative and indexed files (the first by the key of reference).

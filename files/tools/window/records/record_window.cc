@@ -108,7 +108,7 @@ void disable_what_is_not_allowed(RecordWindow& window) {
       enable_record_command(window, command, false);
     }
     if (editing) {
-      for (uint32_t command : {kInsertCommand, kDeleteCommand, kRecordLengthCommand}) {
+      for (uint32_t command : {kInsertCommand, kRecordDeleteCommand, kRecordLengthCommand}) {
         enable_record_command(window, command, false);
       }
     }
@@ -166,11 +166,11 @@ void run_command(RecordWindow& window, uint32_t command) {
       if (choose_key_of_reference(window) && window.extend == 0) read_first_record(window);
       break;
     case kFontCommand: choose_font(window); break;
-    case kAboutCommand: show_about(window); return;
-    case kExitCommand:
+    case kRecordAboutCommand: show_about(window); return;
+    case kRecordExitCommand:
     case kSecondExitCommand:
     case kLeaveCommand:
-      window.exit_flag = command == kExitCommand ? 1 : command == kLeaveCommand ? 0 : window.exit_flag;
+      window.exit_flag = command == kRecordExitCommand ? 1 : command == kLeaveCommand ? 0 : window.exit_flag;
       if (command == kSecondExitCommand) window.second_exit_flag = 1;
       close_window(window);
       return;

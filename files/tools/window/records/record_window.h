@@ -13,8 +13,8 @@ namespace filetoolwin {
 // Commands of the window besides the record commands and caret commands.
 inline constexpr uint32_t kKeyChoiceCommand = 204;
 inline constexpr uint32_t kFontCommand = 210;
-inline constexpr uint32_t kAboutCommand = 211;
-inline constexpr uint32_t kExitCommand = 212;
+inline constexpr uint32_t kRecordAboutCommand = 211;
+inline constexpr uint32_t kRecordExitCommand = 212;
 inline constexpr uint32_t kSecondExitCommand = 213;
 inline constexpr uint32_t kLeaveCommand = 214;
 inline constexpr uint32_t kWindowHelpCommand = 221;

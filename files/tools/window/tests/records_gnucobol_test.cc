@@ -30,7 +30,7 @@ TEST_F(RecordWindowTest, GnuCobolReadsTheRecordsTheWindowWrote) {
                         command(fw::kCharacterInputCommand);
                         type("XY");
                         command(fw::kUpdateCommand);
-                        command(fw::kExitCommand);
+                        command(fw::kRecordExitCommand);
                       }});
   EXPECT_EQ(edited.result, 0) << edited.boxes;
   edited = play(fw::FU1EDIT, {"FU1EDIT", "-iLv(10)", path("window-lines.txt")},
@@ -40,7 +40,7 @@ TEST_F(RecordWindowTest, GnuCobolReadsTheRecordsTheWindowWrote) {
                    command(fw::kCharacterInputCommand);
                    type("E");
                    command(fw::kUpdateCommand);
-                   command(fw::kExitCommand);
+                   command(fw::kRecordExitCommand);
                  }});
   EXPECT_EQ(edited.result, 0) << edited.boxes;
   edited = play(fw::FU1EXTND, {"FU1EXTND", "-iLv(10)", path("window-lines.txt")},
@@ -53,7 +53,7 @@ TEST_F(RecordWindowTest, GnuCobolReadsTheRecordsTheWindowWrote) {
                    command(fw::kCharacterInputCommand);
                    type("delta");
                    command(fw::kAddCommand);
-                   command(fw::kExitCommand);
+                   command(fw::kRecordExitCommand);
                  }});
   EXPECT_EQ(edited.result, 0) << edited.boxes;
 

@@ -112,7 +112,7 @@ TEST_F(RecordWindowTest, EditingDeletesTheLastRecordAndInsertsAndRewritesByKey) 
                          EXPECT_FALSE(click_button(fw::kRecordLengthCommand));
                          command(fw::kLastCommand);
                          EXPECT_EQ(record(), keyed("0005", "CCC"));
-                         EXPECT_TRUE(click_button(fw::kDeleteCommand));
+                         EXPECT_TRUE(click_button(fw::kRecordDeleteCommand));
                          EXPECT_EQ(record(), keyed("0003", "BBB"));  // the new last record
                          EXPECT_EQ(shown().record_number, 1u);
                        },
@@ -130,7 +130,7 @@ TEST_F(RecordWindowTest, EditingDeletesTheLastRecordAndInsertsAndRewritesByKey) 
                          EXPECT_TRUE(click_button(fw::kUpdateCommand));
                          // A rewrite spends the current record.
                          EXPECT_FALSE(fw::record_command_enabled(shown(), fw::kUpdateCommand));
-                         command(fw::kExitCommand);
+                         command(fw::kRecordExitCommand);
                        }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
   EXPECT_EQ(outcome.boxes, "");
@@ -151,7 +151,7 @@ TEST_F(RecordWindowTest, AnEmptyIndexedFileOpensOnAnEmptyRecordReadyForInsert) {
                          type("3030303741424344");
                          command(fw::kInsertCommand);
                          EXPECT_EQ(record().substr(0, 8), "0007ABCD");
-                         command(fw::kExitCommand);
+                         command(fw::kRecordExitCommand);
                        }});
   EXPECT_EQ(outcome.result, 0);
   // The start on the empty file told its end of file before the window opened.

@@ -48,7 +48,7 @@ TEST_F(RecordsRelativeTest, SearchInsertAndDeleteByRecordNumber) {
        [&] { answer_number(u"2"); },
        [&] {
          EXPECT_EQ(record(), numbered(2));
-         EXPECT_TRUE(click_button(fw::kDeleteCommand));
+         EXPECT_TRUE(click_button(fw::kRecordDeleteCommand));
          EXPECT_EQ(record(), numbered(3));  // the following record
          EXPECT_EQ(status(), "RELATIVE  RECORD 3  LENGTH 30/30  [HEX]");
          std::remove(box_file_.c_str());
@@ -67,7 +67,7 @@ TEST_F(RecordsRelativeTest, SearchInsertAndDeleteByRecordNumber) {
          EXPECT_EQ(record(), numbered(5));
          EXPECT_EQ(testing_support::read_file(box_file_),
                    "COBOL FILE UTILITY|warning|normal|No record has this key; the record before it is shown.\n\n");
-         command(fw::kDeleteCommand);  // the last record: the one before it
+         command(fw::kRecordDeleteCommand);  // the last record: the one before it
          EXPECT_EQ(record(), numbered(4));
          EXPECT_EQ(shown().record_number, 4u);
          std::remove(box_file_.c_str());
@@ -86,7 +86,7 @@ TEST_F(RecordsRelativeTest, SearchInsertAndDeleteByRecordNumber) {
          EXPECT_EQ(shown().record_number, 1u);
          command(fw::kPreviousCommand);  // before the first: the first again
          EXPECT_EQ(shown().record_number, 1u);
-         command(fw::kExitCommand);
+         command(fw::kRecordExitCommand);
        }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
   EXPECT_EQ(records("rel.dat", kRelative30), (Records{numbered(1), numbered(4), numbered(3), numbered(4)}));
@@ -105,7 +105,7 @@ TEST_F(RecordsRelativeTest, EmptyFileEditedAndBrowsingOffersNoInputModes) {
                        [&] { answer_number(u"7"); },
                        [&] {
                          EXPECT_EQ(status(), "RELATIVE  RECORD 7  LENGTH 30/30  [CHAR]");
-                         command(fw::kExitCommand);
+                         command(fw::kRecordExitCommand);
                        }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
   EXPECT_EQ(records("empty.dat", kRelative30), (Records{"new" + std::string(27, '\0')}));

@@ -34,7 +34,7 @@ TEST_F(RecordsSequentialTest, HexadecimalDigitsMakeBytesAndAPendingDigitRefusesE
          // Sequential files have no key, no search, no previous or last
          // record, no insert or delete.
          for (uint32_t id : {fw::kSearchCommand, fw::kPreviousCommand, fw::kLastCommand, fw::kInsertCommand,
-                             fw::kDeleteCommand}) {
+                             fw::kRecordDeleteCommand}) {
            EXPECT_FALSE(click_button(id)) << id;
          }
          EXPECT_FALSE(ui::choose_window_menu_command(window(), 204));
@@ -83,7 +83,7 @@ TEST_F(RecordsSequentialTest, HexadecimalDigitsMakeBytesAndAPendingDigitRefusesE
          command(fw::kUpdateCommand);
          command(fw::kFirstCommand);  // the file opened again
          EXPECT_EQ(record(), "A\xAB" "23456789");
-         command(fw::kExitCommand);
+         command(fw::kRecordExitCommand);
        }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
   EXPECT_EQ(outcome.boxes, "");
@@ -118,7 +118,7 @@ TEST_F(RecordsSequentialTest, AVariableRecordLengthenedShowsZeroBytes) {
                          std::remove(box_file_.c_str());
                          command(fw::kUpdateCommand);
                          EXPECT_NE(testing_support::read_file(box_file_).find("file error 273"), std::string::npos);
-                         command(fw::kExitCommand);
+                         command(fw::kRecordExitCommand);
                        }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
   EXPECT_EQ(records("lines.txt", kLines40), (Records{"0123456789", "short"}));
@@ -137,7 +137,7 @@ TEST_F(RecordsSequentialTest, AVariableRecordLengthenedShowsZeroBytes) {
                   [&] {
                     EXPECT_EQ(dump_row(0), "00000000 30 31 32 33 34 35 36 37 38 39 00 00 00 00       0123456789....");
                     command(fw::kUpdateCommand);
-                    command(fw::kExitCommand);
+                    command(fw::kRecordExitCommand);
                   }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
   EXPECT_EQ(outcome.boxes, "COBOL FILE UTILITY|warning|normal|Not correct: record length \n\n");
@@ -163,7 +163,7 @@ TEST_F(RecordsSequentialTest, ExtendAddsCopiesOfTheRecordShown) {
                          EXPECT_EQ(shown().record_number, 1u);
                          EXPECT_TRUE(click_button(fw::kAddCommand));
                          EXPECT_EQ(status(), "SEQUENTIAL  LENGTH 3/80  [HEX]");
-                         command(fw::kExitCommand);
+                         command(fw::kRecordExitCommand);
                        }});
   EXPECT_EQ(outcome.result, 0) << outcome.boxes;
   EXPECT_EQ(records("seq.dat", kVariable80), (Records{"first", "XYZ", "XYZ"}));
