@@ -211,7 +211,7 @@ TEST_F(PrintingCommand, EveryPageBeginsWithItsHeader) {
   ASSERT_GE(printed.pages, 3) << printed.boxes;
   EXPECT_EQ(printed_names(printed.text).size(), 60u);
   for (int page = 1; page <= printed.pages; ++page) {
-    std::string text = printing_testing::shell_output("pdftotext -layout -f " + std::to_string(page) + " -l " +
+    std::string text = printing_testing::command_output("pdftotext -layout -f " + std::to_string(page) + " -l " +
                                                       std::to_string(page) + " '" + printed.pdfs[0] + "' -");
     EXPECT_EQ(text.find("Page: " + std::to_string(page) + " "), 0u) << text.substr(0, 80);
   }

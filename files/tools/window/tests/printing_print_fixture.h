@@ -8,9 +8,6 @@
 // driven by a script of steps that the window layer's input source runs.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,21 +25,13 @@
 #include "files/tools/window/program/print_setup.h"
 #include "files/tools/window/program/program_state.h"
 #include "platform/ui/dialog.h"
+#include "testing/local_processes.h"
 
 namespace printing_testing {
 
 namespace ui = platform::ui;
 
-inline std::string shell_output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
+using testing_support::command_output;
 
 // One printer "Dump" for the whole test program.
 class DumpPrinter {
@@ -56,14 +45,14 @@ class DumpPrinter {
 
  private:
   DumpPrinter() {
-    if (geteuid() != 0 || shell_output("command -v ippeveprinter avahi-daemon dbus-daemon unshare pdftotext pdfinfo").empty()) {
+    if (geteuid() != 0 || command_output("command -v ippeveprinter avahi-daemon dbus-daemon unshare pdftotext pdfinfo").empty()) {
       return;
     }
     char folder[] = "/tmp/dump_printerXXXXXX";
     if (mkdtemp(folder) == nullptr) return;
     dir_ = folder;
     std::ofstream(dir_ + "/run") << "";
-    port_ = free_port();
+    port_ = testing_support::free_loopback_port();
     owner_ = getpid();
     std::filesystem::path script =
         std::filesystem::path(__FILE__).parent_path() / "../../../../print/files/gdi/tests/ipp_printers.sh";
@@ -78,18 +67,7 @@ class DumpPrinter {
     if (script_ == nullptr || getpid() != owner_) return;
     std::remove((dir_ + "/run").c_str());
     pclose(script_);
-    shell_output("rm -rf " + dir_);
-  }
-  static int free_port() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
+    command_output("rm -rf " + dir_);
   }
   bool ready_ = false;
   pid_t owner_ = 0;
@@ -227,9 +205,9 @@ class PrintingTest : public filetools_testing::CommandTest {
     Printed printed{outcome.result, outcome.boxes, {}, {}, 0};
     for (const auto& entry : std::filesystem::directory_iterator(spool_)) printed.pdfs.push_back(entry.path());
     if (printed.pdfs.size() == 1) {
-      printed.text = shell_output("pdftotext -layout '" + printed.pdfs[0] + "' - 2>/dev/null");
+      printed.text = command_output("pdftotext -layout '" + printed.pdfs[0] + "' - 2>/dev/null");
       std::smatch m;
-      std::string info = shell_output("pdfinfo '" + printed.pdfs[0] + "' 2>/dev/null");
+      std::string info = command_output("pdfinfo '" + printed.pdfs[0] + "' 2>/dev/null");
       if (std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) printed.pages = std::stoi(m[1]);
     }
     EXPECT_EQ(next_step(), steps().size()) << "the script did not run to its end";
