@@ -231,7 +231,11 @@ TEST_F(PrintingCommand, NothingPrintsWhenTheUserCancelsOrTheRangeIsEmpty) {
   Printed no_printer = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u"")});
   EXPECT_EQ(no_printer.result, -1);
   EXPECT_EQ(no_printer.boxes, "");
-  for (const Printed& p : {range_cancelled, beyond, no_printer}) EXPECT_TRUE(p.pdfs.empty());
+  testing_support::ScopedEnv printer_unknown("COBPLAT_PRINTER_ANSWER", "Nobody");
+  Printed unknown = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u"")});
+  EXPECT_EQ(unknown.result, -1);
+  EXPECT_EQ(unknown.boxes, "COBOL FILE UTILITY|warning|normal|The print could not be started (0x00000709).\n\n");
+  for (const Printed& p : {range_cancelled, beyond, no_printer, unknown}) EXPECT_TRUE(p.pdfs.empty());
 }
 
 }  // namespace
