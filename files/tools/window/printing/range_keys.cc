@@ -54,7 +54,7 @@ void place_start_key(const UtilityFileBlock* file, uint8_t key_of_reference, con
 }
 
 bool beyond_end_key(const UtilityFileBlock* file, uint8_t key_of_reference, const char* text, const uint8_t* record,
-                    uint32_t size, bool big_endian) {
+                    uint32_t size) {
   auto byte = [](const char* t, uint32_t at) { return static_cast<uint8_t>(t[at]); };
   uint32_t next = 0;
   int verdict = 0;  // -1 within, 1 beyond, 0 equal so far
@@ -69,8 +69,8 @@ bool beyond_end_key(const UtilityFileBlock* file, uint8_t key_of_reference, cons
       if (unit) {
         uint32_t end_second = byte(text, next + 1);
         uint32_t own_second = record[c.offset + i + 1];
-        end_value = big_endian ? end_value << 8 | end_second : end_second << 8 | end_value;
-        own_value = big_endian ? own_value << 8 | own_second : own_second << 8 | own_value;
+        end_value = end_second << 8 | end_value;
+        own_value = own_second << 8 | own_value;
       }
       if (end_value == 0) return verdict = -1, false;
       if (own_value != end_value) verdict = own_value < end_value ? -1 : 1;

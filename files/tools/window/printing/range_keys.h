@@ -18,11 +18,13 @@ void place_start_key(const UtilityFileBlock* file, uint8_t key_of_reference, con
                      uint32_t size);
 
 // Whether the record's key of reference lies beyond the end key `text`:
-// the components are compared byte by byte as unsigned values (a national
-// component by 16-bit units, the second byte the high half, or the first
-// when `big_endian`) until the end text ends, which counts as within.
+// the components are compared byte by byte as unsigned values, a national
+// component by 16-bit units with the second byte as the high half (the
+// order in which the file manager keeps national keys, whatever the byte
+// order of the program's code set), until the end text ends, which counts
+// as within.
 bool beyond_end_key(const UtilityFileBlock* file, uint8_t key_of_reference, const char* text, const uint8_t* record,
-                    uint32_t size, bool big_endian);
+                    uint32_t size);
 
 // The length of the key of reference: its components' lengths added.
 uint32_t key_length(const UtilityFileBlock* file, uint8_t key_of_reference);

@@ -42,7 +42,7 @@ bool beyond_range(const PrintJob* job) {
   if (!ranged(job)) return false;
   if (job->file->organization == kFileIndexed) {
     return beyond_end_key(job->file, static_cast<uint8_t>(job->keyOfReference), job->endText, job->record,
-                          job->maxLength, job->context->unicodeBigEndian != 0);
+                          job->maxLength);
   }
   return job->recordNumber > job->endNumber;
 }

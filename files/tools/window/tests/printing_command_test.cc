@@ -143,6 +143,27 @@ TEST_F(PrintingCommand, NationalKeysOfAUnicodeFile) {
   EXPECT_NE(printed.text.find("00000000 22 6F 41 00 30 00 32 00"), std::string::npos) << printed.text;
 }
 
+// A big-endian file holds its national keys with the high byte first; the
+// typed keys are stored so too.
+TEST_F(PrintingCommand, NationalKeysOfABigEndianUnicodeFile) {
+  NEED_DUMP_PRINTER();
+  auto record = [](std::u16string key, const char* name) {
+    std::string bytes;
+    for (char16_t unit : key) bytes += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    return bytes + name;
+  };
+  make("national.dat", kNationalFile,
+       {record(u"AB01", "R001"), record(u"AB02", "R002"), record(u"AC01", "R003"), record(u"AC02", "R004")});
+  Printed printed = print({"-kunicode,BE", "-iI", path("national.dat")}, {range(u"AB02", u"AC01", u"", true)});
+  EXPECT_EQ(printed.result, 0) << printed.boxes;
+  EXPECT_TRUE(std::regex_search(printed.text, std::regex(R"(Page: 1 +Fixed indexed file .* \[Unicode big-endian\])")));
+  std::vector<std::string> names;
+  for (const char* name : {"R001", "R002", "R003", "R004"}) {
+    if (printed.text.find(name) != std::string::npos) names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"R002", "R003"})) << printed.text;
+}
+
 TEST_F(PrintingCommand, CancelInTheProgressDialogEndsWith1153AndNoDocument) {
   NEED_DUMP_PRINTER();
   make("seq.dat", kSequentialFile, numbered(8, 30));

@@ -79,28 +79,26 @@ TEST(PrintingRangeKeys, EndOfRangeComparesOnlyTheGivenBytes) {
     const UtilityFileBlock* file;
     std::string record;
     std::string end;
-    bool big_endian;
     bool beyond;
   } cases[] = {
-      {&plain, "ABCD", "AB", false, false},        // begins with the end text: within
-      {&plain, "ABCD", "ABCD", false, false},      // equal
-      {&plain, "ABCE", "ABCD", false, true},
-      {&plain, "AA\xFF\xFF", "AB", false, false},
-      {&plain, "\x80", "\x7F", false, true},       // unsigned bytes
-      {&plain, "ABCD", "", false, false},          // an empty end text ends at once
-      // National units: the second byte is the high half.
-      {&national, std::string("\x01\x02\x00\x00", 4), std::string("\x02\x01", 2), false, true},
-      {&national, std::string("\x02\x01\x00\x00", 4), std::string("\x01\x02", 2), false, false},
-      // ... or the first, for a big-endian file.
-      {&national, std::string("\x01\x02\x00\x00", 4), std::string("\x02\x01", 2), true, false},
+      {&plain, "ABCD", "AB", false},        // begins with the end text: within
+      {&plain, "ABCD", "ABCD", false},      // equal
+      {&plain, "ABCE", "ABCD", true},
+      {&plain, "AA\xFF\xFF", "AB", false},
+      {&plain, "\x80", "\x7F", true},       // unsigned bytes
+      {&plain, "ABCD", "", false},          // an empty end text ends at once
+      // National units: the second byte is the high half (also for the keys
+      // of a big-endian file, which the file manager orders the same way).
+      {&national, std::string("\x01\x02\x00\x00", 4), std::string("\x02\x01", 2), true},
+      {&national, std::string("\x02\x01\x00\x00", 4), std::string("\x01\x02", 2), false},
       // A unit with one zero byte is a character, not the end of the text.
-      {&national, std::string("\x41\x00\x43\x00", 4), std::string("\x41\x00\x42\x00", 4), false, true},
+      {&national, std::string("\x41\x00\x43\x00", 4), std::string("\x41\x00\x42\x00", 4), true},
   };
   for (const Case& c : cases) {
     auto end = range_text(c.end);
     std::string record = c.record + std::string(8, '\0');
     EXPECT_EQ(filetoolwin::beyond_end_key(c.file, 0, end.data(), reinterpret_cast<const uint8_t*>(record.data()),
-                                          static_cast<uint32_t>(record.size()), c.big_endian),
+                                          static_cast<uint32_t>(record.size())),
               c.beyond)
         << "record " << c.record << " end " << c.end;
   }
@@ -112,8 +110,8 @@ TEST(PrintingRangeKeys, EndOfRangeFollowsTheComponentsOfTheKeyOfReference) {
   auto record_bytes = reinterpret_cast<const uint8_t*>(record.data());
   auto within = range_text("LMxz");
   auto below = range_text("LMxy\x01");
-  EXPECT_FALSE(filetoolwin::beyond_end_key(&kSplitKeys, 1, within.data(), record_bytes, 16, false));
-  EXPECT_TRUE(filetoolwin::beyond_end_key(&kSplitKeys, 1, below.data(), record_bytes, 16, false));
+  EXPECT_FALSE(filetoolwin::beyond_end_key(&kSplitKeys, 1, within.data(), record_bytes, 16));
+  EXPECT_TRUE(filetoolwin::beyond_end_key(&kSplitKeys, 1, below.data(), record_bytes, 16));
 }
 
 }  // namespace

@@ -75,8 +75,7 @@ TEST(PrintingRangeMutation, NoTextReadsOrWritesPastItsAreas) {
     for (uint8_t key : {0, 1}) {
       std::fill(record.begin(), record.end(), static_cast<uint8_t>(random()));
       filetoolwin::place_start_key(&file, key, start.data(), record.data(), static_cast<uint32_t>(record.size()));
-      filetoolwin::beyond_end_key(&file, key, end.data(), record.data(), static_cast<uint32_t>(record.size()),
-                                  context.unicodeBigEndian != 0);
+      filetoolwin::beyond_end_key(&file, key, end.data(), record.data(), static_cast<uint32_t>(record.size()));
     }
   }
   filetoolwin::release_conversion_libraries();
