@@ -124,44 +124,50 @@ TEST_F(PrintingCommand, IndexedRangeByAnAlternateKey) {
   EXPECT_EQ(printed_names(printed.text), (std::vector<std::string>{"R0002", "R0006", "R0004"})) << printed.text;
 }
 
-TEST_F(PrintingCommand, NationalKeysOfAUnicodeFile) {
+// National keys of Unicode files of either byte order: the typed keys are
+// stored in the file's order, the range compared as the file orders it.
+TEST_F(PrintingCommand, NationalKeysOfUnicodeFiles) {
   NEED_DUMP_PRINTER();
-  auto record = [](std::u16string key, const char* name) {
-    return std::string(reinterpret_cast<const char*>(key.data()), 8) + name;
-  };
-  make("national.dat", kNationalFile,
-       {record(u"漢A01", "R001"), record(u"漢A02", "R002"), record(u"漢B01", "R003"), record(u"字A01", "R004")});
-  Printed printed = print({"-kunicode", "-iI", path("national.dat")}, {range(u"漢A02", u"漢B", u"", true)});
-  EXPECT_EQ(printed.result, 0) << printed.boxes;
-  EXPECT_TRUE(std::regex_search(printed.text, std::regex(R"(Page: 1 +Fixed indexed file .* \[Unicode little-endian\])")));
-  std::vector<std::string> names;
-  for (const char* name : {"R001", "R002", "R003", "R004"}) {
-    if (printed.text.find(name) != std::string::npos) names.push_back(name);
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"R002", "R003"})) << printed.text;
-  // The key's bytes as the file holds them: U+6F22 little-endian.
-  EXPECT_NE(printed.text.find("00000000 22 6F 41 00 30 00 32 00"), std::string::npos) << printed.text;
-}
-
-// A big-endian file holds its national keys with the high byte first; the
-// typed keys are stored so too.
-TEST_F(PrintingCommand, NationalKeysOfABigEndianUnicodeFile) {
-  NEED_DUMP_PRINTER();
-  auto record = [](std::u16string key, const char* name) {
+  auto record = [](std::u16string_view key, const char* name, bool big_endian) {
     std::string bytes;
-    for (char16_t unit : key) bytes += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    for (char16_t unit : key) {
+      char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+      bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
     return bytes + name;
   };
-  make("national.dat", kNationalFile,
-       {record(u"AB01", "R001"), record(u"AB02", "R002"), record(u"AC01", "R003"), record(u"AC02", "R004")});
-  Printed printed = print({"-kunicode,BE", "-iI", path("national.dat")}, {range(u"AB02", u"AC01", u"", true)});
-  EXPECT_EQ(printed.result, 0) << printed.boxes;
-  EXPECT_TRUE(std::regex_search(printed.text, std::regex(R"(Page: 1 +Fixed indexed file .* \[Unicode big-endian\])")));
-  std::vector<std::string> names;
-  for (const char* name : {"R001", "R002", "R003", "R004"}) {
-    if (printed.text.find(name) != std::string::npos) names.push_back(name);
+  struct Case {
+    const char* code_set;
+    bool big_endian;
+    const char* suffix;
+    std::u16string keys[4];
+    const char16_t* start;
+    const char16_t* end;
+    std::vector<std::string> printed;
+    const char* first_line;  // the first dump line: the key as the file holds it
+  } cases[] = {
+      {"-kunicode", false, "Unicode little-endian", {u"漢A01", u"漢A02", u"漢B01", u"字A01"}, u"漢A02", u"漢B",
+       {"R002", "R003"}, "00000000 22 6F 41 00 30 00 32 00"},
+      {"-kunicode,BE", true, "Unicode big-endian", {u"AB01", u"AB02", u"AC01", u"AC02"}, u"AB02", u"AC01",
+       {"R002", "R003"}, "00000000 00 41 00 42 00 30 00 32"},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.big_endian ? "national-be.dat" : "national-le.dat";
+    make(name, kNationalFile,
+         {record(c.keys[0], "R001", c.big_endian), record(c.keys[1], "R002", c.big_endian),
+          record(c.keys[2], "R003", c.big_endian), record(c.keys[3], "R004", c.big_endian)});
+    Printed printed = print({c.code_set, "-iI", path(name)}, {range(c.start, c.end, u"", true)});
+    EXPECT_EQ(printed.result, 0) << printed.boxes;
+    EXPECT_NE(printed.text.find(std::string("indexed file ") + path(name) + " [" + c.suffix + "]"),
+              std::string::npos)
+        << printed.text;
+    std::vector<std::string> names;
+    for (const char* name : {"R001", "R002", "R003", "R004"}) {
+      if (printed.text.find(name) != std::string::npos) names.push_back(name);
+    }
+    EXPECT_EQ(names, c.printed) << printed.text;
+    EXPECT_NE(printed.text.find(c.first_line), std::string::npos) << printed.text;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"R002", "R003"})) << printed.text;
 }
 
 TEST_F(PrintingCommand, CancelInTheProgressDialogEndsWith1153AndNoDocument) {
