@@ -176,7 +176,7 @@ COBPLAT_STRING_TABLE = {
     {1154, "The file %1 does not exist."},
     {1155, "The file %1 cannot be read and written."},
     // The dump print.
-    {1151, "The print could not be started (%1)."},
+    {1151, "The document could not be printed (%1)."},
     {1153, "%1: the print was cancelled."},
     {0, nullptr},
 };

@@ -52,19 +52,6 @@ uint32_t start_document(PrintJob* job) {
   return 0;
 }
 
-// Ends the last page and the document and hands it to the print system: 0
-// or the system error.
-uint32_t end_document(PrintJob* job) {
-  int error = job->printer->end_page_status();
-  int ended = job->printer->end_doc();
-  if (error == 0) error = ended;
-  int finished = job->spool->finish();
-  delete job->spool;
-  job->spool = nullptr;
-  if (error != 0) return static_cast<uint32_t>(error);
-  return finished == 0 ? 0 : static_cast<uint32_t>(finished == platform::print::kJobCancelled ? kInvalidPrinterName : finished);
-}
-
 // A document that is not ended goes nowhere.
 void abandon_document(PrintJob* job) {
   if (job->spool == nullptr) return;
@@ -73,8 +60,27 @@ void abandon_document(PrintJob* job) {
   job->spool = nullptr;
 }
 
-// Steps 6 to 9: the records of the range, until the count is reached, the
-// range or the file ends, or the loop is stopped (-1).
+// Ends the last page and the document and hands it to the print system: 0
+// or the system error. A document whose end failed is dropped, not sent in
+// part.
+uint32_t end_document(PrintJob* job) {
+  int error = job->printer->end_page_status();
+  int ended = job->printer->end_doc();
+  if (error == 0) error = ended;
+  if (error != 0) {
+    abandon_document(job);
+    return static_cast<uint32_t>(error);
+  }
+  int finished = job->spool->finish();
+  delete job->spool;
+  job->spool = nullptr;
+  if (finished == platform::print::kJobCancelled) return kInvalidPrinterName;
+  return static_cast<uint32_t>(finished);
+}
+
+// The records of the range, from the one read first, until the count is
+// reached or the range or the file ends (0), or until the user cancels or a
+// page end fails (-1).
 int32_t print_records(PrintJob* job, ui::WindowHandle progress) {
   RecordCharacters characters = record_characters(job->context);
   job->recordsPrinted = 1;

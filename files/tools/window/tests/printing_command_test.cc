@@ -245,6 +245,24 @@ TEST_F(PrintingCommand, EveryPageBeginsWithItsHeader) {
   EXPECT_NE(printed.boxes.find(": 60 records were printed."), std::string::npos);
 }
 
+// The spool cannot take the document (a full disk): a print of one page
+// fails at the document's end (1151 with the error), a longer one at its
+// first page end (no message); neither leaves a document behind.
+TEST_F(PrintingCommand, ASpoolThatCannotTakeTheDocument) {
+  NEED_DUMP_PRINTER();
+  make("short.dat", kSequentialFile, numbered(2, 10));
+  make("long.dat", kSequentialFile, numbered(60, 40));
+  testing_support::ScopedEnv full_disk("COBPLAT_FAULT", "print_spool_write=28");
+  Printed one_page = print({"-iSv(100)", path("short.dat")}, {range(u"", u"", u"")});
+  EXPECT_EQ(one_page.result, -1);
+  EXPECT_EQ(one_page.boxes, "COBOL FILE UTILITY|warning|normal|The document could not be printed (0x0000001C).\n\n");
+  Printed pages = print({"-iSv(100)", path("long.dat")}, {range(u"", u"", u"")});
+  EXPECT_EQ(pages.result, -1);
+  EXPECT_EQ(pages.boxes, "");
+  EXPECT_TRUE(one_page.pdfs.empty());
+  EXPECT_TRUE(pages.pdfs.empty());
+}
+
 TEST_F(PrintingCommand, NothingPrintsWhenTheUserCancelsOrTheRangeIsEmpty) {
   NEED_DUMP_PRINTER();
   make("seq.dat", kSequentialFile, numbered(3, 10));
@@ -261,7 +279,7 @@ TEST_F(PrintingCommand, NothingPrintsWhenTheUserCancelsOrTheRangeIsEmpty) {
   testing_support::ScopedEnv printer_unknown("COBPLAT_PRINTER_ANSWER", "Nobody");
   Printed unknown = print({"-iSv(100)", path("seq.dat")}, {range(u"", u"", u"")});
   EXPECT_EQ(unknown.result, -1);
-  EXPECT_EQ(unknown.boxes, "COBOL FILE UTILITY|warning|normal|The print could not be started (0x00000709).\n\n");
+  EXPECT_EQ(unknown.boxes, "COBOL FILE UTILITY|warning|normal|The document could not be printed (0x00000709).\n\n");
   for (const Printed& p : {range_cancelled, beyond, no_printer, unknown}) EXPECT_TRUE(p.pdfs.empty());
 }
 
