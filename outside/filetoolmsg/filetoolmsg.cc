@@ -143,7 +143,7 @@ COBPLAT_STRING_TABLE = {
     {1147, "The file %1 was deleted."},
     {1148, "The file %1 was moved."},
     {1149, "The source and the target are the same file: %1"},
-    {1152, "The command ended normally."},
+    {1152, "%1: %2 records were printed."},
     {1156, "The output file %1 is in use by another program."},
     {1157, "The output file %1 is in use by another program."},
     {1165, "The hexadecimal key value is not correct."},
@@ -172,5 +172,8 @@ COBPLAT_STRING_TABLE = {
     {1201, "%0 Unicode conversion is not available on this system."},
     // The record window.
     {1150, "%1"},
+    // The dump print.
+    {1151, "The document could not be printed (%1)."},
+    {1153, "%1: the print was cancelled."},
     {0, nullptr},
 };

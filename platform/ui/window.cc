@@ -192,6 +192,10 @@ std::optional<Message> take_posted() {
 
 void set_input_source(InputSource source) { input_source.store(source); }
 
+void poll_input_source() {
+  if (InputSource source = input_source.load()) source(0);
+}
+
 std::optional<Message> look_at_next_message() {
   if (!looked_at) looked_at = platform::os::peek_thread_message();
   return looked_at;

@@ -108,6 +108,10 @@ std::optional<Message> peek_message();
 // milliseconds given. Null removes it.
 using InputSource = void (*)(int32_t milliseconds);
 void set_input_source(InputSource source);
+// Asks the input source for what has arrived, without waiting: a program
+// busy with long work (a print) lets its dialogs' input in this way before
+// it peeks at its messages.
+void poll_input_source();
 // The calling thread's next message, left in its place.
 std::optional<Message> look_at_next_message();
 intptr_t dispatch_message(const Message& message);
