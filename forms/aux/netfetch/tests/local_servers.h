@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/local_processes.h"
 #include "testing/tree_paths.h"
 
 extern char** environ;
@@ -42,17 +43,7 @@ inline std::string server_script(const std::string& name) {
 }
 
 // A port on 127.0.0.1 that was free a moment ago.
-inline uint16_t free_port() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  close(s);
-  return ntohs(address.sin_port);
-}
+inline uint16_t free_port() { return static_cast<uint16_t>(testing_support::free_loopback_port()); }
 
 inline bool accepts(uint16_t port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/local_processes.h"
+
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/tests/print_test_fixture.h"
 #include "testing/scoped_env.h"
@@ -27,29 +29,8 @@ namespace gdi_testing {
 
 using namespace printfiles_testing;
 
-// A port nothing listens on (the kernel's choice, closed again).
-inline int free_port() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
-inline std::string command_output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
+inline int free_port() { return testing_support::free_loopback_port(); }
+using testing_support::command_output;
 
 // What ipptool reports of a printer's defaults.
 struct IppDefaults {
