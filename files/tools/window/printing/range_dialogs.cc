@@ -102,6 +102,7 @@ int32_t accept(ui::WindowHandle dialog, RangeDialog& state) {
     KeyConversion conversion = key_conversion(program_state().conversion);
     if (accept_key_text(job, ui::item_text(dialog, kStartEdit), national, conversion, job->startText) != 0) return -1;
     if (accept_key_text(job, ui::item_text(dialog, kEndEdit), national, conversion, job->endText) != 0) return -1;
+    if (accept_key_lengths(job) != 0) return -1;
     if (accept_record_count(job, count) != 0) return -1;
   }
   keep_text(job->countText, kNumberTextSize, count);

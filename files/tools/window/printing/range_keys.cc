@@ -40,6 +40,12 @@ uint32_t key_length(const UtilityFileBlock* file, uint8_t key_of_reference) {
   return length;
 }
 
+uint32_t key_text_length(const char* text) {
+  uint32_t length = 0;
+  while (!text_ended(text, length)) ++length;
+  return length;
+}
+
 void place_start_key(const UtilityFileBlock* file, uint8_t key_of_reference, const char* text, uint8_t* record,
                      uint32_t size) {
   uint32_t next = 0;

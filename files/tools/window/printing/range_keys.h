@@ -29,4 +29,8 @@ bool beyond_end_key(const UtilityFileBlock* file, uint8_t key_of_reference, cons
 // The length of the key of reference: its components' lengths added.
 uint32_t key_length(const UtilityFileBlock* file, uint8_t key_of_reference);
 
+// The bytes of a key text (kRangeTextSize bytes) before its end, as the
+// start key is laid over the record.
+uint32_t key_text_length(const char* text);
+
 }  // namespace filetoolwin

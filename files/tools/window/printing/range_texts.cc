@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/tools/window/keys/numbered_texts.h"
+#include "files/tools/window/printing/range_keys.h"
 #include "files/tools/window/program/program_state.h"
 #include "platform/os/code_page.h"
 #include "platform/os/lead_bytes.h"
@@ -15,6 +16,8 @@ constexpr const char* kWholeRange = "2147483647";
 constexpr int32_t kStartNumberCaption = 262;
 constexpr int32_t kEndNumberCaption = 263;
 constexpr int32_t kCountCaption = 264;
+constexpr int32_t kStartKeyCaption = 133;
+constexpr int32_t kEndKeyCaption = 134;
 constexpr int32_t kBadTextMessage = 1003;
 constexpr int32_t kConversionMessage = 1196;
 constexpr int32_t kUnsignedDecimal = 4;
@@ -112,6 +115,19 @@ int32_t accept_record_numbers(PrintJob* job, std::string_view start, std::string
     return -1;
   }
   return accept_record_count(job, count);
+}
+
+int32_t accept_key_lengths(PrintJob* job) {
+  uint32_t limit = key_length(job->file, static_cast<uint8_t>(job->keyOfReference));
+  if (key_text_length(job->startText) > limit) {
+    show_caption_message(job->context, kBadTextMessage, kStartKeyCaption);
+    return -1;
+  }
+  if (key_text_length(job->endText) > limit) {
+    show_caption_message(job->context, kBadTextMessage, kEndKeyCaption);
+    return -1;
+  }
+  return 0;
 }
 
 std::string typed_ansi(std::u16string_view typed, size_t limit) {

@@ -40,6 +40,11 @@ int32_t accept_record_count(PrintJob* job, std::string_view count);
 int32_t accept_key_text(PrintJob* job, std::u16string_view typed, bool national, const KeyConversion& conversion,
                         char* area);
 
+// Start and end key texts no longer than the key of reference: a longer
+// one gives message 1003 with caption text 133 or 134 (its bytes past the
+// key would never be compared).
+int32_t accept_key_lengths(PrintJob* job);
+
 // The ANSI form of a typed text, cut to whole characters of at most `limit`
 // bytes.
 std::string typed_ansi(std::u16string_view typed, size_t limit);

@@ -156,4 +156,45 @@ TEST_F(PrintingRangeTexts, EbcdicKeysGoThroughTheConversionLibraryWithoutShiftCo
   filetoolwin::release_conversion_libraries();
 }
 
+TEST_F(PrintingRangeTexts, KeysLongerThanTheKeyOfReferenceAreRefusedWithTheFieldsCaption) {
+  // Key 0: two parts of 3 and 2 bytes; key 1: one part of 2 bytes.
+  file_.organization = kFileIndexed;
+  file_.keyPartCount = 3;
+  file_.partKeyNumber[0] = 0;
+  file_.keyParts[0] = {3, 0x20, 0, 0};
+  file_.partKeyNumber[1] = 0;
+  file_.keyParts[1] = {2, 0, 8, 0};
+  file_.partKeyNumber[2] = 1;
+  file_.keyParts[2] = {2, 0, 4, 0};
+  struct Case {
+    int32_t key;
+    const char* start;
+    const char* end;
+    const char* refused;  // the caption in message 1003, or null
+  } cases[] = {
+      {0, "ABCDE", "ABCDE", nullptr},
+      {0, "", "A", nullptr},
+      {0, "ABCDEF", "", "Start key value"},
+      {0, "AB", "ABCDEF", "End key value"},
+      {1, "AB", "XY", nullptr},
+      {1, "ABC", "", "Start key value"},
+  };
+  for (const Case& c : cases) {
+    job_->keyOfReference = c.key;
+    std::memset(job_->startText, 0, kRangeTextSize);
+    std::memset(job_->endText, 0, kRangeTextSize);
+    std::memcpy(job_->startText, c.start, std::strlen(c.start));
+    std::memcpy(job_->endText, c.end, std::strlen(c.end));
+    int32_t result = filetoolwin::accept_key_lengths(job_.get());
+    std::string shown = boxes();
+    if (c.refused == nullptr) {
+      EXPECT_EQ(result, 0) << c.start << "/" << c.end << ": " << shown;
+      EXPECT_EQ(shown, "");
+    } else {
+      EXPECT_EQ(result, -1) << c.start << "/" << c.end;
+      EXPECT_NE(shown.find(c.refused), std::string::npos) << shown;
+    }
+  }
+}
+
 }  // namespace
