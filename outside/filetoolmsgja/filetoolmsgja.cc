@@ -223,7 +223,7 @@ COBPLAT_STRING_TABLE = {
     {312, "%d records were recovered."},
     {313, "%d records could not be recovered."},
     {327, "Key values"},
-    {328, "Fixed"},
+    {328, "DejaVu Sans Mono"},  // a fixed-pitch face fontconfig finds (fonts-dejavu-core)
     {330, "List:"},
     {338, "No record could be recovered."},
     {343, "Fixed-length records of the "},
