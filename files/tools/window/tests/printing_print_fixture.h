@@ -25,6 +25,7 @@
 #include "files/tools/window/program/print_setup.h"
 #include "files/tools/window/program/program_state.h"
 #include "platform/ui/dialog.h"
+#include "testing/ipp_test_printers.h"
 #include "testing/local_processes.h"
 
 namespace printing_testing {
@@ -40,40 +41,12 @@ class DumpPrinter {
     static DumpPrinter printer;
     return printer;
   }
-  bool available() const { return ready_; }
-  std::string uri() const { return "ipp://localhost:" + std::to_string(port_) + "/ipp/print"; }
+  bool available() const { return printers_.available(); }
+  std::string uri() const { return printers_.uri("Dump"); }
 
  private:
-  DumpPrinter() {
-    if (geteuid() != 0 || command_output("command -v ippeveprinter avahi-daemon dbus-daemon unshare pdftotext pdfinfo").empty()) {
-      return;
-    }
-    char folder[] = "/tmp/dump_printerXXXXXX";
-    if (mkdtemp(folder) == nullptr) return;
-    dir_ = folder;
-    std::ofstream(dir_ + "/run") << "";
-    port_ = testing_support::free_loopback_port();
-    owner_ = getpid();
-    std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path() / "../../../../print/files/gdi/tests/ipp_printers.sh";
-    script_ = popen(("unshare -m sh " + script.lexically_normal().string() + " " + dir_ + " " +
-                     std::to_string(getpid()) + " " + std::to_string(port_) + ":Dump")
-                        .c_str(),
-                    "r");
-    char line[64] = {};
-    ready_ = script_ != nullptr && fgets(line, sizeof line, script_) != nullptr && std::string(line) == "ready\n";
-  }
-  ~DumpPrinter() {
-    if (script_ == nullptr || getpid() != owner_) return;
-    std::remove((dir_ + "/run").c_str());
-    pclose(script_);
-    command_output("rm -rf " + dir_);
-  }
-  bool ready_ = false;
-  pid_t owner_ = 0;
-  int port_ = 0;
-  std::string dir_;
-  FILE* script_ = nullptr;
+  DumpPrinter() = default;
+  testing_support::IppTestPrinters printers_{{{"Dump", ""}}, "pdftotext pdfinfo"};
 };
 
 // A step of the user's script: done when it answers true (it is asked

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/ipp_test_printers.h"
 #include "testing/local_processes.h"
 
 #include "print/files/gdi/gdi_driver.h"
@@ -48,41 +49,17 @@ class IppPrinters {
     static IppPrinters printers;
     return printers;
   }
-  bool available() const { return ready_; }
-  int port(const std::string& name) const { return ports_.at(name); }
-  std::string uri(const std::string& name) const {
-    return "ipp://localhost:" + std::to_string(port(name)) + "/ipp/print";
-  }
+  bool available() const { return printers_.available(); }
+  int port(const std::string& name) const { return printers_.port(name); }
+  std::string uri(const std::string& name) const { return printers_.uri(name); }
   const IppDefaults& defaults(const std::string& name) const { return defaults_.at(name); }
   // Where the printer keeps the documents of its jobs.
-  std::string spool(const std::string& name) const { return dir_ + "/spool-" + std::to_string(port(name)); }
+  std::string spool(const std::string& name) const { return printers_.spool(name); }
 
  private:
   IppPrinters() {
-    if (geteuid() != 0 || command_output("command -v ippeveprinter avahi-daemon dbus-daemon unshare").empty()) return;
-    char folder[] = "/tmp/ipp_printersXXXXXX";
-    if (mkdtemp(folder) == nullptr) return;
-    dir_ = folder;
-    std::ofstream(dir_ + "/run") << "";
-    ports_ = {{"Alpha", free_port()}, {"Beta", free_port()}, {"Raw", free_port()}};
-    owner_ = getpid();
-    std::string command = "unshare -m sh " SCRIPT_DIR "/ipp_printers.sh " + dir_ + " " + std::to_string(getpid()) +
-                          " " + std::to_string(ports_["Alpha"]) + ":Alpha " + std::to_string(ports_["Beta"]) +
-                          ":Beta:-2 " + std::to_string(ports_["Raw"]) + ":Raw:raw";
-    script_ = popen(command.c_str(), "r");
-    char line[64] = {};
-    if (script_ == nullptr || fgets(line, sizeof line, script_) == nullptr || std::string(line) != "ready\n") return;
-    ready_ = true;
-    for (const auto& [name, p] : ports_) defaults_[name] = ask(uri(name));
-  }
-  ~IppPrinters() { stop(); }
-  void stop() {
-    // A death test's child leaves the printers to the process that started them.
-    if (script_ == nullptr || getpid() != owner_) return;
-    std::remove((dir_ + "/run").c_str());
-    pclose(script_);
-    script_ = nullptr;
-    command_output("rm -rf " + dir_);
+    if (!printers_.available()) return;
+    for (const char* name : {"Alpha", "Beta", "Raw"}) defaults_[name] = ask(uri(name));
   }
   static IppDefaults ask(const std::string& uri) {
     std::string out = command_output("ipptool -tv " + uri + " get-printer-attributes.test");
@@ -101,11 +78,7 @@ class IppPrinters {
     if (std::regex_search(out, m, std::regex("media-default \\(keyword\\) = (\\S+)"))) d.media = m[1];
     return d;
   }
-  bool ready_ = false;
-  pid_t owner_ = 0;
-  std::string dir_;
-  FILE* script_ = nullptr;
-  std::map<std::string, int> ports_;
+  testing_support::IppTestPrinters printers_{{{"Alpha", ""}, {"Beta", "-2"}, {"Raw", "raw"}}};
   std::map<std::string, IppDefaults> defaults_;
 };
 
