@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "testing/local_processes.h"
+
 namespace isam_test {
 
 // A child process that runs `body` and then waits to be killed; it tells
@@ -72,13 +74,7 @@ inline int32_t acknowledged_before_kill(const std::function<bool(int32_t)>& writ
 
 // The output of a shell command, without its final line ends.
 inline std::string command_output(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-  }
+  std::string output = testing_support::command_output(command);
   while (!output.empty() && output.back() == '\n') output.pop_back();
   return output;
 }
