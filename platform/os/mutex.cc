@@ -33,7 +33,7 @@ namespace {
 // (COBPLAT_FAULT, see settings.h) is set at all. The look is getenv's,
 // done by hand: getenv compares every entry that begins with the name's
 // first two characters in full, where entries are told apart here by their
-// first bytes, which halves the cost of a take outside tests.
+// first bytes: a take outside tests costs about a third less.
 bool faults_listed() {
   constexpr std::string_view kEntry = "COBPLAT_FAULT=";
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
