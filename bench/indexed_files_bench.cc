@@ -105,9 +105,9 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   attributes.max_record = kRecordLength;
   attributes.key_list = std::span<const uint8_t>(keys);
   attributes.block_bytes = 4096;
-  creation_defaults().record_compression = 1;
-  creation_defaults().key_compression = 2;
-  creation_defaults().growth = 256;
+  attributes.defaults.record_compression = 1;
+  attributes.defaults.key_compression = 2;
+  attributes.defaults.growth = 256;
   check(check_open_attributes(attributes) == kFmOk, "attributes");
   check(setup_code_set_for_create(std::nullopt) == kFmOk && setup_collating_for_create(std::nullopt) == kFmOk, "sets");
   check(fill_header_for_create(attributes) == kFmOk, "header");
