@@ -101,7 +101,7 @@ struct KeyReference {
   uint32_t length;
 };
 
-KeyReference key_reference(const CfaFileBlock* block, int key_index, uint32_t length) {
+void key_reference(const CfaFileBlock* block, int key_index, uint32_t length, KeyReference& reference) {
   const KeyTableEntry& key = key_of(block, key_index);
   uint32_t parts = key.parts;
   uint8_t cut_length = 0;
@@ -117,16 +117,15 @@ KeyReference key_reference(const CfaFileBlock* block, int key_index, uint32_t le
       }
     }
   }
-  KeyReference reference;
   reference.length = 1 + 3 * parts;
   reference.bytes[0] = static_cast<uint8_t>(key_index);
   std::memcpy(reference.bytes + 1, block->part_records[key.first_part], 3 * parts);
   if (cut_length != 0) reference.bytes[3 * parts] = cut_length;
-  return reference;
 }
 
 void write_key(RequestWriter& request, const CfaFileBlock* block, int key_index, uint32_t length) {
-  KeyReference reference = key_reference(block, key_index, length);
+  KeyReference reference;
+  key_reference(block, key_index, length, reference);
   request.bytes(kParmKeyOfReference, reference.length, reference.bytes);
 }
 
@@ -287,7 +286,7 @@ int32_t cfa_read_request(CfaFileBlock* block, void* record, uint8_t function, in
   bool keyed = function == kFnReadRandom && is_indexed(block);
   KeyReference key;
   key.length = 0;
-  if (keyed) key = key_reference(block, key_index, 0);
+  if (keyed) key_reference(block, key_index, 0, key);
   FmReadAnswer answer{};
   bool short_read = read_without_message(block, record, function, flags, key, answer);
   if (!short_read) {
