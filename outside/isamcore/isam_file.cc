@@ -66,11 +66,11 @@ void IsamFile::gather_if_exclusive(bool exclusive) {
   if (exclusive && location_.gather_changes && !location_.log_path.empty()) batch_.start(table_, location_.log_path);
 }
 
-void IsamFile::begin_call() { generation_ = location_.store->refresh_snapshot(); }
+void IsamFile::begin_call() { now_.begin_call(*location_.store); }
 
 IsamOutcome IsamFile::before_change(size_t size) {
   begin_call();
-  ++changes_;
+  now_.changing();
   return batch_.active() ? isam_outcome_of(batch_.prepare(size), true) : IsamOutcome{};
 }
 
