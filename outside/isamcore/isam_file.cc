@@ -281,11 +281,11 @@ IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_l
   Fault fault = table_.find(key, relation, target, compare, &found);
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
   key_ = key;
-  current_ = found;
+  numbers.record_number = static_cast<int32_t>(found.recno);
+  current_ = std::move(found);
   current_stamp_ = stamp();
   has_current_ = true;
   pending_ = true;
-  numbers.record_number = static_cast<int32_t>(found.recno);
   return {};
 }
 

@@ -326,24 +326,27 @@ StoredRecord stored_from_row(SqlRow& row) {
 }  // namespace
 
 Fault IsamTable::fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found) {
-  SqlRows rows;
-  Fault fault = run(sql, values, &rows);
+  bool any = false, shaped = true;
+  Fault fault = fault_of(store_.run_each(sql, values, [&](SqlRow& row) {
+    if (any) return;
+    any = true;
+    shaped = row.size() == 4;
+    if (shaped) *found = stored_from_row(row);
+  }));
   if (fault != Fault::kNone) return fault;
-  if (rows.empty() || rows[0].size() != 4) return Fault::kNotFound;
-  *found = stored_from_row(rows[0]);
-  return Fault::kNone;
+  return any && shaped ? Fault::kNone : Fault::kNotFound;
 }
 
 Fault IsamTable::fetch_all(const std::string& sql, const std::vector<SqlValue>& values,
                            std::vector<StoredRecord>* found) {
-  SqlRows rows;
-  Fault fault = run(sql, values, &rows);
-  if (fault != Fault::kNone) return fault;
   found->clear();
-  for (SqlRow& row : rows) {
-    if (row.size() != 4) return Fault::kFailed;
-    found->push_back(stored_from_row(row));
-  }
+  bool shaped = true;
+  Fault fault = fault_of(store_.run_each(sql, values, [&](SqlRow& row) {
+    shaped = shaped && row.size() == 4;
+    if (shaped) found->push_back(stored_from_row(row));
+  }));
+  if (fault != Fault::kNone) return fault;
+  if (!shaped) return Fault::kFailed;
   return found->empty() ? Fault::kNotFound : Fault::kNone;
 }
 

@@ -4,6 +4,13 @@
 
 namespace isamcore {
 
+SqlOutcome SqlStore::run_each(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit) {
+  SqlRows rows;
+  SqlOutcome outcome = run(sql, values, &rows);
+  for (SqlRow& row : rows) visit(row);
+  return outcome;
+}
+
 std::string quote_identifier(std::string_view name) {
   std::string quoted = "\"";
   for (char c : name) {

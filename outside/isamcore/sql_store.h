@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +33,10 @@ class SqlStore {
   // Runs one statement with its values bound in order to its markers ("?",
   // one per value); the rows it yields are appended to `rows` when given.
   virtual SqlOutcome run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr) = 0;
+  // The same, handing each row to `visit` as it comes (which may move from
+  // it) instead of gathering them: a connection that can reuses one row.
+  using RowVisitor = std::function<void(SqlRow&)>;
+  virtual SqlOutcome run_each(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit);
   // Short text of the last failure, for diagnostics.
   virtual std::string last_error() const = 0;
 
