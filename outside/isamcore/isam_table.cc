@@ -315,22 +315,18 @@ std::string IsamTable::select_from(int key) const {
 
 namespace {
 
-StoredRecord stored_from_row(SqlRow& row) {
-  auto bytes = [](SqlValue& value) {
-    auto* text = std::get_if<std::string>(&value);
-    return text != nullptr ? std::move(*text) : std::string();
-  };
-  return StoredRecord{as_integer(row[0]), as_integer(row[1]), bytes(row[2]), bytes(row[3])};
+StoredRecord stored_from_row(const SqlColumns& row) {
+  return StoredRecord{row.integer(0), row.integer(1), std::string(row.bytes(2)), std::string(row.bytes(3))};
 }
 
 }  // namespace
 
 Fault IsamTable::fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found) {
   bool any = false, shaped = true;
-  Fault fault = fault_of(store_.run_each(sql, values, [&](SqlRow& row) {
+  Fault fault = fault_of(store_.run_each(sql, values, [&](const SqlColumns& row) {
     if (any) return;
     any = true;
-    shaped = row.size() == 4;
+    shaped = row.count() == 4;
     if (shaped) *found = stored_from_row(row);
   }));
   if (fault != Fault::kNone) return fault;
@@ -341,8 +337,8 @@ Fault IsamTable::fetch_all(const std::string& sql, const std::vector<SqlValue>& 
                            std::vector<StoredRecord>* found) {
   found->clear();
   bool shaped = true;
-  Fault fault = fault_of(store_.run_each(sql, values, [&](SqlRow& row) {
-    shaped = shaped && row.size() == 4;
+  Fault fault = fault_of(store_.run_each(sql, values, [&](const SqlColumns& row) {
+    shaped = shaped && row.count() == 4;
     if (shaped) found->push_back(stored_from_row(row));
   }));
   if (fault != Fault::kNone) return fault;

@@ -27,6 +27,31 @@ SqlOutcome outcome_of(int code) {
   }
 }
 
+// The columns of the row a statement stands on.
+class StatementRow final : public SqlColumns {
+ public:
+  explicit StatementRow(sqlite3_stmt* statement) : statement_(statement) {}
+  size_t count() const override { return static_cast<size_t>(sqlite3_column_count(statement_)); }
+  SqlValue value(size_t column) const override {
+    int at = static_cast<int>(column);
+    switch (sqlite3_column_type(statement_, at)) {
+      case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(statement_, at));
+      case SQLITE_NULL: return std::monostate{};
+      default: return std::string(bytes(column));
+    }
+  }
+  int64_t integer(size_t column) const override { return sqlite3_column_int64(statement_, static_cast<int>(column)); }
+  std::string_view bytes(size_t column) const override {
+    int at = static_cast<int>(column);
+    const void* data = sqlite3_column_blob(statement_, at);
+    if (data == nullptr) return {};
+    return std::string_view(static_cast<const char*>(data), static_cast<size_t>(sqlite3_column_bytes(statement_, at)));
+  }
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
 }  // namespace
 
 int busy_timeout_ms() {
@@ -83,7 +108,11 @@ SqliteStore::~SqliteStore() {
 
 SqlOutcome SqliteStore::run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows) {
   if (rows == nullptr) return step_rows(sql, values, nullptr);
-  RowVisitor gather = [rows](SqlRow& row) { rows->push_back(std::move(row)); };
+  RowVisitor gather = [rows](const SqlColumns& columns) {
+    SqlRow row;
+    for (size_t column = 0; column < columns.count(); ++column) row.push_back(columns.value(column));
+    rows->push_back(std::move(row));
+  };
   return step_rows(sql, values, &gather);
 }
 
@@ -131,22 +160,9 @@ SqlOutcome SqliteStore::step_rows(const std::string& sql, const std::vector<SqlV
     }
   }
   int code;
-  SqlRow row;
+  StatementRow row(statement);
   while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-    if (visit == nullptr) continue;
-    row.clear();
-    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-      switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER: row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(statement, column))); break;
-        case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
-        default: {
-          const void* data = sqlite3_column_blob(statement, column);
-          int size = sqlite3_column_bytes(statement, column);
-          row.emplace_back(std::string(static_cast<const char*>(data), data != nullptr ? size : 0));
-        }
-      }
-    }
-    (*visit)(row);
+    if (visit != nullptr) (*visit)(row);
   }
   sqlite3_reset(statement);
   return outcome_of(code);
