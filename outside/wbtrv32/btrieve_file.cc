@@ -135,6 +135,7 @@ int32_t BtrieveFile::deliver(StoredRecord&& found, int32_t bias, char* data, uin
   put_key(found.data, key, key_number);
   current_ = std::move(found);
   has_current_ = true;
+  order_key_ = key_number;
   return kBtrOk;
 }
 
@@ -147,9 +148,11 @@ int32_t BtrieveFile::get(int32_t operation, int32_t bias, char* data, uint32_t* 
   Fault fault;
   if (operation == kBtrGetNext || operation == kBtrGetPrevious) {
     if (!has_current_) return kBtrInvalidPositioning;
-    StoredRecord from = current_;
-    from.order = isamcore::order_value(layout, isamcore::image_from_record(layout, current_.data));
-    fault = ahead_.step(*table_, now_, key_number, from, operation == kBtrGetNext, &found);
+    if (order_key_ != key_number) {
+      current_.order = isamcore::order_value(layout, isamcore::image_from_record(layout, current_.data));
+      order_key_ = key_number;
+    }
+    fault = ahead_.step(*table_, now_, key_number, current_, operation == kBtrGetNext, &found);
     if (fault == Fault::kNotFound) return kBtrEndOfFile;
   } else if (operation == kBtrGetFirst || operation == kBtrGetLast) {
     fault = table_->find(key_number, operation == kBtrGetFirst ? Relation::kFirst : Relation::kLast, {}, 0, &found);
@@ -197,6 +200,7 @@ int32_t BtrieveFile::insert(const char* data, uint32_t length, char* key, int8_t
   if (fault != Fault::kNone) return status_of(fault);
   current_ = stored;
   has_current_ = true;
+  order_key_ = kNoOrder;
   put_key(stored.data, key, key_number);
   return kBtrOk;
 }
@@ -228,6 +232,7 @@ int32_t BtrieveFile::update(const char* data, uint32_t length, char* key, int8_t
   Fault fault = table_->replace(old.id, fresh);
   if (fault != Fault::kNone) return status_of(fault);
   current_.data.assign(fresh);
+  order_key_ = kNoOrder;
   if (single_lock_ == old.id) {
     locks_.unlock_record(old.id);
     single_lock_ = -1;

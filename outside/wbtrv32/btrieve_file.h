@@ -47,6 +47,10 @@ class BtrieveFile {
   bool read_only_ = false;
   bool has_current_ = false;
   isamcore::StoredRecord current_;
+  // The key whose order value current_.order holds (a Get on that key found
+  // the record); kNoOrder when it holds none.
+  static constexpr int kNoOrder = -2;
+  int order_key_ = kNoOrder;
   int64_t single_lock_ = -1;
   isamcore::ReadStamp now_;
   // Records that follow the current one, for Get Next, Get Previous and
