@@ -3,22 +3,24 @@
 # side with GnuCOBOL: compare_with_gnucobol.sh run for the old and the new
 # build alternately, back to back, `rounds` times; prints each round and the
 # median of every rate and ratio per build (the machine is shared: medians,
-# not single runs).
+# not single runs). PROGRAM names another benchmark of the same output
+# (bench_btrieve_driver).
 #
-#   bench/isam_driver/compare_builds.sh OLD_BIN_DIR NEW_BIN_DIR [rounds] [records]
+#   bench/isam_driver/compare_builds.sh OLD_BIN_DIR NEW_BIN_DIR [rounds] [records] [PROGRAM]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 old=${1:?OLD_BIN_DIR}
 new=${2:?NEW_BIN_DIR}
 rounds=${3:-5}
 records=${4:-20000}
+program=${5:-bench_isam_driver}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for ((i = 1; i <= rounds; ++i)); do
   for build in old new; do
     dir=$old
     [[ $build == new ]] && dir=$new
-    "$here/compare_with_gnucobol.sh" "$dir" "$records" | tr '\n' ' ' | sed "s/^/$build /" >>"$scratch/rounds.txt"
+    "$here/compare_with_gnucobol.sh" "$dir" "$records" "$program" | tr '\n' ' ' | sed "s/^/$build /" >>"$scratch/rounds.txt"
     echo >>"$scratch/rounds.txt"
   done
 done

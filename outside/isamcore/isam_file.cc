@@ -66,11 +66,11 @@ void IsamFile::gather_if_exclusive(bool exclusive) {
   if (exclusive && location_.gather_changes && !location_.log_path.empty()) batch_.start(table_, location_.log_path);
 }
 
-void IsamFile::begin_call() { generation_ = location_.store->refresh_snapshot(); }
+void IsamFile::begin_call() { now_.begin_call(*location_.store); }
 
 IsamOutcome IsamFile::before_change(size_t size) {
   begin_call();
-  ++changes_;
+  now_.changing();
   return batch_.active() ? isam_outcome_of(batch_.prepare(size), true) : IsamOutcome{};
 }
 
@@ -281,11 +281,11 @@ IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_l
   Fault fault = table_.find(key, relation, target, compare, &found);
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
   key_ = key;
-  current_ = found;
+  numbers.record_number = static_cast<int32_t>(found.recno);
+  current_ = std::move(found);
   current_stamp_ = stamp();
   has_current_ = true;
   pending_ = true;
-  numbers.record_number = static_cast<int32_t>(found.recno);
   return {};
 }
 

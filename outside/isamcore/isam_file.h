@@ -81,7 +81,7 @@ class IsamFile {
   IsamOutcome before_change(size_t size);
   void after_change(ChangeKind kind, const StoredRecord& record);
   IsamOutcome change_failed(Fault fault);
-  ReadStamp stamp() const { return {generation_, changes_}; }
+  const ReadStamp& stamp() const { return now_; }
   Fault current_record(StoredRecord* found);
   IsamOutcome lock(bool exclusive);
   IsamOutcome record_length_for_write(const IsamNumbers& numbers, uint32_t* length) const;
@@ -104,8 +104,7 @@ class IsamFile {
   bool pending_ = false;         // a start found `current_`; the next read returns it
   StoredRecord current_;
   ChangeBatch batch_;
-  uint64_t generation_ = 0;  // what the connection reads, as of this call
-  uint64_t changes_ = 0;     // changes this open made
+  ReadStamp now_;            // what the connection reads, as of this call
   ReadStamp current_stamp_;  // when `current_` was read
   ReadAhead ahead_;
 };

@@ -315,35 +315,34 @@ std::string IsamTable::select_from(int key) const {
 
 namespace {
 
-StoredRecord stored_from_row(SqlRow& row) {
-  auto bytes = [](SqlValue& value) {
-    auto* text = std::get_if<std::string>(&value);
-    return text != nullptr ? std::move(*text) : std::string();
-  };
-  return StoredRecord{as_integer(row[0]), as_integer(row[1]), bytes(row[2]), bytes(row[3])};
+StoredRecord stored_from_row(const SqlColumns& row) {
+  return StoredRecord{row.integer(0), row.integer(1), std::string(row.bytes(2)), std::string(row.bytes(3))};
 }
 
 }  // namespace
 
 Fault IsamTable::fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found) {
-  SqlRows rows;
-  Fault fault = run(sql, values, &rows);
+  bool any = false, shaped = true;
+  Fault fault = fault_of(store_.run_each(sql, values, [&](const SqlColumns& row) {
+    if (any) return;
+    any = true;
+    shaped = row.count() == 4;
+    if (shaped) *found = stored_from_row(row);
+  }));
   if (fault != Fault::kNone) return fault;
-  if (rows.empty() || rows[0].size() != 4) return Fault::kNotFound;
-  *found = stored_from_row(rows[0]);
-  return Fault::kNone;
+  return any && shaped ? Fault::kNone : Fault::kNotFound;
 }
 
 Fault IsamTable::fetch_all(const std::string& sql, const std::vector<SqlValue>& values,
                            std::vector<StoredRecord>* found) {
-  SqlRows rows;
-  Fault fault = run(sql, values, &rows);
-  if (fault != Fault::kNone) return fault;
   found->clear();
-  for (SqlRow& row : rows) {
-    if (row.size() != 4) return Fault::kFailed;
-    found->push_back(stored_from_row(row));
-  }
+  bool shaped = true;
+  Fault fault = fault_of(store_.run_each(sql, values, [&](const SqlColumns& row) {
+    shaped = shaped && row.count() == 4;
+    if (shaped) found->push_back(stored_from_row(row));
+  }));
+  if (fault != Fault::kNone) return fault;
+  if (!shaped) return Fault::kFailed;
   return found->empty() ? Fault::kNotFound : Fault::kNone;
 }
 

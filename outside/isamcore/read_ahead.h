@@ -13,10 +13,15 @@
 namespace isamcore {
 
 // What an open reads as of one call: the store's generation and the count of
-// the open's own changes.
+// the open's own changes. Both libraries over the core keep one per open.
 struct ReadStamp {
   uint64_t generation = 0;
   uint64_t changes = 0;
+  // Before each call: what the connection reads from now on (the store keeps
+  // its read transaction while no connection committed anything).
+  void begin_call(SqlStore& store) { generation = store.refresh_snapshot(); }
+  // Before each change the open makes.
+  void changing() { ++changes; }
   bool operator==(const ReadStamp&) const = default;
 };
 

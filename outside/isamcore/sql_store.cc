@@ -4,6 +4,32 @@
 
 namespace isamcore {
 
+namespace {
+
+class GatheredRow final : public SqlColumns {
+ public:
+  explicit GatheredRow(const SqlRow& row) : row_(row) {}
+  size_t count() const override { return row_.size(); }
+  SqlValue value(size_t column) const override { return row_[column]; }
+  int64_t integer(size_t column) const override { return as_integer(row_[column]); }
+  std::string_view bytes(size_t column) const override {
+    const auto* text = std::get_if<std::string>(&row_[column]);
+    return text != nullptr ? std::string_view(*text) : std::string_view();
+  }
+
+ private:
+  const SqlRow& row_;
+};
+
+}  // namespace
+
+SqlOutcome SqlStore::run_each(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit) {
+  SqlRows rows;
+  SqlOutcome outcome = run(sql, values, &rows);
+  for (const SqlRow& row : rows) visit(GatheredRow(row));
+  return outcome;
+}
+
 std::string quote_identifier(std::string_view name) {
   std::string quoted = "\"";
   for (char c : name) {

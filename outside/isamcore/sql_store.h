@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,12 +27,29 @@ enum class SqlOutcome {
   kFailed,      // anything else
 };
 
+// One row of a result as the connection holds it, read column by column
+// (the views last until the next row).
+class SqlColumns {
+ public:
+  virtual size_t count() const = 0;
+  virtual SqlValue value(size_t column) const = 0;
+  virtual int64_t integer(size_t column) const = 0;
+  virtual std::string_view bytes(size_t column) const = 0;  // empty for NULL
+
+ protected:
+  ~SqlColumns() = default;
+};
+
 class SqlStore {
  public:
   virtual ~SqlStore() = default;
   // Runs one statement with its values bound in order to its markers ("?",
   // one per value); the rows it yields are appended to `rows` when given.
   virtual SqlOutcome run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr) = 0;
+  // The same, handing each row to `visit` as it comes instead of gathering
+  // them: a connection that can hands out its own columns, copying nothing.
+  using RowVisitor = std::function<void(const SqlColumns&)>;
+  virtual SqlOutcome run_each(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit);
   // Short text of the last failure, for diagnostics.
   virtual std::string last_error() const = 0;
 

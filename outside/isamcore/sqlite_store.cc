@@ -27,6 +27,31 @@ SqlOutcome outcome_of(int code) {
   }
 }
 
+// The columns of the row a statement stands on.
+class StatementRow final : public SqlColumns {
+ public:
+  explicit StatementRow(sqlite3_stmt* statement) : statement_(statement) {}
+  size_t count() const override { return static_cast<size_t>(sqlite3_column_count(statement_)); }
+  SqlValue value(size_t column) const override {
+    int at = static_cast<int>(column);
+    switch (sqlite3_column_type(statement_, at)) {
+      case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(statement_, at));
+      case SQLITE_NULL: return std::monostate{};
+      default: return std::string(bytes(column));
+    }
+  }
+  int64_t integer(size_t column) const override { return sqlite3_column_int64(statement_, static_cast<int>(column)); }
+  std::string_view bytes(size_t column) const override {
+    int at = static_cast<int>(column);
+    const void* data = sqlite3_column_blob(statement_, at);
+    if (data == nullptr) return {};
+    return std::string_view(static_cast<const char*>(data), static_cast<size_t>(sqlite3_column_bytes(statement_, at)));
+  }
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
 }  // namespace
 
 int busy_timeout_ms() {
@@ -82,42 +107,62 @@ SqliteStore::~SqliteStore() {
 }
 
 SqlOutcome SqliteStore::run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows) {
+  if (rows == nullptr) return step_rows(sql, values, nullptr);
+  RowVisitor gather = [rows](const SqlColumns& columns) {
+    SqlRow row;
+    for (size_t column = 0; column < columns.count(); ++column) row.push_back(columns.value(column));
+    rows->push_back(std::move(row));
+  };
+  return step_rows(sql, values, &gather);
+}
+
+SqlOutcome SqliteStore::run_each(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit) {
+  return step_rows(sql, values, &visit);
+}
+
+sqlite3_stmt* SqliteStore::statement(const std::string& sql) {
+  auto seen = by_address_.find(sql.data());
+  if (seen != by_address_.end()) {
+    const char* text = sqlite3_sql(seen->second);
+    if (std::strlen(text) == sql.size() && std::memcmp(text, sql.data(), sql.size()) == 0) return seen->second;
+  }
   sqlite3_stmt*& statement = statements_[sql];
   if (statement == nullptr) {
     int code = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
     if (code != SQLITE_OK) {
       statements_.erase(sql);
-      return outcome_of(code) == SqlOutcome::kOk ? SqlOutcome::kFailed : outcome_of(code);
+      return nullptr;
     }
   }
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
+  by_address_[sql.data()] = statement;
+  return statement;
+}
+
+SqlOutcome SqliteStore::step_rows(const std::string& sql, const std::vector<SqlValue>& values,
+                                  const RowVisitor* visit) {
+  sqlite3_stmt* statement = this->statement(sql);
+  if (statement == nullptr) {
+    SqlOutcome failure = outcome_of(sqlite3_errcode(db_));
+    return failure == SqlOutcome::kOk ? SqlOutcome::kFailed : failure;
+  }
+  // The values outlive the run (the statement is reset before this
+  // returns), so they are bound in place, not copied; markers without a
+  // value are bound to NULL, never to what an earlier run left.
+  if (static_cast<int>(values.size()) < sqlite3_bind_parameter_count(statement)) sqlite3_clear_bindings(statement);
   for (size_t i = 0; i < values.size(); ++i) {
     int index = static_cast<int>(i + 1);
     if (const auto* number = std::get_if<int64_t>(&values[i])) {
       sqlite3_bind_int64(statement, index, *number);
     } else if (const auto* bytes = std::get_if<std::string>(&values[i])) {
-      sqlite3_bind_blob(statement, index, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+      sqlite3_bind_blob(statement, index, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
     } else {
       sqlite3_bind_null(statement, index);
     }
   }
   int code;
+  StatementRow row(statement);
   while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-    if (rows == nullptr) continue;
-    SqlRow row;
-    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-      switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER: row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(statement, column))); break;
-        case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
-        default: {
-          const void* data = sqlite3_column_blob(statement, column);
-          int size = sqlite3_column_bytes(statement, column);
-          row.emplace_back(std::string(static_cast<const char*>(data), data != nullptr ? size : 0));
-        }
-      }
-    }
-    rows->push_back(std::move(row));
+    if (visit != nullptr) (*visit)(row);
   }
   sqlite3_reset(statement);
   return outcome_of(code);
@@ -125,7 +170,7 @@ SqlOutcome SqliteStore::run(const std::string& sql, const std::vector<SqlValue>&
 
 std::string SqliteStore::last_error() const { return sqlite3_errmsg(db_); }
 
-const volatile unsigned char* SqliteStore::log_index_header() {
+const volatile uint64_t* SqliteStore::log_index_header() {
   if (!write_ahead_log_) return nullptr;
   // Mapped until the connection closes.
   if (log_index_ != nullptr) return log_index_;
@@ -138,7 +183,7 @@ const volatile unsigned char* SqliteStore::log_index_header() {
   // since it first read the database; nothing is made when it has not.
   volatile void* region = nullptr;
   if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK) return nullptr;
-  log_index_ = static_cast<const volatile unsigned char*>(region);
+  log_index_ = static_cast<const volatile uint64_t*>(region);
   return log_index_;
 }
 
@@ -146,15 +191,15 @@ uint64_t SqliteStore::refresh_snapshot() {
   // A transaction the caller began (a batch of changes) holds the write
   // lock: no other connection changes what it reads.
   if (!holding_ && sqlite3_get_autocommit(db_) == 0) return generation_;
-  const volatile unsigned char* header = log_index_header();
+  const volatile uint64_t* header = log_index_header();
   if (header == nullptr) return ++generation_;
-  unsigned char now[kHeaderSize];
-  for (size_t i = 0; i < kHeaderSize; ++i) now[i] = header[i];
-  if (holding_ && std::memcmp(now, seen_header_, kHeaderSize) == 0) return generation_;
+  uint64_t now[kHeaderWords];
+  for (size_t i = 0; i < kHeaderWords; ++i) now[i] = header[i];
+  if (holding_ && std::memcmp(now, seen_header_, sizeof now) == 0) return generation_;
   release_snapshot();
   // The header is taken before the snapshot: a commit in between makes the
   // next call start a new one, never keeps a snapshot older than it.
-  std::memcpy(seen_header_, now, kHeaderSize);
+  std::memcpy(seen_header_, now, sizeof now);
   holding_ = run("BEGIN", {}) == SqlOutcome::kOk;
   return ++generation_;
 }

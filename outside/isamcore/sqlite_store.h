@@ -28,6 +28,7 @@ class SqliteStore : public SqlStore {
   ~SqliteStore() override;
 
   SqlOutcome run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr) override;
+  SqlOutcome run_each(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit) override;
   std::string last_error() const override;
   // In write-ahead-log mode the log's index header, in memory that every
   // connection to the database shares, changes with each commit by any of
@@ -38,15 +39,22 @@ class SqliteStore : public SqlStore {
 
  private:
   explicit SqliteStore(sqlite3* db) : db_(db) {}
-  const volatile unsigned char* log_index_header();
+  const volatile uint64_t* log_index_header();
+  SqlOutcome step_rows(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor* visit);
 
-  static constexpr size_t kHeaderSize = 48;
+  sqlite3_stmt* statement(const std::string& sql);
+
+  // The header is read as words: 48 bytes.
+  static constexpr size_t kHeaderWords = 6;
   sqlite3* db_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  // The statement last run from a text at the same address, found without
+  // hashing the text (its text is compared before it is taken).
+  std::unordered_map<const char*, sqlite3_stmt*> by_address_;
   bool write_ahead_log_ = false;
   bool holding_ = false;  // a read transaction kept by refresh_snapshot
-  const volatile unsigned char* log_index_ = nullptr;
-  unsigned char seen_header_[kHeaderSize] = {};
+  const volatile uint64_t* log_index_ = nullptr;
+  uint64_t seen_header_[kHeaderWords] = {};
 };
 
 // The milliseconds a connection waits for another one's lock.

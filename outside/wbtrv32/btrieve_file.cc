@@ -124,7 +124,7 @@ int32_t BtrieveFile::lock_for_read(int64_t id, int32_t bias) {
   return kBtrOk;
 }
 
-int32_t BtrieveFile::deliver(const StoredRecord& found, int32_t bias, char* data, uint32_t* length, char* key,
+int32_t BtrieveFile::deliver(StoredRecord&& found, int32_t bias, char* data, uint32_t* length, char* key,
                              int key_number) {
   // The caller's buffer holds *length bytes: a longer record is refused whole.
   if (found.data.size() > *length || data == nullptr) return kBtrDataBufferTooShort;
@@ -133,8 +133,9 @@ int32_t BtrieveFile::deliver(const StoredRecord& found, int32_t bias, char* data
   std::memcpy(data, found.data.data(), found.data.size());
   *length = static_cast<uint32_t>(found.data.size());
   put_key(found.data, key, key_number);
-  current_ = found;
+  current_ = std::move(found);
   has_current_ = true;
+  order_key_ = key_number;
   return kBtrOk;
 }
 
@@ -147,9 +148,11 @@ int32_t BtrieveFile::get(int32_t operation, int32_t bias, char* data, uint32_t* 
   Fault fault;
   if (operation == kBtrGetNext || operation == kBtrGetPrevious) {
     if (!has_current_) return kBtrInvalidPositioning;
-    StoredRecord from = current_;
-    from.order = isamcore::order_value(layout, isamcore::image_from_record(layout, current_.data));
-    fault = table_->step(key_number, from, operation == kBtrGetNext, &found);
+    if (order_key_ != key_number) {
+      current_.order = isamcore::order_value(layout, isamcore::image_from_record(layout, current_.data));
+      order_key_ = key_number;
+    }
+    fault = ahead_.step(*table_, now_, key_number, current_, operation == kBtrGetNext, &found);
     if (fault == Fault::kNotFound) return kBtrEndOfFile;
   } else if (operation == kBtrGetFirst || operation == kBtrGetLast) {
     fault = table_->find(key_number, operation == kBtrGetFirst ? Relation::kFirst : Relation::kLast, {}, 0, &found);
@@ -166,16 +169,16 @@ int32_t BtrieveFile::get(int32_t operation, int32_t bias, char* data, uint32_t* 
     if (fault == Fault::kNotFound) return operation == kBtrGetEqual ? kBtrKeyNotFound : kBtrEndOfFile;
   }
   if (fault != Fault::kNone) return status_of(fault);
-  return deliver(found, bias, data, length, key, key_number);
+  return deliver(std::move(found), bias, data, length, key, key_number);
 }
 
 int32_t BtrieveFile::step_next(int32_t bias, char* data, uint32_t* length) {
   StoredRecord found;
-  Fault fault = has_current_ ? table_->step(isamcore::kRecordOrder, current_, true, &found)
+  Fault fault = has_current_ ? ahead_.step(*table_, now_, isamcore::kRecordOrder, current_, true, &found)
                              : table_->find(isamcore::kRecordOrder, Relation::kFirst, {}, 0, &found);
   if (fault == Fault::kNotFound) return kBtrEndOfFile;
   if (fault != Fault::kNone) return status_of(fault);
-  return deliver(found, bias, data, length, nullptr, -1);
+  return deliver(std::move(found), bias, data, length, nullptr, -1);
 }
 
 int32_t BtrieveFile::record_length_status(uint32_t length) const {
@@ -191,11 +194,13 @@ int32_t BtrieveFile::insert(const char* data, uint32_t length, char* key, int8_t
   if (data == nullptr) return kBtrDataBufferTooShort;
   int32_t status = record_length_status(length);
   if (status != kBtrOk) return status;
+  now_.changing();
   StoredRecord stored;
   Fault fault = table_->insert(std::string_view(data, length), 0, &stored);
   if (fault != Fault::kNone) return status_of(fault);
   current_ = stored;
   has_current_ = true;
+  order_key_ = kNoOrder;
   put_key(stored.data, key, key_number);
   return kBtrOk;
 }
@@ -223,9 +228,11 @@ int32_t BtrieveFile::update(const char* data, uint32_t length, char* key, int8_t
       return kBtrNotModifiable;
     }
   }
+  now_.changing();
   Fault fault = table_->replace(old.id, fresh);
   if (fault != Fault::kNone) return status_of(fault);
   current_.data.assign(fresh);
+  order_key_ = kNoOrder;
   if (single_lock_ == old.id) {
     locks_.unlock_record(old.id);
     single_lock_ = -1;
@@ -239,6 +246,7 @@ int32_t BtrieveFile::remove() {
   StoredRecord old;
   int32_t status = current_record(&old);
   if (status != kBtrOk) return status;
+  now_.changing();
   Fault fault = table_->remove(old.id);
   if (fault != Fault::kNone) return status_of(fault);
   locks_.unlock_record(old.id);

@@ -9,6 +9,7 @@
 
 #include "outside/isamcore/isam_table.h"
 #include "outside/isamcore/lock_file.h"
+#include "outside/isamcore/read_ahead.h"
 
 namespace wbtrv32 {
 
@@ -27,10 +28,12 @@ class BtrieveFile {
   int32_t remove();
   int32_t stat(char* data, uint32_t* length, char* key);
   int32_t unlock(int8_t key_number);
+  // Before each operation: what the file's connection reads from now on.
+  void begin_call() { now_.begin_call(*store_); }
 
  private:
   BtrieveFile() = default;
-  int32_t deliver(const isamcore::StoredRecord& found, int32_t bias, char* data, uint32_t* length, char* key,
+  int32_t deliver(isamcore::StoredRecord&& found, int32_t bias, char* data, uint32_t* length, char* key,
                   int key_number);
   int32_t record_length_status(uint32_t length) const;
   int32_t lock_for_read(int64_t id, int32_t bias);
@@ -44,7 +47,15 @@ class BtrieveFile {
   bool read_only_ = false;
   bool has_current_ = false;
   isamcore::StoredRecord current_;
+  // The key whose order value current_.order holds (a Get on that key found
+  // the record); kNoOrder when it holds none.
+  static constexpr int kNoOrder = -2;
+  int order_key_ = kNoOrder;
   int64_t single_lock_ = -1;
+  isamcore::ReadStamp now_;
+  // Records that follow the current one, for Get Next, Get Previous and
+  // Step Next while nothing changed.
+  isamcore::ReadAhead ahead_;
 };
 
 // The Btrieve status of a failure of the tables.

@@ -93,6 +93,7 @@ int32_t call(int32_t operation, void* position_block, void* data_buffer, uint32_
   }
   BtrieveFile* file = file_of(position_block);
   if (file == nullptr) return kBtrFileNotOpen;
+  if (code != kBtrClose) file->begin_call();
   switch (code) {
     case kBtrClose: detach(position_block); return kBtrOk;
     case kBtrInsert: return file->insert(data, *length, key, key_number);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "outside/isamcore/tests/isam_test_support.h"
 #include "testing/temp_dir.h"
@@ -71,6 +72,53 @@ TEST_F(Wbtrv32ProcessTest, ARecordLockedByAnotherProcessAnswers84AtOnce) {
     EXPECT_EQ(file.op(kBtrUnlock, record, bias == kBtrMultipleNoWait ? kBtrUnlockMultiple : kBtrUnlockSingle), kBtrOk);
     file.close();
   }
+}
+
+// The reader keeps what it read from one call to the next (its snapshot and
+// the records it fetched ahead) only while no other process changed the file.
+TEST_F(Wbtrv32ProcessTest, AReaderSeesAnotherProcesssChangesOnceTheirCallsReturned) {
+  {
+    File writer;
+    ASSERT_EQ(writer.open(name_), kBtrOk);
+    ASSERT_EQ(writer.insert("0003CCCC"), kBtrOk);
+    ASSERT_EQ(writer.insert("0005EEEE"), kBtrOk);
+    ASSERT_EQ(writer.close(), kBtrOk);
+  }
+  // Another process replaces the record of `key` and adds `added`.
+  auto change = [&](const char* key, const char* replacement, const char* added) {
+    Child changer([&] {
+      static File other;
+      std::string record(8, '\0');
+      if (other.open(name_) != kBtrOk) _exit(1);
+      std::memcpy(other.key, key, 4);
+      if (other.op(kBtrGetEqual, record) != kBtrOk) _exit(1);
+      record = replacement;
+      if (other.op(kBtrUpdate, record) != kBtrOk || (added != nullptr && other.insert(added) != kBtrOk)) _exit(1);
+    });
+    return changer.ready();
+  };
+  // The records read on until a status other than success.
+  auto read_on = [](File& file, int32_t operation) {
+    std::string records, record(8, '\0');
+    while (file.op(operation, record) == kBtrOk) records += record + ' ';
+    return records;
+  };
+  File file;
+  ASSERT_EQ(file.open(name_), kBtrOk);
+  ASSERT_EQ(file.read(kBtrGetFirst, 8), "0001AAAA");
+  ASSERT_EQ(file.read(kBtrGetNext, 8), "0002BBBB");
+  ASSERT_EQ(file.read(kBtrGetNext, 8), "0003CCCC");
+  ASSERT_TRUE(change("0005", "0005ZZZZ", "0004DDDD"));
+  EXPECT_EQ(read_on(file, kBtrGetNext), "0004DDDD 0005ZZZZ ") << "records fetched before the change are not kept";
+  ASSERT_TRUE(change("0002", "0002YYYY", nullptr));
+  std::memcpy(file.key, "0002", 4);
+  EXPECT_EQ(file.read(kBtrGetEqual, 8), "0002YYYY") << "a search after the change finds it";
+  ASSERT_EQ(file.read(kBtrGetFirst, 8), "0001AAAA");
+  ASSERT_EQ(file.read(kBtrStepNext, 8), "0002YYYY");
+  ASSERT_EQ(file.read(kBtrStepNext, 8), "0003CCCC");
+  ASSERT_TRUE(change("0005", "0005XXXX", "0006FFFF"));
+  EXPECT_EQ(read_on(file, kBtrStepNext), "0005XXXX 0004DDDD 0006FFFF ") << "in the order of insertion";
+  EXPECT_EQ(file.close(), kBtrOk);
 }
 
 TEST_F(Wbtrv32ProcessTest, AWriterKilledMidwayLeavesASoundDatabaseWithEveryAcknowledgedRecord) {

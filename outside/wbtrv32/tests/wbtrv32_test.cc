@@ -21,17 +21,21 @@ class Wbtrv32Test : public ::testing::Test {
   std::string indexed_layout() {
     return layout(16, {{{1, 2, 0, kBtrString}, {5, 2, 0, kBtrString}}, {{9, 3, kBtrDuplicates | kBtrModifiable, 0}}});
   }
+  // The orders file with four records, open in `file`.
+  void make_orders(const std::string& name, File& file) {
+    ASSERT_EQ(file.create(name, indexed_layout()), kBtrOk);
+    ASSERT_EQ(file.open(name), kBtrOk);
+    for (const char* record : {"B-xx2-xxDUPrest1", "A-xx1-xxONErest2", "B-xx1-xxDUPrest3", "C-xx0-xxTWOrest4"}) {
+      ASSERT_EQ(file.insert(record), kBtrOk) << record;
+    }
+  }
   testing_support::TempDir folder_;
 };
 
 TEST_F(Wbtrv32Test, CreateOpenInsertGetAndStat) {
   std::string name = folder_.file("orders.btr");
   File file;
-  ASSERT_EQ(file.create(name, indexed_layout()), kBtrOk);
-  ASSERT_EQ(file.open(name), kBtrOk);
-  for (const char* record : {"B-xx2-xxDUPrest1", "A-xx1-xxONErest2", "B-xx1-xxDUPrest3", "C-xx0-xxTWOrest4"}) {
-    ASSERT_EQ(file.insert(record), kBtrOk) << record;
-  }
+  ASSERT_NO_FATAL_FAILURE(make_orders(name, file));
   EXPECT_EQ(file.insert("A-xx1-xxNEWrest5"), kBtrDuplicateKey) << "the prime key is unique";
   // Prime key order over both segments; the key buffer receives the key.
   EXPECT_EQ(file.read(kBtrGetFirst, 16), "A-xx1-xxONErest2");
@@ -85,6 +89,24 @@ TEST_F(Wbtrv32Test, CreateOpenInsertGetAndStat) {
   EXPECT_EQ(file.close(), kBtrOk);
   EXPECT_EQ(file.close(), kBtrFileNotOpen);
   EXPECT_EQ(isam_test::sqlite3_tool(name, "PRAGMA integrity_check"), "ok");
+}
+
+// Get Next goes on from the current record on the key it names, whichever
+// key found the record, and from what an Update made of it.
+TEST_F(Wbtrv32Test, GetNextGoesOnFromTheCurrentRecordOnTheKeyItNames) {
+  std::string name = folder_.file("orders.btr");
+  File file;
+  ASSERT_NO_FATAL_FAILURE(make_orders(name, file));
+  std::memcpy(file.key, "DUP", 3);
+  ASSERT_EQ(file.read(kBtrGetEqual, 16, 1), "B-xx2-xxDUPrest1");
+  EXPECT_EQ(file.read(kBtrGetNext, 16, 0), "C-xx0-xxTWOrest4") << "on the prime key, from B-2-";
+  EXPECT_EQ(file.read(kBtrGetPrevious, 16, 1), "A-xx1-xxONErest2") << "on the alternate key, from TWO";
+  std::string record = file.read(kBtrGetFirst, 16, 1);
+  ASSERT_EQ(record, "B-xx2-xxDUPrest1");
+  record.replace(8, 3, "PPP");
+  ASSERT_EQ(file.op(kBtrUpdate, record, 1), kBtrOk);
+  EXPECT_EQ(file.read(kBtrGetNext, 16, 1), "C-xx0-xxTWOrest4") << "from PPP, not from DUP";
+  EXPECT_EQ(file.close(), kBtrOk);
 }
 
 TEST_F(Wbtrv32Test, StatusesOfOpenCreateAndBuffers) {
