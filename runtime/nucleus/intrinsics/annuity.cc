@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "runtime/nucleus/intrinsics/item_conversions.h"
+#include "runtime/nucleus/intrinsics/repeated_product.h"
 #include "runtime/nucleus/intrinsics/runtime_services.h"
 #include "runtime/nucleus/intrinsics/wide_integer.h"
 #include "runtime/nucleus/intrinsics/work_arithmetic.h"
@@ -35,24 +36,44 @@ bool vanishes_as_reciprocal(u128 m, int32_t e) {
   return m >= power;
 }
 
+// One less, for the count of periods still to multiply.
+void count_down(Wide& n) {
+  for (uint64_t& w : n.w)
+    if (w-- != 0) break;
+}
+
 // (1 + rate)^periods for a positive count of periods: the products of the
 // work-number multiplication, kept as a mantissa and an exponent between
-// the factors.
+// the factors. Once the product has 38 digits, a factor of up to 18 digits
+// goes through RepeatedProduct, the same rounding without divisions.
 WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
   const Wide t = unpack(factor);
   u128 product = 1;
   int32_t e = 0;
   Wide remaining = unpack(periods);
-  const Wide minus_one = intrinsics::negate(Wide{{1, 0, 0}});
-  while (!intrinsics::is_zero(remaining)) {
-    int divisions;
-    const u128 next = rounded_product_any(wide_from(product), t, &divisions);
+  // Takes the next product; false once nothing later can change the result.
+  auto advance = [&](u128 next, int divisions) {
     const int32_t next_e = wrap_exponent(static_cast<int64_t>(e) + factor.exponent + divisions);
     const bool unchanged = next == product && next_e == e;
     product = next;
     e = next_e;
-    if (unchanged || vanishes_as_reciprocal(product, e)) break;
-    remaining = add(remaining, minus_one);
+    count_down(remaining);
+    return !unchanged && !vanishes_as_reciprocal(product, e);
+  };
+  const bool repeatable = RepeatedProduct::serves(t);
+  bool going = true;
+  while (going && !intrinsics::is_zero(remaining) && !(repeatable && has_38_digits(product))) {
+    int divisions;
+    const u128 next = rounded_product_any(wide_from(product), t, &divisions);
+    going = advance(next, divisions);
+  }
+  if (going && !intrinsics::is_zero(remaining)) {
+    const RepeatedProduct steps(t.w[0]);
+    while (going && !intrinsics::is_zero(remaining)) {
+      int divisions;
+      const u128 next = steps.next(product, &divisions);
+      going = advance(next, divisions);
+    }
   }
   return packed_work_number(wide_from(product), e);
 }

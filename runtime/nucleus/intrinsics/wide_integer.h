@@ -102,7 +102,29 @@ inline constexpr uint64_t kTenTo[20] = {1ull,
                                         1000000000000000000ull,
                                         10000000000000000000ull};
 
+inline constexpr u128 kTenTo37 = static_cast<u128>(kTenTo[19]) * kTenTo[18];
 inline constexpr u128 kTenTo38 = static_cast<u128>(kTenTo[19]) * kTenTo[19];
+
+// 10^37 <= p <= 10^38: a product rounded to 38 digits, which the rounding
+// may carry to 10^38.
+inline bool has_38_digits(u128 p) { return p >= kTenTo37 && p <= kTenTo38; }
+
+// p x 5^16 rounded half up to 38 digits for p of 38 digits, without a digit
+// count or a division: the product has 49 digits, or 50 exactly when p >=
+// 10^49 / 5^16 = 65536 x 10^33, and dropping k digits of p x 5^16 is
+// dividing p x 5^(16 - k) by 2^k, rounded on the last bit shifted out.
+// *dropped receives k.
+inline u128 rounded_times_five_to_16(u128 p, int* dropped) {
+  constexpr u128 kFiftyDigitFactors = static_cast<u128>(65536) * kTenTo[19] * kTenTo[14];
+  const bool fifty = p >= kFiftyDigitFactors;
+  const int k = fifty ? 12 : 11;
+  const uint64_t five_power = fifty ? 625 : 3125;
+  const u128 low_part = static_cast<u128>(static_cast<uint64_t>(p)) * five_power + (static_cast<u128>(1) << (k - 1));
+  const u128 high_part = static_cast<u128>(static_cast<uint64_t>(p >> 64)) * five_power + (low_part >> 64);
+  *dropped = k;
+  // (high_part : low word of low_part) >> k, which is below 2^128.
+  return (high_part << (64 - k)) | (static_cast<uint64_t>(low_part) >> k);
+}
 
 // M x 10^count modulo 2^192: what `count` multiplications by ten leave. From
 // 192 on the factor 2^count makes the result zero.

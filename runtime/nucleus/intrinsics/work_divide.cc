@@ -119,6 +119,12 @@ int used_digits(const uint32_t* digits, int n) {
 // when the last bit shifted out is set.
 Wide times_two_to_minus_16(const Wide& r, int64_t& e) {
   constexpr uint64_t kFivePow16 = 152587890625ull;
+  if (fits_128(r) && has_38_digits(low_128(r))) {
+    int k;
+    const u128 q = rounded_times_five_to_16(low_128(r), &k);
+    e = wrap_exponent(e - 16 + k);
+    return wide_from(q);
+  }
   uint64_t p[6] = {};
   u128 carry = 0;
   for (int i = 0; i < 3; ++i) {
