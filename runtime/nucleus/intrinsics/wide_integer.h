@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/nucleus/intrinsics/intrinsics.h"
 
 namespace intrinsics {
@@ -16,17 +20,41 @@ struct Wide {
   uint64_t w[3];  // w[0] least significant
 };
 
+// A limb holds its 16 bits in the low half of a 32-bit field; unpack reads
+// only those halves. With SSE2 the twelve fields go through three registers:
+// each field's low half sign-extended and packed to 16 bits (exact, so the
+// saturation never acts), and back by interleaving with zeros.
 inline Wide unpack(const WorkNumber& x) {
-  auto limb = [&x](int i) { return static_cast<uint64_t>(static_cast<uint16_t>(x.limbs[i])); };
   Wide r;
+#if defined(__SSE2__)
+  auto low_halves = [&x](int i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x.limbs + i));
+    return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+  };
+  const __m128i low = _mm_packs_epi32(low_halves(0), low_halves(4));
+  const __m128i high = _mm_packs_epi32(low_halves(8), low_halves(8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(r.w), low);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(r.w + 2), high);
+#else
+  auto limb = [&x](int i) { return static_cast<uint64_t>(static_cast<uint16_t>(x.limbs[i])); };
   for (int w = 0; w < 3; ++w)
     r.w[w] = limb(4 * w) | (limb(4 * w + 1) << 16) | (limb(4 * w + 2) << 32) | (limb(4 * w + 3) << 48);
+#endif
   return r;
 }
 
 inline void pack(const Wide& m, int32_t exponent, WorkNumber& x) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.w));
+  const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m.w + 2));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs), _mm_unpacklo_epi16(low, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs + 4), _mm_unpackhi_epi16(low, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs + 8), _mm_unpacklo_epi16(high, zero));
+#else
   for (int w = 0; w < 3; ++w)
     for (int q = 0; q < 4; ++q) x.limbs[4 * w + q] = static_cast<int32_t>((m.w[w] >> (16 * q)) & 0xFFFF);
+#endif
   x.exponent = exponent;
 }
 
