@@ -16,6 +16,7 @@
 #include "runtime/nucleus/intrinsics/item_conversions.h"
 #include "runtime/nucleus/intrinsics/repeated_product.h"
 #include "runtime/nucleus/intrinsics/runtime_services.h"
+#include "runtime/nucleus/intrinsics/stepwise_rounding.h"
 #include "runtime/nucleus/intrinsics/wide_integer.h"
 #include "runtime/nucleus/intrinsics/work_arithmetic.h"
 
@@ -78,13 +79,18 @@ WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
   return packed_work_number(wide_from(product), e);
 }
 
-// Brings an exponent below -55 to -54 a digit at a time, each step rounding
-// on the digit it drops (the magnitude's digit, one added to the signed
-// number). The steps work on the integer in place.
+// Brings an exponent below -55 to -54 a digit at a time, each step
+// rounding on the digit it drops (the magnitude's digit, one added to the
+// signed number). A positive number of two words takes all the steps at
+// once; the others step on the integer in place.
 WorkNumber round_to_54_places(const WorkNumber& p) {
   if (p.exponent >= kLowestKeptExponent) return p;
   Wide m = unpack(p);
   int32_t e = p.exponent;
+  if (fits_128(m)) {
+    const int64_t c = static_cast<int64_t>(kReciprocalExponent) - e;
+    return packed_work_number(wide_from(stepwise_rounded(low_128(m), c)), kReciprocalExponent);
+  }
   while (e < kReciprocalExponent) {
     if (intrinsics::is_zero(m)) {
       e = kReciprocalExponent;

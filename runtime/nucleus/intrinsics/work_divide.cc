@@ -11,6 +11,7 @@
 //
 // The hexadecimal long division is exact, so it is done by word division
 // (32-bit digits, Knuth's algorithm D); the quotient digits are the same.
+#include <bit>
 #include <cstring>
 
 #include "runtime/nucleus/intrinsics/work_arithmetic.h"
@@ -33,9 +34,11 @@ int highest_nonzero(const uint16_t* limbs, int n) {
   return -1;
 }
 
-void to_limbs(const Wide& m, uint16_t* limbs) {
-  for (int i = 0; i < kWorkLimbs; ++i) limbs[i] = static_cast<uint16_t>(m.w[i / 4] >> (16 * (i % 4)));
-}
+// The limbs, words and fields below are the same little-endian bytes seen
+// in units of 16, 32 and 64 bits, so moving between them is a copy.
+static_assert(std::endian::native == std::endian::little);
+
+void to_limbs(const Wide& m, uint16_t* limbs) { std::memcpy(limbs, m.w, kWorkLimbs * sizeof(uint16_t)); }
 
 // q = u / v for u of m digits and v of n digits (v[n - 1] != 0, m >= n);
 // q receives m - n + 1 digits.
@@ -184,7 +187,7 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
 
   // The dividend with its limb ta at limbs 23 of the field (hex digits 92-95).
   uint16_t field[kFieldLimbs] = {};
-  for (int i = 0; i <= ta; ++i) field[i + 23 - ta] = a_limbs[i];
+  std::memcpy(field + 23 - ta, a_limbs, static_cast<size_t>(ta + 1) * sizeof(uint16_t));
   const int leading_zero_digits = (__builtin_clz(static_cast<uint32_t>(a_limbs[ta])) - 16) / 4;
   const int divisor_bits = 16 * tb + 32 - __builtin_clz(static_cast<uint32_t>(b_limbs[tb]));
   const int divisor_digits = (divisor_bits + 3) / 4;
@@ -192,9 +195,9 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
   const int p = (k + 1) / 4 - 1;  // the quotient has p + 1 limbs
 
   uint32_t u[kFieldWords];
-  for (int i = 0; i < kFieldWords; ++i) u[i] = field[2 * i] | (static_cast<uint32_t>(field[2 * i + 1]) << 16);
+  std::memcpy(u, field, sizeof u);
   uint32_t v[kWorkLimbs / 2];
-  for (int i = 0; i < kWorkLimbs / 2; ++i) v[i] = b_limbs[2 * i] | (static_cast<uint32_t>(b_limbs[2 * i + 1]) << 16);
+  std::memcpy(v, b_limbs, sizeof v);
   const int m = used_digits(u, kFieldWords);
   const int n = used_digits(v, kWorkLimbs / 2);
   uint32_t q32[kFieldWords + 1] = {};
@@ -205,10 +208,7 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
 
   // The quotient's limbs from limb 25 down.
   uint16_t quotient[kFieldLimbs] = {};
-  for (int j = 0; j <= p; ++j) {
-    const uint16_t limb = static_cast<uint16_t>(q32[j / 2] >> (16 * (j % 2)));
-    quotient[kFieldLimbs - 1 - p + j] = limb;
-  }
+  std::memcpy(quotient + kFieldLimbs - 1 - p, q32, static_cast<size_t>(p + 1) * sizeof(uint16_t));
   const int hi = highest_nonzero(quotient, kFieldLimbs);
   if (hi < 0) return work_number(0, wrap_exponent(static_cast<int64_t>(a.exponent) - b.exponent));
   int lo = 0;

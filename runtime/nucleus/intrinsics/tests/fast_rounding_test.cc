@@ -1,7 +1,8 @@
 // The division-free rounding paths against the multiplication's rule worked
 // on decimal digit strings (keep 38 digits, round half up on the first
 // dropped one): the repeated product of ANNUITY's compounding and the
-// division's steps by 5^16.
+// division's steps by 5^16; and ANNUITY's digit-at-a-time rounding against
+// the steps themselves.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "runtime/nucleus/intrinsics/repeated_product.h"
+#include "runtime/nucleus/intrinsics/stepwise_rounding.h"
 #include "testing/digit_strings.h"
 
 namespace {
@@ -152,6 +154,32 @@ TEST(FastRoundingTest, TimesFiveTo16FollowsTheDigitRule) {
     ASSERT_EQ(text_of(q), rounded_product(text_of(p), "152587890625", &expected_dropped)) << text_of(p);
     ASSERT_EQ(dropped, expected_dropped) << text_of(p);
   }
+}
+
+TEST(FastRoundingTest, StepwiseRoundingInOneStepAgreesWithTheSteps) {
+  std::mt19937_64 rng(54);
+  auto one_at_a_time = [](u128 m, int c) {
+    for (int i = 0; i < c && m != 0; ++i) {
+      const bool up = m % 10 >= 5;
+      m = m / 10 + (up ? 1 : 0);
+    }
+    return m;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int c = 1 + static_cast<int>(rng() % 45);
+    std::string digits = random_digits(rng, 1 + static_cast<int>(rng() % 38));
+    // Runs of 4s ending in 5 (or 4, or 6) below the kept digits, where the carries chain.
+    if (i % 3 == 0 && c <= 38) {
+      const std::string tail = std::string(static_cast<size_t>(c - 1), '4') + static_cast<char>('4' + rng() % 3);
+      const int head = static_cast<int>(rng() % static_cast<uint64_t>(39 - c));
+      digits = (head > 0 ? random_digits(rng, head) : std::string()) + tail;
+    }
+    const u128 m = value_of(digits);
+    ASSERT_EQ(text_of(intrinsics::stepwise_rounded(m, c)), text_of(one_at_a_time(m, c))) << digits << " " << c;
+  }
+  EXPECT_EQ(text_of(intrinsics::stepwise_rounded(value_of("445"), 3)), "1");
+  EXPECT_EQ(text_of(intrinsics::stepwise_rounded(value_of("444"), 3)), "0");
+  EXPECT_EQ(text_of(intrinsics::stepwise_rounded(value_of(std::string(38, '9')), 38)), "1");
 }
 
 TEST(FastRoundingTest, ServesFactorsOfOneTo18Digits) {
