@@ -43,40 +43,70 @@ void count_down(Wide& n) {
     if (w-- != 0) break;
 }
 
+// The running product: mantissa, exponent, and the periods still to multiply.
+struct Compounding {
+  u128 product = 1;
+  int32_t e = 0;
+  Wide remaining;
+};
+
+// vanishes_as_reciprocal for a product of 38 digits, without a power of
+// ten: M >= 10^37 passes 10^(61 - e) for every e >= 24, and M = 10^38 also
+// for e = 23.
+bool vanishes_with_38_digits(u128 m, int32_t e) {
+  return e >= kVanishingPower - 37 || (e == kVanishingPower - 38 && m == kTenTo38);
+}
+
+// The periods from the first product of 38 digits on, for a factor that
+// RepeatedProduct serves: the loop keeps its state in registers and counts
+// the periods in 64-bit slices. False once nothing later changes the result.
+bool compound_38_digit_products(const RepeatedProduct& steps, int32_t factor_exponent, Compounding& c) {
+  while (!intrinsics::is_zero(c.remaining)) {
+    const uint64_t slice = (c.remaining.w[1] | c.remaining.w[2]) != 0 ? ~0ull : c.remaining.w[0];
+    u128 p = c.product;
+    uint32_t e = static_cast<uint32_t>(c.e);  // exponents wrap
+    for (uint64_t i = 0; i < slice; ++i) {
+      int dropped;
+      const u128 next = steps.next(p, &dropped);
+      const uint32_t next_e = e + static_cast<uint32_t>(factor_exponent) + static_cast<uint32_t>(dropped);
+      const bool unchanged = next == p && next_e == e;
+      p = next;
+      e = next_e;
+      if (unchanged || vanishes_with_38_digits(p, static_cast<int32_t>(e))) {
+        c.product = p;
+        c.e = static_cast<int32_t>(e);
+        return false;
+      }
+    }
+    c.product = p;
+    c.e = static_cast<int32_t>(e);
+    c.remaining = add(c.remaining, intrinsics::negate(Wide{{slice, 0, 0}}));
+  }
+  return true;
+}
+
 // (1 + rate)^periods for a positive count of periods: the products of the
 // work-number multiplication, kept as a mantissa and an exponent between
 // the factors. Once the product has 38 digits, a factor of up to 18 digits
 // goes through RepeatedProduct, the same rounding without divisions.
 WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
   const Wide t = unpack(factor);
-  u128 product = 1;
-  int32_t e = 0;
-  Wide remaining = unpack(periods);
-  // Takes the next product; false once nothing later can change the result.
-  auto advance = [&](u128 next, int divisions) {
-    const int32_t next_e = wrap_exponent(static_cast<int64_t>(e) + factor.exponent + divisions);
-    const bool unchanged = next == product && next_e == e;
-    product = next;
-    e = next_e;
-    count_down(remaining);
-    return !unchanged && !vanishes_as_reciprocal(product, e);
-  };
+  Compounding c;
+  c.remaining = unpack(periods);
   const bool repeatable = RepeatedProduct::serves(t);
   bool going = true;
-  while (going && !intrinsics::is_zero(remaining) && !(repeatable && has_38_digits(product))) {
+  while (going && !intrinsics::is_zero(c.remaining) && !(repeatable && has_38_digits(c.product))) {
     int divisions;
-    const u128 next = rounded_product_any(wide_from(product), t, &divisions);
-    going = advance(next, divisions);
+    const u128 next = rounded_product_any(wide_from(c.product), t, &divisions);
+    const int32_t next_e = wrap_exponent(static_cast<int64_t>(c.e) + factor.exponent + divisions);
+    const bool unchanged = next == c.product && next_e == c.e;
+    c.product = next;
+    c.e = next_e;
+    count_down(c.remaining);
+    going = !unchanged && !vanishes_as_reciprocal(c.product, c.e);
   }
-  if (going && !intrinsics::is_zero(remaining)) {
-    const RepeatedProduct steps(t.w[0]);
-    while (going && !intrinsics::is_zero(remaining)) {
-      int divisions;
-      const u128 next = steps.next(product, &divisions);
-      going = advance(next, divisions);
-    }
-  }
-  return packed_work_number(wide_from(product), e);
+  if (going && !intrinsics::is_zero(c.remaining)) compound_38_digit_products(RepeatedProduct(t.w[0]), factor.exponent, c);
+  return packed_work_number(wide_from(c.product), c.e);
 }
 
 // Brings an exponent below -55 to -54 a digit at a time, each step

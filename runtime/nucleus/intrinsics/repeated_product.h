@@ -9,7 +9,8 @@
 // 2^188) for M = ceil(T 2^188 / 10^k): M exceeds T 2^188 / 10^k by less than
 // one, so the estimate exceeds the true quotient by less than P / 2^188 <
 // 2^-61, less than the 10^-k by which the true quotient stays below the next
-// integer. Each step is six word multiplications and no division.
+// integer. (With k = 0, M is T 2^188 exactly and the added 2^187 is dropped
+// again.) Each step is six word multiplications and no division.
 #pragma once
 
 #include <cstdint>
@@ -27,61 +28,123 @@ class RepeatedProduct {
   explicit RepeatedProduct(uint64_t t) {
     int d = 1;
     while (d < 19 && t >= kTenTo[d]) ++d;
-    fewer_ = step_for(t, d - 1);
-    more_ = step_for(t, d);
+    more_digits_ = d;
+    multiplier(t, d, more_);
+    multiplier(t, d - 1, difference_);
+    for (int i = 0; i < 3; ++i) fewer_[i] = difference_[i];
+    for (int i = 0; i < 3; ++i) difference_[i] ^= more_[i];
     // P x T >= 10^(37 + d) exactly when P >= ceil(10^(37 + d) / T).
     Wide power = scale_up(Wide{{1, 0, 0}}, static_cast<uint64_t>(37 + d));
     const uint64_t remainder = divide_words(power.w, 3, word_divisor(t));
-    threshold_ = low_128(power) + (remainder != 0 ? 1 : 0);
+    const u128 threshold = low_128(power) + (remainder != 0 ? 1 : 0);
+    threshold_[0] = static_cast<uint64_t>(threshold);
+    threshold_[1] = static_cast<uint64_t>(threshold >> 64);
   }
 
   // P x T rounded to 38 digits; *dropped receives the number of digits dropped.
   u128 next(u128 p, int* dropped) const {
-    const Step& s = p >= threshold_ ? more_ : fewer_;
-    *dropped = s.dropped;
     const uint64_t p0 = static_cast<uint64_t>(p), p1 = static_cast<uint64_t>(p >> 64);
-    const u128 a = static_cast<u128>(p0) * s.m[0];
-    const u128 b = static_cast<u128>(p0) * s.m[1];
-    const u128 c = static_cast<u128>(p1) * s.m[0];
-    const u128 d = static_cast<u128>(p0) * s.m[2];
-    const u128 e = static_cast<u128>(p1) * s.m[1];
-    const u128 f = static_cast<u128>(p1) * s.m[2];
-    const u128 w1 = (a >> 64) + static_cast<uint64_t>(b) + static_cast<uint64_t>(c);
-    const u128 w2 = (w1 >> 64) + (b >> 64) + (c >> 64) + static_cast<uint64_t>(d) + static_cast<uint64_t>(e) + s.half;
-    const u128 w3 = (w2 >> 64) + (d >> 64) + (e >> 64) + static_cast<uint64_t>(f);
-    const uint64_t w4 = static_cast<uint64_t>((w3 >> 64) + (f >> 64));
-    // Bits 188 and up of the five-word sum.
-    const uint64_t low = (static_cast<uint64_t>(w2) >> 60) | (static_cast<uint64_t>(w3) << 4);
-    const uint64_t high = (static_cast<uint64_t>(w3) >> 60) | (w4 << 4);
+    const u128 threshold = (static_cast<u128>(threshold_[1]) << 64) | threshold_[0];
+    *dropped = more_digits_ - (p < threshold ? 1 : 0);
+    uint64_t low, high;
+#if defined(__x86_64__)
+    // The compiler keeps the partial sums of this in memory and picks the
+    // multiplier by address (a load after the comparison), so on x86-64 the
+    // step is written out: the multiplier chosen by a mask, the rows p0 x M
+    // and p1 x M, their sum from the second word up (the first word is one
+    // term and carries nothing), the half added, bits 188 and up.
+    const uint64_t* m = more_;
+    if (__builtin_expect(p < threshold, 1)) m = fewer_;
+    uint64_t m0 = m[0], m1 = m[1];
+    const uint64_t m2 = m[2];
+    uint64_t t, a1, a2, a3, b2;
+    __asm__(
+        "movq %[p0], %%rax\n\t"
+        "mulq %[m0]\n\t"
+        "movq %%rdx, %[a1]\n\t"
+        "movq %[p1], %%rax\n\t"
+        "mulq %[m0]\n\t"
+        "movq %%rax, %[t]\n\t"
+        "movq %%rdx, %[b2]\n\t"
+        "movq %[p0], %%rax\n\t"
+        "mulq %[m1]\n\t"
+        "addq %%rax, %[a1]\n\t"
+        "adcq $0, %%rdx\n\t"
+        "movq %%rdx, %[a2]\n\t"
+        "movq %[p1], %%rax\n\t"
+        "mulq %[m1]\n\t"
+        "addq %%rax, %[b2]\n\t"
+        "adcq $0, %%rdx\n\t"
+        "movq %%rdx, %[m0]\n\t"
+        "movabsq $0x0800000000000000, %[m1]\n\t"
+        "movq %[p0], %%rax\n\t"
+        "mulq %[m2]\n\t"
+        "addq %%rax, %[a2]\n\t"
+        "adcq $0, %%rdx\n\t"
+        "addq %[m1], %[a2]\n\t"
+        "adcq $0, %%rdx\n\t"
+        "movq %%rdx, %[a3]\n\t"
+        "movq %[p1], %%rax\n\t"
+        "mulq %[m2]\n\t"
+        "addq %%rax, %[m0]\n\t"
+        "adcq $0, %%rdx\n\t"
+        "addq %[t], %[a1]\n\t"
+        "adcq %[b2], %[a2]\n\t"
+        "adcq %[m0], %[a3]\n\t"
+        "adcq $0, %%rdx\n\t"
+        "shrq $60, %[a2]\n\t"
+        "movq %[a3], %[t]\n\t"
+        "shlq $4, %[t]\n\t"
+        "orq %[t], %[a2]\n\t"
+        "shrq $60, %[a3]\n\t"
+        "shlq $4, %%rdx\n\t"
+        "orq %%rdx, %[a3]"
+        : [t] "=&r"(t), [m0] "+&r"(m0), [m1] "+&r"(m1), [a1] "=&r"(a1), [a2] "=&r"(a2), [a3] "=&r"(a3),
+          [b2] "=&r"(b2)
+        : [p0] "r"(p0), [p1] "r"(p1), [m2] "r"(m2)
+        : "rax", "rdx", "cc");
+    low = a2;
+    high = a3;
+#else
+    const uint64_t* m = more_;
+    uint64_t fewer[3];
+    if (p < threshold) {
+      for (int i = 0; i < 3; ++i) fewer[i] = more_[i] ^ difference_[i];
+      m = fewer;
+    }
+    // Each partial sum is a word product plus at most two words, below 2^128.
+    u128 s = static_cast<u128>(p0) * m[0];
+    s = (s >> 64) + static_cast<u128>(p0) * m[1];
+    const uint64_t r1 = static_cast<uint64_t>(s);
+    s = (s >> 64) + static_cast<u128>(p0) * m[2] + (1ull << 59);
+    const uint64_t r2 = static_cast<uint64_t>(s), r3 = static_cast<uint64_t>(s >> 64);
+    s = static_cast<u128>(p1) * m[0] + r1;
+    s = (s >> 64) + static_cast<u128>(p1) * m[1] + r2;
+    const uint64_t w2 = static_cast<uint64_t>(s);
+    s = (s >> 64) + static_cast<u128>(p1) * m[2] + r3;
+    const uint64_t w3 = static_cast<uint64_t>(s), w4 = static_cast<uint64_t>(s >> 64);
+    low = (w2 >> 60) | (w3 << 4);
+    high = (w3 >> 60) | (w4 << 4);
+#endif
     return (static_cast<u128>(high) << 64) | low;
   }
 
  private:
-  struct Step {
-    uint64_t m[3];  // ceil(T 2^188 / 10^dropped), below 10 x 2^188
-    uint64_t half;  // 2^187 in the sum's third word, or nothing when no digit is dropped
-    int dropped;
-  };
-
-  static Step step_for(uint64_t t, int k) {
+  // ceil(T 2^188 / 10^k), below 10 x 2^188: three words.
+  static void multiplier(uint64_t t, int k, uint64_t* m) {
     uint64_t shifted[4] = {0, 0, t << 60, t >> 4};  // T x 2^188
-    Step s{};
-    s.dropped = k;
-    if (k == 0) {
-      s.half = 0;
-    } else {
-      s.half = 1ull << 59;
-      if (divide_by_power_of_ten(shifted, 4, k) != 0) {
-        for (uint64_t& w : shifted)
-          if (++w != 0) break;
-      }
+    if (k > 0 && divide_by_power_of_ten(shifted, 4, k) != 0) {
+      for (uint64_t& w : shifted)
+        if (++w != 0) break;
     }
-    for (int i = 0; i < 3; ++i) s.m[i] = shifted[i];
-    return s;
+    for (int i = 0; i < 3; ++i) m[i] = shifted[i];
   }
 
-  Step fewer_, more_;
-  u128 threshold_;
+  uint64_t more_[3];        // the multiplier when d digits are dropped
+  uint64_t difference_[3];  // the bits in which the multiplier for d - 1 digits differs
+  uint64_t fewer_[3];
+  uint64_t threshold_[2];
+  int more_digits_;
 };
 
 }  // namespace intrinsics
