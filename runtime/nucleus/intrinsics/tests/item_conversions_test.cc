@@ -67,6 +67,26 @@ TEST(ItemConversionsTest, PackedToWorkAndDouble) {
   EXPECT_EQ(show(x), "16666666666666666666666666666665 e 0");
 }
 
+// Items of up to ten bytes are summed in one word: at its limit the sum of
+// nineteen positions stays exact, and one byte more goes the long way.
+TEST(ItemConversionsTest, PackedItemsAtTheOneWordLimit) {
+  struct Case {
+    Bytes item;
+    const char* shown;
+  } cases[] = {
+      {Bytes(10, 0xFF), "16666666666666666665 e 0"},
+      {Bytes(11, 0xFF), "1666666666666666666665 e 0"},
+      {{0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9D}, "-9999999999999999999 e 0"},
+      {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D}, "0 e 0"},
+      {{0x7C}, "7 e 0"},
+  };
+  for (const Case& c : cases) {
+    WorkNumber x;
+    QTR8PTOX(nullptr, c.item.data(), static_cast<int32_t>(c.item.size()), 0, &x);
+    EXPECT_EQ(show(x), c.shown);
+  }
+}
+
 TEST(ItemConversionsTest, HalfByteReaderEndsOnTheSign) {
   const Bytes item = {0x12, 0x34, 0x5D};
   int32_t byte_index = 0, half = 0, digit = 0, counter = 99;
