@@ -4,8 +4,7 @@
 // until it is below 10^38; each division raises the exponent by one, and the
 // remainder of the last one rounds the result half away from zero. The
 // divisions are done at once, by the power of ten that leaves 38 digits: the
-// product's digits are counted from its bit length and a table of powers,
-// and the rounding is folded in by adding half that power first.
+// product's digits are counted from its bit length and a table of powers.
 #include <array>
 
 #include "runtime/nucleus/intrinsics/work_arithmetic.h"
@@ -60,47 +59,18 @@ int digit_count(const uint64_t* words) {
 
 namespace {
 
-constexpr int kLargestFivePower = 27;  // 5^27 is the largest power of five below 2^64
-
-constexpr std::array<WordDivisor, kLargestFivePower + 1> five_power_divisors() {
-  std::array<WordDivisor, kLargestFivePower + 1> table{};
-  uint64_t power = 1;
-  for (int k = 1; k <= kLargestFivePower; ++k) {
-    power *= 5;
-    table[k] = word_divisor(power);
-  }
-  return table;
-}
-constexpr auto kFivePowerDivisors = five_power_divisors();
-
-// The product without its last `count` digits (1 .. 78), rounded half up
-// on the first of them: floor((N + 10^count / 2) / 10^count), which is the
-// sum shifted right by `count` bits and divided by 5^count, up to 27
-// factors of five per word division (against 19 digits for a division by a
-// power of ten). The words are used in place.
-u128 dropped_and_rounded(uint64_t* words, int count) {
-  const ProductWords& power = kPowersOfTen[count];
-  u128 carry = 0;
-  for (int i = 0; i < kProductWords; ++i) {
-    const uint64_t half = (power[i] >> 1) | (i + 1 < kProductWords ? power[i + 1] << 63 : 0);
-    const u128 sum = static_cast<u128>(words[i]) + half + carry;
-    words[i] = static_cast<uint64_t>(sum);
-    carry = sum >> 64;
-  }
-  const int word_shift = count / 64, bit_shift = count % 64;
-  for (int i = 0; i < kProductWords; ++i) {
-    const uint64_t low = i + word_shift < kProductWords ? words[i + word_shift] : 0;
-    const uint64_t high = i + word_shift + 1 < kProductWords ? words[i + word_shift + 1] : 0;
-    words[i] = bit_shift == 0 ? low : (low >> bit_shift) | (high << (64 - bit_shift));
-  }
+// Drops the last `count` digits (1 .. 78) of the product in place and tells
+// whether the first of them was 5 or more.
+bool drop_digits(uint64_t* words, int count) {
   int n = used_words(words, kProductWords);
-  for (int rest = count; rest > 0;) {
-    const int step = rest < kLargestFivePower ? rest : kLargestFivePower;
-    divide_words(words, n, kFivePowerDivisors[step]);
-    rest -= step;
+  while (count > 19) {
+    const int step = count - 19 < 19 ? count - 19 : 19;
+    divide_by_power_of_ten(words, n, step);
+    count -= step;
     n = used_words(words, n);
   }
-  return (static_cast<u128>(words[1]) << 64) | words[0];
+  const uint64_t remainder = divide_by_power_of_ten(words, n, count);
+  return remainder >= 5 * kTenTo[count - 1];
 }
 
 }  // namespace
@@ -126,7 +96,9 @@ u128 rounded_product(const Wide& x, const Wide& y, int* divisions) {
     return low;
   }
   *divisions = digit_count(p) - kKeptDigits;
-  return dropped_and_rounded(p, *divisions);
+  const bool round_up = drop_digits(p, *divisions);
+  low = (static_cast<u128>(p[1]) << 64) | p[0];
+  return round_up ? low + 1 : low;
 }
 
 // The same rounding for a product of at most three words: the product is
@@ -145,10 +117,15 @@ u128 rounded_product_narrow(u128 x, uint64_t y, int* divisions) {
   const int guess = static_cast<int>((static_cast<uint64_t>(bits - 1) * 30102999u) / 100000000u) + 1;
   const int digits = at_least(p, kPowersOfTen[guess]) ? guess + 1 : guess;
   *divisions = digits - kKeptDigits;
-  if (*divisions > 19) return dropped_and_rounded(p, *divisions);
-  const uint64_t remainder = divide_by_power_of_ten(p, p[2] != 0 ? 3 : 2, *divisions);
+  bool round_up;
+  if (*divisions <= 19) {
+    const uint64_t remainder = divide_by_power_of_ten(p, p[2] != 0 ? 3 : 2, *divisions);
+    round_up = remainder >= 5 * kTenTo[*divisions - 1];
+  } else {
+    round_up = drop_digits(p, *divisions);
+  }
   low = (static_cast<u128>(p[1]) << 64) | p[0];
-  return remainder >= 5 * kTenTo[*divisions - 1] ? low + 1 : low;
+  return round_up ? low + 1 : low;
 }
 
 u128 rounded_product_any(const Wide& x, const Wide& y, int* divisions) {
