@@ -85,25 +85,38 @@ bool compound_38_digit_products(const RepeatedProduct& steps, int32_t factor_exp
   return true;
 }
 
+// Takes the next product and counts the period; false once nothing later
+// can change the result.
+bool take(Compounding& c, u128 next, int32_t factor_exponent, int divisions) {
+  const int32_t next_e = wrap_exponent(static_cast<int64_t>(c.e) + factor_exponent + divisions);
+  const bool unchanged = next == c.product && next_e == c.e;
+  c.product = next;
+  c.e = next_e;
+  count_down(c.remaining);
+  return !unchanged && !vanishes_as_reciprocal(c.product, c.e);
+}
+
 // (1 + rate)^periods for a positive count of periods: the products of the
 // work-number multiplication, kept as a mantissa and an exponent between
-// the factors. Once the product has 38 digits, a factor of up to 18 digits
-// goes through RepeatedProduct, the same rounding without divisions.
+// the factors. A one-word factor first multiplies exactly while the product
+// stays below 10^38 (kept whole by the rule); once the product has 38
+// digits, a factor of up to 18 digits goes through RepeatedProduct, the same
+// rounding without divisions.
 WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
   const Wide t = unpack(factor);
   Compounding c;
   c.remaining = unpack(periods);
-  const bool repeatable = RepeatedProduct::serves(t);
   bool going = true;
+  if (t.w[1] == 0 && t.w[2] == 0 && t.w[0] != 0) {
+    const u128 below_limit = (kTenTo38 - 1) / t.w[0];  // P x T < 10^38 exactly when P <= this
+    while (going && !intrinsics::is_zero(c.remaining) && c.product <= below_limit)
+      going = take(c, c.product * t.w[0], factor.exponent, 0);
+  }
+  const bool repeatable = RepeatedProduct::serves(t);
   while (going && !intrinsics::is_zero(c.remaining) && !(repeatable && has_38_digits(c.product))) {
     int divisions;
     const u128 next = rounded_product_any(wide_from(c.product), t, &divisions);
-    const int32_t next_e = wrap_exponent(static_cast<int64_t>(c.e) + factor.exponent + divisions);
-    const bool unchanged = next == c.product && next_e == c.e;
-    c.product = next;
-    c.e = next_e;
-    count_down(c.remaining);
-    going = !unchanged && !vanishes_as_reciprocal(c.product, c.e);
+    going = take(c, next, factor.exponent, divisions);
   }
   if (going && !intrinsics::is_zero(c.remaining)) compound_38_digit_products(RepeatedProduct(t.w[0]), factor.exponent, c);
   return packed_work_number(wide_from(c.product), c.e);
