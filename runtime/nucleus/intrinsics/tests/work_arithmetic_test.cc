@@ -107,6 +107,35 @@ TEST(WorkArithmeticTest, RandomWideProductsFollowTheDigitRule) {
   expect_random_products_follow_the_rule(57, 57, 57, 5000);
 }
 
+// Dividends of the form q x b - 1 make the long division's estimate of a
+// quotient word one too large (the divisor is added back) and leave a
+// remainder whose top word equals the divisor's (the estimate is then the
+// largest word). Quotients from tests/golden/work_reference.py.
+TEST(WorkArithmeticTest, QuotientsThroughTheLongDivisionsRareCorrections) {
+  const struct {
+    Operand a, b, quotient;
+  } cases[] = {
+      {{"2031318066217592994627438660078117827306212169567573698775", 0},
+       {"16378568409601538801988972099189", 0},
+       {"12402293139532158418063218400000000000", -11}},
+      {{"2480829149382608181712855531954727914418863513998273122350", 0},
+       {"1616304867222514691570454010658487927007629746", 0},
+       {"15348769899120000000000000000000000000", -25}},
+      {{"2480829149382608181712855531954727914418863513998273122350", -7},
+       {"1616304867222514691570454010658487927007629746", 3},
+       {"15348769899120000000000000000000000000", -35}},
+      {{"2914252865916089445229051206361825538747331518912985720478", 0},
+       {"3097825332688872386610253510810091355360", 0},
+       {"94074150506947904300000000000000000000", -20}},
+  };
+  for (const auto& c : cases) {
+    const WorkNumber a = c.a.value(), b = c.b.value();
+    WorkNumber r;
+    QTR8DIVX(nullptr, &a, &b, &r);
+    EXPECT_EQ(show(r), c.quotient.text()) << c.a.text() << " / " << c.b.text();
+  }
+}
+
 TEST(WorkArithmeticTest, DocumentedExamples) {
   WorkNumber r;
   const WorkNumber a = work("150", -2), b = work("5", -1);
