@@ -220,7 +220,21 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
   // digits: 2^-16 is 152587890625 x 10^-16 exactly. Exponents wrap as the
   // exported multiplication's do.
   if (s > 0) {
-    for (int i = s; i > 0; --i) r = times_two_to_minus_16(r, e);
+    // Once the integer has 38 digits every later product has 38 digits
+    // again: those steps run on a two-word integer held in registers.
+    int i = s;
+    for (; i > 0 && !(fits_128(r) && has_38_digits(low_128(r))); --i) r = times_two_to_minus_16(r, e);
+    if (i > 0) {
+      u128 m = low_128(r);
+      int64_t exponent = e;
+      for (; i > 0; --i) {
+        int dropped;
+        m = rounded_times_five_to_16(m, &dropped);
+        exponent = wrap_exponent(exponent - 16 + dropped);
+      }
+      r = wide_from(m);
+      e = exponent;
+    }
   } else {
     const Wide factor{{65536, 0, 0}};
     for (int i = -s; i > 0; --i) {
