@@ -33,8 +33,11 @@ inline Wide unpack(const WorkNumber& x) {
   };
   const __m128i low = _mm_packs_epi32(low_halves(0), low_halves(4));
   const __m128i high = _mm_packs_epi32(low_halves(8), low_halves(8));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(r.w), low);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(r.w + 2), high);
+  // The words leave the registers directly, not through memory: a wide
+  // store read back in narrower pieces (or the reverse) stalls.
+  r.w[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+  r.w[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(low, low)));
+  r.w[2] = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
 #else
   auto limb = [&x](int i) { return static_cast<uint64_t>(static_cast<uint16_t>(x.limbs[i])); };
   for (int w = 0; w < 3; ++w)
@@ -46,8 +49,8 @@ inline Wide unpack(const WorkNumber& x) {
 inline void pack(const Wide& m, int32_t exponent, WorkNumber& x) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.w));
-  const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m.w + 2));
+  const __m128i low = _mm_set_epi64x(static_cast<int64_t>(m.w[1]), static_cast<int64_t>(m.w[0]));
+  const __m128i high = _mm_cvtsi64_si128(static_cast<int64_t>(m.w[2]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs), _mm_unpacklo_epi16(low, zero));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs + 4), _mm_unpackhi_epi16(low, zero));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs + 8), _mm_unpacklo_epi16(high, zero));
