@@ -30,33 +30,33 @@ class RepeatedProduct {
     while (d < 19 && t >= kTenTo[d]) ++d;
     more_digits_ = d;
     multiplier(t, d, more_);
-    multiplier(t, d - 1, difference_);
-    for (int i = 0; i < 3; ++i) fewer_[i] = difference_[i];
-    for (int i = 0; i < 3; ++i) difference_[i] ^= more_[i];
+    multiplier(t, d - 1, fewer_);
     // P x T >= 10^(37 + d) exactly when P >= ceil(10^(37 + d) / T).
     Wide power = scale_up(Wide{{1, 0, 0}}, static_cast<uint64_t>(37 + d));
     const uint64_t remainder = divide_words(power.w, 3, word_divisor(t));
-    const u128 threshold = low_128(power) + (remainder != 0 ? 1 : 0);
-    threshold_[0] = static_cast<uint64_t>(threshold);
-    threshold_[1] = static_cast<uint64_t>(threshold >> 64);
+    threshold_ = low_128(power) + (remainder != 0 ? 1 : 0);
   }
 
   // P x T rounded to 38 digits; *dropped receives the number of digits dropped.
+  // The multiplier is chosen by a branch, which the processor predicts, so
+  // the products need not wait for the comparison.
   u128 next(u128 p, int* dropped) const {
-    const uint64_t p0 = static_cast<uint64_t>(p), p1 = static_cast<uint64_t>(p >> 64);
-    const u128 threshold = (static_cast<u128>(threshold_[1]) << 64) | threshold_[0];
-    *dropped = more_digits_ - (p < threshold ? 1 : 0);
-    uint64_t low, high;
-#if defined(__x86_64__)
-    // The compiler keeps the partial sums of this in memory and picks the
-    // multiplier by address (a load after the comparison), so on x86-64 the
-    // step is written out: the multiplier chosen by a mask, the rows p0 x M
-    // and p1 x M, their sum from the second word up (the first word is one
-    // term and carries nothing), the half added, bits 188 and up.
+    const bool fewer = p < threshold_;
+    *dropped = more_digits_ - (fewer ? 1 : 0);
     const uint64_t* m = more_;
-    if (__builtin_expect(p < threshold, 1)) m = fewer_;
-    uint64_t m0 = m[0], m1 = m[1];
-    const uint64_t m2 = m[2];
+    if (__builtin_expect(fewer, 1)) m = fewer_;
+    return rounded_top(p, m[0], m[1], m[2]);
+  }
+
+ private:
+  // floor((P M + 2^187) / 2^188) for the three-word M.
+  static u128 rounded_top(u128 p, uint64_t m0, uint64_t m1, uint64_t m2) {
+    const uint64_t p0 = static_cast<uint64_t>(p), p1 = static_cast<uint64_t>(p >> 64);
+#if defined(__x86_64__)
+    // The compiler keeps these partial sums in memory, so on x86-64 they are
+    // written out: the rows p0 x M (with the half) and p1 x M, their
+    // products issued low word first, summed from the second word up (the
+    // first word is one term and carries nothing), then bits 188 and up.
     uint64_t t, a1, a2, a3, b2;
     __asm__(
         "movq %[p0], %%rax\n\t"
@@ -103,33 +103,23 @@ class RepeatedProduct {
           [b2] "=&r"(b2)
         : [p0] "r"(p0), [p1] "r"(p1), [m2] "r"(m2)
         : "rax", "rdx", "cc");
-    low = a2;
-    high = a3;
+    return (static_cast<u128>(a3) << 64) | a2;
 #else
-    const uint64_t* m = more_;
-    uint64_t fewer[3];
-    if (p < threshold) {
-      for (int i = 0; i < 3; ++i) fewer[i] = more_[i] ^ difference_[i];
-      m = fewer;
-    }
     // Each partial sum is a word product plus at most two words, below 2^128.
-    u128 s = static_cast<u128>(p0) * m[0];
-    s = (s >> 64) + static_cast<u128>(p0) * m[1];
+    u128 s = static_cast<u128>(p0) * m0;
+    s = (s >> 64) + static_cast<u128>(p0) * m1;
     const uint64_t r1 = static_cast<uint64_t>(s);
-    s = (s >> 64) + static_cast<u128>(p0) * m[2] + (1ull << 59);
+    s = (s >> 64) + static_cast<u128>(p0) * m2 + (1ull << 59);
     const uint64_t r2 = static_cast<uint64_t>(s), r3 = static_cast<uint64_t>(s >> 64);
-    s = static_cast<u128>(p1) * m[0] + r1;
-    s = (s >> 64) + static_cast<u128>(p1) * m[1] + r2;
+    s = static_cast<u128>(p1) * m0 + r1;
+    s = (s >> 64) + static_cast<u128>(p1) * m1 + r2;
     const uint64_t w2 = static_cast<uint64_t>(s);
-    s = (s >> 64) + static_cast<u128>(p1) * m[2] + r3;
+    s = (s >> 64) + static_cast<u128>(p1) * m2 + r3;
     const uint64_t w3 = static_cast<uint64_t>(s), w4 = static_cast<uint64_t>(s >> 64);
-    low = (w2 >> 60) | (w3 << 4);
-    high = (w3 >> 60) | (w4 << 4);
+    return (static_cast<u128>((w3 >> 60) | (w4 << 4)) << 64) | ((w2 >> 60) | (w3 << 4));
 #endif
-    return (static_cast<u128>(high) << 64) | low;
   }
 
- private:
   // ceil(T 2^188 / 10^k), below 10 x 2^188: three words.
   static void multiplier(uint64_t t, int k, uint64_t* m) {
     uint64_t shifted[4] = {0, 0, t << 60, t >> 4};  // T x 2^188
@@ -140,10 +130,9 @@ class RepeatedProduct {
     for (int i = 0; i < 3; ++i) m[i] = shifted[i];
   }
 
-  uint64_t more_[3];        // the multiplier when d digits are dropped
-  uint64_t difference_[3];  // the bits in which the multiplier for d - 1 digits differs
-  uint64_t fewer_[3];
-  uint64_t threshold_[2];
+  uint64_t more_[3];   // the multiplier when d digits are dropped
+  uint64_t fewer_[3];  // and when d - 1 are
+  u128 threshold_;
   int more_digits_;
 };
 
