@@ -107,9 +107,12 @@ WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
   Compounding c;
   c.remaining = unpack(periods);
   bool going = true;
-  if (t.w[1] == 0 && t.w[2] == 0 && t.w[0] != 0) {
-    const u128 below_limit = (kTenTo38 - 1) / t.w[0];  // P x T < 10^38 exactly when P <= this
-    while (going && !intrinsics::is_zero(c.remaining) && c.product <= below_limit)
+  const bool one_word = t.w[1] == 0 && t.w[2] == 0 && t.w[0] != 0;
+  const WordDivisor by_factor = one_word ? word_divisor(t.w[0]) : WordDivisor{};
+  if (one_word) {
+    Wide below_limit = wide_from(kTenTo38 - 1);  // P x T < 10^38 exactly when P <= (10^38 - 1) / T
+    divide_words(below_limit.w, 2, by_factor);
+    while (going && !intrinsics::is_zero(c.remaining) && c.product <= low_128(below_limit))
       going = take(c, c.product * t.w[0], factor.exponent, 0);
   }
   const bool repeatable = RepeatedProduct::serves(t);
@@ -118,7 +121,8 @@ WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
     const u128 next = rounded_product_any(wide_from(c.product), t, &divisions);
     going = take(c, next, factor.exponent, divisions);
   }
-  if (going && !intrinsics::is_zero(c.remaining)) compound_38_digit_products(RepeatedProduct(t.w[0]), factor.exponent, c);
+  if (going && !intrinsics::is_zero(c.remaining))
+    compound_38_digit_products(RepeatedProduct(t.w[0], by_factor), factor.exponent, c);
   return packed_work_number(wide_from(c.product), c.e);
 }
 

@@ -25,7 +25,8 @@ class RepeatedProduct {
   // room for the error bound above.
   static bool serves(const Wide& t) { return t.w[2] == 0 && t.w[1] == 0 && t.w[0] != 0 && t.w[0] < kTenTo[18]; }
 
-  explicit RepeatedProduct(uint64_t t) {
+  // `by_t` is word_divisor(t).
+  RepeatedProduct(uint64_t t, const WordDivisor& by_t) {
     int d = 1;
     while (d < 19 && t >= kTenTo[d]) ++d;
     more_digits_ = d;
@@ -33,7 +34,7 @@ class RepeatedProduct {
     multiplier(t, d - 1, fewer_);
     // P x T >= 10^(37 + d) exactly when P >= ceil(10^(37 + d) / T).
     Wide power = scale_up(Wide{{1, 0, 0}}, static_cast<uint64_t>(37 + d));
-    const uint64_t remainder = divide_words(power.w, 3, word_divisor(t));
+    const uint64_t remainder = divide_words(power.w, 3, by_t);
     threshold_ = low_128(power) + (remainder != 0 ? 1 : 0);
   }
 

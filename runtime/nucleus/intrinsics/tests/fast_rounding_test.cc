@@ -99,7 +99,7 @@ TEST(FastRoundingTest, SingleStepsFollowTheDigitRule) {
                                              : random_digits(rng, digits);
     const uint64_t t = std::stoull(factor);
     ASSERT_TRUE(RepeatedProduct::serves({{t, 0, 0}}));
-    const RepeatedProduct steps(t);
+    const RepeatedProduct steps(t, intrinsics::word_divisor(t));
     // The ends of the range, and both sides of the point where one digit more is dropped.
     const u128 edge = power_over(37 + digits, t);
     for (u128 p : {smallest, largest, largest - 1, edge - 1, edge, edge + 1, edge + 2})
@@ -126,7 +126,7 @@ TEST(FastRoundingTest, ChainsOfStepsStayOnTheRule) {
   std::mt19937_64 rng(360);
   for (const char* factor : {"1001", "1999", "2", "9", "15", "1000001", "123456789012345678", "999999999999999999"}) {
     const uint64_t t = std::stoull(factor);
-    const RepeatedProduct steps(t);
+    const RepeatedProduct steps(t, intrinsics::word_divisor(t));
     u128 p = value_of("1" + std::string(37, '0')) + rng() % 1000;
     std::string expected = text_of(p);
     for (int i = 0; i < 400; ++i) {
