@@ -147,14 +147,19 @@ inline bool has_38_digits(u128 p) { return p >= kTenTo37 && p <= kTenTo38; }
 // *dropped receives k.
 inline u128 rounded_times_five_to_16(u128 p, int* dropped) {
   constexpr u128 kFiftyDigitFactors = static_cast<u128>(65536) * kTenTo[19] * kTenTo[14];
+  // Both candidates are formed and one kept, so that the products need not
+  // wait for the comparison.
+  auto shifted_product = [p](uint64_t five_power, int k) {
+    const u128 low_part = static_cast<u128>(static_cast<uint64_t>(p)) * five_power + (static_cast<u128>(1) << (k - 1));
+    const u128 high_part = static_cast<u128>(static_cast<uint64_t>(p >> 64)) * five_power + (low_part >> 64);
+    // (high_part : low word of low_part) >> k, which is below 2^128.
+    return (high_part << (64 - k)) | (static_cast<uint64_t>(low_part) >> k);
+  };
+  const u128 eleven = shifted_product(3125, 11);
+  const u128 twelve = shifted_product(625, 12);
   const bool fifty = p >= kFiftyDigitFactors;
-  const int k = fifty ? 12 : 11;
-  const uint64_t five_power = fifty ? 625 : 3125;
-  const u128 low_part = static_cast<u128>(static_cast<uint64_t>(p)) * five_power + (static_cast<u128>(1) << (k - 1));
-  const u128 high_part = static_cast<u128>(static_cast<uint64_t>(p >> 64)) * five_power + (low_part >> 64);
-  *dropped = k;
-  // (high_part : low word of low_part) >> k, which is below 2^128.
-  return (high_part << (64 - k)) | (static_cast<uint64_t>(low_part) >> k);
+  *dropped = fifty ? 12 : 11;
+  return fifty ? twelve : eleven;
 }
 
 // M x 10^count modulo 2^192: what `count` multiplications by ten leave. From
