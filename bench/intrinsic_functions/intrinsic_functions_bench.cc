@@ -4,8 +4,10 @@
 // * and /, and FUNCTION calls on COMP-3 items), and prints nanoseconds per
 // operation and the ratio.
 //
-//   intrinsic_functions_bench [iterations]      (default 1,000,000)
+//   intrinsic_functions_bench [iterations [name]]   (default 1,000,000)
 //
+// A name times only the operations whose names start with it (for a
+// profiler run of one operation).
 // GnuCOBOL is timed as whole runs of a compiled program: a run that loops
 // over the statement less a run of the same loop without it, so start-up and
 // loop costs cancel. Without cobc on the PATH only intrinsics is timed.
@@ -126,6 +128,7 @@ double gnucobol(const Case& c, long iterations) {
 
 int main(int argc, char** argv) {
   const long iterations = argc > 1 ? std::atol(argv[1]) : 1000000;
+  const char* only = argc > 2 ? argv[2] : "";
   const bool have_cobc = std::system("cobc --version >/dev/null 2>&1") == 0;
   std::mt19937_64 rng(20261218);
   RunUnit unit;
@@ -222,6 +225,7 @@ int main(int argc, char** argv) {
 
   std::printf("%-15s %14s %14s %8s\n", "operation", "intrinsics ns", "GnuCOBOL ns", "ratio");
   for (const Case& c : cases) {
+    if (std::strncmp(c.name, only, std::strlen(only)) != 0) continue;
     const long n = std::strncmp(c.name, "ANNUITY 360", 11) == 0 ? iterations / 20 : iterations;
     const double ours = nanoseconds_per_call(n, c.ours);
     const double theirs = have_cobc ? gnucobol(c, n) : -1;

@@ -14,7 +14,9 @@
 #include <limits>
 
 #include "runtime/nucleus/intrinsics/item_conversions.h"
+#include "runtime/nucleus/intrinsics/repeated_product.h"
 #include "runtime/nucleus/intrinsics/runtime_services.h"
+#include "runtime/nucleus/intrinsics/stepwise_rounding.h"
 #include "runtime/nucleus/intrinsics/wide_integer.h"
 #include "runtime/nucleus/intrinsics/work_arithmetic.h"
 
@@ -35,35 +37,107 @@ bool vanishes_as_reciprocal(u128 m, int32_t e) {
   return m >= power;
 }
 
-// (1 + rate)^periods for a positive count of periods: the products of the
-// work-number multiplication, kept as a mantissa and an exponent between
-// the factors.
-WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
-  const Wide t = unpack(factor);
-  u128 product = 1;
-  int32_t e = 0;
-  Wide remaining = unpack(periods);
-  const Wide minus_one = intrinsics::negate(Wide{{1, 0, 0}});
-  while (!intrinsics::is_zero(remaining)) {
-    int divisions;
-    const u128 next = rounded_product_any(wide_from(product), t, &divisions);
-    const int32_t next_e = wrap_exponent(static_cast<int64_t>(e) + factor.exponent + divisions);
-    const bool unchanged = next == product && next_e == e;
-    product = next;
-    e = next_e;
-    if (unchanged || vanishes_as_reciprocal(product, e)) break;
-    remaining = add(remaining, minus_one);
-  }
-  return packed_work_number(wide_from(product), e);
+// One less, for the count of periods still to multiply.
+void count_down(Wide& n) {
+  for (uint64_t& w : n.w)
+    if (w-- != 0) break;
 }
 
-// Brings an exponent below -55 to -54 a digit at a time, each step rounding
-// on the digit it drops (the magnitude's digit, one added to the signed
-// number). The steps work on the integer in place.
+// The running product: mantissa, exponent, and the periods still to multiply.
+struct Compounding {
+  u128 product = 1;
+  int32_t e = 0;
+  Wide remaining;
+};
+
+// vanishes_as_reciprocal for a product of 38 digits, without a power of
+// ten: M >= 10^37 passes 10^(61 - e) for every e >= 24, and M = 10^38 also
+// for e = 23.
+bool vanishes_with_38_digits(u128 m, int32_t e) {
+  return e >= kVanishingPower - 37 || (e == kVanishingPower - 38 && m == kTenTo38);
+}
+
+// The periods from the first product of 38 digits on, for a factor that
+// RepeatedProduct serves: the loop keeps its state in registers and counts
+// the periods in 64-bit slices. False once nothing later changes the result.
+bool compound_38_digit_products(const RepeatedProduct& steps, int32_t factor_exponent, Compounding& c) {
+  while (!intrinsics::is_zero(c.remaining)) {
+    const uint64_t slice = (c.remaining.w[1] | c.remaining.w[2]) != 0 ? ~0ull : c.remaining.w[0];
+    u128 p = c.product;
+    uint32_t e = static_cast<uint32_t>(c.e);  // exponents wrap
+    for (uint64_t i = 0; i < slice; ++i) {
+      int dropped;
+      const u128 next = steps.next(p, &dropped);
+      const uint32_t next_e = e + static_cast<uint32_t>(factor_exponent) + static_cast<uint32_t>(dropped);
+      const bool unchanged = next == p && next_e == e;
+      p = next;
+      e = next_e;
+      if (unchanged || vanishes_with_38_digits(p, static_cast<int32_t>(e))) {
+        c.product = p;
+        c.e = static_cast<int32_t>(e);
+        return false;
+      }
+    }
+    c.product = p;
+    c.e = static_cast<int32_t>(e);
+    c.remaining = add(c.remaining, intrinsics::negate(Wide{{slice, 0, 0}}));
+  }
+  return true;
+}
+
+// Takes the next product and counts the period; false once nothing later
+// can change the result.
+bool take(Compounding& c, u128 next, int32_t factor_exponent, int divisions) {
+  const int32_t next_e = wrap_exponent(static_cast<int64_t>(c.e) + factor_exponent + divisions);
+  const bool unchanged = next == c.product && next_e == c.e;
+  c.product = next;
+  c.e = next_e;
+  count_down(c.remaining);
+  return !unchanged && !vanishes_as_reciprocal(c.product, c.e);
+}
+
+// (1 + rate)^periods for a positive count of periods: the products of the
+// work-number multiplication, kept as a mantissa and an exponent between
+// the factors. A one-word factor first multiplies exactly while the product
+// stays below 10^38 (kept whole by the rule); once the product has 38
+// digits, a factor of up to 18 digits goes through RepeatedProduct, the same
+// rounding without divisions.
+WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
+  const Wide t = unpack(factor);
+  Compounding c;
+  c.remaining = unpack(periods);
+  bool going = true;
+  const bool one_word = t.w[1] == 0 && t.w[2] == 0 && t.w[0] != 0;
+  const WordDivisor by_factor = one_word ? word_divisor(t.w[0]) : WordDivisor{};
+  if (one_word) {
+    Wide below_limit = wide_from(kTenTo38 - 1);  // P x T < 10^38 exactly when P <= (10^38 - 1) / T
+    divide_words(below_limit.w, 2, by_factor);
+    while (going && !intrinsics::is_zero(c.remaining) && c.product <= low_128(below_limit))
+      going = take(c, c.product * t.w[0], factor.exponent, 0);
+  }
+  const bool repeatable = RepeatedProduct::serves(t);
+  while (going && !intrinsics::is_zero(c.remaining) && !(repeatable && has_38_digits(c.product))) {
+    int divisions;
+    const u128 next = rounded_product_any(wide_from(c.product), t, &divisions);
+    going = take(c, next, factor.exponent, divisions);
+  }
+  if (going && !intrinsics::is_zero(c.remaining))
+    compound_38_digit_products(RepeatedProduct(t.w[0], by_factor), factor.exponent, c);
+  return packed_work_number(wide_from(c.product), c.e);
+}
+
+// Brings an exponent below -55 to -54 a digit at a time, each step
+// rounding on the digit it drops (the magnitude's digit, one added to the
+// signed number). A positive number of two words takes all the steps at
+// once; the others step on the integer in place.
 WorkNumber round_to_54_places(const WorkNumber& p) {
   if (p.exponent >= kLowestKeptExponent) return p;
   Wide m = unpack(p);
   int32_t e = p.exponent;
+  if (fits_128(m)) {
+    const int64_t c = static_cast<int64_t>(kReciprocalExponent) - e;
+    return packed_work_number(wide_from(stepwise_rounded(low_128(m), c)), kReciprocalExponent);
+  }
   while (e < kReciprocalExponent) {
     if (intrinsics::is_zero(m)) {
       e = kReciprocalExponent;

@@ -10,16 +10,18 @@ namespace {
 
 constexpr int kLargestStoredWords = 8;  // a 16-byte item
 
-// The magnitude's last `count` decimal digits dropped, truncating; the last
-// dropped digit in *dropped.
-Wide drop_digits(Wide m, uint64_t count, int* dropped) {
-  *dropped = 0;
-  while (count > 1 && !intrinsics::is_zero(m)) {
-    const uint64_t step = count - 1 < 19 ? count - 1 : 19;
-    divide_by_power_of_ten(m.w, 3, static_cast<int>(step));
-    count -= step;
+// The magnitude's last `count` decimal digits dropped, truncating; whether
+// the last digit dropped (the first below the kept ones) is 5 or more, from
+// the remainder of the final division.
+Wide drop_digits(Wide m, uint64_t count, bool* round_up) {
+  *round_up = false;
+  while (count > 19 && !intrinsics::is_zero(m)) {
+    divide_by_power_of_ten(m.w, 3, 19);
+    count -= 19;
   }
-  if (count == 1) *dropped = static_cast<int>(divide_by_power_of_ten(m.w, 3, 1));
+  if (count > 19 || count == 0) return m;
+  const uint64_t remainder = divide_by_power_of_ten(m.w, 3, static_cast<int>(count));
+  *round_up = remainder >= 5 * kTenTo[count - 1];
   return m;
 }
 
@@ -55,9 +57,9 @@ void work_to_binary(const WorkNumber& x, void* item, int length, int32_t exponen
     m = scale_up(m, static_cast<uint64_t>(static_cast<int64_t>(x.exponent) - exponent));
   } else if (x.exponent < exponent) {
     const bool negative = intrinsics::is_negative(m);
-    int dropped;
-    m = drop_digits(magnitude(m), static_cast<uint64_t>(static_cast<int64_t>(exponent) - x.exponent), &dropped);
-    if (dropped >= 5) m = intrinsics::add(m, Wide{{1, 0, 0}});
+    bool round_up;
+    m = drop_digits(magnitude(m), static_cast<uint64_t>(static_cast<int64_t>(exponent) - x.exponent), &round_up);
+    if (round_up) m = intrinsics::add(m, Wide{{1, 0, 0}});
     if (negative) m = intrinsics::negate(m);
   }
   int words = length / 2;

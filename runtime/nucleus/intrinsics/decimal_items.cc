@@ -38,6 +38,8 @@ class DigitAccumulator {
   int in_chunk_ = 0;
 };
 
+constexpr int kWordPackedBytes = 10;  // 19 digit positions and the sign
+
 unsigned packed_digit(const uint8_t* item, int position) {
   const uint8_t byte = item[position / 2];
   return position % 2 == 0 ? byte >> 4 : byte & 0x0F;
@@ -77,6 +79,15 @@ bool walk_zoned(const uint8_t* item, int length, uint8_t flags, OnDigit digit) {
 
 WorkNumber packed_to_work(const uint8_t* item, int length, int32_t exponent) {
   if (length <= 0) return work_number(0, exponent);
+  if (length <= kWordPackedBytes) {
+    // At most 19 digit positions of value 15 or less stay below 2^64: the
+    // sum in one word is the 192-bit one.
+    uint64_t m = 0;
+    for (int i = 0; i < length - 1; ++i) m = m * 100 + (item[i] >> 4) * 10 + (item[i] & 0x0F);
+    m = m * 10 + (item[length - 1] >> 4);
+    const Wide w{{m, 0, 0}};
+    return packed_work_number(packed_negative(item, length) ? intrinsics::negate(w) : w, exponent);
+  }
   DigitAccumulator digits;
   for (int i = 0; i < length - 1; ++i) digits.add_pair(item[i]);
   digits.add(item[length - 1] >> 4);

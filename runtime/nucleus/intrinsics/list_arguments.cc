@@ -16,29 +16,34 @@ namespace intrinsics {
 namespace {
 
 // Node blocks for n values, into the block table: full blocks and one for
-// the rest. Returns false when n is more than the table can hold.
+// the rest. Returns the number of table entries filled, or -1 when n is more
+// than the table can hold (nothing is requested then).
 template <class Node, int kNodesPerBlock>
-bool request_blocks(RCB* rcb, ListWorkArea& area, int32_t n) {
+int32_t request_blocks(RCB* rcb, ListWorkArea& area, int32_t n) {
   constexpr int32_t kLargest = (kBlockTableEntries - 1) * kNodesPerBlock + kNodesPerBlock - 1;
-  if (n > kLargest) return false;
+  if (n > kLargest) return -1;
   const int32_t full = n / kNodesPerBlock;
   const int32_t rest = n % kNodesPerBlock;
   for (int32_t b = 0; b < full; ++b) area.blockTable[b] = allocate_zeroed(rcb, kNodesPerBlock * sizeof(Node));
   if (rest > 0) area.blockTable[full] = allocate_zeroed(rcb, static_cast<uint32_t>(rest * sizeof(Node)));
-  return true;
+  return rest > 0 ? full + 1 : full;
 }
 
 // Runs `value_of(i)` for every occurrence and hands the values on, inside
-// the block requests of the functions that keep their values.
+// the block requests of the functions that keep their values. Only these
+// requests fill the block table and every pass clears what it filled, so
+// clearing those entries leaves the whole table clear (a memset of all 62
+// entries cost more than a short pass).
 template <class WorkOf, class DoubleOf>
 void pass(PROGRAM_CONTROL_AREA* program, int32_t occurrences, WorkOf work_of, DoubleOf double_of) {
   RCB* rcb = program->rcb;
   ListWorkArea& area = list_area(rcb);
   const bool keeps = stores_values(area.kind);
+  int32_t filled = 0;
   if (keeps && occurrences > 0) {
-    const bool fits = uses_doubles(area) ? request_blocks<DoubleValueNode, kDoubleNodesPerBlock>(rcb, area, occurrences)
-                                         : request_blocks<WorkValueNode, kWorkNodesPerBlock>(rcb, area, occurrences);
-    if (!fits) {
+    filled = uses_doubles(area) ? request_blocks<DoubleValueNode, kDoubleNodesPerBlock>(rcb, area, occurrences)
+                                : request_blocks<WorkValueNode, kWorkNodesPerBlock>(rcb, area, occurrences);
+    if (filled < 0) {
       area.tooManyValues = 1;
       return;
     }
@@ -52,7 +57,7 @@ void pass(PROGRAM_CONTROL_AREA* program, int32_t occurrences, WorkOf work_of, Do
       QTR8PACX(rcb, &v);
     }
   }
-  if (keeps) std::memset(area.blockTable, 0, sizeof area.blockTable);
+  for (int32_t b = 0; b < filled; ++b) area.blockTable[b] = nullptr;
 }
 
 // A present value whose rate was invalid takes no more values from these

@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/nucleus/intrinsics/intrinsics.h"
 
 namespace intrinsics {
@@ -16,17 +20,44 @@ struct Wide {
   uint64_t w[3];  // w[0] least significant
 };
 
+// A limb holds its 16 bits in the low half of a 32-bit field; unpack reads
+// only those halves. With SSE2 the twelve fields go through three registers:
+// each field's low half sign-extended and packed to 16 bits (exact, so the
+// saturation never acts), and back by interleaving with zeros.
 inline Wide unpack(const WorkNumber& x) {
-  auto limb = [&x](int i) { return static_cast<uint64_t>(static_cast<uint16_t>(x.limbs[i])); };
   Wide r;
+#if defined(__SSE2__)
+  auto low_halves = [&x](int i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x.limbs + i));
+    return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+  };
+  const __m128i low = _mm_packs_epi32(low_halves(0), low_halves(4));
+  const __m128i high = _mm_packs_epi32(low_halves(8), low_halves(8));
+  // The words leave the registers directly, not through memory: a wide
+  // store read back in narrower pieces (or the reverse) stalls.
+  r.w[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+  r.w[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(low, low)));
+  r.w[2] = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+#else
+  auto limb = [&x](int i) { return static_cast<uint64_t>(static_cast<uint16_t>(x.limbs[i])); };
   for (int w = 0; w < 3; ++w)
     r.w[w] = limb(4 * w) | (limb(4 * w + 1) << 16) | (limb(4 * w + 2) << 32) | (limb(4 * w + 3) << 48);
+#endif
   return r;
 }
 
 inline void pack(const Wide& m, int32_t exponent, WorkNumber& x) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_set_epi64x(static_cast<int64_t>(m.w[1]), static_cast<int64_t>(m.w[0]));
+  const __m128i high = _mm_cvtsi64_si128(static_cast<int64_t>(m.w[2]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs), _mm_unpacklo_epi16(low, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs + 4), _mm_unpackhi_epi16(low, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(x.limbs + 8), _mm_unpacklo_epi16(high, zero));
+#else
   for (int w = 0; w < 3; ++w)
     for (int q = 0; q < 4; ++q) x.limbs[4 * w + q] = static_cast<int32_t>((m.w[w] >> (16 * q)) & 0xFFFF);
+#endif
   x.exponent = exponent;
 }
 
@@ -102,7 +133,34 @@ inline constexpr uint64_t kTenTo[20] = {1ull,
                                         1000000000000000000ull,
                                         10000000000000000000ull};
 
+inline constexpr u128 kTenTo37 = static_cast<u128>(kTenTo[19]) * kTenTo[18];
 inline constexpr u128 kTenTo38 = static_cast<u128>(kTenTo[19]) * kTenTo[19];
+
+// 10^37 <= p <= 10^38: a product rounded to 38 digits, which the rounding
+// may carry to 10^38.
+inline bool has_38_digits(u128 p) { return p >= kTenTo37 && p <= kTenTo38; }
+
+// p x 5^16 rounded half up to 38 digits for p of 38 digits, without a digit
+// count or a division: the product has 49 digits, or 50 exactly when p >=
+// 10^49 / 5^16 = 65536 x 10^33, and dropping k digits of p x 5^16 is
+// dividing p x 5^(16 - k) by 2^k, rounded on the last bit shifted out.
+// *dropped receives k.
+inline u128 rounded_times_five_to_16(u128 p, int* dropped) {
+  constexpr u128 kFiftyDigitFactors = static_cast<u128>(65536) * kTenTo[19] * kTenTo[14];
+  // Both candidates are formed and one kept, so that the products need not
+  // wait for the comparison.
+  auto shifted_product = [p](uint64_t five_power, int k) {
+    const u128 low_part = static_cast<u128>(static_cast<uint64_t>(p)) * five_power + (static_cast<u128>(1) << (k - 1));
+    const u128 high_part = static_cast<u128>(static_cast<uint64_t>(p >> 64)) * five_power + (low_part >> 64);
+    // (high_part : low word of low_part) >> k, which is below 2^128.
+    return (high_part << (64 - k)) | (static_cast<uint64_t>(low_part) >> k);
+  };
+  const u128 eleven = shifted_product(3125, 11);
+  const u128 twelve = shifted_product(625, 12);
+  const bool fifty = p >= kFiftyDigitFactors;
+  *dropped = fifty ? 12 : 11;
+  return fifty ? twelve : eleven;
+}
 
 // M x 10^count modulo 2^192: what `count` multiplications by ten leave. From
 // 192 on the factor 2^count makes the result zero.

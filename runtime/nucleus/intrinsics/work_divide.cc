@@ -10,7 +10,8 @@
 // last digits of a quotient carry that rounding.
 //
 // The hexadecimal long division is exact, so it is done by word division
-// (32-bit digits, Knuth's algorithm D); the quotient digits are the same.
+// (64-bit digits, Knuth's algorithm D); the quotient digits are the same.
+#include <bit>
 #include <cstring>
 
 #include "runtime/nucleus/intrinsics/work_arithmetic.h"
@@ -20,7 +21,7 @@ namespace intrinsics {
 namespace {
 
 constexpr int kFieldLimbs = 26;        // the dividend's field and the quotient, in 16-bit limbs
-constexpr int kFieldWords = kFieldLimbs / 2;
+constexpr int kFieldWords64 = (kFieldLimbs + 3) / 4;  // the field as 64-bit words, the last one half used
 
 // 5^0 .. 5^16.
 constexpr uint64_t kFivePowers[17] = {1,          5,          25,          125,          625,          3125,
@@ -33,83 +34,73 @@ int highest_nonzero(const uint16_t* limbs, int n) {
   return -1;
 }
 
-void to_limbs(const Wide& m, uint16_t* limbs) {
-  for (int i = 0; i < kWorkLimbs; ++i) limbs[i] = static_cast<uint16_t>(m.w[i / 4] >> (16 * (i % 4)));
+// The limbs, words and fields below are the same little-endian bytes seen
+// in units of 16, 32 and 64 bits, so moving between them is a copy.
+static_assert(std::endian::native == std::endian::little);
+
+void to_limbs(const Wide& m, uint16_t* limbs) { std::memcpy(limbs, m.w, kWorkLimbs * sizeof(uint16_t)); }
+
+int used_words(const uint64_t* words, int n) {
+  while (n > 0 && words[n - 1] == 0) --n;
+  return n;
 }
 
-// q = u / v for u of m digits and v of n digits (v[n - 1] != 0, m >= n);
-// q receives m - n + 1 digits.
-void divide_digits(const uint32_t* u, int m, const uint32_t* v, int n, uint32_t* q) {
-  if (n == 1) {
-    uint64_t remainder = 0;
-    for (int j = m - 1; j >= 0; --j) {
-      const uint64_t current = (remainder << 32) | u[j];
-      q[j] = static_cast<uint32_t>(current / v[0]);
-      remainder = current % v[0];
-    }
-    return;
-  }
-  constexpr uint64_t kBase = 1ull << 32;
-  const int s = __builtin_clz(v[n - 1]);
-  uint32_t vn[kWorkLimbs / 2];
-  uint32_t un[kFieldWords + 1];
-  for (int i = n - 1; i > 0; --i)
-    vn[i] = static_cast<uint32_t>((static_cast<uint64_t>(v[i]) << s) | (static_cast<uint64_t>(v[i - 1]) >> (32 - s)));
+// q = u / v for u of m words and v of n >= 2 words (v[n - 1] != 0, m >= n);
+// q receives m - n + 1 words. Knuth's algorithm D on 64-bit digits: each
+// estimate divides the top two words by the divisor's top word through its
+// reciprocal, and the next words of both refine it.
+void divide_long(const uint64_t* u, int m, const uint64_t* v, int n, uint64_t* q) {
+  const int s = __builtin_clzll(v[n - 1]);
+  auto shifted = [s](uint64_t high, uint64_t low) { return s == 0 ? high : (high << s) | (low >> (64 - s)); };
+  uint64_t vn[3];
+  uint64_t un[kFieldWords64 + 1];
+  for (int i = n - 1; i > 0; --i) vn[i] = shifted(v[i], v[i - 1]);
   vn[0] = v[0] << s;
-  un[m] = static_cast<uint32_t>(static_cast<uint64_t>(u[m - 1]) >> (32 - s));
-  for (int i = m - 1; i > 0; --i)
-    un[i] = static_cast<uint32_t>((static_cast<uint64_t>(u[i]) << s) | (static_cast<uint64_t>(u[i - 1]) >> (32 - s)));
+  un[m] = s == 0 ? 0 : u[m - 1] >> (64 - s);
+  for (int i = m - 1; i > 0; --i) un[i] = shifted(u[i], u[i - 1]);
   un[0] = u[0] << s;
+  const WordDivisor top = word_divisor(vn[n - 1]);
 
   for (int j = m - n; j >= 0; --j) {
-    const uint64_t numerator = (static_cast<uint64_t>(un[j + n]) << 32) | un[j + n - 1];
-    uint64_t qhat = numerator / vn[n - 1];
-    uint64_t rhat = numerator % vn[n - 1];
-    while (qhat >= kBase || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
+    uint64_t qhat, rhat;
+    bool rhat_beyond_word = false;
+    if (un[j + n] >= vn[n - 1]) {
+      // The top words equal the divisor's top word: the estimate is b - 1.
+      qhat = ~0ull;
+      rhat = un[j + n - 1] + vn[n - 1];
+      rhat_beyond_word = rhat < vn[n - 1];
+    } else {
+      qhat = divide_step(un[j + n], un[j + n - 1], top, &rhat);
+    }
+    while (!rhat_beyond_word &&
+           static_cast<u128>(qhat) * vn[n - 2] > ((static_cast<u128>(rhat) << 64) | un[j + n - 2])) {
       --qhat;
       rhat += vn[n - 1];
-      if (rhat >= kBase) break;
+      rhat_beyond_word = rhat < vn[n - 1];
     }
-    int64_t borrow = 0;
-    int64_t t;
+    uint64_t carry = 0, borrow = 0;
     for (int i = 0; i < n; ++i) {
-      const uint64_t product = qhat * vn[i];
-      t = static_cast<int64_t>(un[i + j]) - borrow - static_cast<int64_t>(product & 0xFFFFFFFFu);
-      un[i + j] = static_cast<uint32_t>(t);
-      borrow = static_cast<int64_t>(product >> 32) - (t >> 32);
+      const u128 product = static_cast<u128>(qhat) * vn[i] + carry;
+      carry = static_cast<uint64_t>(product >> 64);
+      const u128 difference = static_cast<u128>(un[i + j]) - static_cast<uint64_t>(product) - borrow;
+      un[i + j] = static_cast<uint64_t>(difference);
+      borrow = static_cast<uint64_t>(difference >> 64) & 1;
     }
-    t = static_cast<int64_t>(un[j + n]) - borrow;
-    un[j + n] = static_cast<uint32_t>(t);
-    q[j] = static_cast<uint32_t>(qhat);
-    if (t < 0) {
-      --q[j];
-      uint64_t carry = 0;
+    const u128 top_difference = static_cast<u128>(un[j + n]) - carry - borrow;
+    un[j + n] = static_cast<uint64_t>(top_difference);
+    if ((top_difference >> 64) != 0) {
+      // One too many: add the divisor back.
+      --qhat;
+      uint64_t k = 0;
       for (int i = 0; i < n; ++i) {
-        const uint64_t sum = static_cast<uint64_t>(un[i + j]) + vn[i] + carry;
-        un[i + j] = static_cast<uint32_t>(sum);
-        carry = sum >> 32;
+        const u128 sum = static_cast<u128>(un[i + j]) + vn[i] + k;
+        un[i + j] = static_cast<uint64_t>(sum);
+        k = static_cast<uint64_t>(sum >> 64);
       }
-      un[j + n] = static_cast<uint32_t>(un[j + n] + carry);
+      un[j + n] += k;
     }
+    q[j] = qhat;
   }
-}
-
-// q = u / d for u of m 32-bit digits and a divisor of one 64-bit word, by
-// multiplication with the divisor's reciprocal, computed once.
-void divide_by_word(const uint32_t* u, int m, uint64_t d, uint32_t* q) {
-  uint64_t words[kFieldWords / 2 + 1] = {};
-  for (int i = 0; i < m; ++i) words[i / 2] |= static_cast<uint64_t>(u[i]) << (32 * (i % 2));
-  const int n = (m + 1) / 2;
-  divide_words(words, n, word_divisor(d));
-  for (int i = 0; i < n; ++i) {
-    q[2 * i] = static_cast<uint32_t>(words[i]);
-    q[2 * i + 1] = static_cast<uint32_t>(words[i] >> 32);
-  }
-}
-
-int used_digits(const uint32_t* digits, int n) {
-  while (n > 0 && digits[n - 1] == 0) --n;
-  return n;
 }
 
 // r x 152587890625 x 10^-16 rounded to 38 digits, as the multiplication
@@ -119,6 +110,12 @@ int used_digits(const uint32_t* digits, int n) {
 // when the last bit shifted out is set.
 Wide times_two_to_minus_16(const Wide& r, int64_t& e) {
   constexpr uint64_t kFivePow16 = 152587890625ull;
+  if (fits_128(r) && has_38_digits(low_128(r))) {
+    int k;
+    const u128 q = rounded_times_five_to_16(low_128(r), &k);
+    e = wrap_exponent(e - 16 + k);
+    return wide_from(q);
+  }
   uint64_t p[6] = {};
   u128 carry = 0;
   for (int i = 0; i < 3; ++i) {
@@ -178,31 +175,27 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
 
   // The dividend with its limb ta at limbs 23 of the field (hex digits 92-95).
   uint16_t field[kFieldLimbs] = {};
-  for (int i = 0; i <= ta; ++i) field[i + 23 - ta] = a_limbs[i];
+  std::memcpy(field + 23 - ta, a_limbs, static_cast<size_t>(ta + 1) * sizeof(uint16_t));
   const int leading_zero_digits = (__builtin_clz(static_cast<uint32_t>(a_limbs[ta])) - 16) / 4;
   const int divisor_bits = 16 * tb + 32 - __builtin_clz(static_cast<uint32_t>(b_limbs[tb]));
   const int divisor_digits = (divisor_bits + 3) / 4;
   const int k = (96 - leading_zero_digits - divisor_digits) | 3;
   const int p = (k + 1) / 4 - 1;  // the quotient has p + 1 limbs
 
-  uint32_t u[kFieldWords];
-  for (int i = 0; i < kFieldWords; ++i) u[i] = field[2 * i] | (static_cast<uint32_t>(field[2 * i + 1]) << 16);
-  uint32_t v[kWorkLimbs / 2];
-  for (int i = 0; i < kWorkLimbs / 2; ++i) v[i] = b_limbs[2 * i] | (static_cast<uint32_t>(b_limbs[2 * i + 1]) << 16);
-  const int m = used_digits(u, kFieldWords);
-  const int n = used_digits(v, kWorkLimbs / 2);
-  uint32_t q32[kFieldWords + 1] = {};
-  if (n <= 2)
-    divide_by_word(u, m, divisor.w[0], q32);
-  else
-    divide_digits(u, m, v, n, q32);
-
+  uint64_t u[kFieldWords64] = {};
+  std::memcpy(u, field, sizeof field);
+  const int m = used_words(u, kFieldWords64);
+  const int n = used_words(divisor.w, 3);
+  uint64_t q[kFieldWords64] = {};
+  if (n == 1) {
+    std::memcpy(q, u, sizeof q);
+    divide_words(q, m, word_divisor(divisor.w[0]));
+  } else {
+    divide_long(u, m, divisor.w, n, q);
+  }
   // The quotient's limbs from limb 25 down.
   uint16_t quotient[kFieldLimbs] = {};
-  for (int j = 0; j <= p; ++j) {
-    const uint16_t limb = static_cast<uint16_t>(q32[j / 2] >> (16 * (j % 2)));
-    quotient[kFieldLimbs - 1 - p + j] = limb;
-  }
+  std::memcpy(quotient + kFieldLimbs - 1 - p, q, static_cast<size_t>(p + 1) * sizeof(uint16_t));
   const int hi = highest_nonzero(quotient, kFieldLimbs);
   if (hi < 0) return work_number(0, wrap_exponent(static_cast<int64_t>(a.exponent) - b.exponent));
   int lo = 0;
@@ -227,7 +220,21 @@ WorkNumber divide(const WorkNumber& a, const WorkNumber& b) {
   // digits: 2^-16 is 152587890625 x 10^-16 exactly. Exponents wrap as the
   // exported multiplication's do.
   if (s > 0) {
-    for (int i = s; i > 0; --i) r = times_two_to_minus_16(r, e);
+    // Once the integer has 38 digits every later product has 38 digits
+    // again: those steps run on a two-word integer held in registers.
+    int i = s;
+    for (; i > 0 && !(fits_128(r) && has_38_digits(low_128(r))); --i) r = times_two_to_minus_16(r, e);
+    if (i > 0) {
+      u128 m = low_128(r);
+      int64_t exponent = e;
+      for (; i > 0; --i) {
+        int dropped;
+        m = rounded_times_five_to_16(m, &dropped);
+        exponent = wrap_exponent(exponent - 16 + dropped);
+      }
+      r = wide_from(m);
+      e = exponent;
+    }
   } else {
     const Wide factor{{65536, 0, 0}};
     for (int i = -s; i > 0; --i) {

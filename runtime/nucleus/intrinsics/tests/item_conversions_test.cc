@@ -38,6 +38,13 @@ TEST(ItemConversionsTest, WorkToBinaryScalesAndRoundsAwayFromZero) {
       {"5", -1, 2, 0, 1},           {"99999", -40, 8, 0, 0},      {"7", -1000000, 8, 0, 0},
       {"70000", 0, 2, 0, 70000 - 65536},  // the item receives the value modulo 2^16
       {"-123456789012345678", 0, 8, 0, -123456789012345678},
+      // 19, 20, 38 and 39 digits dropped: the rounding digit comes from the
+      // last division, one word of digits or less.
+      {"1234500000000000000000", -19, 8, 0, 123}, {"1235000000000000000000", -19, 8, 0, 124},
+      {"12345000000000000000000", -20, 8, 0, 123}, {"-12350000000000000000000", -20, 8, 0, -124},
+      {"1249999999999999999999999999999999999999", -38, 8, 0, 12},
+      {"1250000000000000000000000000000000000000", -38, 8, 0, 13},
+      {"12500000000000000000000000000000000000000", -39, 8, 0, 13},
   };
   for (const Case& c : cases) {
     const WorkNumber x = work(c.m, c.e);
@@ -65,6 +72,26 @@ TEST(ItemConversionsTest, PackedToWorkAndDouble) {
   const Bytes not_digits(16, 0xFF);
   QTR8PTOX(nullptr, not_digits.data(), 16, 0, &x);
   EXPECT_EQ(show(x), "16666666666666666666666666666665 e 0");
+}
+
+// Items of up to ten bytes are summed in one word: at its limit the sum of
+// nineteen positions stays exact, and one byte more goes the long way.
+TEST(ItemConversionsTest, PackedItemsAtTheOneWordLimit) {
+  struct Case {
+    Bytes item;
+    const char* shown;
+  } cases[] = {
+      {Bytes(10, 0xFF), "16666666666666666665 e 0"},
+      {Bytes(11, 0xFF), "1666666666666666666665 e 0"},
+      {{0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9D}, "-9999999999999999999 e 0"},
+      {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D}, "0 e 0"},
+      {{0x7C}, "7 e 0"},
+  };
+  for (const Case& c : cases) {
+    WorkNumber x;
+    QTR8PTOX(nullptr, c.item.data(), static_cast<int32_t>(c.item.size()), 0, &x);
+    EXPECT_EQ(show(x), c.shown);
+  }
 }
 
 TEST(ItemConversionsTest, HalfByteReaderEndsOnTheSign) {

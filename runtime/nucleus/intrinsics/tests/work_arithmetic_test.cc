@@ -61,35 +61,78 @@ std::string plus_one(std::string s) {
 
 // The multiplication's rule on decimal digits: keep the first 38 digits of
 // the exact product, round on the first dropped one, and add the number of
-// dropped digits to the exponent. Operands of up to 39 and 20 digits take
-// the product's narrow path (a factor below 2^128 and one below 2^64) or
-// the general one.
-TEST(WorkArithmeticTest, RandomProductsFollowTheDigitRule) {
-  std::mt19937_64 rng(38);
+// dropped digits to the exponent.
+std::string rounded_product_text(const std::string& x, int32_t ex, bool x_negative, const std::string& y, int32_t ey,
+                                 bool y_negative) {
+  std::string p = testing_digits::times(x, y);
+  int32_t e = ex + ey;
+  if (p.size() > 38) {
+    const bool round_up = p[38] >= '5';
+    e += static_cast<int32_t>(p.size()) - 38;
+    p = p.substr(0, 38);
+    if (round_up) p = plus_one(p);
+  }
+  return (x_negative != y_negative ? "-" : "") + p + " e " + std::to_string(e);
+}
+
+// Random products of operands of up to `longest_x` and `longest_y` digits
+// (either way round), random signs and exponents, and all-nines operands.
+void expect_random_products_follow_the_rule(uint64_t seed, int longest_x, int longest_y, int count) {
+  std::mt19937_64 rng(seed);
   auto digits = [&rng](int n) {
     std::string s(1, static_cast<char>('1' + rng() % 9));
     while (static_cast<int>(s.size()) < n) s += static_cast<char>('0' + rng() % 10);
     return s;
   };
-  for (int i = 0; i < 20000; ++i) {
-    std::string x = i % 97 == 0 ? std::string(38, '9') : digits(1 + static_cast<int>(rng() % 39));
-    std::string y = i % 89 == 0 ? std::string(19, '9') : digits(1 + static_cast<int>(rng() % 20));
+  for (int i = 0; i < count; ++i) {
+    std::string x = i % 97 == 0 ? std::string(38, '9') : digits(1 + static_cast<int>(rng() % longest_x));
+    std::string y = i % 89 == 0 ? std::string(19, '9') : digits(1 + static_cast<int>(rng() % longest_y));
     if (rng() & 1) std::swap(x, y);
     const bool x_negative = rng() & 1, y_negative = rng() & 1;
     const int32_t ex = static_cast<int32_t>(rng() % 200) - 100, ey = static_cast<int32_t>(rng() % 200) - 100;
     const WorkNumber a = work((x_negative ? "-" : "") + x, ex), b = work((y_negative ? "-" : "") + y, ey);
     WorkNumber r;
     QTR8MULX(nullptr, &a, &b, &r);
+    ASSERT_EQ(show(r), rounded_product_text(x, ex, x_negative, y, ey, y_negative)) << x << " x " << y;
+  }
+}
 
-    std::string p = testing_digits::times(x, y);
-    int32_t e = ex + ey;
-    if (p.size() > 38) {
-      const bool round_up = p[38] >= '5';
-      e += static_cast<int32_t>(p.size()) - 38;
-      p = p.substr(0, 38);
-      if (round_up) p = plus_one(p);
-    }
-    ASSERT_EQ(show(r), (x_negative != y_negative ? "-" : "") + p + " e " + std::to_string(e)) << x << " x " << y;
+// Operands of up to 39 and 20 digits take the product's narrow path (a
+// factor below 2^128 and one below 2^64) or the general one.
+TEST(WorkArithmeticTest, RandomProductsFollowTheDigitRule) { expect_random_products_follow_the_rule(38, 39, 20, 20000); }
+
+// Operands of up to 57 digits (below 2^191) drop up to 76 digits of the
+// general product.
+TEST(WorkArithmeticTest, RandomWideProductsFollowTheDigitRule) {
+  expect_random_products_follow_the_rule(57, 57, 57, 5000);
+}
+
+// Dividends of the form q x b - 1 make the long division's estimate of a
+// quotient word one too large (the divisor is added back) and leave a
+// remainder whose top word equals the divisor's (the estimate is then the
+// largest word). Quotients from tests/golden/work_reference.py.
+TEST(WorkArithmeticTest, QuotientsThroughTheLongDivisionsRareCorrections) {
+  const struct {
+    Operand a, b, quotient;
+  } cases[] = {
+      {{"2031318066217592994627438660078117827306212169567573698775", 0},
+       {"16378568409601538801988972099189", 0},
+       {"12402293139532158418063218400000000000", -11}},
+      {{"2480829149382608181712855531954727914418863513998273122350", 0},
+       {"1616304867222514691570454010658487927007629746", 0},
+       {"15348769899120000000000000000000000000", -25}},
+      {{"2480829149382608181712855531954727914418863513998273122350", -7},
+       {"1616304867222514691570454010658487927007629746", 3},
+       {"15348769899120000000000000000000000000", -35}},
+      {{"2914252865916089445229051206361825538747331518912985720478", 0},
+       {"3097825332688872386610253510810091355360", 0},
+       {"94074150506947904300000000000000000000", -20}},
+  };
+  for (const auto& c : cases) {
+    const WorkNumber a = c.a.value(), b = c.b.value();
+    WorkNumber r;
+    QTR8DIVX(nullptr, &a, &b, &r);
+    EXPECT_EQ(show(r), c.quotient.text()) << c.a.text() << " / " << c.b.text();
   }
 }
 
