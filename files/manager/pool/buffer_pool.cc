@@ -79,6 +79,7 @@ struct alignas(64) PoolUnit {
   Link file;      // the owning file's block list
   BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
   uint64_t last_use;  // when the block was last given back (see use_list_ordered)
+  uint64_t file_stamp;  // when it last became the newest of its file's blocks (see link_to_file)
 };
 static_assert(std::is_standard_layout_v<PoolUnit>);
 static_assert(sizeof(PoolUnit) == 128);
@@ -488,17 +489,23 @@ FmResultCode write_unit(PoolUnit& unit) {
   return code;
 }
 
-// Makes the unit the newest of the file's block list. The order of the list
-// shows only in the order a flush writes the modified blocks in, so a block
-// that is not modified keeps its place: every modified block was moved to
-// the head when it was last touched (its change touched it), and the
-// modified blocks keep their order newest first. Moving every block read
-// cost a scan two cache misses a record.
+// Makes the unit the newest of the file's blocks. Which is newest shows only
+// in the order a flush writes the modified blocks in (newest first), so a
+// block that is not modified stays as it is: every modified block was made
+// the newest when it was last touched (its change touched it). A block
+// joins the file's list at its head; one already on it is not moved but
+// stamped from a clock, and the flush writes by the stamps: moving it
+// touched the descriptors of its two neighbours in the list, blocks met in
+// random order, two cache misses per lookup of a changed block (most
+// lookups of a file being loaded).
+uint64_t file_clock = 0;
+
 void link_to_file(FmFile& file, PoolUnit& unit) {
   if (unit.state & kUnitOnFileList) {
-    if (file.blocks == &unit.file || !(unit.state & kUnitModified)) return;
-    list_remove(unit.file);
+    if (unit.state & kUnitModified) unit.file_stamp = ++file_clock;
+    return;
   }
+  unit.file_stamp = ++file_clock;
   Link* head = static_cast<Link*>(file.blocks);
   if (head == nullptr) {
     list_init(unit.file);
@@ -517,7 +524,7 @@ void unlink_from_file(FmFile& file, PoolUnit& unit) {
 }
 
 // A block no longer in use: the newest of the use list (stamped while the
-// list is not kept in order) and at the head of its file's block list.
+// list is not kept in order) and the newest of its file's blocks.
 // With `oldest`, an unmodified block goes to the oldest end instead (stamped
 // 0 while the list is not kept in order, which the first eviction's sort
 // puts before every block given back the usual way).
@@ -971,17 +978,24 @@ FmResultCode flush_blocks(uint32_t bits) {
   FmFile& file = current();
   FmResultCode first_error = kFmOk;
   if ((bits & kFlushWrite) && file.blocks != nullptr && pool != nullptr) {
+    // The modified blocks, newest first (see link_to_file). The list outlives
+    // the static objects: the library's end at exit flushes too.
+    static std::vector<PoolUnit*>& modified = *new std::vector<PoolUnit*>;
+    modified.clear();
     Link* head = static_cast<Link*>(file.blocks);
     Link* l = head;
     do {
       PoolUnit* unit = from_file(l);
-      if ((unit->state & kUnitModified) && !(unit->state & kUnitInUse)) {
-        unit->tag = kTagFlushed;
-        FmResultCode code = write_unit(*unit);
-        if (first_error == kFmOk) first_error = code;
-      }
+      if ((unit->state & kUnitModified) && !(unit->state & kUnitInUse)) modified.push_back(unit);
       l = l->next;
     } while (l != head);
+    std::sort(modified.begin(), modified.end(),
+              [](const PoolUnit* a, const PoolUnit* b) { return a->file_stamp > b->file_stamp; });
+    for (PoolUnit* unit : modified) {
+      unit->tag = kTagFlushed;
+      FmResultCode code = write_unit(*unit);
+      if (first_error == kFmOk) first_error = code;
+    }
   }
   if ((bits & kFlushCommit) || ((bits & kFlushCommitIfWritten) && (file.os.flags & kOsUnflushed))) {
     FmResultCode code = os_commit(file.os, false);
