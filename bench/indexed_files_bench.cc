@@ -12,6 +12,8 @@
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
 //                            [runs (requests,engine,cfileapi,bdb,sqlite; also cfileapi-requests-file)]
 //                            [scans (1)]
+// Each engine's line ends with its insert rate by processor time (this
+// thread's), steadier than the wall-clock rates on a shared machine.
 // With more than one scan the scans of the requests and of the C file API run
 // that many times over (for profiling READ next on a warm pool) and their
 // rates are the means of the runs.
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -53,13 +56,26 @@ uint32_t request_scans = 1;
 
 struct Timing {
   double insert = 0, read = 0, scan = 0, rewrite = 0, erase = 0;
+  // The insert's processor time (of this thread): on a shared, loaded
+  // machine it moves less than the wall time.
+  double insert_processor = 0;
   uint64_t bytes = 0;
 };
 
-double seconds(const std::function<void()>& body) {
+double thread_processor_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The wall time of `body`; with `processor`, its processor time there too.
+double seconds(const std::function<void()>& body, double* processor = nullptr) {
+  double processor_start = thread_processor_seconds();
   auto start = std::chrono::steady_clock::now();
   body();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (processor != nullptr) *processor = thread_processor_seconds() - processor_start;
+  return wall;
 }
 
 std::string prime_key(uint32_t i) {
@@ -140,7 +156,7 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
       check(write_record(std::span(reinterpret_cast<const uint8_t*>(r.data()), r.size()), address, information) == kFmOk,
             "write");
     }
-  });
+  }, &t.insert_processor);
   std::vector<uint8_t> area(kRecordLength);
   t.read = seconds([&] {
     for (uint32_t i : order) {
@@ -315,7 +331,7 @@ Timing run_requests(const std::vector<uint32_t>& order, const std::string& path)
       std::string r = record_of(i, 0);
       check(driver.write(r) == kFmOk, "request write");
     }
-  });
+  }, &t.insert_processor);
   std::string area(kRecordLength, ' ');
   t.read = seconds([&] {
     for (uint32_t i : order) {
@@ -379,7 +395,7 @@ Timing run_cfileapi(const std::vector<uint32_t>& order, const std::string& path,
       std::string r = record_of(i, 0);
       check(cobfa_wrkey(h, r.data(), kRecordLength) == 0, "cfileapi write");
     }
-  });
+  }, &t.insert_processor);
   std::string area(kRecordLength, ' ');
   t.read = seconds([&] {
     for (uint32_t i : order) {
@@ -449,7 +465,7 @@ Timing run_bdb(const std::vector<uint32_t>& order, const std::string& folder) {
   };
   t.insert = seconds([&] {
     for (uint32_t i : order) put(i, 0);
-  });
+  }, &t.insert_processor);
   char buffer[kRecordLength];
   t.read = seconds([&] {
     for (uint32_t i : order) {
@@ -530,7 +546,7 @@ Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder)
       step(insert, SQLITE_DONE);
     }
     exec("COMMIT");
-  });
+  }, &t.insert_processor);
   t.read = seconds([&] {
     for (uint32_t i : order) {
       std::string k = prime_key(i);
@@ -570,14 +586,17 @@ Timing run_sqlite(const std::vector<uint32_t>& order, const std::string& folder)
 
 void report(const char* name, const Timing& t, size_t n) {
   double tenth = static_cast<double>(n / 10);
-  std::printf("%-12s insert %8.0f/s  read %8.0f/s  scan %9.0f/s  rewrite %8.0f/s  delete %8.0f/s  size %6.1f MB\n",
-              name, n / t.insert, n / t.read, n / t.scan, tenth / t.rewrite, tenth / t.erase, t.bytes / 1e6);
+  std::printf("%-12s insert %8.0f/s  read %8.0f/s  scan %9.0f/s  rewrite %8.0f/s  delete %8.0f/s  size %6.1f MB"
+              "  insert-processor %8.0f/s\n",
+              name, n / t.insert, n / t.read, n / t.scan, tenth / t.rewrite, tenth / t.erase, t.bytes / 1e6,
+              n / t.insert_processor);
 }
 
 // Above 1: `fast` is that many times as fast as `slow`.
 void ratio(const char* fast, const Timing& f, const char* slow, const Timing& s) {
-  std::printf("%-12s %s/%s speed: insert %.2f read %.2f scan %.2f rewrite %.2f delete %.2f\n", "", fast, slow,
-              s.insert / f.insert, s.read / f.read, s.scan / f.scan, s.rewrite / f.rewrite, s.erase / f.erase);
+  std::printf("%-12s %s/%s speed: insert %.2f read %.2f scan %.2f rewrite %.2f delete %.2f insert-processor %.2f\n", "",
+              fast, slow, s.insert / f.insert, s.read / f.read, s.scan / f.scan, s.rewrite / f.rewrite,
+              s.erase / f.erase, s.insert_processor / f.insert_processor);
 }
 
 }  // namespace

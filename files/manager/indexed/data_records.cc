@@ -125,7 +125,7 @@ FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, Recor
   if (header.block_length < used + 2 * c) {
     // Too full for another record like it: the block leaves the chain.
     header.data_free_head = vxkf::set_data_block_chain(bytes, false, 0);
-    return give_back_modified(data, kGiveBackWrite);
+    return give_back_finished(data, kGiveBackWrite);
   }
   // A block that stays on the chain is likely to take the next record too.
   bool few_buffers = state.pool_buffers <= 3;

@@ -79,6 +79,7 @@ struct alignas(64) PoolUnit {
   Link file;      // the owning file's block list
   BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
   uint64_t last_use;  // when the block was last given back (see use_list_ordered)
+  uint64_t file_stamp;  // when it last became the newest of its file's blocks (see link_to_file)
 };
 static_assert(std::is_standard_layout_v<PoolUnit>);
 static_assert(sizeof(PoolUnit) == 128);
@@ -488,17 +489,23 @@ FmResultCode write_unit(PoolUnit& unit) {
   return code;
 }
 
-// Makes the unit the newest of the file's block list. The order of the list
-// shows only in the order a flush writes the modified blocks in, so a block
-// that is not modified keeps its place: every modified block was moved to
-// the head when it was last touched (its change touched it), and the
-// modified blocks keep their order newest first. Moving every block read
-// cost a scan two cache misses a record.
+// Makes the unit the newest of the file's blocks. Which is newest shows only
+// in the order a flush writes the modified blocks in (newest first), so a
+// block that is not modified stays as it is: every modified block was made
+// the newest when it was last touched (its change touched it). A block
+// joins the file's list at its head; one already on it is not moved but
+// stamped from a clock, and the flush writes by the stamps: moving it
+// touched the descriptors of its two neighbours in the list, blocks met in
+// random order, two cache misses per lookup of a changed block (most
+// lookups of a file being loaded).
+uint64_t file_clock = 0;
+
 void link_to_file(FmFile& file, PoolUnit& unit) {
   if (unit.state & kUnitOnFileList) {
-    if (file.blocks == &unit.file || !(unit.state & kUnitModified)) return;
-    list_remove(unit.file);
+    if (unit.state & kUnitModified) unit.file_stamp = ++file_clock;
+    return;
   }
+  unit.file_stamp = ++file_clock;
   Link* head = static_cast<Link*>(file.blocks);
   if (head == nullptr) {
     list_init(unit.file);
@@ -517,12 +524,23 @@ void unlink_from_file(FmFile& file, PoolUnit& unit) {
 }
 
 // A block no longer in use: the newest of the use list (stamped while the
-// list is not kept in order) and at the head of its file's block list.
-void give_back_unit(PoolUnit& unit) {
-  unit.last_use = ++use_clock;
-  if (use_list_ordered) {
-    list_remove(unit.use);
-    list_push_back(pool->use_list, unit.use);
+// list is not kept in order) and the newest of its file's blocks.
+// With `oldest`, an unmodified block goes to the oldest end instead (stamped
+// 0 while the list is not kept in order, which the first eviction's sort
+// puts before every block given back the usual way).
+void give_back_unit(PoolUnit& unit, bool oldest = false) {
+  if (oldest && !(unit.state & kUnitModified)) {
+    unit.last_use = 0;
+    if (use_list_ordered) {
+      list_remove(unit.use);
+      list_push_front(pool->use_list, unit.use);
+    }
+  } else {
+    unit.last_use = ++use_clock;
+    if (use_list_ordered) {
+      list_remove(unit.use);
+      list_push_back(pool->use_list, unit.use);
+    }
   }
   link_to_file(*unit.owner, unit);
   unit.state &= ~kUnitInUse;
@@ -765,33 +783,62 @@ FmResultCode pool_geometry(uint32_t buffers) {
   return file.block_capacity < buffers ? kFmNoMemoryForOpen : kFmOk;
 }
 
+namespace {
+
+// Reads block `number` of the file from the disk into `unit`, in use and
+// holding no block; a unit whose read fails goes back to the free space.
+FmResultCode fill_unit(FmFile& file, PoolUnit& unit, uint32_t number) {
+  unit.block_number = number;
+  unit.tag = kTagRead;
+  hash_in(unit);
+  link_to_file(file, unit);
+  bool overflow = false;
+  uint64_t offset = offset_of(file, number, overflow);
+  uint16_t count = static_cast<uint16_t>(file.block_length);
+  FmResultCode code = overflow ? kFmBlockBeyondFile : os_read_at(file.os, offset, unit.data, count);
+  if (code == kFmOk) {
+    if (file.record_format & kFormatShortBlocks) unit.valid_length = count;
+    else if (count < file.block_length) code = kFmShortBlock;
+  }
+  if (code != kFmOk) {
+    unlink_from_file(file, unit);
+    forget(unit);
+    return code;
+  }
+  note_kind(file, unit);
+  last_handed_out = &unit;
+  return kFmOk;
+}
+
+}  // namespace
+
 FmResultCode read_block(uint32_t number, uint8_t*& data) {
   FmFile& file = current();
   PoolUnit* unit = nullptr;
   bool was_cached = false;
   if (FmResultCode code = get_unit(file, number, unit, was_cached); code != kFmOk) return code;
   if (!was_cached) {
-    unit->block_number = number;
-    unit->tag = kTagRead;
-    hash_in(*unit);
-    link_to_file(file, *unit);
-    bool overflow = false;
-    uint64_t offset = offset_of(file, number, overflow);
-    uint16_t count = static_cast<uint16_t>(file.block_length);
-    FmResultCode code = overflow ? kFmBlockBeyondFile : os_read_at(file.os, offset, unit->data, count);
-    if (code == kFmOk) {
-      if (file.record_format & kFormatShortBlocks) unit->valid_length = count;
-      else if (count < file.block_length) code = kFmShortBlock;
-    }
-    if (code != kFmOk) {
-      unlink_from_file(file, *unit);
-      forget(*unit);
-      return code;
-    }
-    note_kind(file, *unit);
+    if (FmResultCode code = fill_unit(file, *unit, number); code != kFmOk) return code;
   }
   data = unit->data;
   last_handed_out = unit;
+  return kFmOk;
+}
+
+FmResultCode read_block_in_place_of(uint8_t* old, uint32_t number, uint8_t*& data) {
+  FmFile& file = current();
+  PoolUnit* unit = unit_of(old);
+  if (unit == nullptr || unit->owner != &file || (unit->state & kUnitModified) || (file.flags & kFileCachedOnly) ||
+      cached(file, number) != nullptr) {
+    if (unit != nullptr) give_back_unit(*unit, true);
+    return read_block(number, data);
+  }
+  // The old block leaves the pool as an eviction would drop it, and its
+  // space (the same length: the same file) is taken at once.
+  detach(*unit);
+  unit->valid_length = 0;
+  if (FmResultCode code = fill_unit(file, *unit, number); code != kFmOk) return code;
+  data = unit->data;
   return kFmOk;
 }
 
@@ -855,9 +902,15 @@ void give_back(uint8_t* data) {
   if (PoolUnit* unit = unit_of(data)) give_back_unit(*unit);
 }
 
+void give_back_read_through(uint8_t* data) {
+  if (PoolUnit* unit = unit_of(data)) give_back_unit(*unit, true);
+}
+
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode) { return give_back_changed(data, mode, nullptr); }
 
-FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment) {
+namespace {
+
+FmResultCode give_back_changed_unit(uint8_t* data, uint32_t mode, BlockAttachment* attachment, bool oldest) {
   PoolUnit* unit = unit_of(data);
   if (unit == nullptr) {
     if (attachment != nullptr) attachment->discard();
@@ -881,9 +934,19 @@ FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* at
     forget(*unit);
   } else {
     unit->attachment = attachment;
-    give_back(data);
+    give_back_unit(*unit, oldest);
   }
   return deferred(file, result);
+}
+
+}  // namespace
+
+FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment) {
+  return give_back_changed_unit(data, mode, attachment, false);
+}
+
+FmResultCode give_back_finished(uint8_t* data, uint32_t mode) {
+  return give_back_changed_unit(data, mode, nullptr, true);
 }
 
 void drop_block(uint8_t* data) {
@@ -915,17 +978,24 @@ FmResultCode flush_blocks(uint32_t bits) {
   FmFile& file = current();
   FmResultCode first_error = kFmOk;
   if ((bits & kFlushWrite) && file.blocks != nullptr && pool != nullptr) {
+    // The modified blocks, newest first (see link_to_file). The list outlives
+    // the static objects: the library's end at exit flushes too.
+    static std::vector<PoolUnit*>& modified = *new std::vector<PoolUnit*>;
+    modified.clear();
     Link* head = static_cast<Link*>(file.blocks);
     Link* l = head;
     do {
       PoolUnit* unit = from_file(l);
-      if ((unit->state & kUnitModified) && !(unit->state & kUnitInUse)) {
-        unit->tag = kTagFlushed;
-        FmResultCode code = write_unit(*unit);
-        if (first_error == kFmOk) first_error = code;
-      }
+      if ((unit->state & kUnitModified) && !(unit->state & kUnitInUse)) modified.push_back(unit);
       l = l->next;
     } while (l != head);
+    std::sort(modified.begin(), modified.end(),
+              [](const PoolUnit* a, const PoolUnit* b) { return a->file_stamp > b->file_stamp; });
+    for (PoolUnit* unit : modified) {
+      unit->tag = kTagFlushed;
+      FmResultCode code = write_unit(*unit);
+      if (first_error == kFmOk) first_error = code;
+    }
   }
   if ((bits & kFlushCommit) || ((bits & kFlushCommitIfWritten) && (file.os.flags & kOsUnflushed))) {
     FmResultCode code = os_commit(file.os, false);

@@ -44,13 +44,41 @@ uint32_t pool_units();
 FmResultCode pool_geometry(uint32_t buffers);
 FmResultCode read_block(uint32_t number, uint8_t*& data);
 FmResultCode new_block(uint32_t number, uint8_t*& data);
+// read_block for a sequential reader that has read the block `old` (in use
+// by it, of the current file) to its end and moves on to block `number`:
+// an unmodified `old` leaves the pool and `number` is read into its space,
+// as if `old` were evicted for it, instead of taking room from blocks that
+// are used again (a load reading its input of 4 KiB blocks through a pool
+// full of its 1 KiB index blocks evicted index blocks, many of them changed,
+// until an aligned hole of 4 KiB opened, for every input block). Otherwise
+// (`old` modified, `number` cached already, a file served from the pool
+// only) `old` is given back as give_back_read_through does and `number` read
+// as read_block reads it. On a failure `old` is no longer in use either.
+FmResultCode read_block_in_place_of(uint8_t* old, uint32_t number, uint8_t*& data);
 // Writes `count` consecutive new blocks from `number` with one write call
 // (`bytes` holds them back to back) and keeps them in the pool unchanged,
 // as new_block and a give-back that writes at once would leave them. After
 // a failed write none of them is in the pool.
 FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* bytes);
 void give_back(uint8_t* data);
+// give_back for a block a sequential reader has read to its end and will
+// not want again soon: an unmodified block becomes the least recently used,
+// so that the next block needing room takes its place instead of pushing
+// out blocks that are used again (a load reading its input of 4 KiB blocks
+// through a pool full of its 1 KiB index blocks evicted index blocks, many
+// of them changed, until an aligned hole of 4 KiB opened, for every input
+// block). A modified block is given back as give_back does.
+void give_back_read_through(uint8_t* data);
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
+// give_back_modified for a block its writer is done with (a data block
+// that leaves the free-space chain full takes no more records): once its
+// mode has written it, it becomes the least recently used, as
+// give_back_read_through leaves a block, so that the blocks changed again
+// and again (the index) keep their room; a load into a pool smaller than
+// its file otherwise pushed index blocks out for the full data blocks and
+// read them back. A block the mode keeps modified is given back as the
+// newest, as give_back_modified gives it back.
+FmResultCode give_back_finished(uint8_t* data, uint32_t mode);
 void drop_block(uint8_t* data);
 void drop_index_blocks(uint8_t key_number);
 void drop_data_blocks();

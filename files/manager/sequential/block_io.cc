@@ -110,9 +110,11 @@ void ByteReader::move_to(uint64_t position) {
 
 void ByteReader::let_go() {
   if (block_ == nullptr) return;
-  // An unblocked file's buffer is read afresh each time.
+  // An unblocked file's buffer is read afresh each time. A block read to
+  // its end is not wanted again soon: it makes room first.
   if (is_blocked()) {
-    give_back(block_);
+    if (position_ >= block_start_ + valid_) give_back_read_through(block_);
+    else give_back(block_);
   } else {
     drop_block(block_);
   }
@@ -138,6 +140,9 @@ bool ByteReader::fill() {
     return room != 0;
   }
   if (block_ != nullptr && position_ >= block_start_ && position_ < block_start_ + valid_) return true;
+  // A block read to its end gives its space to the next one.
+  uint8_t* read_through = nullptr;
+  if (block_ != nullptr && is_blocked() && position_ >= block_start_ + valid_) std::swap(read_through, block_);
   let_go();
   uint32_t number = 0;
   if (is_blocked()) {
@@ -147,8 +152,12 @@ bool ByteReader::fill() {
     if ((error_ = buffer_number(position_, number)) != kFmOk) return false;
     block_start_ = position_;
   }
-  if (position_ >= file_state().end_of_file && is_blocked() && !shared_with_others()) return false;
-  if ((error_ = read_block(number, block_)) != kFmOk) {
+  if (position_ >= file_state().end_of_file && is_blocked() && !shared_with_others()) {
+    if (read_through != nullptr) give_back_read_through(read_through);
+    return false;
+  }
+  error_ = read_through != nullptr ? read_block_in_place_of(read_through, number, block_) : read_block(number, block_);
+  if (error_ != kFmOk) {
     block_ = nullptr;
     return false;
   }

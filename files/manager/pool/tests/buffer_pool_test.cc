@@ -422,6 +422,132 @@ TEST_F(BufferPoolTest, AnEvictedBlockJoinedToTheFreeUnitBeforeItMakesRoom) {
   for (uint32_t block = 6; block < 127; ++block) EXPECT_TRUE(block_cached(block)) << block;
 }
 
+// A block given back read through is the next to make room, both before the
+// first eviction (when the use list is only stamped) and after it.
+TEST_F(BufferPoolTest, ABlockReadThroughIsTheNextToMakeRoom) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("through.dat", 512, 6);
+  read_in_turn(current_file().file, 0, 4);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  give_back_read_through(data);
+  ASSERT_EQ(read_block(4, data), kFmOk);  // the first eviction
+  give_back(data);
+  EXPECT_FALSE(block_cached(2));
+  for (uint32_t block : {0u, 1u, 3u, 4u}) EXPECT_TRUE(block_cached(block)) << block;
+  ASSERT_EQ(read_block(3, data), kFmOk);
+  give_back_read_through(data);
+  ASSERT_EQ(read_block(5, data), kFmOk);
+  give_back(data);
+  EXPECT_FALSE(block_cached(3));
+  for (uint32_t block : {0u, 1u, 4u, 5u}) EXPECT_TRUE(block_cached(block)) << block;
+  // A modified block keeps its place as the newest.
+  ASSERT_EQ(read_block(0, data), kFmOk);
+  current_file().file->flags |= kFileHeldExclusively;
+  ASSERT_EQ(give_back_modified(data, 1), kFmOk);
+  ASSERT_EQ(read_block(1, data), kFmOk);
+  give_back_read_through(data);
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  give_back(data);
+  EXPECT_FALSE(block_cached(1));
+  ASSERT_EQ(read_block(3, data), kFmOk);  // 4 is the oldest now, then 5, then 0
+  give_back(data);
+  EXPECT_FALSE(block_cached(4));
+  EXPECT_TRUE(block_cached(0));
+}
+
+// A block given back finished is written by its mode and then makes room
+// first; one its mode keeps modified stays the newest.
+TEST_F(BufferPoolTest, ABlockGivenBackFinishedIsWrittenAndMakesRoomFirst) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  make_file("finished.dat", 512, 6);
+  current_file().file->flags |= kFileHeldExclusively;
+  read_in_turn(current_file().file, 0, 4);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  std::memcpy(data, "FINISHED", 8);
+  ASSERT_EQ(give_back_finished(data, 2), kFmOk);
+  EXPECT_EQ(on_disk("finished.dat").substr(1024, 8), "FINISHED");
+  ASSERT_EQ(read_block(1, data), kFmOk);
+  std::memcpy(data, "KEPT", 4);
+  ASSERT_EQ(give_back_finished(data, 1), kFmOk);  // held exclusively: kept modified
+  EXPECT_EQ(on_disk("finished.dat").substr(512, 4), "bbbb");
+  for (uint32_t block : {4u, 5u}) {
+    ASSERT_EQ(read_block(block, data), kFmOk);
+    give_back(data);
+  }
+  // 2 went first, then the oldest of the others (0); 1 is still cached.
+  EXPECT_FALSE(block_cached(2));
+  EXPECT_FALSE(block_cached(0));
+  for (uint32_t block : {1u, 3u, 4u, 5u}) EXPECT_TRUE(block_cached(block)) << block;
+  ASSERT_EQ(read_block(2, data), kFmOk);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 8), "FINISHED");
+  give_back(data);
+}
+
+// A sequential reader's next block takes the space of the block it read
+// through, and every other block stays cached; when it cannot (the old
+// block modified, the next one cached already, a read that fails) the
+// old block is given back or dropped and the next read as read_block does.
+TEST_F(BufferPoolTest, TheNextBlockOfAReaderTakesThePlaceOfTheBlockReadThrough) {
+  // One chunk: the input's 4,096-byte block in units 0-7, then 59 blocks of
+  // 1,024 bytes, the pool full (the chunk's tail holds no such block).
+  ASSERT_EQ(build_pool(kChunkSize), kFmOk);
+  FmFile* input = make_file("input.dat", 4096, 4);
+  FmFile* index = make_file("index.dat", 1024, 59);
+  current_file().file = input;
+  uint8_t* old = nullptr;
+  ASSERT_EQ(read_block(0, old), kFmOk);
+  read_in_turn(index, 0, 59);
+  current_file().file = input;
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block_in_place_of(old, 1, data), kFmOk);
+  EXPECT_EQ(data, old);
+  EXPECT_EQ(data[0], 'b');
+  EXPECT_EQ(data[4095], 'b');
+  EXPECT_FALSE(block_cached(0));
+  EXPECT_TRUE(block_cached(1));
+  current_file().file = index;
+  for (uint32_t block = 0; block < 59; ++block) EXPECT_TRUE(block_cached(block)) << block;
+
+  // The next block cached already: the old one is given back as the oldest.
+  current_file().file = input;
+  old = data;
+  give_back(old);
+  ASSERT_EQ(read_block(1, old), kFmOk);
+  ASSERT_EQ(read_block_in_place_of(old, 1, data), kFmOk);  // a reader past a short end, say
+  EXPECT_EQ(data, old);
+  give_back(data);
+  ASSERT_EQ(read_block(1, old), kFmOk);
+  ASSERT_EQ(read_block_in_place_of(old, 1, data), kFmOk);
+  give_back_read_through(data);
+  ASSERT_EQ(read_block(2, data), kFmOk);  // takes block 1's place: no index block goes
+  EXPECT_EQ(data[0], 'c');
+  EXPECT_FALSE(block_cached(1));
+  current_file().file = index;
+  for (uint32_t block = 0; block < 59; ++block) EXPECT_TRUE(block_cached(block)) << block;
+
+  // A modified old block stays cached and the next one takes other room.
+  current_file().file = input;
+  input->flags |= kFileHeldExclusively;
+  data[0] = 'C';
+  ASSERT_EQ(give_back_modified(data, 1), kFmOk);
+  ASSERT_EQ(read_block(2, old), kFmOk);
+  ASSERT_EQ(read_block_in_place_of(old, 3, data), kFmOk);
+  EXPECT_NE(data, old);
+  EXPECT_EQ(data[0], 'd');
+  EXPECT_TRUE(block_cached(2));
+
+  // A read that fails (past the end of the file) leaves neither block.
+  old = data;
+  EXPECT_EQ(read_block_in_place_of(old, 9, data), kFmShortBlock);
+  EXPECT_FALSE(block_cached(3));
+  EXPECT_FALSE(block_cached(9));
+  ASSERT_EQ(read_block(3, data), kFmOk);  // its space is free again
+  EXPECT_EQ(data[0], 'd');
+  give_back(data);
+}
+
 TEST_F(BufferPoolTest, ReadAheadHintsChangeNothing) {
   ASSERT_EQ(build_pool(4 * 512), kFmOk);
   make_file("hints.dat", 512, 6);
