@@ -50,6 +50,9 @@ FmResultCode new_block(uint32_t number, uint8_t*& data);
 // a failed write none of them is in the pool.
 FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* bytes);
 void give_back(uint8_t* data);
+// Whether a block in use holds changes not yet written to the file (false:
+// its bytes are the file's, as far as this process knows).
+bool block_changed(const uint8_t* data);
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
 void drop_block(uint8_t* data);
 void drop_index_blocks(uint8_t key_number);
