@@ -10,16 +10,18 @@
 // record, and most of them only once while they would stay in the pool.
 //
 // The walk to the slot reads the same bytes the pool's slot view is mapped
-// from and gives the same answers. Files no other process uses remember each
-// block's slot map (remembered_slots.h), so the next record of the same
-// block goes straight to its entry.
+// from and gives the same answers. Each block's slot map is remembered
+// (remembered_slots.h), so the next record of the same block goes straight
+// to its entry. A remembered entry must still start with its slot: a reader
+// of a shared file without locks may meet another process's change in
+// flight, as it may in a block the pool holds, and then its record fails
+// the reader's check and is read again under the read lock.
 #include <algorithm>
 
 #include "files/manager/byte_order.h"
 #include "files/manager/os/file_views.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/indexed/indexed_engine.h"
-#include "files/manager/indexed/indexed_operations.h"
 #include "files/manager/requests/shared_files.h"
 
 namespace filekeeper::indexed {
@@ -64,6 +66,10 @@ struct InPlaceRead {
     std::span<const uint8_t> block(bytes, block_length);
     if (remembered != nullptr) {
       offset = slot < remembered[0] ? remembered[2 + slot] : remembered[1];
+      if (offset > vxkf::kSlotDamaged && (offset + 2u > block_length || bytes[offset] != 0 || bytes[offset + 1] != slot)) {
+        code = vxkf::kDataEntryPastEnd;
+        return;
+      }
     } else {
       walked = true;
       uint8_t type = vxkf::block_type(block);
@@ -112,20 +118,18 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
   uint64_t offset = block_offset(file, address.block);
   if (!view_covers(file, offset)) return false;
   RememberedSlots& slots = state.remembered_slots;
-  bool remembers = !shared_between_processes();
-  if (!remembers) slots.forget();
   static vxkf::DataSlotMap map;
-  // A remembered map was taken from the view while the pool did not hold
-  // the block, and nothing changed since: a copy the pool may have read
-  // later holds the same bytes as the view.
-  const uint16_t* known = remembers ? slots.find(address.block, state.header.modification) : nullptr;
+  // A remembered map was taken from the file's bytes (the view's, or a
+  // pool copy not changed since it was read or written) and nothing changed
+  // since: a copy the pool may hold holds the same bytes as the view.
+  const uint16_t* known = slots.find(address.block, state.header.modification);
   if (known == nullptr) {
     uint8_t* data = nullptr;
     code = read_if_cached(file, address.block, data);
     if (code == kFmOk) {
       // A block the pool holds as the file has it is read in place from
       // then on too.
-      if (remembers && !block_changed(data) &&
+      if (!block_changed(data) &&
           vxkf::map_data_slots({data, file.block_length}, state.duplicate_keys, map) == kFmOk) {
         slots.remember(address.block, map);
       }
@@ -144,7 +148,7 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
   read.serials = serials.data();
   read.map = &map;
   if (!read_in_view(file.os, offset, file.block_length, read)) return false;
-  if (read.walked && remembers && read.code == kFmOk) slots.remember(address.block, map);
+  if (read.walked && read.code == kFmOk) slots.remember(address.block, map);
   code = read.code;
   if (code == kFmOk && read.offset == vxkf::kSlotAbsent) code = record_not_in_block();
   length = read.length;
@@ -154,7 +158,7 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
 bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
   IndexedFileState& state = file_state();
   const FmFile& file = *current_file().file;
-  if (file.os.view.base == nullptr || shared_between_processes()) return false;
+  if (file.os.view.base == nullptr) return false;
   RememberedSlots& slots = state.remembered_slots;
   if (stage == 0) {
     if (const void* place = slots.hint_place(block)) __builtin_prefetch(place);

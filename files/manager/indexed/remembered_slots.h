@@ -2,8 +2,10 @@
 // file's view (records_in_view.cc), which have no pool copy to keep a slot
 // view with. The places belong to one value of the file's change counter:
 // every change of a data block counts it, so places remembered before any
-// change are forgotten at once. Only files no other process uses keep them
-// (another process's change is not counted here until a header refresh).
+// change are forgotten at once. They are kept as the pool keeps the data
+// blocks of a shared file: a header refresh that finds another process's
+// change brings a new counter, and what drops every cached block (a file
+// made anew, a journal put back, an OPEN reading the header) forgets them.
 #pragma once
 
 #include <cstdint>
