@@ -7,9 +7,11 @@
 // as a record driver sends them on an exclusive OPEN (the figure the ratios
 // compare), through the engine's functions called directly (the cost of
 // the engine alone), and through the C file API (cobfa_*, the cost a C
-// program sees; its file keeps the API's own block size).
+// program sees; its file keeps the API's own block size), on request also
+// through the API on a file made by the requests' OPEN.
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
-//                            [runs (requests,engine,cfileapi,bdb,sqlite)] [scans (1)]
+//                            [runs (requests,engine,cfileapi,bdb,sqlite; also cfileapi-requests-file)]
+//                            [scans (1)]
 // With more than one scan the scans of the requests and of the C file API run
 // that many times over (for profiling READ next on a warm pool) and their
 // rates are the means of the runs.
@@ -105,9 +107,9 @@ Timing run_indexed(const std::vector<uint32_t>& order, const std::string& path) 
   attributes.max_record = kRecordLength;
   attributes.key_list = std::span<const uint8_t>(keys);
   attributes.block_bytes = 4096;
-  creation_defaults().record_compression = 1;
-  creation_defaults().key_compression = 2;
-  creation_defaults().growth = 256;
+  attributes.defaults.record_compression = 1;
+  attributes.defaults.key_compression = 2;
+  attributes.defaults.growth = 256;
   check(check_open_attributes(attributes) == kFmOk, "attributes");
   check(setup_code_set_for_create(std::nullopt) == kFmOk && setup_collating_for_create(std::nullopt) == kFmOk, "sets");
   check(fill_header_for_create(attributes) == kFmOk, "header");
@@ -352,11 +354,19 @@ Timing run_requests(const std::vector<uint32_t>& order, const std::string& path)
 
 // --- the indexed file through the C file API ---
 // The API sets a small buffer pool for its own session; a client of the
-// benchmark registered first keeps the pool every engine gets.
-Timing run_cfileapi(const std::vector<uint32_t>& order, const std::string& path) {
+// benchmark registered first keeps the pool every engine gets. The API
+// creates its file with its own creation values (1,024-byte blocks,
+// compressed records); with `requests_file` the file is made empty first
+// by the requests' OPEN (4,096-byte blocks, records as they are), so that
+// the two runs differ in the calls alone.
+Timing run_cfileapi(const std::vector<uint32_t>& order, const std::string& path, bool requests_file) {
   Timing t;
   unlink(path.c_str());
   FmClient* client = register_client();
+  if (requests_file) {
+    RequestDriver maker(client);
+    check(maker.open(path) == kFmOk && maker.close() == kFmOk, "empty file");
+  }
   static const cobfa_shortkey prime = {COBFA_UNIQUE, 1, {{0, kPrimeLength}}};
   static const cobfa_shortkey alternate = {COBFA_DUPLICATES, 1, {{kPrimeLength, kAlternateLength}}};
   cobfa_keydesc keys = {2, {&prime, &alternate}};
@@ -592,17 +602,24 @@ int main(int argc, char** argv) {
   if (wanted("requests")) report("requests", requests, n);
   if (wanted("engine")) report("engine", engine, n);
   if (wanted("requests") && wanted("engine")) ratio("requests", requests, "engine", engine);
-  Timing api;
+  Timing api, api_on_requests_file;
   if (wanted("cfileapi")) {
-    api = run_cfileapi(order, folder + "/indexed_cfileapi.vxk");
+    api = run_cfileapi(order, folder + "/indexed_cfileapi.vxk", false);
     report("cfileapi", api, n);
     if (wanted("requests")) ratio("cfileapi", api, "requests", requests);
+  }
+  // The same calls on a file of the requests' block length and record form.
+  if (wanted("cfileapi-requests-file")) {
+    api_on_requests_file = run_cfileapi(order, folder + "/indexed_cfileapi.vxk", true);
+    report("cfileapi-rf", api_on_requests_file, n);
+    if (wanted("requests")) ratio("cfileapi-rf", api_on_requests_file, "requests", requests);
   }
   if (wanted("bdb")) {
     Timing bdb = run_bdb(order, folder);
     report("berkeley-db", bdb, n);
     if (wanted("requests")) ratio("requests", requests, "berkeley-db", bdb);
     if (wanted("cfileapi")) ratio("cfileapi", api, "berkeley-db", bdb);
+    if (wanted("cfileapi-requests-file")) ratio("cfileapi-rf", api_on_requests_file, "berkeley-db", bdb);
   }
   if (wanted("sqlite")) {
     Timing sqlite = run_sqlite(order, folder);

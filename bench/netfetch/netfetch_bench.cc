@@ -2,9 +2,11 @@
 // Content-Length (a static file) and without one (a CGI script streaming
 // the bytes), through CQWInet::Session, through VuxUrlCreateFile and
 // VuxUrlReadFile, and with "curl -s -o /dev/null", alternating, and prints
-// the median time of each with its ratio to curl's.
+// the median time of each with its ratio to curl's, and the median processor
+// time (user and system) of curl and of the Session fetch.
 //   netfetch_bench [megabytes (256)] [rounds (5)]
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,19 +23,34 @@
 
 #include "forms/aux/netfetch/netfetch.h"
 #include "forms/aux/netfetch/tests/local_servers.h"
+#include "platform/os/large_block.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 using netfetch_testing::LocalServer;
 
-double seconds(const std::function<bool()>& run) {
+// Processor time of this process or of its waited-for children.
+double processor_seconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The wall-clock time of the run; its processor time (of this process, or
+// with `children` of the programs it waited for) added to `processor`.
+double seconds(const std::function<bool()>& run, std::vector<double>* processor = nullptr, bool children = false) {
+  int who = children ? RUSAGE_CHILDREN : RUSAGE_SELF;
+  double used = processor_seconds(who);
   auto start = std::chrono::steady_clock::now();
   if (!run()) {
     std::fprintf(stderr, "a fetch failed\n");
     std::exit(1);
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (processor != nullptr) processor->push_back(processor_seconds(who) - used);
+  return wall;
 }
 
 bool curl_program(const std::string& url) {
@@ -52,13 +69,13 @@ bool session(const std::string& url, size_t size, int32_t flags = 0) {
 
 // What filling a fresh block of that size costs on this machine: the floor
 // of any fetch that keeps the bytes in memory, which "curl -o /dev/null"
-// does not pay.
+// does not pay. The fetches keep their bytes in such a block.
 bool fill_fresh_block(size_t size) {
-  char* block = static_cast<char*>(std::malloc(size));
+  char* block = static_cast<char*>(platform::os::large_block_allocate(size));
   if (block == nullptr) return false;
   std::memset(block, 1, size);
   volatile char last = block[size - 1];
-  std::free(block);
+  platform::os::large_block_free(block);
   return last == 1;
 }
 
@@ -99,10 +116,10 @@ int main(int argc, char** argv) {
 
   for (const char* path : {"/big.bin", "/stream.sh"}) {
     std::string url = base + path;
-    std::vector<double> curl_times, session_times, file_times, counted_times, fill_times;
+    std::vector<double> curl_times, session_times, file_times, counted_times, fill_times, curl_cpu, session_cpu;
     for (int round = 0; round < rounds; ++round) {
-      curl_times.push_back(seconds([&] { return curl_program(url); }));
-      session_times.push_back(seconds([&] { return session(url, size); }));
+      curl_times.push_back(seconds([&] { return curl_program(url); }, &curl_cpu, true));
+      session_times.push_back(seconds([&] { return session(url, size); }, &session_cpu));
       file_times.push_back(seconds([&] { return url_file(url, size); }));
       // Counted, not kept: the transfer alone (with a length, nothing is read).
       if (path[1] == 's') counted_times.push_back(seconds([&] { return session(url, size, QWF_SIZEONLY); }));
@@ -115,7 +132,8 @@ int main(int argc, char** argv) {
     if (!counted_times.empty()) {
       std::printf(", Session counting only %.3f s (%.2f)", median(counted_times), median(counted_times) / curl);
     }
-    std::printf(", filling a fresh block %.3f s\n", median(fill_times));
+    std::printf(", filling a fresh block %.3f s; processor: curl %.3f s, Session %.3f s\n", median(fill_times),
+                median(curl_cpu), median(session_cpu));
   }
   return 0;
 }

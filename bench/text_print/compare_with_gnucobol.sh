@@ -14,6 +14,10 @@
 # script also runs GnuCOBOL with COB_LS_FIXED=TRUE, which keeps the blanks
 # (133 bytes a line): the same file, like for like.
 #
+# This runtime also runs as a process that has had a second thread
+# ("threaded"), whose every file request takes the file manager's mutex;
+# a process that never had one (the usual compiled program) does not.
+#
 #   bench/text_print/compare_with_gnucobol.sh BIN_DIR [lines] [runs]
 #
 # BIN_DIR holds bench_text_print and its libraries (build/default/bin).
@@ -43,14 +47,19 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for ((i = 0; i < runs; ++i)); do
   echo "cobol $(rates_of "$bin/bench_text_print" "$lines" "$scratch")"
+  echo "threaded $(rates_of "$bin/bench_text_print" "$lines" "$scratch" threaded)"
   echo "gnucobol $(cd "$scratch" && rates_of ./txtlines "$lines")"
   echo "fixed $(cd "$scratch" && COB_LS_FIXED=TRUE rates_of ./txtlines "$lines")"
 done >"$scratch/runs"
-for who in cobol gnucobol fixed; do
+for who in cobol threaded gnucobol fixed; do
   wall=$(awk -v w="$who" '$1 == w { print $2 }' "$scratch/runs" | median)
   cpu=$(awk -v w="$who" '$1 == w { print $3 }' "$scratch/runs" | median)
   echo "$who report_lines ${wall}/s wall, ${cpu}/s processor (whole process, median of $runs)"
   eval "${who}_wall=$wall ${who}_cpu=$cpu"
 done
-awk -v o="$cobol_wall" -v g="$gnucobol_wall" -v f="$fixed_wall" -v oc="$cobol_cpu" -v gc="$gnucobol_cpu" -v fc="$fixed_cpu" \
-  'BEGIN { printf "ratio report_lines %.2fx wall, %.2fx processor; with GnuCOBOL keeping the blanks %.2fx wall, %.2fx processor\n", o / g, oc / gc, o / f, oc / fc }'
+ratios() {
+  awk -v w="$1" -v o="$2" -v g="$gnucobol_wall" -v f="$fixed_wall" -v oc="$3" -v gc="$gnucobol_cpu" -v fc="$fixed_cpu" \
+    'BEGIN { printf "ratio report_lines%s %.2fx wall, %.2fx processor; with GnuCOBOL keeping the blanks %.2fx wall, %.2fx processor\n", w, o / g, oc / gc, o / f, oc / fc }'
+}
+ratios "" "$cobol_wall" "$cobol_cpu"
+ratios " (threaded)" "$threaded_wall" "$threaded_cpu"

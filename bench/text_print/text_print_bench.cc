@@ -4,15 +4,19 @@
 // (QTR5PTIO_ywrotsqa): AFTER ADVANCING 1 LINE, and AFTER ADVANCING PAGE
 // every 60 lines.
 //
-//   bench_text_print LINES FOLDER
+//   bench_text_print LINES FOLDER [threaded]
 //
-// Prints "cobol report_lines N/s" and leaves FOLDER/report.prn.
+// Prints "cobol report_lines N/s" and leaves FOLDER/report.prn. With
+// "threaded" a thread is started and ended first: a process that has had a
+// second thread takes the file manager's mutex for every request, one that
+// never had one does not.
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "print/files/printfiles.h"
 #include "testing/compiled_program.h"
@@ -102,9 +106,10 @@ struct Storage {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_text_print LINES FOLDER\n");
+    std::fprintf(stderr, "usage: bench_text_print LINES FOLDER [threaded]\n");
     return 2;
   }
+  if (argc > 3 && std::string(argv[3]) == "threaded") std::thread([] {}).join();
   auto lines = static_cast<uint32_t>(std::stoul(argv[1]));
   std::string path = (std::filesystem::path(argv[2]) / "report.prn").string();
   testing_support::ProgramImage image("TXTBENCH");

@@ -93,9 +93,15 @@ uint8_t read_flags(const CfaFileBlock* block, int lock_option) {
   return flags | 0x02;
 }
 
-// Parameter 32: the key index and the part records of the key, the part
-// where a partial length ends cut to what is left of it.
-void write_key(RequestWriter& request, const CfaFileBlock* block, int key_index, uint32_t length) {
+// The key of reference's description (parameter 32): the key index and the
+// part records of the key, the part where a partial length ends cut to
+// what is left of it.
+struct KeyReference {
+  uint8_t bytes[1 + 3 * kMostParts];
+  uint32_t length;
+};
+
+void key_reference(const CfaFileBlock* block, int key_index, uint32_t length, KeyReference& reference) {
   const KeyTableEntry& key = key_of(block, key_index);
   uint32_t parts = key.parts;
   uint8_t cut_length = 0;
@@ -111,10 +117,16 @@ void write_key(RequestWriter& request, const CfaFileBlock* block, int key_index,
       }
     }
   }
-  uint8_t* out = request.open(kParmKeyOfReference, 1 + 3 * parts);
-  out[0] = static_cast<uint8_t>(key_index);
-  std::memcpy(out + 1, block->part_records[key.first_part], 3 * parts);
-  if (cut_length != 0) out[3 * parts] = cut_length;
+  reference.length = 1 + 3 * parts;
+  reference.bytes[0] = static_cast<uint8_t>(key_index);
+  std::memcpy(reference.bytes + 1, block->part_records[key.first_part], 3 * parts);
+  if (cut_length != 0) reference.bytes[3 * parts] = cut_length;
+}
+
+void write_key(RequestWriter& request, const CfaFileBlock* block, int key_index, uint32_t length) {
+  KeyReference reference;
+  key_reference(block, key_index, length, reference);
+  request.bytes(kParmKeyOfReference, reference.length, reference.bytes);
 }
 
 bool is_relative(const CfaFileBlock* block) { return block->organization == kRelative; }
@@ -142,18 +154,22 @@ int32_t send_record_request(CfaFileBlock* block, const void* record, const Place
   return -1;
 }
 
-// READ next or previous of an indexed file by the file manager's short
-// entry, without a message: a scan sends one READ per record, and building
-// and scanning the message cost about as much as finding the record. The
-// answer's codes go into the status block as the message's would. False
-// where the file manager leaves the READ to the message (a logged file).
+// READ next, previous or by key of an indexed file by the file manager's
+// short entries, without a message: a scan or a run of random reads sends
+// one READ per record, and building and scanning the message cost about as
+// much as finding the record. The answer's codes go into the status block
+// as the message's would. False where the file manager leaves the READ to
+// the message (a logged file).
 bool read_without_message(const CfaFileBlock* block, void* record, uint8_t function, uint8_t flags,
-                          FmReadAnswer& answer) {
-  if (!is_indexed(block) || (function != kFnReadNext && function != kFnReadPrevious)) return false;
-  if (!FileManagerReadInSequence(session().client, static_cast<uint32_t>(block->file_id), function, record,
-                                 block->record_length, flags, &answer)) {
-    return false;
-  }
+                          const KeyReference& key, FmReadAnswer& answer) {
+  if (!is_indexed(block)) return false;
+  FmClient* client = session().client;
+  uint32_t file_id = static_cast<uint32_t>(block->file_id);
+  bool taken = function == kFnReadRandom
+                   ? FileManagerReadByKey(client, file_id, record, block->record_length, flags, key.bytes, key.length,
+                                          &answer)
+                   : FileManagerReadInSequence(client, file_id, function, record, block->record_length, flags, &answer);
+  if (!taken) return false;
   set_detail(kDetailResult, answer.result);
   if (answer.result == kFmOk && answer.information != 0) set_detail(kDetailInformation, answer.information);
   return true;
@@ -267,13 +283,17 @@ int32_t cfa_read_request(CfaFileBlock* block, void* record, uint8_t function, in
   block->state |= kStateNoNextPosition | kStateReadIncomplete;
   bool line = block->organization == kLineSequential;
   uint8_t flags = read_flags(block, lock_option);
+  bool keyed = function == kFnReadRandom && is_indexed(block);
+  KeyReference key;
+  key.length = 0;
+  if (keyed) key_reference(block, key_index, 0, key);
   FmReadAnswer answer{};
-  bool short_read = read_without_message(block, record, function, flags, answer);
+  bool short_read = read_without_message(block, record, function, flags, key, answer);
   if (!short_read) {
     RequestWriter request = RequestWriter::for_file(function, block);
     request.fixed(kParmReadOptions, flags, 1);
     request.number(kParmRecordLength, line ? kLineBufferBytes : block->record_length);
-    if (function == kFnReadRandom && is_indexed(block)) write_key(request, block, key_index, 0);
+    if (keyed) request.bytes(kParmKeyOfReference, key.length, key.bytes);
     if (function == kFnReadRandom && is_relative(block)) request.number(kParmRecordNumber, block->record_argument);
     request.finish();
     if (!exchange(record, kReadPlaces, answer.result)) return -1;

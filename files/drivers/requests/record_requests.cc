@@ -7,6 +7,8 @@
 
 #include "files/drivers/requests/record_requests.h"
 
+#include <sys/single_threaded.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,8 +79,18 @@ uint32_t read_options(const RPL* rpl) {
 
 // The body of a record request under the mutex: its outcome, or -1 with the
 // mutex's failure in the RPL.
+//
+// A process that has never started a second thread has no thread to
+// serialize with: the mutex is process-private, so no one else can hold it,
+// time out on it or leave it abandoned, and a take would cost a third of a
+// report line's WRITE. Its record requests run without it, as the C file
+// API's calls do. The C library's flag turns false at the first thread the
+// process starts and stays false, in forked children too; a request decides
+// once, so a thread started during its body does not make it release a
+// mutex it never took.
 template <typename Body>
 int32_t under_file_manager(PCB* pcb, RPL* rpl, Body body) {
+  if (__libc_single_threaded) return body();
   uint32_t error = 0;
   if (int32_t failure = take_file_manager(pcb, &error); failure != 0) {
     rpl->failure_detail = error;

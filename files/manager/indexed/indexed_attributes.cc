@@ -94,7 +94,7 @@ FmResultCode choose_block_length(const OpenAttributes& a, vxkf::IndexedFileHeade
     if (header.block_length < minimum) return kBadBlockLength;
     length = header.block_length;
   } else {
-    if (!request) length = creation_defaults().block_length != 0 ? creation_defaults().block_length : 512;
+    if (!request) length = a.defaults.block_length != 0 ? a.defaults.block_length : 512;
     else if (a.block_bytes) length = *request;
     else length = uint64_t{*request} * record_entry(a, header.record_compression) + 8;
     if (length > kMax16 || length == 0) return kBadBlockLength;
@@ -115,11 +115,6 @@ FmResultCode write_and_flush_header() {
 }
 
 }  // namespace
-
-CreationDefaults& creation_defaults() {
-  static CreationDefaults defaults;
-  return defaults;
-}
 
 FmResultCode with_key_number(FmResultCode code, uint32_t number) {
   return code | std::min<uint32_t>(number, 15) << 8;
@@ -160,7 +155,7 @@ FmResultCode minimum_block_length(const OpenAttributes& a, const vxkf::IndexedFi
 FmResultCode fill_header_for_create(const OpenAttributes& a) {
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
-  const CreationDefaults& defaults = creation_defaults();
+  const CreationDefaults& defaults = a.defaults;
   if (!(header.flags & vxkf::kFlagInitialised)) header.flags |= defaults.header_flags | vxkf::kFlagInitialised;
   header.flags &= vxkf::kCreationFlagsMask;
   header.flags &= ~(vxkf::kFlagBlockSizeRequested | vxkf::kFlagRecordsPerBlock);

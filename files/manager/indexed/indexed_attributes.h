@@ -39,7 +39,10 @@ inline constexpr uint8_t kListDuplicates = 0x10;
 inline constexpr uint8_t kListMoreFollow = 0x20;
 inline constexpr uint8_t kListSwapPairs = 0x40;
 
-// Process defaults of creation (parameters 42, 45-48), stored by every OPEN.
+// What a file an OPEN creates takes where its attributes do not say
+// (parameters 42, 45-48; absent or 0: the values below, a block length of
+// 0 meaning 512). They belong to the one OPEN that carries them: an OPEN
+// of one client leaves the files other clients create as they would be.
 struct CreationDefaults {
   uint32_t block_length = 0;
   uint32_t growth = 8;
@@ -47,7 +50,6 @@ struct CreationDefaults {
   uint32_t key_compression = 2;
   uint32_t header_flags = 0;
 };
-CreationDefaults& creation_defaults();
 
 struct OpenAttributes {
   std::optional<uint32_t> min_record, max_record;
@@ -55,6 +57,7 @@ struct OpenAttributes {
   std::optional<std::span<const uint8_t>> key_list;
   Parameter code_set, collating;
   uint32_t flags = 0;
+  CreationDefaults defaults;
   // Derived by check_open_attributes.
   std::vector<vxkf::KeyDescriptorEntry> descriptors;
   uint32_t keys = 0, duplicate_keys = 0, largest_key = 0, largest_extent = 0;

@@ -21,13 +21,19 @@ constexpr uint32_t kMinimumBuffers = 3;
 constexpr uint32_t kFlagHeaderBuilt = 0x1000;
 constexpr uint32_t kCloseDelete = 0x20;
 
-void store_defaults() {
-  CreationDefaults& defaults = creation_defaults();
-  if (auto v = number_parameter(kParmDefaultBlock)) defaults.block_length = *v;
-  if (auto v = number_parameter(kParmGrowth)) defaults.growth = *v != 0 ? *v : 8;
-  if (auto v = number_parameter(kParmRecordCompression)) defaults.record_compression = *v != 0 ? *v : 2;
-  if (auto v = number_parameter(kParmKeyCompression)) defaults.key_compression = *v != 0 ? *v : 2;
-  if (auto v = number_parameter(kParmHeaderFlags)) defaults.header_flags = *v;
+// The creation defaults this OPEN carries; absent or 0, the built-in ones.
+CreationDefaults read_defaults() {
+  CreationDefaults defaults;
+  auto given = [](uint8_t id, uint32_t otherwise) {
+    uint32_t value = number_parameter(id).value_or(0);
+    return value != 0 ? value : otherwise;
+  };
+  defaults.block_length = given(kParmDefaultBlock, defaults.block_length);
+  defaults.growth = given(kParmGrowth, defaults.growth);
+  defaults.record_compression = given(kParmRecordCompression, defaults.record_compression);
+  defaults.key_compression = given(kParmKeyCompression, defaults.key_compression);
+  defaults.header_flags = given(kParmHeaderFlags, defaults.header_flags);
+  return defaults;
 }
 
 OpenAttributes read_attributes() {
@@ -42,6 +48,7 @@ OpenAttributes read_attributes() {
   a.code_set = bytes_parameter(kParmModeOrCodeSet);
   a.collating = bytes_parameter(kParmCollating);
   a.flags = number_parameter(kParmOpenFlags).value_or(0);
+  a.defaults = read_defaults();
   return a;
 }
 
@@ -182,7 +189,6 @@ FmResultCode open_existing(const OpenAttributes& a, bool first) {
 }
 
 FmResultCode open_indexed_file(void*) {
-  store_defaults();
   OpenAttributes a = read_attributes();
   char name[kMaxName];
   name[0] = 0;

@@ -36,8 +36,9 @@ std::optional<uint32_t> record_length_parameter() {
 
 // The scratch a WRITE builds its bytes in, kept from one WRITE to the next:
 // one per thread, because a device's wait lets other threads' requests run
-// in the middle of a WRITE.
-std::vector<uint8_t>& write_scratch() {
+// in the middle of a WRITE. Not inlined: the compiler would look the
+// thread's copy up again at each use of it (five times a line).
+[[gnu::noinline]] std::vector<uint8_t>& write_scratch() {
   thread_local std::vector<uint8_t> bytes;
   bytes.clear();
   return bytes;

@@ -1,16 +1,17 @@
 #include "forms/aux/netfetch/byte_buffer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/os/large_block.h"
 
 namespace netfetch {
 
-ByteBuffer::~ByteBuffer() { std::free(data_); }
+ByteBuffer::~ByteBuffer() { platform::os::large_block_free(data_); }
 
 bool ByteBuffer::reserve(size_t capacity) {
   if (capacity <= capacity_) return true;
-  auto* grown = static_cast<unsigned char*>(std::realloc(data_, capacity));
+  auto* grown = static_cast<unsigned char*>(platform::os::large_block_resize(data_, capacity));
   if (grown == nullptr) return false;
   data_ = grown;
   capacity_ = capacity;
@@ -30,25 +31,21 @@ bool ByteBuffer::append(const void* bytes, size_t count) {
 }
 
 void ByteBuffer::clear() {
-  std::free(data_);
+  platform::os::large_block_free(data_);
   data_ = nullptr;
   size_ = capacity_ = 0;
 }
 
 unsigned char* ByteBuffer::release() {
-  unsigned char* block;
-  if (size_ == 0) {
-    // A data area of zero bytes is still a block, as callers tell an empty
-    // resource from none by the pointer.
-    block = static_cast<unsigned char*>(std::malloc(1));
-    std::free(data_);
-  } else {
-    block = size_ == capacity_ ? data_ : static_cast<unsigned char*>(std::realloc(data_, size_));
-    if (block == nullptr) block = data_;  // shrinking in place cannot fail in practice; keep the larger block
-  }
+  // A data area of zero bytes is still a block, as callers tell an empty
+  // resource from none by the pointer.
+  void* block = size_ == capacity_ && data_ != nullptr ? data_ : platform::os::large_block_resize(data_, size_);
+  // Shrinking cannot fail in practice; should it, the larger block serves.
+  if (block == nullptr) block = data_;
+  if (block == nullptr) return nullptr;
   data_ = nullptr;
   size_ = capacity_ = 0;
-  return block;
+  return static_cast<unsigned char*>(block);
 }
 
 bool BodySink::expect(uint64_t length) {

@@ -1,6 +1,8 @@
-// The bytes of a transfer as they arrive: a heap block that grows
-// geometrically, so a body of n bytes costs O(n) copying however it is
-// chunked, and that is handed over as a data area of exactly its length.
+// The bytes of a transfer as they arrive: a large block
+// (platform/os/large_block.h) that grows geometrically, so a body of n bytes
+// costs O(n) copying however it is chunked (once a mapping, the block moves
+// its pages to grow and copies nothing), and that is handed over as a data
+// area of exactly its length.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +30,8 @@ class ByteBuffer {
   const unsigned char* data() const { return data_; }
 
   // The block, cut to its length (a block of zero bytes when empty), for the
-  // caller to free(); null when that block cannot be allocated. The buffer
-  // is empty afterwards.
+  // caller to free with large_block_free; null when that block cannot be
+  // allocated. The buffer is empty afterwards.
   unsigned char* release();
 
  private:

@@ -15,11 +15,11 @@ namespace netfetch {
 inline constexpr char kTraceSource[] = "QWInet";
 
 struct DataArea {
-  // Frees the data area and makes `block` (of `length` bytes, from malloc)
-  // the new one.
+  // Frees the data area and makes `block` (of `length` bytes, a large block
+  // of platform/os/large_block.h) the new one.
   static void replace(CQWInet& inet, unsigned char* block, size_t length);
   static size_t length(const CQWInet& inet) { return inet.m_nDataLength; }
-  // Hands the data area (a malloc block) to the caller; the object has none
+  // Hands the data area (a large block) to the caller; the object has none
   // afterwards.
   static unsigned char* take(CQWInet& inet, size_t& length) {
     unsigned char* block = inet.m_pData;

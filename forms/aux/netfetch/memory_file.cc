@@ -1,15 +1,16 @@
 #include "forms/aux/netfetch/memory_file.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/os/large_block.h"
 
 namespace netfetch {
 
-MemoryFile::~MemoryFile() { std::free(block_); }
+MemoryFile::~MemoryFile() { platform::os::large_block_free(block_); }
 
 void MemoryFile::attach(unsigned char* block, size_t capacity, size_t length) {
-  std::free(block_);
+  platform::os::large_block_free(block_);
   block_ = block;
   capacity_ = capacity;
   length_ = std::min(length, capacity);

@@ -1,6 +1,7 @@
-// A file in memory: a heap block, a length and a position. Reads stop at
-// the length; the position may lie beyond the length but not before 0.
-// Nothing writes to it: the URL entries offer no write.
+// A file in memory: a large block (platform/os/large_block.h), a length and
+// a position. Reads stop at the length; the position may lie beyond the
+// length but not before 0. Nothing writes to it: the URL entries offer no
+// write.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@ class MemoryFile {
   MemoryFile& operator=(const MemoryFile&) = delete;
   ~MemoryFile();
 
-  // Takes the block (from malloc) of `capacity` bytes, of which the first
+  // Takes the block (a large block) of `capacity` bytes, of which the first
   // `length` belong to the file.
   void attach(unsigned char* block, size_t capacity, size_t length);
 

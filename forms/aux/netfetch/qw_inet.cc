@@ -1,12 +1,12 @@
 // The fetcher object: construction, copies, setters, the data area, the
 // trace callback, the progress notifier and the module switches.
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "forms/aux/netfetch/data_area.h"
 #include "forms/aux/netfetch/module_switches.h"
 #include "forms/aux/netfetch/netfetch.h"
+#include "platform/os/large_block.h"
 #include "platform/os/windows_error.h"
 
 namespace netfetch {
@@ -15,7 +15,7 @@ int32_t ctrl_mode = 0;
 int16_t cache_switch = 1;
 
 void DataArea::replace(CQWInet& inet, unsigned char* block, size_t length) {
-  std::free(inet.m_pData);
+  platform::os::large_block_free(inet.m_pData);
   inet.m_pData = block;
   inet.m_nDataLength = block == nullptr ? 0 : length;
 }
@@ -94,7 +94,7 @@ CQWInet& CQWInet::operator=(const CQWInet& other) {
   // The copy owns a copy of the data area, so each object frees its own.
   unsigned char* copy = nullptr;
   if (other.m_pData != nullptr) {
-    copy = static_cast<unsigned char*>(std::malloc(other.m_nDataLength == 0 ? 1 : other.m_nDataLength));
+    copy = static_cast<unsigned char*>(platform::os::large_block_allocate(other.m_nDataLength));
     if (copy == nullptr) m_dwLastError = platform::os::kErrorNotEnoughMemory;
     else std::memcpy(copy, other.m_pData, other.m_nDataLength);
   }
@@ -103,7 +103,7 @@ CQWInet& CQWInet::operator=(const CQWInet& other) {
 }
 
 CQWInet::~CQWInet() {
-  std::free(m_pData);
+  InitDataArea();
   if (m_hModule != nullptr) platform::os::free_library(m_hModule);
 }
 

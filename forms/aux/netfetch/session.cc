@@ -1,6 +1,5 @@
 // CQWInet::Session: the URL (or the relay and the URL) split and dispatched
 // by scheme, and a relay's reply header taken off.
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -11,6 +10,7 @@
 #include "forms/aux/netfetch/trace_text.h"
 #include "forms/aux/netfetch/url_split.h"
 #include "forms/aux/netfetch/wininet_errors.h"
+#include "platform/os/large_block.h"
 #include "platform/os/windows_error.h"
 
 namespace netfetch {
@@ -45,7 +45,7 @@ struct RelayStrip {
     std::optional<RelayReply> reply = read_relay_reply(inet.m_pData, DataArea::length(inet));
     if (!reply) return DataArea::fail(inet, kErrorHttpInvalidServerResponse);
     if (reply->status != 0) return DataArea::fail(inet, reply->error);
-    auto* payload = static_cast<unsigned char*>(std::calloc(reply->length == 0 ? 1 : reply->length, 1));
+    auto* payload = static_cast<unsigned char*>(platform::os::large_block_allocate(reply->length));
     if (payload == nullptr) {
       DataArea::trace(inet, 0, kSessionFunction, __LINE__,
                       trace_text("メモリ不足：%d", static_cast<int>(inet.m_dwLastError)).c_str());

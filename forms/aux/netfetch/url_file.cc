@@ -1,7 +1,6 @@
 // The URL file entries: a URL opened like a file is fetched whole with a
 // temporary fetcher and kept in a memory file that reads, seeks and the size
 // work on; a search proves that a URL exists or asks a CGI relay for a path.
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 #include "forms/aux/netfetch/data_area.h"
 #include "forms/aux/netfetch/memory_file.h"
 #include "forms/aux/netfetch/netfetch.h"
+#include "platform/os/large_block.h"
 #include "platform/os/system_error.h"
 #include "platform/os/windows_error.h"
 
@@ -70,7 +70,7 @@ struct Fetched {
   int32_t result;
   uint32_t status;
   uint32_t error;
-  unsigned char* data;  // malloc block, owned by the receiver
+  unsigned char* data;  // a large block, owned by the receiver
   size_t length;
 };
 
@@ -99,7 +99,7 @@ void write_status(VuxUrlParams* params, uint32_t status) {
 
 // An empty memory file for a resource the server does not have.
 bool attach_empty(UrlFile& file) {
-  auto* block = static_cast<unsigned char*>(std::malloc(1));
+  auto* block = static_cast<unsigned char*>(platform::os::large_block_allocate(0));
   if (block == nullptr) return false;
   file.file.attach(block, 0, 0);
   return true;
@@ -167,7 +167,7 @@ void* VuxUrlCreateFile(const char* name, uint32_t desiredAccess, uint32_t shareM
         break;
     }
   } else if (fetched.result == -1) {
-    std::free(fetched.data);
+    platform::os::large_block_free(fetched.data);
     if (fetched.status != kNotFoundStatus) {
       write_status(params, fetched.status);
       return fail_open(file, platform::os::kErrorFileNotFound);
@@ -184,7 +184,7 @@ void* VuxUrlCreateFile(const char* name, uint32_t desiredAccess, uint32_t shareM
     write_status(params, listed ? 0 : kNotFoundStatus);
     if (!listed) last_error = platform::os::kErrorFileNotFound;
   } else {
-    std::free(fetched.data);
+    platform::os::large_block_free(fetched.data);
     return fail_open(file, fetched.result == -2 ? fetched.error : 0);
   }
   platform::os::set_last_error(last_error);
@@ -234,7 +234,7 @@ uint32_t VuxUrlSearchPath(const char* name, uint32_t bufferLength, char* buffer,
   Fetched fetched = fetch(*file, "VuxSearchPath", relayed ? 0 : QWF_SIZEONLY);
   delete file;
   if (fetched.result < 0) {
-    std::free(fetched.data);
+    platform::os::large_block_free(fetched.data);
     if (fetched.result == -1) {
       write_status(params, fetched.status);
       platform::os::set_last_error(platform::os::kErrorFileNotFound);
@@ -247,7 +247,7 @@ uint32_t VuxUrlSearchPath(const char* name, uint32_t bufferLength, char* buffer,
   // the URL itself (slashes).
   std::string found = relayed ? std::string(reinterpret_cast<const char*>(fetched.data), fetched.length)
                               : std::string(name == nullptr ? "" : name);
-  std::free(fetched.data);
+  platform::os::large_block_free(fetched.data);
   char separator = relayed ? '\\' : '/';
   auto length = static_cast<uint32_t>(found.size());
   if (bufferLength < length + 1) {

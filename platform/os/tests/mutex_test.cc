@@ -79,5 +79,23 @@ TEST(MutexTest, NamedFaultPointsGiveEachOutcomeAndLeaveTheMutexFree) {
   free_again.join();
 }
 
+// The fault list is looked for by hand at every take: it is found among
+// variables whose names begin as its name does, and only under its own name.
+TEST(MutexTest, FaultListIsFoundUnderItsOwnNameOnly) {
+  auto named = Mutex::create("probe");
+  testing_support::ScopedEnv c("C", "mutex_timeout:probe");
+  testing_support::ScopedEnv cobp("COBP", "mutex_timeout:probe");
+  testing_support::ScopedEnv shorter("COBPLAT_FAUL", "mutex_timeout:probe");
+  testing_support::ScopedEnv longer("COBPLAT_FAULTS", "mutex_timeout:probe");
+  EXPECT_EQ(named->wait(0), WaitResult::kAcquired);
+  EXPECT_TRUE(named->release());
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "mutex_timeout:probe");
+    EXPECT_EQ(named->wait(0), WaitResult::kTimedOut);
+  }
+  EXPECT_EQ(named->wait(0), WaitResult::kAcquired) << "the list is looked at again at every take";
+  EXPECT_TRUE(named->release());
+}
+
 }  // namespace
 }  // namespace platform::os

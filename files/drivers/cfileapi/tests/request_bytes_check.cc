@@ -48,9 +48,15 @@ extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t
 }
 
 namespace {
-// When set, the file manager's short READ entry declines every READ, as it
-// does for a logged file, and the API sends the READ as a message.
+// When set, the file manager's short READ entries decline every READ, as
+// they do for a logged file, and the API sends the READ as a message.
 bool decline_short_reads = false;
+// The record length, read options and key description the last READ by
+// key without a message was given.
+struct ShortKeyedRead {
+  uint32_t length = 0, options = 0;
+  std::vector<uint8_t> key;
+} last_short_keyed_read;
 }  // namespace
 
 extern "C" int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id, uint8_t function, void* area,
@@ -59,6 +65,16 @@ extern "C" int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id,
   static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerReadInSequence"));
   if (decline_short_reads) return 0;
   return real(client, file_id, function, area, length, options, answer);
+}
+
+extern "C" int32_t FileManagerReadByKey(FmClient* client, uint32_t file_id, void* area, uint32_t length,
+                                        uint32_t options, const uint8_t* key, uint32_t key_length,
+                                        FmReadAnswer* answer) {
+  using Entry = int32_t (*)(FmClient*, uint32_t, void*, uint32_t, uint32_t, const uint8_t*, uint32_t, FmReadAnswer*);
+  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerReadByKey"));
+  last_short_keyed_read = {length, options, std::vector<uint8_t>(key, key + key_length)};
+  if (decline_short_reads) return 0;
+  return real(client, file_id, area, length, options, key, key_length, answer);
 }
 
 namespace {
@@ -145,7 +161,16 @@ TEST_F(RequestBytesTest, OpenAndKeyedReadOfIndexedFile) {
 
   ASSERT_EQ(cobfa_open("k.idx", COBFA_IO | COBFA_INDEXED_SHORT | COBFA_DYNAMIC | COBFA_LOCK_MANUAL, &keys, 400), 1);
   std::vector<char> record(400, ' ');
+  // The READ goes to the short entry with the values the message carries;
+  // where that declines, as the message.
   cobfa_rdkey(1, COBFA_WITH_LOCK, record.data(), &alternate, 0);
+  EXPECT_TRUE(last_request(kFnReadRandom).empty());
+  EXPECT_EQ(last_short_keyed_read.length, 400u);
+  EXPECT_EQ(last_short_keyed_read.options, 0x0Au);
+  EXPECT_EQ(last_short_keyed_read.key, (Bytes{1, 10, 0, 3, 0x2C, 0x01, 2}));
+  decline_short_reads = true;
+  cobfa_rdkey(1, COBFA_WITH_LOCK, record.data(), &alternate, 0);
+  decline_short_reads = false;
   // Read flags: manual locking with lock 0x08, no wait 0x02; key 1 of 2 parts.
   EXPECT_EQ(last_request(kFnReadRandom),
             request(Bytes{0, 1, 9, 3, 1, 6, 5, 4} + file_id_of(1) +
@@ -220,13 +245,14 @@ TEST_F(RequestBytesTest, CloseAfterBoundaryViolation) {
   setrlimit(RLIMIT_FSIZE, &saved);
 }
 
-// READ next and previous of an indexed file go by the file manager's short
-// entry, without a message, and leave the same outcome as the message does
-// (the file manager declines the short entry for a logged file): every
-// call's result, status block, error, record length and record, over
-// duplicates (02), a record locked by another handle (99, position kept),
-// the end (10), no next position (46), a reverse START and variable records.
-TEST_F(RequestBytesTest, SequentialReadsWithoutMessageGiveTheMessagesOutcome) {
+// READ next, previous and by key of an indexed file go by the file
+// manager's short entries, without a message, and leave the same outcome as
+// the message does (the file manager declines the short entries for a
+// logged file): every call's result, status block, error, record length
+// and record, over duplicates (02), a record locked by another handle (99,
+// position kept), a key not found (23), the end (10), no next position
+// (46), a reverse START and variable records.
+TEST_F(RequestBytesTest, ReadsWithoutMessageGiveTheMessagesOutcome) {
   cobfa_shortkey primary = {COBFA_UNIQUE, 1, {{0, 4}}};
   cobfa_shortkey alternate = {COBFA_DUPLICATES, 1, {{4, 2}}};
   cobfa_keydesc keys = {2, {&primary, &alternate}};
@@ -248,17 +274,29 @@ TEST_F(RequestBytesTest, SequentialReadsWithoutMessageGiveTheMessagesOutcome) {
     requests.clear();
     std::vector<Outcome> outcomes;
     char record[13];
-    auto read = [&](uint32_t options) {
-      std::memset(record, '.', sizeof record);
-      int32_t result = cobfa_rdnext(1, options, record);
+    auto note = [&](int32_t result) {
       Outcome o{result, cobfa_errno(), cobfa_reclen(), {}, std::string(record, sizeof record)};
       for (uint32_t n = 0; n < 7; ++n) o.status.push_back(cobfa_statx(n));
       outcomes.push_back(o);
+    };
+    auto read = [&](uint32_t options) {
+      std::memset(record, '.', sizeof record);
+      note(cobfa_rdnext(1, options, record));
+    };
+    auto read_key = [&](const char* value, uint32_t offset, int32_t key_number, uint32_t options = COBFA_KEYED) {
+      std::memset(record, '.', sizeof record);
+      std::memcpy(record + offset, value, std::strlen(value));
+      note(cobfa_rdkey(1, options, record, nullptr, key_number));
     };
     EXPECT_EQ(cobfa_open("v.idx", shared, &keys, 12), 1);
     EXPECT_EQ(cobfa_open("v.idx", shared, &keys, 12), 2);
     std::memcpy(record, "0003", 4);
     EXPECT_EQ(cobfa_rdkey(2, COBFA_WITH_LOCK, record, nullptr, 1), 0);
+    read_key("0002", 0, 1);
+    read_key("0003", 0, 1, COBFA_KEYED | COBFA_WITH_LOCK);
+    read_key("0009", 0, 1);
+    read_key("aa", 4, 2);
+    read_key("cc", 4, 2);
     EXPECT_EQ(cobfa_stkey(1, COBFA_FIRST, nullptr, nullptr, 2, 0), 0);
     for (int n = 0; n < 2; ++n) read(COBFA_NEXT | COBFA_WITH_LOCK);
     EXPECT_EQ(cobfa_release(2), 0);
@@ -269,21 +307,24 @@ TEST_F(RequestBytesTest, SequentialReadsWithoutMessageGiveTheMessagesOutcome) {
     for (int n = 0; n < 2; ++n) read(COBFA_NEXT);
     EXPECT_EQ(cobfa_closeall(), 0);
     size_t messages = 0;
-    for (const auto& r : requests) messages += r[4] == 0 && (r[6] == kFnReadNext || r[6] == kFnReadPrevious);
+    for (const auto& r : requests) {
+      messages += r[4] == 0 && (r[6] == kFnReadNext || r[6] == kFnReadPrevious || r[6] == kFnReadRandom);
+    }
     decline_short_reads = false;
     return std::make_pair(outcomes, messages);
   };
   auto [short_path, short_messages] = run(false);
   auto [by_message, messages] = run(true);
   EXPECT_EQ(short_messages, 0u);
-  // The READ after the end is refused by the API itself (46).
-  EXPECT_EQ(messages, short_path.size() - 1);
+  // The READ after the end is refused by the API itself (46); the keyed
+  // READ of handle 2 is a message too.
+  EXPECT_EQ(messages, short_path.size());
   ASSERT_EQ(short_path.size(), by_message.size());
   for (size_t n = 0; n < short_path.size(); ++n) EXPECT_TRUE(short_path[n] == by_message[n]) << "read " << n;
   // The run met each of the outcomes it is meant to compare.
   std::vector<int> statuses;
   for (const Outcome& o : short_path) statuses.push_back(10 * o.status[1] + o.status[2]);
-  EXPECT_EQ(statuses, (std::vector<int>{2, 99, 0, 2, 0, 0, 10, 46, 0, 0, 0, 0, 10}));
+  EXPECT_EQ(statuses, (std::vector<int>{0, 99, 23, 2, 0, 2, 99, 0, 2, 0, 0, 10, 46, 0, 0, 0, 0, 10}));
 }
 
 }  // namespace

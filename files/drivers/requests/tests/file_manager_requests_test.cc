@@ -2,6 +2,7 @@
 // requests and CLOSE of an indexed file, played as the indexed driver
 // issues them.
 #include <gtest/gtest.h>
+#include <sys/single_threaded.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "files/drivers/requests/record_requests.h"
 #include "files/drivers/tests/access_method_fixture.h"
 #include "files/manager/filekeeper.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -204,6 +206,30 @@ TEST_F(FileManagerRequestsTest, AMutexHeldTooLongFailsTheRequestWithItsText) {
   done.set_value();
   holder.join();
   EXPECT_EQ(request(AM_CLOSE, &file.list), 0);
+}
+
+// A process that never started a second thread sends its record requests
+// without the file manager's mutex; from its first thread on, each request
+// takes it again. The mutex's fault point shows whether it was taken.
+TEST_F(FileManagerRequestsTest, RecordRequestsTakeTheMutexOnceTheProcessHasASecondThread) {
+  if (!__libc_single_threaded) GTEST_SKIP() << "needs a process that never started a thread (ctest gives each case one)";
+  IndexedPath file(rcb_, folder_.file("threads.vxk"), ACB_DIRECTION_OUTPUT | ACB_OUTPUT_OPEN);
+  prepare(file.path);
+  ASSERT_EQ(request(AM_OPEN, &file.list), 0);
+  pcb_->single_thread = 0;
+  RPL& rpl = file.path.rpl;
+  rpl.options_1 = RPL_OPT1_SEQUENTIAL;
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "mutex_wait:filekeeper=5");
+    EXPECT_EQ(write(file, "KEY00001"), 0) << "one thread: the mutex is not taken";
+    std::thread([] {}).join();
+    EXPECT_EQ(write(file, "KEY00002"), -1);
+    EXPECT_EQ(rpl.result, AMC_RECORD_LOCK_ERROR);
+    EXPECT_EQ(rpl.failure_detail, 5u);
+  }
+  EXPECT_EQ(write(file, "KEY00002"), 0);
+  ASSERT_EQ(request(AM_CLOSE, &file.list), 0);
+  EXPECT_EQ(file.path.acb.result, 0);
 }
 
 TEST_F(FileManagerRequestsTest, AnAlternateKeyPathSharesItsPrimePathsFile) {

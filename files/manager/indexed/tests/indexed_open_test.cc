@@ -1,6 +1,8 @@
 // OPEN and CLOSE of indexed files through the file manager's requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -16,11 +18,13 @@ struct OpenRequest {
   uint32_t max_record = 80;
   std::vector<uint8_t> keys = {8, 0, 0, 0, 4, 0x10, 8, 0};  // prime 8 bytes at 0, alternate 4 at 8 with duplicates
   std::optional<uint32_t> block_records;
+  // Creation defaults: parameters 42, 45, 46, 47 and 48, in that order.
+  std::optional<std::array<uint32_t, 5>> defaults;
 };
 
 class IndexedOpenTest : public IndexedOrganizationTest {
  protected:
-  Answer open_indexed(const std::string& name, const OpenRequest& request) {
+  Answer open_indexed(FmClient* client, const std::string& name, const OpenRequest& request) {
     uint8_t buffer[2048];
     InitReqMsgBuild(buffer, sizeof buffer);
     BldNumParm(kParmFunction, kFnOpen);
@@ -30,7 +34,25 @@ class IndexedOpenTest : public IndexedOrganizationTest {
     BldNumParm(kParmMaxRecord, request.max_record);
     BldStrParm(kParmKeyList, static_cast<uint32_t>(request.keys.size()), request.keys.data());
     if (request.block_records) BldNumParm(kParmBlockRecords, *request.block_records);
-    return send_open(client_, buffer, sizeof buffer);
+    if (request.defaults) {
+      const uint8_t ids[] = {kParmDefaultBlock, kParmGrowth, kParmRecordCompression, kParmKeyCompression,
+                             kParmHeaderFlags};
+      for (size_t i = 0; i < 5; ++i) BldNumParm(ids[i], (*request.defaults)[i]);
+    }
+    return send_open(client, buffer, sizeof buffer);
+  }
+  Answer open_indexed(const std::string& name, const OpenRequest& request) {
+    return open_indexed(client_, name, request);
+  }
+  // The header of a closed file.
+  vxkf::IndexedFileHeader header_of(const std::string& name) {
+    std::string bytes = contents(name);
+    vxkf::IndexedFileHeader header;
+    EXPECT_EQ(vxkf::decode_header(std::span(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                            std::min<size_t>(bytes.size(), vxkf::kHeaderFixedSize)),
+                                  header),
+              kFmOk);
+    return header;
   }
   std::string contents(const std::string& name) {
     std::ifstream in(scratch_.path(name), std::ios::binary);
@@ -109,6 +131,40 @@ TEST_F(IndexedOpenTest, OnlyOutputReplacesAFileThatIsNotIndexed) {
   EXPECT_EQ(created.information, 0u);
   EXPECT_EQ(close(client_, created.file_id), kFmOk);
   EXPECT_EQ(open_indexed("text.dat", {}).result, kFmOk);
+}
+
+// The block length, growth, compressions and header flags an OPEN gives
+// for the file it creates hold for that file alone: neither a later OPEN
+// of another client nor one of the same client that gives none takes them.
+TEST_F(IndexedOpenTest, CreationDefaultsBelongToTheirOpen) {
+  FmClient* other = start_client();
+  OpenRequest given;
+  given.defaults = {{2048, 32, 1, 1, 0x40}};
+  struct Case {
+    FmClient* client;
+    const char* file;
+    OpenRequest request;
+    uint16_t block_length, growth;
+    uint8_t record_compression, key_compression;
+    uint32_t write_policy;
+  } cases[] = {
+      {client_, "given.vxk", given, 2048, 32, 1, 1, 0x40},
+      {other, "other.vxk", {}, 512, 8, 2, 2, 0},
+      {client_, "same.vxk", {}, 512, 8, 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Answer answer = open_indexed(c.client, c.file, c.request);
+    ASSERT_EQ(answer.result, kFmOk);
+    EXPECT_EQ(close(c.client, answer.file_id), kFmOk);
+    vxkf::IndexedFileHeader header = header_of(c.file);
+    EXPECT_EQ(header.block_length, c.block_length);
+    EXPECT_EQ(header.growth, c.growth);
+    EXPECT_EQ(header.record_compression, c.record_compression);
+    EXPECT_EQ(header.key_compression, c.key_compression);
+    EXPECT_EQ(header.flags & vxkf::kFlagWritePolicyMask, c.write_policy);
+  }
+  EXPECT_EQ(TermFileManager(other), kFmOk);
 }
 
 }  // namespace

@@ -122,12 +122,22 @@ TEST(HttpReplies, StatusesRedirectionsAndLengths) {
   }
 }
 
-TEST(HttpReplies, BodyWithoutLengthArrivesWhole) {
-  for (int32_t flags : {0, QWF_CLASSES}) {
-    Fetched fetched = fetch("/nolength/300000", flags);
-    ASSERT_EQ(fetched.result, 300000);
-    for (size_t k = 0; k < fetched.data.size(); k += 4999) {
-      ASSERT_EQ(static_cast<unsigned char>(fetched.data[k]), k % 251) << k;
+// The bytes 0, 1, ... 250, 0, 1, ... that the scripted server sends.
+std::string pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t k = 0; k < size; ++k) bytes[k] = static_cast<char>(k % 251);
+  return bytes;
+}
+
+TEST(HttpReplies, BodiesArriveWholeWithAndWithoutLength) {
+  // Small bodies and bodies of several megabytes, whose data areas are
+  // mappings that grew while the bytes arrived.
+  for (const char* path : {"/nolength/300000", "/nolength/5000000", "/bytes/5000000", "/bytes/1048560"}) {
+    size_t size = std::stoul(std::string(path).substr(std::string(path).rfind('/') + 1));
+    for (int32_t flags : {0, QWF_CLASSES}) {
+      Fetched fetched = fetch(path, flags);
+      ASSERT_EQ(fetched.result, static_cast<int32_t>(size)) << path << " " << flags;
+      EXPECT_TRUE(fetched.data == pattern(size)) << path << " " << flags;
     }
   }
 }

@@ -96,6 +96,19 @@ TEST(FetcherObject, CopyOwnsACopyOfTheDataArea) {
   EXPECT_EQ(data_of(third, 12), "twelve bytes");
   third = third;
   EXPECT_EQ(data_of(third, 12), "twelve bytes");
+
+  // A data area of megabytes (a mapping) is copied and freed the same way.
+  std::string large(3 << 20, 'x');
+  large[12345] = 'y';
+  write_bytes(dir.file("large"), large);
+  ASSERT_EQ(first.GetFILE(dir.file("large").c_str(), 0), 3 << 20);
+  CQWInet fourth(first);
+  third = first;
+  first.InitDataArea();
+  EXPECT_TRUE(data_of(fourth, 3 << 20) == large);
+  EXPECT_TRUE(data_of(third, 3 << 20) == large);
+  third = second;
+  EXPECT_EQ(third.GetData(), nullptr);
 }
 
 TEST(FetcherSession, UrlsThatCannotBeUsed) {

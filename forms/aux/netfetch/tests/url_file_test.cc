@@ -94,6 +94,17 @@ TEST(UrlFileOpen, ReadsAndSeeks) {
   EXPECT_EQ(VuxUrlSetFilePointer(handle, 0, nullptr, 1), 3091u);
   VuxUrlCloseHandle(handle);
 
+  // A file of megabytes keeps the fetched area as it is.
+  handle = VuxUrlCreateFile(scripted_server().url("/bytes/3000000").c_str(), kRead, 0, nullptr, 3, 0, nullptr,
+                            nullptr);
+  ASSERT_NE(handle, kFailed);
+  ASSERT_EQ(VuxUrlGetFileSize(handle), 3000000u);
+  EXPECT_EQ(VuxUrlSetFilePointer(handle, 2999990, nullptr, 0), 2999990u);
+  ASSERT_NE(VuxUrlReadFile(handle, all.data(), 100, &read), 0);
+  EXPECT_EQ(read, 10u);
+  for (size_t k = 0; k < 10; ++k) EXPECT_EQ(static_cast<unsigned char>(all[k]), (2999990 + k) % 251) << k;
+  VuxUrlCloseHandle(handle);
+
   // Opened for writing, the file starts empty.
   handle = VuxUrlCreateFile(scripted_server().url("/sized").c_str(), kRead | kWrite, 0, nullptr, 3, 0, nullptr,
                             nullptr);

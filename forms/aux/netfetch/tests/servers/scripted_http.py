@@ -13,6 +13,7 @@ Paths:
   /short              Content-Length 100, 50 bytes sent, then the end
   /sized              Content-Length 5000
   /nolength/N         N bytes without Content-Length
+  /bytes/N            N bytes with their Content-Length
   /bogus-length/V     Content-Length: V and a body "abc"
   /long-header        a header line of 2,000 bytes
   /decode             the parameter string (after "&", or the body) decoded
@@ -59,6 +60,11 @@ def read_request(conn):
             break
         body += chunk
     return head, body
+
+
+def pattern(size):
+    """The bytes 0, 1, ... 250, 0, 1, ... of a body of that size."""
+    return (bytes(range(251)) * (size // 251 + 1))[:size]
 
 
 def reply(conn, status, body, headers=None, length=True):
@@ -151,8 +157,9 @@ def serve(conn):
         elif path == "/sized":
             reply(conn, 200, b"z" * 5000)
         elif path.startswith("/nolength/"):
-            size = int(path[10:])
-            reply(conn, 200, bytes(k % 251 for k in range(size)), length=False)
+            reply(conn, 200, pattern(int(path[10:])), length=False)
+        elif path.startswith("/bytes/"):
+            reply(conn, 200, pattern(int(path[7:])))
         elif path.startswith("/bogus-length/"):
             reply(conn, 200, b"abc", ["Content-Length: " + path[14:]], length=False)
         elif path == "/long-header":
