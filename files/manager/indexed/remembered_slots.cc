@@ -4,16 +4,6 @@
 
 namespace filekeeper::indexed {
 
-const uint16_t* RememberedSlots::find(uint32_t block, const vxkf::Counter& modification) {
-  if (modification != modification_) {
-    forget();
-    modification_ = modification;
-    return nullptr;
-  }
-  if (block >= blocks_.size() || blocks_[block].generation != generation_) return nullptr;
-  return offsets_.data() + blocks_[block].at;
-}
-
 void RememberedSlots::remember(uint32_t block, const vxkf::DataSlotMap& map) {
   if (offsets_.size() + 2 + map.count > kMostOffsets) return;
   if (block >= blocks_.size()) blocks_.resize(std::max<size_t>(block + 1, blocks_.size() * 2));

@@ -19,7 +19,16 @@ class RememberedSlots {
  public:
   // The block's slot map as count, rest, then `count` offsets; null when
   // none is remembered for the block under `modification`.
-  const uint16_t* find(uint32_t block, const vxkf::Counter& modification);
+  // Inline: the scan asks it several times a record, for its hints too.
+  const uint16_t* find(uint32_t block, const vxkf::Counter& modification) {
+    if (modification != modification_) {
+      forget();
+      modification_ = modification;
+      return nullptr;
+    }
+    if (block >= blocks_.size() || blocks_[block].generation != generation_) return nullptr;
+    return offsets_.data() + blocks_[block].at;
+  }
   // Remembers the map under the counter of the last find (unless full).
   void remember(uint32_t block, const vxkf::DataSlotMap& map);
   // The place of a block's map for read-ahead hints (no check of the counter).
