@@ -34,7 +34,7 @@ void unmap_file_view(FileView& view) {
   view = {};
 }
 
-bool copy_from_file_view(const FileView& view, uint64_t offset, void* target, size_t count) {
+bool read_in_file_view(const FileView& view, uint64_t offset, size_t count, ViewBytesReader read, void* context) {
   if (view.base == nullptr || offset > view.length || count > view.length - offset) return false;
   sigjmp_buf here;
   if (sigsetjmp(here, 0) != 0) {
@@ -47,10 +47,15 @@ bool copy_from_file_view(const FileView& view, uint64_t offset, void* target, si
   }
   guarded_copy = &here;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(target, view.base + offset, count);
+  read(view.base + offset, context);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   guarded_copy = nullptr;
   return true;
+}
+
+bool copy_from_file_view(const FileView& view, uint64_t offset, void* target, size_t count) {
+  auto copy = [target, count](const uint8_t* bytes) { std::memcpy(target, bytes, count); };
+  return read_in_file_view(view, offset, count, copy);
 }
 
 void leave_faulted_view_copy(int signal) {

@@ -5,8 +5,8 @@
 // A view may reach beyond the end of the file (it is reserved larger, so
 // that the file can grow into it); only bytes the caller knows to lie inside
 // the file may be read. A file that another program shortened below those
-// bytes would fault the reader: `copy_from_file_view` catches that fault and
-// answers false, and the caller falls back to reading the file.
+// bytes would fault the reader: the guarded reads below catch that fault and
+// answer false, and the caller falls back to reading the file.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,23 @@ void unmap_file_view(FileView& view);
 // Copies `count` bytes at `offset` of the view; false (nothing useful in
 // `target`) when the pages are no longer backed by the file.
 bool copy_from_file_view(const FileView& view, uint64_t offset, void* target, size_t count);
+
+// Runs `read` on the `count` bytes at `offset` of the view, in place; false
+// when they lie outside the view or the pages are no longer backed by the
+// file, in which case `read` was left wherever it faulted. A fault leaves
+// `read` by a jump, so it must own nothing that needs a destructor (no
+// allocation), and what it wrote before the fault is not to be trusted.
+// `read` may look past `count` bytes only when it knows them to be inside
+// the file too.
+using ViewBytesReader = void (*)(const uint8_t* bytes, void* context);
+bool read_in_file_view(const FileView& view, uint64_t offset, size_t count, ViewBytesReader read, void* context);
+
+template <typename Read>
+bool read_in_file_view(const FileView& view, uint64_t offset, size_t count, Read& read) {
+  return read_in_file_view(
+      view, offset, count, [](const uint8_t* bytes, void* context) { (*static_cast<Read*>(context))(bytes); },
+      &read);
+}
 
 // Called by the fault handler: leaves a guarded copy that faulted with a
 // bus error (the copy then answers false). Returns only when no copy was

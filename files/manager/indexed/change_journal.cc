@@ -228,6 +228,7 @@ FmResultCode recover_from_journal(bool& repaired) {
   os::file_close(journal);
   if (applied != Applied::kNotThisFile) {
     drop_all_blocks();
+    state.remembered_slots.forget();
     state.header_current = false;
   }
   // A journal not put back whole stays for the next try; the file is not

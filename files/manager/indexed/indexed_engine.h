@@ -23,6 +23,7 @@
 #include "files/manager/filekeeper.h"
 #include "files/manager/indexed/change_journal.h"
 #include "files/manager/indexed/indexed_format.h"
+#include "files/manager/indexed/remembered_slots.h"
 #include "files/manager/requests/request_parameters.h"
 
 namespace filekeeper::indexed {
@@ -112,6 +113,8 @@ struct IndexedFileState {
   bool header_current = false;     // refreshed (or made) while a lock is held
   int16_t key_order = 1;           // 1: keys from 0 up, -1: from the last down; flips every change
   ChangeJournal journal;           // old bytes of blocks written since the file was last whole
+  RememberedSlots remembered_slots;  // slot maps of data blocks read in place from the view
+  bool view_made = false;          // READ made the file's view (once; reads of the pool's misses make it too)
 };
 
 // The reading position and record locks of an OPEN (indexed_operations.h).
@@ -276,6 +279,27 @@ FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> 
 // the pool's block into `area`; `serials` receives the entry's serials.
 FmResultCode read_record_at(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
                             std::vector<uint32_t>& serials);
+// The same from `data`, the address's block in use (given back here).
+FmResultCode read_stored_entry(uint8_t* data, RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                               std::vector<uint32_t>& serials);
+// A record's stored bytes delivered into `area`, expanded when the file
+// compresses records.
+FmResultCode deliver_stored(std::span<const uint8_t> stored, std::span<uint8_t> area, uint32_t& length);
+// The answer for a slot its block does not hold.
+FmResultCode record_not_in_block();
+
+// --- records_in_view.cc ---
+// read_record_at for a block the file's view covers: from the pool when it
+// holds the block, else in place in the view. False when the view cannot
+// answer (none, or the file was shortened under it): nothing is delivered
+// and the record is to be read through the pool.
+bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                         std::vector<uint32_t>& serials, FmResultCode& code);
+// Read-ahead hints for a record to be read in place (stage 0 and 1 find the
+// block's remembered slot map, stage 3 fetches the record's bytes). True
+// when the record will be read in place by its remembered map, so that the
+// pool's hints for the block are not needed.
+bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage);
 // Read-ahead hints for a scan reading the entries of `leaf` one after the
 // other from `position` on (or back from it): the blocks and records of the
 // entries some places ahead are fetched into the processor's cache. Nothing

@@ -17,13 +17,22 @@ uint32_t position_of(const FoundRecord& found) {
 }
 
 // The held leaf, copied now if the search that found it did not: while
-// the key's update counter stays, the leaf has not changed since.
+// the key's update counter stays, the leaf has not changed since. Another
+// process may have changed a shared file's leaf without moving the counter
+// yet, so a leaf copied late must still hold the position's entry where the
+// search found it; else the search starts again from the root.
 bool held_leaf_current() {
   OpenOperations& ops = operations();
   if (!ops.leaf_held || ops.key_update != key_descriptor().update) return false;
   if (!ops.leaf_copied) {
-    if (load_index(ops.place.leaf, 0, ops.place.block) != kFmOk) return false;
+    IndexBlock& leaf = ops.place.block;
+    if (load_index(ops.place.leaf, 0, leaf) != kFmOk) return false;
     ops.leaf_copied = true;
+    uint32_t at = ops.place.position;
+    if (at >= leaf.entries.size() || leaf.entries[at].key != ops.key || leaf.entries[at].serial != ops.serial) {
+      ops.leaf_held = false;
+      return false;
+    }
   }
   return true;
 }
@@ -122,7 +131,7 @@ FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, Found
   // nothing until the search succeeds.
   found.in_held_leaf = false;
   found.leaf_copied = true;
-  if (relation == kValueEqual && !current_key().key->duplicates && !shared_between_processes()) {
+  if (relation == kValueEqual && !current_key().key->duplicates) {
     bool found_here = false;
     FmResultCode code = find_equal_in_view(value, found, found_here);
     if (code != kFmOk || found_here) return code;

@@ -85,6 +85,7 @@ FmResultCode read_existing_header() {
   if (FmResultCode code = os_file_size(file.os, size); code != kFmOk) return code;
   if (size < uint64_t{header.block_count} * header.block_length) return kInconsistentFile;
   state.header = header;
+  state.remembered_slots.forget();
   if (FmResultCode code = setup_buffers(); code != kFmOk) return code;
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(0, data); code != kFmOk) return code;
@@ -146,6 +147,7 @@ FmResultCode recreate_os_file() {
   FmFile& file = *current_file().file;
   if (FmResultCode code = release_header_lock(); code != kFmOk) return code;
   drop_all_blocks();
+  file_state().remembered_slots.forget();
   if (FmResultCode code = os_close(file.os); code != kFmOk) return code;
   if (FmResultCode code = os_create(file.os); code != kFmOk) return code;
   uint8_t mode = file.os.mode;

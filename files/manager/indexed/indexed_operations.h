@@ -43,10 +43,10 @@ inline constexpr FmResultCode kInconsistentFile = 0x0298;
 inline constexpr FmResultCode kStoredRecordTooShort = 0x3898;
 
 // What a finder found: a leaf entry, either in the leaf the position holds
-// (at `position`) or in `place`. A search for an equal key of a file no
-// other process uses leaves `place.block` as it was (`leaf_copied` false)
-// and keeps the entry in `hit`: the leaf is copied only if a READ next or
-// previous comes to use it.
+// (at `position`) or in `place`. A search for an equal key of a key without
+// duplicates leaves `place.block` as it was (`leaf_copied` false) and keeps
+// the entry in `hit`: the leaf is copied only if a READ next or previous
+// comes to use it.
 struct FoundRecord {
   bool in_held_leaf = false;
   uint32_t position = 0;

@@ -2,6 +2,7 @@
 // repeated bytes become one control byte; everything else is copied as
 // literals of up to 127 bytes.
 #include <algorithm>
+#include <cstring>
 
 #include "files/manager/indexed/indexed_format.h"
 
@@ -71,12 +72,15 @@ std::vector<uint8_t> compress_record(std::span<const uint8_t> record, uint8_t sp
 FmResultCode expand_record(std::span<const uint8_t> stored, uint8_t space, uint8_t zero,
                            std::span<uint8_t> area, uint32_t& length) {
   length = 0;
-  auto deliver = [&](uint8_t byte, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
-      if (length == area.size()) return false;
-      area[length++] = byte;
-    }
-    return true;
+  // Each run goes into the area whole, or as far as the area reaches.
+  auto room_for = [&](uint32_t count) {
+    return static_cast<uint32_t>(std::min<size_t>(count, area.size() - length));
+  };
+  auto fill = [&](uint8_t byte, uint32_t count) {
+    uint32_t n = room_for(count);
+    if (n != 0) std::memset(area.data() + length, byte, n);
+    length += n;
+    return n == count;
   };
   for (size_t at = 0; at < stored.size();) {
     uint8_t control = stored[at++];
@@ -85,18 +89,20 @@ FmResultCode expand_record(std::span<const uint8_t> stored, uint8_t space, uint8
       return kBadStoredRecord;
     } else if (control <= 0x7F) {
       if (at + control > stored.size()) return kBadStoredRecord;
-      fits = true;
-      for (uint32_t i = 0; i < control && fits; ++i) fits = deliver(stored[at + i], 1);
+      uint32_t n = room_for(control);
+      if (n != 0) std::memcpy(area.data() + length, stored.data() + at, n);
+      length += n;
+      fits = n == control;
       at += control;
     } else if (control <= 0xBF) {
-      fits = deliver(space, control - 0x7Eu);
+      fits = fill(space, control - 0x7Eu);
     } else if (control <= 0xD3) {
-      fits = deliver(zero, control - 0xBEu);
+      fits = fill(zero, control - 0xBEu);
     } else if (control <= 0xE7) {
-      fits = deliver(0, control - 0xD2u);
+      fits = fill(0, control - 0xD2u);
     } else {
       if (at >= stored.size()) return kBadStoredRecord;
-      fits = deliver(stored[at++], control - 0xE5u);
+      fits = fill(stored[at++], control - 0xE5u);
     }
     if (!fits) return kRecordCut;
   }

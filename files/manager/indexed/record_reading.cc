@@ -107,18 +107,6 @@ FmResultCode slot_offset(const uint8_t* data, std::span<const uint8_t> bytes, ui
   return offset == vxkf::kSlotDamaged ? vxkf::kDataEntryPastEnd : kFmOk;
 }
 
-FmResultCode not_in_block() { return file_state().lock_free_read ? kRecordMoved : kRecordNotInBlock; }
-
-// The stored bytes delivered into `area`, expanded when the file compresses
-// records.
-FmResultCode deliver_stored(std::span<const uint8_t> stored, std::span<uint8_t> area, uint32_t& length) {
-  const vxkf::IndexedFileHeader& header = file_state().header;
-  if (header.record_compression == 2) return vxkf::expand_record(stored, header.space_char, header.zero_digit, area, length);
-  length = static_cast<uint32_t>(std::min(stored.size(), area.size()));
-  std::copy_n(stored.begin(), length, area.begin());
-  return stored.size() > area.size() ? vxkf::kRecordCut : kFmOk;
-}
-
 // The last read-ahead hint for a record: its entry's bytes, when its block
 // is cached and already mapped.
 void prefetch_record(uint32_t block, uint8_t slot) {
@@ -136,14 +124,13 @@ void prefetch_record(uint32_t block, uint8_t slot) {
 
 // Finds a record's entry in its data block and hands its stored bytes to
 // `use` while the block is in use; the entry's serials go to `serials`.
+// `data` is the address's block in use; it is given back.
 template <typename Use>
-FmResultCode with_stored_entry(RecordAddress address, std::vector<uint32_t>& serials, const Use& use) {
-  uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
+FmResultCode use_stored_entry(uint8_t* data, RecordAddress address, std::vector<uint32_t>& serials, const Use& use) {
   std::span<const uint8_t> bytes(data, file_state().header.block_length);
   uint16_t offset = vxkf::kSlotAbsent;
   FmResultCode code = slot_offset(data, bytes, address.slot, offset);
-  if (code == kFmOk && offset == vxkf::kSlotAbsent) code = not_in_block();
+  if (code == kFmOk && offset == vxkf::kSlotAbsent) code = record_not_in_block();
   if (code == kFmOk) {
     std::span<const uint8_t> stored;
     vxkf::data_entry_at(bytes, file_state().duplicate_keys, offset, serials, stored);
@@ -153,7 +140,24 @@ FmResultCode with_stored_entry(RecordAddress address, std::vector<uint32_t>& ser
   return code;
 }
 
+template <typename Use>
+FmResultCode with_stored_entry(RecordAddress address, std::vector<uint32_t>& serials, const Use& use) {
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
+  return use_stored_entry(data, address, serials, use);
+}
+
 }  // namespace
+
+FmResultCode record_not_in_block() { return file_state().lock_free_read ? kRecordMoved : kRecordNotInBlock; }
+
+FmResultCode deliver_stored(std::span<const uint8_t> stored, std::span<uint8_t> area, uint32_t& length) {
+  const vxkf::IndexedFileHeader& header = file_state().header;
+  if (header.record_compression == 2) return vxkf::expand_record(stored, header.space_char, header.zero_digit, area, length);
+  length = static_cast<uint32_t>(std::min(stored.size(), area.size()));
+  std::copy_n(stored.begin(), length, area.begin());
+  return stored.size() > area.size() ? vxkf::kRecordCut : kFmOk;
+}
 
 void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards) {
   // How far ahead of the record being read each stage works: a stage's
@@ -195,6 +199,7 @@ void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards)
         block = next_leaf->blocks[at - count];
         slot = next_leaf->slots[at - count];
       }
+      if (prefetch_record_in_view(block, slot, stage)) continue;
       if (stage < 3) prefetch_block(block, stage);
       else prefetch_record(block, slot);
     }
@@ -213,11 +218,20 @@ FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> 
   return deliver_stored(entry.stored, area, length);
 }
 
-FmResultCode read_record_at(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
-                            std::vector<uint32_t>& serials) {
-  return with_stored_entry(address, serials, [&](std::span<const uint8_t> stored) {
+FmResultCode read_stored_entry(uint8_t* data, RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                               std::vector<uint32_t>& serials) {
+  return use_stored_entry(data, address, serials, [&](std::span<const uint8_t> stored) {
     return deliver_stored(stored, area, length);
   });
+}
+
+FmResultCode read_record_at(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                            std::vector<uint32_t>& serials) {
+  FmResultCode code = kFmOk;
+  if (read_record_in_view(address, area, length, serials, code)) return code;
+  uint8_t* data = nullptr;
+  if (code = read_block(address.block, data); code != kFmOk) return code;
+  return read_stored_entry(data, address, area, length, serials);
 }
 
 }  // namespace filekeeper::indexed

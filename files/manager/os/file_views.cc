@@ -1,5 +1,7 @@
 #include "files/manager/os/file_views.h"
 
+#include <cstring>
+
 #include "files/manager/os/os_file.h"
 
 namespace filekeeper {
@@ -24,8 +26,13 @@ bool may_use_view(const OsFile& file) {
 }  // namespace
 
 bool read_from_view(OsFile& file, uint64_t offset, void* buffer, uint32_t count) {
+  auto copy = [buffer, count](const uint8_t* bytes) { std::memcpy(buffer, bytes, count); };
+  return read_in_view(file, offset, count, copy);
+}
+
+bool read_in_view(OsFile& file, uint64_t offset, uint32_t count, os::ViewBytesReader read, void* context) {
   if (file.view.base == nullptr || offset > file.view_valid || count > file.view_valid - offset) return false;
-  if (os::copy_from_file_view(file.view, offset, buffer, count)) return true;
+  if (os::read_in_file_view(file.view, offset, count, read, context)) return true;
   drop_view(file);
   return false;
 }
@@ -43,6 +50,16 @@ void note_file_extent(OsFile& file, uint64_t end) {
   uint64_t size = status && status->size > end ? status->size : end;
   file.view = os::map_file_view(handle, view_length_for(size));
   if (file.view.base != nullptr) file.view_valid = size;
+}
+
+void make_view(OsFile& file) {
+  if (file.view.base != nullptr || !may_use_view(file)) return;
+  auto status = os::file_status(static_cast<os::FileHandle>(file.handle));
+  if (status && status->size > 0) note_file_extent(file, status->size);
+}
+
+void note_written_extent(OsFile& file, uint64_t end) {
+  if (file.view.base != nullptr && end > file.view_valid && end <= file.view.length) file.view_valid = end;
 }
 
 void drop_view(OsFile& file) {

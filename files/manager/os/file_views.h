@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/os/file_mapping.h"
+
 namespace filekeeper {
 
 struct OsFile;
@@ -20,9 +22,25 @@ struct OsFile;
 // cannot answer (none yet, bytes beyond what it knows, or the file was
 // shortened under it: the view is then dropped).
 bool read_from_view(OsFile& file, uint64_t offset, void* buffer, uint32_t count);
+// Runs `read` on the `count` bytes at `offset` in place in the file's view
+// (platform::os::read_in_file_view says what `read` may do); false, with
+// the same cases as read_from_view, when the view cannot answer.
+bool read_in_view(OsFile& file, uint64_t offset, uint32_t count, platform::os::ViewBytesReader read, void* context);
+template <typename Read>
+bool read_in_view(OsFile& file, uint64_t offset, uint32_t count, Read& read) {
+  return read_in_view(
+      file, offset, count, [](const uint8_t* bytes, void* context) { (*static_cast<Read*>(context))(bytes); }, &read);
+}
 // After a read the system answered in full: the file holds at least `end`
 // bytes. Makes or widens the view so that later reads up to there use it.
 void note_file_extent(OsFile& file, uint64_t end);
+// After a write the system took in full: the file holds at least `end`
+// bytes. Widens an existing view up to there when it reaches that far
+// (makes no view).
+void note_written_extent(OsFile& file, uint64_t end);
+// Makes the view of a file that has none yet, over the bytes the file
+// holds now (nothing for files that cannot have one).
+void make_view(OsFile& file);
 void drop_view(OsFile& file);
 
 }  // namespace filekeeper

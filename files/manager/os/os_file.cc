@@ -353,6 +353,7 @@ FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint
   }
   if (!positioned) file.cached_position += done;
   if (done < count) return kFmShortWrite;
+  note_written_extent(file, offset + count);
   file.flags |= kOsUnflushed;
   if ((file.flags & kOsNoWrittenMark) == 0) file.flags |= kOsWritten;
   return kFmOk;

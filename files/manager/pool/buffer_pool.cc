@@ -1068,6 +1068,11 @@ bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachm
   return true;
 }
 
+bool block_changed(const uint8_t* data) {
+  PoolUnit* unit = unit_of(data);
+  return unit == nullptr || (unit->state & kUnitModified) != 0;
+}
+
 bool block_cached(uint32_t number) { return pool != nullptr && cached(current(), number) != nullptr; }
 
 uint32_t unit_index_of(const uint8_t* data) {

@@ -69,6 +69,9 @@ void give_back(uint8_t* data);
 // of them changed, until an aligned hole of 4 KiB opened, for every input
 // block). A modified block is given back as give_back does.
 void give_back_read_through(uint8_t* data);
+// Whether a block in use holds changes not yet written to the file (false:
+// its bytes are the file's, as far as this process knows).
+bool block_changed(const uint8_t* data);
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
 // give_back_modified for a block its writer is done with (a data block
 // that leaves the free-space chain full takes no more records): once its

@@ -743,6 +743,14 @@ TEST(RecordCompressionTest, DamagedStreamsAndShortAreas) {
   EXPECT_EQ(area, Bytes(10, ' '));
   Bytes exact(65);
   EXPECT_EQ(expand_record(Bytes{0xBF}, ' ', '0', exact, length), kFmOk);
+  // A literal cut part-way, and a run after the area is full.
+  Bytes three(3);
+  EXPECT_EQ(expand_record(Bytes{0x05, 'a', 'b', 'c', 'd', 'e'}, ' ', '0', three, length), kRecordCut);
+  EXPECT_EQ(length, 3u);
+  EXPECT_EQ(three, (Bytes{'a', 'b', 'c'}));
+  EXPECT_EQ(expand_record(Bytes{0x03, 'x', 'y', 'z', 0xC0}, ' ', '0', three, length), kRecordCut);
+  EXPECT_EQ(length, 3u);
+  EXPECT_EQ(three, (Bytes{'x', 'y', 'z'}));
 }
 
 }  // namespace

@@ -108,6 +108,34 @@ TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordLeavesNoLockBehind) {
   EXPECT_EQ(counter_of(record), 7);
 }
 
+// READ by key leaves the leaf it found uncopied until a READ next needs it.
+// When another process changed the leaf meanwhile (here: a record before
+// the position deleted, one after it written, so that the entries moved),
+// READ next still goes on from the record read, by messages and by the
+// short path.
+TEST_F(IndexedSharingTest, ReadNextAfterReadByKeyFollowsAnotherProcesssChanges) {
+  for (bool short_reads : {false, true}) {
+    short_reads_ = short_reads;
+    uint32_t file = open_ok();
+    for (int r = 0; r < 60; r += 2) ASSERT_EQ(write(file, make_record(r, "GGGG")).result, kFmOk);
+    std::string record = make_record(30, "");
+    ASSERT_EQ(read_key(file, record).result, kFmOk);
+    HelperProcess other([&] {
+      uint32_t id = open_in_process();
+      return id != 0 && erase(id, make_record(10, "")).result == kFmOk && erase(id, make_record(20, "")).result == kFmOk &&
+             write(id, make_record(31, "NEW ")).result == kFmOk && close(client_, id) == kFmOk;
+    });
+    ASSERT_TRUE(other.ok());
+    std::vector<std::string> rest = primes(walk(file));
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.front(), "K0000031");
+    EXPECT_EQ(rest.size(), 15u);  // 31, then 32 to 58
+    other.finish();
+    ASSERT_EQ(close(client_, file), kFmOk);
+    ASSERT_EQ(std::remove(scratch_.path(IndexedFile{}.name).c_str()), 0);
+  }
+}
+
 // A writer splits blocks of a file while two readers scan it again and
 // again, by the prime key and by the group key, with READ next sent as
 // messages or by the short path.

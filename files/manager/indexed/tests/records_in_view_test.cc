@@ -1,0 +1,158 @@
+// READ takes records of data blocks in place from the file's view and
+// remembers where each block's entries start. Those places must never
+// outlive the bytes they were taken from: after changes by the same OPEN or
+// by another process (records deleted, rewritten at other lengths, written
+// anew, so that entries move inside their blocks), every READ by key and
+// every READ next must deliver the records as they are now.
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "files/manager/indexed/tests/indexed_requests_support.h"
+#include "files/manager/tests/os_test_support.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+constexpr int kRecords = 6000;  // in blocks of 512 bytes: more than the pool holds
+
+class RecordsInViewTest : public IndexedRequestsTest {
+ protected:
+  void SetUp() override {
+    IndexedRequestsTest::SetUp();
+    spec_.block_bytes = 512;
+    spec_.max_record = 40;
+    spec_.flags |= kFlagVariableRecords;
+  }
+
+  // A record whose body tells its prime key and version apart; its length
+  // changes with the version, so that a rewrite moves the entries behind it.
+  static std::string record_of(int prime, int version) {
+    char body[32];
+    std::snprintf(body, sizeof body, "%07d-%03d", prime, version);
+    return make_record(prime, "G" + std::to_string(prime % 10) + "  ", body, 24 + (prime + version) % 3 * 8);
+  }
+
+  uint32_t open_in_process() {
+    client_ = start_client();
+    Answer answer = open_file(spec_);
+    return answer.result == kFmOk ? answer.file_id : 0;
+  }
+
+  struct Step {
+    enum { kErase, kRewrite, kWrite } kind;
+    std::string record;
+  };
+  // Deletes, rewrites and writes a share of the records, chosen by `seed`;
+  // the expected records become what they will be after the steps.
+  std::vector<Step> plan_changes(uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<int> primes;
+    for (const auto& [prime, record] : expected_) primes.push_back(prime);
+    std::shuffle(primes.begin(), primes.end(), random);
+    std::vector<Step> steps;
+    for (size_t i = 0; i < primes.size() / 4; ++i) {
+      int prime = primes[i];
+      if (i % 3 == 0) {
+        steps.push_back({Step::kErase, make_record(prime, "")});
+        expected_.erase(prime);
+      } else {
+        steps.push_back({Step::kRewrite, record_of(prime, static_cast<int>(seed + i))});
+        expected_[prime] = steps.back().record;
+      }
+      if (i % 5 == 0) {
+        int fresh = kRecords + static_cast<int>(seed * kRecords + i);
+        steps.push_back({Step::kWrite, record_of(fresh, 0)});
+        expected_[fresh] = steps.back().record;
+      }
+    }
+    return steps;
+  }
+  // False at the first step that fails.
+  bool apply(uint32_t file, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      Reply reply = step.kind == Step::kErase     ? erase(file, step.record)
+                    : step.kind == Step::kRewrite ? rewrite(file, step.record)
+                                                  : write(file, step.record);
+      if (reply.result != kFmOk) {
+        std::fprintf(stderr, "step %d on %s answered 0x%x\n", step.kind, step.record.c_str(), reply.result);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Every record by a key-order scan and a share of them by key.
+  void expect_records(uint32_t file) {
+    ASSERT_EQ(start(file, 0x00, "").result, kFmOk);
+    std::vector<std::string> wanted;
+    for (const auto& [prime, record] : expected_) wanted.push_back(record);
+    ASSERT_EQ(walk(file), wanted);
+    int n = 0;
+    for (const auto& [prime, record] : expected_) {
+      if (n++ % 7 != 0) continue;
+      std::string read = make_record(prime, "");
+      ASSERT_EQ(read_key(file, read).result, kFmOk) << prime;
+      ASSERT_EQ(read, record);
+    }
+  }
+
+  // Writes the records 0 .. kRecords - 1 in a random order.
+  void load(uint32_t file) {
+    std::vector<int> primes(kRecords);
+    for (int i = 0; i < kRecords; ++i) primes[i] = i;
+    std::shuffle(primes.begin(), primes.end(), std::mt19937(41));
+    for (int prime : primes) {
+      ASSERT_EQ(write(file, record_of(prime, 0)).result, kFmOk);
+      expected_[prime] = record_of(prime, 0);
+    }
+  }
+
+  void reads_follow_changes_of_the_same_open() {
+    uint32_t file = open_ok(spec_);
+    load(file);
+    for (uint32_t round = 1; round <= 3; ++round) {
+      expect_records(file);
+      ASSERT_TRUE(apply(file, plan_changes(round)));
+    }
+    expect_records(file);
+    expect_sound(file);
+  }
+
+  IndexedFile spec_;
+  std::map<int, std::string> expected_;
+};
+
+TEST_F(RecordsInViewTest, ReadsFollowTheChangesOfTheSameOpen) { reads_follow_changes_of_the_same_open(); }
+
+// An exclusive OPEN under write policy 0: changed data blocks stay in the
+// pool unwritten, so the file's bytes (and the view) are older than the
+// pool's copy.
+TEST_F(RecordsInViewTest, ReadsFollowChangesTheFileDoesNotHoldYet) {
+  spec_.header_flags = 0;
+  spec_.flags |= kFlagExclusive;
+  reads_follow_changes_of_the_same_open();
+}
+
+TEST_F(RecordsInViewTest, ReadsFollowTheChangesOfAnotherProcess) {
+  uint32_t file = open_ok(spec_);
+  load(file);
+  for (uint32_t round = 1; round <= 2; ++round) {
+    // The places of this process's READs are taken before the other
+    // process changes the file under them.
+    expect_records(file);
+    std::vector<Step> steps = plan_changes(round);
+    HelperProcess other([&] {
+      uint32_t id = open_in_process();
+      return id != 0 && apply(id, steps) && close(client_, id) == kFmOk;
+    });
+    ASSERT_TRUE(other.ok());
+  }
+  expect_records(file);
+  expect_sound(file);
+}
+
+}  // namespace
+}  // namespace filekeeper::indexed
