@@ -54,14 +54,15 @@ bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int
   if (text.empty()) return true;
   if (advances == nullptr) return false;
   if (display_list_) display_list_->text_out_spaced(p, text, advances);
-  std::string utf8;
-  std::vector<size_t> unit_of_byte;
-  to_utf8(text, utf8, unit_of_byte);
   // The logical start of every unit, then in device pixels.
   std::vector<Point> starts(text.size() + 1);
   starts[0] = p;
   for (size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + advances[i], p.y};
   to_device(starts.data(), static_cast<int>(starts.size()));
+  if (text_writer_) return text_out_to_writer(starts.data(), text);
+  std::string utf8;
+  std::vector<size_t> unit_of_byte;
+  to_utf8(text, utf8, unit_of_byte);
 
   cairo_t* cr = begin();
   Font::Description f = font_->description;

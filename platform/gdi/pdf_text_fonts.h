@@ -1,0 +1,85 @@
+// The fonts of a text PDF document (pdf_text_writer.h): for every cairo font
+// its glyphs are given codes in PDF fonts, and at the end of the document
+// the fonts are written. A TrueType font (glyf outlines, not synthesised) is
+// embedded as a subset, keeping its glyph numbers, in two PDF fonts as
+// cairo does: a simple font in WinAnsi encoding for the characters that
+// encoding has, a CID font (Identity-H) for the rest. Any other font (CFF,
+// Type 1, synthetic bold or slant) becomes Type 3 fonts of the glyph
+// outlines cairo draws. Every font has a ToUnicode map.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::gdi {
+
+// Where the fonts' objects go: object numbers and whole objects.
+class PdfObjectSink {
+ public:
+  virtual ~PdfObjectSink() = default;
+  virtual int reserve_object() = 0;
+  // Writes object `number` with the dictionary or other body `body`; with
+  // `stream`, the body is the stream's dictionary entries (without
+  // /Length and the brackets) and the stream is compressed.
+  virtual void write_object(int number, const std::string& body) = 0;
+  virtual void write_stream(int number, const std::string& entries, const std::string& data) = 0;
+};
+
+// One glyph as placed in a PDF font.
+struct PdfGlyphCode {
+  int font = 0;         // index of the PDF font (resource /F<font>)
+  uint16_t code = 0;    // its code in that font
+  bool two_bytes = false;
+  double advance = 0;   // in ems
+};
+
+class PdfTextFonts {
+ public:
+  // `metrics_surface`: the surface the cairo fonts were made for, with
+  // `device_scale` user units a device unit; `reserve`: a new object number.
+  PdfTextFonts(cairo_surface_t* metrics_surface, double device_scale, std::function<int()> reserve);
+  ~PdfTextFonts();
+  PdfTextFonts(const PdfTextFonts&) = delete;
+  PdfTextFonts& operator=(const PdfTextFonts&) = delete;
+
+  // Takes a cairo font into the document; `synthetic`: its outlines are
+  // made (emboldened or slanted) and only Type 3 keeps them.
+  void add_font(cairo_scaled_font_t* font, bool synthetic);
+  // The glyph of `unicode` (0: none) in the cairo font, as cairo's own text
+  // to glyph mapping gives it.
+  uint32_t glyph_of(cairo_scaled_font_t* font, uint32_t unicode);
+  // The code of `glyph` (shown for `unicode`) of the cairo font.
+  PdfGlyphCode place(cairo_scaled_font_t* font, uint32_t glyph, uint32_t unicode);
+  // Both at once: the code of the glyph of `unicode`, and the glyph.
+  PdfGlyphCode code_of(cairo_scaled_font_t* font, uint32_t unicode, uint32_t& glyph);
+  // The size to give the PDF font's Tf for the cairo font (device units).
+  double size_of(cairo_scaled_font_t* font);
+  // The object number of PDF font `font` (reserved when it was first used).
+  int object_of(int font) const;
+  // Writes every font used.
+  void write(PdfObjectSink& sink);
+
+  struct FontFile;
+  struct Face;
+  struct PdfFont;
+
+ private:
+  Face& face_of(cairo_scaled_font_t* font);
+  PdfGlyphCode place_new(Face& face, uint32_t glyph, uint32_t unicode);
+  int new_font(int kind, FontFile* file, double size);
+
+  cairo_t* metrics_;  // a context for glyph outlines and extents
+  std::function<int()> reserve_;
+  std::vector<std::unique_ptr<FontFile>> files_;
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::vector<std::unique_ptr<PdfFont>> fonts_;
+  Face* last_ = nullptr;
+};
+
+}  // namespace platform::gdi

@@ -1,0 +1,384 @@
+#include "platform/gdi/pdf_text_writer.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/gdi/font_selection.h"
+#include "platform/gdi/pdf_numbers.h"
+
+namespace platform::gdi {
+namespace {
+
+constexpr int kCatalog = 1;
+constexpr int kPageTree = 2;
+
+std::string deflated(const std::string& data) {
+  uLongf room = compressBound(static_cast<uLong>(data.size()));
+  std::string out(room, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &room, reinterpret_cast<const Bytef*>(data.data()),
+                static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK) {
+    return {};
+  }
+  out.resize(room);
+  return out;
+}
+
+long round_half_away(double v) { return v >= 0 ? static_cast<long>(v + 0.5) : -static_cast<long>(0.5 - v); }
+
+void put_color_part(std::string& out, Color c, int shift) { put_number(out, ((c >> shift) & 0xFF) / 255.0); }
+
+}  // namespace
+
+TextPdfWriter::TextPdfWriter(cairo_surface_t* surface, double device_scale, double width, double height)
+    : fonts_(surface, device_scale, [this] { return reserve_object(); }),
+      width_(width), height_(height), device_scale_(device_scale) {
+  out_ = "%PDF-1.5\n%\xB5\xED\xAE\xFB\n";
+  reserve_object();  // the catalog
+  reserve_object();  // the page tree
+}
+
+TextPdfWriter::~TextPdfWriter() = default;
+
+int TextPdfWriter::reserve_object() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size());
+}
+
+void TextPdfWriter::write_object(int number, const std::string& body) {
+  offsets_[static_cast<size_t>(number - 1)] = offset_ + out_.size();
+  put_integer(out_, number);
+  out_ += " 0 obj\n";
+  out_ += body;
+  out_ += "\nendobj\n";
+}
+
+void TextPdfWriter::write_stream(int number, const std::string& entries, const std::string& data) {
+  std::string packed = deflated(data);
+  bool compressed = !packed.empty() || data.empty();
+  const std::string& bytes = compressed ? packed : data;
+  offsets_[static_cast<size_t>(number - 1)] = offset_ + out_.size();
+  put_integer(out_, number);
+  out_ += " 0 obj\n<< /Length ";
+  put_integer(out_, static_cast<long>(bytes.size()));
+  if (compressed) out_ += " /Filter /FlateDecode";
+  if (!entries.empty()) {
+    out_ += ' ';
+    out_ += entries;
+  }
+  out_ += " >>\nstream\n";
+  out_ += bytes;
+  out_ += "\nendstream\nendobj\n";
+}
+
+// A number as cairo's PDF output writes it: six decimals, or six
+// significant digits below 0.1.
+void TextPdfWriter::put(double v) {
+  double magnitude = std::fabs(v);
+  if (magnitude >= 0.1 && magnitude < 1e9) {
+    put_micro_units(content_, v);
+    return;
+  }
+  int decimals = 6;
+  if (magnitude < 0.1 && magnitude > 0) decimals += static_cast<int>(std::floor(-std::log10(magnitude)));
+  put_number(content_, v, std::min(decimals, 18));
+}
+
+void TextPdfWriter::set_color(Color color) {
+  if (color == color_) return;
+  end_text();
+  color_ = color;
+  put_color_part(content_, color, 0);
+  content_ += ' ';
+  put_color_part(content_, color, 8);
+  content_ += ' ';
+  put_color_part(content_, color, 16);
+  content_ += " rg\n";
+}
+
+void TextPdfWriter::begin_clip(const std::vector<Rect>& clip) {
+  if (clip.empty()) return;
+  end_text();
+  content_ += "q\n";
+  for (const Rect& r : clip) {
+    for (int32_t v : {r.left, r.top, r.right - r.left, r.bottom - r.top}) {
+      put(v * device_scale_);
+      content_ += ' ';
+    }
+    content_ += "re\n";
+  }
+  content_ += "W n\n";
+}
+
+void TextPdfWriter::end_clip(const std::vector<Rect>& clip, Color before) {
+  if (clip.empty()) return;
+  end_text();
+  content_ += "Q\n";
+  color_ = before;  // the restore brings back the colour of the save
+}
+
+// The glyphs kept for one TJ, with cairo's adjustments: each glyph's
+// position relative to the text position, the adjustment (in thousandths,
+// rounded) that takes the pen there, the rounding carried on, adjustments
+// under 3 left out. (A reader's word breaks follow these numbers: the same
+// places reached through character spacing read as other words.)
+void TextPdfWriter::flush_glyphs() {
+  if (buffer_.empty()) return;
+  // Written in place: at most an end of string, a number, a start of
+  // string and four characters a glyph. Single-byte codes go in literal
+  // strings, two-byte ones in hexadecimal strings.
+  bool two_bytes = buffer_[0].two_bytes;
+  char start = two_bytes ? '<' : '(';
+  char stop = two_bytes ? '>' : ')';
+  size_t at = content_.size();
+  content_.resize(at + buffer_.size() * 28 + 8);
+  char* p = content_.data() + at;
+  *p++ = '[';
+  bool open = false;
+  for (const Buffered& b : buffer_) {
+    if (b.x != cur_x_) {
+      long adjust = round_half_away(-1000.0 * (b.x - cur_x_));
+      if (adjust > -3 && adjust < 3) adjust = 0;
+      if (adjust != 0) {
+        if (open) *p++ = stop;
+        open = false;
+        p = std::to_chars(p, p + 21, adjust).ptr;
+      }
+      cur_x_ += adjust / -1000.0;
+    }
+    if (!open) *p++ = start;
+    open = true;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    if (two_bytes) {
+      *p++ = kDigits[(b.code >> 12) & 0xF];
+      *p++ = kDigits[(b.code >> 8) & 0xF];
+      *p++ = kDigits[(b.code >> 4) & 0xF];
+      *p++ = kDigits[b.code & 0xF];
+    } else if (b.code == '(' || b.code == ')' || b.code == '\\') {
+      *p++ = '\\';
+      *p++ = static_cast<char>(b.code);
+    } else if (b.code < 0x20 || b.code >= 0x7F) {
+      *p++ = '\\';
+      *p++ = static_cast<char>('0' + ((b.code >> 6) & 7));
+      *p++ = static_cast<char>('0' + ((b.code >> 3) & 7));
+      *p++ = static_cast<char>('0' + (b.code & 7));
+    } else {
+      *p++ = static_cast<char>(b.code);
+    }
+    cur_x_ += b.advance;
+  }
+  if (open) *p++ = stop;
+  for (char c : {']', 'T', 'J', '\n'}) *p++ = c;
+  content_.resize(static_cast<size_t>(p - content_.data()));
+  buffer_.clear();
+  buffer_x_ = cur_x_;
+}
+
+void TextPdfWriter::end_text() {
+  if (!in_text_) return;
+  flush_glyphs();
+  content_ += "ET\n";
+  in_text_ = false;
+}
+
+// Text objects, text matrices, font selections and moves as cairo's PDF
+// output makes them for the same glyphs, so that a reader places every
+// glyph where it placed cairo's.
+void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyph_t* glyphs,
+                              const uint32_t* characters, int count, const std::vector<Rect>& clip) {
+  if (count <= 0) return;
+  std::vector<PdfGlyphCode>& codes = scratch_codes_;
+  codes.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    uint32_t glyph = 0;
+    codes[static_cast<size_t>(i)] = fonts_.code_of(font, characters[i], glyph);
+    glyphs[i].index = glyph;
+  }
+  // The drawing is kept for a hand-over to cairo, which can only happen
+  // before the first page ended.
+  page_drawn_ = true;
+  if (pages_.empty()) {
+    Drawing d;
+    d.font = font;
+    d.color = color;
+    d.glyphs.assign(glyphs, glyphs + count);
+    d.clip = clip;
+    drawings_.push_back(std::move(d));
+  }
+
+  Color before = color_;
+  begin_clip(clip);
+  set_color(color);
+  double size = fonts_.size_of(font) * device_scale_;
+  bool new_object = !in_text_;
+  if (!in_text_) {
+    content_ += "BT\n";
+    in_text_ = true;
+  }
+  if (new_object || size != text_size_) {
+    flush_glyphs();
+    text_size_ = size;
+    text_x_ = glyphs[0].x * device_scale_;
+    text_y_ = glyphs[0].y * device_scale_;
+    put(size);
+    content_ += " 0 0 ";
+    put(-size);
+    content_ += ' ';
+    put(text_x_);
+    content_ += ' ';
+    put(text_y_);
+    content_ += " Tm\n";
+    cur_x_ = cur_y_ = buffer_x_ = 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    const PdfGlyphCode& code = codes[static_cast<size_t>(i)];
+    if (new_object || code.font != text_font_) {
+      flush_glyphs();
+      text_font_ = code.font;
+      page_fonts_.insert(code.font);
+      content_ += "/F";
+      put_integer(content_, code.font);
+      content_ += " 1 Tf\n";
+      new_object = false;
+    }
+    double gx = glyphs[i].x * device_scale_, gy = glyphs[i].y * device_scale_;
+    double x = (gx - text_x_) / size;
+    double y = -(gy - text_y_) / size;
+    // A move of the text position for another line, and where the pen
+    // would run more than 10 ems from where the glyphs' own advances put it.
+    if (std::fabs(x - buffer_x_) > 10 || std::fabs(y - cur_y_) > 0.001) {
+      flush_glyphs();
+      put(x);
+      content_ += ' ';
+      put(y);
+      content_ += " Td\n";
+      text_x_ = gx;
+      text_y_ = gy;
+      cur_x_ = cur_y_ = buffer_x_ = 0;
+      x = 0;
+    }
+    buffer_.push_back({x, code.code, code.two_bytes, code.advance});
+    buffer_x_ += code.advance;
+    if (buffer_.size() == 200) flush_glyphs();
+  }
+  end_clip(clip, before);
+}
+
+void TextPdfWriter::fill_rect(double x, double y, double width, double height, Color color,
+                              const std::vector<Rect>& clip) {
+  page_drawn_ = true;
+  if (pages_.empty()) {
+    Drawing d;
+    d.color = color;
+    d.box[0] = x, d.box[1] = y, d.box[2] = width, d.box[3] = height;
+    d.clip = clip;
+    drawings_.push_back(std::move(d));
+  }
+  Color before = color_;
+  begin_clip(clip);
+  end_text();
+  set_color(color);
+  for (double v : {x, y, width, height}) {
+    put(v * device_scale_);
+    content_ += ' ';
+  }
+  content_ += "re f\n";
+  end_clip(clip, before);
+}
+
+void TextPdfWriter::end_page(std::string& out) {
+  end_text();
+  int content = reserve_object();
+  std::string page_content = "1 0 0 -1 0 ";
+  put_number(page_content, height_, 6);
+  page_content += " cm\n";
+  page_content += content_;
+  write_stream(content, "", page_content);
+  int page = reserve_object();
+  std::string p = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+  put_number(p, width_);
+  p += ' ';
+  put_number(p, height_);
+  p += "] /Contents ";
+  put_integer(p, content);
+  p += " 0 R /Resources << /Font <<";
+  for (int f : page_fonts_) {
+    p += " /F";
+    put_integer(p, f);
+    p += ' ';
+    put_integer(p, fonts_.object_of(f));
+    p += " 0 R";
+  }
+  p += " >> >> >>";
+  write_object(page, p);
+  pages_.push_back(page);
+  content_.clear();
+  page_fonts_.clear();
+  drawings_.clear();
+  page_drawn_ = false;
+  color_ = 0;
+  text_font_ = -1;
+  offset_ += out_.size();
+  out.append(out_);
+  out_.clear();
+}
+
+void TextPdfWriter::finish(std::string& out) {
+  if (page_drawn_ || pages_.empty()) {
+    std::string page;
+    end_page(page);
+    out.append(page);
+  }
+  fonts_.write(*this);
+  std::string kids = "<< /Type /Pages /Kids [";
+  for (int p : pages_) {
+    kids += ' ';
+    put_integer(kids, p);
+    kids += " 0 R";
+  }
+  kids += " ] /Count ";
+  put_integer(kids, static_cast<long>(pages_.size()));
+  kids += " >>";
+  write_object(kPageTree, kids);
+  write_object(kCatalog, "<< /Type /Catalog /Pages 2 0 R >>");
+  size_t xref = offset_ + out_.size();
+  out_ += "xref\n0 ";
+  put_integer(out_, static_cast<long>(offsets_.size()) + 1);
+  out_ += "\n0000000000 65535 f \n";
+  for (size_t at : offsets_) {
+    char entry[21];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
+    out_ += entry;
+  }
+  out_ += "trailer\n<< /Size ";
+  put_integer(out_, static_cast<long>(offsets_.size()) + 1);
+  out_ += " /Root 1 0 R >>\nstartxref\n";
+  put_integer(out_, static_cast<long>(xref));
+  out_ += "\n%%EOF\n";
+  offset_ += out_.size();
+  out.append(out_);
+  out_.clear();
+}
+
+void TextPdfWriter::replay_page(cairo_t* cr) const {
+  for (const Drawing& d : drawings_) {
+    cairo_save(cr);
+    if (!d.clip.empty()) {
+      for (const Rect& r : d.clip) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      cairo_clip(cr);
+    }
+    platform::gdi::set_color(cr, d.color);
+    if (d.font == nullptr) {
+      cairo_rectangle(cr, d.box[0], d.box[1], d.box[2], d.box[3]);
+      cairo_fill(cr);
+    } else {
+      cairo_set_scaled_font(cr, d.font);
+      cairo_show_glyphs(cr, d.glyphs.data(), static_cast<int>(d.glyphs.size()));
+    }
+    cairo_restore(cr);
+  }
+}
+
+}  // namespace platform::gdi
