@@ -126,7 +126,8 @@ struct PdfTextFonts::FontFile {
   long bbox[4] = {0, 0, 0, 0};
   long ascent = 0, descent = 0;
   double italic_angle = 0;
-  int simple = -1;  // its PDF fonts, -1 while unused
+  bool cff = false;  // CFF outlines (OpenType), else TrueType
+  int simple = -1;   // its PDF fonts, -1 while unused
   int cid = -1;
   ~FontFile() {
     hb_font_destroy(font);
@@ -144,6 +145,7 @@ struct PdfTextFonts::Face {
   cairo_scaled_font_t* scaled = nullptr;  // referenced while the document lives
   FontFile* file = nullptr;               // null: Type 3 outlines
   double size = 0;
+  Synthesis synthesis;
   std::array<int64_t, 256> low_glyphs;    // glyph of U+0000-U+00FF, -1 not looked up
   std::unordered_map<uint32_t, uint32_t> glyphs;
   // The codes of U+0000-U+00FF's glyphs once placed (font -1: not yet).
@@ -175,17 +177,21 @@ PdfTextFonts::PdfTextFonts(cairo_surface_t* metrics_surface, double device_scale
 
 PdfTextFonts::~PdfTextFonts() { cairo_destroy(metrics_); }
 
-void PdfTextFonts::add_font(cairo_scaled_font_t* font, bool synthetic) {
+void PdfTextFonts::add_font(cairo_scaled_font_t* font, Synthesis synthesis) {
   auto face = std::make_unique<Face>();
   face->scaled = cairo_scaled_font_reference(font);
+  face->synthesis = synthesis;
   cairo_matrix_t m;
   cairo_scaled_font_get_font_matrix(font, &m);
   face->size = m.yy;
   bool plain_matrix = m.xx == m.yy && m.xy == 0 && m.yx == 0 && m.yy > 0;
-  if (!synthetic && plain_matrix && cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT) {
+  if (plain_matrix && cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT) {
     FT_Face ft = cairo_ft_scaled_font_lock_face(font);
-    FT_ULong glyf = 0;
-    if (ft != nullptr && FT_IS_SFNT(ft) && FT_Load_Sfnt_Table(ft, TTAG_glyf, 0, nullptr, &glyf) == 0 && glyf > 0) {
+    FT_ULong glyf = 0, cff = 0;
+    bool sfnt = ft != nullptr && FT_IS_SFNT(ft);
+    if (sfnt) FT_Load_Sfnt_Table(ft, TTAG_glyf, 0, nullptr, &glyf);
+    if (sfnt && glyf == 0) FT_Load_Sfnt_Table(ft, TTAG_CFF, 0, nullptr, &cff);
+    if (glyf > 0 || cff > 0) {
       auto same = std::find_if(files_.begin(), files_.end(), [&](const std::unique_ptr<FontFile>& f) {
         return f->name == (FT_Get_Postscript_Name(ft) ? FT_Get_Postscript_Name(ft) : "") &&
                f->index == static_cast<int>(ft->face_index & 0xFFFF) && f->units_per_em == ft->units_per_EM;
@@ -203,6 +209,7 @@ void PdfTextFonts::add_font(cairo_scaled_font_t* font, bool synthetic) {
         }
         if (!file->data.empty()) {
           file->index = static_cast<int>(ft->face_index & 0xFFFF);
+          file->cff = glyf == 0;
           file->blob = hb_blob_create(file->data.data(), static_cast<unsigned>(file->data.size()),
                                       HB_MEMORY_MODE_READONLY, nullptr, nullptr);
           file->face = hb_face_create(file->blob, static_cast<unsigned>(file->index));
@@ -236,11 +243,16 @@ PdfTextFonts::Face& PdfTextFonts::face_of(cairo_scaled_font_t* font) {
   for (auto& f : faces_) {
     if (f->scaled == font) return *(last_ = f.get());
   }
-  add_font(font, false);
+  add_font(font, Synthesis{});
   return *last_;
 }
 
 double PdfTextFonts::size_of(cairo_scaled_font_t* font) { return face_of(font).size; }
+
+PdfTextFonts::Synthesis PdfTextFonts::synthesis_of(cairo_scaled_font_t* font) {
+  Face& face = face_of(font);
+  return face.file != nullptr ? face.synthesis : Synthesis{};
+}
 
 uint32_t PdfTextFonts::glyph_of(cairo_scaled_font_t* font, uint32_t unicode) {
   Face& face = face_of(font);
@@ -292,6 +304,9 @@ PdfGlyphCode PdfTextFonts::code_of(cairo_scaled_font_t* font, uint32_t unicode, 
 
 PdfGlyphCode PdfTextFonts::place(cairo_scaled_font_t* font, uint32_t glyph, uint32_t unicode) {
   Face& face = face_of(font);
+  // The glyph of characters the font lacks reads as the replacement
+  // character, as in cairo's documents: it stands for all of them.
+  if (glyph == 0) unicode = 0xFFFD;
   bool low = unicode < 256 && face.low_glyphs[unicode] == glyph;
   if (low && face.low_codes[unicode].font >= 0) return face.low_codes[unicode];
   PdfGlyphCode placed = place_new(face, glyph, unicode);
@@ -302,7 +317,7 @@ PdfGlyphCode PdfTextFonts::place(cairo_scaled_font_t* font, uint32_t glyph, uint
 PdfGlyphCode PdfTextFonts::place_new(Face& face, uint32_t glyph, uint32_t unicode) {
   cairo_scaled_font_t* font = face.scaled;
   if (FontFile* file = face.file) {
-    uint8_t code = glyph != 0 ? winansi_code(unicode) : 0;
+    uint8_t code = glyph != 0 && !file->cff ? winansi_code(unicode) : 0;
     int& index = code != 0 ? file->simple : file->cid;
     if (index < 0) index = new_font(code != 0 ? kSimple : kCid, file, 0);
     PdfFont& f = *fonts_[static_cast<size_t>(index)];
@@ -332,7 +347,11 @@ PdfGlyphCode PdfTextFonts::place_new(Face& face, uint32_t glyph, uint32_t unicod
   put_number(proc, e.x_advance);
   proc += " 0 ";
   double x0, y0, x1, y1;
+  // Glyph space runs upwards: cairo's outline (y down) is turned over.
   cairo_path_extents(metrics_, &x0, &y0, &x1, &y1);
+  std::swap(y0, y1);
+  y0 = -y0;
+  y1 = -y1;
   for (double v : {x0, y0, x1, y1}) {
     put_number(proc, v);
     proc += ' ';
@@ -346,7 +365,7 @@ PdfGlyphCode PdfTextFonts::place_new(Face& face, uint32_t glyph, uint32_t unicod
       if (p > 1) proc += ' ';
       put_number(proc, d[p].point.x);
       proc += ' ';
-      put_number(proc, d[p].point.y);
+      put_number(proc, -d[p].point.y);
     }
     proc += kOps[d->header.type];
   }
@@ -413,8 +432,8 @@ void PdfTextFonts::write(PdfObjectSink& sink) {
     std::string bytes = subset(file->face, glyphs, characters);
     if (bytes.empty()) bytes = file->data;  // the whole font rather than none
     int program = sink.reserve_object();
-    std::string entries = "/Length1 ";
-    put_integer(entries, static_cast<long>(bytes.size()));
+    std::string entries = file->cff ? "/Subtype /OpenType" : "/Length1 ";
+    if (!file->cff) put_integer(entries, static_cast<long>(bytes.size()));
     sink.write_stream(program, entries, bytes);
     for (int index : {file->simple, file->cid}) {
       if (index < 0) continue;
@@ -438,7 +457,7 @@ void PdfTextFonts::write(PdfObjectSink& sink) {
       put_integer(d, file->descent);
       d += " /CapHeight ";
       put_integer(d, file->ascent);
-      d += " /StemV 80 /FontFile2 ";
+      d += file->cff ? " /StemV 80 /FontFile3 " : " /StemV 80 /FontFile2 ";
       put_integer(d, program);
       d += " 0 R >>";
       sink.write_object(descriptor, d);
@@ -466,11 +485,12 @@ void PdfTextFonts::write(PdfObjectSink& sink) {
         o += " 0 R >>";
       } else {
         int descendant = sink.reserve_object();
-        std::string c = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + base +
-                         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                         " /FontDescriptor ";
+        std::string c = std::string("<< /Type /Font /Subtype ") + (file->cff ? "/CIDFontType0" : "/CIDFontType2") +
+                        " /BaseFont " + base +
+                        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                        " /FontDescriptor ";
         put_integer(c, descriptor);
-        c += " 0 R /CIDToGIDMap /Identity /W [";
+        c += file->cff ? " 0 R /W [" : " 0 R /CIDToGIDMap /Identity /W [";
         for (const auto& [code, used] : f.codes) {
           c += ' ';
           put_integer(c, code);
@@ -519,7 +539,7 @@ void PdfTextFonts::write(PdfObjectSink& sink) {
     double k = f.size > 0 ? 1.0 / f.size : 1.0;
     put_number(o, k, 6);
     o += " 0 0 ";
-    put_number(o, -k, 6);
+    put_number(o, k, 6);
     o += " 0 0] /CharProcs " + procs + " /Encoding << /Type /Encoding /Differences " + differences +
          " >> /FirstChar 0 /LastChar ";
     put_integer(o, static_cast<long>(f.procs.size()) - 1);

@@ -1,11 +1,13 @@
 // The fonts of a text PDF document (pdf_text_writer.h): for every cairo font
 // its glyphs are given codes in PDF fonts, and at the end of the document
-// the fonts are written. A TrueType font (glyf outlines, not synthesised) is
-// embedded as a subset, keeping its glyph numbers, in two PDF fonts as
-// cairo does: a simple font in WinAnsi encoding for the characters that
-// encoding has, a CID font (Identity-H) for the rest. Any other font (CFF,
-// Type 1, synthetic bold or slant) becomes Type 3 fonts of the glyph
-// outlines cairo draws. Every font has a ToUnicode map.
+// the fonts are written, each with a ToUnicode map. A TrueType font is
+// embedded as a subset keeping its glyph numbers, in two PDF fonts as cairo
+// does: a simple font in WinAnsi encoding for the characters that encoding
+// has, a CID font (Identity-H) for the rest. An OpenType font of CFF
+// outlines is embedded the same way as one CID font. The bold or slant
+// fontconfig makes for a face without them is drawn by the writer (stroked
+// outlines, a slanted text matrix) over the face's own glyphs. Any other
+// font (Type 1, bitmaps) becomes Type 3 fonts of the outlines cairo draws.
 #pragma once
 
 #include <cairo.h>
@@ -48,9 +50,14 @@ class PdfTextFonts {
   PdfTextFonts(const PdfTextFonts&) = delete;
   PdfTextFonts& operator=(const PdfTextFonts&) = delete;
 
-  // Takes a cairo font into the document; `synthetic`: its outlines are
-  // made (emboldened or slanted) and only Type 3 keeps them.
-  void add_font(cairo_scaled_font_t* font, bool synthetic);
+  // How fontconfig makes a face's missing bold or slant.
+  struct Synthesis {
+    bool bold = false;
+    double slant = 0;  // x moved by this much of y
+  };
+  // Takes a cairo font into the document with the synthesis cairo applies.
+  void add_font(cairo_scaled_font_t* font, Synthesis synthesis);
+  Synthesis synthesis_of(cairo_scaled_font_t* font);
   // The glyph of `unicode` (0: none) in the cairo font, as cairo's own text
   // to glyph mapping gives it.
   uint32_t glyph_of(cairo_scaled_font_t* font, uint32_t unicode);

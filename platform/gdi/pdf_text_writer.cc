@@ -15,20 +15,26 @@ namespace {
 constexpr int kCatalog = 1;
 constexpr int kPageTree = 2;
 
-std::string deflated(const std::string& data) {
-  uLongf room = compressBound(static_cast<uLong>(data.size()));
-  std::string out(room, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &room, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK) {
-    return {};
-  }
-  out.resize(room);
-  return out;
-}
 
 long round_half_away(double v) { return v >= 0 ? static_cast<long>(v + 0.5) : -static_cast<long>(0.5 - v); }
 
-void put_color_part(std::string& out, Color c, int shift) { put_number(out, ((c >> shift) & 0xFF) / 255.0); }
+// An integer written at `p`; the usual adjustments have three digits.
+char* put_small_integer(char* p, long v) {
+  if (v <= -1000 || v >= 1000) return std::to_chars(p, p + 21, v).ptr;
+  if (v < 0) {
+    *p++ = '-';
+    v = -v;
+  }
+  if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+  if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+  *p++ = static_cast<char>('0' + v % 10);
+  return p;
+}
+
+void put_color_part(std::string& out, Color c, int shift) { put_number(out, ((c >> shift) & 0xFF) / 255.0, 6); }
+
+// A path coordinate as cairo keeps it: in 256ths.
+double fixed(double v) { return std::round(v * 256) / 256; }
 
 }  // namespace
 
@@ -55,10 +61,30 @@ void TextPdfWriter::write_object(int number, const std::string& body) {
   out_ += "\nendobj\n";
 }
 
+// One compressor for all the streams of the document, at the fastest
+// level: the pages' text compresses well at any level.
+TextPdfWriter::Deflater::Deflater() : ready_(deflateInit(&stream_, Z_BEST_SPEED) == Z_OK) {}
+
+TextPdfWriter::Deflater::~Deflater() {
+  if (ready_) deflateEnd(&stream_);
+}
+
+std::string_view TextPdfWriter::Deflater::deflate(std::string_view data) {
+  if (!ready_ || deflateReset(&stream_) != Z_OK) return {};
+  size_t room = deflateBound(&stream_, static_cast<uLong>(data.size()));
+  if (out_.size() < room) out_.resize(room);
+  stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream_.avail_in = static_cast<uInt>(data.size());
+  stream_.next_out = reinterpret_cast<Bytef*>(out_.data());
+  stream_.avail_out = static_cast<uInt>(out_.size());
+  if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END) return {};
+  return {out_.data(), stream_.total_out};
+}
+
 void TextPdfWriter::write_stream(int number, const std::string& entries, const std::string& data) {
-  std::string packed = deflated(data);
+  std::string_view packed = deflater_.deflate(data);
   bool compressed = !packed.empty() || data.empty();
-  const std::string& bytes = compressed ? packed : data;
+  std::string_view bytes = compressed ? packed : std::string_view(data);
   offsets_[static_cast<size_t>(number - 1)] = offset_ + out_.size();
   put_integer(out_, number);
   out_ += " 0 obj\n<< /Length ";
@@ -86,6 +112,17 @@ void TextPdfWriter::put(double v) {
   put_number(content_, v, std::min(decimals, 18));
 }
 
+// A rectangle of device units as cairo writes its path: corner and size in
+// 256ths of a point, three decimals.
+void TextPdfWriter::put_rectangle(double x, double y, double width, double height) {
+  for (double v : {x, y, width, height}) {
+    v = fixed(v * device_scale_);
+    put_number(content_, v, 3);
+    content_ += ' ';
+  }
+  content_ += "re\n";
+}
+
 void TextPdfWriter::set_color(Color color) {
   if (color == color_) return;
   end_text();
@@ -96,19 +133,20 @@ void TextPdfWriter::set_color(Color color) {
   content_ += ' ';
   put_color_part(content_, color, 16);
   content_ += " rg\n";
+  // The stroke colour too: a made bold strokes its outlines.
+  put_color_part(content_, color, 0);
+  content_ += ' ';
+  put_color_part(content_, color, 8);
+  content_ += ' ';
+  put_color_part(content_, color, 16);
+  content_ += " RG\n";
 }
 
 void TextPdfWriter::begin_clip(const std::vector<Rect>& clip) {
   if (clip.empty()) return;
   end_text();
   content_ += "q\n";
-  for (const Rect& r : clip) {
-    for (int32_t v : {r.left, r.top, r.right - r.left, r.bottom - r.top}) {
-      put(v * device_scale_);
-      content_ += ' ';
-    }
-    content_ += "re\n";
-  }
+  for (const Rect& r : clip) put_rectangle(r.left, r.top, r.right - r.left, r.bottom - r.top);
   content_ += "W n\n";
 }
 
@@ -132,9 +170,10 @@ void TextPdfWriter::flush_glyphs() {
   bool two_bytes = buffer_[0].two_bytes;
   char start = two_bytes ? '<' : '(';
   char stop = two_bytes ? '>' : ')';
-  size_t at = content_.size();
-  content_.resize(at + buffer_.size() * 28 + 8);
-  char* p = content_.data() + at;
+  size_t room = buffer_.size() * 28 + 8;
+  if (scratch_text_.size() < room) scratch_text_.resize(room);
+  char* const first = scratch_text_.data();
+  char* p = first;
   *p++ = '[';
   bool open = false;
   for (const Buffered& b : buffer_) {
@@ -144,7 +183,7 @@ void TextPdfWriter::flush_glyphs() {
       if (adjust != 0) {
         if (open) *p++ = stop;
         open = false;
-        p = std::to_chars(p, p + 21, adjust).ptr;
+        p = put_small_integer(p, adjust);
       }
       cur_x_ += adjust / -1000.0;
     }
@@ -171,7 +210,7 @@ void TextPdfWriter::flush_glyphs() {
   }
   if (open) *p++ = stop;
   for (char c : {']', 'T', 'J', '\n'}) *p++ = c;
-  content_.resize(static_cast<size_t>(p - content_.data()));
+  content_.append(first, static_cast<size_t>(p - first));
   buffer_.clear();
   buffer_x_ = cur_x_;
 }
@@ -209,21 +248,39 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
   }
 
   Color before = color_;
+  int mode_before = render_mode_;
+  double width_before = line_width_;
   begin_clip(clip);
   set_color(color);
   double size = fonts_.size_of(font) * device_scale_;
+  PdfTextFonts::Synthesis synthesis = fonts_.synthesis_of(font);
+  // A made bold: the outlines are also stroked, as wide as the emboldening
+  // (a 24th of the size); the glyphs keep their places.
+  int mode = synthesis.bold ? 2 : 0;
   bool new_object = !in_text_;
   if (!in_text_) {
     content_ += "BT\n";
     in_text_ = true;
   }
-  if (new_object || size != text_size_) {
+  if (mode != render_mode_ || (synthesis.bold && line_width_ != size / 24)) {
+    if (synthesis.bold && line_width_ != size / 24) {
+      line_width_ = size / 24;
+      put(line_width_);
+      content_ += " w\n";
+    }
+    if (mode != render_mode_) content_ += mode == 2 ? "2 Tr\n" : "0 Tr\n";
+    render_mode_ = mode;
+  }
+  if (new_object || size != text_size_ || synthesis.slant != text_slant_) {
     flush_glyphs();
     text_size_ = size;
+    text_slant_ = synthesis.slant;
     text_x_ = glyphs[0].x * device_scale_;
     text_y_ = glyphs[0].y * device_scale_;
     put(size);
-    content_ += " 0 0 ";
+    content_ += " 0 ";
+    put(size * synthesis.slant);
+    content_ += ' ';
     put(-size);
     content_ += ' ';
     put(text_x_);
@@ -244,8 +301,8 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
       new_object = false;
     }
     double gx = glyphs[i].x * device_scale_, gy = glyphs[i].y * device_scale_;
-    double x = (gx - text_x_) / size;
     double y = -(gy - text_y_) / size;
+    double x = (gx - text_x_) / size - text_slant_ * y;
     // A move of the text position for another line, and where the pen
     // would run more than 10 ems from where the glyphs' own advances put it.
     if (std::fabs(x - buffer_x_) > 10 || std::fabs(y - cur_y_) > 0.001) {
@@ -264,6 +321,10 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     if (buffer_.size() == 200) flush_glyphs();
   }
   end_clip(clip, before);
+  if (!clip.empty()) {  // the restore brings back the text state of the save
+    render_mode_ = mode_before;
+    line_width_ = width_before;
+  }
 }
 
 void TextPdfWriter::fill_rect(double x, double y, double width, double height, Color color,
@@ -280,11 +341,8 @@ void TextPdfWriter::fill_rect(double x, double y, double width, double height, C
   begin_clip(clip);
   end_text();
   set_color(color);
-  for (double v : {x, y, width, height}) {
-    put(v * device_scale_);
-    content_ += ' ';
-  }
-  content_ += "re f\n";
+  put_rectangle(x, y, width, height);
+  content_ += "f\n";
   end_clip(clip, before);
 }
 
@@ -319,6 +377,8 @@ void TextPdfWriter::end_page(std::string& out) {
   drawings_.clear();
   page_drawn_ = false;
   color_ = 0;
+  render_mode_ = 0;
+  line_width_ = 1;
   text_font_ = -1;
   offset_ += out_.size();
   out.append(out_);

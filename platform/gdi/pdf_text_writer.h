@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cairo.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/pdf_text_fonts.h"
@@ -52,6 +54,20 @@ class TextPdfWriter : public PdfObjectSink {
   void write_stream(int number, const std::string& entries, const std::string& data) override;
 
  private:
+  class Deflater {
+   public:
+    Deflater();
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    // The zlib stream of `data`, valid until the next call; empty on failure.
+    std::string_view deflate(std::string_view data);
+
+   private:
+    z_stream stream_{};
+    bool ready_;
+    std::vector<char> out_;
+  };
   struct Drawing {
     cairo_scaled_font_t* font = nullptr;  // null: a rectangle
     Color color = 0;
@@ -67,12 +83,14 @@ class TextPdfWriter : public PdfObjectSink {
   };
 
   void put(double v);
+  void put_rectangle(double x, double y, double width, double height);
   void set_color(Color color);
   void flush_glyphs();
   void end_text();
   void begin_clip(const std::vector<Rect>& clip);
   void end_clip(const std::vector<Rect>& clip, Color before);
 
+  Deflater deflater_;
   PdfTextFonts fonts_;
   double width_;
   double height_;
@@ -93,9 +111,14 @@ class TextPdfWriter : public PdfObjectSink {
   double cur_x_ = 0;
   double cur_y_ = 0;
   double buffer_x_ = 0;
+  double text_slant_ = 0;
   int text_font_ = -1;
+  // Tr and the line width (both of the page), for a made bold.
+  int render_mode_ = 0;
+  double line_width_ = 1;
   std::vector<Buffered> buffer_;
   std::vector<PdfGlyphCode> scratch_codes_;
+  std::vector<char> scratch_text_;
   std::vector<Drawing> drawings_;  // the first page's, while it is made
   bool page_drawn_ = false;
 };

@@ -14,9 +14,9 @@
 namespace platform::gdi {
 namespace {
 
-// Whether fontconfig answers the face cairo asks for with outlines it makes
-// itself (emboldened or slanted): only their outlines keep that look.
-bool synthesised(const std::string& face, bool italic, bool bold) {
+// How fontconfig answers the face cairo asks for: with a bold or slant it
+// makes itself (emboldened or sheared outlines) when the face has none.
+PdfTextFonts::Synthesis synthesis_of(const std::string& face, bool italic, bool bold) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -25,13 +25,12 @@ bool synthesised(const std::string& face, bool italic, bool bold) {
   FcDefaultSubstitute(pattern);
   FcResult result;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  bool made = false;
+  PdfTextFonts::Synthesis made;
   if (match != nullptr) {
     FcBool embolden = FcFalse;
     FcMatrix* matrix = nullptr;
-    made = (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden) ||
-           (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch &&
-            (matrix->xx != 1 || matrix->xy != 0 || matrix->yx != 0 || matrix->yy != 1));
+    made.bold = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
+    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch) made.slant = matrix->xy;
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
@@ -59,7 +58,7 @@ const DeviceContext::WriterFont* DeviceContext::writer_font(const Font::Descript
   w.descent = extents.descent;
   w.font = cairo_get_scaled_font(cr);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && cairo_scaled_font_status(w.font) == CAIRO_STATUS_SUCCESS;
-  if (ok) text_writer_->fonts().add_font(w.font, synthesised(f.face, f.italic, bold));
+  if (ok) text_writer_->fonts().add_font(w.font, synthesis_of(f.face, f.italic, bold));
   cairo_destroy(cr);
   if (!ok) return nullptr;
   writer_fonts_.push_back(std::move(w));
