@@ -253,6 +253,7 @@ class DeviceContext {
     cairo_scaled_font_t* font = nullptr;  // referenced by the writer's fonts
     double ascent = 0;
     double descent = 0;
+    bool embedded = false;  // its font file goes into the document
   };
   std::unique_ptr<TextPdfWriter> text_writer_;
   std::vector<WriterFont> writer_fonts_;
@@ -261,7 +262,9 @@ class DeviceContext {
   // Hands the writer's page to cairo before general drawing.
   void leave_text_writer();
   const WriterFont* writer_font(const Font::Description& f, int32_t device_height);
-  bool text_out_to_writer(const Point* starts, std::u16string_view text);
+  bool text_out_to_writer(const Point* starts, std::u16string_view text, const WriterFont* font);
+  // The writer's font of the selected font; null when it does not load.
+  const WriterFont* selected_writer_font();
 };
 
 }  // namespace platform::gdi

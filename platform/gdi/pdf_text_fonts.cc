@@ -177,7 +177,7 @@ PdfTextFonts::PdfTextFonts(cairo_surface_t* metrics_surface, double device_scale
 
 PdfTextFonts::~PdfTextFonts() { cairo_destroy(metrics_); }
 
-void PdfTextFonts::add_font(cairo_scaled_font_t* font, Synthesis synthesis) {
+bool PdfTextFonts::add_font(cairo_scaled_font_t* font, Synthesis synthesis) {
   auto face = std::make_unique<Face>();
   face->scaled = cairo_scaled_font_reference(font);
   face->synthesis = synthesis;
@@ -236,6 +236,7 @@ void PdfTextFonts::add_font(cairo_scaled_font_t* font, Synthesis synthesis) {
   }
   faces_.push_back(std::move(face));
   last_ = faces_.back().get();
+  return last_->file != nullptr;
 }
 
 PdfTextFonts::Face& PdfTextFonts::face_of(cairo_scaled_font_t* font) {

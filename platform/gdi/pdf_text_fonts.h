@@ -4,10 +4,10 @@
 // embedded as a subset keeping its glyph numbers, in two PDF fonts as cairo
 // does: a simple font in WinAnsi encoding for the characters that encoding
 // has, a CID font (Identity-H) for the rest. An OpenType font of CFF
-// outlines is embedded the same way as one CID font. The bold or slant
-// fontconfig makes for a face without them is drawn by the writer (stroked
-// outlines, a slanted text matrix) over the face's own glyphs. Any other
-// font (Type 1, bitmaps) becomes Type 3 fonts of the outlines cairo draws.
+// outlines is embedded the same way as one CID font. The bold fontconfig
+// makes for a face without one is drawn by the writer (stroked outlines)
+// over the face's own glyphs. Any other font (Type 1, bitmaps) becomes
+// Type 3 fonts of the outlines cairo draws.
 #pragma once
 
 #include <cairo.h>
@@ -50,13 +50,13 @@ class PdfTextFonts {
   PdfTextFonts(const PdfTextFonts&) = delete;
   PdfTextFonts& operator=(const PdfTextFonts&) = delete;
 
-  // How fontconfig makes a face's missing bold or slant.
+  // How fontconfig makes what a face lacks: its bold.
   struct Synthesis {
     bool bold = false;
-    double slant = 0;  // x moved by this much of y
   };
-  // Takes a cairo font into the document with the synthesis cairo applies.
-  void add_font(cairo_scaled_font_t* font, Synthesis synthesis);
+  // Takes a cairo font into the document with the synthesis cairo applies:
+  // whether its font file is embedded (else its glyphs become Type 3).
+  bool add_font(cairo_scaled_font_t* font, Synthesis synthesis);
   Synthesis synthesis_of(cairo_scaled_font_t* font);
   // The glyph of `unicode` (0: none) in the cairo font, as cairo's own text
   // to glyph mapping gives it.

@@ -271,16 +271,13 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     if (mode != render_mode_) content_ += mode == 2 ? "2 Tr\n" : "0 Tr\n";
     render_mode_ = mode;
   }
-  if (new_object || size != text_size_ || synthesis.slant != text_slant_) {
+  if (new_object || size != text_size_) {
     flush_glyphs();
     text_size_ = size;
-    text_slant_ = synthesis.slant;
     text_x_ = glyphs[0].x * device_scale_;
     text_y_ = glyphs[0].y * device_scale_;
     put(size);
-    content_ += " 0 ";
-    put(size * synthesis.slant);
-    content_ += ' ';
+    content_ += " 0 0 ";
     put(-size);
     content_ += ' ';
     put(text_x_);
@@ -302,7 +299,7 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     }
     double gx = glyphs[i].x * device_scale_, gy = glyphs[i].y * device_scale_;
     double y = -(gy - text_y_) / size;
-    double x = (gx - text_x_) / size - text_slant_ * y;
+    double x = (gx - text_x_) / size;
     // A move of the text position for another line, and where the pen
     // would run more than 10 ems from where the glyphs' own advances put it.
     if (std::fabs(x - buffer_x_) > 10 || std::fabs(y - cur_y_) > 0.001) {

@@ -111,7 +111,6 @@ class TextPdfWriter : public PdfObjectSink {
   double cur_x_ = 0;
   double cur_y_ = 0;
   double buffer_x_ = 0;
-  double text_slant_ = 0;
   int text_font_ = -1;
   // Tr and the line width (both of the page), for a made bold.
   int render_mode_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
+#include "platform/gdi/pdf_text_writer.h"
 
 namespace platform::gdi {
 namespace {
@@ -59,7 +60,14 @@ bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int
   starts[0] = p;
   for (size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + advances[i], p.y};
   to_device(starts.data(), static_cast<int>(starts.size()));
-  if (text_writer_) return text_out_to_writer(starts.data(), text);
+  if (text_writer_) {
+    // A font whose file cannot be embedded is left to cairo while the
+    // document can still go there.
+    const WriterFont* font = selected_writer_font();
+    if (font == nullptr) return false;
+    if (font->embedded || text_writer_->pages() > 0) return text_out_to_writer(starts.data(), text, font);
+    leave_text_writer();
+  }
   std::string utf8;
   std::vector<size_t> unit_of_byte;
   to_utf8(text, utf8, unit_of_byte);

@@ -14,8 +14,9 @@
 namespace platform::gdi {
 namespace {
 
-// How fontconfig answers the face cairo asks for: with a bold or slant it
-// makes itself (emboldened or sheared outlines) when the face has none.
+// Whether fontconfig answers the face cairo asks for with a bold it makes
+// itself (emboldened outlines) for a face without one. (Its slant for a
+// face without italics is not drawn by cairo's PDF output either.)
 PdfTextFonts::Synthesis synthesis_of(const std::string& face, bool italic, bool bold) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
@@ -28,9 +29,7 @@ PdfTextFonts::Synthesis synthesis_of(const std::string& face, bool italic, bool 
   PdfTextFonts::Synthesis made;
   if (match != nullptr) {
     FcBool embolden = FcFalse;
-    FcMatrix* matrix = nullptr;
     made.bold = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
-    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch) made.slant = matrix->xy;
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
@@ -58,18 +57,27 @@ const DeviceContext::WriterFont* DeviceContext::writer_font(const Font::Descript
   w.descent = extents.descent;
   w.font = cairo_get_scaled_font(cr);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && cairo_scaled_font_status(w.font) == CAIRO_STATUS_SUCCESS;
-  if (ok) text_writer_->fonts().add_font(w.font, synthesis_of(f.face, f.italic, bold));
+  if (ok) w.embedded = text_writer_->fonts().add_font(w.font, synthesis_of(f.face, f.italic, bold));
   cairo_destroy(cr);
   if (!ok) return nullptr;
   writer_fonts_.push_back(std::move(w));
   return &writer_fonts_.back();
 }
 
-bool DeviceContext::text_out_to_writer(const Point* starts, std::u16string_view text) {
-  Font::Description f = font_->description;
+namespace {
+Font::Description upright(const Font::Description& d) {
+  Font::Description f = d;
   if (!f.face.empty() && f.face[0] == '@') f.face.erase(0, 1);
-  const WriterFont* w = writer_font(f, mapping_.height_to_device(f.height));
-  if (w == nullptr) return false;
+  return f;
+}
+}  // namespace
+
+const DeviceContext::WriterFont* DeviceContext::selected_writer_font() {
+  Font::Description f = upright(font_->description);
+  return writer_font(f, mapping_.height_to_device(f.height));
+}
+
+bool DeviceContext::text_out_to_writer(const Point* starts, std::u16string_view text, const WriterFont* w) {
   drawn_ = true;
   double baseline = (text_align_ & kTextAlignBottom) ? starts[0].y - w->descent : starts[0].y + w->ascent;
   std::vector<Rect> clip;

@@ -125,6 +125,7 @@ struct Face {
   const char* name;
   int32_t height;  // device pixels, character height
   int32_t weight;
+  bool italic = false;
 };
 
 // Draws `text` (UTF-16) at (x, y) in `face`, each unit `pitch` pixels on.
@@ -133,6 +134,7 @@ void spaced(DeviceContext& dc, const Face& face, int32_t x, int32_t y, std::u16s
   d.face = face.name;
   d.height = -face.height;
   d.weight = face.weight;
+  d.italic = face.italic;
   Font* font = create_font(d);
   Object* previous = dc.select(font);
   std::vector<int32_t> advances(text.size(), pitch);
@@ -152,6 +154,9 @@ struct Case {
   // the writer strokes the face's own glyphs, so fonts, the heights of the
   // glyph boxes and a few edge pixels differ.
   bool made_bold = false;
+  // CFF outlines: cairo writes a simple font where the writer writes the
+  // whole face as one CID font; the name is the same.
+  bool cff = false;
 };
 
 std::string without_heights(const std::string& words) {
@@ -180,6 +185,9 @@ TEST(TextPdfWriter, ReadsAsCairosDocumentOfTheSameText) {
       {"characters the face lacks", {"Liberation Mono", 58, 400}, u"A日B\U0001F600C", 60, false, kBlack},
       {"bold drawn by the face itself", {"Liberation Mono", 58, 700}, u"TOTAL 1,234.50", 60, false, kBlack},
       {"bold the face lacks", {"IPAGothic", 100, 700}, u"合計 TOTAL", 100, false, kBlack, true},
+      {"CFF outlines (OpenType)", {"Nimbus Sans", 83, 400}, u"Wimbledon ÄÖÜ €", 45, false, kBlack, false, true},
+      {"a slant the face lacks (upright, as cairo draws it)", {"IPAGothic", 100, 400, true}, u"ITALIC 斜体", 100,
+       false, kBlack},
       {"opaque background and a colour", {"DejaVu Sans", 70, 400}, u"RED ON WHITE", 50, true, rgb(200, 0, 0)},
   };
   for (const Case& c : cases) {
@@ -205,7 +213,11 @@ TEST(TextPdfWriter, ReadsAsCairosDocumentOfTheSameText) {
     EXPECT_EQ(a.layout, b.layout);
     if (!c.made_bold) {
       EXPECT_EQ(a.words, b.words);
-      EXPECT_EQ(a.fonts, b.fonts);
+      if (c.cff) {
+        EXPECT_EQ(a.fonts.substr(0, a.fonts.find(' ')), b.fonts.substr(0, b.fonts.find(' ')));
+      } else {
+        EXPECT_EQ(a.fonts, b.fonts);
+      }
       EXPECT_EQ(differing_pixels(ours, cairos, 2), "0");
       continue;
     }
