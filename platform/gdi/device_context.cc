@@ -182,6 +182,14 @@ bool DeviceContext::set_viewport_extent(Extent e, Extent* previous) {
 }
 
 void DeviceContext::to_device(Point* points, int count) const {
+  Extent window = mapping_.window_extent(), viewport = mapping_.viewport_extent();
+  if (window.cx == viewport.cx && window.cy == viewport.cy) {
+    // Equal extents: the mapping moves points only (a line's worth of
+    // character starts at a time).
+    Point from = mapping_.window_origin(), to = mapping_.viewport_origin();
+    for (int i = 0; i < count; ++i) points[i] = {points[i].x - from.x + to.x, points[i].y - from.y + to.y};
+    return;
+  }
   for (int i = 0; i < count; ++i) points[i] = mapping_.to_device(points[i]);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/gdi/pdf_text_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <charconv>
 #include <cmath>
@@ -61,24 +61,21 @@ void TextPdfWriter::write_object(int number, const std::string& body) {
   out_ += "\nendobj\n";
 }
 
-// One compressor for all the streams of the document, at the fastest
-// level: the pages' text compresses well at any level.
-TextPdfWriter::Deflater::Deflater() : ready_(deflateInit(&stream_, Z_BEST_SPEED) == Z_OK) {}
+// One compressor for all the streams of the document (zlib streams, as
+// FlateDecode reads them), at the fastest level: the pages' text
+// compresses well at any level.
+TextPdfWriter::Deflater::Deflater() : compressor_(libdeflate_alloc_compressor(1)) {}
 
 TextPdfWriter::Deflater::~Deflater() {
-  if (ready_) deflateEnd(&stream_);
+  if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
 }
 
 std::string_view TextPdfWriter::Deflater::deflate(std::string_view data) {
-  if (!ready_ || deflateReset(&stream_) != Z_OK) return {};
-  size_t room = deflateBound(&stream_, static_cast<uLong>(data.size()));
+  if (compressor_ == nullptr) return {};
+  size_t room = libdeflate_zlib_compress_bound(compressor_, data.size());
   if (out_.size() < room) out_.resize(room);
-  stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  stream_.avail_in = static_cast<uInt>(data.size());
-  stream_.next_out = reinterpret_cast<Bytef*>(out_.data());
-  stream_.avail_out = static_cast<uInt>(out_.size());
-  if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END) return {};
-  return {out_.data(), stream_.total_out};
+  size_t length = libdeflate_zlib_compress(compressor_, data.data(), data.size(), out_.data(), out_.size());
+  return {out_.data(), length};
 }
 
 void TextPdfWriter::write_stream(int number, const std::string& entries, const std::string& data) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cairo.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <set>
@@ -17,6 +16,8 @@
 
 #include "platform/gdi/pdf_text_fonts.h"
 #include "platform/gdi/types.h"
+
+struct libdeflate_compressor;
 
 namespace platform::gdi {
 
@@ -64,8 +65,7 @@ class TextPdfWriter : public PdfObjectSink {
     std::string_view deflate(std::string_view data);
 
    private:
-    z_stream stream_{};
-    bool ready_;
+    ::libdeflate_compressor* compressor_;
     std::vector<char> out_;
   };
   struct Drawing {
