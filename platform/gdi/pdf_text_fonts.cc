@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/pdf_numbers.h"
+#include "platform/gdi/unicode_text.h"
 
 namespace platform::gdi {
 
@@ -34,24 +35,6 @@ uint8_t winansi_code(uint32_t u) {
     if (unicode == u) return code;
   }
   return 0;
-}
-
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // A subset's name tag: six capitals from the glyphs it holds.

@@ -10,6 +10,7 @@
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/pdf_text_writer.h"
+#include "platform/gdi/unicode_text.h"
 
 namespace platform::gdi {
 namespace {
@@ -19,32 +20,9 @@ namespace {
 void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& unit_of_byte) {
   out.reserve(text.size() * 3);
   unit_of_byte.reserve(text.size() * 3);
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
+  for (size_t i = 0; i < text.size();) {
     size_t first = i;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    char bytes[4];
-    int n = 0;
-    if (c < 0x80) {
-      bytes[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
-      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
-      bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    out.append(bytes, static_cast<size_t>(n));
+    int n = append_utf8(out, next_character(text, i));
     for (int k = 0; k < n; ++k) unit_of_byte.push_back(first);
   }
 }

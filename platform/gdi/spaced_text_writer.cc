@@ -10,6 +10,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/pdf_text_writer.h"
+#include "platform/gdi/unicode_text.h"
 
 namespace platform::gdi {
 namespace {
@@ -99,14 +100,9 @@ bool DeviceContext::text_out_to_writer(const Point* starts, std::u16string_view 
   std::vector<uint32_t>& characters = text_writer_->scratch_characters;
   glyphs.clear();
   characters.clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
+  for (size_t i = 0; i < text.size();) {
     size_t first = i;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
+    uint32_t c = next_character(text, i);
     glyphs.push_back({0, static_cast<double>(starts[first].x), baseline});
     characters.push_back(c);
   }
