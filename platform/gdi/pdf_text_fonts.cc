@@ -276,6 +276,11 @@ int PdfTextFonts::new_font(int kind, FontFile* file, double size) {
 
 int PdfTextFonts::object_of(int font) const { return fonts_[static_cast<size_t>(font)]->object; }
 
+PdfTextFonts::LowCodes PdfTextFonts::low_codes(cairo_scaled_font_t* font) {
+  Face& face = face_of(font);
+  return {face.low_glyphs.data(), face.low_codes.data()};
+}
+
 PdfGlyphCode PdfTextFonts::code_of(cairo_scaled_font_t* font, uint32_t unicode, uint32_t& glyph) {
   Face& face = face_of(font);
   if (unicode < 256 && face.low_glyphs[unicode] >= 0 && face.low_codes[unicode].font >= 0) {

@@ -65,6 +65,14 @@ class PdfTextFonts {
   PdfGlyphCode place(cairo_scaled_font_t* font, uint32_t glyph, uint32_t unicode);
   // Both at once: the code of the glyph of `unicode`, and the glyph.
   PdfGlyphCode code_of(cairo_scaled_font_t* font, uint32_t unicode, uint32_t& glyph);
+  // The font's glyphs and codes of U+0000-U+00FF known so far (glyph -1,
+  // font -1: not yet), for a caller's own quick look; valid while the
+  // document lives.
+  struct LowCodes {
+    const int64_t* glyphs;
+    const PdfGlyphCode* codes;
+  };
+  LowCodes low_codes(cairo_scaled_font_t* font);
   // The size to give the PDF font's Tf for the cairo font (device units).
   double size_of(cairo_scaled_font_t* font);
   // The object number of PDF font `font` (reserved when it was first used).

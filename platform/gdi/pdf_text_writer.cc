@@ -169,45 +169,51 @@ void TextPdfWriter::flush_glyphs() {
   char stop = two_bytes ? '>' : ')';
   size_t room = buffer_.size() * 28 + 8;
   if (scratch_text_.size() < room) scratch_text_.resize(room);
+  // Locals: the stores through `p` could otherwise be taken to change them.
   char* const first = scratch_text_.data();
   char* p = first;
+  double pen = cur_x_;
+  const Buffered* b = buffer_.data();
+  const Buffered* const last = b + buffer_.size();
   *p++ = '[';
   bool open = false;
-  for (const Buffered& b : buffer_) {
-    if (b.x != cur_x_) {
-      long adjust = round_half_away(-1000.0 * (b.x - cur_x_));
+  for (; b != last; ++b) {
+    if (b->x != pen) {
+      long adjust = round_half_away(-1000.0 * (b->x - pen));
       if (adjust > -3 && adjust < 3) adjust = 0;
       if (adjust != 0) {
         if (open) *p++ = stop;
         open = false;
         p = put_small_integer(p, adjust);
       }
-      cur_x_ += adjust / -1000.0;
+      pen += adjust / -1000.0;
     }
     if (!open) *p++ = start;
     open = true;
     static constexpr char kDigits[] = "0123456789abcdef";
+    uint16_t code = b->code;
     if (two_bytes) {
-      *p++ = kDigits[(b.code >> 12) & 0xF];
-      *p++ = kDigits[(b.code >> 8) & 0xF];
-      *p++ = kDigits[(b.code >> 4) & 0xF];
-      *p++ = kDigits[b.code & 0xF];
-    } else if (b.code == '(' || b.code == ')' || b.code == '\\') {
+      *p++ = kDigits[(code >> 12) & 0xF];
+      *p++ = kDigits[(code >> 8) & 0xF];
+      *p++ = kDigits[(code >> 4) & 0xF];
+      *p++ = kDigits[code & 0xF];
+    } else if (code >= 0x20 && code < 0x7F && code != '(' && code != ')' && code != '\\') {
+      *p++ = static_cast<char>(code);
+    } else if (code >= 0x20 && code < 0x7F) {
       *p++ = '\\';
-      *p++ = static_cast<char>(b.code);
-    } else if (b.code < 0x20 || b.code >= 0x7F) {
-      *p++ = '\\';
-      *p++ = static_cast<char>('0' + ((b.code >> 6) & 7));
-      *p++ = static_cast<char>('0' + ((b.code >> 3) & 7));
-      *p++ = static_cast<char>('0' + (b.code & 7));
+      *p++ = static_cast<char>(code);
     } else {
-      *p++ = static_cast<char>(b.code);
+      *p++ = '\\';
+      *p++ = static_cast<char>('0' + ((code >> 6) & 7));
+      *p++ = static_cast<char>('0' + ((code >> 3) & 7));
+      *p++ = static_cast<char>('0' + (code & 7));
     }
-    cur_x_ += b.advance;
+    pen += b->advance;
   }
   if (open) *p++ = stop;
   for (char c : {']', 'T', 'J', '\n'}) *p++ = c;
   content_.append(first, static_cast<size_t>(p - first));
+  cur_x_ = pen;
   buffer_.clear();
   buffer_x_ = cur_x_;
 }
@@ -227,9 +233,16 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
   if (count <= 0) return;
   std::vector<PdfGlyphCode>& codes = scratch_codes_;
   codes.resize(static_cast<size_t>(count));
+  PdfTextFonts::LowCodes low = fonts_.low_codes(font);
   for (int i = 0; i < count; ++i) {
+    uint32_t c = characters[i];
+    if (c < 256 && low.glyphs[c] >= 0 && low.codes[c].font >= 0) {
+      codes[static_cast<size_t>(i)] = low.codes[c];
+      glyphs[i].index = static_cast<unsigned long>(low.glyphs[c]);
+      continue;
+    }
     uint32_t glyph = 0;
-    codes[static_cast<size_t>(i)] = fonts_.code_of(font, characters[i], glyph);
+    codes[static_cast<size_t>(i)] = fonts_.code_of(font, c, glyph);
     glyphs[i].index = glyph;
   }
   // The drawing is kept for a hand-over to cairo, which can only happen
@@ -295,7 +308,7 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
       new_object = false;
     }
     double gx = glyphs[i].x * device_scale_, gy = glyphs[i].y * device_scale_;
-    double y = -(gy - text_y_) / size;
+    double y = gy == text_y_ ? 0 : -(gy - text_y_) / size;
     double x = (gx - text_x_) / size;
     // A move of the text position for another line, and where the pen
     // would run more than 10 ems from where the glyphs' own advances put it.
