@@ -120,6 +120,24 @@ void TextPdfWriter::put_rectangle(double x, double y, double width, double heigh
   content_ += "re\n";
 }
 
+// "x y Td": the lines of a report make the same few moves again and again,
+// whose text is kept.
+void TextPdfWriter::put_move(double x, double y) {
+  for (const Move& m : moves_) {
+    if (m.x == x && m.y == y && !m.text.empty()) {
+      content_ += m.text;
+      return;
+    }
+  }
+  size_t at = content_.size();
+  put(x);
+  content_ += ' ';
+  put(y);
+  content_ += " Td\n";
+  Move& kept = moves_[next_move_++ % moves_.size()];
+  kept = {x, y, content_.substr(at)};
+}
+
 void TextPdfWriter::set_color(Color color) {
   if (color == color_) return;
   end_text();
@@ -314,10 +332,7 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     // would run more than 10 ems from where the glyphs' own advances put it.
     if (std::fabs(x - buffer_x_) > 10 || std::fabs(y - cur_y_) > 0.001) {
       flush_glyphs();
-      put(x);
-      content_ += ' ';
-      put(y);
-      content_ += " Td\n";
+      put_move(x, y);
       text_x_ = gx;
       text_y_ = gy;
       cur_x_ = cur_y_ = buffer_x_ = 0;

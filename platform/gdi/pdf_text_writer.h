@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -84,6 +85,7 @@ class TextPdfWriter : public PdfObjectSink {
 
   void put(double v);
   void put_rectangle(double x, double y, double width, double height);
+  void put_move(double x, double y);
   void set_color(Color color);
   void flush_glyphs();
   void end_text();
@@ -117,6 +119,13 @@ class TextPdfWriter : public PdfObjectSink {
   double line_width_ = 1;
   std::vector<Buffered> buffer_;
   std::vector<PdfGlyphCode> scratch_codes_;
+  struct Move {
+    double x = 0;
+    double y = 0;
+    std::string text;
+  };
+  std::array<Move, 4> moves_;
+  size_t next_move_ = 0;
   std::vector<char> scratch_text_;
   std::vector<Drawing> drawings_;  // the first page's, while it is made
   bool page_drawn_ = false;
