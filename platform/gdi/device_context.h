@@ -257,6 +257,7 @@ class DeviceContext {
   };
   std::unique_ptr<TextPdfWriter> text_writer_;
   std::vector<WriterFont> writer_fonts_;
+  std::vector<Point> scratch_starts_;  // text_out_spaced's character starts, kept between calls
   bool text_writer_lost_ = false;  // general drawing came after the writer's first page
   bool drawn_ = false;             // a printer context was drawn on
   // Hands the writer's page to cairo before general drawing.

@@ -249,32 +249,7 @@ void TextPdfWriter::end_text() {
 void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyph_t* glyphs,
                               const uint32_t* characters, int count, const std::vector<Rect>& clip) {
   if (count <= 0) return;
-  std::vector<PdfGlyphCode>& codes = scratch_codes_;
-  codes.resize(static_cast<size_t>(count));
-  PdfTextFonts::LowCodes low = fonts_.low_codes(font);
-  for (int i = 0; i < count; ++i) {
-    uint32_t c = characters[i];
-    if (c < 256 && low.glyphs[c] >= 0 && low.codes[c].font >= 0) {
-      codes[static_cast<size_t>(i)] = low.codes[c];
-      glyphs[i].index = static_cast<unsigned long>(low.glyphs[c]);
-      continue;
-    }
-    uint32_t glyph = 0;
-    codes[static_cast<size_t>(i)] = fonts_.code_of(font, c, glyph);
-    glyphs[i].index = glyph;
-  }
-  // The drawing is kept for a hand-over to cairo, which can only happen
-  // before the first page ended.
   page_drawn_ = true;
-  if (pages_.empty()) {
-    Drawing d;
-    d.font = font;
-    d.color = color;
-    d.glyphs.assign(glyphs, glyphs + count);
-    d.clip = clip;
-    drawings_.push_back(std::move(d));
-  }
-
   Color before = color_;
   int mode_before = render_mode_;
   double width_before = line_width_;
@@ -314,8 +289,18 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     content_ += " Tm\n";
     cur_x_ = cur_y_ = buffer_x_ = 0;
   }
+  PdfTextFonts::LowCodes low = fonts_.low_codes(font);
   for (int i = 0; i < count; ++i) {
-    const PdfGlyphCode& code = codes[static_cast<size_t>(i)];
+    uint32_t c = characters[i];
+    PdfGlyphCode code;
+    if (c < 256 && low.glyphs[c] >= 0 && low.codes[c].font >= 0) {
+      code = low.codes[c];
+      glyphs[i].index = static_cast<unsigned long>(low.glyphs[c]);
+    } else {
+      uint32_t glyph = 0;
+      code = fonts_.code_of(font, c, glyph);
+      glyphs[i].index = glyph;
+    }
     if (new_object || code.font != text_font_) {
       flush_glyphs();
       text_font_ = code.font;
@@ -343,6 +328,16 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     if (buffer_.size() == 200) flush_glyphs();
   }
   end_clip(clip, before);
+  // The drawing is kept for a hand-over to cairo, which can only happen
+  // before the first page ended.
+  if (pages_.empty()) {
+    Drawing d;
+    d.font = font;
+    d.color = color;
+    d.glyphs.assign(glyphs, glyphs + count);
+    d.clip = clip;
+    drawings_.push_back(std::move(d));
+  }
   if (!clip.empty()) {  // the restore brings back the text state of the save
     render_mode_ = mode_before;
     line_width_ = width_before;

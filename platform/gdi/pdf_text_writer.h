@@ -118,7 +118,6 @@ class TextPdfWriter : public PdfObjectSink {
   int render_mode_ = 0;
   double line_width_ = 1;
   std::vector<Buffered> buffer_;
-  std::vector<PdfGlyphCode> scratch_codes_;
   struct Move {
     double x = 0;
     double y = 0;

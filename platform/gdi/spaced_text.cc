@@ -34,7 +34,8 @@ bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int
   if (advances == nullptr) return false;
   if (display_list_) display_list_->text_out_spaced(p, text, advances);
   // The logical start of every unit, then in device pixels.
-  std::vector<Point> starts(text.size() + 1);
+  std::vector<Point>& starts = scratch_starts_;
+  starts.resize(text.size() + 1);
   starts[0] = p;
   for (size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + advances[i], p.y};
   to_device(starts.data(), static_cast<int>(starts.size()));
