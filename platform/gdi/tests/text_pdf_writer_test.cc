@@ -204,8 +204,13 @@ TEST(TextPdfWriter, ReadsAsCairosDocumentOfTheSameText) {
         ASSERT_EQ(dc.end_page_status(), 0);
       }
     };
-    TempPdf ours(document(true, draw));
-    TempPdf cairos(document(false, draw));
+    std::string written = document(true, draw);
+    std::string drawn = document(false, draw);
+    // Cairo's document names cairo as its producer; the writer's does not.
+    EXPECT_EQ(written.find("(cairo "), std::string::npos);
+    EXPECT_NE(drawn.find("(cairo "), std::string::npos);
+    TempPdf ours(written);
+    TempPdf cairos(drawn);
     Reading a = read(ours);
     Reading b = read(cairos);
     EXPECT_TRUE(a.sound);
