@@ -175,9 +175,13 @@ bool PdfTextFonts::add_font(cairo_scaled_font_t* font, Synthesis synthesis) {
     if (sfnt) FT_Load_Sfnt_Table(ft, TTAG_glyf, 0, nullptr, &glyf);
     if (sfnt && glyf == 0) FT_Load_Sfnt_Table(ft, TTAG_CFF, 0, nullptr, &cff);
     if (glyf > 0 || cff > 0) {
+      // The same file at another size: same name, face, units and length.
+      FT_ULong whole = 0;
+      FT_Load_Sfnt_Table(ft, 0, 0, nullptr, &whole);
+      const char* ps = FT_Get_Postscript_Name(ft);
       auto same = std::find_if(files_.begin(), files_.end(), [&](const std::unique_ptr<FontFile>& f) {
-        return f->name == (FT_Get_Postscript_Name(ft) ? FT_Get_Postscript_Name(ft) : "") &&
-               f->index == static_cast<int>(ft->face_index & 0xFFFF) && f->units_per_em == ft->units_per_EM;
+        return f->name == (ps != nullptr ? ps : "") && f->index == static_cast<int>(ft->face_index & 0xFFFF) &&
+               f->units_per_em == ft->units_per_EM && f->data.size() == whole;
       });
       if (same != files_.end()) {
         face->file = same->get();
