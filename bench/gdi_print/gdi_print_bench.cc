@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "print/files/printfiles.h"
 #include "runtime/core/runcore.h"
@@ -135,10 +136,12 @@ Timing print_report(PROGRAM_CONTROL_AREA* area, long lines, bool described) {
   intptr_t list[2] = {1, reinterpret_cast<intptr_t>(b)};
   if (QTR5PCHK(area, DRIVER_OPEN, reinterpret_cast<FILE_CONTROL_BLOCK_LIST*>(list)) != 0) return {};
   if (described) describe(r);
-  std::string text;
+  // The lines are made before the clock starts, as texttopdf's text file is.
+  std::vector<std::string> texts(static_cast<size_t>(lines));
+  for (long i = 0; i < lines; ++i) texts[static_cast<size_t>(i)] = line_text(i);
   Stopwatch watch(RUSAGE_SELF);
   for (long i = 0; i < lines; ++i) {
-    text = line_text(i);
+    std::string& text = texts[static_cast<size_t>(i)];
     bool new_page = i % kLinesPerPage == 0 && i != 0;
     b->statement_code = FILE_WRITE;
     b->phrase_flags = new_page ? 1 : 0;  // channel 1, else one line

@@ -11,6 +11,7 @@
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/image_pixels.h"
+#include "platform/gdi/pdf_text_writer.h"
 #include "platform/os/settings.h"
 
 namespace platform::gdi {
@@ -181,6 +182,14 @@ bool DeviceContext::set_viewport_extent(Extent e, Extent* previous) {
 }
 
 void DeviceContext::to_device(Point* points, int count) const {
+  Extent window = mapping_.window_extent(), viewport = mapping_.viewport_extent();
+  if (window.cx == viewport.cx && window.cy == viewport.cy) {
+    // Equal extents: the mapping moves points only (a line's worth of
+    // character starts at a time).
+    Point from = mapping_.window_origin(), to = mapping_.viewport_origin();
+    for (int i = 0; i < count; ++i) points[i] = {points[i].x - from.x + to.x, points[i].y - from.y + to.y};
+    return;
+  }
   for (int i = 0; i < count; ++i) points[i] = mapping_.to_device(points[i]);
 }
 
@@ -328,6 +337,8 @@ bool DeviceContext::restore(int which) {
 cairo_surface_t* DeviceContext::target() const { return surface_; }
 
 cairo_t* DeviceContext::begin() {
+  if (text_writer_) leave_text_writer();
+  drawn_ = true;
   cairo_t* cr = cairo_create(surface_);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
@@ -544,7 +555,9 @@ void apply_font(cairo_t* cr, const Font::Description& f, int32_t device_height) 
 
 
 Extent DeviceContext::text_extent(std::string_view text) {
-  cairo_t* cr = begin();
+  // Measuring only: no drawing context (and no hand-over of a text writer).
+  cairo_t* cr = cairo_create(surface_);
+  if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
   apply_font(cr, font_->description, mapping_.height_to_device(font_->description.height));
   std::string s(text);
   cairo_text_extents_t te;
@@ -661,8 +674,13 @@ bool DeviceContext::end_page() { return end_page_status() == 0; }
 
 int DeviceContext::end_page_status() {
   if ((kind_ != Kind::kPdf && kind_ != Kind::kPrinter) || document_ended_) return EINVAL;
-  cairo_surface_show_page(surface_);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return EIO;
+  if (text_writer_lost_) return EIO;
+  if (text_writer_) {
+    text_writer_->end_page(document_);
+  } else {
+    cairo_surface_show_page(surface_);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return EIO;
+  }
   ++pages_ended_;
   return drain_document();
 }
@@ -675,9 +693,17 @@ bool DeviceContext::start_doc(DocumentSink sink) {
 
 int DeviceContext::end_doc() {
   if (kind_ != Kind::kPrinter || document_ended_) return EINVAL;
+  // With the text writer cairo's surface was never drawn on: its (empty)
+  // document is dropped and the writer's follows the pages already written.
+  size_t kept = document_.size();
   cairo_surface_finish(surface_);
   document_ended_ = true;
   int error = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+  if (text_writer_) {
+    document_.resize(kept);
+    text_writer_->finish(document_);
+    error = text_writer_lost_ ? EIO : 0;
+  }
   int drained = drain_document();
   sink_ = nullptr;
   return error != 0 ? error : drained;
@@ -688,6 +714,30 @@ int DeviceContext::drain_document() {
   int error = sink_(document_);
   document_.clear();
   return error;
+}
+
+bool DeviceContext::use_text_writer() {
+  if (kind_ != Kind::kPrinter || drawn_ || pages_ended_ != 0 || document_ended_ || text_writer_ ||
+      os::setting("GDI_TEXT_WRITER").value_or("1") == "0") {
+    return false;
+  }
+  text_writer_ = std::make_unique<TextPdfWriter>(surface_, device_scale_, page_.printable_width * device_scale_,
+                                                 page_.printable_height * device_scale_);
+  return true;
+}
+
+void DeviceContext::leave_text_writer() {
+  if (text_writer_->pages() > 0) {
+    text_writer_lost_ = true;
+    return;
+  }
+  std::unique_ptr<TextPdfWriter> writer = std::move(text_writer_);
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
+  writer->replay_page(cr);
+  cairo_destroy(cr);
+  writer_fonts_.clear();
 }
 
 bool DeviceContext::save_png(const std::string& path) const {

@@ -21,8 +21,11 @@
 #include "platform/gdi/types.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 namespace platform::gdi {
+
+class TextPdfWriter;
 
 class DisplayList;
 class Metafile;
@@ -178,6 +181,15 @@ class DeviceContext {
   // For metafile recording and playback.
   cairo_surface_t* target() const;
 
+  // A printer context whose document holds text: its pages are written by
+  // the text PDF writer (pdf_text_writer.h), much faster than cairo's, while
+  // only spaced text and its backgrounds are drawn. Any other drawing on the
+  // first page hands that page to cairo and the document stays with cairo;
+  // after a page has ended such drawing fails the next page end (EIO). False
+  // (nothing changes) on other contexts, after drawing or after a page.
+  bool use_text_writer();
+  bool uses_text_writer() const { return text_writer_ != nullptr; }
+
  private:
   friend class Metafile;
   friend DeviceContext* create_metafile_context(DeviceContext*, int32_t, int32_t);
@@ -231,6 +243,29 @@ class DeviceContext {
   uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;
   // A metafile context's record of the calls made on it.
   std::unique_ptr<DisplayList> display_list_;
+
+  // The text PDF writer of a printer context, and the fonts it drew with.
+  struct WriterFont {
+    std::string face;
+    bool italic = false;
+    bool bold = false;
+    int32_t device_height = 0;
+    cairo_scaled_font_t* font = nullptr;  // referenced by the writer's fonts
+    double ascent = 0;
+    double descent = 0;
+    bool embedded = false;  // its font file goes into the document
+  };
+  std::unique_ptr<TextPdfWriter> text_writer_;
+  std::vector<WriterFont> writer_fonts_;
+  std::vector<Point> scratch_starts_;  // text_out_spaced's character starts, kept between calls
+  bool text_writer_lost_ = false;  // general drawing came after the writer's first page
+  bool drawn_ = false;             // a printer context was drawn on
+  // Hands the writer's page to cairo before general drawing.
+  void leave_text_writer();
+  const WriterFont* writer_font(const Font::Description& f, int32_t device_height);
+  bool text_out_to_writer(const Point* starts, std::u16string_view text, const WriterFont* font);
+  // The writer's font of the selected font; null when it does not load.
+  const WriterFont* selected_writer_font();
 };
 
 }  // namespace platform::gdi

@@ -9,6 +9,8 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
+#include "platform/gdi/pdf_text_writer.h"
+#include "platform/gdi/unicode_text.h"
 
 namespace platform::gdi {
 namespace {
@@ -18,32 +20,9 @@ namespace {
 void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& unit_of_byte) {
   out.reserve(text.size() * 3);
   unit_of_byte.reserve(text.size() * 3);
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
+  for (size_t i = 0; i < text.size();) {
     size_t first = i;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    char bytes[4];
-    int n = 0;
-    if (c < 0x80) {
-      bytes[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
-      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
-      bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    out.append(bytes, static_cast<size_t>(n));
+    int n = append_utf8(out, next_character(text, i));
     for (int k = 0; k < n; ++k) unit_of_byte.push_back(first);
   }
 }
@@ -54,14 +33,23 @@ bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int
   if (text.empty()) return true;
   if (advances == nullptr) return false;
   if (display_list_) display_list_->text_out_spaced(p, text, advances);
-  std::string utf8;
-  std::vector<size_t> unit_of_byte;
-  to_utf8(text, utf8, unit_of_byte);
   // The logical start of every unit, then in device pixels.
-  std::vector<Point> starts(text.size() + 1);
+  std::vector<Point>& starts = scratch_starts_;
+  starts.resize(text.size() + 1);
   starts[0] = p;
   for (size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + advances[i], p.y};
   to_device(starts.data(), static_cast<int>(starts.size()));
+  if (text_writer_) {
+    // A font whose file cannot be embedded is left to cairo while the
+    // document can still go there.
+    const WriterFont* font = selected_writer_font();
+    if (font == nullptr) return false;
+    if (font->embedded || text_writer_->pages() > 0) return text_out_to_writer(starts.data(), text, font);
+    leave_text_writer();
+  }
+  std::string utf8;
+  std::vector<size_t> unit_of_byte;
+  to_utf8(text, utf8, unit_of_byte);
 
   cairo_t* cr = begin();
   Font::Description f = font_->description;

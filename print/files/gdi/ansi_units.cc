@@ -19,7 +19,7 @@ std::u16string character_of(std::string_view bytes) {
 class ByteTable {
  public:
   // The table of the code page in force, made again when it changed.
-  static const ByteTable& current() {
+  [[gnu::noinline]] static const ByteTable& current() {
     thread_local ByteTable table;
     unsigned page = platform::os::ansi_code_page();
     if (!table.made_ || table.page_ != page) table.make(page);
@@ -52,14 +52,16 @@ void ansi_units(std::string_view bytes, const int32_t* byte_advances, std::u16st
   unit_advances.clear();
   units.reserve(bytes.size());
   unit_advances.reserve(bytes.size());
-  const ByteTable& table = ByteTable::current();
+  // The thread's table is looked up once: each look is a call in a shared
+  // library.
+  const ByteTable* table = &ByteTable::current();
   std::u16string pair_character;
   for (size_t i = 0; i < bytes.size();) {
     auto first = static_cast<unsigned char>(bytes[i]);
-    bool pair = table.lead(first) && i + 1 < bytes.size();
+    bool pair = table->lead(first) && i + 1 < bytes.size();
     int32_t advance = byte_advances[i] + (pair ? byte_advances[i + 1] : 0);
     if (pair) pair_character = character_of(bytes.substr(i, 2));
-    const std::u16string& character = pair ? pair_character : table.single(first);
+    const std::u16string& character = pair ? pair_character : table->single(first);
     if (character.size() == 1) {
       units.push_back(character[0]);
       unit_advances.push_back(advance);

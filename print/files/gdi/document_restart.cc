@@ -136,6 +136,7 @@ int32_t restart_print_document(PROGRAM_CONTROL_AREA* area, GdiFileState* s, std:
     s->printer_dc = nullptr;
     return code;
   }
+  if (std::string_view(overlay_name, 4) == "    ") s->printer_dc->use_text_writer();
   if (std::string_view(overlay_name, 4) != "    ") {
     if (int32_t code = start_print_page(s); code != 0) return code;
     if (int32_t code = send_owed_overlay_commands(s); code != 0) return code;

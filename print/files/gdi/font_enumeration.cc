@@ -2,6 +2,7 @@
 // drive it: which faces the printer offers, the sizes of a chosen face, the
 // special faces.
 
+#include <array>
 #include <cstring>
 
 #include "platform/gdi/device_context.h"
@@ -139,9 +140,24 @@ std::string ansi_face(std::string_view utf8) {
 }
 
 std::string utf8_face(std::string_view ansi) {
+  // A print line asks for its face's name each time: the last few names
+  // are kept per thread with the code page they were converted in.
+  struct Converted {
+    unsigned page;
+    std::string ansi;
+    std::string utf8;
+  };
+  thread_local std::array<Converted, 4> kept{};
+  thread_local size_t next = 0;
+  unsigned page = platform::os::ansi_code_page();
+  for (const Converted& c : kept) {
+    if (c.page == page && c.ansi == ansi && !c.ansi.empty()) return c.utf8;
+  }
   auto wide = platform::os::ansi_to_utf16(ansi);
   if (!wide) return {};
-  return platform::os::utf16_to_utf8(*wide).value_or(std::string());
+  std::string utf8 = platform::os::utf16_to_utf8(*wide).value_or(std::string());
+  if (!ansi.empty()) kept[next++ % kept.size()] = {page, std::string(ansi), utf8};
+  return utf8;
 }
 
 bool face_is(const PrintFontRecord& record, const char* ansi) {

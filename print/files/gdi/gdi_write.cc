@@ -165,6 +165,9 @@ int32_t first_write(PROGRAM_CONTROL_AREA* area, GdiFileState* state, uint8_t rec
       if (int32_t code = start_document(state, document_name(state, kDocumentNameLimit)); code != 0) return code;
     }
     bool overlay_named = std::string_view(page->overlay_name, 4) != "    ";
+    // A document without an overlay draws text only: its pages go through
+    // the text PDF writer.
+    if (!overlay_named) state->printer_dc->use_text_writer();
     if (overlay_named && !(page->settings & PAGE_PRINT_MONITOR) && !(state->page_flags & PAGE_FLAG_STARTED)) {
       if (int32_t code = start_print_page(state); code != 0) return code;
       *started_page = true;

@@ -254,9 +254,11 @@ void char_advance_widths(GdiFileState* state, uint32_t bytes, uint32_t pitch, in
                                      static_cast<uint64_t>(k) * 720000u / pitch)) * x / 7200u);
   };
   uint32_t characters = unit_form == 2 ? bytes : bytes / 2;
+  uint32_t before = position(start - 1);  // each character's start is the last one's end
   for (uint32_t i = 0; i < characters; ++i) {
-    uint32_t k = start + i;
-    uint32_t advance = position(k) - position(k - 1);
+    uint32_t after = position(start + i);
+    uint32_t advance = after - before;
+    before = after;
     if (unit_form == 2) {
       state->advance_widths[i] = advance;
     } else {

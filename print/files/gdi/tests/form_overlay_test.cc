@@ -16,6 +16,7 @@
 #include "platform/print/print_job.h"
 #include "print/files/gdi/form_overlay.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"
+#include "testing/read_file.h"
 
 namespace gdi_testing {
 namespace {
@@ -136,6 +137,8 @@ TEST_F(FormOverlayTest, WithoutALetterThePluginDrawsTheOverlayOnEveryPage) {
   ASSERT_EQ(pdf_pages(document()), 2);
   EXPECT_TRUE(page_has_frame(document(), 1));
   EXPECT_TRUE(page_has_frame(document(), 2));
+  // The plug-in draws on the pages: the document is cairo's.
+  EXPECT_NE(testing_support::read_file(document()).find("(cairo "), std::string::npos);
   EXPECT_EQ(g.count("p_foprintgdi("), 2u);
   EXPECT_EQ(g.count("p_fogetreadsize(" + overlays_ + "\\KOL5ABCD.OVD)"), 2u) << g.record();
   EXPECT_TRUE(status_reports().empty());

@@ -8,6 +8,7 @@
 
 #include "print/files/gdi/described_record.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"
+#include "testing/read_file.h"
 
 namespace {
 
@@ -187,6 +188,9 @@ TEST_F(LineTextTest, AttributeRunsAreDrawnInTheFacesAndSizesTheyAskFor) {
   EXPECT_NE(text.find("日本"), std::string::npos) << text;
   std::string fonts = pdf_fonts(pdf);
   EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
+  // A document of text without an overlay is written by the text PDF
+  // writer, not by cairo.
+  EXPECT_EQ(testing_support::read_file(pdf).find("(cairo "), std::string::npos);
 }
 
 TEST_F(LineTextTest, AnIndexOutsideTheAttributeTableFailsTheWriteWith97) {

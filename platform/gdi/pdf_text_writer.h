@@ -1,0 +1,133 @@
+// A PDF document of text pages written directly, for printer contexts that
+// draw text and filled rectangles only: the page content places each glyph
+// where the caller put it (one position adjustment where the font's own
+// advance differs), the fonts are embedded at the end (pdf_text_fonts.h).
+// The drawing of the page being made is kept, so that it can be handed to
+// cairo when the context needs cairo's general drawing after all.
+#pragma once
+
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/pdf_text_fonts.h"
+#include "platform/gdi/types.h"
+
+struct libdeflate_compressor;
+
+namespace platform::gdi {
+
+class TextPdfWriter : public PdfObjectSink {
+ public:
+  // `surface`: the printer context's cairo surface (its fonts and font
+  // options), `device_scale` points a device unit, the page in points.
+  TextPdfWriter(cairo_surface_t* surface, double device_scale, double width, double height);
+  ~TextPdfWriter() override;
+  TextPdfWriter(const TextPdfWriter&) = delete;
+  TextPdfWriter& operator=(const TextPdfWriter&) = delete;
+
+  PdfTextFonts& fonts() { return fonts_; }
+  // Characters at the places of `glyphs` (device units, y down), whose
+  // glyph numbers are filled in here from the font; `clip`: device
+  // rectangles the drawing stays in (none: no clipping).
+  void show_text(cairo_scaled_font_t* font, Color color, cairo_glyph_t* glyphs, const uint32_t* characters,
+                 int count, const std::vector<Rect>& clip);
+  void fill_rect(double x, double y, double width, double height, Color color, const std::vector<Rect>& clip);
+  // The page's objects, appended to `out`.
+  void end_page(std::string& out);
+  // The rest of the document (an unended page with drawing on it, or the
+  // first page, is ended first), appended to `out`.
+  void finish(std::string& out);
+  int pages() const { return static_cast<int>(pages_.size()); }
+  // Draws the current page's drawing with `cr` (set up for device units).
+  void replay_page(cairo_t* cr) const;
+
+  // Room for a caller's glyphs and characters, kept between calls.
+  std::vector<cairo_glyph_t> scratch_glyphs;
+  std::vector<uint32_t> scratch_characters;
+
+  int reserve_object() override;
+  void write_object(int number, const std::string& body) override;
+  void write_stream(int number, const std::string& entries, const std::string& data) override;
+
+ private:
+  class Deflater {
+   public:
+    Deflater();
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    // The zlib stream of `data`, valid until the next call; empty on failure.
+    std::string_view deflate(std::string_view data);
+
+   private:
+    ::libdeflate_compressor* compressor_;
+    std::vector<char> out_;
+  };
+  struct Drawing {
+    cairo_scaled_font_t* font = nullptr;  // null: a rectangle
+    Color color = 0;
+    std::vector<cairo_glyph_t> glyphs;
+    double box[4] = {0, 0, 0, 0};
+    std::vector<Rect> clip;
+  };
+  struct Buffered {
+    double x;  // ems from the text position
+    uint16_t code;
+    bool two_bytes;
+    double advance;  // ems
+  };
+
+  void put(double v);
+  void put_rectangle(double x, double y, double width, double height);
+  void put_move(double x, double y);
+  void set_color(Color color);
+  void flush_glyphs();
+  void end_text();
+  void begin_clip(const std::vector<Rect>& clip);
+  void end_clip(const std::vector<Rect>& clip, Color before);
+
+  Deflater deflater_;
+  PdfTextFonts fonts_;
+  double width_;
+  double height_;
+  double device_scale_;
+  std::string out_;           // bytes not yet handed out
+  size_t offset_ = 0;         // bytes of the document before out_
+  std::vector<size_t> offsets_;  // each object's offset (object n at n - 1), 0 not yet written
+  std::vector<int> pages_;    // page objects
+  std::string content_;       // the current page's content
+  std::set<int> page_fonts_;
+  Color color_ = 0;
+  // The text object being written: its text matrix (size, origin in
+  // points), the pen and the glyphs not yet written, all in ems.
+  bool in_text_ = false;
+  double text_size_ = 0;
+  double text_x_ = 0;
+  double text_y_ = 0;
+  double cur_x_ = 0;
+  double cur_y_ = 0;
+  double buffer_x_ = 0;
+  int text_font_ = -1;
+  // Tr and the line width (both of the page), for a made bold.
+  int render_mode_ = 0;
+  double line_width_ = 1;
+  std::vector<Buffered> buffer_;
+  struct Move {
+    double x = 0;
+    double y = 0;
+    std::string text;
+  };
+  std::array<Move, 4> moves_;
+  size_t next_move_ = 0;
+  std::vector<char> scratch_text_;
+  std::vector<Drawing> drawings_;  // the first page's, while it is made
+  bool page_drawn_ = false;
+};
+
+}  // namespace platform::gdi

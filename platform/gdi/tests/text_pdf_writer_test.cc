@@ -1,0 +1,308 @@
+// The text PDF writer of printer contexts against cairo's PDF output of the
+// same drawing: poppler's tools read the same words at the same places,
+// the same fonts, and the pages look the same.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/device_context.h"
+
+namespace platform::gdi {
+namespace text_writer_test {
+namespace {
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+bool have_pdf_tools() {
+  for (const char* tool : {"pdftotext", "pdffonts", "pdfinfo", "pdftoppm", "qpdf", "compare"}) {
+    if (output_of(std::string("command -v ") + tool).empty()) return false;
+  }
+  return true;
+}
+
+struct PrinterDeleter {
+  void operator()(DeviceContext* dc) const { DeviceContext::destroy(dc); }
+};
+using Printer = std::unique_ptr<DeviceContext, PrinterDeleter>;
+
+Printer printer() {
+  PrinterPage page;
+  page.sheet_width = 5100;
+  page.sheet_height = 6600;
+  page.dpi_x = page.dpi_y = 600;
+  page.printable_width = 4800;
+  page.printable_height = 6300;
+  return Printer(DeviceContext::create_printer(page));
+}
+
+// A document drawn by `draw` (which ends its pages), with the text writer
+// or with cairo alone; the end_doc answer in `ended`.
+std::string document(bool writer, const std::function<void(DeviceContext&)>& draw, int* ended = nullptr) {
+  Printer dc = printer();
+  if (dc == nullptr) return {};
+  if (writer) {
+    EXPECT_TRUE(dc->use_text_writer());
+  }
+  std::string bytes;
+  dc->start_doc([&](std::string_view b) {
+    bytes.append(b);
+    return 0;
+  });
+  draw(*dc);
+  int answer = dc->end_doc();
+  if (ended != nullptr) *ended = answer;
+  return bytes;
+}
+
+class TempPdf {
+ public:
+  explicit TempPdf(const std::string& bytes) {
+    char name[] = "/tmp/text_pdf_writerXXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    path_ = name;
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~TempPdf() {
+    if (std::getenv("TEXT_PDF_WRITER_KEEP") != nullptr) return;
+    std::remove(path_.c_str());
+    output_of("rm -f '" + path_ + "'-*.png");
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// What poppler reads: the words with their boxes, the page as laid out and
+// the fonts (less their subset tags and object numbers).
+struct Reading {
+  std::string words;
+  std::string layout;
+  std::string fonts;
+  bool sound = false;
+};
+
+Reading read(const TempPdf& pdf) {
+  Reading r;
+  std::string q = "'" + pdf.path() + "'";
+  r.words = output_of("pdftotext -bbox " + q + " - 2>/dev/null | grep '<word'");
+  r.layout = output_of("pdftotext -layout " + q + " - 2>/dev/null");
+  r.fonts = output_of("pdffonts " + q + " | tail -n +3 | sed 's/^[A-Z]\\{6\\}+//' | cut -c1-72");
+  r.sound = output_of("qpdf --check " + q + " 2>&1").find("No syntax or stream encoding errors") != std::string::npos;
+  return r;
+}
+
+// Pixels of page `page` at 150 dots an inch that differ by more than a
+// tenth of the range.
+std::string differing_pixels(const TempPdf& a, const TempPdf& b, int page) {
+  std::string p = std::to_string(page);
+  for (const TempPdf* pdf : {&a, &b}) {
+    output_of("pdftoppm -r 150 -f " + p + " -l " + p + " -png -singlefile '" + pdf->path() + "' '" + pdf->path() +
+              "-" + p + "'");
+  }
+  return output_of("compare -metric AE -fuzz 10% '" + a.path() + "-" + p + ".png' '" + b.path() + "-" + p +
+                   ".png' null: 2>&1");
+}
+
+struct Face {
+  const char* name;
+  int32_t height;  // device pixels, character height
+  int32_t weight;
+  bool italic = false;
+};
+
+// Draws `text` (UTF-16) at (x, y) in `face`, each unit `pitch` pixels on.
+void spaced(DeviceContext& dc, const Face& face, int32_t x, int32_t y, std::u16string_view text, int32_t pitch) {
+  Font::Description d;
+  d.face = face.name;
+  d.height = -face.height;
+  d.weight = face.weight;
+  d.italic = face.italic;
+  Font* font = create_font(d);
+  Object* previous = dc.select(font);
+  std::vector<int32_t> advances(text.size(), pitch);
+  EXPECT_TRUE(dc.text_out_spaced({x, y}, text, advances.data()));
+  dc.select(previous);
+  delete_object(font);
+}
+
+struct Case {
+  const char* what;
+  Face face;
+  std::u16string text;
+  int32_t pitch;
+  bool opaque;
+  Color color;
+  // A bold fontconfig makes: cairo writes a font of its own outlines where
+  // the writer strokes the face's own glyphs, so fonts, the heights of the
+  // glyph boxes and a few edge pixels differ.
+  bool made_bold = false;
+  // CFF outlines: cairo writes a simple font where the writer writes the
+  // whole face as one CID font; the name is the same.
+  bool cff = false;
+};
+
+std::string without_heights(const std::string& words) {
+  std::string out;
+  size_t at = 0;
+  while (at < words.size()) {
+    size_t y = words.find(" yMin=", at);
+    if (y == std::string::npos) break;
+    size_t x_max = words.find(" xMax=", y);
+    size_t y_max = words.find(" yMax=", x_max);
+    size_t end = words.find('>', y_max);
+    out += words.substr(at, y - at) + words.substr(x_max, y_max - x_max);
+    at = end;
+  }
+  return out + words.substr(at);
+}
+
+TEST(TextPdfWriter, ReadsAsCairosDocumentOfTheSameText) {
+  if (!have_pdf_tools()) GTEST_SKIP() << "poppler-utils, qpdf or ImageMagick missing";
+  const Case cases[] = {
+      {"fixed pitch, spaced out", {"Liberation Mono", 58, 400}, u"000001 CUSTOMER-000007  INVOICE (13) \\ AMOUNT",
+       60, false, kBlack},
+      {"proportional, narrower than the face", {"DejaVu Sans", 83, 400}, u"Wimbledon ÄÖÜ € – “quoted” ĀĒĪ", 38, false,
+       kBlack},
+      {"national characters", {"IPAGothic", 100, 400}, u"日本語の帳票ABC", 100, false, kBlack},
+      {"characters the face lacks", {"Liberation Mono", 58, 400}, u"A日B\U0001F600C", 60, false, kBlack},
+      {"bold drawn by the face itself", {"Liberation Mono", 58, 700}, u"TOTAL 1,234.50", 60, false, kBlack},
+      {"bold the face lacks", {"IPAGothic", 100, 700}, u"合計 TOTAL", 100, false, kBlack, true},
+      {"CFF outlines (OpenType)", {"Nimbus Sans", 83, 400}, u"Wimbledon ÄÖÜ €", 45, false, kBlack, false, true},
+      {"a slant the face lacks (upright, as cairo draws it)", {"IPAGothic", 100, 400, true}, u"ITALIC 斜体", 100,
+       false, kBlack},
+      {"opaque background and a colour", {"DejaVu Sans", 70, 400}, u"RED ON WHITE", 50, true, rgb(200, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto draw = [&](DeviceContext& dc) {
+      dc.set_background_opaque(c.opaque);
+      dc.set_background_color(rgb(255, 255, 0));
+      dc.set_text_color(c.color);
+      for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(dc.start_page());
+        for (int line = 0; line < 3; ++line) {
+          spaced(dc, c.face, 100 + 37 * line, 300 + 100 * line + page, c.text, c.pitch + line);
+        }
+        ASSERT_EQ(dc.end_page_status(), 0);
+      }
+    };
+    std::string written = document(true, draw);
+    std::string drawn = document(false, draw);
+    // Cairo's document names cairo as its producer; the writer's does not.
+    EXPECT_EQ(written.find("(cairo "), std::string::npos);
+    EXPECT_NE(drawn.find("(cairo "), std::string::npos);
+    TempPdf ours(written);
+    TempPdf cairos(drawn);
+    Reading a = read(ours);
+    Reading b = read(cairos);
+    EXPECT_TRUE(a.sound);
+    ASSERT_FALSE(b.words.empty());
+    EXPECT_EQ(a.layout, b.layout);
+    if (!c.made_bold) {
+      EXPECT_EQ(a.words, b.words);
+      if (c.cff) {
+        EXPECT_EQ(a.fonts.substr(0, a.fonts.find(' ')), b.fonts.substr(0, b.fonts.find(' ')));
+      } else {
+        EXPECT_EQ(a.fonts, b.fonts);
+      }
+      EXPECT_EQ(differing_pixels(ours, cairos, 2), "0");
+      continue;
+    }
+    EXPECT_EQ(without_heights(a.words), without_heights(b.words));
+    EXPECT_NE(a.fonts.find("IPAGothic"), std::string::npos) << a.fonts;
+    // Edge pixels only: the page at 150 dots an inch has 2.1 million.
+    EXPECT_LT(std::stol(differing_pixels(ours, cairos, 2)), 4000);
+  }
+}
+
+// Drawing other than spaced text on the first page hands the page to cairo:
+// the document is cairo's; after a page has ended it cannot, and the page
+// end and the document end fail.
+TEST(TextPdfWriter, OtherDrawingOnTheFirstPageLeavesTheDocumentToCairo) {
+  if (!have_pdf_tools()) GTEST_SKIP() << "poppler-utils, qpdf or ImageMagick missing";
+  Face face{"Liberation Mono", 58, 400};
+  auto draw = [&](DeviceContext& dc) {
+    dc.set_background_opaque(false);
+    dc.start_page();
+    spaced(dc, face, 100, 300, u"BEFORE THE FRAME", 60);
+    dc.rectangle({50, 250, 1500, 450});
+    spaced(dc, face, 100, 400, u"AFTER THE FRAME", 60);
+    EXPECT_EQ(dc.end_page_status(), 0);
+    dc.start_page();
+    spaced(dc, face, 100, 300, u"PAGE TWO", 60);
+    EXPECT_EQ(dc.end_page_status(), 0);
+  };
+  TempPdf handed(document(true, draw));
+  TempPdf cairos(document(false, draw));
+  Reading a = read(handed);
+  Reading b = read(cairos);
+  EXPECT_TRUE(a.sound);
+  ASSERT_FALSE(b.words.empty());
+  EXPECT_EQ(a.words, b.words);
+  EXPECT_EQ(a.layout, b.layout);
+  EXPECT_EQ(differing_pixels(handed, cairos, 1), "0");
+
+  int ended = 0;
+  std::string late = document(true, [&](DeviceContext& dc) {
+    dc.start_page();
+    spaced(dc, face, 100, 300, u"PAGE ONE", 60);
+    EXPECT_EQ(dc.end_page_status(), 0);
+    dc.start_page();
+    dc.rectangle({50, 250, 1500, 450});
+    EXPECT_EQ(dc.end_page_status(), EIO);
+  }, &ended);
+  EXPECT_EQ(ended, EIO);
+}
+
+TEST(TextPdfWriter, IsTakenOnlyByAnUndrawnPrinterContextAndNotWhenSwitchedOff) {
+  Printer dc = printer();
+  ASSERT_NE(dc, nullptr);
+  dc->rectangle({0, 0, 10, 10});
+  EXPECT_FALSE(dc->use_text_writer());
+  Printer fresh = printer();
+  setenv("COBPLAT_GDI_TEXT_WRITER", "0", 1);
+  EXPECT_FALSE(fresh->use_text_writer());
+  unsetenv("COBPLAT_GDI_TEXT_WRITER");
+  EXPECT_TRUE(fresh->use_text_writer());
+  EXPECT_FALSE(fresh->use_text_writer());
+  DeviceContext* image = DeviceContext::create_image(10, 10, 96, 96);
+  EXPECT_FALSE(image->use_text_writer());
+  DeviceContext::destroy(image);
+}
+
+// A document without a page ended still has its one (empty) page, as
+// cairo's has; pages and size as cairo's.
+TEST(TextPdfWriter, ADocumentEndedWithoutPagesHasOneEmptyPage) {
+  if (!have_pdf_tools()) GTEST_SKIP() << "poppler-utils, qpdf or ImageMagick missing";
+  auto nothing = [](DeviceContext&) {};
+  TempPdf ours(document(true, nothing));
+  TempPdf cairos(document(false, nothing));
+  auto info = [](const TempPdf& pdf) {
+    return output_of("pdfinfo '" + pdf.path() + "' | grep -E '^(Pages|Page size):'");
+  };
+  EXPECT_EQ(info(ours), info(cairos));
+  EXPECT_NE(info(ours).find("Pages:           1"), std::string::npos) << info(ours);
+  EXPECT_TRUE(read(ours).sound);
+}
+
+}  // namespace
+}  // namespace text_writer_test
+}  // namespace platform::gdi
