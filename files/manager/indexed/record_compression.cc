@@ -88,15 +88,20 @@ size_t equal_run(const uint8_t* p, size_t at, size_t size) {
   for (; end + 8 <= size; end += 8) {
     if (uint64_t differ = load_word(p + end) ^ pattern) return end + byte_index(differ) - at;
   }
+  if (end < size && size >= at + 8) {
+    // The record's last word: its bytes before `end` are known equal.
+    uint64_t differ = load_word(p + size - 8) ^ pattern;
+    return (differ != 0 ? size - 8 + byte_index(differ) : size) - at;
+  }
   while (end < size && p[end] == byte) ++end;
   return end - at;
 }
 
-// Puts 1 to 127 bytes: from `from`, or with `kOneByte` 16 copies of one
-// byte at `from` over and over. Pieces of 16, 8 or 4 bytes, the last one
-// overlapping the one before: for such short lengths the library's copy
-// costs a call and the string instructions the compiler picks for a bounded
-// length start slowly.
+// Puts 1 to 127 bytes copied from `from`, or with `kOneByte` copies of the
+// one byte that fills the 16 at `from`. Pieces of 16, 8 or 4 bytes, the last
+// one overlapping the one before: for such short lengths the library's copy
+// costs a call, and the string instructions the compiler picks for a
+// bounded length start slowly.
 template <bool kOneByte>
 void put_bytes(uint8_t* to, const uint8_t* from, size_t count) {
   auto source = [from](size_t at) { return kOneByte ? from : from + at; };
