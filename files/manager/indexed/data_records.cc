@@ -171,7 +171,7 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
   entry.slot = 0;
   entry.serials.assign(serials.begin(), serials.end());
   entry.serials.resize(state.duplicate_keys, 0);
-  if (header.record_compression == 2) entry.stored = vxkf::compress_record(record, header.space_char, header.zero_digit);
+  if (header.record_compression == 2) vxkf::compress_record(record, header.space_char, header.zero_digit, entry.stored);
   else entry.stored.assign(record.begin(), record.end());
   uint32_t c = entry_size(entry);
   if (header.block_length < c + vxkf::kDataBlockHeader) return kRecordBiggerThanBlock;

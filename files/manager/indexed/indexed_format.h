@@ -377,6 +377,9 @@ FmResultCode decode_free_block(std::span<const uint8_t> block, uint32_t& next);
 // Record compression (header byte 20 = 2). `space` and `zero` are header
 // bytes 21 and 22.
 std::vector<uint8_t> compress_record(std::span<const uint8_t> record, uint8_t space, uint8_t zero);
+// The same bytes into `stored`, which keeps its capacity from one record to
+// the next (no allocation once it has held the largest).
+void compress_record(std::span<const uint8_t> record, uint8_t space, uint8_t zero, std::vector<uint8_t>& stored);
 // Decodes into `area`; `length` receives the bytes delivered. 0x0398 for a
 // damaged stream; 0x0697 (a warning) when the area filled up first.
 FmResultCode expand_record(std::span<const uint8_t> stored, uint8_t space, uint8_t zero,
