@@ -142,19 +142,17 @@ void TextPdfWriter::set_color(Color color) {
   if (color == color_) return;
   end_text();
   color_ = color;
-  put_color_part(content_, color, 0);
-  content_ += ' ';
-  put_color_part(content_, color, 8);
-  content_ += ' ';
-  put_color_part(content_, color, 16);
-  content_ += " rg\n";
+  auto put_color = [&](const char* op) {
+    put_color_part(content_, color, 0);
+    content_ += ' ';
+    put_color_part(content_, color, 8);
+    content_ += ' ';
+    put_color_part(content_, color, 16);
+    content_ += op;
+  };
+  put_color(" rg\n");
   // The stroke colour too: a made bold strokes its outlines.
-  put_color_part(content_, color, 0);
-  content_ += ' ';
-  put_color_part(content_, color, 8);
-  content_ += ' ';
-  put_color_part(content_, color, 16);
-  content_ += " RG\n";
+  put_color(" RG\n");
 }
 
 void TextPdfWriter::begin_clip(const std::vector<Rect>& clip) {

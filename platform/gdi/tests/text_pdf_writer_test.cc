@@ -13,25 +13,17 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
+#include "testing/local_processes.h"
 
 namespace platform::gdi {
 namespace text_writer_test {
 namespace {
 
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
+using testing_support::command_output;
 
 bool have_pdf_tools() {
   for (const char* tool : {"pdftotext", "pdffonts", "pdfinfo", "pdftoppm", "qpdf", "compare"}) {
-    if (output_of(std::string("command -v ") + tool).empty()) return false;
+    if (command_output(std::string("command -v ") + tool).empty()) return false;
   }
   return true;
 }
@@ -82,7 +74,7 @@ class TempPdf {
   ~TempPdf() {
     if (std::getenv("TEXT_PDF_WRITER_KEEP") != nullptr) return;
     std::remove(path_.c_str());
-    output_of("rm -f '" + path_ + "'-*.png");
+    command_output("rm -f '" + path_ + "'-*.png");
   }
   const std::string& path() const { return path_; }
 
@@ -102,10 +94,10 @@ struct Reading {
 Reading read(const TempPdf& pdf) {
   Reading r;
   std::string q = "'" + pdf.path() + "'";
-  r.words = output_of("pdftotext -bbox " + q + " - 2>/dev/null | grep '<word'");
-  r.layout = output_of("pdftotext -layout " + q + " - 2>/dev/null");
-  r.fonts = output_of("pdffonts " + q + " | tail -n +3 | sed 's/^[A-Z]\\{6\\}+//' | cut -c1-72");
-  r.sound = output_of("qpdf --check " + q + " 2>&1").find("No syntax or stream encoding errors") != std::string::npos;
+  r.words = command_output("pdftotext -bbox " + q + " - 2>/dev/null | grep '<word'");
+  r.layout = command_output("pdftotext -layout " + q + " - 2>/dev/null");
+  r.fonts = command_output("pdffonts " + q + " | tail -n +3 | sed 's/^[A-Z]\\{6\\}+//' | cut -c1-72");
+  r.sound = command_output("qpdf --check " + q + " 2>&1").find("No syntax or stream encoding errors") != std::string::npos;
   return r;
 }
 
@@ -114,10 +106,10 @@ Reading read(const TempPdf& pdf) {
 std::string differing_pixels(const TempPdf& a, const TempPdf& b, int page) {
   std::string p = std::to_string(page);
   for (const TempPdf* pdf : {&a, &b}) {
-    output_of("pdftoppm -r 150 -f " + p + " -l " + p + " -png -singlefile '" + pdf->path() + "' '" + pdf->path() +
+    command_output("pdftoppm -r 150 -f " + p + " -l " + p + " -png -singlefile '" + pdf->path() + "' '" + pdf->path() +
               "-" + p + "'");
   }
-  return output_of("compare -metric AE -fuzz 10% '" + a.path() + "-" + p + ".png' '" + b.path() + "-" + p +
+  return command_output("compare -metric AE -fuzz 10% '" + a.path() + "-" + p + ".png' '" + b.path() + "-" + p +
                    ".png' null: 2>&1");
 }
 
@@ -296,7 +288,7 @@ TEST(TextPdfWriter, ADocumentEndedWithoutPagesHasOneEmptyPage) {
   TempPdf ours(document(true, nothing));
   TempPdf cairos(document(false, nothing));
   auto info = [](const TempPdf& pdf) {
-    return output_of("pdfinfo '" + pdf.path() + "' | grep -E '^(Pages|Page size):'");
+    return command_output("pdfinfo '" + pdf.path() + "' | grep -E '^(Pages|Page size):'");
   };
   EXPECT_EQ(info(ours), info(cairos));
   EXPECT_NE(info(ours).find("Pages:           1"), std::string::npos) << info(ours);
