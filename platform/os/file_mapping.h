@@ -40,11 +40,16 @@ bool copy_from_file_view(const FileView& view, uint64_t offset, void* target, si
 using ViewBytesReader = void (*)(const uint8_t* bytes, void* context);
 bool read_in_file_view(const FileView& view, uint64_t offset, size_t count, ViewBytesReader read, void* context);
 
+// The ViewBytesReader that runs the callable of type `Read` given as its
+// context.
+template <typename Read>
+void run_view_reader(const uint8_t* bytes, void* context) {
+  (*static_cast<Read*>(context))(bytes);
+}
+
 template <typename Read>
 bool read_in_file_view(const FileView& view, uint64_t offset, size_t count, Read& read) {
-  return read_in_file_view(
-      view, offset, count, [](const uint8_t* bytes, void* context) { (*static_cast<Read*>(context))(bytes); },
-      &read);
+  return read_in_file_view(view, offset, count, run_view_reader<Read>, &read);
 }
 
 // Called by the fault handler: leaves a guarded copy that faulted with a

@@ -192,46 +192,50 @@ FmResultCode expand_record(std::span<const uint8_t> stored, uint8_t space, uint8
   FmResultCode result = kFmOk;
   while (in < end) {
     uint8_t control = *in++;
+    const uint8_t* literal = nullptr;  // a literal's bytes; null: a run of `byte`
+    uint8_t byte = 0;
+    size_t count;
     if (control <= 0x7F) {
       if (control == 0 || control > end - in) {
         result = kBadStoredRecord;
         break;
       }
-      if (control > room - used) {
-        // As much as fits, then the warning.
-        if (room > used) std::memcpy(out + used, in, room - used);
-        used = room;
-        result = kRecordCut;
-        break;
-      }
-      copy_bytes(out + used, in, control);
-      used += control;
+      literal = in;
+      count = control;
       in += control;
-      continue;
-    }
-    uint8_t byte;
-    size_t count;
-    if (control <= 0xBF) {
-      byte = space, count = control - 0x7Eu;
-    } else if (control <= 0xD3) {
-      byte = zero, count = control - 0xBEu;
-    } else if (control <= 0xE7) {
-      byte = 0, count = control - 0xD2u;
-    } else {
-      if (in == end) {
-        result = kBadStoredRecord;
-        break;
+      if (count <= room - used) {
+        copy_bytes(out + used, literal, count);
+        used += count;
+        continue;
       }
-      byte = *in++, count = control - 0xE5u;
+    } else {
+      if (control <= 0xBF) {
+        byte = space, count = control - 0x7Eu;
+      } else if (control <= 0xD3) {
+        byte = zero, count = control - 0xBEu;
+      } else if (control <= 0xE7) {
+        byte = 0, count = control - 0xD2u;
+      } else {
+        if (in == end) {
+          result = kBadStoredRecord;
+          break;
+        }
+        byte = *in++, count = control - 0xE5u;
+      }
+      if (count <= room - used) {
+        fill_bytes(out + used, byte, count);
+        used += count;
+        continue;
+      }
     }
-    if (count > room - used) {
-      if (room > used) std::memset(out + used, byte, room - used);
-      used = room;
-      result = kRecordCut;
-      break;
+    // Only part of it fits: as much as fits, then the warning.
+    if (room > used) {
+      if (literal != nullptr) std::memcpy(out + used, literal, room - used);
+      else std::memset(out + used, byte, room - used);
     }
-    fill_bytes(out + used, byte, count);
-    used += count;
+    used = room;
+    result = kRecordCut;
+    break;
   }
   length = static_cast<uint32_t>(used);
   return result;

@@ -27,10 +27,6 @@
 namespace filekeeper::indexed {
 namespace {
 
-uint64_t block_offset(const FmFile& file, uint32_t number) {
-  return (file.flags & kFileRecordNumbered) ? uint64_t{number} * file.block_length : number;
-}
-
 bool view_covers(const FmFile& file, uint64_t offset) {
   const OsFile& os = file.os;
   return os.view.base != nullptr && offset <= os.view_valid && file.block_length <= os.view_valid - offset;

@@ -28,8 +28,7 @@ bool read_from_view(OsFile& file, uint64_t offset, void* buffer, uint32_t count)
 bool read_in_view(OsFile& file, uint64_t offset, uint32_t count, platform::os::ViewBytesReader read, void* context);
 template <typename Read>
 bool read_in_view(OsFile& file, uint64_t offset, uint32_t count, Read& read) {
-  return read_in_view(
-      file, offset, count, [](const uint8_t* bytes, void* context) { (*static_cast<Read*>(context))(bytes); }, &read);
+  return read_in_view(file, offset, count, platform::os::run_view_reader<Read>, &read);
 }
 // After a read the system answered in full: the file holds at least `end`
 // bytes. Makes or widens the view so that later reads up to there use it.

@@ -464,8 +464,7 @@ bool evict_and_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_
 
 uint64_t offset_of(const FmFile& file, uint32_t number, bool& overflow) {
   overflow = false;
-  if (!(file.flags & kFileRecordNumbered)) return number;
-  return uint64_t{number} * file.block_length;
+  return block_offset(file, number);
 }
 
 WriteGuard write_guard = nullptr;

@@ -30,6 +30,12 @@ inline constexpr FmResultCode kFmNotCached = 0x3998;
 inline constexpr FmResultCode kFmBlockBeyondFile = 0x2898;
 inline constexpr FmResultCode kFmShortBlock = 0x498;
 
+// Where block `number` of the file starts: block numbers of files numbered
+// by blocks count blocks, the others' are byte offsets.
+inline uint64_t block_offset(const FmFile& file, uint32_t number) {
+  return (file.flags & kFileRecordNumbered) ? uint64_t{number} * file.block_length : number;
+}
+
 // Flush bits.
 inline constexpr uint32_t kFlushWrite = 0x01;
 inline constexpr uint32_t kFlushCommitIfWritten = 0x02;
@@ -64,10 +70,8 @@ void give_back(uint8_t* data);
 // give_back for a block a sequential reader has read to its end and will
 // not want again soon: an unmodified block becomes the least recently used,
 // so that the next block needing room takes its place instead of pushing
-// out blocks that are used again (a load reading its input of 4 KiB blocks
-// through a pool full of its 1 KiB index blocks evicted index blocks, many
-// of them changed, until an aligned hole of 4 KiB opened, for every input
-// block). A modified block is given back as give_back does.
+// out blocks that are used again (see read_block_in_place_of). A modified
+// block is given back as give_back does.
 void give_back_read_through(uint8_t* data);
 // Whether a block in use holds changes not yet written to the file (false:
 // its bytes are the file's, as far as this process knows).
