@@ -336,12 +336,17 @@ bool DeviceContext::restore(int which) {
 
 cairo_surface_t* DeviceContext::target() const { return surface_; }
 
+cairo_t* DeviceContext::scaled_cairo(bool drawing) const {
+  cairo_t* cr = cairo_create(surface_);
+  if (drawing) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
+  return cr;
+}
+
 cairo_t* DeviceContext::begin() {
   if (text_writer_) leave_text_writer();
   drawn_ = true;
-  cairo_t* cr = cairo_create(surface_);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
+  cairo_t* cr = scaled_cairo(true);
   if (clip_) {
     int n = cairo_region_num_rectangles(clip_->native());
     for (int i = 0; i < n; ++i) {
@@ -556,8 +561,7 @@ void apply_font(cairo_t* cr, const Font::Description& f, int32_t device_height) 
 
 Extent DeviceContext::text_extent(std::string_view text) {
   // Measuring only: no drawing context (and no hand-over of a text writer).
-  cairo_t* cr = cairo_create(surface_);
-  if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
+  cairo_t* cr = scaled_cairo(false);
   apply_font(cr, font_->description, mapping_.height_to_device(font_->description.height));
   std::string s(text);
   cairo_text_extents_t te;
@@ -732,9 +736,7 @@ void DeviceContext::leave_text_writer() {
     return;
   }
   std::unique_ptr<TextPdfWriter> writer = std::move(text_writer_);
-  cairo_t* cr = cairo_create(surface_);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
+  cairo_t* cr = scaled_cairo(true);
   writer->replay_page(cr);
   cairo_destroy(cr);
   writer_fonts_.clear();

@@ -203,6 +203,9 @@ class DeviceContext {
   void attach(cairo_surface_t* surface, int32_t width, int32_t height);
   void select_into_slot(Object* object, Object** slot);
   cairo_t* begin();  // the drawing context, clipped and set up for pixels
+  // A cairo context on the surface in device units; a drawing one also
+  // draws without antialiasing, a measuring one keeps cairo's default.
+  cairo_t* scaled_cairo(bool drawing) const;
   void end(cairo_t* cr);
   void fill_device_rect(cairo_t* cr, int32_t l, int32_t t, int32_t r, int32_t b, Color c);
   void stroke_path(cairo_t* cr, const std::vector<Point>& device_points, bool closed);

@@ -84,13 +84,9 @@ void DisplayList::clip_region(const Region* region, RegionOp op) {
   begin(RecordType::kClipRegion);
   put(static_cast<uint32_t>(op));
   put(region != nullptr ? 1 : 0);
-  int n = region != nullptr ? cairo_region_num_rectangles(region->native()) : 0;
-  put(static_cast<uint32_t>(n));
-  for (int i = 0; i < n; ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(region->native(), i, &r);
-    put_rect({r.x, r.y, r.x + r.width, r.y + r.height});
-  }
+  std::vector<Rect> rects = region != nullptr ? region->rectangles() : std::vector<Rect>();
+  put(static_cast<uint32_t>(rects.size()));
+  for (const Rect& r : rects) put_rect(r);
   finish();
 }
 

@@ -138,6 +138,18 @@ Rect Region::bounds() const {
   return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
+std::vector<Rect> Region::rectangles() const {
+  int n = cairo_region_num_rectangles(region_);
+  std::vector<Rect> rects;
+  rects.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region_, i, &r);
+    rects.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+  }
+  return rects;
+}
+
 bool Region::contains(Point p) const { return cairo_region_contains_point(region_, p.x, p.y); }
 
 void Region::offset(int32_t dx, int32_t dy) { cairo_region_translate(region_, dx, dy); }

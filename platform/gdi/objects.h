@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/types.h"
 
@@ -114,6 +115,8 @@ class Region final : public Object {
   RegionKind combine(const Region& other, RegionOp op);
   RegionKind kind_of() const;
   Rect bounds() const;
+  // The rectangles it is made of, in the order cairo keeps them.
+  std::vector<Rect> rectangles() const;
   bool contains(Point p) const;
   void offset(int32_t dx, int32_t dy);
   cairo_region_t* native() const { return region_; }

@@ -176,34 +176,33 @@ bool PdfTextFonts::add_font(cairo_scaled_font_t* font, Synthesis synthesis) {
     if (sfnt && glyf == 0) FT_Load_Sfnt_Table(ft, TTAG_CFF, 0, nullptr, &cff);
     if (glyf > 0 || cff > 0) {
       // The same file at another size: same name, face, units and length.
-      FT_ULong whole = 0;
-      FT_Load_Sfnt_Table(ft, 0, 0, nullptr, &whole);
+      FT_ULong length = 0;
+      bool sized = FT_Load_Sfnt_Table(ft, 0, 0, nullptr, &length) == 0;
       const char* ps = FT_Get_Postscript_Name(ft);
+      std::string name = ps != nullptr ? ps : "";
+      int index = static_cast<int>(ft->face_index & 0xFFFF);
       auto same = std::find_if(files_.begin(), files_.end(), [&](const std::unique_ptr<FontFile>& f) {
-        return f->name == (ps != nullptr ? ps : "") && f->index == static_cast<int>(ft->face_index & 0xFFFF) &&
-               f->units_per_em == ft->units_per_EM && f->data.size() == whole;
+        return f->name == name && f->index == index && f->units_per_em == ft->units_per_EM && f->data.size() == length;
       });
       if (same != files_.end()) {
         face->file = same->get();
       } else {
         auto file = std::make_unique<FontFile>();
-        FT_ULong length = 0;
-        if (FT_Load_Sfnt_Table(ft, 0, 0, nullptr, &length) == 0 && length > 0) {
+        if (sized && length > 0) {
           file->data.resize(length);
           if (FT_Load_Sfnt_Table(ft, 0, 0, reinterpret_cast<FT_Byte*>(file->data.data()), &length) != 0) {
             file->data.clear();
           }
         }
         if (!file->data.empty()) {
-          file->index = static_cast<int>(ft->face_index & 0xFFFF);
+          file->index = index;
           file->cff = glyf == 0;
           file->blob = hb_blob_create(file->data.data(), static_cast<unsigned>(file->data.size()),
                                       HB_MEMORY_MODE_READONLY, nullptr, nullptr);
           file->face = hb_face_create(file->blob, static_cast<unsigned>(file->index));
           file->font = hb_font_create(file->face);
           file->units_per_em = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
-          const char* ps = FT_Get_Postscript_Name(ft);
-          file->name = ps != nullptr ? ps : "";
+          file->name = std::move(name);
           double k = 1000.0 / file->units_per_em;
           file->bbox[0] = static_cast<long>(ft->bbox.xMin * k);
           file->bbox[1] = static_cast<long>(ft->bbox.yMin * k);
@@ -411,6 +410,14 @@ std::string subset(hb_face_t* face, const std::vector<uint32_t>& glyphs, const s
 
 }  // namespace
 
+int PdfTextFonts::write_to_unicode(PdfObjectSink& sink, const PdfFont& font) {
+  std::vector<std::pair<uint32_t, uint32_t>> unicode_of;
+  for (const auto& [code, used] : font.codes) unicode_of.emplace_back(code, used.second);
+  int map = sink.reserve_object();
+  sink.write_stream(map, "", to_unicode_map(unicode_of, font.kind == kCid));
+  return map;
+}
+
 void PdfTextFonts::write(PdfObjectSink& sink) {
   for (auto& file : files_) {
     std::vector<uint32_t> glyphs, characters;
@@ -454,10 +461,7 @@ void PdfTextFonts::write(PdfObjectSink& sink) {
       put_integer(d, program);
       d += " 0 R >>";
       sink.write_object(descriptor, d);
-      std::vector<std::pair<uint32_t, uint32_t>> unicode_of;
-      for (const auto& [code, used] : f.codes) unicode_of.emplace_back(code, used.second);
-      int map = sink.reserve_object();
-      sink.write_stream(map, "", to_unicode_map(unicode_of, f.kind == kCid));
+      int map = write_to_unicode(sink, f);
       std::string o;
       if (f.kind == kSimple) {
         uint32_t first = f.codes.begin()->first, last = f.codes.rbegin()->first;
@@ -519,10 +523,7 @@ void PdfTextFonts::write(PdfObjectSink& sink) {
     }
     procs += " >>";
     differences += ']';
-    std::vector<std::pair<uint32_t, uint32_t>> unicode_of;
-    for (const auto& [code, used] : f.codes) unicode_of.emplace_back(code, used.second);
-    int map = sink.reserve_object();
-    sink.write_stream(map, "", to_unicode_map(unicode_of, false));
+    int map = write_to_unicode(sink, f);
     std::string o = "<< /Type /Font /Subtype /Type3 /FontBBox [";
     for (double v : f.box) {
       o += ' ';

@@ -88,6 +88,8 @@ class PdfTextFonts {
   Face& face_of(cairo_scaled_font_t* font);
   PdfGlyphCode place_new(Face& face, uint32_t glyph, uint32_t unicode);
   int new_font(int kind, FontFile* file, double size);
+  // The font's ToUnicode map as a stream of its own; its object number.
+  static int write_to_unicode(PdfObjectSink& sink, const PdfFont& font);
 
   cairo_t* metrics_;  // a context for glyph outlines and extents
   std::function<int()> reserve_;

@@ -53,10 +53,14 @@ int TextPdfWriter::reserve_object() {
   return static_cast<int>(offsets_.size());
 }
 
-void TextPdfWriter::write_object(int number, const std::string& body) {
+void TextPdfWriter::begin_object(int number) {
   offsets_[static_cast<size_t>(number - 1)] = offset_ + out_.size();
   put_integer(out_, number);
   out_ += " 0 obj\n";
+}
+
+void TextPdfWriter::write_object(int number, const std::string& body) {
+  begin_object(number);
   out_ += body;
   out_ += "\nendobj\n";
 }
@@ -82,9 +86,8 @@ void TextPdfWriter::write_stream(int number, const std::string& entries, const s
   std::string_view packed = deflater_.deflate(data);
   bool compressed = !packed.empty() || data.empty();
   std::string_view bytes = compressed ? packed : std::string_view(data);
-  offsets_[static_cast<size_t>(number - 1)] = offset_ + out_.size();
-  put_integer(out_, number);
-  out_ += " 0 obj\n<< /Length ";
+  begin_object(number);
+  out_ += "<< /Length ";
   put_integer(out_, static_cast<long>(bytes.size()));
   if (compressed) out_ += " /Filter /FlateDecode";
   if (!entries.empty()) {
@@ -263,13 +266,13 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     content_ += "BT\n";
     in_text_ = true;
   }
-  if (mode != render_mode_ || (synthesis.bold && line_width_ != size / 24)) {
-    if (synthesis.bold && line_width_ != size / 24) {
-      line_width_ = size / 24;
-      put(line_width_);
-      content_ += " w\n";
-    }
-    if (mode != render_mode_) content_ += mode == 2 ? "2 Tr\n" : "0 Tr\n";
+  if (synthesis.bold && line_width_ != size / 24) {
+    line_width_ = size / 24;
+    put(line_width_);
+    content_ += " w\n";
+  }
+  if (mode != render_mode_) {
+    content_ += mode == 2 ? "2 Tr\n" : "0 Tr\n";
     render_mode_ = mode;
   }
   if (new_object || size != text_size_) {

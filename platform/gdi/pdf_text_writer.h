@@ -83,6 +83,8 @@ class TextPdfWriter : public PdfObjectSink {
     double advance;  // ems
   };
 
+  // "n 0 obj" of object `number`, its offset noted for the cross-reference.
+  void begin_object(int number);
   void put(double v);
   void put_rectangle(double x, double y, double width, double height);
   void put_move(double x, double y);

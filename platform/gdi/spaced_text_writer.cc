@@ -44,8 +44,7 @@ const DeviceContext::WriterFont* DeviceContext::writer_font(const Font::Descript
   for (const WriterFont& w : writer_fonts_) {
     if (w.device_height == device_height && w.italic == f.italic && w.bold == bold && w.face == f.face) return &w;
   }
-  cairo_t* cr = cairo_create(surface_);
-  if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
+  cairo_t* cr = scaled_cairo(false);
   apply_font(cr, f, device_height);
   WriterFont w;
   w.face = f.face;
@@ -81,15 +80,7 @@ const DeviceContext::WriterFont* DeviceContext::selected_writer_font() {
 bool DeviceContext::text_out_to_writer(const Point* starts, std::u16string_view text, const WriterFont* w) {
   drawn_ = true;
   double baseline = (text_align_ & kTextAlignBottom) ? starts[0].y - w->descent : starts[0].y + w->ascent;
-  std::vector<Rect> clip;
-  if (clip_) {
-    int n = cairo_region_num_rectangles(clip_->native());
-    for (int i = 0; i < n; ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(clip_->native(), i, &r);
-      clip.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
-    }
-  }
+  std::vector<Rect> clip = clip_ ? clip_->rectangles() : std::vector<Rect>();
   if (background_opaque_) {
     double top = (text_align_ & kTextAlignBottom) ? starts[0].y - w->ascent - w->descent : starts[0].y;
     text_writer_->fill_rect(starts[0].x, top, starts[text.size()].x - starts[0].x, w->ascent + w->descent,

@@ -136,10 +136,12 @@ int32_t restart_print_document(PROGRAM_CONTROL_AREA* area, GdiFileState* s, std:
     s->printer_dc = nullptr;
     return code;
   }
-  if (std::string_view(overlay_name, 4) == "    ") s->printer_dc->use_text_writer();
   if (std::string_view(overlay_name, 4) != "    ") {
     if (int32_t code = start_print_page(s); code != 0) return code;
     if (int32_t code = send_owed_overlay_commands(s); code != 0) return code;
+  } else {
+    // Without an overlay the new document draws text only.
+    s->printer_dc->use_text_writer();
   }
   int32_t result = 0;
   if (!print_monitor) result = print_page_overlay(area, s, overlay_name, 8);
