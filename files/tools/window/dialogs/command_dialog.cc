@@ -263,8 +263,14 @@ intptr_t run_command_dialog(int32_t dialog_id, CommandRequest* request, ui::Wind
   const DialogLayout* layout = dialog_layout(dialog_id);
   if (layout == nullptr || request == nullptr) return -1;
   Session session{layout, request};
-  return ui::dialog_box(dialog_template(*layout), &command_dialog_procedure, owner,
-                        reinterpret_cast<intptr_t>(&session));
+  // The dialog owns what its command opens while it is shown; once it is
+  // gone its handle must not stay the owner, since a later window may be
+  // made at the same address.
+  ui::WindowHandle outer_owner = current_owner_window();
+  intptr_t result = ui::dialog_box(dialog_template(*layout), &command_dialog_procedure, owner,
+                                   reinterpret_cast<intptr_t>(&session));
+  set_current_owner_window(outer_owner);
+  return result;
 }
 
 }  // namespace filetoolwin

@@ -92,6 +92,7 @@ intptr_t main_window_procedure(ui::WindowHandle window, uint32_t message, uintpt
     case ui::kCloseMessage: close_main_window(window); return 0;
     case ui::kDestroyMessage:
       if (program_state().main_window == window) program_state().main_window = nullptr;
+      if (current_owner_window() == window) set_current_owner_window(nullptr);
       ui::post_quit_message(0);
       return 0;
     default: return ui::default_window_procedure(window, message, first, second);

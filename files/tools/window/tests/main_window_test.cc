@@ -165,6 +165,29 @@ TEST_F(MainWindowTest, TheSessionMayNotEndWhileACommandRuns) {
   EXPECT_EQ(ui::send_message(main_, ui::kQueryEndSessionMessage, 0, 0), 1);
 }
 
+// The window a command's windows are owned by, as the command saw it.
+ui::WindowHandle owner_in_command = nullptr;
+int32_t command_noting_its_owner(int32_t, char**) {
+  owner_in_command = current_owner_window();
+  return 0;
+}
+
+// A command's dialog owns what the command opens, the main window owns the
+// next command's dialog, and once the main window is gone no window does:
+// a closed window's handle may come back as a later window's.
+TEST_F(MainWindowTest, TheOwnerIsNeverAClosedWindow) {
+  owner_in_command = nullptr;
+  replace("FU1ATTR", &command_noting_its_owner);
+  play({type(kInputEdit, u"/tmp/x.idx"), ok(), cancel()});
+  ASSERT_TRUE(choose(kAttributesCommand));
+  EXPECT_NE(owner_in_command, nullptr);
+  EXPECT_NE(owner_in_command, main_);
+  EXPECT_EQ(current_owner_window(), main_);
+  ui::send_message(main_, ui::kCloseMessage, 0, 0);
+  EXPECT_FALSE(ui::is_window(main_));
+  EXPECT_EQ(current_owner_window(), nullptr);
+}
+
 TEST_F(MainWindowTest, HelpContentsByF1TopicsFromTheDialogsAndEveryHelpWindowClosedAtTheEnd) {
   ui::clear_help_requests();
   ui::post_message(main_, ui::kKeyDownMessage, ui::kKeyF1, 0);
