@@ -8,9 +8,11 @@
 // compare), through the engine's functions called directly (the cost of
 // the engine alone), and through the C file API (cobfa_*, the cost a C
 // program sees; its file keeps the API's own block size), on request also
-// through the API on a file made by the requests' OPEN.
+// through the API on a file made by the requests' OPEN and through the
+// requests on a file made as the API's OPEN makes it.
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
-//                            [runs (requests,engine,cfileapi,bdb,sqlite; also cfileapi-requests-file)]
+//                            [runs (requests,engine,cfileapi,bdb,sqlite; also cfileapi-requests-file,
+//                                   requests-cfileapi-file)]
 //                            [scans (1)]
 // Each engine's line ends with its insert rate by processor time (this
 // thread's), steadier than the wall-clock rates on a shared machine.
@@ -216,7 +218,10 @@ class RequestDriver {
  public:
   explicit RequestDriver(FmClient* client) : client_(client) {}
 
-  FmResultCode open(const std::string& path) {
+  // With `as_api`, the creation values the C file API's OPEN sends instead
+  // (default block 1,024 bytes, growth 16, the built-in compressions): the
+  // file made is the API's own, and a file the API made opens the same way.
+  FmResultCode open(const std::string& path, bool as_api = false) {
     const uint8_t keys[] = {kPrimeLength, 0, 0, 0, kAlternateLength, 0x10, kPrimeLength, 0};
     InitReqMsgBuild(buffer_, sizeof buffer_);
     BldNumParm(kParmFunction, kFnOpen);
@@ -225,10 +230,15 @@ class RequestDriver {
     BldNumParm(kParmOpenFlags, kFlagExclusive | kFlagRights);
     BldNumParm(kParmMaxRecord, kRecordLength);
     BldStrParm(kParmKeyList, sizeof keys, keys);
-    BldNumParm(kParmBlockBytes, 4096);
-    BldNumParm(kParmGrowth, 256);
-    BldNumParm(kParmRecordCompression, 1);
-    BldNumParm(kParmKeyCompression, 2);
+    if (as_api) {
+      BldNumParm(kParmDefaultBlock, 1024);
+      BldNumParm(kParmGrowth, 16);
+    } else {
+      BldNumParm(kParmBlockBytes, 4096);
+      BldNumParm(kParmGrowth, 256);
+      BldNumParm(kParmRecordCompression, 1);
+      BldNumParm(kParmKeyCompression, 2);
+    }
     FmResultCode code = exchange(nullptr);
     if (code == kFmOk) ScanParmType(kParmFileId, nullptr, nullptr, &file_id_);
     return code;
@@ -320,12 +330,12 @@ FmClient* register_client() {
   return client;
 }
 
-Timing run_requests(const std::vector<uint32_t>& order, const std::string& path) {
+Timing run_requests(const std::vector<uint32_t>& order, const std::string& path, bool api_file = false) {
   Timing t;
   unlink(path.c_str());
   FmClient* client = register_client();
   RequestDriver driver(client);
-  check(driver.open(path) == kFmOk, "request open");
+  check(driver.open(path, api_file) == kFmOk, "request open");
   t.insert = seconds([&] {
     for (uint32_t i : order) {
       std::string r = record_of(i, 0);
@@ -633,12 +643,20 @@ int main(int argc, char** argv) {
     report("cfileapi-rf", api_on_requests_file, n);
     if (wanted("requests")) ratio("cfileapi-rf", api_on_requests_file, "requests", requests);
   }
+  // The requests on a file of the API's creation values.
+  Timing requests_on_api_file;
+  if (wanted("requests-cfileapi-file")) {
+    requests_on_api_file = run_requests(order, folder + "/indexed_api_made.vxk", true);
+    report("requests-af", requests_on_api_file, n);
+    if (wanted("cfileapi")) ratio("cfileapi", api, "requests-af", requests_on_api_file);
+  }
   if (wanted("bdb")) {
     Timing bdb = run_bdb(order, folder);
     report("berkeley-db", bdb, n);
     if (wanted("requests")) ratio("requests", requests, "berkeley-db", bdb);
     if (wanted("cfileapi")) ratio("cfileapi", api, "berkeley-db", bdb);
     if (wanted("cfileapi-requests-file")) ratio("cfileapi-rf", api_on_requests_file, "berkeley-db", bdb);
+    if (wanted("requests-cfileapi-file")) ratio("requests-af", requests_on_api_file, "berkeley-db", bdb);
   }
   if (wanted("sqlite")) {
     Timing sqlite = run_sqlite(order, folder);

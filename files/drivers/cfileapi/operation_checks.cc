@@ -64,12 +64,11 @@ bool record_to_send(const CfaFileBlock* block, const void* record, int32_t lengt
   return true;
 }
 
-bool read_options(uint32_t options, std::initializer_list<uint32_t> directions, uint32_t& direction, int& lock_option) {
+bool read_options(uint32_t options, uint32_t direction_set, uint32_t& direction, int& lock_option) {
   direction = options & 0xF;
   uint32_t lock = options & 0xF00;
-  bool direction_known = false;
-  for (uint32_t d : directions) direction_known = direction_known || d == direction;
-  if ((options & ~0xF0Fu) != 0 || !direction_known || (lock != 0 && lock != 0x100 && lock != 0x200)) {
+  bool direction_known = ((direction_set >> direction) & 1) != 0;
+  if ((options & ~0xF0Fu) != 0 || !direction_known || lock > 0x200) {
     refuse(COBFA_ERR_FLAGS, 90);
     return false;
   }

@@ -39,8 +39,15 @@ bool completed_read(const CfaFileBlock* block);
 // record is false with error 102, status 90.
 bool record_to_send(const CfaFileBlock* block, const void* record, int32_t length, uint32_t& send);
 
+// The direction values a READ accepts, one bit each (bit n: direction n).
+constexpr uint32_t direction_set(std::initializer_list<uint32_t> directions) {
+  uint32_t set = 0;
+  for (uint32_t d : directions) set |= 1u << d;
+  return set;
+}
+
 // Decodes the direction and lock option of read options; false with error
 // 120 when any other bit is set or a field holds another value.
-bool read_options(uint32_t options, std::initializer_list<uint32_t> directions, uint32_t& direction, int& lock_option);
+bool read_options(uint32_t options, uint32_t direction_set, uint32_t& direction, int& lock_option);
 
 }  // namespace cfileapi

@@ -12,6 +12,8 @@ namespace {
 constexpr uint32_t kDirectionNext = 1;
 constexpr uint32_t kDirectionPrevious = 2;
 constexpr uint32_t kDirectionKeyed = 5;
+constexpr uint32_t kSequenceDirections = direction_set({0, kDirectionNext, kDirectionPrevious});
+constexpr uint32_t kNamedDirections = direction_set({0, kDirectionKeyed});
 
 // The next piece of the line in the line buffer.
 void hand_out_piece(CfaFileBlock* block, uint8_t* record) {
@@ -52,7 +54,7 @@ int32_t read_next(CfaFileBlock* block, uint32_t options, void* record) {
   if (block->state & kStateNoNextPosition) return refuse(COBFA_ERR_NO_CURRENT, 46);
   uint32_t direction = 0;
   int lock_option = 0;
-  if (!read_options(options, {0, kDirectionNext, kDirectionPrevious}, direction, lock_option)) return -1;
+  if (!read_options(options, kSequenceDirections, direction, lock_option)) return -1;
   bool previous = direction == kDirectionPrevious;
   if (previous && !(keyed && block->access_mode == kDynamic)) return refuse(COBFA_ERR_MODE, 90);
   if (record == nullptr) return refuse(COBFA_ERR_ARGUMENT, 90);
@@ -80,7 +82,7 @@ bool named_read_allowed(const CfaFileBlock* block, uint8_t organization, uint32_
                         int& lock_option) {
   if (!readable_as(block, organization, {kRandom, kDynamic})) return false;
   uint32_t direction = 0;
-  if (!read_options(options, {0, kDirectionKeyed}, direction, lock_option)) return false;
+  if (!read_options(options, kNamedDirections, direction, lock_option)) return false;
   if (record == nullptr) {
     refuse(COBFA_ERR_ARGUMENT, 90);
     return false;

@@ -52,6 +52,12 @@ struct Attributes {
   uint32_t max_record = 0;
   uint32_t min_record = 0;
   std::optional<uint32_t> block_length;
+  // The default block length for the file this OPEN creates (parameter
+  // 42): 0 leaves a new file unblocked unless the OPEN gives a block
+  // length; absent, blocked with 4,096 bytes. It holds for this OPEN alone:
+  // kept for the process, one client's OPEN decided the blocking of the
+  // files every other client created after it.
+  std::optional<uint32_t> default_block;
 };
 
 uint32_t framing(const Attributes& a) {
@@ -77,6 +83,7 @@ FmResultCode check_attributes(Attributes& a) {
   auto max = number_parameter(kParmMaxRecord);
   if (!max || *max > kLongestRecord) return kFmMaximumMissing;
   a.max_record = *max;
+  a.default_block = number_parameter(kParmDefaultBlock);
   auto min = number_parameter(kParmMinRecord);
   a.min_record = min ? *min : (a.variable ? 0 : a.max_record);
   if (a.min_record > kLongestRecord) return kFmLengthsInconsistent;
@@ -104,12 +111,13 @@ void describe_new_file(const Attributes& a) {
   uint8_t type = file.os.device_type & 0x1F;
   if (type == kDeviceFixedDisk || type == kDeviceRemovable || type == kDeviceRemote) {
     bool exclusive = (file.flags & kFileExclusiveOpen) != 0;
+    bool blocked_default = !a.default_block || *a.default_block != 0;
     bool blocked = ((a.flags & (kFlagLargeFile | kFlagVeryLargeFile)) ||
-                    (exclusive && (a.block_length || settings().blocked_default))) &&
+                    (exclusive && (a.block_length || blocked_default))) &&
                    !(a.flags & kFlagNotBlocked);
     if (blocked) {
       file.flags |= kFileRecordNumbered;
-      file.block_length = a.block_length ? *a.block_length : settings().default_block;
+      file.block_length = a.block_length ? *a.block_length : a.default_block.value_or(0);
       if (file.block_length == 0) file.block_length = 4096;
     } else {
       file.block_length = form_default_block(a);

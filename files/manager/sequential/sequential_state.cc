@@ -24,10 +24,6 @@ ProcessSettings& settings() { return process_settings; }
 
 void store_settings() {
   ProcessSettings& s = process_settings;
-  if (auto v = number_parameter(kParmDefaultBlock)) {
-    s.default_block = *v;
-    s.blocked_default = *v != 0;
-  }
   if (auto v = number_parameter(kParmDefaultRecordForm)) s.default_form = static_cast<uint8_t>(*v);
   if (Parameter stops = bytes_parameter(kParmTabStops); stops && !stops->empty() && (*stops)[0] != 0) {
     s.tab_stops.fill(0);

@@ -80,8 +80,6 @@ struct SequentialOpen {
 };
 
 struct ProcessSettings {
-  uint32_t default_block = 0;
-  bool blocked_default = true;
   uint8_t default_form = kFormRecord;
   std::array<uint8_t, 26> tab_stops{};  // ascending, ended by 0; 8, 12, ... 72 by default
   uint16_t longest_line = 0;
@@ -91,7 +89,7 @@ struct ProcessSettings {
   static ProcessSettings defaults();
 };
 ProcessSettings& settings();
-// Copies parameters 42-44 and 49-52 of the OPEN request into the settings.
+// Copies parameters 43-44 and 49-52 of the OPEN request into the settings.
 void store_settings();
 
 SequentialFile& file_state();

@@ -93,7 +93,10 @@ void case_forged_handles(void) {
   CHECK_CALL(cobfa_rdrec(1, 0, NULL, 1), -1, 90, COBFA_ERR_ARGUMENT);
   CHECK_CALL(cobfa_wrrec(1, NULL, 10, 1), -1, 90, COBFA_ERR_ARGUMENT);
   CHECK_CALL(cobfa_rdnext(1, 0x400, record), -1, 90, COBFA_ERR_FLAGS);
+  CHECK_CALL(cobfa_rdnext(1, 0x300, record), -1, 90, COBFA_ERR_FLAGS);
   CHECK_CALL(cobfa_rdnext(1, 0x10000, record), -1, 90, COBFA_ERR_FLAGS);
+  CHECK_CALL(cobfa_rdnext(1, 3, record), -1, 90, COBFA_ERR_FLAGS);
+  CHECK_CALL(cobfa_rdnext(1, 0xF, record), -1, 90, COBFA_ERR_FLAGS);
   CHECK_CALL(cobfa_indexinfo(1, record, 0), -1, 90, COBFA_ERR_MODE);
   CHECK_OK(cobfa_close(1));
 }

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/open_files.h"
 #include "files/manager/sequential/tests/sequential_test_support.h"
 
@@ -44,6 +45,39 @@ TEST_F(SequentialOpenTest, BlockLengthInRecordsCountsTheLineEnd) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->file->block_length, 1020u);
   EXPECT_EQ(close(client_, id), kFmOk);
+}
+
+// The default block length an OPEN gives (0: not blocked) decides the
+// blocking of the file that OPEN creates and of no other: neither a later
+// OPEN of another client nor one of the same client that gives none takes
+// it. Run in order, each case creating its own file.
+TEST_F(SequentialOpenTest, DefaultBlockLengthBelongsToItsOpen) {
+  FmClient* other = start_client();
+  auto default_block = [](uint32_t length) { return [length] { BldNumParm(kParmDefaultBlock, length); }; };
+  struct Case {
+    FmClient* client;
+    const char* file;
+    std::function<void()> extra;
+    bool blocked;
+    uint32_t block_length;
+  } cases[] = {
+      {client_, "given.seq", default_block(8192), true, 8192},
+      {other, "other.seq", {}, true, 4096},
+      {client_, "same.seq", {}, true, 4096},
+      {client_, "unblocked.seq", default_block(0), false, 100},
+      {other, "after.seq", {}, true, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Answer answer = open_with(c.client, {.name = c.file, .flags = kOutputFlags | kFlagExclusive, .extra = c.extra});
+    ASSERT_EQ(answer.result, kFmOk);
+    OpenFileRecord* record = find_open_record(answer.file_id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ((record->file->flags & kFileRecordNumbered) != 0, c.blocked);
+    EXPECT_EQ(record->file->block_length, c.block_length);
+    EXPECT_EQ(close(c.client, answer.file_id), kFmOk);
+  }
+  EXPECT_EQ(TermFileManager(other), kFmOk);
 }
 
 TEST_F(SequentialOpenTest, SecondOpenMustAgreeWithTheFile) {
