@@ -210,12 +210,27 @@ class NearOneProduct {
     // 2^63 (the half) and 2^34 (the estimate's margin), in units of 2^-64.
     constexpr uint64_t kHalfAndMargin = (1ull << 63) + (1ull << 34);
 #if defined(__x86_64__)
-    // Written out for the same reason as RepeatedProduct's: q starts as
-    // a P + p1 f2; s gathers the 2^-64 terms and c the integer ones
-    // (hi(p1 f1), hi(p0 f2) and the carries out of s), with h the carry out
-    // of c.
-    uint64_t q0, q1, s, c, t, h;
+    // Written out for the same reason as RepeatedProduct's. The products
+    // that need only p0, or feed the fraction, go first: s gathers the
+    // 2^-64 terms and c the integer ones below p1 f2 (hi(p1 f1) and the
+    // carries out of s, below 2^63 + 4); q is a P + p1 f2 + hi(p0 f2) + c.
+    uint64_t q0, q1, s, c, t, u, h;
     __asm__(
+        "movq %[p0], %%rax\n\t"
+        "mulq 8(%[m])\n\t"
+        "movq %%rax, %[s]\n\t"
+        "movq %%rdx, %[h]\n\t"
+        "movq %[p1], %%rax\n\t"
+        "mulq (%[m])\n\t"
+        "movq %%rdx, %[c]\n\t"
+        "addq %%rax, %[s]\n\t"
+        "adcq $0, %[c]\n\t"
+        "movq %[p0], %[t]\n\t"
+        "shrq $32, %[t]\n\t"
+        "imulq 24(%[m]), %[t]\n\t"
+        "movq %[p1], %[u]\n\t"
+        "shrq $32, %[u]\n\t"
+        "imulq 16(%[m]), %[u]\n\t"
         "movq %[p1], %%rax\n\t"
         "mulq 8(%[m])\n\t"
         "movq %[p0], %[q0]\n\t"
@@ -224,32 +239,18 @@ class NearOneProduct {
         "andq 32(%[m]), %[q1]\n\t"
         "addq %%rax, %[q0]\n\t"
         "adcq %%rdx, %[q1]\n\t"
-        "movq %[p1], %%rax\n\t"
-        "mulq (%[m])\n\t"
-        "movq %[p0], %[t]\n\t"
-        "shrq $32, %[t]\n\t"
-        "imulq 24(%[m]), %[t]\n\t"
-        "movq %[p1], %[h]\n\t"
-        "shrq $32, %[h]\n\t"
-        "imulq 16(%[m]), %[h]\n\t"
-        "movq %%rax, %[s]\n\t"
-        "movq %%rdx, %[c]\n\t"
-        "movq %[p0], %%rax\n\t"
-        "mulq 8(%[m])\n\t"
-        "addq %%rax, %[s]\n\t"
-        "adcq $0, %%rdx\n\t"
-        "addq %[t], %[h]\n\t"
+        "addq %[h], %[q0]\n\t"
+        "adcq $0, %[q1]\n\t"
+        "addq %[t], %[u]\n\t"
         "adcq $0, %[c]\n\t"
         "movabsq %[half], %[t]\n\t"
-        "addq %[t], %[h]\n\t"
+        "addq %[t], %[u]\n\t"
         "adcq $0, %[c]\n\t"
-        "addq %[h], %[s]\n\t"
-        "adcq %%rdx, %[c]\n\t"
-        "setc %b[h]\n\t"
-        "movzbl %b[h], %k[h]\n\t"
+        "addq %[u], %[s]\n\t"
+        "adcq $0, %[c]\n\t"
         "addq %[c], %[q0]\n\t"
-        "adcq %[h], %[q1]"
-        : [q0] "=&r"(q0), [q1] "=&r"(q1), [s] "=&r"(s), [c] "=&r"(c), [t] "=&r"(t), [h] "=&q"(h)
+        "adcq $0, %[q1]"
+        : [q0] "=&r"(q0), [q1] "=&r"(q1), [s] "=&r"(s), [c] "=&r"(c), [t] "=&r"(t), [u] "=&r"(u), [h] "=&r"(h)
         : [p0] "r"(p0), [p1] "r"(p1), [m] "r"(&m), "m"(m), [half] "i"(kHalfAndMargin)
         : "rax", "rdx", "cc");
     return (static_cast<u128>(q1) << 64) | q0;
