@@ -35,19 +35,17 @@ inline u128 more_digits_threshold(int d, const WordDivisor& by_t) {
   return low_128(power) + (remainder != 0 ? 1 : 0);
 }
 
-class RepeatedProduct {
+// What both step kinds share: the two multipliers (for d and d - 1 digits
+// dropped), built by `Kind::multiplier`, and the choice between them; the
+// product itself is `Kind::rounded`.
+template <class Kind, class Multiplier>
+class FixedFactorSteps {
  public:
-  // Factors of 1 to 18 digits: the dropped digits' power fits a word with
-  // room for the error bound above.
-  static bool serves(const Wide& t) { return t.w[2] == 0 && t.w[1] == 0 && t.w[0] != 0 && t.w[0] < kTenTo[18]; }
-
   // `by_t` is word_divisor(t).
-  RepeatedProduct(uint64_t t, const WordDivisor& by_t) {
-    const int d = factor_digits(t);
-    more_digits_ = d;
-    multiplier(t, d, more_);
-    multiplier(t, d - 1, fewer_);
-    threshold_ = more_digits_threshold(d, by_t);
+  FixedFactorSteps(uint64_t t, const WordDivisor& by_t) : more_digits_(factor_digits(t)) {
+    Kind::multiplier(t, more_digits_, more_);
+    Kind::multiplier(t, more_digits_ - 1, fewer_);
+    threshold_ = more_digits_threshold(more_digits_, by_t);
   }
 
   // P x T rounded to 38 digits; *dropped receives the number of digits dropped.
@@ -56,12 +54,35 @@ class RepeatedProduct {
   u128 next(u128 p, int* dropped) const {
     const bool fewer = p < threshold_;
     *dropped = more_digits_ - (fewer ? 1 : 0);
-    const uint64_t* m = more_;
-    if (__builtin_expect(fewer, 1)) m = fewer_;
-    return rounded_top(p, m[0], m[1], m[2]);
+    const Multiplier* m = &more_;
+    if (__builtin_expect(fewer, 1)) m = &fewer_;
+    return Kind::rounded(p, *m);
   }
 
  private:
+  Multiplier more_;   // d digits dropped
+  Multiplier fewer_;  // d - 1 digits dropped
+  u128 threshold_;
+  int more_digits_;
+};
+
+struct ThreeWords {
+  uint64_t w[3];
+};
+
+class RepeatedProduct : public FixedFactorSteps<RepeatedProduct, ThreeWords> {
+ public:
+  // Factors of 1 to 18 digits: the dropped digits' power fits a word with
+  // room for the error bound above.
+  static bool serves(const Wide& t) { return t.w[2] == 0 && t.w[1] == 0 && t.w[0] != 0 && t.w[0] < kTenTo[18]; }
+
+  using FixedFactorSteps::FixedFactorSteps;
+
+ private:
+  friend class FixedFactorSteps<RepeatedProduct, ThreeWords>;
+
+  static u128 rounded(u128 p, const ThreeWords& m) { return rounded_top(p, m.w[0], m.w[1], m.w[2]); }
+
   // floor((P M + 2^187) / 2^188) for the three-word M.
   static u128 rounded_top(u128 p, uint64_t m0, uint64_t m1, uint64_t m2) {
     const uint64_t p0 = static_cast<uint64_t>(p), p1 = static_cast<uint64_t>(p >> 64);
@@ -134,19 +155,14 @@ class RepeatedProduct {
   }
 
   // ceil(T 2^188 / 10^k), below 10 x 2^188: three words.
-  static void multiplier(uint64_t t, int k, uint64_t* m) {
+  static void multiplier(uint64_t t, int k, ThreeWords& m) {
     uint64_t shifted[4] = {0, 0, t << 60, t >> 4};  // T x 2^188
     if (k > 0 && divide_by_power_of_ten(shifted, 4, k) != 0) {
       for (uint64_t& w : shifted)
         if (++w != 0) break;
     }
-    for (int i = 0; i < 3; ++i) m[i] = shifted[i];
+    for (int i = 0; i < 3; ++i) m.w[i] = shifted[i];
   }
-
-  uint64_t more_[3];   // the multiplier when d digits are dropped
-  uint64_t fewer_[3];  // and when d - 1 are
-  u128 threshold_;
-  int more_digits_;
 };
 
 // The same products for a factor T of d <= 9 digits below 2 x 10^(d - 1)
@@ -170,40 +186,28 @@ class RepeatedProduct {
 // than zero and at most 2^34 + 1 units. The fractional part of P f + 1/2 is
 // a multiple of 10^-k, at most 1 - 10^-k, and 10^-k is more than 2^34 + 1
 // units for k <= 9, so the floor is the same.
-class NearOneProduct {
+//
+// NearOneProduct's multiplier; its asm reads the fields by these offsets.
+struct NearOneMultiplier {
+  uint64_t f1, f2;          // the words of F above the lowest (offsets 0, 8)
+  uint64_t f0_top, f1_top;  // the top halves of f0 and f1 (16, 24)
+  uint64_t keep_p;          // all ones when a is 1, zero when it is 0 (32)
+};
+static_assert(offsetof(NearOneMultiplier, f2) == 8 && offsetof(NearOneMultiplier, f0_top) == 16 &&
+              offsetof(NearOneMultiplier, f1_top) == 24 && offsetof(NearOneMultiplier, keep_p) == 32);
+
+class NearOneProduct : public FixedFactorSteps<NearOneProduct, NearOneMultiplier> {
  public:
   static bool serves(const Wide& t) {
     if (t.w[2] != 0 || t.w[1] != 0 || t.w[0] == 0 || t.w[0] >= kTenTo[9]) return false;
     return t.w[0] < 2 * kTenTo[factor_digits(t.w[0]) - 1];
   }
 
-  // `by_t` is word_divisor(t).
-  NearOneProduct(uint64_t t, const WordDivisor& by_t) {
-    const int d = factor_digits(t);
-    more_digits_ = d;
-    multiplier(t, d, more_);
-    multiplier(t, d - 1, fewer_);
-    threshold_ = more_digits_threshold(d, by_t);
-  }
-
-  // P x T rounded to 38 digits; *dropped receives the number of digits dropped.
-  u128 next(u128 p, int* dropped) const {
-    const bool fewer = p < threshold_;
-    *dropped = more_digits_ - (fewer ? 1 : 0);
-    const Multiplier* m = &more_;
-    if (__builtin_expect(fewer, 1)) m = &fewer_;
-    return rounded(p, *m);
-  }
+  using FixedFactorSteps::FixedFactorSteps;
 
  private:
-  // The asm below reads the fields by these offsets.
-  struct Multiplier {
-    uint64_t f1, f2;          // the words of F above the lowest (offsets 0, 8)
-    uint64_t f0_top, f1_top;  // the top halves of f0 and f1 (16, 24)
-    uint64_t keep_p;          // all ones when a is 1, zero when it is 0 (32)
-  };
-  static_assert(offsetof(Multiplier, f2) == 8 && offsetof(Multiplier, f0_top) == 16 &&
-                offsetof(Multiplier, f1_top) == 24 && offsetof(Multiplier, keep_p) == 32);
+  friend class FixedFactorSteps<NearOneProduct, NearOneMultiplier>;
+  using Multiplier = NearOneMultiplier;
 
   static u128 rounded(u128 p, const Multiplier& m) {
     const uint64_t p0 = static_cast<uint64_t>(p), p1 = static_cast<uint64_t>(p >> 64);
@@ -275,13 +279,8 @@ class NearOneProduct {
     m.f2 = fraction[2];
     m.f0_top = fraction[0] >> 32;
     m.f1_top = fraction[1] >> 32;
-    m.keep_p = a != 0 ? ~0ull : 0;
+    m.keep_p = a != 0 ? ~0ull : 0;  // a is 1 with d - 1 digits dropped, 0 with d
   }
-
-  Multiplier more_;   // d digits dropped (a = 0)
-  Multiplier fewer_;  // d - 1 digits dropped (a = 1)
-  u128 threshold_;
-  int more_digits_;
 };
 
 }  // namespace intrinsics
