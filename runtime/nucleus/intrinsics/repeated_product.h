@@ -50,13 +50,16 @@ class FixedFactorSteps {
 
   // P x T rounded to 38 digits; *dropped receives the number of digits dropped.
   // The multiplier is chosen by a branch, which the processor predicts, so
-  // the products need not wait for the comparison.
+  // the products need not wait for the comparison; each choice has its own
+  // copy of the product, the usual one (d - 1 digits) in line, so that a
+  // period takes no jump besides the loop's.
   u128 next(u128 p, int* dropped) const {
-    const bool fewer = p < threshold_;
-    *dropped = more_digits_ - (fewer ? 1 : 0);
-    const Multiplier* m = &more_;
-    if (__builtin_expect(fewer, 1)) m = &fewer_;
-    return Kind::rounded(p, *m);
+    if (__builtin_expect(p >= threshold_, 0)) {
+      *dropped = more_digits_;
+      return Kind::rounded(p, more_);
+    }
+    *dropped = more_digits_ - 1;
+    return Kind::rounded(p, fewer_);
   }
 
  private:
