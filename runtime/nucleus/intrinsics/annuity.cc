@@ -58,21 +58,24 @@ bool vanishes_with_38_digits(u128 m, int32_t e) {
 }
 
 // The periods from the first product of 38 digits on, for a factor that
-// RepeatedProduct serves: the loop keeps its state in registers and counts
-// the periods in 64-bit slices. False once nothing later changes the result.
-bool compound_38_digit_products(const RepeatedProduct& steps, int32_t factor_exponent, Compounding& c) {
+// `Steps` (RepeatedProduct or NearOneProduct) serves: the loop keeps its
+// state in registers and counts the periods in 64-bit slices. False once
+// nothing later changes the result. Here a product always changes: with
+// 10^37 <= P and a factor of at most 18 digits, P x T rounds to P only for
+// T = 10^(d - 1), dropping d - 1 digits, and then the exponent grows (the
+// factor 10^(d - 1 + exponent) = 1 + rate is above one), so only the
+// vanishing point is watched.
+template <class Steps>
+bool compound_38_digit_products(const Steps& steps, int32_t factor_exponent, Compounding& c) {
   while (!intrinsics::is_zero(c.remaining)) {
     const uint64_t slice = (c.remaining.w[1] | c.remaining.w[2]) != 0 ? ~0ull : c.remaining.w[0];
     u128 p = c.product;
     uint32_t e = static_cast<uint32_t>(c.e);  // exponents wrap
     for (uint64_t i = 0; i < slice; ++i) {
       int dropped;
-      const u128 next = steps.next(p, &dropped);
-      const uint32_t next_e = e + static_cast<uint32_t>(factor_exponent) + static_cast<uint32_t>(dropped);
-      const bool unchanged = next == p && next_e == e;
-      p = next;
-      e = next_e;
-      if (unchanged || vanishes_with_38_digits(p, static_cast<int32_t>(e))) {
+      p = steps.next(p, &dropped);
+      e += static_cast<uint32_t>(factor_exponent) + static_cast<uint32_t>(dropped);
+      if (static_cast<int32_t>(e) >= kVanishingPower - 38 && vanishes_with_38_digits(p, static_cast<int32_t>(e))) {
         c.product = p;
         c.e = static_cast<int32_t>(e);
         return false;
@@ -101,7 +104,8 @@ bool take(Compounding& c, u128 next, int32_t factor_exponent, int divisions) {
 // the factors. A one-word factor first multiplies exactly while the product
 // stays below 10^38 (kept whole by the rule); once the product has 38
 // digits, a factor of up to 18 digits goes through RepeatedProduct, the same
-// rounding without divisions.
+// rounding without divisions (NearOneProduct, in fewer word products, for a
+// factor below 2 x 10^(d - 1) of up to nine digits).
 WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
   const Wide t = unpack(factor);
   Compounding c;
@@ -121,8 +125,12 @@ WorkNumber compound(const WorkNumber& factor, const WorkNumber& periods) {
     const u128 next = rounded_product_any(wide_from(c.product), t, &divisions);
     going = take(c, next, factor.exponent, divisions);
   }
-  if (going && !intrinsics::is_zero(c.remaining))
-    compound_38_digit_products(RepeatedProduct(t.w[0], by_factor), factor.exponent, c);
+  if (going && !intrinsics::is_zero(c.remaining)) {
+    if (NearOneProduct::serves(t))
+      compound_38_digit_products(NearOneProduct(t.w[0], by_factor), factor.exponent, c);
+    else
+      compound_38_digit_products(RepeatedProduct(t.w[0], by_factor), factor.exponent, c);
+  }
   return packed_work_number(wide_from(c.product), c.e);
 }
 

@@ -15,6 +15,7 @@
 
 namespace {
 
+using intrinsics::NearOneProduct;
 using intrinsics::RepeatedProduct;
 using intrinsics::u128;
 
@@ -50,7 +51,8 @@ std::string rounded_product(const std::string& p, const std::string& t, int* dro
   return x;
 }
 
-void expect_rule(const RepeatedProduct& steps, u128 p, uint64_t t) {
+template <class Steps>
+void expect_rule(const Steps& steps, u128 p, uint64_t t) {
   int dropped = -1, expected_dropped = -1;
   const u128 next = steps.next(p, &dropped);
   const std::string expected = rounded_product(text_of(p), std::to_string(t), &expected_dropped);
@@ -88,37 +90,58 @@ u128 inverse(u128 t, u128 m) {
   return static_cast<u128>((x % static_cast<__int128>(m) + static_cast<__int128>(m)) % static_cast<__int128>(m));
 }
 
-TEST(FastRoundingTest, SingleStepsFollowTheDigitRule) {
-  std::mt19937_64 rng(1838);
+// Single steps of `Steps` for a factor of `digits` digits, against the rule.
+template <class Steps>
+void expect_single_steps_on_rule(std::mt19937_64& rng, int digits, const std::string& factor) {
   const u128 smallest = value_of("1" + std::string(37, '0'));
   const u128 largest = value_of("1" + std::string(38, '0'));
+  const uint64_t t = std::stoull(factor);
+  ASSERT_TRUE(Steps::serves({{t, 0, 0}})) << factor;
+  const Steps steps(t, intrinsics::word_divisor(t));
+  // The ends of the range, and both sides of the point where one digit more is dropped.
+  const u128 edge = power_over(37 + digits, t);
+  for (u128 p : {smallest, largest, largest - 1, edge - 1, edge, edge + 1, edge + 2})
+    if (p >= smallest && p <= largest) expect_rule(steps, p, t);
+  expect_rule(steps, value_of(random_digits(rng, 38)), t);
+  // Dropped digits of 4999...9 and 5000...0, where the estimate's error
+  // would show first, for factors prime to ten.
+  if (t % 2 == 0 || t % 5 == 0) return;
+  for (int k = digits - 1; k <= digits; ++k) {
+    if (k == 0) continue;
+    const u128 modulus = value_of("1" + std::string(k, '0'));
+    const u128 half = modulus / 2;
+    for (u128 wanted : {half - 1, half}) {
+      const u128 residue = wanted * inverse(t, modulus) % modulus;
+      const u128 base = value_of(random_digits(rng, 38));
+      const u128 p = base - base % modulus + residue;
+      if (p >= smallest && p <= largest) expect_rule(steps, p, t);
+    }
+  }
+}
+
+TEST(FastRoundingTest, SingleStepsFollowTheDigitRule) {
+  std::mt19937_64 rng(1838);
   for (int i = 0; i < 3000; ++i) {
     const int digits = 1 + static_cast<int>(i % 18);
     const std::string factor = i % 61 == 0 ? std::string(digits, '9')
                                : i % 67 == 0 ? "1" + std::string(digits - 1, '0')
                                              : random_digits(rng, digits);
-    const uint64_t t = std::stoull(factor);
-    ASSERT_TRUE(RepeatedProduct::serves({{t, 0, 0}}));
-    const RepeatedProduct steps(t, intrinsics::word_divisor(t));
-    // The ends of the range, and both sides of the point where one digit more is dropped.
-    const u128 edge = power_over(37 + digits, t);
-    for (u128 p : {smallest, largest, largest - 1, edge - 1, edge, edge + 1, edge + 2})
-      if (p >= smallest && p <= largest) expect_rule(steps, p, t);
-    expect_rule(steps, value_of(random_digits(rng, 38)), t);
-    // Dropped digits of 4999...9 and 5000...0, where the estimate's error
-    // would show first, for factors prime to ten.
-    if (t % 2 == 0 || t % 5 == 0) continue;
-    for (int k = digits - 1; k <= digits; ++k) {
-      if (k == 0) continue;
-      const u128 modulus = value_of("1" + std::string(k, '0'));
-      const u128 half = modulus / 2;
-      for (u128 wanted : {half - 1, half}) {
-        const u128 residue = wanted * inverse(t, modulus) % modulus;
-        const u128 base = value_of(random_digits(rng, 38));
-        const u128 p = base - base % modulus + residue;
-        if (p >= smallest && p <= largest) expect_rule(steps, p, t);
-      }
-    }
+    expect_single_steps_on_rule<RepeatedProduct>(rng, digits, factor);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Factors 1.x of up to nine digits: the products' 2^-128 terms estimated
+// from 32-bit halves and the margin that covers them, widest at nine digits.
+TEST(FastRoundingTest, NearOneStepsFollowTheDigitRule) {
+  std::mt19937_64 rng(1005);
+  for (int i = 0; i < 6000; ++i) {
+    const int digits = 2 + static_cast<int>(i % 8);
+    const std::string factor = i % 61 == 0   ? "1" + std::string(digits - 1, '9')
+                               : i % 67 == 0 ? "1" + std::string(digits - 2, '0') + "1"
+                                             : "1" + random_digits(rng, digits).substr(1);
+    expect_single_steps_on_rule<NearOneProduct>(rng, digits, factor);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -135,6 +158,27 @@ TEST(FastRoundingTest, ChainsOfStepsStayOnTheRule) {
       expected = rounded_product(expected, factor, &expected_dropped);
       ASSERT_EQ(text_of(p), expected) << factor << " step " << i;
       ASSERT_EQ(dropped, expected_dropped);
+    }
+  }
+}
+
+// The two step kinds side by side over long chains of random factors 1.x:
+// each step of one from the same product as the other.
+TEST(FastRoundingTest, NearOneChainsAgreeWithRepeatedProduct) {
+  std::mt19937_64 rng(999);
+  for (int i = 0; i < 300; ++i) {
+    const int digits = 2 + static_cast<int>(i % 8);
+    const uint64_t t = std::stoull("1" + random_digits(rng, digits).substr(1));
+    const intrinsics::WordDivisor by_t = intrinsics::word_divisor(t);
+    const RepeatedProduct reference(t, by_t);
+    const NearOneProduct steps(t, by_t);
+    u128 p = value_of(random_digits(rng, 38));
+    for (int k = 0; k < 1000; ++k) {
+      int dropped, expected_dropped;
+      const u128 expected = reference.next(p, &expected_dropped);
+      ASSERT_EQ(text_of(steps.next(p, &dropped)), text_of(expected)) << t << " step " << k;
+      ASSERT_EQ(dropped, expected_dropped);
+      p = expected;
     }
   }
 }
@@ -182,12 +226,17 @@ TEST(FastRoundingTest, StepwiseRoundingInOneStepAgreesWithTheSteps) {
   EXPECT_EQ(text_of(intrinsics::stepwise_rounded(value_of(std::string(38, '9')), 38)), "1");
 }
 
-TEST(FastRoundingTest, ServesFactorsOfOneTo18Digits) {
+TEST(FastRoundingTest, ServedFactors) {
   EXPECT_TRUE(RepeatedProduct::serves({{1, 0, 0}}));
   EXPECT_TRUE(RepeatedProduct::serves({{999999999999999999ull, 0, 0}}));
   EXPECT_FALSE(RepeatedProduct::serves({{1000000000000000000ull, 0, 0}}));
   EXPECT_FALSE(RepeatedProduct::serves({{0, 0, 0}}));
   EXPECT_FALSE(RepeatedProduct::serves({{5, 1, 0}}));
+  EXPECT_TRUE(NearOneProduct::serves({{15, 0, 0}}));
+  EXPECT_TRUE(NearOneProduct::serves({{199999999, 0, 0}}));
+  EXPECT_FALSE(NearOneProduct::serves({{200, 0, 0}}));          // 2.00
+  EXPECT_FALSE(NearOneProduct::serves({{1000000001, 0, 0}}));   // ten digits
+  EXPECT_FALSE(NearOneProduct::serves({{0, 0, 0}}));
 }
 
 }  // namespace
