@@ -154,5 +154,68 @@ TEST_F(RecordsInViewTest, ReadsFollowTheChangesOfAnotherProcess) {
   expect_sound(file);
 }
 
+// READ by key searches a leaf the pool does not hold in place in the view.
+// Keys of one to eight letters from a small alphabet, padded with spaces,
+// share long prefixes and trailing pad bytes; the absent values lie between
+// them, below the first and above the last, and end in bytes just below and
+// just above the pad byte. Each is read once in a random order (leaves met
+// in place) and once in key order (each leaf met again, so it comes into
+// the pool), with keys stored whole and front-compressed. The OPEN is
+// exclusive: a shared file's READ that finds no record searches again
+// under the read lock, through the pool, and would hide a wrong answer.
+TEST_F(RecordsInViewTest, ReadByKeyFindsExactlyTheKeysWritten) {
+  spec_.flags |= kFlagExclusive;
+  std::mt19937 random(5);
+  auto random_key = [&] {
+    std::string key(1 + random() % 8, ' ');
+    for (char& c : key) c = "ABC "[random() % 4];
+    key.resize(8, ' ');
+    return key;
+  };
+  std::map<std::string, bool> values;  // true: written
+  while (values.size() < 3000) values[random_key()] = true;
+  for (int i = 0; i < 1500; ++i) values.emplace(random_key(), false);
+  for (std::string edge : {"AAAAAAA", "CCCCCCC", "B      ", "AB  C  "}) {
+    for (char last : {'\x1F', '!', '\x00', '\xFF'}) values.emplace(edge + last, false);
+  }
+  values.emplace(std::string(8, '\x00'), false);
+  values.emplace(std::string(8, '\xFF'), false);
+  std::vector<std::string> keys;
+  for (const auto& [key, written] : values) keys.push_back(key);
+  std::vector<std::string> shuffled = keys;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  for (uint32_t compression : {1u, 2u}) {
+    SCOPED_TRACE(compression);
+    spec_.key_compression = compression;
+    spec_.name = "keys" + std::to_string(compression) + ".vxk";
+    auto record_of_key = [](const std::string& key) {
+      std::string record = key + "G1  " + key;
+      record.resize(40, '.');
+      return record;
+    };
+    uint32_t file = open_ok(spec_);
+    for (const std::string& key : shuffled) {
+      if (values[key]) ASSERT_EQ(write(file, record_of_key(key)).result, kFmOk);
+    }
+    ASSERT_EQ(close(client_, file), kFmOk);
+    file = open_ok(spec_);
+    for (const auto* order : {&shuffled, &keys}) {
+      for (const std::string& key : *order) {
+        std::string record = key;
+        record.resize(40, '.');
+        Reply reply = read_key(file, record);
+        if (values[key]) {
+          ASSERT_EQ(reply.result, kFmOk) << '"' << key << '"';
+          ASSERT_EQ(record, record_of_key(key));
+        } else {
+          ASSERT_EQ(reply.result, kRecordNotFound) << '"' << key << '"';
+        }
+      }
+    }
+    expect_sound(file);
+    ASSERT_EQ(close(client_, file), kFmOk);
+  }
+}
+
 }  // namespace
 }  // namespace filekeeper::indexed
