@@ -234,13 +234,15 @@ struct LeafSearch {
     uint32_t length = layout.key_length;
     uint8_t pad = layout.pad_char;
     uint32_t matched = 0;  // leading bytes the value shares with the entry before, which lies below it
+    // The first entry shares nothing (and is compared, as 0 <= matched).
+    if (used >= vxkf::kIndexBlockHeader + 7 && bytes[vxkf::kIndexBlockHeader + 5] != 0) return;
     uint32_t index = 0;
     for (uint32_t at = vxkf::kIndexBlockHeader; at < used; ++index) {
       const uint8_t* entry = bytes + at;
       if (at + 7 > used) return;
       uint32_t shared = entry[5], stored = entry[6];
-      if (at + 7 + stored > used || shared + stored > length || (index == 0 && shared != 0)) return;
-      if (index == 0 || shared <= matched) {
+      if ((at + 7 + stored > used) | (shared + stored > length)) return;
+      if (shared <= matched) {
         const uint8_t* part = entry + 7;
         uint32_t i = shared, k = 0;
         while (k < stored && part[k] == value[i]) ++k, ++i;
@@ -286,11 +288,12 @@ bool leaf_above_value(std::span<const uint8_t> value, uint32_t& leaf) {
     if (depth + 1 == levels) break;
     const vxkf::IndexView* view = nullptr;
     if (load_index_view(number, static_cast<uint8_t>(levels - 1 - depth), view) != kFmOk) return false;
+    // Keys without duplicates compare as their bytes (as compare_key_bytes
+    // compares a value of the key's length).
     uint32_t low = 0, high = view->count;
     while (low < high) {
       uint32_t middle = (low + high) / 2;
-      bool serial_decides = false;
-      if (compare_key_bytes(view->key(middle), value, serial_decides) != kValueAbove) high = middle;
+      if (std::memcmp(value.data(), view->key(middle).data(), value.size()) <= 0) high = middle;
       else low = middle + 1;
     }
     if (low == view->count) return false;
