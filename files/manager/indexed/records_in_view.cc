@@ -179,7 +179,6 @@ bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
   return true;
 }
 
-
 // Leaves searched in place in the file's view. A READ by key of a file
 // larger than the pool meets a leaf the pool does not hold at nearly every
 // record; bringing it in copied the whole block from the view, evicted
@@ -189,8 +188,10 @@ bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
 // front compression an entry that shares more leading bytes with the entry
 // before than the value does lies below the value as that one did, so only
 // entries that share at most as much are compared, from their first stored
-// byte on. Anything not in the encoder's form leaves the leaf to the
-// general search, which reads it through the pool and reports it.
+// byte on. The entries past the one found are still walked for their
+// lengths: a leaf the decoder would refuse (an entry past the used length,
+// a key longer than the key) is left to the general search, which reads it
+// through the pool and reports it as before.
 namespace {
 
 struct LeafSearch {
@@ -230,6 +231,14 @@ struct LeafSearch {
     take(low, entry, std::memcmp(value, entry + 5, length) == 0);
   }
 
+  // Whether the front-compressed entries from `at` on lie within the used
+  // length and within the key.
+  static bool entries_whole(const uint8_t* bytes, uint32_t at, uint32_t used, uint32_t length) {
+    bool too_long = false;
+    for (; at + 7 <= used; at += 7 + bytes[at + 6]) too_long |= bytes[at + 5] + bytes[at + 6] > length;
+    return !too_long && at == used;
+  }
+
   void front_compressed(const uint8_t* bytes, uint32_t used) {
     uint32_t length = layout.key_length;
     uint8_t pad = layout.pad_char;
@@ -254,7 +263,7 @@ struct LeafSearch {
           if (i < length) order = pad < value[i] ? -1 : 1;
         }
         if (order >= 0) {
-          take(index, entry, order == 0);
+          if (entries_whole(bytes, at + 7 + stored, used, length)) take(index, entry, order == 0);
           return;
         }
         matched = i;

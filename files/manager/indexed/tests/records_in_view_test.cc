@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <random>
 
+#include "files/manager/byte_order.h"
 #include "files/manager/indexed/tests/indexed_requests_support.h"
 #include "files/manager/tests/os_test_support.h"
 
@@ -215,6 +217,39 @@ TEST_F(RecordsInViewTest, ReadByKeyFindsExactlyTheKeysWritten) {
     expect_sound(file);
     ASSERT_EQ(close(client_, file), kFmOk);
   }
+}
+
+// A leaf whose last entry claims a key longer than the key, met by a READ
+// of its first key: searched in place or through the pool, the READ
+// answers the damage the decoder finds (the OPEN exclusive, so that no
+// second search under the read lock answers instead).
+TEST_F(RecordsInViewTest, ReadByKeyOfADamagedLeafAnswersTheDamage) {
+  spec_.flags |= kFlagExclusive;
+  uint32_t file = open_ok(spec_);
+  for (int prime = 0; prime < 3000; ++prime) ASSERT_EQ(write(file, make_record(prime, "G1  ")).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  std::fstream bytes(spec_.name, std::ios::in | std::ios::out | std::ios::binary);
+  std::string first_key;
+  for (uint32_t at = 512; first_key.empty(); at += 512) {
+    uint8_t block[512];
+    bytes.seekg(at);
+    ASSERT_TRUE(bytes.read(reinterpret_cast<char*>(block), sizeof block));
+    if (block[0] != 0 || block[1] != vxkf::kIndexBlockType || block[9] != 0) continue;
+    uint32_t used = get_be16(block + 6), last = vxkf::kIndexBlockHeader;
+    for (uint32_t entry = last; entry < used; entry += 7 + block[entry + 6]) last = entry;
+    ASSERT_GT(last, vxkf::kIndexBlockHeader);
+    first_key.assign(reinterpret_cast<const char*>(block) + vxkf::kIndexBlockHeader + 7, 8);
+    bytes.seekp(at + last + 5);
+    bytes.put(static_cast<char>(0xFF));
+  }
+  bytes.close();
+  file = open_ok(spec_);
+  for (int round = 0; round < 2; ++round) {
+    std::string record = first_key;
+    record.resize(40, '.');
+    EXPECT_EQ(read_key(file, record).result, vxkf::kIndexKeyTooLong) << round;
+  }
+  ASSERT_EQ(close(client_, file), kFmOk);
 }
 
 }  // namespace
