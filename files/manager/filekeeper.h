@@ -203,6 +203,11 @@ struct FmWriteAnswer {
 FILEKEEPER_API int32_t FileManagerWriteInSequence(FmClient* client, uint32_t file_id, void* record_area,
                                                   uint32_t record_length, uint32_t advancing,
                                                   FmWriteAnswer* answer);
+// WRITE by key (function 14) of an indexed file without building a message:
+// the record and its length. Answers and declines as
+// FileManagerReadInSequence does.
+FILEKEEPER_API int32_t FileManagerWriteByKey(FmClient* client, uint32_t file_id, void* record_area,
+                                             uint32_t record_length, FmWriteAnswer* answer);
 FILEKEEPER_API FmClient* InitFileManager();
 FILEKEEPER_API FmResultCode TermFileManager(FmClient* client);
 FILEKEEPER_API void ForceTermFileManager();

@@ -236,6 +236,13 @@ uint32_t text_write_length(const RPL* rpl) {
   return type_of(rpl) == ACB_TYPE_TEXT && (rpl->advancing & 0xE0) == 0xC0 ? 0 : rpl->write_length;
 }
 
+// The answer of a WRITE by a short path, as the message's answer is taken.
+int32_t short_write_answered(PCB* pcb, RPL* rpl, const FmWriteAnswer& answer) {
+  if (answer.result != kFmOk) return failed_with(rpl, answer.result);
+  if (!pass_information(rpl, answer.information)) short_path_fails(pcb, rpl, kWriteErrors.building);
+  return 0;
+}
+
 // A sequential WRITE of a text file (a report's line) by the file manager's
 // short path, without a message; -2 when the file manager leaves it to the
 // message, as it does an advancing the layer does not know (whose message
@@ -256,9 +263,19 @@ int32_t write_text_short(PCB* pcb, RPL* rpl) {
                                   &answer)) {
     return kSentAsMessage;
   }
-  if (answer.result != kFmOk) return failed_with(rpl, answer.result);
-  if (!pass_information(rpl, answer.information)) short_path_fails(pcb, rpl, kWriteErrors.building);
-  return 0;
+  return short_write_answered(pcb, rpl, answer);
+}
+
+// A WRITE by key of an indexed file by the file manager's short path; -2
+// when the file manager leaves it to the message.
+int32_t write_indexed_short(PCB* pcb, RPL* rpl) {
+  uint32_t file_id = 0;
+  if (!short_path_file_id(rpl, file_id)) return kSentAsMessage;
+  FmWriteAnswer answer{};
+  if (!FileManagerWriteByKey(client_of(pcb), file_id, rpl->record_area, rpl->write_length, &answer)) {
+    return kSentAsMessage;
+  }
+  return short_write_answered(pcb, rpl, answer);
 }
 
 uint32_t message_length(uint8_t* buffer) {
@@ -464,11 +481,15 @@ int32_t QTR5VIOSU_ywrtsys(void* first, RPL* rpl) {
     }
     return 0;
   };
-  // A text file's line goes by the short path, under the same hold of the
-  // mutex, unless the file manager leaves it to the message.
+  // A text file's line and an indexed file's WRITE by key go by the short
+  // paths, under the same hold of the mutex, unless the file manager leaves
+  // them to the message.
   return under_file_manager(pcb, rpl, [&] {
     if (type >= 16 && sequential(rpl)) {
       if (int32_t outcome = write_text_short(pcb, rpl); outcome != kSentAsMessage) return outcome;
+    }
+    if (is_ksds(rpl) && !sequential(rpl)) {
+      if (int32_t outcome = write_indexed_short(pcb, rpl); outcome != kSentAsMessage) return outcome;
     }
     return send_message(pcb, rpl, kWriteErrors, rpl->record_area, build, answer);
   });

@@ -48,16 +48,18 @@ FmResultCode check_sequence(std::span<const uint8_t> prime) {
   return in_order ? kFmOk : kSequenceError;
 }
 
-FmResultCode write_indexed(void* area, uint8_t mask) {
-  if (FmResultCode code = change_allowed(mask); code != kFmOk) return refuse(code);
-  if (area == nullptr || !number_parameter(kParmRecordLength)) return refuse(kFmBadParameter);
-  std::span<const uint8_t> record = record_area(area);
-  if (FmResultCode code = stored_write_error(); code != kFmOk) return refuse(code);
+// WRITE from its values: the short path's slot (by key), which the message
+// slots call with their record length (none when the request has none).
+FmWriteAnswer write_values(void* area, std::optional<uint32_t> size, uint8_t mask) {
+  if (FmResultCode code = change_allowed(mask); code != kFmOk) return {code, 0};
+  if (area == nullptr || !size) return {kFmBadParameter, 0};
+  std::span<const uint8_t> record(static_cast<const uint8_t*>(area), *size);
+  if (FmResultCode code = stored_write_error(); code != kFmOk) return {code, 0};
   bool sequential = (mask & kMaskSequential) != 0;
   std::vector<uint8_t> prime;
   select_key(0);
-  if (FmResultCode code = extract_key_native(record, prime); code != kFmOk) return refuse(code);
-  if (FmResultCode code = lock_header(); code != kFmOk) return refuse(code);
+  if (FmResultCode code = extract_key_native(record, prime); code != kFmOk) return {code, 0};
+  if (FmResultCode code = lock_header(); code != kFmOk) return {code, 0};
   FmResultCode code = sequential ? check_sequence(prime) : kFmOk;
   RecordAddress address;
   bool duplicate = false;
@@ -71,10 +73,16 @@ FmResultCode write_indexed(void* area, uint8_t mask) {
     open.last_key_valid = true;
     open.last_key_update = key_descriptor().update;
   }
-  answer(code, code == kFmOk && duplicate ? kDuplicateStored : 0);
-  return code;
+  return {code, code == kFmOk && duplicate ? kDuplicateStored : 0};
 }
 
+FmResultCode write_indexed(void* area, uint8_t mask) {
+  FmWriteAnswer written = write_values(area, number_parameter(kParmRecordLength), mask);
+  answer(written.result, written.information);
+  return written.result;
+}
+
+FmWriteAnswer write_by_key_values(void* area, uint32_t size) { return write_values(area, size, kMaskWrite | kMaskRandom); }
 FmResultCode write_by_key(void* area) { return write_indexed(area, kMaskWrite | kMaskRandom); }
 FmResultCode write_next(void* area) { return write_indexed(area, kMaskWrite | kMaskSequential); }
 
@@ -185,6 +193,7 @@ void install_change_slots(bool on) {
   install_slot(kOrgIndexed, kFnDeleteRandom, on ? delete_by_key : nullptr);
   install_slot(kOrgIndexed, kFnDeleteSequential, on ? delete_current : nullptr);
   install_slot(kOrgIndexed, kFnUnlock, on ? release_locks_indexed : nullptr);
+  install_short_key_write(kOrgIndexed, on ? write_by_key_values : nullptr);
 }
 
 }  // namespace filekeeper::indexed

@@ -300,6 +300,16 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
 // when the record will be read in place by its remembered map, so that the
 // pool's hints for the block are not needed.
 bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage);
+// The leaf entry of a key without duplicates whose key is `value`, searched
+// in place in the file's view when the pool does not hold the leaf: the
+// levels above it through their views, the leaf's bytes walked without
+// decoding it or bringing it into the pool. `place` gets the leaf and the
+// position (the first entry at or above the value) and `hit` the entry;
+// `code` is kFmOk or kRecordNotFound. False (nothing answered) when the
+// general search is to decide: the pool holds the leaf, the search met the
+// same leaf just before (so that reads in key order bring it into the pool
+// once), no view covers it, or its bytes are not as the encoder writes them.
+bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, IndexEntry& hit, FmResultCode& code);
 // Read-ahead hints for a scan reading the entries of `leaf` one after the
 // other from `position` on (or back from it): the blocks and records of the
 // entries some places ahead are fetched into the processor's cache. Nothing

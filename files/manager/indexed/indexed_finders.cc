@@ -108,6 +108,11 @@ namespace {
 FmResultCode find_equal_in_view(std::span<const uint8_t> value, FoundRecord& found, bool& found_here) {
   found_here = false;
   Found& place = found.place;
+  if (FmResultCode code = kFmOk; find_equal_in_leaf_view(value, place, found.hit, code)) {
+    found_here = true;
+    if (code == kFmOk) found.leaf_copied = false;
+    return code;
+  }
   if (FmResultCode code = descend_to_position(kValueEqual, value, place); code != kFmOk) return code;
   const vxkf::IndexView* view = nullptr;
   if (FmResultCode code = load_index_view(place.leaf, 0, view); code != kFmOk) return code;

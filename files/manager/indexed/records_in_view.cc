@@ -17,11 +17,13 @@
 // flight, as it may in a block the pool holds, and then its record fails
 // the reader's check and is read again under the read lock.
 #include <algorithm>
+#include <cstring>
 
 #include "files/manager/byte_order.h"
 #include "files/manager/os/file_views.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/indexed/indexed_engine.h"
+#include "files/manager/indexed/indexed_operations.h"
 #include "files/manager/requests/shared_files.h"
 
 namespace filekeeper::indexed {
@@ -174,6 +176,188 @@ bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
   if (offset == vxkf::kSlotAbsent || offset == vxkf::kSlotDamaged) return true;
   uint32_t largest = 4 + 4 * state.duplicate_keys + vxkf::compressed_bound(state.header.max_record);
   prefetch_range(bytes + offset, std::min<uint32_t>(largest, file.block_length - offset));
+  return true;
+}
+
+// Leaves searched in place in the file's view. A READ by key of a file
+// larger than the pool meets a leaf the pool does not hold at nearly every
+// record; bringing it in copied the whole block from the view, evicted
+// another block and decoded every entry into a view (with the check of the
+// encoder's form that only changes in place need), to compare a few keys.
+// The walk below compares the value with the entries where they lie: under
+// front compression an entry that shares more leading bytes with the entry
+// before than the value does lies below the value as that one did, so only
+// entries that share at most as much are compared, from their first stored
+// byte on. The entries past the one found are still walked for their
+// lengths: a leaf the decoder would refuse (an entry past the used length,
+// a key longer than the key) is left to the general search, which reads it
+// through the pool and reports it as before.
+namespace {
+
+struct LeafSearch {
+  // In.
+  uint32_t block_length = 0;
+  uint8_t key_number = 0;
+  vxkf::IndexLayout layout;
+  const uint8_t* value = nullptr;  // layout.key_length bytes
+  // Out.
+  bool answered = false;
+  bool equal = false;
+  uint32_t position = 0;
+  uint32_t child = 0;
+  uint8_t slot = 0;
+
+  void take(uint32_t index, const uint8_t* entry, bool same) {
+    answered = true;
+    equal = same;
+    position = index;
+    child = get_be32(entry);
+    slot = entry[4];
+  }
+
+  void fixed_length(const uint8_t* bytes, uint32_t used) {
+    uint32_t length = layout.key_length, size = 5 + length;
+    if ((used - vxkf::kIndexBlockHeader) % size != 0) return;
+    uint32_t count = (used - vxkf::kIndexBlockHeader) / size;
+    const uint8_t* entries = bytes + vxkf::kIndexBlockHeader;
+    uint32_t low = 0, high = count;
+    while (low < high) {
+      uint32_t middle = (low + high) / 2;
+      if (std::memcmp(value, entries + size_t{middle} * size + 5, length) <= 0) high = middle;
+      else low = middle + 1;
+    }
+    if (low == count) return;
+    const uint8_t* entry = entries + size_t{low} * size;
+    take(low, entry, std::memcmp(value, entry + 5, length) == 0);
+  }
+
+  // Whether the front-compressed entries from `at` on lie within the used
+  // length and within the key.
+  static bool entries_whole(const uint8_t* bytes, uint32_t at, uint32_t used, uint32_t length) {
+    bool too_long = false;
+    for (; at + 7 <= used; at += 7 + bytes[at + 6]) too_long |= bytes[at + 5] + bytes[at + 6] > length;
+    return !too_long && at == used;
+  }
+
+  void front_compressed(const uint8_t* bytes, uint32_t used) {
+    uint32_t length = layout.key_length;
+    uint8_t pad = layout.pad_char;
+    uint32_t matched = 0;  // leading bytes the value shares with the entry before, which lies below it
+    // The first entry shares nothing (and is compared, as 0 <= matched).
+    if (used >= vxkf::kIndexBlockHeader + 7 && bytes[vxkf::kIndexBlockHeader + 5] != 0) return;
+    uint32_t index = 0;
+    for (uint32_t at = vxkf::kIndexBlockHeader; at < used; ++index) {
+      const uint8_t* entry = bytes + at;
+      if (at + 7 > used) return;
+      uint32_t shared = entry[5], stored = entry[6];
+      if ((at + 7 + stored > used) | (shared + stored > length)) return;
+      if (shared <= matched) {
+        const uint8_t* part = entry + 7;
+        uint32_t i = shared, k = 0;
+        while (k < stored && part[k] == value[i]) ++k, ++i;
+        int order = 0;
+        if (k < stored) {
+          order = part[k] < value[i] ? -1 : 1;
+        } else {
+          while (i < length && value[i] == pad) ++i;
+          if (i < length) order = pad < value[i] ? -1 : 1;
+        }
+        if (order >= 0) {
+          if (entries_whole(bytes, at + 7 + stored, used, length)) take(index, entry, order == 0);
+          return;
+        }
+        matched = i;
+      }
+      at += 7 + stored;
+    }
+  }
+
+  void operator()(const uint8_t* bytes) {
+    if (bytes[0] != key_number || vxkf::block_type({bytes, block_length}) != vxkf::kIndexBlockType || bytes[9] != 0) {
+      return;
+    }
+    uint32_t used = get_be16(bytes + 6);
+    if (used < vxkf::kIndexBlockHeader || used > block_length) return;
+    if (layout.front_compressed) front_compressed(bytes, used);
+    else fixed_length(bytes, used);
+  }
+};
+
+// The leaf a search for `value` (at or above) reaches, through the views of
+// the levels above it; the path recorded as the descent records it.
+bool leaf_above_value(std::span<const uint8_t> value, uint32_t& leaf) {
+  SearchPath& path = current_key().path;
+  path = SearchPath{};
+  uint32_t number = key_descriptor().root;
+  uint32_t levels = key_descriptor().height;
+  if (levels == 0 || levels > kMaxLevels) return false;
+  for (uint32_t depth = 0;; ++depth) {
+    path.blocks[depth] = number;
+    path.depth = depth + 1;
+    if (depth + 1 == levels) break;
+    const vxkf::IndexView* view = nullptr;
+    if (load_index_view(number, static_cast<uint8_t>(levels - 1 - depth), view) != kFmOk) return false;
+    // Keys without duplicates compare as their bytes (as compare_key_bytes
+    // compares a value of the key's length).
+    uint32_t low = 0, high = view->count;
+    while (low < high) {
+      uint32_t middle = (low + high) / 2;
+      if (std::memcmp(value.data(), view->key(middle).data(), value.size()) <= 0) high = middle;
+      else low = middle + 1;
+    }
+    if (low == view->count) return false;
+    number = view->blocks[low];
+  }
+  leaf = number;
+  return true;
+}
+
+// The leaf the last search in place walked, so that the next search that
+// meets it takes it into the pool.
+struct LastLeaf {
+  const FmFile* file = nullptr;
+  uint8_t key_number = 0;
+  uint32_t leaf = 0;
+} last_leaf;
+
+}  // namespace
+
+bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, IndexEntry& hit, FmResultCode& code) {
+  const vxkf::IndexLayout& layout = current_key().layout;
+  if (layout.duplicates || value.size() != layout.key_length) return false;
+  FmFile& file = *current_file().file;
+  IndexedFileState& state = file_state();
+  if (file.os.view.base == nullptr && !state.view_made) {
+    state.view_made = true;
+    make_view(file.os);
+  }
+  if (file.os.view.base == nullptr) return false;
+  uint32_t leaf = 0;
+  if (!leaf_above_value(value, leaf)) return false;
+  uint8_t key_number = static_cast<uint8_t>(current_key().number);
+  bool met_before = last_leaf.file == &file && last_leaf.key_number == key_number && last_leaf.leaf == leaf;
+  last_leaf = {&file, key_number, leaf};
+  if (met_before || block_cached(leaf)) return false;
+  uint64_t offset = block_offset(file, leaf);
+  if (!view_covers(file, offset)) return false;
+  LeafSearch search;
+  search.block_length = file.block_length;
+  search.key_number = key_number;
+  search.layout = layout;
+  search.value = value.data();
+  if (!read_in_view(file.os, offset, file.block_length, search) || !search.answered) return false;
+  place.leaf = leaf;
+  place.position = search.position;
+  place.result = search.equal ? kValueEqual : kValueBelow;
+  if (!search.equal) {
+    code = kRecordNotFound;
+    return true;
+  }
+  hit.key.assign(value.begin(), value.end());
+  hit.block = search.child;
+  hit.slot = search.slot;
+  hit.serial = 0;
+  code = kFmOk;
   return true;
 }
 

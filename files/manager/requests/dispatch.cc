@@ -67,6 +67,7 @@ SlotTable tables[4] = {sequential_table(), default_table<kOrgRelative>(), defaul
 bool can_open[4] = {};
 ShortReadSlots short_reads[4] = {};
 ShortWriteSlot short_writes[4] = {};
+KeyWriteSlot short_key_writes[4] = {};
 CurrentFile current;
 
 int table_index(uint32_t organization) { return static_cast<int>(organization / 2) - 1; }
@@ -100,6 +101,14 @@ void install_short_write(uint8_t organization, ShortWriteSlot slot) {
 
 ShortWriteSlot short_write_slot(uint8_t organization) {
   return is_organization(organization) ? short_writes[table_index(organization)] : nullptr;
+}
+
+void install_short_key_write(uint8_t organization, KeyWriteSlot slot) {
+  if (is_organization(organization)) short_key_writes[table_index(organization)] = slot;
+}
+
+KeyWriteSlot short_key_write_slot(uint8_t organization) {
+  return is_organization(organization) ? short_key_writes[table_index(organization)] : nullptr;
 }
 
 bool organization_can_open(uint8_t organization) {

@@ -54,6 +54,11 @@ using ShortWriteSlot = FmResultCode (*)(void* record_area, uint32_t record_lengt
 void install_short_write(uint8_t organization, ShortWriteSlot slot);
 // The organization's short WRITE (none for an unknown organization).
 ShortWriteSlot short_write_slot(uint8_t organization);
+// The short path of a WRITE by key without a message: the record and its
+// length, answered with the result and information codes.
+using KeyWriteSlot = FmWriteAnswer (*)(void* record_area, uint32_t record_length);
+void install_short_key_write(uint8_t organization, KeyWriteSlot slot);
+KeyWriteSlot short_key_write_slot(uint8_t organization);
 
 // Runs the organization's slot for `function`; codes of 19 or more answer
 // 0x490. The indexed organization reports any result whose low byte is 0 as

@@ -1,5 +1,5 @@
-// READ and WRITE without a message: a scan, a run of random reads or a
-// report's lines send one request per record, and the message frame
+// READ and WRITE without a message: a scan, a run of random reads or
+// writes or a report's lines send one request per record, and the message frame
 // (building the request, indexing it, finding the client and the file,
 // building the answer and scanning it) cost about as much as the read or
 // write itself. The short entries take the request's values as arguments,
@@ -77,5 +77,17 @@ int32_t FileManagerWriteInSequence(FmClient* client, uint32_t file_id, void* rec
   run_on(record, kFnWriteSequential);
   FmResultCode result = slot(record_area, record_length, advancing);
   *answer = {code_as_answered(result), 0};
+  return 1;
+}
+
+int32_t FileManagerWriteByKey(FmClient* client, uint32_t file_id, void* record_area, uint32_t record_length,
+                              FmWriteAnswer* answer) {
+  OpenFileRecord* record = short_request_file(client, file_id, answer);
+  if (record == nullptr) return 0;
+  KeyWriteSlot slot = short_key_write_slot(record->organization);
+  if (slot == nullptr) return 0;
+  run_on(record, kFnWriteRandom);
+  FmWriteAnswer written = slot(record_area, record_length);
+  *answer = {code_as_answered(written.result), written.result == kFmOk ? code_as_answered(written.information) : 0};
   return 1;
 }

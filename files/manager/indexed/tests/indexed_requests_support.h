@@ -59,6 +59,7 @@ struct IndexedFile {
   std::vector<uint8_t> keys = kPrimeAndGroup;
   std::optional<uint32_t> block_bytes;
   std::optional<uint32_t> header_flags;  // default header flags of a new file
+  std::optional<uint32_t> key_compression;
 };
 
 // The test organization's client and folder, with the indexed slots in the
@@ -89,6 +90,7 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
     BldStrParm(kParmKeyList, static_cast<uint32_t>(file.keys.size()), file.keys.data());
     if (file.block_bytes) BldNumParm(kParmBlockBytes, *file.block_bytes);
     if (file.header_flags) BldNumParm(kParmHeaderFlags, *file.header_flags);
+    if (file.key_compression) BldNumParm(kParmKeyCompression, *file.key_compression);
     return send_open(client_, buffer, sizeof buffer);
   }
   uint32_t open_ok(const IndexedFile& file = {}) {

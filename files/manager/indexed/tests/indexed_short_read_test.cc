@@ -1,7 +1,9 @@
 // READ next and previous by the short path (FileManagerReadInSequence): what
 // it leaves to the message, and a held position that changes under it. READ
 // by key by its short path (FileManagerReadByKey): what it leaves to the
-// message, and its answers beside the message's.
+// message, and its answers beside the message's. WRITE by key by its short
+// path (FileManagerWriteByKey): its answers and the records it stores
+// beside the message's.
 // Its answers for the read tests' scripts are checked in indexed_read_test.cc
 // (the short-read variants), its readers beside another process's splits in
 // indexed_sharing_test.cc.
@@ -223,6 +225,63 @@ TEST_F(IndexedShortReadTest, ReadByKeyAnswersAsTheMessageDoes) {
       EXPECT_EQ(next[1], next[0]);
     }
     ASSERT_EQ(close(client_, file), kFmOk);
+  }
+}
+
+// The same WRITEs into two files, one by the message and one by the short
+// path: the same result and information for each, the same records stored;
+// and on a file opened for reading, the same refusal. A file whose requests
+// are logged is left to the message.
+TEST_F(IndexedShortReadTest, WriteByKeyAnswersAsTheMessageDoes) {
+  struct Case {
+    const char* what;
+    std::string record;
+    uint32_t length = 40;
+    bool null_area = false;
+  } cases[] = {
+      {"a new record", make_record(5, "GGGG")},
+      {"a second record of its group", make_record(6, "GGGG")},
+      {"a prime key already written", make_record(5, "HHHH")},
+      {"a record shorter than its keys", make_record(7, "GGGG"), 10},
+      {"no record area", make_record(8, "GGGG"), 40, true},
+  };
+  for (uint32_t flags : {kAllRights, kFlagReadRight}) {
+    uint32_t files[2];
+    for (int way = 0; way < 2; ++way) {
+      IndexedFile spec;
+      spec.name = way == 0 ? "message.vxk" : "short.vxk";
+      spec.flags = flags;
+      files[way] = open_ok(spec);
+    }
+    for (const Case& c : cases) {
+      Reply replies[2];
+      for (int way = 0; way < 2; ++way) {
+        std::string area = c.record;
+        void* data = c.null_area ? nullptr : area.data();
+        if (way == 0) {
+          replies[0] = send_with_area(files[0], kFnWriteRandom, data, [&] { BldNumParm(kParmRecordLength, c.length); });
+        } else {
+          FmWriteAnswer answer{};
+          ASSERT_EQ(FileManagerWriteByKey(client_, files[1], data, c.length, &answer), 1) << c.what;
+          replies[1] = {answer.result, answer.information, 0};
+        }
+      }
+      SCOPED_TRACE(::testing::Message() << c.what << ", open flags " << std::hex << flags);
+      EXPECT_EQ(replies[1].result, replies[0].result);
+      EXPECT_EQ(replies[1].information, replies[0].information);
+    }
+    if (flags == kAllRights) {
+      EXPECT_EQ(walk(files[1]), walk(files[0]));
+      FmFile* shared = find_open_record(files[1])->file;
+      static char log_name[] = "requests.log";
+      shared->os.log_path = log_name;
+      std::string area = make_record(9, "GGGG");
+      FmWriteAnswer answer{0x1234, 0};
+      EXPECT_EQ(FileManagerWriteByKey(client_, files[1], area.data(), 40, &answer), 0);
+      EXPECT_EQ(answer.result, 0x1234u);
+      shared->os.log_path = nullptr;
+    }
+    for (uint32_t file : files) ASSERT_EQ(close(client_, file), kFmOk);
   }
 }
 

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <random>
 
+#include "files/manager/byte_order.h"
 #include "files/manager/indexed/tests/indexed_requests_support.h"
 #include "files/manager/tests/os_test_support.h"
 
@@ -152,6 +154,102 @@ TEST_F(RecordsInViewTest, ReadsFollowTheChangesOfAnotherProcess) {
   }
   expect_records(file);
   expect_sound(file);
+}
+
+// READ by key searches a leaf the pool does not hold in place in the view.
+// Keys of one to eight letters from a small alphabet, padded with spaces,
+// share long prefixes and trailing pad bytes; the absent values lie between
+// them, below the first and above the last, and end in bytes just below and
+// just above the pad byte. Each is read once in a random order (leaves met
+// in place) and once in key order (each leaf met again, so it comes into
+// the pool), with keys stored whole and front-compressed. The OPEN is
+// exclusive: a shared file's READ that finds no record searches again
+// under the read lock, through the pool, and would hide a wrong answer.
+TEST_F(RecordsInViewTest, ReadByKeyFindsExactlyTheKeysWritten) {
+  spec_.flags |= kFlagExclusive;
+  std::mt19937 random(5);
+  auto random_key = [&] {
+    std::string key(1 + random() % 8, ' ');
+    for (char& c : key) c = "ABC "[random() % 4];
+    key.resize(8, ' ');
+    return key;
+  };
+  std::map<std::string, bool> values;  // true: written
+  while (values.size() < 3000) values[random_key()] = true;
+  for (int i = 0; i < 1500; ++i) values.emplace(random_key(), false);
+  for (std::string edge : {"AAAAAAA", "CCCCCCC", "B      ", "AB  C  "}) {
+    for (char last : {'\x1F', '!', '\x00', '\xFF'}) values.emplace(edge + last, false);
+  }
+  values.emplace(std::string(8, '\x00'), false);
+  values.emplace(std::string(8, '\xFF'), false);
+  std::vector<std::string> keys;
+  for (const auto& [key, written] : values) keys.push_back(key);
+  std::vector<std::string> shuffled = keys;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  for (uint32_t compression : {1u, 2u}) {
+    SCOPED_TRACE(compression);
+    spec_.key_compression = compression;
+    spec_.name = "keys" + std::to_string(compression) + ".vxk";
+    auto record_of_key = [](const std::string& key) {
+      std::string record = key + "G1  " + key;
+      record.resize(40, '.');
+      return record;
+    };
+    uint32_t file = open_ok(spec_);
+    for (const std::string& key : shuffled) {
+      if (values[key]) ASSERT_EQ(write(file, record_of_key(key)).result, kFmOk);
+    }
+    ASSERT_EQ(close(client_, file), kFmOk);
+    file = open_ok(spec_);
+    for (const auto* order : {&shuffled, &keys}) {
+      for (const std::string& key : *order) {
+        std::string record = key;
+        record.resize(40, '.');
+        Reply reply = read_key(file, record);
+        if (values[key]) {
+          ASSERT_EQ(reply.result, kFmOk) << '"' << key << '"';
+          ASSERT_EQ(record, record_of_key(key));
+        } else {
+          ASSERT_EQ(reply.result, kRecordNotFound) << '"' << key << '"';
+        }
+      }
+    }
+    expect_sound(file);
+    ASSERT_EQ(close(client_, file), kFmOk);
+  }
+}
+
+// A leaf whose last entry claims a key longer than the key, met by a READ
+// of its first key: searched in place or through the pool, the READ
+// answers the damage the decoder finds (the OPEN exclusive, so that no
+// second search under the read lock answers instead).
+TEST_F(RecordsInViewTest, ReadByKeyOfADamagedLeafAnswersTheDamage) {
+  spec_.flags |= kFlagExclusive;
+  uint32_t file = open_ok(spec_);
+  for (int prime = 0; prime < 3000; ++prime) ASSERT_EQ(write(file, make_record(prime, "G1  ")).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  std::fstream bytes(spec_.name, std::ios::in | std::ios::out | std::ios::binary);
+  std::string first_key;
+  for (uint32_t at = 512; first_key.empty(); at += 512) {
+    uint8_t block[512];
+    bytes.seekg(at);
+    ASSERT_TRUE(bytes.read(reinterpret_cast<char*>(block), sizeof block));
+    if (block[0] != 0 || block[1] != vxkf::kIndexBlockType || block[9] != 0) continue;
+    uint32_t used = get_be16(block + 6), last = vxkf::kIndexBlockHeader;
+    for (uint32_t entry = last; entry < used; entry += 7 + block[entry + 6]) last = entry;
+    ASSERT_GT(last, vxkf::kIndexBlockHeader);
+    first_key.assign(reinterpret_cast<const char*>(block) + vxkf::kIndexBlockHeader + 7, 8);
+    bytes.seekp(at + last + 5);
+    bytes.put(static_cast<char>(0xFF));
+  }
+  bytes.close();
+  file = open_ok(spec_);
+  for (int round = 0; round < 2; ++round) {
+    std::string record = first_key;
+    record.resize(40, '.');
+    EXPECT_EQ(read_key(file, record).result, vxkf::kIndexKeyTooLong) << round;
+  }
+  ASSERT_EQ(close(client_, file), kFmOk);
 }
 
 }  // namespace
