@@ -21,6 +21,9 @@ enum ShapeItem : int64_t {
   kLastId = 7
 };
 constexpr const char* kFormatMark = "cobrt isam 2";
+// Flags: variable records (1), relative (2), the first key unique and the
+// records' own primary key (4).
+constexpr int64_t kUniquePrime = 4;
 
 void put16(std::string& out, uint32_t value) {
   out += static_cast<char>(value & 0xFF);
@@ -157,6 +160,7 @@ Fault IsamTable::change_record(const std::function<Fault()>& work) {
 }
 
 Fault IsamTable::create(const FileShape& shape, bool replace) {
+  bool unique_prime = !shape.keys.empty() && !shape.keys[0].duplicates;
   Fault fault = in_savepoint([&] {
     for (const char* name : {"shape", "records", "keys"}) {
       if (!replace) break;
@@ -168,9 +172,11 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
         // Each record kept in its primary key's order (the order value of
         // key 0, empty when the file has no key; ties by identity): a read
         // by the primary key and a scan on it search nothing else.
+        // A unique first key is the primary key itself, which refuses a
+        // taken value without a search of its own.
         "CREATE TABLE " + table("records") +
-            " (k0 BLOB NOT NULL, id INTEGER NOT NULL, recno INTEGER NOT NULL, data BLOB NOT NULL,"
-            " PRIMARY KEY (k0, id)) WITHOUT ROWID",
+            " (k0 BLOB NOT NULL, id INTEGER NOT NULL, recno INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY " +
+            (unique_prime ? "(k0)" : "(k0, id)") + ") WITHOUT ROWID",
         "CREATE UNIQUE INDEX " + table("records_by_id") + " ON " + table("records") + " (id)",
         "CREATE UNIQUE INDEX " + table("records_by_number") + " ON " + table("records") + " (recno)",
         // The other keys: per key the order value of each record, and the
@@ -187,7 +193,7 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
       if (made != Fault::kNone) return made;
     }
     const std::string insert = "INSERT INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)";
-    int64_t flags = (shape.variable ? 1 : 0) | (shape.relative ? 2 : 0);
+    int64_t flags = (shape.variable ? 1 : 0) | (shape.relative ? 2 : 0) | (unique_prime ? kUniquePrime : 0);
     const SqlRow items[] = {{kFormat, int64_t{0}, std::string(kFormatMark)},
                             {kRecordLength, int64_t{shape.record_length}, std::string()},
                             {kFlags, flags, std::string()},
@@ -200,7 +206,10 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
     }
     return Fault::kNone;
   });
-  if (fault == Fault::kNone) shape_ = shape;
+  if (fault == Fault::kNone) {
+    shape_ = shape;
+    unique_prime_ = unique_prime;
+  }
   return fault;
 }
 
@@ -210,7 +219,7 @@ Fault IsamTable::load(FileShape* shape) {
   if (outcome == SqlOutcome::kFailed) return Fault::kMissing;  // no such table
   if (outcome != SqlOutcome::kOk) return fault_of(outcome);
   FileShape loaded;
-  bool marked = false, keyed = false;
+  bool marked = false, keyed = false, unique_prime = false;
   for (const SqlRow& row : rows) {
     if (row.size() != 3) return Fault::kForeign;
     switch (as_integer(row[0])) {
@@ -219,6 +228,7 @@ Fault IsamTable::load(FileShape* shape) {
       case kFlags:
         loaded.variable = (as_integer(row[1]) & 1) != 0;
         loaded.relative = (as_integer(row[1]) & 2) != 0;
+        unique_prime = (as_integer(row[1]) & kUniquePrime) != 0;
         break;
       case kLayout: loaded.layout = as_bytes(row[2]); break;
       case kKeys: keyed = keys_from_bytes(as_bytes(row[2]), &loaded.keys); break;
@@ -229,12 +239,14 @@ Fault IsamTable::load(FileShape* shape) {
     if (key.parts.empty() || key.end() > loaded.record_length) return Fault::kForeign;
   }
   shape_ = loaded;
+  unique_prime_ = unique_prime;
   *shape = loaded;
   return Fault::kNone;
 }
 
-Fault IsamTable::check_unique(std::string_view data, int64_t id) {
-  for (size_t k = 0; k < shape_.keys.size(); ++k) {
+Fault IsamTable::check_unique(std::string_view data, int64_t id, bool inserting) {
+  // A new record's taken primary key is refused by the insert itself.
+  for (size_t k = inserting && unique_prime_ ? 1 : 0; k < shape_.keys.size(); ++k) {
     const KeyLayout& key = shape_.keys[k];
     if (key.duplicates) continue;
     if (has_equal(static_cast<int>(k), order_value(key, image_from_record(key, data)), id)) return Fault::kDuplicate;
@@ -277,7 +289,7 @@ Fault IsamTable::last_id(int64_t* id) {
 
 Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id) {
   return change_record([&] {
-    Fault fault = check_unique(data, 0);
+    Fault fault = check_unique(data, 0, true);
     if (fault != Fault::kNone) return fault;
     if (recno != 0) {
       SqlRows taken;

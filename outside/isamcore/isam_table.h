@@ -87,8 +87,10 @@ class IsamTable {
   Fault distinct_values(int key, int64_t* values);
   // True when a record other than `id` has the order value `order` on `key`.
   bool has_equal(int key, const std::string& order, int64_t id);
-  // True when a unique key of `data` is taken by a record other than `id`.
-  Fault check_unique(std::string_view data, int64_t id);
+  // True when a unique key of `data` is taken by a record other than `id`
+  // (for a record `inserting`, a key the insert itself refuses is not
+  // searched).
+  Fault check_unique(std::string_view data, int64_t id, bool inserting = false);
 
   // A transaction that spans many changes: begun, and committed together
   // with the sequence number of the last logged change it holds.
@@ -118,6 +120,7 @@ class IsamTable {
   std::string prefix_;
   FileShape shape_;
   bool batch_open_ = false;
+  bool unique_prime_ = false;  // the records' primary key is the unique first key
   int64_t next_id_ = 0;  // in a batch, the identity of the next record (0: not known yet)
   // Statement texts, made once: the connection keeps them prepared by text.
   // [kind]: in record order (0), on the primary key (1), on another key (2).
