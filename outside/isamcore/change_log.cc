@@ -26,12 +26,29 @@ struct EntryHead {
 };
 static_assert(sizeof(EntryHead) == 40);
 
+// Eight bytes at a time (a byte at a time was most of an entry's cost):
+// each word is mixed in by a multiplication and a shift that carries the
+// high bits down again, the bytes after the last whole word as one word,
+// the length last.
 uint64_t checksum_of(const char* bytes, size_t count) {
-  uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
-  for (size_t i = 0; i < count; ++i) {
-    hash ^= static_cast<unsigned char>(bytes[i]);
-    hash *= 0x100000001B3ull;
+  constexpr uint64_t kPrime = 0x100000001B3ull;
+  uint64_t hash = 0xCBF29CE484222325ull;
+  auto mix = [&](uint64_t word) {
+    hash = (hash ^ word) * kPrime;
+    hash ^= hash >> 29;
+  };
+  size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    mix(word);
   }
+  if (at < count) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + at, count - at);
+    mix(word);
+  }
+  mix(count);
   return hash;
 }
 

@@ -1,5 +1,6 @@
 #include "outside/isamcore/isam_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace isamcore {
@@ -7,9 +8,22 @@ namespace isamcore {
 namespace {
 
 // Items of the shape table.
-// kCommitted: the sequence number of the last logged change committed.
-enum ShapeItem : int64_t { kFormat = 1, kRecordLength = 2, kFlags = 3, kLayout = 4, kKeys = 5, kCommitted = 6 };
-constexpr const char* kFormatMark = "cobrt isam 1";
+// kCommitted: the sequence number of the last logged change committed;
+// kLastId: the last identity given (identities are never given twice, even
+// after the last record was deleted).
+enum ShapeItem : int64_t {
+  kFormat = 1,
+  kRecordLength = 2,
+  kFlags = 3,
+  kLayout = 4,
+  kKeys = 5,
+  kCommitted = 6,
+  kLastId = 7
+};
+constexpr const char* kFormatMark = "cobrt isam 2";
+// Flags: variable records (1), relative (2), the first key unique and the
+// records' own primary key (4).
+constexpr int64_t kUniquePrime = 4;
 
 void put16(std::string& out, uint32_t value) {
   out += static_cast<char>(value & 0xFF);
@@ -76,29 +90,38 @@ Fault fault_of(SqlOutcome outcome) {
 }
 
 IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefix_(std::move(prefix)) {
-  const std::string records = table("records"), keys = table("keys");
-  sql_.has_equal = "SELECT 1 FROM " + keys + " WHERE keyno = ? AND kval = ? AND id <> ? LIMIT 1";
-  sql_.insert_key = "INSERT INTO " + keys + " (keyno, kval, id) VALUES (?, ?, ?)";
-  sql_.insert_record = "INSERT INTO " + records + " (id, recno, data) VALUES (?, ?, ?)";
+  const std::string records = table("records"), keys = table("keys"), shape = table("shape");
+  sql_.has_equal[0] = "SELECT 1 FROM " + records + " WHERE k0 = ? AND id <> ? LIMIT 1";
+  sql_.has_equal[1] = "SELECT 1 FROM " + keys + " WHERE keyno = ? AND kval = ? AND id <> ? LIMIT 1";
+  sql_.insert_key = "INSERT INTO " + keys + " (keyno, kval, id, prime) VALUES (?, ?, ?, ?)";
+  sql_.insert_record = "INSERT INTO " + records + " (k0, id, recno, data) VALUES (?, ?, ?, ?)";
   sql_.recno_taken = "SELECT 1 FROM " + records + " WHERE recno = ?";
-  sql_.set_recno = "UPDATE " + records + " SET recno = ? WHERE id = ?";
-  sql_.set_data = "UPDATE " + records + " SET data = ? WHERE id = ?";
+  sql_.last_id = "SELECT number FROM " + shape + " WHERE item = ?";
+  sql_.set_last_id = "UPDATE " + shape + " SET number = max(number, ?) WHERE item = ?";
+  sql_.set_data = "UPDATE " + records + " SET k0 = ?, data = ? WHERE id = ?";
   sql_.drop_keys = "DELETE FROM " + keys + " WHERE id = ?";
   sql_.drop_record = "DELETE FROM " + records + " WHERE id = ?";
-  sql_.by_id_in_order = select_from(kRecordOrder) + " WHERE r.id = ?";
-  sql_.by_id_on_key = select_from(0) + " WHERE r.id = ? AND i.keyno = ?";
+  sql_.by_id[0] = select_from(kRecordOrder) + " WHERE r.id = ?";
+  sql_.by_id[1] = select_from(0) + " WHERE r.id = ?";
+  // A record's entry of one key, by the index of its own entries (which
+  // the database, knowing no sizes, would pass over for the key's order).
+  sql_.by_id[2] = "SELECT r.id, r.recno, r.data, i.kval FROM " + keys + " i INDEXED BY " + table("keys_by_record") +
+                  " CROSS JOIN " + records + " r ON r.k0 = i.prime AND r.id = i.id WHERE i.id = ? AND i.keyno = ?";
   for (bool forward : {false, true}) {
     const char* beyond = forward ? ">" : "<";
     const std::string direction = forward ? "" : " DESC";
     std::string by_number = select_from(kRecordOrder) + " WHERE r.recno " + beyond + " ? ORDER BY r.recno" + direction;
-    // One row-value comparison, which the key table's primary key serves as
-    // a range; the same test spelled with OR made the database scan the key.
-    std::string on_key = select_from(0) + " WHERE i.keyno = ? AND (i.kval, i.id) " + beyond + " (?, ?) ORDER BY i.kval" +
+    // One row-value comparison, which the primary key serves as a range;
+    // the same test spelled with OR made the database scan the key.
+    std::string on_prime = select_from(0) + " WHERE (r.k0, r.id) " + beyond + " (?, ?) ORDER BY r.k0" + direction +
+                           ", r.id" + direction;
+    std::string on_key = select_from(1) + " WHERE i.keyno = ? AND (i.kval, i.id) " + beyond + " (?, ?) ORDER BY i.kval" +
                          direction + ", i.id" + direction;
-    sql_.step_number[forward] = by_number + " LIMIT 1";
-    sql_.step_key[forward] = on_key + " LIMIT 1";
-    sql_.step_many_number[forward] = by_number + " LIMIT ?";
-    sql_.step_many_key[forward] = on_key + " LIMIT ?";
+    const std::string* texts[] = {&by_number, &on_prime, &on_key};
+    for (int kind = 0; kind < 3; ++kind) {
+      sql_.step[kind][forward] = *texts[kind] + " LIMIT 1";
+      sql_.step_many[kind][forward] = *texts[kind] + " LIMIT ?";
+    }
   }
 }
 
@@ -137,6 +160,7 @@ Fault IsamTable::change_record(const std::function<Fault()>& work) {
 }
 
 Fault IsamTable::create(const FileShape& shape, bool replace) {
+  bool unique_prime = !shape.keys.empty() && !shape.keys[0].duplicates;
   Fault fault = in_savepoint([&] {
     for (const char* name : {"shape", "records", "keys"}) {
       if (!replace) break;
@@ -145,11 +169,21 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
     }
     const std::string statements[] = {
         "CREATE TABLE " + table("shape") + " (item INTEGER PRIMARY KEY, number INTEGER, bytes BLOB)",
+        // Each record kept in its primary key's order (the order value of
+        // key 0, empty when the file has no key; ties by identity): a read
+        // by the primary key and a scan on it search nothing else.
+        // A unique first key is the primary key itself, which refuses a
+        // taken value without a search of its own.
         "CREATE TABLE " + table("records") +
-            " (id INTEGER PRIMARY KEY AUTOINCREMENT, recno INTEGER NOT NULL UNIQUE, data BLOB NOT NULL)",
+            " (k0 BLOB NOT NULL, id INTEGER NOT NULL, recno INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY " +
+            (unique_prime ? "(k0)" : "(k0, id)") + ") WITHOUT ROWID",
+        "CREATE UNIQUE INDEX " + table("records_by_id") + " ON " + table("records") + " (id)",
+        "CREATE UNIQUE INDEX " + table("records_by_number") + " ON " + table("records") + " (recno)",
+        // The other keys: per key the order value of each record, and the
+        // record's primary order value, which finds its row directly.
         "CREATE TABLE " + table("keys") +
-            " (keyno INTEGER NOT NULL, kval BLOB NOT NULL, id INTEGER NOT NULL, PRIMARY KEY (keyno, kval, id))"
-            " WITHOUT ROWID",
+            " (keyno INTEGER NOT NULL, kval BLOB NOT NULL, id INTEGER NOT NULL, prime BLOB NOT NULL,"
+            " PRIMARY KEY (keyno, kval, id)) WITHOUT ROWID",
         // A record's own key entries, for reading it by its id under a key
         // and for replacing or deleting its entries.
         "CREATE INDEX " + table("keys_by_record") + " ON " + table("keys") + " (id, keyno)",
@@ -159,19 +193,23 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
       if (made != Fault::kNone) return made;
     }
     const std::string insert = "INSERT INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)";
-    int64_t flags = (shape.variable ? 1 : 0) | (shape.relative ? 2 : 0);
+    int64_t flags = (shape.variable ? 1 : 0) | (shape.relative ? 2 : 0) | (unique_prime ? kUniquePrime : 0);
     const SqlRow items[] = {{kFormat, int64_t{0}, std::string(kFormatMark)},
                             {kRecordLength, int64_t{shape.record_length}, std::string()},
                             {kFlags, flags, std::string()},
                             {kLayout, int64_t{0}, shape.layout},
-                            {kKeys, int64_t{0}, keys_bytes(shape.keys)}};
+                            {kKeys, int64_t{0}, keys_bytes(shape.keys)},
+                            {kLastId, int64_t{0}, std::string()}};
     for (const SqlRow& item : items) {
       Fault put = run(insert, item);
       if (put != Fault::kNone) return put;
     }
     return Fault::kNone;
   });
-  if (fault == Fault::kNone) shape_ = shape;
+  if (fault == Fault::kNone) {
+    shape_ = shape;
+    unique_prime_ = unique_prime;
+  }
   return fault;
 }
 
@@ -181,7 +219,7 @@ Fault IsamTable::load(FileShape* shape) {
   if (outcome == SqlOutcome::kFailed) return Fault::kMissing;  // no such table
   if (outcome != SqlOutcome::kOk) return fault_of(outcome);
   FileShape loaded;
-  bool marked = false, keyed = false;
+  bool marked = false, keyed = false, unique_prime = false;
   for (const SqlRow& row : rows) {
     if (row.size() != 3) return Fault::kForeign;
     switch (as_integer(row[0])) {
@@ -190,6 +228,7 @@ Fault IsamTable::load(FileShape* shape) {
       case kFlags:
         loaded.variable = (as_integer(row[1]) & 1) != 0;
         loaded.relative = (as_integer(row[1]) & 2) != 0;
+        unique_prime = (as_integer(row[1]) & kUniquePrime) != 0;
         break;
       case kLayout: loaded.layout = as_bytes(row[2]); break;
       case kKeys: keyed = keys_from_bytes(as_bytes(row[2]), &loaded.keys); break;
@@ -200,12 +239,14 @@ Fault IsamTable::load(FileShape* shape) {
     if (key.parts.empty() || key.end() > loaded.record_length) return Fault::kForeign;
   }
   shape_ = loaded;
+  unique_prime_ = unique_prime;
   *shape = loaded;
   return Fault::kNone;
 }
 
-Fault IsamTable::check_unique(std::string_view data, int64_t id) {
-  for (size_t k = 0; k < shape_.keys.size(); ++k) {
+Fault IsamTable::check_unique(std::string_view data, int64_t id, bool inserting) {
+  // A new record's taken primary key is refused by the insert itself.
+  for (size_t k = inserting && unique_prime_ ? 1 : 0; k < shape_.keys.size(); ++k) {
     const KeyLayout& key = shape_.keys[k];
     if (key.duplicates) continue;
     if (has_equal(static_cast<int>(k), order_value(key, image_from_record(key, data)), id)) return Fault::kDuplicate;
@@ -215,22 +256,40 @@ Fault IsamTable::check_unique(std::string_view data, int64_t id) {
 
 bool IsamTable::has_equal(int key, const std::string& order, int64_t id) {
   SqlRows rows;
-  store_.run(sql_.has_equal, {int64_t{key}, order, id}, &rows);
+  if (key == 0) {
+    store_.run(sql_.has_equal[0], {order, id}, &rows);
+  } else {
+    store_.run(sql_.has_equal[1], {int64_t{key}, order, id}, &rows);
+  }
   return !rows.empty();
 }
 
-Fault IsamTable::index_record(int64_t id, std::string_view data) {
-  for (size_t k = 0; k < shape_.keys.size(); ++k) {
+std::string IsamTable::prime_order(std::string_view data) const {
+  if (shape_.keys.empty()) return {};
+  const KeyLayout& prime = shape_.keys[0];
+  return order_value(prime, image_from_record(prime, data));
+}
+
+Fault IsamTable::index_record(int64_t id, std::string_view data, const std::string& prime) {
+  for (size_t k = 1; k < shape_.keys.size(); ++k) {
     const KeyLayout& key = shape_.keys[k];
-    Fault fault = run(sql_.insert_key, {static_cast<int64_t>(k), order_value(key, image_from_record(key, data)), id});
+    Fault fault =
+        run(sql_.insert_key, {static_cast<int64_t>(k), order_value(key, image_from_record(key, data)), id, prime});
     if (fault != Fault::kNone) return fault;
   }
   return Fault::kNone;
 }
 
+Fault IsamTable::last_id(int64_t* id) {
+  SqlRows rows;
+  Fault fault = run(sql_.last_id, {int64_t{kLastId}}, &rows);
+  if (fault == Fault::kNone) *id = rows.empty() ? 0 : as_integer(rows[0][0]);
+  return fault;
+}
+
 Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id) {
   return change_record([&] {
-    Fault fault = check_unique(data, 0);
+    Fault fault = check_unique(data, 0, true);
     if (fault != Fault::kNone) return fault;
     if (recno != 0) {
       SqlRows taken;
@@ -238,30 +297,37 @@ Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stor
       if (fault != Fault::kNone) return fault;
       if (!taken.empty()) return Fault::kDuplicate;
     }
-    // In a batch no other connection adds records: the next identity is the
-    // one after the last this table gave.
-    if (id == 0 && in_batch()) id = next_id_;
-    if (id != 0 && recno == 0) recno = id;
-    // A record without a number takes a fresh identity as its number; the
-    // placeholder below is negative so that it never meets a real one.
-    SqlValue given_id = id != 0 ? SqlValue{id} : SqlValue{};
-    fault = run(sql_.insert_record, {given_id, recno != 0 ? recno : int64_t{-1}, std::string(data)});
-    if (fault != Fault::kNone) return fault;
+    // In a batch no other connection adds records: the identities go on
+    // from the last this table gave, recorded when the batch commits.
+    bool batch = in_batch();
+    if (batch && next_id_ == 0) {
+      int64_t last = 0;
+      fault = last_id(&last);
+      if (fault != Fault::kNone) return fault;
+      next_id_ = last + 1;
+    }
     if (id == 0) {
-      SqlRows made;
-      fault = run("SELECT last_insert_rowid()", {}, &made);
-      if (fault != Fault::kNone) return fault;
-      if (made.empty()) return Fault::kFailed;
-      id = as_integer(made[0][0]);
+      if (batch) {
+        id = next_id_;
+      } else {
+        int64_t last = 0;
+        fault = last_id(&last);
+        if (fault != Fault::kNone) return fault;
+        id = last + 1;
+      }
     }
-    if (recno == 0) {
-      recno = id;
-      fault = run(sql_.set_recno, {id, id});
-      if (fault != Fault::kNone) return fault;
-    }
-    fault = index_record(id, data);
+    if (recno == 0) recno = id;
+    std::string prime = prime_order(data);
+    fault = run(sql_.insert_record, {prime, id, recno, std::string(data)});
     if (fault != Fault::kNone) return fault;
-    if (in_batch()) next_id_ = id + 1;
+    fault = index_record(id, data, prime);
+    if (fault != Fault::kNone) return fault;
+    if (batch) {
+      next_id_ = std::max(next_id_, id + 1);
+    } else {
+      fault = run(sql_.set_last_id, {id, int64_t{kLastId}});
+      if (fault != Fault::kNone) return fault;
+    }
     *stored = StoredRecord{id, recno, std::string(data), {}};
     return Fault::kNone;
   });
@@ -271,16 +337,17 @@ Fault IsamTable::replace(int64_t id, std::string_view data) {
   return change_record([&] {
     Fault fault = check_unique(data, id);
     if (fault != Fault::kNone) return fault;
-    fault = run(sql_.set_data, {std::string(data), id});
-    if (fault != Fault::kNone) return fault;
+    std::string prime = prime_order(data);
+    fault = run(sql_.set_data, {prime, std::string(data), id});
+    if (fault != Fault::kNone || shape_.keys.size() < 2) return fault;
     fault = run(sql_.drop_keys, {id});
-    return fault != Fault::kNone ? fault : index_record(id, data);
+    return fault != Fault::kNone ? fault : index_record(id, data, prime);
   });
 }
 
 Fault IsamTable::remove(int64_t id) {
   return change_record([&] {
-    Fault fault = run(sql_.drop_keys, {id});
+    Fault fault = shape_.keys.size() < 2 ? Fault::kNone : run(sql_.drop_keys, {id});
     return fault != Fault::kNone ? fault : run(sql_.drop_record, {id});
   });
 }
@@ -291,14 +358,17 @@ Fault IsamTable::add_key(const KeyLayout& key) {
   int keyno = static_cast<int>(shape_.keys.size());
   Fault fault = in_savepoint([&] {
     SqlRows rows;
-    Fault read = run("SELECT id, data FROM " + table("records") + " ORDER BY id", {}, &rows);
+    Fault read = run("SELECT id, data, k0 FROM " + table("records") + " ORDER BY id", {}, &rows);
     if (read != Fault::kNone) return read;
+    // The first key orders the records themselves.
+    const std::string set_prime = "UPDATE " + table("records") + " SET k0 = ? WHERE id = ?";
     for (const SqlRow& row : rows) {
       std::string data = as_bytes(row[1]);
       if (data.size() < key.end()) return Fault::kFailed;
       std::string order = order_value(key, image_from_record(key, data));
-      if (!key.duplicates && has_equal(keyno, order, 0)) return Fault::kDuplicate;
-      Fault put = run(sql_.insert_key, {int64_t{keyno}, order, as_integer(row[0])});
+      int64_t id = as_integer(row[0]);
+      if (!key.duplicates && has_equal(keyno, order, id)) return Fault::kDuplicate;
+      Fault put = keyno == 0 ? run(set_prime, {order, id}) : run(sql_.insert_key, {int64_t{keyno}, order, id, row[2]});
       if (put != Fault::kNone) return put;
     }
     return run("UPDATE " + table("shape") + " SET bytes = ? WHERE item = ?", {keys_bytes(grown.keys), int64_t{kKeys}});
@@ -309,8 +379,11 @@ Fault IsamTable::add_key(const KeyLayout& key) {
 
 std::string IsamTable::select_from(int key) const {
   if (key == kRecordOrder) return "SELECT r.id, r.recno, r.data, NULL FROM " + table("records") + " r";
-  return "SELECT r.id, r.recno, r.data, i.kval FROM " + table("keys") + " i JOIN " + table("records") +
-         " r ON r.id = i.id";
+  if (key == 0) return "SELECT r.id, r.recno, r.data, r.k0 FROM " + table("records") + " r";
+  // The key entries first, each finding its record by the record's primary
+  // key (the database would otherwise be free to start from the records).
+  return "SELECT r.id, r.recno, r.data, i.kval FROM " + table("keys") + " i CROSS JOIN " + table("records") +
+         " r ON r.k0 = i.prime AND r.id = i.id";
 }
 
 namespace {
@@ -366,55 +439,65 @@ RelationText relation_text(Relation relation) {
   return {nullptr, false};
 }
 
+// What a search on `key` orders by: record numbers, the records' own
+// primary order value, or another key's entries.
+int kind_of(int key) { return key == kRecordOrder ? 0 : key == 0 ? 1 : 2; }
+
 // The search of `relation` on `key`; `compared` is what the target is
 // compared with (the key's order value, or the first bytes of it).
 std::string find_text(const std::string& select, int key, Relation relation, const std::string& compared) {
-  bool by_number = key == kRecordOrder;
-  std::string column = by_number ? "r.recno" : "i.kval";
-  // Ties in insertion order: on a key, by the key table's own id column,
-  // which its primary key already orders (r.id made the database sort).
-  std::string tie = by_number ? "r.id" : "i.id";
+  static const char* const columns[] = {"r.recno", "r.k0", "i.kval"};
+  int kind = kind_of(key);
+  std::string column = columns[kind];
+  // Ties in insertion order, by the identity the ordering index holds.
+  std::string tie = kind == 2 ? "i.id" : "r.id";
   // Each value is bound to one marker, in order: ODBC drivers count them.
-  std::string where = by_number ? " WHERE 1 = 1" : " WHERE 1 = 1 AND i.keyno = ?";
+  std::string where = kind == 2 ? " WHERE 1 = 1 AND i.keyno = ?" : " WHERE 1 = 1";
   RelationText text = relation_text(relation);
   if (text.compare != nullptr) where += " AND " + compared + text.compare + "?";
   std::string order = text.downwards ? " ORDER BY " + column + " DESC, " + tie + " DESC" : " ORDER BY " + column + ", " + tie;
   return select + where + order + " LIMIT 1";
 }
 
+const char* compared_column(int key) { return key == kRecordOrder ? "r.recno" : key == 0 ? "r.k0" : "i.kval"; }
+
 }  // namespace
 
 const std::string& IsamTable::find_statement(int key, Relation relation) {
-  bool keyed = key != kRecordOrder;
-  std::string& text = sql_.find[keyed][static_cast<int>(relation)];
-  if (text.empty()) text = find_text(select_from(key), key, relation, keyed ? "i.kval" : "r.recno");
+  std::string& text = sql_.find[kind_of(key)][static_cast<int>(relation)];
+  if (text.empty()) text = find_text(select_from(key), key, relation, compared_column(key));
   return text;
 }
 
 Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found) {
-  bool by_number = key == kRecordOrder;
   std::vector<SqlValue> values;
-  if (!by_number) values.push_back(int64_t{key});
+  if (kind_of(key) == 2) values.push_back(int64_t{key});
   if (relation_text(relation).compare != nullptr) values.push_back(target);
-  if (by_number || compare_length == 0) return fetch(find_statement(key, relation), values, found);
-  std::string compared = "substr(i.kval, 1, " + std::to_string(compare_length) + ")";
+  if (key == kRecordOrder || compare_length == 0) return fetch(find_statement(key, relation), values, found);
+  std::string compared =
+      std::string("substr(") + compared_column(key) + ", 1, " + std::to_string(compare_length) + ")";
   return fetch(find_text(select_from(key), key, relation, compared), values, found);
 }
 
 Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRecord* found) {
-  if (key == kRecordOrder) return fetch(sql_.step_number[forward], {from.recno}, found);
-  return fetch(sql_.step_key[forward], {int64_t{key}, from.order, from.id}, found);
+  const std::string& sql = sql_.step[kind_of(key)][forward];
+  if (key == kRecordOrder) return fetch(sql, {from.recno}, found);
+  if (key == 0) return fetch(sql, {from.order, from.id}, found);
+  return fetch(sql, {int64_t{key}, from.order, from.id}, found);
 }
 
 Fault IsamTable::step_many(int key, const StoredRecord& from, bool forward, int64_t count,
                            std::vector<StoredRecord>* found) {
-  if (key == kRecordOrder) return fetch_all(sql_.step_many_number[forward], {from.recno, count}, found);
-  return fetch_all(sql_.step_many_key[forward], {int64_t{key}, from.order, from.id, count}, found);
+  const std::string& sql = sql_.step_many[kind_of(key)][forward];
+  if (key == kRecordOrder) return fetch_all(sql, {from.recno, count}, found);
+  if (key == 0) return fetch_all(sql, {from.order, from.id, count}, found);
+  return fetch_all(sql, {int64_t{key}, from.order, from.id, count}, found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
-  if (key == kRecordOrder) return fetch(sql_.by_id_in_order, {id}, found);
-  return fetch(sql_.by_id_on_key, {id, int64_t{key}}, found);
+  int kind = kind_of(key);
+  if (kind < 2) return fetch(sql_.by_id[kind], {id}, found);
+  return fetch(sql_.by_id[2], {id, int64_t{key}}, found);
 }
 
 Fault IsamTable::count(int64_t* records) {
@@ -439,21 +522,28 @@ Fault IsamTable::begin_batch() {
 }
 
 Fault IsamTable::commit_batch(int64_t sequence) {
-  Fault fault = run("INSERT OR REPLACE INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)",
+  Fault fault = next_id_ == 0 ? Fault::kNone : run(sql_.set_last_id, {next_id_ - 1, int64_t{kLastId}});
+  if (fault == Fault::kNone) fault = run("INSERT OR REPLACE INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)",
                     {int64_t{kCommitted}, sequence, std::string()});
   if (fault == Fault::kNone) fault = run("COMMIT", {});
-  if (fault == Fault::kNone) batch_open_ = false;
+  if (fault == Fault::kNone) {
+    batch_open_ = false;
+    next_id_ = 0;
+  }
   return fault;
 }
 
 void IsamTable::abandon_batch() {
   store_.run("ROLLBACK", {});
   batch_open_ = false;
+  next_id_ = 0;
 }
 
 Fault IsamTable::distinct_values(int key, int64_t* values) {
   SqlRows rows;
-  Fault fault = run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?", {int64_t{key}}, &rows);
+  Fault fault = key == 0 ? run("SELECT count(DISTINCT k0) FROM " + table("records"), {}, &rows)
+                         : run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?",
+                               {int64_t{key}}, &rows);
   if (fault == Fault::kNone) *values = rows.empty() ? 0 : as_integer(rows[0][0]);
   return fault;
 }

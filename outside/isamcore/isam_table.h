@@ -87,8 +87,10 @@ class IsamTable {
   Fault distinct_values(int key, int64_t* values);
   // True when a record other than `id` has the order value `order` on `key`.
   bool has_equal(int key, const std::string& order, int64_t id);
-  // True when a unique key of `data` is taken by a record other than `id`.
-  Fault check_unique(std::string_view data, int64_t id);
+  // True when a unique key of `data` is taken by a record other than `id`
+  // (for a record `inserting`, a key the insert itself refuses is not
+  // searched).
+  Fault check_unique(std::string_view data, int64_t id, bool inserting = false);
 
   // A transaction that spans many changes: begun, and committed together
   // with the sequence number of the last logged change it holds.
@@ -105,7 +107,10 @@ class IsamTable {
   Fault in_savepoint(const std::function<Fault()>& work);
   Fault change_record(const std::function<Fault()>& work);
   bool in_batch() const;
-  Fault index_record(int64_t id, std::string_view data);
+  // The entries of the keys after the first (the first orders the records).
+  Fault index_record(int64_t id, std::string_view data, const std::string& prime);
+  std::string prime_order(std::string_view data) const;
+  Fault last_id(int64_t* id);
   Fault fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found);
   Fault fetch_all(const std::string& sql, const std::vector<SqlValue>& values, std::vector<StoredRecord>* found);
   std::string select_from(int key) const;
@@ -115,12 +120,15 @@ class IsamTable {
   std::string prefix_;
   FileShape shape_;
   bool batch_open_ = false;
+  bool unique_prime_ = false;  // the records' primary key is the unique first key
   int64_t next_id_ = 0;  // in a batch, the identity of the next record (0: not known yet)
   // Statement texts, made once: the connection keeps them prepared by text.
+  // [kind]: in record order (0), on the primary key (1), on another key (2).
   struct Statements {
-    std::string has_equal, insert_key, insert_record, recno_taken, set_recno, set_data, drop_keys, drop_record;
-    std::string by_id_in_order, by_id_on_key, step_number[2], step_key[2], step_many_number[2], step_many_key[2];
-    std::string find[2][7];  // [on a key][relation], for whole order values
+    std::string has_equal[2], insert_key, insert_record, recno_taken, last_id, set_last_id, set_data, drop_keys,
+        drop_record;
+    std::string by_id[3], step[3][2], step_many[3][2];
+    std::string find[3][7];  // [kind][relation], for whole order values
   } sql_;
 };
 

@@ -105,7 +105,7 @@ void BtrieveFile::put_key(const std::string& data, char* key, int key_number) co
   std::memcpy(key, image.data(), image.size());
 }
 
-int32_t BtrieveFile::lock_for_read(int64_t id, int32_t bias) {
+int32_t BtrieveFile::lock_for_read(int64_t id, int32_t bias, bool* waited) {
   if (bias == 0) return kBtrOk;
   bool waits = bias == kBtrSingleWait || bias == kBtrMultipleWait;
   auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(waits ? isamcore::busy_timeout_ms() : 0);
@@ -113,6 +113,7 @@ int32_t BtrieveFile::lock_for_read(int64_t id, int32_t bias) {
   bool held_before = locks_.holds(id);
   while (!locks_.lock_record(id)) {
     if (std::chrono::steady_clock::now() >= give_up) return kBtrRecordLocked;
+    *waited = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (single) {
@@ -128,8 +129,23 @@ int32_t BtrieveFile::deliver(StoredRecord&& found, int32_t bias, char* data, uin
                              int key_number) {
   // The caller's buffer holds *length bytes: a longer record is refused whole.
   if (found.data.size() > *length || data == nullptr) return kBtrDataBufferTooShort;
-  int32_t status = lock_for_read(found.id, bias);
+  bool waited = false;
+  int32_t status = lock_for_read(found.id, bias, &waited);
   if (status != kBtrOk) return status;
+  // Its holder may have changed or deleted the record while this open
+  // waited for the lock: it is read again as the holder left it.
+  if (waited) {
+    begin_call();
+    StoredRecord now;
+    Fault fault = table_->by_id(found.id, key_number < 0 ? isamcore::kRecordOrder : key_number, &now);
+    status = fault == Fault::kNone && now.data.size() > *length ? kBtrDataBufferTooShort : status_of(fault);
+    if (status != kBtrOk) {
+      locks_.unlock_record(found.id);
+      if (single_lock_ == found.id) single_lock_ = -1;
+      return status;
+    }
+    found = std::move(now);
+  }
   std::memcpy(data, found.data.data(), found.data.size());
   *length = static_cast<uint32_t>(found.data.size());
   put_key(found.data, key, key_number);

@@ -36,7 +36,9 @@ class BtrieveFile {
   int32_t deliver(isamcore::StoredRecord&& found, int32_t bias, char* data, uint32_t* length, char* key,
                   int key_number);
   int32_t record_length_status(uint32_t length) const;
-  int32_t lock_for_read(int64_t id, int32_t bias);
+  // Locks record `id` for a read with `bias`; `waited` is set when the lock
+  // was held by another open at first.
+  int32_t lock_for_read(int64_t id, int32_t bias, bool* waited);
   int32_t current_record(isamcore::StoredRecord* record);
   void put_key(const std::string& data, char* key, int key_number) const;
 

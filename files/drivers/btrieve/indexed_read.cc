@@ -19,9 +19,14 @@ bool is(const char (&field)[4], const char* value) { return std::memcmp(field, v
 bool mark_repositions(uint8_t mark) { return mark == '2' || mark == 'B'; }
 
 // The end of a successful READ: the current prime key, the record length,
-// no START pending; `positions` sets the position flags.
+// no START pending; `positions` sets the position flags. Read by the prime
+// key, Btrieve handed its value back in the key buffer.
 int32_t read_done(const RecordOperation& op, bool positions) {
-  op.key_value(0, op.work->current_prime_key);
+  if (op.work->key_of_reference == 0) {
+    std::memcpy(op.work->current_prime_key, op.work->key_buffer, op.work->prime_key_length);
+  } else {
+    op.key_value(0, op.work->current_prime_key);
+  }
   std::memcpy(op.work->start_condition, "    ", 4);
   if (op.file->description->record_flags & kLengthWanted) {
     op.file->record_length = static_cast<int32_t>(op.work->keys[op.work->key_of_reference].rpl.length_read);
@@ -60,14 +65,15 @@ int32_t read_following(const RecordOperation& op, bool dynamic, bool previous) {
   if (!(op.state() & kPositionValid)) return op.refuse(35, "POS-ERROR ");
   op.state() &= static_cast<uint16_t>(~kPositionValid);
   uint32_t number = work->key_of_reference;
-  const KeyDescriptor* key = op.key(number);
-  bool check_run = false;
-  BtrieveRequest read{number, Routine::kRead, kReadKind, 0x00850000, 0x00800000 | op.read_lock_bits()};
+  uint32_t run_length = 0;  // the alternate key's length when a run of equal values is checked
+  uint32_t lock_bits = op.read_lock_bits();
+  BtrieveRequest read{number, Routine::kRead, kReadKind, 0x00850000, 0x00800000 | lock_bits};
   if (op.state() & kPositionEstablished) {
     if (needs_reposition(op, number, dynamic)) reposition(op, number);
     if (number != 0 && dynamic) {
+      const KeyDescriptor* key = op.key(number);
       std::memcpy(work->remembered_key, work->key_buffer, key->key_length);
-      check_run = recdrivers::allows_duplicates(key);
+      if (recdrivers::allows_duplicates(key)) run_length = key->key_length;
     }
     read.options_1 = dynamic || op.input_or_alternate(number) ? 0x10850000 : 0x10450000;
     if (op.reversed() != previous) read.options_1 |= 0x2000;
@@ -80,11 +86,11 @@ int32_t read_following(const RecordOperation& op, bool dynamic, bool previous) {
       // The record the START found, fetched again.
       read.options_1 = 0x00100000;
     }
-    read.options_2 |= op.read_lock_bits();
+    read.options_2 |= lock_bits;
   }
   if (op.call(read) != 0) return -1;
   if (dynamic) {
-    bool same = check_run && std::memcmp(work->key_buffer, work->remembered_key, key->key_length) == 0;
+    bool same = run_length != 0 && std::memcmp(work->key_buffer, work->remembered_key, run_length) == 0;
     if (!same) {
       work->equal_alternates_read = 0;
     } else if (work->header.previous_operation != 'S') {

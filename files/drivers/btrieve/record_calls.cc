@@ -16,29 +16,6 @@ constexpr uint8_t kInput = 1, kInputOutput = 2;
 
 }  // namespace
 
-int32_t btrieve_operation(uint32_t options_1, uint32_t options_2, uint8_t lock_mode) {
-  bool backwards = (options_1 & 0x2000) != 0;
-  int32_t operation = kBtrGetNext;
-  if (options_2 & 0x00800000) {
-    operation = backwards ? kBtrGetLast : kBtrGetFirst;
-  } else if (backwards) {
-    operation = kBtrGetPrevious;
-  } else if (options_1 & 0x00100000) {
-    operation = kBtrGetEqual;
-  } else if (options_1 & 0x00080000) {
-    operation = kBtrGetGreaterOrEqual;
-  } else if (options_2 & 0x08000000) {
-    operation = kBtrGetGreater;
-  } else if (options_2 & 0x04000000) {
-    operation = kBtrGetLessOrEqual;
-  } else if (options_2 & 0x02000000) {
-    operation = kBtrGetLess;
-  }
-  // Btrieve's no-wait record locks: several records at once in lock mode 3.
-  if (options_2 & 0x00080000) operation += lock_mode == 3 ? kBtrMultipleNoWait : kBtrSingleNoWait;
-  return operation;
-}
-
 RecordOperation::RecordOperation(PROGRAM_CONTROL_AREA* area, FileControlBlock* block)
     : file(block), work(btrieve_indexed_area(block)), frame(recdrivers::frame_through(area, 0, access_through_slot_39)) {
   recdrivers::begin_operation(file, &work->header);

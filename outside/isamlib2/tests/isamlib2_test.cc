@@ -108,6 +108,38 @@ TEST_F(Isamlib2Test, IndexedFileRoundTripInKeyOrderWithDuplicatesInInsertionOrde
             "00001AAA,00002CCC,00004AAA");
 }
 
+TEST_F(Isamlib2Test, AFirstKeyAddedOrdersTheRecordsAndIdentitiesAreNeverGivenTwice) {
+  std::string path = folder_.file("keyless");
+  IsamKeyDescription none{}, prime = key_of({{0, 5}});
+  area_.record_length = 1;
+  int32_t handle = thr_isbuild(path.c_str(), 20, &none, 0x802, &area_);
+  ASSERT_GE(handle, 0) << area_.error;
+  for (const char* key : {"00003", "00001", "00002"}) ASSERT_EQ(iswrite(handle, rec(key, "", "").c_str()), 0);
+  ASSERT_EQ(isaddindex(handle, &prime), 0) << area_.error;
+  EXPECT_EQ(read(handle, kIsamFirst).substr(0, 5), "00003") << "still in record order";
+  ASSERT_EQ(isstart(handle, &prime, 0, "", kIsamFirst), 0);
+  EXPECT_EQ(read(handle, kIsamNext).substr(0, 5), "00001");
+  EXPECT_EQ(read(handle, kIsamNext).substr(0, 5), "00002");
+  EXPECT_EQ(read(handle, kIsamNext).substr(0, 5), "00003");
+  EXPECT_EQ(iswrite(handle, rec("00002", "", "").c_str()), -1);
+  EXPECT_EQ(area_.error, 100) << "the added key is unique";
+  // The last record written (identity 3) deleted: the next one takes 4, in
+  // a batch of an exclusive open and in a shared open alike.
+  ASSERT_EQ(isdelete(handle, rec("00002", "", "").c_str()), 0);
+  ASSERT_EQ(iswrite(handle, rec("00004", "", "").c_str()), 0);
+  ASSERT_EQ(isclose(handle), 0);
+  const IsamKeyDescription* keys[] = {&prime};
+  area_.record_length = 20;
+  handle = thr_isopen2(path.c_str(), 2, 1, keys, &area_);
+  ASSERT_GE(handle, 0) << area_.error;
+  ASSERT_EQ(isdelete(handle, rec("00004", "", "").c_str()), 0);
+  ASSERT_EQ(iswrite(handle, rec("00005", "", "").c_str()), 0);
+  EXPECT_EQ(isclose(handle), 0);
+  EXPECT_EQ(isam_test::sqlite3_tool(path, "SELECT group_concat(id || '=' || substr(data, 1, 5), ',') FROM "
+                                          "(SELECT * FROM records ORDER BY id)"),
+            "1=00003,2=00001,5=00005");
+}
+
 TEST_F(Isamlib2Test, StartFindsEqualGreaterLowerAndLeadingParts) {
   std::string path = make_indexed("start", {rec("10000", "K01", ""), rec("20000", "K02", ""), rec("30000", "K02", ""),
                                             rec("40000", "K02", ""), rec("50000", "K05", "")});

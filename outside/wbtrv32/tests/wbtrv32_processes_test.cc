@@ -2,8 +2,12 @@
 // no-wait biases, all freed when their holder is killed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "outside/isamcore/tests/isam_test_support.h"
 #include "testing/temp_dir.h"
@@ -72,6 +76,32 @@ TEST_F(Wbtrv32ProcessTest, ARecordLockedByAnotherProcessAnswers84AtOnce) {
     EXPECT_EQ(file.op(kBtrUnlock, record, bias == kBtrMultipleNoWait ? kBtrUnlockMultiple : kBtrUnlockSingle), kBtrOk);
     file.close();
   }
+}
+
+// A read with a waiting lock bias hands out the record as the lock's
+// holder left it, not as it was when the read found it locked.
+TEST_F(Wbtrv32ProcessTest, AWaitingLockReadsTheRecordAsItsHolderLeftIt) {
+  File holder;
+  std::string record(8, '\0');
+  ASSERT_EQ(holder.open(name_), kBtrOk);
+  ASSERT_EQ(holder.op(kBtrGetFirst + kBtrSingleNoWait, record), kBtrOk);
+  std::string seen = folder_.file("seen");
+  // The waiter is forked before this process makes its next call.
+  std::thread waiting([&] {
+    Child waiter([&] {
+      static File file;
+      std::string read = file.open(name_) == kBtrOk ? file.read(kBtrGetFirst + kBtrSingleWait, 8) : "no open";
+      std::ofstream(seen) << read;
+    });
+    EXPECT_TRUE(waiter.ready());
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  record = "0001ZZZZ";
+  EXPECT_EQ(holder.op(kBtrUpdate, record), kBtrOk) << "which frees the lock";
+  waiting.join();
+  std::ifstream in(seen);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "0001ZZZZ");
+  holder.close();
 }
 
 // The reader keeps what it read from one call to the next (its snapshot and
