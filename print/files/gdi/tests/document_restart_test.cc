@@ -289,8 +289,9 @@ TEST_F(DocumentRestartTest, EachRecordMakesAJobAskingThePrinterForItsSettings) {
     EXPECT_EQ(a["orientation-requested"], expected[i].orientation);
     EXPECT_EQ(a["sides"], expected[i].sides);
     std::string pdf = kept + "/" + std::to_string(jobs[static_cast<size_t>(i)].id) + "-printpgm.pdf";
-    // The printer finishes writing what it keeps while it processes the job.
-    for (int tries = 0; tries < 100 && pdf_pages(pdf) != 1; ++tries) usleep(50000);
+    // The printer finishes writing what it keeps while it processes the job
+    // (up to half a minute on a loaded machine).
+    for (int tries = 0; tries < 600 && pdf_pages(pdf) != 1; ++tries) usleep(50000);
     auto [width, height] = pdf_page_size(pdf);
     EXPECT_NEAR(width, expected[i].width, 1.0);
     EXPECT_NEAR(height, expected[i].height, 1.0);

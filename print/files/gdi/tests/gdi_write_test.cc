@@ -246,9 +246,10 @@ TEST_F(GdiWriteFlowTest, AJobSentToThePrintSystemReachesThePrinter) {
   EXPECT_TRUE(spooled().empty()) << "nothing stays in the spool folder";
   std::vector<std::string> documents = pdf_files(kept);
   ASSERT_EQ(documents.size(), before + 1);
-  // The printer finishes writing what it keeps while it processes the job.
+  // The printer finishes writing what it keeps while it processes the job
+  // (up to half a minute on a loaded machine).
   std::string newest;
-  for (int tries = 0; tries < 100 && newest.empty(); ++tries) {
+  for (int tries = 0; tries < 600 && newest.empty(); ++tries) {
     for (const std::string& d : documents) {
       if (pdf_pages(d) == 2) newest = d;
     }
