@@ -702,8 +702,13 @@ void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position
   view.keys.insert(view.keys.begin() + size_t{position} * length, key.begin(), key.end());
   // As the decoder reads them: no slot above the leaves, no serial without duplicates.
   view.blocks.insert(view.blocks.begin() + position, child);
-  view.slots.insert(view.slots.begin() + position, view.level == 0 ? slot : 0);
-  view.serials.insert(view.serials.begin() + position, view.layout.duplicates ? serial : 0);
+  // Slots above the leaves and serials without duplicates are all 0: a 0
+  // put in anywhere leaves the same array as one put at its end, and the
+  // array's tail stays where it is.
+  if (view.level == 0) view.slots.insert(view.slots.begin() + position, slot);
+  else view.slots.push_back(0);
+  if (view.layout.duplicates) view.serials.insert(view.serials.begin() + position, serial);
+  else view.serials.push_back(0);
   view.offsets.insert(view.offsets.begin() + position, 0);
   ++view.count;
   apply_window(block, view, window, window.old_count + 1);
@@ -716,8 +721,11 @@ void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positio
   auto key_begin = view.keys.begin() + size_t{position} * length;
   view.keys.erase(key_begin, key_begin + length);
   view.blocks.erase(view.blocks.begin() + position);
-  view.slots.erase(view.slots.begin() + position);
-  view.serials.erase(view.serials.begin() + position);
+  // All 0 above the leaves and without duplicates: the last one goes.
+  if (view.level == 0) view.slots.erase(view.slots.begin() + position);
+  else view.slots.pop_back();
+  if (view.layout.duplicates) view.serials.erase(view.serials.begin() + position);
+  else view.serials.pop_back();
   view.offsets.erase(view.offsets.begin() + position);
   --view.count;
   apply_window(block, view, window, window.old_count - 1);
