@@ -1,4 +1,6 @@
 // Index blocks: one level of one key's B-tree.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -448,6 +450,20 @@ WindowEntry entry_at(const IndexView& view, uint32_t i) {
   return {view.blocks[i], view.slots[i], view.serials[i], view.key(i)};
 }
 
+// Adds `delta` to `count` entry offsets, eight at a time (each sum taken
+// modulo 2^16, as the one-by-one cast to 16 bits takes it): the optimized
+// build does not vectorize the plain loop, and every change in place of a
+// leaf shifts about half of its offsets.
+void shift_offsets(uint16_t* offsets, uint32_t count, int32_t delta) {
+  uint32_t i = 0;
+  __m128i add = _mm_set1_epi16(static_cast<int16_t>(delta));
+  for (; i + 8 <= count; i += 8) {
+    auto* p = reinterpret_cast<__m128i*>(offsets + i);
+    _mm_storeu_si128(p, _mm_add_epi16(_mm_loadu_si128(p), add));
+  }
+  for (; i < count; ++i) offsets[i] = static_cast<uint16_t>(offsets[i] + delta);
+}
+
 // Puts the window's bytes into the block and its entries' offsets into the
 // view, whose entry arrays already hold the new entries.
 void apply_window(std::span<uint8_t> block, IndexView& view, const Window& window, uint32_t new_count) {
@@ -464,9 +480,8 @@ void apply_window(std::span<uint8_t> block, IndexView& view, const Window& windo
     view.offsets[window.first + i] = static_cast<uint16_t>(position);
     position += window.sizes[i];
   }
-  for (uint32_t i = window.first + new_window; i < view.count; ++i) {
-    view.offsets[i] = static_cast<uint16_t>(view.offsets[i] + delta);
-  }
+  uint32_t behind = window.first + new_window;  // the first entry behind the window
+  if (behind < view.count) shift_offsets(view.offsets.data() + behind, view.count - behind, delta);
   view.used = window.new_used;
 }
 

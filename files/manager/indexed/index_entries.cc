@@ -36,27 +36,11 @@ Found& scratch_found() {
   return found;
 }
 
-// Whether `place` holds for the current key's tree as it is now.
-bool place_holds(const EntryPlace* place) {
-  return place != nullptr && place->valid && place->key_number == current_key().number &&
-         place->update == key_descriptor().update;
-}
-
-// The descent by `mode` to `value`, through `place` when it holds (a leaf
-// place: only the leaf is searched).
-FmResultCode descend_through(uint8_t mode, std::span<const uint8_t> value, const EntryPlace* place, Found& found) {
-  if (place_holds(place) && place->leaf_only) {
-    current_key().path = place->path;
-    return descend_in_leaf(mode, value, found);
-  }
-  return descend_to_position(mode, value, found);
-}
-
 // The leaf entry of exactly this key, serial and record, and the leaf's
 // view (valid until the pool is used again); `found.block` is not filled.
 FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found,
-                        const vxkf::IndexView*& view, const EntryPlace* place = nullptr) {
-  if (FmResultCode code = descend_through(2, search_value(key, serial), place, found); code != kFmOk) return code;
+                        const vxkf::IndexView*& view) {
+  if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) return code;
   if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   if (found.result != kValueEqual || found.position >= view->count) return kEntryToRemoveMissing;
   if (view->blocks[found.position] != address.block || view->slots[found.position] != address.slot) {
@@ -114,23 +98,6 @@ FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, Ent
   return kFmOk;
 }
 
-FmResultCode find_leaf_place(std::span<const uint8_t> key, uint32_t serial, bool insertion, EntryPlace& place) {
-  place.valid = false;
-  uint32_t leaf = 0;
-  if (FmResultCode code = descend_above_leaf(insertion ? 3 : 2, search_value(key, serial), leaf); code != kFmOk) {
-    return code;
-  }
-  prefetch_leaf(leaf, 0);
-  CurrentKey& current = current_key();
-  place.key_number = current.number;
-  place.update = key_descriptor().update;
-  place.leaf = leaf;
-  place.path = current.path;
-  place.leaf_only = true;
-  place.valid = true;
-  return kFmOk;
-}
-
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met) {
   return insert_key_entry(key, address, serial, duplicate_met, nullptr);
@@ -142,7 +109,8 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   bool duplicates = current_key().layout.duplicates;
   Found& found = scratch_found();
   const vxkf::IndexView* view = nullptr;
-  if (place_holds(place) && !place->leaf_only) {
+  if (place != nullptr && place->valid && place->key_number == current_key().number &&
+      place->update == key_descriptor().update) {
     // The tree is as the place was found in: the descent would end there.
     found.leaf = place->leaf;
     found.position = place->position;
@@ -150,7 +118,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     current_key().path = place->path;
     if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   } else {
-    if (FmResultCode code = descend_through(3, search_value(key, serial), place, found); code != kFmOk) return code;
+    if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
     view = descended_leaf_view();  // nothing used the pool since
     if (view == nullptr) {
       if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
@@ -223,11 +191,10 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   return settle_block(leaf_depth(), found.leaf, found.block);
 }
 
-FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
-                              const EntryPlace* place) {
+FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial) {
   Found& found = scratch_found();
   const vxkf::IndexView* view = nullptr;
-  if (FmResultCode code = find_exact(key, address, serial, found, view, place); code != kFmOk) return code;
+  if (FmResultCode code = find_exact(key, address, serial, found, view); code != kFmOk) return code;
   count_update();
   uint32_t position = found.position;
   if (view->canonical) {

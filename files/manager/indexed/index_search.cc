@@ -161,17 +161,6 @@ uint8_t compare_at(const vxkf::IndexView& view, uint32_t i, std::span<const uint
   return serial_decides ? compare_serial(view.serials[i], value) : result;
 }
 
-// The keys (and serials) the first four steps of a search may compare.
-void prefetch_probes(const vxkf::IndexView& view) {
-  const uint8_t* keys = view.keys.data();
-  size_t length = view.layout.key_length;
-  for (uint32_t k = 1; k < 16; ++k) {
-    size_t i = size_t{view.count} * k / 16;
-    __builtin_prefetch(keys + i * length);
-    if (view.layout.duplicates) __builtin_prefetch(view.serials.data() + i);
-  }
-}
-
 uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {
   // Entries ascend, so the entries that qualify (result <= mode) form a tail.
   // While one key is compared, the keys the next step may compare are
@@ -330,10 +319,7 @@ namespace {
 const vxkf::IndexView* descended_leaf = nullptr;
 
 // The descent; the leaf is copied into `found.block` only when `fill_leaf`.
-// With `above_leaf`, it stops at the leaf (its number in `found.leaf`, the
-// path complete) without reading it.
-FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf,
-                       bool above_leaf = false) {
+FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf) {
   SearchPath& path = current_key().path;
   path = SearchPath{};
   descended_leaf = nullptr;
@@ -347,10 +333,6 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
     if (depth >= levels) return kBadPathBlock;
     path.blocks[depth] = number;
     path.depth = depth + 1;
-    if (above_leaf && depth + 1 == levels) {
-      found.leaf = number;
-      return kFmOk;
-    }
     const vxkf::IndexView* view = nullptr;
     if (FmResultCode code = load_index_view(number, static_cast<uint8_t>(levels - 1 - depth), view); code != kFmOk) {
       return code;
@@ -430,45 +412,6 @@ void prefetch_change(const vxkf::IndexView& view, uint32_t position) {
   prefetch_range<true>(view.serials.data() + position, rest * sizeof(uint32_t));
   prefetch_range<true>(view.offsets.data() + position, rest * sizeof(uint16_t));
   prefetch_range<true>(view.slots.data() + position, rest);
-}
-
-FmResultCode descend_above_leaf(uint8_t mode, std::span<const uint8_t> value, uint32_t& leaf) {
-  static Found found;
-  FmResultCode code = walk_down(mode, value, found, false, true);
-  leaf = found.leaf;
-  return code;
-}
-
-FmResultCode descend_in_leaf(uint8_t mode, std::span<const uint8_t> value, Found& found) {
-  // As the end of walk_down for these relations.
-  descended_leaf = nullptr;
-  const SearchPath& path = current_key().path;
-  if (path.depth == 0) return kBadPathBlock;
-  uint32_t number = path.blocks[path.depth - 1];
-  const vxkf::IndexView* view = nullptr;
-  if (FmResultCode code = load_index_view(number, 0, view); code != kFmOk) return code;
-  uint8_t result = kValueAbove;
-  found.position = search_view(*view, std::min<uint8_t>(mode, 3), value, result);
-  found.leaf = number;
-  found.result = result;
-  descended_leaf = view;
-  return kFmOk;
-}
-
-void prefetch_leaf(uint32_t leaf, int stage) {
-  if (leaf == 0) return;
-  if (stage < 2) {
-    prefetch_block(leaf, stage);
-    return;
-  }
-  const vxkf::IndexView* view = peek_index_view(leaf);
-  if (view == nullptr) return;
-  if (stage == 2) {
-    prefetch_block(leaf, 2);
-    prefetch_range(view, sizeof(*view));
-    return;
-  }
-  prefetch_probes(*view);
 }
 
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {

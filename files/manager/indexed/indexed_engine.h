@@ -224,19 +224,6 @@ const vxkf::IndexView* descended_leaf_view();
 // of the view just read will move, while other work goes on; nothing when
 // the view is not the last one read.
 void prefetch_change(const vxkf::IndexView& view, uint32_t position);
-// A descent by relation 1, 2 or 3 in two steps, for starting to fetch the
-// leaf while other work goes on: descend_above_leaf goes down to the leaf
-// (the path complete, the leaf's number in `leaf`) without reading it;
-// descend_in_leaf, with the key's path as the first step left it (and the
-// tree unchanged), searches the leaf and answers as descend_to_position.
-FmResultCode descend_above_leaf(uint8_t mode, std::span<const uint8_t> value, uint32_t& leaf);
-FmResultCode descend_in_leaf(uint8_t mode, std::span<const uint8_t> value, Found& found);
-// Read-ahead for an index block of the current file about to be searched,
-// in stages each needing what the one before fetched, so that its cache
-// misses overlap other work: 0 its hash chain, 1 its descriptor, 2 its view,
-// 3 the view's keys (and serials) a search compares first. Nothing is used
-// or read; a block changed or evicted meanwhile costs only a useless fetch.
-void prefetch_leaf(uint32_t leaf, int stage);
 // The comparison descend(mode) finds at the leaf, without copying the leaf.
 FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result);
 // The leaf entry after `found`'s, across right links; 0x0010 at the end.
@@ -347,18 +334,11 @@ struct EntryPlace {
   uint8_t result = kValueAbove;  // the comparison at the place
   SearchPath path;
   bool valid = false;
-  bool leaf_only = false;  // the path down to the leaf, the leaf not searched yet
 };
 FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, EntryPlace& place);
-// The path to the leaf where the entry of `key` and `serial` is (`insertion`
-// false, for its removal) or goes, the leaf not read yet but its read-ahead
-// started (stage 0 of prefetch_leaf): insert_key_entry and delete_key_entry
-// take it as they take find_entry_place's.
-FmResultCode find_leaf_place(std::span<const uint8_t> key, uint32_t serial, bool insertion, EntryPlace& place);
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met, const EntryPlace* place);
-FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
-                              const EntryPlace* place = nullptr);
+FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial);
 FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old_address, uint32_t serial,
                                  RecordAddress new_address);
 

@@ -42,8 +42,8 @@ uint32_t serial_of(std::span<const uint32_t> serials) {
 // Whether a key without duplicates already holds the current key's value;
 // the place found for it is kept for the insertion.
 FmResultCode refuse_taken_value(std::span<const uint8_t> record, EntryPlace& place) {
-  if (current_key().key->duplicates) return kFmOk;
   place.valid = false;
+  if (current_key().key->duplicates) return kFmOk;
   static std::vector<uint8_t> key;
   extract_key(record, key);
   if (FmResultCode code = find_entry_place(key, 0, place); code != kFmOk) return code;
@@ -77,36 +77,6 @@ FmResultCode read_old(RecordAddress address, OldRecord& old) {
   return kFmOk;
 }
 
-// The leaves of a change's keys with duplicates, found (their paths, not
-// the leaves themselves) at the change's start and fetched in stages while
-// the rest of the change goes on, each stage after a stretch of other
-// work, so that the leaves' cache misses overlap it instead of following
-// it. (A key without duplicates has its leaf read already by the check for
-// a taken value, or by the search that found the record.) `insertion`:
-// the places of new entries with the keys' next serials; otherwise those of
-// the entries of a record with `serials`. A place not found is left
-// invalid: the change's own descent then meets what stopped it, where it
-// met it before.
-void find_leaf_places(std::span<const uint8_t> record, std::span<const uint32_t> serials, bool insertion,
-                      std::vector<EntryPlace>& places) {
-  static std::vector<uint8_t> key;
-  for (uint32_t k = 0; select_key(k); ++k) {
-    const KeyDefinition& definition = *current_key().key;
-    places[k].valid = false;
-    if (!definition.duplicates) continue;
-    extract_key(record, key);
-    uint32_t serial = insertion ? counter_value(key_descriptor().next_serial) : serial_of(serials);
-    find_leaf_place(key, serial, insertion, places[k]);
-  }
-}
-
-// Stage `stage` of the read-ahead of the leaf places but the one of key `now`.
-void fetch_leaves(const std::vector<EntryPlace>& places, int stage, uint32_t now = 0xFFFFFFFF) {
-  for (uint32_t k = 0; k < places.size(); ++k) {
-    if (k != now && places[k].valid && places[k].leaf_only) prefetch_leaf(places[k].leaf, stage);
-  }
-}
-
 // What a WRITE works with, kept from one WRITE to the next so that a WRITE
 // allocates nothing.
 struct WriteScratch {
@@ -126,11 +96,9 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
   std::vector<uint8_t>& record = scratch.record;
   if (FmResultCode code = accept_record(native, record); code != kFmOk) return code;
   std::vector<EntryPlace>& places = entry_places();
-  find_leaf_places(record, {}, true, places);
   for (uint32_t k = 0; select_key(k); ++k) {
     if (FmResultCode code = refuse_taken_value(record, places[k]); code != kFmOk) return code;
   }
-  fetch_leaves(places, 1);
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kWrite)); code != kFmOk) return code;
   std::vector<uint32_t>& serials = scratch.serials;
   serials.assign(state.duplicate_keys, 0);
@@ -143,12 +111,10 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
   if (FmResultCode code = store_record(record, serials, std::nullopt, address); code != kFmOk) {
     return inconsistent(code);
   }
-  fetch_leaves(places, 2);
   std::vector<uint32_t>& done = scratch.done;
   done.clear();
   std::vector<uint8_t>& key = scratch.key;
   for (uint32_t k : key_order()) {
-    if (done.empty()) fetch_leaves(places, 3, k);
     select_key(k);
     extract_key(record, key);
     bool met = false;
@@ -178,20 +144,13 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
 FmResultCode delete_record(RecordAddress address) {
   OldRecord old;
   if (FmResultCode code = read_old(address, old); code != kFmOk) return code;
-  std::vector<EntryPlace>& places = entry_places();
-  find_leaf_places(old.bytes, old.serials, false, places);
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kDelete)); code != kFmOk) return code;
-  fetch_leaves(places, 1);
   if (FmResultCode code = remove_record(address); code != kFmOk) return inconsistent(code);
-  fetch_leaves(places, 2);
   std::vector<uint8_t> key;
-  bool first = true;
   for (uint32_t k : key_order()) {
-    if (first) fetch_leaves(places, 3, k);
-    first = false;
     select_key(k);
     extract_key(old.bytes, key);
-    if (FmResultCode code = delete_key_entry(key, address, serial_of(old.serials), &places[k]); code != kFmOk) {
+    if (FmResultCode code = delete_key_entry(key, address, serial_of(old.serials)); code != kFmOk) {
       return inconsistent(code);
     }
   }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -154,55 +153,6 @@ TEST_F(RecordChangesTest, AnEntryPlaceIsUsedOnlyWhileItsTreeIsUnchanged) {
   EXPECT_EQ(by_prime[200].substr(0, 4), "0249");
   EXPECT_EQ(by_prime[201].substr(0, 4), "0250");
   expect_sound();
-}
-
-// A change finds the path to the leaf of each entry of a key with
-// duplicates at its start and searches that leaf later, for adding the
-// entry or for removing it; the path holds only while the key's tree is as
-// it was. Here group 3 grows by many entries between the two steps: its
-// last leaf splits, and the old leaf no longer holds the entry's place.
-TEST_F(RecordChangesTest, ALeafPlaceIsUsedOnlyWhileItsTreeIsUnchanged) {
-  std::vector<uint8_t> stored;
-  ASSERT_EQ(accept_record(bytes_of(record(250, 3, 250, 10)), stored), kFmOk);
-  RecordAddress address;
-  std::vector<uint32_t> serials(1, 1000);  // above every serial the writes below take
-  ASSERT_EQ(store_record(stored, serials, std::nullopt, address), kFmOk);
-  std::vector<uint8_t> group;
-  select_key(1);
-  extract_key(stored, group);
-  // The place moves to another leaf, or the test would not show anything.
-  auto grow_group = [&](int first, bool insertion, const EntryPlace& place) {
-    for (int i = first; i < first + 60; ++i) ASSERT_EQ(write(record(i, 3, i, 10)), kFmOk);
-    select_key(1);
-    EntryPlace now;
-    ASSERT_EQ(find_leaf_place(group, 1000, insertion, now), kFmOk);
-    EXPECT_NE(now.leaf, place.leaf);
-  };
-  EntryPlace place;
-  ASSERT_EQ(find_leaf_place(group, 1000, true, place), kFmOk);
-  ASSERT_TRUE(place.valid && place.leaf_only);
-  grow_group(300, true, place);
-  bool met = false;
-  ASSERT_EQ(insert_key_entry(group, address, 1000, met, &place), kFmOk);
-  EXPECT_TRUE(met);
-  for (uint32_t k : {0u, 2u}) {
-    select_key(k);
-    std::vector<uint8_t> key;
-    extract_key(stored, key);
-    ASSERT_EQ(insert_key_entry(key, address, 0, met, nullptr), kFmOk);
-  }
-  std::vector<std::string> by_group = scan(1);
-  auto last_of_group = std::find_if(by_group.rbegin(), by_group.rend(),
-                                    [](const std::string& r) { return r.substr(4, 3) == "g03"; });
-  ASSERT_NE(last_of_group, by_group.rend());
-  EXPECT_EQ(last_of_group->substr(0, 4), "0250") << "the entry with the highest serial ends its group";
-  expect_sound();
-
-  select_key(1);
-  ASSERT_EQ(find_leaf_place(group, 1000, false, place), kFmOk);
-  grow_group(400, false, place);
-  ASSERT_EQ(delete_key_entry(group, address, 1000, &place), kFmOk);
-  EXPECT_EQ(scan(1).size(), by_group.size() + 60 - 1);
 }
 
 }  // namespace
