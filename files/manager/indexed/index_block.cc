@@ -1,4 +1,6 @@
 // Index blocks: one level of one key's B-tree.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -448,6 +450,20 @@ WindowEntry entry_at(const IndexView& view, uint32_t i) {
   return {view.blocks[i], view.slots[i], view.serials[i], view.key(i)};
 }
 
+// Adds `delta` to `count` entry offsets, eight at a time (each sum taken
+// modulo 2^16, as the one-by-one cast to 16 bits takes it): the optimized
+// build does not vectorize the plain loop, and every change in place of a
+// leaf shifts about half of its offsets.
+void shift_offsets(uint16_t* offsets, uint32_t count, int32_t delta) {
+  uint32_t i = 0;
+  __m128i add = _mm_set1_epi16(static_cast<int16_t>(delta));
+  for (; i + 8 <= count; i += 8) {
+    auto* p = reinterpret_cast<__m128i*>(offsets + i);
+    _mm_storeu_si128(p, _mm_add_epi16(_mm_loadu_si128(p), add));
+  }
+  for (; i < count; ++i) offsets[i] = static_cast<uint16_t>(offsets[i] + delta);
+}
+
 // Puts the window's bytes into the block and its entries' offsets into the
 // view, whose entry arrays already hold the new entries.
 void apply_window(std::span<uint8_t> block, IndexView& view, const Window& window, uint32_t new_count) {
@@ -464,9 +480,8 @@ void apply_window(std::span<uint8_t> block, IndexView& view, const Window& windo
     view.offsets[window.first + i] = static_cast<uint16_t>(position);
     position += window.sizes[i];
   }
-  for (uint32_t i = window.first + new_window; i < view.count; ++i) {
-    view.offsets[i] = static_cast<uint16_t>(view.offsets[i] + delta);
-  }
+  uint32_t behind = window.first + new_window;  // the first entry behind the window
+  if (behind < view.count) shift_offsets(view.offsets.data() + behind, view.count - behind, delta);
   view.used = window.new_used;
 }
 
@@ -702,8 +717,13 @@ void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position
   view.keys.insert(view.keys.begin() + size_t{position} * length, key.begin(), key.end());
   // As the decoder reads them: no slot above the leaves, no serial without duplicates.
   view.blocks.insert(view.blocks.begin() + position, child);
-  view.slots.insert(view.slots.begin() + position, view.level == 0 ? slot : 0);
-  view.serials.insert(view.serials.begin() + position, view.layout.duplicates ? serial : 0);
+  // Slots above the leaves and serials without duplicates are all 0: a 0
+  // put in anywhere leaves the same array as one put at its end, and the
+  // array's tail stays where it is.
+  if (view.level == 0) view.slots.insert(view.slots.begin() + position, slot);
+  else view.slots.push_back(0);
+  if (view.layout.duplicates) view.serials.insert(view.serials.begin() + position, serial);
+  else view.serials.push_back(0);
   view.offsets.insert(view.offsets.begin() + position, 0);
   ++view.count;
   apply_window(block, view, window, window.old_count + 1);
@@ -716,8 +736,11 @@ void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t positio
   auto key_begin = view.keys.begin() + size_t{position} * length;
   view.keys.erase(key_begin, key_begin + length);
   view.blocks.erase(view.blocks.begin() + position);
-  view.slots.erase(view.slots.begin() + position);
-  view.serials.erase(view.serials.begin() + position);
+  // All 0 above the leaves and without duplicates: the last one goes.
+  if (view.level == 0) view.slots.erase(view.slots.begin() + position);
+  else view.slots.pop_back();
+  if (view.layout.duplicates) view.serials.erase(view.serials.begin() + position);
+  else view.serials.pop_back();
   view.offsets.erase(view.offsets.begin() + position);
   --view.count;
   apply_window(block, view, window, window.old_count - 1);

@@ -6,7 +6,10 @@
 // as far as the change reaches. A parent entry's key is the high key (last
 // key and serial) of its child; the rightmost child of every level is
 // entered with all 0xFF bytes and serial 0xFFFFFFFF.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include "files/manager/indexed/indexed_engine.h"
@@ -171,6 +174,25 @@ IndexBlock& entries_of(Parent& parent) {
   return parent.block;
 }
 
+// The index of the first of `count` pointers that is `child`, or `count`,
+// four compared at a time: every change in place looks for its leaf's entry
+// in the parent (about 200 pointers), and the optimized build does not
+// vectorize std::find's loop.
+size_t first_pointer_to(const uint32_t* pointers, size_t count, uint32_t child) {
+  size_t i = 0;
+  __m128i wanted = _mm_set1_epi32(static_cast<int32_t>(child));
+  for (; i + 4 <= count; i += 4) {
+    __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pointers + i));
+    if (int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted))); mask != 0) {
+      return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+  }
+  for (; i < count; ++i) {
+    if (pointers[i] == child) return i;
+  }
+  return count;
+}
+
 // The view of the parent of a block at path level `depth` and the index of
 // the block's entry in it; valid until the pool is used again.
 FmResultCode find_in_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, const vxkf::IndexView*& view,
@@ -178,10 +200,8 @@ FmResultCode find_in_parent(uint32_t depth, uint32_t child_number, uint8_t child
   FmResultCode code = load_index_view(current_key().path.blocks[depth - 1], static_cast<uint8_t>(child_level + 1), view);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadParent;
   if (code != kFmOk) return code;
-  auto it = std::find(view->blocks.begin(), view->blocks.end(), child_number);
-  if (it == view->blocks.end()) return kParentEntryMissing;
-  child = static_cast<size_t>(it - view->blocks.begin());
-  return kFmOk;
+  child = first_pointer_to(view->blocks.data(), view->blocks.size(), child_number);
+  return child < view->blocks.size() ? kFmOk : kParentEntryMissing;
 }
 
 FmResultCode load_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, Parent*& loaded) {
