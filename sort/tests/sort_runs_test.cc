@@ -36,7 +36,7 @@ std::vector<Record> make_records(size_t count, size_t size, Pattern pattern, uns
       size_t v = pattern == Pattern::kAscending ? i : count - i;
       for (int k = 5; k >= 0; --k, v /= 26) key[k] = static_cast<char>('a' + v % 26);
     }
-    char number[16];
+    char number[24];
     std::snprintf(number, sizeof number, "%08zu", i);
     Record r = key + number;
     r.resize(size, '.');

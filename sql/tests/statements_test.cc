@@ -18,7 +18,9 @@ class StatementsTest : public StatementTest {
     write_information();
   }
   // QTR9ODBC as dbgate loaded it.
-  SqlLibraryEntry embsql_entry() { return reinterpret_cast<SqlLibraryEntry>(pcb_->vector.sql_library_40); }
+  SqlLibraryEntry embsql_entry() {
+    return reinterpret_cast<SqlLibraryEntry>(reinterpret_cast<void (*)()>(pcb_->vector.sql_library_40));
+  }
 };
 
 TEST_F(StatementsTest, ImmediateStatementsRunWithHostVariables) {

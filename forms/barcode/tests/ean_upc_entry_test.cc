@@ -69,7 +69,9 @@ TEST(EanUpcEntries, DataRulesAndOptionErrors) {
     uint16_t e = 0;
     int32_t result = FBarCodeDraw(page.get(), &r, c.type, c.data, &o, &e);
     EXPECT_EQ(result, c.want == 0 ? 1 : 0) << c.data;
-    if (c.want != 0) EXPECT_EQ(e, c.want) << c.data;
+    if (c.want != 0) {
+      EXPECT_EQ(e, c.want) << c.data;
+    }
   }
   // Option values out of range, and rectangles without room.
   struct OptionCase {

@@ -38,7 +38,7 @@ struct Mutator : testing::RandomPicker {
   }
   BarCodeOptions options() {
     BarCodeOptions o{};
-    o.flags = uint32_t(random()) & ~uint32_t(pick(0, 3) != 0 ? kFlagMeasureOnly : 0);
+    o.flags = uint32_t(random()) & ~(pick(0, 3) != 0 ? uint32_t{kFlagMeasureOnly} : uint32_t{0});
     o.module_width = width();
     o.bar_height = width();
     o.rotation = pick(0, 3) == 0 ? int32_t(random()) : pick(0, 3) * 90;

@@ -269,7 +269,9 @@ TEST(PreviewWindow, StartZoomComesFromTheCommandLine) {
     PreviewWindow& w = open_preview();
     EXPECT_EQ(zoom_item(w), c.item) << c.percent;
     EXPECT_EQ(box_text(w, kZoomBoxId), c.shown) << c.percent;
-    if (c.mode == ZoomMode::kPercent) EXPECT_EQ(w.pages.zoom, c.percent);
+    if (c.mode == ZoomMode::kPercent) {
+      EXPECT_EQ(w.pages.zoom, c.percent);
+    }
   }
 }
 
@@ -369,8 +371,12 @@ TEST(PreviewWindow, RestrictionsRemoveOrGreyPrintAndHelp) {
     ui::WindowHandle help = ui::dialog_item(w.toolbar, kAboutCommand);
     EXPECT_EQ(print != nullptr, c.print_present) << c.restrictions;
     EXPECT_EQ(help != nullptr, c.help_present) << c.restrictions;
-    if (print != nullptr) EXPECT_EQ(ui::window_enabled(print), c.print_enabled) << c.restrictions;
-    if (help != nullptr) EXPECT_EQ(ui::window_enabled(help), c.help_enabled) << c.restrictions;
+    if (print != nullptr) {
+      EXPECT_EQ(ui::window_enabled(print), c.print_enabled) << c.restrictions;
+    }
+    if (help != nullptr) {
+      EXPECT_EQ(ui::window_enabled(help), c.help_enabled) << c.restrictions;
+    }
     // Alt+P with Print allowed reprints: here the trace is no trace, which
     // the reprint reports; refused, nothing happens.
     ui::send_message(w.frame, ui::kSystemKeyDownMessage, 'P', 0);

@@ -197,7 +197,9 @@ TEST_F(RecordsInViewTest, ReadByKeyFindsExactlyTheKeysWritten) {
     };
     uint32_t file = open_ok(spec_);
     for (const std::string& key : shuffled) {
-      if (values[key]) ASSERT_EQ(write(file, record_of_key(key)).result, kFmOk);
+      if (values[key]) {
+        ASSERT_EQ(write(file, record_of_key(key)).result, kFmOk);
+      }
     }
     ASSERT_EQ(close(client_, file), kFmOk);
     file = open_ok(spec_);

@@ -413,8 +413,12 @@ TEST(IconvReferenceTest, OneByteSetsAgreeWithGlibcOnEveryByte) {
         EXPECT_EQ(hex(o.output), hex(*expected)) << b;
       }
     }
-    if (std::string_view(pair.to) == "ascii") EXPECT_EQ(substituted, 128);
-    if (std::string_view(pair.from) == std::string_view(pair.to)) EXPECT_EQ(substituted, 1);
+    if (std::string_view(pair.to) == "ascii") {
+      EXPECT_EQ(substituted, 128);
+    }
+    if (std::string_view(pair.from) == std::string_view(pair.to)) {
+      EXPECT_EQ(substituted, 1);
+    }
   }
 }
 

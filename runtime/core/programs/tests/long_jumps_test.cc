@@ -35,7 +35,7 @@ TEST_F(LongJumpTest, JumpAcrossNestedProgramsUnwindsThemToTheTarget) {
     CBL_JUMP_BUFFER buffer{};
     int64_t result = CBL_SETJMP(&buffer);
     if (result != 0) {
-      ++landings;
+      landings = landings + 1;
       landed_with = result;
       RCB* rcb = main.area->rcb;
       EXPECT_EQ(rcb->current_frame, &main.frame->cbl) << "the programs in between have left";
@@ -49,10 +49,10 @@ TEST_F(LongJumpTest, JumpAcrossNestedProgramsUnwindsThemToTheTarget) {
         ADD_FAILURE() << "not reached";
         return 0;
       });
-      ++after_inner;
+      after_inner = after_inner + 1;
       return 0;
     });
-    ++after_inner;
+    after_inner = after_inner + 1;
     return 0;
   });
   EXPECT_EQ(landings, 1);
@@ -66,7 +66,8 @@ TEST_F(LongJumpTest, JumpWithinTheCurrentProgramAndRefusedBuffers) {
     CBL_JUMP_BUFFER buffer{};
     volatile int passes = 0;
     int64_t result = CBL_SETJMP(&buffer);
-    if (++passes < 3) CBL_LONGJMP(&buffer, 40 + passes);
+    passes = passes + 1;
+    if (passes < 3) CBL_LONGJMP(&buffer, 40 + passes);
     EXPECT_EQ(result, 42);
     EXPECT_EQ(passes, 3);
 
@@ -83,7 +84,9 @@ TEST_F(LongJumpTest, JumpWithinTheCurrentProgramAndRefusedBuffers) {
     return 0;
   });
   CBL_JUMP_BUFFER buffer{};
-  if (CBL_SETJMP(&buffer) == 0) EXPECT_EQ(CBL_LONGJMP(&buffer, 1), -1) << "no run unit";
+  if (CBL_SETJMP(&buffer) == 0) {
+    EXPECT_EQ(CBL_LONGJMP(&buffer, 1), -1) << "no run unit";
+  }
 }
 
 TEST_F(LongJumpDeathTest, AnOldProgramInBetweenEndsTheRun) {
