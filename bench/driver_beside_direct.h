@@ -5,7 +5,10 @@
 // keyword names, and the driver's slots), once as the library calls the
 // driver makes for them, called directly, so that the driver's own share
 // shows. Rounds of each (two unless a third argument says), taking turns,
-// the best rate of each kept.
+// the best rate of each kept; a fourth argument repeats the random READs
+// and the scan that many passes over the same file in each round (the
+// GnuCOBOL program random_io.cbl takes the same count), so that a small
+// file's phases last long enough to time.
 //
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s" and
 // "direct random_write N/s random_read N/s sequential_scan N/s".
@@ -44,10 +47,26 @@ struct Rates {
   double write, read, scan;
 };
 
-// The keys in the order of the writes and of the reads: two permutations.
+// The keys in the order of the writes and of the reads: two permutations;
+// the passes of the reads and of the scan.
 struct Workload {
   std::vector<uint32_t> writes, reads;
+  int passes = 1;
 };
+
+// `passes` timed runs of `body` (each preceded by `untimed`): the rate of
+// `count` items a pass over all of them.
+template <typename Untimed, typename Body>
+double rate_of_passes(size_t count, int passes, Untimed untimed, Body body) {
+  std::chrono::steady_clock::duration spent{};
+  for (int pass = 0; pass < passes; ++pass) {
+    untimed(pass);
+    auto begin = std::chrono::steady_clock::now();
+    body();
+    spent += std::chrono::steady_clock::now() - begin;
+  }
+  return static_cast<double>(count) * passes / std::chrono::duration<double>(spent).count();
+}
 
 // The direct calls of one round on a file at `path`.
 using DirectCalls = std::function<Rates(const Workload&, const std::string& path)>;
@@ -84,26 +103,33 @@ inline Rates through_the_driver(PROGRAM_CONTROL_AREA* area, const Workload& work
   });
   program.close();
   if (program.open(kInput) != "00") std::abort();
-  rates.read = rate_of(work.reads.size(), [&] {
-    for (uint32_t key : work.reads) {
-      if (program.read_key(key_of(key)) != "00") std::abort();
+  rates.read = rate_of(work.reads.size() * work.passes, [&] {
+    for (int pass = 0; pass < work.passes; ++pass) {
+      for (uint32_t key : work.reads) {
+        if (program.read_key(key_of(key)) != "00") std::abort();
+      }
     }
   });
   program.close();
-  if (program.open(kInput, 1) != "00") std::abort();
   size_t scanned = 0;
-  rates.scan = rate_of(work.writes.size(), [&] {
-    while (program.read_next(1) == "00") ++scanned;
-  });
-  if (scanned != work.writes.size()) std::abort();
+  rates.scan = rate_of_passes(
+      work.writes.size(), work.passes,
+      [&](int pass) {
+        if (pass > 0) program.close(1);
+        if (program.open(kInput, 1) != "00") std::abort();
+      },
+      [&] {
+        while (program.read_next(1) == "00") ++scanned;
+      });
+  if (scanned != work.writes.size() * work.passes) std::abort();
   program.close(1);
   return rates;
 }
 
-// The benchmark's main: `program RECORDS FOLDER [ROUNDS]`.
+// The benchmark's main: `program RECORDS FOLDER [ROUNDS [PASSES]]`.
 inline int run_beside_direct(int argc, char** argv, const char* assign_keyword, const DirectCalls& direct_calls) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s RECORDS FOLDER [ROUNDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s RECORDS FOLDER [ROUNDS [PASSES]]\n", argv[0]);
     return 2;
   }
   auto records = static_cast<uint32_t>(std::stoul(argv[1]));
@@ -115,6 +141,7 @@ inline int run_beside_direct(int argc, char** argv, const char* assign_keyword, 
   std::shuffle(work.writes.begin(), work.writes.end(), std::mt19937(7));
   work.reads = work.writes;
   std::shuffle(work.reads.begin(), work.reads.end(), std::mt19937(11));
+  work.passes = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
   // The machine is shared, and the later of two runs finds warmer caches.
   Rates cobol{}, direct{};
   auto keep_best = [](Rates& best, const Rates& round) {

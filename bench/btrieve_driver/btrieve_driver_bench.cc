@@ -6,7 +6,7 @@
 // WRITE, Get Equal for a READ by key, Get First and then Get Next for READ
 // NEXT.
 //
-//   bench_btrieve_driver RECORDS FOLDER [ROUNDS]
+//   bench_btrieve_driver RECORDS FOLDER [ROUNDS [PASSES]]
 //
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s" and
 // "direct random_write N/s random_read N/s sequential_scan N/s".
@@ -33,20 +33,24 @@ Rates direct_calls(const driver_bench::Workload& work, const std::string& path) 
       if (file.op(kBtrInsert, record) != kBtrOk) std::abort();
     }
   });
-  rates.read = rate_of(work.reads.size(), [&] {
-    for (uint32_t n : work.reads) {
-      std::string wanted = key_of(n);
-      std::memcpy(file.key, wanted.data(), wanted.size());
-      if (file.op(kBtrGetEqual, record) != kBtrOk) std::abort();
+  rates.read = rate_of(work.reads.size() * work.passes, [&] {
+    for (int pass = 0; pass < work.passes; ++pass) {
+      for (uint32_t n : work.reads) {
+        std::string wanted = key_of(n);
+        std::memcpy(file.key, wanted.data(), wanted.size());
+        if (file.op(kBtrGetEqual, record) != kBtrOk) std::abort();
+      }
     }
   });
   size_t scanned = 0;
-  rates.scan = rate_of(work.writes.size(), [&] {
-    for (int32_t status = file.op(kBtrGetFirst, record); status == kBtrOk; status = file.op(kBtrGetNext, record)) {
-      ++scanned;
-    }
-  });
-  if (scanned != work.writes.size() || file.close() != kBtrOk) std::abort();
+  rates.scan = driver_bench::rate_of_passes(
+      work.writes.size(), work.passes, [](int) {},
+      [&] {
+        for (int32_t status = file.op(kBtrGetFirst, record); status == kBtrOk; status = file.op(kBtrGetNext, record)) {
+          ++scanned;
+        }
+      });
+  if (scanned != work.writes.size() * work.passes || file.close() != kBtrOk) std::abort();
   return rates;
 }
 

@@ -3,7 +3,11 @@
       * Random WRITE, then random READ, of N records of 100 bytes with
       * an 8-digit key, as the driver benchmarks do, then a sequential
       * scan of the file; prints the rate of each phase. Keys are a
-      * permutation: k * 7919 mod N.
+      * permutation: k * 7919 mod N. A second argument repeats the
+      * READs and the scan that many passes over the same file (the
+      * rate is of all of them). The phases are timed by the system's
+      * monotonic clock in nanoseconds: CURRENT-DATE counts hundredths,
+      * a large part of a phase of a small file.
        ENVIRONMENT DIVISION.
        INPUT-OUTPUT SECTION.
        FILE-CONTROL.
@@ -28,63 +32,84 @@
        01 N PIC 9(8).
        01 I PIC 9(8).
        01 K PIC 9(12).
-       01 ARG PIC X(20).
-       01 T0 PIC 9(8).
-       01 T1 PIC 9(8).
-       01 NOW PIC X(21).
-       01 CS PIC 9(12).
+       01 ARG PIC X(40).
+       01 ARG-N PIC X(20).
+       01 ARG-P PIC X(20).
+       01 P PIC 9(4).
+       01 PASS PIC 9(4).
+       01 CLOCK.
+          05 CLOCK-SEC BINARY-DOUBLE SIGNED.
+          05 CLOCK-NSEC BINARY-DOUBLE SIGNED.
+       01 CLOCK-RC BINARY-LONG.
+       01 NS PIC S9(18) BINARY.
+       01 T0 PIC S9(18) BINARY.
+       01 ELAPSED PIC S9(18) BINARY.
+       01 DONE PIC 9(12).
        01 RATE PIC Z(9)9.
        PROCEDURE DIVISION.
            ACCEPT ARG FROM COMMAND-LINE
-           MOVE FUNCTION NUMVAL(ARG) TO N
+           UNSTRING ARG DELIMITED BY ALL SPACE INTO ARG-N ARG-P
+           MOVE FUNCTION NUMVAL(ARG-N) TO N
+           MOVE 1 TO P
+           IF ARG-P NOT = SPACES
+               MOVE FUNCTION NUMVAL(ARG-P) TO P
+           END-IF
            MOVE ALL "x" TO IDX-DATA
            OPEN OUTPUT IDX
+           MOVE 0 TO ELAPSED
            PERFORM TICK
-           MOVE CS TO T0
+           MOVE NS TO T0
            PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
                COMPUTE K = FUNCTION MOD(I * 7919, N)
                MOVE K TO IDX-KEY
                WRITE IDX-REC
            END-PERFORM
            PERFORM TICK
-           MOVE CS TO T1
+           COMPUTE ELAPSED = NS - T0
            CLOSE IDX
+           MOVE N TO DONE
            PERFORM SHOW-RATE
            DISPLAY "gnucobol random_write " FUNCTION TRIM(RATE) "/s"
            OPEN INPUT IDX
            PERFORM TICK
-           MOVE CS TO T0
-           PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
-               COMPUTE K = FUNCTION MOD(I * 104729, N)
-               MOVE K TO IDX-KEY
-               READ IDX
+           MOVE NS TO T0
+           PERFORM P TIMES
+               PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
+                   COMPUTE K = FUNCTION MOD(I * 104729, N)
+                   MOVE K TO IDX-KEY
+                   READ IDX
+               END-PERFORM
            END-PERFORM
            PERFORM TICK
-           MOVE CS TO T1
+           COMPUTE ELAPSED = NS - T0
            CLOSE IDX
+           COMPUTE DONE = N * P
            PERFORM SHOW-RATE
            DISPLAY "gnucobol random_read " FUNCTION TRIM(RATE) "/s"
-           OPEN INPUT SEQ
-           PERFORM TICK
-           MOVE CS TO T0
-           PERFORM UNTIL FS NOT = "00"
-               READ SEQ NEXT RECORD
+           MOVE 0 TO ELAPSED DONE
+           PERFORM VARYING PASS FROM 1 BY 1 UNTIL PASS > P
+               OPEN INPUT SEQ
+               PERFORM TICK
+               MOVE NS TO T0
+               PERFORM UNTIL FS NOT = "00"
+                   READ SEQ NEXT RECORD
+               END-PERFORM
+               PERFORM TICK
+               COMPUTE ELAPSED = ELAPSED + NS - T0
+               CLOSE SEQ
+               ADD N TO DONE
            END-PERFORM
-           PERFORM TICK
-           MOVE CS TO T1
-           CLOSE SEQ
            PERFORM SHOW-RATE
            DISPLAY "gnucobol sequential_scan " FUNCTION TRIM(RATE) "/s"
            STOP RUN.
+      * NS: the monotonic clock (clock_gettime, CLOCK_MONOTONIC).
        TICK.
-           MOVE FUNCTION CURRENT-DATE TO NOW
-           COMPUTE CS = FUNCTION NUMVAL(NOW(9:2)) * 360000
-                      + FUNCTION NUMVAL(NOW(11:2)) * 6000
-                      + FUNCTION NUMVAL(NOW(13:2)) * 100
-                      + FUNCTION NUMVAL(NOW(15:2)).
+           CALL "clock_gettime" USING BY VALUE 1 BY REFERENCE CLOCK
+               RETURNING CLOCK-RC
+           COMPUTE NS = CLOCK-SEC * 1000000000 + CLOCK-NSEC.
        SHOW-RATE.
-           IF T1 > T0
-               COMPUTE RATE = N * 100 / (T1 - T0)
+           IF ELAPSED > 0
+               COMPUTE RATE = DONE * 1000000000 / ELAPSED
            ELSE
                MOVE 0 TO RATE
            END-IF.

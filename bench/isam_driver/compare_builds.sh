@@ -4,9 +4,13 @@
 # build alternately, back to back, `rounds` times; prints each round and the
 # median of every rate and ratio per build (the machine is shared: medians,
 # not single runs). PROGRAM names another benchmark of the same output
-# (bench_btrieve_driver).
+# (bench_btrieve_driver). PASSES (default: enough for 100,000 READs) goes to
+# compare_with_gnucobol.sh: the READs and scans of a round repeated over the
+# same file, on both sides; GnuCOBOL is timed by the monotonic clock. An
+# old build whose benchmark takes no PASSES runs one pass (its rates are
+# still per statement).
 #
-#   bench/isam_driver/compare_builds.sh OLD_BIN_DIR NEW_BIN_DIR [rounds] [records] [PROGRAM]
+#   bench/isam_driver/compare_builds.sh OLD_BIN_DIR NEW_BIN_DIR [rounds] [records] [PROGRAM] [PASSES]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 old=${1:?OLD_BIN_DIR}
@@ -14,13 +18,14 @@ new=${2:?NEW_BIN_DIR}
 rounds=${3:-5}
 records=${4:-20000}
 program=${5:-bench_isam_driver}
+passes=${6:-$(((100000 + records - 1) / records))}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for ((i = 1; i <= rounds; ++i)); do
   for build in old new; do
     dir=$old
     [[ $build == new ]] && dir=$new
-    "$here/compare_with_gnucobol.sh" "$dir" "$records" "$program" | tr '\n' ' ' | sed "s/^/$build /" >>"$scratch/rounds.txt"
+    "$here/compare_with_gnucobol.sh" "$dir" "$records" "$program" 2 "$passes" | tr '\n' ' ' | sed "s/^/$build /" >>"$scratch/rounds.txt"
     echo >>"$scratch/rounds.txt"
   done
 done

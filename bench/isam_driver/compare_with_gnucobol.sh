@@ -7,8 +7,14 @@
 # adds to the direct calls and the ratio to GnuCOBOL (above 1: faster).
 # PROGRAM names another benchmark of the same output (bench_btrieve_driver);
 # ROUNDS of each side are run in turn, the best rate of each kept.
+# GnuCOBOL's phases are timed by the monotonic clock in nanoseconds (its
+# CURRENT-DATE steps by hundredths, 15-40% of a READ phase of 20,000
+# records), and PASSES repeats the random READs and the scan over the same
+# file, the same count on both sides (default: enough passes for 100,000
+# READs, five at 20,000 records), so that a small file's phases last long
+# enough to time on a loaded machine.
 #
-#   bench/isam_driver/compare_with_gnucobol.sh BIN_DIR [records] [PROGRAM] [ROUNDS]
+#   bench/isam_driver/compare_with_gnucobol.sh BIN_DIR [records] [PROGRAM] [ROUNDS] [PASSES]
 #
 # BIN_DIR holds the benchmark and its libraries (build/default/bin).
 set -euo pipefail
@@ -17,10 +23,11 @@ bin=${1:?BIN_DIR}
 records=${2:-20000}
 program=${3:-bench_isam_driver}
 rounds=${4:-2}
+passes=${5:-$(((100000 + records - 1) / records))}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$bin/$program" "$records" "$scratch" "$rounds" 2>/dev/null | grep -E '^(cobol|direct)' >"$scratch/ours.txt"
-(cd "$scratch" && cobc -x -O2 -o ixbench "$here/../indexed_driver/random_io.cbl" && ./ixbench "$records") >"$scratch/gnucobol.txt"
+"$bin/$program" "$records" "$scratch" "$rounds" "$passes" 2>/dev/null | grep -E '^(cobol|direct)' >"$scratch/ours.txt"
+(cd "$scratch" && cobc -x -O2 -o ixbench "$here/../indexed_driver/random_io.cbl" && ./ixbench "$records" "$passes") >"$scratch/gnucobol.txt"
 cat "$scratch/ours.txt" "$scratch/gnucobol.txt"
 awk '
   FILENAME ~ /ours/ && $1 == "cobol" { c_w = $3 + 0; c_r = $5 + 0; c_s = $7 + 0 }

@@ -5,7 +5,7 @@
 // driver calls for each statement: iswrite; isstart and isread for a
 // READ by key; isread for READ NEXT), so that the driver's own share shows.
 //
-//   bench_isam_driver RECORDS FOLDER [ROUNDS]
+//   bench_isam_driver RECORDS FOLDER [ROUNDS [PASSES]]
 //
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s" and
 // "direct random_write N/s random_read N/s sequential_scan N/s".
@@ -58,21 +58,28 @@ Rates direct_calls(const driver_bench::Workload& work, const std::string& path) 
   variables.record_length = 100;
   handle = open(path.c_str(), kIsamInput | kIsamAutomaticLock, 1, keys, &variables);
   if (handle < 0) std::abort();
-  rates.read = rate_of(reads.size(), [&] {
-    for (uint32_t n : reads) {
-      std::string wanted = key_of(n);
-      if (start(handle, &key, 8, wanted.data(), kIsamEqual) < 0 || read(handle, record.data(), kIsamCurrent) < 0) {
-        std::abort();
+  rates.read = rate_of(reads.size() * work.passes, [&] {
+    for (int pass = 0; pass < work.passes; ++pass) {
+      for (uint32_t n : reads) {
+        std::string wanted = key_of(n);
+        if (start(handle, &key, 8, wanted.data(), kIsamEqual) < 0 || read(handle, record.data(), kIsamCurrent) < 0) {
+          std::abort();
+        }
       }
     }
   });
   close(handle);
-  handle = open(path.c_str(), kIsamInput | kIsamAutomaticLock, 1, keys, &variables);
   size_t scanned = 0;
-  rates.scan = rate_of(writes.size(), [&] {
-    while (read(handle, record.data(), kIsamNext) >= 0) ++scanned;
-  });
-  if (scanned != writes.size()) std::abort();
+  rates.scan = driver_bench::rate_of_passes(
+      writes.size(), work.passes,
+      [&](int pass) {
+        if (pass > 0) close(handle);
+        handle = open(path.c_str(), kIsamInput | kIsamAutomaticLock, 1, keys, &variables);
+      },
+      [&] {
+        while (read(handle, record.data(), kIsamNext) >= 0) ++scanned;
+      });
+  if (scanned != writes.size() * work.passes) std::abort();
   close(handle);
   platform::os::free_library(library);
   return rates;

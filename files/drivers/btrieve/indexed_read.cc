@@ -49,6 +49,11 @@ bool needs_reposition(const RecordOperation& op, uint32_t number, bool dynamic) 
   BtrieveIndexedArea* work = op.work;
   char previous = work->header.previous_operation;
   if (number == 0) {
+    // Right after a READ on the prime key the key buffer holds the current
+    // prime key: OPEN, START and a READ by key are the only ways to the key
+    // of reference, and every other statement, and a failed one, leaves
+    // another letter.
+    if (previous == 'R') return false;
     bool moved = !dynamic || previous == 'U' || previous == 'W' || previous == 'D';
     return moved && std::memcmp(work->key_buffer, work->current_prime_key, work->prime_key_length) != 0;
   }
@@ -85,6 +90,11 @@ int32_t read_following(const RecordOperation& op, bool dynamic, bool previous) {
     } else if (!is(condition, "    ")) {
       // The record the START found, fetched again.
       read.options_1 = 0x00100000;
+    } else {
+      // The record after or before the current one: the operation the
+      // option words ask for, named here rather than composed per call.
+      read.operation = (read.options_1 & 0x2000 ? kBtrGetPrevious : kBtrGetNext) +
+                       lock_bias(lock_bits, op.file->description->lock_mode);
     }
     read.options_2 |= lock_bits;
   }

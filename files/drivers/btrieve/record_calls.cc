@@ -17,8 +17,12 @@ constexpr uint8_t kInput = 1, kInputOutput = 2;
 }  // namespace
 
 RecordOperation::RecordOperation(PROGRAM_CONTROL_AREA* area, FileControlBlock* block)
-    : file(block), work(btrieve_indexed_area(block)), frame(recdrivers::frame_through(area, 0, access_through_slot_39)) {
+    : area(area), file(block), work(btrieve_indexed_area(block)) {
   recdrivers::begin_operation(file, &work->header);
+}
+
+recdrivers::Frame RecordOperation::frame() const {
+  return recdrivers::frame_through(area, 0, access_through_slot_39);
 }
 
 const KeyDescriptor* RecordOperation::key(uint32_t number) const {
@@ -48,13 +52,14 @@ uint32_t RecordOperation::read_lock_bits() const {
 void* RecordOperation::scratch() const {
   BtrieveRplExtension* ext = &work->keys[0].rpl_extension;
   if (ext->buffer == nullptr) {
-    frame.pcb->vector.QTR1MEMO(frame.pcb, MEM_ALLOCATE_ZEROED, &ext->buffer, std::max<uint32_t>(maximum(), 1));
+    PCB* pcb = frame().pcb;
+    pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED, &ext->buffer, std::max<uint32_t>(maximum(), 1));
   }
   return ext->buffer;
 }
 
 int32_t RecordOperation::refuse(int16_t code, const char* text) const {
-  return recdrivers::refuse_operation(frame, file, code, text);
+  return recdrivers::refuse_operation(frame(), file, code, text);
 }
 
 int32_t RecordOperation::call(const BtrieveRequest& request, int32_t* unreported) const {
@@ -88,7 +93,7 @@ int32_t RecordOperation::call(const BtrieveRequest& request, int32_t* unreported
     return 0;
   }
   rpl.result = status;
-  int32_t code = frame.layer.rpl_result(&rpl);
+  int32_t code = frame().layer.rpl_result(&rpl);
   if (code == 0) return 0;
   if (unreported != nullptr) {
     *unreported = code;
@@ -98,6 +103,7 @@ int32_t RecordOperation::call(const BtrieveRequest& request, int32_t* unreported
 }
 
 int32_t RecordOperation::fail_with(int32_t code) const {
+  recdrivers::Frame frame = this->frame();
   if (code < 0) return recdrivers::report_call_error(frame, file, -code);
   switch (code) {
     case 0x7F03: recdrivers::set_result(file, 16, "*NO ASEND*"); break;

@@ -45,6 +45,13 @@ struct BtrieveRequest {
   bool key_number_zero = false;
 };
 
+// Btrieve's no-wait record locks when option word 2 asks for a lock:
+// several records at once in lock mode 3.
+inline int32_t lock_bias(uint32_t options_2, uint8_t lock_mode) {
+  if (!(options_2 & 0x00080000)) return 0;
+  return lock_mode == 3 ? kBtrMultipleNoWait : kBtrSingleNoWait;
+}
+
 // The Btrieve operation of a READ or START by the RPL's option words, with
 // the lock bias of `lock_mode` when word 2 asks for a lock (inline: it is
 // part of every READ's call).
@@ -66,21 +73,22 @@ inline int32_t btrieve_operation(uint32_t options_1, uint32_t options_2, uint8_t
   } else if (options_2 & 0x02000000) {
     operation = kBtrGetLess;
   }
-  // Btrieve's no-wait record locks: several records at once in lock mode 3.
-  if (options_2 & 0x00080000) operation += lock_mode == 3 ? kBtrMultipleNoWait : kBtrSingleNoWait;
-  return operation;
+  return operation + lock_bias(options_2, lock_mode);
 }
 
 
 struct RecordOperation {
+  PROGRAM_CONTROL_AREA* area;
   FileControlBlock* file;
   BtrieveIndexedArea* work;
-  recdrivers::Frame frame;
 
   // The entry's start: the status cleared, the last operation letter moved
   // to the previous one.
   RecordOperation(PROGRAM_CONTROL_AREA* area, FileControlBlock* block);
 
+  // The driver frame of the statement, made when a failure, a refusal or
+  // the memory service needs it: a READ that succeeds never does.
+  recdrivers::Frame frame() const;
   const KeyDescriptor* key(uint32_t number) const;
   uint16_t& state() const { return work->header.position_flags; }
   uint8_t& marks() const { return work->header.state_flags; }
