@@ -82,7 +82,9 @@ FmResultCode write_indexed(void* area, uint8_t mask) {
   return written.result;
 }
 
-FmWriteAnswer write_by_key_values(void* area, uint32_t size) { return write_values(area, size, kMaskWrite | kMaskRandom); }
+FmWriteAnswer write_by_key_values(void* area, uint32_t size) {
+  return write_values(area, size, kMaskWrite | kMaskRandom);
+}
 FmResultCode write_by_key(void* area) { return write_indexed(area, kMaskWrite | kMaskRandom); }
 FmResultCode write_next(void* area) { return write_indexed(area, kMaskWrite | kMaskSequential); }
 

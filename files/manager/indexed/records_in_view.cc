@@ -29,6 +29,14 @@
 namespace filekeeper::indexed {
 namespace {
 
+// The file's read-only view, made at the first read that wants it (once:
+// a file that cannot be mapped is not tried again).
+void make_view_once(FmFile& file, IndexedFileState& state) {
+  if (file.os.view.base != nullptr || state.view_made) return;
+  state.view_made = true;
+  make_view(file.os);
+}
+
 bool view_covers(const FmFile& file, uint64_t offset) {
   const OsFile& os = file.os;
   return os.view.base != nullptr && offset <= os.view_valid && file.block_length <= os.view_valid - offset;
@@ -109,10 +117,7 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
                          std::vector<uint32_t>& serials, FmResultCode& code) {
   FmFile& file = *current_file().file;
   IndexedFileState& state = file_state();
-  if (file.os.view.base == nullptr && !state.view_made) {
-    state.view_made = true;
-    make_view(file.os);
-  }
+  make_view_once(file, state);
   uint64_t offset = block_offset(file, address.block);
   if (!view_covers(file, offset)) return false;
   RememberedSlots& slots = state.remembered_slots;
@@ -327,10 +332,7 @@ bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, Index
   if (layout.duplicates || value.size() != layout.key_length) return false;
   FmFile& file = *current_file().file;
   IndexedFileState& state = file_state();
-  if (file.os.view.base == nullptr && !state.view_made) {
-    state.view_made = true;
-    make_view(file.os);
-  }
+  make_view_once(file, state);
   if (file.os.view.base == nullptr) return false;
   uint32_t leaf = 0;
   if (!leaf_above_value(value, leaf)) return false;
