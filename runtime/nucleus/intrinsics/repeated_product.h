@@ -35,6 +35,14 @@ inline u128 more_digits_threshold(int d, const WordDivisor& by_t) {
   return low_128(power) + (remainder != 0 ? 1 : 0);
 }
 
+// words / 10^k rounded up, in place (the multipliers' ceilings).
+inline void divide_by_power_of_ten_up(uint64_t (&words)[4], int k) {
+  if (k > 0 && divide_by_power_of_ten(words, 4, k) != 0) {
+    for (uint64_t& w : words)
+      if (++w != 0) break;
+  }
+}
+
 // What both step kinds share: the two multipliers (for d and d - 1 digits
 // dropped), built by `Kind::multiplier`, and the choice between them; the
 // product itself is `Kind::rounded`.
@@ -160,10 +168,7 @@ class RepeatedProduct : public FixedFactorSteps<RepeatedProduct, ThreeWords> {
   // ceil(T 2^188 / 10^k), below 10 x 2^188: three words.
   static void multiplier(uint64_t t, int k, ThreeWords& m) {
     uint64_t shifted[4] = {0, 0, t << 60, t >> 4};  // T x 2^188
-    if (k > 0 && divide_by_power_of_ten(shifted, 4, k) != 0) {
-      for (uint64_t& w : shifted)
-        if (++w != 0) break;
-    }
+    divide_by_power_of_ten_up(shifted, k);
     for (int i = 0; i < 3; ++i) m.w[i] = shifted[i];
   }
 };
@@ -274,10 +279,7 @@ class NearOneProduct : public FixedFactorSteps<NearOneProduct, NearOneMultiplier
   static void multiplier(uint64_t t, int k, Multiplier& m) {
     const uint64_t a = t / kTenTo[k];
     uint64_t fraction[4] = {0, 0, 0, t - a * kTenTo[k]};  // (V - a) 10^k 2^192
-    if (k > 0 && divide_by_power_of_ten(fraction, 4, k) != 0) {
-      for (uint64_t& w : fraction)
-        if (++w != 0) break;
-    }
+    divide_by_power_of_ten_up(fraction, k);
     m.f1 = fraction[1];
     m.f2 = fraction[2];
     m.f0_top = fraction[0] >> 32;
