@@ -443,12 +443,25 @@ RelationText relation_text(Relation relation) {
 // primary order value, or another key's entries.
 int kind_of(int key) { return key == kRecordOrder ? 0 : key == 0 ? 1 : 2; }
 
+// The column a search of that kind orders by and compares.
+const char* compared_column(int key) {
+  static const char* const columns[] = {"r.recno", "r.k0", "i.kval"};
+  return columns[kind_of(key)];
+}
+
+// The values that place a step after (or before) `from` on `key`, in the
+// order of the step statements' markers.
+std::vector<SqlValue> step_values(int key, const StoredRecord& from) {
+  if (key == kRecordOrder) return {from.recno};
+  if (key == 0) return {from.order, from.id};
+  return {int64_t{key}, from.order, from.id};
+}
+
 // The search of `relation` on `key`; `compared` is what the target is
 // compared with (the key's order value, or the first bytes of it).
 std::string find_text(const std::string& select, int key, Relation relation, const std::string& compared) {
-  static const char* const columns[] = {"r.recno", "r.k0", "i.kval"};
   int kind = kind_of(key);
-  std::string column = columns[kind];
+  std::string column = compared_column(key);
   // Ties in insertion order, by the identity the ordering index holds.
   std::string tie = kind == 2 ? "i.id" : "r.id";
   // Each value is bound to one marker, in order: ODBC drivers count them.
@@ -458,8 +471,6 @@ std::string find_text(const std::string& select, int key, Relation relation, con
   std::string order = text.downwards ? " ORDER BY " + column + " DESC, " + tie + " DESC" : " ORDER BY " + column + ", " + tie;
   return select + where + order + " LIMIT 1";
 }
-
-const char* compared_column(int key) { return key == kRecordOrder ? "r.recno" : key == 0 ? "r.k0" : "i.kval"; }
 
 }  // namespace
 
@@ -480,18 +491,14 @@ Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t
 }
 
 Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRecord* found) {
-  const std::string& sql = sql_.step[kind_of(key)][forward];
-  if (key == kRecordOrder) return fetch(sql, {from.recno}, found);
-  if (key == 0) return fetch(sql, {from.order, from.id}, found);
-  return fetch(sql, {int64_t{key}, from.order, from.id}, found);
+  return fetch(sql_.step[kind_of(key)][forward], step_values(key, from), found);
 }
 
 Fault IsamTable::step_many(int key, const StoredRecord& from, bool forward, int64_t count,
                            std::vector<StoredRecord>* found) {
-  const std::string& sql = sql_.step_many[kind_of(key)][forward];
-  if (key == kRecordOrder) return fetch_all(sql, {from.recno, count}, found);
-  if (key == 0) return fetch_all(sql, {from.order, from.id, count}, found);
-  return fetch_all(sql, {int64_t{key}, from.order, from.id, count}, found);
+  std::vector<SqlValue> values = step_values(key, from);
+  values.push_back(count);
+  return fetch_all(sql_.step_many[kind_of(key)][forward], values, found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
@@ -523,8 +530,10 @@ Fault IsamTable::begin_batch() {
 
 Fault IsamTable::commit_batch(int64_t sequence) {
   Fault fault = next_id_ == 0 ? Fault::kNone : run(sql_.set_last_id, {next_id_ - 1, int64_t{kLastId}});
-  if (fault == Fault::kNone) fault = run("INSERT OR REPLACE INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)",
-                    {int64_t{kCommitted}, sequence, std::string()});
+  if (fault == Fault::kNone) {
+    fault = run("INSERT OR REPLACE INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)",
+                {int64_t{kCommitted}, sequence, std::string()});
+  }
   if (fault == Fault::kNone) fault = run("COMMIT", {});
   if (fault == Fault::kNone) {
     batch_open_ = false;

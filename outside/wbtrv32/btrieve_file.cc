@@ -105,6 +105,11 @@ void BtrieveFile::put_key(const std::string& data, char* key, int key_number) co
   std::memcpy(key, image.data(), image.size());
 }
 
+void BtrieveFile::release_record_lock(int64_t id) {
+  locks_.unlock_record(id);
+  if (single_lock_ == id) single_lock_ = -1;
+}
+
 int32_t BtrieveFile::lock_for_read(int64_t id, int32_t bias, bool* waited) {
   if (bias == 0) return kBtrOk;
   bool waits = bias == kBtrSingleWait || bias == kBtrMultipleWait;
@@ -140,8 +145,7 @@ int32_t BtrieveFile::deliver(StoredRecord&& found, int32_t bias, char* data, uin
     Fault fault = table_->by_id(found.id, key_number < 0 ? isamcore::kRecordOrder : key_number, &now);
     status = fault == Fault::kNone && now.data.size() > *length ? kBtrDataBufferTooShort : status_of(fault);
     if (status != kBtrOk) {
-      locks_.unlock_record(found.id);
-      if (single_lock_ == found.id) single_lock_ = -1;
+      release_record_lock(found.id);
       return status;
     }
     found = std::move(now);
@@ -265,8 +269,7 @@ int32_t BtrieveFile::remove() {
   now_.changing();
   Fault fault = table_->remove(old.id);
   if (fault != Fault::kNone) return status_of(fault);
-  locks_.unlock_record(old.id);
-  if (single_lock_ == old.id) single_lock_ = -1;
+  release_record_lock(old.id);
   return kBtrOk;  // the currency stays where the record was
 }
 

@@ -39,6 +39,8 @@ class BtrieveFile {
   // Locks record `id` for a read with `bias`; `waited` is set when the lock
   // was held by another open at first.
   int32_t lock_for_read(int64_t id, int32_t bias, bool* waited);
+  // Gives back this open's lock of record `id`, single or one of several.
+  void release_record_lock(int64_t id);
   int32_t current_record(isamcore::StoredRecord* record);
   void put_key(const std::string& data, char* key, int key_number) const;
 

@@ -76,7 +76,6 @@ inline int32_t btrieve_operation(uint32_t options_1, uint32_t options_2, uint8_t
   return operation + lock_bias(options_2, lock_mode);
 }
 
-
 struct RecordOperation {
   PROGRAM_CONTROL_AREA* area;
   FileControlBlock* file;
