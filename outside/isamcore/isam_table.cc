@@ -450,11 +450,18 @@ const char* compared_column(int key) {
 }
 
 // The values that place a step after (or before) `from` on `key`, in the
-// order of the step statements' markers.
-std::vector<SqlValue> step_values(int key, const StoredRecord& from) {
-  if (key == kRecordOrder) return {from.recno};
-  if (key == 0) return {from.order, from.id};
-  return {int64_t{key}, from.order, from.id};
+// order of the step statements' markers, then `more` (a run's count).
+std::vector<SqlValue> step_values(int key, const StoredRecord& from, std::initializer_list<SqlValue> more = {}) {
+  std::vector<SqlValue> values;
+  if (key == kRecordOrder) {
+    values = {from.recno};
+  } else if (key == 0) {
+    values = {from.order, from.id};
+  } else {
+    values = {int64_t{key}, from.order, from.id};
+  }
+  values.insert(values.end(), more);
+  return values;
 }
 
 // The search of `relation` on `key`; `compared` is what the target is
@@ -496,9 +503,7 @@ Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRec
 
 Fault IsamTable::step_many(int key, const StoredRecord& from, bool forward, int64_t count,
                            std::vector<StoredRecord>* found) {
-  std::vector<SqlValue> values = step_values(key, from);
-  values.push_back(count);
-  return fetch_all(sql_.step_many[kind_of(key)][forward], values, found);
+  return fetch_all(sql_.step_many[kind_of(key)][forward], step_values(key, from, {count}), found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
