@@ -252,6 +252,34 @@ TEST_F(BtrieveProgramTest, KeyedChangesThenReadNextOnAnAlternateKeyWithDuplicate
   EXPECT_EQ(program.close(), "00");
 }
 
+// A WRITE, or a REWRITE or DELETE by key, makes the record it changed
+// Btrieve's current one; READ NEXT on the prime key still goes on from the
+// record last read, as the file position says, not from the changed one.
+// A READ NEXT straight after a READ goes on without looking back.
+TEST_F(BtrieveProgramTest, ReadNextOnThePrimeKeyGoesOnFromTheRecordLastRead) {
+  FileSpec spec = in_btrieve("prime-next");
+  spec.keys = {{{{0, 4}}}};
+  std::unique_ptr<IndexedProgram> holder;
+  IndexedProgram& program = filled(holder, &area_, spec, {"0001a", "0002b", "0004d", "0006f", "0008h", "0009i"});
+  ASSERT_EQ(program.open(kInputOutput), "00");
+  Journal journal(program);
+  journal(program.start("0001", kEqual));
+  journal.read(program.read_next());
+  journal(program.write("0003c"));
+  journal.read(program.read_next());
+  journal(program.write("0005e"));
+  journal(program.rewrite("0006F"));
+  journal.read(program.read_next());
+  journal.read(program.read_next());
+  journal(program.remove("0009"));
+  journal.read(program.read_next());
+  journal.read(program.read_next());
+  EXPECT_EQ(journal.text(),
+            "00 | 00 0001a      | 00 | 00 0002b      | 00 | 00 | 00 0003c      | 00 0004d      | 00 | "
+            "00 0005e      | 00 0006F     ");
+  EXPECT_EQ(program.close(), "00");
+}
+
 TEST_F(BtrieveProgramTest, EdgeStatementsGiveGnuCobolsStatusesSaveTheListedDifferences) {
   FileSpec indexed = in_btrieve("edges");
   indexed.keys = {{{{0, 4}}}, {{{4, 3}}, true}};
