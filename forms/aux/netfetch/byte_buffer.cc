@@ -1,16 +1,69 @@
 #include "forms/aux/netfetch/byte_buffer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/os/large_block.h"
 
 namespace netfetch {
 
-ByteBuffer::~ByteBuffer() { platform::os::large_block_free(data_); }
+namespace {
+
+// The largest data area freed last, kept for the next transfer that grows
+// past a megabyte: its pages are already the process's, so filling it again
+// costs no page faults and no zeroing by the kernel (for a large body about
+// as much as receiving it), and freeing it costs no unmapping. Its pages are
+// given up lazily (MADV_FREE): the kernel takes them back when memory runs
+// short, and until then they serve again as they are.
+std::atomic<void*> spare{nullptr};
+
+// Blocks this long are mappings (platform/os/large_block.h), worth keeping.
+constexpr size_t kSpareFrom = size_t{1} << 20;
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
+// The whole huge pages inside the block are the kernel's to take back (a
+// range cutting a huge page would split it).
+void give_up_lazily(void* block) {
+  auto start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  auto end = (reinterpret_cast<uintptr_t>(block) + platform::os::large_block_size(block)) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_FREE);
+}
+
+}  // namespace
+
+void free_area(void* block) {
+  if (block == nullptr) return;
+  if (platform::os::large_block_size(block) < kSpareFrom) {
+    platform::os::large_block_free(block);
+    return;
+  }
+  give_up_lazily(block);
+  void* previous = spare.exchange(block, std::memory_order_acq_rel);
+  // Of two, the larger is kept.
+  if (previous != nullptr && platform::os::large_block_size(previous) > platform::os::large_block_size(block)) {
+    previous = spare.exchange(previous, std::memory_order_acq_rel);
+  }
+  platform::os::large_block_free(previous);
+}
+
+ByteBuffer::~ByteBuffer() { free_area(data_); }
 
 bool ByteBuffer::reserve(size_t capacity) {
   if (capacity <= capacity_) return true;
+  if (capacity >= kSpareFrom && capacity_ < kSpareFrom) {
+    if (auto* kept = static_cast<unsigned char*>(spare.exchange(nullptr, std::memory_order_acq_rel))) {
+      size_t kept_size = platform::os::large_block_size(kept);
+      if (size_ > 0) std::memcpy(kept, data_, size_);
+      platform::os::large_block_free(data_);
+      data_ = kept;
+      capacity_ = kept_size;
+      if (capacity <= capacity_) return true;
+    }
+  }
   auto* grown = static_cast<unsigned char*>(platform::os::large_block_resize(data_, capacity));
   if (grown == nullptr) return false;
   data_ = grown;
@@ -31,7 +84,7 @@ bool ByteBuffer::append(const void* bytes, size_t count) {
 }
 
 void ByteBuffer::clear() {
-  platform::os::large_block_free(data_);
+  free_area(data_);
   data_ = nullptr;
   size_ = capacity_ = 0;
 }

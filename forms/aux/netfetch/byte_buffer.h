@@ -2,7 +2,7 @@
 // (platform/os/large_block.h) that grows geometrically, so a body of n bytes
 // costs O(n) copying however it is chunked (once a mapping, the block moves
 // its pages to grow and copies nothing), and that is handed over as a data
-// area of exactly its length.
+// area of exactly its length. Data areas are freed with free_area.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,13 @@ namespace netfetch {
 // The most a transfer reserves on a server's word (an announced length)
 // before the bytes arrive; beyond it the block grows with what is received.
 inline constexpr size_t kLargestReserveAhead = size_t{64} << 20;
+
+// Frees a data area or a memory file's block (a large block). The largest
+// of a megabyte or more freed last is kept instead, its pages given up
+// lazily, and the next ByteBuffer that grows past a megabyte takes it: a
+// program fetching large resources one after another fills memory it
+// already has instead of fresh pages the kernel must clear.
+void free_area(void* block);
 
 class ByteBuffer {
  public:

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/os/large_block.h"
+#include "forms/aux/netfetch/byte_buffer.h"
 
 namespace netfetch {
 
-MemoryFile::~MemoryFile() { platform::os::large_block_free(block_); }
+MemoryFile::~MemoryFile() { free_area(block_); }
 
 void MemoryFile::attach(unsigned char* block, size_t capacity, size_t length) {
-  platform::os::large_block_free(block_);
+  free_area(block_);
   block_ = block;
   capacity_ = capacity;
   length_ = std::min(length, capacity);

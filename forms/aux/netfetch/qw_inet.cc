@@ -15,7 +15,7 @@ int32_t ctrl_mode = 0;
 int16_t cache_switch = 1;
 
 void DataArea::replace(CQWInet& inet, unsigned char* block, size_t length) {
-  platform::os::large_block_free(inet.m_pData);
+  free_area(inet.m_pData);
   inet.m_pData = block;
   inet.m_nDataLength = block == nullptr ? 0 : length;
 }

@@ -87,6 +87,7 @@ class LocalServer {
   }
 
   uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string base(const std::string& scheme = "http") const {
     return scheme + "://127.0.0.1:" + std::to_string(port_);
   }
