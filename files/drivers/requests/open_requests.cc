@@ -130,11 +130,7 @@ void build_open(FileManagerMessage& message, const VWA* vwa, ACB* acb, const std
     return;
   }
   message.number(kParmRecordForm, 1);
-  // Print files are blocked in 32 KB, as line-mode and ESDS files are: with
-  // the file manager's 4 KB a report's kernel write calls took three times
-  // the processor time of the same bytes written in 32 KB. A block is still
-  // written when a WRITE fills it; the file's bytes are the same.
-  if ((acb->options_2 & kLineMode) || type == ACB_TYPE_TEXT) message.number(kParmDefaultBlock, 0x8000);
+  if (acb->options_2 & kLineMode) message.number(kParmDefaultBlock, 0x8000);
   if (type != ACB_TYPE_TEXT) return;
   if (!(acb->options_2 & kLineMode)) {
     for (auto [bit, code] : {std::pair{0x40, 6}, std::pair{0x20, 4}, std::pair{0x10, 0x84}}) {

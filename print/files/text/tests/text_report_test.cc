@@ -1,8 +1,6 @@
 // A report written to a print file on disk through the hub and the WRITE
 // slot, byte for byte: line ends, form feeds, the first page of an OUTPUT
 // file and of an EXTEND file, ADVANCING 0 and positioning-only records.
-#include <filesystem>
-
 #include "print/files/text/tests/text_test_fixture.h"
 
 namespace {
@@ -91,23 +89,6 @@ TEST_F(TextRecordsTest, WriteChecks) {
   EXPECT_EQ(write(file, "A", kAfter | kLines, 1), -1);
   EXPECT_EQ(last_report(), "44 *BOUNDARY*");
   ASSERT_EQ(close(file), 0);
-}
-
-// The file manager holds a print file's lines in blocks of 32 KB and writes
-// a block when a WRITE fills it: lines of 126 columns take 128 bytes each
-// (LF, record, CR), 256 of them a block.
-TEST_F(TextRecordsTest, LinesReachTheFileInBlocksOf32K) {
-  std::string path = folder_.file("blocks.txt");
-  TextFile file(FILE_ORGANIZATION_PRINT, ASSIGN_LITERAL, path, 126);
-  set_up(file);
-  ASSERT_EQ(open(file, 3), 0) << last_report();
-  for (int line = 0; line < 255; ++line) ASSERT_EQ(write(file, "LINE", kAfter | kLines, 1), 0);
-  EXPECT_EQ(std::filesystem::file_size(path), 0u);
-  ASSERT_EQ(write(file, "LINE", kAfter | kLines, 1), 0);
-  ASSERT_EQ(write(file, "LINE", kAfter | kLines, 1), 0);
-  EXPECT_EQ(std::filesystem::file_size(path), 32768u);
-  ASSERT_EQ(close(file), 0) << last_report();
-  EXPECT_EQ(std::filesystem::file_size(path), 257u * 128u);
 }
 
 // The report of cobc/report.cbl written through the WRITE slot, compared
