@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/code_page.h"
 #include "print/files/gdi/font_faces.h"
 #include "print/files/lw/print_stream.h"
 #include "print/files/settings/print_information.h"
@@ -17,8 +18,12 @@ namespace {
 constexpr int32_t kAnkSizeRoom = 12;
 constexpr int32_t kFontNameRoom = 128;
 
+// The fallback faces are the GDI driver's names (font_faces.h), written in
+// UTF-8: the stream block holds them in the ANSI code page. The conversion is
+// made here, not by the GDI driver's, which lives in a library of its own
+// that a program writing LW streams does not load.
 void set_face(char* field, std::string_view face, const char* fallback) {
-  std::string text = face.empty() ? ansi_face(fallback) : std::string(face);
+  std::string text = face.empty() ? platform::os::utf8_to_ansi(fallback).value_or(std::string()) : std::string(face);
   size_t length = std::min<size_t>(text.size(), kStreamFaceBytes - 1);
   std::memset(field, 0, kStreamFaceBytes);
   std::memcpy(field, text.data(), length);
