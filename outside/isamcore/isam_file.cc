@@ -177,7 +177,9 @@ IsamOutcome IsamFile::deliver(StoredRecord&& found, char* record, IsamNumbers& n
   std::memcpy(record, found.data.data(), found.data.size());
   numbers.record_number = static_cast<int32_t>(found.recno);
   numbers.record_length = static_cast<int32_t>(found.data.size());
-  current_ = std::move(found);
+  // The current record itself needs no move; another one takes its place
+  // and leaves it its room for the next search.
+  if (&found != &current_) swap(current_, found);
   current_stamp_ = stamp();
   has_current_ = true;
   pending_ = false;
@@ -218,6 +220,8 @@ IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
       break;
     case kIsamCurrent:
       if (!has_current_) return isam_outcome(kIsamNoCurrent);
+      // Nothing changed since it was read: handed out as it is.
+      if (current_stamp_ == stamp()) return deliver(std::move(current_), record, numbers);
       fault = current_record(&found);
       break;
     case kIsamEqual:
@@ -245,7 +249,7 @@ IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_l
                             int32_t mode, IsamNumbers& numbers) {
   if (description == nullptr) return isam_outcome(kIsamBadArgument, '9');
   begin_call();
-  KeyLayout wanted;
+  KeyLayout& wanted = wanted_;
   if (!key_from_description(*description, shape().record_length, &wanted)) return isam_outcome(kIsamBadKey);
   bool downwards = false;
   for (int i = 0; i < description->parts; ++i) downwards |= (description->part[i].type & kIsamDescending) != 0;
@@ -277,12 +281,13 @@ IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_l
     case kIsamGreaterOrEqual: relation = downwards ? Relation::kLessOrEqual : Relation::kGreaterOrEqual; break;
     default: return isam_outcome(kIsamBadArgument, '9');
   }
-  StoredRecord found;
+  // Found into the record the last search left, whose room it reuses.
+  StoredRecord& found = found_;
   Fault fault = table_.find(key, relation, target, compare, &found);
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
   key_ = key;
   numbers.record_number = static_cast<int32_t>(found.recno);
-  current_ = std::move(found);
+  swap(current_, found);
   current_stamp_ = stamp();
   has_current_ = true;
   pending_ = true;

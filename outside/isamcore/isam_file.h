@@ -103,6 +103,8 @@ class IsamFile {
   bool has_current_ = false;     // `current_` is a position
   bool pending_ = false;         // a start found `current_`; the next read returns it
   StoredRecord current_;
+  StoredRecord found_;   // the record before `current_`, kept for its room
+  KeyLayout wanted_;     // the key a start names, kept for its room
   ChangeBatch batch_;
   ReadStamp now_;            // what the connection reads, as of this call
   ReadStamp current_stamp_;  // when `current_` was read

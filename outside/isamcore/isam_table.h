@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outside/isamcore/key_image.h"
@@ -45,6 +46,14 @@ struct StoredRecord {
   std::string data;
   std::string order;  // order value on the key it was found by
 };
+
+// Exchanges two records' contents, each string keeping its room.
+inline void swap(StoredRecord& a, StoredRecord& b) noexcept {
+  std::swap(a.id, b.id);
+  std::swap(a.recno, b.recno);
+  a.data.swap(b.data);
+  a.order.swap(b.order);
+}
 
 // Which records a search finds, in which order. The relations below and
 // kLast search downwards (the nearest lower key, the last of equal ones).
@@ -126,10 +135,13 @@ class IsamTable {
   // [kind]: in record order (0), on the primary key (1), on another key (2).
   struct Statements {
     std::string has_equal[2], insert_key, insert_record, recno_taken, last_id, set_last_id, set_data, drop_keys,
-        drop_record;
+        drop_record, find_unique;
     std::string by_id[3], step[3][2], step_many[3][2];
     std::string find[3][7];  // [kind][relation], for whole order values
   } sql_;
+  // The value of a search of a unique first key, kept so that its text's
+  // room is reused.
+  std::vector<SqlValue> equal_values_;
 };
 
 Fault fault_of(SqlOutcome outcome);
