@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "outside/isamcore/key_image.h"
@@ -47,14 +46,6 @@ struct StoredRecord {
   std::string order;  // order value on the key it was found by
 };
 
-// Exchanges two records' contents, each string keeping its room.
-inline void swap(StoredRecord& a, StoredRecord& b) noexcept {
-  std::swap(a.id, b.id);
-  std::swap(a.recno, b.recno);
-  a.data.swap(b.data);
-  a.order.swap(b.order);
-}
-
 // Which records a search finds, in which order. The relations below and
 // kLast search downwards (the nearest lower key, the last of equal ones).
 enum class Relation { kFirst, kLast, kEqual, kGreater, kGreaterOrEqual, kLess, kLessOrEqual };
@@ -84,7 +75,8 @@ class IsamTable {
 
   // The first record by `relation` to `target` on `key`: an order value
   // (only its first `compare_length` bytes are compared, when not zero) or,
-  // in record order, a record number.
+  // in record order, a record number. `found` is written only when a
+  // record is found (its strings keep their room).
   Fault find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found);
   // The record after (or before) `from` on `key`.
   Fault step(int key, const StoredRecord& from, bool forward, StoredRecord* found);

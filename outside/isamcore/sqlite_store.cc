@@ -199,9 +199,9 @@ uint64_t SqliteStore::refresh_snapshot() {
   // (the words compared in place, before anything else is called).
   if (holding_) {
     const volatile uint64_t* header = log_index_;
-    bool same = true;
-    for (size_t i = 0; i < kHeaderWords && same; ++i) same = header[i] == seen_header_[i];
-    if (same) return generation_;
+    uint64_t differs = 0;
+    for (size_t i = 0; i < kHeaderWords; ++i) differs |= header[i] ^ seen_header_[i];
+    if (differs == 0) return generation_;
   } else if (sqlite3_get_autocommit(db_) == 0) {
     // A transaction the caller began (a batch of changes) holds the write
     // lock: no other connection changes what it reads.
