@@ -1,5 +1,6 @@
 #include "outside/isamcore/isam_file.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace isamcore {
@@ -177,7 +178,7 @@ IsamOutcome IsamFile::deliver(StoredRecord&& found, char* record, IsamNumbers& n
   std::memcpy(record, found.data.data(), found.data.size());
   numbers.record_number = static_cast<int32_t>(found.recno);
   numbers.record_length = static_cast<int32_t>(found.data.size());
-  current_ = std::move(found);
+  if (&found != &current_) current_ = std::move(found);
   current_stamp_ = stamp();
   has_current_ = true;
   pending_ = false;
@@ -218,6 +219,8 @@ IsamOutcome IsamFile::read(char* record, int32_t mode, IsamNumbers& numbers) {
       break;
     case kIsamCurrent:
       if (!has_current_) return isam_outcome(kIsamNoCurrent);
+      // Nothing changed since it was read: handed out as it is.
+      if (current_stamp_ == stamp()) return deliver(std::move(current_), record, numbers);
       fault = current_record(&found);
       break;
     case kIsamEqual:
@@ -245,18 +248,30 @@ IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_l
                             int32_t mode, IsamNumbers& numbers) {
   if (description == nullptr) return isam_outcome(kIsamBadArgument, '9');
   begin_call();
-  KeyLayout wanted;
-  if (!key_from_description(*description, shape().record_length, &wanted)) return isam_outcome(kIsamBadKey);
-  bool downwards = false;
-  for (int i = 0; i < description->parts; ++i) downwards |= (description->part[i].type & kIsamDescending) != 0;
-  int key = kRecordOrder;
-  if (!wanted.parts.empty()) {
-    key = -2;
-    for (size_t k = 0; k < shape().keys.size() && key == -2; ++k) {
-      if (same_parts(shape().keys[k], wanted)) key = static_cast<int>(k);
+  // The description the last start was given, given again, names the same
+  // key (the file's keys are only ever added to).
+  size_t parts = description->parts < 0 || description->parts > kIsamMaxKeyParts ? 0 : description->parts;
+  size_t described = offsetof(IsamKeyDescription, part) + sizeof(IsamKeyPart) * parts;
+  bool again = started_.key != kNoKey && std::memcmp(description, &started_.description, described) == 0 &&
+               static_cast<size_t>(started_.description.parts) == parts;
+  if (!again) {
+    KeyLayout wanted;
+    if (!key_from_description(*description, shape().record_length, &wanted)) return isam_outcome(kIsamBadKey);
+    int found_key = kRecordOrder;
+    if (!wanted.parts.empty()) {
+      found_key = kNoKey;
+      for (size_t k = 0; k < shape().keys.size() && found_key == kNoKey; ++k) {
+        if (same_parts(shape().keys[k], wanted)) found_key = static_cast<int>(k);
+      }
+      if (found_key == kNoKey) return isam_outcome(kIsamBadKey);
     }
-    if (key == -2) return isam_outcome(kIsamBadKey);
+    std::memcpy(&started_.description, description, described);
+    started_.key = found_key;
+    started_.downwards = false;
+    for (size_t i = 0; i < parts; ++i) started_.downwards |= (description->part[i].type & kIsamDescending) != 0;
   }
+  int key = started_.key;
+  bool downwards = started_.downwards;
   SqlValue target = int64_t{numbers.record_number};
   size_t compare = 0;
   if (key != kRecordOrder && mode >= kIsamEqual && mode <= kIsamGreaterOrEqual) {
@@ -277,12 +292,12 @@ IsamOutcome IsamFile::start(const IsamKeyDescription* description, int32_t key_l
     case kIsamGreaterOrEqual: relation = downwards ? Relation::kLessOrEqual : Relation::kGreaterOrEqual; break;
     default: return isam_outcome(kIsamBadArgument, '9');
   }
-  StoredRecord found;
-  Fault fault = table_.find(key, relation, target, compare, &found);
+  // Found into the current record, whose room it reuses (a search that
+  // finds nothing leaves it as it was).
+  Fault fault = table_.find(key, relation, target, compare, &current_);
   if (fault != Fault::kNone) return isam_outcome_of(fault, false);
   key_ = key;
-  numbers.record_number = static_cast<int32_t>(found.recno);
-  current_ = std::move(found);
+  numbers.record_number = static_cast<int32_t>(current_.recno);
   current_stamp_ = stamp();
   has_current_ = true;
   pending_ = true;

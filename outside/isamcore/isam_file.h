@@ -103,6 +103,14 @@ class IsamFile {
   bool has_current_ = false;     // `current_` is a position
   bool pending_ = false;         // a start found `current_`; the next read returns it
   StoredRecord current_;
+  // The key description the last start was given and the key it named
+  // (kNoKey: none yet).
+  static constexpr int kNoKey = -2;
+  struct StartedKey {
+    IsamKeyDescription description{};
+    int key = kNoKey;
+    bool downwards = false;
+  } started_;
   ChangeBatch batch_;
   ReadStamp now_;            // what the connection reads, as of this call
   ReadStamp current_stamp_;  // when `current_` was read

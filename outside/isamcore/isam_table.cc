@@ -101,6 +101,7 @@ IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefi
   sql_.set_data = "UPDATE " + records + " SET k0 = ?, data = ? WHERE id = ?";
   sql_.drop_keys = "DELETE FROM " + keys + " WHERE id = ?";
   sql_.drop_record = "DELETE FROM " + records + " WHERE id = ?";
+  sql_.find_unique = "SELECT id, recno, data FROM " + records + " WHERE k0 = ?";
   sql_.by_id[0] = select_from(kRecordOrder) + " WHERE r.id = ?";
   sql_.by_id[1] = select_from(0) + " WHERE r.id = ?";
   // A record's entry of one key, by the index of its own entries (which
@@ -392,18 +393,36 @@ StoredRecord stored_from_row(const SqlColumns& row) {
   return StoredRecord{row.integer(0), row.integer(1), std::string(row.bytes(2)), std::string(row.bytes(3))};
 }
 
+// The row's columns into `found`, whose strings keep their room (a record
+// read into the same place again allocates nothing). A row of three
+// columns leaves the order value as it is.
+void assign_from_row(const SqlColumns& row, StoredRecord* found) {
+  found->id = row.integer(0);
+  found->recno = row.integer(1);
+  std::string_view data = row.bytes(2);
+  found->data.assign(data.data(), data.size());
+  if (row.count() > 3) {
+    std::string_view order = row.bytes(3);
+    found->order.assign(order.data(), order.size());
+  }
+}
+
 }  // namespace
 
 Fault IsamTable::fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found) {
-  bool any = false, shaped = true;
-  Fault fault = fault_of(store_.run_each(sql, values, [&](const SqlColumns& row) {
-    if (any) return;
-    any = true;
-    shaped = row.count() == 4;
-    if (shaped) *found = stored_from_row(row);
+  // One capture, so that the visitor is held without an allocation.
+  struct {
+    bool any = false, shaped = true;
+    StoredRecord* found;
+  } state;
+  state.found = found;
+  Fault fault = fault_of(store_.run_first(sql, values, [&state](const SqlColumns& row) {
+    state.any = true;
+    state.shaped = row.count() == 4 || row.count() == 3;
+    if (state.shaped) assign_from_row(row, state.found);
   }));
   if (fault != Fault::kNone) return fault;
-  return any && shaped ? Fault::kNone : Fault::kNotFound;
+  return state.any && state.shaped ? Fault::kNone : Fault::kNotFound;
 }
 
 Fault IsamTable::fetch_all(const std::string& sql, const std::vector<SqlValue>& values,
@@ -488,6 +507,19 @@ const std::string& IsamTable::find_statement(int key, Relation relation) {
 }
 
 Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found) {
+  // A whole value of a unique first key: the one record whose primary key
+  // it is, found with the value it was searched by (nothing to order, and
+  // no column to copy that the caller already has).
+  if (key == 0 && relation == Relation::kEqual && compare_length == 0 && unique_prime_) {
+    const auto* order = std::get_if<std::string>(&target);
+    if (order != nullptr) {
+      if (equal_values_.empty()) equal_values_.emplace_back(std::string());
+      equal_values_[0] = *order;
+      Fault fault = fetch(sql_.find_unique, equal_values_, found);
+      if (fault == Fault::kNone) found->order.assign(*order);
+      return fault;
+    }
+  }
   std::vector<SqlValue> values;
   if (kind_of(key) == 2) values.push_back(int64_t{key});
   if (relation_text(relation).compare != nullptr) values.push_back(target);

@@ -75,7 +75,8 @@ class IsamTable {
 
   // The first record by `relation` to `target` on `key`: an order value
   // (only its first `compare_length` bytes are compared, when not zero) or,
-  // in record order, a record number.
+  // in record order, a record number. `found` is written only when a
+  // record is found (its strings keep their room).
   Fault find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found);
   // The record after (or before) `from` on `key`.
   Fault step(int key, const StoredRecord& from, bool forward, StoredRecord* found);
@@ -126,10 +127,13 @@ class IsamTable {
   // [kind]: in record order (0), on the primary key (1), on another key (2).
   struct Statements {
     std::string has_equal[2], insert_key, insert_record, recno_taken, last_id, set_last_id, set_data, drop_keys,
-        drop_record;
+        drop_record, find_unique;
     std::string by_id[3], step[3][2], step_many[3][2];
     std::string find[3][7];  // [kind][relation], for whole order values
   } sql_;
+  // The value of a search of a unique first key, kept so that its text's
+  // room is reused.
+  std::vector<SqlValue> equal_values_;
 };
 
 Fault fault_of(SqlOutcome outcome);

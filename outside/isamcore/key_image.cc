@@ -123,6 +123,10 @@ std::string encode_part(uint8_t type, std::string_view bytes) {
 }  // namespace
 
 std::string order_value(const KeyLayout& key, std::string_view image) {
+  // Parts that are all plain strings order as their bytes: the image itself.
+  bool plain = true;
+  for (const KeyPart& part : key.parts) plain = plain && part.type == kString;
+  if (plain) return std::string(image.substr(0, key.length()));
   std::string value;
   size_t at = 0;
   for (const KeyPart& part : key.parts) {

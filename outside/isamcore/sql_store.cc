@@ -30,6 +30,14 @@ SqlOutcome SqlStore::run_each(const std::string& sql, const std::vector<SqlValue
   return outcome;
 }
 
+SqlOutcome SqlStore::run_first(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit) {
+  bool first = true;
+  return run_each(sql, values, [&first, &visit](const SqlColumns& row) {
+    if (first) visit(row);
+    first = false;
+  });
+}
+
 std::string quote_identifier(std::string_view name) {
   std::string quoted = "\"";
   for (char c : name) {

@@ -50,6 +50,8 @@ class SqlStore {
   // them: a connection that can hands out its own columns, copying nothing.
   using RowVisitor = std::function<void(const SqlColumns&)>;
   virtual SqlOutcome run_each(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit);
+  // The same for the first row only: a connection that can stops there.
+  virtual SqlOutcome run_first(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit);
   // Short text of the last failure, for diagnostics.
   virtual std::string last_error() const = 0;
 

@@ -120,6 +120,11 @@ SqlOutcome SqliteStore::run_each(const std::string& sql, const std::vector<SqlVa
   return step_rows(sql, values, &visit);
 }
 
+SqlOutcome SqliteStore::run_first(const std::string& sql, const std::vector<SqlValue>& values,
+                                  const RowVisitor& visit) {
+  return step_rows(sql, values, &visit, true);
+}
+
 sqlite3_stmt* SqliteStore::statement(const std::string& sql) {
   auto seen = by_address_.find(sql.data());
   if (seen != by_address_.end()) {
@@ -139,7 +144,7 @@ sqlite3_stmt* SqliteStore::statement(const std::string& sql) {
 }
 
 SqlOutcome SqliteStore::step_rows(const std::string& sql, const std::vector<SqlValue>& values,
-                                  const RowVisitor* visit) {
+                                  const RowVisitor* visit, bool first_only) {
   sqlite3_stmt* statement = this->statement(sql);
   if (statement == nullptr) {
     SqlOutcome failure = outcome_of(sqlite3_errcode(db_));
@@ -163,6 +168,8 @@ SqlOutcome SqliteStore::step_rows(const std::string& sql, const std::vector<SqlV
   StatementRow row(statement);
   while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
     if (visit != nullptr) (*visit)(row);
+    // The reset ends the statement as its last step would.
+    if (first_only) break;
   }
   sqlite3_reset(statement);
   return outcome_of(code);
@@ -188,14 +195,22 @@ const volatile uint64_t* SqliteStore::log_index_header() {
 }
 
 uint64_t SqliteStore::refresh_snapshot() {
-  // A transaction the caller began (a batch of changes) holds the write
-  // lock: no other connection changes what it reads.
-  if (!holding_ && sqlite3_get_autocommit(db_) == 0) return generation_;
+  // The common case first: a kept snapshot and a header no commit rewrote
+  // (the words compared in place, before anything else is called).
+  if (holding_) {
+    const volatile uint64_t* header = log_index_;
+    uint64_t differs = 0;
+    for (size_t i = 0; i < kHeaderWords; ++i) differs |= header[i] ^ seen_header_[i];
+    if (differs == 0) return generation_;
+  } else if (sqlite3_get_autocommit(db_) == 0) {
+    // A transaction the caller began (a batch of changes) holds the write
+    // lock: no other connection changes what it reads.
+    return generation_;
+  }
   const volatile uint64_t* header = log_index_header();
   if (header == nullptr) return ++generation_;
   uint64_t now[kHeaderWords];
   for (size_t i = 0; i < kHeaderWords; ++i) now[i] = header[i];
-  if (holding_ && std::memcmp(now, seen_header_, sizeof now) == 0) return generation_;
   release_snapshot();
   // The header is taken before the snapshot: a commit in between makes the
   // next call start a new one, never keeps a snapshot older than it.

@@ -29,6 +29,7 @@ class SqliteStore : public SqlStore {
 
   SqlOutcome run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr) override;
   SqlOutcome run_each(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit) override;
+  SqlOutcome run_first(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor& visit) override;
   std::string last_error() const override;
   // In write-ahead-log mode the log's index header, in memory that every
   // connection to the database shares, changes with each commit by any of
@@ -40,7 +41,8 @@ class SqliteStore : public SqlStore {
  private:
   explicit SqliteStore(sqlite3* db) : db_(db) {}
   const volatile uint64_t* log_index_header();
-  SqlOutcome step_rows(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor* visit);
+  SqlOutcome step_rows(const std::string& sql, const std::vector<SqlValue>& values, const RowVisitor* visit,
+                       bool first_only = false);
 
   sqlite3_stmt* statement(const std::string& sql);
 

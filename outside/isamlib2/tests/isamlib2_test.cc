@@ -178,6 +178,11 @@ TEST_F(Isamlib2Test, StartFindsEqualGreaterLowerAndLeadingParts) {
   EXPECT_EQ(isstart(handle, &prime, 5, "60000", kIsamGreaterOrEqual), -1);
   EXPECT_EQ(area_.error, 111);
   EXPECT_EQ(area_.status, '3');
+  // Neither that START nor an equal one on the unique prime key that finds
+  // nothing moves the current record.
+  EXPECT_EQ(isstart(handle, &prime, 5, "25000", kIsamEqual), -1);
+  EXPECT_EQ(area_.error, 111);
+  EXPECT_EQ(read(handle, kIsamCurrent).substr(0, 5), "40000");
   EXPECT_EQ(isclose(handle), 0);
 }
 
