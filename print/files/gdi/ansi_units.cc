@@ -21,7 +21,7 @@ class ByteTable {
   // The table of the code page in force, made again when it changed.
   [[gnu::noinline]] static const ByteTable& current() {
     thread_local ByteTable table;
-    unsigned page = platform::os::ansi_code_page();
+    unsigned page = printfiles::ansi_code_page_in_force();
     if (!table.made_ || table.page_ != page) table.make(page);
     return table;
   }
@@ -44,7 +44,16 @@ class ByteTable {
   std::array<std::u16string, 256> single_;
 };
 
+// The page of the WRITE running on this thread; 0 outside one.
+thread_local unsigned write_code_page = 0;
+
 }  // namespace
+
+unsigned ansi_code_page_in_force() { return write_code_page != 0 ? write_code_page : platform::os::ansi_code_page(); }
+
+WriteCodePage::WriteCodePage() : outer_(write_code_page) { write_code_page = platform::os::ansi_code_page(); }
+
+WriteCodePage::~WriteCodePage() { write_code_page = outer_; }
 
 void ansi_units(std::string_view bytes, const int32_t* byte_advances, std::u16string& units,
                 std::vector<int32_t>& unit_advances) {
