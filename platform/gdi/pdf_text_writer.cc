@@ -2,9 +2,11 @@
 
 #include <isa-l/igzip_lib.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/pdf_numbers.h"
@@ -18,18 +20,51 @@ constexpr int kPageTree = 2;
 
 long round_half_away(double v) { return v >= 0 ? static_cast<long>(v + 0.5) : -static_cast<long>(0.5 - v); }
 
-// An integer written at `p`; the usual adjustments have three digits.
+// The digits of 0 to 999, four bytes each (the unused ones zero), and
+// their count in the last.
+struct SmallDigits {
+  std::array<std::array<char, 4>, 1000> digits{};
+  constexpr SmallDigits() {
+    for (int v = 0; v < 1000; ++v) {
+      std::array<char, 4>& d = digits[static_cast<size_t>(v)];
+      int n = 0;
+      if (v >= 100) d[n++] = static_cast<char>('0' + v / 100);
+      if (v >= 10) d[n++] = static_cast<char>('0' + v / 10 % 10);
+      d[n++] = static_cast<char>('0' + v % 10);
+      d[3] = static_cast<char>(n);
+    }
+  }
+};
+constexpr SmallDigits kSmallDigits;
+
+// An integer written at `p`, which has room for 21 bytes; the usual
+// adjustments have three digits, copied from the table at once.
 char* put_small_integer(char* p, long v) {
   if (v <= -1000 || v >= 1000) return std::to_chars(p, p + 21, v).ptr;
   if (v < 0) {
     *p++ = '-';
     v = -v;
   }
-  if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
-  if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
-  *p++ = static_cast<char>('0' + v % 10);
-  return p;
+  const std::array<char, 4>& d = kSmallDigits.digits[static_cast<size_t>(v)];
+  std::memcpy(p, d.data(), 4);
+  return p + d[3];
 }
+
+// How a single-byte code is written in a literal string: as itself, after
+// a backslash, or as a backslash and three octal digits.
+enum class LiteralForm : uint8_t { kItself, kEscaped, kOctal };
+struct LiteralForms {
+  std::array<LiteralForm, 256> form{};
+  constexpr LiteralForms() {
+    for (int c = 0; c < 256; ++c) {
+      LiteralForm& f = form[static_cast<size_t>(c)];
+      if (c < 0x20 || c >= 0x7F) f = LiteralForm::kOctal;
+      else if (c == '(' || c == ')' || c == '\\') f = LiteralForm::kEscaped;
+      else f = LiteralForm::kItself;
+    }
+  }
+};
+constexpr LiteralForms kLiteralForms;
 
 void put_color_part(std::string& out, Color c, int shift) { put_number(out, ((c >> shift) & 0xFF) / 255.0, 6); }
 
@@ -227,9 +262,10 @@ void TextPdfWriter::flush_glyphs() {
       *p++ = kDigits[(code >> 8) & 0xF];
       *p++ = kDigits[(code >> 4) & 0xF];
       *p++ = kDigits[code & 0xF];
-    } else if (code >= 0x20 && code < 0x7F && code != '(' && code != ')' && code != '\\') {
+    } else if (LiteralForm form = code < 256 ? kLiteralForms.form[code] : LiteralForm::kOctal;
+               form == LiteralForm::kItself) {
       *p++ = static_cast<char>(code);
-    } else if (code >= 0x20 && code < 0x7F) {
+    } else if (form == LiteralForm::kEscaped) {
       *p++ = '\\';
       *p++ = static_cast<char>(code);
     } else {
