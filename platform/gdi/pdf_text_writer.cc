@@ -1,10 +1,12 @@
 #include "platform/gdi/pdf_text_writer.h"
 
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/pdf_numbers.h"
@@ -18,18 +20,51 @@ constexpr int kPageTree = 2;
 
 long round_half_away(double v) { return v >= 0 ? static_cast<long>(v + 0.5) : -static_cast<long>(0.5 - v); }
 
-// An integer written at `p`; the usual adjustments have three digits.
+// The digits of 0 to 999, four bytes each (the unused ones zero), and
+// their count in the last.
+struct SmallDigits {
+  std::array<std::array<char, 4>, 1000> digits{};
+  constexpr SmallDigits() {
+    for (int v = 0; v < 1000; ++v) {
+      std::array<char, 4>& d = digits[static_cast<size_t>(v)];
+      int n = 0;
+      if (v >= 100) d[n++] = static_cast<char>('0' + v / 100);
+      if (v >= 10) d[n++] = static_cast<char>('0' + v / 10 % 10);
+      d[n++] = static_cast<char>('0' + v % 10);
+      d[3] = static_cast<char>(n);
+    }
+  }
+};
+constexpr SmallDigits kSmallDigits;
+
+// An integer written at `p`, which has room for 21 bytes; the usual
+// adjustments have three digits, copied from the table at once.
 char* put_small_integer(char* p, long v) {
   if (v <= -1000 || v >= 1000) return std::to_chars(p, p + 21, v).ptr;
   if (v < 0) {
     *p++ = '-';
     v = -v;
   }
-  if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
-  if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
-  *p++ = static_cast<char>('0' + v % 10);
-  return p;
+  const std::array<char, 4>& d = kSmallDigits.digits[static_cast<size_t>(v)];
+  std::memcpy(p, d.data(), 4);
+  return p + d[3];
 }
+
+// How a single-byte code is written in a literal string: as itself, after
+// a backslash, or as a backslash and three octal digits.
+enum class LiteralForm : uint8_t { kItself, kEscaped, kOctal };
+struct LiteralForms {
+  std::array<LiteralForm, 256> form{};
+  constexpr LiteralForms() {
+    for (int c = 0; c < 256; ++c) {
+      LiteralForm& f = form[static_cast<size_t>(c)];
+      if (c < 0x20 || c >= 0x7F) f = LiteralForm::kOctal;
+      else if (c == '(' || c == ')' || c == '\\') f = LiteralForm::kEscaped;
+      else f = LiteralForm::kItself;
+    }
+  }
+};
+constexpr LiteralForms kLiteralForms;
 
 void put_color_part(std::string& out, Color c, int shift) { put_number(out, ((c >> shift) & 0xFF) / 255.0, 6); }
 
@@ -66,20 +101,31 @@ void TextPdfWriter::write_object(int number, const std::string& body) {
 }
 
 // One compressor for all the streams of the document (zlib streams, as
-// FlateDecode reads them), at the fastest level: the pages' text
-// compresses well at any level.
-TextPdfWriter::Deflater::Deflater() : compressor_(libdeflate_alloc_compressor(1)) {}
-
-TextPdfWriter::Deflater::~Deflater() {
-  if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
-}
-
+// FlateDecode reads them): ISA-L's deflate at level 1, which makes streams
+// of the size libdeflate's fastest level makes in a third of its
+// instructions (the pages' text compresses well at any level).
 std::string_view TextPdfWriter::Deflater::deflate(std::string_view data) {
-  if (compressor_ == nullptr) return {};
-  size_t room = libdeflate_zlib_compress_bound(compressor_, data.size());
+  if (data.size() > UINT32_MAX / 2) return {};
+  if (level_buffer_.empty()) level_buffer_.resize(ISAL_DEF_LVL1_DEFAULT);
+  // Room for stored blocks (5 bytes each at most 64 KiB), which the
+  // compressor falls back on when its blocks would be larger, and the
+  // zlib header and trailer.
+  size_t room = data.size() + (data.size() / 65535 + 1) * 5 + 64;
   if (out_.size() < room) out_.resize(room);
-  size_t length = libdeflate_zlib_compress(compressor_, data.data(), data.size(), out_.data(), out_.size());
-  return {out_.data(), length};
+  isal_zstream stream;
+  isal_deflate_stateless_init(&stream);
+  stream.gzip_flag = IGZIP_ZLIB;
+  stream.level = 1;
+  stream.level_buf = level_buffer_.data();
+  stream.level_buf_size = static_cast<uint32_t>(level_buffer_.size());
+  stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uint32_t>(data.size());
+  stream.next_out = out_.data();
+  stream.avail_out = static_cast<uint32_t>(out_.size());
+  stream.end_of_stream = 1;
+  stream.flush = NO_FLUSH;
+  if (isal_deflate_stateless(&stream) != COMP_OK) return {};
+  return {reinterpret_cast<const char*>(out_.data()), stream.total_out};
 }
 
 void TextPdfWriter::write_stream(int number, const std::string& entries, const std::string& data) {
@@ -216,9 +262,10 @@ void TextPdfWriter::flush_glyphs() {
       *p++ = kDigits[(code >> 8) & 0xF];
       *p++ = kDigits[(code >> 4) & 0xF];
       *p++ = kDigits[code & 0xF];
-    } else if (code >= 0x20 && code < 0x7F && code != '(' && code != ')' && code != '\\') {
+    } else if (LiteralForm form = code < 256 ? kLiteralForms.form[code] : LiteralForm::kOctal;
+               form == LiteralForm::kItself) {
       *p++ = static_cast<char>(code);
-    } else if (code >= 0x20 && code < 0x7F) {
+    } else if (form == LiteralForm::kEscaped) {
       *p++ = '\\';
       *p++ = static_cast<char>(code);
     } else {

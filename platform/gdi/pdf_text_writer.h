@@ -18,7 +18,6 @@
 #include "platform/gdi/pdf_text_fonts.h"
 #include "platform/gdi/types.h"
 
-struct libdeflate_compressor;
 
 namespace platform::gdi {
 
@@ -58,16 +57,12 @@ class TextPdfWriter : public PdfObjectSink {
  private:
   class Deflater {
    public:
-    Deflater();
-    ~Deflater();
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
     // The zlib stream of `data`, valid until the next call; empty on failure.
     std::string_view deflate(std::string_view data);
 
    private:
-    ::libdeflate_compressor* compressor_;
-    std::vector<char> out_;
+    std::vector<uint8_t> level_buffer_;   // the compressor's tables
+    std::vector<uint8_t> out_;
   };
   struct Drawing {
     cairo_scaled_font_t* font = nullptr;  // null: a rectangle

@@ -86,19 +86,21 @@ bool DeviceContext::text_out_to_writer(const Point* starts, std::u16string_view 
     text_writer_->fill_rect(starts[0].x, top, starts[text.size()].x - starts[0].x, w->ascent + w->descent,
                             background_color_, clip);
   }
-  // One glyph a character, at the start of its first UTF-16 unit.
+  // One glyph a character, at the start of its first UTF-16 unit (the
+  // scratch arrays hold at least as many as the text has units).
   std::vector<cairo_glyph_t>& glyphs = text_writer_->scratch_glyphs;
   std::vector<uint32_t>& characters = text_writer_->scratch_characters;
-  glyphs.clear();
-  characters.clear();
+  if (glyphs.size() < text.size()) glyphs.resize(text.size());
+  if (characters.size() < text.size()) characters.resize(text.size());
+  cairo_glyph_t* glyph = glyphs.data();
+  uint32_t* character = characters.data();
   for (size_t i = 0; i < text.size();) {
     size_t first = i;
-    uint32_t c = next_character(text, i);
-    glyphs.push_back({0, static_cast<double>(starts[first].x), baseline});
-    characters.push_back(c);
+    *character++ = next_character(text, i);
+    *glyph++ = {0, static_cast<double>(starts[first].x), baseline};
   }
-  text_writer_->show_text(w->font, text_color_, glyphs.data(), characters.data(), static_cast<int>(glyphs.size()),
-                          clip);
+  text_writer_->show_text(w->font, text_color_, glyphs.data(), characters.data(),
+                          static_cast<int>(character - characters.data()), clip);
   return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "testing/local_processes.h"
+#include "testing/scoped_env.h"
 
 namespace platform::gdi {
 namespace text_writer_test {
@@ -49,6 +50,9 @@ std::string document(bool writer, const std::function<void(DeviceContext&)>& dra
   Printer dc = printer();
   if (dc == nullptr) return {};
   if (writer) {
+    // The writer's own tests hold also in a run that leaves the GDI print
+    // documents to cairo (COBPLAT_GDI_TEXT_WRITER=0).
+    testing_support::ScopedEnv own_writer("COBPLAT_GDI_TEXT_WRITER", nullptr);
     EXPECT_TRUE(dc->use_text_writer());
   }
   std::string bytes;
@@ -270,9 +274,11 @@ TEST(TextPdfWriter, IsTakenOnlyByAnUndrawnPrinterContextAndNotWhenSwitchedOff) {
   dc->rectangle({0, 0, 10, 10});
   EXPECT_FALSE(dc->use_text_writer());
   Printer fresh = printer();
-  setenv("COBPLAT_GDI_TEXT_WRITER", "0", 1);
-  EXPECT_FALSE(fresh->use_text_writer());
-  unsetenv("COBPLAT_GDI_TEXT_WRITER");
+  {
+    testing_support::ScopedEnv cairo_only("COBPLAT_GDI_TEXT_WRITER", "0");
+    EXPECT_FALSE(fresh->use_text_writer());
+  }
+  testing_support::ScopedEnv own_writer("COBPLAT_GDI_TEXT_WRITER", nullptr);
   EXPECT_TRUE(fresh->use_text_writer());
   EXPECT_FALSE(fresh->use_text_writer());
   DeviceContext* image = DeviceContext::create_image(10, 10, 96, 96);

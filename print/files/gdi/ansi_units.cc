@@ -21,12 +21,15 @@ class ByteTable {
   // The table of the code page in force, made again when it changed.
   [[gnu::noinline]] static const ByteTable& current() {
     thread_local ByteTable table;
-    unsigned page = platform::os::ansi_code_page();
+    unsigned page = printfiles::ansi_code_page_in_force();
     if (!table.made_ || table.page_ != page) table.make(page);
     return table;
   }
   bool lead(unsigned char byte) const { return lead_[byte]; }
   const std::u16string& single(unsigned char byte) const { return single_[byte]; }
+  // The one UTF-16 unit of a byte that is no lead byte and stands for a
+  // character of one unit; 0 for the others.
+  char16_t unit(unsigned char byte) const { return unit_[byte]; }
 
  private:
   void make(unsigned page) {
@@ -34,6 +37,7 @@ class ByteTable {
       char byte = static_cast<char>(b);
       lead_[b] = platform::os::ansi_lead_byte(static_cast<unsigned char>(b));
       single_[b] = character_of(std::string_view(&byte, 1));
+      unit_[b] = !lead_[b] && single_[b].size() == 1 && single_[b][0] != 0 ? single_[b][0] : 0;
     }
     page_ = page;
     made_ = true;
@@ -42,21 +46,40 @@ class ByteTable {
   unsigned page_ = 0;
   std::array<bool, 256> lead_{};
   std::array<std::u16string, 256> single_;
+  std::array<char16_t, 256> unit_{};
 };
+
+// The page of the WRITE running on this thread; 0 outside one.
+thread_local unsigned write_code_page = 0;
 
 }  // namespace
 
+unsigned ansi_code_page_in_force() { return write_code_page != 0 ? write_code_page : platform::os::ansi_code_page(); }
+
+WriteCodePage::WriteCodePage() : outer_(write_code_page) { write_code_page = platform::os::ansi_code_page(); }
+
+WriteCodePage::~WriteCodePage() { write_code_page = outer_; }
+
 void ansi_units(std::string_view bytes, const int32_t* byte_advances, std::u16string& units,
                 std::vector<int32_t>& unit_advances) {
-  units.clear();
-  unit_advances.clear();
-  units.reserve(bytes.size());
-  unit_advances.reserve(bytes.size());
   // The thread's table is looked up once: each look is a call in a shared
   // library.
   const ByteTable* table = &ByteTable::current();
+  // Bytes of one unit each are stored in place; from the first other byte
+  // (a lead byte, a character of two units or none) on, units are appended.
+  units.resize(bytes.size());
+  unit_advances.resize(bytes.size());
+  size_t i = 0;
+  for (; i < bytes.size(); ++i) {
+    char16_t unit = table->unit(static_cast<unsigned char>(bytes[i]));
+    if (unit == 0) break;
+    units[i] = unit;
+    unit_advances[i] = byte_advances[i];
+  }
+  units.resize(i);
+  unit_advances.resize(i);
   std::u16string pair_character;
-  for (size_t i = 0; i < bytes.size();) {
+  while (i < bytes.size()) {
     auto first = static_cast<unsigned char>(bytes[i]);
     bool pair = table->lead(first) && i + 1 < bytes.size();
     int32_t advance = byte_advances[i] + (pair ? byte_advances[i + 1] : 0);

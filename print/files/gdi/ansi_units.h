@@ -19,4 +19,22 @@ namespace printfiles {
 void ansi_units(std::string_view bytes, const int32_t* byte_advances, std::u16string& units,
                 std::vector<int32_t>& unit_advances);
 
+// The ANSI code page in force: the setting, or the one a WRITE read when it
+// began. Reading the setting scans the process's environment, and a line
+// asks for the page once per run and once per font it makes.
+unsigned ansi_code_page_in_force();
+
+// While one lives, this thread's WRITE works in the code page read when it
+// was made (the setting cannot change in the middle of a WRITE).
+class WriteCodePage {
+ public:
+  WriteCodePage();
+  ~WriteCodePage();
+  WriteCodePage(const WriteCodePage&) = delete;
+  WriteCodePage& operator=(const WriteCodePage&) = delete;
+
+ private:
+  unsigned outer_;
+};
+
 }  // namespace printfiles

@@ -8,6 +8,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font_catalog.h"
 #include "platform/os/code_page.h"
+#include "print/files/gdi/ansi_units.h"
 #include "print/files/gdi/font_faces.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
@@ -149,7 +150,7 @@ std::string utf8_face(std::string_view ansi) {
   };
   thread_local std::array<Converted, 4> kept{};
   thread_local size_t next = 0;
-  unsigned page = platform::os::ansi_code_page();
+  unsigned page = ansi_code_page_in_force();
   for (const Converted& c : kept) {
     if (c.page == page && c.ansi == ansi && !c.ansi.empty()) return c.utf8;
   }

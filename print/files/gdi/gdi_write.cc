@@ -14,6 +14,7 @@
 #include "platform/print/printers.h"
 #include "print/files/control/print_control_record.h"
 #include "print/files/fcb/forms_control_buffer.h"
+#include "print/files/gdi/ansi_units.h"
 #include "print/files/gdi/form_setup.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/gdi_status.h"
@@ -257,6 +258,7 @@ void report_drawing(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, int32_t 
 
 void* QTR5PGDI_ywrotsqa(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   using namespace printfiles;
+  WriteCodePage code_page;
   GdiFileState* state = gdi_state_of(file);
   file->error_byte &= static_cast<uint8_t>(~FCB_RESULT_PENDING);
   file->request_flags = 0;

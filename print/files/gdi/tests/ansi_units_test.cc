@@ -1,5 +1,6 @@
 // ANSI text as drawn: characters of one and two bytes, their advances, the
-// "?" of bytes without a character, and a change of code page between runs.
+// "?" of bytes without a character, a change of code page between runs, and
+// the page a WRITE keeps from its start.
 #include "print/files/gdi/ansi_units.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,31 @@ TEST(AnsiUnitsTest, CharactersTakeTheAdvancesOfTheirBytes) {
     EXPECT_EQ(units, c.units);
     EXPECT_EQ(advances, c.advances);
   }
+}
+
+// A WRITE converts in the page read when it began; the setting changed in
+// between counts from the next WRITE, and a nested scope gives back the
+// outer one's page.
+TEST(AnsiUnitsTest, AWriteKeepsTheCodePageItBeganIn) {
+  testing_support::ScopedEnv page("COBPLAT_ANSI_CODEPAGE", "932");
+  std::u16string units;
+  std::vector<int32_t> advances;
+  const int32_t byte_advances[] = {10};
+  {
+    printfiles::WriteCodePage write;
+    setenv("COBPLAT_ANSI_CODEPAGE", "1252", 1);
+    EXPECT_EQ(printfiles::ansi_code_page_in_force(), 932u);
+    printfiles::ansi_units("\xb1", byte_advances, units, advances);
+    EXPECT_EQ(units, u"\uff71");
+    {
+      printfiles::WriteCodePage inner;
+      EXPECT_EQ(printfiles::ansi_code_page_in_force(), 1252u);
+    }
+    EXPECT_EQ(printfiles::ansi_code_page_in_force(), 932u);
+  }
+  EXPECT_EQ(printfiles::ansi_code_page_in_force(), 1252u);
+  printfiles::ansi_units("\xb1", byte_advances, units, advances);
+  EXPECT_EQ(units, u"\u00b1");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // character attributes, and the walk's failures; checked on the file state
 // and in the printed document.
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <random>
+#include <string_view>
 
 #include "print/files/gdi/described_record.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"
@@ -189,8 +191,11 @@ TEST_F(LineTextTest, AttributeRunsAreDrawnInTheFacesAndSizesTheyAskFor) {
   std::string fonts = pdf_fonts(pdf);
   EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
   // A document of text without an overlay is written by the text PDF
-  // writer, not by cairo.
-  EXPECT_EQ(testing_support::read_file(pdf).find("(cairo "), std::string::npos);
+  // writer, not by cairo, unless the setting leaves every document to cairo
+  // (the GDI print tests pass on both paths).
+  const char* writer = std::getenv("COBPLAT_GDI_TEXT_WRITER");
+  bool cairo_asked = writer != nullptr && std::string_view(writer) == "0";
+  EXPECT_EQ(testing_support::read_file(pdf).find("(cairo ") != std::string::npos, cairo_asked);
 }
 
 TEST_F(LineTextTest, AnIndexOutsideTheAttributeTableFailsTheWriteWith97) {
