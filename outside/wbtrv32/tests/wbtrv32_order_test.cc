@@ -59,10 +59,8 @@ std::string key_bytes(const std::string& kind, int length, std::mt19937& random)
     double d = static_cast<double>(value) / 7.0;
     out.assign(reinterpret_cast<const char*>(&d), 8);
   } else {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%0*lld", length,
-                  static_cast<long long>(value < 0 ? -value : value));
-    std::string all(digits);
+    std::string all = std::to_string(value < 0 ? -value : value);
+    if (all.size() < static_cast<size_t>(length)) all.insert(0, static_cast<size_t>(length) - all.size(), '0');
     std::string text = all.substr(all.size() - (kind == "trailing" ? length - 1 : length));
     if (kind == "decimal") {
       // 2 * length - 1 digits and the sign half-byte.

@@ -167,7 +167,9 @@ TEST_F(Wbtrv32Test, ACappedDatabaseAnswersDiskFullAndKeepsWhatItHeld) {
   while (status == kBtrOk && inserted < 1000) {
     char record[200];
     std::memset(record, 'r', sizeof record);
-    std::snprintf(record, 9, "%08d", inserted);
+    std::string number = std::to_string(inserted);
+    number.insert(0, 8 - number.size(), '0');
+    std::memcpy(record, number.c_str(), 9);  // eight digits and their terminating zero
     status = file.insert(std::string(record, 200));
     if (status == kBtrOk) ++inserted;
   }

@@ -29,7 +29,8 @@ TEST(FaultSignalsDeathTest, FaultsReachTheFilterThenEndTheProcessBySignal) {
   GTEST_FLAG_SET(death_test_style, "fast");
   auto null_write = [] {
     platform::os::set_unhandled_exception_filter(report_fault);
-    *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;  // an unmapped page
+    volatile uintptr_t unmapped = 16;  // an unmapped page, out of the optimiser's sight
+    *reinterpret_cast<volatile int*>(unmapped) = 1;
   };
   EXPECT_EXIT(null_write(), testing::KilledBySignal(SIGSEGV), "filter saw C0000005");
   auto overflow = [] {
