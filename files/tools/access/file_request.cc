@@ -9,6 +9,8 @@ constexpr uint32_t kAbandonedMutex = 0x80;
 // The file manager's search list, and the record area of a request that
 // carries no record: a zero byte.
 char zero_byte[1] = {0};
+// The holds of this thread that own the file manager's mutex.
+thread_local uint32_t holds = 0;
 
 }  // namespace
 
@@ -18,11 +20,15 @@ uint32_t internal_failure(FileOperation operation, FailedStep step) {
 
 FileManagerHold::FileManagerHold() {
   uint32_t error = 0;
-  owned_ = LockMuObject(-1, &error) || error == kAbandonedMutex;
+  took_ = holds == 0;
+  owned_ = !took_ || LockMuObject(-1, &error) || error == kAbandonedMutex;
+  if (owned_) ++holds;
 }
 
 FileManagerHold::~FileManagerHold() {
-  if (owned_) UnlockMuObject(nullptr);
+  if (!owned_) return;
+  --holds;
+  if (took_) UnlockMuObject(nullptr);
 }
 
 FileRequest::FileRequest(UtilityContext* context, uint8_t function) : context_(context) {

@@ -34,8 +34,10 @@ enum FailedStep : uint8_t {
 };
 uint32_t internal_failure(FileOperation operation, FailedStep step);
 
-// The file manager's process mutex held for one exchange (see above);
-// `owned` is false when it could not be taken.
+// The file manager's process mutex held for one exchange (see above), or
+// for a run of them: a hold made while the thread has one already owns the
+// mutex through it without taking it again (a take costs about as much as a
+// short request). `owned` is false when it could not be taken.
 class FileManagerHold {
  public:
   FileManagerHold();
@@ -46,6 +48,7 @@ class FileManagerHold {
 
  private:
   bool owned_;
+  bool took_ = false;  // this hold took the mutex and gives it back
 };
 
 class FileRequest {
