@@ -91,6 +91,7 @@ PoolUnit* from_file(Link* link) { return reinterpret_cast<PoolUnit*>(reinterpret
 struct PoolHeader {
   Link use_list;     // least recently used first
   Link free_list;
+  Link chunk_ends;   // free extents too short for a block of two units at a chunk's end (see chunk_end_piece)
   Link* chains;       // behind the units, in the same allocation
   uint32_t chain_mask;
   uint32_t units;
@@ -249,6 +250,18 @@ void unlist_extent(uint32_t first) {
   list_remove(units[first].hash);
 }
 
+// A full chunk ends in a partial unit, so that when blocks of two units
+// and more have filled it, a piece of less than two units is left at its
+// end that holds no such block and cannot grow behind (the extent before it
+// can still join it). A pool has one per chunk (a 32 MB pool 512 of them),
+// and first fits walked them all, from the front of the free list where
+// they stay, at every search once the chunks were used up. They are listed
+// apart and walked only for blocks shorter than two units.
+constexpr uint32_t kChunkEndPieceBelow = 2 * kUnitSize;
+bool chunk_end_piece(uint32_t last, uint32_t bytes) {
+  return (units[last].position & kLastOfChunk) && bytes < kChunkEndPieceBelow;
+}
+
 void make_free_extent(uint32_t first, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     PoolUnit& unit = units[first + i];
@@ -266,7 +279,7 @@ void make_free_extent(uint32_t first, uint32_t count) {
   if (last.position & kLastOfChunk) bytes -= last.chunk_units * kUnitSize - last.chunk_bytes;
   units[first].extent_length = bytes;
   units[first + count - 1].extent_length = bytes;
-  list_push_back(pool->free_list, units[first].use);
+  list_push_back(chunk_end_piece(first + count - 1, bytes) ? pool->chunk_ends : pool->free_list, units[first].use);
   units[first].last_use = ++free_list_clock;
   file_extent(first);
   count_extent(bytes, +1);
@@ -363,13 +376,18 @@ bool fit_in_extent(uint32_t first, uint32_t count, uint32_t block_length, uint32
   return false;
 }
 
-bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
-  for (Link* l = pool->free_list.next; l != &pool->free_list;) {
+bool first_fit_in(Link& list, uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  for (Link* l = list.next; l != &list;) {
     uint32_t first = index_of(from_use(l));
     if (fit_in_extent(first, count, block_length, mask, found)) return true;
     l = units[first].use.next;  // coalescing may have taken the extents after it off the list
   }
   return false;
+}
+
+bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
+  return first_fit_in(pool->free_list, count, block_length, mask, found) ||
+         (block_length < kChunkEndPieceBelow && first_fit_in(pool->chunk_ends, count, block_length, mask, found));
 }
 
 // After an eviction dropped the block at `freed` and the freed space with
@@ -713,6 +731,7 @@ FmResultCode build_pool(uint32_t size) {
   pool->chunks = chunk_count;
   list_init(pool->use_list);
   list_init(pool->free_list);
+  list_init(pool->chunk_ends);
   for (uint32_t c = 0; c < chain_count; ++c) list_init(pool->chains[c]);
   uint32_t next = 0;
   for (uint32_t c = 0; c < chunk_count; ++c) {

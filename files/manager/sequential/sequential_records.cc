@@ -77,19 +77,21 @@ void pad_line(uint8_t* area, uint32_t from, uint32_t room) {
   }
 }
 
-FmResultCode read_next(void* record_area) {
-  auto room = record_length_parameter();
-  if (!room) return refuse(kFmBadParameter);
+// READ next from its values (the room for the record, nothing when the
+// request has none or one beyond the longest record, and the read options):
+// the short path's slot, which the message slot calls with its parameters'
+// values. Answers without building an answer.
+FmReadAnswer read_values(void* record_area, std::optional<uint32_t> room, uint32_t options) {
+  if (!room || *room > kLongestRecord) return {kFmBadParameter, 0, 0};
   FmOpen& open = this_open();
-  if (!has(kOpenRead | kOpenSequential)) return refuse(kFmNotAllowed);
+  if (!has(kOpenRead | kOpenSequential)) return {kFmNotAllowed, 0, 0};
   open.flags &= ~kOpenCurrentRecord;
   if (open.state == kAtEnd) {
     open.state = kNoPosition;
-    return refuse(kFmEndOfFile);
+    return {kFmEndOfFile, 0, 0};
   }
-  if (open.state == kNoPosition) return refuse(kFmNoValidPosition);
+  if (open.state == kNoPosition) return {kFmNoValidPosition, 0, 0};
   SequentialOpen& state = open_state();
-  uint32_t options = number_parameter(kParmReadOptions).value_or(0);
   bool want_lock = !(options & kNoLock);
   uint8_t mode = (options & kKeptLock) ? 2 : 1;
   open.lock_offset = state.position;
@@ -97,7 +99,7 @@ FmResultCode read_next(void* record_area) {
   bool locked = false;
   if (want_lock && !is_device()) {
     FmResultCode code = lock_current_record(mode, (options & kDoNotWait) ? LockWait::kNoWait : LockWait::kWait);
-    if (code != kFmOk) return refuse(code);
+    if (code != kFmOk) return {code, 0, 0};
     locked = true;
   }
   RecordRead read = read_by_form(state.position, static_cast<uint8_t*>(record_area), *room);
@@ -112,7 +114,7 @@ FmResultCode read_next(void* record_area) {
     } else {
       open.state = kNoPosition;
     }
-    return refuse(read.result);
+    return {read.result, 0, 0};
   }
   if (!want_lock || (open.single_in_use && open.single_offset != open.lock_offset)) release_single_lock();
   if (want_lock && mode == 1 && locked) remember_single_lock();
@@ -126,9 +128,21 @@ FmResultCode read_next(void* record_area) {
     pad_line(static_cast<uint8_t*>(record_area), length, *room);
     length = *room;
   }
-  answer(kFmOk, read.cut ? kFmRecordCut : 0);
-  BldNumParm(kParmRecordLength, length);
-  return kFmOk;
+  return {kFmOk, read.cut ? kFmRecordCut : 0, length};
+}
+
+// READ previous is not a sequential file's: answered as the message is.
+FmReadAnswer short_read(void* record_area, uint32_t room, uint32_t options, bool previous) {
+  if (previous) return {kFmNotSupported, 0, 0};
+  return read_values(record_area, room, options);
+}
+
+FmResultCode read_next(void* record_area) {
+  FmReadAnswer read =
+      read_values(record_area, number_parameter(kParmRecordLength), number_parameter(kParmReadOptions).value_or(0));
+  answer(read.result, read.information);
+  if (read.result == kFmOk) BldNumParm(kParmRecordLength, read.length);
+  return read.result;
 }
 
 // The bytes a WRITE appends, by the file's form.
@@ -260,6 +274,7 @@ void install_record_slots(bool on) {
   install_slot(kOrgSequential, kFnRewriteSequential, on ? rewrite_record : nullptr);
   install_slot(kOrgSequential, kFnUnlock, on ? unlock_records : nullptr);
   install_short_write(kOrgSequential, on ? short_write : nullptr);
+  install_short_reads(kOrgSequential, on ? ShortReadSlots{short_read, nullptr} : ShortReadSlots{});
 }
 
 }  // namespace filekeeper::sequential

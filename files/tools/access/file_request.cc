@@ -9,6 +9,8 @@ constexpr uint32_t kAbandonedMutex = 0x80;
 // The file manager's search list, and the record area of a request that
 // carries no record: a zero byte.
 char zero_byte[1] = {0};
+// The holds of this thread that own the file manager's mutex.
+thread_local uint32_t holds = 0;
 
 }  // namespace
 
@@ -16,17 +18,24 @@ uint32_t internal_failure(FileOperation operation, FailedStep step) {
   return 0x80000000u | uint32_t{static_cast<uint8_t>(operation)} << 8 | step;
 }
 
-FileRequest::FileRequest(UtilityContext* context, uint8_t function) : context_(context) {
+FileManagerHold::FileManagerHold() {
   uint32_t error = 0;
-  owned_ = LockMuObject(-1, &error) || error == kAbandonedMutex;
-  built_ = owned_ && context->messageBuffer != nullptr;
+  took_ = holds == 0;
+  owned_ = !took_ || LockMuObject(-1, &error) || error == kAbandonedMutex;
+  if (owned_) ++holds;
+}
+
+FileManagerHold::~FileManagerHold() {
+  if (!owned_) return;
+  --holds;
+  if (took_) UnlockMuObject(nullptr);
+}
+
+FileRequest::FileRequest(UtilityContext* context, uint8_t function) : context_(context) {
+  built_ = hold_.owned() && context->messageBuffer != nullptr;
   if (!built_) return;
   InitReqMsgBuild(context->messageBuffer, kFmMessageSize);
   number(kParmFunction, function);
-}
-
-FileRequest::~FileRequest() {
-  if (owned_) UnlockMuObject(nullptr);
 }
 
 void FileRequest::number(uint8_t id, uint32_t value) { built_ = built_ && BldNumParm(id, value); }
@@ -64,6 +73,13 @@ bool FileRequest::answer_bytes(uint8_t id, uint32_t& length, uint8_t*& value) {
 }
 
 bool FileRequest::information_code(FmResultCode& code) { return ScanErrOrInfoCode(kParmInformation, &code); }
+
+bool short_request_id(const UtilityFileBlock* file, uint32_t& id) {
+  if (file->fileIdLength != 4) return false;
+  id = 0;
+  for (int i = 3; i >= 0; --i) id = id << 8 | file->fileId[i];
+  return true;
+}
 
 uint8_t request_organization(const UtilityFileBlock* file, bool for_open) {
   if (file->organization == kFileRelative) return kOrgRelative;

@@ -34,10 +34,26 @@ enum FailedStep : uint8_t {
 };
 uint32_t internal_failure(FileOperation operation, FailedStep step);
 
+// The file manager's process mutex held for one exchange (see above), or
+// for a run of them: a hold made while the thread has one already owns the
+// mutex through it without taking it again (a take costs about as much as a
+// short request). `owned` is false when it could not be taken.
+class FileManagerHold {
+ public:
+  FileManagerHold();
+  ~FileManagerHold();
+  FileManagerHold(const FileManagerHold&) = delete;
+  FileManagerHold& operator=(const FileManagerHold&) = delete;
+  bool owned() const { return owned_; }
+
+ private:
+  bool owned_;
+  bool took_ = false;  // this hold took the mutex and gives it back
+};
+
 class FileRequest {
  public:
   FileRequest(UtilityContext* context, uint8_t function);
-  ~FileRequest();
   FileRequest(const FileRequest&) = delete;
   FileRequest& operator=(const FileRequest&) = delete;
 
@@ -57,9 +73,14 @@ class FileRequest {
 
  private:
   UtilityContext* context_;
-  bool owned_;
+  FileManagerHold hold_;
   bool built_;
 };
+
+// The file id of the file manager's short requests (the four bytes the
+// OPEN answered, least significant first); false when the id is of another
+// length, and the request goes as a message.
+bool short_request_id(const UtilityFileBlock* file, uint32_t& id);
 
 // The organization a request names: `for_open` is the OPEN's and READ's,
 // WRITE's and REWRITE's choice (2 for everything but relative and indexed),

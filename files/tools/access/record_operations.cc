@@ -134,6 +134,45 @@ int32_t exchange_with_key(UtilityContext* context, UtilityFileBlock* file, FileR
   return outcome;
 }
 
+// The information of a READ's answer: a record missing or cut is the
+// block's error (-1); 0 otherwise.
+int32_t read_information(UtilityFileBlock* file, FmResultCode information) {
+  auto category = static_cast<uint8_t>(information);
+  auto detail = static_cast<uint8_t>(information >> 8);
+  if (category == 0x99) {
+    file->errorNumber = kRecordMissing;
+    return -1;
+  }
+  if ((category == 4 || category == 0x97) && detail == 6) {
+    file->errorNumber = kRecordCut;
+    file->recordLength = file->maxRecordLength;
+    return -1;
+  }
+  return 0;
+}
+
+// READ next or previous, and WRITE by key, by the file manager's short
+// requests, which build no message: a load or unload sends one request per
+// record, and the message (building it, finding the file, answering and
+// scanning the answer) cost about as much as reading a record. False when
+// the file manager leaves the request to the message (the organization has
+// no short path, the file keeps an operation log): nothing was done then.
+bool read_in_sequence_short(UtilityContext* context, const UtilityFileBlock* file, uint8_t function,
+                            FmReadAnswer& answer) {
+  uint32_t id = 0;
+  if (!short_request_id(file, id)) return false;
+  FileManagerHold hold;
+  return hold.owned() && FileManagerReadInSequence(context->client, id, function, file->recordArea,
+                                                   file->maxRecordLength, kReadOptions, &answer) != 0;
+}
+
+bool write_by_key_short(UtilityContext* context, const UtilityFileBlock* file, FmWriteAnswer& answer) {
+  uint32_t id = 0;
+  if (!short_request_id(file, id)) return false;
+  FileManagerHold hold;
+  return hold.owned() && FileManagerWriteByKey(context->client, id, file->recordArea, file->recordLength, &answer) != 0;
+}
+
 }  // namespace
 }  // namespace filetools
 
@@ -145,6 +184,13 @@ int32_t FU0FLRED(UtilityContext* context, UtilityFileBlock* file) {
                      : access == kAccessBackward ? kFnReadPrevious
                                                  : kFnReadRandom;
   bool keyed = function == kFnReadRandom;
+  FmReadAnswer answer{};
+  if (!keyed && file->organization != kFileRelative && read_in_sequence_short(context, file, function, answer)) {
+    if (settle_result(context, file, answer.result, 1, FileOperation::kRead, kStepUnmapped) != 0) return -1;
+    if (read_information(file, answer.information) != 0) return -1;
+    file->recordLength = answer.length;
+    return 0;
+  }
   FileRequest request(context, function);
   request.name_file(file, true);
   request.number(kParmReadOptions, kReadOptions);
@@ -158,19 +204,8 @@ int32_t FU0FLRED(UtilityContext* context, UtilityFileBlock* file) {
   }
   if (outcome != 0) return -1;
   FmResultCode information = 0;
-  if (request.information_code(information)) {
-    auto category = static_cast<uint8_t>(information);
-    auto detail = static_cast<uint8_t>(information >> 8);
-    if (category == 0x99) {
-      file->errorNumber = kRecordMissing;
-      return -1;
-    }
-    if ((category == 4 || category == 0x97) && detail == 6) {
-      file->errorNumber = kRecordCut;
-      file->recordLength = file->maxRecordLength;
-      return -1;
-    }
-  }
+  request.information_code(information);
+  if (read_information(file, information) != 0) return -1;
   if (!request.answer_number(kParmRecordLength, file->recordLength))
     return fail(file, FileOperation::kRead, kStepAnswer);
   if (file->organization == kFileRelative && !keyed) return take_record_number(file, request, FileOperation::kRead);
@@ -179,6 +214,10 @@ int32_t FU0FLRED(UtilityContext* context, UtilityFileBlock* file) {
 
 int32_t FU0FLWTE(UtilityContext* context, UtilityFileBlock* file) {
   bool sequential = sequential_access(file);
+  FmWriteAnswer answer{};
+  if (!sequential && file->organization == kFileIndexed && write_by_key_short(context, file, answer)) {
+    return settle_result(context, file, answer.result, 1, FileOperation::kWrite, kStepKeyMemory);
+  }
   FileRequest request(context, sequential ? kFnWriteSequential : kFnWriteRandom);
   request.name_file(file, true);
   request.number(kParmRecordLength, file->recordLength);

@@ -1,5 +1,6 @@
 #include "files/tools/commands/command_run.h"
 
+#include "files/tools/access/file_request.h"
 #include "files/tools/services/services.h"
 
 #include <cstdio>
@@ -246,13 +247,22 @@ bool CommandRun::close(UtilityFileBlock* file) {
   return false;
 }
 
+namespace {
+
+// The records a copy reads and writes under one hold of the file manager's
+// mutex: other threads' requests wait at most that long, and the copy does
+// not take the mutex twice a record.
+constexpr int kRecordsPerHold = 64;
+
+enum class CopyStep { kCopied, kEnd, kReadFailed, kWriteFailed };
+
+}  // namespace
+
 bool CommandRun::copy_records() {
   auto* area = static_cast<uint8_t*>(buffer_);
-  for (;;) {
+  auto copy_one = [&] {
     if (FU0FLRED(context, input) != 0) {
-      if (input->errorNumber == kErrorEndOfFile) return true;
-      FU0FLMES(context, input);
-      return false;
+      return input->errorNumber == kErrorEndOfFile ? CopyStep::kEnd : CopyStep::kReadFailed;
     }
     uint32_t length = input->variableRecords == 1 ? input->recordLength : input->maxRecordLength;
     if (output->variableRecords == 0 && length < output->maxRecordLength) {
@@ -260,11 +270,23 @@ bool CommandRun::copy_records() {
       length = output->maxRecordLength;
     }
     output->recordLength = length;
-    if (FU0FLWTE(context, output) != 0) {
-      FU0FLMES(context, output);
-      return false;
-    }
+    if (FU0FLWTE(context, output) != 0) return CopyStep::kWriteFailed;
     ++records;
+    return CopyStep::kCopied;
+  };
+  for (;;) {
+    CopyStep step = CopyStep::kCopied;
+    {
+      FileManagerHold hold;
+      for (int i = 0; i < kRecordsPerHold && step == CopyStep::kCopied; ++i) step = copy_one();
+    }
+    // A failure's message is shown without the mutex.
+    switch (step) {
+      case CopyStep::kCopied: break;
+      case CopyStep::kEnd: return true;
+      case CopyStep::kReadFailed: FU0FLMES(context, input); return false;
+      case CopyStep::kWriteFailed: FU0FLMES(context, output); return false;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "files/manager/filekeeper.h"
+#include "files/tools/access/file_request.h"
 #include "files/tools/filetools.h"
 #include "files/tools/services/services.h"
 #include "files/tools/tests/code_set_fixture.h"
@@ -38,6 +39,35 @@ TEST(FileManagerLock, AnAbandonedMutexIsReportedOnce) {
   // Without an area nothing is written anywhere.
   std::thread([] { LockMuObject(-1, nullptr); }).join();
   EXPECT_FALSE(filetools::TakeFileManagerLock(230, nullptr));
+}
+
+// A hold made inside another (a record's request in a copy's run of them)
+// owns the mutex without taking it again; the outer hold gives it back.
+TEST(FileManagerLock, HoldsInsideAHoldShareItsTake) {
+  auto free_elsewhere = [] {
+    bool taken = false;
+    std::thread([&] {
+      taken = LockMuObject(0, nullptr);
+      if (taken) UnlockMuObject(nullptr);
+    }).join();
+    return taken;
+  };
+  {
+    filetools::FileManagerHold outer;
+    ASSERT_TRUE(outer.owned());
+    for (int i = 0; i < 2; ++i) {
+      filetools::FileManagerHold inner;
+      EXPECT_TRUE(inner.owned());
+    }
+    EXPECT_FALSE(free_elsewhere());
+  }
+  EXPECT_TRUE(free_elsewhere());
+  // A hold after them takes the mutex again.
+  {
+    filetools::FileManagerHold again;
+    EXPECT_FALSE(free_elsewhere());
+  }
+  EXPECT_TRUE(free_elsewhere());
 }
 
 // Long texts are cut between characters, with the terminator inside the

@@ -44,6 +44,40 @@ extern "C" FmResultCode FileManager(FmClient* client, void* record_area, uint8_t
 }
 
 namespace {
+// When set, the file manager's short READ and WRITE entries decline every
+// request, as they do for a logged file, and the utility sends it as a
+// message.
+bool decline_short_requests = false;
+// When set, answers the next short READ in place of the file manager.
+std::optional<FmReadAnswer> forged_short_read;
+// The short READs and WRITEs passed on to the file manager.
+int short_requests = 0;
+}  // namespace
+
+extern "C" int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id, uint8_t function, void* area,
+                                             uint32_t length, uint32_t options, FmReadAnswer* answer) {
+  using Entry = int32_t (*)(FmClient*, uint32_t, uint8_t, void*, uint32_t, uint32_t, FmReadAnswer*);
+  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerReadInSequence"));
+  if (decline_short_requests) return 0;
+  if (forged_short_read) {
+    *answer = *forged_short_read;
+    forged_short_read.reset();
+    return 1;
+  }
+  ++short_requests;
+  return real(client, file_id, function, area, length, options, answer);
+}
+
+extern "C" int32_t FileManagerWriteByKey(FmClient* client, uint32_t file_id, void* area, uint32_t length,
+                                         FmWriteAnswer* answer) {
+  using Entry = int32_t (*)(FmClient*, uint32_t, void*, uint32_t, FmWriteAnswer*);
+  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerWriteByKey"));
+  if (decline_short_requests) return 0;
+  ++short_requests;
+  return real(client, file_id, area, length, answer);
+}
+
+namespace {
 
 // The parameters of a recorded request: numbers, and the bytes of each.
 struct Parameters {
@@ -84,6 +118,8 @@ class RequestCheck : public filetools_testing::FileAccessTest {
   void TearDown() override {
     fail_call = false;
     rewrite_answer = nullptr;
+    decline_short_requests = false;
+    forged_short_read.reset();
     FileAccessTest::TearDown();
   }
   // The parameters of the request `op` sends; the call itself is failed.
@@ -370,15 +406,26 @@ TEST_F(RequestCheck, AnswersTheFileManagerGivesRarely) {
       {"no record length", 0, std::nullopt, std::nullopt, -1, 0x80000403, 0},
       {"an unmapped result", 0x0055, std::nullopt, std::nullopt, -1, 0x80000406, 0},
   };
-  for (const Case& c : reads) {
-    SCOPED_TRACE(c.name);
-    file.errorNumber = 0;
-    file.recordLength = 0;
-    rewrite_answer = [&c](uint8_t* buffer) { forge_answer(buffer, c.result, c.information, c.record_length); };
-    EXPECT_EQ(FU0FLRED(&context_, &file), c.outcome);
-    EXPECT_EQ(file.errorNumber, c.error);
-    EXPECT_EQ(file.recordLength, c.length);
+  // The same answers by a message and by the short READ (whose answer
+  // always has a length: 0 with a failure).
+  for (bool by_message : {true, false}) {
+    decline_short_requests = by_message;
+    for (const Case& c : reads) {
+      if (!by_message && c.result == 0 && !c.record_length) continue;
+      SCOPED_TRACE(std::string(c.name) + (by_message ? ", message" : ", short READ"));
+      file.errorNumber = 0;
+      file.recordLength = 0;
+      if (by_message) {
+        rewrite_answer = [&c](uint8_t* buffer) { forge_answer(buffer, c.result, c.information, c.record_length); };
+      } else {
+        forged_short_read = FmReadAnswer{c.result, c.information.value_or(0), c.record_length.value_or(0)};
+      }
+      EXPECT_EQ(FU0FLRED(&context_, &file), c.outcome);
+      EXPECT_EQ(file.errorNumber, c.error);
+      EXPECT_EQ(file.recordLength, c.length);
+    }
   }
+  decline_short_requests = true;
   rewrite_answer = [](uint8_t* buffer) { buffer[0] = kFmRequest; };
   EXPECT_EQ(FU0FLRED(&context_, &file), -1);
   EXPECT_EQ(file.errorNumber, 0x80000403u);
@@ -401,6 +448,50 @@ TEST_F(RequestCheck, AnswersTheFileManagerGivesRarely) {
   rewrite_answer = [](uint8_t* buffer) { forge_answer(buffer, 0x0055, std::nullopt, std::nullopt); };
   EXPECT_EQ(FU0FLCLS(&context_, &file), -1);
   EXPECT_EQ(file.errorNumber, 0x80000304u);
+}
+
+// A load's and an unload's records go without a message: WRITE by key and
+// READ next of a sequential and an indexed file, by the file manager's
+// short requests; a file whose requests the file manager declines (as for
+// a logged file) is sent the same requests as messages.
+TEST_F(RequestCheck, RecordsOfOpenFilesGoWithoutAMessage) {
+  context_.keyDefinitionCount = 1;
+  context_.keyDefinitions[0] = {0, 4, 0};
+  for (bool declined : {false, true}) {
+    SCOPED_TRACE(declined ? "declined" : "short");
+    decline_short_requests = declined;
+    std::string name = declined ? "m" : "s";
+    UtilityFileBlock& sequential = block(name + ".dat", kFileRecordSequential, 9, 1);
+    ASSERT_EQ(open(sequential, kOpenOutput), 0);
+    for (const char* record : {"0003c", "0001aaaaa", "0002bb"}) ASSERT_EQ(write(sequential, record), 0);
+    ASSERT_EQ(FU0FLCLS(&context_, &sequential), 0);
+    UtilityFileBlock& indexed = block(name + ".idx", kFileIndexed, 9, 1);
+    ASSERT_EQ(open(indexed, kOpenOutput, kAccessKeyed), 0);
+    ASSERT_EQ(open(sequential, kOpenInput), 0);
+    requests.clear();
+    short_requests = 0;
+    std::vector<std::string> loaded;
+    for (std::string record = read(sequential); record[0] != '!'; record = read(sequential)) {
+      loaded.push_back(record);
+      indexed.recordLength = static_cast<uint32_t>(record.size());
+      ASSERT_EQ(FU0FLWTE(&context_, &indexed), 0) << indexed.errorNumber;
+    }
+    EXPECT_EQ(loaded, (std::vector<std::string>{"0003c", "0001aaaaa", "0002bb"}));
+    EXPECT_EQ(write(indexed, "0002x"), -1);
+    EXPECT_EQ(indexed.errorNumber, 263u);  // the duplicate's answer, mapped as the message's
+    // Four READs (the last meets the end) and four WRITEs.
+    EXPECT_EQ(requests.size(), declined ? 8u : 0u);
+    EXPECT_EQ(short_requests, declined ? 0 : 8);
+    ASSERT_EQ(FU0FLCLS(&context_, &sequential), 0);
+    ASSERT_EQ(FU0FLCLS(&context_, &indexed), 0);
+    UtilityFileBlock& unloaded = block(name + ".idx", kFileIndexed, 9, 1);
+    ASSERT_EQ(FU0GETIX(&context_, &unloaded), 0);
+    ASSERT_EQ(open(unloaded, kOpenInput), 0);
+    requests.clear();
+    EXPECT_EQ(read_all(unloaded), (std::vector<std::string>{"0001aaaaa", "0002bb", "0003c", "!259"}));
+    EXPECT_EQ(requests.size(), declined ? 4u : 0u);
+    ASSERT_EQ(FU0FLCLS(&context_, &unloaded), 0);
+  }
 }
 
 TEST_F(RequestCheck, BlocksAndAnswersThatDoNotFit) {

@@ -238,6 +238,24 @@ TEST_F(BufferPoolTest, AnExactFitTakesTheFirstExtentOfItsLengthTheFreeListMeets)
   }
 }
 
+TEST_F(BufferPoolTest, TheEndPiecesOfFullChunksAreLeftToShorterBlocks) {
+  // Three chunks filled with blocks of 1,024 bytes: 63 each, and 976 bytes
+  // at each chunk's end. A block of 512 bytes goes into such a piece; the
+  // next block of 1,024 bytes evicts the oldest.
+  ASSERT_EQ(build_pool(3 * kChunkSize), kFmOk);
+  FmFile* blocks = make_file("kilo.dat", 1024, 190);
+  read_in_turn(blocks, 0, 189);
+  for (uint32_t block = 0; block < 189; ++block) EXPECT_TRUE(block_cached(block)) << block;
+  make_file("short.dat", 512, 1);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(0, data), kFmOk);
+  EXPECT_EQ(unit_index_of(data), 126u);
+  give_back(data);
+  read_in_turn(blocks, 189, 190);
+  EXPECT_FALSE(block_cached(0));
+  for (uint32_t block = 1; block < 190; ++block) EXPECT_TRUE(block_cached(block)) << block;
+}
+
 TEST_F(BufferPoolTest, BlocksOfMixedLengthsDroppedAndReadAgainReadRight) {
   // Several chunks, blocks of four lengths read, dropped and read again in a
   // fixed pseudo-random order: free extents are made in the middle of
