@@ -525,6 +525,70 @@ TEST(IndexBlockTest, BytesNotInTheEncodersFormAreNotCanonical) {
   EXPECT_FALSE(view.canonical);
 }
 
+// The view reads the entries the block decoder reads, and answers its
+// codes for damaged bytes; a shared count one short of the common prefix
+// (the same key, one byte more stored) is not the encoder's form.
+TEST(IndexBlockTest, ViewsReadWhatTheDecoderReads) {
+  std::mt19937 random(5);
+  for (IndexLayout layout : {IndexLayout{8, false, true, ' '}, IndexLayout{16, false, true, 0}, IndexLayout{5, true, true, ' '},
+                             IndexLayout{20, false, true, 0}, IndexLayout{4, false, false, ' '}}) {
+    for (uint8_t level : {uint8_t{0}, uint8_t{1}}) {
+      IndexBlock index;
+      index.level = level;
+      index.key_number = 3;
+      for (uint32_t i = 0; i < 40; ++i) {
+        index.entries.push_back({static_cast<uint32_t>(random() % 1000), static_cast<uint8_t>(level == 0 ? random() % 200 : 0),
+                                 layout.duplicates ? i : 0, random_key(random, layout.key_length)});
+      }
+      std::sort(index.entries.begin(), index.entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
+        return std::tie(a.key, a.serial) < std::tie(b.key, b.serial);
+      });
+      Block bytes;
+      ASSERT_EQ(encode_index_block(index, layout, 1024, bytes), kFmOk);
+      auto same_entries = [&](const Block& block, FmResultCode expected_code) {
+        IndexBlock decoded;
+        IndexView view;
+        FmResultCode code = decode_index_block(block, layout, decoded);
+        EXPECT_EQ(code, expected_code);
+        EXPECT_EQ(decode_index_view(block, layout, view), code);
+        if (code != kFmOk) return view;
+        EXPECT_EQ(view.count, decoded.entries.size());
+        for (uint32_t i = 0; i < view.count && i < decoded.entries.size(); ++i) {
+          const IndexEntry& entry = decoded.entries[i];
+          EXPECT_EQ(Bytes(view.key(i).begin(), view.key(i).end()), entry.key);
+          EXPECT_EQ(view.blocks[i], entry.block);
+          EXPECT_EQ(view.slots[i], entry.slot);
+          EXPECT_EQ(view.serials[i], entry.serial);
+        }
+        return view;
+      };
+      IndexView view = same_entries(bytes, kFmOk);
+      ASSERT_TRUE(view.canonical);
+      if (!layout.front_compressed) continue;
+      uint32_t pointer = (level == 0 ? 5 : 4) + (layout.duplicates ? 4 : 0);
+      // The first entry that shares bytes gives one of them up.
+      uint32_t i = 1;
+      while (i < view.count && bytes[view.offsets[i] + pointer] == 0) ++i;
+      ASSERT_LT(i, view.count);
+      Block longer = bytes;
+      uint32_t at = view.offsets[i] + pointer;
+      uint8_t shared = longer[at];
+      longer.insert(longer.begin() + at + 2, view.key(i)[shared - 1]);
+      longer.resize(bytes.size());
+      longer[at] = static_cast<uint8_t>(shared - 1);
+      ++longer[at + 1];
+      put_be16(longer.data() + 6, static_cast<uint16_t>(get_be16(longer.data() + 6) + 1));
+      EXPECT_FALSE(same_entries(longer, kFmOk).canonical);
+      Block damaged = bytes;
+      damaged[at] = static_cast<uint8_t>(layout.key_length + 1);
+      same_entries(damaged, kIndexKeyTooLong);
+      damaged = bytes;
+      put_be16(damaged.data() + 6, static_cast<uint16_t>(view.offsets[i] + pointer + 1));
+      same_entries(damaged, kIndexEntryPastEnd);
+    }
+  }
+}
+
 TEST(DataBlockTest, RecordEntriesCarryTheirSlotSerialsAndStoredBytes) {
   DataBlock data;
   data.on_free_chain = true;
