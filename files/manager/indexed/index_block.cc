@@ -359,15 +359,27 @@ namespace {
 // read from byte comparisons. `view.count` is the number of entries read,
 // also when a fault stops the pass. Kept out of line: inlined into its
 // callers, its loop ran out of registers.
-template <bool kShort>
+// Row n: the lanes below n set, for choosing a short key's bytes by lane.
+struct LanesBelow {
+  alignas(16) uint8_t rows[17][16] = {};
+  constexpr LanesBelow() {
+    for (int n = 0; n <= 16; ++n) {
+      for (int lane = 0; lane < n; ++lane) rows[n][lane] = 0xFF;
+    }
+  }
+};
+constexpr LanesBelow kLanesBelow;
+
+__m128i lanes_below(uint32_t n) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLanesBelow.rows[n])); }
+
+template <bool kShort, bool kLeaf, bool kDuplicates>
 [[gnu::noinline]] FmResultCode decode_front_compressed(std::span<const uint8_t> block, uint32_t used, IndexView& view,
                                                        bool& canonical) {
   const IndexLayout& layout = view.layout;
-  const uint32_t pointer = pointer_size(layout, view.level), length = layout.key_length;
+  constexpr uint32_t pointer = (kLeaf ? 5 : 4) + (kDuplicates ? 4 : 0);
+  const uint32_t length = layout.key_length;
   const uint8_t pad = layout.pad_char;
-  const bool leaf = view.level == 0, duplicates = layout.duplicates;
   const __m128i pads = _mm_set1_epi8(static_cast<char>(pad));
-  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const uint32_t key_lanes = length >= 16 ? 0xFFFFu : (1u << length) - 1;
   __m128i before = pads;  // kShort: the key before; the first entry's shared bytes are pad
   // Room behind the longest key for whole 16-byte stores (below).
@@ -394,8 +406,8 @@ template <bool kShort>
     }
     const uint8_t* p = data + position;
     uint32_t child = get_be32(p);
-    uint8_t slot = leaf ? p[4] : 0;
-    uint32_t serial = duplicates ? get_be32(p + pointer - 4) : 0;
+    uint8_t slot = kLeaf ? p[4] : 0;
+    uint32_t serial = kDuplicates ? get_be32(p + pointer - 4) : 0;
     p += pointer;
     uint32_t shared = p[0], stored = p[1];
     p += 2;
@@ -419,8 +431,7 @@ template <bool kShort>
         std::memcpy(copy + shared, p, stored);
         part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy));
       }
-      __m128i in_prefix = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(shared)), lanes);
-      __m128i in_key = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(end)), lanes);
+      __m128i in_prefix = lanes_below(shared), in_key = lanes_below(end);
       __m128i now = _mm_or_si128(_mm_and_si128(in_prefix, before),
                                  _mm_or_si128(_mm_andnot_si128(in_prefix, _mm_and_si128(in_key, part)),
                                               _mm_andnot_si128(in_key, pads)));
@@ -477,6 +488,24 @@ template <bool kShort>
   return code;
 }
 
+template <bool kShort>
+FmResultCode decode_front_compressed_short(std::span<const uint8_t> block, uint32_t used, IndexView& view,
+                                           bool& canonical) {
+  bool leaf = view.level == 0;
+  if (view.layout.duplicates) {
+    return leaf ? decode_front_compressed<kShort, true, true>(block, used, view, canonical)
+                : decode_front_compressed<kShort, false, true>(block, used, view, canonical);
+  }
+  return leaf ? decode_front_compressed<kShort, true, false>(block, used, view, canonical)
+              : decode_front_compressed<kShort, false, false>(block, used, view, canonical);
+}
+
+FmResultCode decode_front_compressed_as(std::span<const uint8_t> block, uint32_t used, IndexView& view,
+                                        bool& canonical) {
+  return view.layout.key_length <= kShortCopy ? decode_front_compressed_short<true>(block, used, view, canonical)
+                                              : decode_front_compressed_short<false>(block, used, view, canonical);
+}
+
 }  // namespace
 
 FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view) {
@@ -498,8 +527,7 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
   // gives, byte 8 and everything past the used length are zero.
   bool canonical = block[8] == 0;
   if (layout.front_compressed) {
-    FmResultCode code = layout.key_length <= kShortCopy ? decode_front_compressed<true>(block, used, view, canonical)
-                                                        : decode_front_compressed<false>(block, used, view, canonical);
+    FmResultCode code = decode_front_compressed_as(block, used, view, canonical);
     size_view_arrays(view, view.count);
     if (code != kFmOk) return code;
     if (canonical) canonical = all_zero(block.data() + used, block.size() - used);
