@@ -372,7 +372,7 @@ constexpr LanesBelow kLanesBelow;
 
 __m128i lanes_below(uint32_t n) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLanesBelow.rows[n])); }
 
-template <bool kShort, bool kLeaf, bool kDuplicates>
+template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
 [[gnu::noinline]] FmResultCode decode_front_compressed(std::span<const uint8_t> block, uint32_t used, IndexView& view,
                                                        bool& canonical) {
   const IndexLayout& layout = view.layout;
@@ -435,15 +435,17 @@ template <bool kShort, bool kLeaf, bool kDuplicates>
       __m128i now = _mm_or_si128(_mm_and_si128(in_prefix, before),
                                  _mm_or_si128(_mm_andnot_si128(in_prefix, _mm_and_si128(in_key, part)),
                                               _mm_andnot_si128(in_key, pads)));
-      if (count == 0) {
-        form &= shared == 0;
-      } else {
-        uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(before, now)));
-        uint32_t common = static_cast<uint32_t>(std::countr_zero(~same | 0x10000u));
-        form &= (common < length ? common : length) == shared;
+      if constexpr (kCheck) {
+        if (count == 0) {
+          form &= shared == 0;
+        } else {
+          uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(before, now)));
+          uint32_t common = static_cast<uint32_t>(std::countr_zero(~same | 0x10000u));
+          form &= (common < length ? common : length) == shared;
+        }
+        uint32_t own = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now, pads))) & key_lanes;
+        unpadded = own == 0 ? 0 : 32 - static_cast<uint32_t>(std::countl_zero(own));
       }
-      uint32_t own = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now, pads))) & key_lanes;
-      unpadded = own == 0 ? 0 : 32 - static_cast<uint32_t>(std::countl_zero(own));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(keys + size_t{count} * length), now);
       before = now;
     } else {
@@ -465,7 +467,7 @@ template <bool kShort, bool kLeaf, bool kDuplicates>
       while (unpadded > 0 && key[unpadded - 1] == pad) --unpadded;
       copy_short(keys + size_t{count} * length, key, length);
     }
-    if (count > 0) {
+    if (kCheck && count > 0) {
       uint32_t expected_end = shared > previous_shared ? shared : previous_shared;
       if (previous_unpadded > expected_end) expected_end = previous_unpadded;
       form &= previous_end == expected_end;
@@ -481,17 +483,22 @@ template <bool kShort, bool kLeaf, bool kDuplicates>
     position += pointer + 2 + stored;
   }
   view.count = count;
-  if (code == kFmOk && count > 0) {
+  if (kCheck && code == kFmOk && count > 0) {
     form &= previous_end == (previous_unpadded > previous_shared ? previous_unpadded : previous_shared);
   }
-  canonical = form;
+  if constexpr (kCheck) canonical = form;
   return code;
 }
 
 template <bool kShort>
 FmResultCode decode_front_compressed_short(std::span<const uint8_t> block, uint32_t used, IndexView& view,
-                                           bool& canonical) {
+                                           bool& canonical, bool trusted) {
   bool leaf = view.level == 0;
+  // The common case of a WRITE's missed leaf, in bytes known to be in the
+  // encoder's form: nothing to check.
+  if (kShort && trusted && canonical && leaf && !view.layout.duplicates) {
+    return decode_front_compressed<kShort, true, false, false>(block, used, view, canonical);
+  }
   if (view.layout.duplicates) {
     return leaf ? decode_front_compressed<kShort, true, true>(block, used, view, canonical)
                 : decode_front_compressed<kShort, false, true>(block, used, view, canonical);
@@ -501,14 +508,20 @@ FmResultCode decode_front_compressed_short(std::span<const uint8_t> block, uint3
 }
 
 FmResultCode decode_front_compressed_as(std::span<const uint8_t> block, uint32_t used, IndexView& view,
-                                        bool& canonical) {
-  return view.layout.key_length <= kShortCopy ? decode_front_compressed_short<true>(block, used, view, canonical)
-                                              : decode_front_compressed_short<false>(block, used, view, canonical);
+                                        bool& canonical, bool trusted) {
+  return view.layout.key_length <= kShortCopy
+             ? decode_front_compressed_short<true>(block, used, view, canonical, trusted)
+             : decode_front_compressed_short<false>(block, used, view, canonical, trusted);
 }
 
 }  // namespace
 
 FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view) {
+  return decode_index_view(block, layout, view, false);
+}
+
+FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view,
+                               bool in_encoder_form) {
   view.layout = layout;
   view.count = 0;
   view.used = 0;
@@ -527,7 +540,7 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
   // gives, byte 8 and everything past the used length are zero.
   bool canonical = block[8] == 0;
   if (layout.front_compressed) {
-    FmResultCode code = decode_front_compressed_as(block, used, view, canonical);
+    FmResultCode code = decode_front_compressed_as(block, used, view, canonical, in_encoder_form);
     size_view_arrays(view, view.count);
     if (code != kFmOk) return code;
     if (canonical) canonical = all_zero(block.data() + used, block.size() - used);

@@ -564,6 +564,16 @@ TEST(IndexBlockTest, ViewsReadWhatTheDecoderReads) {
       };
       IndexView view = same_entries(bytes, kFmOk);
       ASSERT_TRUE(view.canonical);
+      // Bytes known to be in the encoder's form read the same without the check.
+      IndexView trusted;
+      ASSERT_EQ(decode_index_view(bytes, layout, trusted, true), kFmOk);
+      EXPECT_TRUE(trusted.canonical);
+      EXPECT_EQ(trusted.count, view.count);
+      EXPECT_EQ(trusted.keys, view.keys);
+      EXPECT_EQ(trusted.blocks, view.blocks);
+      EXPECT_EQ(trusted.slots, view.slots);
+      EXPECT_EQ(trusted.offsets, view.offsets);
+      EXPECT_EQ(trusted.used, view.used);
       if (!layout.front_compressed) continue;
       uint32_t pointer = (level == 0 ? 5 : 4) + (layout.duplicates ? 4 : 0);
       // The first entry that shares bytes gives one of them up.
