@@ -273,6 +273,12 @@ TEST(IndexBlockTest, UpperLevelWithFullKeysEndsWithTheHighKey) {
   EXPECT_EQ(read.entries[1].key, (Bytes{0xFF, 0xFF, 0xFF}));
 }
 
+// Whether two views hold the same entries at the same places.
+bool same_views(const IndexView& a, const IndexView& b) {
+  return a.count == b.count && a.used == b.used && a.keys == b.keys && a.offsets == b.offsets &&
+         a.blocks == b.blocks && a.slots == b.slots && a.serials == b.serials;
+}
+
 // Keys drawn from few letters and pad bytes, so that entries share
 // prefixes and trailing pads as real keys do.
 Bytes random_key(std::mt19937& random, uint8_t length) {
@@ -475,13 +481,7 @@ TEST(IndexBlockTest, SplicedBlocksAreTheEncodersBlocks) {
         IndexView fresh;
         ASSERT_EQ(decode_index_view(made, c.layout, fresh), kFmOk);
         ASSERT_TRUE(fresh.canonical);
-        ASSERT_EQ(view.keys, fresh.keys);
-        ASSERT_EQ(view.offsets, fresh.offsets);
-        ASSERT_EQ(view.blocks, fresh.blocks);
-        ASSERT_EQ(view.slots, fresh.slots);
-        ASSERT_EQ(view.serials, fresh.serials);
-        ASSERT_EQ(view.used, fresh.used);
-        ASSERT_EQ(view.count, fresh.count);
+        ASSERT_TRUE(same_views(view, fresh));
         ASSERT_TRUE(view.canonical);
       }
     }
@@ -568,12 +568,7 @@ TEST(IndexBlockTest, ViewsReadWhatTheDecoderReads) {
       IndexView trusted;
       ASSERT_EQ(decode_index_view(bytes, layout, trusted, true), kFmOk);
       EXPECT_TRUE(trusted.canonical);
-      EXPECT_EQ(trusted.count, view.count);
-      EXPECT_EQ(trusted.keys, view.keys);
-      EXPECT_EQ(trusted.blocks, view.blocks);
-      EXPECT_EQ(trusted.slots, view.slots);
-      EXPECT_EQ(trusted.offsets, view.offsets);
-      EXPECT_EQ(trusted.used, view.used);
+      EXPECT_TRUE(same_views(trusted, view));
       if (!layout.front_compressed) continue;
       uint32_t pointer = (level == 0 ? 5 : 4) + (layout.duplicates ? 4 : 0);
       // The first entry that shares bytes gives one of them up.
