@@ -19,14 +19,20 @@ thread_local sigjmp_buf* guarded_copy = nullptr;
 
 }  // namespace
 
-FileView map_file_view(FileHandle handle, uint64_t length) {
+FileView map_file_view(FileHandle handle, uint64_t length, bool writable) {
   if (length == 0) return {};
-  void* base = mmap(nullptr, length, PROT_READ, MAP_SHARED, handle, 0);
+  // Files are opened for reading and writing where the system allows it, so
+  // a handle's own access decides; one the system opened read-only refuses
+  // the writable mapping.
+  writable = writable && (file_access(handle) & kAccessWrite) != 0;
+  void* base = writable ? mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, handle, 0) : MAP_FAILED;
+  writable = base != MAP_FAILED;
+  if (!writable) base = mmap(nullptr, length, PROT_READ, MAP_SHARED, handle, 0);
   if (base == MAP_FAILED) return {};
   // A shortened file faults its readers with SIGBUS; the handler that turns
   // it into a failed copy must be in place before the first read.
   route_fault_signals();
-  return FileView{static_cast<const uint8_t*>(base), length};
+  return FileView{static_cast<const uint8_t*>(base), length, writable};
 }
 
 void unmap_file_view(FileView& view) {
@@ -55,6 +61,14 @@ bool read_in_file_view(const FileView& view, uint64_t offset, size_t count, View
 
 bool copy_from_file_view(const FileView& view, uint64_t offset, void* target, size_t count) {
   auto copy = [target, count](const uint8_t* bytes) { std::memcpy(target, bytes, count); };
+  return read_in_file_view(view, offset, count, copy);
+}
+
+bool copy_to_file_view(const FileView& view, uint64_t offset, const void* source, size_t count) {
+  if (!view.writable) return false;
+  // The guarded run of read_in_file_view: a page that cannot be backed
+  // faults the copy with SIGBUS as a read faults.
+  auto copy = [source, count](const uint8_t* bytes) { std::memcpy(const_cast<uint8_t*>(bytes), source, count); };
   return read_in_file_view(view, offset, count, copy);
 }
 

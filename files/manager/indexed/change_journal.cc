@@ -200,6 +200,14 @@ FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length
   return kFmOk;
 }
 
+bool journal_undoes_writes(const FmFile& file) {
+  const IndexedFileState* state = indexed_state_of(const_cast<FmFile&>(file));
+  if (state == nullptr) return false;
+  const ChangeJournal& journal = state->journal;
+  bool named = file.os.full_name[0] != 0 || file.os.working_name[0] != 0;  // as journal_name finds a name
+  return journal.started && !journal.unprotected && named;
+}
+
 void journal_commit() {
   FmFile& file = *current_file().file;
   ChangeJournal& journal = file_state().journal;
@@ -229,6 +237,7 @@ FmResultCode recover_from_journal(bool& repaired) {
   if (applied != Applied::kNotThisFile) {
     drop_all_blocks();
     state.remembered_slots.forget();
+    state.encoder_form.clear();
     state.header_current = false;
   }
   // A journal not put back whole stays for the next try; the file is not
@@ -248,6 +257,7 @@ void discard_journal() {
 namespace {
 const bool guard_installed = [] {
   set_write_guard(journal_before_write);
+  set_torn_write_undone(journal_undoes_writes);
   return true;
 }();
 }  // namespace

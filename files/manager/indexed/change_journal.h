@@ -50,6 +50,10 @@ struct ChangeJournal {
 // The pool's write guard: copies the blocks a write replaces into the
 // journal of an indexed file.
 FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length);
+// After journal_before_write let a write go ahead: whether the next user of
+// the file undoes it if the process ends part-way through it (the journal
+// holds what it replaces, or it lies beyond the size the file is cut to).
+bool journal_undoes_writes(const FmFile& file);
 // The current file is whole on disk: its journal goes.
 void journal_commit();
 // A journal another process left behind, applied to the current file and

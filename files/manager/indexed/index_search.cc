@@ -57,9 +57,33 @@ bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
          a.pad_char == b.pad_char;
 }
 
-// The view of a block in use (`data`), decoded and attached when it has
-// none; the block stays in use.
-FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
+// Whether block `number` of a file held by one process is known to be in
+// the encoder's form (IndexedFileState::encoder_form), and noting that it
+// is or is not.
+bool held_by_one_process() {
+  return (current_file().file->flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
+}
+bool known_in_encoder_form(uint32_t number) {
+  const std::vector<uint64_t>& bits = file_state().encoder_form;
+  return held_by_one_process() && number / 64 < bits.size() && (bits[number / 64] >> (number % 64) & 1) != 0;
+}
+void note_encoder_form(uint32_t number, bool in_form) {
+  std::vector<uint64_t>& bits = file_state().encoder_form;
+  if (!held_by_one_process()) {
+    bits.clear();
+    return;
+  }
+  if (number / 64 >= bits.size()) {
+    if (!in_form) return;
+    bits.resize(number / 64 + 1);
+  }
+  uint64_t bit = uint64_t{1} << (number % 64);
+  bits[number / 64] = in_form ? bits[number / 64] | bit : bits[number / 64] & ~bit;
+}
+
+// The view of block `number` in use (`data`), decoded and attached when it
+// has none; the block stays in use.
+FmResultCode view_of(uint32_t number, uint8_t* data, ViewAttachment*& result) {
   const vxkf::IndexLayout& layout = current_key().layout;
   BlockAttachment* any = block_attachment(data);
   auto* attached = any != nullptr && any->kind == AttachmentKind::kIndexView ? static_cast<ViewAttachment*>(any) : nullptr;
@@ -67,10 +91,12 @@ FmResultCode view_of(uint8_t* data, ViewAttachment*& result) {
     std::span<const uint8_t> bytes(data, file_state().header.block_length);
     if (vxkf::block_type(bytes) != vxkf::kIndexBlockType) return kBadPathBlock;
     std::unique_ptr<ViewAttachment> fresh = new_view();
-    if (FmResultCode code = vxkf::decode_index_view(bytes, layout, fresh->view); code != kFmOk) {
+    if (FmResultCode code = vxkf::decode_index_view(bytes, layout, fresh->view, known_in_encoder_form(number));
+        code != kFmOk) {
       fresh.release()->discard();
       return code;
     }
+    note_encoder_form(number, fresh->view.canonical);
     attached = fresh.get();
     attach_to_block(data, fresh.release());
   }
@@ -89,7 +115,7 @@ FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
   ViewAttachment* attached = nullptr;
-  FmResultCode code = view_of(data, attached);
+  FmResultCode code = view_of(number, data, attached);
   give_back(data);
   if (code == kFmOk) {
     view = &attached->view;
@@ -232,7 +258,7 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
   if (read == kFmNotCached) return kFmOk;
   if (read != kFmOk) return read;
   ViewAttachment* attached = nullptr;
-  if (view_of(data, attached) != kFmOk || !attached->view.canonical) {
+  if (view_of(number, data, attached) != kFmOk || !attached->view.canonical) {
     give_back(data);
     return kFmOk;
   }
@@ -252,6 +278,7 @@ FmResultCode place_index(uint32_t number, const Block& bytes, std::unique_ptr<Vi
     return code;
   }
   std::copy(bytes.begin(), bytes.end(), data);
+  note_encoder_form(number, view->view.canonical);
   return give_back_changed(data, index_write_mode(), view.release());
 }
 
@@ -267,7 +294,7 @@ FmResultCode hold_index_view(uint32_t number, uint8_t level, const uint8_t*& dat
   uint8_t* held = nullptr;
   if (FmResultCode code = read_block(number, held); code != kFmOk) return code;
   ViewAttachment* attached = nullptr;
-  FmResultCode code = view_of(held, attached);
+  FmResultCode code = view_of(number, held, attached);
   if (code == kFmOk && !view_fits(attached->view, level)) code = kBadPathBlock;
   if (code != kFmOk) {
     give_back(held);

@@ -114,6 +114,14 @@ struct IndexedFileState {
   int16_t key_order = 1;           // 1: keys from 0 up, -1: from the last down; flips every change
   ChangeJournal journal;           // old bytes of blocks written since the file was last whole
   RememberedSlots remembered_slots;  // slot maps of data blocks read in place from the view
+  // Files held by one process: one bit per block number, set while the
+  // block's bytes are an index block in the encoder's form because this
+  // process wrote them so or found them so (index_search.cc). Nobody else
+  // writes such a file, and every change of an index block here keeps that
+  // form, so a leaf read back after its eviction need not be checked again.
+  // Forgotten wherever the slot maps are (OPEN, a file made anew, a journal
+  // put back).
+  std::vector<uint64_t> encoder_form;
   bool view_made = false;          // READ made the file's view (once; reads of the pool's misses make it too)
 };
 

@@ -228,6 +228,12 @@ struct IndexView {
 
 // The same checks and codes as decode_index_block.
 FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view);
+// The same for bytes known to be in the encoder's form (this process wrote
+// them so, or found them so, and nobody else writes the file): the form is
+// not checked again and the view is canonical; the other checks and codes
+// are the same.
+FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view,
+                               bool in_encoder_form);
 
 // One entry added, removed or re-pointed directly in the bytes of a block
 // whose view is canonical, the view changed with them. The bytes come out

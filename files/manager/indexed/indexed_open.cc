@@ -86,6 +86,7 @@ FmResultCode read_existing_header() {
   if (size < uint64_t{header.block_count} * header.block_length) return kInconsistentFile;
   state.header = header;
   state.remembered_slots.forget();
+  state.encoder_form.clear();
   if (FmResultCode code = setup_buffers(); code != kFmOk) return code;
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(0, data); code != kFmOk) return code;
@@ -148,6 +149,7 @@ FmResultCode recreate_os_file() {
   if (FmResultCode code = release_header_lock(); code != kFmOk) return code;
   drop_all_blocks();
   file_state().remembered_slots.forget();
+  file_state().encoder_form.clear();
   if (FmResultCode code = os_close(file.os); code != kFmOk) return code;
   if (FmResultCode code = os_create(file.os); code != kFmOk) return code;
   uint8_t mode = file.os.mode;

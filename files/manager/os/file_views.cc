@@ -1,8 +1,10 @@
 #include "files/manager/os/file_views.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "files/manager/os/os_file.h"
+#include "platform/os/settings.h"
 
 namespace filekeeper {
 namespace {
@@ -37,6 +39,17 @@ bool read_in_view(OsFile& file, uint64_t offset, uint32_t count, os::ViewBytesRe
   return false;
 }
 
+bool write_to_view(OsFile& file, uint64_t offset, const void* buffer, uint32_t count) {
+  if (!file.view.writable || offset > file.view_valid || count > file.view_valid - offset) return false;
+  if (!writes_bound_to_system(file.calls)) return false;
+  // A write fault injected fails the write call: the call then answers it.
+  // The variable is looked at first, as every write-back asks.
+  if (std::getenv("COBPLAT_FAULT") != nullptr && os::fault_injected("file_write")) return false;
+  if (os::copy_to_file_view(file.view, offset, buffer, count)) return true;
+  drop_view(file);
+  return false;
+}
+
 void note_file_extent(OsFile& file, uint64_t end) {
   if (end <= file.view_valid) return;
   if (file.view.base != nullptr && end <= file.view.length) {
@@ -48,7 +61,7 @@ void note_file_extent(OsFile& file, uint64_t end) {
   const auto handle = static_cast<os::FileHandle>(file.handle);
   auto status = os::file_status(handle);
   uint64_t size = status && status->size > end ? status->size : end;
-  file.view = os::map_file_view(handle, view_length_for(size));
+  file.view = os::map_file_view(handle, view_length_for(size), true);
   if (file.view.base != nullptr) file.view_valid = size;
 }
 

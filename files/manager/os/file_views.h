@@ -30,6 +30,13 @@ template <typename Read>
 bool read_in_view(OsFile& file, uint64_t offset, uint32_t count, Read& read) {
   return read_in_view(file, offset, count, platform::os::run_view_reader<Read>, &read);
 }
+// Copies `count` bytes into the file's view at `offset`, into the pages a
+// positioned write would fill; false when the view cannot take them (none,
+// not writable, bytes beyond what it knows to be in the file, calls that
+// are logged or a write fault injected, or a file shortened under it: the
+// view is then dropped), and the caller writes them with a call. A copy
+// the process's end cuts short may leave part of the bytes written.
+bool write_to_view(OsFile& file, uint64_t offset, const void* buffer, uint32_t count);
 // After a read the system answered in full: the file holds at least `end`
 // bytes. Makes or widens the view so that later reads up to there use it.
 void note_file_extent(OsFile& file, uint64_t end);

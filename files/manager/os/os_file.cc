@@ -359,6 +359,13 @@ FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint
   return kFmOk;
 }
 
+FmResultCode os_write_through_view(OsFile& file, uint64_t offset, const void* buffer, uint16_t count) {
+  if (!is_disk(file) || !write_to_view(file, offset, buffer, count)) return os_write_at(file, offset, buffer, count);
+  file.flags |= kOsUnflushed;
+  if ((file.flags & kOsNoWrittenMark) == 0) file.flags |= kOsWritten;
+  return kFmOk;
+}
+
 FmResultCode os_file_size(OsFile& file, uint64_t& size) {
   int32_t high = 0;
   set_current_os_file(&file);

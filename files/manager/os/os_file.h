@@ -118,6 +118,11 @@ FmResultCode os_close(OsFile& file);
 FmResultCode os_commit(OsFile& file, bool reopen);
 FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& count);
 FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint16_t count);
+// os_write_at, with the bytes copied into the file's view where it can take
+// them (no system call: file_views.h). Unlike a write call, a copy the
+// process's end cuts short may leave part of the bytes written, so this is
+// only for writes whose tearing the next user of the file undoes.
+FmResultCode os_write_through_view(OsFile& file, uint64_t offset, const void* buffer, uint16_t count);
 FmResultCode os_file_size(OsFile& file, uint64_t& size);
 FmResultCode os_sector_size(OsFile& file, uint16_t& size);
 FmResultCode os_delete(OsFile& file);

@@ -486,10 +486,17 @@ uint64_t offset_of(const FmFile& file, uint32_t number, bool& overflow) {
 }
 
 WriteGuard write_guard = nullptr;
+TornWriteUndone torn_write_undone = nullptr;
 
+// A pool smaller than its file writes back a changed block for nearly every
+// block it reads: where a write cut short would be undone, the bytes go into
+// the file's pages through its view, without a system call per block.
 FmResultCode guarded_write(FmFile& file, uint64_t offset, const void* bytes, uint32_t length) {
   if (write_guard != nullptr) {
     if (FmResultCode code = write_guard(file, offset, length); code != kFmOk) return code;
+  }
+  if (torn_write_undone != nullptr && torn_write_undone(file)) {
+    return os_write_through_view(file.os, offset, bytes, static_cast<uint16_t>(length));
   }
   return os_write_at(file.os, offset, bytes, static_cast<uint16_t>(length));
 }
@@ -915,6 +922,7 @@ FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* by
 }
 
 void set_write_guard(WriteGuard guard) { write_guard = guard; }
+void set_torn_write_undone(TornWriteUndone undone) { torn_write_undone = undone; }
 
 void give_back(uint8_t* data) {
   if (PoolUnit* unit = unit_of(data)) give_back_unit(*unit);

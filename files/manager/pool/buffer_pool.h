@@ -102,6 +102,14 @@ void set_valid_length(const uint8_t* data, uint16_t length);
 // and is answered as the write's. None is installed until one is set.
 using WriteGuard = FmResultCode (*)(FmFile& file, uint64_t offset, uint32_t length);
 void set_write_guard(WriteGuard guard);
+// Asked after the guard let a write of the file go ahead: whether a write
+// the process's end cuts part-way is undone by the next user of the file
+// (the guard kept what it replaces, or it lies beyond what is cut off). Such
+// writes are copied into the file's view instead of made with a system call
+// (os_write_through_view); the others keep the write call, which a process's
+// end does not cut inside a page. None is installed until one is set.
+using TornWriteUndone = bool (*)(const FmFile& file);
+void set_torn_write_undone(TornWriteUndone undone);
 
 // Something decoded from a block's bytes, kept beside them in the pool so
 // that a block read again need not be decoded again. It lives exactly as

@@ -65,5 +65,31 @@ TEST_F(FileViewTest, CopiesFromAShortenedFileFailWithoutAFault) {
   unmap_file_view(view);
 }
 
+// A writable view of a handle open for writing stores bytes that reads of
+// the file see at once; a read-only handle gives a view that refuses, and
+// pages cut off the file fail the copy instead of faulting.
+TEST_F(FileViewTest, WritableViewsStoreWhatReadsSee) {
+  write_at(0, std::string(3 * 4096, 'c'));
+  FileView read_only = map_file_view(reader_, 1 << 20, true);
+  ASSERT_NE(read_only.base, nullptr);
+  EXPECT_FALSE(read_only.writable);
+  EXPECT_FALSE(copy_to_file_view(read_only, 0, "no", 2));
+  unmap_file_view(read_only);
+  FileView view = map_file_view(writer_, 1 << 20, true);
+  ASSERT_NE(view.base, nullptr);
+  ASSERT_TRUE(view.writable);
+  ASSERT_TRUE(copy_to_file_view(view, 5000, "MAPPED", 6));
+  char bytes[6] = {};
+  ASSERT_TRUE(file_read_at(reader_, 5000, bytes, 6));
+  EXPECT_EQ(std::string(bytes, 6), "MAPPED");
+  EXPECT_FALSE(copy_to_file_view(view, (1 << 20) - 2, "over", 4));  // beyond the view
+  ASSERT_TRUE(file_truncate(writer_, 4096));
+  EXPECT_FALSE(copy_to_file_view(view, 8192, "gone", 4));
+  ASSERT_TRUE(copy_to_file_view(view, 10, "kept", 4));
+  ASSERT_TRUE(file_read_at(reader_, 10, bytes, 4));
+  EXPECT_EQ(std::string(bytes, 4), "kept");
+  unmap_file_view(view);
+}
+
 }  // namespace
 }  // namespace platform::os

@@ -273,6 +273,12 @@ TEST(IndexBlockTest, UpperLevelWithFullKeysEndsWithTheHighKey) {
   EXPECT_EQ(read.entries[1].key, (Bytes{0xFF, 0xFF, 0xFF}));
 }
 
+// Whether two views hold the same entries at the same places.
+bool same_views(const IndexView& a, const IndexView& b) {
+  return a.count == b.count && a.used == b.used && a.keys == b.keys && a.offsets == b.offsets &&
+         a.blocks == b.blocks && a.slots == b.slots && a.serials == b.serials;
+}
+
 // Keys drawn from few letters and pad bytes, so that entries share
 // prefixes and trailing pads as real keys do.
 Bytes random_key(std::mt19937& random, uint8_t length) {
@@ -475,13 +481,7 @@ TEST(IndexBlockTest, SplicedBlocksAreTheEncodersBlocks) {
         IndexView fresh;
         ASSERT_EQ(decode_index_view(made, c.layout, fresh), kFmOk);
         ASSERT_TRUE(fresh.canonical);
-        ASSERT_EQ(view.keys, fresh.keys);
-        ASSERT_EQ(view.offsets, fresh.offsets);
-        ASSERT_EQ(view.blocks, fresh.blocks);
-        ASSERT_EQ(view.slots, fresh.slots);
-        ASSERT_EQ(view.serials, fresh.serials);
-        ASSERT_EQ(view.used, fresh.used);
-        ASSERT_EQ(view.count, fresh.count);
+        ASSERT_TRUE(same_views(view, fresh));
         ASSERT_TRUE(view.canonical);
       }
     }
@@ -523,6 +523,75 @@ TEST(IndexBlockTest, BytesNotInTheEncodersFormAreNotCanonical) {
   EXPECT_EQ(padded.entries[1].key, leaf.entries[1].key);
   ASSERT_EQ(decode_index_view(longer, layout, view), kFmOk);
   EXPECT_FALSE(view.canonical);
+}
+
+// The view reads the entries the block decoder reads, and answers its
+// codes for damaged bytes; a shared count one short of the common prefix
+// (the same key, one byte more stored) is not the encoder's form.
+TEST(IndexBlockTest, ViewsReadWhatTheDecoderReads) {
+  std::mt19937 random(5);
+  for (IndexLayout layout : {IndexLayout{8, false, true, ' '}, IndexLayout{16, false, true, 0}, IndexLayout{5, true, true, ' '},
+                             IndexLayout{20, false, true, 0}, IndexLayout{4, false, false, ' '}}) {
+    for (uint8_t level : {uint8_t{0}, uint8_t{1}}) {
+      IndexBlock index;
+      index.level = level;
+      index.key_number = 3;
+      for (uint32_t i = 0; i < 40; ++i) {
+        index.entries.push_back({static_cast<uint32_t>(random() % 1000), static_cast<uint8_t>(level == 0 ? random() % 200 : 0),
+                                 layout.duplicates ? i : 0, random_key(random, layout.key_length)});
+      }
+      std::sort(index.entries.begin(), index.entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
+        return std::tie(a.key, a.serial) < std::tie(b.key, b.serial);
+      });
+      Block bytes;
+      ASSERT_EQ(encode_index_block(index, layout, 1024, bytes), kFmOk);
+      auto same_entries = [&](const Block& block, FmResultCode expected_code) {
+        IndexBlock decoded;
+        IndexView view;
+        FmResultCode code = decode_index_block(block, layout, decoded);
+        EXPECT_EQ(code, expected_code);
+        EXPECT_EQ(decode_index_view(block, layout, view), code);
+        if (code != kFmOk) return view;
+        EXPECT_EQ(view.count, decoded.entries.size());
+        for (uint32_t i = 0; i < view.count && i < decoded.entries.size(); ++i) {
+          const IndexEntry& entry = decoded.entries[i];
+          EXPECT_EQ(Bytes(view.key(i).begin(), view.key(i).end()), entry.key);
+          EXPECT_EQ(view.blocks[i], entry.block);
+          EXPECT_EQ(view.slots[i], entry.slot);
+          EXPECT_EQ(view.serials[i], entry.serial);
+        }
+        return view;
+      };
+      IndexView view = same_entries(bytes, kFmOk);
+      ASSERT_TRUE(view.canonical);
+      // Bytes known to be in the encoder's form read the same without the check.
+      IndexView trusted;
+      ASSERT_EQ(decode_index_view(bytes, layout, trusted, true), kFmOk);
+      EXPECT_TRUE(trusted.canonical);
+      EXPECT_TRUE(same_views(trusted, view));
+      if (!layout.front_compressed) continue;
+      uint32_t pointer = (level == 0 ? 5 : 4) + (layout.duplicates ? 4 : 0);
+      // The first entry that shares bytes gives one of them up.
+      uint32_t i = 1;
+      while (i < view.count && bytes[view.offsets[i] + pointer] == 0) ++i;
+      ASSERT_LT(i, view.count);
+      Block longer = bytes;
+      uint32_t at = view.offsets[i] + pointer;
+      uint8_t shared = longer[at];
+      longer.insert(longer.begin() + at + 2, view.key(i)[shared - 1]);
+      longer.resize(bytes.size());
+      longer[at] = static_cast<uint8_t>(shared - 1);
+      ++longer[at + 1];
+      put_be16(longer.data() + 6, static_cast<uint16_t>(get_be16(longer.data() + 6) + 1));
+      EXPECT_FALSE(same_entries(longer, kFmOk).canonical);
+      Block damaged = bytes;
+      damaged[at] = static_cast<uint8_t>(layout.key_length + 1);
+      same_entries(damaged, kIndexKeyTooLong);
+      damaged = bytes;
+      put_be16(damaged.data() + 6, static_cast<uint16_t>(view.offsets[i] + pointer + 1));
+      same_entries(damaged, kIndexEntryPastEnd);
+    }
+  }
 }
 
 TEST(DataBlockTest, RecordEntriesCarryTheirSlotSerialsAndStoredBytes) {

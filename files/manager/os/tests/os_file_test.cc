@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "files/manager/logs/operation_log.h"
+#include "files/manager/os/file_views.h"
 #include "files/manager/tests/os_test_support.h"
 #include "platform/os/windows_error.h"
 
@@ -179,6 +182,30 @@ TEST_F(OsFileTest, ReadsAndWritesAtPositions) {
   EXPECT_EQ(os_write_at(file, 0, "abc", 3), kFmShortWrite);
   unsetenv("COBPLAT_FAULT");
   EXPECT_EQ(os_close(file), kFmOk);
+}
+
+// Writes through the view land in the file's own bytes and mark the file
+// written as a write call does; bytes beyond what the view knows, and
+// writes while a write fault is injected, take the call.
+TEST_F(OsFileTest, WritesThroughTheViewAreTheFilesBytes) {
+  scratch_.write("view.dat", std::string(8192, 'v'));
+  OsFile file = os_file_for("view.dat", kAccessInputOutput);
+  ASSERT_EQ(os_open_existing(file), kFmOk);
+  make_view(file);
+  ASSERT_TRUE(file.view.writable);
+  EXPECT_EQ(os_write_through_view(file, 4096, "VIEW", 4), kFmOk);
+  EXPECT_EQ(file.flags & (kOsWritten | kOsUnflushed), kOsWritten | kOsUnflushed);
+  EXPECT_EQ(os_write_through_view(file, 8190, "GROW", 4), kFmOk);  // past the end: the call
+  setenv("COBPLAT_FAULT", "file_write", 1);
+  EXPECT_EQ(os_write_through_view(file, 0, "abc", 3), kFmShortWrite);
+  unsetenv("COBPLAT_FAULT");
+  EXPECT_EQ(os_close(file), kFmOk);
+  std::ifstream in(scratch_.path("view.dat"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 8194u);
+  EXPECT_EQ(bytes.substr(4094, 8), "vvVIEWvv");
+  EXPECT_EQ(bytes.substr(8188), "vvGROW");
+  EXPECT_EQ(bytes.substr(0, 3), "vvv");
 }
 
 TEST_F(OsFileTest, PrinterNamesAndFullNames) {
