@@ -28,6 +28,9 @@ struct ViewAttachment final : BlockAttachment {
   ViewAttachment() : BlockAttachment(AttachmentKind::kIndexView) {}
   vxkf::IndexView view;
   void discard() override;
+  // In the views' large pages, as the view's arrays are.
+  static void* operator new(size_t bytes) { return view_memory_allocate(bytes); }
+  static void operator delete(void* memory, size_t bytes) noexcept { view_memory_free(memory, bytes); }
 };
 
 // Never destroyed: the pool lets go of views when the library ends, which
