@@ -172,6 +172,7 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
   size_t length = view.layout.key_length;
   bool duplicates = view.layout.duplicates;
   uint32_t low = 0, high = view.count;
+  bool pointers_fetched = false;
   while (low < high) {
     uint32_t middle = (low + high) / 2;
     uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
@@ -180,6 +181,15 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
     if (duplicates) {
       __builtin_prefetch(view.serials.data() + below);
       __builtin_prefetch(view.serials.data() + above);
+    }
+    // Once the entry lies among sixteen, its pointer and slot (arrays of
+    // their own, read right after the search) are fetched beside the last
+    // comparisons.
+    if (!pointers_fetched && high - low <= 16) {
+      pointers_fetched = true;
+      __builtin_prefetch(view.blocks.data() + low);
+      __builtin_prefetch(view.blocks.data() + high - 1);
+      __builtin_prefetch(view.slots.data() + low);
     }
     if (compare_at(view, middle, value) <= mode) high = middle;
     else low = middle + 1;

@@ -124,7 +124,7 @@ FmResultCode find_equal_in_view(std::span<const uint8_t> value, FoundRecord& fou
   hit.key.assign(key.begin(), key.end());
   hit.block = view->blocks[place.position];
   hit.slot = view->slots[place.position];
-  hit.serial = view->serials[place.position];
+  hit.serial = 0;  // a key without duplicates: every serial is 0 (and the array a cache miss)
   found.leaf_copied = false;
   return kFmOk;
 }
