@@ -435,6 +435,18 @@ FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, F
   return walk_down(mode, value, found, mode == kMaskLess || mode == kMaskLessOrEqual);
 }
 
+FmResultCode descend_into_leaf(uint32_t leaf, uint8_t mode, std::span<const uint8_t> value, Found& found) {
+  descended_leaf = nullptr;
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(leaf, 0, view); code != kFmOk) return code;
+  uint8_t result = kValueAbove;
+  found.position = search_view(*view, std::min<uint8_t>(mode, 3), value, result);
+  found.leaf = leaf;
+  found.result = result;
+  descended_leaf = view;
+  return kFmOk;
+}
+
 FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {
   static Found found;
   bool fill = mode == kMaskLess || mode == kMaskLessOrEqual;
