@@ -356,6 +356,17 @@ FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, Ent
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met, const EntryPlace* place);
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial);
+// The prime key's entry a REWRITE or DELETE found its record by, as the
+// search left it (leaf, position, the current key's path): the removal or
+// re-addressing of that entry of that file's record starts there, while the
+// key's update counter shows the tree unchanged, instead of descending
+// again. Used once; the change's end forgets it.
+struct LocatedEntry {
+  EntryPlace place;
+  const FmFile* file = nullptr;
+  RecordAddress address;
+};
+LocatedEntry& located_entry();
 FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old_address, uint32_t serial,
                                  RecordAddress new_address);
 
