@@ -13,12 +13,13 @@
 // Usage: bench_indexed_files [records (1,000,000)] [folder (/tmp)] [cache MB (96)]
 //                            [runs (requests,engine,cfileapi,bdb,sqlite; also cfileapi-requests-file,
 //                                   requests-cfileapi-file)]
-//                            [scans (1)]
+//                            [scans (1)] [reads (1)]
 // Each engine's line ends with its insert rate by processor time (this
 // thread's), steadier than the wall-clock rates on a shared machine.
 // With more than one scan the scans of the requests and of the C file API run
 // that many times over (for profiling READ next on a warm pool) and their
-// rates are the means of the runs.
+// rates are the means of the runs. With more than one read the random READs
+// of the requests and of the C file API run that many times over, likewise.
 #include <db.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -55,6 +56,7 @@ const int kDispatcher = 0;
 // Every engine gets the same memory for its cache of blocks or pages.
 uint32_t cache_bytes = 96u << 20;
 uint32_t request_scans = 1;
+uint32_t request_reads = 1;
 
 struct Timing {
   double insert = 0, read = 0, scan = 0, rewrite = 0, erase = 0;
@@ -344,12 +346,14 @@ Timing run_requests(const std::vector<uint32_t>& order, const std::string& path,
   }, &t.insert_processor);
   std::string area(kRecordLength, ' ');
   t.read = seconds([&] {
-    for (uint32_t i : order) {
-      std::string k = prime_key(i);
-      std::memcpy(area.data(), k.data(), kPrimeLength);
-      check(driver.read_key(area) == kFmOk && area.compare(0, kPrimeLength, k) == 0, "request read");
+    for (uint32_t pass = 0; pass < request_reads; ++pass) {
+      for (uint32_t i : order) {
+        std::string k = prime_key(i);
+        std::memcpy(area.data(), k.data(), kPrimeLength);
+        check(driver.read_key(area) == kFmOk && area.compare(0, kPrimeLength, k) == 0, "request read");
+      }
     }
-  });
+  }) / request_reads;
   t.scan = seconds([&] {
     for (uint32_t scan = 0; scan < request_scans; ++scan) {
       check(driver.start_first(area) == kFmOk, "request start");
@@ -408,13 +412,15 @@ Timing run_cfileapi(const std::vector<uint32_t>& order, const std::string& path,
   }, &t.insert_processor);
   std::string area(kRecordLength, ' ');
   t.read = seconds([&] {
-    for (uint32_t i : order) {
-      std::string k = prime_key(i);
-      std::memcpy(area.data(), k.data(), kPrimeLength);
-      check(cobfa_rdkey(h, COBFA_KEYED, area.data(), nullptr, 1) == 0 && area.compare(0, kPrimeLength, k) == 0,
-            "cfileapi read");
+    for (uint32_t pass = 0; pass < request_reads; ++pass) {
+      for (uint32_t i : order) {
+        std::string k = prime_key(i);
+        std::memcpy(area.data(), k.data(), kPrimeLength);
+        check(cobfa_rdkey(h, COBFA_KEYED, area.data(), nullptr, 1) == 0 && area.compare(0, kPrimeLength, k) == 0,
+              "cfileapi read");
+      }
     }
-  });
+  }) / request_reads;
   t.scan = seconds([&] {
     for (uint32_t scan = 0; scan < request_scans; ++scan) {
       check(cobfa_stkey(h, COBFA_FIRST, nullptr, nullptr, 1, 0) == 0, "cfileapi start");
@@ -622,6 +628,7 @@ int main(int argc, char** argv) {
               n, kRecordLength, kPrimeLength, kAlternateLength, cache_bytes >> 20);
   std::string runs = argc > 4 ? argv[4] : "requests,engine,cfileapi,bdb,sqlite";
   if (argc > 5) request_scans = std::max(1ul, std::strtoul(argv[5], nullptr, 10));
+  if (argc > 6) request_reads = std::max(1ul, std::strtoul(argv[6], nullptr, 10));
   auto wanted = [&](const char* name) { return ("," + runs + ",").find("," + std::string(name) + ",") != std::string::npos; };
   // The engine runs first, on its own pool, which it frees before the
   // file manager builds its own at the first registration.

@@ -3,8 +3,10 @@
 // chain, found by address and removed; whole blocks taken from and given
 // back to the free-block chain, which grows the file when it runs dry.
 #include <algorithm>
+#include <cstring>
 
 #include "files/manager/pool/buffer_pool.h"
+#include "files/manager/byte_order.h"
 #include "files/manager/indexed/indexed_engine.h"
 
 namespace filekeeper::indexed {
@@ -247,7 +249,85 @@ FmResultCode write_held_block() {
   return give_back_modified(data, data_write_mode());
 }
 
+namespace {
+
+bool all_zero(const uint8_t* bytes, uint32_t count) {
+  uint64_t any = 0;
+  uint32_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, bytes + i, sizeof words);
+    any |= words[0] | words[1] | words[2] | words[3];
+  }
+  for (; i < count; ++i) any |= bytes[i];
+  return any == 0;
+}
+
+// The common removal: the entry leaves the block's bytes in place, the
+// entries behind it move up, and the block joins the free-space chain.
+// Only a block in the encoder's form (byte 0, each entry's first byte and
+// everything past the used length zero), for which this gives exactly the
+// bytes of decoding the block, dropping the entry and encoding it again;
+// `done` false leaves every other case (damaged entries, another form, no
+// such slot) to that general way, which answers them. Decoding and
+// encoding the whole block was a third of a DELETE's instructions.
+FmResultCode remove_in_bytes(RecordAddress address, bool& done) {
+  done = false;
+  IndexedFileState& state = file_state();
+  vxkf::IndexedFileHeader& header = state.header;
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
+  uint32_t length = header.block_length;
+  uint8_t type = length >= vxkf::kDataBlockHeader ? data[1] : 0;
+  uint32_t used = length >= vxkf::kDataBlockHeader ? get_be16(data + 6) : 0;
+  bool form = (type == vxkf::kDataBlockType || type == vxkf::kDataBlockOnChain) && data[0] == 0 &&
+              used >= vxkf::kDataBlockHeader && used <= length;
+  uint32_t fixed = 4 + 4 * state.duplicate_keys;
+  uint32_t start = 0, end = 0;  // the entry's bytes
+  bool met = false;
+  for (uint32_t position = vxkf::kDataBlockHeader; form && position < used;) {
+    const uint8_t* p = data + position;
+    if (position + fixed > used || p[0] != 0) {
+      form = false;
+      break;
+    }
+    uint32_t size = fixed + get_be16(p + fixed - 2);
+    if (position + size > used) {
+      form = false;
+      break;
+    }
+    // The entry is the first one whose slot is not below the one wanted.
+    if (!met && p[1] >= address.slot) {
+      met = true;
+      if (p[1] == address.slot) start = position, end = position + size;
+    }
+    position += size;
+  }
+  if (form) form = all_zero(data + used, length - used);
+  if (!form || end == 0) {
+    give_back(data);
+    return kFmOk;
+  }
+  done = true;
+  std::memmove(data + start, data + end, used - end);
+  std::memset(data + used - (end - start), 0, end - start);
+  put_be16(data + 6, used - (end - start));
+  vxkf::increment(header.modification);
+  --header.record_count;
+  state.header_changed = true;
+  if (type != vxkf::kDataBlockOnChain) {
+    data[1] = vxkf::kDataBlockOnChain;
+    put_be32(data + 2, header.data_free_head);
+    header.data_free_head = address.block;
+  }
+  return give_back_modified(data, data_write_mode());
+}
+
+}  // namespace
+
 FmResultCode remove_record(RecordAddress address) {
+  bool done = false;
+  if (FmResultCode code = remove_in_bytes(address, done); code != kFmOk || done) return code;
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
   vxkf::DataBlock& block = scratch_block();

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "files/manager/indexed/indexed_engine.h"
+#include "files/manager/requests/shared_files.h"
 
 namespace filekeeper::indexed {
 namespace {
@@ -40,7 +41,19 @@ Found& scratch_found() {
 // view (valid until the pool is used again); `found.block` is not filled.
 FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found,
                         const vxkf::IndexView*& view) {
-  if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) return code;
+  LocatedEntry& located = located_entry();
+  const EntryPlace& place = located.place;
+  if (place.valid && located.file == current_file().file && located.address.block == address.block &&
+      located.address.slot == address.slot && place.key_number == current_key().number &&
+      !current_key().layout.duplicates && place.update == key_descriptor().update) {
+    located.place.valid = false;
+    found.leaf = place.leaf;
+    found.position = place.position;
+    found.result = place.result;
+    current_key().path = place.path;
+  } else if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) {
+    return code;
+  }
   if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   if (found.result != kValueEqual || found.position >= view->count) return kEntryToRemoveMissing;
   if (view->blocks[found.position] != address.block || view->slots[found.position] != address.slot) {
@@ -80,6 +93,11 @@ FmResultCode change_quietly(const Found& found, uint32_t size, uint32_t next, co
 FmResultCode decoded_leaf(Found& found) { return load_index(found.leaf, 0, found.block); }
 
 }  // namespace
+
+LocatedEntry& located_entry() {
+  static LocatedEntry located;
+  return located;
+}
 
 FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, EntryPlace& place) {
   place.valid = false;

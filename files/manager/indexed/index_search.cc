@@ -28,6 +28,9 @@ struct ViewAttachment final : BlockAttachment {
   ViewAttachment() : BlockAttachment(AttachmentKind::kIndexView) {}
   vxkf::IndexView view;
   void discard() override;
+  // In the views' large pages, as the view's arrays are.
+  static void* operator new(size_t bytes) { return view_memory_allocate(bytes); }
+  static void operator delete(void* memory, size_t bytes) noexcept { view_memory_free(memory, bytes); }
 };
 
 // Never destroyed: the pool lets go of views when the library ends, which
@@ -195,6 +198,7 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
   size_t length = view.layout.key_length;
   bool duplicates = view.layout.duplicates;
   uint32_t low = 0, high = view.count;
+  bool pointers_fetched = false;
   while (low < high) {
     uint32_t middle = (low + high) / 2;
     uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
@@ -203,6 +207,15 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
     if (duplicates) {
       __builtin_prefetch(view.serials.data() + below);
       __builtin_prefetch(view.serials.data() + above);
+    }
+    // Once the entry lies among sixteen, its pointer and slot (arrays of
+    // their own, read right after the search) are fetched beside the last
+    // comparisons.
+    if (!pointers_fetched && high - low <= 16) {
+      pointers_fetched = true;
+      __builtin_prefetch(view.blocks.data() + low);
+      __builtin_prefetch(view.blocks.data() + high - 1);
+      __builtin_prefetch(view.slots.data() + low);
     }
     if (compare_at(view, middle, value) <= mode) high = middle;
     else low = middle + 1;
@@ -447,6 +460,18 @@ FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found)
 
 FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found) {
   return walk_down(mode, value, found, mode == kMaskLess || mode == kMaskLessOrEqual);
+}
+
+FmResultCode descend_into_leaf(uint32_t leaf, uint8_t mode, std::span<const uint8_t> value, Found& found) {
+  descended_leaf = nullptr;
+  const vxkf::IndexView* view = nullptr;
+  if (FmResultCode code = load_index_view(leaf, 0, view); code != kFmOk) return code;
+  uint8_t result = kValueAbove;
+  found.position = search_view(*view, std::min<uint8_t>(mode, 3), value, result);
+  found.leaf = leaf;
+  found.result = result;
+  descended_leaf = view;
+  return kFmOk;
 }
 
 FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {

@@ -120,6 +120,8 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
   std::vector<uint8_t> value = sequential ? search_value(ops.current_prime, ops.current_prime_serial, true) : prime;
   if (FmResultCode code = lock_header(); code != kFmOk) return code;
   select_key(0);
+  LocatedEntry& located = located_entry();
+  located.place.valid = false;
   bool current = ops.current_valid && ops.current_locked && holds_lock(lock_number(ops.current_address)) &&
                  std::equal(ops.current_prime.begin(), ops.current_prime.end(), value.begin());
   FmResultCode code = kFmOk;
@@ -128,7 +130,17 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
   } else {
     FoundRecord& found = ops.search;
     code = lock_for_update(value, no_wait, found, update_lock);
-    if (code == kFmOk) address = found.address();
+    if (code == kFmOk) {
+      address = found.address();
+      // The search's place, for the prime key's change (a shared file's
+      // locking may have searched again under other locks: not kept).
+      if (!shared_between_processes() && !current_key().key->duplicates) {
+        located.place = {0, key_descriptor().update, found.place.leaf, found.place.position, found.place.result,
+                         current_key().path, true};
+        located.file = current_file().file;
+        located.address = address;
+      }
+    }
   }
   if (code == kFmOk) code = check_stored_length(address);
   if (code != kFmOk) {
@@ -150,6 +162,7 @@ FmResultCode rewrite_indexed(void* area, uint8_t mask) {
   bool duplicate = false;
   FmResultCode code = begin_update();
   if (code == kFmOk) code = rewrite_record(address, record, new_address, duplicate);
+  located_entry().place.valid = false;
   code = finish_update(code, update_lock);
   answer(code, code == kFmOk && duplicate ? kDuplicateStored : 0);
   return code;
@@ -169,6 +182,7 @@ FmResultCode delete_indexed(void* area, uint8_t mask) {
   }
   FmResultCode code = begin_update();
   if (code == kFmOk) code = delete_record(address);
+  located_entry().place.valid = false;
   // The record is gone, and with it the reason for its lock. The lock of the
   // current record would stay here, but a READ WITH LOCK made it the READ's
   // remembered lock, which the end of every successful change releases.

@@ -224,6 +224,10 @@ FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found)
 // descend without copying the leaf: `found.block` is left as it was
 // (relations 1, 2 and 3).
 FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found);
+// descend_to_position's last step (relations 1, 2 and 3) from the leaf a
+// walk of the levels above has reached, with the current key's path to it
+// recorded as the descent records it.
+FmResultCode descend_into_leaf(uint32_t leaf, uint8_t mode, std::span<const uint8_t> value, Found& found);
 // The view of the leaf where the last descent by relation 1, 2 or 3 ended
 // (none after other relations or a failure); valid only until the pool is
 // used again, like load_index_view's.
@@ -317,7 +321,10 @@ bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage);
 // general search is to decide: the pool holds the leaf, the search met the
 // same leaf just before (so that reads in key order bring it into the pool
 // once), no view covers it, or its bytes are not as the encoder writes them.
-bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, IndexEntry& hit, FmResultCode& code);
+// When it is false for the first two reasons, `reached` is the leaf, with
+// the current key's path to it recorded (for descend_into_leaf); else 0.
+bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, IndexEntry& hit, FmResultCode& code,
+                             uint32_t& reached);
 // Read-ahead hints for a scan reading the entries of `leaf` one after the
 // other from `position` on (or back from it): the blocks and records of the
 // entries some places ahead are fetched into the processor's cache. Nothing
@@ -357,6 +364,17 @@ FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, Ent
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met, const EntryPlace* place);
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial);
+// The prime key's entry a REWRITE or DELETE found its record by, as the
+// search left it (leaf, position, the current key's path): the removal or
+// re-addressing of that entry of that file's record starts there, while the
+// key's update counter shows the tree unchanged, instead of descending
+// again. Used once; the change's end forgets it.
+struct LocatedEntry {
+  EntryPlace place;
+  const FmFile* file = nullptr;
+  RecordAddress address;
+};
+LocatedEntry& located_entry();
 FmResultCode readdress_key_entry(std::span<const uint8_t> key, RecordAddress old_address, uint32_t serial,
                                  RecordAddress new_address);
 

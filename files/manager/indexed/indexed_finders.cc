@@ -108,12 +108,17 @@ namespace {
 FmResultCode find_equal_in_view(std::span<const uint8_t> value, FoundRecord& found, bool& found_here) {
   found_here = false;
   Found& place = found.place;
-  if (FmResultCode code = kFmOk; find_equal_in_leaf_view(value, place, found.hit, code)) {
+  uint32_t reached = 0;
+  if (FmResultCode code = kFmOk; find_equal_in_leaf_view(value, place, found.hit, code, reached)) {
     found_here = true;
     if (code == kFmOk) found.leaf_copied = false;
     return code;
   }
-  if (FmResultCode code = descend_to_position(kValueEqual, value, place); code != kFmOk) return code;
+  // A leaf the pool holds is searched from where the walk above reached it,
+  // without walking the levels above again.
+  FmResultCode descended = reached != 0 ? descend_into_leaf(reached, kValueEqual, value, place)
+                                         : descend_to_position(kValueEqual, value, place);
+  if (descended != kFmOk) return descended;
   const vxkf::IndexView* view = nullptr;
   if (FmResultCode code = load_index_view(place.leaf, 0, view); code != kFmOk) return code;
   if (place.position >= view->count) return kFmOk;
@@ -124,7 +129,7 @@ FmResultCode find_equal_in_view(std::span<const uint8_t> value, FoundRecord& fou
   hit.key.assign(key.begin(), key.end());
   hit.block = view->blocks[place.position];
   hit.slot = view->slots[place.position];
-  hit.serial = view->serials[place.position];
+  hit.serial = 0;  // a key without duplicates: every serial is 0 (and the array a cache miss)
   found.leaf_copied = false;
   return kFmOk;
 }

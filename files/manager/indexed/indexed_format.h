@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/manager/filekeeper.h"
+#include "files/manager/pool/large_pages.h"
 
 namespace filekeeper::vxkf {
 
@@ -214,11 +215,15 @@ struct IndexView {
   uint8_t level = 0;
   uint32_t count = 0;
   IndexLayout layout;            // the layout it was decoded with
-  std::vector<uint8_t> keys;     // count * layout.key_length bytes
-  std::vector<uint32_t> blocks;  // record blocks of a leaf, child blocks above
-  std::vector<uint8_t> slots;
-  std::vector<uint32_t> serials;
-  std::vector<uint16_t> offsets;  // where each entry starts in the block
+  // The arrays lie in the views' large pages (large_pages.h): a search meets
+  // the views of cold leaves at random.
+  template <typename T>
+  using Array = std::vector<T, ViewAllocator<T>>;
+  Array<uint8_t> keys;     // count * layout.key_length bytes
+  Array<uint32_t> blocks;  // record blocks of a leaf, child blocks above
+  Array<uint8_t> slots;
+  Array<uint32_t> serials;
+  Array<uint16_t> offsets;  // where each entry starts in the block
   uint32_t used = 0;              // the block's used length
   bool canonical = false;         // the bytes are the encoder's own form
   std::span<const uint8_t> key(uint32_t i) const {

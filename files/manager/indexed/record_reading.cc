@@ -23,7 +23,7 @@ class SlotView final : public BlockAttachment {
     uint32_t capacity = std::max<uint32_t>(kClassSlots, (map.count + kClassSlots - 1) / kClassSlots * kClassSlots);
     SlotView* view = take_spare(capacity);
     if (view == nullptr) {
-      void* memory = ::operator new(sizeof(SlotView) + capacity * sizeof(uint16_t));
+      void* memory = view_memory_allocate(bytes_for(capacity));
       view = new (memory) SlotView(static_cast<uint16_t>(capacity));
     }
     view->count_ = static_cast<uint16_t>(map.count);
@@ -43,8 +43,9 @@ class SlotView final : public BlockAttachment {
       spares.views[size_class][spares.count[size_class]++] = this;
       return;
     }
+    uint32_t capacity = capacity_;
     this->~SlotView();
-    ::operator delete(this);
+    view_memory_free(this, bytes_for(capacity));
   }
 
  private:
@@ -62,6 +63,8 @@ class SlotView final : public BlockAttachment {
   static_assert(std::is_trivially_destructible_v<Spares>);
 
   explicit SlotView(uint16_t capacity) : BlockAttachment(AttachmentKind::kDataSlots), capacity_(capacity) {}
+  // In the views' large pages, as index views are.
+  static size_t bytes_for(uint32_t capacity) { return sizeof(SlotView) + capacity * sizeof(uint16_t); }
 
   static Spares& spare_views() {
     static Spares spares{};

@@ -327,7 +327,9 @@ struct LastLeaf {
 
 }  // namespace
 
-bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, IndexEntry& hit, FmResultCode& code) {
+bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, IndexEntry& hit, FmResultCode& code,
+                             uint32_t& reached) {
+  reached = 0;
   const vxkf::IndexLayout& layout = current_key().layout;
   if (layout.duplicates || value.size() != layout.key_length) return false;
   FmFile& file = *current_file().file;
@@ -339,7 +341,10 @@ bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, Index
   uint8_t key_number = static_cast<uint8_t>(current_key().number);
   bool met_before = last_leaf.file == &file && last_leaf.key_number == key_number && last_leaf.leaf == leaf;
   last_leaf = {&file, key_number, leaf};
-  if (met_before || block_cached(leaf)) return false;
+  if (met_before || block_cached(leaf)) {
+    reached = leaf;
+    return false;
+  }
   uint64_t offset = block_offset(file, leaf);
   if (!view_covers(file, offset)) return false;
   LeafSearch search;

@@ -48,8 +48,9 @@ class RememberedSlots {
   // scan of a larger file forget each map before its block comes again.
   static constexpr size_t kMostOffsets = size_t{4} << 20;
 
-  std::vector<Place> blocks_;      // by block number
-  std::vector<uint16_t> offsets_;  // the maps, back to back
+  // In the views' large pages (large_pages.h): a scan meets them at random.
+  std::vector<Place, ViewAllocator<Place>> blocks_;      // by block number
+  std::vector<uint16_t, ViewAllocator<uint16_t>> offsets_;  // the maps, back to back
   uint32_t generation_ = 1;        // places of other generations are forgotten
   vxkf::Counter modification_{};
 };

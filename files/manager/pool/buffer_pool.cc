@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/manager/library/cells.h"
+#include "files/manager/pool/large_pages.h"
 
 namespace filekeeper {
 namespace {
@@ -62,7 +63,7 @@ constexpr uint8_t kLastOfPool = 0x10;
 struct alignas(64) PoolUnit {
   Link use;       // use list, or free-extent list while free
   Link hash;
-  FmCell* chunk;
+  uint8_t* chunk;  // the chunk's bytes
   uint8_t* data;  // set while the block is in use
   FmFile* owner;
   uint32_t block_number;
@@ -180,8 +181,7 @@ void order_use_list() {
   head.prev = previous;
 }
 
-uint8_t* chunk_data(FmCell* chunk) { return far_cell_data(chunk); }
-uint8_t* unit_data(const PoolUnit& unit) { return chunk_data(unit.chunk) + kUnitSize * unit.unit_index; }
+uint8_t* unit_data(const PoolUnit& unit) { return unit.chunk + kUnitSize * unit.unit_index; }
 uint32_t index_of(const PoolUnit* unit) { return static_cast<uint32_t>(unit - units); }
 constexpr uint32_t units_for(uint32_t bytes) { return (bytes + kUnitSize - 1) / kUnitSize; }
 
@@ -192,7 +192,7 @@ std::vector<std::pair<const uint8_t*, uint32_t>> chunks_by_address;
 void index_chunks() {
   chunks_by_address.clear();
   for (uint32_t i = 0; i < pool->units; i += units[i].chunk_units) {
-    chunks_by_address.emplace_back(chunk_data(units[i].chunk), i);
+    chunks_by_address.emplace_back(units[i].chunk, i);
   }
   std::sort(chunks_by_address.begin(), chunks_by_address.end());
 }
@@ -702,6 +702,36 @@ void drop_where(Predicate&& wanted) {
 
 }  // namespace
 
+namespace {
+
+// A pool of this size or more keeps its descriptors, hash chains and chunks
+// in large pages (large_pages.h): a lookup and a read of a block met at
+// random touch the chain, the descriptor and the bytes, three pages of a
+// memory of hundreds of megabytes. Smaller pools take them from the
+// library's cells as before.
+constexpr uint32_t kLargePagePool = 4u << 20;
+// The chunks of a pool in large pages lie in one mapping, each 64 bytes
+// further from a 64 KiB boundary than the one before (on 64 places in
+// turn): blocks of 4 KiB would otherwise all start on the same cache sets,
+// and the first lines of the blocks a scan fetches ahead pushed one another
+// out of the processor's cache before use.
+constexpr size_t kChunkStride = (size_t{64} << 10) + 64;
+void* chunk_mapping = nullptr;
+bool descriptors_mapped = false;
+
+// The memory of the pool's chunks: one mapping for a large pool, else a far
+// cell each. `bytes` of chunk `c`; null when memory is short.
+uint8_t* allocate_chunk(uint32_t c, uint32_t bytes) {
+  if (chunk_mapping != nullptr) {
+    auto start = reinterpret_cast<uintptr_t>(chunk_mapping);
+    return reinterpret_cast<uint8_t*>((start + 63) / 64 * 64) + c * kChunkStride;
+  }
+  FmCell* cell = nullptr;
+  return allocate_far_cell(bytes, &cell) == kFmOk ? far_cell_data(cell) : nullptr;
+}
+
+}  // namespace
+
 FmResultCode build_pool(uint32_t size) {
   if (pool != nullptr) return kFmOk;
   if (size == 0) size = kDefaultPoolSize;
@@ -717,11 +747,23 @@ FmResultCode build_pool(uint32_t size) {
   uint32_t chain_count = kHashChains;
   while (chain_count < unit_count / 2) chain_count <<= 1;
   constexpr size_t kAlignment = alignof(PoolUnit);
-  if (FmResultCode code = ALLOCATE_MEMORY(sizeof(PoolHeader) + kAlignment + sizeof(PoolUnit) * unit_count +
-                                              sizeof(Link) * chain_count,
-                                          kOwnerBufferPool, &memory);
-      code != kFmOk) {
-    return code;
+  size_t descriptor_bytes = sizeof(PoolHeader) + kAlignment + sizeof(PoolUnit) * unit_count + sizeof(Link) * chain_count;
+  descriptors_mapped = false;
+  chunk_mapping = nullptr;
+  if (size >= kLargePagePool) {
+    memory = map_large_pages(descriptor_bytes);
+    chunk_mapping = memory == nullptr ? nullptr : map_large_pages(size_t{chunk_count} * kChunkStride + 64);
+    if (chunk_mapping == nullptr) {
+      unmap_large_pages(memory);
+      memory = nullptr;
+    }
+    descriptors_mapped = memory != nullptr;
+  }
+  if (!descriptors_mapped) {
+    if (FmResultCode code = ALLOCATE_MEMORY(static_cast<uint32_t>(descriptor_bytes), kOwnerBufferPool, &memory);
+        code != kFmOk) {
+      return code;
+    }
   }
   pool = new (memory) PoolHeader{};
   use_clock = 0;
@@ -743,10 +785,10 @@ FmResultCode build_pool(uint32_t size) {
   uint32_t next = 0;
   for (uint32_t c = 0; c < chunk_count; ++c) {
     uint32_t bytes = c < full_chunks ? kChunkSize : remainder;
-    FmCell* chunk = nullptr;
-    if (FmResultCode code = allocate_far_cell(bytes, &chunk); code != kFmOk) {
+    uint8_t* chunk = allocate_chunk(c, bytes);
+    if (chunk == nullptr) {
       free_pool();
-      return code;
+      return kFmMemoryFault;
     }
     uint32_t count = units_for(bytes);
     for (uint32_t i = 0; i < count; ++i) {
@@ -770,17 +812,21 @@ FmResultCode build_pool(uint32_t size) {
 
 FmResultCode free_pool() {
   if (pool == nullptr) return kFmOk;
-  FmCell* last = nullptr;
+  uint8_t* last = nullptr;
   for (uint32_t i = 0; i < pool->units; ++i) {
     detach(units[i]);
     if (units[i].chunk != nullptr && units[i].chunk != last) {
       last = units[i].chunk;
-      free_far_cell(last);
+      if (chunk_mapping == nullptr) free_far_cell(reinterpret_cast<FmCell*>(last) - 1);
     }
   }
   // Files forget their cached blocks with the pool.
   for (FmFile* file = first_fm_file(); file != nullptr; file = file->next) file->blocks = nullptr;
-  DEALLOCATE_MEMORY(pool);
+  unmap_large_pages(chunk_mapping);
+  chunk_mapping = nullptr;
+  if (descriptors_mapped) unmap_large_pages(pool);
+  else DEALLOCATE_MEMORY(pool);
+  descriptors_mapped = false;
   pool = nullptr;
   last_handed_out = nullptr;
   units = nullptr;

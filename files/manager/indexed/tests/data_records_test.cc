@@ -175,6 +175,80 @@ TEST_F(DataRecordsTest, GrowthReachesTheDiskAsFreeBlocksAndAFullDeviceKeepsWhatW
   EXPECT_EQ(header.block_count, 43u);
 }
 
+// A removal changes the block's bytes in place when they are in the
+// encoder's form, and decodes and encodes the block otherwise: every case
+// must leave the bytes the general way makes (decoded, entry dropped, on the
+// free-space chain, encoded), a block in another form normalized by it.
+TEST_F(IndexedFileTest, ARecordRemovedLeavesTheBytesOfDecodingAndEncodingTheBlock) {
+  FileSpec spec;
+  spec.keys = {{{{0, 4, false}}, false}, {{{4, 2, false}}, true}};  // one serial per record
+  spec.block_length = 4096;
+  spec.max_record = 64;
+  ASSERT_EQ(create(spec), kFmOk);
+  std::vector<RecordAddress> addresses;
+  for (uint32_t i = 0; i < 255; ++i) {  // a full block leaves the chain
+    RecordAddress address;
+    std::string record = std::to_string(1000 + i) + "ab" + std::string(i % 3, 'x');
+    const uint32_t serials[] = {i * 7};
+    ASSERT_EQ(store_record(bytes_of(record), serials, std::nullopt, address), kFmOk);
+    addresses.push_back(address);
+  }
+  uint32_t number = addresses[0].block;
+  ASSERT_EQ(addresses[254].block, number);
+  auto block_bytes = [&] {
+    uint8_t* data = nullptr;
+    EXPECT_EQ(read_block(number, data), kFmOk);
+    vxkf::Block bytes(data, data + 4096);
+    give_back(data);
+    return bytes;
+  };
+  auto change_bytes = [&](uint32_t at, uint8_t value) {
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(number, data), kFmOk);
+    data[at] = value;
+    ASSERT_EQ(give_back_modified(data, 0), kFmOk);
+  };
+  struct Case {
+    const char* what;
+    uint8_t slot;
+    int changed_at;  // a byte set to 0x5A first, or -1
+    FmResultCode result;
+  };
+  const Case cases[] = {
+      {"first entry, block off the chain", 1, -1, kFmOk},
+      {"middle entry, block on the chain", 128, -1, kFmOk},
+      {"last entry", 255, -1, kFmOk},
+      {"slot no longer there", 128, -1, kRecordNotInBlock},
+      {"byte 0 set", 2, 0, kFmOk},
+      {"another entry's first byte set", 200, vxkf::kDataBlockHeader, kFmOk},
+      {"a byte past the used length set", 4, 4000, kFmOk},
+      {"the block's last byte set", 5, 4095, kFmOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.changed_at >= 0) change_bytes(static_cast<uint32_t>(c.changed_at), 0x5A);
+    vxkf::IndexedFileHeader& header = file_state().header;
+    vxkf::DataBlock expected;
+    ASSERT_EQ(vxkf::decode_data_block(block_bytes(), 1, expected), kFmOk);
+    uint32_t chain_head = header.data_free_head, records = header.record_count;
+    auto at = std::find_if(expected.entries.begin(), expected.entries.end(),
+                           [&](const vxkf::DataEntry& entry) { return entry.slot == c.slot; });
+    bool present = at != expected.entries.end();
+    if (present) expected.entries.erase(at);
+    if (!expected.on_free_chain) {
+      expected.on_free_chain = true;
+      expected.next = chain_head;
+    }
+    vxkf::Block encoded;
+    ASSERT_EQ(vxkf::encode_data_block(expected, 4096, encoded), kFmOk);
+    ASSERT_EQ(remove_record({number, c.slot}), c.result);
+    if (!present) continue;
+    EXPECT_EQ(block_bytes(), encoded);
+    EXPECT_EQ(header.data_free_head, number);
+    EXPECT_EQ(header.record_count, records - 1);
+  }
+}
+
 TEST_F(IndexedFileTest, CompressedRecordsAreStoredShortAndReadBackWhole) {
   FileSpec spec;
   spec.keys = {{{{0, 6, false}}, false}, {{{30, 5, false}}, true}};

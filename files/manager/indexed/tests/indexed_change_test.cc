@@ -1,6 +1,8 @@
 // WRITE, REWRITE, DELETE and UNLOCK of indexed files through the file
 // manager's requests, with the locks of several opens in one process and
 // the held-in-update mark a process leaves when it ends without CLOSE.
+#include <map>
+
 #include "files/manager/indexed/indexed_attributes.h"
 #include "files/manager/indexed/tests/indexed_requests_support.h"
 
@@ -75,6 +77,43 @@ TEST_F(IndexedChangeTest, RewriteAndDeleteWithAlternateKeys) {
   EXPECT_EQ(prime_of(record), key(60));
   EXPECT_EQ(group(file, "CCCC"), (std::vector<std::string>{key(50)}));
   expect_sound(file);
+  EXPECT_EQ(close(client_, file), kFmOk);
+}
+
+// On a file no other process may use, a DELETE or REWRITE changes the prime
+// key's entry from the place its search found (no second descent) while
+// the tree is unchanged. Many changes across the leaves and levels of small
+// blocks, in an order unlike the records', with REWRITEs that move records
+// to other groups between them: the tree stays sound and holds exactly the
+// records left.
+TEST_F(IndexedChangeTest, ChangesOfAnExclusiveFileAcrossManyLeavesLeaveASoundTree) {
+  IndexedFile spec = with_code();
+  spec.flags |= kFlagExclusive;
+  spec.block_bytes = 512;
+  uint32_t file = open_ok(spec);
+  constexpr int kRecords = 600;
+  auto prime_at = [](int i) { return (i * 337) % kRecords + 1; };
+  for (int i = 0; i < kRecords; ++i) ASSERT_EQ(write(file, coded(prime_at(i), "AAAA")).result, kFmOk);
+  std::map<int, std::string> left;
+  for (int i = 0; i < kRecords; ++i) left[prime_at(i)] = coded(prime_at(i), "AAAA");
+  for (int i = 0; i < kRecords; i += 2) {
+    int prime = prime_at((i * 7) % kRecords);
+    if (i % 4 == 0) {
+      ASSERT_EQ(rewrite(file, coded(prime, "BBBB")).result, kFmOk) << prime;
+      left[prime] = coded(prime, "BBBB");
+    } else if (left.count(prime) != 0) {
+      ASSERT_EQ(erase(file, key(prime)).result, kFmOk) << prime;
+      left.erase(prime);
+    }
+  }
+  expect_sound(file);
+  for (const auto& [prime, record] : left) {
+    std::string read = key(prime);
+    ASSERT_EQ(read_key(file, read).result, kFmOk) << prime;
+    EXPECT_EQ(read, record);
+  }
+  ASSERT_EQ(start(file, 0x00, "").result, kFmOk);
+  EXPECT_EQ(walk(file).size(), left.size());
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 

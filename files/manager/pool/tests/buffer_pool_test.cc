@@ -82,9 +82,9 @@ class BufferPoolTest : public ::testing::Test {
       give_back(data);
     }
   }
-  std::string on_disk(const std::string& name) {
+  std::string on_disk(const std::string& name, size_t most = 4096) {
     std::FILE* f = std::fopen(scratch_.path(name).c_str(), "rb");
-    std::string data(4096, 0);
+    std::string data(most, 0);
     data.resize(std::fread(data.data(), 1, data.size(), f));
     std::fclose(f);
     return data;
@@ -120,6 +120,48 @@ TEST_F(BufferPoolTest, PoolSizesAndBlockPlacement) {
   ASSERT_EQ(read_block(1, again), kFmOk);
   EXPECT_EQ(again, data);
   give_back(again);
+}
+
+// A pool of 4 MB and more lies in mappings of its own (large pages), not in
+// cells: every block keeps its own bytes through evictions and changes,
+// as in a pool of cells.
+TEST_F(BufferPoolTest, ALargePoolInItsOwnMappingKeepsEveryBlockApart) {
+  ASSERT_EQ(build_pool(4u << 20), kFmOk);
+  EXPECT_EQ(far_cell_count(), 0u);
+  constexpr uint32_t kLength = 4096;
+  uint32_t blocks = (4u << 20) / kLength + 40;  // more than the pool holds
+  std::string contents;
+  for (uint32_t i = 0; i < blocks; ++i) {
+    std::string block(kLength, static_cast<char>('a' + i % 26));
+    std::memcpy(block.data(), &i, sizeof i);
+    contents += block;
+  }
+  open_blocks("large.dat", kLength, contents);
+  ASSERT_EQ(pool_geometry(1), kFmOk);
+  auto check = [&](uint32_t from, uint32_t to) {
+    for (uint32_t i = from; i < to; ++i) {
+      uint8_t* data = nullptr;
+      ASSERT_EQ(read_block(i, data), kFmOk) << i;
+      uint32_t number = 0;
+      std::memcpy(&number, data, sizeof number);
+      ASSERT_EQ(number, i);
+      ASSERT_EQ(data[kLength - 1], static_cast<uint8_t>('a' + i % 26)) << i;
+      if (i % 3 == 0) {
+        data[kLength - 1] = 'Z';
+        ASSERT_EQ(give_back_modified(data, 0), kFmOk);
+      } else {
+        give_back(data);
+      }
+    }
+  };
+  check(0, blocks);  // the first blocks are evicted, the changed ones written
+  ASSERT_EQ(flush_blocks(kFlushWrite), kFmOk);
+  std::string written = on_disk("large.dat", contents.size());
+  for (uint32_t i = 0; i < blocks; ++i) {
+    ASSERT_EQ(written[size_t{i} * kLength + kLength - 1], i % 3 == 0 ? 'Z' : static_cast<char>('a' + i % 26)) << i;
+  }
+  free_pool();
+  EXPECT_FALSE(pool_built());
 }
 
 TEST_F(BufferPoolTest, TheLeastRecentlyUsedBlockMakesRoom) {
