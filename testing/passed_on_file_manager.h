@@ -31,10 +31,16 @@ inline PassedOnRequests& passed_on() {
   return state;
 }
 
+// The file manager's own definition of an entry that the test program
+// defines in front of it under the same name.
+template <typename Entry>
+Entry file_manager_entry(const char* name) {
+  return reinterpret_cast<Entry>(dlsym(RTLD_NEXT, name));
+}
+
 inline FmResultCode pass_on_request(FmClient* client, void* record_area, uint8_t* buffer, uint32_t capacity,
                                     const char* search_list) {
-  using Entry = FmResultCode (*)(FmClient*, void*, uint8_t*, uint32_t, const char*);
-  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManager"));
+  static auto real = file_manager_entry<decltype(&FileManager)>("FileManager");
   PassedOnRequests& state = passed_on();
   uint32_t length = buffer[1] == 0xFF ? buffer[2] | buffer[3] << 8 : buffer[1];
   state.requests.emplace_back(buffer, buffer + 4 + length);

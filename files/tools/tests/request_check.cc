@@ -56,8 +56,8 @@ int short_requests = 0;
 
 extern "C" int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id, uint8_t function, void* area,
                                              uint32_t length, uint32_t options, FmReadAnswer* answer) {
-  using Entry = int32_t (*)(FmClient*, uint32_t, uint8_t, void*, uint32_t, uint32_t, FmReadAnswer*);
-  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerReadInSequence"));
+  static auto real =
+      testing_support::file_manager_entry<decltype(&FileManagerReadInSequence)>("FileManagerReadInSequence");
   if (decline_short_requests) return 0;
   if (forged_short_read) {
     *answer = *forged_short_read;
@@ -70,8 +70,8 @@ extern "C" int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id,
 
 extern "C" int32_t FileManagerWriteByKey(FmClient* client, uint32_t file_id, void* area, uint32_t length,
                                          FmWriteAnswer* answer) {
-  using Entry = int32_t (*)(FmClient*, uint32_t, void*, uint32_t, FmWriteAnswer*);
-  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerWriteByKey"));
+  static auto real =
+      testing_support::file_manager_entry<decltype(&FileManagerWriteByKey)>("FileManagerWriteByKey");
   if (decline_short_requests) return 0;
   ++short_requests;
   return real(client, file_id, area, length, answer);

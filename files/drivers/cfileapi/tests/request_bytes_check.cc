@@ -61,8 +61,8 @@ struct ShortKeyedRead {
 
 extern "C" int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id, uint8_t function, void* area,
                                              uint32_t length, uint32_t options, FmReadAnswer* answer) {
-  using Entry = int32_t (*)(FmClient*, uint32_t, uint8_t, void*, uint32_t, uint32_t, FmReadAnswer*);
-  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerReadInSequence"));
+  static auto real =
+      testing_support::file_manager_entry<decltype(&FileManagerReadInSequence)>("FileManagerReadInSequence");
   if (decline_short_reads) return 0;
   return real(client, file_id, function, area, length, options, answer);
 }
@@ -70,8 +70,8 @@ extern "C" int32_t FileManagerReadInSequence(FmClient* client, uint32_t file_id,
 extern "C" int32_t FileManagerReadByKey(FmClient* client, uint32_t file_id, void* area, uint32_t length,
                                         uint32_t options, const uint8_t* key, uint32_t key_length,
                                         FmReadAnswer* answer) {
-  using Entry = int32_t (*)(FmClient*, uint32_t, void*, uint32_t, uint32_t, const uint8_t*, uint32_t, FmReadAnswer*);
-  static auto real = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "FileManagerReadByKey"));
+  static auto real =
+      testing_support::file_manager_entry<decltype(&FileManagerReadByKey)>("FileManagerReadByKey");
   last_short_keyed_read = {length, options, std::vector<uint8_t>(key, key + key_length)};
   if (decline_short_reads) return 0;
   return real(client, file_id, area, length, options, key, key_length, answer);
