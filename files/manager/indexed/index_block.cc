@@ -779,20 +779,58 @@ uint32_t IndexSplice::put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last)
   return put_entry(p, layout_, level_, view.blocks[at], view.slots[at], view.serials[at], here, part);
 }
 
-uint32_t IndexSplice::size(uint32_t first, uint32_t last) const {
-  uint32_t size = kIndexBlockHeader;
+void IndexSplice::measure() const {
+  uint32_t before = 0;
   for (uint32_t p = 0; p < piece_count_; ++p) {
     const Piece& piece = pieces_[p];
-    uint32_t from = 0, to = 0;
-    if (!overlap(piece, first, last, from, to)) continue;
-    size += entry_bytes(from, first, last);
-    if (to - from == 1) continue;
-    size += entry_bytes(to - 1, first, last);
-    // The entries between keep the bytes they have.
-    const IndexView& view = *piece.view;
-    uint32_t at = piece.first + (from - piece.start);
-    size += offset_of(view, at + (to - from) - 1) - offset_of(view, at + 1);
+    PieceBytes& bytes = piece_bytes_[p];
+    bytes.before = before;
+    bytes.first = entry_bytes(piece.start, 0, count_);
+    if (piece.view == nullptr || piece.last - piece.first == 1) {
+      bytes.last = bytes.first;
+      before += bytes.first;
+      continue;
+    }
+    uint32_t end = piece.start + (piece.last - piece.first);
+    bytes.last = entry_bytes(end - 1, 0, count_);
+    before += bytes.first + bytes.last + (piece.view->offsets[piece.last - 1] - piece.view->offsets[piece.first + 1]);
   }
+  list_bytes_ = before;
+  measured_pieces_ = piece_count_;
+}
+
+uint32_t IndexSplice::bytes_in_list(uint32_t i) const {
+  uint32_t at = 0;
+  const Piece& piece = piece_of(i, at);
+  const PieceBytes& bytes = piece_bytes_[&piece - pieces_.data()];
+  if (i == piece.start) return bytes.first;
+  if (at + 1 == piece.last) return bytes.last;
+  return piece.view->offsets[at + 1] - piece.view->offsets[at];
+}
+
+uint32_t IndexSplice::bytes_before(uint32_t i) const {
+  if (i >= count_) return list_bytes_;
+  uint32_t at = 0;
+  const Piece& piece = piece_of(i, at);
+  const PieceBytes& bytes = piece_bytes_[&piece - pieces_.data()];
+  if (i == piece.start) return bytes.before;
+  // The run's first entry, then those after it up to i, which are inside the run.
+  return bytes.before + bytes.first + (piece.view->offsets[at] - piece.view->offsets[piece.first + 1]);
+}
+
+// A block of [first, last) holds the entries' bytes in the whole list but
+// at its ends, whose neighbours outside it are gone: those two are taken
+// again, unless the list ends there too (its first entry shares nothing
+// with one before either way, its last shares nothing with one after).
+// The binary search for a cut asks this a dozen times a balancing, always
+// for a block at one end of the list.
+uint32_t IndexSplice::size(uint32_t first, uint32_t last) const {
+  if (first >= last) return kIndexBlockHeader;
+  if (measured_pieces_ != piece_count_) measure();
+  uint32_t size = kIndexBlockHeader + bytes_before(last) - bytes_before(first);
+  bool single = last - first == 1;
+  if (first > 0 || single) size += entry_bytes(first, first, last) - bytes_in_list(first);
+  if (!single && last < count_) size += entry_bytes(last - 1, first, last) - bytes_in_list(last - 1);
   return size;
 }
 

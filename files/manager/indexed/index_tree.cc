@@ -478,6 +478,40 @@ MadePair& made_pair() {
   return made;
 }
 
+// The parent's entries after a split of its child `parent.child` (kept as
+// `number`, its right part moved to `right_number`), made in the parent's
+// bytes when the parent settles quietly with them: the child's entry keeps
+// its separator (the right part has the child's old end) and points to the
+// right part, and the left part's entry goes in before it. `quiet` false
+// leaves it to the general way, with nothing changed.
+FmResultCode enter_split_quietly(const Parent& parent, uint32_t number, const ChildEnd& left, uint32_t right_number,
+                                 bool& quiet) {
+  quiet = false;
+  const vxkf::IndexView& view = parent.view;
+  std::span<const uint8_t> key;
+  uint32_t serial = 0;
+  if (parent.decoded || !view.canonical || !separator_of(left, key, serial) || key.size() != layout().key_length) {
+    return kFmOk;
+  }
+  uint32_t at = static_cast<uint32_t>(parent.child);
+  uint32_t size = vxkf::used_after_insert(view, at, key);
+  // The parent's last entry, and so its own separator, stays.
+  uint32_t last = view.count - 1;
+  uint8_t high[256];
+  std::copy_n(view.key(last).data(), key.size(), high);  // the view may go when the grandparent is read
+  bool settles = false;
+  if (FmResultCode code = settles_quietly(parent.depth, parent.number, view.level, size, view.count + 1, view.next,
+                                          std::span<const uint8_t>(high, key.size()), view.serials[last], settles);
+      code != kFmOk || !settles) {
+    return code;
+  }
+  auto enter = [&](std::span<uint8_t> bytes, vxkf::IndexView& in_pool) {
+    vxkf::repoint_in_place(bytes, in_pool, at, right_number, 0);
+    vxkf::insert_in_place(bytes, in_pool, at, number, 0, serial, key);
+  };
+  return change_index_in_place(parent.number, enter, quiet);
+}
+
 // The leaf with its new entry (`all`) split as split does it: the left
 // part stays, the rest goes to a new block, and the parent enters both.
 // The leaf is held on entry and released here. `done` false leaves it to
@@ -501,6 +535,10 @@ FmResultCode split_from_bytes(Parent& parent, uint32_t number, const uint8_t* le
   ChildEnd left_end = made.end(0), right_end = made.end(1);
   if (FmResultCode code = store_index_encoded(right_number, made.bytes[1], made.views[1]); code != kFmOk) return code;
   if (FmResultCode code = store_index_encoded(number, made.bytes[0], made.views[0]); code != kFmOk) return code;
+  bool quiet = false;
+  if (FmResultCode code = enter_split_quietly(parent, number, left_end, right_number, quiet); code != kFmOk || quiet) {
+    return code;
+  }
   auto& entries = entries_of(parent).entries;
   entries[parent.child] = entry_for(right_end, right_number);
   entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(parent.child), entry_for(left_end, number));

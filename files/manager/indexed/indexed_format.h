@@ -317,7 +317,20 @@ class IndexSplice {
     uint32_t serial = 0;
     std::span<const uint8_t> key;
   };
+  // A piece's encoded bytes in the whole list (each entry between its
+  // neighbours there): of the entries before it, and of its first and last
+  // entries (those inside a run keep their bytes in the view).
+  struct PieceBytes {
+    uint32_t before = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+  };
   const Piece& piece_of(uint32_t i, uint32_t& at) const;
+  // The pieces' bytes in the whole list, taken when a piece was added since.
+  void measure() const;
+  // Entry i's bytes in the whole list, and those of the entries before it.
+  uint32_t bytes_in_list(uint32_t i) const;
+  uint32_t bytes_before(uint32_t i) const;
   // The piece's entries [from, to) of the list that lie in [first, last).
   static bool overlap(const Piece& piece, uint32_t first, uint32_t last, uint32_t& from, uint32_t& to);
   uint32_t entry_bytes(uint32_t i, uint32_t first, uint32_t last) const;
@@ -328,6 +341,10 @@ class IndexSplice {
   std::array<Piece, 6> pieces_;  // enough for a block, an insertion and a neighbour
   uint32_t piece_count_ = 0;
   uint32_t count_ = 0;
+  // Taken by the first size() after a piece was added.
+  mutable std::array<PieceBytes, 6> piece_bytes_;
+  mutable uint32_t measured_pieces_ = 0;
+  mutable uint32_t list_bytes_ = 0;  // all entries' bytes in the list
 };
 
 // One stored record: its slot, one serial per key that allows duplicates (in
