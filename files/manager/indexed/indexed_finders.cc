@@ -23,7 +23,7 @@ uint32_t position_of(const FoundRecord& found) {
 // search found it; else the search starts again from the root.
 bool held_leaf_current() {
   OpenOperations& ops = operations();
-  if (!ops.leaf_held || ops.key_update != key_descriptor().update) return false;
+  if (!ops.leaf_held || !vxkf::same_count(ops.key_update, key_descriptor().update)) return false;
   if (!ops.leaf_copied) {
     IndexBlock& leaf = ops.place.block;
     if (load_index(ops.place.leaf, 0, leaf) != kFmOk) return false;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <vector>
@@ -69,6 +70,14 @@ inline constexpr uint8_t kSegmentSwapPairs = 0x04;
 // compared byte by byte from its first.
 using Counter = std::array<uint8_t, 4>;
 void increment(Counter& counter);
+// Whether two counters are equal, as one word: the array's own comparison is
+// a call to memcmp, and a READ next compares counters several times.
+inline bool same_count(const Counter& a, const Counter& b) {
+  uint32_t x, y;
+  std::memcpy(&x, a.data(), sizeof x);
+  std::memcpy(&y, b.data(), sizeof y);
+  return x == y;
+}
 
 // IndexedFileHeader: the fixed 256 bytes of block 0, as values.
 struct IndexedFileHeader {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "files/manager/indexed/indexed_engine.h"
@@ -59,7 +60,25 @@ struct FoundRecord {
     return {e.block, e.slot};
   }
 };
-using Finder = std::function<FmResultCode(FoundRecord&)>;
+// A search that finds (and finds again, after a wait for a lock) the record
+// a request works on: a plain function, or a callable the caller keeps alive
+// while the finder is used. Not owning it spares every READ the making and
+// the indirect calls of a std::function.
+class Finder {
+ public:
+  using Plain = FmResultCode (*)(FoundRecord&);
+  Finder(Plain plain) : plain_(plain) {}
+  template <typename F>
+    requires(!std::is_convertible_v<F&, Plain>)
+  explicit Finder(F& callable)
+      : object_(&callable), call_([](void* object, FoundRecord& found) { return (*static_cast<F*>(object))(found); }) {}
+  FmResultCode operator()(FoundRecord& found) const { return plain_ != nullptr ? plain_(found) : call_(object_, found); }
+
+ private:
+  Plain plain_ = nullptr;
+  void* object_ = nullptr;
+  FmResultCode (*call_)(void*, FoundRecord&) = nullptr;
+};
 
 // The state an OPEN keeps between requests (IndexedOpenState::operations).
 struct OpenOperations {

@@ -6,6 +6,7 @@
 // read lock, after the header was refreshed.
 #include <algorithm>
 
+#include "files/manager/byte_order.h"
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/indexed/indexed_operations.h"
 #include "files/manager/requests/message_internal.h"
@@ -94,7 +95,10 @@ void keep_current_record(std::span<const uint8_t> record, std::span<const uint32
 void save_position(FoundRecord& found, uint8_t state) {
   OpenOperations& ops = operations();
   const IndexEntry& entry = found.entry();
-  ops.key = entry.key;
+  // The keys of one key have one length: after the first READ the key is
+  // copied into the storage it has.
+  if (ops.key.size() != entry.key.size()) ops.key.resize(entry.key.size());
+  copy_short(ops.key.data(), entry.key.data(), entry.key.size());
   ops.serial = entry.serial;
   ops.key_update = key_descriptor().update;
   ops.state = state;
@@ -121,9 +125,10 @@ FmReadAnswer read_found(std::span<uint8_t> record, Direction direction, uint32_t
                         std::span<const uint8_t> wanted) {
   OpenOperations& ops = operations();
   uint8_t kind = lock_kind(options);
+  auto by_key = [wanted](FoundRecord& f) { return find_by_key(wanted, 2, f); };
   Finder finder = direction == Direction::kNext       ? Finder(find_next)
                   : direction == Direction::kPrevious ? Finder(find_previous)
-                                                      : Finder([wanted](FoundRecord& f) { return find_by_key(wanted, 2, f); });
+                                                      : Finder(by_key);
   IndexedFileState& state = file_state();
   bool optimistic = shared_between_processes();
   FoundRecord& found = ops.search;

@@ -148,7 +148,8 @@ FmResultCode lock_for_update(std::span<const uint8_t> value, bool no_wait, Found
                              std::optional<uint32_t>& update_lock) {
   update_lock.reset();
   std::vector<uint8_t> search(value.begin(), value.end());
-  Finder finder = [&search](FoundRecord& f) { return find_by_key(search, 2, f); };
+  auto by_key = [&search](FoundRecord& f) { return find_by_key(search, 2, f); };
+  Finder finder(by_key);
   for (;;) {
     if (FmResultCode code = finder(found); code != kFmOk) return code;
     uint32_t n = lock_number(found.address());

@@ -27,12 +27,33 @@ inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
   return 0;
 }
 
+// A key's bytes through the file's collating weights, if it has any.
+inline void weigh(std::vector<uint8_t>& key, const uint8_t* weights) {
+  if (weights == nullptr) return;
+  for (uint8_t& byte : key) byte = weights[byte];
+}
+
 // Copies the segments of the current key out of `record`, mapping each byte
 // through `map` (bytes are copied as they are when `kCopy`); the swap
 // follows the mapping. False when `map` refuses a byte.
 template <bool kCopy = false, typename Map>
 bool gather(std::span<const uint8_t> record, std::vector<uint8_t>& key, Map&& map) {
   const KeyDefinition& definition = *the_current_key.key;
+  const uint8_t* weights = file_state().weights;
+  if constexpr (kCopy) {
+    // A key of one unswapped field inside the record (the common case):
+    // every byte of the key is copied, so it is not padded first.
+    if (definition.segments.size() == 1) {
+      const KeySegment& segment = definition.segments.front();
+      if (!segment.swap && segment.length >= definition.length &&
+          segment.offset + definition.length <= record.size()) {
+        if (key.size() != definition.length) key.resize(definition.length);
+        copy_short(key.data(), record.data() + segment.offset, definition.length);
+        weigh(key, weights);
+        return true;
+      }
+    }
+  }
   key.assign(definition.length, file_state().header.pad_char);
   uint32_t filled = 0;
   for (const KeySegment& segment : definition.segments) {
@@ -53,9 +74,7 @@ bool gather(std::span<const uint8_t> record, std::vector<uint8_t>& key, Map&& ma
     }
     filled += count;
   }
-  if (const uint8_t* weights = file_state().weights) {
-    for (uint8_t& byte : key) byte = weights[byte];
-  }
+  weigh(key, weights);
   return true;
 }
 

@@ -21,7 +21,7 @@ class RememberedSlots {
   // none is remembered for the block under `modification`.
   // Inline: the scan asks it several times a record, for its hints too.
   const uint16_t* find(uint32_t block, const vxkf::Counter& modification) {
-    if (modification != modification_) {
+    if (!vxkf::same_count(modification, modification_)) {
       forget();
       modification_ = modification;
       return nullptr;
