@@ -251,18 +251,6 @@ FmResultCode write_held_block() {
 
 namespace {
 
-bool all_zero(const uint8_t* bytes, uint32_t count) {
-  uint64_t any = 0;
-  uint32_t i = 0;
-  for (; i + 32 <= count; i += 32) {
-    uint64_t words[4];
-    std::memcpy(words, bytes + i, sizeof words);
-    any |= words[0] | words[1] | words[2] | words[3];
-  }
-  for (; i < count; ++i) any |= bytes[i];
-  return any == 0;
-}
-
 // The common removal: the entry leaves the block's bytes in place, the
 // entries behind it move up, and the block joins the free-space chain.
 // Only a block in the encoder's form (byte 0, each entry's first byte and
