@@ -55,6 +55,8 @@ FmCell* check_cell(void* user_area);
 FmResultCode allocate_far_cell(uint32_t size, FmCell** result);
 FmResultCode free_far_cell(FmCell* cell);
 inline uint8_t* far_cell_data(FmCell* cell) { return reinterpret_cast<uint8_t*>(cell + 1); }
+// The far cell whose data far_cell_data gave.
+inline FmCell* far_cell_of(uint8_t* data) { return reinterpret_cast<FmCell*>(data) - 1; }
 
 // An object of type T, value-initialized in a new cell of `owner`, whose
 // address goes to `slot`; nothing is made when the slot holds one already.

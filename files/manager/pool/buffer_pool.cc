@@ -817,7 +817,7 @@ FmResultCode free_pool() {
     detach(units[i]);
     if (units[i].chunk != nullptr && units[i].chunk != last) {
       last = units[i].chunk;
-      if (chunk_mapping == nullptr) free_far_cell(reinterpret_cast<FmCell*>(last) - 1);
+      if (chunk_mapping == nullptr) free_far_cell(far_cell_of(last));
     }
   }
   // Files forget their cached blocks with the pool.
