@@ -104,6 +104,14 @@ FmResultCode common_open(uint32_t flags, char* working_name, const void* dispatc
   name_length = 0;
   working_name[0] = 0;
   OsFile os{};
+  // The calls on `os` make it the current file, which the exported file
+  // calls log against after this open: never leave them this local one.
+  struct ForgetLocal {
+    OsFile& file;
+    ~ForgetLocal() {
+      if (current_os_file() == &file) set_current_os_file(nullptr);
+    }
+  } forget_local{os};
   uint8_t mode = open_mode_of(flags);
   os.mode = mode;
   os.calls = system_calls();

@@ -107,6 +107,9 @@ void release_fm_file() {
     }
   }
   if (walk.file == file) walk = OpenWalk{};
+  // Calls made outside a request (the exported file calls) log against the
+  // current file: never against one that is gone.
+  if (current_os_file() == &file->os) set_current_os_file(nullptr);
   free_operation_log_setting(file->os);
   if (file->indexed_header != nullptr) {
     indexed::destroy_indexed_file_state(file->indexed_header);
