@@ -20,11 +20,14 @@ std::optional<std::string> setting(std::string_view suffix) {
 
 namespace {
 
-// The entry of COBPLAT_FAULT that names `point` (with its "=..." part), if any.
+// The entry of COBPLAT_FAULT that names `point` (with its "=..." part), if
+// any. Fault points sit on paths as hot as a block write or a mutex take,
+// so the list is read where it lies and nothing is built unless it names
+// the point.
 std::optional<std::string> fault_entry(std::string_view point) {
-  auto faults = setting("FAULT");
-  if (!faults) return std::nullopt;
-  std::string_view list = *faults;
+  const char* faults = std::getenv("COBPLAT_FAULT");
+  if (faults == nullptr) return std::nullopt;
+  std::string_view list = faults;
   while (!list.empty()) {
     auto comma = list.find(',');
     std::string_view entry = list.substr(0, comma);

@@ -1,6 +1,5 @@
 #include "files/manager/os/file_views.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "files/manager/os/os_file.h"
@@ -43,8 +42,7 @@ bool write_to_view(OsFile& file, uint64_t offset, const void* buffer, uint32_t c
   if (!file.view.writable || offset > file.view_valid || count > file.view_valid - offset) return false;
   if (!writes_bound_to_system(file.calls)) return false;
   // A write fault injected fails the write call: the call then answers it.
-  // The variable is looked at first, as every write-back asks.
-  if (std::getenv("COBPLAT_FAULT") != nullptr && os::fault_injected("file_write")) return false;
+  if (os::fault_injected("file_write")) return false;
   if (os::copy_to_file_view(file.view, offset, buffer, count)) return true;
   drop_view(file);
   return false;
