@@ -80,9 +80,9 @@ std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::stri
     std::string name = is_unicode(source)
                            ? unicode_entry(source, target)
                            : "joqb" + std::string(token_of(source)) + std::string(token_of(target));
-    step->entry = reinterpret_cast<CodeConverterEntry>(platform::os::find_symbol(library, name));
+    step->entry = platform::os::find_entry<CodeConverterEntry>(library, name);
     name[3] = 'e';
-    step->extended = reinterpret_cast<CodeConverterEntry>(platform::os::find_symbol(library, name));
+    step->extended = platform::os::find_entry<CodeConverterEntry>(library, name);
     // A pair with only an extended entry uses it from the start.
     if (step->entry == nullptr) step->entry = step->extended;
     if (step->entry == nullptr) return false;

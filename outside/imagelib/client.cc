@@ -15,7 +15,7 @@ ImageLibrary::ImageLibrary() {
   if (library_ == nullptr) return;
   bool all = true;
   auto bind = [this, &all](auto& slot, const char* name) {
-    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(platform::os::find_symbol(library_, name));
+    slot = platform::os::find_entry<std::remove_reference_t<decltype(slot)>>(library_, name);
     all = all && slot != nullptr;
   };
   bind(open_context, "ImgOrd26");

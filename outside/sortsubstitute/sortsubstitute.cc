@@ -18,7 +18,7 @@ std::string recorded_keys;
 template <typename Entry>
 Entry engine_entry(const char* name) {
   static void* engine = platform::os::load_installed_library("recordcollator", &recorded, nullptr);
-  return engine ? reinterpret_cast<Entry>(platform::os::find_symbol(engine, name)) : nullptr;
+  return engine ? platform::os::find_entry<Entry>(engine, name) : nullptr;
 }
 
 }  // namespace

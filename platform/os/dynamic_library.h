@@ -36,6 +36,12 @@ bool free_library(LibraryHandle handle);
 // ".exe" ending is ignored on both sides); else null.
 void* program_symbol(std::string_view program, std::string_view symbol);
 void* find_symbol(LibraryHandle handle, std::string_view name);
+// The entry `name` of the library as a pointer of the function type `Entry`,
+// or null.
+template <typename Entry>
+Entry find_entry(LibraryHandle handle, std::string_view name) {
+  return reinterpret_cast<Entry>(find_symbol(handle, name));
+}
 std::string last_library_error();
 
 // The folder (with a trailing '/') of the library or program holding `address`.

@@ -24,7 +24,7 @@ struct GdiDriver {
 
 template <typename Entry>
 void bind(platform::os::LibraryHandle library, const char* name, Entry& entry) {
-  entry = reinterpret_cast<Entry>(platform::os::find_symbol(library, name));
+  entry = platform::os::find_entry<Entry>(library, name);
 }
 
 // The driver's entries, all of them or none (the library is missing or

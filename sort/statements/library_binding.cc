@@ -63,8 +63,8 @@ int32_t bind(const Statement& s, SortLibraryBinding* binding) {
         "recordcollator", reinterpret_cast<const void*>(&bind_sort_library), &error);
   }
   if (binding->module == nullptr) return fail_binding(binding, error);
-  binding->open = reinterpret_cast<SortOpenEntry>(platform::os::find_symbol(binding->module, "rnoxopen"));
-  binding->close = reinterpret_cast<SortCloseEntry>(platform::os::find_symbol(binding->module, "rnoxclse"));
+  binding->open = platform::os::find_entry<SortOpenEntry>(binding->module, "rnoxopen");
+  binding->close = platform::os::find_entry<SortCloseEntry>(binding->module, "rnoxclse");
   if (binding->open == nullptr || binding->close == nullptr) {
     return fail_binding(binding, platform::os::kErrorProcNotFound);
   }

@@ -79,8 +79,8 @@ TEST(MutationTest, MalformedBlocksAndCallsAlwaysGiveAResultCode) {
 TEST(LoadTest, CallersFindTheEntriesInTheLibraryByName) {
   auto* library = platform::os::load_library("recordcollator");
   ASSERT_NE(library, nullptr) << platform::os::last_library_error();
-  auto* open = reinterpret_cast<decltype(&rnoxopen)>(platform::os::find_symbol(library, "rnoxopen"));
-  auto* close = reinterpret_cast<decltype(&rnoxclse)>(platform::os::find_symbol(library, "rnoxclse"));
+  auto* open = platform::os::find_entry<decltype(&rnoxopen)>(library, "rnoxopen");
+  auto* close = platform::os::find_entry<decltype(&rnoxclse)>(library, "rnoxclse");
   ASSERT_NE(open, nullptr);
   ASSERT_NE(close, nullptr);
   SortParameterBlock parameters = sort_parameters(3);

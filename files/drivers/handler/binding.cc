@@ -111,7 +111,7 @@ int32_t bindHandler(PCB* pcb, RCB* rcb, ACB* acb) {
   call->library = platform::os::load_library(platform::os::native_path(call->library_name),
                                              reinterpret_cast<const void*>(&bindHandler));
   if (call->library == nullptr) return mark_binding_failure(acb, kLoadFailed, "LOAD-EXFH ");
-  call->entry = reinterpret_cast<HandlerEntry>(platform::os::find_symbol(call->library, call->entry_name));
+  call->entry = platform::os::find_entry<HandlerEntry>(call->library, call->entry_name);
   if (call->entry == nullptr) {
     release_handler(call);
     return mark_binding_failure(acb, kLoadFailed, "LOAD-EXFH ");

@@ -89,7 +89,7 @@ CharacterColumn character_column(const UtilityContext* context) {
   void* library = FU0GJLB2();
   if ((context->codeSet == kCodeSetEbcdicKana || context->codeSet == kCodeSetEbcdicLatin) && library != nullptr) {
     column.from_ebcdic =
-        reinterpret_cast<int32_t (*)(int32_t, int32_t, int32_t)>(platform::os::find_symbol(library, "XCV_EBCJIS"));
+        platform::os::find_entry<int32_t (*)(int32_t, int32_t, int32_t)>(library, "XCV_EBCJIS");
     column.variant = context->codeSet == kCodeSetEbcdicKana ? 1 : 0;
   }
   column.japanese = GetCountryCode() == 81;

@@ -32,8 +32,8 @@ bool SortLibrary::bind_product(const std::string& name) {
   uint32_t error = 0;
   os::LibraryHandle module = sortproduct::load_product_library(name, &error);
   if (module == nullptr) return false;
-  auto open = reinterpret_cast<decltype(&rnoxopen)>(os::find_symbol(module, "rnoxopen"));
-  auto close = reinterpret_cast<decltype(&rnoxclse)>(os::find_symbol(module, "rnoxclse"));
+  auto open = os::find_entry<decltype(&rnoxopen)>(module, "rnoxopen");
+  auto close = os::find_entry<decltype(&rnoxclse)>(module, "rnoxclse");
   if (open == nullptr || close == nullptr) {
     os::free_library(module);
     return false;
@@ -49,8 +49,8 @@ bool SortLibrary::bind_collator() {
   uint32_t error = 0;
   collator_ = os::load_installed_library("recordcollator", reinterpret_cast<const void*>(&product_name), &error);
   if (collator_ == nullptr) return false;
-  open_ = reinterpret_cast<decltype(&rnoxopen)>(os::find_symbol(collator_, "rnoxopen"));
-  close_ = reinterpret_cast<decltype(&rnoxclse)>(os::find_symbol(collator_, "rnoxclse"));
+  open_ = os::find_entry<decltype(&rnoxopen)>(collator_, "rnoxopen");
+  close_ = os::find_entry<decltype(&rnoxclse)>(collator_, "rnoxclse");
   interface_word_ = 0;
   return open_ != nullptr && close_ != nullptr;
 }

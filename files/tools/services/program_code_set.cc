@@ -19,7 +19,7 @@ int32_t ask_runtime_core(int32_t selector, bool& answered) {
   }
   platform::os::LibraryHandle core = platform::os::loaded_library("runcore");
   if (core == nullptr) return 0;
-  auto* query = reinterpret_cast<CodeSetQuery>(platform::os::find_symbol(core, "QTRBGRCS"));
+  auto* query = platform::os::find_entry<CodeSetQuery>(core, "QTRBGRCS");
   int32_t answer = 0;
   if (query != nullptr) {
     answered = true;

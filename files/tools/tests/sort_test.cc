@@ -306,8 +306,8 @@ TEST_F(SortCommand, RegisteredSortProduct) {
   // Held open by the test, so that what it records outlives each run.
   platform::os::LibraryHandle held = platform::os::load_library(substitute);
   ASSERT_NE(held, nullptr);
-  auto record = reinterpret_cast<const char* (*)()>(platform::os::find_symbol(held, "SortSubstituteRecord"));
-  auto keys = reinterpret_cast<const char* (*)()>(platform::os::find_symbol(held, "SortSubstituteKeys"));
+  auto record = platform::os::find_entry<const char* (*)()>(held, "SortSubstituteRecord");
+  auto keys = platform::os::find_entry<const char* (*)()>(held, "SortSubstituteKeys");
   make("in.dat", filetools_testing::kVariable, {"b2", "a1", "b1", "a2"});
   const Records sorted{"a2", "a1", "b2", "b1"};
 

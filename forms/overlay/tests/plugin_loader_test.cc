@@ -28,11 +28,11 @@ class PluginLoaderTest : public ::testing::Test {
     reset();
   }
   std::string record() {
-    auto call = reinterpret_cast<const char* (*)()>(platform::os::find_symbol(handle_.module, "BackdropPluginRecord"));
+    auto call = platform::os::find_entry<const char* (*)()>(handle_.module, "BackdropPluginRecord");
     return call();
   }
   void reset() {
-    reinterpret_cast<void (*)()>(platform::os::find_symbol(handle_.module, "BackdropPluginReset"))();
+    platform::os::find_entry<void (*)()>(handle_.module, "BackdropPluginReset")();
   }
   OverlayPluginHandle handle_{};
 };

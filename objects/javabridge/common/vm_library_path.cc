@@ -75,10 +75,10 @@ std::optional<JavaVmEntries> load_java_vm_library() {
   if (library == nullptr) return {};
   JavaVmEntries entries;
   entries.getDefaultInitArgs =
-      reinterpret_cast<GetDefaultInitArgsFunction>(platform::os::find_symbol(library, "JNI_GetDefaultJavaVMInitArgs"));
-  entries.createJavaVM = reinterpret_cast<CreateJavaVmFunction>(platform::os::find_symbol(library, "JNI_CreateJavaVM"));
+      platform::os::find_entry<GetDefaultInitArgsFunction>(library, "JNI_GetDefaultJavaVMInitArgs");
+  entries.createJavaVM = platform::os::find_entry<CreateJavaVmFunction>(library, "JNI_CreateJavaVM");
   entries.getCreatedJavaVMs =
-      reinterpret_cast<GetCreatedJavaVmsFunction>(platform::os::find_symbol(library, "JNI_GetCreatedJavaVMs"));
+      platform::os::find_entry<GetCreatedJavaVmsFunction>(library, "JNI_GetCreatedJavaVMs");
   return entries;
 }
 

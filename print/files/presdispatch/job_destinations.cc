@@ -48,7 +48,7 @@ void probe_callback_library(PSCA* psca, DispatcherBindings bindings) {
   uint32_t error = 0;
   void* module = platform::os::load_installed_library("printcallback", self(), &error);
   if (module == nullptr) return;
-  auto probe = reinterpret_cast<CallbackProbe>(platform::os::find_symbol(module, "mtpcbck"));
+  auto probe = platform::os::find_entry<CallbackProbe>(module, "mtpcbck");
   if (probe == nullptr || probe(psca->routines) != 1) {
     clear_routine_table(psca);
     platform::os::free_library(module);
@@ -82,7 +82,7 @@ void* bind_job_check(PSCA* psca, DispatcherBindings bindings, int32_t& failure) 
     failure = fail_with_system_error(psca, kErrorLibrary, error);
     return nullptr;
   }
-  auto create = reinterpret_cast<JobCheckCreate>(platform::os::find_symbol(module, "joblchk"));
+  auto create = platform::os::find_entry<JobCheckCreate>(module, "joblchk");
   void* dispatch = platform::os::find_symbol(module, "jobldsp");
   if (create == nullptr || dispatch == nullptr) {
     platform::os::free_library(module);

@@ -36,7 +36,7 @@ constexpr LibrarySpec kLibraries[] = {
 bool declares_thread_safe(BindingIndex which, void* module) {
   if (which == kBindQoln) return platform::os::find_symbol(module, "qoln_MTcheck") != nullptr;
   if (which != kBindQueue) return false;
-  auto check = reinterpret_cast<QueueThreadCheck>(platform::os::find_symbol(module, "aamcheck"));
+  auto check = platform::os::find_entry<QueueThreadCheck>(module, "aamcheck");
   return check != nullptr && check() == 1;
 }
 

@@ -175,7 +175,7 @@ void attach_tool(PCB* pcb) {
   if (text.size() > 1024) text.clear();
   platform::os::LibraryHandle hook = platform::os::load_library("faulthook", reinterpret_cast<const void*>(&attach_tool));
   if (hook == nullptr) return;
-  auto attach = reinterpret_cast<int32_t (*)(const char*, void*)>(platform::os::find_symbol(hook, "Attach"));
+  auto attach = platform::os::find_entry<int32_t (*)(const char*, void*)>(hook, "Attach");
   if (attach == nullptr || attach(text.c_str(), reinterpret_cast<void*>(&fault_hook_message)) == 0) {
     platform::os::free_library(hook);
   }

@@ -78,9 +78,9 @@ DatabaseSessionTable* open_table(PCB* pcb) {
   auto* table = static_cast<DatabaseSessionTable*>(allocate(pcb, sizeof(DatabaseSessionTable)));
   table->module = platform::os::load_library("isamlib.DLL", reinterpret_cast<const void*>(&open_table));
   if (table->module != nullptr) {
-    table->start = reinterpret_cast<KvdbStartEntry>(platform::os::find_symbol(table->module, "kvdb_start"));
-    table->end = reinterpret_cast<KvdbEndEntry>(platform::os::find_symbol(table->module, "kvdb_end"));
-    table->sub = reinterpret_cast<KvdbSubEntry>(platform::os::find_symbol(table->module, "kvdb_sub"));
+    table->start = platform::os::find_entry<KvdbStartEntry>(table->module, "kvdb_start");
+    table->end = platform::os::find_entry<KvdbEndEntry>(table->module, "kvdb_end");
+    table->sub = platform::os::find_entry<KvdbSubEntry>(table->module, "kvdb_sub");
   }
   if (table->start == nullptr || table->end == nullptr || table->sub == nullptr) {
     if (table->module != nullptr) platform::os::free_library(table->module);

@@ -30,7 +30,7 @@ uint32_t bind_entries(NetDbBinding* binding) {
   binding->module = platform::os::load_library("netdbclient.DLL", reinterpret_cast<const void*>(&bind_entries));
   if (binding->module == nullptr) return platform::os::kErrorModNotFound;
   auto find = [&](auto& entry, const char* name) {
-    entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(platform::os::find_symbol(binding->module, name));
+    entry = platform::os::find_entry<std::remove_reference_t<decltype(entry)>>(binding->module, name);
     return entry != nullptr;
   };
   bool all = find(binding->ready, "KXPBRDY") && find(binding->statement, "KXPBMCR") &&

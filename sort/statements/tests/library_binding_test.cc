@@ -32,7 +32,7 @@ class BindingTest : public StatementTest {
   void put_text(const char* name, const std::string& text) { put(name, kValueString, text + '\0'); }
   std::string substitute_record() {
     auto* binding = static_cast<SortLibraryBinding*>(pcb_->sort_library);
-    auto record = reinterpret_cast<const char* (*)()>(find_symbol(binding->module, "SortSubstituteRecord"));
+    auto record = find_entry<const char* (*)()>(binding->module, "SortSubstituteRecord");
     return record ? record() : "";
   }
   // Starts and ends a status-mode SORT; the start's result.

@@ -26,7 +26,7 @@ std::string test_folder(const char* sub) {
 
 std::string calls_of(const PCB* pcb, void* PCB::*record) {
   auto* binding = static_cast<DriverLibraryBinding*>(pcb->*record);
-  auto calls = reinterpret_cast<const char* (*)()>(platform::os::find_symbol(binding->module, "FakeDriverCalls"));
+  auto calls = platform::os::find_entry<const char* (*)()>(binding->module, "FakeDriverCalls");
   return calls();
 }
 
@@ -52,7 +52,7 @@ TEST_F(DriverLibrariesTest, TwoFilesOfOneLibraryInOneOpenLoadItOnce) {
   }
   auto* binding = static_cast<DriverLibraryBinding*>(pcb_->driver_library_244);
   ASSERT_NE(binding, nullptr);
-  auto attaches = reinterpret_cast<int (*)()>(platform::os::find_symbol(binding->module, "FakeDriverAttaches"));
+  auto attaches = platform::os::find_entry<int (*)()>(binding->module, "FakeDriverAttaches");
   EXPECT_EQ(attaches(), 1);
 
   // A later OPEN finds the binding and loads nothing, even where loading would fail.

@@ -23,7 +23,7 @@ TEST(ExportsTest, TheLibraryExportsItsEntriesByName) {
     EXPECT_NE(platform::os::find_symbol(library, name), nullptr) << name;
   }
   EXPECT_EQ(platform::os::find_symbol(library, "ALLOCATE_MEMORY"), nullptr);  // internal
-  auto get_offset = reinterpret_cast<uint64_t (*)()>(platform::os::find_symbol(library, "GetExclTableOffset"));
+  auto get_offset = platform::os::find_entry<uint64_t (*)()>(library, "GetExclTableOffset");
   EXPECT_EQ(get_offset(), 0x7FFFEFFEu);
   EXPECT_TRUE(platform::os::free_library(library));
 }

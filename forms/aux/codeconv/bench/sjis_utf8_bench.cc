@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", platform::os::last_library_error().c_str());
     return 1;
   }
-  Library lib{reinterpret_cast<Library::Open>(platform::os::find_symbol(handle, "iconv_open")),
-              reinterpret_cast<Library::Convert>(platform::os::find_symbol(handle, "iconv")),
-              reinterpret_cast<Library::Close>(platform::os::find_symbol(handle, "iconv_close"))};
+  Library lib{platform::os::find_entry<Library::Open>(handle, "iconv_open"),
+              platform::os::find_entry<Library::Convert>(handle, "iconv"),
+              platform::os::find_entry<Library::Close>(handle, "iconv_close")};
 
   const std::string sjis = make_text(megabytes << 20);
   std::string warm = room_for("A");

@@ -77,7 +77,7 @@ Converter::Converter(const char* entry, const iconvbridge::NamedCodeSet& from,
                      const iconvbridge::NamedCodeSet& to) {
   void* library = platform::os::load_library(library_of(entry));
   if (library == nullptr) throw std::runtime_error(platform::os::last_library_error());
-  entry_ = reinterpret_cast<CodeConverterEntry>(platform::os::find_symbol(library, entry));
+  entry_ = platform::os::find_entry<CodeConverterEntry>(library, entry);
   if (entry_ == nullptr) throw std::runtime_error(std::string("no entry ") + entry);
   iconvbridge::prepare_handle(from, to, tables_, handle_);
   handle_.options = &options_;

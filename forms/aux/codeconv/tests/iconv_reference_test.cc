@@ -40,11 +40,11 @@ struct Library {
   Library() {
     handle = platform::os::load_library("iconvbridge");
     if (handle == nullptr) return;
-    open = reinterpret_cast<Open>(platform::os::find_symbol(handle, "iconv_open"));
-    convert = reinterpret_cast<Convert>(platform::os::find_symbol(handle, "iconv"));
-    error = reinterpret_cast<Error>(platform::os::find_symbol(handle, "iconv_error"));
-    close = reinterpret_cast<Close>(platform::os::find_symbol(handle, "iconv_close"));
-    ext = reinterpret_cast<Ext>(platform::os::find_symbol(handle, "iconv_ext"));
+    open = platform::os::find_entry<Open>(handle, "iconv_open");
+    convert = platform::os::find_entry<Convert>(handle, "iconv");
+    error = platform::os::find_entry<Error>(handle, "iconv_error");
+    close = platform::os::find_entry<Close>(handle, "iconv_close");
+    ext = platform::os::find_entry<Ext>(handle, "iconv_ext");
   }
   ~Library() {
     if (handle != nullptr) platform::os::free_library(handle);

@@ -30,7 +30,7 @@ struct Entries {
     void* library = platform::os::load_library("formobjects");
     if (library == nullptr) return;
     auto bind = [library](auto& slot, const char* name) {
-      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(platform::os::find_symbol(library, name));
+      slot = platform::os::find_entry<std::remove_reference_t<decltype(slot)>>(library, name);
     };
     bind(init, "POleInit");
     bind(draw, "POleDraw");

@@ -22,9 +22,9 @@ struct Entries {
   Entries() {
     void* library = platform::os::load_library("imageconv");
     if (library == nullptr) return;
-    plain = reinterpret_cast<decltype(plain)>(platform::os::find_symbol(library, "ConvertToBitmap"));
-    dpi = reinterpret_cast<decltype(dpi)>(platform::os::find_symbol(library, "ConvertToBitmapDPI"));
-    resize = reinterpret_cast<decltype(resize)>(platform::os::find_symbol(library, "ConvertToBitmapResize"));
+    plain = platform::os::find_entry<decltype(plain)>(library, "ConvertToBitmap");
+    dpi = platform::os::find_entry<decltype(dpi)>(library, "ConvertToBitmapDPI");
+    resize = platform::os::find_entry<decltype(resize)>(library, "ConvertToBitmapResize");
   }
 };
 

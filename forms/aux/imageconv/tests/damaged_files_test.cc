@@ -45,7 +45,7 @@ TEST(DamagedFilesTest, EveryMutationGivesAResultCode) {
   using Convert = decltype(&ConvertToBitmapResize);
   void* library = platform::os::load_library("imageconv");
   ASSERT_NE(library, nullptr);
-  auto convert = reinterpret_cast<Convert>(platform::os::find_symbol(library, "ConvertToBitmapResize"));
+  auto convert = platform::os::find_entry<Convert>(library, "ConvertToBitmapResize");
   ASSERT_NE(convert, nullptr);
   const fs::path folder = fs::temp_directory_path() / ("imageconv_damaged_" + std::to_string(getpid()));
   fs::create_directories(folder);

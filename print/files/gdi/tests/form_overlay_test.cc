@@ -52,8 +52,8 @@ class StandIn {
                    const char* reset = "BackdropPluginReset")
       : module_(platform::os::load_installed_library(name, nullptr, nullptr)) {
     if (module_ == nullptr) return;
-    record_ = reinterpret_cast<const char* (*)()>(platform::os::find_symbol(module_, record));
-    reinterpret_cast<void (*)()>(platform::os::find_symbol(module_, reset))();
+    record_ = platform::os::find_entry<const char* (*)()>(module_, record);
+    platform::os::find_entry<void (*)()>(module_, reset)();
   }
   ~StandIn() {
     if (module_ != nullptr) platform::os::free_library(module_);

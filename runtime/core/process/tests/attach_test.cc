@@ -31,7 +31,7 @@ class LoadedRuncore {
   bool loaded() const { return handle_ != nullptr; }
   template <typename F>
   F* entry(const char* name) const {
-    return reinterpret_cast<F*>(platform::os::find_symbol(handle_, name));
+    return platform::os::find_entry<F*>(handle_, name);
   }
   PCB* pcb() const { return entry<PCB*()>("QTR1PCBD")(); }
 

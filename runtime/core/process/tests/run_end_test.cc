@@ -131,7 +131,7 @@ class DatabaseClientTest : public CoreTest {
     pcb_->database_client = client_;
     pcb_->database_client_end = platform::os::find_symbol(client_, "ArdbLibDsqlThrEnd");
     pcb_->process_flags |= PCB_PROC_DATABASE_THREADS;
-    set_error_ = reinterpret_cast<void (*)(const char*)>(platform::os::find_symbol(client_, "DolvenraSetEnvironmentError"));
+    set_error_ = platform::os::find_entry<void (*)(const char*)>(client_, "DolvenraSetEnvironmentError");
   }
   void TearDown() override {
     set_error_("");

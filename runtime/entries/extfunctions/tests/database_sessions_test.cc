@@ -23,7 +23,7 @@ template <typename Entry>
 Entry isamlib_entry(const char* name) {
   void* library = platform::os::loaded_library("isamlib");
   if (library == nullptr) return nullptr;
-  auto entry = reinterpret_cast<Entry>(platform::os::find_symbol(library, name));
+  auto entry = platform::os::find_entry<Entry>(library, name);
   platform::os::free_library(library);
   return entry;
 }

@@ -36,8 +36,8 @@ void resume_main_program() { throw Resumed{}; }
 std::string client_calls() {
   void* library = platform::os::loaded_library("netdbclient");
   if (library == nullptr) return "(not loaded)";
-  std::string text = reinterpret_cast<const char* (*)()>(platform::os::find_symbol(library, "NetdbclientCalls"))();
-  reinterpret_cast<void (*)()>(platform::os::find_symbol(library, "NetdbclientClearCalls"))();
+  std::string text = platform::os::find_entry<const char* (*)()>(library, "NetdbclientCalls")();
+  platform::os::find_entry<void (*)()>(library, "NetdbclientClearCalls")();
   platform::os::free_library(library);
   return text;
 }

@@ -52,10 +52,10 @@ class SqlDispatchTest : public core_testing::RecordedProgramTest {
     RecordedProgramTest::TearDown();
   }
   std::string embsql_calls() {
-    return reinterpret_cast<const char* (*)()>(platform::os::find_symbol(embsql_, "EmbsqlCalls"))();
+    return platform::os::find_entry<const char* (*)()>(embsql_, "EmbsqlCalls")();
   }
   std::string dpc_calls() {
-    return reinterpret_cast<const char* (*)()>(platform::os::find_symbol(dpcgateway_, "DpcGatewayCalls"))();
+    return platform::os::find_entry<const char* (*)()>(dpcgateway_, "DpcGatewayCalls")();
   }
   std::string new_embsql_calls() { return embsql_calls().substr(embsql_mark_); }
   std::string new_dpc_calls() { return dpc_calls().substr(dpc_mark_); }
