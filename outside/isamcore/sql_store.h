@@ -67,6 +67,9 @@ class SqlStore {
   // True while a transaction the caller began is open (the database may end
   // one on its own after some failures).
   virtual bool in_transaction() const { return false; }
+  // True when the database is capped below the disk's size: a change beyond
+  // the cap is refused by the statement that makes it.
+  virtual bool capped() const { return false; }
 
  protected:
   uint64_t generation_ = 0;

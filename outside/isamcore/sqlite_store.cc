@@ -97,6 +97,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, bool cre
   // bytes); a change beyond it is refused as a full disk would refuse it.
   if (auto pages = platform::os::setting("ISAM_MAX_PAGES"); pages && !pages->empty()) {
     store->run("PRAGMA max_page_count = " + std::to_string(std::strtoll(pages->c_str(), nullptr, 10)), {});
+    store->capped_ = true;
   }
   return store;
 }
