@@ -24,10 +24,11 @@ constexpr const char* kFormatMark = "cobrt isam 2";
 // Flags: variable records (1), relative (2), the first key unique and the
 // records' own primary key (4).
 constexpr int64_t kUniquePrime = 4;
-// Records held back are written 32 by one statement (more gain nothing:
-// the statement's own cost is shared already, what is left is the B-tree's
-// per record); the order values of at most 2^20 records are known (16 MB
-// of hashes).
+// Records held back are written 32 by one statement, in the order they
+// were written (more gain nothing: the statement's own cost is shared
+// already, what is left is the B-tree's per record; in key order SQLite
+// rebalanced its pages more often); the order values of at most 2^20
+// records are known (16 MB of hashes).
 constexpr int kHeldPerStatementShift = 5;
 constexpr size_t kMostHeld = size_t{1} << kHeldPerStatementShift;
 constexpr size_t kMostKnownOrders = size_t{1} << 20;
@@ -695,8 +696,6 @@ Fault IsamTable::write_held_back() {
   if (held_.empty()) return Fault::kNone;
   std::string_view bytes = held_bytes_;
   auto order_of = [bytes](const HeldBack& row) { return bytes.substr(row.at, row.order_size); };
-  std::sort(held_.begin(), held_.end(),
-            [&](const HeldBack& a, const HeldBack& b) { return order_of(a) < order_of(b); });
   Fault fault = Fault::kNone;
   for (size_t done = 0; done < held_.size() && fault == Fault::kNone;) {
     int shift = kHeldPerStatementShift;

@@ -71,9 +71,9 @@ class IsamTable {
   // Inserts a record; `recno` 0 numbers it by its identity, `id` 0 gives it
   // a fresh identity (a change put back from a log gives the one it had).
   // In a batch a new record of a file whose only key is a unique first key
-  // may be held back and written later together with others, in key order
-  // (see "Records held back" below); it is written before anything else
-  // reads or changes the table, and before the batch commits.
+  // may be held back and written later together with others (see "Records
+  // held back" below); it is written before anything else reads or changes
+  // the table, and before the batch commits.
   Fault insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id = 0);
   Fault replace(int64_t id, std::string_view data);
   Fault remove(int64_t id);
@@ -148,9 +148,9 @@ class IsamTable {
   // Records held back: in a batch, while the table holds only records this
   // table wrote since it was found empty, a new record whose order value is
   // surely not taken waits here (its order value and data in `held_bytes_`)
-  // until 32 are held, then they are written by one statement, in key
-  // order: the cost of starting and ending a statement, its cursors and its
-  // records' memory, shared by 32. `orders_` holds a hash of the order value
+  // until 32 are held, then they are written by one statement: the cost of
+  // starting and ending a statement, its cursors and its records' memory,
+  // shared by 32. `orders_` holds a hash of the order value
   // of every record of the table while `orders_known_` says kKnown: a hash
   // not there is a value not taken; a hash there (a record with that value,
   // or two values of one hash) writes the held-back records and inserts as
