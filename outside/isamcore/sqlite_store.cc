@@ -220,6 +220,16 @@ uint64_t SqliteStore::refresh_snapshot() {
   return ++generation_;
 }
 
+void SqliteStore::set_gathering(bool gathering) {
+  // The write-ahead log is copied into the database once it holds 16,384
+  // pages (64 MB) instead of SQLite's 1,000 (4 MB, less than one batch):
+  // between batches nobody reads the database file, and a batch of records
+  // in random key order rewrites nearly every page of the file each time.
+  // The log is copied at the latest when the open ends (its connection is
+  // the last).
+  sqlite3_wal_autocheckpoint(db_, gathering ? 16384 : 1000);
+}
+
 bool SqliteStore::in_transaction() const { return !holding_ && sqlite3_get_autocommit(db_) == 0; }
 
 void SqliteStore::release_snapshot() {

@@ -38,6 +38,7 @@ class SqliteStore : public SqlStore {
   void release_snapshot() override;
   bool in_transaction() const override;
   bool capped() const override { return capped_; }
+  void set_gathering(bool gathering) override;
 
  private:
   explicit SqliteStore(sqlite3* db) : db_(db) {}
