@@ -274,7 +274,7 @@ Fault IsamTable::check_unique(std::string_view data, int64_t id, bool inserting)
 
 bool IsamTable::has_equal(int key, const std::string& order, int64_t id) {
   // A failure to write what was held back ends the batch; what it held is
-  // put back from the change log before the next change.
+  // put back from the change log before the next call.
   write_held_back();
   SqlRows rows;
   if (key == 0) {
@@ -309,7 +309,7 @@ Fault IsamTable::last_id(int64_t* id) {
 }
 
 Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id) {
-  // Held back until a statement's worth of them can be written, in key order.
+  // Held back until 32 of them can be written by one statement.
   if (recno == 0 && id == 0 && hold_back(data, stored)) {
     return held_.size() < kMostHeld ? Fault::kNone : write_held_back();
   }
@@ -632,8 +632,8 @@ Fault IsamTable::distinct_values(int key, int64_t* values) {
   Fault fault = write_held_back();
   if (fault != Fault::kNone) return fault;
   fault = key == 0 ? run("SELECT count(DISTINCT k0) FROM " + table("records"), {}, &rows)
-                         : run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?",
-                               {int64_t{key}}, &rows);
+                   : run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?",
+                         {int64_t{key}}, &rows);
   if (fault == Fault::kNone) *values = rows.empty() ? 0 : as_integer(rows[0][0]);
   return fault;
 }
