@@ -311,7 +311,7 @@ Fault IsamTable::last_id(int64_t* id) {
 Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id) {
   // Held back until 32 of them can be written by one statement.
   if (recno == 0 && id == 0 && hold_back(data, stored)) {
-    return held_.size() < kMostHeld ? Fault::kNone : write_held_back();
+    return held_ < kMostHeld ? Fault::kNone : write_held_back();
   }
   return change_record([&] {
     Fault fault = check_unique(data, 0, true);
@@ -619,8 +619,7 @@ Fault IsamTable::commit_batch(int64_t sequence) {
 
 void IsamTable::abandon_batch() {
   // What was held back is in the change log, which puts the batch back.
-  held_.clear();
-  held_bytes_.clear();
+  held_ = 0;
   forget_orders();
   store_.run("ROLLBACK", {});
   batch_open_ = false;
@@ -642,6 +641,19 @@ void IsamTable::forget_orders() {
   orders_known_ = Orders::kUnknown;
   orders_.clear();
 }
+
+namespace {
+
+// `bytes` into `value`, reusing the room of a string it holds.
+void assign_bytes(SqlValue& value, std::string_view bytes) {
+  if (auto* text = std::get_if<std::string>(&value)) {
+    text->assign(bytes.data(), bytes.size());
+  } else {
+    value.emplace<std::string>(bytes);
+  }
+}
+
+}  // namespace
 
 bool IsamTable::hold_back(std::string_view data, StoredRecord* stored) {
   // Under a cap on the database's size, the write that crosses it must be
@@ -669,9 +681,12 @@ bool IsamTable::hold_back(std::string_view data, StoredRecord* stored) {
   std::string prime = prime_order(data);
   if (!orders_.add(OrderHashes::hash_of(prime))) return false;
   int64_t id = next_id_++;
-  held_.push_back({held_bytes_.size(), static_cast<uint32_t>(prime.size()), static_cast<uint32_t>(data.size()), id});
-  held_bytes_ += prime;
-  held_bytes_ += data;
+  held_values_.resize(kMostHeld * 4);
+  SqlValue* values = &held_values_[held_++ * 4];
+  assign_bytes(values[0], prime);
+  values[1] = id;
+  values[2] = id;
+  assign_bytes(values[3], data);
   stored->id = id;
   stored->recno = id;
   stored->data.assign(data.data(), data.size());
@@ -679,47 +694,29 @@ bool IsamTable::hold_back(std::string_view data, StoredRecord* stored) {
   return true;
 }
 
-namespace {
-
-// `bytes` into `value`, reusing the room of a string it holds.
-void assign_bytes(SqlValue& value, std::string_view bytes) {
-  if (auto* text = std::get_if<std::string>(&value)) {
-    text->assign(bytes.data(), bytes.size());
-  } else {
-    value.emplace<std::string>(bytes);
-  }
-}
-
-}  // namespace
-
 Fault IsamTable::write_held_back() {
-  if (held_.empty()) return Fault::kNone;
-  std::string_view bytes = held_bytes_;
-  auto order_of = [bytes](const HeldBack& row) { return bytes.substr(row.at, row.order_size); };
+  if (held_ == 0) return Fault::kNone;
   Fault fault = Fault::kNone;
-  for (size_t done = 0; done < held_.size() && fault == Fault::kNone;) {
+  for (size_t done = 0; done < held_ && fault == Fault::kNone;) {
     int shift = kHeldPerStatementShift;
-    while ((size_t{1} << shift) > held_.size() - done) --shift;
+    while ((size_t{1} << shift) > held_ - done) --shift;
     size_t rows = size_t{1} << shift;
     std::string& sql = sql_.insert_many[shift];
     if (sql.empty()) {
       sql = "INSERT OR FAIL INTO " + table("records") + " (k0, id, recno, data) VALUES (?, ?, ?, ?)";
       for (size_t row = 1; row < rows; ++row) sql += ", (?, ?, ?, ?)";
     }
-    held_values_.resize(rows * 4);
-    for (size_t row = 0; row < rows; ++row) {
-      const HeldBack& held = held_[done + row];
-      SqlValue* values = &held_values_[row * 4];
-      assign_bytes(values[0], order_of(held));
-      values[1] = held.id;
-      values[2] = held.id;
-      assign_bytes(values[3], bytes.substr(held.at + held.order_size, held.data_size));
+    if (rows == kMostHeld) {
+      fault = run(sql, held_values_);
+    } else {
+      // Fewer than a full statement's records, before a read or another
+      // change, or at the commit.
+      auto first = held_values_.begin() + static_cast<ptrdiff_t>(done * 4);
+      fault = run(sql, std::vector<SqlValue>(first, first + static_cast<ptrdiff_t>(rows * 4)));
     }
-    fault = run(sql, held_values_);
     done += rows;
   }
-  held_.clear();
-  held_bytes_.clear();
+  held_ = 0;
   // A statement that failed may have written part of its records.
   if (fault != Fault::kNone) abandon_batch();
   return fault;

@@ -147,24 +147,18 @@ class IsamTable {
 
   // Records held back: in a batch, while the table holds only records this
   // table wrote since it was found empty, a new record whose order value is
-  // surely not taken waits here (its order value and data in `held_bytes_`)
-  // until 32 are held, then they are written by one statement: the cost of
-  // starting and ending a statement, its cursors and its records' memory,
-  // shared by 32. `orders_` holds a hash of the order value
+  // surely not taken waits here (`held_values_`, the statement's values in
+  // its markers' order, four a record) until 32 are held, then they are
+  // written by one statement: the cost of starting and ending a statement,
+  // its cursors and its records' memory, shared by 32. `orders_` holds a hash of the order value
   // of every record of the table while `orders_known_` says kKnown: a hash
   // not there is a value not taken; a hash there (a record with that value,
   // or two values of one hash) writes the held-back records and inserts as
   // usual, which refuses a taken value.
-  struct HeldBack {
-    size_t at;
-    uint32_t order_size, data_size;
-    int64_t id;
-  };
   enum class Orders { kUnknown, kKnown, kUnknowable };
   Orders orders_known_ = Orders::kUnknown;
   OrderHashes orders_;
-  std::vector<HeldBack> held_;
-  std::string held_bytes_;
+  size_t held_ = 0;
   std::vector<SqlValue> held_values_;
 };
 
