@@ -405,6 +405,26 @@ TEST_F(Isamlib2Test, NewRecordsOfAFileBuiltForExclusiveUseAnswerAsIfWrittenAtOnc
   EXPECT_EQ(isclose(handle), 0);
 }
 
+TEST_F(Isamlib2Test, AKeyAddedAfterRecordsWereHeldBackIndexesThemAll) {
+  std::string path = folder_.file("added");
+  IsamKeyDescription prime = key_of({{0, 5}}), alternate = key_of({{5, 3}}, true);
+  area_.record_length = 1;
+  int32_t handle = thr_isbuild(path.c_str(), 20, &prime, 0x802, &area_);
+  ASSERT_GE(handle, 0) << area_.error;
+  for (const std::string& record : {rec("00002", "BBB", "b"), rec("00001", "AAA", "a"), rec("00003", "BBB", "c")}) {
+    ASSERT_EQ(iswrite(handle, record.c_str()), 0);
+  }
+  ASSERT_EQ(isaddindex(handle, &alternate), 0) << area_.error;
+  ASSERT_EQ(isstart(handle, &alternate, 3, "BBB", kIsamEqual), 0) << area_.error;
+  EXPECT_EQ(read(handle, kIsamNext), rec("00002", "BBB", "b"));
+  EXPECT_EQ(area_.error, 100) << "an equal key behind it";
+  EXPECT_EQ(read(handle, kIsamNext), rec("00003", "BBB", "c"));
+  // With two keys new records are written at once.
+  ASSERT_EQ(iswrite(handle, rec("00004", "BBB", "d").c_str()), 0);
+  EXPECT_EQ(area_.error, 100) << "BBB was there";
+  EXPECT_EQ(isclose(handle), 0);
+}
+
 TEST_F(Isamlib2Test, AFullDatabaseAnswers110OnAWriteAndKeepsWhatItHeld) {
   // With an alternate key, and with the prime key alone (whose new records
   // an exclusive open could hold back and write later, 32 at a time: not
