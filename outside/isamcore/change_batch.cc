@@ -48,6 +48,7 @@ bool ChangeBatch::start(IsamTable& table, const std::string& path) {
   if (!log_.open(path, static_cast<uint64_t>(committed) + 1)) return false;
   table_ = &table;
   log_path_ = path;
+  table.store().set_gathering(true);
   return true;
 }
 
@@ -97,6 +98,7 @@ void ChangeBatch::finish() {
   // Left uncommitted, the changes stay in the log for the next open.
   if (!committed) table_->abandon_batch();
   log_.close(committed);
+  table_->store().set_gathering(false);
   table_ = nullptr;
   in_transaction_ = false;
 }

@@ -67,7 +67,12 @@ void IsamFile::gather_if_exclusive(bool exclusive) {
   if (exclusive && location_.gather_changes && !location_.log_path.empty()) batch_.start(table_, location_.log_path);
 }
 
-void IsamFile::begin_call() { now_.begin_call(*location_.store); }
+void IsamFile::begin_call() {
+  // A batch that a failure ended (new records held back that a full disk
+  // refused, in an earlier call) is put back from its log first.
+  if (batch_.active()) batch_.resume();
+  now_.begin_call(*location_.store);
+}
 
 IsamOutcome IsamFile::before_change(size_t size) {
   begin_call();

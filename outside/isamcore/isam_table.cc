@@ -24,6 +24,14 @@ constexpr const char* kFormatMark = "cobrt isam 2";
 // Flags: variable records (1), relative (2), the first key unique and the
 // records' own primary key (4).
 constexpr int64_t kUniquePrime = 4;
+// Records held back are written 32 by one statement, in the order they
+// were written (more gain nothing: the statement's own cost is shared
+// already, what is left is the B-tree's per record; in key order SQLite
+// rebalanced its pages more often); the order values of at most 2^20
+// records are known (16 MB of hashes).
+constexpr int kHeldPerStatementShift = 5;
+constexpr size_t kMostHeld = size_t{1} << kHeldPerStatementShift;
+constexpr size_t kMostKnownOrders = size_t{1} << 20;
 
 void put16(std::string& out, uint32_t value) {
   out += static_cast<char>(value & 0xFF);
@@ -102,6 +110,7 @@ IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefi
   sql_.drop_keys = "DELETE FROM " + keys + " WHERE id = ?";
   sql_.drop_record = "DELETE FROM " + records + " WHERE id = ?";
   sql_.find_unique = "SELECT id, recno, data FROM " + records + " WHERE k0 = ?";
+  sql_.any_record = "SELECT 1 FROM " + records + " LIMIT 1";
   sql_.by_id[0] = select_from(kRecordOrder) + " WHERE r.id = ?";
   sql_.by_id[1] = select_from(0) + " WHERE r.id = ?";
   // A record's entry of one key, by the index of its own entries (which
@@ -150,7 +159,14 @@ Fault IsamTable::in_savepoint(const std::function<Fault()>& work) {
 bool IsamTable::in_batch() const { return batch_open_ && store_.in_transaction(); }
 
 Fault IsamTable::change_record(const std::function<Fault()>& work) {
-  if (!in_batch()) return in_savepoint(work);
+  if (!in_batch()) {
+    // Outside a batch another connection may change the table between two
+    // changes of this one.
+    forget_orders();
+    return in_savepoint(work);
+  }
+  Fault held = write_held_back();
+  if (held != Fault::kNone) return held;
   // In a batch a record's change needs no savepoint of its own: it refuses
   // a taken key or a missing record before it changes anything, and after
   // any other failure the whole transaction is rolled back (its changes are
@@ -161,6 +177,7 @@ Fault IsamTable::change_record(const std::function<Fault()>& work) {
 }
 
 Fault IsamTable::create(const FileShape& shape, bool replace) {
+  forget_orders();
   bool unique_prime = !shape.keys.empty() && !shape.keys[0].duplicates;
   Fault fault = in_savepoint([&] {
     for (const char* name : {"shape", "records", "keys"}) {
@@ -256,6 +273,9 @@ Fault IsamTable::check_unique(std::string_view data, int64_t id, bool inserting)
 }
 
 bool IsamTable::has_equal(int key, const std::string& order, int64_t id) {
+  // A failure to write what was held back ends the batch; what it held is
+  // put back from the change log before the next call.
+  write_held_back();
   SqlRows rows;
   if (key == 0) {
     store_.run(sql_.has_equal[0], {order, id}, &rows);
@@ -289,6 +309,10 @@ Fault IsamTable::last_id(int64_t* id) {
 }
 
 Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id) {
+  // Held back until 32 of them can be written by one statement.
+  if (recno == 0 && id == 0 && hold_back(data, stored)) {
+    return held_ < kMostHeld ? Fault::kNone : write_held_back();
+  }
   return change_record([&] {
     Fault fault = check_unique(data, 0, true);
     if (fault != Fault::kNone) return fault;
@@ -323,6 +347,7 @@ Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stor
     if (fault != Fault::kNone) return fault;
     fault = index_record(id, data, prime);
     if (fault != Fault::kNone) return fault;
+    if (orders_known_ == Orders::kKnown) orders_.add(OrderHashes::hash_of(prime));
     if (batch) {
       next_id_ = std::max(next_id_, id + 1);
     } else {
@@ -339,6 +364,10 @@ Fault IsamTable::replace(int64_t id, std::string_view data) {
     Fault fault = check_unique(data, id);
     if (fault != Fault::kNone) return fault;
     std::string prime = prime_order(data);
+    // The new order value joins the known ones; the one it had stays (a
+    // hash of a value no longer taken only sends a later insert the usual
+    // way).
+    if (orders_known_ == Orders::kKnown) orders_.add(OrderHashes::hash_of(prime));
     fault = run(sql_.set_data, {prime, std::string(data), id});
     if (fault != Fault::kNone || shape_.keys.size() < 2) return fault;
     fault = run(sql_.drop_keys, {id});
@@ -357,7 +386,9 @@ Fault IsamTable::add_key(const KeyLayout& key) {
   FileShape grown = shape_;
   grown.keys.push_back(key);
   int keyno = static_cast<int>(shape_.keys.size());
-  Fault fault = in_savepoint([&] {
+  Fault fault = write_held_back();
+  if (fault != Fault::kNone) return fault;
+  fault = in_savepoint([&] {
     SqlRows rows;
     Fault read = run("SELECT id, data, k0 FROM " + table("records") + " ORDER BY id", {}, &rows);
     if (read != Fault::kNone) return read;
@@ -507,6 +538,7 @@ const std::string& IsamTable::find_statement(int key, Relation relation) {
 }
 
 Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t compare_length, StoredRecord* found) {
+  if (Fault held = write_held_back(); held != Fault::kNone) return held;
   // A whole value of a unique first key: the one record whose primary key
   // it is, found with the value it was searched by (nothing to order, and
   // no column to copy that the caller already has).
@@ -530,15 +562,18 @@ Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t
 }
 
 Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRecord* found) {
+  if (Fault held = write_held_back(); held != Fault::kNone) return held;
   return fetch(sql_.step[kind_of(key)][forward], step_values(key, from), found);
 }
 
 Fault IsamTable::step_many(int key, const StoredRecord& from, bool forward, int64_t count,
                            std::vector<StoredRecord>* found) {
+  if (Fault held = write_held_back(); held != Fault::kNone) return held;
   return fetch_all(sql_.step_many[kind_of(key)][forward], step_values(key, from, {count}), found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
+  if (Fault held = write_held_back(); held != Fault::kNone) return held;
   int kind = kind_of(key);
   if (kind < 2) return fetch(sql_.by_id[kind], {id}, found);
   return fetch(sql_.by_id[2], {id, int64_t{key}}, found);
@@ -546,7 +581,8 @@ Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
 
 Fault IsamTable::count(int64_t* records) {
   SqlRows rows;
-  Fault fault = run("SELECT count(*) FROM " + table("records"), {}, &rows);
+  Fault fault = write_held_back();
+  if (fault == Fault::kNone) fault = run("SELECT count(*) FROM " + table("records"), {}, &rows);
   if (fault == Fault::kNone) *records = rows.empty() ? 0 : as_integer(rows[0][0]);
   return fault;
 }
@@ -566,7 +602,9 @@ Fault IsamTable::begin_batch() {
 }
 
 Fault IsamTable::commit_batch(int64_t sequence) {
-  Fault fault = next_id_ == 0 ? Fault::kNone : run(sql_.set_last_id, {next_id_ - 1, int64_t{kLastId}});
+  Fault fault = write_held_back();
+  if (fault != Fault::kNone) return fault;
+  fault = next_id_ == 0 ? Fault::kNone : run(sql_.set_last_id, {next_id_ - 1, int64_t{kLastId}});
   if (fault == Fault::kNone) {
     fault = run("INSERT OR REPLACE INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)",
                 {int64_t{kCommitted}, sequence, std::string()});
@@ -580,6 +618,9 @@ Fault IsamTable::commit_batch(int64_t sequence) {
 }
 
 void IsamTable::abandon_batch() {
+  // What was held back is in the change log, which puts the batch back.
+  held_ = 0;
+  forget_orders();
   store_.run("ROLLBACK", {});
   batch_open_ = false;
   next_id_ = 0;
@@ -587,10 +628,97 @@ void IsamTable::abandon_batch() {
 
 Fault IsamTable::distinct_values(int key, int64_t* values) {
   SqlRows rows;
-  Fault fault = key == 0 ? run("SELECT count(DISTINCT k0) FROM " + table("records"), {}, &rows)
-                         : run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?",
-                               {int64_t{key}}, &rows);
+  Fault fault = write_held_back();
+  if (fault != Fault::kNone) return fault;
+  fault = key == 0 ? run("SELECT count(DISTINCT k0) FROM " + table("records"), {}, &rows)
+                   : run("SELECT count(DISTINCT kval) FROM " + table("keys") + " WHERE keyno = ?",
+                         {int64_t{key}}, &rows);
   if (fault == Fault::kNone) *values = rows.empty() ? 0 : as_integer(rows[0][0]);
+  return fault;
+}
+
+void IsamTable::forget_orders() {
+  orders_known_ = Orders::kUnknown;
+  orders_.clear();
+}
+
+namespace {
+
+// `bytes` into `value`, reusing the room of a string it holds.
+void assign_bytes(SqlValue& value, std::string_view bytes) {
+  if (auto* text = std::get_if<std::string>(&value)) {
+    text->assign(bytes.data(), bytes.size());
+  } else {
+    value.emplace<std::string>(bytes);
+  }
+}
+
+}  // namespace
+
+bool IsamTable::hold_back(std::string_view data, StoredRecord* stored) {
+  // Under a cap on the database's size, the write that crosses it must be
+  // the one refused, not a later one that writes what was held back (the
+  // records acknowledged before it could not be put back).
+  if (!in_batch() || !unique_prime_ || shape_.keys.size() != 1 || store_.capped()) return false;
+  if (orders_known_ == Orders::kUnknown) {
+    // Found empty: from now on every record of the table is one this table
+    // wrote (in a batch no other connection changes it).
+    SqlRows rows;
+    if (run(sql_.any_record, {}, &rows) != Fault::kNone) return false;
+    orders_known_ = rows.empty() ? Orders::kKnown : Orders::kUnknowable;
+  }
+  if (orders_known_ != Orders::kKnown) return false;
+  if (orders_.size() >= kMostKnownOrders) {
+    orders_.clear();
+    orders_known_ = Orders::kUnknowable;
+    return false;
+  }
+  if (next_id_ == 0) {
+    int64_t last = 0;
+    if (last_id(&last) != Fault::kNone) return false;
+    next_id_ = last + 1;
+  }
+  std::string prime = prime_order(data);
+  if (!orders_.add(OrderHashes::hash_of(prime))) return false;
+  int64_t id = next_id_++;
+  held_values_.resize(kMostHeld * 4);
+  SqlValue* values = &held_values_[held_++ * 4];
+  assign_bytes(values[0], prime);
+  values[1] = id;
+  values[2] = id;
+  assign_bytes(values[3], data);
+  stored->id = id;
+  stored->recno = id;
+  stored->data.assign(data.data(), data.size());
+  stored->order.clear();
+  return true;
+}
+
+Fault IsamTable::write_held_back() {
+  if (held_ == 0) return Fault::kNone;
+  Fault fault = Fault::kNone;
+  for (size_t done = 0; done < held_ && fault == Fault::kNone;) {
+    int shift = kHeldPerStatementShift;
+    while ((size_t{1} << shift) > held_ - done) --shift;
+    size_t rows = size_t{1} << shift;
+    std::string& sql = sql_.insert_many[shift];
+    if (sql.empty()) {
+      sql = "INSERT OR FAIL INTO " + table("records") + " (k0, id, recno, data) VALUES (?, ?, ?, ?)";
+      for (size_t row = 1; row < rows; ++row) sql += ", (?, ?, ?, ?)";
+    }
+    if (rows == kMostHeld) {
+      fault = run(sql, held_values_);
+    } else {
+      // Fewer than a full statement's records, before a read or another
+      // change, or at the commit.
+      auto first = held_values_.begin() + static_cast<ptrdiff_t>(done * 4);
+      fault = run(sql, std::vector<SqlValue>(first, first + static_cast<ptrdiff_t>(rows * 4)));
+    }
+    done += rows;
+  }
+  held_ = 0;
+  // A statement that failed may have written part of its records.
+  if (fault != Fault::kNone) abandon_batch();
   return fault;
 }
 

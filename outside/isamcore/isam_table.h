@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "outside/isamcore/key_image.h"
+#include "outside/isamcore/order_hashes.h"
 #include "outside/isamcore/sql_store.h"
 
 namespace isamcore {
@@ -69,6 +70,10 @@ class IsamTable {
 
   // Inserts a record; `recno` 0 numbers it by its identity, `id` 0 gives it
   // a fresh identity (a change put back from a log gives the one it had).
+  // In a batch a new record of a file whose only key is a unique first key
+  // may be held back and written later together with others (see "Records
+  // held back" below); it is written before anything else reads or changes
+  // the table, and before the batch commits.
   Fault insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id = 0);
   Fault replace(int64_t id, std::string_view data);
   Fault remove(int64_t id);
@@ -116,6 +121,10 @@ class IsamTable {
   Fault fetch_all(const std::string& sql, const std::vector<SqlValue>& values, std::vector<StoredRecord>* found);
   std::string select_from(int key) const;
   const std::string& find_statement(int key, Relation relation);
+  // Records held back.
+  bool hold_back(std::string_view data, StoredRecord* stored);
+  Fault write_held_back();
+  void forget_orders();
 
   SqlStore& store_;
   std::string prefix_;
@@ -127,13 +136,30 @@ class IsamTable {
   // [kind]: in record order (0), on the primary key (1), on another key (2).
   struct Statements {
     std::string has_equal[2], insert_key, insert_record, recno_taken, last_id, set_last_id, set_data, drop_keys,
-        drop_record, find_unique;
+        drop_record, find_unique, any_record;
+    std::string insert_many[6];  // [n]: 2^n records held back
     std::string by_id[3], step[3][2], step_many[3][2];
     std::string find[3][7];  // [kind][relation], for whole order values
   } sql_;
   // The value of a search of a unique first key, kept so that its text's
   // room is reused.
   std::vector<SqlValue> equal_values_;
+
+  // Records held back: in a batch, while the table holds only records this
+  // table wrote since it was found empty, a new record whose order value is
+  // surely not taken waits here (`held_values_`, the statement's values in
+  // its markers' order, four a record) until 32 are held, then they are
+  // written by one statement: the cost of starting and ending a statement,
+  // its cursors and its records' memory, shared by 32. `orders_` holds a hash of the order value
+  // of every record of the table while `orders_known_` says kKnown: a hash
+  // not there is a value not taken; a hash there (a record with that value,
+  // or two values of one hash) writes the held-back records and inserts as
+  // usual, which refuses a taken value.
+  enum class Orders { kUnknown, kKnown, kUnknowable };
+  Orders orders_known_ = Orders::kUnknown;
+  OrderHashes orders_;
+  size_t held_ = 0;
+  std::vector<SqlValue> held_values_;
 };
 
 Fault fault_of(SqlOutcome outcome);

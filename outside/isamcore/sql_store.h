@@ -67,6 +67,14 @@ class SqlStore {
   // True while a transaction the caller began is open (the database may end
   // one on its own after some failures).
   virtual bool in_transaction() const { return false; }
+  // True when the database is capped below the disk's size: a change beyond
+  // the cap is refused by the statement that makes it.
+  virtual bool capped() const { return false; }
+  // While an open for exclusive use gathers its changes into batches: a
+  // connection that copies its log into the database after commits (a
+  // checkpoint) may do it less often, as nothing else reads the database
+  // meanwhile and the next batch rewrites most of the same pages.
+  virtual void set_gathering(bool /*gathering*/) {}
 
  protected:
   uint64_t generation_ = 0;

@@ -97,6 +97,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, bool cre
   // bytes); a change beyond it is refused as a full disk would refuse it.
   if (auto pages = platform::os::setting("ISAM_MAX_PAGES"); pages && !pages->empty()) {
     store->run("PRAGMA max_page_count = " + std::to_string(std::strtoll(pages->c_str(), nullptr, 10)), {});
+    store->capped_ = true;
   }
   return store;
 }
@@ -217,6 +218,16 @@ uint64_t SqliteStore::refresh_snapshot() {
   std::memcpy(seen_header_, now, sizeof now);
   holding_ = run("BEGIN", {}) == SqlOutcome::kOk;
   return ++generation_;
+}
+
+void SqliteStore::set_gathering(bool gathering) {
+  // The write-ahead log is copied into the database once it holds 16,384
+  // pages (64 MB) instead of SQLite's 1,000 (4 MB, less than one batch):
+  // between batches nobody reads the database file, and a batch of records
+  // in random key order rewrites nearly every page of the file each time.
+  // The log is copied at the latest when the open ends (its connection is
+  // the last).
+  sqlite3_wal_autocheckpoint(db_, gathering ? 16384 : 1000);
 }
 
 bool SqliteStore::in_transaction() const { return !holding_ && sqlite3_get_autocommit(db_) == 0; }

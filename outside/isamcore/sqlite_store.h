@@ -37,6 +37,8 @@ class SqliteStore : public SqlStore {
   uint64_t refresh_snapshot() override;
   void release_snapshot() override;
   bool in_transaction() const override;
+  bool capped() const override { return capped_; }
+  void set_gathering(bool gathering) override;
 
  private:
   explicit SqliteStore(sqlite3* db) : db_(db) {}
@@ -55,6 +57,7 @@ class SqliteStore : public SqlStore {
   std::unordered_map<const char*, sqlite3_stmt*> by_address_;
   bool write_ahead_log_ = false;
   bool holding_ = false;  // a read transaction kept by refresh_snapshot
+  bool capped_ = false;   // COBPLAT_ISAM_MAX_PAGES
   const volatile uint64_t* log_index_ = nullptr;
   uint64_t seen_header_[kHeaderWords] = {};
 };

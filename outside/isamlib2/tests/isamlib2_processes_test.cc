@@ -94,30 +94,40 @@ TEST_F(Isamlib2ProcessTest, ARecordLockedByAnotherProcessIsRefusedAtOnce) {
 }
 
 TEST_F(Isamlib2ProcessTest, AWriterKilledMidwayLeavesASoundDatabaseWithEveryAcknowledgedRecord) {
-  int32_t handle = -1;
-  int32_t acknowledged = isam_test::acknowledged_before_kill(
-      [&](int32_t n) {
-        if (handle < 0) handle = open(2 | 0x800);
-        char record[9];
-        std::snprintf(record, sizeof record, "%04uDATA", static_cast<unsigned>(n + 2) % 10000u);
-        return iswrite(handle, record) == 0;
-      },
-      200);
-  ASSERT_GE(acknowledged, 200);
-  EXPECT_EQ(isam_test::sqlite3_tool(path_, "PRAGMA integrity_check"), "ok");
-  handle = open(0 | 0x200);
-  ASSERT_GE(handle, 0) << area_.error;
-  IsamFileInfo info{};
-  ASSERT_EQ(isindexinfo(handle, &info, 0), 0);
-  EXPECT_GE(info.records, static_cast<uint32_t>(acknowledged + 2));
-  char record[8];
-  for (int32_t k = 1; k <= acknowledged; ++k) {
-    char key[5];
-    std::snprintf(key, sizeof key, "%04u", static_cast<unsigned>(k + 2) % 10000u);
-    std::memcpy(record, key, 4);
-    ASSERT_EQ(isread(handle, record, kIsamEqual), 0) << "record " << k;
+  // Into a file that holds records, and into one the writer builds empty
+  // (whose new records it may hold back and write 32 at a time).
+  for (bool built : {false, true}) {
+    SCOPED_TRACE(built ? "built by the writer" : "opened with its records");
+    int32_t handle = -1;
+    int32_t acknowledged = isam_test::acknowledged_before_kill(
+        [&](int32_t n) {
+          if (handle < 0 && built) {
+            IsamKeyDescription key = prime_key();
+            area_.record_length = 1;
+            handle = thr_isbuild(path_.c_str(), 8, &key, 0x802, &area_);
+          }
+          if (handle < 0) handle = open(2 | 0x800);
+          char record[9];
+          std::snprintf(record, sizeof record, "%04uDATA", static_cast<unsigned>(n + 2) % 10000u);
+          return iswrite(handle, record) == 0;
+        },
+        200);
+    ASSERT_GE(acknowledged, 200);
+    EXPECT_EQ(isam_test::sqlite3_tool(path_, "PRAGMA integrity_check"), "ok");
+    handle = open(0 | 0x200);
+    ASSERT_GE(handle, 0) << area_.error;
+    IsamFileInfo info{};
+    ASSERT_EQ(isindexinfo(handle, &info, 0), 0);
+    EXPECT_GE(info.records, static_cast<uint32_t>(acknowledged + (built ? 0 : 2)));
+    char record[8];
+    for (int32_t k = 1; k <= acknowledged; ++k) {
+      char key[5];
+      std::snprintf(key, sizeof key, "%04u", static_cast<unsigned>(k + 2) % 10000u);
+      std::memcpy(record, key, 4);
+      ASSERT_EQ(isread(handle, record, kIsamEqual), 0) << "record " << k;
+    }
+    isclose(handle);
   }
-  isclose(handle);
 }
 
 TEST_F(Isamlib2ProcessTest, AReaderSeesAnotherProcesssChangesOnceTheirCallsReturned) {

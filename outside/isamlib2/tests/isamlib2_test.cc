@@ -340,23 +340,124 @@ TEST_F(Isamlib2Test, ABusyDatabaseAnswers22WithStatusD) {
   EXPECT_EQ(isclose(handle), 0);
 }
 
-TEST_F(Isamlib2Test, AFullDatabaseAnswers110OnAWriteAndKeepsWhatItHeld) {
-  std::string path = make_indexed("full", {});
-  testing_support::ScopedEnv cap("COBPLAT_ISAM_MAX_PAGES", "8");
-  int32_t handle = open_indexed(path, 2 | 0x800);
-  ASSERT_GE(handle, 0);
-  int32_t written = 0, result = 0;
-  while (result == 0 && written < 5000) {
-    char key[6];
-    std::snprintf(key, sizeof key, "%05u", static_cast<unsigned>(written));
-    result = iswrite(handle, rec(key, "AAA", "").c_str());
-    if (result == 0) ++written;
+TEST_F(Isamlib2Test, NewRecordsOfAFileBuiltForExclusiveUseAnswerAsIfWrittenAtOnce) {
+  // The prime key alone, built empty: new records may be held back and
+  // written 32 at a time; every call answers as if each had been written.
+  std::string path = folder_.file("held");
+  IsamKeyDescription prime = key_of({{0, 5}});
+  area_.record_length = 1;
+  int32_t handle = thr_isbuild(path.c_str(), 20, &prime, 0x802, &area_);
+  ASSERT_GE(handle, 0) << area_.error;
+  auto key = [](int n) {
+    char text[6];
+    std::snprintf(text, sizeof text, "%05d", n);
+    return std::string(text);
+  };
+  std::string by_identity;
+  for (int n = 0; n < 40; ++n) {
+    int k = n * 7 % 40;
+    ASSERT_EQ(iswrite(handle, rec(key(k), "", "w" + std::to_string(n)).c_str()), 0) << n;
+    EXPECT_EQ(area_.record_number, n + 1);
+    by_identity += (n ? "," : "") + std::to_string(n + 1) + "=" + key(k);
   }
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(area_.error, 110) << "no space: the drivers map it to 0x7F06 on a write";
-  EXPECT_EQ(area_.status, '4');
+  // A taken key, among those written (the first 32) and those still held.
+  for (int k : {0, 33}) {
+    EXPECT_EQ(iswrite(handle, rec(key(k), "", "again").c_str()), -1) << k;
+    EXPECT_EQ(area_.error, 100);
+  }
+  ASSERT_EQ(iswrite(handle, rec(key(40), "", "last").c_str()), 0);
+  by_identity += ",41=" + key(40);
+  IsamFileInfo info{};
+  ASSERT_EQ(isindexinfo(handle, &info, 0), 0);
+  EXPECT_EQ(info.records, 41u);
+  ASSERT_EQ(iswrite(handle, rec(key(41), "", "held").c_str()), 0);
+  by_identity += ",42=" + key(41);
+  char record[21] = {};
+  std::memcpy(record, key(41).data(), 5);
+  ASSERT_EQ(isread(handle, record, kIsamEqual), 0) << area_.error;
+  EXPECT_EQ(std::string(record, 20), rec(key(41), "", "held"));
+  ASSERT_EQ(iswrite(handle, rec(key(42), "", "held").c_str()), 0);
+  EXPECT_EQ(isrewrite(handle, rec(key(42), "", "rewritten").c_str()), 0);
+  ASSERT_EQ(iswrite(handle, rec(key(43), "", "held").c_str()), 0);
+  EXPECT_EQ(isdelete(handle, rec(key(43), "", "").c_str()), 0);
+  by_identity += ",43=" + key(42);
+  ASSERT_EQ(isstart(handle, &prime, 0, "", kIsamFirst), 0);
+  std::string in_order;
+  while (isread(handle, record, kIsamNext) == 0) in_order += std::string(record, 5) + " ";
+  std::string expected;
+  for (int k = 0; k <= 42; ++k) expected += key(k) + " ";
+  EXPECT_EQ(in_order, expected);
   EXPECT_EQ(isclose(handle), 0);
-  EXPECT_EQ(isam_test::sqlite3_tool(path, "SELECT count(*) FROM records"), std::to_string(written));
+  EXPECT_EQ(isam_test::sqlite3_tool(path, "SELECT group_concat(id || '=' || substr(data, 1, 5), ',') FROM "
+                                          "(SELECT * FROM records ORDER BY id)"),
+            by_identity)
+      << "identities in the order of the writes";
+  EXPECT_EQ(isam_test::sqlite3_tool(path, "SELECT rtrim(substr(data, 6)) FROM records WHERE id = 43"), "rewritten");
+  // Opened again with its records, a taken key is refused as before.
+  const IsamKeyDescription* keys[] = {&prime};
+  area_.record_length = 20;
+  handle = thr_isopen2(path.c_str(), 2 | 0x800, 1, keys, &area_);
+  ASSERT_GE(handle, 0) << area_.error;
+  EXPECT_EQ(iswrite(handle, rec(key(7), "", "").c_str()), -1);
+  EXPECT_EQ(area_.error, 100);
+  EXPECT_EQ(iswrite(handle, rec(key(99), "", "").c_str()), 0);
+  EXPECT_EQ(area_.record_number, 45) << "identities go on, the deleted record's (44) not given again";
+  EXPECT_EQ(isclose(handle), 0);
+}
+
+TEST_F(Isamlib2Test, AKeyAddedAfterRecordsWereHeldBackIndexesThemAll) {
+  std::string path = folder_.file("added");
+  IsamKeyDescription prime = key_of({{0, 5}}), alternate = key_of({{5, 3}}, true);
+  area_.record_length = 1;
+  int32_t handle = thr_isbuild(path.c_str(), 20, &prime, 0x802, &area_);
+  ASSERT_GE(handle, 0) << area_.error;
+  for (const std::string& record : {rec("00002", "BBB", "b"), rec("00001", "AAA", "a"), rec("00003", "BBB", "c")}) {
+    ASSERT_EQ(iswrite(handle, record.c_str()), 0);
+  }
+  ASSERT_EQ(isaddindex(handle, &alternate), 0) << area_.error;
+  ASSERT_EQ(isstart(handle, &alternate, 3, "BBB", kIsamEqual), 0) << area_.error;
+  EXPECT_EQ(read(handle, kIsamNext), rec("00002", "BBB", "b"));
+  EXPECT_EQ(area_.error, 100) << "an equal key behind it";
+  EXPECT_EQ(read(handle, kIsamNext), rec("00003", "BBB", "c"));
+  // With two keys new records are written at once.
+  ASSERT_EQ(iswrite(handle, rec("00004", "BBB", "d").c_str()), 0);
+  EXPECT_EQ(area_.error, 100) << "BBB was there";
+  EXPECT_EQ(isclose(handle), 0);
+}
+
+TEST_F(Isamlib2Test, AFullDatabaseAnswers110OnAWriteAndKeepsWhatItHeld) {
+  // With an alternate key, and with the prime key alone (whose new records
+  // an exclusive open could hold back and write later, 32 at a time: not
+  // where a cap on the size must refuse the very write that crosses it).
+  for (bool alternate : {true, false}) {
+    SCOPED_TRACE(alternate ? "alternate key" : "prime key alone");
+    std::string path = alternate ? make_indexed("full2", {}) : folder_.file("full1");
+    IsamKeyDescription prime = key_of({{0, 5}});
+    const IsamKeyDescription* keys[] = {&prime};
+    area_ = {};
+    testing_support::ScopedEnv cap("COBPLAT_ISAM_MAX_PAGES", "8");
+    area_.record_length = 1;
+    int32_t handle = alternate ? open_indexed(path, 2 | 0x800) : thr_isbuild(path.c_str(), 20, &prime, 0x802, &area_);
+    ASSERT_GE(handle, 0);
+    int32_t written = 0, result = 0;
+    while (result == 0 && written < 5000) {
+      char key[6];
+      std::snprintf(key, sizeof key, "%05u", static_cast<unsigned>(written));
+      result = iswrite(handle, rec(key, "AAA", "").c_str());
+      if (result == 0) ++written;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(area_.error, 110) << "no space: the drivers map it to 0x7F06 on a write";
+    EXPECT_EQ(area_.status, '4');
+    EXPECT_EQ(isclose(handle), 0);
+    EXPECT_EQ(isam_test::sqlite3_tool(path, "SELECT count(*) FROM records"), std::to_string(written));
+    area_.record_length = 20;
+    handle = alternate ? open_indexed(path, 0 | 0x200) : thr_isopen2(path.c_str(), 0 | 0x200, 1, keys, &area_);
+    EXPECT_GE(handle, 0) << area_.error;
+    EXPECT_EQ(isam_test::sqlite3_tool(path, "SELECT count(*) FROM records"), std::to_string(written))
+        << "the next open puts nothing back";
+    isclose(handle);
+  }
 }
 
 }  // namespace
