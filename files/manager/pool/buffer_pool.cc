@@ -189,6 +189,20 @@ constexpr uint32_t units_for(uint32_t bytes) { return (bytes + kUnitSize - 1) / 
 // unit, so that an address handed out finds its unit by binary search.
 std::vector<std::pair<const uint8_t*, uint32_t>> chunks_by_address;
 
+// The chunks of a pool in large pages lie in one mapping, each 64 bytes
+// further from a 64 KiB boundary than the one before (on 64 places in
+// turn): blocks of 4 KiB would otherwise all start on the same cache sets,
+// and the first lines of the blocks a scan fetches ahead pushed one another
+// out of the processor's cache before use.
+constexpr size_t kChunkStride = (size_t{64} << 10) + 64;
+// Chunk c of that mapping lies c strides from the first and its first unit
+// is c times the units of a full chunk, so an address finds its unit by a
+// division instead of the binary search, which a large pool (4,000 chunks
+// at 256 MB) made a dozen hard-to-predict steps for every give-back of a
+// block handed out before the last one. Null for a pool of far cells.
+const uint8_t* strided_chunks = nullptr;
+uint32_t strided_count = 0;
+
 void index_chunks() {
   chunks_by_address.clear();
   for (uint32_t i = 0; i < pool->units; i += units[i].chunk_units) {
@@ -204,6 +218,17 @@ PoolUnit* last_handed_out = nullptr;
 PoolUnit* unit_of(const uint8_t* data) {
   if (pool == nullptr || data == nullptr) return nullptr;
   if (PoolUnit* last = last_handed_out; last != nullptr && last->data == data && (last->state & kUnitInUse)) return last;
+  if (strided_chunks != nullptr) {
+    if (data < strided_chunks) return nullptr;
+    auto offset = static_cast<size_t>(data - strided_chunks);
+    size_t c = offset / kChunkStride;
+    if (c >= strided_count) return nullptr;
+    uint32_t first = static_cast<uint32_t>(c) * units_for(kChunkSize);
+    auto within = static_cast<uint32_t>(offset - c * kChunkStride);
+    if (within >= units[first].chunk_bytes) return nullptr;
+    PoolUnit* unit = &units[first + within / kUnitSize];
+    return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
+  }
   auto after = std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), data,
                                 [](const uint8_t* address, const auto& chunk) { return address < chunk.first; });
   if (after == chunks_by_address.begin()) return nullptr;
@@ -710,12 +735,7 @@ namespace {
 // memory of hundreds of megabytes. Smaller pools take them from the
 // library's cells as before.
 constexpr uint32_t kLargePagePool = 4u << 20;
-// The chunks of a pool in large pages lie in one mapping, each 64 bytes
-// further from a 64 KiB boundary than the one before (on 64 places in
-// turn): blocks of 4 KiB would otherwise all start on the same cache sets,
-// and the first lines of the blocks a scan fetches ahead pushed one another
-// out of the processor's cache before use.
-constexpr size_t kChunkStride = (size_t{64} << 10) + 64;
+// The mapping of a large pool's chunks (kChunkStride above).
 void* chunk_mapping = nullptr;
 bool descriptors_mapped = false;
 
@@ -807,6 +827,10 @@ FmResultCode build_pool(uint32_t size) {
   units[0].position |= kFirstOfPool;
   units[unit_count - 1].position |= kLastOfPool;
   index_chunks();
+  if (chunk_mapping != nullptr) {
+    strided_chunks = allocate_chunk(0, kChunkSize);
+    strided_count = chunk_count;
+  }
   return kFmOk;
 }
 
@@ -831,6 +855,8 @@ FmResultCode free_pool() {
   last_handed_out = nullptr;
   units = nullptr;
   chunks_by_address.clear();
+  strided_chunks = nullptr;
+  strided_count = 0;
   return kFmOk;
 }
 
