@@ -233,7 +233,7 @@ PoolUnit* unit_of(const uint8_t* data) {
     auto offset = static_cast<size_t>(data - strided_chunks);
     size_t c = offset / kChunkStride;
     if (c >= strided_count) return nullptr;
-    uint32_t first = static_cast<uint32_t>(c) * units_for(kChunkSize);
+    uint32_t first = static_cast<uint32_t>(c) * kChunkUnits;
     auto within = static_cast<uint32_t>(offset - c * kChunkStride);
     if (within >= unit_at(first).chunk_bytes) return nullptr;
     PoolUnit* unit = &unit_at(first + within / kUnitSize);
