@@ -5,7 +5,10 @@
 # move by 30% and more with the machine's load and with where a process's
 # memory lands, so only alternated series say whether a change helped.
 #
-#   bench/compare_indexed_files.sh OLD_DIR NEW_DIR [pairs] [records] [cache MB]
+#   bench/compare_indexed_files.sh OLD_DIR NEW_DIR [pairs] [records] [cache MB] [bdb]
+#
+# With "bdb" last, every run also runs Berkeley DB and the medians of each
+# build's ratios to it (in the same run) are printed as well.
 #
 # OLD_DIR and NEW_DIR each hold a copy of bin/bench_indexed_files with the
 # shared libraries beside it (copy build/default/bin before and after the
@@ -13,10 +16,12 @@
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
-old=$1 new=$2 pairs=${3:-4} records=${4:-1000000} cache=${5:-256}
+old=$1 new=$2 pairs=${3:-4} records=${4:-1000000} cache=${5:-256} peer=${6:-}
+runs=requests
+[[ $peer == bdb ]] && runs=requests,bdb
 for dir in "$old" "$new"; do
   [[ -x $dir/bench_indexed_files ]] || { echo "no bench_indexed_files in $dir" >&2; exit 2; }
 done
@@ -28,13 +33,22 @@ for ((i = 1; i <= pairs; i++)); do
   for side in old new; do
     dir=$old
     [[ $side == new ]] && dir=$new
-    line=$("$dir/bench_indexed_files" "$records" "$scratch" "$cache" requests | grep '^requests')
+    output=$("$dir/bench_indexed_files" "$records" "$scratch" "$cache" "$runs")
+    line=$(grep '^requests' <<<"$output")
     echo "$side $line"
     echo "$side $line" >>"$results"
+    if [[ -n $peer ]]; then
+      # "requests/berkeley-db speed: insert 1.27 read ..." as "ratio-insert 1.27/s ..."
+      ratios=$(grep 'requests/berkeley-db speed' <<<"$output" | sed 's/.*speed://' |
+        awk '{ for (f = 1; f + 1 <= NF; f += 2) printf " ratio-%s %s/s", $f, $(f + 1) }')
+      echo "$side ratios$ratios"
+      echo "$side ratios$ratios" >>"$results"
+    fi
   done
 done
 
-# Each result line: side, "requests", then pairs of phase and rate ("123/s").
+# Each result line: side, "requests" (or "ratios"), then pairs of phase and
+# rate ("123/s"; a ratio to the peer is written the same way).
 awk '
   {
     for (f = 3; f + 1 <= NF; f += 2) {
@@ -56,6 +70,6 @@ awk '
     for (p = 1; p <= phases; p++) {
       phase = order[p]
       mo = median("old", phase); mn = median("new", phase)
-      printf "%-8s %14.0f %14.0f %14.0f %14.0f %8.2f\n", phase, mo, mn, best["old", phase], best["new", phase], mo ? mn / mo : 0
+      printf (phase ~ /^ratio-/ ? "%-8s %14.2f %14.2f %14.2f %14.2f %8.2f\n" : "%-8s %14.0f %14.0f %14.0f %14.0f %8.2f\n"), phase, mo, mn, best["old", phase], best["new", phase], mo ? mn / mo : 0
     }
   }' "$results"

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -72,12 +73,25 @@ double thread_processor_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// With BENCH_PHASE_MARKS set, every timed phase prints its start and end
+// on the monotonic clock to the standard error, so that a profile recorded
+// on that clock (perf record -k CLOCK_MONOTONIC) can be cut by phase.
+const bool phase_marks = std::getenv("BENCH_PHASE_MARKS") != nullptr;
+
+double monotonic_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // The wall time of `body`; with `processor`, its processor time there too.
 double seconds(const std::function<void()>& body, double* processor = nullptr) {
   double processor_start = thread_processor_seconds();
+  double mark = phase_marks ? monotonic_seconds() : 0;
   auto start = std::chrono::steady_clock::now();
   body();
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (phase_marks) std::fprintf(stderr, "phase %.6f,%.6f\n", mark, monotonic_seconds());
   if (processor != nullptr) *processor = thread_processor_seconds() - processor_start;
   return wall;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/manager/indexed/indexed_engine.h"
+#include "files/manager/pool/buffer_pool.h"
 
 namespace filekeeper::indexed {
 namespace {
@@ -66,15 +67,33 @@ uint32_t take_serial() {
   return serial;
 }
 
+// The record at `address` as stored now, delivered from its block in the
+// pool straight into `old` (whose storage is kept from change to change).
 FmResultCode read_old(RecordAddress address, OldRecord& old) {
-  vxkf::DataEntry entry;
-  if (FmResultCode code = locate_record(address, entry); code != kFmOk) return code;
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
   old.bytes.resize(file_state().header.max_record);
   uint32_t length = 0;
-  if (FmResultCode code = read_record_bytes(entry, old.bytes, length); code != kFmOk) return code;
+  if (FmResultCode code = read_stored_entry(data, address, old.bytes, length, old.serials); code != kFmOk) {
+    return code;
+  }
   old.bytes.resize(length);
-  old.serials = std::move(entry.serials);
   return kFmOk;
+}
+
+// What a DELETE or REWRITE works with, kept from one change to the next so
+// that a change allocates nothing once the storage has grown.
+struct ChangeScratch {
+  OldRecord old;
+  std::vector<uint8_t> record;
+  std::vector<uint32_t> serials;
+  std::vector<uint8_t> changed;
+  std::vector<uint8_t> old_key, new_key;
+};
+
+ChangeScratch& change_scratch() {
+  static ChangeScratch scratch;
+  return scratch;
 }
 
 // What a WRITE works with, kept from one WRITE to the next so that a WRITE
@@ -142,11 +161,12 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
 }
 
 FmResultCode delete_record(RecordAddress address) {
-  OldRecord old;
+  ChangeScratch& scratch = change_scratch();
+  OldRecord& old = scratch.old;
   if (FmResultCode code = read_old(address, old); code != kFmOk) return code;
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kDelete)); code != kFmOk) return code;
   if (FmResultCode code = remove_record(address); code != kFmOk) return inconsistent(code);
-  std::vector<uint8_t> key;
+  std::vector<uint8_t>& key = scratch.old_key;
   for (uint32_t k : key_order()) {
     select_key(k);
     extract_key(old.bytes, key);
@@ -161,12 +181,15 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
                             bool& duplicate_information) {
   duplicate_information = false;
   IndexedFileState& state = file_state();
-  std::vector<uint8_t> record;
+  ChangeScratch& scratch = change_scratch();
+  std::vector<uint8_t>& record = scratch.record;
   if (FmResultCode code = accept_record(native, record); code != kFmOk) return code;
-  OldRecord old;
+  OldRecord& old = scratch.old;
   if (FmResultCode code = read_old(address, old); code != kFmOk) return code;
-  std::vector<uint8_t> changed(state.keys.size(), 0);
-  std::vector<uint8_t> old_key, new_key;
+  std::vector<uint8_t>& changed = scratch.changed;
+  changed.assign(state.keys.size(), 0);
+  std::vector<uint8_t>& old_key = scratch.old_key;
+  std::vector<uint8_t>& new_key = scratch.new_key;
   std::vector<EntryPlace>& places = entry_places();
   for (uint32_t k = 0; select_key(k); ++k) {
     places[k].valid = false;
@@ -180,7 +203,8 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
     return code;
   }
   if (FmResultCode code = remove_record(address); code != kFmOk) return inconsistent(code);
-  std::vector<uint32_t> serials = old.serials;
+  std::vector<uint32_t>& serials = scratch.serials;
+  serials.assign(old.serials.begin(), old.serials.end());
   for (uint32_t k = 0; select_key(k); ++k) {
     if (changed[k] && current_key().key->duplicates) serials[current_key().key->duplicate_ordinal] = take_serial();
   }

@@ -81,6 +81,7 @@ struct alignas(64) PoolUnit {
   BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
   uint64_t last_use;  // when the block was last given back (see use_list_ordered)
   uint64_t file_stamp;  // when it last became the newest of its file's blocks (see link_to_file)
+  uint32_t index;  // of the unit in the pool (see unit_at)
 };
 static_assert(std::is_standard_layout_v<PoolUnit>);
 static_assert(sizeof(PoolUnit) == 128);
@@ -122,7 +123,16 @@ struct FailedSearch {
   uint32_t count = 0, block_length = 0, mask = 0;
 } failed_search;
 
-PoolUnit* units = nullptr;  // behind the header, in the same allocation
+// The descriptors, behind the header in the same allocation. Unit i (the
+// units of chunk c are c * 128 to c * 128 + 127) lies at row i % 128, column
+// i / 128 of a table with a column per chunk: the first units of blocks of
+// 4 KiB, every eighth unit, then lie side by side for neighbouring chunks.
+// Laid out in unit order they were 1 KiB apart, and their two lines of every
+// sixteen met only an eighth of the sets of the processor's caches.
+PoolUnit* unit_storage = nullptr;
+uint32_t unit_columns = 0;  // the pool's chunks
+constexpr uint32_t kChunkUnits = (kChunkSize + kUnitSize - 1) / kUnitSize;
+PoolUnit& unit_at(uint32_t i) { return unit_storage[size_t{i % kChunkUnits} * unit_columns + i / kChunkUnits]; }
 
 // The use list is kept in least-recently-used order only from the first
 // eviction on. Until then nothing reads its order, so giving a block back
@@ -182,17 +192,31 @@ void order_use_list() {
 }
 
 uint8_t* unit_data(const PoolUnit& unit) { return unit.chunk + kUnitSize * unit.unit_index; }
-uint32_t index_of(const PoolUnit* unit) { return static_cast<uint32_t>(unit - units); }
+uint32_t index_of(const PoolUnit* unit) { return unit->index; }
 constexpr uint32_t units_for(uint32_t bytes) { return (bytes + kUnitSize - 1) / kUnitSize; }
 
 // The chunks by the address of their data, with the index of their first
 // unit, so that an address handed out finds its unit by binary search.
 std::vector<std::pair<const uint8_t*, uint32_t>> chunks_by_address;
 
+// The chunks of a pool in large pages lie in one mapping, each 64 bytes
+// further from a 64 KiB boundary than the one before (on 64 places in
+// turn): blocks of 4 KiB would otherwise all start on the same cache sets,
+// and the first lines of the blocks a scan fetches ahead pushed one another
+// out of the processor's cache before use.
+constexpr size_t kChunkStride = (size_t{64} << 10) + 64;
+// Chunk c of that mapping lies c strides from the first and its first unit
+// is c times the units of a full chunk, so an address finds its unit by a
+// division instead of the binary search, which a large pool (4,000 chunks
+// at 256 MB) made a dozen hard-to-predict steps for every give-back of a
+// block handed out before the last one. Null for a pool of far cells.
+const uint8_t* strided_chunks = nullptr;
+uint32_t strided_count = 0;
+
 void index_chunks() {
   chunks_by_address.clear();
-  for (uint32_t i = 0; i < pool->units; i += units[i].chunk_units) {
-    chunks_by_address.emplace_back(units[i].chunk, i);
+  for (uint32_t i = 0; i < pool->units; i += unit_at(i).chunk_units) {
+    chunks_by_address.emplace_back(unit_at(i).chunk, i);
   }
   std::sort(chunks_by_address.begin(), chunks_by_address.end());
 }
@@ -204,12 +228,23 @@ PoolUnit* last_handed_out = nullptr;
 PoolUnit* unit_of(const uint8_t* data) {
   if (pool == nullptr || data == nullptr) return nullptr;
   if (PoolUnit* last = last_handed_out; last != nullptr && last->data == data && (last->state & kUnitInUse)) return last;
+  if (strided_chunks != nullptr) {
+    if (data < strided_chunks) return nullptr;
+    auto offset = static_cast<size_t>(data - strided_chunks);
+    size_t c = offset / kChunkStride;
+    if (c >= strided_count) return nullptr;
+    uint32_t first = static_cast<uint32_t>(c) * kChunkUnits;
+    auto within = static_cast<uint32_t>(offset - c * kChunkStride);
+    if (within >= unit_at(first).chunk_bytes) return nullptr;
+    PoolUnit* unit = &unit_at(first + within / kUnitSize);
+    return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
+  }
   auto after = std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), data,
                                 [](const uint8_t* address, const auto& chunk) { return address < chunk.first; });
   if (after == chunks_by_address.begin()) return nullptr;
   auto [base, i] = *(after - 1);
-  if (data >= base + units[i].chunk_bytes) return nullptr;
-  PoolUnit* unit = &units[i + (data - base) / kUnitSize];
+  if (data >= base + unit_at(i).chunk_bytes) return nullptr;
+  PoolUnit* unit = &unit_at(i + (data - base) / kUnitSize);
   return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
 }
 
@@ -233,7 +268,7 @@ std::array<Link, units_for(kChunkSize) + 1> short_extents_of_units{};
 uint64_t free_list_clock = 0;
 
 void file_extent(uint32_t first) {
-  PoolUnit& unit = units[first];
+  PoolUnit& unit = unit_at(first);
   uint32_t count = units_for(unit.extent_length);
   Link& head = unit.extent_length % kUnitSize != 0 ? short_extents_of_units[count] : extents_of_units[count];
   Link* after = head.prev;
@@ -246,8 +281,8 @@ void file_extent(uint32_t first) {
 
 // Takes the free extent beginning at `first` off the free list.
 void unlist_extent(uint32_t first) {
-  list_remove(units[first].use);
-  list_remove(units[first].hash);
+  list_remove(unit_at(first).use);
+  list_remove(unit_at(first).hash);
 }
 
 // A full chunk ends in a partial unit, so that when blocks of two units
@@ -259,41 +294,54 @@ void unlist_extent(uint32_t first) {
 // apart and walked only for blocks shorter than two units.
 constexpr uint32_t kChunkEndPieceBelow = 2 * kUnitSize;
 bool chunk_end_piece(uint32_t last, uint32_t bytes) {
-  return (units[last].position & kLastOfChunk) && bytes < kChunkEndPieceBelow;
+  return (unit_at(last).position & kLastOfChunk) && bytes < kChunkEndPieceBelow;
 }
 
-void make_free_extent(uint32_t first, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    PoolUnit& unit = units[first + i];
-    unit.state = kUnitFree;
-    unit.owner = nullptr;
-    unit.data = nullptr;
-    unit.extent_length = 0;
-    list_init(unit.use);
-    list_init(unit.hash);
-    list_init(unit.file);
+void make_unit_free(PoolUnit& unit) {
+  unit.state = kUnitFree;
+  unit.owner = nullptr;
+  unit.data = nullptr;
+  unit.extent_length = 0;
+  list_init(unit.use);
+  list_init(unit.hash);
+  list_init(unit.file);
+}
+
+// With `units_free`, the units are the rest of a free extent a block was
+// carved from: all of them are free already, and only the two ends, which
+// take the extent's length and the first its places in the lists, change.
+// (Each 4 KiB block carved from a fresh chunk otherwise set up again every
+// descriptor of the chunk's rest, some 60 on average, 7 KiB of descriptors
+// written for every block a growing file took.) Inside an extent only the
+// state of a unit is read, never its length.
+void make_free_extent(uint32_t first, uint32_t count, bool units_free = false) {
+  if (units_free) {
+    make_unit_free(unit_at(first));
+    make_unit_free(unit_at(first + count - 1));
+  } else {
+    for (uint32_t i = 0; i < count; ++i) make_unit_free(unit_at(first + i));
   }
   // An extent that ends with a chunk's partial last unit is that much shorter.
-  const PoolUnit& last = units[first + count - 1];
+  const PoolUnit& last = unit_at(first + count - 1);
   uint32_t bytes = count * kUnitSize;
   if (last.position & kLastOfChunk) bytes -= last.chunk_units * kUnitSize - last.chunk_bytes;
-  units[first].extent_length = bytes;
-  units[first + count - 1].extent_length = bytes;
-  list_push_back(chunk_end_piece(first + count - 1, bytes) ? pool->chunk_ends : pool->free_list, units[first].use);
-  units[first].last_use = ++free_list_clock;
+  unit_at(first).extent_length = bytes;
+  unit_at(first + count - 1).extent_length = bytes;
+  list_push_back(chunk_end_piece(first + count - 1, bytes) ? pool->chunk_ends : pool->free_list, unit_at(first).use);
+  unit_at(first).last_use = ++free_list_clock;
   file_extent(first);
   count_extent(bytes, +1);
   ++free_extents_made;
 }
 
-uint32_t extent_units(uint32_t first) { return units_for(units[first].extent_length); }
+uint32_t extent_units(uint32_t first) { return units_for(unit_at(first).extent_length); }
 // Whether a block of `block_length` bytes starting at unit `start` fits the
 // free extent that begins at `first`.
 bool block_fits(uint32_t first, uint32_t start, uint32_t block_length) {
-  return (start - first) * kUnitSize + block_length <= units[first].extent_length;
+  return (start - first) * kUnitSize + block_length <= unit_at(first).extent_length;
 }
 
-bool aligned(uint32_t index, uint32_t mask) { return (units[index].unit_index & mask) == 0; }
+bool aligned(uint32_t index, uint32_t mask) { return (unit_at(index).unit_index & mask) == 0; }
 
 // What the last carve left free of its extent: the units before the block
 // and the piece behind it.
@@ -305,16 +353,16 @@ struct Leftovers {
 // Takes `count` units at `start` out of the free extent beginning at `first`.
 void carve(uint32_t first, uint32_t start, uint32_t count) {
   uint32_t length = extent_units(first);
-  count_extent(units[first].extent_length, -1);
+  count_extent(unit_at(first).extent_length, -1);
   unlist_extent(first);
   last_carve = {start - first, start + count, first + length - start - count};
-  if (start > first) make_free_extent(first, start - first);
-  if (first + length > start + count) make_free_extent(start + count, first + length - start - count);
+  if (start > first) make_free_extent(first, start - first, true);
+  if (first + length > start + count) make_free_extent(start + count, first + length - start - count, true);
   for (uint32_t i = 0; i < count; ++i) {
-    units[start + i].state = 0;
-    units[start + i].extent_length = 0;
+    unit_at(start + i).state = 0;
+    unit_at(start + i).extent_length = 0;
   }
-  units[start].extent_length = count * kUnitSize;
+  unit_at(start).extent_length = count * kUnitSize;
 }
 
 // The first extent of a list of free extents of one length that is aligned
@@ -322,7 +370,7 @@ void carve(uint32_t first, uint32_t start, uint32_t count) {
 PoolUnit* first_holding(Link& head, uint32_t block_length, uint32_t mask) {
   for (Link* l = head.next; l != &head; l = l->next) {
     uint32_t first = index_of(from_hash(l));
-    if (aligned(first, mask) && block_fits(first, first, block_length)) return &units[first];
+    if (aligned(first, mask) && block_fits(first, first, block_length)) return &unit_at(first);
   }
   return nullptr;
 }
@@ -348,11 +396,11 @@ bool exact_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
 // Tries the free extent that begins at `first`, coalesced with the free
 // extents that follow it within the chunk.
 bool fit_in_extent(uint32_t first, uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
-  PoolUnit* unit = &units[first];
+  PoolUnit* unit = &unit_at(first);
   for (;;) {
     uint32_t end = first + extent_units(first);
-    if (units[end - 1].position & kLastOfChunk) break;
-    PoolUnit& next = units[end];
+    if (unit_at(end - 1).position & kLastOfChunk) break;
+    PoolUnit& next = unit_at(end);
     if (!(next.state & kUnitFree) || next.extent_length == 0) break;
     uint32_t merged = unit->extent_length + next.extent_length;
     count_extent(next.extent_length, -1);
@@ -362,7 +410,7 @@ bool fit_in_extent(uint32_t first, uint32_t count, uint32_t block_length, uint32
     next.extent_length = 0;
     list_remove(unit->hash);
     unit->extent_length = merged;
-    units[first + units_for(merged) - 1].extent_length = merged;
+    unit_at(first + units_for(merged) - 1).extent_length = merged;
     file_extent(first);
   }
   uint32_t length = extent_units(first);
@@ -380,7 +428,7 @@ bool first_fit_in(Link& list, uint32_t count, uint32_t block_length, uint32_t ma
   for (Link* l = list.next; l != &list;) {
     uint32_t first = index_of(from_use(l));
     if (fit_in_extent(first, count, block_length, mask, found)) return true;
-    l = units[first].use.next;  // coalescing may have taken the extents after it off the list
+    l = unit_at(first).use.next;  // coalescing may have taken the extents after it off the list
   }
   return false;
 }
@@ -399,7 +447,7 @@ bool first_fit(uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& f
 // did after each drop, gives the same answer at a cost that grew with every
 // block dropped.
 bool fit_with_extent_before(uint32_t freed, uint32_t count, uint32_t block_length, uint32_t mask, uint32_t& found) {
-  if ((units[freed].position & kFirstOfChunk) || !(units[freed - 1].state & kUnitFree)) return false;
+  if ((unit_at(freed).position & kFirstOfChunk) || !(unit_at(freed - 1).state & kUnitFree)) return false;
   uint32_t first = freed - extent_units(freed - 1);
   return fit_in_extent(first, count, block_length, mask, found);
 }
@@ -629,7 +677,7 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
       failed_search.made = free_extents_made;
     }
   }
-  PoolUnit& unit = units[found];
+  PoolUnit& unit = unit_at(found);
   list_init(unit.hash);
   list_init(unit.file);
   list_push_front(pool->use_list, unit.use);
@@ -710,12 +758,7 @@ namespace {
 // memory of hundreds of megabytes. Smaller pools take them from the
 // library's cells as before.
 constexpr uint32_t kLargePagePool = 4u << 20;
-// The chunks of a pool in large pages lie in one mapping, each 64 bytes
-// further from a 64 KiB boundary than the one before (on 64 places in
-// turn): blocks of 4 KiB would otherwise all start on the same cache sets,
-// and the first lines of the blocks a scan fetches ahead pushed one another
-// out of the processor's cache before use.
-constexpr size_t kChunkStride = (size_t{64} << 10) + 64;
+// The mapping of a large pool's chunks (kChunkStride above).
 void* chunk_mapping = nullptr;
 bool descriptors_mapped = false;
 
@@ -747,7 +790,9 @@ FmResultCode build_pool(uint32_t size) {
   uint32_t chain_count = kHashChains;
   while (chain_count < unit_count / 2) chain_count <<= 1;
   constexpr size_t kAlignment = alignof(PoolUnit);
-  size_t descriptor_bytes = sizeof(PoolHeader) + kAlignment + sizeof(PoolUnit) * unit_count + sizeof(Link) * chain_count;
+  // A descriptor for every unit of a full chunk in each column (unit_at).
+  size_t descriptor_slots = size_t{chunk_count} * units_for(kChunkSize);
+  size_t descriptor_bytes = sizeof(PoolHeader) + kAlignment + sizeof(PoolUnit) * descriptor_slots + sizeof(Link) * chain_count;
   descriptors_mapped = false;
   chunk_mapping = nullptr;
   if (size >= kLargePagePool) {
@@ -773,8 +818,9 @@ FmResultCode build_pool(uint32_t size) {
   for (Link& head : short_extents_of_units) list_init(head);
   free_list_clock = 0;
   auto behind_header = reinterpret_cast<uintptr_t>(pool + 1);
-  units = reinterpret_cast<PoolUnit*>((behind_header + kAlignment - 1) & ~uintptr_t{kAlignment - 1});
-  pool->chains = reinterpret_cast<Link*>(units + unit_count);
+  unit_storage = reinterpret_cast<PoolUnit*>((behind_header + kAlignment - 1) & ~uintptr_t{kAlignment - 1});
+  unit_columns = chunk_count;
+  pool->chains = reinterpret_cast<Link*>(unit_storage + descriptor_slots);
   pool->chain_mask = chain_count - 1;
   pool->units = unit_count;
   pool->chunks = chunk_count;
@@ -792,21 +838,26 @@ FmResultCode build_pool(uint32_t size) {
     }
     uint32_t count = units_for(bytes);
     for (uint32_t i = 0; i < count; ++i) {
-      PoolUnit& unit = units[next + i];
+      PoolUnit& unit = unit_at(next + i);
       unit = PoolUnit{};
+      unit.index = next + i;
       unit.chunk = chunk;
       unit.unit_index = static_cast<uint16_t>(i);
       unit.chunk_units = static_cast<uint16_t>(count);
       unit.chunk_bytes = bytes;
     }
-    units[next].position |= kFirstOfChunk;
-    units[next + count - 1].position |= kLastOfChunk;
+    unit_at(next).position |= kFirstOfChunk;
+    unit_at(next + count - 1).position |= kLastOfChunk;
     make_free_extent(next, count);
     next += count;
   }
-  units[0].position |= kFirstOfPool;
-  units[unit_count - 1].position |= kLastOfPool;
+  unit_at(0).position |= kFirstOfPool;
+  unit_at(unit_count - 1).position |= kLastOfPool;
   index_chunks();
+  if (chunk_mapping != nullptr) {
+    strided_chunks = allocate_chunk(0, kChunkSize);
+    strided_count = chunk_count;
+  }
   return kFmOk;
 }
 
@@ -814,9 +865,9 @@ FmResultCode free_pool() {
   if (pool == nullptr) return kFmOk;
   uint8_t* last = nullptr;
   for (uint32_t i = 0; i < pool->units; ++i) {
-    detach(units[i]);
-    if (units[i].chunk != nullptr && units[i].chunk != last) {
-      last = units[i].chunk;
+    detach(unit_at(i));
+    if (unit_at(i).chunk != nullptr && unit_at(i).chunk != last) {
+      last = unit_at(i).chunk;
       if (chunk_mapping == nullptr) free_far_cell(far_cell_of(last));
     }
   }
@@ -829,8 +880,11 @@ FmResultCode free_pool() {
   descriptors_mapped = false;
   pool = nullptr;
   last_handed_out = nullptr;
-  units = nullptr;
+  unit_storage = nullptr;
+  unit_columns = 0;
   chunks_by_address.clear();
+  strided_chunks = nullptr;
+  strided_count = 0;
   return kFmOk;
 }
 
@@ -845,9 +899,9 @@ FmResultCode pool_geometry(uint32_t buffers) {
   file.block_mask = alignment - 1;
   uint32_t stride = kUnitSize * alignment;
   uint32_t full_chunks = 0, remainder = 0;
-  for (uint32_t i = 0; pool != nullptr && i < pool->units; i += units[i].chunk_units) {
-    if (units[i].chunk_bytes == kChunkSize) ++full_chunks;
-    else remainder = units[i].chunk_bytes;
+  for (uint32_t i = 0; pool != nullptr && i < pool->units; i += unit_at(i).chunk_units) {
+    if (unit_at(i).chunk_bytes == kChunkSize) ++full_chunks;
+    else remainder = unit_at(i).chunk_bytes;
   }
   auto fits = [&](uint32_t bytes) { return bytes / stride + (bytes % stride >= file.block_length ? 1 : 0); };
   file.block_capacity = full_chunks * fits(kChunkSize) + (remainder != 0 ? fits(remainder) : 0);

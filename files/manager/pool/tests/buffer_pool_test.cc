@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/manager/library/cells.h"
 #include "files/manager/tests/os_test_support.h"
@@ -162,6 +163,50 @@ TEST_F(BufferPoolTest, ALargePoolInItsOwnMappingKeepsEveryBlockApart) {
   }
   free_pool();
   EXPECT_FALSE(pool_built());
+}
+
+// Blocks held together in a large pool, in full chunks and the partial last
+// one, are each found from their address when given back out of order, and
+// an address inside a block or beyond a chunk's bytes is none of them.
+TEST_F(BufferPoolTest, ALargePoolFindsEveryHeldBlockFromItsAddress) {
+  constexpr uint32_t kPoolBytes = (4u << 20) + 3 * 4096;  // the last chunk partial
+  ASSERT_EQ(build_pool(kPoolBytes), kFmOk);
+  constexpr uint32_t kLength = 4096;
+  uint32_t blocks = kPoolBytes / kLength;
+  std::string contents;
+  for (uint32_t i = 0; i < blocks; ++i) contents += std::string(kLength, static_cast<char>('a' + i % 26));
+  FmFile* file = open_blocks("held.dat", kLength, contents);
+  ASSERT_EQ(pool_geometry(1), kFmOk);
+  std::vector<uint8_t*> held;
+  for (uint32_t i = 0; i < blocks && i < file->block_capacity; ++i) {
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(i, data), kFmOk) << i;
+    held.push_back(data);
+  }
+  ASSERT_EQ(held.size(), 64u * 15 + 3);  // 15 in each full chunk, 3 in the last
+  for (size_t i = 0; i < held.size(); ++i) {
+    ASSERT_EQ(unit_index_of(held[i]) % 8, 0u) << i;
+    ASSERT_EQ(unit_index_of(held[i] + 512), 0xFFFFFFFFu) << i;  // inside the block, not its start
+    EXPECT_FALSE(block_changed(held[i])) << i;
+  }
+  EXPECT_EQ(unit_index_of(held.front() - 4096), 0xFFFFFFFFu);
+  for (size_t i = 0; i < held.size(); i += 2) {
+    held[i][0] = 'Z';
+    ASSERT_EQ(give_back_modified(held[i], 0), kFmOk) << i;
+  }
+  for (size_t i = held.size(); i-- > 0;) {
+    if (i % 2 == 1) give_back(held[i]);
+  }
+  for (uint32_t i = 0; i < held.size(); ++i) {
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(i, data), kFmOk) << i;
+    ASSERT_EQ(data, held[i]) << i;  // still cached where it was
+    EXPECT_EQ(data[0], i % 2 == 0 ? 'Z' : static_cast<char>('a' + i % 26)) << i;
+    EXPECT_EQ(block_changed(data), i % 2 == 0) << i;
+    give_back(data);
+  }
+  EXPECT_EQ(unit_index_of(held.front()), 0xFFFFFFFFu);  // given back: no block in use there
+  free_pool();
 }
 
 TEST_F(BufferPoolTest, TheLeastRecentlyUsedBlockMakesRoom) {
