@@ -648,8 +648,22 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uin
     return kFmOk;
   }
   std::span<const uint8_t> now = parent->key(at);
-  quiet = parent->serials[at] == serial && std::equal(now.begin(), now.end(), key.begin(), key.end());
-  return kFmOk;
+  if (!std::equal(now.begin(), now.end(), key.begin(), key.end())) return kFmOk;
+  quiet = parent->serials[at] == serial;
+  if (quiet || layout().duplicates || !parent->canonical) return kFmOk;
+  // Only the serial differs, and a key without duplicates keeps no serial in
+  // its entries above the leaves (they read as 0; a rightmost child's is
+  // kSerialHigh): the general way would write the parent's entry again with
+  // the same bytes, which is quiet when the parent in turn settles quietly
+  // with that entry, as it is asked here. Its own separator above stays
+  // unless this is its last entry, whose serial is the one given.
+  uint32_t final = parent->count - 1;
+  uint8_t high[256];
+  std::span<const uint8_t> final_key = parent->key(final);
+  std::copy(final_key.begin(), final_key.end(), high);  // the parent's view may go when its parent is read
+  return settles_quietly(depth - 1, current_key().path.blocks[depth - 1], parent->level, parent->used, parent->count,
+                         parent->next, std::span<const uint8_t>(high, final_key.size()),
+                         at == final ? serial : parent->serials[final], quiet);
 }
 
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {
