@@ -63,9 +63,6 @@ bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
 // Whether block `number` of a file held by one process is known to be in
 // the encoder's form (IndexedFileState::encoder_form), and noting that it
 // is or is not.
-bool held_by_one_process() {
-  return (current_file().file->flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
-}
 bool known_in_encoder_form(uint32_t number) {
   const std::vector<uint64_t>& bits = file_state().encoder_form;
   return held_by_one_process() && number / 64 < bits.size() && (bits[number / 64] >> (number % 64) & 1) != 0;
@@ -133,6 +130,10 @@ bool view_fits(const vxkf::IndexView& view, uint8_t level) {
 }
 
 }  // namespace
+
+bool held_by_one_process() {
+  return (current_file().file->flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
+}
 
 void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
   block.key_number = view.key_number;

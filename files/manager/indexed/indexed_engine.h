@@ -122,6 +122,17 @@ struct IndexedFileState {
   // Forgotten wherever the slot maps are (OPEN, a file made anew, a journal
   // put back).
   std::vector<uint64_t> encoder_form;
+  // Files held by one process: the data block at the head of the free-space
+  // chain as this process's last store left it (data_records.cc), valid
+  // while the modification counter shows no other change of a data block
+  // since (`modification` is the count the next store makes). The next
+  // record then goes in behind the last without a walk of the entries.
+  // Forgotten where encoder_form is.
+  struct ChainHeadEnd {
+    uint32_t block = 0;  // 0: none
+    vxkf::DataBlockEnd end;
+    vxkf::Counter modification = {};
+  } chain_head_end;
   bool view_made = false;          // READ made the file's view (once; reads of the pool's misses make it too)
 };
 
@@ -241,6 +252,10 @@ FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_
 // The leaf entry after `found`'s, across right links; 0x0010 at the end.
 FmResultCode next_leaf_entry(Found& found);
 FmResultCode read_highest_key();
+
+// Whether the current file is held by this process alone (exclusive OPEN
+// or lock): nobody else writes it.
+bool held_by_one_process();
 
 // Reads an index block of the current key at `level`; 0x0998 when it is not one.
 FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block);
