@@ -198,6 +198,14 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
   const uint8_t* keys = view.keys.data();
   size_t length = view.layout.key_length;
   bool duplicates = view.layout.duplicates;
+  // A value as long as the key, without duplicates, compares by its bytes
+  // alone (compare_key_bytes answers the same without the pad and serial).
+  bool plain = !duplicates && value.size() == length;
+  auto order_at = [&](uint32_t i) {
+    if (!plain) return compare_at(view, i, value);
+    int sign = compare_bytes(value.data(), keys + size_t{i} * length, static_cast<uint32_t>(length));
+    return sign < 0 ? kValueBelow : sign > 0 ? kValueAbove : kValueEqual;
+  };
   uint32_t low = 0, high = view.count;
   bool pointers_fetched = false;
   while (low < high) {
@@ -218,10 +226,10 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
       __builtin_prefetch(view.blocks.data() + high - 1);
       __builtin_prefetch(view.slots.data() + low);
     }
-    if (compare_at(view, middle, value) <= mode) high = middle;
+    if (order_at(middle) <= mode) high = middle;
     else low = middle + 1;
   }
-  result = low < view.count ? compare_at(view, low, value) : kValueAbove;
+  result = low < view.count ? order_at(low) : kValueAbove;
   return low;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -197,6 +198,22 @@ struct CurrentKey {
 };
 CurrentKey& current_key();
 vxkf::KeyDescriptorEntry& key_descriptor();  // of the current key
+
+// memcmp's sign for two byte strings, eight bytes at a time without a call:
+// the searches compare short keys millions of times.
+inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
 
 bool select_key(uint32_t k);
 void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key);
