@@ -902,6 +902,18 @@ uint32_t IndexSplice::size(uint32_t first, uint32_t last) const {
   return size;
 }
 
+uint32_t IndexSplice::half_point() const {
+  if (count_ < 2) return count_;
+  if (measured_pieces_ != piece_count_) measure();
+  uint32_t low = 1, high = count_ - 1;
+  while (low < high) {
+    uint32_t middle = (low + high) / 2;
+    if (2 * bytes_before(middle) >= list_bytes_) high = middle;
+    else low = middle + 1;
+  }
+  return low;
+}
+
 FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,
                                  uint32_t block_length, Block& out, IndexView& view) const {
   uint32_t used = size(first, last);

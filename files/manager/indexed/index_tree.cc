@@ -95,6 +95,29 @@ size_t left_count(size_t total, const Sizes& sizes, bool left_gives, bool insert
   };
   // The receiving size shrinks as k moves toward the receiver: search the boundary.
   size_t low = 1, high = total - 1;
+  if constexpr (requires { sizes.half_point(); }) {
+    // Both sizes move strictly with k (an entry more always adds bytes), so
+    // the boundary is one and the search may start where the bytes halve:
+    // the cut mostly lies beside it, and a probe there and one beside it
+    // close the range. What they leave is searched as before.
+    auto narrow = [&](size_t probe) {
+      bool fits = receiving_fits(probe);
+      // left_gives: the smallest k that fits, else the last; otherwise the largest, else the first.
+      if (left_gives) {
+        if (fits) high = probe;
+        else low = std::min(probe + 1, high);
+      } else {
+        if (fits) low = probe;
+        else high = std::max(probe - 1, low);
+      }
+      return fits;
+    };
+    size_t start = std::clamp<size_t>(sizes.half_point(), low, high);
+    bool fits = narrow(start);
+    // The probe beside it on the side the boundary may still lie.
+    size_t beside = fits == left_gives ? start - 1 : start + 1;
+    if (low < high && beside >= low && beside <= high) narrow(beside);
+  }
   if (left_gives) {
     while (low < high) {
       size_t middle = (low + high) / 2;

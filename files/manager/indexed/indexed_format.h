@@ -309,6 +309,10 @@ class IndexSplice {
   uint32_t serial(uint32_t i) const;
   // The used length of a block of entries [first, last).
   uint32_t size(uint32_t first, uint32_t last) const;
+  // The first entry from 1 on (at most count() - 1) before which the list
+  // holds at least half its bytes: about where two blocks of it weigh the
+  // same, for a cut's search to start from.
+  uint32_t half_point() const;
   // A block of entries [first, last) and its view; 0x0E98 when they do not
   // fit the block, leaving both unfilled.
   FmResultCode encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next, uint32_t block_length,
