@@ -372,6 +372,27 @@ constexpr LanesBelow kLanesBelow;
 
 __m128i lanes_below(uint32_t n) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLanesBelow.rows[n])); }
 
+// A short key from the key before and an entry's stored part at `part`:
+// its first `shared` bytes kept, the next `stored` from the part, pad
+// behind. Lane i of the load is byte i of the key where the part lies; the
+// load is taken from the block when 16 bytes from there lie inside it
+// (`inside`), else from a copy.
+inline __m128i expand_short_key(__m128i before, const uint8_t* part, uint32_t shared, uint32_t stored, bool inside,
+                                __m128i pads) {
+  __m128i bytes;
+  if (inside) [[likely]] {
+    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(part - shared));
+  } else {
+    uint8_t copy[2 * kShortCopy] = {};
+    std::memcpy(copy + shared, part, stored);
+    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy));
+  }
+  __m128i in_prefix = lanes_below(shared), in_key = lanes_below(shared + stored);
+  return _mm_or_si128(_mm_and_si128(in_prefix, before),
+                      _mm_or_si128(_mm_andnot_si128(in_prefix, _mm_and_si128(in_key, bytes)),
+                                   _mm_andnot_si128(in_key, pads)));
+}
+
 template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
 [[gnu::noinline]] FmResultCode decode_front_compressed(std::span<const uint8_t> block, uint32_t used, IndexView& view,
                                                        bool& canonical) {
@@ -422,19 +443,7 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
     uint32_t end = shared + stored;
     uint32_t unpadded = 0;
     if constexpr (kShort) {
-      // Lane i of the load is byte i of the key where the stored part lies.
-      __m128i part;
-      if (p - shared + 16 <= block_end) {
-        part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - shared));
-      } else {
-        uint8_t copy[2 * kShortCopy] = {};
-        std::memcpy(copy + shared, p, stored);
-        part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy));
-      }
-      __m128i in_prefix = lanes_below(shared), in_key = lanes_below(end);
-      __m128i now = _mm_or_si128(_mm_and_si128(in_prefix, before),
-                                 _mm_or_si128(_mm_andnot_si128(in_prefix, _mm_and_si128(in_key, part)),
-                                              _mm_andnot_si128(in_key, pads)));
+      __m128i now = expand_short_key(before, p, shared, stored, p - shared + 16 <= block_end, pads);
       if constexpr (kCheck) {
         if (count == 0) {
           form &= shared == 0;
@@ -530,18 +539,7 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
       code = kIndexKeyTooLong;
       break;
     }
-    __m128i part;
-    if (p <= safe) [[likely]] {
-      part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(part_at - shared));
-    } else {
-      uint8_t copy[2 * kShortCopy] = {};
-      std::memcpy(copy + shared, part_at, stored);
-      part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy));
-    }
-    __m128i in_prefix = lanes_below(shared), in_key = lanes_below(end);
-    before = _mm_or_si128(_mm_and_si128(in_prefix, before),
-                          _mm_or_si128(_mm_andnot_si128(in_prefix, _mm_and_si128(in_key, part)),
-                                       _mm_andnot_si128(in_key, pads)));
+    before = expand_short_key(before, part_at, shared, stored, p <= safe, pads);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
     key_out += length;
     *offsets++ = static_cast<uint16_t>(p - data);
