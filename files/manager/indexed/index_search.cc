@@ -370,7 +370,7 @@ const vxkf::IndexView* descended_leaf = nullptr;
 // The descent; the leaf is copied into `found.block` only when `fill_leaf`.
 FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf) {
   SearchPath& path = current_key().path;
-  path = SearchPath{};
+  path.clear();
   descended_leaf = nullptr;
   uint8_t in_block = std::min<uint8_t>(mode, 3);
   uint32_t number = root();
@@ -517,7 +517,7 @@ FmResultCode read_highest_key() {
   if (open.last_leaf != 0 && load_index(open.last_leaf, 0, leaf) == kFmOk && leaf.next == 0) have_leaf = true;
   if (!have_leaf) {
     SearchPath& path = current_key().path;
-    path = SearchPath{};
+    path.clear();
     uint32_t number = root();
     uint32_t levels = height();
     for (uint32_t depth = 0;; ++depth) {

@@ -12,6 +12,8 @@
 // call that read it returns.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -188,6 +190,23 @@ FmResultCode check_collating_at_open(Parameter collating);
 struct SearchPath {
   uint32_t blocks[kMaxLevels] = {};
   uint32_t depth = 0;  // levels recorded
+  // As `*this = SearchPath{}`, in eight 16-byte stores written out: the
+  // optimized build makes the assignment, and a loop of the same stores, a
+  // string store, whose start-up cost was paid at every key chosen.
+  void clear() {
+    static_assert(kMaxLevels == 32);
+    __m128i zero = _mm_setzero_si128();
+    auto* four = reinterpret_cast<__m128i*>(blocks);
+    _mm_storeu_si128(four, zero);
+    _mm_storeu_si128(four + 1, zero);
+    _mm_storeu_si128(four + 2, zero);
+    _mm_storeu_si128(four + 3, zero);
+    _mm_storeu_si128(four + 4, zero);
+    _mm_storeu_si128(four + 5, zero);
+    _mm_storeu_si128(four + 6, zero);
+    _mm_storeu_si128(four + 7, zero);
+    depth = 0;
+  }
 };
 
 struct CurrentKey {

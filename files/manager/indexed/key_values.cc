@@ -80,7 +80,7 @@ bool select_key(uint32_t k) {
   current.layout.duplicates = current.key->duplicates;
   current.layout.front_compressed = state.header.key_compression == 2;
   current.layout.pad_char = state.header.pad_char;
-  current.path = SearchPath{};
+  current.path.clear();
   return true;
 }
 
