@@ -660,10 +660,12 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
 namespace {
 
 // One entry of a window of entries being re-encoded.
+// Always made whole ({child, slot, serial, key}): no member defaults, so
+// that window_around's array of them is not cleared at every change.
 struct WindowEntry {
-  uint32_t child = 0;
-  uint8_t slot = 0;
-  uint32_t serial = 0;
+  uint32_t child;
+  uint8_t slot;
+  uint32_t serial;
   Key key;
 };
 
