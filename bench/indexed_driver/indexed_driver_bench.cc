@@ -5,8 +5,10 @@
 // routines and the file manager) measured apart, so that the driver's own
 // share shows.
 //
-//   bench_indexed_driver RECORDS FOLDER
+//   bench_indexed_driver RECORDS FOLDER [COPY]
 //
+// COPY, when given, receives a copy of the file as the WRITE phase left it
+// (to compare the bytes two builds write).
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s
 // below_driver P% P% P%".
 #include <unistd.h>
@@ -65,7 +67,8 @@ Phase run_phase(const std::vector<uint32_t>& keys, Body body) {
   return {keys.size() / seconds, 100.0 * std::chrono::duration<double>(below_driver).count() / seconds};
 }
 
-[[gnu::noinline]] void play(PROGRAM_CONTROL_AREA* area, uint32_t records, const std::string& path) {
+[[gnu::noinline]] void play(PROGRAM_CONTROL_AREA* area, uint32_t records, const std::string& path,
+                            const std::string& copy) {
   using namespace indexed_testing;
   area->standard_level = 3;
   IndexedProgram program(area, driver_bench::random_and_sequential(path));
@@ -80,6 +83,7 @@ Phase run_phase(const std::vector<uint32_t>& keys, Body body) {
     if (program.write(record) != "00") std::abort();
   });
   program.close();
+  if (!copy.empty()) std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
   std::shuffle(keys.begin(), keys.end(), std::mt19937(11));
   if (program.open(kInput) != "00") return;
   time_the_layer(program.block());
@@ -100,10 +104,10 @@ Phase run_phase(const std::vector<uint32_t>& keys, Body body) {
               write.rate, read.rate, scan.rate, write.below_share, read.below_share, scan.below_share);
 }
 
-void run(uint32_t records, const std::string* path) {
+void run(uint32_t records, const std::string* path, const std::string* copy) {
   testing_support::ProgramImage image("IXBENCH");
-  testing_support::call_program(image, [records, path](testing_support::ProgramContext& context) -> uint64_t {
-    play(context.area, records, *path);
+  testing_support::call_program(image, [records, path, copy](testing_support::ProgramContext& context) -> uint64_t {
+    play(context.area, records, *path, *copy);
     return 0;
   });
 }
@@ -112,13 +116,14 @@ void run(uint32_t records, const std::string* path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_indexed_driver RECORDS FOLDER\n");
+    std::fprintf(stderr, "usage: bench_indexed_driver RECORDS FOLDER [COPY]\n");
     return 2;
   }
   uint32_t records = static_cast<uint32_t>(std::stoul(argv[1]));
   std::string path = (std::filesystem::path(argv[2]) / "bench.dat").string();
   std::filesystem::remove(path);
-  run(records, &path);
+  std::string copy = argc > 3 ? argv[3] : "";
+  run(records, &path, &copy);
   std::filesystem::remove(path);
   return 0;
 }

@@ -238,6 +238,7 @@ FmResultCode recover_from_journal(bool& repaired) {
     drop_all_blocks();
     state.remembered_slots.forget();
     state.encoder_form.clear();
+    state.chain_head_end = {};
     state.header_current = false;
   }
   // A journal not put back whole stays for the next try; the file is not

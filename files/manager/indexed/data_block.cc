@@ -119,29 +119,37 @@ void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint
 }
 
 bool add_data_entry_in_place(std::span<uint8_t> block, uint32_t duplicate_keys, std::span<const uint32_t> serials,
-                             std::span<const uint8_t> stored, uint8_t& slot, uint32_t& used_before) {
+                             std::span<const uint8_t> stored, uint8_t& slot, uint32_t& used_before,
+                             const DataBlockEnd& known, DataBlockEnd* after) {
   uint32_t used = 0;
   if (data_used_length(block, used) != kFmOk || block[0] != 0 || serials.size() != duplicate_keys ||
       stored.size() > 0xFFFF) {
     return false;
   }
-  // Walk the entries: each must start as the encoder starts it, and the
-  // first gap in the slots from 1 on is the new entry's slot and place.
   uint32_t fixed = 2 + 4 * duplicate_keys + 2;
   uint32_t expected = 1, place = 0;
-  for (uint32_t position = kDataBlockHeader; position < used;) {
-    if (position + fixed > used) return false;
-    const uint8_t* p = block.data() + position;
-    uint32_t length = fixed + get_be16(p + 2 + 4 * duplicate_keys);
-    if (p[0] != 0 || position + length > used || p[1] < expected) return false;
-    if (place == 0 && p[1] != expected) place = position;
-    if (place == 0) ++expected;
-    position += length;
+  bool end_known = known.used == used;  // a used length is never 0
+  if (end_known) {
+    expected = known.next_slot;
+    place = used;
+  } else {
+    // Walk the entries: each must start as the encoder starts it, and the
+    // first gap in the slots from 1 on is the new entry's slot and place.
+    for (uint32_t position = kDataBlockHeader; position < used;) {
+      if (position + fixed > used) return false;
+      const uint8_t* p = block.data() + position;
+      uint32_t length = fixed + get_be16(p + 2 + 4 * duplicate_keys);
+      if (p[0] != 0 || position + length > used || p[1] < expected) return false;
+      if (place == 0 && p[1] != expected) place = position;
+      if (place == 0) ++expected;
+      position += length;
+    }
+    if (place == 0) place = used;
   }
-  if (place == 0) place = used;
   uint32_t size = fixed + static_cast<uint32_t>(stored.size());
   if (expected > 255 || used + size > block.size()) return false;
-  if (!all_zero(block.data() + used, block.size() - used)) return false;
+  if (!end_known && !all_zero(block.data() + used, block.size() - used)) return false;
+  if (after != nullptr) *after = place == used ? DataBlockEnd{used + size, expected + 1} : DataBlockEnd{};
   uint8_t* at = block.data() + place;
   std::memmove(at + size, at, used - place);
   at[0] = 0;

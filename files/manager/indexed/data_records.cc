@@ -117,8 +117,17 @@ FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, Recor
   std::span<uint8_t> bytes(data, header.block_length);
   uint8_t slot = 0;
   uint32_t used = 0;
+  // The block's end as the last store left it, unless a data block changed since.
+  IndexedFileState::ChainHeadEnd& last = state.chain_head_end;
+  vxkf::DataBlockEnd known;
+  if (last.block == number && vxkf::same_count(last.modification, header.modification) && held_by_one_process()) {
+    known = last.end;
+  }
+  last.block = 0;
+  vxkf::DataBlockEnd after;
   if (vxkf::block_type(bytes) != vxkf::kDataBlockOnChain ||
-      !vxkf::add_data_entry_in_place(bytes, state.duplicate_keys, entry.serials, entry.stored, slot, used)) {
+      !vxkf::add_data_entry_in_place(bytes, state.duplicate_keys, entry.serials, entry.stored, slot, used, known,
+                                     &after)) {
     give_back(data);
     return kFmOk;
   }
@@ -128,6 +137,12 @@ FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, Recor
     // Too full for another record like it: the block leaves the chain.
     header.data_free_head = vxkf::set_data_block_chain(bytes, false, 0);
     return give_back_finished(data, kGiveBackWrite);
+  }
+  if (after.used != 0) {
+    last.block = number;
+    last.end = after;
+    last.modification = header.modification;
+    vxkf::increment(last.modification);
   }
   // A block that stays on the chain is likely to take the next record too.
   bool few_buffers = state.pool_buffers <= 3;

@@ -372,6 +372,27 @@ constexpr LanesBelow kLanesBelow;
 
 __m128i lanes_below(uint32_t n) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLanesBelow.rows[n])); }
 
+// A short key from the key before and an entry's stored part at `part`:
+// its first `shared` bytes kept, the next `stored` from the part, pad
+// behind. Lane i of the load is byte i of the key where the part lies; the
+// load is taken from the block when 16 bytes from there lie inside it
+// (`inside`), else from a copy.
+inline __m128i expand_short_key(__m128i before, const uint8_t* part, uint32_t shared, uint32_t stored, bool inside,
+                                __m128i pads) {
+  __m128i bytes;
+  if (inside) [[likely]] {
+    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(part - shared));
+  } else {
+    uint8_t copy[2 * kShortCopy] = {};
+    std::memcpy(copy + shared, part, stored);
+    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy));
+  }
+  __m128i in_prefix = lanes_below(shared), in_key = lanes_below(shared + stored);
+  return _mm_or_si128(_mm_and_si128(in_prefix, before),
+                      _mm_or_si128(_mm_andnot_si128(in_prefix, _mm_and_si128(in_key, bytes)),
+                                   _mm_andnot_si128(in_key, pads)));
+}
+
 template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
 [[gnu::noinline]] FmResultCode decode_front_compressed(std::span<const uint8_t> block, uint32_t used, IndexView& view,
                                                        bool& canonical) {
@@ -422,19 +443,7 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
     uint32_t end = shared + stored;
     uint32_t unpadded = 0;
     if constexpr (kShort) {
-      // Lane i of the load is byte i of the key where the stored part lies.
-      __m128i part;
-      if (p - shared + 16 <= block_end) {
-        part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - shared));
-      } else {
-        uint8_t copy[2 * kShortCopy] = {};
-        std::memcpy(copy + shared, p, stored);
-        part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy));
-      }
-      __m128i in_prefix = lanes_below(shared), in_key = lanes_below(end);
-      __m128i now = _mm_or_si128(_mm_and_si128(in_prefix, before),
-                                 _mm_or_si128(_mm_andnot_si128(in_prefix, _mm_and_si128(in_key, part)),
-                                              _mm_andnot_si128(in_key, pads)));
+      __m128i now = expand_short_key(before, p, shared, stored, p - shared + 16 <= block_end, pads);
       if constexpr (kCheck) {
         if (count == 0) {
           form &= shared == 0;
@@ -490,15 +499,72 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
   return code;
 }
 
+// The common case of a WRITE's missed leaf: short keys without duplicates
+// in bytes known to be in the encoder's form, so nothing to check but the
+// entries' bounds (the same codes as decode_front_compressed). The loop
+// keeps its pointers in registers (the general one spilled the arrays'
+// bases and multiplied for each key's place) and leaves the serials,
+// all 0, to one fill at the end.
+[[gnu::noinline]] FmResultCode decode_trusted_short_leaf(std::span<const uint8_t> block, uint32_t used,
+                                                         IndexView& view) {
+  constexpr uint32_t fixed = 5 + 2;
+  const uint32_t length = view.layout.key_length;
+  const __m128i pads = _mm_set1_epi8(static_cast<char>(view.layout.pad_char));
+  __m128i before = pads;
+  view.keys.resize(view.keys.size() + kShortCopy);  // room for the last key's 16-byte store
+  const uint8_t* data = block.data();
+  const uint8_t* used_end = data + used;
+  // Entries starting before `safe` have their whole 16-byte load inside the
+  // block; those behind it are copied out first.
+  const uint8_t* safe = block.size() >= fixed + kShortCopy ? data + block.size() - fixed - kShortCopy : data;
+  uint8_t* key_out = view.keys.data();
+  uint16_t* offsets = view.offsets.data();
+  FmResultCode code = kFmOk;
+  const uint8_t* p = data + kIndexBlockHeader;
+  // The keys and places first; the pointers and slots are read again
+  // below, so that this loop's values stay in registers.
+  while (p < used_end) {
+    if (p + fixed > used_end) {
+      code = kIndexEntryPastEnd;
+      break;
+    }
+    uint32_t shared = p[5], stored = p[6];
+    const uint8_t* part_at = p + fixed;
+    if (part_at + stored > used_end) {
+      code = kIndexEntryPastEnd;
+      break;
+    }
+    uint32_t end = shared + stored;
+    if (end > length) {
+      code = kIndexKeyTooLong;
+      break;
+    }
+    before = expand_short_key(before, part_at, shared, stored, p <= safe, pads);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
+    key_out += length;
+    *offsets++ = static_cast<uint16_t>(p - data);
+    p = part_at + stored;
+  }
+  uint32_t count = static_cast<uint32_t>(offsets - view.offsets.data());
+  uint32_t* blocks = view.blocks.data();
+  uint8_t* slots = view.slots.data();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* entry = data + view.offsets[i];
+    blocks[i] = get_be32(entry);
+    slots[i] = entry[4];
+  }
+  std::fill_n(view.serials.data(), count, 0u);
+  view.count = count;
+  return code;
+}
+
 template <bool kShort>
 FmResultCode decode_front_compressed_short(std::span<const uint8_t> block, uint32_t used, IndexView& view,
                                            bool& canonical, bool trusted) {
   bool leaf = view.level == 0;
   // The common case of a WRITE's missed leaf, in bytes known to be in the
   // encoder's form: nothing to check.
-  if (kShort && trusted && canonical && leaf && !view.layout.duplicates) {
-    return decode_front_compressed<kShort, true, false, false>(block, used, view, canonical);
-  }
+  if (kShort && trusted && canonical && leaf && !view.layout.duplicates) return decode_trusted_short_leaf(block, used, view);
   if (view.layout.duplicates) {
     return leaf ? decode_front_compressed<kShort, true, true>(block, used, view, canonical)
                 : decode_front_compressed<kShort, false, true>(block, used, view, canonical);
@@ -594,10 +660,12 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
 namespace {
 
 // One entry of a window of entries being re-encoded.
+// Always made whole ({child, slot, serial, key}): no member defaults, so
+// that window_around's array of them is not cleared at every change.
 struct WindowEntry {
-  uint32_t child = 0;
-  uint8_t slot = 0;
-  uint32_t serial = 0;
+  uint32_t child;
+  uint8_t slot;
+  uint32_t serial;
   Key key;
 };
 
@@ -832,6 +900,18 @@ uint32_t IndexSplice::size(uint32_t first, uint32_t last) const {
   if (first > 0 || single) size += entry_bytes(first, first, last) - bytes_in_list(first);
   if (!single && last < count_) size += entry_bytes(last - 1, first, last) - bytes_in_list(last - 1);
   return size;
+}
+
+uint32_t IndexSplice::half_point() const {
+  if (count_ < 2) return count_;
+  if (measured_pieces_ != piece_count_) measure();
+  uint32_t low = 1, high = count_ - 1;
+  while (low < high) {
+    uint32_t middle = (low + high) / 2;
+    if (2 * bytes_before(middle) >= list_bytes_) high = middle;
+    else low = middle + 1;
+  }
+  return low;
 }
 
 FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,

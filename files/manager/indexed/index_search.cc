@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/byte_order.h"
@@ -63,9 +64,6 @@ bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
 // Whether block `number` of a file held by one process is known to be in
 // the encoder's form (IndexedFileState::encoder_form), and noting that it
 // is or is not.
-bool held_by_one_process() {
-  return (current_file().file->flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
-}
 bool known_in_encoder_form(uint32_t number) {
   const std::vector<uint64_t>& bits = file_state().encoder_form;
   return held_by_one_process() && number / 64 < bits.size() && (bits[number / 64] >> (number % 64) & 1) != 0;
@@ -134,6 +132,10 @@ bool view_fits(const vxkf::IndexView& view, uint8_t level) {
 
 }  // namespace
 
+bool held_by_one_process() {
+  return (current_file().file->flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
+}
+
 void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
   block.key_number = view.key_number;
   block.next = view.next;
@@ -190,6 +192,19 @@ uint8_t compare_at(const vxkf::IndexView& view, uint32_t i, std::span<const uint
   return serial_decides ? compare_serial(view.serials[i], value) : result;
 }
 
+// A key of one or two 8-byte words as one number in byte order.
+template <size_t kWords>
+unsigned __int128 key_number(const uint8_t* key) {
+  uint64_t word;
+  std::memcpy(&word, key, 8);
+  unsigned __int128 number = static_cast<unsigned __int128>(__builtin_bswap64(word)) << 64;
+  if constexpr (kWords == 2) {
+    std::memcpy(&word, key + 8, 8);
+    number |= __builtin_bswap64(word);
+  }
+  return number;
+}
+
 uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {
   // Entries ascend, so the entries that qualify (result <= mode) form a tail.
   // While one key is compared, the keys the next step may compare are
@@ -197,31 +212,55 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
   const uint8_t* keys = view.keys.data();
   size_t length = view.layout.key_length;
   bool duplicates = view.layout.duplicates;
-  uint32_t low = 0, high = view.count;
-  bool pointers_fetched = false;
-  while (low < high) {
-    uint32_t middle = (low + high) / 2;
-    uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
-    __builtin_prefetch(keys + below * length);
-    __builtin_prefetch(keys + above * length);
-    if (duplicates) {
-      __builtin_prefetch(view.serials.data() + below);
-      __builtin_prefetch(view.serials.data() + above);
+  auto search = [&](auto order_at) {
+    uint32_t low = 0, high = view.count;
+    bool pointers_fetched = false;
+    while (low < high) {
+      uint32_t middle = (low + high) / 2;
+      uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
+      __builtin_prefetch(keys + below * length);
+      __builtin_prefetch(keys + above * length);
+      if (duplicates) {
+        __builtin_prefetch(view.serials.data() + below);
+        __builtin_prefetch(view.serials.data() + above);
+      }
+      // Once the entry lies among sixteen, its pointer and slot (arrays of
+      // their own, read right after the search) are fetched beside the last
+      // comparisons.
+      if (!pointers_fetched && high - low <= 16) {
+        pointers_fetched = true;
+        __builtin_prefetch(view.blocks.data() + low);
+        __builtin_prefetch(view.blocks.data() + high - 1);
+        __builtin_prefetch(view.slots.data() + low);
+      }
+      bool qualifies = order_at(middle) <= mode;
+      high = qualifies ? middle : high;
+      low = qualifies ? low : middle + 1;
     }
-    // Once the entry lies among sixteen, its pointer and slot (arrays of
-    // their own, read right after the search) are fetched beside the last
-    // comparisons.
-    if (!pointers_fetched && high - low <= 16) {
-      pointers_fetched = true;
-      __builtin_prefetch(view.blocks.data() + low);
-      __builtin_prefetch(view.blocks.data() + high - 1);
-      __builtin_prefetch(view.slots.data() + low);
-    }
-    if (compare_at(view, middle, value) <= mode) high = middle;
-    else low = middle + 1;
+    result = low < view.count ? order_at(low) : kValueAbove;
+    return low;
+  };
+  // A value as long as the key, without duplicates, compares by its bytes
+  // alone (compare_key_bytes answers the same without the pad and serial):
+  // keys of 8 or 16 bytes as numbers, without a branch to mispredict.
+  if (!duplicates && value.size() == length) {
+    auto by_number = [&](auto words) {
+      constexpr size_t kWords = decltype(words)::value;
+      unsigned __int128 wanted = key_number<kWords>(value.data());
+      return search([&](uint32_t i) {
+        unsigned __int128 key = key_number<kWords>(keys + size_t{i} * length);
+        static_assert(kValueBelow == 1 && kValueEqual == 2 && kValueAbove == 4);
+        return static_cast<uint8_t>(kValueBelow + (wanted >= key) + 2 * (wanted > key));
+      });
+    };
+    if (length == 8) return by_number(std::integral_constant<size_t, 1>{});
+    if (length == 16) return by_number(std::integral_constant<size_t, 2>{});
+    return search([&](uint32_t i) {
+      int sign = compare_bytes(value.data(), keys + size_t{i} * length, static_cast<uint32_t>(length));
+      return sign < 0 ? kValueBelow : sign > 0 ? kValueAbove : kValueEqual;
+    });
   }
-  result = low < view.count ? compare_at(view, low, value) : kValueAbove;
-  return low;
+  return search([&](uint32_t i) { return compare_at(view, i, value); });
 }
 
 // Goes down the last entries from `number` at `level` to a leaf, recording
@@ -361,7 +400,7 @@ const vxkf::IndexView* descended_leaf = nullptr;
 // The descent; the leaf is copied into `found.block` only when `fill_leaf`.
 FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf) {
   SearchPath& path = current_key().path;
-  path = SearchPath{};
+  path.clear();
   descended_leaf = nullptr;
   uint8_t in_block = std::min<uint8_t>(mode, 3);
   uint32_t number = root();
@@ -508,7 +547,7 @@ FmResultCode read_highest_key() {
   if (open.last_leaf != 0 && load_index(open.last_leaf, 0, leaf) == kFmOk && leaf.next == 0) have_leaf = true;
   if (!have_leaf) {
     SearchPath& path = current_key().path;
-    path = SearchPath{};
+    path.clear();
     uint32_t number = root();
     uint32_t levels = height();
     for (uint32_t depth = 0;; ++depth) {

@@ -95,6 +95,29 @@ size_t left_count(size_t total, const Sizes& sizes, bool left_gives, bool insert
   };
   // The receiving size shrinks as k moves toward the receiver: search the boundary.
   size_t low = 1, high = total - 1;
+  if constexpr (requires { sizes.half_point(); }) {
+    // Both sizes move strictly with k (an entry more always adds bytes), so
+    // the boundary is one and the search may start where the bytes halve:
+    // the cut mostly lies beside it, and a probe there and one beside it
+    // close the range. What they leave is searched as before.
+    auto narrow = [&](size_t probe) {
+      bool fits = receiving_fits(probe);
+      // left_gives: the smallest k that fits, else the last; otherwise the largest, else the first.
+      if (left_gives) {
+        if (fits) high = probe;
+        else low = std::min(probe + 1, high);
+      } else {
+        if (fits) low = probe;
+        else high = std::max(probe - 1, low);
+      }
+      return fits;
+    };
+    size_t start = std::clamp<size_t>(sizes.half_point(), low, high);
+    bool fits = narrow(start);
+    // The probe beside it on the side the boundary may still lie.
+    size_t beside = fits == left_gives ? start - 1 : start + 1;
+    if (low < high && beside >= low && beside <= high) narrow(beside);
+  }
   if (left_gives) {
     while (low < high) {
       size_t middle = (low + high) / 2;
@@ -648,8 +671,22 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uin
     return kFmOk;
   }
   std::span<const uint8_t> now = parent->key(at);
-  quiet = parent->serials[at] == serial && std::equal(now.begin(), now.end(), key.begin(), key.end());
-  return kFmOk;
+  if (!std::equal(now.begin(), now.end(), key.begin(), key.end())) return kFmOk;
+  quiet = parent->serials[at] == serial;
+  if (quiet || layout().duplicates || !parent->canonical) return kFmOk;
+  // Only the serial differs, and a key without duplicates keeps no serial in
+  // its entries above the leaves (they read as 0; a rightmost child's is
+  // kSerialHigh): the general way would write the parent's entry again with
+  // the same bytes, which is quiet when the parent in turn settles quietly
+  // with that entry, as it is asked here. Its own separator above stays
+  // unless this is its last entry, whose serial is the one given.
+  uint32_t final = parent->count - 1;
+  uint8_t high[256];
+  std::span<const uint8_t> final_key = parent->key(final);
+  std::copy(final_key.begin(), final_key.end(), high);  // the parent's view may go when its parent is read
+  return settles_quietly(depth - 1, current_key().path.blocks[depth - 1], parent->level, parent->used, parent->count,
+                         parent->next, std::span<const uint8_t>(high, final_key.size()),
+                         at == final ? serial : parent->serials[final], quiet);
 }
 
 FmResultCode settle_block(uint32_t depth, uint32_t number, IndexBlock& block) {

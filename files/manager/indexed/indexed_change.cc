@@ -56,7 +56,7 @@ FmWriteAnswer write_values(void* area, std::optional<uint32_t> size, uint8_t mas
   std::span<const uint8_t> record(static_cast<const uint8_t*>(area), *size);
   if (FmResultCode code = stored_write_error(); code != kFmOk) return {code, 0};
   bool sequential = (mask & kMaskSequential) != 0;
-  std::vector<uint8_t> prime;
+  static std::vector<uint8_t> prime;  // storage kept from one WRITE to the next
   select_key(0);
   if (FmResultCode code = extract_key_native(record, prime); code != kFmOk) return {code, 0};
   if (FmResultCode code = lock_header(); code != kFmOk) return {code, 0};

@@ -12,7 +12,10 @@
 // call that read it returns.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -122,6 +125,17 @@ struct IndexedFileState {
   // Forgotten wherever the slot maps are (OPEN, a file made anew, a journal
   // put back).
   std::vector<uint64_t> encoder_form;
+  // Files held by one process: the data block at the head of the free-space
+  // chain as this process's last store left it (data_records.cc), valid
+  // while the modification counter shows no other change of a data block
+  // since (`modification` is the count the next store makes). The next
+  // record then goes in behind the last without a walk of the entries.
+  // Forgotten where encoder_form is.
+  struct ChainHeadEnd {
+    uint32_t block = 0;  // 0: none
+    vxkf::DataBlockEnd end;
+    vxkf::Counter modification = {};
+  } chain_head_end;
   bool view_made = false;          // READ made the file's view (once; reads of the pool's misses make it too)
 };
 
@@ -176,6 +190,23 @@ FmResultCode check_collating_at_open(Parameter collating);
 struct SearchPath {
   uint32_t blocks[kMaxLevels] = {};
   uint32_t depth = 0;  // levels recorded
+  // As `*this = SearchPath{}`, in eight 16-byte stores written out: the
+  // optimized build makes the assignment, and a loop of the same stores, a
+  // string store, whose start-up cost was paid at every key chosen.
+  void clear() {
+    static_assert(kMaxLevels == 32);
+    __m128i zero = _mm_setzero_si128();
+    auto* four = reinterpret_cast<__m128i*>(blocks);
+    _mm_storeu_si128(four, zero);
+    _mm_storeu_si128(four + 1, zero);
+    _mm_storeu_si128(four + 2, zero);
+    _mm_storeu_si128(four + 3, zero);
+    _mm_storeu_si128(four + 4, zero);
+    _mm_storeu_si128(four + 5, zero);
+    _mm_storeu_si128(four + 6, zero);
+    _mm_storeu_si128(four + 7, zero);
+    depth = 0;
+  }
 };
 
 struct CurrentKey {
@@ -186,6 +217,22 @@ struct CurrentKey {
 };
 CurrentKey& current_key();
 vxkf::KeyDescriptorEntry& key_descriptor();  // of the current key
+
+// memcmp's sign for two byte strings, eight bytes at a time without a call:
+// the searches compare short keys millions of times.
+inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
 
 bool select_key(uint32_t k);
 void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key);
@@ -241,6 +288,10 @@ FmResultCode descend_result(uint8_t mode, std::span<const uint8_t> value, uint8_
 // The leaf entry after `found`'s, across right links; 0x0010 at the end.
 FmResultCode next_leaf_entry(Found& found);
 FmResultCode read_highest_key();
+
+// Whether the current file is held by this process alone (exclusive OPEN
+// or lock): nobody else writes it.
+bool held_by_one_process();
 
 // Reads an index block of the current key at `level`; 0x0998 when it is not one.
 FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block);

@@ -309,6 +309,10 @@ class IndexSplice {
   uint32_t serial(uint32_t i) const;
   // The used length of a block of entries [first, last).
   uint32_t size(uint32_t first, uint32_t last) const;
+  // The first entry from 1 on (at most count() - 1) before which the list
+  // holds at least half its bytes: about where two blocks of it weigh the
+  // same, for a cut's search to start from.
+  uint32_t half_point() const;
   // A block of entries [first, last) and its view; 0x0E98 when they do not
   // fit the block, leaving both unfilled.
   FmResultCode encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next, uint32_t block_length,
@@ -396,13 +400,24 @@ FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_k
 void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,
                    std::vector<uint32_t>& serials, std::span<const uint8_t>& stored);
 
+// What is known of a data block whose entries fill slots 1 to `next_slot - 1`
+// without a gap, all in the encoder's own form, up to its used length `used`,
+// and zero behind it. `used` 0: nothing is known.
+struct DataBlockEnd {
+  uint32_t used = 0;
+  uint32_t next_slot = 0;
+};
+
 // A record entry added directly in a data block's bytes, in the first free
 // slot from 1 on, giving the bytes encode_data_block gives for the block
 // with the entry: false, changing nothing, when the block is not in the
 // encoder's own form, has no free slot or no room. `used_before` is the
-// used length it had.
+// used length it had. `known`, when its used length is the block's, spares
+// the walk of the entries that finds the form and the free slot; `after`
+// tells the same of the block with the entry when it went in at the end.
 bool add_data_entry_in_place(std::span<uint8_t> block, uint32_t duplicate_keys, std::span<const uint32_t> serials,
-                             std::span<const uint8_t> stored, uint8_t& slot, uint32_t& used_before);
+                             std::span<const uint8_t> stored, uint8_t& slot, uint32_t& used_before,
+                             const DataBlockEnd& known = {}, DataBlockEnd* after = nullptr);
 // Sets a data block's type (on the free-space chain or not) and chain link;
 // answers the link it had.
 uint32_t set_data_block_chain(std::span<uint8_t> block, bool on_free_chain, uint32_t next);

@@ -11,22 +11,6 @@ namespace {
 
 CurrentKey the_current_key;
 
-// memcmp's sign for two byte strings, eight bytes at a time without a call:
-// the searches compare short keys millions of times.
-inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
-  uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
-  }
-  for (; i < n; ++i) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
-}
-
 // A key's bytes through the file's collating weights, if it has any.
 inline void weigh(std::vector<uint8_t>& key, const uint8_t* weights) {
   if (weights == nullptr) return;
@@ -96,7 +80,7 @@ bool select_key(uint32_t k) {
   current.layout.duplicates = current.key->duplicates;
   current.layout.front_compressed = state.header.key_compression == 2;
   current.layout.pad_char = state.header.pad_char;
-  current.path = SearchPath{};
+  current.path.clear();
   return true;
 }
 
@@ -109,6 +93,10 @@ void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key) {
 
 FmResultCode extract_key_native(std::span<const uint8_t> record, std::vector<uint8_t>& key) {
   const IndexedOpenState& open = open_state();
+  if (open.forward == nullptr && open.highest_code == 0xFF) {
+    extract_key(record, key);  // every byte stands for itself and is allowed
+    return kFmOk;
+  }
   bool ok = gather(record, key, [&](uint8_t in, uint8_t& out) {
     out = open.forward != nullptr ? open.forward[in] : in;
     return out <= open.highest_code;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "files/manager/indexed/tests/indexed_test_support.h"
 
@@ -88,6 +89,68 @@ TEST_F(DataRecordsTest, PreferredPlaceIsKeptWhenTheRecordFits) {
   ASSERT_EQ(store_record(bytes_of("0001 longer now"), {}, first, address), kFmOk);
   EXPECT_EQ(address.block, first.block);
   EXPECT_EQ(address.slot, first.slot);
+}
+
+// A file held by one process remembers where its last store left the chain
+// head; every other change of the block in between must be seen.
+TEST_F(DataRecordsTest, StoresIntoTheChainHeadGiveTheEncodersBytesAroundOtherChanges) {
+  current_file().file->flags |= kFileExclusiveOpen;
+  std::map<uint8_t, std::string> model;  // the chain head's records by slot
+  uint32_t number = 0;
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    vxkf::DataBlock expected;
+    expected.on_free_chain = true;
+    for (const auto& [slot, record] : model) {
+      vxkf::DataEntry entry;
+      entry.slot = slot;
+      entry.stored = bytes_of(record);
+      expected.entries.push_back(entry);
+    }
+    vxkf::Block encoded;
+    ASSERT_EQ(vxkf::encode_data_block(expected, 4096, encoded), kFmOk);
+    uint8_t* data = nullptr;
+    ASSERT_EQ(read_block(number, data), kFmOk);
+    EXPECT_TRUE(std::equal(encoded.begin(), encoded.end(), data));
+    give_back(data);
+  };
+  auto add = [&](const std::string& record) {
+    uint8_t slot = 1;
+    while (model.count(slot) != 0) ++slot;
+    RecordAddress address = store(record);
+    if (number == 0) number = address.block;
+    EXPECT_EQ(address.block, number);
+    EXPECT_EQ(address.slot, slot) << record;
+    model[slot] = record;
+    return slot;
+  };
+  for (const char* record : {"0001 a", "0002 bb", "0003 ccc", "0004 dddd", "0005 e"}) add(record);
+  check("in a row");
+  ASSERT_EQ(remove_record({number, 3}), kFmOk);
+  model.erase(3);
+  add("0006 the gap");
+  add("0007 behind");
+  check("a removal's gap filled, then the end again");
+  // A removal and a store of the same length leave the used length as it was.
+  ASSERT_EQ(remove_record({number, 5}), kFmOk);
+  model.erase(5);
+  RecordAddress address;
+  ASSERT_EQ(store_record(bytes_of("0005 x"), {}, RecordAddress{number, 5}, address), kFmOk);
+  model[5] = "0005 x";
+  uint8_t last = add("0008 end");
+  check("a record put back in its place");
+  ASSERT_EQ(remove_record({number, last}), kFmOk);
+  model.erase(last);
+  add("0009 end");
+  check("the last record removed and its slot taken again");
+  // A gap, and a record as long put in a slot past the end: the used length
+  // is as the last store left it, the free slot is not.
+  ASSERT_EQ(remove_record({number, 2}), kFmOk);
+  model.erase(2);
+  ASSERT_EQ(store_record(bytes_of("0010 bb"), {}, RecordAddress{number, 20}, address), kFmOk);
+  model[20] = "0010 bb";
+  add("0011 gap");
+  check("a slot past the end taken by a rewrite");
 }
 
 TEST_F(DataRecordsTest, LengthsAndAreas) {

@@ -551,7 +551,13 @@ TEST(IndexBlockTest, ViewsReadWhatTheDecoderReads) {
         FmResultCode code = decode_index_block(block, layout, decoded);
         EXPECT_EQ(code, expected_code);
         EXPECT_EQ(decode_index_view(block, layout, view), code);
+        // Bytes taken for the encoder's form answer the same codes and entries.
+        IndexView trusted;
+        EXPECT_EQ(decode_index_view(block, layout, trusted, true), code);
+        EXPECT_EQ(trusted.count, view.count);
         if (code != kFmOk) return view;
+        EXPECT_TRUE(std::equal(trusted.keys.begin(), trusted.keys.begin() + view.count * layout.key_length,
+                               view.keys.begin()));
         EXPECT_EQ(view.count, decoded.entries.size());
         for (uint32_t i = 0; i < view.count && i < decoded.entries.size(); ++i) {
           const IndexEntry& entry = decoded.entries[i];
@@ -569,6 +575,13 @@ TEST(IndexBlockTest, ViewsReadWhatTheDecoderReads) {
       ASSERT_EQ(decode_index_view(bytes, layout, trusted, true), kFmOk);
       EXPECT_TRUE(trusted.canonical);
       EXPECT_TRUE(same_views(trusted, view));
+      // The same entries filling a block to its last byte.
+      Block full;
+      ASSERT_EQ(encode_index_block(index, layout, view.used, full), kFmOk);
+      IndexView full_view, full_trusted;
+      ASSERT_EQ(decode_index_view(full, layout, full_view), kFmOk);
+      ASSERT_EQ(decode_index_view(full, layout, full_trusted, true), kFmOk);
+      EXPECT_TRUE(same_views(full_trusted, full_view));
       if (!layout.front_compressed) continue;
       uint32_t pointer = (level == 0 ? 5 : 4) + (layout.duplicates ? 4 : 0);
       // The first entry that shares bytes gives one of them up.
