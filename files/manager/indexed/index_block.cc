@@ -387,10 +387,10 @@ inline __m128i expand_short_key(__m128i before, const uint8_t* part, uint32_t sh
     std::memcpy(copy + shared, part, stored);
     bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy));
   }
-  __m128i in_prefix = lanes_below(shared), in_key = lanes_below(shared + stored);
-  return _mm_or_si128(_mm_and_si128(in_prefix, before),
-                      _mm_or_si128(_mm_andnot_si128(in_prefix, _mm_and_si128(in_key, bytes)),
-                                   _mm_andnot_si128(in_key, pads)));
+  // Each choice by lane as a ^ ((a ^ b) & mask): b where the mask is set,
+  // a elsewhere; the masks are then operands straight from the table.
+  __m128i key = _mm_xor_si128(pads, _mm_and_si128(_mm_xor_si128(bytes, pads), lanes_below(shared + stored)));
+  return _mm_xor_si128(key, _mm_and_si128(_mm_xor_si128(key, before), lanes_below(shared)));
 }
 
 template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
@@ -522,7 +522,21 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
   FmResultCode code = kFmOk;
   const uint8_t* p = data + kIndexBlockHeader;
   // The keys and places first; the pointers and slots are read again
-  // below, so that this loop's values stay in registers.
+  // below, so that this loop's values stay in registers. Entries starting
+  // up to `fast_end` have their fixed bytes inside the used length and
+  // their 16-byte load inside the block: one test of the place for both,
+  // and the two checks of the stored part taken together.
+  const uint8_t* fast_end = used_end - data >= fixed ? std::min(used_end - fixed, safe) : data;
+  while (p <= fast_end) {
+    uint32_t shared = p[5], stored = p[6];
+    const uint8_t* part_at = p + fixed;
+    if ((part_at + stored > used_end) | (shared + stored > length)) break;  // answered below
+    before = expand_short_key(before, part_at, shared, stored, true, pads);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
+    key_out += length;
+    *offsets++ = static_cast<uint16_t>(p - data);
+    p = part_at + stored;
+  }
   while (p < used_end) {
     if (p + fixed > used_end) {
       code = kIndexEntryPastEnd;

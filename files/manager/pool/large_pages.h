@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace filekeeper {
 
@@ -29,6 +31,10 @@ void* view_memory_allocate(size_t bytes);
 void view_memory_free(void* memory, size_t bytes) noexcept;
 
 // A standard allocator over view_memory_allocate, for the arrays of views.
+// Elements a container adds without a value (resize) are default-initialised:
+// left as they are for plain numbers and bytes. A view's decoder sizes its
+// arrays for the most entries a block can hold and writes each one it finds,
+// so zeroing them first would be wasted.
 template <typename T>
 struct ViewAllocator {
   using value_type = T;
@@ -40,6 +46,14 @@ struct ViewAllocator {
     return static_cast<T*>(view_memory_allocate(count * sizeof(T)));
   }
   void deallocate(T* memory, size_t count) noexcept { view_memory_free(memory, count * sizeof(T)); }
+  template <typename U>
+  void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
   template <typename U>
   bool operator==(const ViewAllocator<U>&) const noexcept {
     return true;

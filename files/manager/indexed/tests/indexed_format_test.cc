@@ -525,6 +525,43 @@ TEST(IndexBlockTest, BytesNotInTheEncodersFormAreNotCanonical) {
   EXPECT_FALSE(view.canonical);
 }
 
+// A view decoded again into the arrays of an earlier decoding (as the pool
+// recycles them, without clearing, for blocks of any key) reads what a fresh
+// one reads: nothing of the earlier entries shows through, trusted or
+// checked. The earlier block is of a key with duplicates, so its serials
+// are not zero.
+TEST(IndexBlockTest, ARecycledViewReadsWhatAFreshOneReads) {
+  std::mt19937 random(11);
+  auto leaf = [&](const IndexLayout& layout, uint32_t count) {
+    IndexBlock index;
+    index.key_number = 1;
+    for (uint32_t i = 0; i < count; ++i) {
+      index.entries.push_back({static_cast<uint32_t>(random() % 100000), static_cast<uint8_t>(random() % 200),
+                               layout.duplicates ? static_cast<uint32_t>(1 + random() % 1000) : 0,
+                               random_key(random, layout.key_length)});
+    }
+    std::sort(index.entries.begin(), index.entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
+      return std::tie(a.key, a.serial) < std::tie(b.key, b.serial);
+    });
+    Block bytes;
+    EXPECT_EQ(encode_index_block(index, layout, 2048, bytes), kFmOk);
+    return bytes;
+  };
+  IndexLayout earlier{20, true, true, 0};
+  Block first = leaf(earlier, 60);
+  for (IndexLayout layout : {IndexLayout{8, false, true, ' '}, IndexLayout{12, true, true, 0}, IndexLayout{20, false, true, ' '}}) {
+    Block second = leaf(layout, 25);
+    for (bool trusted : {false, true}) {
+      IndexView recycled, fresh;
+      ASSERT_EQ(decode_index_view(first, earlier, recycled, trusted), kFmOk);
+      ASSERT_EQ(decode_index_view(second, layout, recycled, trusted), kFmOk);
+      ASSERT_EQ(decode_index_view(second, layout, fresh, trusted), kFmOk);
+      EXPECT_TRUE(same_views(recycled, fresh));
+      EXPECT_EQ(recycled.keys.size(), fresh.keys.size());
+    }
+  }
+}
+
 // The view reads the entries the block decoder reads, and answers its
 // codes for damaged bytes; a shared count one short of the common prefix
 // (the same key, one byte more stored) is not the encoder's form.
