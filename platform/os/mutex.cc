@@ -13,8 +13,6 @@
 #include "platform/os/system_error.h"
 #include "platform/os/windows_error.h"
 
-extern char** environ;
-
 namespace platform::os {
 
 // A robust mutex reports EOWNERDEAD when its owner thread ends while holding
@@ -30,23 +28,8 @@ namespace {
 
 // Named mutexes have fault points. The file manager's is taken for every
 // file request, so the points' names are built only when the fault list
-// (COBPLAT_FAULT, see settings.h) is set at all. The look is getenv's,
-// done by hand: getenv compares every entry that begins with the name's
-// first two characters in full, where entries are told apart here by their
-// first bytes: a take outside tests costs about a third less.
-bool faults_listed() {
-  constexpr std::string_view kEntry = "COBPLAT_FAULT=";
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const char* text = *entry;
-    // Each byte is looked at only when the ones before it matched, so a
-    // shorter entry is never read beyond its end.
-    if (text[0] == 'C' && text[1] == 'O' && text[2] == 'B' && text[3] == 'P' &&
-        std::strncmp(text + 4, kEntry.data() + 4, kEntry.size() - 4) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
+// (COBPLAT_FAULT, see settings.h) is set at all.
+bool faults_listed() { return fault_list() != nullptr; }
 
 bool named_fault(const std::string& name, const char* point) {
   return fault_injected(std::string(point) + ":" + name);

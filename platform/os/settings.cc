@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+
+extern char** environ;
 
 namespace platform::os {
 
@@ -18,6 +21,20 @@ std::optional<std::string> setting(std::string_view suffix) {
   return environment_value(name.c_str());
 }
 
+const char* fault_list() {
+  constexpr std::string_view kEntry = "COBPLAT_FAULT=";
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const char* text = *entry;
+    // Each byte is looked at only when the ones before it matched, so a
+    // shorter entry is never read beyond its end.
+    if (text[0] == 'C' && text[1] == 'O' && text[2] == 'B' && text[3] == 'P' &&
+        std::strncmp(text + 4, kEntry.data() + 4, kEntry.size() - 4) == 0) {
+      return text + kEntry.size();
+    }
+  }
+  return nullptr;
+}
+
 namespace {
 
 // The entry of COBPLAT_FAULT that names `point` (with its "=..." part), if
@@ -25,7 +42,7 @@ namespace {
 // so the list is read where it lies and nothing is built unless it names
 // the point.
 std::optional<std::string> fault_entry(std::string_view point) {
-  const char* faults = std::getenv("COBPLAT_FAULT");
+  const char* faults = fault_list();
   if (faults == nullptr) return std::nullopt;
   std::string_view list = faults;
   while (!list.empty()) {
