@@ -108,12 +108,15 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
   if (sequential && !ops.current_valid) return kNoCurrentRecord;
   if (!sequential && current_key().key->duplicates) return kFmBadParameter;
   if (FmResultCode code = stored_write_error(); code != kFmOk) return code;
-  std::vector<uint8_t> prime;
+  // Storage kept from change to change.
+  static std::vector<uint8_t> prime, value;
+  prime.clear();
   if (!sequential || (mask & kMaskRewrite)) {
     if (FmResultCode code = extract_key_native(record, prime); code != kFmOk) return code;
   }
   if (sequential && (mask & kMaskRewrite) && prime != ops.current_prime) return kSequenceError;
-  std::vector<uint8_t> value = sequential ? search_value(ops.current_prime, ops.current_prime_serial, true) : prime;
+  if (sequential) fill_search_value(ops.current_prime, ops.current_prime_serial, true, value);
+  else value.assign(prime.begin(), prime.end());
   if (FmResultCode code = lock_header(); code != kFmOk) return code;
   select_key(0);
   LocatedEntry& located = located_entry();
