@@ -271,6 +271,35 @@ FmResultCode reenter_quietly(const Parent& parent, size_t index, std::span<const
   return change_index_in_place(parent.number, replace, done);
 }
 
+FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, ChildEnd>> children);
+
+// A single changed separator of a parent that stays full enough but whose
+// own separator changes with it (the entry changed is its last): changed in
+// the parent's bytes, then the parent re-entered in its own parent, as the
+// general way writes the parent and climbs. `done` false leaves it to the
+// general way, with nothing changed.
+FmResultCode reenter_climbing(const Parent& parent, size_t index, std::span<const uint8_t> key, uint32_t serial,
+                              bool& done) {
+  done = false;
+  const vxkf::IndexView& view = parent.view;
+  if (parent.depth == 0 || !view.canonical || key.size() != layout().key_length || index + 1 != view.count) {
+    return kFmOk;
+  }
+  auto at = static_cast<uint32_t>(index);
+  uint32_t size = vxkf::used_after_replace(view, at, serial, key);
+  if (size > block_length() || underfull(size, view.level)) return kFmOk;
+  uint8_t high[256];
+  std::copy(key.begin(), key.end(), high);
+  ChildEnd end{view.next, false, std::span<const uint8_t>(high, key.size()), serial};
+  Parent* above = nullptr;
+  if (load_parent(parent.depth, parent.number, view.level, above) != kFmOk) return kFmOk;
+  auto replace = [&](std::span<uint8_t> bytes, vxkf::IndexView& in_pool) {
+    vxkf::replace_in_place(bytes, in_pool, at, serial, key);
+  };
+  if (FmResultCode code = change_index_in_place(parent.number, replace, done); code != kFmOk || !done) return code;
+  return reenter(*above, {{above->child, end}});
+}
+
 // A parent entry that must change: the child's separator (separator_of),
 // where it differs from the one the entry has.
 struct SeparatorChange {
@@ -301,6 +330,10 @@ FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, Chi
   if (count == 1 && !parent.decoded) {
     bool done = false;
     if (FmResultCode code = reenter_quietly(parent, changes[0].index, changes[0].key, changes[0].serial, done);
+        code != kFmOk || done) {
+      return code;
+    }
+    if (FmResultCode code = reenter_climbing(parent, changes[0].index, changes[0].key, changes[0].serial, done);
         code != kFmOk || done) {
       return code;
     }
