@@ -1050,7 +1050,22 @@ void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position
 
 void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position) {
   Window window;
+  plan_remove(view, position, window);
+  remove_planned(block, view, position, window);
+}
+
+uint32_t plan_remove(const IndexView& view, uint32_t position, IndexWindow& window) {
   removal_window(view, position, window);
+  window.view_used = view.used;
+  window.view_count = view.count;
+  return window.new_used;
+}
+
+void remove_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, const IndexWindow& planned) {
+  Window again;
+  bool same = planned.view_used == view.used && planned.view_count == view.count;
+  if (!same) removal_window(view, position, again);
+  const Window& window = same ? planned : again;
   uint32_t length = view.layout.key_length;
   auto key_begin = view.keys.begin() + size_t{position} * length;
   view.keys.erase(key_begin, key_begin + length);

@@ -223,8 +223,16 @@ FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress addres
       last.take(view->key(at), view->serials[at]);
     }
     bool done = false;
-    auto remove = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) { vxkf::remove_in_place(bytes, leaf, position); };
-    FmResultCode code = change_quietly(found, vxkf::used_after_remove(*view, position), view->next, last, remove, done);
+    // The removal's window, encoded once for the size and the change.
+    static vxkf::IndexWindow window;
+    uint32_t size = vxkf::plan_remove(*view, position, window);
+    auto remove = [&](std::span<uint8_t> bytes, vxkf::IndexView& leaf) {
+      vxkf::remove_planned(bytes, leaf, position, window);
+    };
+    FmResultCode code = change_quietly(found, size, view->next, last, remove, done);
+    if (code != kFmOk || done) return code;
+    // A leaf fallen underfull is most often merged or refilled.
+    code = remove_by_moving(leaf_depth(), found.leaf, position, size, done);
     if (code != kFmOk || done) return code;
   }
   if (FmResultCode code = decoded_leaf(found); code != kFmOk) return code;

@@ -294,6 +294,35 @@ FmResultCode reenter_quietly(const Parent& parent, size_t index, std::span<const
   return change_index_in_place(parent.number, replace, done);
 }
 
+FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, ChildEnd>> children);
+
+// A single changed separator of a parent that stays full enough but whose
+// own separator changes with it (the entry changed is its last): changed in
+// the parent's bytes, then the parent re-entered in its own parent, as the
+// general way writes the parent and climbs. `done` false leaves it to the
+// general way, with nothing changed.
+FmResultCode reenter_climbing(const Parent& parent, size_t index, std::span<const uint8_t> key, uint32_t serial,
+                              bool& done) {
+  done = false;
+  const vxkf::IndexView& view = parent.view;
+  if (parent.depth == 0 || !view.canonical || key.size() != layout().key_length || index + 1 != view.count) {
+    return kFmOk;
+  }
+  auto at = static_cast<uint32_t>(index);
+  uint32_t size = vxkf::used_after_replace(view, at, serial, key);
+  if (size > block_length() || underfull(size, view.level)) return kFmOk;
+  uint8_t high[256];
+  std::copy(key.begin(), key.end(), high);
+  ChildEnd end{view.next, false, std::span<const uint8_t>(high, key.size()), serial};
+  Parent* above = nullptr;
+  if (load_parent(parent.depth, parent.number, view.level, above) != kFmOk) return kFmOk;
+  auto replace = [&](std::span<uint8_t> bytes, vxkf::IndexView& in_pool) {
+    vxkf::replace_in_place(bytes, in_pool, at, serial, key);
+  };
+  if (FmResultCode code = change_index_in_place(parent.number, replace, done); code != kFmOk || !done) return code;
+  return reenter(*above, {{above->child, end}});
+}
+
 // A parent entry that must change: the child's separator (separator_of),
 // where it differs from the one the entry has.
 struct SeparatorChange {
@@ -324,6 +353,10 @@ FmResultCode reenter(Parent& parent, std::initializer_list<std::pair<size_t, Chi
   if (count == 1 && !parent.decoded) {
     bool done = false;
     if (FmResultCode code = reenter_quietly(parent, changes[0].index, changes[0].key, changes[0].serial, done);
+        code != kFmOk || done) {
+      return code;
+    }
+    if (FmResultCode code = reenter_climbing(parent, changes[0].index, changes[0].key, changes[0].serial, done);
         code != kFmOk || done) {
       return code;
     }
@@ -568,6 +601,61 @@ FmResultCode split_from_bytes(Parent& parent, uint32_t number, const uint8_t* le
   return settle_block(parent.depth, parent.number, parent.block);
 }
 
+// The parent's entries after its children `first` and `first + 1` were
+// merged into `left_number` (whose end is `merged`), made in the parent's
+// bytes when the parent settles quietly with them: the first entry goes and
+// the second points to the merged block, when it keeps its separator.
+// `quiet` false leaves it to the general way, with nothing changed.
+FmResultCode merge_quietly(const Parent& parent, size_t first, uint32_t left_number, const ChildEnd& merged,
+                           bool& quiet) {
+  quiet = false;
+  const vxkf::IndexView& view = parent.view;
+  if (parent.decoded || !view.canonical) return kFmOk;
+  auto at = static_cast<uint32_t>(first);
+  std::span<const uint8_t> key;
+  uint32_t serial = 0;
+  if (!separator_of(merged, key, serial) || key.size() != layout().key_length || view.serials[at + 1] != serial) {
+    return kFmOk;
+  }
+  std::span<const uint8_t> now = view.key(at + 1);
+  if (!std::equal(now.begin(), now.end(), key.begin(), key.end())) return kFmOk;
+  uint32_t size = vxkf::used_after_remove(view, at);
+  // The parent's last entry, and so its own separator, stays.
+  uint32_t last = view.count - 1;
+  uint8_t high[256];
+  std::copy_n(view.key(last).data(), key.size(), high);  // the view may go when the grandparent is read
+  bool settles = false;
+  if (FmResultCode code = settles_quietly(parent.depth, parent.number, view.level, size, view.count - 1, view.next,
+                                          std::span<const uint8_t>(high, key.size()), view.serials[last], settles);
+      code != kFmOk || !settles) {
+    return code;
+  }
+  auto merge = [&](std::span<uint8_t> bytes, vxkf::IndexView& in_pool) {
+    vxkf::remove_in_place(bytes, in_pool, at);
+    vxkf::repoint_in_place(bytes, in_pool, at, left_number, 0);
+  };
+  return change_index_in_place(parent.number, merge, quiet);
+}
+
+// A leaf that stays full enough after the removal of entry `position` but
+// whose separator changes (its last entry went): the entry removed in the
+// leaf's bytes, then its parent re-entered. `done` false leaves it to the
+// general way, with nothing changed.
+FmResultCode remove_and_reenter(Parent& parent, uint32_t number, uint32_t position, bool& done) {
+  const vxkf::IndexView* leaf = nullptr;
+  if (load_index_view(number, 0, leaf) != kFmOk || !leaf->canonical || position >= leaf->count || leaf->count < 2 ||
+      leaf->layout.key_length != layout().key_length) {
+    return kFmOk;
+  }
+  uint32_t last = position == leaf->count - 1 ? leaf->count - 2 : leaf->count - 1;
+  uint8_t key[256];
+  std::copy_n(leaf->key(last).data(), layout().key_length, key);  // the view goes with the change
+  ChildEnd end{leaf->next, false, std::span<const uint8_t>(key, layout().key_length), leaf->serials[last]};
+  auto remove = [&](std::span<uint8_t> bytes, vxkf::IndexView& in_pool) { vxkf::remove_in_place(bytes, in_pool, position); };
+  if (FmResultCode code = change_index_in_place(number, remove, done); code != kFmOk || !done) return code;
+  return reenter(parent, {{parent.child, end}});
+}
+
 }  // namespace
 
 FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position, RecordAddress address,
@@ -636,6 +724,92 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
   if (FmResultCode code = store_index_encoded(neighbour_number, made.bytes[theirs], made.views[theirs]);
       code != kFmOk) {
     return code;
+  }
+  if (FmResultCode code = store_index_encoded(number, made.bytes[mine], made.views[mine]); code != kFmOk) return code;
+  return reenter(*parent, {{parent->child, made.end(mine)}, {index, made.end(theirs)}});
+}
+
+FmResultCode remove_by_moving(uint32_t depth, uint32_t number, uint32_t position, uint32_t size, bool& done) {
+  done = false;
+  if (depth == 0 || size > block_length()) return kFmOk;
+  Parent* parent = nullptr;
+  if (load_parent(depth, number, 0, parent) != kFmOk) return kFmOk;
+  if (!underfull(size, 0)) return remove_and_reenter(*parent, number, position, done);
+  if (parent->view.count < 2) return kFmOk;
+  // Both blocks stay in use while their bytes are read, so that reading
+  // the second cannot take the first away.
+  const uint8_t* leaf_bytes = nullptr;
+  const vxkf::IndexView* leaf = nullptr;
+  if (hold_index_view(number, 0, leaf_bytes, leaf) != kFmOk) return kFmOk;
+  size_t index = parent->child == 0 ? 1 : parent->child - 1;
+  uint32_t neighbour_number = parent->view.blocks[index];
+  const uint8_t* neighbour_bytes = nullptr;
+  const vxkf::IndexView* neighbour = nullptr;
+  if (!leaf->canonical || position >= leaf->count ||
+      hold_index_view(neighbour_number, 0, neighbour_bytes, neighbour) != kFmOk) {
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
+  auto release = [&] {
+    release_index_block(neighbour_bytes);
+    release_index_block(leaf_bytes);
+  };
+  if (!neighbour->canonical) {
+    release();
+    return kFmOk;
+  }
+  bool block_is_left = index > parent->child;
+  std::span<const uint8_t> leaf_span(leaf_bytes, block_length()), neighbour_span(neighbour_bytes, block_length());
+  vxkf::IndexSplice all(layout(), 0);
+  if (!block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
+  all.add_run(*leaf, leaf_span, 0, position);
+  all.add_run(*leaf, leaf_span, position + 1, leaf->count);
+  if (block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
+  uint32_t total = all.count();
+  if (total == 0) {
+    release();
+    return kFmOk;
+  }
+  const vxkf::IndexView& left = block_is_left ? *leaf : *neighbour;
+  const vxkf::IndexView& right = block_is_left ? *neighbour : *leaf;
+  uint32_t left_had = block_is_left ? leaf->count - 1 : neighbour->count;
+  uint32_t left_number = block_is_left ? number : neighbour_number;
+  uint32_t right_number = block_is_left ? neighbour_number : number;
+  MadePair& made = made_pair();
+  if (all.size(0, total) <= block_length()) {
+    // Merged into the left block; the right one goes.
+    FmResultCode code = make(all, 0, total, left.key_number, right.next, made, 0);
+    release();
+    if (code != kFmOk) return kFmOk;
+    done = true;
+    if (FmResultCode code = store_index_encoded(left_number, made.bytes[0], made.views[0]); code != kFmOk) return code;
+    if (FmResultCode code = give_back_block(right_number, true); code != kFmOk) return code;
+    size_t first = std::min(index, parent->child);
+    bool quiet = false;
+    if (FmResultCode code = merge_quietly(*parent, first, left_number, made.end(0), quiet); code != kFmOk || quiet) {
+      return code;
+    }
+    auto& entries = entries_of(*parent).entries;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                  entries.begin() + static_cast<std::ptrdiff_t>(first + 2));
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(first), entry_for(made.end(0), left_number));
+    return settle_block(parent->depth, parent->number, parent->block);
+  }
+  bool left_gives = all.size(0, left_had) > all.size(left_had, total);
+  uint32_t keep = static_cast<uint32_t>(left_count(total, all, left_gives, false));
+  // What does not fit both is the general way's fault to answer.
+  FmResultCode code = keep == left_had || both_fit(all, keep, total) ? kFmOk : kMoveOverflows;
+  if (code == kFmOk) code = make(all, 0, keep, left.key_number, left.next, made, 0);
+  if (code == kFmOk) code = make(all, keep, total, right.key_number, right.next, made, 1);
+  release();
+  if (code != kFmOk) return kFmOk;
+  size_t mine = block_is_left ? 0 : 1, theirs = 1 - mine;
+  done = true;
+  if (keep != left_had) {
+    if (FmResultCode code = store_index_encoded(neighbour_number, made.bytes[theirs], made.views[theirs]);
+        code != kFmOk) {
+      return code;
+    }
   }
   if (FmResultCode code = store_index_encoded(number, made.bytes[mine], made.views[mine]); code != kFmOk) return code;
   return reenter(*parent, {{parent->child, made.end(mine)}, {index, made.end(theirs)}});

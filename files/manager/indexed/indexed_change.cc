@@ -88,15 +88,11 @@ FmWriteAnswer write_by_key_values(void* area, uint32_t size) {
 FmResultCode write_by_key(void* area) { return write_indexed(area, kMaskWrite | kMaskRandom); }
 FmResultCode write_next(void* area) { return write_indexed(area, kMaskWrite | kMaskSequential); }
 
-// A stored record shorter than the file's minimum is not changed.
+// A stored record shorter than the file's minimum is not changed. The
+// record read for it is the one the change then works with.
 FmResultCode check_stored_length(RecordAddress address) {
-  vxkf::DataEntry entry;
-  if (FmResultCode code = locate_record(address, entry); code != kFmOk) return code;
-  // Storage kept from change to change: only the length is wanted.
-  static std::vector<uint8_t> old;
-  old.resize(file_state().header.max_record);
   uint32_t length = 0;
-  if (FmResultCode code = read_record_bytes(entry, old, length); code != kFmOk) return code;
+  if (FmResultCode code = read_record_to_change(address, length); code != kFmOk) return code;
   return length < file_state().header.min_record ? kStoredRecordTooShort : kFmOk;
 }
 
@@ -112,12 +108,15 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
   if (sequential && !ops.current_valid) return kNoCurrentRecord;
   if (!sequential && current_key().key->duplicates) return kFmBadParameter;
   if (FmResultCode code = stored_write_error(); code != kFmOk) return code;
-  std::vector<uint8_t> prime;
+  // Storage kept from change to change.
+  static std::vector<uint8_t> prime, value;
+  prime.clear();
   if (!sequential || (mask & kMaskRewrite)) {
     if (FmResultCode code = extract_key_native(record, prime); code != kFmOk) return code;
   }
   if (sequential && (mask & kMaskRewrite) && prime != ops.current_prime) return kSequenceError;
-  std::vector<uint8_t> value = sequential ? search_value(ops.current_prime, ops.current_prime_serial, true) : prime;
+  if (sequential) fill_search_value(ops.current_prime, ops.current_prime_serial, true, value);
+  else value.assign(prime.begin(), prime.end());
   if (FmResultCode code = lock_header(); code != kFmOk) return code;
   select_key(0);
   LocatedEntry& located = located_entry();
@@ -144,6 +143,7 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
   }
   if (code == kFmOk) code = check_stored_length(address);
   if (code != kFmOk) {
+    forget_record_to_change();
     release_update_lock(update_lock);
     release_header_lock();
   }
@@ -163,6 +163,7 @@ FmResultCode rewrite_indexed(void* area, uint8_t mask) {
   FmResultCode code = begin_update();
   if (code == kFmOk) code = rewrite_record(address, record, new_address, duplicate);
   located_entry().place.valid = false;
+  forget_record_to_change();
   code = finish_update(code, update_lock);
   answer(code, code == kFmOk && duplicate ? kDuplicateStored : 0);
   return code;
@@ -183,6 +184,7 @@ FmResultCode delete_indexed(void* area, uint8_t mask) {
   FmResultCode code = begin_update();
   if (code == kFmOk) code = delete_record(address);
   located_entry().place.valid = false;
+  forget_record_to_change();
   // The record is gone, and with it the reason for its lock. The lock of the
   // current record would stay here, but a READ WITH LOCK made it the READ's
   // remembered lock, which the end of every successful change releases.

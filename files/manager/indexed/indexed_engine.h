@@ -415,6 +415,12 @@ FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, Ent
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met, const EntryPlace* place);
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial);
+// What settle_block does for a leaf whose canonical bytes fall underfull by
+// the removal of entry `position` (`size` the used length it would have):
+// merged with its neighbour or refilled from it, done straight in the two
+// blocks' bytes with the same result. `done` false, with nothing changed,
+// leaves every other case (and any fault) to the general way.
+FmResultCode remove_by_moving(uint32_t depth, uint32_t number, uint32_t position, uint32_t size, bool& done);
 // The prime key's entry a REWRITE or DELETE found its record by, as the
 // search left it (leaf, position, the current key's path): the removal or
 // re-addressing of that entry of that file's record starts there, while the

@@ -287,6 +287,11 @@ uint32_t plan_insert(const IndexView& view, uint32_t position, uint32_t child, u
 void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
                     uint32_t serial, std::span<const uint8_t> key, const IndexWindow& window);
 void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);
+// remove_in_place in two steps, as the insertion's: plan_remove answers the
+// used length after the removal (used_after_remove's), remove_planned makes
+// it with the plan while the view is as it was planned on.
+uint32_t plan_remove(const IndexView& view, uint32_t position, IndexWindow& window);
+void remove_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, const IndexWindow& window);
 void repoint_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot);
 // The block's right link, in its bytes and its view.
 void set_index_next(std::span<uint8_t> block, IndexView& view, uint32_t next);

@@ -166,6 +166,14 @@ FmResultCode forget_dead_holders();
 void install_reading_slots(bool on);
 void install_change_slots(bool on);
 
+// --- record_changes.cc: the record a REWRITE or DELETE changes ---
+// Reads the record at `address` as stored now (its length into `length`)
+// and keeps it for the REWRITE or DELETE of that address that follows, so
+// that the change does not read it again.
+FmResultCode read_record_to_change(RecordAddress address, uint32_t& length);
+// Drops the record kept, at the end of every REWRITE and DELETE.
+void forget_record_to_change();
+
 // --- indexed_finders.cc: searches of READ and START ---
 // The search value of a key: the key with the serial behind it when the key
 // allows duplicates and `with_serial`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/manager/indexed/indexed_engine.h"
+#include "files/manager/indexed/indexed_operations.h"
 #include "files/manager/pool/buffer_pool.h"
 
 namespace filekeeper::indexed {
@@ -89,11 +90,25 @@ struct ChangeScratch {
   std::vector<uint32_t> serials;
   std::vector<uint8_t> changed;
   std::vector<uint8_t> old_key, new_key;
+  // `old` holds the record at `kept_address` of the file `kept_file`, read
+  // by read_record_to_change for the change that follows.
+  bool kept = false;
+  RecordAddress kept_address;
+  const IndexedFileState* kept_file = nullptr;
 };
 
 ChangeScratch& change_scratch() {
   static ChangeScratch scratch;
   return scratch;
+}
+
+// The old record of a change into the scratch: the one kept when it is of
+// this address, else read now.
+FmResultCode old_record(RecordAddress address, ChangeScratch& scratch) {
+  bool kept = scratch.kept && scratch.kept_file == &file_state() && scratch.kept_address.block == address.block &&
+              scratch.kept_address.slot == address.slot;
+  scratch.kept = false;
+  return kept ? kFmOk : read_old(address, scratch.old);
 }
 
 // What a WRITE works with, kept from one WRITE to the next so that a WRITE
@@ -107,6 +122,19 @@ struct WriteScratch {
 };
 
 }  // namespace
+
+FmResultCode read_record_to_change(RecordAddress address, uint32_t& length) {
+  ChangeScratch& scratch = change_scratch();
+  scratch.kept = false;
+  if (FmResultCode code = read_old(address, scratch.old); code != kFmOk) return code;
+  length = static_cast<uint32_t>(scratch.old.bytes.size());
+  scratch.kept = true;
+  scratch.kept_address = address;
+  scratch.kept_file = &file_state();
+  return kFmOk;
+}
+
+void forget_record_to_change() { change_scratch().kept = false; }
 
 FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& address, bool& duplicate_information) {
   duplicate_information = false;
@@ -163,7 +191,7 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
 FmResultCode delete_record(RecordAddress address) {
   ChangeScratch& scratch = change_scratch();
   OldRecord& old = scratch.old;
-  if (FmResultCode code = read_old(address, old); code != kFmOk) return code;
+  if (FmResultCode code = old_record(address, scratch); code != kFmOk) return code;
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kDelete)); code != kFmOk) return code;
   if (FmResultCode code = remove_record(address); code != kFmOk) return inconsistent(code);
   std::vector<uint8_t>& key = scratch.old_key;
@@ -185,7 +213,7 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   std::vector<uint8_t>& record = scratch.record;
   if (FmResultCode code = accept_record(native, record); code != kFmOk) return code;
   OldRecord& old = scratch.old;
-  if (FmResultCode code = read_old(address, old); code != kFmOk) return code;
+  if (FmResultCode code = old_record(address, scratch); code != kFmOk) return code;
   std::vector<uint8_t>& changed = scratch.changed;
   changed.assign(state.keys.size(), 0);
   std::vector<uint8_t>& old_key = scratch.old_key;
