@@ -529,6 +529,54 @@ FmResultCode make(const vxkf::IndexSplice& all, uint32_t first, uint32_t last, u
   return all.encode(first, last, key_number, next, block_length(), made.bytes[i], made.views[i]);
 }
 
+// The neighbour a leaf shares its entries with: the child before it under
+// the same parent, or the one after the first. Held in the pool beside the
+// leaf, so that reading one cannot take the other away.
+struct Neighbour {
+  size_t index = 0;
+  uint32_t number = 0;
+  const uint8_t* bytes = nullptr;
+  const vxkf::IndexView* view = nullptr;
+  bool block_is_left = false;  // the leaf is the left one of the pair
+};
+
+// False, with nothing held, when the neighbour cannot be read or is not in
+// the encoder's form.
+bool hold_neighbour(const Parent& parent, Neighbour& neighbour) {
+  neighbour.index = parent.child == 0 ? 1 : parent.child - 1;
+  neighbour.number = parent.view.blocks[neighbour.index];
+  neighbour.block_is_left = neighbour.index > parent.child;
+  if (hold_index_view(neighbour.number, 0, neighbour.bytes, neighbour.view) != kFmOk) return false;
+  if (neighbour.view->canonical) return true;
+  release_index_block(neighbour.bytes);
+  return false;
+}
+
+// The pair's entries in key order: the neighbour's whole, and the leaf's as
+// `leaf_runs` adds them to the splice, on the leaf's side.
+template <typename LeafRuns>
+void splice_pair(vxkf::IndexSplice& all, const Neighbour& neighbour, LeafRuns&& leaf_runs) {
+  std::span<const uint8_t> bytes(neighbour.bytes, block_length());
+  if (!neighbour.block_is_left) all.add_run(*neighbour.view, bytes, 0, neighbour.view->count);
+  leaf_runs();
+  if (neighbour.block_is_left) all.add_run(*neighbour.view, bytes, 0, neighbour.view->count);
+}
+
+// Stores the leaf `number` and, when `neighbour_changed`, its neighbour, as
+// the pair made them, and enters both ends in the parent.
+FmResultCode store_pair(Parent& parent, uint32_t number, const Neighbour& neighbour, MadePair& made,
+                        bool neighbour_changed) {
+  size_t mine = neighbour.block_is_left ? 0 : 1, theirs = 1 - mine;
+  if (neighbour_changed) {
+    if (FmResultCode code = store_index_encoded(neighbour.number, made.bytes[theirs], made.views[theirs]);
+        code != kFmOk) {
+      return code;
+    }
+  }
+  if (FmResultCode code = store_index_encoded(number, made.bytes[mine], made.views[mine]); code != kFmOk) return code;
+  return reenter(parent, {{parent.child, made.end(mine)}, {neighbour.index, made.end(theirs)}});
+}
+
 MadePair& made_pair() {
   static MadePair made;
   return made;
@@ -682,51 +730,35 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
     return split_from_bytes(*parent, number, leaf_bytes, *leaf, alone, done);
   };
   if (parent->view.count < 2) return split_alone();
-  size_t index = parent->child == 0 ? 1 : parent->child - 1;
-  uint32_t neighbour_number = parent->view.blocks[index];
-  const uint8_t* neighbour_bytes = nullptr;
-  const vxkf::IndexView* neighbour = nullptr;
-  if (hold_index_view(neighbour_number, 0, neighbour_bytes, neighbour) != kFmOk) {
+  Neighbour neighbour;
+  if (!hold_neighbour(*parent, neighbour)) {
     release_index_block(leaf_bytes);
     return kFmOk;
   }
-  if (!neighbour->canonical) {
-    release_index_block(neighbour_bytes);
-    release_index_block(leaf_bytes);
-    return kFmOk;
-  }
-  bool block_is_left = index > parent->child;
-  std::span<const uint8_t> neighbour_span(neighbour_bytes, block_length());
   vxkf::IndexSplice all(layout(), 0);
-  if (!block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
-  all.add_run(*leaf, leaf_span, 0, position);
-  all.add_entry(address.block, address.slot, serial, key);
-  all.add_run(*leaf, leaf_span, position, leaf->count);
-  if (block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
+  splice_pair(all, neighbour, [&] {
+    all.add_run(*leaf, leaf_span, 0, position);
+    all.add_entry(address.block, address.slot, serial, key);
+    all.add_run(*leaf, leaf_span, position, leaf->count);
+  });
   uint32_t total = all.count();
   // The general way moves nothing to a neighbour at least as full, nor
   // what does not fit both; it splits.
-  uint32_t keep = static_cast<uint32_t>(left_count(total, all, block_is_left, true));
-  if (neighbour->used >= size || !both_fit(all, keep, total)) {
-    release_index_block(neighbour_bytes);
+  uint32_t keep = static_cast<uint32_t>(left_count(total, all, neighbour.block_is_left, true));
+  if (neighbour.view->used >= size || !both_fit(all, keep, total)) {
+    release_index_block(neighbour.bytes);
     return split_alone();
   }
-  const vxkf::IndexView& left = block_is_left ? *leaf : *neighbour;
-  const vxkf::IndexView& right = block_is_left ? *neighbour : *leaf;
+  const vxkf::IndexView& left = neighbour.block_is_left ? *leaf : *neighbour.view;
+  const vxkf::IndexView& right = neighbour.block_is_left ? *neighbour.view : *leaf;
   MadePair& made = made_pair();
   FmResultCode code = make(all, 0, keep, left.key_number, left.next, made, 0);
   if (code == kFmOk) code = make(all, keep, total, right.key_number, right.next, made, 1);
-  release_index_block(neighbour_bytes);
+  release_index_block(neighbour.bytes);
   release_index_block(leaf_bytes);
   if (code != kFmOk) return kFmOk;
-  size_t mine = block_is_left ? 0 : 1, theirs = 1 - mine;
   done = true;
-  if (FmResultCode code = store_index_encoded(neighbour_number, made.bytes[theirs], made.views[theirs]);
-      code != kFmOk) {
-    return code;
-  }
-  if (FmResultCode code = store_index_encoded(number, made.bytes[mine], made.views[mine]); code != kFmOk) return code;
-  return reenter(*parent, {{parent->child, made.end(mine)}, {index, made.end(theirs)}});
+  return store_pair(*parent, number, neighbour, made, true);
 }
 
 FmResultCode remove_by_moving(uint32_t depth, uint32_t number, uint32_t position, uint32_t size, bool& done) {
@@ -741,40 +773,32 @@ FmResultCode remove_by_moving(uint32_t depth, uint32_t number, uint32_t position
   const uint8_t* leaf_bytes = nullptr;
   const vxkf::IndexView* leaf = nullptr;
   if (hold_index_view(number, 0, leaf_bytes, leaf) != kFmOk) return kFmOk;
-  size_t index = parent->child == 0 ? 1 : parent->child - 1;
-  uint32_t neighbour_number = parent->view.blocks[index];
-  const uint8_t* neighbour_bytes = nullptr;
-  const vxkf::IndexView* neighbour = nullptr;
-  if (!leaf->canonical || position >= leaf->count ||
-      hold_index_view(neighbour_number, 0, neighbour_bytes, neighbour) != kFmOk) {
+  Neighbour neighbour;
+  if (!leaf->canonical || position >= leaf->count || !hold_neighbour(*parent, neighbour)) {
     release_index_block(leaf_bytes);
     return kFmOk;
   }
   auto release = [&] {
-    release_index_block(neighbour_bytes);
+    release_index_block(neighbour.bytes);
     release_index_block(leaf_bytes);
   };
-  if (!neighbour->canonical) {
-    release();
-    return kFmOk;
-  }
-  bool block_is_left = index > parent->child;
-  std::span<const uint8_t> leaf_span(leaf_bytes, block_length()), neighbour_span(neighbour_bytes, block_length());
+  bool block_is_left = neighbour.block_is_left;
+  std::span<const uint8_t> leaf_span(leaf_bytes, block_length());
   vxkf::IndexSplice all(layout(), 0);
-  if (!block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
-  all.add_run(*leaf, leaf_span, 0, position);
-  all.add_run(*leaf, leaf_span, position + 1, leaf->count);
-  if (block_is_left) all.add_run(*neighbour, neighbour_span, 0, neighbour->count);
+  splice_pair(all, neighbour, [&] {
+    all.add_run(*leaf, leaf_span, 0, position);
+    all.add_run(*leaf, leaf_span, position + 1, leaf->count);
+  });
   uint32_t total = all.count();
   if (total == 0) {
     release();
     return kFmOk;
   }
-  const vxkf::IndexView& left = block_is_left ? *leaf : *neighbour;
-  const vxkf::IndexView& right = block_is_left ? *neighbour : *leaf;
-  uint32_t left_had = block_is_left ? leaf->count - 1 : neighbour->count;
-  uint32_t left_number = block_is_left ? number : neighbour_number;
-  uint32_t right_number = block_is_left ? neighbour_number : number;
+  const vxkf::IndexView& left = block_is_left ? *leaf : *neighbour.view;
+  const vxkf::IndexView& right = block_is_left ? *neighbour.view : *leaf;
+  uint32_t left_had = block_is_left ? leaf->count - 1 : neighbour.view->count;
+  uint32_t left_number = block_is_left ? number : neighbour.number;
+  uint32_t right_number = block_is_left ? neighbour.number : number;
   MadePair& made = made_pair();
   if (all.size(0, total) <= block_length()) {
     // Merged into the left block; the right one goes.
@@ -784,7 +808,7 @@ FmResultCode remove_by_moving(uint32_t depth, uint32_t number, uint32_t position
     done = true;
     if (FmResultCode code = store_index_encoded(left_number, made.bytes[0], made.views[0]); code != kFmOk) return code;
     if (FmResultCode code = give_back_block(right_number, true); code != kFmOk) return code;
-    size_t first = std::min(index, parent->child);
+    size_t first = std::min(neighbour.index, parent->child);
     bool quiet = false;
     if (FmResultCode code = merge_quietly(*parent, first, left_number, made.end(0), quiet); code != kFmOk || quiet) {
       return code;
@@ -803,16 +827,8 @@ FmResultCode remove_by_moving(uint32_t depth, uint32_t number, uint32_t position
   if (code == kFmOk) code = make(all, keep, total, right.key_number, right.next, made, 1);
   release();
   if (code != kFmOk) return kFmOk;
-  size_t mine = block_is_left ? 0 : 1, theirs = 1 - mine;
   done = true;
-  if (keep != left_had) {
-    if (FmResultCode code = store_index_encoded(neighbour_number, made.bytes[theirs], made.views[theirs]);
-        code != kFmOk) {
-      return code;
-    }
-  }
-  if (FmResultCode code = store_index_encoded(number, made.bytes[mine], made.views[mine]); code != kFmOk) return code;
-  return reenter(*parent, {{parent->child, made.end(mine)}, {index, made.end(theirs)}});
+  return store_pair(*parent, number, neighbour, made, keep != left_had);
 }
 
 uint32_t encoded_size(const IndexBlock& block) {
