@@ -308,6 +308,14 @@ Fault IsamTable::last_id(int64_t* id) {
   return fault;
 }
 
+Fault IsamTable::know_next_id() {
+  if (next_id_ != 0) return Fault::kNone;
+  int64_t last = 0;
+  Fault fault = last_id(&last);
+  if (fault == Fault::kNone) next_id_ = last + 1;
+  return fault;
+}
+
 Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stored, int64_t id) {
   // Held back until 32 of them can be written by one statement.
   if (recno == 0 && id == 0 && hold_back(data, stored)) {
@@ -325,11 +333,9 @@ Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stor
     // In a batch no other connection adds records: the identities go on
     // from the last this table gave, recorded when the batch commits.
     bool batch = in_batch();
-    if (batch && next_id_ == 0) {
-      int64_t last = 0;
-      fault = last_id(&last);
+    if (batch) {
+      fault = know_next_id();
       if (fault != Fault::kNone) return fault;
-      next_id_ = last + 1;
     }
     if (id == 0) {
       if (batch) {
@@ -673,11 +679,7 @@ bool IsamTable::hold_back(std::string_view data, StoredRecord* stored) {
     orders_known_ = Orders::kUnknowable;
     return false;
   }
-  if (next_id_ == 0) {
-    int64_t last = 0;
-    if (last_id(&last) != Fault::kNone) return false;
-    next_id_ = last + 1;
-  }
+  if (know_next_id() != Fault::kNone) return false;
   std::string prime = prime_order(data);
   if (!orders_.add(OrderHashes::hash_of(prime))) return false;
   int64_t id = next_id_++;

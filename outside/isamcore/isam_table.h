@@ -117,6 +117,8 @@ class IsamTable {
   Fault index_record(int64_t id, std::string_view data, const std::string& prime);
   std::string prime_order(std::string_view data) const;
   Fault last_id(int64_t* id);
+  // In a batch: next_id_ from the last identity given, when not known yet.
+  Fault know_next_id();
   Fault fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found);
   Fault fetch_all(const std::string& sql, const std::vector<SqlValue>& values, std::vector<StoredRecord>* found);
   std::string select_from(int key) const;
