@@ -225,6 +225,14 @@ void index_chunks() {
 // The last block handed out: its give-back follows at once, mostly.
 PoolUnit* last_handed_out = nullptr;
 
+// The unit handed out with `data`, which lies `within` bytes into the chunk
+// whose first unit is `first`; null when no block handed out starts there.
+PoolUnit* handed_out_in_chunk(uint32_t first, size_t within, const uint8_t* data) {
+  if (within >= unit_at(first).chunk_bytes) return nullptr;
+  PoolUnit* unit = &unit_at(first + static_cast<uint32_t>(within / kUnitSize));
+  return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
+}
+
 PoolUnit* unit_of(const uint8_t* data) {
   if (pool == nullptr || data == nullptr) return nullptr;
   if (PoolUnit* last = last_handed_out; last != nullptr && last->data == data && (last->state & kUnitInUse)) return last;
@@ -233,19 +241,13 @@ PoolUnit* unit_of(const uint8_t* data) {
     auto offset = static_cast<size_t>(data - strided_chunks);
     size_t c = offset / kChunkStride;
     if (c >= strided_count) return nullptr;
-    uint32_t first = static_cast<uint32_t>(c) * kChunkUnits;
-    auto within = static_cast<uint32_t>(offset - c * kChunkStride);
-    if (within >= unit_at(first).chunk_bytes) return nullptr;
-    PoolUnit* unit = &unit_at(first + within / kUnitSize);
-    return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
+    return handed_out_in_chunk(static_cast<uint32_t>(c) * kChunkUnits, offset - c * kChunkStride, data);
   }
   auto after = std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), data,
                                 [](const uint8_t* address, const auto& chunk) { return address < chunk.first; });
   if (after == chunks_by_address.begin()) return nullptr;
   auto [base, i] = *(after - 1);
-  if (data >= base + unit_at(i).chunk_bytes) return nullptr;
-  PoolUnit* unit = &unit_at(i + (data - base) / kUnitSize);
-  return (unit->state & kUnitInUse) && unit->data == data ? unit : nullptr;
+  return handed_out_in_chunk(i, static_cast<size_t>(data - base), data);
 }
 
 // Every free extent also hangs in the list of its length in units, through
