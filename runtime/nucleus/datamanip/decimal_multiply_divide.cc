@@ -4,6 +4,7 @@
 
 #include "runtime/nucleus/datamanip/datamanip.h"
 #include "runtime/nucleus/datamanip/decimal_limbs.h"
+#include "runtime/nucleus/datamanip/decimal_long_product.h"
 #include "runtime/nucleus/datamanip/decimal_wide.h"
 
 using namespace datamanip;
@@ -33,9 +34,7 @@ DATAMANIP_API int32_t QTR3MUDD(const PROGRAM_CONTROL_AREA*, const DECIMAL_MULTIP
     wide_to_packed(x * y, block->product, kLongBytes, kProductUnused, negative);
     return kNucleusDone;
   }
-  const Limbs a = limbs_from_packed(block->multiplicand, kShortBytes, 0);
-  const Limbs b = limbs_from_packed(block->multiplier, kShortBytes, kMultiplierUnused);
-  limbs_to_packed(multiply(a, b), block->product, kLongBytes, kProductUnused, negative);
+  long_product(block->multiplicand, block->multiplier, kMultiplierUnused, block->product, kProductUnused, negative);
   return kNucleusDone;
 }
 

@@ -96,6 +96,35 @@ TEST(DecimalMultiply, MatchesGnuCobolAndExactProducts) {
   for (const MultiplyCase& c : kExactMultiply) EXPECT_EQ(multiply(c.a, c.b), c.product) << c.a << " * " << c.b;
 }
 
+// Half-bytes above 9 in long operands weigh their value times their power
+// of ten, the product kept to its 61 positions: the bytes the base-10^8
+// limbs gave before products of more than 38 digits had a way of their own.
+TEST(DecimalMultiply, HalfBytesAboveNineInLongOperands) {
+  struct Case { const char *a, *b, *product; };
+  const Case cases[] = {
+      {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFD",
+       "007777777777777777777777777777747222222222222222222222222222225D"},
+      {"A123456789012345678901234567890C", "0B98765432109876543210987654321C",
+       "002135650052126047858423853071162362292333223746380111126352690C"},
+      {"1234567890123456789012345678901C", "09876543210987654321098765432A1D",
+       "001219326311370217952261850327449562565644707971243345968592201D"},
+      {"99999999999999999999999999999F9C", "F999999999999999999999999999999C",
+       "000000000000000000000000000000048999999999999999999999999999941C"},
+  };
+  auto bytes = [](const char* hex) {
+    Bytes out;
+    for (const char* p = hex; *p != 0; p += 2) out.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    return out;
+  };
+  for (const Case& c : cases) {
+    const Bytes x = bytes(c.a), y = bytes(c.b);
+    Bytes product(32, kGuard);
+    DECIMAL_MULTIPLY block{x.data(), y.data(), product.data()};
+    EXPECT_EQ(QTR3MUDD(nullptr, &block), 0);
+    EXPECT_EQ(product, bytes(c.product)) << c.a << " * " << c.b;
+  }
+}
+
 std::string random_number(std::mt19937_64& rng, int digits) {
   std::string s(1, static_cast<char>('1' + rng() % 9));
   while (static_cast<int>(s.size()) < digits) s += static_cast<char>('0' + rng() % 10);
