@@ -280,6 +280,7 @@ FmResultCode rightmost_leaf_below(uint32_t number, uint32_t level, uint32_t dept
       return kFmOk;
     }
     if (view->count == 0) return kBadPathBlock;
+    path.positions[depth] = static_cast<uint16_t>(view->count - 1);
     number = view->blocks[view->count - 1];
     --level;
     ++depth;
@@ -432,6 +433,7 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
         remembered = depth;
         remembered_previous = position - 1;
       }
+      path.positions[depth] = static_cast<uint16_t>(position);
       number = view->blocks[position];
       continue;
     }
@@ -564,6 +566,7 @@ FmResultCode read_highest_key() {
         break;
       }
       if (block.entries.empty()) return kBadRightmostPath;
+      path.positions[depth] = static_cast<uint16_t>(block.entries.size() - 1);
       number = block.entries.back().block;
     }
   }

@@ -252,6 +252,80 @@ TEST_F(IndexedFileTest, HighestKeyFollowsTheLastLeafAfterASplit) {
   EXPECT_NE(open_state().last_leaf, last_leaf);
 }
 
+// A change finds its leaf's entry in the parent where the descent followed
+// it; when the parent changed since (a split or merge of a leaf before it
+// moved the entry), the entry is found again.
+TEST_F(IndexedFileTest, AParentEntryMovedSinceTheDescentIsFoundAgain) {
+  struct Case {
+    const char* what;
+    int moved;  // places the leaf's entry moves
+  };
+  const Case cases[] = {{"a leaf before it split", 1}, {"two leaves before it merged", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileSpec spec;
+    spec.keys = {{{{0, 4, false}}, false}};
+    spec.block_length = 128;
+    ASSERT_EQ(create(spec, std::string(c.moved > 0 ? "split" : "merge") + ".vxk"), kFmOk);
+    char key[5];
+    auto put = [&](uint32_t k) {
+      std::snprintf(key, sizeof key, "%04u", k);
+      return write(key);
+    };
+    auto children = [&] {
+      select_key(0);
+      IndexBlock root;
+      EXPECT_EQ(load_index(key_descriptor().root, 1, root), kFmOk);
+      return root.entries;
+    };
+    auto keys_of = [&](uint32_t leaf) {
+      IndexBlock block;
+      EXPECT_EQ(load_index(leaf, 0, block), kFmOk);
+      std::vector<std::string> keys;
+      for (const IndexEntry& entry : block.entries) keys.push_back(text_of(entry.key));
+      return keys;
+    };
+    // Keys ten apart, the leaves filled three quarters by the keys between.
+    for (uint32_t k = 10; height(0) == 1 || children().size() < 5; k += 10) ASSERT_EQ(put(k), kFmOk);
+    for (const IndexEntry& child : children()) {
+      std::vector<std::string> keys = keys_of(child.block);
+      for (size_t i = 0; i < keys.size() / 2; ++i) ASSERT_EQ(put(std::stoul(keys[i]) + 5), kFmOk);
+    }
+    ASSERT_EQ(height(0), 2u);
+    std::vector<IndexEntry> before = children();
+    uint32_t leaf = before[3].block;
+    select_key(0);
+    Found found;
+    ASSERT_EQ(descend_to_position(2, bytes_of(keys_of(leaf).front()), found), kFmOk);
+    ASSERT_EQ(found.leaf, leaf);
+    SearchPath path = current_key().path;
+    // The parent changes before the change of the leaf.
+    if (c.moved > 0) {
+      for (const std::string& k : keys_of(before[1].block)) {
+        for (uint32_t d = 1; d < 5 && children().size() == before.size(); ++d) ASSERT_EQ(put(std::stoul(k) + d), kFmOk);
+      }
+    } else {
+      while (children().size() == before.size()) ASSERT_EQ(erase(keys_of(children()[0].block).front()), kFmOk);
+    }
+    std::vector<IndexEntry> after = children();
+    ASSERT_EQ(height(0), 2u);
+    ASSERT_EQ(after.size(), before.size() + c.moved);
+    ASSERT_EQ(after[3 + c.moved].block, leaf);
+    IndexBlock block;
+    ASSERT_EQ(load_index(leaf, 0, block), kFmOk);
+    current_key().path = path;
+    bool quiet = false;
+    ASSERT_EQ(settles_quietly(1, leaf, encoded_size(block), block.next, block.entries.back().key,
+                              block.entries.back().serial, quiet),
+              kFmOk);
+    EXPECT_TRUE(quiet);
+    ASSERT_EQ(settle_block(1, leaf, block), kFmOk);
+    expect_sound();
+    EXPECT_EQ(children().size(), after.size());
+    close_file();
+  }
+}
+
 TEST_F(IndexedFileTest, ReaddressKeepsTheKeyAndMovesThePointer) {
   ASSERT_EQ(create(two_keys(false)), kFmOk);
   ASSERT_EQ(write(record(1, 1)), kFmOk);
