@@ -143,6 +143,55 @@ TEST_F(IndexedFileTest, DuplicatesStayInSerialOrderAcrossSplits) {
   EXPECT_EQ(found.block.next, 0u);
 }
 
+// Keys with duplicates of 8 and 16 bytes (searched as numbers): the entries
+// lie in the order of their bytes and serials, a search with an entry's key
+// and serial stops at that entry, "above" at the next.
+TEST_F(IndexedFileTest, ASearchWithItsSerialFindsEachDuplicate) {
+  for (uint16_t length : {8, 16}) {
+    SCOPED_TRACE(length);
+    FileSpec spec;
+    spec.keys = {{{{0, 4, false}}, false}, {{{4, length, false}}, true}};
+    spec.block_length = 256;
+    spec.max_record = 40;
+    ASSERT_EQ(create(spec, "duplicates" + std::to_string(length) + ".vxk"), kFmOk);
+    for (uint32_t i = 0; i < 200; ++i) {
+      // Values told apart by their first, middle or last byte.
+      std::string value(length, 'a');
+      value[i % 3 == 0 ? 0 : i % 3 == 1 ? length / 2 : length - 1] = static_cast<char>('b' + i / 3 % 4);
+      char prime[5];
+      std::snprintf(prime, sizeof prime, "%04u", (i * 37) % 10000);
+      ASSERT_EQ(write(prime + value), kFmOk);
+    }
+    ASSERT_GE(height(1), 2u);
+    select_key(1);
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> entries;
+    Found found;
+    ASSERT_EQ(descend(2, std::vector<uint8_t>(length, 0), found), kFmOk);
+    do {
+      const IndexEntry& entry = found.block.entries[found.position];
+      entries.emplace_back(entry.key, entry.serial);
+    } while (next_leaf_entry(found) == kFmOk);
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
+    for (size_t j = 0; j < entries.size(); ++j) {
+      std::vector<uint8_t> value = entries[j].first;
+      for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(entries[j].second >> shift));
+      ASSERT_EQ(descend(2, value, found), kFmOk);
+      ASSERT_EQ(found.result, kValueEqual) << j;
+      EXPECT_EQ(found.block.entries[found.position].serial, entries[j].second) << j;
+      ASSERT_EQ(descend(1, value, found), kFmOk);
+      if (found.position == found.block.entries.size()) {
+        ASSERT_EQ(next_leaf_entry(found), j + 1 == entries.size() ? kEndOfFile : kFmOk) << j;
+        if (j + 1 == entries.size()) continue;
+      }
+      ASSERT_LT(j + 1, entries.size());
+      EXPECT_EQ(found.block.entries[found.position].key, entries[j + 1].first) << j;
+      EXPECT_EQ(found.block.entries[found.position].serial, entries[j + 1].second) << j;
+    }
+    close_file();
+  }
+}
+
 TEST_F(IndexedFileTest, HighValueKeysMeetTheRightmostSentinel) {
   for (bool duplicates : {false, true}) {
     SCOPED_TRACE(duplicates);
