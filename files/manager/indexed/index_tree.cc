@@ -869,7 +869,9 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uin
     return kFmOk;
   }
   std::span<const uint8_t> now = parent->key(at);
-  if (!std::equal(now.begin(), now.end(), key.begin(), key.end())) return kFmOk;
+  if (now.size() != key.size() || compare_bytes(now.data(), key.data(), static_cast<uint32_t>(key.size())) != 0) {
+    return kFmOk;
+  }
   quiet = parent->serials[at] == serial;
   if (quiet || layout().duplicates || !parent->canonical) return kFmOk;
   // Only the serial differs, and a key without duplicates keeps no serial in

@@ -307,8 +307,11 @@ bool leaf_above_value(std::span<const uint8_t> value, uint32_t& leaf) {
     uint32_t low = 0, high = view->count;
     while (low < high) {
       uint32_t middle = (low + high) / 2;
-      if (std::memcmp(value.data(), view->key(middle).data(), value.size()) <= 0) high = middle;
-      else low = middle + 1;
+      if (compare_bytes(value.data(), view->key(middle).data(), static_cast<uint32_t>(value.size())) <= 0) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
     }
     if (low == view->count) return false;
     path.positions[depth] = static_cast<uint16_t>(low);

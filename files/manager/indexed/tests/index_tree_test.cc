@@ -145,7 +145,8 @@ TEST_F(IndexedFileTest, DuplicatesStayInSerialOrderAcrossSplits) {
 
 // Keys with duplicates of 8 and 16 bytes (searched as numbers): the entries
 // lie in the order of their bytes and serials, a search with an entry's key
-// and serial stops at that entry, "above" at the next.
+// and serial stops at that entry, "above" at the next, and one with the key
+// alone at the key's first entry.
 TEST_F(IndexedFileTest, ASearchWithItsSerialFindsEachDuplicate) {
   for (uint16_t length : {8, 16}) {
     SCOPED_TRACE(length);
@@ -174,6 +175,11 @@ TEST_F(IndexedFileTest, ASearchWithItsSerialFindsEachDuplicate) {
     ASSERT_EQ(entries.size(), 200u);
     EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
     for (size_t j = 0; j < entries.size(); ++j) {
+      if (j == 0 || entries[j].first != entries[j - 1].first) {
+        ASSERT_EQ(descend(2, entries[j].first, found), kFmOk);
+        ASSERT_LT(found.position, found.block.entries.size()) << j;
+        EXPECT_EQ(found.block.entries[found.position].serial, entries[j].second) << j;
+      }
       std::vector<uint8_t> value = entries[j].first;
       for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(entries[j].second >> shift));
       ASSERT_EQ(descend(2, value, found), kFmOk);
