@@ -266,6 +266,36 @@ FmResultCode write_held_block() {
 
 namespace {
 
+// The walk of a data block's entries for the removal of `slot`: whether the
+// block is in the encoder's form (each entry's first byte, and everything
+// past the used length `used`, zero), the bytes [start, end) of the entry
+// (end 0: no such slot) and, when `kSlots`, whether the slots ascend.
+template <bool kSlots>
+bool walk_for_removal(const uint8_t* data, uint32_t length, uint32_t used, uint32_t fixed, uint8_t slot,
+                      uint32_t& start, uint32_t& end, bool& ascending) {
+  bool met = false;
+  ascending = true;
+  int previous_slot = -1;
+  for (uint32_t position = vxkf::kDataBlockHeader; position < used;) {
+    const uint8_t* p = data + position;
+    if (position + fixed > used || p[0] != 0) return false;
+    uint32_t size = fixed + get_be16(p + fixed - 2);
+    if (position + size > used) return false;
+    // The entry is the first one whose slot is not below the one wanted.
+    if (!met && p[1] >= slot) {
+      met = true;
+      if (p[1] == slot) start = position, end = position + size;
+    }
+    if constexpr (kSlots) {
+      ascending &= p[1] > previous_slot;
+      previous_slot = p[1];
+    }
+    position += size;
+  }
+  ascending &= kSlots;
+  return all_zero(data + used, length - used);
+}
+
 // The common removal: the entry leaves the block's bytes in place, the
 // entries behind it move up, and the block joins the free-space chain.
 // Only a block in the encoder's form (byte 0, each entry's first byte and
@@ -273,8 +303,11 @@ namespace {
 // bytes of decoding the block, dropping the entry and encoding it again;
 // `done` false leaves every other case (damaged entries, another form, no
 // such slot) to that general way, which answers them. Decoding and
-// encoding the whole block was a third of a DELETE's instructions.
-FmResultCode remove_in_bytes(RecordAddress address, bool& done) {
+// encoding the whole block was a third of a DELETE's instructions. With
+// `keep_slot_map`, a block whose slots ascend keeps its slot map through
+// the removal, and the map then knows the form: the next removal from the
+// block goes straight to its entry without the walk.
+FmResultCode remove_in_bytes(RecordAddress address, bool keep_slot_map, bool& done) {
   done = false;
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
@@ -287,26 +320,17 @@ FmResultCode remove_in_bytes(RecordAddress address, bool& done) {
               used >= vxkf::kDataBlockHeader && used <= length;
   uint32_t fixed = 4 + 4 * state.duplicate_keys;
   uint32_t start = 0, end = 0;  // the entry's bytes
-  bool met = false;
-  for (uint32_t position = vxkf::kDataBlockHeader; form && position < used;) {
-    const uint8_t* p = data + position;
-    if (position + fixed > used || p[0] != 0) {
-      form = false;
-      break;
-    }
-    uint32_t size = fixed + get_be16(p + fixed - 2);
-    if (position + size > used) {
-      form = false;
-      break;
-    }
-    // The entry is the first one whose slot is not below the one wanted.
-    if (!met && p[1] >= address.slot) {
-      met = true;
-      if (p[1] == address.slot) start = position, end = position + size;
-    }
-    position += size;
+  bool ascending = false;
+  uint16_t known = form && keep_slot_map ? entry_in_known_form(data, address.slot) : vxkf::kSlotAbsent;
+  if (known > vxkf::kSlotDamaged && known + fixed <= used && data[known + 1] == address.slot) {
+    start = known;
+    end = start + fixed + get_be16(data + start + fixed - 2);
+    ascending = true;
+    form = end <= used;
+  } else if (form) {
+    form = keep_slot_map ? walk_for_removal<true>(data, length, used, fixed, address.slot, start, end, ascending)
+                         : walk_for_removal<false>(data, length, used, fixed, address.slot, start, end, ascending);
   }
-  if (form) form = all_zero(data + used, length - used);
   if (!form || end == 0) {
     give_back(data);
     return kFmOk;
@@ -323,14 +347,19 @@ FmResultCode remove_in_bytes(RecordAddress address, bool& done) {
     put_be32(data + 2, header.data_free_head);
     header.data_free_head = address.block;
   }
+  // The block's slot map goes on with its bytes instead of being made again
+  // at the next record read from the block.
+  if (BlockAttachment* slots = ascending ? slots_after_removal(data, address.slot, start, end - start) : nullptr) {
+    return give_back_changed(data, data_write_mode(), slots);
+  }
   return give_back_modified(data, data_write_mode());
 }
 
 }  // namespace
 
-FmResultCode remove_record(RecordAddress address) {
+FmResultCode remove_record(RecordAddress address, bool keep_slot_map) {
   bool done = false;
-  if (FmResultCode code = remove_in_bytes(address, done); code != kFmOk || done) return code;
+  if (FmResultCode code = remove_in_bytes(address, keep_slot_map, done); code != kFmOk || done) return code;
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
   vxkf::DataBlock& block = scratch_block();

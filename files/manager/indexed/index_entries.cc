@@ -41,6 +41,7 @@ Found& scratch_found() {
 // view (valid until the pool is used again); `found.block` is not filled.
 FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found,
                         const vxkf::IndexView*& view) {
+  view = nullptr;
   LocatedEntry& located = located_entry();
   const EntryPlace& place = located.place;
   if (place.valid && located.file == current_file().file && located.address.block == address.block &&
@@ -53,8 +54,12 @@ FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uin
     current_key().path = place.path;
   } else if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) {
     return code;
+  } else {
+    view = descended_leaf_view();  // nothing used the pool since
   }
-  if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  if (view == nullptr) {
+    if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  }
   if (found.result != kValueEqual || found.position >= view->count) return kEntryToRemoveMissing;
   if (view->blocks[found.position] != address.block || view->slots[found.position] != address.slot) {
     return kEntryToRemoveMissing;

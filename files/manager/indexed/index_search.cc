@@ -260,6 +260,25 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
       return sign < 0 ? kValueBelow : sign > 0 ? kValueAbove : kValueEqual;
     });
   }
+  // A value of a key with duplicates with its serial behind it (the search
+  // for one entry, as changes search): keys of 8 or 16 bytes as numbers, the
+  // serial read only when they are equal, as compare_at answers.
+  if (duplicates && value.size() == length + 4 && (length == 8 || length == 16)) {
+    uint32_t wanted_serial = get_be32(value.data() + length);
+    const uint32_t* serials = view.serials.data();
+    auto by_number = [&](auto words) {
+      constexpr size_t kWords = decltype(words)::value;
+      unsigned __int128 wanted = key_number<kWords>(value.data());
+      return search([&](uint32_t i) {
+        unsigned __int128 key = key_number<kWords>(keys + size_t{i} * length);
+        if (wanted != key) return wanted < key ? kValueBelow : kValueAbove;
+        uint32_t serial = serials[i];
+        return wanted_serial == serial ? kValueEqual : wanted_serial < serial ? kValueBelow : kValueAbove;
+      });
+    };
+    if (length == 8) return by_number(std::integral_constant<size_t, 1>{});
+    return by_number(std::integral_constant<size_t, 2>{});
+  }
   return search([&](uint32_t i) { return compare_at(view, i, value); });
 }
 
@@ -280,6 +299,7 @@ FmResultCode rightmost_leaf_below(uint32_t number, uint32_t level, uint32_t dept
       return kFmOk;
     }
     if (view->count == 0) return kBadPathBlock;
+    path.positions[depth] = static_cast<uint16_t>(view->count - 1);
     number = view->blocks[view->count - 1];
     --level;
     ++depth;
@@ -432,6 +452,7 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
         remembered = depth;
         remembered_previous = position - 1;
       }
+      path.positions[depth] = static_cast<uint16_t>(position);
       number = view->blocks[position];
       continue;
     }
@@ -564,6 +585,7 @@ FmResultCode read_highest_key() {
         break;
       }
       if (block.entries.empty()) return kBadRightmostPath;
+      path.positions[depth] = static_cast<uint16_t>(block.entries.size() - 1);
       number = block.entries.back().block;
     }
   }

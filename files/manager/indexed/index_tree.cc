@@ -217,12 +217,20 @@ size_t first_pointer_to(const uint32_t* pointers, size_t count, uint32_t child) 
 }
 
 // The view of the parent of a block at path level `depth` and the index of
-// the block's entry in it; valid until the pool is used again.
+// the block's entry in it; valid until the pool is used again. The entry the
+// descent followed is taken when it still points to the block (the parent
+// unchanged since, as nearly always); else the parent's pointers are searched.
 FmResultCode find_in_parent(uint32_t depth, uint32_t child_number, uint8_t child_level, const vxkf::IndexView*& view,
                             size_t& child) {
-  FmResultCode code = load_index_view(current_key().path.blocks[depth - 1], static_cast<uint8_t>(child_level + 1), view);
+  const SearchPath& path = current_key().path;
+  FmResultCode code = load_index_view(path.blocks[depth - 1], static_cast<uint8_t>(child_level + 1), view);
   if (code == kBadPathBlock || code == vxkf::kIndexEntryPastEnd || code == vxkf::kIndexKeyTooLong) return kBadParent;
   if (code != kFmOk) return code;
+  size_t kept = path.positions[depth - 1];
+  if (kept < view->blocks.size() && view->blocks[kept] == child_number) {
+    child = kept;
+    return kFmOk;
+  }
   child = first_pointer_to(view->blocks.data(), view->blocks.size(), child_number);
   return child < view->blocks.size() ? kFmOk : kParentEntryMissing;
 }
@@ -861,7 +869,9 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uin
     return kFmOk;
   }
   std::span<const uint8_t> now = parent->key(at);
-  if (!std::equal(now.begin(), now.end(), key.begin(), key.end())) return kFmOk;
+  if (now.size() != key.size() || compare_bytes(now.data(), key.data(), static_cast<uint32_t>(key.size())) != 0) {
+    return kFmOk;
+  }
   quiet = parent->serials[at] == serial;
   if (quiet || layout().duplicates || !parent->canonical) return kFmOk;
   // Only the serial differs, and a key without duplicates keeps no serial in

@@ -29,6 +29,10 @@
 #include "files/manager/indexed/remembered_slots.h"
 #include "files/manager/requests/request_parameters.h"
 
+namespace filekeeper {
+struct BlockAttachment;  // pool/buffer_pool.h
+}  // namespace filekeeper
+
 namespace filekeeper::indexed {
 
 using vxkf::Block;
@@ -190,9 +194,18 @@ FmResultCode check_collating_at_open(Parameter collating);
 struct SearchPath {
   uint32_t blocks[kMaxLevels] = {};
   uint32_t depth = 0;  // levels recorded
-  // As `*this = SearchPath{}`, in eight 16-byte stores written out: the
-  // optimized build makes the assignment, and a loop of the same stores, a
-  // string store, whose start-up cost was paid at every key chosen.
+  // The entry of blocks[d] the walk followed to blocks[d + 1], for the
+  // levels above the leaf: a change finds its block's entry in the parent
+  // there instead of searching the parent's pointers. Only a hint, true
+  // while the parent is as the walk met it: every use checks that the entry
+  // still points to the child and searches otherwise (a split or merge may
+  // have moved it, and paths recorded without positions leave them 0).
+  // Left as they are by clear() for the same reason.
+  uint16_t positions[kMaxLevels] = {};
+  // As `*this = SearchPath{}` for the blocks and depth, in eight 16-byte
+  // stores written out: the optimized build makes the assignment, and a
+  // loop of the same stores, a string store, whose start-up cost was paid
+  // at every key chosen.
   void clear() {
     static_assert(kMaxLevels == 32);
     __m128i zero = _mm_setzero_si128();
@@ -336,7 +349,9 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
                           std::optional<RecordAddress> preferred, RecordAddress& address);
 // The record at an address: its stored entry.
 FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry);
-FmResultCode remove_record(RecordAddress address);
+// `keep_slot_map` false: the block changes again right after (a REWRITE's
+// store into the same place), so its slot map is not carried through.
+FmResultCode remove_record(RecordAddress address, bool keep_slot_map = true);
 FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> area, uint32_t& length);
 // locate_record and read_record_bytes in one, the record going straight from
 // the pool's block into `area`; `serials` receives the entry's serials.
@@ -350,6 +365,18 @@ FmResultCode read_stored_entry(uint8_t* data, RecordAddress address, std::span<u
 FmResultCode deliver_stored(std::span<const uint8_t> stored, std::span<uint8_t> area, uint32_t& length);
 // The answer for a slot its block does not hold.
 FmResultCode record_not_in_block();
+// The slot map of a data block in use, taken from the block (null when it
+// has none) and made to answer for its bytes after the entry of `slot`,
+// which started at `start` and was `size` bytes long, left them, the
+// entries behind it moving up: for a block in the encoder's form whose
+// entries' slots ascend, as the map made from the new bytes answers. For
+// give_back_changed; the map then knows the bytes in that form.
+BlockAttachment* slots_after_removal(const uint8_t* data, uint8_t slot, uint32_t start, uint32_t size);
+// The offset of `slot`'s entry in a data block in use whose slot map knows
+// its bytes in the encoder's form with ascending slots (kept by
+// slots_after_removal); kSlotAbsent when the map does not know, or there
+// is no map or no such slot.
+uint16_t entry_in_known_form(const uint8_t* data, uint8_t slot);
 
 // --- records_in_view.cc ---
 // read_record_at for a block the file's view covers: from the pool when it

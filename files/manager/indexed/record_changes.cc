@@ -230,7 +230,9 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kRewrite, changed)); code != kFmOk) {
     return code;
   }
-  if (FmResultCode code = remove_record(address); code != kFmOk) return inconsistent(code);
+  // The store below goes into the same block the general way, which maps
+  // its slots afresh: the removal need not keep the map.
+  if (FmResultCode code = remove_record(address, false); code != kFmOk) return inconsistent(code);
   std::vector<uint32_t>& serials = scratch.serials;
   serials.assign(old.serials.begin(), old.serials.end());
   for (uint32_t k = 0; select_key(k); ++k) {

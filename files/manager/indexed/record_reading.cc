@@ -4,6 +4,8 @@
 // the same block go straight to their entry instead of walking the entries
 // before it. The view goes with the pool's copy of the bytes: a block
 // changed, dropped or read afresh is mapped again.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <new>
 #include <type_traits>
@@ -28,11 +30,43 @@ class SlotView final : public BlockAttachment {
     }
     view->count_ = static_cast<uint16_t>(map.count);
     view->rest_ = map.rest;
+    view->in_form_ = false;
     std::copy_n(map.at.begin(), map.count, view->at());
     return view;
   }
 
   uint16_t offset(uint8_t slot) const { return slot < count_ ? at()[slot] : rest_; }
+
+  // The entry of `slot` (at `start`, `size` bytes) removed from a block whose
+  // slots ascend: every slot up to it now meets the next entry, of a higher
+  // slot, or the end, and so answers absent as the slots below it did; the
+  // entries behind it start `size` bytes earlier. The bytes are then in the
+  // encoder's form with ascending slots, as the removal found them.
+  // Eight offsets at a time (the optimized build does not vectorize the
+  // loop): the offsets above `start` are all real ones, and lie below 0x8000
+  // in blocks of up to 32 KiB, so they compare as signed.
+  void remove(uint8_t slot, uint32_t start, uint32_t size) {
+    uint16_t* offsets = at();
+    if (slot < count_) offsets[slot] = vxkf::kSlotAbsent;
+    uint32_t k = slot + 1u;
+    if (file_state().header.block_length <= 0x8000) {
+      __m128i above = _mm_set1_epi16(static_cast<int16_t>(start));
+      __m128i by = _mm_set1_epi16(static_cast<int16_t>(size));
+      for (; k + 8 <= count_; k += 8) {
+        auto* eight = reinterpret_cast<__m128i*>(offsets + k);
+        __m128i now = _mm_loadu_si128(eight);
+        __m128i moved = _mm_and_si128(_mm_cmpgt_epi16(now, above), by);
+        _mm_storeu_si128(eight, _mm_sub_epi16(now, moved));
+      }
+    }
+    for (; k < count_; ++k) {
+      if (offsets[k] > start) offsets[k] = static_cast<uint16_t>(offsets[k] - size);
+    }
+    in_form_ = true;
+  }
+  // Whether the block's bytes are known to be in the encoder's form with
+  // ascending slots: a removal found them so and only removals kept the map.
+  bool in_form() const { return in_form_; }
 
   // Views the pool lets go of are kept, a bounded number of each size, for
   // the next blocks mapped.
@@ -83,6 +117,7 @@ class SlotView final : public BlockAttachment {
   uint16_t capacity_;
   uint16_t count_ = 0;
   uint16_t rest_ = vxkf::kSlotAbsent;
+  bool in_form_ = false;
 };
 static_assert(sizeof(SlotView) % alignof(uint16_t) == 0);
 
@@ -151,6 +186,21 @@ FmResultCode with_stored_entry(RecordAddress address, std::vector<uint32_t>& ser
 }
 
 }  // namespace
+
+uint16_t entry_in_known_form(const uint8_t* data, uint8_t slot) {
+  const BlockAttachment* attached = block_attachment(data);
+  if (attached == nullptr || attached->kind != AttachmentKind::kDataSlots) return vxkf::kSlotAbsent;
+  const auto* view = static_cast<const SlotView*>(attached);
+  return view->in_form() ? view->offset(slot) : vxkf::kSlotAbsent;
+}
+
+BlockAttachment* slots_after_removal(const uint8_t* data, uint8_t slot, uint32_t start, uint32_t size) {
+  BlockAttachment* attached = block_attachment(data);
+  if (attached == nullptr || attached->kind != AttachmentKind::kDataSlots) return nullptr;
+  auto* view = static_cast<SlotView*>(take_attachment(data));
+  view->remove(slot, start, size);
+  return view;
+}
 
 FmResultCode record_not_in_block() { return file_state().lock_free_read ? kRecordMoved : kRecordNotInBlock; }
 

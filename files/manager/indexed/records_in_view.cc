@@ -292,7 +292,7 @@ struct LeafSearch {
 // the levels above it; the path recorded as the descent records it.
 bool leaf_above_value(std::span<const uint8_t> value, uint32_t& leaf) {
   SearchPath& path = current_key().path;
-  path = SearchPath{};
+  path.clear();
   uint32_t number = key_descriptor().root;
   uint32_t levels = key_descriptor().height;
   if (levels == 0 || levels > kMaxLevels) return false;
@@ -307,10 +307,14 @@ bool leaf_above_value(std::span<const uint8_t> value, uint32_t& leaf) {
     uint32_t low = 0, high = view->count;
     while (low < high) {
       uint32_t middle = (low + high) / 2;
-      if (std::memcmp(value.data(), view->key(middle).data(), value.size()) <= 0) high = middle;
-      else low = middle + 1;
+      if (compare_bytes(value.data(), view->key(middle).data(), static_cast<uint32_t>(value.size())) <= 0) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
     }
     if (low == view->count) return false;
+    path.positions[depth] = static_cast<uint16_t>(low);
     number = view->blocks[low];
   }
   leaf = number;

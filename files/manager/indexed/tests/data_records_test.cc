@@ -153,6 +153,62 @@ TEST_F(DataRecordsTest, StoresIntoTheChainHeadGiveTheEncodersBytesAroundOtherCha
   check("a slot past the end taken by a rewrite");
 }
 
+// A block's slot map goes on through removals from its bytes: every read
+// after them finds exactly the records left, as a map made afresh would.
+// A block whose slots do not ascend (written elsewhere) is mapped afresh.
+TEST_F(DataRecordsTest, ReadsAfterRemovalsFindTheRecordsLeft) {
+  std::map<uint8_t, std::string> left;
+  uint32_t number = 0;
+  for (int i = 1; i <= 20; ++i) {
+    std::string record = std::to_string(1000 + i) + std::string(static_cast<size_t>(i % 7), 'x');
+    RecordAddress address = store(record);
+    number = address.block;
+    ASSERT_EQ(address.slot, i);
+    left[address.slot] = record;
+  }
+  auto expect_left = [&] {
+    for (uint8_t slot = 1; slot <= 21; ++slot) {
+      vxkf::DataEntry entry;
+      FmResultCode code = locate_record({number, slot}, entry);
+      if (left.contains(slot)) {
+        EXPECT_EQ(code, kFmOk) << int{slot};
+        EXPECT_EQ(text_of(entry.stored), left[slot]) << int{slot};
+      } else {
+        EXPECT_EQ(code, kRecordNotInBlock) << int{slot};
+      }
+    }
+  };
+  expect_left();  // the map is made
+  for (uint8_t slot : {10, 1, 20, 11, 9, 2, 19, 3}) {
+    SCOPED_TRACE(int{slot});
+    ASSERT_EQ(remove_record({number, slot}), kFmOk);
+    left.erase(slot);
+    expect_left();
+  }
+  EXPECT_EQ(remove_record({number, 10}), kRecordNotInBlock);
+  // Slots 3, 1, 2 in that order: the walk for 1 or 2 stops at 3, so only 3
+  // is there; once it goes, 1 and 2 are.
+  vxkf::DataBlock block;
+  block.on_free_chain = true;
+  for (uint8_t slot : {3, 1, 2}) {
+    vxkf::DataEntry entry;
+    entry.slot = slot;
+    entry.stored = bytes_of("slot " + std::to_string(slot));
+    block.entries.push_back(entry);
+  }
+  vxkf::Block bytes;
+  ASSERT_EQ(vxkf::encode_data_block(block, 4096, bytes), kFmOk);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(number, data), kFmOk);
+  std::copy(bytes.begin(), bytes.end(), data);
+  ASSERT_EQ(give_back_modified(data, 0), kFmOk);
+  left = {{3, "slot 3"}};
+  expect_left();
+  ASSERT_EQ(remove_record({number, 3}), kFmOk);
+  left = {{1, "slot 1"}, {2, "slot 2"}};
+  expect_left();
+}
+
 TEST_F(DataRecordsTest, LengthsAndAreas) {
   std::vector<uint8_t> stored;
   file_state().header.min_record = 4;

@@ -143,6 +143,61 @@ TEST_F(IndexedFileTest, DuplicatesStayInSerialOrderAcrossSplits) {
   EXPECT_EQ(found.block.next, 0u);
 }
 
+// Keys with duplicates of 8 and 16 bytes (searched as numbers): the entries
+// lie in the order of their bytes and serials, a search with an entry's key
+// and serial stops at that entry, "above" at the next, and one with the key
+// alone at the key's first entry.
+TEST_F(IndexedFileTest, ASearchWithItsSerialFindsEachDuplicate) {
+  for (uint16_t length : {8, 16}) {
+    SCOPED_TRACE(length);
+    FileSpec spec;
+    spec.keys = {{{{0, 4, false}}, false}, {{{4, length, false}}, true}};
+    spec.block_length = 256;
+    spec.max_record = 40;
+    ASSERT_EQ(create(spec, "duplicates" + std::to_string(length) + ".vxk"), kFmOk);
+    for (uint32_t i = 0; i < 200; ++i) {
+      // Values told apart by their first, middle or last byte.
+      std::string value(length, 'a');
+      value[i % 3 == 0 ? 0 : i % 3 == 1 ? length / 2 : length - 1] = static_cast<char>('b' + i / 3 % 4);
+      char prime[5];
+      std::snprintf(prime, sizeof prime, "%04u", (i * 37) % 10000);
+      ASSERT_EQ(write(prime + value), kFmOk);
+    }
+    ASSERT_GE(height(1), 2u);
+    select_key(1);
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> entries;
+    Found found;
+    ASSERT_EQ(descend(2, std::vector<uint8_t>(length, 0), found), kFmOk);
+    do {
+      const IndexEntry& entry = found.block.entries[found.position];
+      entries.emplace_back(entry.key, entry.serial);
+    } while (next_leaf_entry(found) == kFmOk);
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
+    for (size_t j = 0; j < entries.size(); ++j) {
+      if (j == 0 || entries[j].first != entries[j - 1].first) {
+        ASSERT_EQ(descend(2, entries[j].first, found), kFmOk);
+        ASSERT_LT(found.position, found.block.entries.size()) << j;
+        EXPECT_EQ(found.block.entries[found.position].serial, entries[j].second) << j;
+      }
+      std::vector<uint8_t> value = entries[j].first;
+      for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(entries[j].second >> shift));
+      ASSERT_EQ(descend(2, value, found), kFmOk);
+      ASSERT_EQ(found.result, kValueEqual) << j;
+      EXPECT_EQ(found.block.entries[found.position].serial, entries[j].second) << j;
+      ASSERT_EQ(descend(1, value, found), kFmOk);
+      if (found.position == found.block.entries.size()) {
+        ASSERT_EQ(next_leaf_entry(found), j + 1 == entries.size() ? kEndOfFile : kFmOk) << j;
+        if (j + 1 == entries.size()) continue;
+      }
+      ASSERT_LT(j + 1, entries.size());
+      EXPECT_EQ(found.block.entries[found.position].key, entries[j + 1].first) << j;
+      EXPECT_EQ(found.block.entries[found.position].serial, entries[j + 1].second) << j;
+    }
+    close_file();
+  }
+}
+
 TEST_F(IndexedFileTest, HighValueKeysMeetTheRightmostSentinel) {
   for (bool duplicates : {false, true}) {
     SCOPED_TRACE(duplicates);
@@ -250,6 +305,80 @@ TEST_F(IndexedFileTest, HighestKeyFollowsTheLastLeafAfterASplit) {
   EXPECT_TRUE(open_state().last_key_valid);
   EXPECT_EQ(text_of(open_state().last_key), key);
   EXPECT_NE(open_state().last_leaf, last_leaf);
+}
+
+// A change finds its leaf's entry in the parent where the descent followed
+// it; when the parent changed since (a split or merge of a leaf before it
+// moved the entry), the entry is found again.
+TEST_F(IndexedFileTest, AParentEntryMovedSinceTheDescentIsFoundAgain) {
+  struct Case {
+    const char* what;
+    int moved;  // places the leaf's entry moves
+  };
+  const Case cases[] = {{"a leaf before it split", 1}, {"two leaves before it merged", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileSpec spec;
+    spec.keys = {{{{0, 4, false}}, false}};
+    spec.block_length = 128;
+    ASSERT_EQ(create(spec, std::string(c.moved > 0 ? "split" : "merge") + ".vxk"), kFmOk);
+    char key[5];
+    auto put = [&](uint32_t k) {
+      std::snprintf(key, sizeof key, "%04u", k);
+      return write(key);
+    };
+    auto children = [&] {
+      select_key(0);
+      IndexBlock root;
+      EXPECT_EQ(load_index(key_descriptor().root, 1, root), kFmOk);
+      return root.entries;
+    };
+    auto keys_of = [&](uint32_t leaf) {
+      IndexBlock block;
+      EXPECT_EQ(load_index(leaf, 0, block), kFmOk);
+      std::vector<std::string> keys;
+      for (const IndexEntry& entry : block.entries) keys.push_back(text_of(entry.key));
+      return keys;
+    };
+    // Keys ten apart, the leaves filled three quarters by the keys between.
+    for (uint32_t k = 10; height(0) == 1 || children().size() < 5; k += 10) ASSERT_EQ(put(k), kFmOk);
+    for (const IndexEntry& child : children()) {
+      std::vector<std::string> keys = keys_of(child.block);
+      for (size_t i = 0; i < keys.size() / 2; ++i) ASSERT_EQ(put(std::stoul(keys[i]) + 5), kFmOk);
+    }
+    ASSERT_EQ(height(0), 2u);
+    std::vector<IndexEntry> before = children();
+    uint32_t leaf = before[3].block;
+    select_key(0);
+    Found found;
+    ASSERT_EQ(descend_to_position(2, bytes_of(keys_of(leaf).front()), found), kFmOk);
+    ASSERT_EQ(found.leaf, leaf);
+    SearchPath path = current_key().path;
+    // The parent changes before the change of the leaf.
+    if (c.moved > 0) {
+      for (const std::string& k : keys_of(before[1].block)) {
+        for (uint32_t d = 1; d < 5 && children().size() == before.size(); ++d) ASSERT_EQ(put(std::stoul(k) + d), kFmOk);
+      }
+    } else {
+      while (children().size() == before.size()) ASSERT_EQ(erase(keys_of(children()[0].block).front()), kFmOk);
+    }
+    std::vector<IndexEntry> after = children();
+    ASSERT_EQ(height(0), 2u);
+    ASSERT_EQ(after.size(), before.size() + c.moved);
+    ASSERT_EQ(after[3 + c.moved].block, leaf);
+    IndexBlock block;
+    ASSERT_EQ(load_index(leaf, 0, block), kFmOk);
+    current_key().path = path;
+    bool quiet = false;
+    ASSERT_EQ(settles_quietly(1, leaf, encoded_size(block), block.next, block.entries.back().key,
+                              block.entries.back().serial, quiet),
+              kFmOk);
+    EXPECT_TRUE(quiet);
+    ASSERT_EQ(settle_block(1, leaf, block), kFmOk);
+    expect_sound();
+    EXPECT_EQ(children().size(), after.size());
+    close_file();
+  }
 }
 
 TEST_F(IndexedFileTest, ReaddressKeepsTheKeyAndMovesThePointer) {
