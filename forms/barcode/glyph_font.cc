@@ -20,4 +20,26 @@ const GlyphIndexEntry* find_glyph(const GlyphFont& font, uint8_t code) {
   return it != end && it->code == code ? it : nullptr;
 }
 
+namespace {
+
+std::vector<GlyphBits> decode_font(const GlyphFont& font) {
+  std::vector<GlyphBits> out;
+  out.reserve(font.glyph_count);
+  for (int i = 0; i < font.glyph_count; ++i) {
+    const GlyphIndexEntry& e = font.index[i];
+    out.push_back(decode_glyph(font.data + e.offset, e.length, font.width, font.height));
+  }
+  return out;
+}
+
+}  // namespace
+
+const GlyphBits& glyph_bits(const GlyphFont& font, const GlyphIndexEntry* glyph) {
+  // A symbol's line decodes a glyph per character; decoding costs more than
+  // the rest of the line's drawing, so it is done once for all of them.
+  static const std::vector<GlyphBits> decoded[2] = {decode_font(kGlyphFont0),
+                                                    decode_font(kGlyphFont1)};
+  return decoded[&font == &kGlyphFont1 ? 1 : 0][size_t(glyph - font.index)];
+}
+
 }  // namespace barsymbols

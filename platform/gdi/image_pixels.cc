@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -138,6 +139,86 @@ bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* 
     built_from = sy;
   }
   cairo_surface_mark_dirty_rectangle(to, x0, y0, x1 - x0, y1 - y0);
+  return true;
+}
+
+bool fill_boxes_on(cairo_surface_t* to, const Rect& ground, Color ground_colour,
+                   const Rect* boxes, int count, Color colour, const Rect& limit) {
+  if (!is_32_bit_image(to)) return false;
+  Rect cut = within(limit, limit, to);
+  auto clip = [&](const Rect& r) -> Rect {
+    return {std::max(r.left, cut.left), std::max(r.top, cut.top), std::min(r.right, cut.right),
+            std::min(r.bottom, cut.bottom)};
+  };
+  Rect g = clip(ground);
+  // One pass needs the boxes side by side in one band inside the ground;
+  // anything else is the two fills. The ground's row is built as the boxes
+  // are checked.
+  bool one_pass = g.left < g.right && g.top < g.bottom && count > 0;
+  int32_t width = g.right - g.left;
+  uint32_t ground_pixel = argb_of(ground_colour), pixel = argb_of(colour);
+  std::vector<uint32_t> row;
+  Rect crossed{0, g.bottom, 0, g.bottom};  // the rows the boxes cross
+  if (one_pass) row.assign(size_t(width), ground_pixel);
+  for (int i = 0; i < count && one_pass; ++i) {
+    one_pass = boxes[i].top == boxes[0].top && boxes[i].bottom == boxes[0].bottom;
+    Rect b = clip(boxes[i]);
+    if (b.left >= b.right || b.top >= b.bottom) continue;
+    one_pass = one_pass && b.left >= g.left && b.right <= g.right && b.top >= g.top &&
+               b.bottom <= g.bottom;
+    if (!one_pass) break;
+    fill_pixels(row.data() + (b.left - g.left), size_t(b.right - b.left), pixel);
+    crossed = b;
+  }
+  if (!one_pass) {
+    fill_boxes(to, &ground, 1, ground_colour, limit);
+    return fill_boxes(to, boxes, count, colour, limit);
+  }
+  cairo_surface_flush(to);
+  PixelRows rows(to);
+  size_t bytes = size_t(width) * sizeof(uint32_t);
+  for (int32_t y = g.top; y < g.bottom; ++y) {
+    uint32_t* out = rows[y] + g.left;
+    if (y >= crossed.top && y < crossed.bottom) std::memcpy(out, row.data(), bytes);
+    else fill_pixels(out, size_t(width), ground_pixel);
+  }
+  cairo_surface_mark_dirty_rectangle(to, g.left, g.top, width, g.bottom - g.top);
+  return true;
+}
+
+bool store_bits(cairo_surface_t* to, Point at, int32_t width, int32_t height,
+                const uint8_t* bits, size_t row_bytes, const Rect& limit) {
+  if (cairo_surface_get_type(to) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(to) != CAIRO_FORMAT_RGB24)
+    return false;
+  Rect area = within({at.x, at.y, at.x + width, at.y + height}, limit, to);
+  if (area.left >= area.right || area.top >= area.bottom) return true;
+  cairo_surface_flush(to);
+  constexpr uint32_t ink = argb_of(kBlack), paper = argb_of(kWhite);
+  // Four pixels for each half byte.
+  static constexpr auto quads = [] {
+    std::array<std::array<uint32_t, 4>, 16> q{};
+    for (int n = 0; n < 16; ++n)
+      for (int k = 0; k < 4; ++k) q[n][k] = (n >> (3 - k)) & 1 ? ink : paper;
+    return q;
+  }();
+  PixelRows rows(to);
+  int32_t from = area.left - at.x, to_x = area.right - at.x;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const uint8_t* in = bits + size_t(y - at.y) * row_bytes;
+    uint32_t* out = rows[y] + area.left;
+    int32_t x = from;
+    auto one = [&] { *out++ = (in[x / 8] >> (7 - x % 8)) & 1 ? ink : paper; };
+    for (; x < to_x && x % 8 != 0; ++x) one();
+    for (; x + 8 <= to_x; x += 8, out += 8) {
+      uint8_t b = in[x / 8];
+      std::memcpy(out, quads[b >> 4].data(), sizeof quads[0]);
+      std::memcpy(out + 4, quads[b & 15].data(), sizeof quads[0]);
+    }
+    for (; x < to_x; ++x) one();
+  }
+  cairo_surface_mark_dirty_rectangle(to, area.left, area.top, area.right - area.left,
+                                     area.bottom - area.top);
   return true;
 }
 
