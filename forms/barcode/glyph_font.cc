@@ -13,7 +13,23 @@ const GlyphFont* glyph_font(int number) {
   return nullptr;
 }
 
+namespace {
+
+// A font's glyphs by code (null where it has none), for a line's lookups.
+struct GlyphsByCode {
+  const GlyphIndexEntry* glyph[256] = {};
+  explicit GlyphsByCode(const GlyphFont& font) {
+    for (int i = 0; i < font.glyph_count; ++i)
+      if (font.index[i].code < 256) glyph[font.index[i].code] = &font.index[i];
+  }
+};
+
+}  // namespace
+
 const GlyphIndexEntry* find_glyph(const GlyphFont& font, uint8_t code) {
+  static const GlyphsByCode by_code[2] = {GlyphsByCode(kGlyphFont0), GlyphsByCode(kGlyphFont1)};
+  if (&font == &kGlyphFont0 || &font == &kGlyphFont1)
+    return by_code[&font == &kGlyphFont1 ? 1 : 0].glyph[code];
   const GlyphIndexEntry* end = font.index + font.glyph_count;
   const GlyphIndexEntry* it = std::lower_bound(
       font.index, end, code, [](const GlyphIndexEntry& e, uint8_t c) { return e.code < c; });

@@ -97,12 +97,15 @@ void place_glyph(const std::vector<uint8_t>& glyph, const ScaledGlyphs& cells, L
   int32_t width = std::min(cells.width(), line.width - left);
   if (width <= 0) return;
   int32_t bytes = (width + 7) / 8, shift = left % 8;
-  uint8_t last_mask = uint8_t(0xFF << (8 * bytes - width));
+  // A glyph holds no bits beyond its width: only one cut by the line's end
+  // needs its last byte masked.
+  uint8_t last_mask = width == cells.width() ? 0xFF : uint8_t(0xFF << (8 * bytes - width));
   for (int32_t t = 0; t < rows; ++t) {
     const uint8_t* in = glyph.data() + size_t(t) * cells.row_bytes();
     uint8_t* out = line.bytes.data() + size_t(t) * line.row_bytes + left / 8;
     for (int32_t k = 0; k < bytes; ++k) {
-      uint8_t v = k == bytes - 1 ? uint8_t(in[k] & last_mask) : in[k];
+      uint8_t v = in[k];
+      if (k == bytes - 1) v &= last_mask;
       if (v == 0) continue;
       out[k] |= uint8_t(v >> shift);
       // What spills into the next byte lies inside the line's width.

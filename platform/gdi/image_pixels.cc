@@ -195,11 +195,11 @@ bool store_bits(cairo_surface_t* to, Point at, int32_t width, int32_t height,
   if (area.left >= area.right || area.top >= area.bottom) return true;
   cairo_surface_flush(to);
   constexpr uint32_t ink = argb_of(kBlack), paper = argb_of(kWhite);
-  // Four pixels for each half byte.
-  static constexpr auto quads = [] {
-    std::array<std::array<uint32_t, 4>, 16> q{};
-    for (int n = 0; n < 16; ++n)
-      for (int k = 0; k < 4; ++k) q[n][k] = (n >> (3 - k)) & 1 ? ink : paper;
+  // The eight pixels of each byte.
+  static constexpr auto octets = [] {
+    std::array<std::array<uint32_t, 8>, 256> q{};
+    for (int n = 0; n < 256; ++n)
+      for (int k = 0; k < 8; ++k) q[n][k] = (n >> (7 - k)) & 1 ? ink : paper;
     return q;
   }();
   PixelRows rows(to);
@@ -207,15 +207,19 @@ bool store_bits(cairo_surface_t* to, Point at, int32_t width, int32_t height,
   for (int32_t y = area.top; y < area.bottom; ++y) {
     const uint8_t* in = bits + size_t(y - at.y) * row_bytes;
     uint32_t* out = rows[y] + area.left;
+    // Part of a byte where the area starts inside one and where it ends.
+    auto part = [&](int32_t x, int32_t n) {
+      std::memcpy(out, octets[in[x / 8]].data() + x % 8, size_t(n) * sizeof(uint32_t));
+      out += n;
+    };
     int32_t x = from;
-    auto one = [&] { *out++ = (in[x / 8] >> (7 - x % 8)) & 1 ? ink : paper; };
-    for (; x < to_x && x % 8 != 0; ++x) one();
-    for (; x + 8 <= to_x; x += 8, out += 8) {
-      uint8_t b = in[x / 8];
-      std::memcpy(out, quads[b >> 4].data(), sizeof quads[0]);
-      std::memcpy(out + 4, quads[b & 15].data(), sizeof quads[0]);
+    if (x % 8 != 0) {
+      int32_t n = std::min(8 - x % 8, to_x - x);
+      part(x, n);
+      x += n;
     }
-    for (; x < to_x; ++x) one();
+    for (; x + 8 <= to_x; x += 8, out += 8) std::memcpy(out, octets[in[x / 8]].data(), sizeof octets[0]);
+    if (x < to_x) part(x, to_x - x);
   }
   cairo_surface_mark_dirty_rectangle(to, area.left, area.top, area.right - area.left,
                                      area.bottom - area.top);

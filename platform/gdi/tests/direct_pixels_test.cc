@@ -103,5 +103,88 @@ TEST(FillRects, CoverTheirBoxesInsideTheClippingRegion) {
   }
 }
 
+// The same drawing twice: on a context whose clipping makes it take the
+// direct path (or none) and drawn by the general calls.
+struct DirectCase {
+  const char* what;
+  std::vector<Rect> clip;
+};
+const DirectCase kDirectCases[] = {
+    {"no clipping", {}},
+    {"one clipping rectangle", {{3, 1, 27, 12}}},
+    {"two clipping rectangles", {{0, 0, 9, 6}, {14, 7, 30, 14}}},
+};
+
+void expect_same_pixels(DeviceContext& got, DeviceContext& want) {
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 30; ++x)
+      ASSERT_EQ(got.pixel({x, y}), want.pixel({x, y})) << "at " << x << "," << y;
+}
+
+TEST(FillRectsOn, PaintsWhatTheGroundAndThenTheRectanglesPaint) {
+  const Rect ground{2, 1, 26, 13};
+  // One band of bars (mirrored, empty, off the ground's right), and bars of
+  // two heights (the two fills).
+  const std::vector<std::vector<Rect>> sets = {
+      {{4, 3, 6, 10}, {9, 3, 8, 10}, {11, 3, 11, 10}, {13, 3, 17, 10}},
+      {{4, 3, 6, 10}, {20, 3, 29, 10}},
+      {{4, 3, 6, 10}, {9, 2, 12, 11}},
+      {{-5, 3, 1, 10}},
+  };
+  for (const DirectCase& c : kDirectCases)
+    for (const auto& bars : sets) {
+      SCOPED_TRACE(c.what);
+      StretchDc got(DeviceContext::create_image(30, 14)), want(DeviceContext::create_image(30, 14));
+      got->fill_rect({0, 0, 30, 14}, stock_black_brush());
+      want->fill_rect({0, 0, 30, 14}, stock_black_brush());
+      Region* clip = region_of(c.clip);
+      if (clip != nullptr) {
+        got->select_clip_region(clip);
+        want->select_clip_region(clip);
+      }
+      ASSERT_TRUE(got->fill_rects_on(ground, stock_white_brush(), bars.data(), int(bars.size()),
+                                     stock_black_brush()));
+      want->fill_rect(ground, stock_white_brush());
+      want->fill_rects(bars.data(), int(bars.size()), stock_black_brush());
+      expect_same_pixels(*got, *want);
+      delete clip;
+    }
+}
+
+TEST(PaintBits, PaintsWhatCopyingTheirMonochromeBitmapPaints) {
+  // 13 x 3 bits, rows padded to 16 bits: starting on and off byte edges,
+  // partly off the surface.
+  const uint8_t bits[] = {0xA5, 0x38, 0xFF, 0x00, 0x0F, 0xF0};
+  for (const DirectCase& c : kDirectCases)
+    for (Point at : {Point{0, 0}, Point{5, 2}, Point{-3, 4}, Point{24, 12}}) {
+      SCOPED_TRACE(c.what);
+      StretchDc got(DeviceContext::create_image(30, 14)), want(DeviceContext::create_image(30, 14));
+      got->fill_rect({0, 0, 30, 14}, stock_black_brush());
+      want->fill_rect({0, 0, 30, 14}, stock_black_brush());
+      Region* clip = region_of(c.clip);
+      if (clip != nullptr) {
+        got->select_clip_region(clip);
+        want->select_clip_region(clip);
+      }
+      bool direct = got->paint_bits(at, 13, 3, bits, 2);
+      EXPECT_EQ(direct, c.clip.size() < 2);
+      if (!direct) {
+        delete clip;
+        continue;
+      }
+      // Monochrome bitmaps hold ink as 0.
+      uint8_t inverted[6];
+      for (int i = 0; i < 6; ++i) inverted[i] = uint8_t(~bits[i]);
+      Bitmap* bm = create_bitmap(13, 3, 1, inverted);
+      StretchDc mem(DeviceContext::create_memory(want.get()));
+      Object* initial = mem->select(bm);
+      ASSERT_TRUE(want->bit_blt(at, {13, 3}, mem.get(), {0, 0}));
+      expect_same_pixels(*got, *want);
+      mem->select(initial);
+      delete_object(bm);
+      delete clip;
+    }
+}
+
 }  // namespace
 }  // namespace platform::gdi
