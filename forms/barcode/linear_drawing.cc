@@ -94,6 +94,12 @@ void draw_bars(gdi::DeviceContext* dc, const BarRunList& runs, const SymbolLayou
   int32_t x = l.origin_x + l.bars_offset_x + shift_x;
   int32_t y = l.origin_y + l.bars_offset_y + shift_y;
   bool across = l.rotation == 90 || l.rotation == 270;
+  // Upright bars on their ground go straight into an image's pixels where
+  // the device can take them so.
+  if (ground != nullptr && !across &&
+      dc->fill_bars_on(*ground, gdi::stock_white_brush(), x, y, y + l.bars_height, runs.data(),
+                       int(runs.size()), gdi::stock_black_brush()))
+    return;
   // Filled bars go to the device together, as one fill.
   std::vector<gdi::Rect> bars;
   if (mode == FillMode::kRectangles) bars.reserve(runs.size() / 2 + 1);
@@ -111,11 +117,6 @@ void draw_bars(gdi::DeviceContext* dc, const BarRunList& runs, const SymbolLayou
       }
     }
     (across ? y : x) += w;
-  }
-  if (ground != nullptr && !bars.empty()) {
-    dc->fill_rects_on(*ground, gdi::stock_white_brush(), bars.data(), int(bars.size()),
-                      gdi::stock_black_brush());
-    return;
   }
   if (ground != nullptr) dc->fill_rect(*ground, gdi::stock_white_brush());
   if (!bars.empty()) dc->fill_rects(bars.data(), int(bars.size()), gdi::stock_black_brush());

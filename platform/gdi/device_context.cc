@@ -440,35 +440,21 @@ Rect DeviceContext::device_box(const Rect& r) const {
           std::max(p[0].y, p[1].y)};
 }
 
-bool DeviceContext::fill_rects_on(const Rect& ground, const Brush* ground_brush, const Rect* rects,
-                                  int count, const Brush* brush) {
+bool DeviceContext::fill_bars_on(const Rect& ground, const Brush* ground_brush, int32_t left,
+                                 int32_t top, int32_t bottom, const int32_t* widths, int count,
+                                 const Brush* brush) {
   Rect limit;
+  Extent window = mapping_.window_extent(), viewport = mapping_.viewport_extent();
   if (display_list_ || ground_brush == nullptr || brush == nullptr ||
       ground_brush->style == BrushStyle::kNull || brush->style == BrushStyle::kNull ||
-      count <= 0 || !direct_pixel_limit(limit)) {
-    bool filled = fill_rect(ground, ground_brush);
-    return fill_rects(rects, count, brush) && filled;
-  }
-  Rect g = device_box(ground);
-  std::vector<Rect> boxes(static_cast<size_t>(count));
-  Extent window = mapping_.window_extent(), viewport = mapping_.viewport_extent();
-  if (window.cx == viewport.cx && window.cy == viewport.cy) {
-    // Equal extents: the mapping moves the rectangles only.
-    Point from = mapping_.window_origin(), to = mapping_.viewport_origin();
-    int32_t dx = to.x - from.x, dy = to.y - from.y;
-    for (int i = 0; i < count; ++i) {
-      const Rect& r = rects[i];
-      boxes[i] = {std::min(r.left, r.right) + dx, std::min(r.top, r.bottom) + dy,
-                  std::max(r.left, r.right) + dx, std::max(r.top, r.bottom) + dy};
-    }
-  } else {
-    for (int i = 0; i < count; ++i) boxes[i] = device_box(rects[i]);
-  }
-  if (!fill_boxes_on(surface_, g, ground_brush->color, boxes.data(), count, brush->color, limit)) {
-    fill_device_boxes(&g, 1, ground_brush->color);
-    fill_device_boxes(boxes.data(), count, brush->color);
-  }
-  return true;
+      window.cx != viewport.cx || window.cy != viewport.cy || !direct_pixel_limit(limit))
+    return false;
+  // Equal extents: the mapping moves the bars only.
+  Point from = mapping_.window_origin(), to = mapping_.viewport_origin();
+  int32_t dx = to.x - from.x, dy = to.y - from.y;
+  return platform::gdi::fill_bars_on(surface_, device_box(ground), ground_brush->color,
+                                     left + dx, top + dy, bottom + dy, widths, count,
+                                     brush->color, limit);
 }
 
 bool DeviceContext::paint_bits(Point dest, int32_t width, int32_t height, const uint8_t* bits,

@@ -134,11 +134,16 @@ class DeviceContext {
   bool fill_rect(const Rect& r, const Brush* brush);
   // The same for several rectangles with one brush, in one pass.
   bool fill_rects(const Rect* rects, int count, const Brush* brush);
-  // A ground filled with one brush and rectangles on it with another: what
-  // fill_rect(ground, ground_brush) and then fill_rects(rects, count, brush)
-  // paint and record, in one pass over an image's pixels where it can.
-  bool fill_rects_on(const Rect& ground, const Brush* ground_brush, const Rect* rects, int count,
-                     const Brush* brush);
+  // Vertical bars side by side on a ground: `widths` alternate bar, space,
+  // bar, ... from x = `left`, every bar from `top` to `bottom` (logical
+  // units). Paints what fill_rect(ground, ground_brush) and then fill_rects
+  // of the bars paint, in one pass over an image's pixels. False, having
+  // drawn nothing, unless it can write them so: not on a metafile, PDF or
+  // printer context, under a mapping that scales, a clipping of more than
+  // one rectangle, or with a bar outside the ground; the caller then fills
+  // rectangles.
+  bool fill_bars_on(const Rect& ground, const Brush* ground_brush, int32_t left, int32_t top,
+                    int32_t bottom, const int32_t* widths, int count, const Brush* brush);
   // Paints a one-bit image of width x height (rows of `row_bytes`, bit 7 of
   // a byte leftmost) at `dest`: set bits black, the rest white, one device
   // pixel a bit, clipped by the clipping region. These are the pixels

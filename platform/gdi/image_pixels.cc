@@ -142,47 +142,71 @@ bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* 
   return true;
 }
 
-bool fill_boxes_on(cairo_surface_t* to, const Rect& ground, Color ground_colour,
-                   const Rect* boxes, int count, Color colour, const Rect& limit) {
+namespace {
+
+// The ground's pixels with the bars in them, built once and copied into the
+// rows the bars cross.
+class GroundRow {
+ public:
+  GroundRow(cairo_surface_t* to, const Rect& ground, Color ground_colour, const Rect& limit)
+      : to_(to), cut_(within(limit, limit, to)), ground_pixel_(argb_of(ground_colour)) {
+    g_ = clip(ground);
+    if (!empty()) row_.assign(size_t(g_.right - g_.left), ground_pixel_);
+  }
+  Rect clip(const Rect& r) const {
+    return {std::max(r.left, cut_.left), std::max(r.top, cut_.top),
+            std::min(r.right, cut_.right), std::min(r.bottom, cut_.bottom)};
+  }
+  bool empty() const { return g_.left >= g_.right || g_.top >= g_.bottom; }
+  // Puts a box (already cut) into the row: false when it is not inside the
+  // ground. Empty boxes are left out.
+  bool put(const Rect& b, uint32_t pixel) {
+    if (b.left >= b.right || b.top >= b.bottom) return true;
+    if (b.left < g_.left || b.right > g_.right || b.top < g_.top || b.bottom > g_.bottom)
+      return false;
+    fill_pixels(row_.data() + (b.left - g_.left), size_t(b.right - b.left), pixel);
+    crossed_top_ = b.top;
+    crossed_bottom_ = b.bottom;
+    return true;
+  }
+  void store() const {
+    cairo_surface_flush(to_);
+    PixelRows rows(to_);
+    int32_t width = g_.right - g_.left;
+    size_t bytes = size_t(width) * sizeof(uint32_t);
+    for (int32_t y = g_.top; y < g_.bottom; ++y) {
+      uint32_t* out = rows[y] + g_.left;
+      if (y >= crossed_top_ && y < crossed_bottom_) std::memcpy(out, row_.data(), bytes);
+      else fill_pixels(out, size_t(width), ground_pixel_);
+    }
+    cairo_surface_mark_dirty_rectangle(to_, g_.left, g_.top, width, g_.bottom - g_.top);
+  }
+
+ private:
+  cairo_surface_t* to_;
+  Rect cut_;
+  Rect g_;
+  uint32_t ground_pixel_;
+  std::vector<uint32_t> row_;
+  int32_t crossed_top_ = 0, crossed_bottom_ = 0;  // the rows the bars cross
+};
+
+}  // namespace
+
+bool fill_bars_on(cairo_surface_t* to, const Rect& ground, Color ground_colour, int32_t left,
+                  int32_t top, int32_t bottom, const int32_t* widths, int count, Color colour,
+                  const Rect& limit) {
   if (!is_32_bit_image(to)) return false;
-  Rect cut = within(limit, limit, to);
-  auto clip = [&](const Rect& r) -> Rect {
-    return {std::max(r.left, cut.left), std::max(r.top, cut.top), std::min(r.right, cut.right),
-            std::min(r.bottom, cut.bottom)};
-  };
-  Rect g = clip(ground);
-  // One pass needs the boxes side by side in one band inside the ground;
-  // anything else is the two fills. The ground's row is built as the boxes
-  // are checked.
-  bool one_pass = g.left < g.right && g.top < g.bottom && count > 0;
-  int32_t width = g.right - g.left;
-  uint32_t ground_pixel = argb_of(ground_colour), pixel = argb_of(colour);
-  std::vector<uint32_t> row;
-  Rect crossed{0, g.bottom, 0, g.bottom};  // the rows the boxes cross
-  if (one_pass) row.assign(size_t(width), ground_pixel);
-  for (int i = 0; i < count && one_pass; ++i) {
-    one_pass = boxes[i].top == boxes[0].top && boxes[i].bottom == boxes[0].bottom;
-    Rect b = clip(boxes[i]);
-    if (b.left >= b.right || b.top >= b.bottom) continue;
-    one_pass = one_pass && b.left >= g.left && b.right <= g.right && b.top >= g.top &&
-               b.bottom <= g.bottom;
-    if (!one_pass) break;
-    fill_pixels(row.data() + (b.left - g.left), size_t(b.right - b.left), pixel);
-    crossed = b;
+  GroundRow row(to, ground, ground_colour, limit);
+  if (row.empty()) return false;
+  uint32_t pixel = argb_of(colour);
+  int32_t x = left;
+  for (int i = 0; i < count; ++i) {
+    int32_t w = widths[i];
+    if (i % 2 == 0 && w > 0 && !row.put(row.clip({x, top, x + w, bottom}), pixel)) return false;
+    x += w;
   }
-  if (!one_pass) {
-    fill_boxes(to, &ground, 1, ground_colour, limit);
-    return fill_boxes(to, boxes, count, colour, limit);
-  }
-  cairo_surface_flush(to);
-  PixelRows rows(to);
-  size_t bytes = size_t(width) * sizeof(uint32_t);
-  for (int32_t y = g.top; y < g.bottom; ++y) {
-    uint32_t* out = rows[y] + g.left;
-    if (y >= crossed.top && y < crossed.bottom) std::memcpy(out, row.data(), bytes);
-    else fill_pixels(out, size_t(width), ground_pixel);
-  }
-  cairo_surface_mark_dirty_rectangle(to, g.left, g.top, width, g.bottom - g.top);
+  row.store();
   return true;
 }
 

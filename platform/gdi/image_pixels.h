@@ -50,14 +50,17 @@ bool fill_boxes(cairo_surface_t* to, const Rect* boxes, int count, Color colour,
 bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* to,
                        const Rect& dest, const Rect& limit);
 
-// Fills the box `ground` with `ground_colour` and then `count` boxes with
-// `colour`, writing only inside `limit`: the pixels fill_boxes of the ground
-// and then of the boxes write. Boxes of one height side by side inside the
-// ground (the bars of a symbol on its background) take one pass: the
-// ground's row with the boxes in it is built once and copied into every row
-// they cross. False unless `to` is an image of a 32-bit format.
-bool fill_boxes_on(cairo_surface_t* to, const Rect& ground, Color ground_colour,
-                   const Rect* boxes, int count, Color colour, const Rect& limit);
+// Fills the box `ground` with `ground_colour` and then bars side by side
+// with `colour`, writing only inside `limit`: `widths` alternate bar, space,
+// bar, ... from x = `left`, every bar spanning rows [top, bottom). These are
+// the pixels fill_boxes of the ground and then of the bars write, in one
+// pass: the ground's row with the bars in it is built once and copied into
+// every row they cross. False, having written nothing, unless `to` is an
+// image of a 32-bit format and every bar (as `limit` cuts it) lies inside
+// the ground.
+bool fill_bars_on(cairo_surface_t* to, const Rect& ground, Color ground_colour, int32_t left,
+                  int32_t top, int32_t bottom, const int32_t* widths, int count, Color colour,
+                  const Rect& limit);
 
 // Stores a one-bit image of width x height (rows of `row_bytes`, bit 7 of a
 // byte leftmost) with its top-left pixel at `at`: set bits black, clear ones

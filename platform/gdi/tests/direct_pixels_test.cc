@@ -121,18 +121,19 @@ void expect_same_pixels(DeviceContext& got, DeviceContext& want) {
       ASSERT_EQ(got.pixel({x, y}), want.pixel({x, y})) << "at " << x << "," << y;
 }
 
-TEST(FillRectsOn, PaintsWhatTheGroundAndThenTheRectanglesPaint) {
-  const Rect ground{2, 1, 26, 13};
-  // One band of bars (mirrored, empty, off the ground's right), and bars of
-  // two heights (the two fills).
-  const std::vector<std::vector<Rect>> sets = {
-      {{4, 3, 6, 10}, {9, 3, 8, 10}, {11, 3, 11, 10}, {13, 3, 17, 10}},
-      {{4, 3, 6, 10}, {20, 3, 29, 10}},
-      {{4, 3, 6, 10}, {9, 2, 12, 11}},
-      {{-5, 3, 1, 10}},
+TEST(FillBarsOn, PaintsWhatTheGroundAndTheBarsAsRectanglesPaint) {
+  const Rect ground{-2, 1, 26, 13};
+  struct Bars {
+    int32_t left;
+    std::vector<int32_t> widths;  // bar, space, bar, ...
+    bool inside;                  // every bar inside the ground
+  } sets[] = {
+      {3, {1, 2, 3, 1, 0, 2, 4}, true},   // an empty bar
+      {-4, {3, 1, -2, 5, 2}, true},       // off the surface, a space going back
+      {20, {2, 1, 8}, false},             // the last bar beyond the ground
   };
   for (const DirectCase& c : kDirectCases)
-    for (const auto& bars : sets) {
+    for (const Bars& b : sets) {
       SCOPED_TRACE(c.what);
       StretchDc got(DeviceContext::create_image(30, 14)), want(DeviceContext::create_image(30, 14));
       got->fill_rect({0, 0, 30, 14}, stock_black_brush());
@@ -142,10 +143,17 @@ TEST(FillRectsOn, PaintsWhatTheGroundAndThenTheRectanglesPaint) {
         got->select_clip_region(clip);
         want->select_clip_region(clip);
       }
-      ASSERT_TRUE(got->fill_rects_on(ground, stock_white_brush(), bars.data(), int(bars.size()),
-                                     stock_black_brush()));
-      want->fill_rect(ground, stock_white_brush());
-      want->fill_rects(bars.data(), int(bars.size()), stock_black_brush());
+      std::vector<Rect> rects;
+      int32_t x = b.left;
+      for (size_t i = 0; i < b.widths.size(); x += b.widths[i], ++i)
+        if (i % 2 == 0 && b.widths[i] > 0) rects.push_back({x, 3, x + b.widths[i], 10});
+      bool direct = got->fill_bars_on(ground, stock_white_brush(), b.left, 3, 10, b.widths.data(),
+                                      int(b.widths.size()), stock_black_brush());
+      EXPECT_EQ(direct, c.clip.size() < 2 && b.inside);
+      if (direct) {
+        want->fill_rect(ground, stock_white_brush());
+        want->fill_rects(rects.data(), int(rects.size()), stock_black_brush());
+      }
       expect_same_pixels(*got, *want);
       delete clip;
     }
