@@ -1,6 +1,8 @@
 #include "forms/barcode/text_font.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -47,6 +49,7 @@ class ScaledGlyphs {
     }
     row_bytes_ = int32_t(column_of_.size() + 7) / 8;
     glyphs_.assign(font.glyph_count, {});
+    words_.assign(font.glyph_count, {});
     made_.assign(font.glyph_count, false);
   }
   int32_t width() const { return int32_t(column_of_.size()); }
@@ -55,14 +58,31 @@ class ScaledGlyphs {
   // Rows of row_bytes(), bit 7 leftmost.
   const std::vector<uint8_t>& glyph(const GlyphIndexEntry* entry) {
     size_t k = size_t(entry - font_->index);
-    if (!made_[k]) {
-      glyphs_[k] = scale(glyph_bits(*font_, entry));
-      made_[k] = true;
-    }
+    make(k, entry);
     return glyphs_[k];
+  }
+  // The same rows as words, bit 31 the leftmost pixel: for glyphs of up to
+  // 32 columns (empty otherwise).
+  const std::vector<uint32_t>& words(const GlyphIndexEntry* entry) {
+    size_t k = size_t(entry - font_->index);
+    make(k, entry);
+    return words_[k];
   }
 
  private:
+  void make(size_t k, const GlyphIndexEntry* entry) {
+    if (made_[k]) return;
+    glyphs_[k] = scale(glyph_bits(*font_, entry));
+    if (column_of_.size() <= 32) {
+      std::vector<uint32_t>& w = words_[k];
+      w.assign(row_of_.size(), 0);
+      for (size_t t = 0; t < row_of_.size(); ++t)
+        for (int32_t b = 0; b < row_bytes_; ++b)
+          w[t] |= uint32_t(glyphs_[k][t * row_bytes_ + b]) << (24 - 8 * b);
+    }
+    made_[k] = true;
+  }
+
   std::vector<uint8_t> scale(const GlyphBits& glyph) const {
     int glyph_row_bytes = (font_->width + 7) / 8;
     std::vector<uint8_t> out(size_t(row_bytes_) * row_of_.size(), 0);
@@ -82,6 +102,7 @@ class ScaledGlyphs {
   std::vector<int32_t> column_of_;  // target column -> source column
   std::vector<int32_t> row_of_;     // target row -> source row
   std::vector<std::vector<uint8_t>> glyphs_;
+  std::vector<std::vector<uint32_t>> words_;
   std::vector<bool> made_;
 };
 
@@ -91,12 +112,33 @@ constexpr int64_t kKeptCellPixels = 1 << 16;
 
 // ORs a scaled glyph into the line with its left edge at column `left`,
 // leaving out what falls beyond the line's width.
-void place_glyph(const std::vector<uint8_t>& glyph, const ScaledGlyphs& cells, LineBits& line,
+// The line's bytes carry this many bytes of slack past the last row while
+// glyphs are placed, so a row's word may be read and written whole.
+constexpr size_t kLineSlack = 8;
+static_assert(std::endian::native == std::endian::little);
+
+void place_glyph(ScaledGlyphs& cells, const GlyphIndexEntry* entry, LineBits& line,
                  int32_t left) {
   int32_t rows = std::min(cells.height(), line.height);
   int32_t width = std::min(cells.width(), line.width - left);
   if (width <= 0) return;
   int32_t bytes = (width + 7) / 8, shift = left % 8;
+  const std::vector<uint32_t>& words = cells.words(entry);
+  if (width == cells.width() && !words.empty()) {
+    // A row of up to 32 pixels is ORed in as one big-endian word of the
+    // line's bytes; the bits it adds lie inside the line's width, the rest
+    // of the word is written back as it was.
+    for (int32_t t = 0; t < rows; ++t) {
+      if (words[t] == 0) continue;
+      uint8_t* out = line.bytes.data() + size_t(t) * line.row_bytes + left / 8;
+      uint64_t w;
+      std::memcpy(&w, out, sizeof w);
+      w = __builtin_bswap64(__builtin_bswap64(w) | (uint64_t(words[t]) << (32 - shift)));
+      std::memcpy(out, &w, sizeof w);
+    }
+    return;
+  }
+  const std::vector<uint8_t>& glyph = cells.glyph(entry);
   // A glyph holds no bits beyond its width: only one cut by the line's end
   // needs its last byte masked.
   uint8_t last_mask = width == cells.width() ? 0xFF : uint8_t(0xFF << (8 * bytes - width));
@@ -171,7 +213,7 @@ bool BuildTextBits(const char* text, int32_t length, int font_number, int32_t ce
     return false;
   }
   try {
-    LineBits line(int32_t(line_length), char_height);
+    LineBits line(int32_t(line_length), char_height, kLineSlack);
     thread_local ScaledGlyphs kept;
     ScaledGlyphs one_line;
     bool keep = int64_t(cell_width) * char_height <= kKeptCellPixels;
@@ -183,8 +225,9 @@ bool BuildTextBits(const char* text, int32_t length, int font_number, int32_t ce
         *error = kErrCharacter;
         return false;
       }
-      place_glyph(cells.glyph(g), cells, line, i * (cell_width + pitch_gap));
+      place_glyph(cells, g, line, i * (cell_width + pitch_gap));
     }
+    line.bytes.resize(line.bytes.size() - kLineSlack);
     int32_t turn = ReduceRotation(rotation);
     *out = turn == 0 ? std::move(line) : rotate(line, turn);
     return true;

@@ -27,8 +27,9 @@ struct TextBits {
   int32_t row_bytes = 0;
   std::vector<uint8_t> bytes;
   TextBits() = default;
-  TextBits(int32_t w, int32_t h)
-      : width(w), height(h), row_bytes((w + 15) / 16 * 2), bytes(size_t(row_bytes) * h, 0) {}
+  // `spare` zero bytes follow the rows (room to work past the last one).
+  TextBits(int32_t w, int32_t h, size_t spare = 0)
+      : width(w), height(h), row_bytes((w + 15) / 16 * 2), bytes(size_t(row_bytes) * h + spare, 0) {}
   bool get(int32_t x, int32_t y) const {
     return (bytes[size_t(y) * row_bytes + x / 8] >> (7 - x % 8)) & 1;
   }
