@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -169,6 +170,17 @@ class GroundRow {
     crossed_bottom_ = b.bottom;
     return true;
   }
+  // Whether a box lies wholly inside the (cut) ground: nothing of it to cut.
+  bool holds(const Rect& b) const {
+    return b.left >= g_.left && b.right <= g_.right && b.top >= g_.top && b.bottom <= g_.bottom;
+  }
+  // For boxes the ground holds: the row's pixel at column x, and the rows
+  // they cross.
+  uint32_t* at(int32_t x) { return row_.data() + (x - g_.left); }
+  void cross(int32_t top, int32_t bottom) {
+    crossed_top_ = top;
+    crossed_bottom_ = bottom;
+  }
   void store() const {
     cairo_surface_flush(to_);
     PixelRows rows(to_);
@@ -200,11 +212,31 @@ bool fill_bars_on(cairo_surface_t* to, const Rect& ground, Color ground_colour, 
   GroundRow row(to, ground, ground_colour, limit);
   if (row.empty()) return false;
   uint32_t pixel = argb_of(colour);
-  int32_t x = left;
+  // The columns the runs reach: when the ground holds all of them (the
+  // usual case), the bars go in without cutting.
+  int64_t x = left, lowest = left, highest = left;
+  for (int i = 0; i < count; ++i) {
+    x += widths[i];
+    lowest = std::min(lowest, x);
+    highest = std::max(highest, x);
+  }
+  if (top < bottom && lowest >= INT32_MIN && highest <= INT32_MAX &&
+      row.holds({int32_t(lowest), top, int32_t(highest), bottom})) {
+    int32_t at = left;
+    for (int i = 0; i < count; ++i) {
+      int32_t w = widths[i];
+      if (i % 2 == 0 && w > 0) fill_pixels(row.at(at), size_t(w), pixel);
+      at += w;
+    }
+    row.cross(top, bottom);
+    row.store();
+    return true;
+  }
+  int32_t at = left;
   for (int i = 0; i < count; ++i) {
     int32_t w = widths[i];
-    if (i % 2 == 0 && w > 0 && !row.put(row.clip({x, top, x + w, bottom}), pixel)) return false;
-    x += w;
+    if (i % 2 == 0 && w > 0 && !row.put(row.clip({at, top, at + w, bottom}), pixel)) return false;
+    at += w;
   }
   row.store();
   return true;
@@ -242,7 +274,9 @@ bool store_bits(cairo_surface_t* to, Point at, int32_t width, int32_t height,
       part(x, n);
       x += n;
     }
-    for (; x + 8 <= to_x; x += 8, out += 8) std::memcpy(out, octets[in[x / 8]].data(), sizeof octets[0]);
+    for (const uint8_t *b = in + x / 8, *end = in + to_x / 8; b < end; ++b, out += 8)
+      std::memcpy(out, octets[*b].data(), sizeof octets[0]);
+    x = std::max(x, to_x / 8 * 8);
     if (x < to_x) part(x, to_x - x);
   }
   cairo_surface_mark_dirty_rectangle(to, area.left, area.top, area.right - area.left,
