@@ -115,11 +115,24 @@ const DirectCase kDirectCases[] = {
     {"two clipping rectangles", {{0, 0, 9, 6}, {14, 7, 30, 14}}},
 };
 
-void expect_same_pixels(DeviceContext& got, DeviceContext& want) {
-  for (int y = 0; y < 14; ++y)
-    for (int x = 0; x < 30; ++x)
-      ASSERT_EQ(got.pixel({x, y}), want.pixel({x, y})) << "at " << x << "," << y;
-}
+// Two black 30 x 14 pages under the same clipping: `got` for the call under
+// test, `want` for the general calls.
+struct PagePair {
+  StretchDc got{DeviceContext::create_image(30, 14)};
+  StretchDc want{DeviceContext::create_image(30, 14)};
+  std::unique_ptr<Region> clip;
+  explicit PagePair(const std::vector<Rect>& parts) : clip(region_of(parts)) {
+    for (DeviceContext* dc : {got.get(), want.get()}) {
+      dc->fill_rect({0, 0, 30, 14}, stock_black_brush());
+      if (clip) dc->select_clip_region(clip.get());
+    }
+  }
+  void expect_same_pixels() const {
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 30; ++x)
+        ASSERT_EQ(got->pixel({x, y}), want->pixel({x, y})) << "at " << x << "," << y;
+  }
+};
 
 TEST(FillBarsOn, PaintsWhatTheGroundAndTheBarsAsRectanglesPaint) {
   const Rect ground{-2, 1, 26, 13};
@@ -135,27 +148,20 @@ TEST(FillBarsOn, PaintsWhatTheGroundAndTheBarsAsRectanglesPaint) {
   for (const DirectCase& c : kDirectCases)
     for (const Bars& b : sets) {
       SCOPED_TRACE(c.what);
-      StretchDc got(DeviceContext::create_image(30, 14)), want(DeviceContext::create_image(30, 14));
-      got->fill_rect({0, 0, 30, 14}, stock_black_brush());
-      want->fill_rect({0, 0, 30, 14}, stock_black_brush());
-      Region* clip = region_of(c.clip);
-      if (clip != nullptr) {
-        got->select_clip_region(clip);
-        want->select_clip_region(clip);
-      }
+      PagePair pages(c.clip);
       std::vector<Rect> rects;
       int32_t x = b.left;
       for (size_t i = 0; i < b.widths.size(); x += b.widths[i], ++i)
         if (i % 2 == 0 && b.widths[i] > 0) rects.push_back({x, 3, x + b.widths[i], 10});
-      bool direct = got->fill_bars_on(ground, stock_white_brush(), b.left, 3, 10, b.widths.data(),
-                                      int(b.widths.size()), stock_black_brush());
+      bool direct = pages.got->fill_bars_on(ground, stock_white_brush(), b.left, 3, 10,
+                                            b.widths.data(), int(b.widths.size()),
+                                            stock_black_brush());
       EXPECT_EQ(direct, c.clip.size() < 2 && b.inside);
       if (direct) {
-        want->fill_rect(ground, stock_white_brush());
-        want->fill_rects(rects.data(), int(rects.size()), stock_black_brush());
+        pages.want->fill_rect(ground, stock_white_brush());
+        pages.want->fill_rects(rects.data(), int(rects.size()), stock_black_brush());
       }
-      expect_same_pixels(*got, *want);
-      delete clip;
+      pages.expect_same_pixels();
     }
 }
 
@@ -166,31 +172,20 @@ TEST(PaintBits, PaintsWhatCopyingTheirMonochromeBitmapPaints) {
   for (const DirectCase& c : kDirectCases)
     for (Point at : {Point{0, 0}, Point{5, 2}, Point{-3, 4}, Point{24, 12}}) {
       SCOPED_TRACE(c.what);
-      StretchDc got(DeviceContext::create_image(30, 14)), want(DeviceContext::create_image(30, 14));
-      got->fill_rect({0, 0, 30, 14}, stock_black_brush());
-      want->fill_rect({0, 0, 30, 14}, stock_black_brush());
-      Region* clip = region_of(c.clip);
-      if (clip != nullptr) {
-        got->select_clip_region(clip);
-        want->select_clip_region(clip);
-      }
-      bool direct = got->paint_bits(at, 13, 3, bits, 2);
+      PagePair pages(c.clip);
+      bool direct = pages.got->paint_bits(at, 13, 3, bits, 2);
       EXPECT_EQ(direct, c.clip.size() < 2);
-      if (!direct) {
-        delete clip;
-        continue;
-      }
+      if (!direct) continue;
       // Monochrome bitmaps hold ink as 0.
       uint8_t inverted[6];
       for (int i = 0; i < 6; ++i) inverted[i] = uint8_t(~bits[i]);
       Bitmap* bm = create_bitmap(13, 3, 1, inverted);
-      StretchDc mem(DeviceContext::create_memory(want.get()));
+      StretchDc mem(DeviceContext::create_memory(pages.want.get()));
       Object* initial = mem->select(bm);
-      ASSERT_TRUE(want->bit_blt(at, {13, 3}, mem.get(), {0, 0}));
-      expect_same_pixels(*got, *want);
+      ASSERT_TRUE(pages.want->bit_blt(at, {13, 3}, mem.get(), {0, 0}));
+      pages.expect_same_pixels();
       mem->select(initial);
       delete_object(bm);
-      delete clip;
     }
 }
 
