@@ -43,7 +43,9 @@ void zint_run(int symbology, const std::string& data, int pixels, bool text, boo
   ZBarcode_Delete(s);
 }
 
-void row(const char* name, int pixels, bool text, const char* what, double ours, double theirs) {
+void row(bool shown, const char* name, int pixels, bool text, const char* what, double ours,
+         double theirs) {
+  if (!shown) return;
   std::printf("%-22s %d px %-9s %-7s %8.1f %8.1f   %.2f\n", name, pixels,
               text ? "text" : "no text", what, ours / kRounds * 1e6, theirs / kRounds * 1e6,
               ours / theirs);
@@ -61,32 +63,38 @@ int main() {
       {"Interleaved 2 of 5", barsymbols::kTypeItf, BARCODE_C25INTER, "12345678901234"},
       {"Industrial 2 of 5", barsymbols::kTypeIndustrial2of5, BARCODE_C25IND, "1234567890"},
   };
-  for (const Linear& l : linears)
-    for (int pixels : {1, 2})
-      for (bool text : {false, true}) {
-        // Bars as high as zint's default (50 modules); the drawing goes into
-        // the rectangle the symbol measures, as a form's field would be.
-        barsymbols::BarCodeOptions base{};
-        base.flags = barsymbols::kFlagModuleWidth | barsymbols::kFlagFillRectangles |
-                     barsymbols::kFlagBarHeight | (text ? 0u : static_cast<uint32_t>(barsymbols::kFlagNoText));
-        base.module_width = pixels;
-        base.bar_height = 50 * pixels;
-        BarCodeRect fitted{0, 0, 1200, 300};
-        auto draw = [&](uint32_t more) {
-          BarCodeRect r = more ? BarCodeRect{0, 0, 1200, 300} : fitted;
-          barsymbols::BarCodeOptions o = base;
-          o.flags |= more;
-          uint16_t e = 0;
-          if (FBarCodeDrawEx(dc, &r, l.type, l.data.data(), uint32_t(l.data.size()), &o, &e) != 1)
-            std::fprintf(stderr, "barsymbols failed: %u\n", e);
-          if (more) fitted = r;
-        };
-        row(l.name, pixels, text, "layout",
-            seconds([&] { draw(barsymbols::kFlagMeasureOnly); }),
-            seconds([&] { zint_run(l.zint_symbology, l.data, pixels, text, false); }));
-        row(l.name, pixels, text, "drawing", seconds([&] { draw(0); }),
-            seconds([&] { zint_run(l.zint_symbology, l.data, pixels, text, true); }));
-      }
+  // The linear table runs twice and shows the second time: the first run
+  // warms both sides up (the process's first heap growth and page faults,
+  // the processor's clock), which otherwise land on whichever side's first
+  // rows come first.
+  for (bool shown : {false, true})
+    for (const Linear& l : linears)
+      for (int pixels : {1, 2})
+        for (bool text : {false, true}) {
+          // Bars as high as zint's default (50 modules); the drawing goes into
+          // the rectangle the symbol measures, as a form's field would be.
+          barsymbols::BarCodeOptions base{};
+          base.flags = barsymbols::kFlagModuleWidth | barsymbols::kFlagFillRectangles |
+                       barsymbols::kFlagBarHeight |
+                       (text ? 0u : static_cast<uint32_t>(barsymbols::kFlagNoText));
+          base.module_width = pixels;
+          base.bar_height = 50 * pixels;
+          BarCodeRect fitted{0, 0, 1200, 300};
+          auto draw = [&](uint32_t more) {
+            BarCodeRect r = more ? BarCodeRect{0, 0, 1200, 300} : fitted;
+            barsymbols::BarCodeOptions o = base;
+            o.flags |= more;
+            uint16_t e = 0;
+            if (FBarCodeDrawEx(dc, &r, l.type, l.data.data(), uint32_t(l.data.size()), &o, &e) != 1)
+              std::fprintf(stderr, "barsymbols failed: %u\n", e);
+            if (more) fitted = r;
+          };
+          row(shown, l.name, pixels, text, "layout",
+              seconds([&] { draw(barsymbols::kFlagMeasureOnly); }),
+              seconds([&] { zint_run(l.zint_symbology, l.data, pixels, text, false); }));
+          row(shown, l.name, pixels, text, "drawing", seconds([&] { draw(0); }),
+              seconds([&] { zint_run(l.zint_symbology, l.data, pixels, text, true); }));
+        }
   std::string qr;
   while (qr.size() < 100) qr += "Bench 0123456789 QR CODE text; ";
   qr.resize(100);
@@ -101,13 +109,13 @@ int main() {
     double layout = seconds([&] {
       if (FGet2DCodeSize(dc, 2, 1, &item, &o, size, &e) != 1) std::fprintf(stderr, "size failed: %u\n", e);
     });
-    row("QR Code (100 chars)", pixels, false, "layout", layout,
+    row(true, "QR Code (100 chars)", pixels, false, "layout", layout,
         seconds([&] { zint_run(BARCODE_QRCODE, qr, pixels, false, false, 2); }));
     double drawing = seconds([&] {
       BarCodeRect r{0, 0, 1200, 300};
       if (F2DCodeDraw(dc, &r, 2, 1, &item, &o, &e) != 1) std::fprintf(stderr, "draw failed: %u\n", e);
     });
-    row("QR Code (100 chars)", pixels, false, "drawing", drawing,
+    row(true, "QR Code (100 chars)", pixels, false, "drawing", drawing,
         seconds([&] { zint_run(BARCODE_QRCODE, qr, pixels, false, true, 2); }));
   }
   platform::gdi::DeviceContext::destroy(dc);

@@ -1,6 +1,7 @@
 #include "forms/barcode/code128.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "forms/barcode/barcode.h"
@@ -60,6 +61,7 @@ uint8_t resolve_a_or_b(const std::vector<uint8_t>& marked, size_t from, AorB res
 
 std::vector<uint8_t> Code128Encode(const uint8_t* data, int32_t length) {
   std::vector<uint8_t> out;
+  out.reserve(2 * size_t(std::max(length, 0)) + 1);  // at most a mark and a value a character
   uint8_t current = kNone;
   int32_t i = 0;
   while (i < length) {
@@ -123,6 +125,7 @@ std::vector<uint8_t> Code128Encode(const uint8_t* data, int32_t length) {
 std::vector<uint8_t> Code128Finish(const std::vector<uint8_t>& marked, AorB resolve) {
   std::vector<uint8_t> out;
   if (marked.empty()) return out;
+  out.reserve(marked.size() + 1);
   uint8_t first = marked[0];
   if (first == kMarkAorB) first = resolve_a_or_b(marked, 1, resolve);
   if (first < kMarkA) first = kMarkA;  // data without a leading mark cannot occur
@@ -148,7 +151,9 @@ std::vector<uint8_t> Code128Finish(const std::vector<uint8_t>& marked, AorB reso
   }
   // A single character of the other set between two of one set becomes a
   // shift.
-  std::vector<uint8_t> shifted{out[0]};
+  std::vector<uint8_t> shifted;
+  shifted.reserve(out.size());
+  shifted.push_back(out[0]);
   uint8_t set = out[0];
   for (size_t i = 1; i < out.size(); ++i) {
     uint8_t v = out[i];
@@ -233,25 +238,37 @@ int Code128Prepare(Code128State& s, const BarCodeRequest& r, bool second_generat
 }
 
 void KeepPrintable(std::string& text) {
-  std::string kept;
-  for (char c : text) {
-    auto b = static_cast<uint8_t>(c);
-    if (b >= 0x20 && b != 0x7F && b < 0x80) kept.push_back(c);
-  }
-  text = kept;
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](char c) {
+                              auto b = static_cast<uint8_t>(c);
+                              return !(b >= 0x20 && b != 0x7F && b < 0x80);
+                            }),
+             text.end());
 }
 
+namespace {
+
+// The characters' element widths as numbers, from the table of digits.
+constexpr auto kElementWidths = [] {
+  std::array<std::array<uint8_t, 6>, 106> out{};
+  for (size_t v = 0; v < 106; ++v)
+    for (size_t k = 0; k < 6; ++k) out[v][k] = uint8_t(kWidths[v][k] - '0');
+  return out;
+}();
+
+}  // namespace
+
 std::vector<uint8_t> Code128Elements(Code128State& s) {
-  std::vector<uint8_t> elements;
-  elements.reserve(s.values.size() * 6 + 7);
+  std::vector<uint8_t> elements(s.values.size() * 6 + 7);
+  uint8_t* at = elements.data();
   for (uint8_t v : s.values) {
     if (v > 105) {
       s.fail(kErrCharacter);
       return {};
     }
-    for (const char* w = kWidths[v]; *w != 0; ++w) elements.push_back(uint8_t(*w - '0'));
+    at = std::copy(kElementWidths[v].begin(), kElementWidths[v].end(), at);
   }
-  for (const char* w = kStopWidths; *w != 0; ++w) elements.push_back(uint8_t(*w - '0'));
+  for (const char* w = kStopWidths; *w != 0; ++w) *at++ = uint8_t(*w - '0');
   if (s.rotation == 180 || s.rotation == 270) std::reverse(elements.begin(), elements.end());
   return elements;
 }

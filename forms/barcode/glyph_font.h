@@ -43,4 +43,8 @@ using GlyphBits = std::vector<uint8_t>;
 GlyphBits decode_glyph(const uint8_t* data, uint32_t length, int width, int height);
 std::vector<uint8_t> encode_glyph(const GlyphBits& bits, int width, int height);
 
+// The decoded bitmap of one of the font's glyphs (`glyph` points into its
+// index). Every glyph of both fonts is decoded once, at the first call.
+const GlyphBits& glyph_bits(const GlyphFont& font, const GlyphIndexEntry* glyph);
+
 }  // namespace barsymbols

@@ -87,13 +87,22 @@ void paint_area(gdi::DeviceContext* dc, FillMode mode, int32_t left, int32_t top
   dc->select(old);
 }
 
+// Draws the bars; with `ground` (filled rectangles only) first paints the
+// symbol's area white, in the same pass where the device can.
 void draw_bars(gdi::DeviceContext* dc, const BarRunList& runs, const SymbolLayout& l,
-               FillMode mode, int32_t shift_x, int32_t shift_y) {
+               FillMode mode, int32_t shift_x, int32_t shift_y, const gdi::Rect* ground) {
   int32_t x = l.origin_x + l.bars_offset_x + shift_x;
   int32_t y = l.origin_y + l.bars_offset_y + shift_y;
   bool across = l.rotation == 90 || l.rotation == 270;
+  // Upright bars on their ground go straight into an image's pixels where
+  // the device can take them so.
+  if (ground != nullptr && !across &&
+      dc->fill_bars_on(*ground, gdi::stock_white_brush(), x, y, y + l.bars_height, runs.data(),
+                       int(runs.size()), gdi::stock_black_brush()))
+    return;
   // Filled bars go to the device together, as one fill.
   std::vector<gdi::Rect> bars;
+  if (mode == FillMode::kRectangles) bars.reserve(runs.size() / 2 + 1);
   SurfaceLimits limits = surface_limits(dc);
   for (size_t i = 0; i < runs.size(); ++i) {
     int32_t w = runs[i];
@@ -109,6 +118,7 @@ void draw_bars(gdi::DeviceContext* dc, const BarRunList& runs, const SymbolLayou
     }
     (across ? y : x) += w;
   }
+  if (ground != nullptr) dc->fill_rect(*ground, gdi::stock_white_brush());
   if (!bars.empty()) dc->fill_rects(bars.data(), int(bars.size()), gdi::stock_black_brush());
 }
 
@@ -174,6 +184,10 @@ int blit_bitmap(gdi::DeviceContext* dc, gdi::Bitmap* bitmap, int32_t x, int32_t 
   return 1;
 }
 
+// The widest and highest bitmap the drawing layer makes (its image
+// surfaces' limit): a larger line fails as its bitmap does.
+constexpr int32_t kLargestBitmap = 32767;
+
 // Builds, converts and copies one line of text at the position `place`
 // computes from the bitmap's size.
 template <typename Place>
@@ -182,9 +196,20 @@ int place_text(gdi::DeviceContext* dc, char* text, int32_t length, int font_numb
                Place place) {
   bool swap = flags & kFlagAltGlyphs;
   if (swap) SwapBackslashTilde(text, GlyphDirection::kToAlternative);
-  gdi::Bitmap* mono = BuildTextBitmapFont(text, length, font_number, l.text_cell_width,
-                                          l.text_pitch_gap, l.rotation, error);
+  TextBits bits;
+  bool built = BuildTextBits(text, length, font_number, l.text_cell_width, l.text_pitch_gap,
+                             l.rotation, &bits, error);
   if (swap) SwapBackslashTilde(text, GlyphDirection::kBack);
+  if (!built) return 0;
+  // Straight into the device's pixels where it can take them; else as a
+  // monochrome bitmap made a device bitmap on white and copied.
+  if (bits.width > 0 && bits.height > 0 && bits.width <= kLargestBitmap &&
+      bits.height <= kLargestBitmap) {
+    gdi::Point at = place(bits.width, bits.height);
+    if (dc->paint_bits(at, bits.width, bits.height, bits.bytes.data(), size_t(bits.row_bytes)))
+      return 1;
+  }
+  gdi::Bitmap* mono = TextBitsBitmap(bits, error);
   if (mono == nullptr) return 0;
   gdi::Bitmap* bitmap = ToDeviceBitmap(dc, mono, error, mode);
   if (bitmap == nullptr) return 0;
@@ -237,9 +262,19 @@ int draw_symbol(gdi::DeviceContext* device, const BarRunList& runs, const Symbol
     dc = mem.dc;
   }
   FillMode mode = (flags & kFlagFillRectangles) ? FillMode::kRectangles : FillMode::kLines;
-  paint_area(dc, mode, l.origin_x, l.origin_y, l.origin_x + l.symbol_width,
-             l.origin_y + l.symbol_height, false, false);
-  draw_bars(dc, runs, l, mode, shift_x, shift_y);
+  if (mode == FillMode::kRectangles) {
+    // The white area as paint_area cuts it to the surface (none when that
+    // leaves nothing).
+    gdi::Rect area{l.origin_x, l.origin_y, l.origin_x + l.symbol_width,
+                   l.origin_y + l.symbol_height};
+    clamp_to_surface(dc, area.left, area.top, area.right, area.bottom);
+    bool some = area.right > area.left && area.bottom > area.top;
+    draw_bars(dc, runs, l, mode, shift_x, shift_y, some ? &area : nullptr);
+  } else {
+    paint_area(dc, mode, l.origin_x, l.origin_y, l.origin_x + l.symbol_width,
+               l.origin_y + l.symbol_height, false, false);
+    draw_bars(dc, runs, l, mode, shift_x, shift_y, nullptr);
+  }
   if (!place_text_line(dc, l, text, mode, error)) return fail(*error);
   if (l.bearer_thickness >= 1) draw_bearer_frame(dc, l, mode);
   if (offscreen) {

@@ -126,6 +126,7 @@ int prepare(State& s, const BarCodeRequest& r, const WideNarrowParams& p) {
 int elements(State& s, const WideNarrowParams& p, std::vector<uint32_t>& out) {
   bool in_pattern = s.flags & kFlagGapInPattern;
   out.clear();
+  out.reserve(s.data.size() * (size_t(p.elements) + 1));
   for (size_t i = 0; i < s.data.size(); ++i) {
     if (i > 0) out.push_back(in_pattern ? kNarrow : kGap);
     uint32_t e[9];

@@ -428,14 +428,45 @@ bool DeviceContext::fill_rects(const Rect* rects, int count, const Brush* brush)
   if (brush->style == BrushStyle::kNull || count <= 0) return true;
   if (display_list_) display_list_->fill_rects(rects, count, *brush);
   std::vector<Rect> boxes(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    Point p[2] = {{rects[i].left, rects[i].top}, {rects[i].right, rects[i].bottom}};
-    to_device(p, 2);
-    boxes[i] = {std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
-                std::max(p[0].y, p[1].y)};
-  }
+  for (int i = 0; i < count; ++i) boxes[i] = device_box(rects[i]);
   fill_device_boxes(boxes.data(), count, brush->color);
   return true;
+}
+
+Rect DeviceContext::device_box(const Rect& r) const {
+  Point p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  to_device(p, 2);
+  return {std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
+          std::max(p[0].y, p[1].y)};
+}
+
+bool DeviceContext::fill_bars_on(const Rect& ground, const Brush* ground_brush, int32_t left,
+                                 int32_t top, int32_t bottom, const int32_t* widths, int count,
+                                 const Brush* brush) {
+  Rect limit;
+  Extent window = mapping_.window_extent(), viewport = mapping_.viewport_extent();
+  if (display_list_ || ground_brush == nullptr || brush == nullptr ||
+      ground_brush->style == BrushStyle::kNull || brush->style == BrushStyle::kNull ||
+      window.cx != viewport.cx || window.cy != viewport.cy || !direct_pixel_limit(limit))
+    return false;
+  // Equal extents: the mapping moves the bars only.
+  Point from = mapping_.window_origin(), to = mapping_.viewport_origin();
+  int32_t dx = to.x - from.x, dy = to.y - from.y;
+  return platform::gdi::fill_bars_on(surface_, device_box(ground), ground_brush->color,
+                                     left + dx, top + dy, bottom + dy, widths, count,
+                                     brush->color, limit);
+}
+
+bool DeviceContext::paint_bits(Point dest, int32_t width, int32_t height, const uint8_t* bits,
+                               size_t row_bytes) {
+  Rect limit;
+  if (display_list_ || width <= 0 || height <= 0 || os::fault_list() != nullptr ||
+      !direct_pixel_limit(limit))
+    return false;
+  Point p[2] = {dest, {dest.x + width, dest.y + height}};
+  to_device(p, 2);
+  if (p[1].x - p[0].x != width || p[1].y - p[0].y != height) return false;
+  return store_bits(surface_, p[0], width, height, bits, row_bytes, limit);
 }
 
 void DeviceContext::fill_device_boxes(const Rect* boxes, int count, Color c) {

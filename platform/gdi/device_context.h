@@ -134,6 +134,26 @@ class DeviceContext {
   bool fill_rect(const Rect& r, const Brush* brush);
   // The same for several rectangles with one brush, in one pass.
   bool fill_rects(const Rect* rects, int count, const Brush* brush);
+  // Vertical bars side by side on a ground: `widths` alternate bar, space,
+  // bar, ... from x = `left`, every bar from `top` to `bottom` (logical
+  // units). Paints what fill_rect(ground, ground_brush) and then fill_rects
+  // of the bars paint, in one pass over an image's pixels. False, having
+  // drawn nothing, unless it can write them so: not on a metafile, PDF or
+  // printer context, under a mapping that scales, a clipping of more than
+  // one rectangle, or with a bar outside the ground; the caller then fills
+  // rectangles.
+  bool fill_bars_on(const Rect& ground, const Brush* ground_brush, int32_t left, int32_t top,
+                    int32_t bottom, const int32_t* widths, int count, const Brush* brush);
+  // Paints a one-bit image of width x height (rows of `row_bytes`, bit 7 of
+  // a byte leftmost) at `dest`: set bits black, the rest white, one device
+  // pixel a bit, clipped by the clipping region. These are the pixels
+  // bit_blt of a monochrome bitmap of those bits from a memory context
+  // paints. False, having drawn nothing, unless it can write them into an
+  // image directly: not on a metafile, PDF or printer context, under a
+  // mapping that scales or a clipping of more than one rectangle, or with a
+  // fault point of the bitmap path set; the caller then copies a bitmap.
+  bool paint_bits(Point dest, int32_t width, int32_t height, const uint8_t* bits,
+                  size_t row_bytes);
   bool rectangle(const Rect& r);
   bool ellipse(const Rect& r);
   bool polygon(const Point* points, int count);
@@ -213,6 +233,9 @@ class DeviceContext {
   // Fills boxes of device pixels (left < right, top < bottom; empty ones
   // skipped) with one colour, directly where it can.
   void fill_device_boxes(const Rect* boxes, int count, Color c);
+  // A logical rectangle's device pixels, left < right and top < bottom
+  // unless empty.
+  Rect device_box(const Rect& logical) const;
   // The device rectangle drawing may write into directly, pixel by pixel:
   // false when clipping or scaling needs the general drawing path.
   bool direct_pixel_limit(Rect& limit) const;

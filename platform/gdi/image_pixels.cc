@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -138,6 +140,147 @@ bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* 
     built_from = sy;
   }
   cairo_surface_mark_dirty_rectangle(to, x0, y0, x1 - x0, y1 - y0);
+  return true;
+}
+
+namespace {
+
+// The ground's pixels with the bars in them, built once and copied into the
+// rows the bars cross.
+class GroundRow {
+ public:
+  GroundRow(cairo_surface_t* to, const Rect& ground, Color ground_colour, const Rect& limit)
+      : to_(to), cut_(within(limit, limit, to)), ground_pixel_(argb_of(ground_colour)) {
+    g_ = clip(ground);
+    if (!empty()) row_.assign(size_t(g_.right - g_.left), ground_pixel_);
+  }
+  Rect clip(const Rect& r) const {
+    return {std::max(r.left, cut_.left), std::max(r.top, cut_.top),
+            std::min(r.right, cut_.right), std::min(r.bottom, cut_.bottom)};
+  }
+  bool empty() const { return g_.left >= g_.right || g_.top >= g_.bottom; }
+  // Puts a box (already cut) into the row: false when it is not inside the
+  // ground. Empty boxes are left out.
+  bool put(const Rect& b, uint32_t pixel) {
+    if (b.left >= b.right || b.top >= b.bottom) return true;
+    if (b.left < g_.left || b.right > g_.right || b.top < g_.top || b.bottom > g_.bottom)
+      return false;
+    fill_pixels(row_.data() + (b.left - g_.left), size_t(b.right - b.left), pixel);
+    crossed_top_ = b.top;
+    crossed_bottom_ = b.bottom;
+    return true;
+  }
+  // Whether a box lies wholly inside the (cut) ground: nothing of it to cut.
+  bool holds(const Rect& b) const {
+    return b.left >= g_.left && b.right <= g_.right && b.top >= g_.top && b.bottom <= g_.bottom;
+  }
+  // For boxes the ground holds: the row's pixel at column x, and the rows
+  // they cross.
+  uint32_t* at(int32_t x) { return row_.data() + (x - g_.left); }
+  void cross(int32_t top, int32_t bottom) {
+    crossed_top_ = top;
+    crossed_bottom_ = bottom;
+  }
+  void store() const {
+    cairo_surface_flush(to_);
+    PixelRows rows(to_);
+    int32_t width = g_.right - g_.left;
+    size_t bytes = size_t(width) * sizeof(uint32_t);
+    for (int32_t y = g_.top; y < g_.bottom; ++y) {
+      uint32_t* out = rows[y] + g_.left;
+      if (y >= crossed_top_ && y < crossed_bottom_) std::memcpy(out, row_.data(), bytes);
+      else fill_pixels(out, size_t(width), ground_pixel_);
+    }
+    cairo_surface_mark_dirty_rectangle(to_, g_.left, g_.top, width, g_.bottom - g_.top);
+  }
+
+ private:
+  cairo_surface_t* to_;
+  Rect cut_;
+  Rect g_;
+  uint32_t ground_pixel_;
+  std::vector<uint32_t> row_;
+  int32_t crossed_top_ = 0, crossed_bottom_ = 0;  // the rows the bars cross
+};
+
+}  // namespace
+
+bool fill_bars_on(cairo_surface_t* to, const Rect& ground, Color ground_colour, int32_t left,
+                  int32_t top, int32_t bottom, const int32_t* widths, int count, Color colour,
+                  const Rect& limit) {
+  if (!is_32_bit_image(to)) return false;
+  GroundRow row(to, ground, ground_colour, limit);
+  if (row.empty()) return false;
+  uint32_t pixel = argb_of(colour);
+  // The columns the runs reach: when the ground holds all of them (the
+  // usual case), the bars go in without cutting.
+  int64_t x = left, lowest = left, highest = left;
+  for (int i = 0; i < count; ++i) {
+    x += widths[i];
+    lowest = std::min(lowest, x);
+    highest = std::max(highest, x);
+  }
+  if (top < bottom && lowest >= INT32_MIN && highest <= INT32_MAX &&
+      row.holds({int32_t(lowest), top, int32_t(highest), bottom})) {
+    int32_t at = left;
+    for (int i = 0; i < count; ++i) {
+      int32_t w = widths[i];
+      if (i % 2 == 0 && w > 0) fill_pixels(row.at(at), size_t(w), pixel);
+      at += w;
+    }
+    row.cross(top, bottom);
+    row.store();
+    return true;
+  }
+  int32_t at = left;
+  for (int i = 0; i < count; ++i) {
+    int32_t w = widths[i];
+    if (i % 2 == 0 && w > 0 && !row.put(row.clip({at, top, at + w, bottom}), pixel)) return false;
+    at += w;
+  }
+  row.store();
+  return true;
+}
+
+bool store_bits(cairo_surface_t* to, Point at, int32_t width, int32_t height,
+                const uint8_t* bits, size_t row_bytes, const Rect& limit) {
+  if (cairo_surface_get_type(to) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(to) != CAIRO_FORMAT_RGB24)
+    return false;
+  Rect area = within({at.x, at.y, at.x + width, at.y + height}, limit, to);
+  if (area.left >= area.right || area.top >= area.bottom) return true;
+  cairo_surface_flush(to);
+  constexpr uint32_t ink = argb_of(kBlack), paper = argb_of(kWhite);
+  // The eight pixels of each byte.
+  static constexpr auto octets = [] {
+    std::array<std::array<uint32_t, 8>, 256> q{};
+    for (int n = 0; n < 256; ++n)
+      for (int k = 0; k < 8; ++k) q[n][k] = (n >> (7 - k)) & 1 ? ink : paper;
+    return q;
+  }();
+  PixelRows rows(to);
+  int32_t from = area.left - at.x, to_x = area.right - at.x;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const uint8_t* in = bits + size_t(y - at.y) * row_bytes;
+    uint32_t* out = rows[y] + area.left;
+    // Part of a byte where the area starts inside one and where it ends.
+    auto part = [&](int32_t x, int32_t n) {
+      std::memcpy(out, octets[in[x / 8]].data() + x % 8, size_t(n) * sizeof(uint32_t));
+      out += n;
+    };
+    int32_t x = from;
+    if (x % 8 != 0) {
+      int32_t n = std::min(8 - x % 8, to_x - x);
+      part(x, n);
+      x += n;
+    }
+    for (const uint8_t *b = in + x / 8, *end = in + to_x / 8; b < end; ++b, out += 8)
+      std::memcpy(out, octets[*b].data(), sizeof octets[0]);
+    x = std::max(x, to_x / 8 * 8);
+    if (x < to_x) part(x, to_x - x);
+  }
+  cairo_surface_mark_dirty_rectangle(to, area.left, area.top, area.right - area.left,
+                                     area.bottom - area.top);
   return true;
 }
 

@@ -25,7 +25,7 @@ namespace platform::gdi {
 // one 32-bit format, different surfaces, whole-multiple factors, `src`
 // inside `from`. The result equals a nearest-pixel scaled paint.
 // The 32-bit pixel an opaque colour is stored as.
-inline uint32_t argb_of(Color c) {
+constexpr uint32_t argb_of(Color c) {
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
@@ -49,5 +49,24 @@ bool fill_boxes(cairo_surface_t* to, const Rect* boxes, int count, Color colour,
 
 bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* to,
                        const Rect& dest, const Rect& limit);
+
+// Fills the box `ground` with `ground_colour` and then bars side by side
+// with `colour`, writing only inside `limit`: `widths` alternate bar, space,
+// bar, ... from x = `left`, every bar spanning rows [top, bottom). These are
+// the pixels fill_boxes of the ground and then of the bars write, in one
+// pass: the ground's row with the bars in it is built once and copied into
+// every row they cross. False, having written nothing, unless `to` is an
+// image of a 32-bit format and every bar (as `limit` cuts it) lies inside
+// the ground.
+bool fill_bars_on(cairo_surface_t* to, const Rect& ground, Color ground_colour, int32_t left,
+                  int32_t top, int32_t bottom, const int32_t* widths, int count, Color colour,
+                  const Rect& limit);
+
+// Stores a one-bit image of width x height (rows of `row_bytes`, bit 7 of a
+// byte leftmost) with its top-left pixel at `at`: set bits black, clear ones
+// white, writing only inside `limit`. False unless `to` is an RGB24 image
+// (the format of the drawing layer's bitmaps).
+bool store_bits(cairo_surface_t* to, Point at, int32_t width, int32_t height,
+                const uint8_t* bits, size_t row_bytes, const Rect& limit);
 
 }  // namespace platform::gdi

@@ -95,6 +95,27 @@ TEST(TextFont, Failures) {
   EXPECT_EQ(error, kErrLayout);
 }
 
+TEST(TextFont, CellsThatOverlapShowTheInkOfBoth) {
+  // A pitch of 7 for cells of 10: the second glyph starts mid-byte, over
+  // the first one's last three columns.
+  uint16_t error = 0;
+  BitmapPtr both = build("W8", 0, 10, -3, 0, &error);
+  BitmapPtr w = build("W", 0, 10, -3, 0, &error), eight = build("8", 0, 10, -3, 0, &error);
+  ASSERT_NE(both, nullptr);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(eight, nullptr);
+  ASSERT_EQ(both->width(), 17);
+  int32_t overlapping = 0;
+  for (int32_t y = 0; y < both->height(); ++y)
+    for (int32_t x = 0; x < 17; ++x) {
+      bool first = w->pixel(x, y) == gdi::kBlack;
+      bool second = x >= 7 && eight->pixel(x - 7, y) == gdi::kBlack;
+      overlapping += first && second;
+      EXPECT_EQ(both->pixel(x, y) == gdi::kBlack, first || second) << x << "," << y;
+    }
+  EXPECT_GT(overlapping, 0);
+}
+
 int32_t ink_rows_in(const gdi::Bitmap& b, int32_t top, int32_t bottom) {
   int32_t n = 0;
   for (int32_t y = top; y < bottom; ++y)

@@ -103,5 +103,91 @@ TEST(FillRects, CoverTheirBoxesInsideTheClippingRegion) {
   }
 }
 
+// The same drawing twice: on a context whose clipping makes it take the
+// direct path (or none) and drawn by the general calls.
+struct DirectCase {
+  const char* what;
+  std::vector<Rect> clip;
+};
+const DirectCase kDirectCases[] = {
+    {"no clipping", {}},
+    {"one clipping rectangle", {{3, 1, 27, 12}}},
+    {"two clipping rectangles", {{0, 0, 9, 6}, {14, 7, 30, 14}}},
+};
+
+// Two black 30 x 14 pages under the same clipping: `got` for the call under
+// test, `want` for the general calls.
+struct PagePair {
+  StretchDc got{DeviceContext::create_image(30, 14)};
+  StretchDc want{DeviceContext::create_image(30, 14)};
+  std::unique_ptr<Region> clip;
+  explicit PagePair(const std::vector<Rect>& parts) : clip(region_of(parts)) {
+    for (DeviceContext* dc : {got.get(), want.get()}) {
+      dc->fill_rect({0, 0, 30, 14}, stock_black_brush());
+      if (clip) dc->select_clip_region(clip.get());
+    }
+  }
+  void expect_same_pixels() const {
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 30; ++x)
+        ASSERT_EQ(got->pixel({x, y}), want->pixel({x, y})) << "at " << x << "," << y;
+  }
+};
+
+TEST(FillBarsOn, PaintsWhatTheGroundAndTheBarsAsRectanglesPaint) {
+  const Rect ground{-2, 1, 26, 13};
+  struct Bars {
+    int32_t left;
+    std::vector<int32_t> widths;  // bar, space, bar, ...
+    bool inside;                  // every bar inside the ground
+  } sets[] = {
+      {3, {1, 2, 3, 1, 0, 2, 4}, true},   // an empty bar
+      {-4, {3, 1, -2, 5, 2}, true},       // off the surface, a space going back
+      {20, {2, 1, 8}, false},             // the last bar beyond the ground
+  };
+  for (const DirectCase& c : kDirectCases)
+    for (const Bars& b : sets) {
+      SCOPED_TRACE(c.what);
+      PagePair pages(c.clip);
+      std::vector<Rect> rects;
+      int32_t x = b.left;
+      for (size_t i = 0; i < b.widths.size(); x += b.widths[i], ++i)
+        if (i % 2 == 0 && b.widths[i] > 0) rects.push_back({x, 3, x + b.widths[i], 10});
+      bool direct = pages.got->fill_bars_on(ground, stock_white_brush(), b.left, 3, 10,
+                                            b.widths.data(), int(b.widths.size()),
+                                            stock_black_brush());
+      EXPECT_EQ(direct, c.clip.size() < 2 && b.inside);
+      if (direct) {
+        pages.want->fill_rect(ground, stock_white_brush());
+        pages.want->fill_rects(rects.data(), int(rects.size()), stock_black_brush());
+      }
+      pages.expect_same_pixels();
+    }
+}
+
+TEST(PaintBits, PaintsWhatCopyingTheirMonochromeBitmapPaints) {
+  // 13 x 3 bits, rows padded to 16 bits: starting on and off byte edges,
+  // partly off the surface.
+  const uint8_t bits[] = {0xA5, 0x38, 0xFF, 0x00, 0x0F, 0xF0};
+  for (const DirectCase& c : kDirectCases)
+    for (Point at : {Point{0, 0}, Point{5, 2}, Point{-3, 4}, Point{24, 12}}) {
+      SCOPED_TRACE(c.what);
+      PagePair pages(c.clip);
+      bool direct = pages.got->paint_bits(at, 13, 3, bits, 2);
+      EXPECT_EQ(direct, c.clip.size() < 2);
+      if (!direct) continue;
+      // Monochrome bitmaps hold ink as 0.
+      uint8_t inverted[6];
+      for (int i = 0; i < 6; ++i) inverted[i] = uint8_t(~bits[i]);
+      Bitmap* bm = create_bitmap(13, 3, 1, inverted);
+      StretchDc mem(DeviceContext::create_memory(pages.want.get()));
+      Object* initial = mem->select(bm);
+      ASSERT_TRUE(pages.want->bit_blt(at, {13, 3}, mem.get(), {0, 0}));
+      pages.expect_same_pixels();
+      mem->select(initial);
+      delete_object(bm);
+    }
+}
+
 }  // namespace
 }  // namespace platform::gdi
