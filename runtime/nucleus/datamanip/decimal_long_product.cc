@@ -9,14 +9,6 @@ namespace {
 
 using Wide = unsigned __int128;
 
-constexpr uint64_t kTenTo16 = 10000000000000000ull;
-
-constexpr uint64_t power_of_ten(int n) {
-  uint64_t p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
-
 uint64_t load_big_endian(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
@@ -65,13 +57,8 @@ uint64_t divide_by_ten_to_16(Wide t, uint64_t& remainder) {
 
 // v (below 10^16) as sixteen half-bytes, its first digit in the top one.
 uint64_t nibbles_of(uint64_t v) {
-  const auto& quad = kPackedPairs.quad;
-  const uint32_t high = static_cast<uint32_t>(v / 100000000), low = static_cast<uint32_t>(v % 100000000);
   uint8_t bytes[8];
-  std::memcpy(bytes, quad[high / 10000], 2);
-  std::memcpy(bytes + 2, quad[high % 10000], 2);
-  std::memcpy(bytes + 4, quad[low / 10000], 2);
-  std::memcpy(bytes + 6, quad[low % 10000], 2);
+  put_sixteen(v, bytes);
   return load_big_endian(bytes);
 }
 

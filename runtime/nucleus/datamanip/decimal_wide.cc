@@ -9,24 +9,8 @@ namespace datamanip {
 namespace {
 
 constexpr const PackedPairTables& kPairs = kPackedPairs;
-constexpr uint64_t kTenTo16 = 10000000000000000ull;
 constexpr uint64_t kTenTo18 = 1000000000000000000ull;
 constexpr uint64_t kTenTo19 = 10000000000000000000ull;
-
-constexpr uint64_t power_of_ten(int n) {
-  uint64_t p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
-
-// Writes v (below 10^16) as eight two-digit bytes at `at`.
-void put_sixteen(uint64_t v, uint8_t* at) {
-  const uint32_t high = static_cast<uint32_t>(v / 100000000), low = static_cast<uint32_t>(v % 100000000);
-  std::memcpy(at, kPairs.quad[high / 10000], 2);
-  std::memcpy(at + 2, kPairs.quad[high % 10000], 2);
-  std::memcpy(at + 4, kPairs.quad[low / 10000], 2);
-  std::memcpy(at + 6, kPairs.quad[low % 10000], 2);
-}
 
 }  // namespace
 

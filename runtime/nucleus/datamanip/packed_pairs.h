@@ -1,8 +1,10 @@
 // Tables between packed bytes and their values: a byte of two digits and
-// its value 0-99, and four digits 0-9999 and their two packed bytes.
+// its value 0-99, and four digits 0-9999 and their two packed bytes; with
+// them sixteen digits are written as eight bytes (put_sixteen).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace datamanip {
 
@@ -20,5 +22,22 @@ struct PackedPairTables {
 };
 
 inline constexpr PackedPairTables kPackedPairs;
+
+constexpr uint64_t kTenTo16 = 10000000000000000ull;
+
+constexpr uint64_t power_of_ten(int n) {
+  uint64_t p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// Writes v (below 10^16) as eight two-digit bytes at `at`.
+inline void put_sixteen(uint64_t v, uint8_t* at) {
+  const uint32_t high = static_cast<uint32_t>(v / 100000000), low = static_cast<uint32_t>(v % 100000000);
+  std::memcpy(at, kPackedPairs.quad[high / 10000], 2);
+  std::memcpy(at + 2, kPackedPairs.quad[high % 10000], 2);
+  std::memcpy(at + 4, kPackedPairs.quad[low / 10000], 2);
+  std::memcpy(at + 6, kPackedPairs.quad[low % 10000], 2);
+}
 
 }  // namespace datamanip
