@@ -240,44 +240,44 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
     result = low < view.count ? order_at(low) : kValueAbove;
     return low;
   };
-  // A value as long as the key, without duplicates, compares by its bytes
-  // alone (compare_key_bytes answers the same without the pad and serial):
-  // keys of 8 or 16 bytes as numbers, without a branch to mispredict.
-  if (!duplicates && value.size() == length) {
-    auto by_number = [&](auto words) {
+  // Keys of 8 or 16 bytes compared as one number in byte order: `order`
+  // answers from the wanted number, the entry's and the entry's index.
+  auto by_number = [&](auto order) {
+    auto with_words = [&](auto words) {
       constexpr size_t kWords = decltype(words)::value;
       unsigned __int128 wanted = key_number<kWords>(value.data());
-      return search([&](uint32_t i) {
-        unsigned __int128 key = key_number<kWords>(keys + size_t{i} * length);
+      return search([&](uint32_t i) { return order(wanted, key_number<kWords>(keys + size_t{i} * length), i); });
+    };
+    return length == 8 ? with_words(std::integral_constant<size_t, 1>{})
+                       : with_words(std::integral_constant<size_t, 2>{});
+  };
+  bool numeric = length == 8 || length == 16;
+  // A value as long as the key, without duplicates, compares by its bytes
+  // alone (compare_key_bytes answers the same without the pad and serial):
+  // as numbers without a branch to mispredict.
+  if (!duplicates && value.size() == length) {
+    if (numeric) {
+      return by_number([](unsigned __int128 wanted, unsigned __int128 key, uint32_t) {
         static_assert(kValueBelow == 1 && kValueEqual == 2 && kValueAbove == 4);
         return static_cast<uint8_t>(kValueBelow + (wanted >= key) + 2 * (wanted > key));
       });
-    };
-    if (length == 8) return by_number(std::integral_constant<size_t, 1>{});
-    if (length == 16) return by_number(std::integral_constant<size_t, 2>{});
+    }
     return search([&](uint32_t i) {
       int sign = compare_bytes(value.data(), keys + size_t{i} * length, static_cast<uint32_t>(length));
       return sign < 0 ? kValueBelow : sign > 0 ? kValueAbove : kValueEqual;
     });
   }
   // A value of a key with duplicates with its serial behind it (the search
-  // for one entry, as changes search): keys of 8 or 16 bytes as numbers, the
-  // serial read only when they are equal, as compare_at answers.
-  if (duplicates && value.size() == length + 4 && (length == 8 || length == 16)) {
+  // for one entry, as changes search): the serial read only when the keys
+  // are equal, as compare_at answers.
+  if (duplicates && value.size() == length + 4 && numeric) {
     uint32_t wanted_serial = get_be32(value.data() + length);
     const uint32_t* serials = view.serials.data();
-    auto by_number = [&](auto words) {
-      constexpr size_t kWords = decltype(words)::value;
-      unsigned __int128 wanted = key_number<kWords>(value.data());
-      return search([&](uint32_t i) {
-        unsigned __int128 key = key_number<kWords>(keys + size_t{i} * length);
-        if (wanted != key) return wanted < key ? kValueBelow : kValueAbove;
-        uint32_t serial = serials[i];
-        return wanted_serial == serial ? kValueEqual : wanted_serial < serial ? kValueBelow : kValueAbove;
-      });
-    };
-    if (length == 8) return by_number(std::integral_constant<size_t, 1>{});
-    return by_number(std::integral_constant<size_t, 2>{});
+    return by_number([&](unsigned __int128 wanted, unsigned __int128 key, uint32_t i) {
+      if (wanted != key) return wanted < key ? kValueBelow : kValueAbove;
+      uint32_t serial = serials[i];
+      return wanted_serial == serial ? kValueEqual : wanted_serial < serial ? kValueBelow : kValueAbove;
+    });
   }
   return search([&](uint32_t i) { return compare_at(view, i, value); });
 }
