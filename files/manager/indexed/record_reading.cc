@@ -121,6 +121,13 @@ class SlotView final : public BlockAttachment {
 };
 static_assert(sizeof(SlotView) % alignof(uint16_t) == 0);
 
+// A block's attachment as its slot map, or null when it is none.
+template <typename Attachment>
+auto* slot_view(Attachment* attached) {
+  using View = std::conditional_t<std::is_const_v<Attachment>, const SlotView, SlotView>;
+  return attached != nullptr && attached->kind == AttachmentKind::kDataSlots ? static_cast<View*>(attached) : nullptr;
+}
+
 // The offset of `slot`'s entry in a data block in use, mapping the block
 // first when it has no view yet; kSlotAbsent when the block is no data
 // block or has no such slot. A block with a view was a data block when it
@@ -128,11 +135,8 @@ static_assert(sizeof(SlotView) % alignof(uint16_t) == 0);
 // not be read again.
 FmResultCode slot_offset(const uint8_t* data, std::span<const uint8_t> bytes, uint8_t slot, uint16_t& offset) {
   offset = vxkf::kSlotAbsent;
-  const SlotView* view = nullptr;
-  if (BlockAttachment* attached = block_attachment(data); attached != nullptr &&
-                                                          attached->kind == AttachmentKind::kDataSlots) {
-    view = static_cast<const SlotView*>(attached);
-  } else {
+  const SlotView* view = slot_view(block_attachment(data));
+  if (view == nullptr) {
     uint8_t type = vxkf::block_type(bytes);
     if (type != vxkf::kDataBlockType && type != vxkf::kDataBlockOnChain) return kFmOk;
     static vxkf::DataSlotMap map;
@@ -150,10 +154,10 @@ FmResultCode slot_offset(const uint8_t* data, std::span<const uint8_t> bytes, ui
 void prefetch_record(uint32_t block, uint8_t slot) {
   const uint8_t* data = nullptr;
   const BlockAttachment* attached = nullptr;
-  if (!peek_cached_block(block, data, attached) || attached == nullptr || attached->kind != AttachmentKind::kDataSlots) {
-    return;
-  }
-  uint16_t offset = static_cast<const SlotView*>(attached)->offset(slot);
+  if (!peek_cached_block(block, data, attached)) return;
+  const SlotView* view = slot_view(attached);
+  if (view == nullptr) return;
+  uint16_t offset = view->offset(slot);
   if (offset == vxkf::kSlotAbsent || offset == vxkf::kSlotDamaged) return;
   const IndexedFileState& state = file_state();
   uint32_t largest = 4 + 4 * state.duplicate_keys + vxkf::compressed_bound(state.header.max_record);
@@ -188,16 +192,13 @@ FmResultCode with_stored_entry(RecordAddress address, std::vector<uint32_t>& ser
 }  // namespace
 
 uint16_t entry_in_known_form(const uint8_t* data, uint8_t slot) {
-  const BlockAttachment* attached = block_attachment(data);
-  if (attached == nullptr || attached->kind != AttachmentKind::kDataSlots) return vxkf::kSlotAbsent;
-  const auto* view = static_cast<const SlotView*>(attached);
-  return view->in_form() ? view->offset(slot) : vxkf::kSlotAbsent;
+  const SlotView* view = slot_view(block_attachment(data));
+  return view != nullptr && view->in_form() ? view->offset(slot) : vxkf::kSlotAbsent;
 }
 
 BlockAttachment* slots_after_removal(const uint8_t* data, uint8_t slot, uint32_t start, uint32_t size) {
-  BlockAttachment* attached = block_attachment(data);
-  if (attached == nullptr || attached->kind != AttachmentKind::kDataSlots) return nullptr;
-  auto* view = static_cast<SlotView*>(take_attachment(data));
+  if (slot_view(block_attachment(data)) == nullptr) return nullptr;
+  SlotView* view = slot_view(take_attachment(data));
   view->remove(slot, start, size);
   return view;
 }
