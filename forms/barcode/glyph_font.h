@@ -29,7 +29,7 @@ struct GlyphFont {
 // is the narrower design. Null for any other number.
 const GlyphFont* glyph_font(int number);
 
-// The glyph of `code`, or null when the font has none.
+// The glyph of `code` in one of the two fonts, or null when it has none.
 const GlyphIndexEntry* find_glyph(const GlyphFont& font, uint8_t code);
 
 // A glyph bitmap: rows of (width + 7) / 8 bytes, bit 7 the leftmost pixel,
@@ -44,7 +44,8 @@ GlyphBits decode_glyph(const uint8_t* data, uint32_t length, int width, int heig
 std::vector<uint8_t> encode_glyph(const GlyphBits& bits, int width, int height);
 
 // The decoded bitmap of one of the font's glyphs (`glyph` points into its
-// index). Every glyph of both fonts is decoded once, at the first call.
+// index). Each font's glyphs are decoded once, at the first call of this or
+// find_glyph.
 const GlyphBits& glyph_bits(const GlyphFont& font, const GlyphIndexEntry* glyph);
 
 }  // namespace barsymbols
