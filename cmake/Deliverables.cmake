@@ -23,10 +23,16 @@ endfunction()
 # A test program of GoogleTest cases, registered with CTest as one test: its
 # cases run in one process, as GoogleTest runs them (a process per case cost
 # ten times the suite's own work under the sanitizers).
-#   cobrt_test(<name> [SEPARATE_SOURCES] [PROCESS_PER_CASE] SOURCES <files...> LIBS <targets...>)
+#   cobrt_test(<name> [SEPARATE_SOURCES] [PROCESS_PER_CASE] [UNPRIVILEGED <filter>]
+#              SOURCES <files...> LIBS <targets...>)
 # PROCESS_PER_CASE runs every case in a process of its own, for programs
 # whose cases start and end process-wide state (the runtime of the process,
 # the file manager's shared files) and rely on finding it fresh.
+# UNPRIVILEGED names the cases (a GoogleTest filter) that check what the
+# system refuses an ordinary user (folders it cannot write, files it cannot
+# read), which the superuser is never refused. When the suite is configured
+# by root, as in CI, they run as the test user COBRT_TEST_USER in a test of
+# their own, <name>.unprivileged, and the program's own test leaves them out.
 # Its sources are compiled in batches (a unity build): GoogleTest's templates
 # are then generated once per batch instead of once per source, which more
 # than halves the cost of compiling tests. SEPARATE_SOURCES compiles them one
@@ -35,7 +41,7 @@ endfunction()
 # are not: optimising the tests' own code doubled their compile time and
 # made the suite no faster.
 function(cobrt_test name)
-  cmake_parse_arguments(T "SEPARATE_SOURCES;PROCESS_PER_CASE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SEPARATE_SOURCES;PROCESS_PER_CASE" "UNPRIVILEGED" "SOURCES;LIBS" ${ARGN})
   set(sources ${T_SOURCES})
   if(NOT T_SEPARATE_SOURCES)
     cobrt_test_batches(${name} sources ${T_SOURCES})
@@ -47,12 +53,27 @@ function(cobrt_test name)
   if(COBRT_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  set(filter)
+  if(T_UNPRIVILEGED AND COBRT_CONFIGURED_BY_ROOT)
+    set(filter --gtest_filter=-${T_UNPRIVILEGED})
+    add_test(NAME ${name}.unprivileged
+      COMMAND ${PROJECT_SOURCE_DIR}/testing/run_unprivileged ${COBRT_TEST_USER} $<TARGET_FILE:${name}>
+        --gtest_filter=${T_UNPRIVILEGED})
+  endif()
   if(T_PROCESS_PER_CASE)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 EXTRA_ARGS ${filter})
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} ${filter})
   endif()
 endfunction()
+
+# Whether root configures the build (the cases of cobrt_test's UNPRIVILEGED
+# then run as the test user that scripts/test creates).
+execute_process(COMMAND id -u OUTPUT_VARIABLE configuring_user OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(configuring_user STREQUAL "0")
+  set(COBRT_CONFIGURED_BY_ROOT ON)
+endif()
+set(COBRT_TEST_USER cobrt-test CACHE STRING "Ordinary user that runs the cases root would never be refused")
 
 # The batches of a test program: files in the build folder that include
 # COBRT_TEST_BATCH sources each, named relative to the top of the tree (found
@@ -108,4 +129,22 @@ function(cobrt_deliverables_target)
     endif()
   endforeach()
   add_custom_target(deliverables DEPENDS ${wanted})
+endfunction()
+
+# Clang links the sanitizers' run-time (and the fuzzer's coverage hooks)
+# into programs only: a shared library built with them leaves those symbols
+# to the program that loads it, so in such a build no library can insist on
+# resolving every symbol when it is linked (-Wl,--no-undefined).
+function(cobrt_leave_sanitizer_symbols_to_programs)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT (COBRT_SANITIZE OR COBRT_FUZZ))
+    return()
+  endif()
+  cobrt_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(options ${target} LINK_OPTIONS)
+    if(options)
+      list(REMOVE_ITEM options -Wl,--no-undefined)
+      set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${options})
+    endif()
+  endforeach()
 endfunction()

@@ -52,7 +52,6 @@ std::optional<TablePlace> TableChain::place_of(const uint8_t* from, const uint8_
 
 DebugTables::DebugTables(const PROGRAM_CONTROL_AREA* area, const DBUG_BLOCK* block)
     : area_(area),
-      block_(block),
       chained_(area->format_level < FORMAT_RELATIVE_TABLES),
       ranges_(table_address(block->program_range_table), chained_),
       groups_(table_address(block->line_group_table), chained_) {}

@@ -79,7 +79,6 @@ class DebugTables {
   const uint8_t* table_address(uintptr_t word) const;
 
   const PROGRAM_CONTROL_AREA* area_;
-  const DBUG_BLOCK* block_;
   bool chained_;
   TableChain ranges_;
   TableChain groups_;

@@ -64,7 +64,9 @@ int32_t QTR5VIOS(RCB* first, int32_t request, intptr_t a3, intptr_t a4, intptr_t
     }
   }
   // Requests on a file's blocks and work areas need the run unit's VWA.
-  auto run_unit = [&]() {
+  // (A structured binding is captured through an init-capture: clang 14
+  // cannot capture one by reference.)
+  auto run_unit = [&, pcb = pcb]() {
     if (vwa == nullptr) unserved_request(pcb, block<void>(a3), request);
     return vwa;
   };

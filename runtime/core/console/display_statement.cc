@@ -21,7 +21,8 @@ enum : int32_t { kSetArgumentNumber = 4, kSetEnvironmentName = 8, kSetEnvironmen
 enum : int32_t { kConsoleWrite = 8, kSystemConsoleWrite = 12, kSysoutOpen = 0, kSysoutWrite = 8 };
 enum : int32_t { kLogSysout = 3, kLogConsole = 4, kLogLevel = 5 };
 constexpr size_t kSyserrBytes = 1024;
-constexpr uint8_t kFileAnsi = 1, kFileUtf8 = 2, kFileUtf16 = 4;
+// The file code set of a DISPLAY UPON SYSOUT line (1, ANSI, is the default).
+constexpr uint8_t kFileUtf8 = 2, kFileUtf16 = 4;
 
 struct Statement {
   PCB* pcb;

@@ -178,6 +178,7 @@ TEST_F(ArgumentServiceTest, MainProgramParameterFromMgprm) {
   ENTRY_INFORMATION_BLOCK block{};
   block.parameter_flags = 0x01;
   block.code_set = CODE_SET_UNICODE;
+  std::string long_value(150, 'P');
   struct Case {
     const char* mgprm;
     uintptr_t slot;
@@ -185,10 +186,8 @@ TEST_F(ArgumentServiceTest, MainProgramParameterFromMgprm) {
   } cases[] = {
       {"\"HELLO WORLD\"", 5, "HELLO WORLD"},
       {"\"BIG\"", 1, "BIG"},  // the length high byte first
-      {std::string(150, 'P').c_str(), 5, std::string(100, 'P')},
+      {long_value.c_str(), 5, std::string(100, 'P')},
   };
-  std::string long_value(150, 'P');
-  cases[2].mgprm = long_value.c_str();
   for (const auto& c : cases) {
     ScopedEnv mgprm("@MGPRM", c.mgprm);
     CBL_FRAME frame{};

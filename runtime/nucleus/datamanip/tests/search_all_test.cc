@@ -356,7 +356,7 @@ TEST(SearchAllFloatingArguments, ValuesThatAreNotNumbersMatchNothing) {
 TEST(SearchAllCharacterKeys, WeightsApplyOnlyToSingleByteOperands) {
   uint8_t weights[256];
   for (int i = 0; i < 256; ++i) weights[i] = uint8_t(i);
-  weights['Z'] = 'D';
+  weights[uint8_t('Z')] = 'D';
   Program program(kShiftJis, 0, weights);
   Search weighted(occurrences(kLetters, 6), 6, 7);
   weighted.key(kCharacters, kCharacters, 2, 4, bytes("ZZZZ"));
@@ -393,7 +393,7 @@ TEST(SearchAllCharacterKeys, SignedZonedKeysCompareOnTheirDigitsWhenTheProgramAs
   // Through the weights: 'X' weighs as '2'.
   uint8_t weights[256];
   for (int i = 0; i < 256; ++i) weights[i] = uint8_t(i);
-  weights['X'] = '2';
+  weights[uint8_t('X')] = '2';
   Program weighed(kShiftJis, 0, weights);
   weighed.area.flags = 0x40;
   Search through(bytes("12C"), 3, 1);

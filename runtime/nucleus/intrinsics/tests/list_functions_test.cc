@@ -125,7 +125,7 @@ TEST(ListFunctionsTest, AlphanumericMaxAndMin) {
 
   uint8_t ranks[256];
   for (int c = 0; c < 256; ++c) ranks[c] = static_cast<uint8_t>(c);
-  std::swap(ranks['a'], ranks['b']);
+  std::swap(ranks[uint8_t('a')], ranks[uint8_t('b')]);
   EXPECT_EQ(run(QTR8MXAI, ranks, {"b", "a"}, &position), "a");
   EXPECT_EQ(run(QTR8MXAI, nullptr, {"b", "a"}, &position), "b");
   EXPECT_EQ(run(QTR8MXAI, nullptr, {}, &position), "") << "no values, no best one";
