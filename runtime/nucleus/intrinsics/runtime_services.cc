@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/nucleus/intrinsics/item_conversions.h"
+#include "runtime/nucleus/intrinsics/item_conversions/item_conversions.h"
 
 namespace intrinsics {
 

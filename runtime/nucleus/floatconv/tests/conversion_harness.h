@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/core/runcore.h"
-#include "runtime/nucleus/floatconv/code_set.h"
+#include "runtime/nucleus/floatconv/forms/code_set.h"
 #include "runtime/nucleus/floatconv/floatconv.h"
 
 namespace floatconv::test {
