@@ -4,7 +4,7 @@
 // arguments the system hands over are joined back into that line.
 #include <string>
 
-#include "forms/preview/preview_program.h"
+#include "forms/preview/program/preview_program.h"
 
 int main(int argc, char** argv) {
   std::string line;

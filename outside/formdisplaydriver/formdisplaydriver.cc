@@ -11,7 +11,7 @@
 #include <string>
 
 #include "outside/destinationscript/destination_script.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "print/files/presdispatch/presdispatch.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/os/file_path.h"
 #include "platform/os/registry.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "setup/aclhelper/acl_command.h"
 #include "setup/aclhelper/acl_rights.h"
 #include "setup/common/setting_text.h"

@@ -20,7 +20,7 @@
 #include "platform/os/file_path.h"
 #include "platform/os/os_version.h"
 #include "platform/os/registry.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "setup/aclhelper/aclhelper.h"
 #include "setup/aclhelper/acl_rewrite.h"
 #include "setup/aclhelper/acl_rights.h"

@@ -1,6 +1,6 @@
 #include "setup/aclsetup/progress_window.h"
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "files/tools/filetools.h"
 #include "platform/os/code_page.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 int32_t FU0GETFN(void* dialog, int32_t item, char* buffer, int32_t capacity) {
   if (dialog == nullptr || buffer == nullptr || capacity <= 0) return 0;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/os/code_page.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/menu.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/menus/menu.h"
 
 namespace {
 

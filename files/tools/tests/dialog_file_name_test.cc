@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "files/tools/filetools.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/window.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/windows/window.h"
 #include "testing/scoped_env.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/os/dynamic_library.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 #define NETFETCH_EXPORT __attribute__((visibility("default")))
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "forms/preview/command_line.h"
+#include "forms/preview/command_line/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 
 #include "platform/os/process.h"
 #include "platform/os/windows_error.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace presdispatch {
 namespace {

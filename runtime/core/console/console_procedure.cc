@@ -8,7 +8,7 @@
 
 #include "platform/os/code_page.h"
 #include "platform/os/message_box.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/console_window.h"
 #include "runtime/core/console/console_ymk.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/os/code_page.h"
-#include "platform/ui/text_surface.h"
-#include "platform/ui/window.h"
+#include "platform/ui/terminal/text_surface.h"
+#include "platform/ui/windows/window.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/console_window.h"
 #include "runtime/core/console/console_ymk.h"

@@ -12,7 +12,7 @@
 #include "platform/os/message_box.h"
 #include "platform/os/resources.h"
 #include "platform/os/system_error.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -10,7 +10,7 @@
 
 #include "platform/os/code_page.h"
 #include "platform/os/message_box.h"
-#include "platform/ui/common_dialogs.h"
+#include "platform/ui/common_dialogs/common_dialogs.h"
 #include "runtime/core/console/setup_window.h"
 #include "runtime/core/core_internal.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/os/code_page.h"
 #include "platform/os/registry.h"
-#include "platform/ui/dialog_resources.h"
+#include "platform/ui/dialogs/dialog_resources.h"
 #include "runtime/core/console/setup_window.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/options/option_sources.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "runtime/core/runcore.h"
 
 namespace runcore {

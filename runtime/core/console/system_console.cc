@@ -9,7 +9,7 @@
 
 #include "platform/os/code_page.h"
 #include "platform/os/system_error.h"
-#include "platform/ui/system_console.h"
+#include "platform/ui/terminal/system_console.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/core_internal.h"
 

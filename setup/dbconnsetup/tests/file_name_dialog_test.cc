@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "setup/dbconnsetup/tests/profile_test_support.h"
 #include "setup/dbconnsetup/tool/file_name_dialog.h"
 #include "testing/scoped_env.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/property_sheet.h"
+#include "platform/ui/dialogs/property_sheet.h"
 #include "runtime/core/tests/core_test_fixture.h"
 #include "setup/dbconnsetup/tests/profile_test_support.h"
 #include "setup/dbconnsetup/tool/setup_sheet.h"

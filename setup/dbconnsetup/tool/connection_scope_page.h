@@ -2,7 +2,7 @@
 // process, a thread or an object instance.
 #pragma once
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "setup/dbconnsetup/tool/tool_state.h"
 
 namespace dbconnsetup {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "setup/dbconnsetup/tool/profile_access.h"
 #include "setup/dbconnsetup/tool/tool_state.h"
 

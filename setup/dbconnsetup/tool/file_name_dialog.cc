@@ -9,7 +9,7 @@
 
 #include "platform/os/code_page.h"
 #include "platform/os/file_path.h"
-#include "platform/ui/save_as_dialog.h"
+#include "platform/ui/common_dialogs/save_as_dialog.h"
 #include "setup/dbconnsetup/tool/page_support.h"
 #include "setup/dbconnsetup/tool/tool_messages.h"
 #include "setup/dbconnsetup/tool/tool_texts.h"

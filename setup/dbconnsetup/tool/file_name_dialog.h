@@ -4,7 +4,7 @@
 // document; when the user cancels, the path stays empty.
 #pragma once
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "setup/dbconnsetup/tool/tool_state.h"
 
 namespace dbconnsetup {

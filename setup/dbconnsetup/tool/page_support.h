@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/property_sheet.h"
+#include "platform/ui/dialogs/property_sheet.h"
 #include "setup/dbconnsetup/tool/tool_state.h"
 
 namespace dbconnsetup {

@@ -2,7 +2,7 @@
 // source, login, comment, access and commit modes and extended options.
 #pragma once
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "setup/dbconnsetup/tool/tool_state.h"
 
 namespace dbconnsetup {

@@ -3,7 +3,7 @@
 // apply saves the file; ending the sheet saves nothing.
 #pragma once
 
-#include "platform/ui/property_sheet.h"
+#include "platform/ui/dialogs/property_sheet.h"
 #include "setup/dbconnsetup/tool/tool_state.h"
 
 namespace dbconnsetup {

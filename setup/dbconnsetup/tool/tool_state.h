@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "setup/dbconnsetup/profile/profile_document.h"
 
 namespace dbconnsetup {

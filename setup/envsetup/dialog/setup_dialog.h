@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "setup/envsetup/file/initialization_file.h"
 
 namespace envsetup {

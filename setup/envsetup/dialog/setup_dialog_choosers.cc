@@ -6,8 +6,8 @@
 
 #include "platform/os/code_page.h"
 #include "platform/os/message_box_flags.h"
-#include "platform/ui/common_dialogs.h"
-#include "platform/ui/save_as_dialog.h"
+#include "platform/ui/common_dialogs/common_dialogs.h"
+#include "platform/ui/common_dialogs/save_as_dialog.h"
 #include "setup/envsetup/dialog/setup_dialog.h"
 #include "setup/envsetup/file/setup_texts.h"
 

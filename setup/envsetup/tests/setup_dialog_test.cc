@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/os/registry.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "setup/envsetup/dialog/setup_dialog.h"
 #include "setup/envsetup/envsetup.h"
 #include "setup/envsetup/tests/initialization_file_support.h"

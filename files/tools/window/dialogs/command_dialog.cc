@@ -16,9 +16,9 @@
 #include "files/tools/window/program/owner_window.h"
 #include "files/tools/window/program/print_setup.h"
 #include "files/tools/window/program/program_state.h"
-#include "platform/ui/accelerators.h"
-#include "platform/ui/html_help.h"
-#include "platform/ui/save_as_dialog.h"
+#include "platform/ui/menus/accelerators.h"
+#include "platform/ui/common_dialogs/html_help.h"
+#include "platform/ui/common_dialogs/save_as_dialog.h"
 
 namespace filetoolwin {
 namespace {

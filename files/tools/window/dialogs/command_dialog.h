@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "files/tools/window/dialogs/command_request.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/tools/window/dialogs/argument_vectors.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 

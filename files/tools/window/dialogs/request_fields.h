@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

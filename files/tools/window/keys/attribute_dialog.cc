@@ -11,7 +11,7 @@
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/program/owner_window.h"
 #include "platform/os/code_page.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "files/tools/window/keys/key_dialogs.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 

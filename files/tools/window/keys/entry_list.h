@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

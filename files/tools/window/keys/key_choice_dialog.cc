@@ -8,7 +8,7 @@
 #include "files/tools/window/keys/entry_list.h"
 #include "files/tools/window/keys/key_dialogs.h"
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 namespace {

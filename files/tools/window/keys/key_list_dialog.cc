@@ -4,9 +4,9 @@
 #include "files/tools/window/keys/key_list_area.h"
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/program/program_state.h"
-#include "platform/ui/beep.h"
-#include "platform/ui/accelerators.h"
-#include "platform/ui/html_help.h"
+#include "platform/ui/windows/beep.h"
+#include "platform/ui/menus/accelerators.h"
+#include "platform/ui/common_dialogs/html_help.h"
 
 namespace filetoolwin {
 namespace {

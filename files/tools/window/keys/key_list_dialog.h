@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 

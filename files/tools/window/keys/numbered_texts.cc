@@ -5,7 +5,7 @@
 
 #include "files/tools/filetools.h"
 #include "platform/os/code_page.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 namespace {

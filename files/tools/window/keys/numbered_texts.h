@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

@@ -10,8 +10,8 @@
 #include "files/tools/window/keys/key_list_dialog.h"
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/keys/sort_attributes.h"
-#include "platform/ui/beep.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/windows/beep.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "files/tools/filetools.h"
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 namespace {

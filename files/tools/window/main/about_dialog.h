@@ -1,7 +1,7 @@
 // The About dialog (211) of the main window's Help menu.
 #pragma once
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

@@ -5,7 +5,7 @@
 #include "files/tools/filetools.h"
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/program/program_state.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 namespace {

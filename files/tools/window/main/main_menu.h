@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/ui/menu.h"
+#include "platform/ui/menus/menu.h"
 
 namespace filetoolwin {
 

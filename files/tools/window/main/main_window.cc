@@ -12,11 +12,11 @@
 #include "files/tools/window/program/program_state.h"
 #include "platform/os/dynamic_library.h"
 #include "platform/os/log_file.h"
-#include "platform/ui/accelerators.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/html_help.h"
-#include "platform/ui/menu.h"
-#include "platform/ui/text_surface.h"
+#include "platform/ui/menus/accelerators.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/common_dialogs/html_help.h"
+#include "platform/ui/menus/menu.h"
+#include "platform/ui/terminal/text_surface.h"
 
 namespace filetoolwin {
 namespace {

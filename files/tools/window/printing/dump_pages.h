@@ -8,7 +8,7 @@
 
 #include "files/tools/window/printing/print_job.h"
 #include "files/tools/window/records/record_dump_line.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

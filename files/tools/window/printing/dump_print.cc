@@ -13,7 +13,7 @@
 #include "files/tools/window/program/print_setup.h"
 #include "platform/print/print_job.h"
 #include "platform/print/printers.h"
-#include "platform/ui/window_parents.h"
+#include "platform/ui/windows/window_parents.h"
 
 namespace filetoolwin {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

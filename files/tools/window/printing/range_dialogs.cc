@@ -8,7 +8,7 @@
 #include "files/tools/window/program/program_state.h"
 #include "files/tools/window/keys/numbered_texts.h"
 #include "platform/os/code_page.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
 

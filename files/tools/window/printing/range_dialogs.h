@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "files/tools/window/printing/print_job.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

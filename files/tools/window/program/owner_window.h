@@ -5,7 +5,7 @@
 // command executes, so that the end of a logon can be refused meanwhile.
 #pragma once
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/gdi/device_context.h"
-#include "platform/ui/print_dialog.h"
+#include "platform/ui/common_dialogs/print_dialog.h"
 
 namespace filetoolwin {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/ui/accelerators.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/menu.h"
-#include "platform/ui/window_parents.h"
+#include "platform/ui/menus/accelerators.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/menus/menu.h"
+#include "platform/ui/windows/window_parents.h"
 
 namespace filetoolwin {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "files/tools/window/records/record_window_state.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

@@ -6,7 +6,7 @@
 #include "files/tools/window/records/record_dump_line.h"
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/records/record_view.h"
-#include "platform/ui/text_surface.h"
+#include "platform/ui/terminal/text_surface.h"
 
 namespace filetoolwin {
 namespace {

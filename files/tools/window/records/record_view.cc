@@ -4,9 +4,9 @@
 
 #include "files/tools/window/records/record_dump_line.h"
 #include "files/tools/window/records/record_window_effects.h"
-#include "platform/ui/input_messages.h"
-#include "platform/ui/text_surface.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/input_messages.h"
+#include "platform/ui/terminal/text_surface.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 namespace {

@@ -18,13 +18,13 @@
 #include "platform/os/code_page.h"
 #include "platform/os/process.h"
 #include "platform/os/thread_messages.h"
-#include "platform/ui/beep.h"
-#include "platform/ui/common_dialogs.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/input_messages.h"
-#include "platform/ui/push_button.h"
-#include "platform/ui/text_surface.h"
-#include "platform/ui/window_parents.h"
+#include "platform/ui/windows/beep.h"
+#include "platform/ui/common_dialogs/common_dialogs.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/windows/input_messages.h"
+#include "platform/ui/dialogs/push_button.h"
+#include "platform/ui/terminal/text_surface.h"
+#include "platform/ui/windows/window_parents.h"
 
 namespace filetoolwin {
 namespace {

@@ -3,7 +3,7 @@
 #include "files/tools/window/keys/key_dialogs.h"
 #include "files/tools/window/main/about_dialog.h"
 #include "files/tools/window/program/program_state.h"
-#include "platform/ui/html_help.h"
+#include "platform/ui/common_dialogs/html_help.h"
 
 namespace filetoolwin {
 

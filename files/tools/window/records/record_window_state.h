@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "files/tools/filetools.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace filetoolwin {
 

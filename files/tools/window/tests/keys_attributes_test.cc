@@ -7,7 +7,7 @@
 
 #include "files/tools/window/program/owner_window.h"
 #include "files/tools/window/tests/keys_user_script.h"
-#include "platform/ui/window_parents.h"
+#include "platform/ui/windows/window_parents.h"
 
 extern "C" int32_t AttrDisplayText(uint32_t unused, const char* text);
 

@@ -13,8 +13,8 @@
 #include "files/tools/window/program/command_registry.h"
 #include "files/tools/window/program/program_state.h"
 #include "files/tools/window/tests/keys_user_script.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/menu.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/menus/menu.h"
 #include "testing/scoped_env.h"
 
 namespace filetoolwin_testing {

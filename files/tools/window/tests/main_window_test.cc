@@ -14,9 +14,9 @@
 #include "files/tools/window/program/owner_window.h"
 #include "files/tools/window/program/print_setup.h"
 #include "files/tools/window/tests/main_test_fixture.h"
-#include "platform/ui/accelerators.h"
-#include "platform/ui/html_help.h"
-#include "platform/ui/text_surface.h"
+#include "platform/ui/menus/accelerators.h"
+#include "platform/ui/common_dialogs/html_help.h"
+#include "platform/ui/terminal/text_surface.h"
 
 namespace filetoolwin_testing {
 namespace {

@@ -24,7 +24,7 @@
 #include "files/tools/window/program/owner_window.h"
 #include "files/tools/window/program/print_setup.h"
 #include "files/tools/window/program/program_state.h"
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "testing/ipp_test_printers.h"
 #include "testing/local_processes.h"
 

@@ -5,8 +5,8 @@
 
 #include "files/tools/window/program/owner_window.h"
 #include "files/tools/window/program/program_state.h"
-#include "platform/ui/html_help.h"
-#include "platform/ui/window_parents.h"
+#include "platform/ui/common_dialogs/html_help.h"
+#include "platform/ui/windows/window_parents.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // record, and an empty file edited.
 #include "files/tools/window/tests/records_window_fixture.h"
 
-#include "platform/ui/menu.h"
+#include "platform/ui/menus/menu.h"
 
 namespace {
 

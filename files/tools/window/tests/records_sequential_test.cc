@@ -4,8 +4,8 @@
 // by a rewrite, a record lengthened, records added.
 #include "files/tools/window/tests/records_window_fixture.h"
 
-#include "platform/ui/accelerators.h"
-#include "platform/ui/menu.h"
+#include "platform/ui/menus/accelerators.h"
+#include "platform/ui/menus/menu.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "files/tools/window/records/record_window.h"
 #include "platform/os/process.h"
 #include "platform/os/thread_messages.h"
-#include "platform/ui/beep.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/input_messages.h"
-#include "platform/ui/push_button.h"
-#include "platform/ui/text_surface.h"
+#include "platform/ui/windows/beep.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/windows/input_messages.h"
+#include "platform/ui/dialogs/push_button.h"
+#include "platform/ui/terminal/text_surface.h"
 
 namespace records_testing {
 

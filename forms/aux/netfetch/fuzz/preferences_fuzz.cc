@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "forms/aux/netfetch/browser_preferences.h"
+#include "forms/aux/netfetch/formats/browser_preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "forms/aux/netfetch/relay_reply.h"
+#include "forms/aux/netfetch/formats/relay_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto reply = netfetch::read_relay_reply(data, size);

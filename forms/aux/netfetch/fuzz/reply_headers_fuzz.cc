@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "forms/aux/netfetch/reply_headers.h"
+#include "forms/aux/netfetch/formats/reply_headers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

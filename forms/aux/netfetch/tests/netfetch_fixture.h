@@ -11,8 +11,8 @@
 
 #include "forms/aux/netfetch/netfetch.h"
 #include "platform/os/code_page.h"
-#include "platform/ui/window.h"
-#include "platform/ui/window_parents.h"
+#include "platform/ui/windows/window.h"
+#include "platform/ui/windows/window_parents.h"
 
 namespace netfetch_testing {
 

@@ -3,7 +3,7 @@
 // made on the opening thread with the driver's window procedure and gone
 // after CLOSE, the "CT"/"#WID" exchange with a debugger attached, and an
 // open the driver refuses.
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "print/files/presdispatch/tests/destination_fixture.h"
 
 namespace {

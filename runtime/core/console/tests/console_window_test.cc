@@ -5,8 +5,8 @@
 
 #include "platform/os/code_page.h"
 #include "platform/os/dynamic_library.h"
-#include "platform/ui/text_surface.h"
-#include "platform/ui/window.h"
+#include "platform/ui/terminal/text_surface.h"
+#include "platform/ui/windows/window.h"
 #include "runtime/core/console/console_window.h"
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/read_file.h"

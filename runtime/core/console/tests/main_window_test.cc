@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/core/tests/core_test_fixture.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "testing/compiled_program.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"

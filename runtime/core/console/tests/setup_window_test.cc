@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/os/registry.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/dialog_resources.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/dialog_resources.h"
 #include "runtime/core/console/setup_window.h"
 #include "runtime/core/tests/option_load_test.h"
 #include "testing/child_exit.h"

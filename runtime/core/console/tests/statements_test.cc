@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/os/code_page.h"
-#include "platform/ui/text_surface.h"
-#include "platform/ui/window.h"
+#include "platform/ui/terminal/text_surface.h"
+#include "platform/ui/windows/window.h"
 #include "runtime/core/console/console_window.h"
 #include "runtime/core/console/tests/line_sequential_fake.h"
 #include "runtime/core/console/tests/redirected_input.h"

@@ -1,0 +1,55 @@
+// The system's print dialog and printer set-up dialog on one record that a
+// program keeps between calls, so that a printer chosen in the set-up is the
+// one the next print starts with. Without a desktop the user's choice is a
+// setting, as a message box's answer is:
+//   COBPLAT_PRINTER_ANSWER  the device (printer) name chosen; unset, empty
+//                           or "CANCEL": the user cancels
+// When COBPLAT_DIALOG_FILE names a file, each dialog shown appends one line
+//   print|print-or-setup|device the record held before|copies
+// The dialog fills the device names and mode; a program that asked for a
+// device context (kPrintReturnDeviceContext) makes it from them with the
+// print system (the window layer draws nothing itself).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ui/windows/window.h"
+
+namespace platform::ui {
+
+// Flags of the record.
+inline constexpr uint32_t kPrintNoSelection = 0x00000004;
+inline constexpr uint32_t kPrintNoPageNumbers = 0x00000008;
+inline constexpr uint32_t kPrintSetupOnly = 0x00000040;  // the printer set-up dialog
+inline constexpr uint32_t kPrintReturnDeviceContext = 0x00000100;
+
+// The chosen printer: its name, driver and port (UTF-8).
+struct PrintDeviceNames {
+  std::string device;
+  std::string driver;
+  std::string port;
+};
+
+// What the user set for the printer.
+struct PrintDeviceMode {
+  int32_t copies = 1;
+  int32_t orientation = 1;  // 1 portrait, 2 landscape
+};
+
+struct PrintDialogRecord {
+  WindowHandle owner = nullptr;
+  std::optional<PrintDeviceMode> device_mode;    // none until a printer was chosen
+  std::optional<PrintDeviceNames> device_names;
+  uint32_t flags = 0;
+  int32_t copies = 1;
+};
+
+// Shows the print dialog (or, with kPrintSetupOnly in the record's flags,
+// the set-up dialog) with the record's printer preselected. OK: the record
+// holds the chosen printer and mode, true. Cancel: the record is unchanged,
+// false.
+bool print_dialog(PrintDialogRecord& record);
+
+}  // namespace platform::ui

@@ -1,0 +1,20 @@
+// Shows a window on the process's terminal: its surface is written there as
+// it is painted, the caret is the terminal's cursor, and the keys typed reach
+// the window as character messages (Page Up and Page Down scroll it). Used
+// when the process runs on a terminal; COBPLAT_CONSOLE set to "HEADLESS"
+// keeps every window off the terminal.
+#pragma once
+
+#include "platform/ui/windows/window.h"
+
+namespace platform::ui {
+
+// True when the window is now shown on the terminal; false without a
+// terminal (or when one window is shown there already).
+bool present_in_terminal(WindowHandle window);
+// Ends the showing of the window (its destruction does it too).
+void stop_presenting(WindowHandle window);
+// The terminal's columns and rows when windows are shown there.
+bool terminal_size(int* columns, int* rows);
+
+}  // namespace platform::ui
