@@ -11,7 +11,7 @@
 
 #include "bench/barcode_vs_zint.h"
 #include "forms/barcode/barcode.h"
-#include "forms/barcode/postal.h"
+#include "forms/barcode/postal/postal.h"
 #include "platform/gdi/device_context.h"
 
 namespace {

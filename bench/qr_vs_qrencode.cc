@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "forms/barcode/matrix_engine.h"
-#include "forms/barcode/matrix_work.h"
+#include "forms/barcode/matrix/matrix_engine.h"
+#include "forms/barcode/matrix/matrix_work.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "forms/barcode/pdf417_symbol.h"
+#include "forms/barcode/pdf417/pdf417_symbol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/barcode/request.h"
+#include "forms/barcode/frame/request.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 
@@ -31,8 +31,8 @@ std::vector<int32_t> runs_along_column(const platform::gdi::DeviceContext& dc, i
 // The bounding box of black pixels (empty when none).
 platform::gdi::Rect ink_box(const platform::gdi::DeviceContext& dc);
 
-// Compares a device context's pixels with tests/data/<name>. With
-// BARSYMBOLS_UPDATE_GOLDEN set in the environment the file is written
+// Compares a device context's pixels with forms/barcode/tests/data/<name>.
+// With BARSYMBOLS_UPDATE_GOLDEN set in the environment the file is written
 // instead. Returns an empty string on a match, else what differs.
 std::string compare_with_golden(const platform::gdi::DeviceContext& dc, const std::string& name);
 
