@@ -16,7 +16,7 @@ namespace pipedriver {
 namespace {
 
 constexpr uint8_t kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4;
-constexpr uint8_t kOptionalFile = 0x80, kVariableRecords = 0x08;     // record_flags
+constexpr uint8_t kOptionalFile = 0x80;  // record_flags
 constexpr uint32_t kOption2Variable = 0x00800000u, kOption2Create = 0x08000000u, kOption2Extend = 0x04000000u;
 constexpr uint32_t kOption2LineText = 0x00000800u;
 constexpr uint32_t kZeroedOrNull = MEM_ALLOCATE | MEM_ZERO_FILL | MEM_NULL_ON_EXHAUSTION;

@@ -36,7 +36,11 @@ class Engine {
     get<void (*)(const char*, const EngineAnswer&)>("printapi_recording_script")(entry, answer);
   }
   void current_line(uint16_t line) { get<void (*)(uint16_t)>("printapi_recording_current_line")(line); }
-  std::vector<EngineCall> calls() { return get<std::vector<EngineCall> (*)()>("printapi_recording_calls")(); }
+  std::vector<EngineCall> calls() {
+    std::vector<EngineCall> seen;
+    get<void (*)(std::vector<EngineCall>*)>("printapi_recording_calls")(&seen);
+    return seen;
+  }
   // "entry line-control" for each call, the line control's zero bytes cut.
   std::vector<std::string> lines() {
     std::vector<std::string> out;

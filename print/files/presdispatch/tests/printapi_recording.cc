@@ -108,8 +108,8 @@ void printapi_recording_current_line(uint16_t line) {
   r.current_line = line;
 }
 
-std::vector<EngineCall> printapi_recording_calls() {
+void printapi_recording_calls(std::vector<EngineCall>* calls) {
   Recording& r = recording();
   std::lock_guard<std::mutex> hold(r.lock);
-  return r.calls;
+  *calls = r.calls;
 }

@@ -36,4 +36,6 @@ PRINTAPI_RECORDING_API void printapi_recording_reset();
 PRINTAPI_RECORDING_API void printapi_recording_script(const char* entry, const printapi_recording::EngineAnswer& answer);
 // The engine's current line the calls leave (offset 82) unless an answer sets one.
 PRINTAPI_RECORDING_API void printapi_recording_current_line(uint16_t line);
-PRINTAPI_RECORDING_API std::vector<printapi_recording::EngineCall> printapi_recording_calls();
+// The calls so far, copied into *calls (a C entry, found by name, cannot
+// return a C++ object).
+PRINTAPI_RECORDING_API void printapi_recording_calls(std::vector<printapi_recording::EngineCall>* calls);

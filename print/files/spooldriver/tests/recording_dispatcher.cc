@@ -152,10 +152,10 @@ void recording_dispatch_script(const Answer& answer) {
   s.answers.push_back(answer);
 }
 
-std::vector<Call> recording_dispatch_calls() {
+void recording_dispatch_calls(std::vector<Call>* calls) {
   State& s = state();
   std::lock_guard<std::mutex> hold(s.lock);
-  return s.calls;
+  *calls = s.calls;
 }
 
 int recording_dispatch_frees(void** last_view) {

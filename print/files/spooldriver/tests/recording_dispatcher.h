@@ -54,6 +54,7 @@ struct Call {
 RECORDING_DISPATCH_API void recording_dispatch_reset();
 // Answers in the order they are scripted, one per call; without one, 0.
 RECORDING_DISPATCH_API void recording_dispatch_script(const recording_dispatch::Answer& answer);
-RECORDING_DISPATCH_API std::vector<recording_dispatch::Call> recording_dispatch_calls();
+// The calls so far, copied into *calls (a C entry cannot return a C++ object).
+RECORDING_DISPATCH_API void recording_dispatch_calls(std::vector<recording_dispatch::Call>* calls);
 // How many times qfdlfree was called, and with what.
 RECORDING_DISPATCH_API int recording_dispatch_frees(void** last_view);

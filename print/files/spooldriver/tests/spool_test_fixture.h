@@ -158,7 +158,11 @@ class SpoolTest : public recdrivers_testing::DriverTest {
   int32_t open(SpoolFileList files) { return request(DRIVER_OPEN, files); }
   int32_t close(SpoolFileList files) { return request(DRIVER_CLOSE, files); }
   void script(const Answer& answer) { recording_dispatch_script(answer); }
-  std::vector<Call> calls() { return recording_dispatch_calls(); }
+  std::vector<Call> calls() {
+    std::vector<Call> seen;
+    recording_dispatch_calls(&seen);
+    return seen;
+  }
 
   testing_support::ScopedEnv dispatcher_{"COBPLAT_PRESENTATION_DISPATCHER", "recordingdispatch"};
 };
