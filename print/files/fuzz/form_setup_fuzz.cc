@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "print/files/gdi/form_setup.h"
-#include "print/files/gdi/gdi_status.h"
-#include "print/files/gdi/gdi_write.h"
-#include "print/files/gdi/paper_codes.h"
+#include "print/files/gdi/form_setup/form_setup.h"
+#include "print/files/gdi/status/gdi_status.h"
+#include "print/files/gdi/write/gdi_write.h"
+#include "print/files/gdi/printer_setup/paper_codes.h"
 
 namespace {
 

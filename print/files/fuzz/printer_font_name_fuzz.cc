@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "print/files/gdi/face_names.h"
+#include "print/files/gdi/fonts/face_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string value(reinterpret_cast<const char*>(data), size);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "print/files/gdi/described_record.h"
+#include "print/files/gdi/described_record/described_record.h"
 #include "print/files/lw/print_stream_lists.h"
 #include "print/files/text/text_print_area.h"
 

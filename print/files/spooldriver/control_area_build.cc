@@ -8,7 +8,7 @@
 
 #include "platform/os/code_page.h"
 #include "platform/os/windows_error.h"
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
 #include "print/files/printfiles.h"
 #include "print/files/spooldriver/spool_open.h"

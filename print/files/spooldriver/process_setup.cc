@@ -11,7 +11,7 @@
 #include "platform/os/mutex.h"
 #include "platform/os/settings.h"
 #include "platform/os/system_error.h"
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/spooldriver/spool_driver.h"
 
 namespace spooldriver {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "print/files/gdi/described_record.h"
+#include "print/files/gdi/described_record/described_record.h"
 #include "print/files/spooldriver/spool_driver.h"
 
 namespace spooldriver {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/spooldriver/spool_driver.h"
 
 namespace spooldriver {

@@ -2,7 +2,7 @@
 // 19): the requests, and record operations that reach it through the
 // operation slots of a file that is not open, or not open for them.
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/file_status.h"
 #include "print/files/spooldriver/spool_driver.h"
 

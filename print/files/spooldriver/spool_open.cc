@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/spooldriver/spool_open.h"
 
 namespace spooldriver {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
 #include "print/files/printfiles.h"
 #include "print/files/spooldriver/spool_driver.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/printfiles.h"
 #include "print/files/spooldriver/spool_open.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/os/dynamic_library.h"
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/text/text_driver.h"
 
 namespace printfiles {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "print/files/control/print_control_record.h"
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
 #include "print/files/text/text_record_operation.h"
 

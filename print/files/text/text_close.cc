@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/text/text_driver.h"
 
 namespace printfiles {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "files/drivers/binding/driver_libraries.h"
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/file_status.h"
 #include "print/files/text/text_driver.h"
 

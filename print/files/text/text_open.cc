@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/drivers/assign/name_block.h"
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
 #include "print/files/settings/print_information.h"
 #include "print/files/text/print_assignment.h"

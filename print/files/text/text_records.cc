@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/text/text_driver.h"
 #include "print/files/text/text_record_operation.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/text/text_driver.h"
 
 namespace printfiles {

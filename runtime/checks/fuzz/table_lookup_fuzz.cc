@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/checks/debug_tables.h"
+#include "runtime/checks/positions/debug_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kTable = 2048;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "print/files/gdi/gdi_write.h"
+#include "print/files/gdi/write/gdi_write.h"
 #include "print/files/gdi/tests/gdi_test_fixture.h"
 #include "print/files/gdi/tests/pdf_reading.h"
 

@@ -4,7 +4,7 @@
 // are outside input.
 #include <random>
 
-#include "print/files/gdi/gdi_status.h"
+#include "print/files/gdi/status/gdi_status.h"
 #include "print/files/spooldriver/spool_driver.h"
 #include "print/files/spooldriver/tests/spool_test_fixture.h"
 
