@@ -94,7 +94,8 @@ TEST(FetcherObject, CopyOwnsACopyOfTheDataArea) {
   third = second;
   second.InitDataArea();
   EXPECT_EQ(data_of(third, 12), "twelve bytes");
-  third = third;
+  CQWInet& itself = third;  // self-assignment, through a reference the compiler does not question
+  third = itself;
   EXPECT_EQ(data_of(third, 12), "twelve bytes");
 
   // A data area of megabytes (a mapping) is copied and freed the same way.
