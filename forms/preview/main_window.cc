@@ -5,7 +5,7 @@
 #include "forms/preview/preview_toolbar.h"
 #include "forms/preview/printer_name.h"
 #include "forms/preview/trace_replay.h"
-#include "platform/os/environment.h"
+#include "platform/os/processes/environment.h"
 #include "platform/ui/dialog.h"
 
 namespace printpreview {

@@ -5,7 +5,7 @@
 #include "forms/preview/page_view.h"
 #include "forms/preview/preview_messages.h"
 #include "forms/preview/toolbar_entries.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window_parents.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 
