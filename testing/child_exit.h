@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 
 namespace testing_support {
 

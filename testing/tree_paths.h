@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/os/log_file.h"
+#include "platform/os/logs/log_file.h"
 
 namespace testing_support {
 

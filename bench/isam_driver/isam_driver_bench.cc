@@ -11,7 +11,7 @@
 // "direct random_write N/s random_read N/s sequential_scan N/s".
 #include "bench/driver_beside_direct.h"
 #include "outside/isamlib2/isamlib2.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 
 #include "forms/aux/netfetch/netfetch.h"
 #include "forms/aux/netfetch/tests/local_servers.h"
-#include "platform/os/large_block.h"
+#include "platform/os/memory/large_block.h"
 #include "testing/temp_dir.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/os/registry.h"
+#include "platform/os/settings/registry.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "objects/javabridge/javabridge.h"
-#include "platform/os/charset_converter.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/charset_converter.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace javabridge {
 

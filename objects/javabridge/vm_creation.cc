@@ -3,7 +3,7 @@
 #include "objects/javabridge/javabridge.h"
 #include "objects/javabridge/local_ref.h"
 #include "objects/javabridge/vm_state.h"
-#include "platform/os/environment.h"
+#include "platform/os/processes/environment.h"
 
 namespace javabridge {
 

@@ -3,7 +3,7 @@
 #include "objects/javabridge/vm_creation.h"
 #include "objects/javabridge/vm_library.h"
 #include "objects/javabridge/vm_state.h"
-#include "platform/os/user_locale.h"
+#include "platform/os/codepages/user_locale.h"
 
 using namespace javabridge;
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "objects/javabridge/common/vm_library_path.h"
-#include "platform/os/event.h"
-#include "platform/os/mutex.h"
-#include "platform/os/thread_slot.h"
+#include "platform/os/threads/event.h"
+#include "platform/os/threads/mutex.h"
+#include "platform/os/threads/thread_slot.h"
 
 namespace javabridge {
 

@@ -1,8 +1,8 @@
 #include "objects/javaclassgen/java_argument.h"
 
 #include "objects/javabridge/common/unicode_fixups.h"
-#include "platform/os/charset_converter.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/charset_converter.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace javaclassgen {
 

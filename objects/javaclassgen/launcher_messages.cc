@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/charset_converter.h"
-#include "platform/os/user_locale.h"
+#include "platform/os/codepages/charset_converter.h"
+#include "platform/os/codepages/user_locale.h"
 
 namespace javaclassgen {
 

@@ -10,9 +10,9 @@
 #include "objects/javaclassgen/generator_vm.h"
 #include "objects/javaclassgen/launch_plan.h"
 #include "objects/javaclassgen/launcher_messages.h"
-#include "platform/os/environment.h"
-#include "platform/os/log_file.h"
-#include "platform/os/user_locale.h"
+#include "platform/os/processes/environment.h"
+#include "platform/os/logs/log_file.h"
+#include "platform/os/codepages/user_locale.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Stand-in of the file utility's message library: the texts of its
 // numbered messages, "%1" to "%8" standing for the inserts.
-#include "platform/os/resource_table.h"
+#include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
     // The window program's dialogs and main window.

@@ -1,6 +1,6 @@
 // Stand-in of the file utility's caption library: captions, labels and
 // the formats (printf fields) the utility fills.
-#include "platform/os/resource_table.h"
+#include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
     // The window program: menus, the About dialog, the code-set menu.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/os/charset_converter.h"
+#include "platform/os/codepages/charset_converter.h"
 
 namespace iconvbridge {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "outside/iconvbridge/unicode_stages.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace iconvbridge {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "forms/aux/codeconv/entry_frame.h"
-#include "platform/os/charset_converter.h"
+#include "platform/os/codepages/charset_converter.h"
 
 namespace iconvbridge {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace imagelib {
 namespace {

@@ -8,7 +8,7 @@
 #include "outside/imagelib/image_files.h"
 #include "outside/imagelib/imagelib.h"
 #include "outside/imagelib/transforms.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "outside/isamcore/sqlite_store.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace isamcore {
 

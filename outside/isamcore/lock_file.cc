@@ -1,6 +1,6 @@
 #include "outside/isamcore/lock_file.h"
 
-#include "platform/os/file_lock.h"
+#include "platform/os/files/file_lock.h"
 
 namespace isamcore {
 

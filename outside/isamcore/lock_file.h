@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace isamcore {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace isamcore {
 

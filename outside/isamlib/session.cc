@@ -4,7 +4,7 @@
 
 #include "outside/isamcore/isam_errors.h"
 #include "outside/isamlib/isamlib.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace isamlib {
 

@@ -1,6 +1,6 @@
 // Strings of the embedded-SQL runtime (English): the texts of the library's
 // own SQL codes, which it puts into SQLMSG.
-#include "platform/os/resource_table.h"
+#include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
     {1, "An ODBC function was called with an invalid handle."},

@@ -1,5 +1,5 @@
 // Strings and dialogs of the runtime's windows (English).
-#include "platform/os/resource_table.h"
+#include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
     {1, "COBOL runtime environment setup"},

@@ -1,5 +1,5 @@
 // The installed language: English, suffix "E".
-#include "platform/os/resource_table.h"
+#include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
     {1, "E"},

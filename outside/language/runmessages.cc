@@ -2,7 +2,7 @@
 // the message's identifier in the message table. Inserts: %1 .. the
 // caller's, then the process text and the program's location (%n+1, %n+2);
 // %11 is the number.
-#include "platform/os/resource_table.h"
+#include "platform/os/libraries/resource_table.h"
 
 COBPLAT_DATA_TABLE = {
     {"MSGID_0007", 0x1007}, {"MSGID_0060", 0x1060}, {"MSGID_0061", 0x1061},

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "sort/recordcollator.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/image_pixels.h"
 #include "platform/gdi/pdf_text_writer.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace platform::gdi {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/settings.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/settings/settings.h"
 
 namespace platform::gdi {
 namespace {

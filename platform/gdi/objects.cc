@@ -6,7 +6,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/image_pixels.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace platform::gdi {
 

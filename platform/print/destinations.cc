@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace platform::print {
 namespace {

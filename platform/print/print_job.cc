@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 #include "platform/print/destinations.h"
 #include "platform/print/job_requests.h"
 

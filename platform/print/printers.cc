@@ -8,9 +8,9 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 #include "platform/print/destinations.h"
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 
 namespace platform::print {
 namespace {

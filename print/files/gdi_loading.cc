@@ -8,7 +8,7 @@
 // it leaves in control blocks and work areas are its own.
 #include <cstdint>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "print/files/printfiles.h"
 #include "runtime/core/runcore.h"
 

@@ -1,6 +1,6 @@
 #include "runtime/checks/text_forms.h"
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace runchecks {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/file_path.h"
-#include "platform/os/os_version.h"
-#include "platform/os/registry.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/processes/os_version.h"
+#include "platform/os/settings/registry.h"
+#include "platform/os/errors/windows_error.h"
 #include "setup/aclhelper/acl_rewrite.h"
 
 namespace acl_lists {

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 
-#include "platform/os/registry.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/settings/registry.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace acl_lists {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 #include "setup/aclhelper/aclhelper.h"
 #include "setup/common/setting_text.h"
 

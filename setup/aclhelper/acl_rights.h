@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/registry_types.h"
+#include "platform/os/settings/registry_types.h"
 
 namespace acl_lists {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/file_path.h"
-#include "platform/os/registry.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/settings/registry.h"
 #include "platform/ui/windows/window.h"
 #include "setup/aclhelper/acl_command.h"
 #include "setup/aclhelper/acl_rights.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/file_path.h"
-#include "platform/os/os_version.h"
-#include "platform/os/registry.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/processes/os_version.h"
+#include "platform/os/settings/registry.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "setup/aclhelper/aclhelper.h"
 #include "setup/aclhelper/acl_rewrite.h"

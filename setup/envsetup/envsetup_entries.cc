@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/message_box_flags.h"
-#include "platform/os/registry.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/messages/message_box_flags.h"
+#include "platform/os/settings/registry.h"
 #include "setup/envsetup/dialog/setup_dialog.h"
 #include "setup/envsetup/file/setup_texts.h"
 

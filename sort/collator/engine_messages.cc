@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/os/code_page.h"
-#include "platform/os/message_box.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box.h"
 #include "sort/collator/engine_blocks.h"
 
 namespace recordcollator {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 #include "sort/collator/run_block.h"
 
 namespace recordcollator {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/os/private_file.h"
-#include "platform/os/settings.h"
-#include "platform/os/system_error.h"
-#include "platform/os/tick_clock.h"
+#include "platform/os/files/private_file.h"
+#include "platform/os/settings/settings.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/time/tick_clock.h"
 #include "sort/collator/engine_blocks.h"
 
 namespace recordcollator {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace recordcollator {
 

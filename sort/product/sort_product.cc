@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/os/registry.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/settings/registry.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace sortproduct {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace sortproduct {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/errors/windows_error.h"
 #include "sort/product/sort_product.h"
 #include "sort/statements/statement_context.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "sort/tests/sort_caller.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"

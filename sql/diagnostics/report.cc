@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "sql/diagnostics/own_codes.h"
 #include "sql/diagnostics/result_items.h"
 #include "sql/runtime/texts.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/os/user_secret.h"
+#include "platform/os/settings/user_secret.h"
 
 namespace embsql {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/os/code_page.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/system_error.h"
 
 namespace embsql {
 namespace {

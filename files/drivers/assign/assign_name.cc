@@ -6,8 +6,8 @@
 #include "files/drivers/assign/assign_text.h"
 #include "files/drivers/assign/choice_report.h"
 #include "files/drivers/file_control_block.h"
-#include "platform/os/code_page.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/windows_error.h"
 #include "runtime/core/runcore.h"
 
 namespace recdrivers {

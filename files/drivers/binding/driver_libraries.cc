@@ -7,8 +7,8 @@
 #include "files/drivers/assign/assign_text.h"
 #include "files/drivers/assign/choice_report.h"
 #include "files/drivers/file_control_block.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/errors/windows_error.h"
 #include "runtime/core/runcore.h"
 
 namespace recdrivers {

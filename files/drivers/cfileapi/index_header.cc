@@ -8,9 +8,9 @@
 
 #include "files/drivers/cfileapi/cfa_state.h"
 #include "files/drivers/cfileapi/key_block_walk.h"
-#include "platform/os/file.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace cfileapi {
 namespace {

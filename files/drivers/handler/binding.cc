@@ -10,9 +10,9 @@
 #include <string>
 
 #include "files/drivers/handler/handler_access.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/file.h"
-#include "platform/os/file_path.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_path.h"
 
 namespace handlerdrivers {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "files/drivers/handler/handlerdrivers.h"
 #include "files/drivers/handler/handler_access.h"
-#include "platform/os/memory_probe.h"
+#include "platform/os/memory/memory_probe.h"
 
 namespace handlerdrivers {
 namespace {

@@ -11,7 +11,7 @@
 #include "files/drivers/file_work_area_chain.h"
 #include "files/drivers/isam/driver_common.h"
 #include "files/drivers/isam/isam_access.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace isamdrivers {
 namespace {

@@ -13,7 +13,7 @@
 #include "files/drivers/isam/isam_access.h"
 #include "files/drivers/methods/chained_file_areas.h"
 #include "files/drivers/methods/process_work_area.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace isamdrivers {
 namespace {

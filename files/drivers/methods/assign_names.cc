@@ -18,7 +18,7 @@
 #include "files/drivers/methods/loaded_method.h"
 #include "files/drivers/methods/method_reports.h"
 #include "files/drivers/methods/program_names.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace access_methods {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "files/drivers/pipe/pipe_access.h"
-#include "platform/os/named_pipe.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/pipes_and_ports/named_pipe.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace pipedriver {
 namespace {

@@ -9,7 +9,7 @@
 #include "files/drivers/names/prepared_name.h"
 #include "files/drivers/names/text_buffer.h"
 #include "files/drivers/requests/file_manager_exchange.h"
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 
 namespace recdrivers {
 namespace {

@@ -18,9 +18,9 @@
 #include "files/drivers/requests/file_manager_exchange.h"
 #include "files/drivers/requests/open_flags.h"
 #include "files/drivers/requests/record_requests.h"
-#include "platform/os/code_page.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace recdrivers {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "files/drivers/sequential/sequential_work_area.h"
 #include "files/manager/filekeeper.h"
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 
 namespace recdrivers {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/log_file.h"
+#include "platform/os/logs/log_file.h"
 
 namespace recdrivers_testing {
 

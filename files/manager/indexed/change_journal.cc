@@ -10,7 +10,7 @@
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/requests/shared_files.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filekeeper::indexed {
 namespace {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "files/manager/filekeeper.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace filekeeper {
 struct FmFile;

@@ -18,8 +18,8 @@
 #include "files/manager/indexed/indexed_operations.h"
 #include "files/manager/os/byte_range_locks.h"
 #include "files/manager/requests/shared_files.h"
-#include "platform/os/file_lock.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file_lock.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filekeeper::indexed {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/os/event_log.h"
-#include "platform/os/os_version.h"
+#include "platform/os/logs/event_log.h"
+#include "platform/os/processes/os_version.h"
 
 namespace filekeeper {
 

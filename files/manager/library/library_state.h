@@ -4,8 +4,8 @@
 // dropped when it is unloaded; after that the library counts as detached.
 #pragma once
 
-#include "platform/os/heap.h"
-#include "platform/os/mutex.h"
+#include "platform/os/memory/heap.h"
+#include "platform/os/threads/mutex.h"
 
 namespace filekeeper {
 

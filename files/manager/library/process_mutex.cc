@@ -2,7 +2,7 @@
 // the file manager.
 #include "files/manager/filekeeper.h"
 #include "files/manager/library/library_state.h"
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 
 namespace {
 

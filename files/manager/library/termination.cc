@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "files/manager/filekeeper.h"
-#include "platform/os/tick_clock.h"
+#include "platform/os/time/tick_clock.h"
 
 namespace filekeeper {
 namespace {

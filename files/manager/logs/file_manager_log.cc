@@ -6,12 +6,12 @@
 #include <string>
 
 #include "files/manager/logs/log_settings.h"
-#include "platform/os/file.h"
-#include "platform/os/file_lock.h"
-#include "platform/os/local_time.h"
-#include "platform/os/process.h"
-#include "platform/os/settings.h"
-#include "platform/os/tick_clock.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_lock.h"
+#include "platform/os/time/local_time.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/settings/settings.h"
+#include "platform/os/time/tick_clock.h"
 
 namespace filekeeper {
 namespace {

@@ -9,13 +9,13 @@
 #include "files/manager/logs/log_settings.h"
 #include "files/manager/requests/message_internal.h"
 #include "files/manager/os/os_file.h"
-#include "platform/os/file.h"
-#include "platform/os/local_time.h"
-#include "platform/os/process.h"
-#include "platform/os/settings.h"
-#include "platform/os/system_error.h"
-#include "platform/os/tick_clock.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/time/local_time.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/settings/settings.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/time/tick_clock.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filekeeper {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "files/manager/library/termination.h"
-#include "platform/os/file_lock.h"
-#include "platform/os/tick_clock.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file_lock.h"
+#include "platform/os/time/tick_clock.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filekeeper {
 namespace {

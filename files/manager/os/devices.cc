@@ -4,8 +4,8 @@
 #include <string>
 
 #include "files/manager/library/termination.h"
-#include "platform/os/serial_port.h"
-#include "platform/os/tick_clock.h"
+#include "platform/os/pipes_and_ports/serial_port.h"
+#include "platform/os/time/tick_clock.h"
 
 namespace filekeeper {
 namespace os = platform::os;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "files/manager/os/os_file.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace filekeeper {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/os/file_mapping.h"
+#include "platform/os/files/file_mapping.h"
 
 namespace filekeeper {
 

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/os/file.h"
-#include "platform/os/file_lock.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_lock.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filekeeper {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "files/manager/os/byte_range_locks.h"
 #include "files/manager/os/file_views.h"
-#include "platform/os/os_version.h"
-#include "platform/os/process.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/processes/os_version.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filekeeper {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "files/manager/filekeeper.h"
 #include "files/manager/os/os_calls.h"
-#include "platform/os/file.h"
-#include "platform/os/file_mapping.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_mapping.h"
 
 namespace filekeeper {
 

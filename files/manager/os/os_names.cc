@@ -7,8 +7,8 @@
 #include <string>
 
 #include "files/manager/os/os_file.h"
-#include "platform/os/file.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filekeeper {
 namespace {

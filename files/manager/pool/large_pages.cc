@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/os/large_block.h"
+#include "platform/os/memory/large_block.h"
 
 namespace filekeeper {
 

@@ -14,8 +14,8 @@
 #include "files/manager/logs/operation_log.h"
 #include "files/manager/os/os_file.h"
 #include "files/manager/requests/shared_files.h"
-#include "platform/os/message_box.h"
-#include "platform/os/os_version.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/os/processes/os_version.h"
 
 namespace filekeeper {
 namespace {

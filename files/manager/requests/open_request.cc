@@ -13,7 +13,7 @@
 #include "files/manager/requests/open_subroutines.h"
 #include "files/manager/logs/operation_log.h"
 #include "files/manager/requests/shared_files.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace filekeeper {
 namespace {

@@ -6,7 +6,7 @@
 #include "files/manager/os/byte_range_locks.h"
 #include "files/manager/requests/message_internal.h"
 #include "files/manager/logs/operation_log.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace filekeeper {
 namespace {

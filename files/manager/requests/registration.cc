@@ -4,7 +4,7 @@
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/requests/message_internal.h"
 #include "files/manager/requests/open_files.h"
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 
 namespace filekeeper {
 namespace {

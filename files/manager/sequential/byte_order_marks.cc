@@ -11,7 +11,7 @@
 #include "files/manager/requests/open_subroutines.h"
 #include "files/manager/sequential/block_io.h"
 #include "files/manager/sequential/sequential_operations.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace filekeeper::sequential {
 namespace {

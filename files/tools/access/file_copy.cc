@@ -9,8 +9,8 @@
 
 #include "files/tools/access/held_file.h"
 #include "files/tools/services/services.h"
-#include "platform/os/file.h"
-#include "platform/os/file_replace.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_replace.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "files/tools/access/held_file.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "files/tools/access/held_file.h"
 
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filetools {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "files/tools/filetools.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace filetools {
 

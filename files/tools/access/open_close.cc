@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/tools/access/file_request.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace filetools {
 namespace {

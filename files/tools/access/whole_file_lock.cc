@@ -2,9 +2,9 @@
 // open itself. While the utility holds it, every OPEN of the file through a
 // file manager, in this process or another, is refused.
 #include "files/tools/filetools.h"
-#include "platform/os/file_lock.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file_lock.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/tools/filetools.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 
 int32_t FU0GETFN(void* dialog, int32_t item, char* buffer, int32_t capacity) {

@@ -8,7 +8,7 @@
 
 #include "files/tools/commands/command_run.h"
 #include "files/tools/services/services.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace filetools {
 namespace {

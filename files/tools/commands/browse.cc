@@ -12,8 +12,8 @@
 #include "files/tools/commands/command_run.h"
 #include "files/tools/commands/record_dump.h"
 #include "files/tools/services/services.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/file.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/files/file.h"
 
 namespace filetools {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace filetools {
 namespace {

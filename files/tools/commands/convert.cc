@@ -11,7 +11,7 @@
 #include "files/tools/commands/command_run.h"
 #include "files/tools/commands/output_file.h"
 #include "files/tools/commands/record_conversion.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace filetools {
 namespace {

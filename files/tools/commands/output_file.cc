@@ -10,9 +10,9 @@
 
 #include "files/tools/access/held_file.h"
 #include "files/tools/commands/command_run.h"
-#include "platform/os/file.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filetools {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace filetools {
 namespace {

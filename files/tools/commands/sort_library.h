@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "sort/recordcollator.h"
 
 namespace filetools {

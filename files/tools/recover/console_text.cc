@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/os/charset_converter.h"
-#include "platform/os/code_page.h"
-#include "platform/os/user_locale.h"
+#include "platform/os/codepages/charset_converter.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/user_locale.h"
 
 namespace filerecover {
 namespace {

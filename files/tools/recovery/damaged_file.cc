@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "files/tools/recovery/recovery_run.h"
-#include "platform/os/file_lock.h"
+#include "platform/os/files/file_lock.h"
 
 namespace filetools::recovery {
 namespace {

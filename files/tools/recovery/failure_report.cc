@@ -8,8 +8,8 @@
 
 #include "files/tools/recovery/recovery_run.h"
 #include "files/tools/services/services.h"
-#include "platform/os/message_box.h"
-#include "platform/os/message_box_flags.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/os/messages/message_box_flags.h"
 
 namespace filetools::recovery {
 namespace {

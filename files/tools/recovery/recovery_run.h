@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "files/tools/filetools.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace filetools::recovery {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/tools/services/services.h"
-#include "platform/os/lead_bytes.h"
+#include "platform/os/codepages/lead_bytes.h"
 
 namespace filetools {
 namespace {

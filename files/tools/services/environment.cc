@@ -5,7 +5,7 @@
 
 #include "files/manager/filekeeper.h"
 #include "files/tools/filetools.h"
-#include "platform/os/user_locale.h"
+#include "platform/os/codepages/user_locale.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/tools/services/services.h"
-#include "platform/os/environment.h"
+#include "platform/os/processes/environment.h"
 
 namespace filetools {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "files/tools/services/services.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/message_box.h"
-#include "platform/os/message_box_flags.h"
-#include "platform/os/resources.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/os/messages/message_box_flags.h"
+#include "platform/os/libraries/resources.h"
 
 namespace filetools {
 namespace {

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "files/tools/services/services.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace filetools {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "files/tools/filetools.h"
-#include "platform/os/code_page.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace {
 

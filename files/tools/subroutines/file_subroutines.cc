@@ -10,7 +10,7 @@
 #include "files/tools/commands/command_run.h"
 #include "files/tools/services/services.h"
 #include "files/tools/subroutines/file_subroutines.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace filetools {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/menus/menu.h"
 

@@ -12,7 +12,7 @@
 
 #include "files/tools/services/services.h"
 #include "files/tools/tests/command_fixture.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace {
 

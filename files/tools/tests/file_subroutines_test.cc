@@ -12,7 +12,7 @@
 #include "files/tools/tests/code_set_fixture.h"
 #include "files/tools/tests/command_fixture.h"
 #include "files/tools/tests/subroutine_record.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 

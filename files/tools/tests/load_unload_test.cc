@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/tools/tests/command_fixture.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "files/tools/tests/command_fixture.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/log_file.h"
-#include "platform/os/registry.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/logs/log_file.h"
+#include "platform/os/settings/registry.h"
 #include "testing/tree_paths.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "files/tools/tests/file_access_fixture.h"
 #include "files/tools/tests/other_process.h"
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 

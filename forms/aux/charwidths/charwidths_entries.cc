@@ -9,7 +9,7 @@
 #include "forms/aux/charwidths/country_table.h"
 #include "forms/aux/charwidths/width_classes.h"
 #include "platform/gdi/text_metrics.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace {
 

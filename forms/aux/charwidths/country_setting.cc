@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace charwidths {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "platform/ui/windows/window.h"
 
 #define NETFETCH_EXPORT __attribute__((visibility("default")))
@@ -141,7 +141,7 @@ NETFETCH_EXPORT int32_t QWSetCtrlmode(int32_t mode);
 NETFETCH_EXPORT int16_t QWSetVuxCache(int16_t cache);
 
 // URLs used like files; failures set the thread's last error
-// (platform/os/system_error.h).
+// (platform/os/errors/system_error.h).
 NETFETCH_EXPORT void* VuxUrlCreateFile(const char* name, uint32_t desiredAccess, uint32_t shareMode,
                                        void* securityAttributes, uint32_t creationDisposition,
                                        uint32_t flagsAndAttributes, void* templateFile, VuxUrlParams* params);

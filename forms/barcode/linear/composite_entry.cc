@@ -12,7 +12,7 @@
 #include "forms/barcode/frame/option_records.h"
 #include "forms/barcode/frame/symbology_table.h"
 #include "platform/gdi/device_context.h"
-#include "platform/os/heap.h"
+#include "platform/os/memory/heap.h"
 
 namespace barsymbols {
 namespace {

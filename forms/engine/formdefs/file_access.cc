@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "forms/engine/formdefs/formdefs.h"
-#include "platform/os/file.h"
-#include "platform/os/file_path.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace formdefs {
 namespace {

@@ -3,7 +3,7 @@
 // answers the missing-entry result without calling anything.
 #include "forms/overlay/loader/backdroploader.h"
 #include "forms/overlay/loader/plugin_entries.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace backdrop {
 namespace {

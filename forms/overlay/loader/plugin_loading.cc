@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "forms/overlay/loader/backdroploader.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace backdrop {
 namespace {

@@ -9,8 +9,8 @@
 #include "forms/overlay/loader/backdroploader.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "platform/gdi/device_context.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/errors/windows_error.h"
 #include "testing/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "forms/preview/command_line/path_kinds.h"
 #include "forms/preview/messages/preview_messages.h"
-#include "platform/os/lead_bytes.h"
+#include "platform/os/codepages/lead_bytes.h"
 
 namespace printpreview {
 namespace {

@@ -1,7 +1,7 @@
 #include "forms/preview/command_line/path_kinds.h"
 
-#include "platform/os/file_path.h"
-#include "platform/os/settings.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/settings/settings.h"
 
 namespace printpreview {
 namespace {

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "forms/preview/command_line/preview_options.h"
-#include "platform/os/message_box.h"
+#include "platform/os/messages/message_box.h"
 
 namespace printpreview {
 namespace {

@@ -7,7 +7,7 @@
 #include "forms/preview/messages/preview_messages.h"
 #include "forms/preview/program/start_checks.h"
 #include "forms/preview/program/work_folder_cleanup.h"
-#include "platform/os/named_mutex.h"
+#include "platform/os/threads/named_mutex.h"
 
 namespace printpreview {
 

@@ -12,8 +12,8 @@
 #include "forms/engine/print_api_records.h"
 #include "forms/preview/messages/preview_messages.h"
 #include "forms/preview/command_line/preview_options.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/errors/windows_error.h"
 #include "platform/ui/windows/window.h"
 #include "platform/ui/windows/window_parents.h"
 

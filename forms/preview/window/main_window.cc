@@ -5,7 +5,7 @@
 #include "forms/preview/window/preview_toolbar.h"
 #include "forms/preview/window/printer_name.h"
 #include "forms/preview/trace_replay/trace_replay.h"
-#include "platform/os/environment.h"
+#include "platform/os/processes/environment.h"
 #include "platform/ui/dialogs/dialog.h"
 
 namespace printpreview {

@@ -5,7 +5,7 @@
 #include "forms/preview/pages/page_view.h"
 #include "forms/preview/messages/preview_messages.h"
 #include "forms/preview/window/toolbar_entries.h"
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/windows/window_parents.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace printpreview {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "objects/classroot/tests/played_program.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "testing/class_records.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "objects/javabridge/common/vm_library_path.h"
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/environment.h"
-#include "platform/os/registry.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/processes/environment.h"
+#include "platform/os/settings/registry.h"
 
 namespace javabridge {
 

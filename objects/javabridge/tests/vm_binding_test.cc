@@ -8,7 +8,7 @@
 #include "objects/javabridge/tests/java_vm_fixture.h"
 #include "objects/javabridge/vm_creation.h"
 #include "objects/javabridge/vm_library.h"
-#include "platform/os/registry.h"
+#include "platform/os/settings/registry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "outside/charsetlib/ymk_code.h"
-#include "platform/os/charset_converter.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/codepages/charset_converter.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "testing/tree_paths.h"
 
 namespace {

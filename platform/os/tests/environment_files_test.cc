@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os/environment.h"
-#include "platform/os/file_path.h"
-#include "platform/os/lead_bytes.h"
-#include "platform/os/mapped_file.h"
+#include "platform/os/processes/environment.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/codepages/lead_bytes.h"
+#include "platform/os/files/mapped_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 

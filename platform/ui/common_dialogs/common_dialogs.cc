@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/settings.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/settings/settings.h"
 #include "platform/ui/terminal/text_surface.h"
 
 namespace platform::ui {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace platform::ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/os/settings.h"
+#include "platform/os/settings/settings.h"
 
 namespace platform::ui {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/resource_table.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/libraries/resource_table.h"
 
 namespace platform::ui {
 namespace {

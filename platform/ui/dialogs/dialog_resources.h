@@ -1,5 +1,5 @@
 // Dialog templates kept in resource libraries (COBPLAT_DIALOG_TABLE of
-// platform/os/resource_table.h), read into the dialog layer's templates.
+// platform/os/libraries/resource_table.h), read into the dialog layer's templates.
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace platform::ui {
 namespace {

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window_internal.h"
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "platform/ui/terminal/terminal_presenter.h"
 #include "platform/ui/windows/window_internal.h"
 

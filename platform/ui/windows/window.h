@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os/thread_messages.h"
+#include "platform/os/threads/thread_messages.h"
 
 namespace platform::ui {
 

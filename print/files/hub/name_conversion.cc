@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/os/code_page.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "print/files/printfiles.h"
 
 namespace printfiles {

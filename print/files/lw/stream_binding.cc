@@ -5,7 +5,7 @@
 // library that lacks one of its seven required entries is unloaded at once,
 // and the next OPEN tries again.
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "print/files/lw/print_stream.h"
 
 namespace printfiles::lw {

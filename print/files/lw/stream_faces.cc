@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "print/files/gdi/fonts/font_faces.h"
 #include "print/files/lw/print_stream.h"
 #include "print/files/settings/print_information.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "print/files/presdispatch/adapters.h"
 #include "print/files/presdispatch/destination_choice.h"
 #include "print/files/presdispatch/forms_print.h"

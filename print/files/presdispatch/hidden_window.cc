@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/os/process.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/errors/windows_error.h"
 #include "platform/ui/windows/window.h"
 
 namespace presdispatch {

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/settings.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/settings/settings.h"
+#include "platform/os/errors/windows_error.h"
 #include "print/files/presdispatch/adapters.h"
 
 // printjobbridge: the print starter's job object.

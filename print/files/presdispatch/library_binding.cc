@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/mutex.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/threads/mutex.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace presdispatch {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/windows_error.h"
 #include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
 #include "print/files/printfiles.h"

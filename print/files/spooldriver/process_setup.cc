@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/mutex.h"
-#include "platform/os/settings.h"
-#include "platform/os/system_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/threads/mutex.h"
+#include "platform/os/settings/settings.h"
+#include "platform/os/errors/system_error.h"
 #include "print/files/gdi/status/gdi_status.h"
 #include "print/files/spooldriver/spool_driver.h"
 

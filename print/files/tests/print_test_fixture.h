@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "print/files/printfiles.h"
 #include "files/drivers/tests/driver_test_fixture.h"
 #include "testing/temp_dir.h"

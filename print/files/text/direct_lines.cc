@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/os/file.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "print/files/gdi/status/gdi_status.h"
 #include "print/files/settings/print_information.h"
 #include "print/files/text/text_record_operation.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "print/files/gdi/status/gdi_status.h"
 #include "print/files/text/text_driver.h"
 

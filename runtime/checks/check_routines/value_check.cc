@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/checks/check_routines/check_frame.h"
 
 namespace runchecks {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/checks/check_routines/check_frame.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/little_endian.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/little_endian.h"
 #include "runtime/checks/text_forms.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/count/count_listing.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/control/debug_control.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/count/syscount_file.h"
 #include "runtime/checks/text_forms.h"

@@ -5,7 +5,7 @@
 
 #include "runtime/checks/exception_filters/filter_chain.h"
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "runtime/checks/core_services.h"
 
 namespace runchecks {

@@ -2,7 +2,7 @@
 // handles, one interruption line goes into the trace file before the
 // exception goes on to the filter that was in force before.
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "runtime/checks/exception_filters/filter_chain.h"
 #include "runtime/checks/trace/trace_file.h"
 

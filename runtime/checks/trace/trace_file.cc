@@ -11,9 +11,9 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/os/code_page.h"
-#include "platform/os/log_file.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/logs/log_file.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/checks/core_services.h"
 
 namespace runchecks {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/os/file.h"
+#include "platform/os/files/file.h"
 #include "runtime/checks/runchecks.h"
 
 namespace runchecks {

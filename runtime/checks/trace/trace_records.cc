@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "runtime/checks/core_services.h"
 #include "runtime/checks/positions/debug_tables.h"
 #include "runtime/checks/exception_filters/filter_chain.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/local_time.h"
+#include "platform/os/time/local_time.h"
 #include "runtime/checks/core_services.h"
 
 namespace runchecks {

@@ -1,7 +1,7 @@
 #include "runtime/core/calls/call_libraries.h"
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/calls/call_libraries.h"
 #include "runtime/core/calls/call_request_name.h"
 #include "runtime/core/calls/call_subsystems.h"

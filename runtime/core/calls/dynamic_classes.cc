@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/calls/call_libraries.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/programs/entry_name_hash.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/programs/entry_name_hash.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/standard_streams.h"
 #include "runtime/core/console/statement_operands.h"

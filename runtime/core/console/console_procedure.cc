@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/message_box.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box.h"
 #include "platform/ui/windows/window.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/console_window.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window.h"
 #include "runtime/core/console/console_support.h"

@@ -1,7 +1,7 @@
 #include "runtime/core/console/console_support.h"
 
-#include "platform/os/code_page.h"
-#include "platform/os/lead_bytes.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/lead_bytes.h"
 
 namespace runcore {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/message_box.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/os/errors/system_error.h"
 #include "platform/ui/terminal/terminal_presenter.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window.h"

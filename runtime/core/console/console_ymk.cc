@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/core_internal.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/standard_streams.h"
 #include "runtime/core/console/statement_operands.h"

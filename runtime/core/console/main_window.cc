@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/command_line.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/message_box.h"
-#include "platform/os/resources.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/processes/command_line.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/os/libraries/resources.h"
+#include "platform/os/errors/system_error.h"
 #include "platform/ui/windows/window.h"
 #include "runtime/core/core_internal.h"
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/message_box.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box.h"
 #include "platform/ui/common_dialogs/common_dialogs.h"
 #include "runtime/core/console/setup_window.h"
 #include "runtime/core/core_internal.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/registry.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/settings/registry.h"
 #include "platform/ui/dialogs/dialog_resources.h"
 #include "runtime/core/console/setup_window.h"
 #include "runtime/core/core_internal.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/os/code_page.h"
-#include "platform/os/message_box.h"
-#include "platform/os/process.h"
-#include "platform/os/thread_messages.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/threads/thread_messages.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/options/option_sources.h"
 #include "runtime/core/options/option_store.h"

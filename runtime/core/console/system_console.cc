@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/system_error.h"
 #include "platform/ui/terminal/system_console.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/core_internal.h"

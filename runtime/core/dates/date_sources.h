@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/os/local_time.h"
+#include "platform/os/time/local_time.h"
 
 namespace runcore {
 

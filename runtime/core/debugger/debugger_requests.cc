@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/objects/object_services.h"
 

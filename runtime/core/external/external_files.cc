@@ -9,8 +9,8 @@
 #include <string>
 
 #include "files/drivers/file_control_block.h"
-#include "platform/os/code_page.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/external/external_tables.h"
 #include "runtime/core/external/file_attribute_check.h"

@@ -1,6 +1,6 @@
 #include "runtime/core/external/external_tables.h"
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
-#include "platform/os/file.h"
-#include "platform/os/file_path.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_path.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/text/maker_code_set.h"
 #include "files/drivers/access_method_blocks.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/text/space_trim.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/drivers/file_control_block.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/os/mutex.h"
-#include "platform/os/system_error.h"
+#include "platform/os/threads/mutex.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/locks/lock_objects.h"
 #include "runtime/core/locks/lock_waits.h"

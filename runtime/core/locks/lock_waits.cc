@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/os/system_error.h"
-#include "platform/os/tick_clock.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/time/tick_clock.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/os/mutex.h"
+#include "platform/os/threads/mutex.h"
 #include "runtime/core/runcore.h"
 
 namespace runcore {

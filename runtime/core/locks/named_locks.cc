@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/mutex.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/threads/mutex.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/locks/lock_objects.h"
 #include "runtime/core/locks/lock_waits.h"

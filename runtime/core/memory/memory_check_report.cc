@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/log_file.h"
-#include "platform/os/os_version.h"
-#include "platform/os/process.h"
+#include "platform/os/logs/log_file.h"
+#include "platform/os/processes/os_version.h"
+#include "platform/os/processes/process.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

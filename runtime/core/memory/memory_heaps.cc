@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/heap.h"
-#include "platform/os/system_error.h"
+#include "platform/os/memory/heap.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

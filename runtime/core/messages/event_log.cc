@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
-#include "platform/os/event_log.h"
-#include "platform/os/resources.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/logs/event_log.h"
+#include "platform/os/libraries/resources.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/resources.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/libraries/resources.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

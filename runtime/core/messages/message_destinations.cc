@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/message_box.h"
+#include "platform/os/messages/message_box.h"
 #include "runtime/core/messages/message_service.h"
 
 namespace runcore {

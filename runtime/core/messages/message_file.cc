@@ -2,10 +2,10 @@
 // in the encoding the file already has, under a lock on its first 10 bytes
 // so that several processes can share one file.
 
-#include "platform/os/code_page.h"
-#include "platform/os/file.h"
-#include "platform/os/file_lock.h"
-#include "platform/os/file_path.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_lock.h"
+#include "platform/os/files/file_path.h"
 #include "runtime/core/messages/message_service.h"
 
 namespace runcore {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "platform/os/code_page.h"
-#include "platform/os/process.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/messages/message_service.h"
 
 namespace runcore {

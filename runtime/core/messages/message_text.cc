@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/code_page.h"
-#include "platform/os/environment.h"
-#include "platform/os/local_time.h"
-#include "platform/os/message_format.h"
-#include "platform/os/process.h"
-#include "platform/os/resources.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/processes/environment.h"
+#include "platform/os/time/local_time.h"
+#include "platform/os/messages/message_format.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/libraries/resources.h"
 #include "runtime/core/messages/message_service.h"
 #include "runtime/core/text/maker_code_set.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/objects/object_services.h"
 
 namespace runcore {

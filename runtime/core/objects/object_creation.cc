@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/objects/object_services.h"
 
 namespace runcore {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/interlocked.h"
+#include "platform/os/threads/interlocked.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/objects/object_blocks.h"
 

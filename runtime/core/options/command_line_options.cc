@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "platform/os/code_page.h"
-#include "platform/os/command_line.h"
-#include "platform/os/environment.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/processes/command_line.h"
+#include "platform/os/processes/environment.h"
 #include "runtime/core/options/command_line_split.h"
 #include "runtime/core/options/option_service.h"
 #include "runtime/core/options/option_sources.h"

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/os/code_page.h"
-#include "platform/os/environment.h"
-#include "platform/os/file.h"
-#include "platform/os/file_path.h"
-#include "platform/os/mapped_file.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/processes/environment.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/files/mapped_file.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/options/command_line_split.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/options/option_sources.h"

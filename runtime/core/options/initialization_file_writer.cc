@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/file.h"
-#include "platform/os/file_path.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_path.h"
 #include "runtime/core/options/initialization_section_edit.h"
 #include "runtime/core/options/option_sources.h"
 

@@ -1,7 +1,7 @@
 // Option queries (function 24) and the process environment (function 12).
 
-#include "platform/os/code_page.h"
-#include "platform/os/environment.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/processes/environment.h"
 #include "runtime/core/options/option_service.h"
 #include "runtime/core/text/space_trim.h"
 

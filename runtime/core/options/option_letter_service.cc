@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/text/maker_code_set.h"
 #include "runtime/core/options/option_letters.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/environment.h"
-#include "platform/os/file_path.h"
-#include "platform/os/mapped_file.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/processes/environment.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/files/mapped_file.h"
 #include "runtime/core/options/option_service.h"
 #include "runtime/core/options/option_sources.h"
 #include "runtime/core/text/space_trim.h"

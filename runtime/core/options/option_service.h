@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/environment.h"
+#include "platform/os/processes/environment.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/options/option_store.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/file_path.h"
-#include "platform/os/lead_bytes.h"
-#include "platform/os/mapped_file.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/codepages/lead_bytes.h"
+#include "platform/os/files/mapped_file.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/options/profile_scanner.h"
 

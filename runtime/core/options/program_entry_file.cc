@@ -7,9 +7,9 @@
 #include <memory>
 #include <set>
 
-#include "platform/os/code_page.h"
-#include "platform/os/file_path.h"
-#include "platform/os/mapped_file.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/files/mapped_file.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/options/settings_file_reader.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/os/code_page.h"
-#include "platform/os/environment.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/processes/environment.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/text/utf8_check.h"
 

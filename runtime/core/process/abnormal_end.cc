@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

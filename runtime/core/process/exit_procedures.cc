@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/os/fault_signals.h"
-#include "platform/os/process.h"
+#include "platform/os/processes/fault_signals.h"
+#include "platform/os/processes/process.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

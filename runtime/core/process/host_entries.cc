@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "platform/os/message_box.h"
-#include "platform/os/thread_slot.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/os/threads/thread_slot.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/message_box.h"
-#include "platform/os/os_version.h"
-#include "platform/os/process.h"
-#include "platform/os/settings.h"
-#include "platform/os/system_error.h"
-#include "platform/os/thread_slot.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/os/processes/os_version.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/settings/settings.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/threads/thread_slot.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/locks/lock_objects.h"

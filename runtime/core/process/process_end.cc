@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/core_internal.h"
 
 int32_t qtrdbgfg = 0;

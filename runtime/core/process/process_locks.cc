@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "platform/os/mutex.h"
-#include "platform/os/system_error.h"
+#include "platform/os/threads/mutex.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

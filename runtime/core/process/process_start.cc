@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/lead_bytes.h"
-#include "platform/os/process.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/codepages/lead_bytes.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

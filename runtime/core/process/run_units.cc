@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/heap.h"
-#include "platform/os/process.h"
-#include "platform/os/system_error.h"
-#include "platform/os/thread_slot.h"
+#include "platform/os/memory/heap.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/threads/thread_slot.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

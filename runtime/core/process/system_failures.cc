@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/process.h"
-#include "platform/os/settings.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/settings/settings.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/core/programs/control_area_build.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/process/process_start.h"

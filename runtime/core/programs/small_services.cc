@@ -7,10 +7,10 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "platform/os/code_page.h"
-#include "platform/os/command_line.h"
-#include "platform/os/system_error.h"
-#include "platform/os/thread_messages.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/processes/command_line.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/threads/thread_messages.h"
 #include "runtime/core/core_internal.h"
 
 namespace runcore {

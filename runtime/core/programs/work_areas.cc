@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/core_internal.h"
 #include "runtime/core/programs/entry_name_hash.h"
 

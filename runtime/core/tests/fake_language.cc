@@ -1,4 +1,4 @@
 // Language settings for a language "X" whose text libraries do not exist.
-#include "platform/os/resource_table.h"
+#include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {{1, "X"}, {2, "9"}, {3, "0x0411"}, {0, nullptr}};

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os/interlocked.h"
+#include "platform/os/threads/interlocked.h"
 #include "runtime/entries/classlibgate/bind_table_class.h"
 #include "runtime/entries/classlibgate/invocation.h"
 

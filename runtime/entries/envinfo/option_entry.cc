@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/runcore.h"
 #include "runtime/entries/envinfo.h"
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/os/mutex.h"
-#include "platform/os/system_error.h"
+#include "platform/os/threads/mutex.h"
+#include "platform/os/errors/system_error.h"
 #include "runtime/entries/extfunctions.h"
 #include "runtime/entries/extfunctions/runtime_calls.h"
 #include "runtime/entries/extfunctions/named_lock_table.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/entries/extfunctions/database_sessions.h"
 #include "runtime/entries/extfunctions/runtime_calls.h"
 

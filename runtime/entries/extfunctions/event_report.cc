@@ -7,11 +7,11 @@
 #include <span>
 #include <string>
 
-#include "platform/os/environment.h"
-#include "platform/os/event_log.h"
-#include "platform/os/os_version.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/processes/environment.h"
+#include "platform/os/logs/event_log.h"
+#include "platform/os/processes/os_version.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "runtime/entries/extfunctions.h"
 #include "runtime/entries/extfunctions/event_text.h"
 

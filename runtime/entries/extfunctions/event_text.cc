@@ -1,8 +1,8 @@
 #include "runtime/entries/extfunctions/event_text.h"
 
-#include "platform/os/code_page.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace extfunctions {
 namespace {

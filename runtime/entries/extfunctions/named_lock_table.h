@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/os/mutex.h"
+#include "platform/os/threads/mutex.h"
 #include "runtime/core/runcore.h"
 
 namespace extfunctions {

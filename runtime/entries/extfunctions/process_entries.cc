@@ -1,6 +1,6 @@
 // COB_EXIT_PROCESS, COB_GET_PROCESSID and COB_GET_THREADID.
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "runtime/entries/extfunctions.h"
 
 namespace {

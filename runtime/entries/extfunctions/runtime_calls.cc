@@ -1,6 +1,6 @@
 #include "runtime/entries/extfunctions/runtime_calls.h"
 
-#include "platform/os/mutex.h"
+#include "platform/os/threads/mutex.h"
 
 namespace extfunctions {
 

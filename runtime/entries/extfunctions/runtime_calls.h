@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "runtime/core/runcore.h"
 #include "runtime/entries/process_lock.h"
 

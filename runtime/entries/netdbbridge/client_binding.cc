@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/errors/windows_error.h"
 #include "runtime/entries/netdbbridge/bridge_failures.h"
 #include "runtime/entries/process_lock.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/ole/com_objects.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/objects/object_blocks.h"
 #include "runtime/entries/objverify.h"
 

@@ -4,8 +4,8 @@
 // EBCDIC-type programs, dpcgateway (bound per run unit).
 #include <cstdio>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/errors/windows_error.h"
 #include "runtime/entries/dbgate.h"
 
 namespace dbgate {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/os/registry.h"
+#include "platform/os/settings/registry.h"
 #include "setup/aclhelper/tests/access_list_support.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"

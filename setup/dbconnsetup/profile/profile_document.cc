@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/os/code_page.h"
-#include "platform/os/file_path.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/files/file_path.h"
 #include "setup/dbconnsetup/profile/profile_lines.h"
 
 namespace dbconnsetup {

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "platform/os/code_page.h"
-#include "platform/os/file_path.h"
-#include "platform/os/mapped_file.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/files/mapped_file.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "setup/dbconnsetup/profile/profile_document.h"
 #include "setup/dbconnsetup/profile/profile_lines.h"
 

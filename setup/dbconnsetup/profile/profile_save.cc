@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/file_path.h"
-#include "platform/os/file_replace.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/files/file_replace.h"
+#include "platform/os/errors/windows_error.h"
 #include "setup/dbconnsetup/profile/profile_document.h"
 
 namespace dbconnsetup {

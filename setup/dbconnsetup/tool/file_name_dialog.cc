@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/file_path.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/files/file_path.h"
 #include "platform/ui/common_dialogs/save_as_dialog.h"
 #include "setup/dbconnsetup/tool/page_support.h"
 #include "setup/dbconnsetup/tool/tool_messages.h"

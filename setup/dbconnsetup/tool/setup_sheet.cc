@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "setup/dbconnsetup/tool/connection_scope_page.h"
 #include "setup/dbconnsetup/tool/default_connection_page.h"
 #include "setup/dbconnsetup/tool/file_name_dialog.h"

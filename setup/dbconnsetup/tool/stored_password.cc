@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "sql/password/sealed_password.h"
 
 namespace dbconnsetup {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "setup/dbconnsetup/tool/tool_texts.h"
 
 namespace dbconnsetup {

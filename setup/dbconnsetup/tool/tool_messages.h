@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/os/message_box.h"
+#include "platform/os/messages/message_box.h"
 #include "setup/dbconnsetup/profile/com_result.h"
 
 namespace dbconnsetup {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/os/user_locale.h"
+#include "platform/os/codepages/user_locale.h"
 
 namespace dbconnsetup {
 namespace {

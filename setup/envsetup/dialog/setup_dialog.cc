@@ -3,9 +3,9 @@
 
 #include "setup/envsetup/dialog/setup_dialog.h"
 
-#include "platform/os/code_page.h"
-#include "platform/os/message_box_flags.h"
-#include "platform/os/registry.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box_flags.h"
+#include "platform/os/settings/registry.h"
 #include "setup/common/setting_text.h"
 #include "setup/envsetup/file/option_names.h"
 #include "setup/envsetup/file/setup_texts.h"

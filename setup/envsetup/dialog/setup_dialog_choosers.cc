@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/os/code_page.h"
-#include "platform/os/message_box_flags.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box_flags.h"
 #include "platform/ui/common_dialogs/common_dialogs.h"
 #include "platform/ui/common_dialogs/save_as_dialog.h"
 #include "setup/envsetup/dialog/setup_dialog.h"

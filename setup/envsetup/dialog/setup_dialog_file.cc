@@ -1,6 +1,6 @@
 // Opening and closing the runtime initialization file in the dialog.
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/common_dialogs/save_as_dialog.h"
 #include "setup/envsetup/dialog/setup_dialog.h"
 #include "setup/envsetup/file/setup_texts.h"

@@ -9,10 +9,10 @@
 
 #include <cerrno>
 
-#include "platform/os/code_page.h"
-#include "platform/os/file_path.h"
-#include "platform/os/file_replace.h"
-#include "platform/os/message_box_flags.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/files/file_replace.h"
+#include "platform/os/messages/message_box_flags.h"
 #include "setup/common/setting_text.h"
 #include "setup/envsetup/file/file_text.h"
 #include "setup/envsetup/file/initialization_file.h"

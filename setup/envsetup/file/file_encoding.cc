@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "platform/os/code_page.h"
-#include "platform/os/lead_bytes.h"
-#include "platform/os/message_box_flags.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/lead_bytes.h"
+#include "platform/os/messages/message_box_flags.h"
 #include "setup/common/setting_text.h"
 #include "setup/envsetup/file/file_text.h"
 #include "setup/envsetup/file/initialization_file.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/os/message_box_flags.h"
-#include "platform/os/user_locale.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/messages/message_box_flags.h"
+#include "platform/os/codepages/user_locale.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace envsetup {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/os/registry.h"
+#include "platform/os/settings/registry.h"
 #include "setup/envsetup/tests/initialization_file_support.h"
 #include "testing/tree_paths.h"
 

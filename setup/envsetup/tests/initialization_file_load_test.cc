@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/core/tests/option_load_test.h"
 #include "setup/envsetup/file/initialization_file.h"
 #include "setup/envsetup/tests/initialization_file_support.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/os/registry.h"
+#include "platform/os/settings/registry.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "setup/envsetup/dialog/setup_dialog.h"
 #include "setup/envsetup/envsetup.h"

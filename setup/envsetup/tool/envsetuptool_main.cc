@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/code_page.h"
-#include "platform/os/message_box_flags.h"
-#include "platform/os/registry.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box_flags.h"
+#include "platform/os/settings/registry.h"
 #include "setup/envsetup/envsetup.h"
 #include "setup/envsetup/file/setup_texts.h"
 

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/log_file.h"
-#include "platform/os/registry.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/logs/log_file.h"
+#include "platform/os/settings/registry.h"
 #include "sort/statements/tests/statement_fixture.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"

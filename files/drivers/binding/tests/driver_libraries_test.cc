@@ -7,8 +7,8 @@
 #include "files/drivers/assign/file_system_choice.h"
 #include "files/drivers/binding/driver_libraries.h"
 #include "files/drivers/tests/driver_test_fixture.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/log_file.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/logs/log_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "files/drivers/handler/tests/handler_test_fixture.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace handler_testing {
 namespace {

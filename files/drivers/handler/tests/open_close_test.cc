@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 #include "files/drivers/handler/tests/handler_test_fixture.h"
 

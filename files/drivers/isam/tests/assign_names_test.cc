@@ -5,7 +5,7 @@
 #include <random>
 
 #include "files/drivers/isam/tests/isam_test_fixture.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace isam_testing {
 namespace {

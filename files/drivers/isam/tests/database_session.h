@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/isamlib/isamlib.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/runcore.h"
 
 namespace isam_testing {

@@ -17,7 +17,7 @@
 #include "files/drivers/isam/isam_access.h"
 #include "files/drivers/isam/isamdrivers.h"
 #include "files/drivers/isam/tests/database_session.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/tests/run_unit_test.h"
 #include "files/drivers/tests/acb_list.h"
 #include "testing/scoped_env.h"

@@ -12,7 +12,7 @@
 #include "files/manager/logs/operation_log.h"
 #include "files/manager/requests/shared_files.h"
 #include "files/manager/tests/test_organization.h"
-#include "platform/os/local_time.h"
+#include "platform/os/time/local_time.h"
 
 namespace filekeeper {
 namespace {

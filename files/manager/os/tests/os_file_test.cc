@@ -13,7 +13,7 @@
 #include "files/manager/logs/operation_log.h"
 #include "files/manager/os/file_views.h"
 #include "files/manager/tests/os_test_support.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filekeeper {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace filekeeper {
 namespace {

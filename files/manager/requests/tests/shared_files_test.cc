@@ -6,7 +6,7 @@
 #include "files/manager/os/byte_range_locks.h"
 #include "files/manager/library/cells.h"
 #include "files/manager/tests/os_test_support.h"
-#include "platform/os/file_lock.h"
+#include "platform/os/files/file_lock.h"
 
 namespace filekeeper {
 namespace {

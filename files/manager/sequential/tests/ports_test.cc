@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "files/manager/sequential/tests/sequential_test_support.h"
-#include "platform/os/serial_port.h"
+#include "platform/os/pipes_and_ports/serial_port.h"
 
 namespace filekeeper::sequential {
 namespace {

@@ -9,7 +9,7 @@
 #include "files/tools/filetools.h"
 #include "files/tools/window/dialogs/command_request.h"
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/os/file_path.h"
+#include "platform/os/files/file_path.h"
 
 namespace filetoolwin {
 namespace {

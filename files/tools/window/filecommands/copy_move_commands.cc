@@ -14,8 +14,8 @@
 #include "files/tools/window/filecommands/matching_files.h"
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/program/command_registry.h"
-#include "platform/os/file.h"
-#include "platform/os/file_search.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_search.h"
 
 namespace filetoolwin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "files/tools/window/filecommands/file_command_paths.h"
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/os/file_path.h"
+#include "platform/os/files/file_path.h"
 
 namespace filetoolwin {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "files/tools/window/filecommands/file_command_paths.h"
-#include "platform/os/file_search.h"
+#include "platform/os/files/file_search.h"
 
 namespace filetoolwin {
 

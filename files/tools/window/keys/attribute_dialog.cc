@@ -10,7 +10,7 @@
 #include "files/tools/window/keys/entry_list.h"
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/program/owner_window.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "files/tools/filetools.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {

@@ -4,7 +4,7 @@
 
 #include "files/tools/window/printing/progress_dialog.h"
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace filetoolwin {
 namespace {

@@ -6,7 +6,7 @@
 #include "files/tools/window/keys/numbered_texts.h"
 #include "platform/gdi/font_catalog.h"
 #include "platform/gdi/text_metrics.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace filetoolwin {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {

@@ -7,7 +7,7 @@
 #include "files/tools/window/printing/range_texts.h"
 #include "files/tools/window/program/program_state.h"
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {

@@ -6,8 +6,8 @@
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/printing/range_keys.h"
 #include "files/tools/window/program/program_state.h"
-#include "platform/os/code_page.h"
-#include "platform/os/lead_bytes.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/lead_bytes.h"
 
 namespace filetoolwin {
 namespace {

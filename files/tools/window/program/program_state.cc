@@ -1,7 +1,7 @@
 #include "files/tools/window/program/program_state.h"
 
 #include "files/tools/filetools.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace filetoolwin {
 

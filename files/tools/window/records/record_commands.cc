@@ -10,9 +10,9 @@
 #include "files/tools/window/records/record_window.h"
 #include "files/tools/window/records/record_commands.h"
 #include "files/tools/window/keys/numbered_texts.h"
-#include "platform/os/file.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace filetoolwin {
 namespace {

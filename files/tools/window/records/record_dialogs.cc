@@ -6,7 +6,7 @@
 
 #include "files/tools/window/keys/numbered_texts.h"
 #include "files/tools/window/records/record_window_effects.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "forms/aux/charwidths/charwidths.h"
-#include "platform/os/charset_converter.h"
+#include "platform/os/codepages/charset_converter.h"
 
 namespace charwidths {
 namespace {

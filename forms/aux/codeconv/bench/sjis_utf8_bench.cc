@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/os/charset_converter.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/codepages/charset_converter.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/aux/codeconv/tests/converter_harness.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace codeconv::testing {
 namespace {

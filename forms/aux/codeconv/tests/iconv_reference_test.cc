@@ -20,9 +20,9 @@
 
 #include "forms/aux/codeconv/conversion_handle.h"
 #include "forms/aux/codeconv/tests/converter_harness.h"
-#include "platform/os/charset_converter.h"
+#include "platform/os/codepages/charset_converter.h"
 #include "outside/charsetlib/ymk_code.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace codeconv::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "forms/aux/codeconv/tests/converter_harness.h"
 #include "outside/iconvbridge/extension_builder.h"
-#include "platform/os/charset_converter.h"
+#include "platform/os/codepages/charset_converter.h"
 
 namespace codeconv::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "forms/aux/formobjects/formobjects.h"
 #include "platform/gdi/device_context.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace formobjects {
 namespace {

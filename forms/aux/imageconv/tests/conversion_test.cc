@@ -8,7 +8,7 @@
 #include "forms/aux/imageconv/imageconv.h"
 #include "forms/aux/imageconv/tests/image_fixtures.h"
 #include "outside/imagelib/imagelib.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace imageconv::testing {
 namespace {

@@ -16,7 +16,7 @@ inline constexpr char kTraceSource[] = "QWInet";
 
 struct DataArea {
   // Frees the data area and makes `block` (of `length` bytes, a large block
-  // of platform/os/large_block.h) the new one.
+  // of platform/os/memory/large_block.h) the new one.
   static void replace(CQWInet& inet, unsigned char* block, size_t length);
   static size_t length(const CQWInet& inet) { return inet.m_nDataLength; }
   // Hands the data area (a large block) to the caller; the object has none

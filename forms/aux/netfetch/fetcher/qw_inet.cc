@@ -6,8 +6,8 @@
 #include "forms/aux/netfetch/fetcher/data_area.h"
 #include "forms/aux/netfetch/fetcher/module_switches.h"
 #include "forms/aux/netfetch/netfetch.h"
-#include "platform/os/large_block.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/memory/large_block.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace netfetch {
 

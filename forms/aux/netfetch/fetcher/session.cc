@@ -10,8 +10,8 @@
 #include "forms/aux/netfetch/fetcher/trace_text.h"
 #include "forms/aux/netfetch/transfer/url_split.h"
 #include "forms/aux/netfetch/fetcher/wininet_errors.h"
-#include "platform/os/large_block.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/memory/large_block.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace netfetch {
 

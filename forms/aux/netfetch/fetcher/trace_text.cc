@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 
 namespace netfetch {
 

@@ -1,6 +1,6 @@
 #include "forms/aux/netfetch/fetcher/wininet_errors.h"
 
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace netfetch {
 

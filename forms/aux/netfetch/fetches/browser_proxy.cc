@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "platform/os/file_path.h"
-#include "platform/os/registry.h"
+#include "platform/os/files/file_path.h"
+#include "platform/os/settings/registry.h"
 
 namespace netfetch {
 

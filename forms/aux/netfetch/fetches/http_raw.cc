@@ -15,10 +15,10 @@
 #include "forms/aux/netfetch/fetcher/trace_text.h"
 #include "forms/aux/netfetch/transfer/transfer.h"
 #include "forms/aux/netfetch/fetcher/wininet_errors.h"
-#include "platform/os/process.h"
-#include "platform/os/log_file.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/logs/log_file.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace netfetch {
 

@@ -7,9 +7,9 @@
 #include "forms/aux/netfetch/netfetch.h"
 #include "forms/aux/netfetch/transfer/transfer.h"
 #include "forms/aux/netfetch/fetcher/wininet_errors.h"
-#include "platform/os/file.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace netfetch {
 

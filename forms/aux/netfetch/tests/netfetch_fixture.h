@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/aux/netfetch/netfetch.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/windows/window.h"
 #include "platform/ui/windows/window_parents.h"
 

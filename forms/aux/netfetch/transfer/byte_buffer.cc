@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/os/large_block.h"
+#include "platform/os/memory/large_block.h"
 
 namespace netfetch {
 
@@ -21,7 +21,7 @@ namespace {
 // short, and until then they serve again as they are.
 std::atomic<void*> spare{nullptr};
 
-// Blocks this long are mappings (platform/os/large_block.h), worth keeping.
+// Blocks this long are mappings (platform/os/memory/large_block.h), worth keeping.
 constexpr size_t kSpareFrom = size_t{1} << 20;
 constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 

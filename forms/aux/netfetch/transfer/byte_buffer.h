@@ -1,5 +1,5 @@
 // The bytes of a transfer as they arrive: a large block
-// (platform/os/large_block.h) that grows geometrically, so a body of n bytes
+// (platform/os/memory/large_block.h) that grows geometrically, so a body of n bytes
 // costs O(n) copying however it is chunked (once a mapping, the block moves
 // its pages to grow and copies nothing), and that is handed over as a data
 // area of exactly its length. Data areas are freed with free_area.

@@ -1,4 +1,4 @@
-// A file in memory: a large block (platform/os/large_block.h), a length and
+// A file in memory: a large block (platform/os/memory/large_block.h), a length and
 // a position. Reads stop at the length; the position may lie beyond the
 // length but not before 0. Nothing writes to it: the URL entries offer no
 // write.

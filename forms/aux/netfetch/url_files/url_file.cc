@@ -8,9 +8,9 @@
 #include "forms/aux/netfetch/fetcher/data_area.h"
 #include "forms/aux/netfetch/url_files/memory_file.h"
 #include "forms/aux/netfetch/netfetch.h"
-#include "platform/os/large_block.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/memory/large_block.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 
 namespace netfetch {
 

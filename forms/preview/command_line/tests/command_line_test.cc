@@ -7,7 +7,7 @@
 #include "forms/preview/messages/preview_messages.h"
 #include "forms/preview/program/preview_program.h"
 #include "forms/preview/tests/preview_test_support.h"
-#include "platform/os/named_mutex.h"
+#include "platform/os/threads/named_mutex.h"
 #include "platform/ui/windows/window.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"

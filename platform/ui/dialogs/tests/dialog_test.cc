@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "platform/ui/dialogs/dialog_resources.h"
 
 namespace platform::ui {

@@ -1,5 +1,5 @@
 // A resource library with one dialog, for the tests of the dialog layer.
-#include "platform/os/resource_table.h"
+#include "platform/os/libraries/resource_table.h"
 
 namespace {
 

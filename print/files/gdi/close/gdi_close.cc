@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "platform/gdi/device_context.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "platform/print/print_job.h"
 #include "print/files/gdi/overlays/form_overlay.h"
 #include "print/files/gdi/gdi_driver.h"

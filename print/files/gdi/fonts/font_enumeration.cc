@@ -7,7 +7,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font_catalog.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "print/files/gdi/write/ansi_units.h"
 #include "print/files/gdi/fonts/font_faces.h"
 #include "print/files/gdi/gdi_driver.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/gdi/objects.h"
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 #include "print/files/gdi/fonts/face_names.h"
 #include "print/files/gdi/fonts/font_faces.h"
 #include "print/files/gdi/gdi_driver.h"

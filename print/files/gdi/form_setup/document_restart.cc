@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/gdi/device_context.h"
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 #include "platform/print/printers.h"
 #include "print/files/gdi/overlays/form_overlay.h"
 #include "print/files/gdi/form_setup/form_setup.h"

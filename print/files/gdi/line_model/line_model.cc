@@ -10,8 +10,8 @@
 #include <cerrno>
 
 #include "platform/gdi/device_context.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "print/files/fcb/forms_control_buffer.h"
 #include "print/files/gdi/write/gdi_write.h"
 #include "print/files/gdi/fonts/print_fonts.h"

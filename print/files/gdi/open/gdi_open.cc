@@ -10,7 +10,7 @@
 #include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
 #include "print/files/settings/print_information.h"
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 
 namespace printfiles {
 namespace {

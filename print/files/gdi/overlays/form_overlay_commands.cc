@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "forms/overlay/loader/backdroploader.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "platform/print/print_job.h"
 #include "print/files/gdi/overlays/form_overlay.h"
 #include "print/files/gdi/write/gdi_write.h"

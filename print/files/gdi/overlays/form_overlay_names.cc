@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/os/registry.h"
+#include "platform/os/settings/registry.h"
 #include "print/files/gdi/overlays/form_overlay.h"
 #include "print/files/settings/print_information.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "forms/overlay/loader/backdroploader.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "print/files/gdi/overlays/form_overlay.h"
 #include "print/files/gdi/status/gdi_status.h"
 #include "print/files/gdi/write/gdi_write.h"

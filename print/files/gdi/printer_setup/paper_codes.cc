@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 #include "platform/print/printers.h"
 
 namespace printfiles {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/gdi/device_context.h"
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/system_error.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/errors/system_error.h"
 #include "platform/print/printers.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/status/gdi_status.h"

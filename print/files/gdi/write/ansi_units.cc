@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/os/code_page.h"
-#include "platform/os/lead_bytes.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/lead_bytes.h"
 
 namespace printfiles {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/gdi/device_context.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "platform/print/print_job.h"
 #include "platform/print/printers.h"
 #include "print/files/control/print_control_record.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
-#include "platform/os/system_error.h"
-#include "platform/os/windows_error.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/errors/windows_error.h"
 #include "print/files/gdi/write/ansi_units.h"
 #include "print/files/gdi/described_record/described_record.h"
 #include "print/files/gdi/gdi_driver.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 #include "print/files/gdi/status/gdi_status.h"
 #include "print/files/gdi/write/gdi_write.h"
 

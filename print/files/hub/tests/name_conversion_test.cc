@@ -3,7 +3,7 @@
 // error, shown with the code in eight hexadecimal digits.
 #include <string>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "print/files/tests/print_test_fixture.h"
 #include "testing/scoped_env.h"
 

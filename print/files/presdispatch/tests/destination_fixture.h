@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
-#include "platform/os/mutex.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/threads/mutex.h"
 #include "print/files/presdispatch/presdispatch.h"
 #include "print/files/spooldriver/tests/spool_test_fixture.h"
 #include "testing/scoped_env.h"

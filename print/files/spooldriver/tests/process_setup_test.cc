@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/os/mutex.h"
+#include "platform/os/threads/mutex.h"
 #include "print/files/spooldriver/spool_driver.h"
 #include "print/files/spooldriver/tests/spool_test_fixture.h"
 

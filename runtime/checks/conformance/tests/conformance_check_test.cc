@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/checks/tests/checks_fixture.h"
 #include "runtime/core/objects/object_blocks.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/checks/count/syscount_file.h"
 #include "runtime/checks/tests/checks_fixture.h"
 #include "runtime/core/console/tests/line_sequential_fake.h"

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "runtime/checks/exception_filters/filter_chain.h"
 #include "runtime/checks/tests/checks_fixture.h"
 #include "testing/read_file.h"

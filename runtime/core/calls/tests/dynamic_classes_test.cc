@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/tests/main_program_test.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window.h"
 #include "runtime/core/console/console_window.h"

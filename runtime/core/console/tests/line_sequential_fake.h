@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "files/drivers/access_method_blocks.h"
 #include "runtime/core/runcore.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/registry.h"
+#include "platform/os/settings/registry.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_resources.h"
 #include "runtime/core/console/setup_window.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window.h"
 #include "runtime/core/console/console_window.h"

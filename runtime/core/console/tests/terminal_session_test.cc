@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "testing/read_file.h"
 #include "testing/temp_dir.h"
 #include "testing/tree_paths.h"

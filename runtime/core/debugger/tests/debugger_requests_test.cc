@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/objects/tests/object_test.h"
 

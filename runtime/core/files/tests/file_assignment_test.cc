@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "files/drivers/access_method_blocks.h"
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/scoped_env.h"

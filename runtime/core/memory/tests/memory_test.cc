@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/core/tests/core_test_fixture.h"
-#include "platform/os/log_file.h"
+#include "platform/os/logs/log_file.h"
 #include "testing/child_exit.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"

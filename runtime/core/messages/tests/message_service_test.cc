@@ -13,7 +13,7 @@
 
 #include "runtime/core/tests/core_test_fixture.h"
 #include "runtime/core/tests/fake_faulthook.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/tree_paths.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/core/tests/argument_service_fixture.h"
-#include "platform/os/command_line.h"
+#include "platform/os/processes/command_line.h"
 #include "runtime/core/options/command_line_split.h"
 #include "runtime/core/options/option_letters.h"
 #include "testing/scoped_env.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/core/tests/core_test_fixture.h"
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "testing/child_exit.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"

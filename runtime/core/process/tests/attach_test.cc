@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/runcore.h"
 #include "testing/child_exit.h"
 #include "testing/read_file.h"

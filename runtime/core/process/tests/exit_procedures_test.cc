@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/tests/main_program_test.h"
 #include "runtime/nucleus/datamanip/datamanip.h"
 #include "testing/child_exit.h"

@@ -147,7 +147,7 @@ TEST_F(ProcessStartDeathTest, MissingConversionLibrariesEndTheRun) {
 
 #include <gmock/gmock.h>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace {
 

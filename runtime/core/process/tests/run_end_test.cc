@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/core/tests/core_test_fixture.h"
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "testing/compiled_program.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(RunEndDeathTest, AbnormalEndReportsOnceAndEndsWith255) {
 
 }  // namespace
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace {
 

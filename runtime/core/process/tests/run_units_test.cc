@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/core/tests/core_test_fixture.h"
-#include "platform/os/process.h"
+#include "platform/os/processes/process.h"
 #include "testing/scoped_env.h"
 
 namespace {

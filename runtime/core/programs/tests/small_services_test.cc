@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "runtime/core/tests/core_test_fixture.h"
-#include "platform/os/command_line.h"
-#include "platform/os/dynamic_library.h"
-#include "platform/os/process.h"
-#include "platform/os/thread_messages.h"
+#include "platform/os/processes/command_line.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/processes/process.h"
+#include "platform/os/threads/thread_messages.h"
 #include "testing/compiled_program.h"
 #include "testing/tree_paths.h"
 

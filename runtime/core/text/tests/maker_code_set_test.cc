@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/core/tests/argument_service_fixture.h"
-#include "platform/os/charset_converter.h"
+#include "platform/os/codepages/charset_converter.h"
 #include "runtime/core/text/maker_code_set.h"
 #include "testing/compiled_program.h"
 #include "testing/scoped_env.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/entries/extfunctions.h"
 #include "runtime/entries/extfunctions/database_sessions.h"
 #include "runtime/entries/extfunctions/tests/threaded_run_fixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/tests/run_unit_test.h"
 #include "runtime/entries/netdbbridge.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "runtime/core/tests/recorded_program_test.h"
 #include "runtime/entries/dbgate.h"
 #include "testing/scoped_env.h"

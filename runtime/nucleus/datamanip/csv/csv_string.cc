@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "runtime/nucleus/datamanip/csv/csv_characters.h"
 #include "runtime/nucleus/datamanip/runtime_services.h"
 

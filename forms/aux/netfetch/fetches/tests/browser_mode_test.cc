@@ -10,8 +10,8 @@
 #include "forms/aux/netfetch/netfetch.h"
 #include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/aux/netfetch/tests/netfetch_fixture.h"
-#include "platform/os/log_file.h"
-#include "platform/os/tests/scratch_registry.h"
+#include "platform/os/logs/log_file.h"
+#include "platform/os/settings/tests/scratch_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "forms/aux/netfetch/transfer/byte_buffer.h"
-#include "platform/os/large_block.h"
+#include "platform/os/memory/large_block.h"
 
 namespace {
 

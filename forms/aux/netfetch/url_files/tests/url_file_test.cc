@@ -9,7 +9,7 @@
 
 #include "forms/aux/netfetch/netfetch.h"
 #include "forms/aux/netfetch/tests/local_servers.h"
-#include "platform/os/system_error.h"
+#include "platform/os/errors/system_error.h"
 #include "testing/temp_dir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
-#include "platform/os/code_page.h"
+#include "platform/os/codepages/code_page.h"
 #include "print/files/gdi/fonts/font_faces.h"
 #include "print/files/gdi/gdi_driver.h"
 #include "print/files/gdi/status/gdi_status.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "print/files/gdi/fonts/font_faces.h"
 #include "print/files/gdi/fonts/print_fonts.h"
 #include "print/files/gdi/tests/gdi_test_fixture.h"

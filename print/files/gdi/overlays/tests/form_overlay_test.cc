@@ -12,7 +12,7 @@
 
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "print/files/control/tests/control_record_samples.h"
-#include "platform/os/registry.h"
+#include "platform/os/settings/registry.h"
 #include "platform/print/print_job.h"
 #include "print/files/gdi/overlays/form_overlay.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"

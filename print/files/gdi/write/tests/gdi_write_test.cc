@@ -5,7 +5,7 @@
 // printer).
 #include <fstream>
 
-#include "platform/os/dynamic_library.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "platform/print/print_job.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"
 

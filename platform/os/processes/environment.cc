@@ -1,0 +1,95 @@
+#include "platform/os/processes/environment.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/os/errors/system_error.h"
+
+namespace platform::os {
+namespace {
+
+std::mutex& environment_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+bool refused_name(std::string_view name) {
+  return name.empty() || name.find_first_of(std::string_view("=\0", 2)) != std::string_view::npos;
+}
+
+// An environment built here: its "name=value" texts and the array that
+// `environ` addresses. Each one is kept to the end of the process, as the
+// system keeps the texts it sets: another thread may still read an older
+// array, and later calls of the system's own setenv keep pointing at texts
+// of ours.
+struct BuiltEnvironment {
+  std::vector<std::string> texts;
+  std::vector<char*> entries;
+};
+
+std::vector<std::unique_ptr<BuiltEnvironment>>& built_environments() {
+  // Never destroyed: code that runs after the static destructors (a
+  // library's unload routine) still reads the environment.
+  static auto* kept = new std::vector<std::unique_ptr<BuiltEnvironment>>;
+  return *kept;
+}
+
+}  // namespace
+
+std::optional<std::string> get_environment(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string key(name);
+  std::lock_guard<std::mutex> guard(environment_mutex());
+  const char* value = std::getenv(key.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool set_environment(std::string_view name, std::string_view value) {
+  if (refused_name(name)) {
+    set_last_error(EINVAL);
+    return false;
+  }
+  std::string key(name);
+  std::string text(value.substr(0, value.find('\0')));
+  std::lock_guard<std::mutex> guard(environment_mutex());
+  return setenv(key.c_str(), text.c_str(), 1) == 0;
+}
+
+size_t set_environment_all(const std::vector<EnvironmentVariable>& variables) {
+  for (size_t i = 0; i < variables.size(); ++i) {
+    if (refused_name(variables[i].name)) {
+      set_last_error(EINVAL);
+      return i;
+    }
+  }
+  auto built = std::make_unique<BuiltEnvironment>();
+  // Reserved once: the texts never move, so the entries may point into them.
+  built->texts.reserve(variables.size());
+  std::lock_guard<std::mutex> guard(environment_mutex());
+  std::unordered_map<std::string_view, size_t> place;  // name -> entry
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    place.emplace(text.substr(0, text.find('=')), built->entries.size());
+    built->entries.push_back(*entry);
+  }
+  for (const EnvironmentVariable& variable : variables) {
+    std::string& text = built->texts.emplace_back(variable.name);
+    text += '=';
+    text.append(variable.value, 0, variable.value.find('\0'));
+    auto [at, added] = place.emplace(std::string_view(text).substr(0, variable.name.size()), built->entries.size());
+    if (added) built->entries.push_back(text.data());
+    else built->entries[at->second] = text.data();
+  }
+  built->entries.push_back(nullptr);
+  environ = built->entries.data();
+  built_environments().push_back(std::move(built));
+  return variables.size();
+}
+
+}  // namespace platform::os

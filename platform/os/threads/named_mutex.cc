@@ -1,0 +1,55 @@
+#include "platform/os/threads/named_mutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/os/settings/settings.h"
+
+namespace platform::os {
+namespace {
+
+std::string named_object_folder() {
+  if (auto folder = setting("NAMED_OBJECTS")) return *folder;
+  return "/tmp/cobrt-named-" + std::to_string(getuid());
+}
+
+// The lock file of a name; separators in the name are kept out of the path.
+std::string named_object_file(std::string_view name) {
+  std::string file(name);
+  for (char& c : file) {
+    if (c == '/' || c == '\\') c = '_';
+  }
+  return named_object_folder() + "/mutex." + file;
+}
+
+}  // namespace
+
+std::unique_ptr<NamedMutex> NamedMutex::create(std::string_view name) {
+  std::string folder = named_object_folder();
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
+  int descriptor = open(named_object_file(name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (descriptor < 0) return nullptr;
+  if (flock(descriptor, LOCK_SH) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
+  return std::unique_ptr<NamedMutex>(new NamedMutex(descriptor));
+}
+
+NamedMutex::~NamedMutex() { close(descriptor_); }
+
+bool named_mutex_exists(std::string_view name) {
+  int descriptor = open(named_object_file(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (descriptor < 0) return false;
+  // A holder keeps a shared lock, so an exclusive one is refused while it lives.
+  bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(descriptor);
+  return held;
+}
+
+}  // namespace platform::os
