@@ -41,7 +41,7 @@
 #include "files/manager/library/cells.h"
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/filekeeper.h"
-#include "files/manager/indexed/indexed_attributes.h"
+#include "files/manager/indexed/operations/indexed_attributes.h"
 #include "files/manager/requests/open_subroutines.h"
 #include "files/manager/requests/shared_files.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "files/manager/indexed/indexed_format.h"
+#include "files/manager/indexed/format/indexed_format.h"
 
 namespace {
 

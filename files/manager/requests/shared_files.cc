@@ -5,7 +5,7 @@
 
 #include "files/manager/os/byte_range_locks.h"
 #include "files/manager/library/cells.h"
-#include "files/manager/indexed/indexed_engine.h"
+#include "files/manager/indexed/engine/indexed_engine.h"
 #include "files/manager/logs/operation_log.h"
 
 namespace filekeeper {

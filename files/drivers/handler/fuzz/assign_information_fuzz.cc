@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "files/drivers/assign/concatenation_list.h"
-#include "files/drivers/handler/handler_access.h"
+#include "files/drivers/handler/access/handler_access.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace handlerdrivers;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "files/drivers/handler/handler_access.h"
+#include "files/drivers/handler/access/handler_access.h"
 #include "files/drivers/handler/handlerdrivers.h"
 #include "runtime/core/tests/run_unit_test.h"
 #include "files/drivers/tests/acb_list.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "files/manager/indexed/indexed_operations.h"
+#include "files/manager/indexed/operations/indexed_operations.h"
 #include "files/manager/requests/open_files.h"
 #include "files/manager/requests/open_subroutines.h"
 #include "files/manager/tests/test_organization.h"

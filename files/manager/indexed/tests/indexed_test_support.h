@@ -12,7 +12,7 @@
 
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/library/cells.h"
-#include "files/manager/indexed/indexed_attributes.h"
+#include "files/manager/indexed/operations/indexed_attributes.h"
 #include "files/manager/requests/shared_files.h"
 #include "files/manager/tests/os_test_support.h"
 

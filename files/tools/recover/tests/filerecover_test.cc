@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/tools/tests/recovery_fixture.h"
+#include "files/tools/recovery/tests/recovery_fixture.h"
 
 namespace {
 

@@ -1,0 +1,375 @@
+// Records read in place from the file's view (files/manager/os/file_views.h)
+// when their data block is not in the pool. The view shows the bytes a read
+// call would answer at that moment: no change of this process is held back
+// (a block changed here and not yet written is still in the pool, and this
+// path is not taken), and what other processes wrote is in it as soon as
+// their write returned. So the record is the one a pool miss would read,
+// without copying the whole block into the pool, evicting another block for
+// it and mapping every slot to read one record: a scan in key order of a
+// file written in random order meets a different data block at nearly every
+// record, and most of them only once while they would stay in the pool.
+//
+// The walk to the slot reads the same bytes the pool's slot view is mapped
+// from and gives the same answers. Each block's slot map is remembered
+// (remembered_slots.h), so the next record of the same block goes straight
+// to its entry. A remembered entry must still start with its slot: a reader
+// of a shared file without locks may meet another process's change in
+// flight, as it may in a block the pool holds, and then its record fails
+// the reader's check and is read again under the read lock.
+#include <algorithm>
+#include <cstring>
+
+#include "files/manager/byte_order.h"
+#include "files/manager/os/file_views.h"
+#include "files/manager/pool/buffer_pool.h"
+#include "files/manager/indexed/engine/indexed_engine.h"
+#include "files/manager/indexed/operations/indexed_operations.h"
+#include "files/manager/requests/shared_files.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+// The file's read-only view, made at the first read that wants it (once:
+// a file that cannot be mapped is not tried again).
+void make_view_once(FmFile& file, IndexedFileState& state) {
+  if (file.os.view.base != nullptr || state.view_made) return;
+  state.view_made = true;
+  make_view(file.os);
+}
+
+bool view_covers(const FmFile& file, uint64_t offset) {
+  const OsFile& os = file.os;
+  return os.view.base != nullptr && offset <= os.view_valid && file.block_length <= os.view_valid - offset;
+}
+
+// Whether the pool holds the block; when it does, `data` is the block in use.
+FmResultCode read_if_cached(FmFile& file, uint32_t number, uint8_t*& data) {
+  uint32_t cached_only = file.flags & kFileCachedOnly;
+  file.flags |= kFileCachedOnly;
+  FmResultCode code = read_block(number, data);
+  file.flags = (file.flags & ~kFileCachedOnly) | cached_only;
+  return code;
+}
+
+// What the walk inside the view found and delivered. Plain values only: a
+// fault leaves the walk by a jump.
+struct InPlaceRead {
+  // In.
+  uint32_t block_length = 0;
+  uint32_t duplicate_keys = 0;
+  uint8_t slot = 0;
+  const uint16_t* remembered = nullptr;  // count, rest, offsets; null: walk
+  std::span<uint8_t> area;
+  uint32_t* serials = nullptr;           // duplicate_keys of them
+  // Out.
+  vxkf::DataSlotMap* map = nullptr;      // filled when walked
+  bool walked = false;
+  uint16_t offset = vxkf::kSlotAbsent;
+  FmResultCode code = kFmOk;
+  uint32_t length = 0;
+
+  void operator()(const uint8_t* bytes) {
+    std::span<const uint8_t> block(bytes, block_length);
+    if (remembered != nullptr) {
+      offset = slot < remembered[0] ? remembered[2 + slot] : remembered[1];
+      if (offset > vxkf::kSlotDamaged && (offset + 2u > block_length || bytes[offset] != 0 || bytes[offset + 1] != slot)) {
+        code = vxkf::kDataEntryPastEnd;
+        return;
+      }
+    } else {
+      walked = true;
+      uint8_t type = vxkf::block_type(block);
+      if (type != vxkf::kDataBlockType && type != vxkf::kDataBlockOnChain) {
+        map->count = 0;
+        map->rest = vxkf::kSlotAbsent;
+        return;
+      }
+      code = vxkf::map_data_slots(block, duplicate_keys, *map);
+      if (code != kFmOk) return;
+      offset = slot < map->count ? map->at[slot] : map->rest;
+    }
+    if (offset == vxkf::kSlotAbsent) return;
+    if (offset == vxkf::kSlotDamaged) {
+      code = vxkf::kDataEntryPastEnd;
+      return;
+    }
+    // The walk checked the entry against the used length when it was
+    // mapped; the bytes of a shared file may have changed since.
+    uint32_t fixed = 4 + 4 * duplicate_keys;
+    if (offset + fixed > block_length) {
+      code = vxkf::kDataEntryPastEnd;
+      return;
+    }
+    const uint8_t* p = bytes + offset + 2;
+    for (uint32_t k = 0; k < duplicate_keys; ++k, p += 4) serials[k] = get_be32(p);
+    uint32_t stored = get_be16(p);
+    if (offset + fixed + stored > block_length) {
+      code = vxkf::kDataEntryPastEnd;
+      return;
+    }
+    code = deliver_stored(std::span<const uint8_t>(p + 2, stored), area, length);
+  }
+};
+
+}  // namespace
+
+bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                         std::vector<uint32_t>& serials, FmResultCode& code) {
+  FmFile& file = *current_file().file;
+  IndexedFileState& state = file_state();
+  make_view_once(file, state);
+  uint64_t offset = block_offset(file, address.block);
+  if (!view_covers(file, offset)) return false;
+  RememberedSlots& slots = state.remembered_slots;
+  static vxkf::DataSlotMap map;
+  // A remembered map was taken from the file's bytes (the view's, or a
+  // pool copy not changed since it was read or written) and nothing changed
+  // since: a copy the pool may hold holds the same bytes as the view.
+  const uint16_t* known = slots.find(address.block, state.header.modification);
+  if (known == nullptr) {
+    uint8_t* data = nullptr;
+    code = read_if_cached(file, address.block, data);
+    if (code == kFmOk) {
+      // A block the pool holds as the file has it is read in place from
+      // then on too.
+      if (!block_changed(data) &&
+          vxkf::map_data_slots({data, file.block_length}, state.duplicate_keys, map) == kFmOk) {
+        slots.remember(address.block, map);
+      }
+      code = read_stored_entry(data, address, area, length, serials);
+      return true;
+    }
+    if (code != kFmNotCached) return true;
+  }
+  serials.resize(state.duplicate_keys);
+  InPlaceRead read;
+  read.block_length = file.block_length;
+  read.duplicate_keys = state.duplicate_keys;
+  read.slot = address.slot;
+  read.remembered = known;
+  read.area = area;
+  read.serials = serials.data();
+  read.map = &map;
+  if (!read_in_view(file.os, offset, file.block_length, read)) return false;
+  if (read.walked && read.code == kFmOk) slots.remember(address.block, map);
+  code = read.code;
+  if (code == kFmOk && read.offset == vxkf::kSlotAbsent) code = record_not_in_block();
+  length = read.length;
+  return true;
+}
+
+bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
+  IndexedFileState& state = file_state();
+  const FmFile& file = *current_file().file;
+  if (file.os.view.base == nullptr) return false;
+  RememberedSlots& slots = state.remembered_slots;
+  if (stage == 0) {
+    if (const void* place = slots.hint_place(block)) __builtin_prefetch(place);
+    return false;
+  }
+  const uint16_t* map = slots.find(block, state.header.modification);
+  if (map == nullptr) return false;
+  const uint8_t* bytes = file.os.view.base + block_offset(file, block);
+  if (stage == 1) {
+    __builtin_prefetch(map);
+    __builtin_prefetch(map + 2 + slot);
+    __builtin_prefetch(bytes);
+    return true;
+  }
+  if (stage == 2) return true;
+  uint16_t offset = slot < map[0] ? map[2 + slot] : map[1];
+  if (offset == vxkf::kSlotAbsent || offset == vxkf::kSlotDamaged) return true;
+  uint32_t largest = 4 + 4 * state.duplicate_keys + vxkf::compressed_bound(state.header.max_record);
+  prefetch_range(bytes + offset, std::min<uint32_t>(largest, file.block_length - offset));
+  return true;
+}
+
+// Leaves searched in place in the file's view. A READ by key of a file
+// larger than the pool meets a leaf the pool does not hold at nearly every
+// record; bringing it in copied the whole block from the view, evicted
+// another block and decoded every entry into a view (with the check of the
+// encoder's form that only changes in place need), to compare a few keys.
+// The walk below compares the value with the entries where they lie: under
+// front compression an entry that shares more leading bytes with the entry
+// before than the value does lies below the value as that one did, so only
+// entries that share at most as much are compared, from their first stored
+// byte on. The entries past the one found are still walked for their
+// lengths: a leaf the decoder would refuse (an entry past the used length,
+// a key longer than the key) is left to the general search, which reads it
+// through the pool and reports it as before.
+namespace {
+
+struct LeafSearch {
+  // In.
+  uint32_t block_length = 0;
+  uint8_t key_number = 0;
+  vxkf::IndexLayout layout;
+  const uint8_t* value = nullptr;  // layout.key_length bytes
+  // Out.
+  bool answered = false;
+  bool equal = false;
+  uint32_t position = 0;
+  uint32_t child = 0;
+  uint8_t slot = 0;
+
+  void take(uint32_t index, const uint8_t* entry, bool same) {
+    answered = true;
+    equal = same;
+    position = index;
+    child = get_be32(entry);
+    slot = entry[4];
+  }
+
+  void fixed_length(const uint8_t* bytes, uint32_t used) {
+    uint32_t length = layout.key_length, size = 5 + length;
+    if ((used - vxkf::kIndexBlockHeader) % size != 0) return;
+    uint32_t count = (used - vxkf::kIndexBlockHeader) / size;
+    const uint8_t* entries = bytes + vxkf::kIndexBlockHeader;
+    uint32_t low = 0, high = count;
+    while (low < high) {
+      uint32_t middle = (low + high) / 2;
+      if (std::memcmp(value, entries + size_t{middle} * size + 5, length) <= 0) high = middle;
+      else low = middle + 1;
+    }
+    if (low == count) return;
+    const uint8_t* entry = entries + size_t{low} * size;
+    take(low, entry, std::memcmp(value, entry + 5, length) == 0);
+  }
+
+  // Whether the front-compressed entries from `at` on lie within the used
+  // length and within the key.
+  static bool entries_whole(const uint8_t* bytes, uint32_t at, uint32_t used, uint32_t length) {
+    bool too_long = false;
+    for (; at + 7 <= used; at += 7 + bytes[at + 6]) too_long |= bytes[at + 5] + bytes[at + 6] > length;
+    return !too_long && at == used;
+  }
+
+  void front_compressed(const uint8_t* bytes, uint32_t used) {
+    uint32_t length = layout.key_length;
+    uint8_t pad = layout.pad_char;
+    uint32_t matched = 0;  // leading bytes the value shares with the entry before, which lies below it
+    // The first entry shares nothing (and is compared, as 0 <= matched).
+    if (used >= vxkf::kIndexBlockHeader + 7 && bytes[vxkf::kIndexBlockHeader + 5] != 0) return;
+    uint32_t index = 0;
+    for (uint32_t at = vxkf::kIndexBlockHeader; at < used; ++index) {
+      const uint8_t* entry = bytes + at;
+      if (at + 7 > used) return;
+      uint32_t shared = entry[5], stored = entry[6];
+      if ((at + 7 + stored > used) | (shared + stored > length)) return;
+      if (shared <= matched) {
+        const uint8_t* part = entry + 7;
+        uint32_t i = shared, k = 0;
+        while (k < stored && part[k] == value[i]) ++k, ++i;
+        int order = 0;
+        if (k < stored) {
+          order = part[k] < value[i] ? -1 : 1;
+        } else {
+          while (i < length && value[i] == pad) ++i;
+          if (i < length) order = pad < value[i] ? -1 : 1;
+        }
+        if (order >= 0) {
+          if (entries_whole(bytes, at + 7 + stored, used, length)) take(index, entry, order == 0);
+          return;
+        }
+        matched = i;
+      }
+      at += 7 + stored;
+    }
+  }
+
+  void operator()(const uint8_t* bytes) {
+    if (bytes[0] != key_number || vxkf::block_type({bytes, block_length}) != vxkf::kIndexBlockType || bytes[9] != 0) {
+      return;
+    }
+    uint32_t used = get_be16(bytes + 6);
+    if (used < vxkf::kIndexBlockHeader || used > block_length) return;
+    if (layout.front_compressed) front_compressed(bytes, used);
+    else fixed_length(bytes, used);
+  }
+};
+
+// The leaf a search for `value` (at or above) reaches, through the views of
+// the levels above it; the path recorded as the descent records it.
+bool leaf_above_value(std::span<const uint8_t> value, uint32_t& leaf) {
+  SearchPath& path = current_key().path;
+  path.clear();
+  uint32_t number = key_descriptor().root;
+  uint32_t levels = key_descriptor().height;
+  if (levels == 0 || levels > kMaxLevels) return false;
+  for (uint32_t depth = 0;; ++depth) {
+    path.blocks[depth] = number;
+    path.depth = depth + 1;
+    if (depth + 1 == levels) break;
+    const vxkf::IndexView* view = nullptr;
+    if (load_index_view(number, static_cast<uint8_t>(levels - 1 - depth), view) != kFmOk) return false;
+    // Keys without duplicates compare as their bytes (as compare_key_bytes
+    // compares a value of the key's length).
+    uint32_t low = 0, high = view->count;
+    while (low < high) {
+      uint32_t middle = (low + high) / 2;
+      if (compare_bytes(value.data(), view->key(middle).data(), static_cast<uint32_t>(value.size())) <= 0) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    if (low == view->count) return false;
+    path.positions[depth] = static_cast<uint16_t>(low);
+    number = view->blocks[low];
+  }
+  leaf = number;
+  return true;
+}
+
+// The leaf the last search in place walked, so that the next search that
+// meets it takes it into the pool.
+struct LastLeaf {
+  const FmFile* file = nullptr;
+  uint8_t key_number = 0;
+  uint32_t leaf = 0;
+} last_leaf;
+
+}  // namespace
+
+bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, IndexEntry& hit, FmResultCode& code,
+                             uint32_t& reached) {
+  reached = 0;
+  const vxkf::IndexLayout& layout = current_key().layout;
+  if (layout.duplicates || value.size() != layout.key_length) return false;
+  FmFile& file = *current_file().file;
+  IndexedFileState& state = file_state();
+  make_view_once(file, state);
+  if (file.os.view.base == nullptr) return false;
+  uint32_t leaf = 0;
+  if (!leaf_above_value(value, leaf)) return false;
+  uint8_t key_number = static_cast<uint8_t>(current_key().number);
+  bool met_before = last_leaf.file == &file && last_leaf.key_number == key_number && last_leaf.leaf == leaf;
+  last_leaf = {&file, key_number, leaf};
+  if (met_before || block_cached(leaf)) {
+    reached = leaf;
+    return false;
+  }
+  uint64_t offset = block_offset(file, leaf);
+  if (!view_covers(file, offset)) return false;
+  LeafSearch search;
+  search.block_length = file.block_length;
+  search.key_number = key_number;
+  search.layout = layout;
+  search.value = value.data();
+  if (!read_in_view(file.os, offset, file.block_length, search) || !search.answered) return false;
+  place.leaf = leaf;
+  place.position = search.position;
+  place.result = search.equal ? kValueEqual : kValueBelow;
+  if (!search.equal) {
+    code = kRecordNotFound;
+    return true;
+  }
+  hit.key.assign(value.begin(), value.end());
+  hit.block = search.child;
+  hit.slot = search.slot;
+  hit.serial = 0;
+  code = kFmOk;
+  return true;
+}
+
+}  // namespace filekeeper::indexed

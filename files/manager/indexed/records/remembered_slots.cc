@@ -1,0 +1,26 @@
+#include "files/manager/indexed/records/remembered_slots.h"
+
+#include <algorithm>
+
+namespace filekeeper::indexed {
+
+void RememberedSlots::remember(uint32_t block, const vxkf::DataSlotMap& map) {
+  if (offsets_.size() + 2 + map.count > kMostOffsets) return;
+  if (block >= blocks_.size()) blocks_.resize(std::max<size_t>(block + 1, blocks_.size() * 2));
+  blocks_[block] = {generation_, static_cast<uint32_t>(offsets_.size())};
+  offsets_.push_back(static_cast<uint16_t>(map.count));
+  offsets_.push_back(map.rest);
+  offsets_.insert(offsets_.end(), map.at.begin(), map.at.begin() + map.count);
+}
+
+void RememberedSlots::forget() {
+  if (offsets_.empty()) return;
+  offsets_.clear();
+  if (++generation_ == 0) {
+    // After four thousand million forgettings: no old place may match.
+    std::fill(blocks_.begin(), blocks_.end(), Place{});
+    generation_ = 1;
+  }
+}
+
+}  // namespace filekeeper::indexed

@@ -1,0 +1,266 @@
+// The change journal of indexed files (change_journal.h).
+#include "files/manager/indexed/sharing/change_journal.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/manager/byte_order.h"
+#include "files/manager/indexed/engine/indexed_engine.h"
+#include "files/manager/os/file_views.h"
+#include "files/manager/pool/buffer_pool.h"
+#include "files/manager/requests/dispatch.h"
+#include "files/manager/requests/shared_files.h"
+#include "platform/os/errors/windows_error.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+namespace os = platform::os;
+
+constexpr uint8_t kMagic[4] = {'V', 'X', 'K', 'J'};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t kHeadSize = 40;
+constexpr uint32_t kEntryHead = 12;
+
+void put_le64(uint8_t* p, uint64_t v) {
+  put_le32(p, static_cast<uint32_t>(v));
+  put_le32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+uint64_t get_le64(const uint8_t* p) { return uint64_t{get_le32(p + 4)} << 32 | get_le32(p); }
+
+// FNV-1a: it only has to tell bytes the kill cut short from whole ones.
+uint32_t checksum(const uint8_t* bytes, size_t length, uint32_t hash = 2166136261u) {
+  for (size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  return hash;
+}
+
+IndexedFileState* indexed_state_of(FmFile& file) {
+  if (file.organization != kOrgIndexed) return nullptr;
+  return static_cast<IndexedFileState*>(file.indexed_header);
+}
+
+struct Head {
+  uint32_t block_length = 0;
+  uint64_t base_size = 0;
+  os::FileIdentity identity{};
+};
+
+void encode_head(const Head& head, uint8_t* p) {
+  std::fill(p, p + kHeadSize, 0);
+  std::copy(kMagic, kMagic + 4, p);
+  put_le32(p + 4, kVersion);
+  put_le32(p + 8, head.block_length);
+  put_le64(p + 12, head.base_size);
+  put_le64(p + 20, head.identity.device);
+  put_le64(p + 28, head.identity.inode);
+  put_le32(p + 36, checksum(p, 36));
+}
+
+bool decode_head(const uint8_t* p, Head& head) {
+  if (!std::equal(kMagic, kMagic + 4, p) || get_le32(p + 4) != kVersion || get_le32(p + 36) != checksum(p, 36)) {
+    return false;
+  }
+  head.block_length = get_le32(p + 8);
+  head.base_size = get_le64(p + 12);
+  head.identity = {get_le64(p + 20), get_le64(p + 28)};
+  return head.block_length != 0;
+}
+
+// A failure of the side file is answered as a failed write of the data file.
+FmResultCode system_failure() { return system_error_code(os::windows_error_from_errno(errno)); }
+
+// Makes the side file with its head; the data file's size when it was
+// last whole is the one recorded.
+FmResultCode create_journal(FmFile& file, ChangeJournal& journal) {
+  Head head;
+  head.block_length = file.block_length;
+  head.base_size = journal.base_size;
+  if (auto identity = os::file_identity(file.os.handle)) head.identity = *identity;
+  os::FileHandle handle =
+      os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
+  if (handle == os::kInvalidFile) return system_failure();
+  uint8_t bytes[kHeadSize];
+  encode_head(head, bytes);
+  if (!os::file_write_at(handle, 0, bytes, kHeadSize)) {
+    FmResultCode code = system_failure();
+    os::file_close(handle);
+    os::file_delete(journal_name(file));
+    return code;
+  }
+  journal.handle = handle;
+  journal.end = kHeadSize;
+  return kFmOk;
+}
+
+// Copies block `number` as it is on disk into the side file.
+FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
+  uint32_t length = file.block_length;
+  // Not kept from call to call: the library's end, after static storage
+  // went, may still flush.
+  std::vector<uint8_t> entry(kEntryHead + length, 0);
+  uint32_t done = 0;
+  if (!os::file_read_positioned(file.os.handle, uint64_t{number} * length, entry.data() + kEntryHead, length, &done)) {
+    return system_failure();
+  }
+  put_le32(entry.data(), number);
+  put_le32(entry.data() + 4, done);
+  put_le32(entry.data() + 8, checksum(entry.data() + kEntryHead, done, checksum(entry.data(), 8)));
+  if (!os::file_write_at(journal.handle, journal.end, entry.data(), kEntryHead + done)) return system_failure();
+  journal.end += kEntryHead + done;
+  return kFmOk;
+}
+
+bool saved(const ChangeJournal& journal, uint32_t number) {
+  size_t word = number / 64;
+  return word < journal.saved.size() && (journal.saved[word] >> (number % 64) & 1) != 0;
+}
+
+void mark_saved(ChangeJournal& journal, uint32_t number) {
+  size_t word = number / 64;
+  if (word >= journal.saved.size()) journal.saved.resize(word + 1, 0);
+  journal.saved[word] |= uint64_t{1} << (number % 64);
+}
+
+void close_and_delete(const FmFile& file, ChangeJournal& journal) {
+  if (journal.handle == os::kInvalidFile) return;
+  os::file_close(journal.handle);
+  journal.handle = os::kInvalidFile;
+  os::file_delete(journal_name(file));
+}
+
+enum class Applied { kDone, kNotThisFile, kFailed };
+
+// Puts every whole entry of the side file back into the data file and cuts
+// the data file to its old size. kNotThisFile: another file now bears the
+// name, or the head did not check (the kill came before any write).
+// kFailed: a write back failed, and the side file must stay.
+Applied apply(FmFile& file, os::FileHandle journal) {
+  uint8_t head_bytes[kHeadSize];
+  Head head;
+  if (!os::file_read_at(journal, 0, head_bytes, kHeadSize) || !decode_head(head_bytes, head)) {
+    return Applied::kNotThisFile;
+  }
+  auto identity = os::file_identity(file.os.handle);
+  if (!identity || !(*identity == head.identity)) return Applied::kNotThisFile;
+  std::vector<uint8_t> bytes(head.block_length);
+  uint8_t entry[kEntryHead];
+  for (uint64_t at = kHeadSize;; at += kEntryHead + get_le32(entry + 4)) {
+    if (!os::file_read_at(journal, at, entry, kEntryHead)) break;
+    uint32_t number = get_le32(entry);
+    uint32_t length = get_le32(entry + 4);
+    if (length > head.block_length || !os::file_read_at(journal, at + kEntryHead, bytes.data(), length)) break;
+    if (checksum(bytes.data(), length, checksum(entry, 8)) != get_le32(entry + 8)) break;
+    if (!os::file_write_at(file.os.handle, uint64_t{number} * head.block_length, bytes.data(), length)) {
+      return Applied::kFailed;
+    }
+  }
+  auto status = os::file_status(file.os.handle);
+  // The file's view must not offer the bytes cut off here.
+  drop_view(file.os);
+  if (!status || (status->size > head.base_size && !os::file_truncate(file.os.handle, head.base_size))) {
+    return Applied::kFailed;
+  }
+  return os::file_flush(file.os.handle) ? Applied::kDone : Applied::kFailed;
+}
+
+}  // namespace
+
+ChangeJournal::~ChangeJournal() {
+  if (handle != os::kInvalidFile) os::file_close(handle);
+}
+
+std::string journal_name(const FmFile& file) {
+  const char* name = file.os.full_name[0] != 0 ? file.os.full_name.data() : file.os.working_name.data();
+  return name[0] != 0 ? std::string(name) + "-journal" : std::string();
+}
+
+FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length) {
+  IndexedFileState* state = indexed_state_of(file);
+  if (state == nullptr || file.block_length == 0 || length == 0) return kFmOk;
+  ChangeJournal& journal = state->journal;
+  if (!journal.started) {
+    // The first write since the file was whole: its size now is its size then.
+    auto status = os::file_status(file.os.handle);
+    journal.unprotected = !status;
+    journal.base_size = status ? status->size : 0;
+    journal.started = true;
+  }
+  // A file without a name has no place for a journal beside it.
+  if (journal.unprotected || offset >= journal.base_size || journal_name(file).empty()) return kFmOk;
+  uint64_t last = (std::min<uint64_t>(offset + length, journal.base_size) - 1) / file.block_length;
+  for (uint64_t number = offset / file.block_length; number <= last; ++number) {
+    auto block = static_cast<uint32_t>(number);
+    if (saved(journal, block)) continue;
+    if (journal.handle == os::kInvalidFile) {
+      if (FmResultCode code = create_journal(file, journal); code != kFmOk) return code;
+    }
+    if (FmResultCode code = save_block(file, journal, block); code != kFmOk) return code;
+    mark_saved(journal, block);
+  }
+  return kFmOk;
+}
+
+bool journal_undoes_writes(const FmFile& file) {
+  const IndexedFileState* state = indexed_state_of(const_cast<FmFile&>(file));
+  if (state == nullptr) return false;
+  const ChangeJournal& journal = state->journal;
+  bool named = file.os.full_name[0] != 0 || file.os.working_name[0] != 0;  // as journal_name finds a name
+  return journal.started && !journal.unprotected && named;
+}
+
+void journal_commit() {
+  FmFile& file = *current_file().file;
+  ChangeJournal& journal = file_state().journal;
+  close_and_delete(file, journal);
+  journal.started = false;
+  journal.unprotected = false;
+  journal.saved.clear();
+}
+
+bool journal_present() {
+  std::string name = journal_name(*current_file().file);
+  return file_state().journal.handle == os::kInvalidFile && !name.empty() && os::file_status(name).has_value();
+}
+
+FmResultCode recover_from_journal(bool& repaired) {
+  repaired = false;
+  if (!journal_present()) return kFmOk;
+  FmFile& file = *current_file().file;
+  IndexedFileState& state = file_state();
+  std::string name = journal_name(file);
+  os::FileHandle journal = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
+  // Gone meanwhile: a live writer finished its change.
+  if (journal == os::kInvalidFile) return errno == ENOENT ? kFmOk : system_failure();
+  Applied applied = apply(file, journal);
+  FmResultCode failure = applied == Applied::kFailed ? system_failure() : kFmOk;
+  os::file_close(journal);
+  if (applied != Applied::kNotThisFile) {
+    drop_all_blocks();
+    state.remembered_slots.forget();
+    state.encoder_form.clear();
+    state.chain_head_end = {};
+    state.header_current = false;
+  }
+  // A journal not put back whole stays for the next try; the file is not
+  // used meanwhile.
+  if (applied == Applied::kFailed) return failure;
+  os::file_delete(name);
+  repaired = applied == Applied::kDone;
+  state.journal.started = false;
+  return kFmOk;
+}
+
+void discard_journal() {
+  std::string name = journal_name(*current_file().file);
+  if (!name.empty() && os::file_status(name)) os::file_delete(name);
+}
+
+namespace {
+const bool guard_installed = [] {
+  set_write_guard(journal_before_write);
+  set_torn_write_undone(journal_undoes_writes);
+  return true;
+}();
+}  // namespace
+
+}  // namespace filekeeper::indexed
