@@ -3,13 +3,6 @@
 // picks given columns and rows. The symbol record is on the heap with no
 // slack, so AddressSanitizer catches a write past the codeword or row
 // indicator arrays; every outcome must be 0, 16 or 17.
-//
-// The project builds with GCC, so this target is built by hand with Clang,
-// from the repository root:
-//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I. \
-//     forms/barcode/tests/fuzz/pdf417_fuzz.cc forms/barcode/pdf417_compaction.cc \
-//     forms/barcode/pdf417_symbol.cc forms/barcode/pdf417_patterns.cc -o pdf417_fuzz
-//   ./pdf417_fuzz -max_len=2100
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

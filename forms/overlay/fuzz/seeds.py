@@ -1,6 +1,7 @@
-# Seed overlays for the fuzz target: two bytes of buffer size (in steps of
-# four bytes above 250), then the file. A P overlay of each record form and
-# a G overlay of two members.
+# Made the seed overlays of the fuzz target, corpus/overlay_file_fuzz/
+# (python3 seeds.py corpus/overlay_file_fuzz): two bytes of buffer size (in
+# steps of four bytes above 250), then the file. A P overlay of each record
+# form and a G overlay of two members.
 import struct
 import sys
 
@@ -43,6 +44,12 @@ def group():
 
 
 out = sys.argv[1]
-for name, data in [("p1", picture(1)), ("p2", picture(2)), ("p3", picture(3)), ("g", group())]:
+seeds = [
+    ("p_overlay_record_form_1", picture(1)),
+    ("p_overlay_record_form_2", picture(2)),
+    ("p_overlay_record_form_3", picture(3)),
+    ("g_overlay_two_members", group()),
+]
+for name, data in seeds:
     with open(f"{out}/{name}", "wb") as f:
         f.write(struct.pack(">H", 1000) + data)

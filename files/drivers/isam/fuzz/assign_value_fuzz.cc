@@ -1,7 +1,6 @@
 // libFuzzer target of the ASSIGN value's file name as the ISAM access method
-// cuts it (files/drivers/isam/fuzz/run): whatever the bytes, the name fits
-// the 1,024-character buffer, ends with its NUL and holds no double quote,
-// or the value is refused.
+// cuts it: whatever the bytes, the name fits the 1,024-character buffer,
+// ends with its NUL and holds no double quote, or the value is refused.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

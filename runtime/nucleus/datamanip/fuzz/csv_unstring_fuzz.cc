@@ -1,6 +1,6 @@
 // libFuzzer target of the CSV record splitter (QTR2UNST): records from
 // outside into a fixed list of receiving items of every kind, in ASCII-type,
-// EBCDIC-type and Unicode programs. Built by build.sh with clang.
+// EBCDIC-type and Unicode programs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -3,14 +3,6 @@
 // UTF-16 conversions with and without substitutes. Every result buffer is
 // exactly the size the call names, so AddressSanitizer catches a write past
 // it. The first input byte picks the entry, the second the result size.
-//
-// The project builds with GCC, so this target is built by hand with Clang
-// against the default build's libraries, from the repository root:
-//   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -ffp-contract=off -I. \
-//     -DCOBRT_BUILDING_intrinsics runtime/nucleus/intrinsics/tests/fuzz/text_functions_fuzz.cc \
-//     runtime/nucleus/intrinsics/*.cc -Lbuild/default/bin -Wl,-rpath,$PWD/build/default/bin \
-//     -lfloatconv -lruncore -lplatform_os -o text_fuzz
-//   ./text_fuzz -max_len=128
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
