@@ -661,7 +661,7 @@ bool DeviceContext::stretch_blt(const Rect& dest, DeviceContext* source, const R
   int32_t dw = dp[1].x - dp[0].x, dh = dp[1].y - dp[0].y;
   int32_t sw = sp[1].x - sp[0].x, sh = sp[1].y - sp[0].y;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return true;
-  if (display_list_) display_list_->stretch_blt(dest, source, {sp[0].x, sp[0].y, sp[1].x, sp[1].y});
+  if (display_list_ && !display_list_->stretch_blt(dest, source, {sp[0].x, sp[0].y, sp[1].x, sp[1].y})) return false;
   cairo_surface_t* from = source->target();
   Rect limit;
   if (direct_pixel_limit(limit) &&

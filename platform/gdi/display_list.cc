@@ -145,17 +145,22 @@ void DisplayList::set_pixel(Point p, Color c) {
   finish();
 }
 
-void DisplayList::stretch_blt(const Rect& dest, DeviceContext* source, const Rect& s) {
+bool DisplayList::stretch_blt(const Rect& dest, DeviceContext* source, const Rect& s) {
   // The source's device pixels of the box the source rectangle covers; the
   // rectangle within them keeps the direction (a mirrored copy stays one).
   int32_t l = std::min(s.left, s.right), t = std::min(s.top, s.bottom);
-  int32_t w = std::abs(s.right - s.left), h = std::abs(s.bottom - s.top);
+  int64_t w = std::abs(int64_t(s.right) - s.left), h = std::abs(int64_t(s.bottom) - s.top);
+  if (w * h * 4 > int64_t(kMetafileMaxFileSize)) return false;
+  cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h));
+  if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(pixels);
+    return false;
+  }
   begin(RecordType::kStretchBlt);
   put_rect(dest);
   put_rect({s.left - l, s.top - t, s.right - l, s.bottom - t});
   put(static_cast<uint32_t>(w));
   put(static_cast<uint32_t>(h));
-  cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(pixels);
   cairo_set_source_surface(cr, source->target(), -l, -t);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -170,6 +175,7 @@ void DisplayList::stretch_blt(const Rect& dest, DeviceContext* source, const Rec
   }
   cairo_surface_destroy(pixels);
   finish();
+  return true;
 }
 
 void DisplayList::play_metafile(const Metafile& metafile, const Rect& dest) {

@@ -76,7 +76,9 @@ class DisplayList {
   void set_pixel(Point p, Color c);
   // The source's pixels of `device_src` (its device pixels) are kept, so the
   // record no longer needs the source context.
-  void stretch_blt(const Rect& dest, DeviceContext* source, const Rect& device_src);
+  // False, recording nothing, when the source box's pixels could not be
+  // kept: more than a metafile file may hold, or more than cairo can make.
+  bool stretch_blt(const Rect& dest, DeviceContext* source, const Rect& device_src);
   void play_metafile(const Metafile& metafile, const Rect& dest);
 
   const std::string& bytes() const { return bytes_; }

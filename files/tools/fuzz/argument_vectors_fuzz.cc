@@ -9,6 +9,16 @@
 #include <vector>
 
 #include "files/tools/filetools.h"
+#include "platform/os/libraries/dynamic_library.h"
+
+// The utility loads its code-set conversion libraries by name and frees them
+// again. The fuzzer reads the coverage counters of every instrumented library
+// it has seen, so these stay loaded for the whole run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::os::load_library("charsetlib");
+  platform::os::load_library("charsetbase");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -299,5 +299,46 @@ TEST(MetafileFile, MutatedFilesNeverReadPastTheirBytes) {
   EXPECT_GT(refused, 0);
 }
 
+// A copy is kept in a recording as the source's pixels: a box of more
+// pixels than a metafile file may hold is refused, and the recording goes on
+// with what follows it.
+TEST(MetafileFile, CopiesTooLargeToKeepAreRefusedAndTheRecordingGoesOn) {
+  MetafileTestDc screen(DeviceContext::create_image(10, 10));
+  DeviceContext* memory = DeviceContext::create_memory(screen.get());
+  const uint32_t bits[] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+  Bitmap* bitmap = create_bitmap(2, 2, 32, bits);
+  Object* old = memory->select(bitmap);
+  DeviceContext* dc = create_metafile_context(screen.get(), 40, 40);
+  EXPECT_FALSE(dc->stretch_blt({0, 0, 10, 10}, memory, {0, 0, 30000, 30000}));
+  EXPECT_FALSE(dc->stretch_blt({0, 0, 10, 10}, memory, {-2000000000, 0, 2000000000, 3}));
+  EXPECT_TRUE(dc->stretch_blt({20, 20, 30, 30}, memory, {0, 0, 2, 2}));
+  MetafilePtr mf(close_metafile_context(dc));
+  memory->select(old);
+  DeviceContext::destroy(memory);
+  delete_object(bitmap);
+  ASSERT_NE(mf, nullptr);
+  MetafileTestDc page(DeviceContext::create_image(40, 40));
+  mf->play(page.get(), {0, 0, 40, 40});
+  EXPECT_EQ(page->pixel({25, 25}), rgb(255, 0, 0));
+  EXPECT_NE(page->pixel({5, 5}), rgb(255, 0, 0));
+}
+
+// A file the fuzz target found: an inner metafile whose copy names a source
+// box far larger than its bitmap. Played, it draws what it can and faults
+// nowhere.
+TEST(MetafileFile, ACopyOfAHugeSourceBoxInAnInnerMetafilePlaysWithoutAFault) {
+  std::string bytes;
+  const char* hex =
+      "434d544601000000ac140000810f0000c800000096000000600000006000000001000000000000001a0000004c000000"
+      "050000000500000023000000230000000000f9ffffff000003000000030000000300000003000000";
+  for (size_t i = 0; hex[i] != 0; i += 2) bytes.push_back(static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+  bytes.append(36, '\0');
+  MetafilePtr mf(metafile_from_bytes(bytes));
+  if (mf) {
+    MetafileTestDc page(DeviceContext::create_image(64, 48));
+    mf->play(page.get(), {0, 0, 64, 48});
+  }
+}
+
 }  // namespace
 }  // namespace platform::gdi
