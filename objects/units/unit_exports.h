@@ -8,4 +8,10 @@
 #pragma once
 
 #define UNIT_EXPORT extern "C" __attribute__((visibility("default")))
+#if defined(__clang__)
+// Clang writes the label into the object file as it is spelled.
+#define UNIT_SYMBOL(name) __asm__(name)
+#else
+// GCC writes it into assembly text, where a name with hyphens is quoted.
 #define UNIT_SYMBOL(name) __asm__("\"" name "\"")
+#endif

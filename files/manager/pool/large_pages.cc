@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/os/memory/address_sanitizer.h"
 #include "platform/os/memory/large_block.h"
 
 namespace filekeeper {
@@ -18,7 +19,7 @@ void unmap_large_pages(void* memory) { platform::os::large_block_free(memory); }
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
 constexpr bool kOwnRegions = false;
 #else
 constexpr bool kOwnRegions = true;

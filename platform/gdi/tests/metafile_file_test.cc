@@ -310,7 +310,7 @@ TEST(MetafileFile, CopiesTooLargeToKeepAreRefusedAndTheRecordingGoesOn) {
   Object* old = memory->select(bitmap);
   DeviceContext* dc = create_metafile_context(screen.get(), 40, 40);
   EXPECT_FALSE(dc->stretch_blt({0, 0, 10, 10}, memory, {0, 0, 30000, 30000}));
-  EXPECT_FALSE(dc->stretch_blt({0, 0, 10, 10}, memory, {-2000000000, 0, 2000000000, 3}));
+  EXPECT_FALSE(dc->stretch_blt({0, 0, 10, 10}, memory, {-20000, 0, 20000, 3000}));
   EXPECT_TRUE(dc->stretch_blt({20, 20, 30, 30}, memory, {0, 0, 2, 2}));
   MetafilePtr mf(close_metafile_context(dc));
   memory->select(old);

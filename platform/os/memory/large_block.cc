@@ -1,5 +1,7 @@
 #include "platform/os/memory/large_block.h"
 
+#include "platform/os/memory/address_sanitizer.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define LARGE_BLOCK_UNCHECKED __attribute__((no_sanitize_address))
 #else
@@ -52,7 +54,7 @@ std::size_t mapping_length(std::size_t total) {
 // mapping is moved or unmapped its bytes are made ordinary again, so that no
 // later mapping at that address inherits the marks.
 void mark(const void* start, std::size_t length, bool hidden) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
   if (hidden) ASAN_POISON_MEMORY_REGION(start, length);
   else ASAN_UNPOISON_MEMORY_REGION(start, length);
 #else

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/memory/address_sanitizer.h"
 #include "runtime/core/core_internal.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
 extern "C" void __asan_handle_no_return();
 #endif
 
@@ -143,7 +144,7 @@ bool target_reached(const RCB* rcb, const CBL_JUMP_BUFFER& target) {
 [[noreturn]] void jump(const LONG_JUMP_RECORD* record) {
   // Buffers filled below the target belong to frames the jump leaves.
   forget_returned_frames(record->buffer.stack_pointer - 1);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
   __asan_handle_no_return();
 #endif
   runcore_jump_to_buffer(&record->buffer, record->value);

@@ -1,4 +1,5 @@
 #include "files/manager/pool/large_pages.h"
+#include "platform/os/memory/address_sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(LargePagesTest, ViewMemoryBlocksAreAlignedApartAndReused) {
     }
   }
   for (size_t i = 0; i < sizes.size(); ++i) view_memory_free(blocks[i], sizes[i]);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(COBRT_ADDRESS_SANITIZER)
   void* again = view_memory_allocate(100);  // 100 and 112 share a class
   void* same = view_memory_allocate(112);
   EXPECT_NE(again, same);

@@ -118,7 +118,7 @@ TEST_F(IndexedHeader, KeysBeyondTheFirstBlockFollowTheChain) {
 }
 
 TEST_F(IndexedHeader, TheFuzzSeedIsASoundHeader) {
-  UtilityFileBlock& file = read_header(testing_support::in_source("files/tools/fuzz/seed_indexed.idx"));
+  UtilityFileBlock& file = read_header(testing_support::in_source("files/tools/fuzz/corpus/filetools_header_fuzz/indexed_header.idx"));
   ASSERT_EQ(file.errorNumber, 0u) << std::hex << file.errorNumber;
   EXPECT_EQ(file.keyPartCount, 11u);
   EXPECT_EQ(file.keyCount, 10u);

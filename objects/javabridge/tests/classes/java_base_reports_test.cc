@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "objects/javabridge/tests/classes/java_class_program.h"
+#include "platform/os/memory/address_sanitizer.h"
 
 namespace {
 
@@ -189,13 +190,13 @@ TEST_F(JavaReportTest, YesSuppressesTheLineButNotTheObject) {
   });
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 // The process's memory in use: the sanitizer's allocator when it is there.
 int64_t process_memory_used() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
   return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
   return static_cast<int64_t>(mallinfo2().uordblks);

@@ -1,6 +1,7 @@
 // Large blocks: their bytes survive every resize across the line between
 // malloc blocks and mappings, large ones are mappings advised for huge
 // pages, and the sanitizer sees their ends.
+#include "platform/os/memory/address_sanitizer.h"
 #include "platform/os/memory/large_block.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(LargeBlock, LargeBlocksAreMappingsAdvisedForHugePages) {
   large_block_free(large);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
 TEST(LargeBlockDeathTest, TheSanitizerSeesTheEndOfAMappedBlock) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (std::size_t size : {100 * std::size_t{1}, 3 * kMiB + 5}) {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <random>
 
+#include "platform/os/memory/address_sanitizer.h"
 #include "runtime/nucleus/datamanip/tests/nucleus_fixture.h"
 #include "testing/digit_strings.h"
 
@@ -203,7 +204,7 @@ TEST(DecimalDivide, ByZero) {
   // Without a size-error phrase the run ends with a division failure
   // (which AddressSanitizer reports and ends with its own exit code).
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(COBRT_ADDRESS_SANITIZER)
   EXPECT_EXIT(divide("5", "0", 0), testing::ExitedWithCode(1), "FPE");
 #else
   EXPECT_EXIT(divide("5", "0", 0), testing::KilledBySignal(SIGFPE), "");
