@@ -21,7 +21,6 @@ constexpr FmResultCode kFmDuplicate = 0x0022;
 constexpr FmResultCode kFmWriteOfZero = 0x0124;
 constexpr FmResultCode kFmBelowMinimum = 0x0397;
 constexpr FmResultCode kFmAboveMaximum = 0x0497;
-constexpr uint32_t kWaitInterval = 2000;
 constexpr uint32_t kWriteLocksFirst = 0x01;
 constexpr uint32_t kDoNotWait = 0x02;
 constexpr uint32_t kFillFlags = kPutWriteFull | kPutDropFull;
@@ -67,7 +66,20 @@ FmResultCode place(uint32_t index) {
   return check_lockable();
 }
 
-FmResultCode wait_a_while() { return wait_for_retry(kWaitInterval) ? kFmOk : kFmTerminated; }
+// The waits of one request for a slot locked elsewhere: the first after
+// 1 ms, doubling up to every 2 s, as the lock service's own waits do. The
+// lock is mostly held by another WRITE for one change, which a fixed 2 s
+// wait would sit out long after it ended.
+class RetryWait {
+ public:
+  FmResultCode operator()() {
+    interval_ = next_retry_interval(interval_);
+    return wait_for_retry(interval_) ? kFmOk : kFmTerminated;
+  }
+
+ private:
+  uint32_t interval_ = 0;
+};
 
 FmResultCode lock_slot(LockWait wait) {
   FmResultCode code = lock_current_record(1, wait);
@@ -95,7 +107,7 @@ FmResultCode recheck(uint32_t index, FmResultCode present_answer) {
 
 // After a refused lock: a record another process put there meanwhile
 // answers `present_answer`; else wait and try again.
-FmResultCode after_refusal(uint32_t index, FmResultCode present_answer) {
+FmResultCode after_refusal(uint32_t index, FmResultCode present_answer, RetryWait& wait_a_while) {
   work().lock_held = false;
   if (FmResultCode code = refresh_count_if_shared(); code != kFmOk) return code;
   if (index < file_state().record_count) {
@@ -108,6 +120,7 @@ FmResultCode after_refusal(uint32_t index, FmResultCode present_answer) {
 // The slot is locked and looked at again under the lock, also when it lies
 // beyond the data, so a record another process wrote meanwhile is seen.
 FmResultCode prepare_checked(uint32_t index) {
+  RetryWait wait_a_while;
   for (;;) {
     if (FmResultCode code = place(index); code != kFmOk) return code;
     if (is_unshared() && index >= file_state().record_count) {
@@ -124,12 +137,13 @@ FmResultCode prepare_checked(uint32_t index) {
       return slot_position(index);
     }
     if (code != kFmRecordLocked) return code;
-    if (FmResultCode waited = after_refusal(index, kFmDuplicate); waited != kFmOk) return waited;
+    if (FmResultCode waited = after_refusal(index, kFmDuplicate, wait_a_while); waited != kFmOk) return waited;
   }
 }
 
 // A WRITE that locks the slot first and does not look for a record there.
 FmResultCode prepare_locked(uint32_t index) {
+  RetryWait wait_a_while;
   for (;;) {
     if (FmResultCode code = place(index); code != kFmOk) return code;
     FmResultCode code = lock_slot(work().wait);
@@ -139,7 +153,7 @@ FmResultCode prepare_locked(uint32_t index) {
       return slot_position(index);
     }
     if (code != kFmRecordLocked) return code;
-    if (FmResultCode waited = after_refusal(index, kFmRecordLocked); waited != kFmOk) return waited;
+    if (FmResultCode waited = after_refusal(index, kFmRecordLocked, wait_a_while); waited != kFmOk) return waited;
   }
 }
 
@@ -163,6 +177,7 @@ FmResultCode fill_gap(uint32_t index, bool& to_path) {
   RelativeFile& state = file_state();
   FmOpen& open = this_open();
   to_path = false;
+  RetryWait wait_a_while;
   for (;;) {
     if (slot_position(index) != kFmOk) return kFmBeyondLimit;
     slot_set_lock_range();
@@ -280,6 +295,7 @@ FmResultCode write_by_number(void* area) {
 // record, but never below the open's current record, locked.
 FmResultCode next_shared_slot(uint32_t& index) {
   SlotWork& w = work();
+  RetryWait wait_a_while;
   for (;;) {
     if (FmResultCode code = refresh_count(); code != kFmOk) return code;
     index = static_cast<uint32_t>(std::min<uint64_t>(file_state().record_count, UINT32_MAX - 1));

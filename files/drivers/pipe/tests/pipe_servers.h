@@ -4,6 +4,8 @@
 // process id when the test is done.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -44,12 +46,13 @@ class PipeFolder {
   testing_support::ScopedEnv setting_;
 };
 
-// A server process: started by /bin/sh -c, ready when the entry `ready`
-// exists (a listening socket or a FIFO), ended at the latest with the test.
-// Whether a server is ready at `path`: a file of any kind that exists, and
-// for a socket one that some process listens on (/proc/net/unix lists it
-// with the accepting flag); a socket's path is made when it is bound, a
-// moment before it listens, and a client then would be refused.
+// Whether a server is ready at `path`. socat and nc -U bind the socket
+// under `path` itself, a moment before they listen, and a client then would
+// be refused: /proc/net/unix lists such a socket under its name, with the
+// accepting flag once it listens. The Python servers bind another name and
+// move the socket to `path` only when it is ready for the test (listening,
+// and for "busy" with its queue full), so /proc/net/unix never lists `path`
+// for them and the name alone tells. A FIFO or file is ready once it exists.
 inline bool server_ready(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return false;
@@ -57,15 +60,22 @@ inline bool server_ready(const std::string& path) {
   std::ifstream table("/proc/net/unix");
   std::string line;
   std::getline(table, line);  // the heading
+  bool listed = false;
   while (std::getline(table, line)) {
     std::istringstream fields(line);
     std::string number, references, protocol, flags, type, state, inode, name;
     fields >> number >> references >> protocol >> flags >> type >> state >> inode >> name;
-    if (name == path && (std::strtoul(flags.c_str(), nullptr, 16) & 0x10000) != 0) return true;
+    if (name != path) continue;
+    if ((std::strtoul(flags.c_str(), nullptr, 16) & 0x10000) != 0) return true;
+    listed = true;
   }
-  return false;
+  return !listed;
 }
 
+// A server process: started by /bin/sh -c, ready when the entry `ready`
+// is (server_ready), ended at the latest with the test. A server that is
+// not ready within five seconds fails the test, which would otherwise go
+// on and only be slow or flaky.
 class Server {
  public:
   Server(const std::string& command, const std::string& ready) {
@@ -79,6 +89,7 @@ class Server {
       if (server_ready(ready)) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (!ready.empty()) ADD_FAILURE() << "no server ready at " << ready << " after five seconds: " << command;
   }
   ~Server() { stop(); }
   Server(const Server&) = delete;

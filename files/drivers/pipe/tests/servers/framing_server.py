@@ -28,15 +28,21 @@ import sys
 import time
 
 
-def listen(path, backlog=1):
+def listen(path, backlog=1, filled=False):
+    """The listening socket, and the client that fills its queue when
+    `filled`. The name appears only once the socket is ready for the test
+    (tests wait for it): listening, and with its queue full when asked."""
     if os.path.exists(path):
         os.unlink(path)
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     server.bind(path + ".tmp")
     server.listen(backlog)
-    # The name appears only once the socket listens.
+    filler = None
+    if filled:
+        filler = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        filler.connect(path + ".tmp")
     os.rename(path + ".tmp", path)
-    return server
+    return server, filler
 
 
 def read_all(connection):
@@ -81,13 +87,12 @@ def main():
     path, mode = sys.argv[1], sys.argv[2]
     argument = sys.argv[3] if len(sys.argv) > 3 else ""
     if mode == "busy":
-        server = listen(path, 0)
-        # The queue (one connection) filled by a client that is never accepted.
-        filler = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        filler.connect(path)
+        # The queue (one connection) filled by a client that is never
+        # accepted, before the test's client may come.
+        server, filler = listen(path, 0, filled=True)
         time.sleep(60)
         return 0
-    server = listen(path)
+    server, _ = listen(path)
     connection, _ = server.accept()
     if mode == "send-frames":
         connection.sendall(frames(argument))
