@@ -1,6 +1,6 @@
 # Helpers shared by every folder's CMakeLists.
 
-set(COBRT_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one batch")
+set(COBRT_TEST_BATCH 16 CACHE STRING "Test sources compiled together in one batch")
 
 # The files matching `pattern` in each of the folders `parts` below `base`,
 # for deliverables whose sources are grouped into folders by concept.
