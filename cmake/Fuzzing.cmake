@@ -1,11 +1,8 @@
-# libFuzzer targets of the parsers of outside input. They exist where
-# COBRT_FUZZ is on (clang): the sanitize preset, whose libraries are built
-# with the fuzzer's coverage as well (top CMakeLists.txt), so the targets
-# link the objects the suite already uses. Each target is a CTest test
-# labelled "fuzz" (the fuzz test preset; the sanitize test preset leaves
-# them out) that replays its seed corpus and then fuzzes for
-# COBRT_FUZZ_SECONDS (scripts/fuzz/run_target). The fuzz build preset builds
-# them alone.
+# libFuzzer targets of the parsers of outside input. They exist in the fuzz
+# preset only (clang, COBRT_FUZZ): there every object is built with the
+# fuzzer's coverage and the sanitizers (top CMakeLists.txt), and each target
+# is a CTest test labelled "fuzz" that replays its seed corpus and then
+# fuzzes for COBRT_FUZZ_SECONDS (scripts/fuzz/run_target).
 #
 #   cobrt_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>]
 #                     [MAX_LEN <bytes>] [DICT <file>] [ENVIRONMENT <VAR=value...>]
