@@ -68,7 +68,7 @@ function(cobrt_test name)
 endfunction()
 
 # Whether root configures the build (the cases of cobrt_test's UNPRIVILEGED
-# then run as the test user that scripts/test creates).
+# then run as the test user that scripts/setup creates).
 execute_process(COMMAND id -u OUTPUT_VARIABLE configuring_user OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(configuring_user STREQUAL "0")
   set(COBRT_CONFIGURED_BY_ROOT ON)

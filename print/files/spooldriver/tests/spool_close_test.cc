@@ -190,8 +190,7 @@ TEST_F(SpoolCloseTest, EndOfTheRuntimeClosesThenFreesTheDispatcher) {
     pcb_->state_flags |= PCB_STATE_STARTED;
     pcb_->services_used |= 0x8000;  // files were used, as the file set-up records
     QTR1TCPE(pcb_);
-    std::vector<Call> seen;
-    recording_dispatch_calls(&seen);
+    std::vector<Call> seen = calls();
     bool closed = seen.size() == 2 && seen[1].entry == 'C' && (seen[1].psca.run_flags & PSCA_RUN_CLOSE_AT_END);
     ::_exit(closed && recording_dispatch_frees(nullptr) == 1 && pcb_->presentation_area == nullptr ? 0 : 6);
   }
