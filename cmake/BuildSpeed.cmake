@@ -10,9 +10,11 @@ if(COBRT_CCACHE)
   # another clone of the same sources hits the same entries. Depend mode
   # takes a source's headers from the compiler's dependency file instead of
   # running the preprocessor first: a miss costs little more than the
-  # compile itself.
+  # compile itself. The sloppiness lets it cache the precompiled headers
+  # and the compiles that use them (cmake/PrecompiledHeaders.cmake).
   list(APPEND compile_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-    CCACHE_DEPEND=1 ${COBRT_CCACHE})
+    CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    ${COBRT_CCACHE})
 endif()
 
 # Build-cost measurement (scripts/cost/measure): with COBRT_COST_LOG set at

@@ -1,8 +1,12 @@
-# libFuzzer targets of the parsers of outside input. They exist in the fuzz
-# preset only (clang, COBRT_FUZZ): there every object is built with the
-# fuzzer's coverage and the sanitizers (top CMakeLists.txt), and each target
-# is a CTest test labelled "fuzz" that replays its seed corpus and then
-# fuzzes for COBRT_FUZZ_SECONDS (scripts/fuzz/run_target).
+# libFuzzer targets of the parsers of outside input. They live in the
+# sanitizer build (the sanitize preset sets COBRT_FUZZ) and link the objects
+# the suite uses; only the code a fuzz target links, its harness included,
+# carries the fuzzer's coverage as well (cobrt_instrument_fuzzed_code), so
+# the fuzzer is guided through the parsers while the rest of the suite's
+# objects stay as they are. Each target is a CTest test labelled "fuzz" (the
+# fuzz test preset; the sanitize test preset leaves them out) that replays
+# its seed corpus and then fuzzes for COBRT_FUZZ_SECONDS
+# (scripts/fuzz/run_target). The fuzz build preset builds them alone.
 #
 #   cobrt_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>]
 #                     [MAX_LEN <bytes>] [DICT <file>] [ENVIRONMENT <VAR=value...>]
@@ -21,6 +25,7 @@ function(cobrt_fuzz_target name)
   add_executable(${name} ${F_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(TARGET ${name} PROPERTY COBRT_TEST ON)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
@@ -50,4 +55,56 @@ function(cobrt_fuzzers_target)
     get_property(targets GLOBAL PROPERTY COBRT_FUZZ_TARGETS)
     add_custom_target(fuzzers DEPENDS ${targets})
   endif()
+endfunction()
+
+# The targets of this tree that `target` is built from: the libraries it
+# links, directly or through others, and the object libraries whose objects
+# it takes among its sources.
+function(cobrt_targets_built_into target out)
+  set(found)
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(links ${current} LINK_LIBRARIES)
+    get_target_property(sources ${current} SOURCES)
+    set(parts)
+    foreach(link ${links})
+      if(TARGET ${link})
+        list(APPEND parts ${link})
+      endif()
+    endforeach()
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<TARGET_OBJECTS:([^>]+)>$")
+        list(APPEND parts ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    foreach(part ${parts})
+      get_target_property(imported ${part} IMPORTED)
+      if(NOT imported AND NOT part IN_LIST found)
+        list(APPEND found ${part})
+        list(APPEND pending ${part})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Gives the fuzzer's coverage to every target a fuzz target is built from.
+function(cobrt_instrument_fuzzed_code)
+  if(NOT COBRT_FUZZ)
+    return()
+  endif()
+  get_property(fuzz_targets GLOBAL PROPERTY COBRT_FUZZ_TARGETS)
+  set(instrumented)
+  foreach(target ${fuzz_targets})
+    cobrt_targets_built_into(${target} parts)
+    list(APPEND instrumented ${parts})
+  endforeach()
+  list(REMOVE_DUPLICATES instrumented)
+  foreach(part ${instrumented})
+    get_target_property(type ${part} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      set_property(TARGET ${part} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+    endif()
+  endforeach()
 endfunction()
