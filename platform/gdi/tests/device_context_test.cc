@@ -198,6 +198,25 @@ TEST(DeviceContext, ShapesAndTextPutInkWhereExpected) {
   EXPECT_GT(e.cy, 10);
 }
 
+// Text at any escapement a font can carry is drawn, the 32-bit extremes
+// included (a damaged metafile can select such a font): the angle is never
+// worked out in 32-bit arithmetic, whose negation of the smallest overflows.
+TEST(DeviceContext, TextAtTheExtremeEscapementsIsDrawn) {
+  for (int32_t escapement : {INT32_MIN, INT32_MAX, -900, 900}) {
+    DcPtr dc(DeviceContext::create_image(60, 60));
+    Font::Description d;
+    d.height = 20;
+    d.escapement = escapement;
+    Font* font = create_font(d);
+    ASSERT_NE(font, nullptr);
+    dc->select(font);
+    dc->set_background_opaque(false);
+    EXPECT_TRUE(dc->text_out({30, 30}, "Hg")) << escapement;
+    dc->select(stock_system_font());
+    delete_object(font);
+  }
+}
+
 TEST(Metafile, RecordsAndPlaysBackScaled) {
   DcPtr screen(DeviceContext::create_image(40, 40));
   DeviceContext* rec = create_metafile_context(screen.get(), 10, 10);
