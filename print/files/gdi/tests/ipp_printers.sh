@@ -51,8 +51,10 @@ for printer in "$@"; do
   # "raw": a printer taking raw jobs only.
   [ "$options" = raw ] && options="-f application/vnd.cups-raw"
   mkdir -p "$dir/spool-$port"
+  # 600 pages a minute: at its default 10 the printer holds every job it
+  # simulates processing for seconds, and the tests wait for them.
   # shellcheck disable=SC2086
-  ippeveprinter -k -f application/pdf,image/pwg-raster $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
+  ippeveprinter -k -s 600 -f application/pdf,image/pwg-raster $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
   pids="$pids $!"
 done
 for printer in "$@"; do
