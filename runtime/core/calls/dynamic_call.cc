@@ -333,36 +333,35 @@ int32_t call(CallScope& scope, int32_t code, PROGRAM_CONTROL_AREA* area, DYNAMIC
   return result;
 }
 
-// The run unit's services forget the program (its library's name, UTF-8):
-// files, embedded SQL, the debugging aid, the global work area.
-void tell_cancel(PCB* pcb, RCB* rcb, const std::string& library_name) {
+// The run unit's services forget the program (its name, UTF-8): files,
+// embedded SQL, the debugging aid, the global work area. The program's own
+// name, also when its library is shared under a key: the areas are the
+// program's, and a key names none of them.
+void tell_cancel(PCB* pcb, RCB* rcb, const std::string& program_name) {
   if (rcb == nullptr) return;
   PCB_VECTOR& v = pcb->vector;
-  intptr_t name = as_word(library_name.c_str());
+  intptr_t name = as_word(program_name.c_str());
   if (rcb->services_used & RCB_USED_FILES) call_slot(v.QTR5FCLS, as_word(rcb), 0, name);
   if (rcb->embedded_sql[0] != nullptr || rcb->embedded_sql[1] != nullptr) call_slot(v.QTR9SQLI, as_word(rcb), 8, name);
   if (rcb->services_used & RCB_USED_DEBUGGING_AID) call_slot(v.QTR7DBUG, as_word(rcb), 8, name);
-  if (rcb->global_work_areas != nullptr) v.QTR1GGWA(rcb, 8, const_cast<char*>(library_name.c_str()), 0);
+  if (rcb->global_work_areas != nullptr) v.QTR1GGWA(rcb, 8, const_cast<char*>(program_name.c_str()), 0);
 }
 
-std::optional<std::string> utf8_library_name(const LOADED_PROGRAM_NODE* library_node) {
-  auto wide = platform::os::ansi_to_utf16(library_node->name_text());
+std::optional<std::string> utf8_program_name(const LOADED_PROGRAM_NODE* node) {
+  auto wide = platform::os::ansi_to_utf16(node->name_text());
   auto utf8 = wide ? platform::os::utf16_to_utf8(*wide) : std::nullopt;
   if (!utf8) return std::nullopt;
   return std::string(utf8_prefix(*utf8, kUtf8NameBytes));
 }
 
-// Frees the ring's library and nodes; their subsystem nodes let go of them.
-void remove_cancelled_ring(CallScope& scope, LOADED_PROGRAM_TABLE* table, LOADED_PROGRAM_NODE* node) {
-  LOADED_PROGRAM_NODE* walk = node;
-  do {
-    if (scope.subsystems() != nullptr && (walk->flags & kNodeSubsystemMember)) {
-      drop_member_nodes(scope.owner(), scope.subsystems(), walk);
-    }
-    detach_members(walk);
-    walk = walk->ring;
-  } while (walk != node);
-  remove_ring(scope.owner(), table, node);
+// Removes the cancelled program's node (its subsystem nodes let go of it),
+// and frees its library unless another program still uses it.
+void remove_cancelled_program(CallScope& scope, LOADED_PROGRAM_TABLE* table, LOADED_PROGRAM_NODE* node) {
+  if (scope.subsystems() != nullptr && (node->flags & kNodeSubsystemMember)) {
+    drop_member_nodes(scope.owner(), scope.subsystems(), node);
+  }
+  detach_members(node);
+  remove_program(scope.owner(), table, node);
 }
 
 int32_t cancel(CallScope& scope, int32_t code, PROGRAM_CONTROL_AREA* area, DYNAMIC_CALL_REQUEST* request) {
@@ -391,14 +390,14 @@ int32_t cancel(CallScope& scope, int32_t code, PROGRAM_CONTROL_AREA* area, DYNAM
     scope.unlock();
     return 0;
   }
-  auto library_name = utf8_library_name(ring_library_node(node));
-  if (!library_name) return fail(scope, kCall, request, {Failure::kConversion, name.ansi, {}, 0xFFFFFFFFu});
+  auto program_name = utf8_program_name(node);
+  if (!program_name) return fail(scope, kCall, request, {Failure::kConversion, name.ansi, {}, 0xFFFFFFFFu});
   scope.unlock();
-  tell_cancel(pcb, scope.cancelling_run_unit(), *library_name);
+  tell_cancel(pcb, scope.cancelling_run_unit(), *program_name);
   if (scope.frees_at_cancel()) {
     scope.lock();
     // Found again: the table may have changed while the lock was free.
-    if ((node = find_program(table, name.ansi)) != nullptr) remove_cancelled_ring(scope, table, node);
+    if ((node = find_program(table, name.ansi)) != nullptr) remove_cancelled_program(scope, table, node);
     scope.unlock();
   }
   return 0;
@@ -410,12 +409,11 @@ int32_t cancel_declared_subsystem(CallScope& scope, void* record) {
   LOADED_PROGRAM_TABLE* table = scope.table();
   std::vector<std::pair<std::string, bool>> cancelled;
   int32_t result = cancel_subsystem(scope.owner(), scope.subsystems(), handle, [&](LOADED_PROGRAM_NODE* entry) {
-    auto library_name = utf8_library_name(ring_library_node(entry));
-    cancelled.emplace_back(library_name.value_or(""), false);
-    if (scope.frees_at_cancel() && table != nullptr) remove_cancelled_ring(scope, table, entry);
+    cancelled.emplace_back(utf8_program_name(entry).value_or(""), false);
+    if (scope.frees_at_cancel() && table != nullptr) remove_cancelled_program(scope, table, entry);
   });
   scope.unlock();
-  for (const auto& [library_name, unused] : cancelled) tell_cancel(scope.pcb, scope.cancelling_run_unit(), library_name);
+  for (const auto& [program_name, unused] : cancelled) tell_cancel(scope.pcb, scope.cancelling_run_unit(), program_name);
   return result;
 }
 

@@ -86,17 +86,30 @@ void unlink_from_bucket(LOADED_PROGRAM_TABLE* table, LOADED_PROGRAM_NODE* node) 
 
 }  // namespace
 
-void remove_ring(const CallTableOwner& owner, LOADED_PROGRAM_TABLE* table, LOADED_PROGRAM_NODE* node) {
-  LOADED_PROGRAM_NODE* library_node = ring_library_node(node);
-  if (library_node->library != nullptr) platform::os::free_library(library_node->library);
-  LOADED_PROGRAM_NODE* walk = node;
-  do {
-    LOADED_PROGRAM_NODE* next = walk->ring;
-    unlink_from_bucket(table, walk);
-    owner.free(walk);
+void remove_program(const CallTableOwner& owner, LOADED_PROGRAM_TABLE* table, LOADED_PROGRAM_NODE* node) {
+  auto release = [&](LOADED_PROGRAM_NODE* gone) {
+    unlink_from_bucket(table, gone);
+    owner.free(gone);
     ++table->released_count;
-    walk = next;
-  } while (walk != node);
+  };
+  if (node->ring == node) {
+    if (node->library != nullptr) platform::os::free_library(node->library);
+    release(node);
+    return;
+  }
+  if (node->holds_library()) {
+    node->entry = nullptr;
+    return;
+  }
+  LOADED_PROGRAM_NODE* before = node;
+  while (before->ring != node) before = before->ring;
+  before->ring = node->ring;
+  LOADED_PROGRAM_NODE* library_node = ring_library_node(before);
+  release(node);
+  // The library's last user is gone: a library node alone, not called itself.
+  if (library_node->ring == library_node && library_node->holds_library() && library_node->entry == nullptr) {
+    remove_program(owner, table, library_node);
+  }
 }
 
 void release_program_table(const CallTableOwner& owner, LOADED_PROGRAM_TABLE* table) {

@@ -68,8 +68,11 @@ LOADED_PROGRAM_NODE* add_program(const CallTableOwner& owner, LOADED_PROGRAM_TAB
                                  uint8_t flags, void* library, void* entry, LOADED_PROGRAM_NODE* ring_with);
 // The node of the ring that holds the library.
 LOADED_PROGRAM_NODE* ring_library_node(LOADED_PROGRAM_NODE* node);
-// Frees the ring's library and removes every node of the ring.
-void remove_ring(const CallTableOwner& owner, LOADED_PROGRAM_TABLE* table, LOADED_PROGRAM_NODE* node);
+// Takes a cancelled program out of the table. Its library is freed with
+// the last node that uses it: a shared library stays loaded while another
+// program of its ring remains (a library node that was called by its own
+// name only forgets its entry until then).
+void remove_program(const CallTableOwner& owner, LOADED_PROGRAM_TABLE* table, LOADED_PROGRAM_NODE* node);
 // Frees every library the table holds, the user libraries and the table.
 void release_program_table(const CallTableOwner& owner, LOADED_PROGRAM_TABLE* table);
 

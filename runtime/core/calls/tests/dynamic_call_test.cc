@@ -316,4 +316,62 @@ TEST_F(DynamicCallTest, SubsystemRecordsWhatItsHeadCallsAndCancelsItAll) {
   });
 }
 
+// Whether a library is loaded now (without keeping it loaded).
+bool library_loaded(const char* name) {
+  void* handle = platform::os::loaded_library(name);
+  if (handle != nullptr) platform::os::free_library(handle);
+  return handle != nullptr;
+}
+
+// TCALLA, TCALLB and TCALLC share one library through the key PROGS.
+class SharedLibraryKeyTest : public DynamicCallTest {
+ protected:
+  std::string file_ = dir_.file("entries.inf");
+  bool written_ = static_cast<bool>(
+      std::ofstream(file_) << "[ENTRY]\nTCALLA = PROGS\nTCALLB = PROGS\nTCALLC = PROGS\nPROGS = TCALLA.DLL\n");
+  ScopedEnv entries_{"@ZEV_ENTRYFILE", file_.c_str()};
+};
+
+TEST_F(SharedLibraryKeyTest, CancelGivesTheProgramFreshStorageAndLeavesItsPartnersAlone) {
+  in_main_program([&](PROGRAM_CONTROL_AREA* area) {
+    EXPECT_EQ(call_by_name(area, "TCALLA"), 1u);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 1u);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 2u);
+    EXPECT_EQ(CallRequest("TCALLB").run(area, 8), 0);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 1u) << "the cancelled program's own storage is new";
+    EXPECT_EQ(call_by_name(area, "TCALLA"), 2u) << "its partner keeps its storage";
+
+    // A subsystem cancel does the same for each program it recorded.
+    int32_t declare = 0, cancel = 1;
+    SubsystemRecord head("TCALLC");
+    ASSERT_EQ(CBL_SUBSYSTEM(&declare, &head.head), 0);
+    CallRequest call_head("TCALLC");
+    ASSERT_EQ(call_head.run(area, 0), 0);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 2u) << "recorded as the head's member";
+    EXPECT_EQ(call_head.call_entry(), 1u);
+    EXPECT_EQ(CBL_SUBSYSTEM(&cancel, &head.head), 0);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 1u);
+    EXPECT_EQ(call_by_name(area, "TCALLC"), 1u);
+    EXPECT_EQ(call_by_name(area, "TCALLA"), 3u);
+  });
+}
+
+TEST_F(SharedLibraryKeyTest, SingleThreadCancelFreesTheLibraryOnlyWhenNoProgramUsesIt) {
+  in_main_program([&](PROGRAM_CONTROL_AREA* area) {
+    pcb_->single_thread = 1;
+    EXPECT_EQ(call_by_name(area, "TCALLA"), 1u);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 1u);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 2u);
+    EXPECT_EQ(CallRequest("TCALLB").run(area, 8), 0);
+    EXPECT_TRUE(library_loaded("TCALLA")) << "TCALLA still uses the library";
+    EXPECT_EQ(call_by_name(area, "TCALLA"), 2u);
+    EXPECT_EQ(call_by_name(area, "TCALLB"), 1u);
+    EXPECT_EQ(CallRequest("TCALLA").run(area, 8), 0);
+    EXPECT_EQ(CallRequest("TCALLB").run(area, 8), 0);
+    EXPECT_FALSE(library_loaded("TCALLA")) << "the last program's CANCEL frees it";
+    EXPECT_EQ(call_by_name(area, "TCALLA"), 1u) << "loaded again";
+    EXPECT_EQ(CallRequest("TCALLA").run(area, 8), 0);
+  });
+}
+
 }  // namespace
