@@ -86,7 +86,7 @@ int32_t QTR5VIXD_yrwiosq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   if (op.work->header.previous_operation != 'R') return op.refuse(31, "NO-READ   ");
   if (file->record_length > static_cast<int32_t>(op.description()->maximum_record)) return op.refuse(32, "EXCEED-LEN");
   if (op.prime_key_changed()) return op.refuse(15, "*KEY-CHG* ");
-  if (file->record_length < 1) return op.refuse(114, "INV-LEN   ");
+  if (below_shortest_record(file)) return op.refuse(114, "INV-LEN   ");
   return rewrite(op, 0x10410000, kHoldLock);
 }
 

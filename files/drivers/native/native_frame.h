@@ -196,9 +196,13 @@ struct RecordCall {
 int32_t send_record_request(const Frame& frame, FileControlBlock* file, FileWorkArea* area, RPL& rpl,
                             NativeOrganization organization, const RecordCall& request);
 // The length checks of a WRITE or REWRITE: 0 when the record's length is
-// allowed, else -1 after 32 "EXCEED-LEN" or `invalid_length` (114 for the
-// native drivers) "INV-LEN" was reported.
+// allowed, else -1 after 32 "EXCEED-LEN" (above the description's maximum)
+// or `invalid_length` (114 for the native drivers) "INV-LEN" (below 1 or
+// below the description's minimum) was reported.
 int32_t record_length_refused(const Frame& frame, FileControlBlock* file, int16_t invalid_length = 114);
+// True for a record to write that is shorter than 1 byte or than the
+// description's minimum record length.
+bool below_shortest_record(const FileControlBlock* file);
 // The lock word of a READ by its lock phrase.
 uint32_t read_lock_word(const FileControlBlock* file);
 // The option words of a START by its relation code (phrase flags 0x70).

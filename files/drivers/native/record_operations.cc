@@ -1,10 +1,12 @@
 // The steps the keyed drivers' operation entries (indexed and relative)
 // share: one record request on an RPL and the report of its failure, the
-// checks of a record's length, the lock word of a READ, the option words
-// of a START by its relation, and the READ and START of an OPTIONAL file
-// that was absent at OPEN INPUT.
+// checks of a record's length (the sequential driver's too), the lock word
+// of a READ, the option words of a START by its relation, and the READ and
+// START of an OPTIONAL file that was absent at OPEN INPUT.
 
 #include "files/drivers/native/native_frame.h"
+
+#include <algorithm>
 
 namespace recdrivers {
 namespace {
@@ -39,11 +41,20 @@ int32_t send_record_request(const Frame& frame, FileControlBlock* file, FileWork
   return report_operation(frame, file);
 }
 
+bool below_shortest_record(const FileControlBlock* file) {
+  const FileDescriptionBlock* description = file->description;
+  // The file manager is told only the longest record of a file, so the
+  // shortest the program declared is checked here; a minimum above the
+  // maximum describes no record and is not taken.
+  uint32_t shortest = std::min(description->minimum_record, description->maximum_record);
+  return file->record_length < 1 || static_cast<uint32_t>(file->record_length) < shortest;
+}
+
 int32_t record_length_refused(const Frame& frame, FileControlBlock* file, int16_t invalid_length) {
   if (file->record_length > static_cast<int32_t>(file->description->maximum_record)) {
     return refuse_operation(frame, file, 32, "EXCEED-LEN");
   }
-  if (file->record_length < 1) return refuse_operation(frame, file, invalid_length, "INV-LEN   ");
+  if (below_shortest_record(file)) return refuse_operation(frame, file, invalid_length, "INV-LEN   ");
   return 0;
 }
 

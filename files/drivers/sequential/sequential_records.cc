@@ -58,9 +58,7 @@ int32_t SequentialOperation::report_feedback() const {
 
 int32_t SequentialOperation::length_refused() const {
   if (work->header.state_flags & FWA_NO_SPACE) return refuse(54, "NOSPACE   ");
-  if (file->record_length > static_cast<int32_t>(description()->maximum_record)) return refuse(32, "EXCEED-LEN");
-  if (file->record_length < 1) return refuse(114, "INV-LEN   ");
-  return 0;
+  return record_length_refused(frame, file);
 }
 
 void SequentialOperation::after_read(uint32_t length) const {

@@ -36,7 +36,8 @@ inline std::vector<uint8_t> compiled_description(const DescribedFile& file, uint
   d->access_mode = file.access_mode;
   d->key_table = static_cast<uint16_t>(table_at);
   d->maximum_record = file.record_length;
-  d->minimum_record = file.record_length;
+  // A variable-length file takes records from one byte up.
+  d->minimum_record = (file.record_flags & 0x08) ? 1 : file.record_length;
   d->name_kind = 3;
   d->own_name_length = static_cast<uint8_t>(file.name.size());
   d->own_name_offset = own_name_at;

@@ -127,11 +127,13 @@ class IndexedProgram {
   std::string record_text(size_t n = 0) {
     return std::string(record(n), files_[n]->description()->maximum_record);
   }
-  void set_record(const std::string& text, size_t n = 0) {
+  // The record area holds `text`, blank-padded; the record's length is the
+  // area's unless given.
+  void set_record(const std::string& text, size_t n = 0, int32_t record_length = -1) {
     uint32_t length = files_[n]->description()->maximum_record;
     std::memset(record(n), ' ', length);
     std::memcpy(record(n), text.data(), std::min<size_t>(text.size(), length));
-    block(n)->record_length = static_cast<int32_t>(length);
+    block(n)->record_length = record_length >= 0 ? record_length : static_cast<int32_t>(length);
   }
 
   // OPEN, CLOSE and UNLOCK go to the main entry the control block was
@@ -148,8 +150,8 @@ class IndexedProgram {
   std::string close(size_t n = 0, uint8_t phrase = 0) { return list_request(DRIVER_CLOSE, block(n), phrase, FILE_CLOSE, n); }
   std::string unlock(size_t n = 0) { return list_request(DRIVER_UNLOCK, block(n), 0, FILE_UNLOCK, n); }
 
-  std::string write(const std::string& text, size_t n = 0) {
-    set_record(text, n);
+  std::string write(const std::string& text, size_t n = 0, int32_t length = -1) {
+    set_record(text, n, length);
     return statement(FILE_WRITE, 0, 0, n);
   }
   std::string read_next(size_t n = 0, uint8_t phrase = 0) { return statement(FILE_READ, phrase, 0, n); }
@@ -158,8 +160,8 @@ class IndexedProgram {
     block(n)->key_of_reference = key_number;
     return statement(FILE_READ, 0x08, 0, n);
   }
-  std::string rewrite(const std::string& text, size_t n = 0) {
-    set_record(text, n);
+  std::string rewrite(const std::string& text, size_t n = 0, int32_t length = -1) {
+    set_record(text, n, length);
     return statement(FILE_REWRITE, 0, 0, n);
   }
   std::string remove(const std::string& key, size_t n = 0) {

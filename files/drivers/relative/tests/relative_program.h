@@ -110,11 +110,13 @@ class RelativeProgram {
     digits = std::string(std::max<size_t>(specs_[n].key_length, digits.size()) - digits.size(), '0') + digits;
     std::memcpy(key(n), digits.data() + digits.size() - specs_[n].key_length, specs_[n].key_length);
   }
-  void set_record(const std::string& text, size_t n = 0) {
+  // The record area holds `text`, blank-padded; the record's length is the
+  // area's unless given.
+  void set_record(const std::string& text, size_t n = 0, int32_t record_length = -1) {
     uint32_t length = specs_[n].record_length;
     std::memset(record(n), ' ', length);
     std::memcpy(record(n), text.data(), std::min<size_t>(text.size(), length));
-    block(n)->record_length = static_cast<int32_t>(length);
+    block(n)->record_length = record_length >= 0 ? record_length : static_cast<int32_t>(length);
   }
 
   std::string open(uint8_t mode, size_t n = 0, uint8_t phrase = 0) {
@@ -126,14 +128,14 @@ class RelativeProgram {
   std::string unlock(size_t n = 0) { return list_request(n, DRIVER_UNLOCK, FILE_UNLOCK, 0); }
 
   // WRITE of `text`; with a number, the RELATIVE KEY is set to it first.
-  std::string write(const std::string& text, long number = -1, size_t n = 0) {
+  std::string write(const std::string& text, long number = -1, size_t n = 0, int32_t length = -1) {
     if (number >= 0) set_key(static_cast<uint32_t>(number), n);
-    set_record(text, n);
+    set_record(text, n, length);
     return statement(n, FILE_WRITE, 0);
   }
-  std::string rewrite(const std::string& text, long number = -1, size_t n = 0) {
+  std::string rewrite(const std::string& text, long number = -1, size_t n = 0, int32_t length = -1) {
     if (number >= 0) set_key(static_cast<uint32_t>(number), n);
-    set_record(text, n);
+    set_record(text, n, length);
     return statement(n, FILE_REWRITE, 0);
   }
   std::string remove(long number = -1, size_t n = 0) {
