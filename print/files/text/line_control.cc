@@ -63,6 +63,12 @@ LineControl line_control(uint8_t advancing, uint16_t count, uint8_t channel, uin
   return control;
 }
 
+LineControl plain_line_control(uint8_t advancing, uint16_t count, uint8_t channel, uint8_t open_mode,
+                               bool first_write_done) {
+  if (advancing == 0 && count == 0) return {kLineBefore, 1};
+  return line_control(advancing, count, channel, open_mode, first_write_done);
+}
+
 uint32_t without_trailing_blanks(const uint8_t* record, uint32_t length, uint8_t code_set, bool national,
                                  uint8_t national_flags) {
   return access_methods::without_trailing_blanks(record, length, code_set, national, national_flags);

@@ -82,6 +82,12 @@ struct LineControl {
   uint16_t count;
 };
 LineControl line_control(uint8_t advancing, uint16_t count, uint8_t channel, uint8_t open_mode, bool first_write_done);
+// The same for the plain WRITE, which serves the files whose records are
+// lines (organisation 12, and print files without line control): there
+// the advancing byte 0 with the count 0 is a WRITE without ADVANCING, and
+// the record is followed by the file's line end (CR LF), one line down.
+LineControl plain_line_control(uint8_t advancing, uint16_t count, uint8_t channel, uint8_t open_mode,
+                               bool first_write_done);
 
 // The trailing-blank rule: the length of `record` without its trailing
 // blanks. `code_set` is the program's; `national` and `national_flags` (the

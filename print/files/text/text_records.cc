@@ -30,12 +30,16 @@ int32_t layer_feedback(const TextRecordOperation& op) {
   return rpl.answer;
 }
 
-// A WRITE through the layer with the line control of the statement.
-int32_t write_line(const TextRecordOperation& op, uint32_t word, uint32_t length, uint8_t advancing_kind_override) {
+using LineControlRule = LineControl (*)(uint8_t, uint16_t, uint8_t, uint8_t, bool);
+
+// A WRITE through the layer with the line control of the statement, by
+// the entry's rule.
+int32_t write_line(const TextRecordOperation& op, LineControlRule rule, uint32_t word, uint32_t length,
+                   uint8_t advancing_kind_override) {
   FileControlBlock* file = op.file;
   TextPrintArea* fwa = op.fwa;
-  LineControl control = line_control(file->phrase_flags, op.line_count(), file->key_of_reference, file->open_mode,
-                                     (fwa->write_flags & TEXT_FIRST_WRITE_DONE) != 0);
+  LineControl control = rule(file->phrase_flags, op.line_count(), file->key_of_reference, file->open_mode,
+                             (fwa->write_flags & TEXT_FIRST_WRITE_DONE) != 0);
   RPL& rpl = fwa->rpl;
   rpl.record_area = fwa->record_buffer;
   rpl.advancing = control.byte;
@@ -109,7 +113,7 @@ int32_t QTR5PTIO_ywrotsq(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     std::memcpy(fwa->record_buffer, file->record_area, length);
   }
   length = op.trimmed(fwa->record_buffer, length);
-  if (write_line(op, kPlainWriteWord, length, 0) != 0) return -1;
+  if (write_line(op, plain_line_control, kPlainWriteWord, length, 0) != 0) return -1;
   if (fwa->write_flags & TEXT_RECORDS_IN_BUFFER) {
     bool program_owns = (file->description->record_flags & 0x02) != 0;
     if (!program_owns) file->record_area = fwa->record_buffer;
@@ -136,7 +140,7 @@ int32_t QTR5PTIO_ywrotsqa(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
     std::memmove(fwa->record_buffer, record, count);
   }
   uint8_t kind = file->phrase_flags & 0x07;
-  int32_t outcome = write_line(op, kLineControlWriteWord, count, kind == 5 || kind == 6);
+  int32_t outcome = write_line(op, line_control, kLineControlWriteWord, count, kind == 5 || kind == 6);
   fwa->current_record = fwa->record_buffer;
   if (!(d->record_flags & 0x02)) file->record_area = fwa->record_buffer;
   return outcome;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "print/files/text/text_driver.h"
 
@@ -21,8 +22,16 @@ struct ControlCase {
   uint16_t expected_count;
 };
 
+void expect_controls(const std::vector<ControlCase>& cases, decltype(&line_control) rule) {
+  for (const ControlCase& c : cases) {
+    auto control = rule(c.advancing, c.count, c.channel, c.open_mode, c.first_done);
+    EXPECT_EQ(control.byte, c.byte) << c.label;
+    EXPECT_EQ(control.count, c.expected_count) << c.label;
+  }
+}
+
 TEST(LineControlTest, Table) {
-  const ControlCase cases[] = {
+  expect_controls({
       {"after 2 lines", 0x00, 2, 0, 3, true, 0x00, 2},
       {"before 3 lines", 0x08, 3, 0, 3, true, 0x10, 3},
       {"advancing 0", 0x00, 0, 0, 3, true, 0x0F, 0},
@@ -40,12 +49,20 @@ TEST(LineControlTest, Table) {
       {"kind 7", 0x07, 9, 0, 3, false, 0x0F, 0},
       {"positioning, after 1", 0x30, 1, 0, 3, true, 0xC0, 1},
       {"positioning, before page", 0x39, 0x100, 1, 3, true, 0xD8, 1},
-  };
-  for (const ControlCase& c : cases) {
-    auto control = line_control(c.advancing, c.count, c.channel, c.open_mode, c.first_done);
-    EXPECT_EQ(control.byte, c.byte) << c.label;
-    EXPECT_EQ(control.count, c.expected_count) << c.label;
-  }
+  }, line_control);
+}
+
+// The plain WRITE takes the advancing byte 0 with the count 0 for a WRITE
+// without ADVANCING (the record, then one line down); every other form
+// keeps the line control of the statement.
+TEST(LineControlTest, PlainWriteEndsALineWithoutAdvancing) {
+  expect_controls({
+      {"no advancing", 0x00, 0, 0, 3, false, 0x10, 1},
+      {"after 2 lines", 0x00, 2, 0, 3, true, 0x00, 2},
+      {"before advancing 0", 0x08, 0, 0, 3, true, 0x0F, 0},
+      {"kind 4", 0x04, 0, 0, 3, true, 0x00, 0},
+      {"before page", 0x09, 0x100, 1, 3, false, 0x18, 1},
+  }, printfiles::plain_line_control);
 }
 
 uint32_t trimmed(const std::string& record, uint8_t code_set, bool national = false, uint8_t flags = 0) {

@@ -73,6 +73,41 @@ TEST_F(TextRecordsTest, RemovedTrailingBlanksAndReadBack) {
   ASSERT_EQ(close(file), 0);
 }
 
+// WRITEs without ADVANCING (advancing byte 0, count 0) to a line
+// sequential file end each record with the file's line end, CR LF, as the
+// direct line writer does; GnuCOBOL writes the same lines for
+// cobc/lines.cbl (cobc/lines.expected), ended by LF alone and without
+// their trailing blanks. ADVANCING 0 LINES of a file written with line
+// control still overprints (ReportLinesPagesAndOverprint).
+TEST_F(TextRecordsTest, WritesWithoutAdvancingEndTheirLines) {
+  std::string path = folder_.file("lines.txt");
+  TextFile file(FILE_ORGANIZATION_PRINT_2, ASSIGN_LITERAL, path, 6);
+  set_up(file);
+  ASSERT_EQ(open(file, 3), 0) << last_report();
+  ASSERT_EQ(file.block()->slots[0], QTR5PTIO_ywrotsq);
+  for (const char* text : {"AB", "", "CD"}) EXPECT_EQ(write(file, text, kAfter | kLines, 0), 0) << last_report();
+  ASSERT_EQ(close(file), 0);
+  std::string ours = read_file(path);
+  EXPECT_EQ(ours, "AB    \r\n      \r\nCD    \r\n");
+  std::string lines;
+  for (char c : ours) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      while (!lines.empty() && lines.back() == ' ') lines.pop_back();
+    }
+    lines += c;
+  }
+  std::string gnucobol = read_file(std::string(TEXT_TEST_DIR) + "/cobc/lines.expected");
+  ASSERT_FALSE(gnucobol.empty());
+  EXPECT_EQ(lines, gnucobol);
+
+  ASSERT_EQ(open(file, 1), 0) << last_report();
+  std::vector<std::string> records;
+  while (read(file) == 0) records.push_back(file.record());
+  EXPECT_EQ(records, (std::vector<std::string>{"AB    ", "      ", "CD    "}));
+  ASSERT_EQ(close(file), 0);
+}
+
 TEST_F(TextRecordsTest, WriteChecks) {
   TextFile file(FILE_ORGANIZATION_PRINT, ASSIGN_LITERAL, folder_.file("checks.txt"), 6);
   file.description().record_flags |= 0x08;  // variable records

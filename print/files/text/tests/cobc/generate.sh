@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Writes report.expected: the report file GnuCOBOL writes for report.cbl.
-# The text print driver's test keeps it as its reference.
+# Writes report.expected and lines.expected: the files GnuCOBOL writes for
+# report.cbl and lines.cbl. The text print driver's tests keep them as
+# their references.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -9,3 +10,6 @@ cd "$work"
 cobc -x -o txtreport "$here/report.cbl"
 ./txtreport
 cp report.txt "$here/report.expected"
+cobc -x -o txtlines "$here/lines.cbl"
+./txtlines
+cp lines.txt "$here/lines.expected"
