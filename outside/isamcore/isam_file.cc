@@ -53,8 +53,12 @@ IsamOutcome isam_outcome_of(Fault fault, bool writing) {
   return isam_outcome(kIsamSystemError);
 }
 
+// A REWRITE that gives a key with duplicates a new value puts the record
+// after the records that had that value already, as COBOL's REWRITE does.
 IsamFile::IsamFile(IsamLocation location, int32_t mode)
-    : location_(std::move(location)), table_(*location_.store, location_.prefix), mode_(mode) {}
+    : location_(std::move(location)),
+      table_(*location_.store, location_.prefix, /*changed_keys_go_last=*/true),
+      mode_(mode) {}
 
 IsamFile::~IsamFile() { batch_.finish(); }
 

@@ -10,7 +10,8 @@ namespace {
 // Items of the shape table.
 // kCommitted: the sequence number of the last logged change committed;
 // kLastId: the last identity given (identities are never given twice, even
-// after the last record was deleted).
+// after the last record was deleted); kRenewals: the renewal count (see
+// the header; not in files of the earlier format).
 enum ShapeItem : int64_t {
   kFormat = 1,
   kRecordLength = 2,
@@ -18,9 +19,13 @@ enum ShapeItem : int64_t {
   kLayout = 4,
   kKeys = 5,
   kCommitted = 6,
-  kLastId = 7
+  kLastId = 7,
+  kRenewals = 8
 };
-constexpr const char* kFormatMark = "cobrt isam 2";
+// The format made now; the earlier one, whose key entries carry no renewal
+// count (equal values in insertion order), is read and changed as it is.
+constexpr const char* kFormatMark = "cobrt isam 3";
+constexpr const char* kFormatWithoutRenewals = "cobrt isam 2";
 // Flags: variable records (1), relative (2), the first key unique and the
 // records' own primary key (4).
 constexpr int64_t kUniquePrime = 4;
@@ -97,11 +102,32 @@ Fault fault_of(SqlOutcome outcome) {
   return Fault::kFailed;
 }
 
-IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefix_(std::move(prefix)) {
+IsamTable::IsamTable(SqlStore& store, std::string prefix, bool changed_keys_go_last)
+    : store_(store), prefix_(std::move(prefix)), changed_keys_go_last_(changed_keys_go_last) {
+  make_statements();
+}
+
+std::string IsamTable::entry_tie(const char* direction) const {
+  return renewals_ ? std::string("i.renewal") + direction + ", i.id" + direction : std::string("i.id") + direction;
+}
+
+bool IsamTable::orders_by_renewal() const {
+  if (!renewals_) return false;
+  for (size_t k = 1; k < shape_.keys.size(); ++k) {
+    if (shape_.keys[k].duplicates) return true;
+  }
+  return false;
+}
+
+void IsamTable::make_statements() {
   const std::string records = table("records"), keys = table("keys"), shape = table("shape");
+  sql_ = Statements{};
   sql_.has_equal[0] = "SELECT 1 FROM " + records + " WHERE k0 = ? AND id <> ? LIMIT 1";
   sql_.has_equal[1] = "SELECT 1 FROM " + keys + " WHERE keyno = ? AND kval = ? AND id <> ? LIMIT 1";
-  sql_.insert_key = "INSERT INTO " + keys + " (keyno, kval, id, prime) VALUES (?, ?, ?, ?)";
+  sql_.insert_key = renewals_ ? "INSERT INTO " + keys + " (keyno, kval, id, prime, renewal) VALUES (?, ?, ?, ?, ?)"
+                              : "INSERT INTO " + keys + " (keyno, kval, id, prime) VALUES (?, ?, ?, ?)";
+  sql_.entry_renewals = "SELECT keyno, kval, renewal FROM " + keys + " WHERE id = ?";
+  sql_.set_renewals = "UPDATE " + shape + " SET number = ? WHERE item = ?";
   sql_.insert_record = "INSERT INTO " + records + " (k0, id, recno, data) VALUES (?, ?, ?, ?)";
   sql_.recno_taken = "SELECT 1 FROM " + records + " WHERE recno = ?";
   sql_.last_id = "SELECT number FROM " + shape + " WHERE item = ?";
@@ -115,7 +141,7 @@ IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefi
   sql_.by_id[1] = select_from(0) + " WHERE r.id = ?";
   // A record's entry of one key, by the index of its own entries (which
   // the database, knowing no sizes, would pass over for the key's order).
-  sql_.by_id[2] = "SELECT r.id, r.recno, r.data, i.kval FROM " + keys + " i INDEXED BY " + table("keys_by_record") +
+  sql_.by_id[2] = select_columns(1) + " FROM " + keys + " i INDEXED BY " + table("keys_by_record") +
                   " CROSS JOIN " + records + " r ON r.k0 = i.prime AND r.id = i.id WHERE i.id = ? AND i.keyno = ?";
   for (bool forward : {false, true}) {
     const char* beyond = forward ? ">" : "<";
@@ -125,8 +151,9 @@ IsamTable::IsamTable(SqlStore& store, std::string prefix) : store_(store), prefi
     // the same test spelled with OR made the database scan the key.
     std::string on_prime = select_from(0) + " WHERE (r.k0, r.id) " + beyond + " (?, ?) ORDER BY r.k0" + direction +
                            ", r.id" + direction;
-    std::string on_key = select_from(1) + " WHERE i.keyno = ? AND (i.kval, i.id) " + beyond + " (?, ?) ORDER BY i.kval" +
-                         direction + ", i.id" + direction;
+    std::string on_key = select_from(1) + " WHERE i.keyno = ? AND (i.kval, " + entry_tie("") + ") " + beyond +
+                         (renewals_ ? " (?, ?, ?)" : " (?, ?)") + " ORDER BY i.kval" + direction + ", " +
+                         entry_tie(direction.c_str());
     const std::string* texts[] = {&by_number, &on_prime, &on_key};
     for (int kind = 0; kind < 3; ++kind) {
       sql_.step[kind][forward] = *texts[kind] + " LIMIT 1";
@@ -197,11 +224,14 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
             (unique_prime ? "(k0)" : "(k0, id)") + ") WITHOUT ROWID",
         "CREATE UNIQUE INDEX " + table("records_by_id") + " ON " + table("records") + " (id)",
         "CREATE UNIQUE INDEX " + table("records_by_number") + " ON " + table("records") + " (recno)",
-        // The other keys: per key the order value of each record, and the
-        // record's primary order value, which finds its row directly.
+        // The other keys: per key the order value of each record, its
+        // renewal count (equal values in the order of the changes that gave
+        // them), and the record's primary order value, which finds its row
+        // directly. The primary key's columns come first, in its order
+        // (SQLite 3.40's integrity check misreads a later column otherwise).
         "CREATE TABLE " + table("keys") +
-            " (keyno INTEGER NOT NULL, kval BLOB NOT NULL, id INTEGER NOT NULL, prime BLOB NOT NULL,"
-            " PRIMARY KEY (keyno, kval, id)) WITHOUT ROWID",
+            " (keyno INTEGER NOT NULL, kval BLOB NOT NULL, renewal INTEGER NOT NULL, id INTEGER NOT NULL,"
+            " prime BLOB NOT NULL, PRIMARY KEY (keyno, kval, renewal, id)) WITHOUT ROWID",
         // A record's own key entries, for reading it by its id under a key
         // and for replacing or deleting its entries.
         "CREATE INDEX " + table("keys_by_record") + " ON " + table("keys") + " (id, keyno)",
@@ -217,7 +247,8 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
                             {kFlags, flags, std::string()},
                             {kLayout, int64_t{0}, shape.layout},
                             {kKeys, int64_t{0}, keys_bytes(shape.keys)},
-                            {kLastId, int64_t{0}, std::string()}};
+                            {kLastId, int64_t{0}, std::string()},
+                            {kRenewals, int64_t{0}, std::string()}};
     for (const SqlRow& item : items) {
       Fault put = run(insert, item);
       if (put != Fault::kNone) return put;
@@ -227,6 +258,10 @@ Fault IsamTable::create(const FileShape& shape, bool replace) {
   if (fault == Fault::kNone) {
     shape_ = shape;
     unique_prime_ = unique_prime;
+    if (!renewals_) {
+      renewals_ = true;
+      make_statements();
+    }
   }
   return fault;
 }
@@ -237,11 +272,14 @@ Fault IsamTable::load(FileShape* shape) {
   if (outcome == SqlOutcome::kFailed) return Fault::kMissing;  // no such table
   if (outcome != SqlOutcome::kOk) return fault_of(outcome);
   FileShape loaded;
-  bool marked = false, keyed = false, unique_prime = false;
+  bool marked = false, keyed = false, unique_prime = false, renewals = true;
   for (const SqlRow& row : rows) {
     if (row.size() != 3) return Fault::kForeign;
     switch (as_integer(row[0])) {
-      case kFormat: marked = as_bytes(row[2]) == kFormatMark; break;
+      case kFormat:
+        renewals = as_bytes(row[2]) == kFormatMark;
+        marked = renewals || as_bytes(row[2]) == kFormatWithoutRenewals;
+        break;
       case kRecordLength: loaded.record_length = static_cast<uint32_t>(as_integer(row[1])); break;
       case kFlags:
         loaded.variable = (as_integer(row[1]) & 1) != 0;
@@ -258,6 +296,10 @@ Fault IsamTable::load(FileShape* shape) {
   }
   shape_ = loaded;
   unique_prime_ = unique_prime;
+  if (renewals != renewals_) {
+    renewals_ = renewals;
+    make_statements();
+  }
   *shape = loaded;
   return Fault::kNone;
 }
@@ -291,12 +333,64 @@ std::string IsamTable::prime_order(std::string_view data) const {
   return order_value(prime, image_from_record(prime, data));
 }
 
-Fault IsamTable::index_record(int64_t id, std::string_view data, const std::string& prime) {
+Fault IsamTable::index_record(int64_t id, std::string_view data, const std::string& prime, int64_t renewal,
+                              const std::vector<int64_t>& renewals) {
   for (size_t k = 1; k < shape_.keys.size(); ++k) {
     const KeyLayout& key = shape_.keys[k];
-    Fault fault =
-        run(sql_.insert_key, {static_cast<int64_t>(k), order_value(key, image_from_record(key, data)), id, prime});
+    std::vector<SqlValue> values = {static_cast<int64_t>(k), order_value(key, image_from_record(key, data)), id, prime};
+    if (renewals_) values.emplace_back(k < renewals.size() ? renewals[k] : renewal);
+    Fault fault = run(sql_.insert_key, values);
     if (fault != Fault::kNone) return fault;
+  }
+  return Fault::kNone;
+}
+
+Fault IsamTable::renewal_count(int64_t* count) {
+  if (in_batch() && batch_renewals_ >= 0) {
+    *count = batch_renewals_;
+    return Fault::kNone;
+  }
+  SqlRows rows;
+  Fault fault = run(sql_.last_id, {int64_t{kRenewals}}, &rows);
+  if (fault != Fault::kNone) return fault;
+  *count = rows.empty() ? 0 : as_integer(rows[0][0]);
+  if (in_batch()) batch_renewals_ = *count;
+  return Fault::kNone;
+}
+
+Fault IsamTable::set_renewal_count(int64_t count) {
+  // In a batch the count is written when the batch commits.
+  if (in_batch()) {
+    batch_renewals_ = count;
+    return Fault::kNone;
+  }
+  return run(sql_.set_renewals, {count, int64_t{kRenewals}});
+}
+
+Fault IsamTable::renew_entries(int64_t id, std::string_view data, std::vector<int64_t>* renewals) {
+  SqlRows rows;
+  Fault fault = run(sql_.entry_renewals, {id}, &rows);
+  if (fault != Fault::kNone) return fault;
+  // A value that stays keeps its entry's count, and so its place.
+  renewals->assign(shape_.keys.size(), 0);
+  std::vector<bool> changed(shape_.keys.size(), false);
+  bool any_changed = false;
+  for (const SqlRow& row : rows) {
+    int64_t keyno = as_integer(row[0]);
+    if (keyno <= 0 || keyno >= static_cast<int64_t>(renewals->size())) continue;
+    const KeyLayout& key = shape_.keys[keyno];
+    (*renewals)[keyno] = as_integer(row[2]);
+    changed[keyno] = key.duplicates && as_bytes(row[1]) != order_value(key, image_from_record(key, data));
+    any_changed = any_changed || changed[keyno];
+  }
+  if (!changed_keys_go_last_ || !any_changed) return Fault::kNone;
+  // A new value of a key with duplicates: after every entry made before.
+  int64_t count = 0;
+  fault = renewal_count(&count);
+  if (fault == Fault::kNone) fault = set_renewal_count(count + 1);
+  if (fault != Fault::kNone) return fault;
+  for (size_t k = 1; k < changed.size(); ++k) {
+    if (changed[k]) (*renewals)[k] = count + 1;
   }
   return Fault::kNone;
 }
@@ -351,7 +445,9 @@ Fault IsamTable::insert(std::string_view data, int64_t recno, StoredRecord* stor
     std::string prime = prime_order(data);
     fault = run(sql_.insert_record, {prime, id, recno, std::string(data)});
     if (fault != Fault::kNone) return fault;
-    fault = index_record(id, data, prime);
+    int64_t renewal = 0;
+    if (orders_by_renewal()) fault = renewal_count(&renewal);
+    if (fault == Fault::kNone) fault = index_record(id, data, prime, renewal);
     if (fault != Fault::kNone) return fault;
     if (orders_known_ == Orders::kKnown) orders_.add(OrderHashes::hash_of(prime));
     if (batch) {
@@ -374,10 +470,13 @@ Fault IsamTable::replace(int64_t id, std::string_view data) {
     // hash of a value no longer taken only sends a later insert the usual
     // way).
     if (orders_known_ == Orders::kKnown) orders_.add(OrderHashes::hash_of(prime));
+    std::vector<int64_t> renewals;
+    if (orders_by_renewal()) fault = renew_entries(id, data, &renewals);
+    if (fault != Fault::kNone) return fault;
     fault = run(sql_.set_data, {prime, std::string(data), id});
     if (fault != Fault::kNone || shape_.keys.size() < 2) return fault;
     fault = run(sql_.drop_keys, {id});
-    return fault != Fault::kNone ? fault : index_record(id, data, prime);
+    return fault != Fault::kNone ? fault : index_record(id, data, prime, 0, renewals);
   });
 }
 
@@ -406,7 +505,9 @@ Fault IsamTable::add_key(const KeyLayout& key) {
       std::string order = order_value(key, image_from_record(key, data));
       int64_t id = as_integer(row[0]);
       if (!key.duplicates && has_equal(keyno, order, id)) return Fault::kDuplicate;
-      Fault put = keyno == 0 ? run(set_prime, {order, id}) : run(sql_.insert_key, {int64_t{keyno}, order, id, row[2]});
+      std::vector<SqlValue> entry = {int64_t{keyno}, order, id, row[2]};
+      if (renewals_) entry.emplace_back(int64_t{0});
+      Fault put = keyno == 0 ? run(set_prime, {order, id}) : run(sql_.insert_key, entry);
       if (put != Fault::kNone) return put;
     }
     return run("UPDATE " + table("shape") + " SET bytes = ? WHERE item = ?", {keys_bytes(grown.keys), int64_t{kKeys}});
@@ -415,24 +516,30 @@ Fault IsamTable::add_key(const KeyLayout& key) {
   return fault;
 }
 
+std::string IsamTable::select_columns(int key) const {
+  if (key == kRecordOrder) return "SELECT r.id, r.recno, r.data, NULL, 0";
+  if (key == 0) return "SELECT r.id, r.recno, r.data, r.k0, 0";
+  return renewals_ ? "SELECT r.id, r.recno, r.data, i.kval, i.renewal" : "SELECT r.id, r.recno, r.data, i.kval, 0";
+}
+
 std::string IsamTable::select_from(int key) const {
-  if (key == kRecordOrder) return "SELECT r.id, r.recno, r.data, NULL FROM " + table("records") + " r";
-  if (key == 0) return "SELECT r.id, r.recno, r.data, r.k0 FROM " + table("records") + " r";
+  if (key == kRecordOrder || key == 0) return select_columns(key) + " FROM " + table("records") + " r";
   // The key entries first, each finding its record by the record's primary
   // key (the database would otherwise be free to start from the records).
-  return "SELECT r.id, r.recno, r.data, i.kval FROM " + table("keys") + " i CROSS JOIN " + table("records") +
+  return select_columns(key) + " FROM " + table("keys") + " i CROSS JOIN " + table("records") +
          " r ON r.k0 = i.prime AND r.id = i.id";
 }
 
 namespace {
 
 StoredRecord stored_from_row(const SqlColumns& row) {
-  return StoredRecord{row.integer(0), row.integer(1), std::string(row.bytes(2)), std::string(row.bytes(3))};
+  return StoredRecord{row.integer(0), row.integer(1), std::string(row.bytes(2)), std::string(row.bytes(3)),
+                      row.integer(4)};
 }
 
 // The row's columns into `found`, whose strings keep their room (a record
 // read into the same place again allocates nothing). A row of three
-// columns leaves the order value as it is.
+// columns leaves the order value and the renewal count as they are.
 void assign_from_row(const SqlColumns& row, StoredRecord* found) {
   found->id = row.integer(0);
   found->recno = row.integer(1);
@@ -441,6 +548,7 @@ void assign_from_row(const SqlColumns& row, StoredRecord* found) {
   if (row.count() > 3) {
     std::string_view order = row.bytes(3);
     found->order.assign(order.data(), order.size());
+    found->renewal = row.integer(4);
   }
 }
 
@@ -455,7 +563,7 @@ Fault IsamTable::fetch(const std::string& sql, const std::vector<SqlValue>& valu
   state.found = found;
   Fault fault = fault_of(store_.run_first(sql, values, [&state](const SqlColumns& row) {
     state.any = true;
-    state.shaped = row.count() == 4 || row.count() == 3;
+    state.shaped = row.count() == 5 || row.count() == 3;
     if (state.shaped) assign_from_row(row, state.found);
   }));
   if (fault != Fault::kNone) return fault;
@@ -467,7 +575,7 @@ Fault IsamTable::fetch_all(const std::string& sql, const std::vector<SqlValue>& 
   found->clear();
   bool shaped = true;
   Fault fault = fault_of(store_.run_each(sql, values, [&](const SqlColumns& row) {
-    shaped = shaped && row.count() == 4;
+    shaped = shaped && row.count() == 5;
     if (shaped) found->push_back(stored_from_row(row));
   }));
   if (fault != Fault::kNone) return fault;
@@ -507,12 +615,15 @@ const char* compared_column(int key) {
 
 // The values that place a step after (or before) `from` on `key`, in the
 // order of the step statements' markers, then `more` (a run's count).
-std::vector<SqlValue> step_values(int key, const StoredRecord& from, std::initializer_list<SqlValue> more = {}) {
+std::vector<SqlValue> step_values(int key, const StoredRecord& from, bool renewals,
+                                  std::initializer_list<SqlValue> more = {}) {
   std::vector<SqlValue> values;
   if (key == kRecordOrder) {
     values = {from.recno};
   } else if (key == 0) {
     values = {from.order, from.id};
+  } else if (renewals) {
+    values = {int64_t{key}, from.order, from.renewal, from.id};
   } else {
     values = {int64_t{key}, from.order, from.id};
   }
@@ -520,26 +631,26 @@ std::vector<SqlValue> step_values(int key, const StoredRecord& from, std::initia
   return values;
 }
 
+}  // namespace
+
 // The search of `relation` on `key`; `compared` is what the target is
 // compared with (the key's order value, or the first bytes of it).
-std::string find_text(const std::string& select, int key, Relation relation, const std::string& compared) {
+std::string IsamTable::find_text(int key, Relation relation, const std::string& compared) const {
   int kind = kind_of(key);
   std::string column = compared_column(key);
-  // Ties in insertion order, by the identity the ordering index holds.
-  std::string tie = kind == 2 ? "i.id" : "r.id";
+  RelationText text = relation_text(relation);
+  const char* direction = text.downwards ? " DESC" : "";
+  // Ties in the order the ordering index holds.
+  std::string tie = kind == 2 ? entry_tie(direction) : std::string("r.id") + direction;
   // Each value is bound to one marker, in order: ODBC drivers count them.
   std::string where = kind == 2 ? " WHERE 1 = 1 AND i.keyno = ?" : " WHERE 1 = 1";
-  RelationText text = relation_text(relation);
   if (text.compare != nullptr) where += " AND " + compared + text.compare + "?";
-  std::string order = text.downwards ? " ORDER BY " + column + " DESC, " + tie + " DESC" : " ORDER BY " + column + ", " + tie;
-  return select + where + order + " LIMIT 1";
+  return select_from(key) + where + " ORDER BY " + column + direction + ", " + tie + " LIMIT 1";
 }
-
-}  // namespace
 
 const std::string& IsamTable::find_statement(int key, Relation relation) {
   std::string& text = sql_.find[kind_of(key)][static_cast<int>(relation)];
-  if (text.empty()) text = find_text(select_from(key), key, relation, compared_column(key));
+  if (text.empty()) text = find_text(key, relation, compared_column(key));
   return text;
 }
 
@@ -564,18 +675,18 @@ Fault IsamTable::find(int key, Relation relation, const SqlValue& target, size_t
   if (key == kRecordOrder || compare_length == 0) return fetch(find_statement(key, relation), values, found);
   std::string compared =
       std::string("substr(") + compared_column(key) + ", 1, " + std::to_string(compare_length) + ")";
-  return fetch(find_text(select_from(key), key, relation, compared), values, found);
+  return fetch(find_text(key, relation, compared), values, found);
 }
 
 Fault IsamTable::step(int key, const StoredRecord& from, bool forward, StoredRecord* found) {
   if (Fault held = write_held_back(); held != Fault::kNone) return held;
-  return fetch(sql_.step[kind_of(key)][forward], step_values(key, from), found);
+  return fetch(sql_.step[kind_of(key)][forward], step_values(key, from, renewals_), found);
 }
 
 Fault IsamTable::step_many(int key, const StoredRecord& from, bool forward, int64_t count,
                            std::vector<StoredRecord>* found) {
   if (Fault held = write_held_back(); held != Fault::kNone) return held;
-  return fetch_all(sql_.step_many[kind_of(key)][forward], step_values(key, from, {count}), found);
+  return fetch_all(sql_.step_many[kind_of(key)][forward], step_values(key, from, renewals_, {count}), found);
 }
 
 Fault IsamTable::by_id(int64_t id, int key, StoredRecord* found) {
@@ -604,6 +715,7 @@ Fault IsamTable::begin_batch() {
   Fault fault = run("BEGIN IMMEDIATE", {});
   batch_open_ = fault == Fault::kNone;
   next_id_ = 0;
+  batch_renewals_ = -1;
   return fault;
 }
 
@@ -611,6 +723,9 @@ Fault IsamTable::commit_batch(int64_t sequence) {
   Fault fault = write_held_back();
   if (fault != Fault::kNone) return fault;
   fault = next_id_ == 0 ? Fault::kNone : run(sql_.set_last_id, {next_id_ - 1, int64_t{kLastId}});
+  if (fault == Fault::kNone && batch_renewals_ >= 0) {
+    fault = run(sql_.set_renewals, {batch_renewals_, int64_t{kRenewals}});
+  }
   if (fault == Fault::kNone) {
     fault = run("INSERT OR REPLACE INTO " + table("shape") + " (item, number, bytes) VALUES (?, ?, ?)",
                 {int64_t{kCommitted}, sequence, std::string()});
@@ -619,6 +734,7 @@ Fault IsamTable::commit_batch(int64_t sequence) {
   if (fault == Fault::kNone) {
     batch_open_ = false;
     next_id_ = 0;
+    batch_renewals_ = -1;
   }
   return fault;
 }
@@ -630,6 +746,7 @@ void IsamTable::abandon_batch() {
   store_.run("ROLLBACK", {});
   batch_open_ = false;
   next_id_ = 0;
+  batch_renewals_ = -1;
 }
 
 Fault IsamTable::distinct_values(int key, int64_t* values) {

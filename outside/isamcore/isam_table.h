@@ -2,11 +2,20 @@
 // variable or fixed length, relative or not, keys, and an opaque
 // layout the Btrieve library keeps for Stat), its records with an
 // identity in insertion order and a record number, and per key the order
-// values of its records. Records are ordered by a key (ties in insertion
-// order) or by record number. Every change is either whole in the
+// values of its records. Records are ordered by a key (ties in the order of
+// the changes that gave them their value) or by record number. Every change is either whole in the
 // database or not there at all: one savepoint, or, in a batch (one
 // transaction for many changes), a rollback of the whole batch when it
 // fails after it began to change anything.
+//
+// Order among equal values of a key other than the first: each entry
+// carries the file's renewal count as it stood when the change that gave
+// the record that value ran, and entries of one value follow their
+// renewal counts, then their identities. A WRITE takes the count as it
+// stands (its identity is above every other); a replace that gives a key
+// a new value (with `changed_keys_go_last`) adds one to the count and
+// gives it to the entries it changed, so they come after every entry
+// made before; an entry whose value stays keeps its count.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +54,7 @@ struct StoredRecord {
   int64_t recno = 0;  // record number (relative files), else the identity
   std::string data;
   std::string order;  // order value on the key it was found by
+  int64_t renewal = 0;  // the entry's renewal count on that key (0 on the first key)
 };
 
 // Which records a search finds, in which order. The relations below and
@@ -57,7 +67,10 @@ inline constexpr int kRecordOrder = -1;
 class IsamTable {
  public:
   // `prefix` goes in front of the table names ("" for a database of its own).
-  IsamTable(SqlStore& store, std::string prefix);
+  // With `changed_keys_go_last` a replace puts a record whose value of a key
+  // changed after the records that had that value already (an ISAM
+  // REWRITE); without, it keeps the place its identity gives it among them.
+  IsamTable(SqlStore& store, std::string prefix, bool changed_keys_go_last = false);
 
   // Makes an empty file; with `replace` an ISAM file of this prefix that
   // load() found is dropped first (tables of any other kind never are).
@@ -109,19 +122,41 @@ class IsamTable {
 
  private:
   std::string table(const char* name) const;
+  // The statement texts of the file's format (made again once it is known).
+  void make_statements();
+  // The columns that order the entries of one value of a key after their
+  // value: the renewal count and the identity (the identity alone in a file
+  // made before entries carried a renewal count).
+  std::string entry_tie(const char* direction) const;
+  // True when the order among equal values of a key other than the first
+  // follows renewal counts: the file's entries carry them and such a key
+  // allows duplicates.
+  bool orders_by_renewal() const;
+  // The renewal count a new entry takes (in a batch, kept in memory).
+  Fault renewal_count(int64_t* count);
+  Fault set_renewal_count(int64_t count);
+  // The renewal counts, by key number, of the entries of record `id` once
+  // its data is `data` (a changed value of a key with duplicates takes
+  // the count plus one when changed keys go last, which counts it).
+  Fault renew_entries(int64_t id, std::string_view data, std::vector<int64_t>* renewals);
   Fault run(const std::string& sql, const std::vector<SqlValue>& values, SqlRows* rows = nullptr);
   Fault in_savepoint(const std::function<Fault()>& work);
   Fault change_record(const std::function<Fault()>& work);
   bool in_batch() const;
   // The entries of the keys after the first (the first orders the records).
-  Fault index_record(int64_t id, std::string_view data, const std::string& prime);
+  // `renewals` gives each key's entry its renewal count (by key number;
+  // `renewal` for a key it does not cover).
+  Fault index_record(int64_t id, std::string_view data, const std::string& prime, int64_t renewal,
+                     const std::vector<int64_t>& renewals = {});
   std::string prime_order(std::string_view data) const;
   Fault last_id(int64_t* id);
   // In a batch: next_id_ from the last identity given, when not known yet.
   Fault know_next_id();
   Fault fetch(const std::string& sql, const std::vector<SqlValue>& values, StoredRecord* found);
   Fault fetch_all(const std::string& sql, const std::vector<SqlValue>& values, std::vector<StoredRecord>* found);
+  std::string select_columns(int key) const;
   std::string select_from(int key) const;
+  std::string find_text(int key, Relation relation, const std::string& compared) const;
   const std::string& find_statement(int key, Relation relation);
   // Records held back.
   bool hold_back(std::string_view data, StoredRecord* stored);
@@ -133,12 +168,15 @@ class IsamTable {
   FileShape shape_;
   bool batch_open_ = false;
   bool unique_prime_ = false;  // the records' primary key is the unique first key
+  bool changed_keys_go_last_;
+  bool renewals_ = true;  // the key entries carry a renewal count (files made before do not)
   int64_t next_id_ = 0;  // in a batch, the identity of the next record (0: not known yet)
+  int64_t batch_renewals_ = -1;  // in a batch, the renewal count (-1: not known yet)
   // Statement texts, made once: the connection keeps them prepared by text.
   // [kind]: in record order (0), on the primary key (1), on another key (2).
   struct Statements {
     std::string has_equal[2], insert_key, insert_record, recno_taken, last_id, set_last_id, set_data, drop_keys,
-        drop_record, find_unique, any_record;
+        drop_record, find_unique, any_record, entry_renewals, set_renewals;
     std::string insert_many[6];  // [n]: 2^n records held back
     std::string by_id[3], step[3][2], step_many[3][2];
     std::string find[3][7];  // [kind][relation], for whole order values

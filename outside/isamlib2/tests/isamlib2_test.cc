@@ -140,6 +140,75 @@ TEST_F(Isamlib2Test, AFirstKeyAddedOrdersTheRecordsAndIdentitiesAreNeverGivenTwi
             "1=00003,2=00001,5=00005");
 }
 
+// The prime keys READ NEXT delivers from the first record whose alternate
+// key is `value`, while that value lasts: "00002 00001".
+std::string duplicates_of(int32_t handle, const std::string& value) {
+  IsamKeyDescription alternate = key_of({{5, 3}}, true);
+  if (isstart(handle, &alternate, 3, value.c_str(), kIsamEqual) != 0) return "none";
+  std::string keys;
+  char record[21] = {};
+  while (isread(handle, record, kIsamNext) == 0 && std::string(record + 5, 3) == value) {
+    keys += (keys.empty() ? "" : " ") + std::string(record, 5);
+  }
+  return keys;
+}
+
+TEST_F(Isamlib2Test, ARecordGivenAnEqualAlternateKeyComesAfterThoseThatHadItAlready) {
+  // Shared (each change committed) and exclusive (changes gathered in one
+  // transaction), and again after the file was closed.
+  for (int32_t share : {0x200, 0x800}) {
+    SCOPED_TRACE(share == 0x800 ? "exclusive" : "shared");
+    std::string path = make_indexed("moved" + std::to_string(share),
+                                    {rec("00001", "AAA", "a"), rec("00002", "BBB", "b"), rec("00003", "BBB", "c")});
+    int32_t handle = open_indexed(path, 2 | share);
+    ASSERT_GE(handle, 0) << area_.error;
+    ASSERT_EQ(isrewrite(handle, rec("00001", "BBB", "a").c_str()), 0);
+    EXPECT_EQ(area_.error, 100) << "BBB was there";
+    EXPECT_EQ(duplicates_of(handle, "BBB"), "00002 00003 00001");
+    // A WRITE after it comes after it; a REWRITE that keeps the value keeps
+    // the place, one that gives it back again goes last once more.
+    ASSERT_EQ(iswrite(handle, rec("00004", "BBB", "d").c_str()), 0);
+    ASSERT_EQ(isrewrite(handle, rec("00002", "BBB", "kept").c_str()), 0);
+    ASSERT_EQ(isrewrite(handle, rec("00003", "CCC", "c").c_str()), 0);
+    ASSERT_EQ(isrewrite(handle, rec("00003", "BBB", "c").c_str()), 0);
+    EXPECT_EQ(duplicates_of(handle, "BBB"), "00002 00001 00004 00003");
+    EXPECT_EQ(isclose(handle), 0);
+    handle = open_indexed(path, 0 | 0x200);
+    ASSERT_GE(handle, 0) << area_.error;
+    EXPECT_EQ(duplicates_of(handle, "BBB"), "00002 00001 00004 00003");
+    EXPECT_EQ(read(handle, kIsamLast).substr(0, 5), "00003") << "reading backwards from the last of them";
+    EXPECT_EQ(read(handle, kIsamPrevious).substr(0, 5), "00004");
+    EXPECT_EQ(read(handle, kIsamPrevious).substr(0, 5), "00001");
+    EXPECT_EQ(isclose(handle), 0);
+  }
+}
+
+TEST_F(Isamlib2Test, AFileOfTheEarlierFormatKeepsItsOrderAndStaysUsable) {
+  // The earlier format: key entries without a renewal count, equal values
+  // in insertion order.
+  std::string path = make_indexed("earlier", {rec("00003", "BBB", "c"), rec("00001", "AAA", "a"),
+                                             rec("00002", "BBB", "b")});
+  ASSERT_EQ(isam_test::sqlite3_tool(
+                path, "BEGIN; CREATE TABLE old_keys (keyno INTEGER NOT NULL, kval BLOB NOT NULL, id INTEGER NOT NULL,"
+                      " prime BLOB NOT NULL, PRIMARY KEY (keyno, kval, id)) WITHOUT ROWID;"
+                      " INSERT INTO old_keys SELECT keyno, kval, id, prime FROM keys; DROP TABLE keys;"
+                      " ALTER TABLE old_keys RENAME TO keys; CREATE INDEX keys_by_record ON keys (id, keyno);"
+                      " DELETE FROM shape WHERE item = 8; UPDATE shape SET bytes = 'cobrt isam 2' WHERE item = 1;"
+                      " COMMIT;"),
+            "");
+  int32_t handle = open_indexed(path, 2 | 0x200);
+  ASSERT_GE(handle, 0) << area_.error;
+  EXPECT_EQ(duplicates_of(handle, "BBB"), "00003 00002");
+  ASSERT_EQ(isrewrite(handle, rec("00001", "BBB", "a").c_str()), 0);
+  ASSERT_EQ(iswrite(handle, rec("00004", "BBB", "d").c_str()), 0);
+  EXPECT_EQ(duplicates_of(handle, "BBB"), "00003 00001 00002 00004") << "ties by identity, as such files had them";
+  EXPECT_EQ(read(handle, kIsamLast).substr(0, 5), "00004");
+  EXPECT_EQ(read(handle, kIsamPrevious).substr(0, 5), "00002");
+  EXPECT_EQ(isclose(handle), 0);
+  EXPECT_EQ(isam_test::sqlite3_tool(path, "SELECT bytes FROM shape WHERE item = 1"), "cobrt isam 2")
+      << "left in its format";
+}
+
 TEST_F(Isamlib2Test, StartFindsEqualGreaterLowerAndLeadingParts) {
   std::string path = make_indexed("start", {rec("10000", "K01", ""), rec("20000", "K02", ""), rec("30000", "K02", ""),
                                             rec("40000", "K02", ""), rec("50000", "K05", "")});

@@ -109,6 +109,23 @@ TEST_F(Wbtrv32Test, GetNextGoesOnFromTheCurrentRecordOnTheKeyItNames) {
   EXPECT_EQ(file.close(), kBtrOk);
 }
 
+// Btrieve keeps equal alternate keys in insertion order, an Update too
+// (the ISAM libraries over the same tables put a changed record last).
+TEST_F(Wbtrv32Test, AnUpdateToAnEqualAlternateKeyKeepsTheInsertionOrder) {
+  std::string name = folder_.file("orders.btr");
+  File file;
+  ASSERT_NO_FATAL_FAILURE(make_orders(name, file));
+  std::string record = file.read(kBtrGetFirst, 16);
+  ASSERT_EQ(record, "A-xx1-xxONErest2");
+  record.replace(8, 3, "DUP");
+  ASSERT_EQ(file.op(kBtrUpdate, record), kBtrOk);
+  std::memcpy(file.key, "DUP", 3);
+  EXPECT_EQ(file.read(kBtrGetEqual, 16, 1), "B-xx2-xxDUPrest1");
+  EXPECT_EQ(file.read(kBtrGetNext, 16, 1), "A-xx1-xxDUPrest2");
+  EXPECT_EQ(file.read(kBtrGetNext, 16, 1), "B-xx1-xxDUPrest3");
+  EXPECT_EQ(file.close(), kBtrOk);
+}
+
 TEST_F(Wbtrv32Test, StatusesOfOpenCreateAndBuffers) {
   std::string name = folder_.file("status.btr");
   File file;

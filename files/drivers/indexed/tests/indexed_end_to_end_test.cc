@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/drivers/indexed/tests/indexed_driver_test.h"
+#include "files/drivers/indexed/tests/indexed_duplicate_order.h"
 #include "files/drivers/indexed/tests/indexed_script.h"
 #include "files/drivers/tests/reference_lines.h"
 
@@ -24,6 +25,15 @@ TEST_F(IndexedEndToEndTest, TheScriptGivesGnuCobolsStatusesAndRecords) {
   sequential.access_mode = 1;
   IndexedProgram program(&area_, {dynamic, sequential});
   EXPECT_EQ(play_indexed_script(program), recdrivers_testing::reference_lines(INDEXED_SCRIPT_LINES));
+}
+
+// Records with equal alternate keys come back in the order of the WRITE or
+// REWRITE that gave them their value, as GnuCOBOL gives them.
+TEST_F(IndexedEndToEndTest, EqualAlternateKeysFollowTheChangeThatGaveThemAsInGnuCobol) {
+  FileSpec s = spec("dup-order.dat");
+  s.keys = {{{{0, 4}}}, {{{4, 3}}, true}, {{{7, 3}}, true}};
+  IndexedProgram program(&area_, {s});
+  EXPECT_EQ(duplicate_order_lines(program), recdrivers_testing::reference_lines(DUPLICATE_ORDER_LINES));
 }
 
 // What each failed statement left for the messages: the result code and

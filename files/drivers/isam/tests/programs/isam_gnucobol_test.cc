@@ -7,8 +7,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "files/drivers/indexed/tests/indexed_duplicate_order.h"
 #include "files/drivers/indexed/tests/indexed_edges.h"
 #include "files/drivers/isam/tests/programs/isam_program_fixture.h"
+#include "files/drivers/tests/reference_lines.h"
 
 namespace isam_programs {
 namespace {
@@ -27,6 +29,18 @@ TEST_P(IsamLibraryProgramTest, EdgeStatementsGiveGnuCobolsStatusesSaveTheListedD
   for (const std::string& line : expected) want << line << "\n";
   for (const std::string& line : ours) got << line << "\n";
   EXPECT_EQ(got.str(), want.str());
+}
+
+// A REWRITE that gives a record an alternate key others have puts it
+// after them; one that keeps the value keeps its place (GnuCOBOL's lines
+// for cobc/duplicate_order.cbl, without differences).
+TEST_P(IsamLibraryProgramTest, EqualAlternateKeysFollowTheChangeThatGaveThemAsInGnuCobol) {
+  FileSpec indexed = in_library("dup-order");
+  indexed.keys = {{{{0, 4}}}, {{{4, 3}}, true}, {{{7, 3}}, true}};
+  IndexedProgram program(&area_, {indexed});
+  std::vector<std::string> expected = recdrivers_testing::reference_lines(DUPLICATE_ORDER_LINES);
+  ASSERT_EQ(expected.size(), 10u);
+  EXPECT_EQ(duplicate_order_lines(program), expected);
 }
 
 }  // namespace
