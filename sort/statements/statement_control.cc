@@ -152,7 +152,10 @@ int32_t end_of_input(const Statement& s) {
   SortStatementBlock* block = s.block;
   SortWorkArea* work = s.work();
   block->flags &= static_cast<uint8_t>(~kSortFailed);
-  if (s.failed_before() || work == nullptr || (work->flags & kSortNotOpen)) {
+  // After a failed RELEASE the sort library is still asked: it decides
+  // whether the input can end. Only a session that never opened has no
+  // entry to call.
+  if (work == nullptr || (work->flags & kSortNotOpen)) {
     block->flags &= static_cast<uint8_t>(~kSortEndOfInput);
     report_failure(s, work ? work->status : kStatusNoRelease);
     return -1;

@@ -2,9 +2,12 @@
 // inserts, the abnormal end outside status mode, and the faults mended (a
 // session held by a failed open, a run unit ending inside a procedure).
 #include "sort/statements/tests/statement_fixture.h"
+#include "testing/scoped_env.h"
 
 namespace sortstatements_testing {
 namespace {
+
+using testing_support::ScopedEnv;
 
 constexpr uint8_t kReleaseAndReturn = kSortKeyProgramInput | kSortKeyReturn;
 
@@ -48,6 +51,41 @@ TEST_F(StatementTest, AFailedStartFailsEveryLaterCallAtOnceAndKeepsStatus16) {
   EXPECT_EQ(sort.block.flags & kSortFailed, kSortFailed);
   EXPECT_EQ(sort.request(&area_, kSortEndRequest), 0);
   EXPECT_EQ(messages(), (std::vector<std::string>{"601 I|CODE=59", "601 I|CODE=59", "601 I|CODE=59"}));
+}
+
+TEST_F(StatementTest, EndOfInputAfterAFailedReleaseAsksTheSortLibrary) {
+  // A work file that cannot be made ends the engine (the end of input then
+  // finds no open engine: 101); a record too long leaves it open, and the
+  // input ends normally.
+  ScopedEnv a("RANOX_TMPDIR", nullptr), b("TEMP", nullptr), c("TMPDIR", nullptr), d("RANOX_MEMORY", "40000");
+  struct Case {
+    const char* what;
+    uint8_t record_flags;
+    uint32_t length;
+    size_t records;
+    int32_t end_of_input;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"no work file", kSortFixedLength | kSortStatusMode, 100, 1000, -1, {"601 I|CODE=214", "601 I|CODE=101"}},
+      {"record too long", kSortStatusMode, 101, 1, 1, {"601 I|CODE=111"}},
+  };
+  for (const Case& test : cases) {
+    messages().clear();
+    CompiledSort sort(true, 100, test.record_flags, kReleaseAndReturn);
+    sort.key(1, 4, 129);
+    ASSERT_EQ(sort.request(&area_, kSortStartRequest), 0) << test.what;
+    std::memset(sort.block.record_area, 'r', 100);
+    sort.block.record_length = test.length;
+    for (size_t i = 0; i < test.records && sort.status.sort_status == 0; ++i) {
+      QTR6RELS(&area_, &sort.block, sort.block.record_area);
+    }
+    ASSERT_EQ(sort.status.sort_status, 16) << test.what;
+    EXPECT_EQ(sort.request(&area_, kSortEndOfInput), test.end_of_input) << test.what;
+    EXPECT_EQ(sort.status.sort_status, 16) << test.what;
+    EXPECT_EQ(sort.request(&area_, kSortEndRequest), 0) << test.what;
+    EXPECT_EQ(messages(), test.messages) << test.what;
+  }
 }
 
 TEST_F(StatementTest, FailedOpensDoNotUseUpTheSortLibrarysSessions) {
