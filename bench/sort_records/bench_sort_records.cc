@@ -6,10 +6,14 @@
 // SORT with INPUT and OUTPUT PROCEDURE calls them), GNU sort (LC_ALL=C sort
 // -s -S 128M --parallel=1 -k1.1,1.10), GnuCOBOL's SORT USING/GIVING and
 // GnuCOBOL's SORT with INPUT and OUTPUT PROCEDURE (cobc -x). All use the
-// same temporary folder; the outputs must be byte-identical. Prints each run
-// and the medians.
+// same temporary folder; the outputs must be byte-identical. Prints the peak
+// memory each of the first two adds to its process, each run and the medians.
 //
 //   bench_sort_records [megabytes=1024] [folder=$TMPDIR or /tmp] [runs=3] [cobol source]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -145,6 +149,32 @@ bool sort_with_statements(const std::string& in_path, const std::string& out_pat
   return ended;
 }
 
+// The resident memory a sort adds to a process at its peak, in KiB: the
+// sort runs in a child of its own, whose high-water mark after the sort
+// is compared with the one before. -1 when the sort failed.
+template <class Sort>
+long peak_growth_kib(Sort sort) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return -1;
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    bool sorted = sort();
+    getrusage(RUSAGE_SELF, &after);
+    long grown = sorted ? after.ru_maxrss - before.ru_maxrss : -1;
+    ssize_t written = write(pipe_ends[1], &grown, sizeof grown);
+    _exit(written == sizeof grown ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  long grown = -1;
+  if (child < 0 || read(pipe_ends[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+  close(pipe_ends[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return grown;
+}
+
 bool same_files(const std::string& a, const std::string& b) {
   return std::system(("cmp -s '" + a + "' '" + b + "'").c_str()) == 0;
 }
@@ -182,6 +212,14 @@ int main(int argc, char** argv) {
                               "' COB_SORT_MEMORY=134217728 '" + program + "'";
   std::string procedure_command = "SORTMODE=PROCEDURES SORTIN='" + input + "' SORTOUT='" + cobol_procedures +
                                   "' TMPDIR='" + work + "' COB_SORT_MEMORY=134217728 '" + program + "'";
+  // The memory first, each sort once in a process of its own (the figures
+  // include the bench's own 1 MB file buffer).
+  long collator_kib = peak_growth_kib([&] { return sort_with_collator(input, mine); });
+  long statements_kib = peak_growth_kib([&] { return sort_with_statements(input, statements); });
+  std::printf("peak memory growth with a budget of 128 MiB (131072 KiB): recordcollator %ld KiB, "
+              "SORT statements %ld KiB\n",
+              collator_kib, statements_kib);
+  std::fflush(stdout);
   std::vector<double> t_mine, t_gnu, t_cobol, t_statements, t_procedures;
   for (int run = 0; run < runs; ++run) {
     auto start = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os/settings/settings.h"
+#include "sort/collator/engine_blocks.h"
 #include "sort/collator/run_block.h"
 
 namespace recordcollator {
@@ -21,8 +22,10 @@ constexpr MinimumRow kMinimumMemory[] = {
     {14324, 53248},  {15348, 57344}, {17396, 61440}, {21492, 73728},
 };
 
-// Memory each held record costs beside its slot: its place in the sort index.
-constexpr size_t kIndexBytes = 16;
+// Memory each held record costs beside its slot: its place in the sort
+// index (16 bytes), and as much again for the index while it grows (the old
+// array until the new one has it) or for the sort's merge buffer.
+constexpr size_t kIndexBytes = 32;
 
 std::optional<size_t> parse_size(const std::string& text) {
   size_t value = 0;
@@ -55,6 +58,7 @@ size_t memory_budget(size_t floor) {
 SortPlan plan_sort(size_t budget, uint32_t slot) {
   budget = std::max<size_t>(budget, minimum_memory(slot));
   SortPlan plan{};
+  plan.budget = budget;
   // Blocks of 1 KiB to 64 KiB: the least that holds one record, and about a
   // sixteenth of the budget, so that a merge reads from many runs at once.
   uint32_t least = (slot + kRunBlockHeaderBytes + 1023) / 1024 * 1024;
@@ -65,10 +69,19 @@ SortPlan plan_sort(size_t budget, uint32_t slot) {
   plan.transfer_blocks =
       static_cast<uint32_t>(std::clamp<size_t>(budget / 64 / plan.block_size, 1, (size_t{1} << 20) / plan.block_size));
   size_t transfer_bytes = size_t{plan.transfer_blocks} * plan.block_size;
-  size_t for_records = budget > transfer_bytes ? budget - transfer_bytes : 0;
+  // Beside the records: the engine itself and two record copies (the record
+  // handed out, the caller's variable record), and the writer's buffer.
+  plan.fixed_bytes = kContextBytes + size_t{2} * slot;
+  size_t spent = plan.fixed_bytes + transfer_bytes;
+  size_t for_records = budget > spent ? budget - spent : 0;
   plan.run_records = std::max<size_t>(2, for_records / (slot + kIndexBytes));
-  plan.final_order = static_cast<uint32_t>(std::clamp<size_t>(budget / transfer_bytes, 2, 4096));
-  plan.pass_order = std::max<uint32_t>(2, plan.final_order - 1);
+  // Merges read with the budget free of records: the final one with every
+  // stream, a pass beside its writer.
+  size_t for_streams = budget > plan.fixed_bytes ? budget - plan.fixed_bytes : 0;
+  size_t stream = transfer_bytes + kStreamBytes;
+  plan.final_order = static_cast<uint32_t>(std::clamp<size_t>(for_streams / stream, 2, 4096));
+  plan.pass_order = static_cast<uint32_t>(
+      std::clamp<size_t>(for_streams > transfer_bytes ? (for_streams - transfer_bytes) / stream : 0, 2, 4096));
   return plan;
 }
 

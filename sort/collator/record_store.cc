@@ -37,6 +37,15 @@ uint8_t* RecordStore::next_slot() {
   return pending_;
 }
 
+void RecordStore::commit(uint64_t prefix) {
+  // The index doubles up to the capacity, never beyond it: the budget counts
+  // the old and the new array side by side while it grows.
+  if (index_.size() == index_.capacity()) {
+    index_.reserve(std::min(capacity_, std::max<size_t>(2 * index_.capacity(), 1024)));
+  }
+  index_.push_back({prefix, pending_});
+}
+
 void RecordStore::sort(const RecordComparer& comparer) {
   // A merge sort: keys that break the ordering rules (packed fields with
   // invalid signs) can make it order oddly, but never read out of bounds.

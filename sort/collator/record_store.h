@@ -37,10 +37,12 @@ class RecordStore {
   // The slot for the next record, or null when no memory is left for it.
   uint8_t* next_slot();
   // Takes the record just put into next_slot() into the index.
-  void commit(uint64_t prefix) { index_.push_back({prefix, pending_}); }
+  void commit(uint64_t prefix);
 
   size_t size() const { return index_.size(); }
   bool full() const { return index_.size() >= capacity_; }
+  // The memory the store holds now: its slots and its index.
+  size_t bytes() const { return allocated_slots_ * slot_ + index_.capacity() * sizeof(Entry); }
   // Orders the index; records that compare equal keep their arrival order.
   void sort(const RecordComparer& comparer);
   const uint8_t* record(size_t i) const { return index_[i].record; }

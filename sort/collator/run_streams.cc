@@ -10,8 +10,8 @@
 namespace recordcollator {
 namespace {
 
-uint8_t* new_buffer(const SortPlan& plan) {
-  return new (std::nothrow) uint8_t[size_t{plan.transfer_blocks} * plan.block_size];
+uint8_t* new_buffer(const SortPlan& plan, uint32_t blocks) {
+  return new (std::nothrow) uint8_t[size_t{blocks} * plan.block_size];
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ RunWriter::RunWriter(WorkFile& file, const SortPlan& plan, uint32_t slot)
     : file_(file), plan_(plan), slot_(slot), numbers_(plan.transfer_blocks) {}
 
 bool RunWriter::allocate() {
-  buffer_.reset(new_buffer(plan_));
+  buffer_.reset(new_buffer(plan_, plan_.transfer_blocks));
   return buffer_ != nullptr;
 }
 
@@ -94,7 +94,7 @@ bool RunWriter::end_run(RunInfo* run) {
 }
 
 bool RunReader::allocate() {
-  buffer_.reset(new_buffer(plan_));
+  buffer_.reset(new_buffer(plan_, transfer_blocks_));
   return buffer_ != nullptr;
 }
 
@@ -111,7 +111,7 @@ bool RunReader::load_block() {
   if (index_ + 1 < buffered_) {
     ++index_;
   } else {
-    uint32_t count = !consecutive_ ? 1 : blocks_left_ < plan_.transfer_blocks ? blocks_left_ : plan_.transfer_blocks;
+    uint32_t count = !consecutive_ ? 1 : blocks_left_ < transfer_blocks_ ? blocks_left_ : transfer_blocks_;
     if (!file_.read_blocks(next_block_, count, buffer_.get())) return false;
     if (pool_ != nullptr) {
       for (uint32_t i = 0; i < count; ++i) pool_->push_back(next_block_ + i);

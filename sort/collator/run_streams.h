@@ -74,7 +74,9 @@ class RunWriter {
 
 class RunReader {
  public:
-  RunReader(WorkFile& file, const SortPlan& plan, uint32_t slot) : file_(file), plan_(plan), slot_(slot) {}
+  // Reads move `transfer_blocks` blocks at most.
+  RunReader(WorkFile& file, const SortPlan& plan, uint32_t slot, uint32_t transfer_blocks)
+      : file_(file), plan_(plan), slot_(slot), transfer_blocks_(transfer_blocks) {}
   bool allocate();
   // Blocks read go into `pool` while it is set (merge passes).
   void use_pool(FreeBlocks* pool) { pool_ = pool; }
@@ -88,6 +90,7 @@ class RunReader {
   WorkFile& file_;
   SortPlan plan_;
   uint32_t slot_;
+  uint32_t transfer_blocks_;
   std::unique_ptr<uint8_t[]> buffer_;
   FreeBlocks* pool_ = nullptr;
   uint32_t next_block_ = 0, blocks_left_ = 0;

@@ -114,8 +114,19 @@ SortEngine::Step SortEngine::end_of_input() {
     return Step::kOk;
   }
   if (writer_->in_run() && !end_run()) return fail_work_file();
-  // The queue: the runs of intake from the newest to the oldest. The records
-  // still held are the newest run; they stay in memory.
+  // The records still held are the newest run. They stay in memory when the
+  // final merge can read every run on the file beside them; else they are
+  // written too, and the merges get the whole budget.
+  reader_blocks_ = plan_.transfer_blocks;
+  if (store_.size() > 0) {
+    reader_blocks_ = blocks_beside_store();
+    if (reader_blocks_ == 0) {
+      if (!write_batch() || !end_run()) return fail_work_file();
+      reader_blocks_ = plan_.transfer_blocks;
+    }
+  }
+  if (store_.size() == 0) store_.release();
+  // The queue: the runs from the newest to the oldest.
   runs_.assign(intake_runs_.rbegin(), intake_runs_.rend());
   if (store_.size() > 0) {
     store_.sort(comparer_);
@@ -124,6 +135,17 @@ SortEngine::Step SortEngine::end_of_input() {
   if (!merge_passes()) return fail_work_file();
   phase_ = Phase::kRunOutput;
   return Step::kOk;
+}
+
+uint32_t SortEngine::blocks_beside_store() const {
+  // Every run has a reader, the one of the records held too.
+  size_t readers = intake_runs_.size() + 1;
+  if (readers > plan_.final_order) return 0;
+  size_t spent = plan_.fixed_bytes + store_.bytes();
+  if (plan_.budget <= spent) return 0;
+  size_t per_reader = (plan_.budget - spent) / readers;
+  if (per_reader < kStreamBytes + plan_.block_size) return 0;
+  return static_cast<uint32_t>(std::min<size_t>((per_reader - kStreamBytes) / plan_.block_size, plan_.transfer_blocks));
 }
 
 SortEngine::Step SortEngine::hand_out(const uint8_t* record) {
@@ -139,7 +161,7 @@ SortEngine::Step SortEngine::memory_output() {
 
 bool SortEngine::open_merge(size_t inputs, FreeBlocks* pool) {
   while (readers_.size() < inputs) {
-    auto reader = std::make_unique<RunReader>(*work_file_, plan_, slot_);
+    auto reader = std::make_unique<RunReader>(*work_file_, plan_, slot_, reader_blocks_);
     if (!reader->allocate()) return work_file_->fail(kStatusNoMemory, 12, 0);
     readers_.push_back(std::move(reader));
   }

@@ -67,6 +67,9 @@ class SortEngine {
   bool write_batch();
   bool end_run();
   bool merge_passes();
+  // The blocks each reader of the final merge may move at once when the
+  // records still held stay in memory beside it, or 0 when they do not fit.
+  uint32_t blocks_beside_store() const;
   // Opens the first `inputs` runs of the queue; blocks they read go to `pool`.
   bool open_merge(size_t inputs, FreeBlocks* pool);
   bool advance(uint32_t leaf);
@@ -97,6 +100,7 @@ class SortEngine {
   size_t runs_written_ = 0;
   uint32_t blocks_used_ = 0;
   std::vector<std::unique_ptr<RunReader>> readers_;
+  uint32_t reader_blocks_ = 0;  // blocks a reader moves at once
   Tournament tournament_;
   std::vector<uint8_t> output_slot_;
   size_t output_position_ = 0;
