@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/codepages/code_page.h"
 #include "sql/connections/connection_options.h"
 #include "sql/connections/connection_string.h"
 #include "sql/connections/information_file.h"
@@ -89,7 +90,7 @@ std::u16string default_server(const Request& request, const InformationFile& fil
 std::u16string operand_text(const Request& request, const SqlConnectOperand& operand) {
   std::string_view text = operand.text != nullptr ? std::string_view(operand.text, operand.length) : std::string_view();
   text = trimmed(text);
-  return program_text_to_utf16(request, text.substr(0, kMaxOperandBytes));
+  return program_text_to_utf16(request, text.substr(0, whole_characters(request, text, kMaxOperandBytes)));
 }
 
 namespace {
@@ -147,6 +148,13 @@ InfValue credential(const InformationFile& file, const ConnectNames& names, std:
   return file.server_or_default(names.server, key);
 }
 
+// The setup tool seals the password's UTF-8; one sealed in the ANSI code
+// page, which is not UTF-8, still opens as it was meant.
+std::u16string stored_password_to_utf16(PCB* pcb, std::string_view password) {
+  if (auto utf8 = platform::os::utf8_to_utf16(password)) return std::move(*utf8);
+  return ansi_to_utf16(pcb, password);
+}
+
 // The user id and password the statement does not give come from the file;
 // a stored password must open with the user's key.
 int32_t complete_credentials(const Request& request, const InformationFile& file, ConnectNames& names) {
@@ -165,7 +173,7 @@ int32_t complete_credentials(const Request& request, const InformationFile& file
       if (!opened) end_run(request.pcb, kSettingMessage, kPasswordSetting);
       password.text = *opened;
       sodium_memzero(opened->data(), opened->size());
-      names.password.text = ansi_to_utf16(request.pcb, password.text);
+      names.password.text = stored_password_to_utf16(request.pcb, password.text);
     }
   }
   return 0;
@@ -202,10 +210,10 @@ SQLRETURN driver_connect(const Request& request, SQLHDBC connection, const std::
     sodium_memzero(out.data(), out.size() * sizeof(SQLWCHAR));
     return result;
   }
-  Wiped<std::string> ansi;
-  ansi.text = utf16_to_ansi(request.pcb, text);
+  Wiped<std::string> narrow;
+  narrow.text = utf16_to_driver(request.pcb, text);
   std::vector<SQLCHAR> out(kOutConnectionString);
-  SQLRETURN result = SQLDriverConnect(connection, nullptr, reinterpret_cast<SQLCHAR*>(ansi.text.data()), SQL_NTS,
+  SQLRETURN result = SQLDriverConnect(connection, nullptr, reinterpret_cast<SQLCHAR*>(narrow.text.data()), SQL_NTS,
                                       out.data(), kOutConnectionString, &out_length, SQL_DRIVER_NOPROMPT);
   sodium_memzero(out.data(), out.size());
   return result;
@@ -218,13 +226,11 @@ SQLRETURN plain_connect(const Request& request, SQLHDBC connection, const DataSo
     return SQLConnectW(connection, wide(source.name), SQL_NTS, wide(names.user), SQL_NTS, wide(names.password.text),
                        SQL_NTS);
   }
-  auto ansi = [&request](const std::u16string& text) {
-    std::string converted = utf16_to_ansi(request.pcb, text);
-    return converted.substr(0, kMaxUserPartBytes);
-  };
-  std::string source_name = ansi(source.name), user = ansi(names.user);
+  // The names are whole: the data source and the user id are at most 63
+  // characters already, and a cut password would only fail.
+  std::string source_name = utf16_to_driver(request.pcb, source.name), user = utf16_to_driver(request.pcb, names.user);
   Wiped<std::string> password;
-  password.text = ansi(names.password.text);
+  password.text = utf16_to_driver(request.pcb, names.password.text);
   auto bytes = [](std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); };
   return SQLConnect(connection, bytes(source_name), SQL_NTS, bytes(user), SQL_NTS, bytes(password.text), SQL_NTS);
 }

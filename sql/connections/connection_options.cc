@@ -76,12 +76,12 @@ MatchedValue value_of(const OptionKey& key, std::u16string_view text) {
 
 bool set_option(const Request& request, void* connection, uint16_t option, SQLULEN value, const std::u16string* text) {
   SQLRETURN result;
-  std::string ansi;
+  std::string narrow;
   if (request.wide()) {
     result = SQLSetConnectOptionW(connection, option, text ? reinterpret_cast<SQLULEN>(text->c_str()) : value);
   } else {
-    if (text) ansi = utf16_to_ansi(request.pcb, *text);
-    result = SQLSetConnectOption(connection, option, text ? reinterpret_cast<SQLULEN>(ansi.c_str()) : value);
+    if (text) narrow = utf16_to_driver(request.pcb, *text);
+    result = SQLSetConnectOption(connection, option, text ? reinterpret_cast<SQLULEN>(narrow.c_str()) : value);
   }
   if (!SQL_SUCCEEDED(result)) report(request, result, 0, false, connection, nullptr);
   return SQL_SUCCEEDED(result);

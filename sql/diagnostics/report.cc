@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os/codepages/code_page.h"
 #include "sql/diagnostics/own_codes.h"
 #include "sql/diagnostics/result_items.h"
 #include "sql/runtime/texts.h"
@@ -28,14 +27,8 @@ constexpr int32_t kStateLength = 5;
 constexpr char16_t kSpecialText[] = u"[Karnell][ZEB-QN ODBC Driver] 08001: このドライバでは利用できないアプリケーション";
 constexpr SQLINTEGER kSpecialNative = -12311;
 
-bool special_refusal_ansi(std::string_view state, SQLINTEGER native, std::string_view message) {
-  if (state != "08001" || native != kSpecialNative) return false;
-  static const std::string ansi = platform::os::utf16_to_ansi(kSpecialText).value_or(std::string());
-  return !ansi.empty() && message.substr(0, ansi.size()) == ansi;
-}
-
-bool special_refusal_wide(std::u16string_view state, SQLINTEGER native, std::u16string_view message) {
-  return state == u"08001" && native == kSpecialNative && message == kSpecialText;
+bool special_refusal(std::u16string_view state, SQLINTEGER native, std::u16string_view message) {
+  return state == u"08001" && native == kSpecialNative && message.starts_with(kSpecialText);
 }
 
 // "Cursor_Name:", the cursor's name as the program holds it, and a blank.
@@ -54,10 +47,10 @@ void ansi_message_for(const Request& request, std::string_view ansi, std::string
     std::u16string wide = ansi_to_utf16(request.pcb, ansi);
     if (wide.size() > kUnicodeMessageUnits) wide.resize(kUnicodeMessageUnits);
     out = utf16_to_utf8(request.pcb, wide);
-    if (out.size() > kUnicodeMessageBytes - 1) out.resize(kUnicodeMessageBytes - 1);
+    out.resize(whole_utf8_characters(out, kUnicodeMessageBytes - 1));
     with_nul = true;
   } else {
-    out.assign(ansi.substr(0, kMessageBuffer - 1));
+    out.assign(ansi.substr(0, whole_characters(request, ansi, kMessageBuffer - 1)));
     with_nul = false;
   }
 }
@@ -78,7 +71,7 @@ std::string own_text(PCB* pcb, uint16_t number) {
 std::string with_prefix(const Request& request, bool cursor_name, std::string message, size_t limit) {
   if (!cursor_name) return message;
   std::string composed = cursor_prefix(request.block) + message;
-  if (composed.size() > limit) composed.resize(limit);
+  composed.resize(whole_characters(request, composed, limit));
   return composed;
 }
 
@@ -87,30 +80,19 @@ std::string with_prefix(const Request& request, bool cursor_name, std::string me
 int write_driver_outcome(const Request& request, bool cursor_name, std::string_view state, int32_t native,
                          std::string message, bool with_nul) {
   size_t limit = request.unicode() ? kUnicodeMessageBytes - 1 : kMessageBuffer - 1;
-  if (message.size() > limit) message.resize(limit);
+  message.resize(whole_characters(request, message, limit));
   message = with_prefix(request, cursor_name, std::move(message), limit);
   write_outcome(request.block, Outcome{state, native, message, with_nul});
   return kReported;
 }
 
-int report_driver_ansi(const Request& request, bool cursor_name, void* connection, void* statement) {
-  SQLCHAR state[kStateLength + 1] = {};
-  SQLINTEGER native = 0;
-  SQLCHAR message[kDriverMessage] = {};
-  SQLSMALLINT length = 0;
-  SQLRETURN got = SQLError(request.process->environment, connection, statement, state, &native, message,
-                           kDriverMessage, &length);
-  if (got == SQL_ERROR || got == SQL_INVALID_HANDLE) return kDiagnosticUnavailable;
-  std::string_view text(reinterpret_cast<const char*>(message), strnlen(reinterpret_cast<const char*>(message), sizeof message));
-  std::string_view state_text(reinterpret_cast<const char*>(state), kStateLength);
-  if (special_refusal_ansi(state_text, native, text)) return kSpecialRefusal;
-  std::string out;
-  bool with_nul = false;
-  ansi_message_for(request, text, out, with_nul);
-  return write_driver_outcome(request, cursor_name, state_text, native, std::move(out), with_nul);
-}
-
-int report_driver_wide(const Request& request, bool cursor_name, void* connection, void* statement) {
+// The driver's message is read through the wide entry in every program:
+// the driver manager gives the narrow entry a Unicode driver's text with
+// each character cut to its low byte when its own code set is not UTF-8,
+// whereas the wide entry holds every character (and a narrow driver's
+// UTF-8 bytes, one unit each, which are decoded back). The program gets the
+// text in its own code set.
+int report_driver(const Request& request, bool cursor_name, void* connection, void* statement) {
   SQLWCHAR state[kStateLength + 1] = {};
   SQLINTEGER native = 0;
   SQLWCHAR message[kDriverMessage] = {};
@@ -119,12 +101,14 @@ int report_driver_wide(const Request& request, bool cursor_name, void* connectio
                             kDriverMessage, &length);
   if (got == SQL_ERROR || got == SQL_INVALID_HANDLE) return kDiagnosticUnavailable;
   std::u16string_view wide_state = up_to_nul(reinterpret_cast<const char16_t*>(state), kStateLength);
-  std::u16string_view wide_text = up_to_nul(reinterpret_cast<const char16_t*>(message), kDriverMessage - 1);
-  if (special_refusal_wide(wide_state, native, wide_text)) return kSpecialRefusal;
+  const std::u16string wide_text =
+      driver_units_to_utf16(up_to_nul(reinterpret_cast<const char16_t*>(message), kDriverMessage - 1));
+  if (special_refusal(wide_state, native, wide_text)) return kSpecialRefusal;
   std::string state_text = utf16_to_utf8(request.pcb, wide_state);
   std::string out = request.unicode() ? utf16_to_utf8(request.pcb, wide_text)
                                       : utf16_to_ansi_substituting(request.pcb, wide_text);
-  return write_driver_outcome(request, cursor_name, state_text, native, std::move(out), true);
+  return write_driver_outcome(request, cursor_name, state_text, native, std::move(out),
+                              request.wide() || request.unicode());
 }
 
 void report_own_code(const Request& request, int32_t own) {
@@ -143,8 +127,7 @@ int report(const Request& request, int16_t result, int32_t own, bool cursor_name
   switch (result) {
     case SQL_SUCCESS_WITH_INFO:
     case SQL_ERROR:
-      return request.wide() ? report_driver_wide(request, cursor_name, connection, statement)
-                            : report_driver_ansi(request, cursor_name, connection, statement);
+      return report_driver(request, cursor_name, connection, statement);
     case SQL_INVALID_HANDLE:
       if (!request.wide()) report_own_code(request, kInvalidHandle);
       return kReported;

@@ -10,10 +10,12 @@
 #include "sql/diagnostics/own_codes.h"
 #include "sql/diagnostics/report.h"
 #include "sql/diagnostics/result_items.h"
+#include "sql/host/driver_text.h"
 #include "sql/host/item_data.h"
 #include "sql/host/row_count.h"
 #include "sql/host/slots.h"
 #include "sql/host/work_buffer.h"
+#include "sql/runtime/texts.h"
 
 namespace embsql {
 namespace {
@@ -72,8 +74,16 @@ uint32_t move_text(const Request& request, const HostBinding& b, const uint8_t* 
     pad_text(request, b, data, units * 2);
     return static_cast<uint32_t>(units);
   }
-  const size_t bytes = strnlen(reinterpret_cast<const char*>(slot), b.capacity);
-  std::memcpy(data, slot, bytes);
+  size_t bytes = 0;
+  if (b.ansi) {
+    bytes = driver_data_to_ansi(request, slot, strnlen(reinterpret_cast<const char*>(slot), b.slot - 1), data,
+                                b.capacity);
+  } else {
+    bytes = strnlen(reinterpret_cast<const char*>(slot), b.capacity);
+    // A driver that cut a UTF-8 text to the slot may have cut a character.
+    if (!b.national) bytes = whole_utf8_characters(std::string_view(reinterpret_cast<const char*>(slot), bytes), bytes);
+    std::memcpy(data, slot, bytes);
+  }
   pad_text(request, b, data, bytes);
   // A national item's prefix counts characters, as it does when it is sent.
   return static_cast<uint32_t>(b.national ? (bytes + 1) / 2 : bytes);

@@ -3,6 +3,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "sql/host/driver_text.h"
+
 namespace embsql {
 namespace {
 
@@ -52,7 +54,8 @@ bool text_binding(const SqlHostVariable& variable, const TextType& type, bool un
     b.value_type = SQL_C_CHAR;
     b.sql_type = varying ? SQL_VARCHAR : SQL_CHAR;
     b.column_size = b.capacity;
-    b.slot = b.capacity + 1;
+    b.ansi = !unicode;
+    b.slot = (b.ansi ? b.capacity * kUtf8BytesPerAnsiByte : b.capacity) + 1;
   }
   return true;
 }

@@ -27,6 +27,7 @@ struct HostBinding {
   size_t capacity = 0;          // data bytes after the prefix
   bool national = false;        // the prefix counts characters of two bytes
   bool wide = false;            // UTF-16 slot (national item of a Unicode program)
+  bool ansi = false;            // ANSI text in the item, UTF-8 in the slot
   // Binary and floating items.
   size_t size = 0;              // 2 or 4, 4 or 8 bytes
   bool reversed = false;        // big-endian binary

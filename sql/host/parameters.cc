@@ -8,6 +8,7 @@
 
 #include "sql/diagnostics/own_codes.h"
 #include "sql/diagnostics/report.h"
+#include "sql/host/driver_text.h"
 #include "sql/host/item_data.h"
 #include "sql/host/row_count.h"
 #include "sql/host/slots.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr uint8_t kNationalBigEndian = PCA_NATIONAL_BIG_ENDIAN;
 
 // One row of a text item into its slot, ended with a NUL (two in a wide
-// slot); returns the length value.
-SQLLEN fill_text(const HostBinding& b, const uint8_t* item, uint8_t* slot, bool swap) {
+// slot; ANSI text as UTF-8); returns the length value.
+SQLLEN fill_text(const Request& request, const HostBinding& b, const uint8_t* item, uint8_t* slot, bool swap) {
   size_t bytes = b.capacity;
   if (b.prefix != 0) {
     const uint64_t count = read_prefix(item, b);
@@ -31,6 +32,9 @@ SQLLEN fill_text(const HostBinding& b, const uint8_t* item, uint8_t* slot, bool 
     bytes &= ~size_t{1};
     copy_units(slot, data, bytes / 2, swap);
     slot[bytes] = slot[bytes + 1] = 0;
+  } else if (b.ansi) {
+    bytes = ansi_data_to_driver(request, data, bytes, slot, b.slot - 1);
+    slot[bytes] = 0;
   } else {
     std::memcpy(slot, data, bytes);
     slot[bytes] = 0;
@@ -55,7 +59,7 @@ int set_parameter_rows(const Request& request, void* statement, const SqlConnect
 SQLLEN fill_slot(const Request& request, const HostBinding& b, const uint8_t* item, uint8_t* slot) {
   switch (b.form) {
     case HostForm::kText:
-      return fill_text(b, item, slot, (request.national_flags() & kNationalBigEndian) != 0);
+      return fill_text(request, b, item, slot, (request.national_flags() & kNationalBigEndian) != 0);
     case HostForm::kBinary:
     case HostForm::kFloat:
       copy_bytes(slot, item, b.size, b.reversed);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/lead_bytes.h"
 #include "platform/os/errors/system_error.h"
 
 namespace embsql {
@@ -57,6 +58,64 @@ std::string utf16_to_ansi_substituting(PCB* pcb, std::u16string_view text) {
   }
   if (substituted) characters_substituted(pcb);
   return out;
+}
+
+std::string utf16_to_driver(PCB* pcb, std::u16string_view text) { return utf16_to_utf8(pcb, text); }
+
+std::u16string driver_to_utf16(PCB* pcb, std::string_view text) {
+  return or_end(pcb, platform::os::utf8_to_utf16(text));
+}
+
+std::u16string driver_units_to_utf16(std::u16string_view units) {
+  std::string bytes;
+  bool beyond_ascii = false;
+  for (char16_t unit : units) {
+    if (unit > 0xFF) return std::u16string(units);
+    beyond_ascii = beyond_ascii || unit >= 0x80;
+    bytes += static_cast<char>(unit);
+  }
+  if (!beyond_ascii) return std::u16string(units);
+  if (auto utf8 = platform::os::utf8_to_utf16(std::string_view(bytes).substr(0, whole_utf8_characters(bytes, bytes.size())))) {
+    return *utf8;
+  }
+  return platform::os::ansi_to_utf16(bytes).value_or(std::u16string(units));
+}
+
+std::string program_text_to_driver(const Request& request, std::string_view text) {
+  return utf16_to_driver(request.pcb, program_text_to_utf16(request, text));
+}
+
+std::string driver_text_to_program(const Request& request, std::string_view text) {
+  text = text.substr(0, whole_utf8_characters(text, text.size()));
+  if (request.unicode()) return std::string(text);
+  if (auto wide = platform::os::utf8_to_utf16(text)) return utf16_to_ansi_substituting(request.pcb, *wide);
+  characters_substituted(request.pcb);
+  return platform::os::utf8_to_ansi_with_default(text, '_');
+}
+
+size_t whole_utf8_characters(std::string_view text, size_t limit) {
+  if (limit > text.size()) limit = text.size();
+  // Back over the continuation bytes of the last character, then keep
+  // that character only when all of its bytes are within the limit.
+  size_t start = limit;
+  while (start > 0 && limit - start < 3 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return limit;
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  if (lead < 0xC0) return limit;
+  const size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  return start - 1 + bytes <= limit ? limit : start - 1;
+}
+
+size_t whole_characters(const Request& request, std::string_view text, size_t limit) {
+  if (limit >= text.size()) return text.size();
+  if (request.unicode()) return whole_utf8_characters(text, limit);
+  size_t at = 0;
+  while (at < limit) {
+    const size_t bytes = platform::os::ansi_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+    if (at + bytes > limit) break;
+    at += bytes;
+  }
+  return at;
 }
 
 std::u16string_view up_to_nul(const char16_t* text, size_t capacity) {

@@ -81,7 +81,7 @@ std::vector<size_t> marker_positions(const Text& text) {
 // "{?=" and the text from its second character on.
 void return_value_form(StatementText& text) {
   if (text.wide) text.utf16 = u"{?=" + (text.utf16.empty() ? std::u16string() : text.utf16.substr(1));
-  else text.ansi = "{?=" + (text.ansi.empty() ? std::string() : text.ansi.substr(1));
+  else text.narrow = "{?=" + (text.narrow.empty() ? std::string() : text.narrow.substr(1));
 }
 
 int32_t* return_value_buffer(const Request& request) {
@@ -115,7 +115,7 @@ int run_call(const Request& request) {
   }
   ProcedureBinding bound;
   if (references) {
-    const std::vector<size_t> positions = text.wide ? marker_positions(text.utf16) : marker_positions(text.ansi);
+    const std::vector<size_t> positions = text.wide ? marker_positions(text.utf16) : marker_positions(text.narrow);
     const auto first = static_cast<uint16_t>(columns.returns_value ? 2 : 1);
     if (bind_procedure_parameters(request, statement.get(), columns.directions, positions, first, bound) < 0) return -1;
   }

@@ -45,10 +45,11 @@ std::pair<size_t, size_t> current_of_name(const std::basic_string<Char>& text) {
 }  // namespace
 
 int translate_where_current_of(const Request& request, StatementTable& table, StatementText& text) {
-  const auto [start, length] = text.wide ? current_of_name(text.utf16) : current_of_name(text.ansi);
+  auto [start, length] = text.wide ? current_of_name(text.utf16) : current_of_name(text.narrow);
+  if (!text.wide) length = whole_utf8_characters(std::string_view(text.narrow).substr(start), length);
   if (length == 0) return 0;
   const std::u16string name =
-      text.wide ? text.utf16.substr(start, length) : ansi_to_utf16(request.pcb, text.ansi.substr(start, length));
+      text.wide ? text.utf16.substr(start, length) : driver_to_utf16(request.pcb, text.narrow.substr(start, length));
   const bool has_program = has_item(request.block, kSqlItemProgram);
   if (!has_program && table.find([](const SqlStatementEntry& e) { return e.statement != nullptr; }) != nullptr) {
     report_own(request, kCurrentOfWithoutProgram);
@@ -63,7 +64,7 @@ int translate_where_current_of(const Request& request, StatementTable& table, St
   const std::u16string driver_name = driver_cursor_name(request, cursor->connection, cursor->statement);
   if (driver_name.empty()) return 0;
   if (text.wide) text.utf16.replace(start, length, driver_name);
-  else text.ansi.replace(start, length, utf16_to_ansi(request.pcb, driver_name));
+  else text.narrow.replace(start, length, utf16_to_driver(request.pcb, driver_name));
   return 0;
 }
 
@@ -76,11 +77,9 @@ void replace_trailing_cursor(const Request& request, StatementText& text, const 
     if (name.empty() || !text.utf16.ends_with(name)) return;
     text.utf16.replace(text.utf16.size() - name.size(), name.size(), driver_name);
   } else {
-    const std::string name = request.unicode()
-                                 ? utf16_to_ansi_substituting(request.pcb, program_text_to_utf16(request, program))
-                                 : std::string(program);
-    if (name.empty() || !text.ansi.ends_with(name)) return;
-    text.ansi.replace(text.ansi.size() - name.size(), name.size(), utf16_to_ansi(request.pcb, driver_name));
+    const std::string name = program_text_to_driver(request, program);
+    if (name.empty() || !text.narrow.ends_with(name)) return;
+    text.narrow.replace(text.narrow.size() - name.size(), name.size(), utf16_to_driver(request.pcb, driver_name));
   }
 }
 

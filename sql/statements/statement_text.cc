@@ -53,10 +53,8 @@ int build_statement_text(const Request& request, StatementText& out) {
   out.wide = request.wide();
   if (out.wide) {
     out.utf16 = program_text_to_utf16(request, text);
-  } else if (request.unicode()) {
-    out.ansi = utf16_to_ansi_substituting(request.pcb, program_text_to_utf16(request, text));
   } else {
-    out.ansi = std::move(text);
+    out.narrow = program_text_to_driver(request, text);
   }
   return 0;
 }
@@ -65,14 +63,14 @@ SQLRETURN exec_direct(void* statement, const StatementText& text) {
   if (text.wide) {
     return SQLExecDirectW(statement, (SQLWCHAR*)text.utf16.data(), static_cast<SQLINTEGER>(text.utf16.size()));
   }
-  return SQLExecDirect(statement, (SQLCHAR*)text.ansi.data(), static_cast<SQLINTEGER>(text.ansi.size()));
+  return SQLExecDirect(statement, (SQLCHAR*)text.narrow.data(), static_cast<SQLINTEGER>(text.narrow.size()));
 }
 
 SQLRETURN prepare_text(void* statement, const StatementText& text) {
   if (text.wide) {
     return SQLPrepareW(statement, (SQLWCHAR*)text.utf16.data(), static_cast<SQLINTEGER>(text.utf16.size()));
   }
-  return SQLPrepare(statement, (SQLCHAR*)text.ansi.data(), static_cast<SQLINTEGER>(text.ansi.size()));
+  return SQLPrepare(statement, (SQLCHAR*)text.narrow.data(), static_cast<SQLINTEGER>(text.narrow.size()));
 }
 
 namespace {
@@ -86,8 +84,8 @@ std::u16string cursor_name_of(const Request& request, void* statement) {
   }
   SQLCHAR name[kCursorNameCharacters] = {};
   if (!SQL_SUCCEEDED(SQLGetCursorName(statement, name, kCursorNameCharacters, &length))) return {};
-  return ansi_to_utf16(request.pcb, std::string_view(reinterpret_cast<const char*>(name),
-                                                     std::min<size_t>(length, kCursorNameCharacters - 1)));
+  const std::string_view text(reinterpret_cast<const char*>(name), std::min<size_t>(length, kCursorNameCharacters - 1));
+  return driver_to_utf16(request.pcb, text.substr(0, whole_utf8_characters(text, text.size())));
 }
 
 bool regular_name(const std::u16string& name) {

@@ -1,7 +1,8 @@
 // The text of a statement as the driver receives it: from the static
 // statement record or from the host variable the first reference names,
-// in UTF-16 under the wide SQL flag, else in the ANSI code page (a Unicode
-// program's UTF-8 converted, other programs' text unchanged).
+// in UTF-16 under the wide SQL flag, else in UTF-8, the form the narrow
+// entries of the driver manager and the drivers take (an ANSI program's
+// text converted from the ANSI code page).
 #pragma once
 
 #include <sql.h>
@@ -17,7 +18,7 @@ inline constexpr size_t kLongestStatementText = 32775;
 
 struct StatementText {
   bool wide = false;
-  std::string ansi;
+  std::string narrow;  // UTF-8, for the narrow entries
   std::u16string utf16;
 };
 
