@@ -83,6 +83,13 @@ DeviceContext* DeviceContext::create_pdf(const std::string& path, int32_t width,
 }
 
 namespace {
+// The sheet of a printer page in pixels: at least the printable area with
+// its top and left margins.
+Extent printer_sheet(const PrinterPage& page) {
+  return {std::max(page.sheet_width, page.offset_x + page.printable_width),
+          std::max(page.sheet_height, page.offset_y + page.printable_height)};
+}
+
 cairo_status_t append_to_document(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -98,9 +105,12 @@ DeviceContext* DeviceContext::create_printer(const PrinterPage& page) {
   double scale = 72.0 / page.dpi_x * page.scale_percent / 100.0;
   auto* dc = new DeviceContext(Kind::kPrinter, nullptr, page.printable_width, page.printable_height, page.dpi_x,
                                page.dpi_y);
-  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append_to_document, &dc->document_,
-                                                           page.printable_width * scale,
-                                                           page.printable_height * scale);
+  // Each PDF page is the whole sheet, the printable area placed on it at
+  // the margins, so that what is drawn near the printable area's edges
+  // stays on the page as it does on the paper.
+  Extent sheet = printer_sheet(page);
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append_to_document, &dc->document_, sheet.cx * scale,
+                                                           sheet.cy * scale);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     delete dc;
@@ -340,6 +350,8 @@ cairo_t* DeviceContext::scaled_cairo(bool drawing) const {
   cairo_t* cr = cairo_create(surface_);
   if (drawing) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   if (device_scale_ != 1.0) cairo_scale(cr, device_scale_, device_scale_);
+  // A printer's device units count from the printable area's corner.
+  if (kind_ == Kind::kPrinter) cairo_translate(cr, page_.offset_x, page_.offset_y);
   return cr;
 }
 
@@ -756,8 +768,10 @@ bool DeviceContext::use_text_writer() {
       os::setting("GDI_TEXT_WRITER").value_or("1") == "0") {
     return false;
   }
-  text_writer_ = std::make_unique<TextPdfWriter>(surface_, device_scale_, page_.printable_width * device_scale_,
-                                                 page_.printable_height * device_scale_);
+  Extent sheet = printer_sheet(page_);
+  text_writer_ = std::make_unique<TextPdfWriter>(
+      surface_, device_scale_, TextPdfWriter::Page{sheet.cx * device_scale_, sheet.cy * device_scale_,
+                                                   page_.offset_x * device_scale_, page_.offset_y * device_scale_});
   return true;
 }
 

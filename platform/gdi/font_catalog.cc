@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <fstream>
 #include <mutex>
-#include <set>
+#include <cstdlib>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -93,14 +94,20 @@ struct Face {
   bool italic = false;
 };
 
-// The installed families, each with what its first font says.
+// How far a font is from its family's regular style: upright first, then
+// the weight nearest 400.
+int distance_from_regular(const Face& f) { return (f.italic ? 10000 : 0) + std::abs(f.weight - 400); }
+
+// The installed families, each with what its regular font says (a family is
+// offered by its regular style, as a printer driver enumerates it; a family
+// without one by its nearest style), whatever order fontconfig lists them in.
 std::vector<Face> installed_faces(FcConfig* config) {
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_LANG, FC_SPACING, FC_WEIGHT, FC_SLANT, FC_SCALABLE,
                                           nullptr);
   FcFontSet* fonts = FcFontList(config, pattern, objects);
   std::vector<Face> faces;
-  std::set<std::string> seen;
+  std::map<std::string, size_t> seen;
   for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
     FcPattern* font = fonts->fonts[i];
     FcBool scalable = FcFalse;
@@ -116,9 +123,14 @@ std::vector<Face> installed_faces(FcConfig* config) {
     FcPatternGetInteger(font, FC_SLANT, 0, &slant);
     FcChar8* family = nullptr;
     for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
-      std::string name(reinterpret_cast<const char*>(family));
-      if (!seen.insert(name).second) continue;
-      faces.push_back({name, japanese, spacing == FC_MONO, FcWeightToOpenType(weight), slant != FC_SLANT_ROMAN});
+      Face face{reinterpret_cast<const char*>(family), japanese, spacing == FC_MONO, FcWeightToOpenType(weight),
+                slant != FC_SLANT_ROMAN};
+      auto [at, added] = seen.emplace(face.name, faces.size());
+      if (added) {
+        faces.push_back(std::move(face));
+      } else if (distance_from_regular(face) < distance_from_regular(faces[at->second])) {
+        faces[at->second] = std::move(face);
+      }
     }
   }
   if (fonts != nullptr) FcFontSetDestroy(fonts);

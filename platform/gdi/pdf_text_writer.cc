@@ -73,9 +73,8 @@ double fixed(double v) { return std::round(v * 256) / 256; }
 
 }  // namespace
 
-TextPdfWriter::TextPdfWriter(cairo_surface_t* surface, double device_scale, double width, double height)
-    : fonts_(surface, device_scale, [this] { return reserve_object(); }),
-      width_(width), height_(height), device_scale_(device_scale) {
+TextPdfWriter::TextPdfWriter(cairo_surface_t* surface, double device_scale, Page page)
+    : fonts_(surface, device_scale, [this] { return reserve_object(); }), page_(page), device_scale_(device_scale) {
   out_ = "%PDF-1.5\n%\xB5\xED\xAE\xFB\n";
   reserve_object();  // the catalog
   reserve_object();  // the page tree
@@ -414,16 +413,19 @@ void TextPdfWriter::fill_rect(double x, double y, double width, double height, C
 void TextPdfWriter::end_page(std::string& out) {
   end_text();
   int content = reserve_object();
-  std::string page_content = "1 0 0 -1 0 ";
-  put_number(page_content, height_, 6);
+  // Device units (y down) from the origin's place on the sheet.
+  std::string page_content = "1 0 0 -1 ";
+  put_number(page_content, page_.origin_x, 6);
+  page_content += ' ';
+  put_number(page_content, page_.height - page_.origin_y, 6);
   page_content += " cm\n";
   page_content += content_;
   write_stream(content, "", page_content);
   int page = reserve_object();
   std::string p = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-  put_number(p, width_);
+  put_number(p, page_.width);
   p += ' ';
-  put_number(p, height_);
+  put_number(p, page_.height);
   p += "] /Contents ";
   put_integer(p, content);
   p += " 0 R /Resources << /Font <<";

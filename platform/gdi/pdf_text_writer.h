@@ -23,9 +23,16 @@ namespace platform::gdi {
 
 class TextPdfWriter : public PdfObjectSink {
  public:
+  // A page in points: the sheet, and where the device units' origin lies on it.
+  struct Page {
+    double width = 0;
+    double height = 0;
+    double origin_x = 0;
+    double origin_y = 0;
+  };
   // `surface`: the printer context's cairo surface (its fonts and font
-  // options), `device_scale` points a device unit, the page in points.
-  TextPdfWriter(cairo_surface_t* surface, double device_scale, double width, double height);
+  // options), `device_scale` points a device unit.
+  TextPdfWriter(cairo_surface_t* surface, double device_scale, Page page);
   ~TextPdfWriter() override;
   TextPdfWriter(const TextPdfWriter&) = delete;
   TextPdfWriter& operator=(const TextPdfWriter&) = delete;
@@ -91,8 +98,7 @@ class TextPdfWriter : public PdfObjectSink {
 
   Deflater deflater_;
   PdfTextFonts fonts_;
-  double width_;
-  double height_;
+  Page page_;
   double device_scale_;
   std::string out_;           // bytes not yet handed out
   size_t offset_ = 0;         // bytes of the document before out_

@@ -39,6 +39,7 @@ Printer printer() {
   page.sheet_width = 5100;
   page.sheet_height = 6600;
   page.dpi_x = page.dpi_y = 600;
+  page.offset_x = page.offset_y = 150;  // the printable area a quarter inch into the sheet
   page.printable_width = 4800;
   page.printable_height = 6300;
   return Printer(DeviceContext::create_printer(page));

@@ -204,13 +204,16 @@ TEST_F(DocumentRestartTest, TheBindingShiftMovesOddAndEvenPagesAsTheBindingSays)
     auto documents = documents_by_first_word();
     ASSERT_EQ(documents["BASE"].size(), 1u);
     ASSERT_EQ(documents["ODD"].size(), 2u);
-    double base = documents["BASE"][0].x_min;
+    // x from the printable area's left edge: a quarter inch into the
+    // Letter sheet, 3.4 mm into the A4 one.
+    double base = documents["BASE"][0].x_min - 18;
+    const double a4_margin = 340 * 72.0 / 2540;
     const PdfWord& odd = documents["ODD"][0];
     const PdfWord& even = documents["ODD"][1];
     EXPECT_EQ(odd.page, 1);
     EXPECT_EQ(even.page, 2);
-    EXPECT_NEAR(odd.x_min - base, c.odd_at * width, 0.3);
-    EXPECT_NEAR(even.x_min - base, c.even_at * width, 0.3);
+    EXPECT_NEAR(odd.x_min - a4_margin - base, c.odd_at * width, 0.3);
+    EXPECT_NEAR(even.x_min - a4_margin - base, c.even_at * width, 0.3);
     for (const std::string& pdf : spooled()) std::remove(pdf.c_str());
   }
 }
@@ -271,13 +274,12 @@ TEST_F(DocumentRestartTest, EachRecordMakesAJobAskingThePrinterForItsSettings) {
     const char* media;
     const char* orientation;
     const char* sides;
-    double width, height;               // the printable area in points
+    double width, height;               // the sheet in points
   };
-  // The printers' margins are 1/4 inch, A4's left and right ones 3.4 mm.
   const Expected expected[] = {
-      {"1", "na_letter_8.5x11in", "portrait", "one-sided", 576, 756},
-      {"2", "iso_a4_210x297mm", "landscape", "one-sided", 805.9, 576},
-      {"1", "na_letter_8.5x11in", "portrait", "two-sided-long-edge", 576, 756},
+      {"1", "na_letter_8.5x11in", "portrait", "one-sided", 612, 792},
+      {"2", "iso_a4_210x297mm", "landscape", "one-sided", 841.9, 595.3},
+      {"1", "na_letter_8.5x11in", "portrait", "two-sided-long-edge", 612, 792},
   };
   const char* lines[] = {"FIRST", "SECOND", "THIRD"};
   std::string kept = IppPrinters::get().spool("Beta");

@@ -251,13 +251,14 @@ TEST_F(FormSetupTest, AReducedPageFormPrintsAtFourFifths) {
   std::map<std::string, PdfWord> lines;
   for (const std::string& pdf : spooled()) {
     for (const PdfWord& w : pdf_words(pdf)) lines[w.text] = w;
-    EXPECT_NEAR(pdf_page_size(pdf).first, (21000 - 2 * 340) * 72.0 / 2540, 1.0) << "the same A4 sheet";
+    EXPECT_NEAR(pdf_page_size(pdf).first, 21000 * 72.0 / 2540, 1.0) << "the same A4 sheet";
   }
   ASSERT_EQ(lines.size(), 2u);
   const PdfWord& full = lines["FULL-SIZE"];
   const PdfWord& reduced = lines["REDUCED"];
   EXPECT_NEAR((reduced.y_max - reduced.y_min) / (full.y_max - full.y_min), 0.8, 0.02);
-  EXPECT_NEAR(reduced.y_max / full.y_max, 0.8, 0.02) << "ten lines down, at four fifths";
+  // Both count from the printable area, the sheet's quarter-inch top margin down.
+  EXPECT_NEAR((reduced.y_max - 18) / (full.y_max - 18), 0.8, 0.02) << "ten lines down, at four fifths";
 }
 
 }  // namespace

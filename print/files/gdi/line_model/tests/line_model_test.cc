@@ -2,6 +2,7 @@
 // models, as tables of WRITEs and the line, device position and page each
 // leaves; then the same positions read back from the printed document.
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 #include "print/files/gdi/tests/gdi_write_fixture.h"
@@ -29,6 +30,7 @@ class LineModelTest : public GdiWriteTest {
     printfiles::GdiFileState* s = state(file);
     int64_t rv = s->dpi_y;
     file_dpi_ = s->dpi_y;
+    margin_ = s->physical_offset_y;
     top_aligned_ = (s->page_state->settings & PAGE_TEXT_TOP) != 0;
     for (const Step& step : steps) {
       SCOPED_TRACE(step.label);
@@ -50,7 +52,8 @@ class LineModelTest : public GdiWriteTest {
   }
   // Every drawn line is on its page at its position: the bottom of its
   // text cell (the top when top-aligned), within a device unit or two of
-  // font metrics rounding.
+  // font metrics rounding. The page is the sheet, the printable area (where
+  // y counts from) its top margin down.
   void check_document(int64_t rv) {
     std::string pdf = document();
     ASSERT_FALSE(pdf.empty());
@@ -62,7 +65,7 @@ class LineModelTest : public GdiWriteTest {
     for (const Placed& p : lines_) {
       SCOPED_TRACE(p.text);
       auto found = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == p.text; });
-      // Below the printable area a line is cut off the sheet.
+      // Past the sheet's bottom edge a line is cut off.
       if (p.text.find("NOTDRAWN") != std::string::npos || p.text.find("OFFPAGE") != std::string::npos) {
         EXPECT_EQ(found, words.end());
         continue;
@@ -70,10 +73,11 @@ class LineModelTest : public GdiWriteTest {
       ASSERT_NE(found, words.end());
       EXPECT_EQ(found->page, p.page);
       double edge = top_aligned_ ? found->y_min : found->y_max;
-      EXPECT_NEAR(edge * rv / 72.0, p.y, 2.0);
+      EXPECT_NEAR(edge * rv / 72.0 - margin_, p.y, 2.0);
     }
   }
   int64_t file_dpi_ = 0;
+  int64_t margin_ = 0;
   bool top_aligned_ = false;
   struct Placed {
     std::string text;
@@ -137,7 +141,8 @@ TEST_F(LineModelTest, TheBuiltInFcbMovesByCountAndChannelAndBringsExcessLinesOnt
         {"55 lines", kAfter | kLines, 56, "P1L60", 60, fcb_line(60, top), 1},
         {"channel 9 below", kAfter | kChannel, 9, "P1L66OFFPAGE", 66, fcb_line(66, top), 1},
         {"channel 10 above: eject", kAfter | kChannel, 10, "P2L52", 52, fcb_line(52, top), 2},
-        {"13 lines", kAfter | kLines, 13, "P2L65OFFPAGE", 65, fcb_line(65, top), 2},
+        // Top-aligned, line 65 starts on the sheet; bottom-aligned it ends past its edge.
+        {"13 lines", kAfter | kLines, 13, top ? "P2L65" : "P2L65OFFPAGE", 65, fcb_line(65, top), 2},
         {"3 lines at 65: the excess", kAfter | kLines, 3, "P3L02", 2, fcb_line(2, top), 3},
         {"300 lines", kAfter | kLines, 300, "P4L38", 38, fcb_line(38, top), 4},
         {"positioning to channel 1: eject", kPositioning | kChannel, 1, "P4NOTDRAWN", 4, fcb_line(4, top), 4},
@@ -150,6 +155,33 @@ TEST_F(LineModelTest, TheBuiltInFcbMovesByCountAndChannelAndBringsExcessLinesOnt
     check_document(file_dpi_);
     for (const std::string& pdf : spooled()) std::remove(pdf.c_str());
   }
+}
+
+// A whole page of the built-in FCB, a line on every line from the
+// channel-1 line on: the 11-inch page is longer than the printable area
+// (10.5 inches, a quarter inch down the sheet), and every line on the sheet
+// is printed where the page model put it; only a line past the sheet's edge
+// is cut off.
+TEST_F(LineModelTest, EveryLineOfAFullPageOnTheSheetIsPrinted) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+  ASSERT_TRUE(open_on_alpha(file));
+  std::deque<std::string> texts;
+  std::vector<Step> steps;
+  for (uint32_t line = 4; line <= 66; ++line) {
+    // Line 65 straddles the sheet's bottom edge: neither kept nor lost for sure.
+    if (line == 65) texts.push_back("P1L65STRADDLING");
+    else texts.push_back("P1L" + std::to_string(line) + (line == 66 ? "OFFPAGE" : ""));
+    steps.push_back({texts.back().c_str(), kAfter | kLines, static_cast<uint16_t>(line == 4 ? 0 : 1),
+                     texts.back().c_str(), line, fcb_line(line, false), 1});
+  }
+  steps.push_back({"one more: eject", kAfter | kOneLine, 0, "P2L01", 1, fcb_line(1, false), 2});
+  play(file, steps);
+  EXPECT_EQ(close({&file}), 0);
+  lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
+                              [](const Placed& p) { return p.text.find("STRADDLING") != std::string::npos; }),
+               lines_.end());
+  check_document(file_dpi_);
 }
 
 TEST_F(LineModelTest, AnFcbInLinesPerInchModeSpacesItsLinesAtSixEightAndTwelve) {

@@ -146,13 +146,15 @@ TEST_F(LineTextTest, PrintColumnsPlaceItemsOnTheGridOfTheirPitch) {
     write_described(file, "FIRSTSECONDPITC", root, 3);
     EXPECT_TRUE(status_reports().empty());
     int32_t rh = state(file)->dpi_x;
+    int32_t margin = state(file)->physical_offset_x;
     EXPECT_EQ(close({&file}), 0);
     std::string pdf = document();
     ASSERT_FALSE(pdf.empty());
     std::vector<PdfWord> lines = pdf_words(pdf);
+    // x from the printable area's left edge, the sheet's left margin in.
     auto at = [&](const std::string& text) {
       auto found = std::find_if(lines.begin(), lines.end(), [&](const PdfWord& w) { return w.text == text; });
-      return found == lines.end() ? -1.0 : found->x_min * rh / 72.0;
+      return found == lines.end() ? -1.0 : found->x_min * rh / 72.0 - margin;
     };
     EXPECT_NEAR(at("FIRST"), 0, 1);
     EXPECT_NEAR(at("SECONDPITC"), 4 * rh, 1) << pdf_text(pdf);
@@ -196,6 +198,64 @@ TEST_F(LineTextTest, AttributeRunsAreDrawnInTheFacesAndSizesTheyAskFor) {
   const char* writer = std::getenv("COBPLAT_GDI_TEXT_WRITER");
   bool cairo_asked = writer != nullptr && std::string_view(writer) == "0";
   EXPECT_EQ(testing_support::read_file(pdf).find("(cairo ") != std::string::npos, cairo_asked);
+}
+
+// Runs whose fonts come from the font table, made and deleted run by run:
+// each run is drawn in its own face's weight and slant, and the document
+// holds the same fonts whichever writer made it.
+TEST_F(LineTextTest, FontTableRunsKeepTheirOwnStyles) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  if (command_output("command -v pdftohtml").empty()) GTEST_SKIP() << "pdftohtml missing";
+  const char* styles[] = {"B", "", "I", "BI", "", "B", ""};
+  std::string table;
+  for (int i = 0; i < 7; ++i) {
+    table += "[FONT-00" + std::to_string(i + 1) + "]\nFontName=Courier New\n";
+    if (*styles[i] != '\0') table += std::string("Style=") + styles[i] + "\n";
+  }
+  std::string fonts = information_file("fonts.ini", table);
+  auto from_table = [](int16_t number) {
+    CHARACTER_ATTRIBUTE_ENTRY e = ank(70, 0, number);  // ten characters an inch: 70 on the line
+    e.flags = 0x80;
+    return e;
+  };
+  // Each run's text with the bold and italic marks poppler reads from its font.
+  auto runs = [](const std::string& pdf) {
+    return command_output("pdftohtml -xml -i -stdout '" + pdf +
+                          "' 2>/dev/null | grep '<text' | sed 's/<text [^>]*>//; s/<\\/text>//' | tr -d ' ' | grep '[A-Z]'");
+  };
+  // Items of nine bytes, ten apart.
+  auto record = [](std::initializer_list<std::string> texts) {
+    std::string r;
+    for (const std::string& t : texts) r += (t + std::string(10, ' ')).substr(0, 10);
+    return r;
+  };
+  std::string written[2];
+  std::string embedded[2];
+  for (int cairo = 0; cairo < 2; ++cairo) {
+    SCOPED_TRACE(cairo ? "cairo" : "text writer");
+    ScopedEnv writer("COBPLAT_GDI_TEXT_WRITER", cairo ? "0" : nullptr);
+    PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha,,FONT(" + fonts + ")");
+    ASSERT_TRUE(open_on_alpha(file));
+    Description d;
+    PRINT_ITEM_DESCRIPTOR* root = d.root(70);
+    for (int i = 0; i < 7; ++i) d.item(root, static_cast<uint32_t>(10 * i), 9, {from_table(static_cast<int16_t>(i + 1))});
+    write_described(file, record({"BOLD", "PLAIN", "ITALIC", "BOLDITALI", "PLAIN", "BOLD", "PLAIN"}), root, 7);
+    Description three;
+    PRINT_ITEM_DESCRIPTOR* line = three.root(30);
+    for (int i = 0; i < 3; ++i) three.item(line, static_cast<uint32_t>(10 * i), 9, {from_table(static_cast<int16_t>(i + 1))});
+    write_described(file, record({"BOLD", "PLAIN", "ITALIC"}), line, 3);
+    EXPECT_TRUE(status_reports().empty());
+    EXPECT_EQ(close({&file}), 0);
+    std::string pdf = document();
+    ASSERT_FALSE(pdf.empty());
+    written[cairo] = runs(pdf);
+    embedded[cairo] = command_output("pdffonts '" + pdf + "' | tail -n +3 | sed 's/^[A-Z]\\{6\\}+//' | cut -c1-37 | sort");
+    std::remove(pdf.c_str());
+  }
+  EXPECT_EQ(written[1], "<b>BOLD</b>\nPLAIN\n<i>ITALIC</i>\n<i><b>BOLDITALI</b></i>\nPLAIN\n<b>BOLD</b>\nPLAIN\n"
+                        "<b>BOLD</b>\nPLAIN\n<i>ITALIC</i>\n");
+  EXPECT_EQ(written[0], written[1]);
+  EXPECT_EQ(embedded[0], embedded[1]);
 }
 
 TEST_F(LineTextTest, AnIndexOutsideTheAttributeTableFailsTheWriteWith97) {
