@@ -204,11 +204,13 @@ int32_t prepare_file_name(PCB* pcb, ACB* acb, char* extra_text) {
   Prepared prepared = prepare(pcb, acb, &streams_or_printer, &options_set_access);
   if (prepared.result == -1) return -1;
   // The BSAM option of a literal or data-name (a file-identifier's options
-  // were applied with its name).
+  // were applied with its name). The runtime's own files (SYSCOUNT, the
+  // console streams) have no file control block and no such option.
   uint8_t kind = acb->name_source & 0x0F;
   bool bsam_applies = (kind == kNameFileIdentifier && !streams_or_printer && !options_set_access) ||
                       kind == kNameLiteral || kind == kNameDataName;
-  if (prepared.result == 0 && bsam_applies && (acb->file->assign_options & kAssignBsam) && esds_or_line_file(acb)) {
+  if (prepared.result == 0 && bsam_applies && acb->file != nullptr && (acb->file->assign_options & kAssignBsam) &&
+      esds_or_line_file(acb)) {
     acb->access_flags |= ACB_ACCESS_DIRECT;
   }
   if (prepared.result == AMC_NOT_ASSIGNED) {

@@ -44,6 +44,7 @@ bool reports_extra_text(const ACB* acb) {
   return type == ACB_TYPE_ESDS || type == ACB_TYPE_RRDS || type == ACB_TYPE_KSDS || type == ACB_TYPE_TEXT;
 }
 bool unicode_program(const ACB* acb) {
+  if (acb->file == nullptr) return false;  // the runtime's own files
   const auto* work_area = static_cast<const FileWorkArea*>(acb->file->work_area);
   return work_area != nullptr && (work_area->code_set & 0x1F) == CODE_SET_UNICODE;
 }
@@ -79,7 +80,7 @@ std::optional<std::string> ansi_name(const ACB* acb, uint32_t* error) {
 }
 
 int32_t name_not_converted(PCB* pcb, ACB* acb, uint32_t error) {
-  if (!reports_extra_text(acb)) {
+  if (!reports_extra_text(acb) || acb->file == nullptr) {
     acb->failure_detail = error;
     return AMC_CONVERSION;
   }
@@ -103,8 +104,12 @@ void build_open(FileManagerMessage& message, const VWA* vwa, ACB* acb, const std
   message.numbers({{kParmFunction, kFnOpen}, {kParmOrganization, organization_of(acb)}});
   message.bytes(kParmAssignName, name.data(), static_cast<uint32_t>(name.size()));
   message.number(kParmOpenFlags, open_flags(vwa, acb));
+  // A variable text file sends its text buffer's record size; one whose
+  // buffer is not sized yet (SYSCOUNT's) sends the ACB's maximum, since a
+  // maximum of 0 would refuse every record.
   uint32_t longest = acb->maximum_record;
-  if (acb->served_type >= 16 && !(acb->options_2 & kLineMode) && (acb->options_2 & ACB_OPT2_VARIABLE)) {
+  if (acb->served_type >= 16 && !(acb->options_2 & kLineMode) && (acb->options_2 & ACB_OPT2_VARIABLE) &&
+      acb->text_record_size != 0) {
     longest = acb->text_record_size;
   }
   message.number(kParmMaxRecord, longest);
@@ -218,7 +223,7 @@ int32_t open_one(PCB* pcb, VWA* vwa, ACB* acb) {
   }
   if (!release_file_manager(pcb, &error)) {
     acb->failure_detail = error;
-    acb->file->request_flags |= kRequestPrimeOpen;
+    if (acb->file != nullptr) acb->file->request_flags |= kRequestPrimeOpen;
     return AMC_FILE_LOCK_ERROR;
   }
   return static_cast<int32_t>(result);
@@ -264,7 +269,9 @@ int32_t open_access_paths(PCB* pcb, VWA* vwa, ACB_LIST* list) {
     std::memset(area->extra_text, ' ', sizeof area->extra_text);
     int32_t result = prepare_file_name(pcb, acb, area->extra_text);
     if (result == -1) internal_error_pcb_form(pcb, acb, kUnknownNameKind);
-    if (acb->file->assign_options & 0x02) acb->access_flags |= ACB_ACCESS_DUMMY;
+    // The runtime's own files (SYSCOUNT, the console streams) have no file
+    // control block; their DUMMY keyword comes with the assignment.
+    if (acb->file != nullptr && (acb->file->assign_options & 0x02)) acb->access_flags |= ACB_ACCESS_DUMMY;
     if (result == 0) {
       uint8_t kind = acb->name_source & 0x0F;
       bool stream = (acb->name_source >> 4) >= 1 && (acb->name_source >> 4) <= 3;

@@ -78,6 +78,9 @@ void prepare_blocks(PCB* pcb, RCB* rcb, SYSCOUNT_WRITER* writer) {
   acb.name_source = 0xF0;
   acb.assign_text = "SYSCOUNT";
   acb.assign_length = 8;
+  // The longest line the file takes; the file manager refuses longer
+  // records, and the open's answer (when it gives one) cuts lines again.
+  acb.maximum_record = kDefaultListingLine;
   // Exactly "YES" appends to an existing file; anything else replaces it.
   bool extend = option_value(pcb, "@ZEV_COUNT_EXTEND") == "YES";
   acb.options_1 = extend ? 0x51000004u : 0x51000008u;

@@ -30,8 +30,10 @@ class Scanner {
     while (!at_end() && blank(text_[pos_])) ++pos_;
   }
 
+  // A lone CR ends a comment or a header line as it ends a key line, so
+  // that the line after it is read as the setup tool shows it.
   void skip_line() {
-    while (!at_end() && text_[pos_] != '\n') pos_ += width(pos_);
+    while (!at_end() && !line_end(text_[pos_])) pos_ += width(pos_);
     if (!at_end()) ++pos_;
   }
 

@@ -72,13 +72,13 @@ class FileScanner {
     return setup::trim_blanks(data_.substr(line.text + 1, close - line.text - 1));
   }
 
-  // The name of an entry line: empty for a comment, a line without "=" or
-  // one whose value is empty.
+  // The name of an entry line: empty for a comment or a line without "=".
+  // A line whose value is empty still gives the name its value for
+  // programs, so an edit of that name replaces it.
   std::string_view entry_name(const LineBounds& line) const {
     if (line.text >= line.end || data_[line.text] == ';') return {};
     size_t equals = find('=', line.text, line.end);
     if (equals == std::string_view::npos) return {};
-    if (setup::trim_blanks(data_.substr(equals + 1, line.end - equals - 1)).empty()) return {};
     return setup::trim_blanks(data_.substr(line.text, equals - line.text));
   }
 

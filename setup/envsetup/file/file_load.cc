@@ -45,7 +45,10 @@ class FileParser {
  public:
   explicit FileParser(RuntimeInitializationFile& file) : file_(file), current_(&file.common) {}
 
-  void line(std::u16string_view text) {
+  // `ended`: a line end follows the line. A name with an empty value is an
+  // entry, as programs get it from the runtime's option load, except on a
+  // last line without a line end, which that load ignores.
+  void line(std::u16string_view text, bool ended) {
     text = trim_blanks(text);
     if (text.empty() || text.front() == u';') return;
     if (text.front() == u'[') {
@@ -57,7 +60,7 @@ class FileParser {
     if (equals == std::u16string_view::npos) return;
     std::u16string_view name = trim_blanks(text.substr(0, equals));
     std::u16string_view value = trim_blanks(text.substr(equals + 1));
-    if (name.empty() || value.empty() || entry_named(*current_, name) != nullptr) return;
+    if (name.empty() || (value.empty() && !ended) || entry_named(*current_, name) != nullptr) return;
     ZevEntry entry;
     entry.name = name;
     entry.value = value;
@@ -86,7 +89,7 @@ void parse(std::u16string_view text, RuntimeInitializationFile& file) {
   FileParser parser(file);
   while (!text.empty()) {
     size_t end = text.find_first_of(u"\r\n");
-    parser.line(text.substr(0, end));
+    parser.line(text.substr(0, end), end != std::u16string_view::npos);
     if (end == std::u16string_view::npos) break;
     size_t next = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
     text.remove_prefix(next);

@@ -69,7 +69,8 @@ TEST(InitializationFileLoad, ReadsSectionsAndEntriesByTheSyntax) {
   ASSERT_EQ(envsetup::yZevLoad(utf16(files.file), file), 0);
   EXPECT_EQ(file.codePage, envsetup::kAnsiFile);
   EXPECT_EQ(lines_of(file.common),
-            (std::vector<std::string>{"key=a value", "A=1", "\xE8\xA1\xA8=\xE3\x82\xBE"}));
+            (std::vector<std::string>{"key=a value", "A=1", "empty=", "\xE8\xA1\xA8=\xE3\x82\xBE"}))
+      << "a name with an empty value is an entry, as programs get it";
   ASSERT_EQ(file.sections.size(), 2u);
   const ZevSection* main = section_named(file, u"MAIN");
   ASSERT_NE(main, nullptr);

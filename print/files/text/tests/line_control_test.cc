@@ -41,7 +41,7 @@ TEST(LineControlTest, Table) {
       {"first after page, extend", 0x01, 0x100, 1, 4, false, 0x08, 1},
       {"later after page, output", 0x01, 0x100, 1, 3, true, 0x08, 1},
       {"first before page, output", 0x09, 0x100, 1, 3, false, 0x18, 1},
-      {"page kind 5", 0x05, 0, 0, 3, true, 0x08, 1},
+      {"paper-only skip to channel 1 (kind 5)", 0x05, 0, 0, 3, true, 0x08, 1},
       {"kind 2 count", 0x02, 3, 0, 4, false, 0x08, 3},
       {"channel 2", 0x01, 0x200, 2, 3, false, 0x00, 1},
       {"kind 3", 0x03, 9, 0, 3, false, 0x00, 1},

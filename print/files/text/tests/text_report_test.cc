@@ -20,7 +20,7 @@ TEST_F(TextReportTest, ReportLinesPagesAndOverprint) {
   EXPECT_EQ(write(file, "UNDER", kAfter | kLines, 0), 0);
   EXPECT_EQ(write(file, "LINE2", kBefore | kLines, 1), 0);
   EXPECT_EQ(write(file, "NEXT", kAfter | kChannel, 0x0100), 0);
-  EXPECT_EQ(write(file, "", kAfter | kPage), 0);
+  EXPECT_EQ(write(file, "", kAfter | kPaperToChannel1), 0);
   EXPECT_EQ(write(file, "CH2", kAfter | kChannel, 0x0200), 0);
   ASSERT_EQ(close(file), 0) << last_report();
   // No eject before the first page; the page-only WRITE moves the paper alone.

@@ -30,7 +30,7 @@ inline constexpr uint8_t kAfter = 0x00;
 inline constexpr uint8_t kBefore = 0x08;
 inline constexpr uint8_t kLines = 0;
 inline constexpr uint8_t kChannel = 1;
-inline constexpr uint8_t kPage = 5;
+inline constexpr uint8_t kPaperToChannel1 = 5;  // the paper alone skips to channel 1; no line is printed
 inline constexpr uint8_t kPositioning = 0x30;
 
 // A text print file of a compiled program: organisation 8 or 12, a record

@@ -109,7 +109,37 @@ class SyscountFileTest : public ChecksTest {
   std::unique_ptr<ScopedEnv> syscount_, unset_extend_, unset_code_set_;
 };
 
-TEST_F(SyscountFileTest, SectionsFollowOrStartAfterBlankLinesThatFillThePage) {
+// The page rules through the test layer and through the real access-method
+// layer and its line-sequential driver, which SYSCOUNT uses in a run: both
+// must leave the same lines (the driver's line end aside).
+enum class Layer { kTestLayer, kNativeDriver };
+
+class SyscountPagesTest : public SyscountFileTest, public testing::WithParamInterface<Layer> {
+ protected:
+  void SetUp() override {
+    // The core's own slot 17, which loads the native drivers by name.
+    VectorRoutine native = QTR1PCBD()->vector.QTR5VIOS;
+    SyscountFileTest::SetUp();
+    if (GetParam() == Layer::kNativeDriver) pcb_->vector.QTR5VIOS = native;
+  }
+  // The file's lines, each ended by LF.
+  std::string lines() {
+    std::string text = contents(), result;
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+      result += text[at];
+    }
+    return result;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Layers, SyscountPagesTest, testing::Values(Layer::kTestLayer, Layer::kNativeDriver),
+                         [](const testing::TestParamInfo<Layer>& info) {
+                           return info.param == Layer::kTestLayer ? std::string("TestLayer")
+                                                                  : std::string("NativeDriver");
+                         });
+
+TEST_P(SyscountPagesTest, SectionsFollowOrStartAfterBlankLinesThatFillThePage) {
   assign(path_);
   ASSERT_EQ(open(), 0);
   Line title("TITLE", 3), columns("COLUMNS", 2), dashes("-----", 1);
@@ -122,10 +152,10 @@ TEST_F(SyscountFileTest, SectionsFollowOrStartAfterBlankLinesThatFillThePage) {
   std::string expected = "TITLE\n" + kBlank + "\n" + head + "A\n";
   for (int i = 0; i < 44; ++i) expected += "r\n";
   expected += kBlank + "\n" + kBlank + "\n" + head + "B\n" + kBlank + "\n" + head + "C\n";
-  EXPECT_EQ(contents(), expected);
+  EXPECT_EQ(lines(), expected);
 }
 
-TEST_F(SyscountFileTest, KeepWithNextMovesASectionToTheNextPage) {
+TEST_P(SyscountPagesTest, KeepWithNextMovesASectionToTheNextPage) {
   assign(path_);
   ASSERT_EQ(open(), 0);
   Line title("T", 3), columns("C", 1);
@@ -139,10 +169,10 @@ TEST_F(SyscountFileTest, KeepWithNextMovesASectionToTheNextPage) {
   expected += "C\nB\n";
   for (int i = 0; i < 5; ++i) expected += kBlank + "\n";
   expected += "C\nD\n";
-  EXPECT_EQ(contents(), expected);
+  EXPECT_EQ(lines(), expected);
 }
 
-TEST_F(SyscountFileTest, ExtensionByModOrByTheExactOptionValue) {
+TEST_P(SyscountPagesTest, ExtensionByModOrByTheExactOptionValue) {
   struct Case {
     const char* assignment_suffix;
     const char* extend;
@@ -162,7 +192,7 @@ TEST_F(SyscountFileTest, ExtensionByModOrByTheExactOptionValue) {
     Line heading("H", 3);
     headings({&heading});
     write(Line("X", 255));
-    std::string got = contents();
+    std::string got = lines();
     std::string start = c.expected_start;
     // Two blank lines are records of 101 blanks.
     std::string want = start == "OLD\n\n\n" ? "OLD\n" + kBlank + "\n" + kBlank + "\nH\n" : start;

@@ -1,11 +1,11 @@
 // CURRENT-DATE: the local date and time with the offset from UTC. The job
-// date (the option @ZEV_JOBDATE, eight digits yyyymmdd) replaces the
-// system's date when it is set.
+// date replaces the system's date when the PCB holds one: the core reads and
+// checks @ZEV_JOBDATE at the first entry of a run unit and keeps it there as
+// "yyyymmdd", so ACCEPT FROM DATE and CURRENT-DATE follow one rule.
 #include <ctime>
 
 #include "runtime/nucleus/intrinsics/current_date_and_random/current_date.h"
 #include "runtime/nucleus/intrinsics/intrinsics.h"
-#include "runtime/nucleus/intrinsics/runtime_services.h"
 
 namespace intrinsics {
 namespace {
@@ -20,12 +20,9 @@ ClockReading read_clock() {
                       static_cast<int32_t>(-local.tm_gmtoff / 60)};
 }
 
-std::optional<std::string> job_date(RCB* rcb) {
-  std::optional<std::string> value = read_option(rcb, "@ZEV_JOBDATE", 8);
-  if (!value || value->size() != 8) return std::nullopt;
-  for (char c : *value)
-    if (c < '0' || c > '9') return std::nullopt;
-  return value;
+std::optional<std::string> job_date(const PCB* pcb) {
+  if (pcb->job_date == nullptr) return std::nullopt;
+  return std::string(pcb->job_date, 8);
 }
 
 }  // namespace
@@ -34,5 +31,5 @@ std::optional<std::string> job_date(RCB* rcb) {
 using namespace intrinsics;
 
 extern "C" void QTR8CRDT(PROGRAM_CONTROL_AREA* program, const CurrentDateArguments* a) {
-  current_date_text(read_clock(), job_date(program->rcb), is_ebcdic_type(program), a->result);
+  current_date_text(read_clock(), job_date(program->rcb->pcb), is_ebcdic_type(program), a->result);
 }

@@ -107,7 +107,8 @@ TEST_F(LineModelTest, FixedLinesWithoutAnFcbAdvanceEjectAndSkipToChannels) {
          return 4 * rv / 6 + rv / 6; }, 2},
       {"channel 3", kAfter | kChannel, 3, "P2L16", 16, [](int64_t rv) { return 4 * rv / 6 + rv / 6 + 11 * rv / 6; },
        2},
-      {"before advancing page: nothing drawn, a new page", kBefore | kPage, 0, "P2NOTDRAWN", 4, sixths(4), 2},
+      {"before a paper-only skip: nothing drawn, a new page", kBefore | kPaperToChannel1, 0, "P2NOTDRAWN", 4,
+       sixths(4), 2},
       {"then a line on page 3", kAfter | kLines, 1, "P3L05", 5, after(1), 3},
   };
   play(file, steps);

@@ -98,7 +98,7 @@ class FormOverlayTest : public GdiWriteTest {
     PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
     ASSERT_TRUE(open_on_alpha(file));
     for (int page = 1; page <= pages; ++page) {
-      write(file, "PAGE " + std::to_string(page), kAfter | (page == 1 ? kLines : kPage), 1);
+      write(file, "PAGE " + std::to_string(page), kAfter | (page == 1 ? kLines : kPaperToChannel1), 1);
     }
     EXPECT_EQ(close({&file}), 0);
     side_file_ = document() + ".passthrough";

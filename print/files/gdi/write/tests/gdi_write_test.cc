@@ -78,7 +78,7 @@ TEST_F(GdiWriteFlowTest, AFullSpoolFailsTheEjectAndEveryLaterWriteMeetsTheBounda
   write(file, "PAGE 1", kAfter | kLines, 1);
   {
     ScopedEnv full("COBPLAT_FAULT", "print_spool_write=28");
-    write(file, "PAGE 2", kAfter | kPage);
+    write(file, "PAGE 2", kAfter | kPaperToChannel1);
     write(file, "PAGE 2 AGAIN", kAfter | kLines, 1);
   }
   write(file, "STILL NOT", kAfter | kLines, 1);
@@ -102,7 +102,7 @@ TEST_F(GdiWriteFlowTest, ACancelledJobEndsTheRunAtTheNextPage) {
   EXPECT_EXIT(
       {
         setenv("COBPLAT_FAULT", "print_spool_write=125", 1);
-        write(file, "PAGE 2", kAfter | kPage);
+        write(file, "PAGE 2", kAfter | kPaperToChannel1);
         std::exit(0);
       },
       ::testing::ExitedWithCode(255), "");
@@ -288,7 +288,7 @@ TEST_F(HeldJobTest, AJobCancelledAtThePrinterEndsTheRunAtTheNextPageEnd) {
   ASSERT_NE(cancelled.find("[PASS]"), std::string::npos) << cancelled;
   EXPECT_EXIT(
       {
-        write(file_, "NEXT PAGE", kAfter | kPage);
+        write(file_, "NEXT PAGE", kAfter | kPaperToChannel1);
         std::exit(0);
       },
       ::testing::ExitedWithCode(255), "");

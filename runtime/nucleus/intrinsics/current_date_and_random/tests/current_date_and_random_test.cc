@@ -3,8 +3,10 @@
 // the invalid seed).
 #include <ctime>
 
+#include "runtime/core/tests/core_test_fixture.h"
 #include "runtime/nucleus/intrinsics/current_date_and_random/current_date.h"
 #include "runtime/nucleus/intrinsics/tests/intrinsics_fixture.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -38,16 +40,18 @@ class ScopedTimeZone {
   std::optional<std::string> saved_;
 };
 
+std::string current_date_of(PROGRAM_CONTROL_AREA& program) {
+  uint8_t result[22];
+  result[21] = 0xEE;
+  const CurrentDateArguments a{result};
+  QTR8CRDT(&program, &a);
+  EXPECT_EQ(result[21], 0xEE);
+  return std::string(reinterpret_cast<char*>(result), 21);
+}
+
 class CurrentDateTest : public testing::Test {
  protected:
-  std::string current_date() {
-    uint8_t result[22];
-    result[21] = 0xEE;
-    const CurrentDateArguments a{result};
-    QTR8CRDT(&unit.program, &a);
-    EXPECT_EQ(result[21], 0xEE);
-    return std::string(reinterpret_cast<char*>(result), 21);
-  }
+  std::string current_date() { return current_date_of(unit.program); }
   intrinsics_test::FakeRunUnit unit;
 };
 
@@ -81,10 +85,45 @@ TEST_F(CurrentDateTest, ReadsTheLocalClockAndZone) {
     EXPECT_LE(std::string(low), text.substr(0, 14)) << zone;
     EXPECT_GE(std::string(high), text.substr(0, 14)) << zone;
   }
-  unit.options["@ZEV_JOBDATE"] = "20010101";
-  EXPECT_EQ(current_date().substr(0, 8), "20010101");
-  unit.program.code_set = CODE_SET_MAKER;
-  EXPECT_EQ(static_cast<uint8_t>(current_date()[0]), 0xF2);
+}
+
+// The job date is the one the core keeps in the PCB: the core reads and
+// checks @ZEV_JOBDATE ("yyyy.mm.dd") at a run unit's first entry, and
+// ACCEPT FROM DATE and CURRENT-DATE then tell the same date. CURRENT-DATE
+// never reads the option itself.
+class CurrentDateJobDateTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    rcb_.pcb = pcb_;
+    program_.pcb = pcb_;
+    program_.rcb = &rcb_;
+    pcb_->job_date = nullptr;
+  }
+  RCB rcb_{};
+  PROGRAM_CONTROL_AREA program_{};
+};
+
+TEST_F(CurrentDateJobDateTest, TakesTheJobDateTheCoreKeeps) {
+  {
+    testing_support::ScopedEnv job_date("@ZEV_JOBDATE", "2001.01.01");
+    EXPECT_NE(current_date_of(program_).substr(0, 8), "20010101") << "no job date in the PCB yet";
+    QTR1GJDT(pcb_);
+  }
+  EXPECT_EQ(current_date_of(program_).substr(0, 8), "20010101");
+  char accepted[7] = {};
+  DATE_REQUEST request{accepted, DATE_REQUEST_DATE};
+  ASSERT_EQ(QTR2DATE(&program_, &request), 0);
+  EXPECT_STREQ(accepted, "010101");
+  program_.code_set = CODE_SET_MAKER;
+  EXPECT_EQ(static_cast<uint8_t>(current_date_of(program_)[0]), 0xF2);
+  program_.code_set = 0;
+
+  // Eight digits without periods are no job date for the core; CURRENT-DATE
+  // does not take them either.
+  pcb_->job_date = nullptr;
+  testing_support::ScopedEnv digits("@ZEV_JOBDATE", "20010101");
+  EXPECT_NE(current_date_of(program_).substr(0, 8), "20010101");
 }
 
 class RandomTest : public testing::Test {
