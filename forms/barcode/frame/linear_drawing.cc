@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/barcode/frame/size_limits.h"
 #include "forms/barcode/text/text_font.h"
 #include "platform/gdi/device_context.h"
 
@@ -184,10 +185,6 @@ int blit_bitmap(gdi::DeviceContext* dc, gdi::Bitmap* bitmap, int32_t x, int32_t 
   return 1;
 }
 
-// The widest and highest bitmap the drawing layer makes (its image
-// surfaces' limit): a larger line fails as its bitmap does.
-constexpr int32_t kLargestBitmap = 32767;
-
 // Builds, converts and copies one line of text at the position `place`
 // computes from the bitmap's size.
 template <typename Place>
@@ -250,7 +247,9 @@ int draw_symbol(gdi::DeviceContext* device, const BarRunList& runs, const Symbol
     return 0;
   };
   if (offscreen) {
-    canvas = gdi::create_compatible_bitmap(device, l.symbol_width, l.symbol_height);
+    // An image larger than any label fails as one the layer cannot make.
+    if (int64_t(l.symbol_width) * l.symbol_height <= kLargestOffscreenPixels)
+      canvas = gdi::create_compatible_bitmap(device, l.symbol_width, l.symbol_height);
     if (canvas == nullptr) {
       *error = kErrLayout;
       return 0;

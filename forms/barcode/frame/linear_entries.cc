@@ -76,9 +76,13 @@ int32_t draw_linear(Hdc hdc, BarCodeRect* rect, uint32_t type, const char* data,
   request.length = length;
   request.x = corners[0].x;
   request.y = corners[0].y;
-  request.width = corners[1].x - corners[0].x;
-  request.height = corners[1].y - corners[0].y;
+  int64_t width = int64_t(corners[1].x) - corners[0].x;
+  int64_t height = int64_t(corners[1].y) - corners[0].y;
   if (length == 0) return leave(kErrParameter);
+  // Sides beyond 32 bits cannot be laid out in the request's coordinates.
+  if (width != int32_t(width) || height != int32_t(height)) return leave(kErrLayout);
+  request.width = int32_t(width);
+  request.height = int32_t(height);
 
   // The routines may change their copy of the data while they work.
   std::unique_ptr<char, decltype(&std::free)> copy(

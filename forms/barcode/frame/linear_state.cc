@@ -4,11 +4,28 @@
 #include <cstdint>
 
 #include "forms/barcode/barcode.h"
+#include "forms/barcode/frame/size_limits.h"
 #include "platform/gdi/device_context.h"
 
 namespace barsymbols {
 
+namespace {
+
+// Whether every length the flags say the caller gave stays within the
+// sizes a symbology computes with.
+bool given_lengths_fit(uint32_t flags, const BarCodeRequest& r) {
+  auto fits = [](int64_t v) { return v <= kLargestGivenLength; };
+  return (!(flags & kFlagModuleWidth) || fits(r.module_width)) &&
+         (!(flags & kFlagTextGap) || fits(r.text_gap)) &&
+         (!(flags & kFlagBarHeight) || fits(r.bar_height)) &&
+         (!(flags & kFlagCharacterGap) || fits(r.character_gap)) &&
+         (!(flags & kFlagExtension) || fits(r.extension));
+}
+
+}  // namespace
+
 int LinearState::take_options(const BarCodeRequest& r) {
+  if (!given_lengths_fit(flags, r)) return fail(kErrLayout);
   x = r.x;
   y = r.y;
   width = r.width;
@@ -54,6 +71,7 @@ int LinearState::fit_and_place(SymbolLayout& l, int32_t pitch, int32_t bearer,
   h.text_height = text_height;
   h.bar_height = bar_height;
   if (uint16_t e = FitAcross(flags, extent_across(), pitch, bearer, l, h)) return fail(e);
+  if (!fits_coordinates(full_length, h.total)) return fail(kErrLayout);
   bar_height = h.bar_height;
   text_height = h.text_height;
   PlacementInput in{x,           y,           width,  height,

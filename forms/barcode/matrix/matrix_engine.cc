@@ -263,13 +263,17 @@ uint16_t matrix_code_size(Hdc, const gdi::Mapping& caller, TwoDCodeRequest* r) {
       int32_t grown = symbol.side * r->append_total + 4 * (r->append_total - 1);
       (side_by_side(r->append_position) ? across : down) = grown;
     }
-    int32_t w = mw * (across + 2 * quiet), h = mh * (down + 2 * quiet);
+    int64_t w = int64_t(mw) * (across + 2 * quiet), h = int64_t(mh) * (down + 2 * quiet);
     if ((r->flags & k2DFlagRotation) && (r->rotation == 90 || r->rotation == 270)) std::swap(w, h);
+    if (w > INT32_MAX || h > INT32_MAX) return kErrLayout;
     // A size, not a point: the difference of two converted corners.
     gdi::Point origin = caller.to_logical({0, 0});
-    gdi::Point corner = caller.to_logical({w, h});
-    r->symbol_width = std::abs(corner.x - origin.x);
-    r->symbol_height = std::abs(corner.y - origin.y);
+    gdi::Point corner = caller.to_logical({int32_t(w), int32_t(h)});
+    int64_t width = std::abs(int64_t(corner.x) - origin.x);
+    int64_t height = std::abs(int64_t(corner.y) - origin.y);
+    if (width > INT32_MAX || height > INT32_MAX) return kErrLayout;
+    r->symbol_width = int32_t(width);
+    r->symbol_height = int32_t(height);
     return 0;
   } catch (const std::bad_alloc&) {
     return kErrMemory;

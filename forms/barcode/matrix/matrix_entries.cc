@@ -4,6 +4,7 @@
 
 #include "forms/barcode/barcode.h"
 #include "forms/barcode/frame/map_mode_switch.h"
+#include "forms/barcode/frame/size_limits.h"
 #include "forms/barcode/matrix/matrix_engine.h"
 #include "forms/barcode/frame/request.h"
 
@@ -39,9 +40,14 @@ bool build_request(uint32_t kind, int32_t count, const TwoDCodeItem* items,
     if (o->flags & k2DFlagModuleSize) {
       Point origin = caller.to_device({0, 0});
       Point corner = caller.to_device({o->module_width, o->module_height});
-      r.module_width = std::abs(corner.x - origin.x);
-      r.module_height = std::abs(corner.y - origin.y);
-      if (r.module_width < 1 || r.module_height < 1) return false;
+      int64_t width = std::abs(int64_t(corner.x) - origin.x);
+      int64_t height = std::abs(int64_t(corner.y) - origin.y);
+      // A module beyond the largest given length is out of range like one
+      // below a device unit.
+      if (width < 1 || height < 1 || width > kLargestGivenLength || height > kLargestGivenLength)
+        return false;
+      r.module_width = int32_t(width);
+      r.module_height = int32_t(height);
     }
     if ((o->flags & k2DFlagVersion) && !version_in_range(kind, o->version)) return false;
     if ((o->flags & k2DFlagErrorCorrection) && !level_allowed(kind, o->error_correction))
@@ -110,8 +116,11 @@ int32_t F2DCodeDraw(Hdc hdc, BarCodeRect* rect, uint32_t kind, int32_t item_coun
   if (corners[0].y > corners[1].y) std::swap(corners[0].y, corners[1].y);
   request.x = corners[0].x;
   request.y = corners[0].y;
-  request.width = corners[1].x - corners[0].x;
-  request.height = corners[1].y - corners[0].y;
+  int64_t width = int64_t(corners[1].x) - corners[0].x;
+  int64_t height = int64_t(corners[1].y) - corners[0].y;
+  if (width > INT32_MAX || height > INT32_MAX) return finish(kErrLayout);
+  request.width = int32_t(width);
+  request.height = int32_t(height);
   if (uint16_t code = matrix_code_draw(hdc, &request)) return finish(code);
   switch_map_mode(hdc, caller_mode, corners, 2);
   *rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};

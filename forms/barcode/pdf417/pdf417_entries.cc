@@ -57,8 +57,9 @@ bool read_options(const Pdf417Options& o, const gdi::Mapping& caller, Pdf417Opti
 bool fit(const Pdf417Symbol& s, const Pdf417Options& o, const gdi::Rect& r, Pdf417Layout& l) {
   l.rotation = o.rotation;
   bool turned = l.rotation == 90 || l.rotation == 270;
-  int64_t W = turned ? r.bottom - r.top : r.right - r.left;
-  int64_t H = turned ? r.right - r.left : r.bottom - r.top;
+  int64_t across = int64_t(r.right) - r.left, down = int64_t(r.bottom) - r.top;
+  int64_t W = turned ? down : across;
+  int64_t H = turned ? across : down;
   bool outer = o.flags & kPdf417OuterQuiet;
   int64_t modules = 17 * int64_t(s.columns) + 69;
   int64_t m = (o.flags & kPdf417ModuleWidth) ? o.module_width : W / (modules + (outer ? 0 : 2));

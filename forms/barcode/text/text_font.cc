@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forms/barcode/barcode.h"
+#include "forms/barcode/frame/size_limits.h"
 #include "forms/barcode/text/glyph_font.h"
 #include "platform/gdi/objects.h"
 
@@ -206,9 +207,16 @@ bool BuildTextBits(const char* text, int32_t length, int font_number, int32_t ce
     pitch_gap = 1;
     cell_width -= 1;
   }
+  if (cell_width > kLargestBitmap || pitch_gap > kLargestBitmap) {
+    *error = kErrLayout;
+    return false;
+  }
   int32_t char_height = TextHeightForWidth(cell_width, font_number);
-  int64_t line_length = int64_t(length) * (cell_width + pitch_gap) - pitch_gap;
-  if (line_length < 0 || char_height < 0 || line_length > 0x7FFFFFFF) {
+  int64_t line_length = int64_t(length) * (int64_t(cell_width) + pitch_gap) - pitch_gap;
+  // A line the drawing layer could not take as a bitmap fails before its
+  // bits are allocated: its sides come from the caller's rectangle.
+  if (line_length < 0 || char_height < 0 || line_length > kLargestBitmap ||
+      char_height > kLargestBitmap || line_length * char_height > kLargestTextPixels) {
     *error = kErrLayout;
     return false;
   }
