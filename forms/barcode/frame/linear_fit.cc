@@ -33,8 +33,9 @@ uint16_t FitAcross(uint32_t flags, int32_t extent_across, int32_t pitch, int32_t
       FitTextToHeight(h.text_height, &l);
     }
   }
-  h.bar_height = h.total - gap - h.text_height - 2 * bearer;
-  if (h.bar_height < 0) return kErrLayout;
+  int64_t bar = int64_t(h.total) - gap - h.text_height - 2 * int64_t(bearer);
+  if (bar < 0 || bar > INT32_MAX) return kErrLayout;
+  h.bar_height = int32_t(bar);
   return 0;
 }
 

@@ -89,6 +89,7 @@ TEST(SizeLimits, DrawingRefusesRectanglesBeyondAnyLabel) {
   const Case cases[] = {
       {"Code 128 across the 32-bit range", kTypeCode128, "ABC", {INT32_MIN, 0, INT32_MAX, 50}},
       {"Code 39 down the 32-bit range", kTypeCode39, "*A*", {0, INT32_MIN + 1, 100, INT32_MAX}},
+      {"Code 128 of the most negative height", kTypeCode128, "ABC", {0, 0, 200, INT32_MIN}},
       {"Code 128 fitted to 2^30 units", kTypeCode128, "ABC123", {0, 0, 1 << 30, 1 << 30}},
       {"ITF fitted to 2^30 units", kTypeItf, "123456", {0, 0, 1 << 30, 1 << 30}},
       {"EAN-13 fitted to 2^30 units", kTypeEan13, "4901234567894", {0, 0, 1 << 30, 1 << 30}},
