@@ -88,9 +88,16 @@ BoxAnswer chosen_answer(BoxButtons buttons) {
 
 }  // namespace
 
+std::string line_feed_breaks(std::string_view text) {
+  std::string out(text);
+  for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at)) out.erase(at, 1);
+  return out;
+}
+
 BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle style) {
+  std::string shown = line_feed_breaks(text);
   std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(caption.size()), caption.data(),
-               static_cast<int>(text.size()), text.data());
+               static_cast<int>(shown.size()), shown.data());
   if (auto path = setting("MSGBOX_FILE"); path && !path->empty()) {
     if (std::FILE* file = std::fopen(path->c_str(), "a")) {
       auto icon = icon_name(style.icon);

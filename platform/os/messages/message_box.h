@@ -8,6 +8,7 @@
 // name and leaves the rest in the variable.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform::os {
@@ -23,5 +24,9 @@ struct BoxStyle {
 };
 
 BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle style);
+
+// A text as standard error shows it: its line breaks (CR LF) become the
+// line feed alone that Linux tools expect.
+std::string line_feed_breaks(std::string_view text);
 
 }  // namespace platform::os

@@ -90,6 +90,12 @@ TEST(MessageBoxTest, RecordsTheBoxAndGivesTheChosenAnswer) {
   EXPECT_EQ(testing_support::read_file(path), "COBOL|error|topmost|first\nT|warning|normal|second\nT|none|normal|third\n");
 }
 
+TEST(MessageBoxTest, StandardErrorShowsTheTextsLineBreaksAsLineFeeds) {
+  testing::internal::CaptureStderr();
+  message_box("two\r\nlines\r\n", "T", {});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[T] two\nlines\n\n");
+}
+
 TEST(MessageBoxTest, AnswersBoxAfterBoxFromTheList) {
   ScopedEnv single("COBPLAT_MSGBOX_ANSWER", "NO");
   ScopedEnv list("COBPLAT_MSGBOX_ANSWERS", "YES,NO,OK");

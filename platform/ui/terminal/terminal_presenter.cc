@@ -149,13 +149,16 @@ void read_terminal(int32_t milliseconds) {
   translate_keys(window);
 }
 
-bool terminal_wanted() {
-  const char* setting = getenv("COBPLAT_CONSOLE");
-  if (setting != nullptr && std::strcmp(setting, "HEADLESS") == 0) return false;
-  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
-}
+bool terminal_wanted() { return console_showing() == ConsoleShowing::kTerminal; }
 
 }  // namespace
+
+ConsoleShowing console_showing() {
+  const char* setting = getenv("COBPLAT_CONSOLE");
+  if (setting != nullptr && std::strcmp(setting, "HEADLESS") == 0) return ConsoleShowing::kWindowState;
+  if (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) return ConsoleShowing::kTerminal;
+  return ConsoleShowing::kNowhere;
+}
 
 bool terminal_size(int* columns, int* rows) {
   if (!terminal_wanted()) return false;

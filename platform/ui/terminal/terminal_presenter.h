@@ -17,4 +17,12 @@ void stop_presenting(WindowHandle window);
 // The terminal's columns and rows when windows are shown there.
 bool terminal_size(int* columns, int* rows);
 
+// Where a console window the process makes can be seen: on its terminal
+// (standard input and output are both terminals), only as the window
+// layer's state (COBPLAT_CONSOLE set to "HEADLESS": tests drive it), or
+// nowhere (a batch run under cron or in a pipeline), where the console
+// is the standard streams instead.
+enum class ConsoleShowing { kTerminal, kWindowState, kNowhere };
+ConsoleShowing console_showing();
+
 }  // namespace platform::ui

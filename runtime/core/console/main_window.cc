@@ -12,6 +12,7 @@
 #include "platform/os/messages/message_box.h"
 #include "platform/os/libraries/resources.h"
 #include "platform/os/errors/system_error.h"
+#include "platform/ui/terminal/terminal_presenter.h"
 #include "platform/ui/windows/window.h"
 #include "runtime/core/core_internal.h"
 
@@ -45,11 +46,15 @@ std::string command_tail_of(std::string_view line) {
   return std::string(line.substr(std::min(line.find_first_not_of(' '), line.size())));
 }
 
+// A console window that no one can see (no terminal, no desktop) would
+// wait for ever for keys: the run then uses the system console, so a batch
+// program reads its piped standard input and writes standard output.
 void choose_console(PCB* pcb, int32_t mode) {
   auto console = read_option(pcb, "@ZEV_CONSOLE", 7);
   bool system = console && console->rfind("SYSTEM", 0) == 0   ? true
                 : console && console->rfind("COBOL", 0) == 0  ? false
                                                               : mode == kSystemConsole;
+  if (platform::ui::console_showing() == platform::ui::ConsoleShowing::kNowhere) system = true;
   if (system) pcb->run_flags |= PCB_RUN_SYSTEM_CONSOLE;
   else pcb->run_flags &= static_cast<uint8_t>(~PCB_RUN_SYSTEM_CONSOLE);
 }

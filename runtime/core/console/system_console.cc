@@ -22,7 +22,8 @@ enum : int32_t { kNothing = 0, kClose = 4, kRead = 8, kWrite = 12, kWriteError =
 enum : int32_t { kLineRead = 0, kEndOfInput = 1, kNoLineEnd = 2 };
 constexpr uint32_t kConsoleFailure = 209;
 constexpr uint16_t kCloseQuestion = 70;
-constexpr char kLineEnd[] = "\r\n";
+// Linux tools expect lines that end in a line feed alone.
+constexpr char kLineEnd[] = "\n";
 
 // Bytes read past a line end from input that cannot move back (a pipe or a
 // terminal): the next read begins with them, so no line is lost.
@@ -76,7 +77,7 @@ void write_request(PCB* pcb, int32_t code, const CONSOLE_REQUEST* request) {
   if (length > 0) write_all(pcb, handle, request->data, length);
   bool end_line = code == kWriteError ||
                   ((request->operand & CONSOLE_LAST_OPERAND) && (request->flags & CONSOLE_NO_LINE_END) == 0);
-  if (end_line) write_all(pcb, handle, kLineEnd, 2);
+  if (end_line) write_all(pcb, handle, kLineEnd, 1);
 }
 
 // One read of input: what was left over from the last read first, then
@@ -145,7 +146,7 @@ int32_t read_line(PCB* pcb, CONSOLE_REQUEST* request) {
 void close_console(PCB* pcb) {
   if ((pcb->stream_flags & PCB_STREAM_CONSOLE_ALLOCATED) == 0) return;
   if (pcb->run_flags & PCB_RUN_WIN_CLOSE_MSG) {
-    std::string question = runtime_text(pcb, kCloseQuestion, 128) + "[Enter]\r\n";
+    std::string question = runtime_text(pcb, kCloseQuestion, 128) + "[Enter]" + std::string(kLineEnd);
     int error = platform::ui::standard_handle(StandardStream::kError);
     int input = platform::ui::standard_handle(StandardStream::kInput);
     if (error >= 0 && platform::ui::write_handle(error, question.data(), static_cast<uint32_t>(question.size())) &&

@@ -193,8 +193,9 @@ void show_on_console_or_box(const MessageCall& call, const FormedMessage& messag
       abnormal_end(pcb, 0, 9999);
     }
     if (filter_message(pcb, message, u"@ZEV_MESS_LEVEL_CONSOLE") != FilterResult::kPass) return;
-    std::string text = to_ansi_with_default(message.stamped(), '?');
-    if (message.line_end) text += "\r\n";
+    // Lines on standard error end in a line feed alone, as Linux tools expect.
+    std::string text = platform::os::line_feed_breaks(to_ansi_with_default(message.stamped(), '?'));
+    if (message.line_end) text += '\n';
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
     return;

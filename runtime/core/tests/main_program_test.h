@@ -5,6 +5,7 @@
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/child_exit.h"
 #include "testing/compiled_program.h"
+#include "testing/scoped_env.h"
 
 class MainProgramTest : public CoreTest {
  protected:
@@ -25,4 +26,7 @@ class MainProgramTest : public CoreTest {
 
  private:
   const char* program_name_;
+  // A windowed run: the console is the window layer's state and messages
+  // go to message boxes, with or without a terminal.
+  testing_support::ScopedEnv headless_{"COBPLAT_CONSOLE", "HEADLESS"};
 };

@@ -151,6 +151,8 @@ class JavaClassTest : public javabridge_testing::JavaVmTest {
   testing_support::ScopedEnv no_lc_messages_{"LC_MESSAGES", nullptr};
   testing_support::ScopedEnv english_{"LANG", "C"};
   testing_support::ScopedEnv no_switch_{"COBJNI_NOMESSAGE", nullptr};
+  // A windowed run, whose messages go to message boxes (line() below).
+  testing_support::ScopedEnv headless_{"COBPLAT_CONSOLE", "HEADLESS"};
 };
 
 // A SYSERR line as standard error shows it: the message service routes it

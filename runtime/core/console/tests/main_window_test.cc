@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/console/tests/redirected_input.h"
 #include "runtime/core/tests/core_test_fixture.h"
 #include "platform/ui/windows/window.h"
 #include "testing/compiled_program.h"
@@ -40,6 +41,8 @@ class MainWindowTest : public CoreTest {
     });
     QTR1TCPE(pcb_);
   }
+  // The console window stays the window layer's state, as tests drive it.
+  ScopedEnv headless_{"COBPLAT_CONSOLE", "HEADLESS"};
   static std::vector<platform::ui::WindowHandle> main_windows() {
     return platform::ui::windows_of_class(u"LEDGERMainWindowClassOfQRVAN85");
   }
@@ -92,6 +95,17 @@ TEST_F(MainWindowTest, HiddenIconAndModeFourMakeNoWindowButStillChooseTheConsole
   start(ENTRY_MAIN_WINDOW_10 | ENTRY_MAIN_WINDOW_20, {{"@ZEV_CONSOLE", "system"}}, [&](MAIN_WINDOW_RECORD*) {
     EXPECT_TRUE(pcb_->run_flags & PCB_RUN_SYSTEM_CONSOLE) << "lower case is the default, by mode 16";
   });
+  // No terminal and no window layer that tests drive: no one could see a
+  // console window, whatever the option asks for.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  close(pipe_ends[1]);
+  RedirectedInput piped(pipe_ends[0]);
+  for (const char* console : {static_cast<const char*>(nullptr), "COBOL"}) {
+    start(ENTRY_MAIN_WINDOW_10, {{"COBPLAT_CONSOLE", nullptr}, {"@ZEV_CONSOLE", console}}, [&](MAIN_WINDOW_RECORD*) {
+      EXPECT_TRUE(pcb_->run_flags & PCB_RUN_SYSTEM_CONSOLE) << (console ? console : "default");
+    });
+  }
 }
 
 TEST_F(MainWindowTest, CommandTailIsTheTextAfterTheProgramName) {

@@ -15,6 +15,7 @@
 #include "runtime/core/console/console_window.h"
 #include "runtime/core/console/tests/line_sequential_fake.h"
 #include "runtime/core/console/tests/redirected_input.h"
+#include "runtime/core/console/tests/statement_calls.h"
 #include "runtime/core/tests/core_test_fixture.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
@@ -42,19 +43,7 @@ class StatementsTest : public CoreTest {
   }
   int32_t display(uint8_t target, const std::vector<std::string>& texts, const char* name = "SYSOUT  ",
                   uint32_t national_mask = 0) {
-    STATEMENT_DESCRIPTOR descriptor{};
-    descriptor.target = target;
-    std::memcpy(descriptor.stream_name, name, 8);
-    std::vector<unsigned char> list(sizeof(STATEMENT_OPERANDS) + texts.size() * sizeof(STATEMENT_OPERAND));
-    auto* operands = reinterpret_cast<STATEMENT_OPERANDS*>(list.data());
-    operands->descriptor = &descriptor;
-    operands->count = static_cast<int32_t>(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) {
-      operands->operands[i].address = const_cast<char*>(texts[i].data());
-      operands->operands[i].length =
-          static_cast<uint32_t>(texts[i].size()) | ((national_mask >> i) & 1 ? OPERAND_NATIONAL : 0);
-    }
-    return QTR2DISP(&area_, operands);
+    return statement_calls::display(&area_, target, texts, name, national_mask);
   }
   std::string displayed(uint8_t target, const std::vector<std::string>& texts, uint32_t national_mask = 0) {
     testing::internal::CaptureStdout();
@@ -64,19 +53,7 @@ class StatementsTest : public CoreTest {
   // ACCEPT into an item of `size` bytes (first filled with '#').
   std::pair<int32_t, std::string> accept(uint8_t source, size_t size, const char* name = "SYSIN   ",
                                          uint8_t item_flags = 0, uint8_t exception = 0) {
-    STATEMENT_DESCRIPTOR descriptor{};
-    descriptor.target = source;
-    descriptor.item_flags = item_flags;
-    descriptor.exception = exception;
-    std::memcpy(descriptor.stream_name, name, 8);
-    std::string item(size, '#');
-    STATEMENT_OPERANDS list{};
-    list.descriptor = &descriptor;
-    list.count = 1;
-    list.operands[0].address = item.data();
-    list.operands[0].length = static_cast<uint32_t>(size);
-    int32_t result = QTR2ACCP(&area_, &list);
-    return {result, item};
+    return statement_calls::accept(&area_, source, size, name, item_flags, exception);
   }
   void input(const std::string& text) {
     std::string path = dir_.file("stdin.txt");
@@ -93,18 +70,18 @@ using StatementsDeathTest = StatementsTest;
 
 TEST_F(StatementsTest, DisplayOnTheSystemConsoleKeepsTheLineOpenWithNoAdvancing) {
   EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE | DISPLAY_NO_ADVANCING, {"A", "B"}), "AB");
-  EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {"C", "", "D"}), "CD\r\n");
-  EXPECT_EQ(displayed(DISPLAY_UPON_SYSOUT, {"TO ", "SYSOUT"}), "TO SYSOUT\r\n") << "standard output";
+  EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {"C", "", "D"}), "CD\n");
+  EXPECT_EQ(displayed(DISPLAY_UPON_SYSOUT, {"TO ", "SYSOUT"}), "TO SYSOUT\n") << "standard output";
 }
 
 TEST_F(StatementsTest, AUnicodeProgramsOperandsReachTheSystemConsoleInAnsi) {
   area_.code_set = CODE_SET_UNICODE;
   std::u16string national = u"A\u3042\u00E9";  // a, hiragana a (Shift-JIS 82 A0), e acute (none)
   std::string bytes(reinterpret_cast<const char*>(national.data()), national.size() * 2);
-  EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {bytes, "\xC3\xA9x"}, 0x1), "A\x82\xA0_" "_x\r\n");
+  EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {bytes, "\xC3\xA9x"}, 0x1), "A\x82\xA0_" "_x\n");
   // Big-endian national data are swapped first.
   area_.national_flags = PCA_NATIONAL_BIG_ENDIAN;
-  EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {std::string("\0A\0B", 4)}, 0x1), "AB\r\n");
+  EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {std::string("\0A\0B", 4)}, 0x1), "AB\n");
 }
 
 TEST_F(StatementsTest, DisplayUponASysoutFileFillsBuffersAndConvertsToTheFilesCodeSet) {
@@ -134,7 +111,7 @@ TEST_F(StatementsTest, SyserrTextsAreCutInto1024Bytes) {
   EXPECT_EQ(display(DISPLAY_UPON_SYSERR, {std::string(2000, 'a'), std::string(1000, 'b')}), 0);
   std::string written = testing::internal::GetCapturedStderr();
   EXPECT_EQ(written, std::string(1024, 'a') + std::string(976, 'a') + std::string(48, 'b') +
-                         std::string(952, 'b') + "\r\n");
+                         std::string(952, 'b') + "\n");
   testing::internal::CaptureStderr();
   display(DISPLAY_UPON_SYSERR | DISPLAY_NO_ADVANCING, {"PROMPT"});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "PROMPT");

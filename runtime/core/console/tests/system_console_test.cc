@@ -81,10 +81,10 @@ TEST_F(SystemConsoleTest, AUnicodeProgramReadsUtf8InABlankFilledBuffer) {
 
 TEST_F(SystemConsoleTest, WritesEndTheLineAfterTheLastOperandUnlessAskedNot) {
   EXPECT_EQ(write(12, "AB", CONSOLE_FIRST_OPERAND), "AB");
-  EXPECT_EQ(write(12, "CD", CONSOLE_LAST_OPERAND), "CD\r\n");
+  EXPECT_EQ(write(12, "CD", CONSOLE_LAST_OPERAND), "CD\n");
   EXPECT_EQ(write(12, "EF", CONSOLE_LAST_OPERAND, CONSOLE_NO_LINE_END), "EF");
-  EXPECT_EQ(write(12, std::string("G\0H", 3), CONSOLE_LAST_OPERAND, 0x02), std::string("G\0H\r\n", 5)) << "UTF-16 bit cleared";
-  EXPECT_EQ(write(16, "prompt", 0, CONSOLE_NO_LINE_END), "prompt\r\n") << "standard error always ends its line";
+  EXPECT_EQ(write(12, std::string("G\0H", 3), CONSOLE_LAST_OPERAND, 0x02), std::string("G\0H\n", 4)) << "UTF-16 bit cleared";
+  EXPECT_EQ(write(16, "prompt", 0, CONSOLE_NO_LINE_END), "prompt\n") << "standard error always ends its line";
   // A read's prompt goes to standard error first.
   std::string path = dir_.file("input.txt");
   std::ofstream(path) << "yes\n";
@@ -100,7 +100,7 @@ TEST_F(SystemConsoleTest, WritesEndTheLineAfterTheLastOperandUnlessAskedNot) {
   std::memcpy(answer.data(), prompt.data(), prompt.size());
   testing::internal::CaptureStderr();
   EXPECT_EQ(QTR1SSCN(pcb_, 8, &request), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Continue?\r\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Continue?\n");
   EXPECT_EQ(answer.substr(0, 3), "yes");
 }
 

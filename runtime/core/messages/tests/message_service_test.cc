@@ -266,7 +266,9 @@ TEST_F(MessageServiceTest, SystemConsoleGetsTheTextOnStandardError) {
   QTR1MESS(pcb_, 65534, 0, 1, "PROMPT: ");
   QTR1MESS(pcb_, 65535, 0, 1, "DONE");
   QTR1MESS(pcb_, 9998, 1, 1, "X");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "PROMPT: DONE\r\nQTR9998 X        \r\n");
+  QTR1MESS(pcb_, 65535, 0, 1, "TWO\r\nLINES");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "PROMPT: DONE\nQTR9998 X        \nTWO\nLINES\n")
+      << "lines on standard error end in a line feed alone";
   EXPECT_TRUE(boxes().empty());
 }
 
