@@ -25,6 +25,21 @@ set(COBRT_COMMON_HEADERS
   <string_view> <vector>)
 set(COBRT_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h>)
 
+# The target properties whose compile flags a precompiled header must share
+# with the sources that use it; a host takes them over from its first user.
+set(COBRT_PRECOMPILED_HEADER_PROPERTIES
+  CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN INTERPROCEDURAL_OPTIMIZATION COMPILE_OPTIONS)
+
+# Whether `target` is a GoogleTest program (its header adds GoogleTest's).
+function(cobrt_is_test_program target out)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if("GTest::gtest" IN_LIST links)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
 # What a target's precompiled header must agree with, as one string, or
 # empty when the target takes none (no C++ source, or an imported target).
 function(cobrt_precompiled_header_flags target out)
@@ -44,14 +59,13 @@ function(cobrt_precompiled_header_flags target out)
   else()
     set(flags library)
   endif()
-  foreach(property CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN INTERPROCEDURAL_OPTIMIZATION
-      COMPILE_OPTIONS)
+  foreach(property ${COBRT_PRECOMPILED_HEADER_PROPERTIES})
     get_target_property(value ${target} ${property})
     string(REPLACE ";" " " value "${value}")
     string(APPEND flags "|${value}")
   endforeach()
-  get_target_property(links ${target} LINK_LIBRARIES)
-  if("GTest::gtest" IN_LIST links)
+  cobrt_is_test_program(${target} is_test)
+  if(is_test)
     string(APPEND flags "|test")
   endif()
   set(${out} "${flags}" PARENT_SCOPE)
@@ -69,16 +83,15 @@ function(cobrt_precompiled_header_host index model out)
     file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled header only.\n")
     add_library(${host} OBJECT ${source})
   endif()
-  foreach(property CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN INTERPROCEDURAL_OPTIMIZATION
-      COMPILE_OPTIONS)
+  foreach(property ${COBRT_PRECOMPILED_HEADER_PROPERTIES})
     get_target_property(value ${model} ${property})
     if(NOT value STREQUAL "value-NOTFOUND")
       set_property(TARGET ${host} PROPERTY ${property} ${value})
     endif()
   endforeach()
   set(headers ${COBRT_COMMON_HEADERS})
-  get_target_property(links ${model} LINK_LIBRARIES)
-  if("GTest::gtest" IN_LIST links)
+  cobrt_is_test_program(${model} is_test)
+  if(is_test)
     target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest)
     list(APPEND headers ${COBRT_TEST_HEADERS})
   endif()
