@@ -1,0 +1,54 @@
+// Every numbered message the project's libraries issue through the message
+// service: which library issues it and how many inserts its callers pass
+// (the most any call passes). The message service adds the process text and
+// the program's location after them, so the text of a message with n
+// inserts takes the places %1 .. %n+2 (and may take %11, the number).
+// Each message here needs a text in the message library of every installed
+// language; the language tests hold the libraries to this table.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace runcore {
+
+struct IssuedMessage {
+  const char* issuer;  // the library's target name
+  uint16_t number;
+  uint8_t inserts;
+};
+
+inline constexpr IssuedMessage kIssuedMessages[] = {
+    // ---- runtime core: process, options, programs, messages ----
+    {"runcore", 7, 1},
+    {"runcore", 60, 2},
+    {"runcore", 61, 1},
+    {"runcore", 70, 3},
+    {"runcore", 82, 3},
+    {"runcore", 86, 2},
+    {"runcore", 97, 1},
+    // ---- end of runtime core: process, options, programs, messages ----
+
+    // ---- runtime core: calls, objects, external, files, console ----
+    {"runcore", 301, 4},
+    // ---- end of runtime core: calls, objects, external, files, console ----
+
+    // ---- nucleus, entries and checks ----
+    // ---- end of nucleus, entries and checks ----
+
+    // ---- files and sort ----
+    // ---- end of files and sort ----
+
+    // ---- SQL, objects ----
+    // ---- end of SQL, objects ----
+
+    // ---- print, forms ----
+    // ---- end of print, forms ----
+
+    // ---- setup tools ----
+    // ---- end of setup tools ----
+};
+
+inline constexpr std::span<const IssuedMessage> issued_messages() { return kIssuedMessages; }
+
+}  // namespace runcore
