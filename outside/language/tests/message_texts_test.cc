@@ -104,8 +104,9 @@ TEST_P(MessageTextsTest, EachIssuedMessageHasATextThatTakesItsInserts) {
 INSTANTIATE_TEST_SUITE_P(BothLanguages, MessageTextsTest, testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The languages agree on each message's identifier and severity, and no
-// text is left over for a number no library issues.
+// The languages agree on each message's identifier and severity, each
+// number has one text, and no text is left over for a number no library
+// issues.
 TEST(MessageLanguagesTest, BothLanguagesGiveTheSameIdentifiers) {
   auto english = platform::os::load_library(testing_support::built(RUNMESSAGES_E_FILE));
   auto japanese = platform::os::load_library(testing_support::built(RUNMESSAGES_J_FILE));
@@ -120,6 +121,12 @@ TEST(MessageLanguagesTest, BothLanguagesGiveTheSameIdentifiers) {
   for (uint16_t number : issued) {
     std::string e = text(english, number), j = text(japanese, number);
     EXPECT_EQ(e.substr(0, 10), j.substr(0, 10)) << number;
+  }
+  for (auto library : {english, japanese}) {
+    auto table = static_cast<const COBPLAT_DATA_RESOURCE*>(platform::os::find_symbol(library, "cobplat_data_table"));
+    ASSERT_NE(table, nullptr);
+    std::set<std::string> names;
+    for (; table->name != nullptr; ++table) EXPECT_TRUE(names.insert(table->name).second) << table->name << " twice";
   }
   for (uint16_t number = 1; number < 10000; ++number) {
     if (issued.count(number)) continue;

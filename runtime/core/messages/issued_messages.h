@@ -19,7 +19,7 @@ struct IssuedMessage {
 };
 
 inline constexpr IssuedMessage kIssuedMessages[] = {
-    // ---- runtime core: process, options, programs, messages ----
+    // ---- runtime core: process, options, program entry, messages, storage, debugger, dates, locks ----
     {"runcore", 7, 1},
     {"runcore", 60, 2},
     {"runcore", 61, 1},
@@ -27,23 +27,23 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"runcore", 82, 3},
     {"runcore", 86, 2},
     {"runcore", 97, 1},
-    // ---- end of runtime core: process, options, programs, messages ----
+    // ---- end of runtime core: process, options, program entry, messages, storage, debugger, dates, locks ----
 
-    // ---- runtime core: calls, objects, external, files, console ----
+    // ---- runtime core: CALL, objects, EXTERNAL items, files, console ----
     {"runcore", 301, 4},
-    // ---- end of runtime core: calls, objects, external, files, console ----
+    // ---- end of runtime core: CALL, objects, EXTERNAL items, files, console ----
 
     // ---- nucleus, entries and checks ----
     // ---- end of nucleus, entries and checks ----
 
-    // ---- files and sort ----
-    // ---- end of files and sort ----
+    // ---- file drivers, file manager and sort ----
+    // ---- end of file drivers, file manager and sort ----
 
-    // ---- SQL, objects ----
-    // ---- end of SQL, objects ----
+    // ---- embedded SQL and objects ----
+    // ---- end of embedded SQL and objects ----
 
-    // ---- print, forms ----
-    // ---- end of print, forms ----
+    // ---- print files and forms ----
+    // ---- end of print files and forms ----
 
     // ---- setup tools ----
     // ---- end of setup tools ----
