@@ -27,9 +27,13 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"runcore", 82, 3},
     {"runcore", 86, 2},
     {"runcore", 97, 1},
+    {"runcore", 253, 0},
     // ---- end of runtime core: process, options, program entry, messages, storage, debugger, dates, locks ----
 
     // ---- runtime core: CALL, objects, EXTERNAL items, files, console ----
+    {"runcore", 15, 2},
+    {"runcore", 20, 1},
+    {"runcore", 200, 1},
     {"runcore", 301, 4},
     // ---- end of runtime core: CALL, objects, EXTERNAL items, files, console ----
 

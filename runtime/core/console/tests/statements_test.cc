@@ -163,7 +163,7 @@ TEST_F(StatementsTest, AcceptFromStandardSysinJoinsLinesUntilTheItemIsFull) {
   auto [result, item] = accept(ACCEPT_FROM_SYSIN, 3);
   std::string messages = testing::internal::GetCapturedStderr();
   bool blank_fill = reinterpret_cast<const uint8_t*>(QTR1UFIX())[7] == 0;
-  EXPECT_NE(messages.find(blank_fill ? "QTR0200 E" : "QTR0200 I"), std::string::npos) << messages;
+  EXPECT_NE(messages.find(blank_fill ? "QTR0200I-E" : "QTR0200I-I"), std::string::npos) << messages;
   EXPECT_EQ(item, blank_fill ? "   " : "###");
 }
 

@@ -119,7 +119,7 @@ TEST_F(JobDateDeathTest, MalformedValuesEndTheRunWithMessage253) {
           ScopedEnv bad("@ZEV_JOBDATE", value);
           QTR1GJDT(pcb_);
         },
-        testing::ExitedWithCode(255), "QTR0253")
+        testing::ExitedWithCode(255), "QTR0253I-U")
         << value;
   }
 }
