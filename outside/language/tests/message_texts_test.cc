@@ -2,6 +2,7 @@
 // the places its inserts fill: the caller's, the process text, the location.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -61,25 +62,33 @@ class MessageTextsTest : public testing::TestWithParam<Language> {
   platform::os::LibraryHandle library_ = nullptr;
 };
 
-TEST(IssuedMessagesTest, EachNumberHasOneInsertCount) {
-  std::map<uint16_t, const runcore::IssuedMessage*> first;
+// The most inserts any library passes with each number: a call with fewer
+// inserts has its process text and location moved up into the places the
+// others fill, which still reads well; a call with more would lose them.
+std::map<uint16_t, int> most_inserts() {
+  std::map<uint16_t, int> most;
   for (const auto& message : runcore::issued_messages()) {
-    ASSERT_LT(message.number, 10000) << message.issuer;
-    auto [at, added] = first.emplace(message.number, &message);
-    EXPECT_TRUE(added || at->second->inserts == message.inserts)
-        << "message " << message.number << ": " << at->second->issuer << " passes " << int(at->second->inserts)
-        << " inserts, " << message.issuer << " " << int(message.inserts);
+    int& inserts = most[message.number];
+    inserts = std::max(inserts, int(message.inserts));
+  }
+  return most;
+}
+
+TEST(IssuedMessagesTest, NumbersAreNumberedMessages) {
+  for (const auto& message : runcore::issued_messages()) {
+    EXPECT_TRUE(message.number > 0 && message.number < 10000) << message.issuer << " " << message.number;
+    EXPECT_LE(message.inserts, 8) << message.issuer << " " << message.number;
   }
 }
 
 TEST_P(MessageTextsTest, EachIssuedMessageHasATextThatTakesItsInserts) {
-  for (const auto& message : runcore::issued_messages()) {
-    auto found = text(message.number);
+  for (auto [number, inserts] : most_inserts()) {
+    auto found = text(number);
     if (!found) {
-      ADD_FAILURE() << "message " << message.number << " (" << message.issuer << ") has no text";
+      ADD_FAILURE() << "message " << number << " has no text";
       continue;
     }
-    std::string identifier = "QTR" + digits(message.number);
+    std::string identifier = "QTR" + digits(number);
     EXPECT_EQ(found->substr(0, 7), identifier) << *found;
     // The letter after the digits, a hyphen, then the severity letter or an
     // insert that supplies it.
@@ -88,16 +97,15 @@ TEST_P(MessageTextsTest, EachIssuedMessageHasATextThatTakesItsInserts) {
     EXPECT_NE(std::string("IWESU%").find((*found)[9]), std::string::npos) << *found;
 
     std::set<int> wanted;
-    for (int place = 1; place <= message.inserts + 2; ++place) wanted.insert(place);
+    for (int place = 1; place <= inserts + 2; ++place) wanted.insert(place);
     std::set<int> taken = places(*found);
     taken.erase(11);
-    EXPECT_EQ(taken, wanted) << "message " << message.number << " with " << int(message.inserts)
-                             << " inserts: " << *found;
+    EXPECT_EQ(taken, wanted) << "message " << number << " with " << inserts << " inserts: " << *found;
 
     auto wide = platform::os::utf8_to_utf16(*found);
-    ASSERT_TRUE(wide) << "message " << message.number << " is not UTF-8";
-    std::vector<std::u16string> inserts(11, u"x");
-    EXPECT_TRUE(platform::os::format_message(*wide, inserts, 1600)) << *found;
+    ASSERT_TRUE(wide) << "message " << number << " is not UTF-8";
+    std::vector<std::u16string> samples(11, u"x");
+    EXPECT_TRUE(platform::os::format_message(*wide, samples, 1600)) << *found;
   }
 }
 

@@ -1,10 +1,12 @@
 // Every numbered message the project's libraries issue through the message
-// service: which library issues it and how many inserts its callers pass
-// (the most any call passes). The message service adds the process text and
-// the program's location after them, so the text of a message with n
-// inserts takes the places %1 .. %n+2 (and may take %11, the number).
-// Each message here needs a text in the message library of every installed
-// language; the language tests hold the libraries to this table.
+// service: which library issues it and the most inserts its calls pass. The
+// message service adds the process text and the program's location after
+// the inserts, so the text of a message whose callers pass at most n
+// inserts takes the places %1 .. %n+2 (and may take %11, the number); a
+// call with fewer has the process text and location moved up, which still
+// reads well. Each message here needs a text in the message library of
+// every installed language; the language tests hold the libraries to this
+// table.
 #pragma once
 
 #include <cstdint>
