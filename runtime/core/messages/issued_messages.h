@@ -46,6 +46,11 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // ---- end of file drivers, file manager and sort ----
 
     // ---- embedded SQL and objects ----
+    {"embsql", 86, 2},
+    {"embsql", 370, 0},
+    {"embsql", 371, 1},
+    {"embsql", 374, 0},
+    {"embsql", 375, 1},
     // ---- end of embedded SQL and objects ----
 
     // ---- print files and forms ----
