@@ -41,6 +41,12 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // ---- end of nucleus, entries and checks ----
 
     // ---- file drivers, file manager and sort ----
+    {"recdrivers", 302, 2},
+    {"handlerdrivers", 302, 2},
+    {"isamdrivers", 302, 2},
+    {"btreedriver", 302, 2},
+    {"pipedriver", 302, 2},
+    {"recdrivers", 331, 2},
     {"recdrivers", 400, 1},
     {"handlerdrivers", 400, 1},
     {"isamdrivers", 400, 1},
