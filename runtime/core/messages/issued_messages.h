@@ -43,6 +43,26 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // ---- end of nucleus, entries and checks ----
 
     // ---- file drivers, file manager and sort ----
+    {"recdrivers", 302, 2},
+    {"handlerdrivers", 302, 2},
+    {"isamdrivers", 302, 2},
+    {"btreedriver", 302, 2},
+    {"pipedriver", 302, 2},
+    {"recdrivers", 331, 2},
+    {"recdrivers", 400, 1},
+    {"handlerdrivers", 400, 1},
+    {"isamdrivers", 400, 1},
+    {"btreedriver", 400, 1},
+    {"pipedriver", 400, 1},
+    {"sortstatements", 600, 1},
+    {"sortstatements", 601, 2},
+    {"sortstatements", 608, 1},
+    {"sortstatements", 609, 1},
+    {"sortstatements", 612, 1},
+    {"sortstatements", 613, 3},
+    {"sortstatements", 614, 1},
+    {"sortstatements", 615, 2},
+    {"sortstatements", 616, 0},
     // ---- end of file drivers, file manager and sort ----
 
     // ---- embedded SQL and objects ----
