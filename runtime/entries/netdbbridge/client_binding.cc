@@ -40,21 +40,25 @@ uint32_t bind_entries(NetDbBinding* binding) {
   return all ? 0 : platform::os::kErrorProcNotFound;
 }
 
+// The lock is given back before a failure is reported: the abnormal end does
+// not return, and other threads must not wait on the lock meanwhile.
 NetDbBinding* bind_client(PCB* pcb) {
-  entries::ProcessLock lock(pcb, LOCK_NETWORK_DATABASE);
-  if (pcb->network_database_bridge == nullptr) {
+  uint32_t error = 0;
+  {
+    entries::ProcessLock lock(pcb, LOCK_NETWORK_DATABASE);
+    if (pcb->network_database_bridge != nullptr) return static_cast<NetDbBinding*>(pcb->network_database_bridge);
     void* block = nullptr;
     pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE | MEM_ZERO_FILL, &block, sizeof(NetDbBinding));
     pcb->network_database_bridge = block;
-    if (uint32_t error = bind_entries(static_cast<NetDbBinding*>(block)); error != 0) {
-      unbind(pcb);
-      char code[16];
-      std::snprintf(code, sizeof code, "%#02x", error);
-      pcb->vector.QTR1MESS(pcb, kCannotBind, 0, 1, code);
-      pcb->vector.QTR1ABND(pcb, 0, kCannotBind);
-    }
+    error = bind_entries(static_cast<NetDbBinding*>(block));
+    if (error == 0) return static_cast<NetDbBinding*>(block);
+    unbind(pcb);
   }
-  return static_cast<NetDbBinding*>(pcb->network_database_bridge);
+  char code[16];
+  std::snprintf(code, sizeof code, "%#02x", error);
+  pcb->vector.QTR1MESS(pcb, kCannotBind, 0, 1, code);
+  pcb->vector.QTR1ABND(pcb, 0, kCannotBind);
+  __builtin_unreachable();
 }
 
 intptr_t dbc_init(PROGRAM_CONTROL_AREA* area, void* const* arguments) {

@@ -20,7 +20,17 @@ struct Message {
 };
 Message last_message;
 
+// The network database lock as the bridge holds it, seen by the message.
+int lock_depth = 0;
+int lock_depth_at_message = 0;
+ProcessLockRoutine core_lock = nullptr;
+int32_t counted_lock(PCB* pcb, int32_t code, int32_t number, uint32_t* error_word) {
+  if (number == LOCK_NETWORK_DATABASE) lock_depth += code == SSYC_LOCK ? 1 : code == SSYC_UNLOCK ? -1 : 0;
+  return core_lock(pcb, code, number, error_word);
+}
+
 int32_t record_message(PCB*, uint32_t number, int32_t, int32_t count, ...) {
+  lock_depth_at_message = lock_depth;
   last_message = {number, {}};
   va_list inserts;
   va_start(inserts, count);
@@ -48,6 +58,9 @@ class BridgeTest : public core_testing::RunUnitTest {
     RunUnitTest::SetUp();
     pcb_->vector.QTR1MESS = record_message;
     pcb_->vector.QTR1ABND = throw_abnormal_end;
+    core_lock = pcb_->vector.QTR1SSYC;
+    pcb_->vector.QTR1SSYC = counted_lock;
+    lock_depth = lock_depth_at_message = 0;
     last_message = {};
     std::memset(communication_, 0, sizeof communication_);
     std::memset(status_, ' ', sizeof status_);
@@ -117,8 +130,10 @@ TEST_F(BridgeTest, StatementsOutOfOrder) {
 
 TEST_F(BridgeTest, ClientThatCannotBeBound) {
   setenv("COBPLAT_FAULT", "library_load:libnetdbclient.so", 1);
+  ASSERT_EQ(pcb_->single_thread, 0) << "the lock is taken only in a multi-threaded run";
   EXPECT_EQ(ended_by([&] { dbc_init(); }), expected(393, {"0x7e"}));
   EXPECT_EQ(pcb_->network_database_bridge, nullptr);
+  EXPECT_EQ(lock_depth_at_message, 0) << "message 393 was issued while the lock was held";
 }
 
 TEST_F(BridgeTest, EveryEntryReachesTheClientWithTheReadyHandle) {
