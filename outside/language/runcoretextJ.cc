@@ -1,26 +1,28 @@
-// Strings and dialogs of the runtime's windows (English).
+// Strings and dialogs of the runtime's windows (Japanese). The runtime reads
+// every string of this library as UTF-8 (window titles, message boxes, the
+// setup window's lists), so the texts are stored in UTF-8 as written here.
 #include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
-    {1, "COBOL runtime environment setup"},
-    {26, "Runtime environment setup"},
-    {28, "The list will be saved."},
-    {29, "File: "},
-    {30, "Section: "},
-    {31, "The list could not be saved."},
-    {32, "The list was saved."},
-    {39, "Delete"},
-    {40, "Choose the line to delete first."},
-    {46, "Option names"},
-    {51, "Sample:"},
+    {1, "COBOL 実行環境の設定"},
+    {26, "実行環境の設定"},
+    {28, "一覧を保存します。"},
+    {29, "ファイル: "},
+    {30, "セクション: "},
+    {31, "一覧を保存できませんでした。"},
+    {32, "一覧を保存しました。"},
+    {39, "削除"},
+    {40, "先に削除する行を選んでください。"},
+    {46, "オプション名"},
+    {51, "見本:"},
     {58, "@CnslFont"},
     {59, "@ScrnFont"},
     {60, "@PrinterFontName"},
-    {54, "Take"},
-    {55, "Cancel"},
-    {87, "Global lines "},
-    {85, "COBOL RUN-TIME: NO STORAGE IS LEFT FOR THE MESSAGE SERVICE."},
-    {79, "A COBOL program is still running. End it before ending the Windows session."},
+    {54, "採用"},
+    {55, "キャンセル"},
+    {87, "共通の行 "},
+    {85, "COBOL 実行時: メッセージ処理に使える記憶域が残っていません。"},
+    {79, "COBOL プログラムがまだ実行中です。Windows のセッションを終了する前にプログラムを終了してください。"},
     {0, nullptr},
 };
 
@@ -32,31 +34,31 @@ const COBPLAT_DIALOG_CONTROL kSetupControls[] = {
     {1001, "LISTBOX", "", 0},
     {1002, "LISTBOX", "", 0},
     {1006, "LISTBOX", "", 0},
-    {1003, "LABEL", "Options of the program's section", 0},
-    {1004, "LABEL", "Program entries", 0},
-    {1007, "LABEL", "Global options", 0},
+    {1003, "LABEL", "プログラムのセクションのオプション", 0},
+    {1004, "LABEL", "プログラムの入口", 0},
+    {1007, "LABEL", "共通のオプション", 0},
     {1005, "EDIT", "", 0},
     {1, "BUTTON", "OK", 0},
-    {2, "BUTTON", "Cancel", 0},
-    {1013, "BUTTON", "Set", 0},
-    {1022, "BUTTON", "Delete", 0},
-    {1023, "BUTTON", "Save", 0},
+    {2, "BUTTON", "キャンセル", 0},
+    {1013, "BUTTON", "設定", 0},
+    {1022, "BUTTON", "削除", 0},
+    {1023, "BUTTON", "保存", 0},
     {0, nullptr, nullptr, 0},
 };
 const COBPLAT_DIALOG_MENU_ITEM kSetupMenu[] = {
-    {0, 1031, "Console font..."},
-    {0, 1032, "Screen font..."},
-    {0, 1033, "Printer font..."},
-    {1, 1011, "Program section"},
-    {1, 1012, "Program entries"},
-    {1, 1014, "Global lines"},
-    {2, 1042, "Option names..."},
-    {2, 1043, "Printer..."},
-    {3, 1044, "Contents"},
-    {3, 1045, "Index"},
-    {3, 1046, "Search"},
-    {3, 1047, "Using help"},
-    {3, 1048, "About..."},
+    {0, 1031, "コンソールのフォント..."},
+    {0, 1032, "画面のフォント..."},
+    {0, 1033, "プリンターのフォント..."},
+    {1, 1011, "プログラムのセクション"},
+    {1, 1012, "プログラムの入口"},
+    {1, 1014, "共通の行"},
+    {2, 1042, "オプション名..."},
+    {2, 1043, "プリンター..."},
+    {3, 1044, "目次"},
+    {3, 1045, "索引"},
+    {3, 1046, "検索"},
+    {3, 1047, "ヘルプの使い方"},
+    {3, 1048, "バージョン情報..."},
     {-1, 0, nullptr},
 };
 
@@ -64,8 +66,8 @@ const COBPLAT_DIALOG_MENU_ITEM kSetupMenu[] = {
 const COBPLAT_DIALOG_CONTROL kChooserControls[] = {
     {9301, "LISTBOX", "", 0},
     {9302, "BUTTON", "OK", 0},
-    {2, "BUTTON", "Cancel", 0},
-    {9503, "BUTTON", "Help", 0},
+    {2, "BUTTON", "キャンセル", 0},
+    {9503, "BUTTON", "ヘルプ", 0},
     {0, nullptr, nullptr, 0},
 };
 
@@ -75,11 +77,11 @@ const COBPLAT_DIALOG_CONTROL kFontControls[] = {
     {9102, "LISTBOX", "", 0},
     {9103, "LABEL", "", 0},
     {9104, "LABEL", "AaBbYyZz", 0},
-    {9105, "LABEL", "Face", 0},
-    {9106, "LABEL", "Size", 0},
+    {9105, "LABEL", "書体", 0},
+    {9106, "LABEL", "サイズ", 0},
     {1, "BUTTON", "OK", 0},
-    {2, "BUTTON", "Cancel", 0},
-    {9503, "BUTTON", "Help", 0},
+    {2, "BUTTON", "キャンセル", 0},
+    {9503, "BUTTON", "ヘルプ", 0},
     {0, nullptr, nullptr, 0},
 };
 
@@ -91,9 +93,9 @@ const COBPLAT_DIALOG_CONTROL kAboutControls[] = {
 }  // namespace
 
 COBPLAT_DIALOG_TABLE = {
-    {107, "Runtime environment setup", kSetupControls, kSetupMenu},
-    {103, "Option names", kChooserControls, nullptr},
-    {102, "Fonts", kFontControls, nullptr},
-    {9504, "About the COBOL runtime", kAboutControls, nullptr},
+    {107, "実行環境の設定", kSetupControls, kSetupMenu},
+    {103, "オプション名", kChooserControls, nullptr},
+    {102, "フォント", kFontControls, nullptr},
+    {9504, "COBOL 実行環境のバージョン情報", kAboutControls, nullptr},
     {0, nullptr, nullptr, nullptr},
 };

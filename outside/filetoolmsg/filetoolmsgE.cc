@@ -1,4 +1,4 @@
-// Stand-in of the file utility's message library: the texts of its
+// Stand-in of the file utility's message library (English): the texts of its
 // numbered messages, "%1" to "%8" standing for the inserts.
 #include "platform/os/libraries/resource_table.h"
 
