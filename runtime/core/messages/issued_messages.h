@@ -22,14 +22,44 @@ struct IssuedMessage {
 
 inline constexpr IssuedMessage kIssuedMessages[] = {
     // ---- runtime core: process, options, program entry, messages, storage, debugger, dates, locks ----
+    {"runcore", 2, 1},
+    {"runcore", 4, 0},
     {"runcore", 7, 1},
+    {"runcore", 9, 1},
+    {"runcore", 10, 1},
+    {"runcore", 12, 1},
+    {"runcore", 24, 0},
+    {"runcore", 31, 0},
+    {"runcore", 32, 1},
+    {"runcore", 34, 1},
+    {"runcore", 35, 1},
+    {"runcore", 36, 2},
     {"runcore", 60, 2},
     {"runcore", 61, 1},
-    {"runcore", 70, 3},
+    {"runcore", 70, 4},
+    {"runcore", 71, 3},  // the memory-check record that follows is not an insert
+    {"runcore", 78, 1},
+    {"runcore", 80, 2},
+    {"runcore", 81, 1},
     {"runcore", 82, 3},
+    {"runcore", 85, 1},
     {"runcore", 86, 2},
-    {"runcore", 97, 1},
+    {"runcore", 89, 2},  // an event-log entry of four strings: these two, the process text and an empty one
+    {"runcore", 97, 0},
+    {"runcore", 99, 1},
+    {"runcore", 106, 0},
+    {"runcore", 107, 0},
+    {"runcore", 193, 0},
+    {"runcore", 195, 0},
+    {"runcore", 198, 0},
+    {"runcore", 204, 4},
     {"runcore", 253, 0},
+    {"runcore", 254, 4},
+    {"runcore", 350, 0},
+    {"runcore", 376, 1},
+    {"runcore", 392, 0},
+    {"runcore", 410, 0},
+    {"runcore", 931, 2},  // passes none; the count of the other issuers, whose text it shares
     // ---- end of runtime core: process, options, program entry, messages, storage, debugger, dates, locks ----
 
     // ---- runtime core: CALL, objects, EXTERNAL items, files, console ----

@@ -178,10 +178,10 @@ TEST_F(DynamicCallDeathTest, MissingNotifyOrEntryLookupLibraryEndsTheRun) {
   auto call_a = [this] { in_main_program([](PROGRAM_CONTROL_AREA* area) { CallRequest("TCALLA").run(area, 0); }); };
   {
     ScopedEnv notify("@ZEV_NOTIFY_CALL_PGM_LIB", "NOSUCHLIB");
-    EXPECT_EXIT(call_a(), testing::ExitedWithCode(255), "QTR0099 0024");
+    EXPECT_EXIT(call_a(), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=0024");
   }
   ScopedEnv lookup("@ZEV_GETENTRY_LIB", "TCALLNOTE");  // a library without QTREGENT
-  EXPECT_EXIT(call_a(), testing::ExitedWithCode(255), "QTR0099 0025");
+  EXPECT_EXIT(call_a(), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=0025");
 }
 
 TEST_F(DynamicCallDeathTest, WideEntryInformationFileIsRefused) {

@@ -131,7 +131,7 @@ TEST_F(DynamicClassesDeathTest, ProgramsEndTheRunWhenAClassOrMethodIsMissing) {
     EXPECT_EXIT(find_method(area, "TCLASSA", "D\xC3\xA9P"), testing::ExitedWithCode(255),
                 "QTR0086I-E.*QTR0103 D.P CLASS=TCLASSA");
     EXPECT_EXIT(QTR1DYNC(reinterpret_cast<intptr_t>(area), 24, 0, 0, 0, 0, 0, 0), testing::ExitedWithCode(255),
-                "QTR0099 9999");
+                "QTR0099I-U .*CODE=9999");
   });
 }
 

@@ -306,7 +306,7 @@ TEST_F(ConsoleWindowDeathTest, TheCloseBoxAnsweredYesEndsTheRunAndUnknownCodesTo
         ui::send_message(window(), ui::kCloseMessage, 0, 0);
       },
       testing::ExitedWithCode(255), "");
-  EXPECT_EXIT(QTR1CNSL(rcb_, 12, nullptr), testing::ExitedWithCode(255), "QTR0099 .*9999");
+  EXPECT_EXIT(QTR1CNSL(rcb_, 12, nullptr), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(SystemConsoleTest, WritesEndTheLineAfterTheLastOperandUnlessAskedNot) {
 TEST_F(SystemConsoleDeathTest, UnknownCodesAndBrokenHandlesEndTheRun) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EQ(QTR1SSCN(pcb_, 0, nullptr), 0);
-  EXPECT_EXIT(QTR1SSCN(pcb_, 20, nullptr), testing::ExitedWithCode(255), "QTR0099 .*9999");
+  EXPECT_EXIT(QTR1SSCN(pcb_, 20, nullptr), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   // Standard output that cannot be written: message 209 with the step.
   EXPECT_EXIT(
       {

@@ -229,7 +229,7 @@ TEST_F(FileClosingDeathTest, ProgramTablesWithAFlagEndTheRun) {
   pcb_->vector.QTR1MESM = &QTR1MESM;
   RCB rcb{};
   rcb.pcb = pcb_;
-  EXPECT_EXIT(QTR5FCLO(&rcb, 1, nullptr), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(QTR5FCLO(&rcb, 1, nullptr), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(IoErrorsDeathTest, UnhandledErrorsEndTheRunWithTheirMessage) {
   std::memset(blank_name.name, ' ', 15);
   blank_name.block.file_status = nullptr;
   EXPECT_EXIT(report(blank_name, 18), testing::ExitedWithCode(255), "QTR0324 U READ \\?  \\[PID:");
-  EXPECT_EXIT(report(file, 0), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(report(file, 0), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 TEST_F(IoErrorsTest, ReportOnlyRequestsAndMisuseReports) {

@@ -119,11 +119,11 @@ TEST_F(LockObjectTest, ListsAreTakenWhole) {
 TEST_F(LockObjectTest, RuntimeCodesEndTheRunOnFailure) {
   void* lock = nullptr;
   ASSERT_EQ(lock_call(0, &lock), 0);
-  EXPECT_EXIT(lock_call(5, &lock), testing::ExitedWithCode(255), "QTR0034 CODE=0x");
+  EXPECT_EXIT(lock_call(5, &lock), testing::ExitedWithCode(255), "QTR0034I-U .*CODE=0x");
   pcb_->thread_timeout = 20;
   elsewhere([&] { EXPECT_EQ(lock_call(2, &lock), 0); });
-  EXPECT_EXIT(lock_call(2, &lock), testing::ExitedWithCode(255), "QTR0034 ABANDONED");
-  EXPECT_EXIT(lock_call(99, &lock), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(lock_call(2, &lock), testing::ExitedWithCode(255), "QTR0034I-U .*ABANDONED");
+  EXPECT_EXIT(lock_call(99, &lock), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 TEST_F(LockObjectTest, NamedLocksAreKeptByKindAndName) {
@@ -157,7 +157,8 @@ TEST_F(LockObjectTest, NamedLocksAreKeptByKindAndName) {
   });
   EXPECT_EQ(QTR1ISYC(word(&area), 8, word(&program_lock), 0, 0, 0, 0, 0), 0);
   void* cleared = nullptr;
-  EXPECT_EXIT(QTR1ISYC(word(&area), 8, word(&cleared), 0, 0, 0, 0, 0), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(QTR1ISYC(word(&area), 8, word(&cleared), 0, 0, 0, 0, 0), testing::ExitedWithCode(255),
+              "QTR0099I-U .*CODE=9999");
 
   // A thread that ends holding a named lock abandons it: the next take ends
   // the run.
@@ -169,7 +170,7 @@ TEST_F(LockObjectTest, NamedLocksAreKeptByKindAndName) {
   });
   void* mine = nullptr;
   EXPECT_EXIT(QTR1ISYC(word(&orphan), 0, word(&mine), 0, 0, 0, 0, 0), testing::ExitedWithCode(255),
-              "QTR0034 ABANDONED");
+              "QTR0034I-U .*ABANDONED");
 
   pcb_->single_thread = 1;
   void* untouched = &area;

@@ -45,7 +45,8 @@ bool names_the_expected_block(const std::string& output) {
   if (start == std::string::npos) return false;
   auto end = output.find('\n', start);
   std::string expected = output.substr(start + 7, end - start - 7);
-  return expected.rfind("QTR0010 BRKADR=0x", 0) == 0 && output.find(expected, end) != std::string::npos;
+  return expected.rfind("BRKADR=0x", 0) == 0 && output.find("QTR0010I-U", end) != std::string::npos &&
+         output.find(expected, end) != std::string::npos;
 }
 
 TEST_F(MemoryTest, BlocksAreRoundedToEightAndMarkedByTheirHeap) {
@@ -101,7 +102,7 @@ TEST_F(MemoryDeathTest, DamageEndsTheRunWithItsMessage) {
         MEMORY_BLOCK_HEADER* damaged = header_of(middle)->next;
         damaged->mark[1] = 'X';
         char expected[64];
-        std::snprintf(expected, sizeof expected, "QTR0010 BRKADR=0x%08lX\n", reinterpret_cast<unsigned long>(damaged));
+        std::snprintf(expected, sizeof expected, "BRKADR=0x%08lX [PID\n", reinterpret_cast<unsigned long>(damaged));
         std::fprintf(stderr, "expect %s", expected);
         QTR1TMEM(rcb_, MEM_FREE, &middle, 0);
         (void)newest;
@@ -112,7 +113,7 @@ TEST_F(MemoryDeathTest, DamageEndsTheRunWithItsMessage) {
         ScopedEnv fault("COBPLAT_FAULT", "heap_allocate");
         allocate(8);
       },
-      testing::ExitedWithCode(255), "QTR0009 CODE=0xc");
+      testing::ExitedWithCode(255), "QTR0009I-U .*CODE=0xc");
   EXPECT_EXIT(
       {
         void* block = allocate(8);
@@ -120,8 +121,8 @@ TEST_F(MemoryDeathTest, DamageEndsTheRunWithItsMessage) {
         pcb_->memory_check_mode = 1;
         allocate(8);
       },
-      testing::ExitedWithCode(255), "QTR0071 ALLOC  BRKADR=0x[0-9A-F]+");
-  EXPECT_EXIT(QTR1MMCK(pcb_, 3, MMCK_START, nullptr, nullptr), testing::ExitedWithCode(255), "QTR0099 9999");
+      testing::ExitedWithCode(255), "QTR0071I-U .*EVENT=ALLOC  BRKADR=0x[0-9A-F]+");
+  EXPECT_EXIT(QTR1MMCK(pcb_, 3, MMCK_START, nullptr, nullptr), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   // Requests outside the defined ones never release anything.
   for (uint32_t request : {0x100u, 0x1u, 0x40000001u, 0x80000001u}) {
     EXPECT_EXIT(
@@ -129,7 +130,7 @@ TEST_F(MemoryDeathTest, DamageEndsTheRunWithItsMessage) {
           allocate(8);
           QTR1TMEM(rcb_, request, nullptr, 0);
         },
-        testing::ExitedWithCode(255), "QTR0099 9999")
+        testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999")
         << std::hex << request;
   }
   // A pointer the heap never handed out is reported, not read.
@@ -139,7 +140,7 @@ TEST_F(MemoryDeathTest, DamageEndsTheRunWithItsMessage) {
         void* foreign = reinterpret_cast<void*>(0x1000);
         QTR1TMEM(rcb_, MEM_FREE, &foreign, 0);
       },
-      testing::ExitedWithCode(255), "QTR0010 BRKADR=0x");
+      testing::ExitedWithCode(255), "QTR0010I-U .*BRKADR=0x");
 }
 
 std::filesystem::path newest_memory_log() {
@@ -172,7 +173,7 @@ TEST_F(MemoryDeathTest, LogModeRecordsChecksAndDumpsTheDamage) {
         std::memset(header_of(block)->mark, 0x9A, 4);
         QTR1TMEM(rcb_, MEM_CHECK, nullptr, 0);
       },
-      testing::ExitedWithCode(255), "QTR0071 START");
+      testing::ExitedWithCode(255), "QTR0071I-U .*EVENT=START");
   std::string log = testing_support::read_file(newest_memory_log());
   remove_memory_logs();
   EXPECT_EQ(log.rfind("Quorvane MEMORY CHECK\r\n\r\n<APPLICATION INFORMATION>\r\n\r\n APPLICATION NAME : /", 0), 0u);

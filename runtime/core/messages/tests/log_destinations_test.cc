@@ -14,6 +14,7 @@
 
 namespace {
 
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::MatchesRegex;
 using testing_support::ProgramContext;
@@ -40,8 +41,8 @@ TEST_F(LogDestinationTest, EventLogEntriesBySeverityAndIdentifier) {
   });
   std::string events = read_file(events_);
   // The identifier comes from the message library, else the number.
-  EXPECT_THAT(events, MatchesRegex("Quorvane\\|error\\|0\\|4247\\| \\[PID:.*; PGM=LOGMAIN .*\n"
-                                   "Quorvane\\|warning\\|0\\|4103\\|X;;; \\[PID:.*\n"
+  EXPECT_THAT(events, MatchesRegex("Quorvane\\|error\\|0\\|65633\\| \\[PID:.*; PGM=LOGMAIN .*\n"
+                                   "Quorvane\\|warning\\|0\\|65543\\|X;;; \\[PID:.*\n"
                                    "Quorvane\\|warning\\|0\\|9998\\|NO TEXT; \\[PID:.*\n"));
   EXPECT_EQ(read_file(boxes_), "") << "EVENTLOG alone shows no box";
 }
@@ -49,8 +50,9 @@ TEST_F(LogDestinationTest, EventLogEntriesBySeverityAndIdentifier) {
 TEST_F(LogDestinationTest, UnreachableServerGetsAnEntryOfItsOwnFirst) {
   ScopedEnv destination("@ZEV_MESSAGE", "EVENTLOG(logserver)");
   in_main_program_context([&](ProgramContext&) { pcb_->vector.QTR1MESS(pcb_, 97, 0, 0); });
-  EXPECT_THAT(read_file(events_), MatchesRegex("Quorvane\\|warning\\|0\\|89\\|logserver;MSGNO=0097; \\[PID:[^;]*\\];\\|\n"
-                                               "Quorvane\\|error\\|0\\|4247\\|.*\n"));
+  EXPECT_THAT(read_file(events_),
+              MatchesRegex("Quorvane\\|warning\\|0\\|65625\\|logserver;MSGNO=0097; \\[PID:[^;]*\\];\\|\n"
+                           "Quorvane\\|error\\|0\\|65633\\|.*\n"));
 }
 
 TEST_F(LogDestinationTest, ExternalLogRecordsMessagesOfEachRunUnit) {
@@ -107,13 +109,13 @@ TEST_F(LogDestinationDeathTest, LogFailuresEndTheRunWithMessage254) {
   {
     ScopedEnv mess("@ZEV_COMPOSER_MESS", "fail-open:x");
     EXPECT_EXIT(in_main_program_context([](ProgramContext&) {}), testing::ExitedWithCode(255),
-                "QTR0254 U apfw_log_open\\(MESS\\) FUNCTION ERRCODE=-3");
+                "QTR0254I-U .*apfw_log_open\\(MESS\\) FUNCTION ERRCODE=-3");
   }
   {
     ScopedEnv fault("COBPLAT_FAULT", "library_load:libapplogbridge.so");
     ScopedEnv mess("@ZEV_COMPOSER_MESS", "x.log");
     EXPECT_EXIT(in_main_program_context([](ProgramContext&) {}), testing::ExitedWithCode(255),
-                "QTR0254 U apfw_log LOAD-FAIL applogbridge.dll");
+                "QTR0254I-U .*apfw_log LOAD-FAIL applogbridge.dll");
   }
   ScopedEnv console("@ZEV_COMPOSER_CONSOLE", closing.c_str());
   EXPECT_EXIT(
@@ -121,7 +123,7 @@ TEST_F(LogDestinationDeathTest, LogFailuresEndTheRunWithMessage254) {
         in_main_program_context([](ProgramContext&) {});
         testing_support::end_child_at_once(4);
       },
-      testing::ExitedWithCode(4), "QTR0254 E apfw_log_close\\(CONSOLE\\) FUNCTION ERRCODE=5");
+      testing::ExitedWithCode(4), "QTR0254I-E .*apfw_log_close\\(CONSOLE\\) FUNCTION ERRCODE=5");
 }
 
 }  // namespace
@@ -167,9 +169,9 @@ TEST_F(LogDestinationTest, CompiledCodeErrorsBecomeMessages) {
     EXPECT_EQ(QTR1IMES(&method, &in_method.record), 0);
   });
   std::string boxes = read_file(boxes_);
-  EXPECT_THAT(boxes, HasSubstr("QTR0204 SUBSCRIPT PGM=LOGMAIN LINE=12 VALUE=0"));
-  EXPECT_THAT(boxes, HasSubstr("QTR0221 ITEM-A  "));
-  EXPECT_THAT(boxes, HasSubstr("QTR0204 RANGE CLASS=ACCOUNT METHOD=LOGMAIN A B"));
+  EXPECT_THAT(boxes, ContainsRegex("QTR0204I-E [^\n]*\\. SUBSCRIPT PGM=LOGMAIN LINE=12 VALUE=0 \\[PID:"));
+  EXPECT_THAT(boxes, ContainsRegex("QTR0221[^\n]* ITEM-A "));
+  EXPECT_THAT(boxes, ContainsRegex("QTR0204I-E [^\n]*\\. RANGE CLASS=ACCOUNT METHOD=LOGMAIN A B \\[PID:"));
 }
 
 TEST_F(LogDestinationDeathTest, CompiledCodeErrorsThatEndTheRun) {

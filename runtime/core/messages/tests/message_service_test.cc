@@ -142,8 +142,8 @@ TEST_F(MessageServiceTest, LibraryTextGetsItsInsertsAndSeverityIcon) {
   QTR1MESW(pcb_, 70, 1, 4, u"1.0", u"SINGLE", u"/tmp/QRVAN85.ZEV", u"");
   EXPECT_THAT(boxes().at(0), StartsWith("COBOL|information|topmost|"));
   EXPECT_THAT(last_box_text(), MatchesRegex(std::string(kTime) +
-                                            "QTR0070I-I RUN-TIME VERSION=1.0 MODE=SINGLE INITIALIZATION "
-                                            "FILE=/tmp/QRVAN85.ZEV" + kProcess));
+                                            "QTR0070I-I THE RUN USES THIS RUN-TIME INITIALIZATION FILE. "
+                                            "VERSION=1.0 MODE=SINGLE FILE=/tmp/QRVAN85.ZEV" + kProcess));
   QTR1MESS(pcb_, 86, 1, 2, "E", "CODE=0x5");
   EXPECT_THAT(boxes().at(1), StartsWith("COBOL|warning|"));
   EXPECT_THAT(boxes().at(1), HasSubstr("QTR0086I-E A TEXT CANNOT BE CONVERTED. CODE=0x5 [PID:"));
@@ -288,7 +288,7 @@ TEST_F(MessageServiceDeathTest, AnAbandonedConsoleLockShowsABoxAndEndsTheRun) {
             .join();
         QTR1MESS(pcb_, 9998, 1, 1, "ORPHANED");
       },
-      testing::ExitedWithCode(255), "\\[COBOL\\] .*QTR9998 ORPHANED.*QTR0099 9999");
+      testing::ExitedWithCode(255), "\\[COBOL\\] .*QTR9998 ORPHANED.*QTR0099I-U .*CODE=9999");
 }
 
 TEST_F(MessageServiceTest, EventLogOptionChoosesServerAndOtherDestinations) {
@@ -366,7 +366,8 @@ TEST_F(MessageServiceTest, FaultHookHearsOfNumberedMessages) {
   EXPECT_EQ(last->address, 0x1000u);
   EXPECT_EQ(last->dump, 0);
   // The record is no insert: the process text follows the insert directly.
-  EXPECT_THAT(std::string(last->text), MatchesRegex(std::string("QTR0071 ALLOC ") + kProcess + "  PGM=MAINPGM ADR=00001000 *"));
+  EXPECT_THAT(std::string(last->text),
+              MatchesRegex(std::string("QTR0071I-U .* EVENT=ALLOC ") + kProcess + "  PGM=MAINPGM ADR=00001000 *"));
   QTR1MESS(pcb_, 86, 0, 1, "U");
   EXPECT_EQ(last->severity, 16);
   EXPECT_EQ(last->record, nullptr);

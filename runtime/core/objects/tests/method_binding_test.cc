@@ -168,7 +168,7 @@ TEST_F(BindingDeathTest, CompiledCodeEndsTheRunWhenNothingIsBound) {
   EXPECT_EXIT(bind(area_word(), 0, null_reference), testing::ExitedWithCode(255), "QTR0221 NEW NULL");
   image_->iai()->state = 0;
   BIND_REQUEST unset = by_name("NEW", object.header);
-  EXPECT_EXIT(bind(rcb_word(), 8, unset), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(bind(rcb_word(), 8, unset), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 // ---------------------------------------------------------------------------
@@ -237,8 +237,9 @@ TEST_F(ConformanceDeathTest, CompiledCodeEndsTheRunWhenAReferenceDoesNotConform)
   uint32_t index = 0;
   EXPECT_EXIT(check(0, b_instance_, CONFORM_EXACTLY, kA, &index), testing::ExitedWithCode(255), "QTR0222 A");
   EXPECT_EXIT(check(12, b_instance_, 0, kC, &index), testing::ExitedWithCode(255), "QTR0223");
-  EXPECT_EXIT(check(0, b_instance_, CONFORM_UNSUPPORTED, kA, &index), testing::ExitedWithCode(255), "QTR0099 9999");
-  EXPECT_EXIT(check(4, b_instance_, 0, kA, &index), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(check(0, b_instance_, CONFORM_UNSUPPORTED, kA, &index), testing::ExitedWithCode(255),
+              "QTR0099I-U .*CODE=9999");
+  EXPECT_EXIT(check(4, b_instance_, 0, kA, &index), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 // ---------------------------------------------------------------------------
@@ -319,9 +320,9 @@ TEST_F(AnyLengthDeathTest, CallersThatCannotServeTheParameterEndTheRun) {
   caller_.class_name_length = 7;
   EXPECT_EXIT(any_length(0, 2, &without_table), testing::ExitedWithCode(255),
               "QTR0225 CALLED USING PARM=2 CLASS=ACCOUNT METHOD=CALLER");
-  EXPECT_EXIT(any_length(8, 1, &with_table), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(any_length(8, 1, &with_table), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   linkage_.previous_control_area = nullptr;
-  EXPECT_EXIT(any_length(0, 1, &with_table), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(any_length(0, 1, &with_table), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 }  // namespace

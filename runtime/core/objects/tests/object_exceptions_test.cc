@@ -215,9 +215,11 @@ TEST_F(ExceptionDeathTest, UnhandledExceptionsEndTheRun) {
   caller_.format_level = 47;
   EXPECT_EXIT(raise(exception_), testing::ExitedWithCode(255), "QTR0104 OBJECT")
       << "an older caller cannot take an exception object";
-  EXPECT_EXIT(service(reinterpret_cast<intptr_t>(&area_), 28, nullptr), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(service(reinterpret_cast<intptr_t>(&area_), 28, nullptr), testing::ExitedWithCode(255),
+              "QTR0099I-U .*CODE=9999");
   LIBRARY_RAISE_REQUEST request{&predefined, nullptr};
-  EXPECT_EXIT(service(reinterpret_cast<intptr_t>(rcb_), 24, &request), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(service(reinterpret_cast<intptr_t>(rcb_), 24, &request), testing::ExitedWithCode(255),
+              "QTR0099I-U .*CODE=9999");
 }
 
 }  // namespace

@@ -390,20 +390,20 @@ TEST_F(ObjectDeathTest, MisuseEndsTheRun) {
   OBJECT_REFERENCE instance = make_instance(factory);
   void* part = nullptr;
   OBJECT_REFERENCE null_reference{};
-  EXPECT_EXIT(QTR1LOBJ(0, 0, &null_reference, &part), testing::ExitedWithCode(255), "QTR0099 9999");
-  EXPECT_EXIT(make_instance(null_reference), testing::ExitedWithCode(255), "QTR0099 9999");
-  EXPECT_EXIT(QTR1LOBJ(0, 16, &instance, &part), testing::ExitedWithCode(255), "QTR0099 9999");
-  EXPECT_EXIT(QTR1IOBJ(0, 24, 0, 0, 0, 0, 0, 0), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(QTR1LOBJ(0, 0, &null_reference, &part), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
+  EXPECT_EXIT(make_instance(null_reference), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
+  EXPECT_EXIT(QTR1LOBJ(0, 16, &instance, &part), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
+  EXPECT_EXIT(QTR1IOBJ(0, 24, 0, 0, 0, 0, 0, 0), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   // An object cannot be deleted while a method runs on it.
   pcb_->single_thread = 1;
   QTR1LOBJ(0, 0, &instance, &part);
-  EXPECT_EXIT(QTRYCORFC(instance.header, -2, &area_), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(QTRYCORFC(instance.header, -2, &area_), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   instance.header->usage = 0;
   uint32_t offsets[] = {0};
   REFERENCE_RELEASE_LIST list{1, {{&instance, 1, offsets, 0}}};
   instance.header->count = 0;
   EXPECT_EXIT(QTR1IORF(reinterpret_cast<intptr_t>(rcb_), 8, reinterpret_cast<intptr_t>(&list), 0, 0, 0, 0, 0),
-              testing::ExitedWithCode(255), "QTR0099 9999")
+              testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999")
       << "a count below 0 in single-thread mode";
 }
 

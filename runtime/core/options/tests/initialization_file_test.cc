@@ -1,6 +1,7 @@
 // The runtime initialization file as the option load reads it: where it is
 // found, its global lines and the program's sections, quotes, encodings and
 // what the load exports from it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -162,9 +163,10 @@ TEST_F(InitializationFileTest, FileNamedByTheEnvironmentAndReported) {
   EXPECT_EQ(look_up(OPTION_TABLE_SECTION, "@ZEV_T_X"), "1");
   ASSERT_NE(pcb_->initialization_file, nullptr);
   EXPECT_EQ(std::string(pcb_->initialization_file), path);
-  EXPECT_NE(testing_support::read_file(boxes).find("QTR0070I-I RUN-TIME VERSION= MODE=SINGLE INITIALIZATION FILE=" +
-                                                   path + " SECTION=MAIN"),
-            std::string::npos);
+  // The version is empty: this build carries no version resource.
+  EXPECT_THAT(testing_support::read_file(boxes),
+              testing::HasSubstr("QTR0070I-I THE RUN USES THIS RUN-TIME INITIALIZATION FILE. "
+                                 "VERSION= MODE=SINGLE FILE=" + path + " SECTION=MAIN [PID:"));
   for (const char* name : {"@ZEV_CBRINFO", "@ZEV_T_X"}) unsetenv(name);
 }
 
@@ -205,7 +207,7 @@ TEST_F(InitializationFileDeathTest, Utf16FileAndMissingFolderEndTheRun) {
                  0, 0, 0);
         QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
       },
-      testing::ExitedWithCode(255), "QTR0099 9999");
+      testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 }  // namespace

@@ -324,14 +324,14 @@ TEST_F(OptionServiceDeathTest, FailuresEndTheRun) {
         set(OPTION_TABLE_GLOBAL, std::string("@BAD\0NAME", 9), "x");
         QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
       },
-      testing::ExitedWithCode(255), "QTR0085 @BAD");
+      testing::ExitedWithCode(255), "QTR0085I-U .*OPTION=@BAD");
   // Run-unit functions without a run unit.
   pcb_->vector.QTR1GRCB(GRCB_FREE);
-  EXPECT_EXIT(set_run_unit("@ZEV_X", "1"), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(set_run_unit("@ZEV_X", "1"), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   EXPECT_EXIT(QTR1AENV(pcb_, OPTION_RELEASE_RUN_UNIT, nullptr, nullptr, 0, 0, 0, 0), testing::ExitedWithCode(255),
-              "QTR0099 9999");
+              "QTR0099I-U .*CODE=9999");
   EXPECT_EXIT(QTR1AENV(pcb_, OPTION_ADD_CLASS, "A", const_cast<char*>("B"), 1, 1, 0, 0),
-              testing::ExitedWithCode(255), "QTR0099 9999");
+              testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   rcb_ = pcb_->vector.QTR1GRCB(GRCB_GET);
 }
 

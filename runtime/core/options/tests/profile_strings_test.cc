@@ -144,7 +144,7 @@ TEST_F(ProfileStringsDeathTest, Utf16FilesAndMissingRunUnitsEndTheRun) {
   std::string file = write("wide.inf", std::string("\xFF\xFE[\0S\0]\0", 8));
   EXPECT_EXIT(read(file, "S", "K"), testing::ExitedWithCode(255), "QTR0061I-U .*wide.inf");
   pcb_->vector.QTR1GRCB(GRCB_FREE);
-  EXPECT_EXIT(read(file, "S", "K"), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(read(file, "S", "K"), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   pcb_->vector.QTR1GRCB(GRCB_GET);
 }
 

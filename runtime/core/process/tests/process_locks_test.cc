@@ -82,24 +82,25 @@ TEST_F(ProcessLocksDeathTest, LockFailuresEndTheRunWithMessage34) {
         LockHolder holder(pcb_, LOCK_RCB_POOL);
         pcb_->vector.QTR1SSYC(pcb_, SSYC_LOCK, LOCK_RCB_POOL, nullptr);
       },
-      testing::ExitedWithCode(255), "QTR0034 TIMEOUT");
+      testing::ExitedWithCode(255), "QTR0034I-U .*TIMEOUT");
   EXPECT_EXIT(
       {
         abandon(pcb_, 41);
         pcb_->vector.QTR1SSYC(pcb_, SSYC_LOCK, 41, nullptr);
       },
-      testing::ExitedWithCode(255), "QTR0034 ABANDONED");
+      testing::ExitedWithCode(255), "QTR0034I-U .*ABANDONED");
   // 288 (0x120): the system's error for a release by a thread that is not the owner.
   EXPECT_EXIT(pcb_->vector.QTR1SSYC(pcb_, SSYC_UNLOCK, 42, nullptr), testing::ExitedWithCode(255),
-              "QTR0034 CODE=0x120  \\[PID:");
+              "QTR0034I-U .*CODE=0x120 \\[PID:");
 }
 
 TEST_F(ProcessLocksDeathTest, UnknownCodesAndNumbersAreInternalErrors) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(pcb_->vector.QTR1SSYC(pcb_, 6, 0, nullptr), testing::ExitedWithCode(255), "QTR0099 9999");
-  EXPECT_EXIT(pcb_->vector.QTR1SSYC(pcb_, SSYC_LOCK, 64, nullptr), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(pcb_->vector.QTR1SSYC(pcb_, 6, 0, nullptr), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
+  EXPECT_EXIT(pcb_->vector.QTR1SSYC(pcb_, SSYC_LOCK, 64, nullptr), testing::ExitedWithCode(255),
+              "QTR0099I-U .*CODE=9999");
   EXPECT_EXIT(pcb_->vector.QTR1SSYC(pcb_, SSYC_TRY_LOCK, -1, nullptr), testing::ExitedWithCode(255),
-              "QTR0099 9999");
+              "QTR0099I-U .*CODE=9999");
 }
 
 }  // namespace

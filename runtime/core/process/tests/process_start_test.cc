@@ -140,7 +140,7 @@ TEST_F(ProcessStartDeathTest, MissingConversionLibrariesEndTheRun) {
         setenv("COBPLAT_FAULT", "library_load:libcharsetbase.so", 1);
         started_with({}, maker);
       },
-      testing::ExitedWithCode(255), "QTR0080 charsetbase.DLL 0x");
+      testing::ExitedWithCode(255), "QTR0080I-U .*FILE=charsetbase.DLL CODE=0x");
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ TEST_F(ProcessStartDeathTest, CodeSetMismatchesAreRefused) {
           return testing_support::call_program(unicode, [](ProgramContext&) -> uint64_t { return 0; });
         });
       },
-      testing::ExitedWithCode(255), "QTR0081 PGM=UNICALL");
+      testing::ExitedWithCode(255), "QTR0081I-U .*PGM=UNICALL");
   // Full checks: a Unicode run unit in an ANSI process disagrees with it.
   EXPECT_EXIT(
       {
@@ -258,7 +258,7 @@ TEST_F(ProcessStartDeathTest, CodeSetMismatchesAreRefused) {
           testing_support::call_program(unicode, [](ProgramContext&) -> uint64_t { return 0; });
         }).join();
       },
-      testing::ExitedWithCode(255), "QTR0081 PGM=UNICALL");
+      testing::ExitedWithCode(255), "QTR0081I-U .*PGM=UNICALL");
 }
 
 TEST_F(ProcessStartDeathTest, AFurtherRunUnitInSingleThreadModeEndsTheProcess) {

@@ -97,7 +97,7 @@ TEST_F(RunEndDeathTest, AbnormalEndReportsOnceAndEndsWith255) {
         pcb_->host_record = &host;
         QTR1ABND(pcb_, 1, 5);
       },
-      testing::ExitedWithCode(255), "QTR0099 0005  \\[PID:.*\nHOST ROUTINE\n");
+      testing::ExitedWithCode(255), "QTR0099I-U .*CODE=0005 \\[PID:.*\nHOST ROUTINE\n");
   // A second abnormal end: no second message and no second call.
   EXPECT_EXIT(
       {
@@ -160,7 +160,7 @@ TEST_F(DatabaseClientDeathTest, AnEnvironmentErrorAtStopRunEndsTheRun) {
         uint32_t pair[2] = {};
         QTR1TJOB(rcb, 16, pair);
       },
-      testing::ExitedWithCode(255), "QTR0376 ENVIRONMENT-ERROR:SESSION LOST");
+      testing::ExitedWithCode(255), "QTR0376I-U .*ENVIRONMENT-ERROR:SESSION LOST");
 }
 
 }  // namespace

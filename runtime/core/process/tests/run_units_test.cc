@@ -161,7 +161,7 @@ TEST_F(RunUnitsTest, DestroyedPoolIsCreatedAgainOnDemand) {
 
 TEST_F(RunUnitsDeathTest, FailuresEndTheRunWithTheirMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(pcb_->vector.QTR1GRCB(20), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(pcb_->vector.QTR1GRCB(20), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   EXPECT_EXIT(
       {
         RCB* rcb = pcb_->vector.QTR1GRCB(GRCB_GET);
@@ -183,14 +183,14 @@ TEST_F(RunUnitsDeathTest, FailuresEndTheRunWithTheirMessage) {
         testing_support::ScopedEnv fault("COBPLAT_FAULT", "heap_create");
         pcb_->vector.QTR1GRCB(GRCB_GET);
       },
-      testing::ExitedWithCode(255), "QTR0009 CODE=0xc");
+      testing::ExitedWithCode(255), "QTR0009I-U .*CODE=0xc");
   EXPECT_EXIT(
       {
         pcb_->vector.QTR1GRCB(GRCB_DESTROY_POOL);
         testing_support::ScopedEnv fault("COBPLAT_FAULT", "heap_allocate");
         pcb_->vector.QTR1GRCB(GRCB_GET);
       },
-      testing::ExitedWithCode(255), "QTR0009 CODE=0xc");
+      testing::ExitedWithCode(255), "QTR0009I-U .*CODE=0xc");
 }
 
 }  // namespace

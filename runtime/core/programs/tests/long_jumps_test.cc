@@ -100,7 +100,7 @@ TEST_F(LongJumpDeathTest, AnOldProgramInBetweenEndsTheRun) {
                 });
                 return 0;
               }),
-              testing::ExitedWithCode(255), "QTR0099 0187");
+              testing::ExitedWithCode(255), "QTR0099I-U .*CODE=0187");
 }
 
 }  // namespace

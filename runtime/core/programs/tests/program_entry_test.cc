@@ -304,27 +304,27 @@ TEST_F(ProgramEntryDeathTest, RefusedEntriesEndTheRunWithTheirMessages) {
   EXPECT_EXIT(call_program(recursive, [&](ProgramContext&) -> uint64_t {
                 return call_program(recursive, [](ProgramContext&) -> uint64_t { return 0; });
               }),
-              testing::ExitedWithCode(255), "QTR0002 LOOPER");
+              testing::ExitedWithCode(255), "QTR0002I-U .*PGM=LOOPER");
 
   ProgramImage one("TWICE"), other("TWICE");
   other.work_area_size += 16;
   EXPECT_EXIT(call_program(one, [&](ProgramContext&) -> uint64_t {
                 return call_program(other, [](ProgramContext&) -> uint64_t { return 0; });
               }),
-              testing::ExitedWithCode(255), "QTR0032 TWICE");
+              testing::ExitedWithCode(255), "QTR0032I-U .*PGM=TWICE");
 
   ProgramImage little("UNILE", 70, CODE_SET_UNICODE), big("UNIBE", 70, CODE_SET_UNICODE);
   big.block.national = 0x20;
   EXPECT_EXIT(call_program(little, [&](ProgramContext&) -> uint64_t {
                 return call_program(big, [](ProgramContext&) -> uint64_t { return 0; });
               }),
-              testing::ExitedWithCode(255), "QTR0078 PGM=UNIBE");
+              testing::ExitedWithCode(255), "QTR0078I-U .*PGM=UNIBE");
 
-  EXPECT_EXIT(QTR1PLAN(nullptr, 12, 0, 0, 0, 0, 0), testing::ExitedWithCode(255), "QTR0099 9999");
-  EXPECT_EXIT(QTR1GGWA(nullptr, 3, nullptr, 0), testing::ExitedWithCode(255), "QTR0099 9999");
+  EXPECT_EXIT(QTR1PLAN(nullptr, 12, 0, 0, 0, 0, 0), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
+  EXPECT_EXIT(QTR1GGWA(nullptr, 3, nullptr, 0), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   EXPECT_EXIT(QTR1COPE(pcb_->vector.QTR1GRCB(GRCB_GET), 44, nullptr, nullptr, nullptr, nullptr, 0),
-              testing::ExitedWithCode(255), "QTR0099 9999");
-  EXPECT_EXIT(QTR1GOBK(pcb_->vector.QTR1GRCB(GRCB_GET), 1), testing::ExitedWithCode(255), "QTR0099 9999");
+              testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
+  EXPECT_EXIT(QTR1GOBK(pcb_->vector.QTR1GRCB(GRCB_GET), 1), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   EXPECT_EXIT(QTR1DEAD(pcb_->vector.QTR1GRCB(GRCB_GET), 4, nullptr), testing::ExitedWithCode(255), "QTR0198");
 }
 
@@ -337,7 +337,7 @@ TEST_F(ProgramEntryDeathTest, EntriesAndExitsInTheWrongStateEndTheRun) {
   EXPECT_EXIT(call_program(recursive, [&](ProgramContext& program) -> uint64_t {
                 return QTR1PLAN(program.area, 32, 1, 0, 0, 0, 0);
               }),
-              testing::ExitedWithCode(255), "QTR0012 RECURSE");
+              testing::ExitedWithCode(255), "QTR0012I-U .*PGM=RECURSE");
 
   // Code-set refusals: a run unit whose kind its first program left open
   // takes no program of the maker's code set; a run unit of the maker's
@@ -345,14 +345,14 @@ TEST_F(ProgramEntryDeathTest, EntriesAndExitsInTheWrongStateEndTheRun) {
   ProgramImage no_part("NOPART"), maker("MAKERSUB", 70, CODE_SET_MAKER), caller("ANSIMAIN"), callee("ANSISUB");
   no_part.block.flags |= ENTRY_NO_CODE_SET_CHECK;
   EXPECT_EXIT(call_program(no_part, [&](ProgramContext&) -> uint64_t { return call_program(maker, empty_body); }),
-              testing::ExitedWithCode(255), "QTR0081 PGM=MAKERSUB");
+              testing::ExitedWithCode(255), "QTR0081I-U .*PGM=MAKERSUB");
   EXPECT_EXIT(call_program(caller,
                            [&](ProgramContext& program) -> uint64_t {
                              call_program(callee, empty_body);
                              program.area->rcb->code_set_kind = 0x80;
                              return call_program(callee, empty_body);  // a later entry (mode 4)
                            }),
-              testing::ExitedWithCode(255), "QTR0081 PGM=ANSISUB");
+              testing::ExitedWithCode(255), "QTR0081I-U .*PGM=ANSISUB");
 
   // The main program left while its run unit serves a host, or while STOP
   // RUN passes over the run unit's programs.

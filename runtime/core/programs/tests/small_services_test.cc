@@ -130,7 +130,7 @@ TEST_F(SmallServicesDeathTest, UnknownCodeSystemsAreInternalErrors) {
                 program.area->code_set = 6;
                 return static_cast<uint64_t>(QTRBGRCS(0));
               }),
-              testing::ExitedWithCode(255), "QTR0099 9999");
+              testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
 TEST_F(SmallServicesTest, MessagePumpYieldsOnlyWhenAskedAndWaitsForItsMessages) {

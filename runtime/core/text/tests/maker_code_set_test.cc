@@ -218,7 +218,7 @@ TEST_F(MakerCodeSetDeathTest, AParameterThatDoesNotConvertEndsTheRunWith82) {
     CBL_FRAME frame{};
     frame.main_parameter = 5;
     EXPECT_EXIT(QTR1OPAL(pcb_, &frame, &block), testing::ExitedWithCode(255),
-                std::string("QTR0082I-U THE PARAMETER CANNOT BE CONVERTED. EXPRM ") + c.step + " CODE=0x1f");
+                std::string("QTR0082I-U .*EXPRM ") + c.step + " CODE=0x1f");
     *c.answer = 0;
   }
 }
