@@ -233,7 +233,7 @@ TEST_F(RootClassDeathTest, AnExceptionInitLeavesPendingEndsTheRunUnitInNew) {
                 invoke(program, factory, method_at("NEW", classroot::kNewIndex), into_reference(made));
                 std::fputs("NEW returned\n", stderr);
               }),
-              testing::ExitedWithCode(255), "QTR0104 OBJECT");
+              testing::ExitedWithCode(255), "QTR0104I-U .*EXCEPTION=OBJECT");
 }
 
 TEST_F(RootClassDeathTest, InvokesThatCannotBeMadeEndTheRunUnit) {

@@ -63,10 +63,56 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // ---- end of runtime core: process, options, program entry, messages, storage, debugger, dates, locks ----
 
     // ---- runtime core: CALL, objects, EXTERNAL items, files, console ----
+    {"runcore", 1, 2},
     {"runcore", 15, 2},
+    {"runcore", 16, 2},
+    {"runcore", 18, 2},
+    {"runcore", 19, 3},
     {"runcore", 20, 1},
+    {"runcore", 21, 0},
+    {"runcore", 22, 4},
+    {"runcore", 26, 2},
+    {"runcore", 82, 3},
+    {"runcore", 86, 2},
+    {"runcore", 92, 2},
+    {"runcore", 93, 2},  // the setup window passes one, its title
+    {"runcore", 101, 2},
+    {"runcore", 102, 1},
+    {"runcore", 103, 3},
+    {"runcore", 104, 1},
+    {"runcore", 105, 2},
     {"runcore", 200, 1},
+    {"runcore", 201, 0},
+    {"runcore", 202, 1},  // in mode 2 the output area follows it
+    {"runcore", 209, 2},
+    {"runcore", 221, 2},
+    {"runcore", 222, 1},
+    {"runcore", 223, 0},
+    {"runcore", 224, 2},
+    {"runcore", 225, 4},
     {"runcore", 301, 4},
+    {"runcore", 302, 3},  // a misuse report adds the detail
+    {"runcore", 310, 4},
+    {"runcore", 311, 3},
+    {"runcore", 313, 3},
+    {"runcore", 315, 4},
+    {"runcore", 320, 4},
+    {"runcore", 321, 2},
+    {"runcore", 322, 3},
+    {"runcore", 323, 3},
+    {"runcore", 324, 3},
+    {"runcore", 325, 3},
+    {"runcore", 326, 3},
+    {"runcore", 327, 4},
+    {"runcore", 328, 2},
+    {"runcore", 330, 4},
+    {"runcore", 331, 2},
+    {"runcore", 340, 2},
+    {"runcore", 341, 2},
+    {"runcore", 342, 2},
+    {"runcore", 362, 3},  // a close at the end of a run passes two
+    {"runcore", 364, 3},
+    {"runcore", 391, 3},
     // ---- end of runtime core: CALL, objects, EXTERNAL items, files, console ----
 
     // ---- nucleus, entries and checks ----

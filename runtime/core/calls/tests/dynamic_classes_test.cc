@@ -116,20 +116,20 @@ TEST_F(DynamicClassesTest, HostRequestsReturnTheirFailures) {
 
 TEST_F(DynamicClassesDeathTest, ProgramsEndTheRunWhenAClassOrMethodIsMissing) {
   in_main_program([&](PROGRAM_CONTROL_AREA* area) {
-    EXPECT_EXIT(find_class(area, "NOCLASS"), testing::ExitedWithCode(255), "QTR0105 NOCLASS CODE=0x7e");
-    EXPECT_EXIT(find_class(area, "TNOFACT"), testing::ExitedWithCode(255), "QTR0105 TNOFACT CODE=0x7f");
+    EXPECT_EXIT(find_class(area, "NOCLASS"), testing::ExitedWithCode(255), "QTR0105I-U .*CLASS=NOCLASS CODE=0x7e");
+    EXPECT_EXIT(find_class(area, "TNOFACT"), testing::ExitedWithCode(255), "QTR0105I-U .*CLASS=TNOFACT CODE=0x7f");
     for (const char* path : {"sub/TCLASSA", "..TCLASSA", "C:TCLASSA", "sub\\TCLASSA"}) {
-      EXPECT_EXIT(find_class(area, path), testing::ExitedWithCode(255), "QTR0105 .*CODE=0x7b") << path;
+      EXPECT_EXIT(find_class(area, path), testing::ExitedWithCode(255), "QTR0105I-U .*CODE=0x7b") << path;
     }
     EXPECT_EXIT(find_method(area, "TCLASSA", "WITHDRAW"), testing::ExitedWithCode(255),
-                "QTR0103 WITHDRAW CLASS=TCLASSA CODE=0x7e");
-    EXPECT_EXIT(find_method(area, "TCLASSA", "../DEPOSIT"), testing::ExitedWithCode(255), "QTR0103 .*CODE=0x7b");
+                "QTR0103I-U .*METHOD=WITHDRAW CLASS=TCLASSA CODE=0x7e");
+    EXPECT_EXIT(find_method(area, "TCLASSA", "../DEPOSIT"), testing::ExitedWithCode(255), "QTR0103I-U .*CODE=0x7b");
     area->code_set = CODE_SET_UNICODE;
     // A UTF-8 name that is no text, and one without a form in the ANSI code
     // page: the class ends the run, the method goes on with "?".
     EXPECT_EXIT(find_class(area, "BAD\xFF"), testing::ExitedWithCode(255), "QTR0086I-U .*CODE=0xffffffff");
     EXPECT_EXIT(find_method(area, "TCLASSA", "D\xC3\xA9P"), testing::ExitedWithCode(255),
-                "QTR0086I-E.*QTR0103 D.P CLASS=TCLASSA");
+                "QTR0086I-E.*QTR0103I-U .*METHOD=D.P CLASS=TCLASSA");
     EXPECT_EXIT(QTR1DYNC(reinterpret_cast<intptr_t>(area), 24, 0, 0, 0, 0, 0, 0), testing::ExitedWithCode(255),
                 "QTR0099I-U .*CODE=9999");
   });

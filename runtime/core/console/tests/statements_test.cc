@@ -141,7 +141,7 @@ TEST_F(StatementsTest, EnvironmentTargetsAndSources) {
   auto [result, item] = accept(ACCEPT_FROM_ARGUMENT_VALUE, 3);
   std::string messages = testing::internal::GetCapturedStderr();
   EXPECT_EQ(result, 4);
-  EXPECT_NE(messages.find("QTR0026 ARGUMENT-VALUE"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("QTR0026I-W THE ARGUMENT OR ENVIRONMENT VALUE CANNOT BE READ OR SET. SOURCE=ARGUMENT-VALUE STATEMENT=ACCEPT"), std::string::npos) << messages;
   EXPECT_EQ(item, "   ");
 }
 

@@ -160,31 +160,31 @@ TEST_F(StreamFilesDeathTest, FailuresEndTheRunWithTheStreamNameAndText) {
   decide_stream(pcb_, rcb_, runcore::StandardStreamKind::kSysin, "CARDS   ");
   {
     ScopedEnv absent("REPORT", nullptr);
-    EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0001 .*REPORT   NOT ASSIGNED");
+    EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0001I-U .*REPORT   NOT ASSIGNED");
   }
   ScopedEnv assignment("REPORT", path.c_str());
   {
     ScopedEnv invalid("REPORT", (path + ",APPEND").c_str());
-    EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0001 .*REPORT   INVALID ASSIGN");
+    EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0001I-U .*REPORT   INVALID ASSIGN");
   }
   {
     ScopedEnv missing("CARDS", dir_.file("none.txt").c_str());
-    EXPECT_EXIT(accept(), testing::ExitedWithCode(255), "QTR0001 .*CARDS    NOT EXISTED");
+    EXPECT_EXIT(accept(), testing::ExitedWithCode(255), "QTR0001I-U .*CARDS    NOT EXISTED");
   }
   line_sequential_fake::failure_detail = 0x1234;
   line_sequential_fake::fail_open_with = 0x7F22;
-  EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0001 .*REPORT   ERRCD=0x3412");
+  EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0001I-U .*REPORT   ERRCD=0x3412");
   line_sequential_fake::fail_open_with = 0x7F2A;
-  EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0001 .*REPORT   RMERR=0x2A7F");
+  EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0001I-U .*REPORT   RMERR=0x2A7F");
   line_sequential_fake::fail_open_with = 0;
   line_sequential_fake::fail_write_with = 0x7F22;
-  EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0016 .*REPORT   MAXIMUM SIZE");
+  EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255), "QTR0016I-U .*REPORT   MAXIMUM SIZE");
   line_sequential_fake::fail_write_with = 0;
   // A file with a big-endian mark is never taken.
   std::ofstream(path) << "\xFE\xFFx";
   ScopedEnv extend("REPORT", (path + ",MOD").c_str());
   EXPECT_EXIT(display("X", CONSOLE_LAST_OPERAND), testing::ExitedWithCode(255),
-              "QTR0001 .*REPORT   INVALID FILE STRUCTURE");
+              "QTR0001I-U .*REPORT   INVALID FILE STRUCTURE");
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(SystemConsoleDeathTest, UnknownCodesAndBrokenHandlesEndTheRun) {
         request.operand = CONSOLE_LAST_OPERAND;
         QTR1SSCN(pcb_, 12, &request);
       },
-      testing::ExitedWithCode(255), "QTR0209 .*WRITE");
+      testing::ExitedWithCode(255), "QTR0209I-U .*WRITE");
   // No standard output and no terminal to give the process: ALLOCATE.
   EXPECT_EXIT(
       {
@@ -126,7 +126,7 @@ TEST_F(SystemConsoleDeathTest, UnknownCodesAndBrokenHandlesEndTheRun) {
         request.operand = CONSOLE_LAST_OPERAND;
         QTR1SSCN(pcb_, 12, &request);
       },
-      testing::ExitedWithCode(255), "QTR0209 .*ALLOCATE");
+      testing::ExitedWithCode(255), "QTR0209I-U .*ALLOCATE");
 }
 
 }  // namespace

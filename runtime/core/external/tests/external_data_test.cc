@@ -84,11 +84,11 @@ TEST_F(ExternalDataDeathTest, AnotherSizeOrCodeSetEndsTheRunWithMessage19) {
   first.bind();
   ExternalProgram larger(pcb_, rcb_, "LARGER");
   larger.declare("TOTALS", 120);
-  EXPECT_EXIT(larger.bind(), testing::ExitedWithCode(255), "QTR0019 TOTALS +PGM=LARGER +PGM=FIRST");
+  EXPECT_EXIT(larger.bind(), testing::ExitedWithCode(255), "QTR0019I-U .*ITEM=TOTALS +PGM=LARGER FIRST DECLARED BY PGM=FIRST");
   // A Unicode program reaches the same item by its UTF-16 name.
   ExternalProgram unicode(pcb_, rcb_, "WIDE", CODE_SET_UNICODE);
   unicode.declare("TOTALS", 100);
-  EXPECT_EXIT(unicode.bind(), testing::ExitedWithCode(255), "QTR0019 TOTALS +PGM=WIDE +PGM=FIRST");
+  EXPECT_EXIT(unicode.bind(), testing::ExitedWithCode(255), "QTR0019I-U .*ITEM=TOTALS +PGM=WIDE FIRST DECLARED BY PGM=FIRST");
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(ExternalFilesDeathTest, TheFirstDifferingAttributeEndsTheRunWithMessage22
     c.change(changed);
     FileProgram later(pcb_, rcb_, "LATER", changed);
     EXPECT_EXIT(later.bind(), testing::ExitedWithCode(255),
-                std::string("QTR0022 MASTER +PGM=LATER +PGM=FIRST +") + c.attribute)
+                std::string("QTR0022I-U .*FILE=MASTER +PGM=LATER FIRST DECLARED BY PGM=FIRST ATTRIBUTE=") + c.attribute)
         << c.attribute;
   }
   FileTemplate screen(FILE_ORGANIZATION_PRESENTATION_2, "SCREEN");
@@ -143,10 +143,10 @@ TEST_F(ExternalFilesDeathTest, TheFirstDifferingAttributeEndsTheRunWithMessage22
   shown.bind();
   screen.bytes[120 + 44] = 3;
   FileProgram reformatted(pcb_, rcb_, "LATER", screen);
-  EXPECT_EXIT(reformatted.bind(), testing::ExitedWithCode(255), "QTR0022 SCREEN +PGM=LATER +PGM=FIRST +FORMAT");
+  EXPECT_EXIT(reformatted.bind(), testing::ExitedWithCode(255), "QTR0022I-U .*FILE=SCREEN +PGM=LATER FIRST DECLARED BY PGM=FIRST ATTRIBUTE=FORMAT");
   FileProgram wide(pcb_, rcb_, "WIDE", indexed);
   wide.area.code_set = CODE_SET_UNICODE;
-  EXPECT_EXIT(wide.bind(), testing::ExitedWithCode(255), "QTR0022 MASTER +PGM=WIDE +PGM=FIRST +RCS");
+  EXPECT_EXIT(wide.bind(), testing::ExitedWithCode(255), "QTR0022I-U .*FILE=MASTER +PGM=WIDE FIRST DECLARED BY PGM=FIRST ATTRIBUTE=RCS");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "runtime/core/tests/core_test_fixture.h"
@@ -172,23 +173,23 @@ TEST_F(IoErrorsDeathTest, UnhandledErrorsEndTheRunWithTheirMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ProgramFile file;
   file.block.file_status = nullptr;
-  EXPECT_EXIT(report(file, 10), testing::ExitedWithCode(255), "QTR0321 U CUSTOMER.DAT  \\[PID:");
-  EXPECT_EXIT(report(file, 92), testing::ExitedWithCode(255), "QTR0310 U READ CUSTOMER.DAT \\*NO REC\\*    \\[PID:");
-  EXPECT_EXIT(report(file, 157), testing::ExitedWithCode(255), "QTR0311 U CUSTOMER.DAT INVALID ASSIGN  \\[PID:");
+  EXPECT_EXIT(report(file, 10), testing::ExitedWithCode(255), "QTR0321I-U .*FILE=CUSTOMER.DAT \\[PID:");
+  EXPECT_EXIT(report(file, 92), testing::ExitedWithCode(255), "QTR0310I-U .*OPERATION=READ FILE=CUSTOMER.DAT DETAIL=\\*NO REC\\*   \\[PID:");
+  EXPECT_EXIT(report(file, 157), testing::ExitedWithCode(255), "QTR0311I-U .*FILE=CUSTOMER.DAT DETAIL=INVALID ASSIGN \\[PID:");
   // Some messages always end the run, FILE STATUS or not.
   ProgramFile with_status;
-  EXPECT_EXIT(report(with_status, 134), testing::ExitedWithCode(255), "QTR0331 CUSTOMER.DAT");
+  EXPECT_EXIT(report(with_status, 134), testing::ExitedWithCode(255), "QTR0331I-U .*FILE=CUSTOMER.DAT");
   EXPECT_EXIT(
       {
         report(with_status, 102);
         std::fprintf(stderr, "not reached\n");
       },
-      testing::ExitedWithCode(255), "QTR0340 CUSTOMER.DAT");
+      testing::ExitedWithCode(255), "QTR0340I-U .*FILE=CUSTOMER.DAT");
   EXPECT_EQ(with_status.file_status(), "xx") << "the child's status stays in the child";
   ProgramFile blank_name;
   std::memset(blank_name.name, ' ', 15);
   blank_name.block.file_status = nullptr;
-  EXPECT_EXIT(report(blank_name, 18), testing::ExitedWithCode(255), "QTR0324 U READ \\?  \\[PID:");
+  EXPECT_EXIT(report(blank_name, 18), testing::ExitedWithCode(255), "QTR0324I-U .*OPERATION=READ FILE=\\? \\[PID:");
   EXPECT_EXIT(report(file, 0), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
@@ -200,8 +201,28 @@ TEST_F(IoErrorsTest, ReportOnlyRequestsAndMisuseReports) {
   file.description.message_number = 302;
   EXPECT_EQ(QTR5IOER(&area_, 0x400, &file.block), 0);
   std::string output = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(output, testing::HasSubstr("QTR0310 U READ CUSTOMER.DAT"));
+  EXPECT_THAT(output, testing::HasSubstr("QTR0310I-U AN ERROR OCCURRED ON THE FILE. SEE THE DETAIL FOR THE CAUSE. OPERATION=READ FILE=CUSTOMER.DAT"));
   EXPECT_EQ(file.file_status(), "xx");
+}
+
+// Every message of the status table reaches the user as its own text, not
+// as the bare number and inserts of a message the library lacks.
+TEST_F(IoErrorsTest, EveryMessageOfTheStatusTableHasItsText) {
+  // These codes' messages end the run whatever the request; the death test
+  // shows two of them.
+  const std::set<int> ending = {57, 58, 59, 60, 102, 134, 137, 156};
+  for (uint8_t level : {2, 3}) {
+    area_.standard_level = level;
+    for (int code = 1; code <= 158; ++code) {
+      if (ending.count(code)) continue;
+      ProgramFile file;
+      file.block.file_status = nullptr;
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(report(file, static_cast<int16_t>(code), 0x300), 0);
+      std::string output = testing::internal::GetCapturedStderr();
+      if (!output.empty()) EXPECT_THAT(output, testing::ContainsRegex(" QTR0[0-9]{3}I-")) << "result code " << code;
+    }
+  }
 }
 
 TEST_F(IoErrorsTest, FailedClosesAtTheEndAreReportedFromTheWorkArea) {
@@ -221,7 +242,7 @@ TEST_F(IoErrorsTest, FailedClosesAtTheEndAreReportedFromTheWorkArea) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(QTR5IOER(reinterpret_cast<PROGRAM_CONTROL_AREA*>(pcb_), 0x202, &area), 0);
   EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              testing::HasSubstr("QTR0302 CLASS=LEDGER METHOD=PRINTIT LEDGER.DAT"));
+              testing::HasSubstr("QTR0302I-U THE FILE CANNOT BE CLOSED AT THE END OF THE PROGRAM OR RUN UNIT. CLASS=LEDGER METHOD=PRINTIT FILE=LEDGER.DAT"));
 }
 
 }  // namespace

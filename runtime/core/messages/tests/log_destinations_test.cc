@@ -170,7 +170,7 @@ TEST_F(LogDestinationTest, CompiledCodeErrorsBecomeMessages) {
   });
   std::string boxes = read_file(boxes_);
   EXPECT_THAT(boxes, ContainsRegex("QTR0204I-E [^\n]*\\. SUBSCRIPT PGM=LOGMAIN LINE=12 VALUE=0 \\[PID:"));
-  EXPECT_THAT(boxes, ContainsRegex("QTR0221[^\n]* ITEM-A "));
+  EXPECT_THAT(boxes, ContainsRegex("QTR0221I-U [^\n]*METHOD=ITEM-A "));
   EXPECT_THAT(boxes, ContainsRegex("QTR0204I-E [^\n]*\\. RANGE CLASS=ACCOUNT METHOD=LOGMAIN A B \\[PID:"));
 }
 

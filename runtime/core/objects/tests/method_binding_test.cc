@@ -161,11 +161,11 @@ TEST_F(BindingTest, NullReferencesAreNotBoundForLibraries) {
 TEST_F(BindingDeathTest, CompiledCodeEndsTheRunWhenNothingIsBound) {
   OBJECT_REFERENCE object = account();
   BIND_REQUEST missing = by_name("MISSING", object.header);
-  EXPECT_EXIT(bind(area_word(), 0, missing), testing::ExitedWithCode(255), "QTR0221 MISSING BIND");
+  EXPECT_EXIT(bind(area_word(), 0, missing), testing::ExitedWithCode(255), "QTR0221I-U .*METHOD=MISSING BIND");
   BIND_REQUEST property = by_name("_SIZE", object.header, 0x20);
-  EXPECT_EXIT(bind(area_word(), 0, property), testing::ExitedWithCode(255), "QTR0224 _SIZE BIND");
+  EXPECT_EXIT(bind(area_word(), 0, property), testing::ExitedWithCode(255), "QTR0224I-U .*PROPERTY=_SIZE BIND");
   BIND_REQUEST null_reference = by_name("NEW", nullptr);
-  EXPECT_EXIT(bind(area_word(), 0, null_reference), testing::ExitedWithCode(255), "QTR0221 NEW NULL");
+  EXPECT_EXIT(bind(area_word(), 0, null_reference), testing::ExitedWithCode(255), "QTR0221I-U .*METHOD=NEW NULL");
   image_->iai()->state = 0;
   BIND_REQUEST unset = by_name("NEW", object.header);
   EXPECT_EXIT(bind(rcb_word(), 8, unset), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
@@ -235,7 +235,7 @@ TEST_F(ConformanceTest, ReferencesConformToTheirClassAndItsAncestors) {
 
 TEST_F(ConformanceDeathTest, CompiledCodeEndsTheRunWhenAReferenceDoesNotConform) {
   uint32_t index = 0;
-  EXPECT_EXIT(check(0, b_instance_, CONFORM_EXACTLY, kA, &index), testing::ExitedWithCode(255), "QTR0222 A");
+  EXPECT_EXIT(check(0, b_instance_, CONFORM_EXACTLY, kA, &index), testing::ExitedWithCode(255), "QTR0222I-U .*CLASS=A");
   EXPECT_EXIT(check(12, b_instance_, 0, kC, &index), testing::ExitedWithCode(255), "QTR0223");
   EXPECT_EXIT(check(0, b_instance_, CONFORM_UNSUPPORTED, kA, &index), testing::ExitedWithCode(255),
               "QTR0099I-U .*CODE=9999");
@@ -311,15 +311,15 @@ TEST_F(AnyLengthDeathTest, CallersThatCannotServeTheParameterEndTheRun) {
   ARGUMENT_DESCRIPTION with_table{-1, {}, table.data()};
   ARGUMENT_DESCRIPTION without_table{-1, {}, nullptr};
   caller_.format_level = 48;
-  EXPECT_EXIT(any_length(0, 1, &with_table), testing::ExitedWithCode(255), "QTR0225 CALLED USING VL PGM=CALLER");
+  EXPECT_EXIT(any_length(0, 1, &with_table), testing::ExitedWithCode(255), "QTR0225I-U .*PGM=CALLED USING VL CALLED BY PGM=CALLER");
   caller_.format_level = 63;
-  EXPECT_EXIT(any_length(4, 1, &with_table), testing::ExitedWithCode(255), "QTR0225 CALLED RETURNING VL");
+  EXPECT_EXIT(any_length(4, 1, &with_table), testing::ExitedWithCode(255), "QTR0225I-U .*PGM=CALLED RETURNING VL");
   caller_.format_level = 70;
   caller_.method_flags = PCA_METHOD;
   caller_.class_name = "ACCOUNT";
   caller_.class_name_length = 7;
   EXPECT_EXIT(any_length(0, 2, &without_table), testing::ExitedWithCode(255),
-              "QTR0225 CALLED USING PARM=2 CLASS=ACCOUNT METHOD=CALLER");
+              "QTR0225I-U .*PGM=CALLED USING PARM=2 CALLED BY CLASS=ACCOUNT METHOD=CALLER");
   EXPECT_EXIT(any_length(8, 1, &with_table), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
   linkage_.previous_control_area = nullptr;
   EXPECT_EXIT(any_length(0, 1, &with_table), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");

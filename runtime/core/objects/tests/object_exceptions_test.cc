@@ -207,13 +207,13 @@ TEST_F(ExceptionTest, TheDebuggerHearsOfEveryException) {
 
 TEST_F(ExceptionDeathTest, UnhandledExceptionsEndTheRun) {
   ASSERT_EQ(raise(b_factory_), 0);
-  EXPECT_EXIT(handle(caller_, 16, caller_record_), testing::ExitedWithCode(255), "QTR0104 OBJECT")
+  EXPECT_EXIT(handle(caller_, 16, caller_record_), testing::ExitedWithCode(255), "QTR0104I-U .*EXCEPTION=OBJECT")
       << "a factory object is taken by no handler";
   EXCEPTION_HANDLER_RECORD predefined{};
   predefined.predefined = 6;
-  EXPECT_EXIT(handle(caller_, 20, predefined), testing::ExitedWithCode(255), "QTR0104 EC-OO-NULL");
+  EXPECT_EXIT(handle(caller_, 20, predefined), testing::ExitedWithCode(255), "QTR0104I-U .*EXCEPTION=EC-OO-NULL");
   caller_.format_level = 47;
-  EXPECT_EXIT(raise(exception_), testing::ExitedWithCode(255), "QTR0104 OBJECT")
+  EXPECT_EXIT(raise(exception_), testing::ExitedWithCode(255), "QTR0104I-U .*EXCEPTION=OBJECT")
       << "an older caller cannot take an exception object";
   EXPECT_EXIT(service(reinterpret_cast<intptr_t>(&area_), 28, nullptr), testing::ExitedWithCode(255),
               "QTR0099I-U .*CODE=9999");

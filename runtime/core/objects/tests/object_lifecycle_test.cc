@@ -381,7 +381,7 @@ TEST_F(ObjectDeathTest, NoStorageEndsTheRunForCompiledCodeOnly) {
   PROGRAM_CONTROL_AREA area{};
   area.pcb = pcb_;
   EXPECT_EXIT(QTR1IOBJ(reinterpret_cast<intptr_t>(&area), 0, reinterpret_cast<intptr_t>(request), 0, 0, 0, 0, 0),
-              testing::ExitedWithCode(255), "QTR0101 FACTORY OBJECT STARVED");
+              testing::ExitedWithCode(255), "QTR0101I-U .*FACTORY OBJECT CLASS=STARVED");
 }
 
 TEST_F(ObjectDeathTest, MisuseEndsTheRun) {
