@@ -20,7 +20,12 @@ COBPLAT_STRING_TABLE = {
     {55, "Cancel"},
     {87, "Global lines "},
     {85, "COBOL RUN-TIME: NO STORAGE IS LEFT FOR THE MESSAGE SERVICE."},
-    {79, "A COBOL program is still running. End it before ending the Windows session."},
+    {79, "A COBOL program is still running. End it before ending the session."},
+    {68, "COBOL"},
+    {70, "The COBOL program has ended. "},
+    {73, "The console window is wider than the screen; its line length is now "},
+    {74, " columns."},
+    {86, "The COBOL program is still running. End it now?"},
     {0, nullptr},
 };
 

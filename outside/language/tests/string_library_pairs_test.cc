@@ -19,13 +19,13 @@ struct LibraryPair {
   const char* english;
   const char* japanese;
   bool japanese_in_ansi;  // code page 932, for callers that read ANSI text
-  std::set<uint32_t> keys;
+  std::set<uint32_t> keys;  // texts both languages share: option names, the console title
 };
 
 void PrintTo(const LibraryPair& pair, std::ostream* out) { *out << pair.name; }
 
 const LibraryPair kPairs[] = {
-    {"runcoretext", RUNCORETEXT_E_FILE, RUNCORETEXT_J_FILE, false, {58, 59, 60}},
+    {"runcoretext", RUNCORETEXT_E_FILE, RUNCORETEXT_J_FILE, false, {58, 59, 60, 68}},
     {"embsqltext", EMBSQLTEXT_E_FILE, EMBSQLTEXT_J_FILE, true, {}},
 };
 

@@ -72,8 +72,6 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"runcore", 21, 0},
     {"runcore", 22, 4},
     {"runcore", 26, 2},
-    {"runcore", 82, 3},
-    {"runcore", 86, 2},
     {"runcore", 92, 2},
     {"runcore", 93, 2},  // the setup window passes one, its title
     {"runcore", 101, 2},
