@@ -193,6 +193,9 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // ---- end of embedded SQL and objects ----
 
     // ---- print files and forms ----
+    {"spooldriver", 360, 1},
+    {"spooldriver", 363, 1},
+    {"printgdi", 365, 1},
     // ---- end of print files and forms ----
 
     // ---- setup tools ----
