@@ -191,6 +191,11 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // ---- end of embedded SQL and objects ----
 
     // ---- print files and forms ----
+    {"spooldriver", 340, 2},
+    {"spooldriver", 360, 1},
+    {"spooldriver", 363, 1},
+    {"spooldriver", 364, 3},
+    {"printgdi", 365, 1},
     // ---- end of print files and forms ----
 
     // ---- setup tools ----
