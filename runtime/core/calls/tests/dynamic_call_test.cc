@@ -151,21 +151,21 @@ TEST_F(DynamicCallTest, FailuresWithTheExceptionPhraseAndLaterResolution) {
     EXPECT_NE(later.request.result, nullptr) << "a substitute entry";
   });
   std::string shown = testing_support::read_file(boxes_);
-  EXPECT_NE(shown.find("PGM=NOSUCHPGM LOAD=NOSUCHPGM.DLL CODE=0x7e"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("NAME=NOSUCHPGM LOAD=NOSUCHPGM.DLL CODE=0x7e"), std::string::npos) << shown;
   EXPECT_NE(shown.find("NO PROGRAM NAME"), std::string::npos) << shown;
   EXPECT_NE(shown.find("LOAD=../bin/TCALLA.DLL CODE=0x7b"), std::string::npos) << shown;
 }
 
 TEST_F(DynamicCallDeathTest, MissingProgramOrEntryEndsTheRunWithItsMessage) {
   EXPECT_EXIT(in_main_program([](PROGRAM_CONTROL_AREA* area) { CallRequest("NOSUCHPGM").run(area, 0); }),
-              testing::ExitedWithCode(255), "QTR0015I-U .*PGM=NOSUCHPGM LOAD=NOSUCHPGM.DLL");
+              testing::ExitedWithCode(255), "QTR0015I-U .*NAME=NOSUCHPGM LOAD=NOSUCHPGM.DLL");
   std::string file = dir_.file("entries.inf");
   std::ofstream(file) << "[ENTRY]\nTCALLZ=TCALLA.DLL\nTCALLX=NOKEY\nNOKEY=OTHERKEY\n";
   ScopedEnv entries("@ZEV_ENTRYFILE", file.c_str());
   EXPECT_EXIT(in_main_program([](PROGRAM_CONTROL_AREA* area) { CallRequest("TCALLZ").run(area, 0); }),
-              testing::ExitedWithCode(255), "QTR0015I-U .*PGM=TCALLZ GET ADDRESS CODE=0x7f");
+              testing::ExitedWithCode(255), "QTR0015I-U .*NAME=TCALLZ GET ADDRESS CODE=0x7f");
   EXPECT_EXIT(in_main_program([](PROGRAM_CONTROL_AREA* area) { CallRequest("TCALLX").run(area, 0); }),
-              testing::ExitedWithCode(255), "QTR0020I-U .*PGM=TCALLX");
+              testing::ExitedWithCode(255), "QTR0020I-U .*NAME=TCALLX");
   EXPECT_EXIT(in_main_program([](PROGRAM_CONTROL_AREA* area) {
                 CallRequest later("NOSUCHPGM");
                 later.run(area, 12);

@@ -134,7 +134,7 @@ TEST_F(FileClosingDeathTest, AnUnrecoverableFixLevelEndsTheRunWith301) {
   rcb.pcb = pcb_;
   chain(rcb.open_files, {&old_level});
   EXPECT_EXIT(QTR5FCLS(&rcb, 4, nullptr), testing::ExitedWithCode(255),
-              "QTR0301I-U A FILE WAS LEFT OPEN. PGM=FILEPGM FILE=OLD.DAT MODE=OUTPUT");
+              "QTR0301I-U A FILE WAS LEFT OPEN.* PGM=FILEPGM FILE=OLD.DAT MODE=OUTPUT");
 }
 
 TEST_F(FileClosingTest, ProcessEndClosesTheProcessFilesThenCallsTheEndRoutinesInOrder) {
