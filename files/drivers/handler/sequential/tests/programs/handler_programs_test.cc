@@ -281,7 +281,7 @@ TEST_F(HandlerProgramLockTest, LockFailuresAtTheFileWorkArea) {
 // A lock whose owner ended holding it: the core ends the run.
 TEST_F(HandlerProgramLockDeathTest, AnAbandonedLockEndsTheRun) {
   SequentialProgram program(&area_, handler_file("locked.dat"));
-  EXPECT_EXIT(open_while_locked(program, -1), testing::ExitedWithCode(255), "locked.dat,EXFH ABANDONED");
+  EXPECT_EXIT(open_while_locked(program, -1), testing::ExitedWithCode(255), "FILE=locked.dat,EXFH DETAIL=ABANDONED");
 }
 
 }  // namespace
