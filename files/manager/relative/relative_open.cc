@@ -2,7 +2,8 @@
 // attributes checked before the file is touched, the file opened (or
 // created) through the common open steps, a new shared file described
 // (lengths, blocking), a file opened for output emptied, the record count
-// taken from the file size, and the position of an OPEN for extension
+// taken from the file size (a partial last slot that a killed writer left
+// cut off first), and the position of an OPEN for extension
 // found behind the last present record.
 #include <algorithm>
 #include <optional>
@@ -164,7 +165,7 @@ FmResultCode open_after_common(const Attributes& a, uint32_t result_flags) {
     }
     state.record_count = 0;
   } else if (new_file) {
-    if (size % state.slot_size != 0) return kFmMaximumMissing;
+    cut_partial_slot(size);
     state.record_count = size / state.slot_size;
   }
   if (FmResultCode code = keep_open_attribute(open_state().attribute); code != kFmOk) return code;

@@ -31,6 +31,10 @@ FmResultCode slot_reposition(uint32_t index);
 FmResultCode refresh_count();
 // refresh_count unless the file is unshared.
 FmResultCode refresh_count_if_shared();
+// A file of `size` bytes that ends inside a slot (a writer killed while it
+// appended) is cut back to its whole slots when no live process may be
+// writing that slot; `size` becomes the size the file has after.
+void cut_partial_slot(uint64_t& size);
 // Copies `n` bytes from the position on (into `out`, or skips them when it
 // is null); 0x0010 at the end of the data.
 FmResultCode slot_get(uint8_t* out, uint32_t n);

@@ -4,14 +4,21 @@
 // request the killed process saw acknowledged, read in sequence and by
 // number; only the request in flight may be either way. The same script
 // ended by a CLOSE shows the file whole without a kill.
+//
+// A process appending to a file it opened exclusively is killed too: the
+// next OPEN, shared or exclusive, must succeed and show every record closed
+// before the session whole, and of the appended records a first run, each
+// whole.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 #include <string>
 
 #include "files/drivers/relative/tests/relative_driver_test.h"
@@ -110,6 +117,145 @@ TEST_F(RelativeKillTest, ASeededScriptLeavesTheFileWhole) { play_and_check(false
 // processes: the file manager writes every change into the file before it
 // answers, and a kill can lose only the request in flight.
 TEST_F(RelativeKillTest, EveryAcknowledgedRequestSurvivesTheKill) { play_and_check(true); }
+
+// ----- An exclusive session killed while it appends ---------------------------------
+
+// Records of 300 bytes: their 304-byte slots straddle the 4,096-byte blocks
+// of an exclusive session, so a block written whole may end inside a slot.
+constexpr uint32_t kAppendRecordLength = 300;
+constexpr uint8_t kExclusivePhrase = 0x04;
+
+// An appended record: its head (the number in six digits, told to the
+// parent) repeated to the record's length.
+std::string whole_record(const std::string& head) {
+  std::string record;
+  while (record.size() < kAppendRecordLength) record += head;
+  record.resize(kAppendRecordLength);
+  return record;
+}
+
+std::string head_of(int number, std::mt19937& random) {
+  char text[kKillRecordLength + 1];
+  std::snprintf(text, sizeof text, "%06d%010u%07u%s", number, static_cast<unsigned>(random()),
+                static_cast<unsigned>(random() % 10000000), "A");
+  return std::string(text, kKillRecordLength);
+}
+
+// The writer: OPEN EXTEND (WRITE in sequence) or I-O (WRITE by number, now
+// and then past a gap) with the exclusive phrase, then WRITEs of new
+// records behind `last_number` until it is killed.
+[[noreturn]] void append_until_killed(PROGRAM_CONTROL_AREA* area, const RelSpec& s, uint32_t seed, int last_number,
+                                      bool extend, int to_parent, size_t last) {
+  RelativeProgram program(area, {s});
+  if (program.open(extend ? kExtend : kInputOutput, 0, kExclusivePhrase) != "00") ::_exit(2);
+  std::mt19937 random(seed);
+  int number = last_number;
+  for (size_t n = 0;; ++n) {
+    if (n == last) ::_exit(program.close() == "00" ? 0 : 6);
+    number += 1 + (!extend && random() % 8 == 0 ? static_cast<int>(random() % 3) : 0);
+    std::string head = head_of(number, random);
+    recdrivers_testing::tell_parent(to_parent, 'W', 0, head);
+    if ((extend ? program.write(whole_record(head)) : program.write(whole_record(head), number)) != "00") ::_exit(4);
+    recdrivers_testing::tell_parent(to_parent, 'W', 1, head);
+  }
+}
+
+struct AppendFigures {
+  int rounds = 0;
+  int partial_slots = 0;      // rounds whose kill left the file ending inside a slot
+  size_t records_checked = 0;
+  size_t appended_acknowledged = 0;
+  size_t appended_found = 0;
+};
+
+// Each round: a file of records closed before (some numbers left empty),
+// an exclusive session appending to it killed, then OPEN INPUT, I-O shared
+// or I-O exclusive by turns, the records read in sequence and by number,
+// and one more record added by EXTEND behind the last one found.
+TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingLosesNothingClosedBefore) {
+  AppendFigures figures;
+  for (uint32_t seed : recdrivers_testing::kill_round_seeds("RELATIVE_KILL_ROUNDS", "RELATIVE_KILL_SEED")) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RelSpec s = kill_spec("appended" + std::to_string(seed) + ".dat");
+    s.record_length = kAppendRecordLength;
+    std::mt19937 random(seed);
+    KillRound round{6, {}, {}};
+    int before = 100 + static_cast<int>(random() % 400);
+    {
+      RelativeProgram creator(&area_, {s});
+      ASSERT_EQ(creator.open(kOutput), "00");
+      for (int number = 1; number <= before; ++number) {
+        if (number != before && random() % 10 == 0) continue;
+        std::string head = head_of(number, random);
+        ASSERT_EQ(creator.write(whole_record(head), number), "00");
+        round.model[head.substr(0, 6)] = head;
+      }
+      ASSERT_EQ(creator.close(), "00");
+    }
+    const std::map<std::string, std::string> closed = round.model;
+    bool extend = seed % 2 == 0;
+    recdrivers_testing::play_kill_round(
+        seed, true,
+        [&](int to_parent, size_t last) { append_until_killed(&area_, s, seed, before, extend, to_parent, last); },
+        &round);
+    if (HasFatalFailure()) return;
+    struct stat status {};
+    ASSERT_EQ(::stat(s.path.c_str(), &status), 0);
+    if (status.st_size % (kAppendRecordLength + 4) != 0) ++figures.partial_slots;
+
+    // What may be there: every record closed before, then a first run of
+    // the appended ones in the order they were written.
+    std::vector<std::string> appended;
+    for (const auto& [key, head] : round.model) {
+      if (closed.count(key) == 0) appended.push_back(head);
+    }
+    figures.appended_acknowledged += appended.size();
+    if (round.in_flight.kind != 0) appended.emplace_back(round.in_flight.record, kKillRecordLength);
+
+    int turn = figures.rounds % 3;
+    RelativeProgram reader(&area_, {s});
+    ASSERT_EQ(turn == 0 ? reader.open(kInput) : reader.open(kInputOutput, 0, turn == 2 ? kExclusivePhrase : 0), "00")
+        << "the OPEN after the kill (" << status.st_size << " bytes)";
+    std::map<std::string, std::string> found;
+    while (reader.read_next() == "00") found[reader.record_text().substr(0, 6)] = reader.record_text();
+    for (const auto& [key, head] : closed) {
+      auto it = found.find(key);
+      ASSERT_NE(it, found.end()) << "record " << key << ", closed before the session, is gone";
+      EXPECT_EQ(it->second, whole_record(head)) << "record " << key;
+    }
+    size_t kept = found.size() - closed.size();
+    ASSERT_LE(kept, appended.size());
+    for (size_t n = 0; n < appended.size(); ++n) {
+      auto it = found.find(appended[n].substr(0, 6));
+      ASSERT_EQ(it != found.end(), n < kept) << "appended record " << appended[n].substr(0, 6) << " of " << kept;
+      if (n < kept) EXPECT_EQ(it->second, whole_record(appended[n]));
+      std::string status_by_number = reader.read_key(std::stoi(appended[n].substr(0, 6)));
+      EXPECT_EQ(status_by_number, n < kept ? "00" : "23") << "appended record " << appended[n].substr(0, 6);
+    }
+    ASSERT_EQ(reader.close(), "00");
+    figures.records_checked += found.size();
+    figures.appended_found += kept;
+
+    // The repaired file takes the next record behind the last one found.
+    int last_found = std::stoi(found.rbegin()->first);
+    RelativeProgram extender(&area_, {s});
+    ASSERT_EQ(extender.open(kExtend), "00");
+    std::string head = head_of(last_found + 1, random);
+    ASSERT_EQ(extender.write(whole_record(head)), "00");
+    EXPECT_EQ(extender.key_text(), head.substr(0, 6));
+    ASSERT_EQ(extender.close(), "00");
+    ASSERT_EQ(reader.open(kInput), "00");
+    ASSERT_EQ(reader.read_key(last_found + 1), "00");
+    EXPECT_EQ(reader.record_text(), whole_record(head));
+    ASSERT_EQ(reader.close(), "00");
+    ::unlink(s.path.c_str());
+    ++figures.rounds;
+  }
+  std::printf("exclusive appends killed: %d rounds, %d left a partial slot, %zu records checked, "
+              "%zu appended records acknowledged, %zu found whole\n",
+              figures.rounds, figures.partial_slots, figures.records_checked, figures.appended_acknowledged,
+              figures.appended_found);
+}
 
 }  // namespace
 }  // namespace relative_testing

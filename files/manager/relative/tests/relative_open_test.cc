@@ -1,7 +1,10 @@
 #include <filesystem>
 
+#include "files/manager/os/byte_range_locks.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/relative/tests/relative_test_support.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/file_lock.h"
 
 namespace filekeeper::relative {
 namespace {
@@ -58,9 +61,56 @@ TEST_F(RelativeOpenTest, RecordCountIsTheNumberOfSlots) {
   EXPECT_EQ(this_file().os.lockable_limit, kLockableLimit);
   EXPECT_EQ(close(client_, id), kFmOk);
 
-  put_file(three + "x");
-  EXPECT_EQ(open_file({.flags = kRelUpdateFlags | kFlagMustExist}).result, 0x2394u);
-  EXPECT_EQ(contents().size(), 43u);
+}
+
+// A writer killed while it appended can leave the file ending inside a
+// slot. The first OPEN in a process cuts those bytes off, shared or not,
+// and counts the whole slots; a slot whose record lock a live writer holds
+// (here another handle of this process) is left to it, and the count still
+// takes whole slots only.
+TEST_F(RelativeOpenTest, APartialLastSlotIsCutBack) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool slot_locked_elsewhere;
+    size_t size_after;
+  };
+  const std::string three = rel_slot("ONE", 10) + rel_slot("", 10, 0) + rel_slot("THREE", 10);
+  const Case cases[] = {
+      {"shared", kRelUpdateFlags, false, 42},
+      {"exclusive", kRelUpdateFlags | kFlagExclusive, false, 42},
+      {"input", kFlagReadRight | kFlagSequentialAccess | kFlagRandomAccess, false, 42},
+      {"extend", kRelUpdateFlags | kFlagExtend, false, 42},
+      {"shared, a live writer at the slot", kRelUpdateFlags, true, 55},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file(three + rel_slot("FOUR", 10).substr(0, 13));
+    platform::os::FileHandle writer = platform::os::file_open(scratch_.path("data.rel"), platform::os::kAccessReadWrite,
+                                                              platform::os::kShareReadWrite,
+                                                              platform::os::Disposition::kOpenExisting);
+    ASSERT_NE(writer, platform::os::kInvalidFile);
+    if (c.slot_locked_elsewhere) {
+      ASSERT_EQ(platform::os::lock_range(writer, record_lock_position(42, 14), 14, true),
+                platform::os::LockResult::kGranted);
+    }
+    RelReply reply = open_file({.flags = c.flags | kFlagMustExist});
+    ASSERT_EQ(reply.result, kFmOk) << std::hex << reply.result;
+    make_current(reply.length);
+    EXPECT_EQ(file_state().record_count, 3u);
+    EXPECT_EQ(contents().size(), c.size_after);
+    for (uint32_t number : {3u, 4u}) {
+      std::string record(10, ' ');
+      RelReply read = send(reply.length, kFnReadRandom, &record, [number] {
+        BldNumParm(kParmRecordNumber, number);
+        BldNumParm(kParmReadOptions, 0x80);  // no lock
+      });
+      EXPECT_EQ(read.result, number == 3 ? kFmOk : kFmNoRecord) << number;
+      if (number == 3) EXPECT_EQ(record, "THREE");
+    }
+    EXPECT_EQ(close(client_, reply.length), kFmOk);
+    platform::os::file_close(writer);
+  }
 }
 
 TEST_F(RelativeOpenTest, CreationOutputAndSecondOpens) {
