@@ -60,18 +60,31 @@ bool expand(std::span<const uint8_t> stored, const RecordLayout& layout, Expansi
 
 }  // namespace
 
-DataEntries::DataEntries(std::span<const uint8_t> block, uint32_t duplicate_keys)
+DataEntries::DataEntries(std::span<const uint8_t> block, uint32_t duplicate_keys, size_t read)
     : block_(block), fixed_(2 + 4 * duplicate_keys + 2), position_(kDataBlockHeader) {
-  used_ = block.size() < kDataBlockHeader ? 0 : std::min<uint32_t>(big_endian16(block.data() + 6),
-                                                                    static_cast<uint32_t>(block.size()));
+  read_ = static_cast<uint32_t>(std::min(read, block.size()));
+  used_ = read_ < kDataBlockHeader ? 0 : std::min<uint32_t>(big_endian16(block.data() + 6),
+                                                            static_cast<uint32_t>(block.size()));
 }
 
 bool DataEntries::next(std::span<const uint8_t>& stored) {
   if (position_ >= used_ || fixed_ > used_ - position_) return false;
+  // An entry whose stored length the file's end cut: nothing of it is known.
+  if (position_ + fixed_ > read_) return false;
   uint32_t length = big_endian16(block_.data() + position_ + fixed_ - 2);
   if (length > used_ - position_ - fixed_) return false;
+  if (position_ + fixed_ + length > read_) {
+    cut_ = true;
+    return false;
+  }
   stored = block_.subspan(position_ + fixed_, length);
   position_ += fixed_ + length;
+  return true;
+}
+
+bool DataEntries::cut(std::span<const uint8_t>& before_end) const {
+  if (!cut_) return false;
+  before_end = block_.subspan(position_ + fixed_, read_ - position_ - fixed_);
   return true;
 }
 

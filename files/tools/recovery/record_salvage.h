@@ -4,6 +4,7 @@
 // record's items only within its stored bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,17 +26,26 @@ struct RecordLayout {
 
 // The record entries of one data block, in order: each entry's stored
 // bytes. The walk ends at the used length or at the first entry that would
-// reach past it.
+// reach past it. Only the first `read` bytes of the block came from the
+// file when the file ends inside the block (a short read, padded with
+// zeros): the walk also ends at an entry that reaches past them, which the
+// file's end cut, so no padding is ever handed out as a record's bytes.
 class DataEntries {
  public:
-  DataEntries(std::span<const uint8_t> block, uint32_t duplicate_keys);
+  DataEntries(std::span<const uint8_t> block, uint32_t duplicate_keys, size_t read = SIZE_MAX);
   bool next(std::span<const uint8_t>& stored);
+  // After next() answered false: whether the walk ended at an entry whose
+  // stored length lies before the file's end and whose stored bytes run
+  // past it; `before_end` receives those of its bytes that were read.
+  bool cut(std::span<const uint8_t>& before_end) const;
 
  private:
   std::span<const uint8_t> block_;
   uint32_t fixed_;
   uint32_t used_;
+  uint32_t read_;
   uint32_t position_;
+  bool cut_ = false;
 };
 
 bool IsDataBlock(std::span<const uint8_t> block);

@@ -79,8 +79,9 @@ class Recovery {
   void rebuild();
   bool read_header_and_keys();
   void scan();
-  void salvage_block(std::span<const uint8_t> block);
+  void salvage_block(std::span<const uint8_t> block, uint32_t read);
   void put_unrecoverable(std::vector<uint8_t>& record);
+  void list_cut_record(const DataEntries& entries, std::vector<uint8_t>& record);
   void finish();
   void fail(Code code) {
     report_.fail(code);
@@ -212,13 +213,15 @@ void Recovery::scan() {
     std::memset(block.data() + done, 0, block_length - done);
     if (!IsDataBlock(block)) continue;
     data_found = true;
-    salvage_block(block);
+    salvage_block(block, done);
   }
   if (!data_found && !fatal_ && big_endian32(header_ + kRecordCountOffset) != 0) fail(kNoDataBlock);
 }
 
-void Recovery::salvage_block(std::span<const uint8_t> block) {
-  DataEntries entries(block, layout_.duplicate_keys);
+// `read` bytes of the block came from the file; the rest is the padding of
+// a short read at the file's end.
+void Recovery::salvage_block(std::span<const uint8_t> block, uint32_t read) {
+  DataEntries entries(block, layout_.duplicate_keys, read);
   std::span<const uint8_t> stored;
   std::vector<uint8_t> record;
   while (!fatal_ && entries.next(stored)) {
@@ -237,6 +240,20 @@ void Recovery::salvage_block(std::span<const uint8_t> block) {
     // A record whose key another one already took is kept aside.
     if (duplicate && sequential_) put_unrecoverable(record);
   }
+  if (!fatal_) list_cut_record(entries, record);
+}
+
+// A record the file's end cut is not recovered: rebuilt with zeros (or a
+// shorter expansion) in place of its lost bytes it would be a record never
+// written. It counts among the records not recovered, and the bytes before
+// the end go to the sequential file, when one is named, as any
+// unrecoverable record does. Without one there is nothing to keep of it.
+void Recovery::list_cut_record(const DataEntries& entries, std::vector<uint8_t>& record) {
+  std::span<const uint8_t> before_end;
+  if (!sequential_ || !entries.cut(before_end) || before_end.empty()) return;
+  uint32_t length = 0;
+  SalvageRecord(before_end, layout_, record, length);
+  put_unrecoverable(record);
 }
 
 // An unrecoverable record goes to the sequential file with the maximum

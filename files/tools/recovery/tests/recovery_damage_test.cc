@@ -1,16 +1,18 @@
 // The recovery against files damaged for real and against its own death:
 // a writer killed with SIGKILL in the middle of its WRITE, REWRITE and
-// DELETE requests; a recovery killed part way; and a mutation run over
-// damaged files (used lengths beyond the block, entries past the used part,
-// compressed items running past, key-block chains that loop, random bytes)
-// that must each end with a result, the damaged file whole unless it was
-// replaced by a sound one.
+// DELETE requests; files cut short at seeded places, whose every recovered
+// record must be one of those written; a recovery killed part way; and a
+// mutation run over damaged files (used lengths beyond the block, entries
+// past the used part, compressed items running past, key-block chains that
+// loop, random bytes) that must each end with a result, the damaged file
+// whole unless it was replaced by a sound one.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +118,68 @@ TEST_F(RecoveryDamage, AfterAKilledWriterEveryAcknowledgedRecordIsRecovered) {
     ++rounds;
   }
   EXPECT_GE(rounds, 1);
+}
+
+// ----- Files cut short -------------------------------------------------------------
+
+// The number before `text` in the run's messages (0 when it is not there).
+uint32_t count_before(const std::string& messages, const std::string& text) {
+  size_t at = messages.find(text);
+  if (at == std::string::npos) return 0;
+  size_t start = messages.find_last_not_of("0123456789", at - 2);
+  return static_cast<uint32_t>(std::stoul(messages.substr(start + 1, at - 1 - start)));
+}
+
+// A file cut anywhere after its first data block (the index overwritten too
+// in every third round, so that only the data blocks are left to read):
+// every record in the rebuilt file is one that was written, byte for byte;
+// the records recovered and those counted as not recovered add up to the
+// records written; a record the cut reached is listed in the sequential
+// file as the bytes before the cut, never rebuilt with zeros in place of
+// the rest.
+TEST_F(RecoveryDamage, AFileCutShortGivesBackOnlyWholeRecords) {
+  std::mt19937 random(7207);
+  uint32_t recovered_total = 0, lost_total = 0, listed_total = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove_all(folder_.path());
+    std::filesystem::create_directories(folder_.path());
+    Model model = make_file("data.idx", 300, round % 2 == 0);
+    std::string file = bytes("data.idx");
+    if (round % 3 == 0) overwrite_index_blocks(file);
+    // The first data block stays whole, so some record is always recovered.
+    size_t kept = data_blocks(file).at(0) + block_length(file);
+    ASSERT_LT(kept, file.size());
+    file.resize(kept + random() % (file.size() - kept));
+    put_bytes("data.idx", file);
+    Outcome outcome = run(FU1RCOV, {"FU1RCOV", path("data.idx"), path("lost.seq")});
+    ASSERT_TRUE(outcome.result == 0 || outcome.result == 1) << outcome.result << outcome.boxes;
+    Records rebuilt = records("data.idx", kRecoveryLayout);
+    for (const std::string& record : rebuilt) {
+      auto it = model.find(record.substr(0, 6));
+      ASSERT_NE(it, model.end()) << "a record never written: " << record;
+      EXPECT_EQ(record, it->second);
+    }
+    uint32_t recovered = count_before(outcome.boxes, " records were recovered.");
+    uint32_t lost = count_before(outcome.boxes, " records could not be recovered.");
+    EXPECT_EQ(recovered, rebuilt.size()) << outcome.boxes;
+    EXPECT_EQ(recovered + lost, model.size()) << outcome.boxes;
+    EXPECT_EQ(outcome.result, lost == 0 ? 0 : 1);
+    Records listed;
+    if (std::filesystem::exists(path("lost.seq"))) listed = records("lost.seq", {kFileRecordSequential, 80, 24});
+    EXPECT_LE(listed.size(), lost);
+    for (const std::string& record : listed) {
+      std::string before_cut = record.substr(0, record.find_last_not_of('\0') + 1);
+      bool written = std::any_of(model.begin(), model.end(),
+                                 [&](const auto& entry) { return entry.second.rfind(before_cut, 0) == 0; });
+      EXPECT_TRUE(written) << "listed: " << before_cut;
+    }
+    recovered_total += recovered;
+    lost_total += lost;
+    listed_total += static_cast<uint32_t>(listed.size());
+  }
+  std::printf("files cut short: 60 rounds, %u records recovered, %u not recovered, %u of them listed\n",
+              recovered_total, lost_total, listed_total);
 }
 
 // ----- A recovery killed -----------------------------------------------------------
