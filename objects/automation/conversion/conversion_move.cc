@@ -142,6 +142,34 @@ int16_t integer_to_decimal(const CONVERSION_OPERAND& source, const CONVERSION_OP
   return store_digits(number.unsigned_digits(), negative, target);
 }
 
+// A number's text with more than 18 digits loses, read freely, every digit
+// after its first 18, which the target may need. The digits the target
+// drops anyway (high-order integer digits beyond its own, fraction digits
+// beyond its scale) go first, so the value keeps the digits MOVE keeps.
+// Any other text is left as it is.
+std::string within_shape(const std::string& text, int32_t integer_digits, int32_t scale) {
+  size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos) return text;
+  size_t sign_end = (text[at] == '+' || text[at] == '-') ? at + 1 : at;
+  size_t integers_end = text.find_first_not_of("0123456789", sign_end);
+  if (integers_end == std::string::npos) integers_end = text.size();
+  size_t fraction_start = integers_end, fraction_end = integers_end;
+  if (integers_end < text.size() && text[integers_end] == '.') {
+    fraction_start = integers_end + 1;
+    fraction_end = text.find_first_not_of("0123456789", fraction_start);
+    if (fraction_end == std::string::npos) fraction_end = text.size();
+  }
+  if (fraction_end < text.size() && text[fraction_end] != ' ') return text;
+  size_t integers = integers_end - sign_end, fractions = fraction_end - fraction_start;
+  if (integers + fractions <= 18) return text;
+  std::string kept = text.substr(at, sign_end - at);
+  size_t keep_integers = std::min(integers, static_cast<size_t>(integer_digits));
+  kept += integers == 0 ? std::string("0") : text.substr(integers_end - keep_integers, keep_integers);
+  if (keep_integers == 0 && integers > 0) kept += '0';
+  if (scale > 0) kept += '.' + text.substr(fraction_start, std::min(fractions, static_cast<size_t>(scale)));
+  return kept;
+}
+
 int16_t text_to_decimal(const CONVERSION_OPERAND& source, const CONVERSION_OPERAND& target) {
   std::string text(static_cast<const char*>(source.data), source.digits);
   text = text.c_str();  // the text ends at its first NUL
@@ -152,6 +180,7 @@ int16_t text_to_decimal(const CONVERSION_OPERAND& source, const CONVERSION_OPERA
   double value = high_byte ? 0.0 : std::strtod(text.c_str(), nullptr);
   bool negative = value < 0 && is_signed_kind(target.kind);
 
+  text = within_shape(text, static_cast<int32_t>(target.digits) - target.scale, target.scale);
   auto parsed = DecimalWorkNumber::parse_free(text.c_str());
   if (parsed.status() != 0) return static_cast<int16_t>(parsed.status());
   auto aligned = DecimalWorkNumber::parse_fixed(static_cast<int32_t>(target.digits), target.scale);

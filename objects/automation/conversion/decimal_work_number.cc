@@ -43,7 +43,10 @@ ScannedText scan(const char* text, size_t last_point, bool strict_sign, bool ski
   if (skip_zeros) {
     const char* first = at;
     while (*at == '0') ++at;
-    if (at != first && (*at == '\0' || *at == ' ')) --at;  // a text of zeros reads as "0"
+    // Zeros with no digit after them read as "0".
+    const char* rest = at;
+    while (*rest != '\0' && *rest != ' ' && !is_digit(*rest)) ++rest;
+    if (at != first && !is_digit(*rest)) --at;
   }
   bool point = false;
   for (size_t index = 0; at[index] != '\0' && at[index] != ' '; ++index) {

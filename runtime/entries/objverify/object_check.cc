@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ole/com_objects.h"
+#include "platform/com/com_objects.h"
 #include "platform/os/codepages/code_page.h"
 #include "runtime/core/objects/object_blocks.h"
 #include "runtime/entries/objverify.h"

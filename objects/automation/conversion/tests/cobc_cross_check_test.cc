@@ -10,6 +10,7 @@
 
 #include "objects/automation/conversion/conversion_move.h"
 #include "objects/automation/conversion/decimal_forms.h"
+#include "objects/automation/conversion/tests/decimal_items.h"
 
 namespace automation {
 namespace {
@@ -24,33 +25,9 @@ struct CobcMove {
 };
 #include "objects/automation/conversion/tests/cobc_moves.inc"
 
-using Bytes = std::vector<uint8_t>;
-
-size_t storage_size(uint32_t kind, uint32_t digits) {
-  if (kind == kInteger32) return 4;
-  if (kind == kText) return digits;
-  if (is_packed(kind)) return packed_length(digits);
-  if (is_binary(kind)) return binary_width(digits);
-  return digits;
-}
-
-// A decimal item holding the scaled integer `value`.
-Bytes encoded(uint32_t kind, uint32_t digits, long long value) {
-  bool negative = value < 0 && is_signed_kind(kind);
-  unsigned long long magnitude = value < 0 ? -value : value;
-  char zoned[19];
-  for (uint32_t i = digits; i-- > 0;) {
-    zoned[i] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  }
-  uint8_t zone = is_signed_kind(kind) ? (negative ? 0x50 : 0x40) : 0x30;
-  zoned[digits - 1] = static_cast<char>(zone | (zoned[digits - 1] & 0x0F));
-  Bytes bytes(storage_size(kind, digits));
-  if (is_zoned(kind)) std::memcpy(bytes.data(), zoned, digits);
-  if (is_packed(kind)) pack_decimal(zoned, digits, bytes.data());
-  if (is_binary(kind)) digits_to_binary(zoned, digits, negative, bytes.data(), bytes.size());
-  return bytes;
-}
+using test::Bytes;
+using test::encoded;
+using test::storage_size;
 
 // The target's value as S9(18)V9(18) SIGN LEADING SEPARATE shows it: the
 // integer read back, or the digits of the item's own text form.

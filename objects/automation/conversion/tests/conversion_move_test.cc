@@ -145,6 +145,9 @@ TEST(ConversionMoveTest, TextIntoDecimalItems) {
       {"-12.5", {kZonedUnsigned, 4, 1, Bytes(4)}, zoned("0125")},
       {"1.2345", {kPackedSigned, 7, 2, Bytes(4)}, {0x00, 0x00, 0x12, 0x3C}},
       {"12345.678", {kZonedSigned, 6, 2, Bytes(6)}, zoned("234567", '+')},
+      // Longer than a work number: the digits MOVE keeps are kept.
+      {"-12345678901234567890.987654321", {kZonedSigned, 6, 3, Bytes(6)}, zoned("890987", '-')},
+      {"12345678901234567890", {kPackedUnsigned, 3, 0, Bytes(2)}, {0x89, 0x0F}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ole/com_objects.h"
+#include "platform/com/com_objects.h"
 #include "runtime/core/objects/object_blocks.h"
 #include "runtime/core/tests/recorded_program_test.h"
 #include "runtime/entries/objverify.h"

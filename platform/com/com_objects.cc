@@ -1,4 +1,4 @@
-#include "platform/ole/com_objects.h"
+#include "platform/com/com_objects.h"
 
 #include <uuid/uuid.h>
 

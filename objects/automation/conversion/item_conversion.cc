@@ -1,0 +1,164 @@
+#include "objects/automation/conversion/item_conversion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "objects/automation/conversion/conversion_move.h"
+#include "objects/automation/conversion/decimal_forms.h"
+#include "platform/os/codepages/code_page.h"
+
+namespace automation {
+namespace {
+
+using platform::com::Variant;
+
+bool is_boolean(const ITEM_ATTRIBUTE& attribute) {
+  return attribute.code == ITEM_CODE_BOOLEAN_BIT || attribute.code == ITEM_CODE_BOOLEAN_CHARACTER;
+}
+bool is_native_binary(const ITEM_ATTRIBUTE& attribute) {
+  return attribute.code == ITEM_CODE_NATIVE_BINARY || attribute.code == ITEM_CODE_NATIVE_BINARY_TOO;
+}
+
+// The item as an operand of the conversion move; native-order binary is
+// described as big-endian binary (the caller reverses its bytes).
+std::optional<CONVERSION_OPERAND> operand_of(const OLE_ITEM_REF& item) {
+  const ITEM_ATTRIBUTE& attribute = *item.attribute;
+  bool is_signed = attribute.sign_flags == ITEM_SIGNED;
+  uint32_t kind;
+  switch (attribute.code) {
+    case ITEM_CODE_NATIVE_BINARY:
+    case ITEM_CODE_NATIVE_BINARY_TOO:
+    case ITEM_CODE_BINARY: kind = is_signed ? kBinarySigned : kBinaryUnsigned; break;
+    case ITEM_CODE_PACKED: kind = is_signed ? kPackedSigned : kPackedUnsigned; break;
+    case ITEM_CODE_ZONED: kind = is_signed ? kZonedSigned : kZonedUnsigned; break;
+    default: return std::nullopt;
+  }
+  return CONVERSION_OPERAND{kind, attribute.digits, attribute.scale, item.data};
+}
+
+void reverse_bytes(uint8_t* bytes, size_t width) { std::reverse(bytes, bytes + width); }
+
+bool binary_kind(uint32_t kind) { return kind == kBinarySigned || kind == kBinaryUnsigned; }
+
+int16_t boolean_to_variant(const OLE_ITEM_REF& item, Variant& variant) {
+  if (item.attribute->length != 1 || variant.type != platform::com::kVtBool) return kItemMismatch;
+  uint8_t byte = *static_cast<const uint8_t*>(item.data);
+  bool value = item.attribute->code == ITEM_CODE_BOOLEAN_BIT ? (byte & 0x80) != 0 : byte != '0';
+  variant.boolean = value ? platform::com::kVariantTrue : platform::com::kVariantFalse;
+  return 0;
+}
+
+int16_t variant_to_boolean(const Variant& variant, const OLE_ITEM_REF& item) {
+  if (!is_boolean(*item.attribute) || item.attribute->length != 1) return kItemMismatch;
+  auto* byte = static_cast<uint8_t*>(item.data);
+  bool value = variant.boolean != 0;
+  if (item.attribute->code == ITEM_CODE_BOOLEAN_BIT) {
+    *byte = static_cast<uint8_t>(value ? (*byte | 0x80) : (*byte & 0x7F));
+  } else {
+    *byte = value ? '1' : '0';
+  }
+  return 0;
+}
+
+// The item's text form turned into the caller's type by the variant type
+// change.
+int16_t through_text_to_variant(const OLE_ITEM_REF& item, CONVERSION_OPERAND operand, Variant& variant) {
+  if (binary_kind(operand.kind)) {
+    // On the text route a binary item counts with the digits its storage
+    // holds.
+    size_t width = binary_width(operand.digits);
+    operand.digits = width == 2 ? 4 : width == 4 ? 9 : 18;
+  }
+  char text[128] = {};
+  CONVERSION_OPERAND shown{kText, sizeof text - 1, 0, text};
+  if (int16_t status = convert_move(&operand, &shown)) return status;
+  std::string form(text);
+  form.erase(form.find_last_not_of(' ') + 1);
+  auto wide = item.code_set == OLE_CODE_SET_ANSI ? platform::os::ansi_to_utf16(form)
+                                                 : platform::os::utf8_to_utf16(form);
+  platform::com::Variant source;
+  platform::com::variant_init(source);
+  source.type = platform::com::kVtBstr;
+  source.bstr = wide ? platform::com::bstr_allocate(*wide) : nullptr;
+  if (source.bstr == nullptr) return kItemNoStorage;
+  platform::com::Variant converted;
+  platform::com::variant_init(converted);
+  platform::com::Result result = platform::com::change_type(converted, source, 0, variant.type);
+  platform::com::variant_clear(source);
+  if (result != platform::com::kOk) return kItemMismatch;
+  variant = converted;
+  return 0;
+}
+
+int16_t variant_through_text(const Variant& variant, const CONVERSION_OPERAND& operand) {
+  platform::com::Variant shown;
+  platform::com::variant_init(shown);
+  if (platform::com::change_type(shown, variant, 0, platform::com::kVtBstr) != platform::com::kOk) {
+    return kItemMismatch;
+  }
+  auto text = platform::os::utf16_to_ansi(std::u16string_view(shown.bstr, platform::com::bstr_length(shown.bstr)));
+  platform::com::variant_clear(shown);
+  if (!text) return kItemNoStorage;
+  CONVERSION_OPERAND source{kText, static_cast<uint32_t>(text->size()), 0, text->data()};
+  return convert_move(&source, &operand);
+}
+
+}  // namespace
+
+int16_t item_to_variant(const OLE_ITEM_REF* item, Variant* variant) {
+  uint16_t type = variant->type;
+  if (type == platform::com::kVtEmpty || type == platform::com::kVtNull) return 0;
+  if (is_boolean(*item->attribute)) return boolean_to_variant(*item, *variant);
+  auto operand = operand_of(*item);
+  if (!operand) return kItemMismatch;
+  uint8_t reversed[8];
+  if (is_native_binary(*item->attribute)) {
+    if (operand->digits > 18) return kItemTooWide;
+    size_t width = binary_width(operand->digits);
+    std::memcpy(reversed, item->data, width);
+    reverse_bytes(reversed, width);
+    operand->data = reversed;
+  } else if (binary_kind(operand->kind) && operand->digits > 18) {
+    return kItemTooWide;
+  }
+  if (type == platform::com::kVtI2 || type == platform::com::kVtI4) {
+    Variant work;
+    platform::com::variant_init(work);
+    work.type = type;
+    CONVERSION_OPERAND target{type == platform::com::kVtI2 ? kInteger16 : kInteger32, 0, 0, &work.i4};
+    if (int16_t status = convert_move(&*operand, &target)) return status;
+    *variant = work;
+    return 0;
+  }
+  if (type == platform::com::kVtCy || type == platform::com::kVtDecimal) {
+    return through_text_to_variant(*item, *operand, *variant);
+  }
+  return kItemMismatch;
+}
+
+int16_t variant_to_item(const Variant* variant, const OLE_ITEM_REF* item) {
+  uint16_t type = variant->type;
+  if (type == platform::com::kVtBool) return variant_to_boolean(*variant, *item);
+  auto operand = operand_of(*item);
+  if (!operand) return kItemMismatch;
+  bool native = is_native_binary(*item->attribute);
+  if ((native || binary_kind(operand->kind)) && operand->digits > 18) return kItemTooWide;
+  int16_t status;
+  if (type == platform::com::kVtI2 || type == platform::com::kVtI4) {
+    int32_t value = type == platform::com::kVtI2 ? variant->i2 : variant->i4;
+    int16_t narrow = static_cast<int16_t>(value);
+    CONVERSION_OPERAND source = type == platform::com::kVtI2 ? CONVERSION_OPERAND{kInteger16, 0, 0, &narrow}
+                                                              : CONVERSION_OPERAND{kInteger32, 0, 0, &value};
+    status = convert_move(&source, &*operand);
+  } else if (type == platform::com::kVtCy || type == platform::com::kVtDecimal) {
+    status = variant_through_text(*variant, *operand);
+  } else {
+    return kItemMismatch;
+  }
+  if (status == 0 && native) reverse_bytes(static_cast<uint8_t*>(item->data), binary_width(operand->digits));
+  return status;
+}
+
+}  // namespace automation
