@@ -121,18 +121,22 @@ std::optional<Exact> parse(std::u16string_view text, Result* error) {
 }
 
 std::string text_of(const Exact& value) {
-  std::string digits;
+  std::string digits;  // lowest first
   Magnitude m = value.magnitude;
   do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+    digits += static_cast<char>('0' + static_cast<int>(m % 10));
     m /= 10;
   } while (m != 0);
-  if (value.scale > 0) {
-    if (digits.size() <= static_cast<size_t>(value.scale)) digits.insert(0, value.scale + 1 - digits.size(), '0');
-    digits.insert(digits.size() - value.scale, ".");
+  // At least one digit before the point.
+  if (digits.size() <= static_cast<size_t>(value.scale)) digits.resize(static_cast<size_t>(value.scale) + 1, '0');
+  size_t count = digits.size();
+  std::string text;
+  if (value.negative && value.magnitude != 0) text += '-';
+  for (size_t i = count; i-- > 0;) {
+    text += digits[i];
+    if (i == static_cast<size_t>(value.scale) && i != 0) text += '.';
   }
-  if (value.negative && value.magnitude != 0) digits.insert(digits.begin(), '-');
-  return digits;
+  return text;
 }
 
 std::u16string widened(const std::string& text) { return std::u16string(text.begin(), text.end()); }
@@ -225,6 +229,14 @@ Result changed(const Variant& in, uint16_t type, Variant& result) {
     return result.bstr ? kOk : kOutOfMemory;
   }
   Result error;
+  if (type == kVtBstr && (in.type == kVtR8 || in.type == kVtR4)) {
+    // Floating-point values show 15 significant digits, large and small
+    // ones with an exponent.
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15G", in.type == kVtR4 ? double(in.r4) : in.r8);
+    result.bstr = bstr_allocate(widened(text));
+    return result.bstr ? kOk : kOutOfMemory;
+  }
   if (type == kVtR8 || type == kVtR4) {
     double number;
     if (in.type == kVtR8 || in.type == kVtR4) {

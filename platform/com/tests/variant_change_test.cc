@@ -117,6 +117,10 @@ TEST(VariantChangeTest, NumbersAndTheirLimits) {
   v.r8 = 2.5;
   EXPECT_EQ(change_type(out, v, 0, kVtI4), kOk);
   EXPECT_EQ(out.i4, 2);
+  v.r8 = 1e-300;
+  EXPECT_EQ(change_type(out, v, 0, kVtBstr), kOk);
+  EXPECT_EQ(std::u16string(out.bstr, bstr_length(out.bstr)), u"1E-300");
+  variant_clear(out);
   v.type = kVtBool;
   v.boolean = kVariantTrue;
   EXPECT_EQ(change_type(out, v, 0, kVtI4), kOk);
