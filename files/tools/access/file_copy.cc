@@ -116,7 +116,7 @@ int32_t copy_file(const char* source_name, const char* target_name, int32_t mode
   bool made = false;
   int32_t outcome = hold_target(target, target_name, mode, made);
   if (outcome == 0) {
-    os::FileReplacement fresh(target_name, os::ReplacedFileMode::kKeepTarget);
+    os::FileReplacement fresh(target_name, os::ReplacedFileMode::kKeepTarget, os::OtherLinks::kSplit);
     if (fresh.handle() == os::kInvalidFile) {
       outcome = target_failure(filetools::last_open_failure());
     } else if (!room_for(source.handle(), fresh.handle())) {

@@ -1,16 +1,13 @@
 #include "files/tools/commands/output_file.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "files/tools/access/held_file.h"
 #include "files/tools/commands/command_run.h"
 #include "platform/os/files/file.h"
+#include "platform/os/files/file_replace.h"
 #include "platform/os/errors/system_error.h"
 #include "platform/os/errors/windows_error.h"
 
@@ -21,7 +18,6 @@ namespace os = platform::os;
 namespace {
 
 constexpr uint32_t kErrorSystem = 3;  // shows the block's systemError
-constexpr int kFreshNameTries = 100;
 
 std::string block_name(const UtilityFileBlock* file) {
   return std::string(file->fileName, static_cast<size_t>(file->fileNameLength));
@@ -36,29 +32,6 @@ void set_block_name(UtilityFileBlock* file, const std::string& name) {
 void fail_with_system_error(UtilityFileBlock* file, int error) {
   file->errorNumber = kErrorSystem;
   file->systemError = os::windows_error_from_errno(error);
-}
-
-// A name in the folder of `target` that no file has, made as an empty file
-// so that no one else takes it; empty when none could be made or the name
-// would not fit a file block.
-std::string make_fresh_file(const std::string& target) {
-  static std::atomic<uint32_t> serial{0};
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
-    char tail[48];
-    std::snprintf(tail, sizeof tail, ".futmp%ld_%u", static_cast<long>(getpid()), serial.fetch_add(1));
-    std::string name = folder + tail;
-    os::set_last_error(0);
-    if (name.size() >= sizeof(UtilityFileBlock::fileName)) return {};
-    os::FileHandle made = os::file_open(name, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateNew);
-    if (made != os::kInvalidFile) {
-      os::file_close(made);
-      return name;
-    }
-    if (last_open_failure() != OpenFailure::kExists) return {};
-  }
-  return {};
 }
 
 }  // namespace
@@ -99,37 +72,32 @@ OutputDecision DecideOnOutput(UtilityContext* context, UtilityFileBlock* output,
   return OutputDecision::kGoOn;
 }
 
-StagedOutput::~StagedOutput() { discard(); }
-
-bool StagedOutput::discard() {
-  if (fresh_.empty()) return true;
-  bool deleted = os::file_delete(fresh_);
-  fresh_.clear();
-  return deleted;
-}
+bool StagedOutput::discard() { return replacement_ == nullptr || replacement_->discard(); }
 
 int32_t StagedOutput::open(UtilityContext* context, UtilityFileBlock* output) {
-  target_ = block_name(output);
-  fresh_ = make_fresh_file(target_);
-  if (fresh_.empty()) {
-    int error = static_cast<int>(os::last_error());
+  std::string target = block_name(output);
+  replacement_ = std::make_unique<os::FileReplacement>(target, os::ReplacedFileMode::kKeepTarget,
+                                                       os::other_links_setting(), os::FreshFile::kByName);
+  const std::string& fresh = replacement_->fresh_name();
+  if (fresh.empty() || fresh.size() >= sizeof(UtilityFileBlock::fileName)) {
+    int error = replacement_->error();
     fail_with_system_error(output, error != 0 ? error : ENAMETOOLONG);
+    replacement_.reset();
     return -1;
   }
   // The fresh file exists (empty) and is replaced by the OPEN.
   output->openMode |= kOpenReplaceFile;
-  set_block_name(output, fresh_);
+  set_block_name(output, fresh);
   int32_t result = FU0FLOPN(context, output);
-  set_block_name(output, target_);
+  set_block_name(output, target);
   return result;
 }
 
 bool StagedOutput::commit(UtilityFileBlock* output) {
-  if (std::rename(fresh_.c_str(), target_.c_str()) != 0) {
-    fail_with_system_error(output, errno);
+  if (int error = replacement_->commit(); error != 0) {
+    fail_with_system_error(output, error);
     return false;
   }
-  fresh_.clear();
   return true;
 }
 

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "files/tools/commands/command_run.h"
 #include "files/tools/filetools.h"
+#include "platform/os/files/file_replace.h"
 
 namespace filetools {
 
@@ -37,23 +39,25 @@ OutputDecision DecideOnOutput(UtilityContext* context, UtilityFileBlock* output,
 class StagedOutput {
  public:
   StagedOutput() = default;
-  ~StagedOutput();
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
 
-  // Opens the block for output (FU0FLOPN) under a fresh name in the same
-  // folder; the block keeps the output name for its messages. -1 with the
-  // block's errorNumber set on failure.
+  // Opens the block for output (FU0FLOPN) under a fresh name in the folder
+  // of the file the output name finally names (the one-step rewrite of
+  // platform/os/files/file_replace.h: links kept, a file with other hard
+  // links refused unless COBPLAT_REPLACE_LINKED_FILES is "1", the leftovers
+  // of a killed run removed); the block keeps the output name for its
+  // messages. -1 with the block's errorNumber set on failure.
   int32_t open(UtilityContext* context, UtilityFileBlock* output);
-  // Renames the fresh file over the output name; false with the block's
-  // errorNumber (3) and systemError set.
+  // Renames the fresh file over the output name, with the replaced file's
+  // owner and permission bits; false with the block's errorNumber (3) and
+  // systemError set.
   bool commit(UtilityFileBlock* output);
   // Deletes the fresh file of a failed run; false when it stays.
   bool discard();
 
  private:
-  std::string target_;
-  std::string fresh_;
+  std::unique_ptr<platform::os::FileReplacement> replacement_;
 };
 
 // The rest of a run whose input is open: a new output is probed, written

@@ -28,6 +28,7 @@ uint32_t windows_error_from_errno(int error) {
     case EFBIG: return kErrorDiskFull;
     case ENAMETOOLONG: return kErrorFilenameTooLong;
     case ENOLCK: return kErrorNotLocked;
+    case EMLINK: return kErrorTooManyLinks;
     default: return 0x20000000u | static_cast<uint32_t>(error);  // marked as not a Windows number
   }
 }

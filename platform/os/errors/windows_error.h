@@ -34,6 +34,7 @@ inline constexpr uint32_t kErrorFilenameTooLong = 206;
 inline constexpr uint32_t kErrorPipeBusy = 231;
 inline constexpr uint32_t kErrorNotOwner = 288;
 inline constexpr uint32_t kErrorNoUnicodeTranslation = 1113;
+inline constexpr uint32_t kErrorTooManyLinks = 1142;
 
 uint32_t windows_error_from_errno(int error);
 

@@ -1,12 +1,29 @@
 // Replacing a file's whole contents in one step: the new text is written to
-// a fresh file beside the target (created exclusively), flushed, and renamed
-// over the target; the folder is flushed after the rename. A reader, or a
-// writer killed at any point, sees the old file or the new one, complete,
-// and a failure leaves the target as it was. When the target is a symbolic
-// link, the file it names is replaced, so the link stays.
+// a fresh file beside the target (created exclusively), flushed, given the
+// target's owner and mode, and renamed over the target; the folder is
+// flushed after the rename. A reader, or a writer killed at any point, sees
+// the old file or the new one, complete, and a failure leaves the target as
+// it was.
 //
-// Fault point (COBPLAT_FAULT, tests only): "file_replace=N" fails the step
-// after the new text was written and before the rename, with errno N.
+// - A target that is a symbolic link (or a chain of them) has the file it
+//   finally names replaced, in that file's own folder, so the link stays;
+//   a link naming no file yet gets that file made.
+// - A target with other hard links is refused with EMLINK: a rename would
+//   give this name the new contents and leave the other names with the old
+//   ones. A caller that was asked to (OtherLinks::kSplit) replaces it so.
+// - The fresh file is its owner's only while it is written; at the commit
+//   it takes the target's permission bits (see ReplacedFileMode).
+// - The target's owner and group are kept (a rewrite that cannot keep them
+//   is refused with EPERM rather than handing the file to another user).
+// - The fresh file is named "." + the target's name + "~rewrite.<pid>.<n>"
+//   and holds a flock while its writer lives. A writer killed before its
+//   rename leaves it behind; the next rewrite of the same target removes
+//   every such file whose process is gone and whose lock is free.
+//
+// Fault points (COBPLAT_FAULT, tests only), both after the new text was
+// written and before the rename: "file_replace=N" fails the step with errno
+// N; "file_replace_stop" stops the process (SIGSTOP), so that a test can
+// kill it there.
 #pragma once
 
 #include <string>
@@ -17,34 +34,68 @@
 namespace platform::os {
 
 enum class ReplacedFileMode {
-  kOwnerOnly,   // the new file is readable and writable by its owner only
-  kKeepTarget,  // the target's permission bits; 0644 when it is new
+  kOwnerOnly,   // the owner's permission bits of the target only; 0600 when it is new
+  kKeepTarget,  // the target's permission bits; 0666 less the umask when it is new
 };
 
-// 0 on success, else the errno of the step that failed.
-int replace_file_contents(const std::string& target, std::string_view text, ReplacedFileMode mode);
+// What a rewrite does with a target that has other hard links.
+enum class OtherLinks {
+  kRefuse,  // EMLINK, the target as it was
+  kSplit,   // this name gets the new file; the other names keep the old one
+};
 
-// The same, for a caller that writes the new contents in pieces through a
-// handle of this layer (so share modes and byte-range locks apply to it):
-// the fresh file is made beside the target, commit() flushes it and renames
-// it over the target, and a replacement never committed is removed.
+// The user's choice for the rewriting commands (the ODBC information setup,
+// the initialization file editor, the file utility's new output files):
+// kSplit when COBPLAT_REPLACE_LINKED_FILES is "1", else kRefuse.
+OtherLinks other_links_setting();
+
+// The file a rewrite of `path` replaces: symbolic links followed (at most
+// 40), relative ones from the folder of the link.
+std::string rewritten_file(const std::string& path);
+
+// 0 on success, else the errno of the step that failed.
+int replace_file_contents(const std::string& target, std::string_view text, ReplacedFileMode mode,
+                          OtherLinks links = OtherLinks::kRefuse);
+
+// The same, for a caller that writes the new contents in pieces: through a
+// handle of this layer (so share modes and byte-range locks apply to it),
+// or, with FreshFile::kByName, by opening fresh_name() itself (the fresh
+// file then exists, empty, and may be replaced by the caller's own open).
+// commit() flushes it and renames it over the target; a replacement never
+// committed is removed.
+enum class FreshFile { kHandle, kByName };
+
 class FileReplacement {
  public:
-  FileReplacement(const std::string& target, ReplacedFileMode mode);
+  FileReplacement(const std::string& target, ReplacedFileMode mode, OtherLinks links = OtherLinks::kRefuse,
+                  FreshFile fresh = FreshFile::kHandle);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // kInvalidFile when the fresh file could not be made (see last_error()).
+  // 0, or the errno of the step that made the fresh file (also last_error()).
+  int error() const { return error_; }
+  // kFreshFile::kHandle: kInvalidFile when the fresh file could not be made.
   FileHandle handle() const { return handle_; }
+  // Empty when the fresh file could not be made.
+  const std::string& fresh_name() const { return fresh_; }
   // 0, or the errno of the step that failed; the fresh file is then gone
   // and the target as it was.
   int commit();
+  // Removes the fresh file; false when it could not be removed.
+  bool discard();
 
  private:
+  int make_fresh_file();
+  int settle_fresh_file(int descriptor) const;
+
   std::string target_;
+  ReplacedFileMode mode_;
+  OtherLinks links_;
   std::string fresh_;
+  int lock_ = -1;  // holds the fresh file's flock until commit or discard
   FileHandle handle_ = kInvalidFile;
+  int error_ = 0;
 };
 
 }  // namespace platform::os

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "setup/dbconnsetup/profile/com_result.h"
@@ -62,6 +63,24 @@ struct ProfileDocument {
 // kWideFileRefused: a UTF-16/UTF-32 mark. Else the error's result.
 Result ProfileOpen(std::u16string_view path, std::unique_ptr<ProfileDocument>& document, uint32_t& code_page);
 
+// The document of a file's bytes, as ProfileOpen reads them (the encoding
+// told by the first bytes); `document`'s name and identity are left as
+// they are.
+Result ProfileRead(std::string_view bytes, ProfileDocument& document);
+
+// The bytes ProfileSave writes: 1113 for a character the code page cannot
+// hold; E_INVALIDARG for a document that ProfileRead would not read back
+// from them as it stands (a section name, key or value that begins or
+// ends with a bracket, holds a line end or a "=" where it would move the
+// line's parts, a section with an empty name after the first, a verbatim
+// line that would read as a header or key line, ...).
+Result ProfileText(const ProfileDocument& document, uint32_t code_page, std::string& text);
+
+// True when both documents hold the same sections (names, and entries'
+// keys and values, in order), an unnamed first section without entries
+// counting as none.
+bool SameProfileContent(const ProfileDocument& left, const ProfileDocument& right);
+
 // The first entry of `key` in the first section named `section`, without
 // quotation marks; `default_value` when the section has no such key; empty
 // when there is no such section. At most capacity - 1 characters and a NUL
@@ -81,10 +100,13 @@ uint32_t ProfileGetSection(const ProfileDocument* document, std::u16string_view 
 int ProfileWriteString(ProfileDocument* document, std::u16string_view section, std::u16string_view key,
                        std::u16string_view value);
 
-// Writes the whole document to `path` (which becomes its file name) in the
-// code page. The target is replaced in one step by a file written and
-// flushed beside it (mode 0600: it holds sealed passwords); on failure the
-// target stays as it was.
+// Writes the whole document (ProfileText, whose errors it answers) to
+// `path` (which becomes its file name) in the code page. The target is
+// replaced in one step by a file written and flushed beside it
+// (platform/os/files/file_replace.h; the owner's bits only, 0600 for a new
+// file: it holds sealed passwords); a target with other hard links is
+// refused with EMLINK's result unless COBPLAT_REPLACE_LINKED_FILES is "1".
+// On failure the target stays as it was.
 Result ProfileSave(ProfileDocument* document, std::u16string_view path, uint32_t code_page);
 
 // True when the file at the document's name is no longer the one the

@@ -64,6 +64,17 @@ Result read_lines(ProfileDocument& document, std::string_view content) {
 
 }  // namespace
 
+Result ProfileRead(std::string_view bytes, ProfileDocument& document) {
+  if (wide_mark(bytes)) return kWideFileRefused;
+  document.codePage = kAnsiCodePage;
+  if (bytes.size() > 2 && bytes.starts_with("\xEF\xBB\xBF")) {
+    document.codePage = kUtf8CodePage;
+    bytes.remove_prefix(3);
+  }
+  document.sections.assign(1, {});
+  return read_lines(document, bytes);
+}
+
 Result ProfileOpen(std::u16string_view path, std::unique_ptr<ProfileDocument>& document, uint32_t& code_page) {
   document.reset();
   auto native = platform::os::utf16_to_utf8(path);
@@ -78,14 +89,7 @@ Result ProfileOpen(std::u16string_view path, std::unique_ptr<ProfileDocument>& d
     case platform::os::MapStatus::kNotFound: return result_from_win32(platform::os::kErrorFileNotFound);
     case platform::os::MapStatus::kFailed: return last_error_result(platform::os::kErrorAccessDenied);
   }
-  std::string_view bytes = mapped->bytes();
-  if (wide_mark(bytes)) return kWideFileRefused;
-  if (bytes.size() > 2 && bytes.starts_with("\xEF\xBB\xBF")) {
-    loading->codePage = kUtf8CodePage;
-    bytes.remove_prefix(3);
-  }
-  loading->sections.push_back({});
-  if (Result result = read_lines(*loading, bytes); result != kOk) return result;
+  if (Result result = ProfileRead(mapped->bytes(), *loading); result != kOk) return result;
   code_page = loading->codePage;
   document = std::move(loading);
   return kOk;

@@ -1,6 +1,6 @@
 // Damaged files: an error answer or a faithful rewrite, never a crash. A
-// mutation run checks that whatever loads is written in a form that loads
-// again and settles to the same bytes.
+// mutation run checks that whatever loads is written (or its save refused)
+// in a form that loads again to the same bytes.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ using namespace profile_testing;
 
 class ProfileDamageTest : public testing::Test {
  protected:
-  // The rewrite of `bytes`, or nothing when it does not load.
+  // The rewrite of `bytes`, or nothing when it does not load or its save is
+  // refused (a name the grammar cannot carry; the file is then untouched).
   std::optional<std::string> rewrite(const std::string& bytes, Result* open_result = nullptr) {
     std::string in = dir_.file("in.inf"), out = dir_.file("out.inf");
     put_bytes(in, bytes);
@@ -29,7 +30,13 @@ class ProfileDamageTest : public testing::Test {
       EXPECT_EQ(document, nullptr);
       return std::nullopt;
     }
-    EXPECT_EQ(ProfileSave(document.get(), wide(out), code_page), kOk);
+    std::string before = bytes_of(out);
+    Result saved = ProfileSave(document.get(), wide(out), code_page);
+    if (saved == kInvalidArgument) {
+      EXPECT_EQ(bytes_of(out), before);
+      return std::nullopt;
+    }
+    EXPECT_EQ(saved, kOk);
     return bytes_of(out);
   }
 
@@ -71,11 +78,8 @@ TEST_F(ProfileDamageTest, MutatedFilesLoadToAStableRewriteOrFail) {
     }
     auto first = rewrite(bytes);
     if (!first) continue;
-    // A section name that itself begins with "[" or ends with "]" loses
-    // that bracket when read again, so the second rewrite is the fixed point.
-    auto second = rewrite(*first);
-    ASSERT_TRUE(second.has_value()) << "round " << round;
-    EXPECT_EQ(rewrite(*second), second) << "round " << round;
+    // What is saved reads back as it was, so it is the fixed point at once.
+    EXPECT_EQ(rewrite(*first), first) << "round " << round;
   }
 }
 

@@ -41,7 +41,7 @@ const RewriteCase kRewriteCases[] = {
      "; head comment\n  top=1 \n\n  [ SERVER1 ]  ; c\n  @SQL_USERID =  USER1  \nnokey line\na=b=c\n[]\n"
      "x = in empty\n[server1]\n@SQL_USERID=second\nq='abc'\nd=\"abc\"\ns='\n[Tail\n",
      {},
-     "; head comment\r\ntop=1\r\n\r\n[SERVER1]\r\n@SQL_USERID=USER1\r\nnokey line\r\na=b=c\r\nx=in empty\r\n"
+     "; head comment\r\ntop=1\r\n\r\n[SERVER1]\r\n@SQL_USERID=USER1\r\nnokey line\r\na=b=c\r\n[]\r\nx=in empty\r\n"
      "[server1]\r\n@SQL_USERID=second\r\nq='abc'\r\nd=\"abc\"\r\ns='\r\n[Tail\r\n",
      kAnsiCodePage,
      {{u"server1", u"@sql_userid", u"USER1"}, {u"SERVER1", u"a", u"b=c"}}},

@@ -84,6 +84,58 @@ TEST_F(ProfileSaveTest, SavedFileIsPrivateAndALinkStays) {
   EXPECT_EQ(bytes_of(target), "[S]\r\n@SQL_PASSWORD=$sb1$x\r\n");
 }
 
+// Names the grammar cannot carry are refused, with the file as it was; an
+// empty section name after the first section gets its "[]" back.
+TEST_F(ProfileSaveTest, SavedDocumentReadsBackAsItStandsOrIsRefused) {
+  struct {
+    const char* what;
+    std::string before;
+    std::u16string section, key, value;  // a write before the save, when the key is not empty
+    std::string saved;                   // empty: the save is refused
+  } cases[] = {
+      {"a bracket kept at the start of a name", "[ [A]\nk=1\n", u"", u"", u"", ""},
+      {"a name of a bracket alone", "[S]\nk=1\n[ [ ]\nj=2\n", u"", u"", u"", ""},
+      {"a bracket kept at the end of a name", "[A] ]\nk=1\n", u"", u"", u"", ""},
+      {"a key that would read as a header", "[S]\n", u"S", u"[x]y", u"z", ""},
+      {"a value that closes a header begun by its key", "[S]\n", u"S", u"[x", u"y]", ""},
+      {"a written section whose name ends with a bracket", "[S]\n", u"T]", u"k", u"v", ""},
+      {"an empty name after the first section", "[S]\nk=1\n[]\nj=2\n", u"", u"", u"",
+       "[S]\r\nk=1\r\n[]\r\nj=2\r\n"},
+      {"brackets inside a name", "[a [b] c]\nk=1\n", u"", u"", u"", "[a [b] c]\r\nk=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string path = dir_.file("odbc.inf");
+    put_bytes(path, c.before);
+    auto document = open_ok(path);
+    if (!c.key.empty()) ASSERT_EQ(ProfileWriteString(document.get(), c.section, c.key, c.value), 1) << c.what;
+    Result result = ProfileSave(document.get(), wide(path), kAnsiCodePage);
+    if (c.saved.empty()) {
+      EXPECT_EQ(result, kInvalidArgument) << c.what;
+      EXPECT_EQ(bytes_of(path), c.before) << c.what;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1) << c.what;
+      continue;
+    }
+    ASSERT_EQ(result, kOk) << c.what;
+    EXPECT_EQ(bytes_of(path), c.saved) << c.what;
+    EXPECT_TRUE(SameProfileContent(*open_ok(path), *document)) << c.what;
+  }
+}
+
+TEST_F(ProfileSaveTest, AFileWithOtherHardLinksIsSavedOnlyWhenAsked) {
+  std::string path = dir_.file("odbc.inf");
+  std::string other = dir_.file("other.inf");
+  put_bytes(path, "[S]\nk=1\n");
+  std::filesystem::create_hard_link(path, other);
+  auto document = open_ok(path);
+  ASSERT_EQ(ProfileWriteString(document.get(), u"S", u"k", u"2"), 1);
+  EXPECT_EQ(ProfileSave(document.get(), wide(path), kAnsiCodePage), 0x80070476u);  // 1142: too many links
+  EXPECT_EQ(bytes_of(path), "[S]\nk=1\n");
+  testing_support::ScopedEnv asked("COBPLAT_REPLACE_LINKED_FILES", "1");
+  ASSERT_EQ(ProfileSave(document.get(), wide(path), kAnsiCodePage), kOk);
+  EXPECT_EQ(bytes_of(path), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(bytes_of(other), "[S]\nk=1\n");
+}
+
 TEST_F(ProfileSaveTest, SaveIntoAMissingFolderFails) {
   std::string path = dir_.file("a.inf");
   put_bytes(path, "");

@@ -247,7 +247,8 @@ int yZevEdit(std::u16string_view file_name, int32_t code_page, std::string_view 
     if (!utf16_names(request) || edited_text(content, request, text) != 0) return -1;
   }
   if (text == *bytes) return 0;
-  if (int error = platform::os::replace_file_contents(path, text, platform::os::ReplacedFileMode::kKeepTarget)) {
+  if (int error = platform::os::replace_file_contents(path, text, platform::os::ReplacedFileMode::kKeepTarget,
+                                                        platform::os::other_links_setting())) {
     show_system_failure(kOpenFailedText, error);
     return -1;
   }

@@ -130,4 +130,29 @@ TEST(InitializationFileEdit, KeepsTheFilesPermissions) {
   EXPECT_EQ(std::filesystem::status(files.file).permissions(), std::filesystem::perms(0640));
 }
 
+// A link stays a link and the file it names is edited in its own folder;
+// a file with other names is edited only when the user asked for it.
+TEST(InitializationFileEdit, EditsThroughLinksAndRefusesAFileWithOtherNames) {
+  SetupFiles files;
+  std::filesystem::create_directory(files.dir.path() / "real");
+  std::string real = files.dir.file("real/QRVAN85.ZEV");
+  write_bytes(real, "a=1\r\n");
+  std::filesystem::create_symlink("real/QRVAN85.ZEV", files.file);
+  ASSERT_EQ(envsetup::yZevEdit(utf16(files.file), kAnsi, "", "a", "2", kSet), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(files.file));
+  EXPECT_EQ(read_bytes(real), "a=2\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.dir.path() / "real"), {}), 1);
+
+  std::string other = files.dir.file("other.ZEV");
+  std::filesystem::create_hard_link(real, other);
+  EXPECT_EQ(envsetup::yZevEdit(utf16(files.file), kAnsi, "", "a", "3", kSet), -1);
+  EXPECT_EQ(read_bytes(real), "a=2\r\n");
+  EXPECT_NE(files.shown().find("Opening of the Run-time initialization file was failed. CODE=0x476"),
+            std::string::npos);
+  testing_support::ScopedEnv asked("COBPLAT_REPLACE_LINKED_FILES", "1");
+  ASSERT_EQ(envsetup::yZevEdit(utf16(files.file), kAnsi, "", "a", "3", kSet), 0);
+  EXPECT_EQ(read_bytes(real), "a=3\r\n");
+  EXPECT_EQ(read_bytes(other), "a=2\r\n");
+}
+
 }  // namespace

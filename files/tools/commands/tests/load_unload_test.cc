@@ -3,6 +3,9 @@
 // undoes load, and every refused description or output file shows its
 // message and leaves the files as they were.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -177,6 +180,50 @@ TEST_F(LoadUnload, ExistingOutputFile) {
   Outcome replaced = run(FU1LOAD, boxed);
   EXPECT_EQ(replaced.result, 0) << replaced.boxes;
   EXPECT_EQ(records("old.dat", {kFileRecordSequential, 10, 1}), (Records{"0002BBBbb", "0001AAAaa"}));
+}
+
+// A new output written over links: a symbolic link stays and its file is
+// written in its own folder; a file with other names is refused unless
+// COBPLAT_REPLACE_LINKED_FILES asks for it; a run killed before its rename
+// leaves its fresh file, which the next run over the same name removes.
+TEST_F(LoadUnload, OutputOverLinksAndAKilledRun) {
+  std::filesystem::create_directory(path("data"));
+  make("in.dat", kVariable, {"0002BBBbb", "0001AAAaa"});
+  make("data/real.dat", kVariable, {"old"});
+  std::string old = testing_support::read_file(path("data/real.dat"));
+  std::filesystem::create_symlink("data/real.dat", path("link.dat"));
+  testing_support::ScopedEnv answer("COBPLAT_MSGBOX_ANSWER", "YES");
+  std::vector<std::string> load{"filebuild", "-motif", "-dS,v,10", "-o", path("link.dat"), path("in.dat"), "-g"};
+
+  std::filesystem::create_hard_link(path("data/real.dat"), path("other.dat"));
+  Outcome refused = run(FU1LOAD, load);
+  EXPECT_EQ(refused.result, -1);
+  EXPECT_EQ(testing_support::read_file(path("data/real.dat")), old);
+  {
+    testing_support::ScopedEnv asked("COBPLAT_REPLACE_LINKED_FILES", "1");
+    Outcome split = run(FU1LOAD, load);
+    ASSERT_EQ(split.result, 0) << split.boxes;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.dat")));
+  EXPECT_EQ(records("data/real.dat", {kFileRecordSequential, 10, 1}), (Records{"0002BBBbb", "0001AAAaa"}));
+  EXPECT_EQ(testing_support::read_file(path("other.dat")), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("data")), {}), 1);
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("COBPLAT_FAULT", "file_replace_stop", 1);
+    run(FU1LOAD, load);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("data")), {}), 2) << "the killed run's file";
+  ASSERT_EQ(run(FU1LOAD, load).result, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("data")), {}), 1);
 }
 
 // -e: the records are added to the existing file after a backup is taken;
