@@ -8,24 +8,23 @@
 
 #include "objects/automation/conversion/decimal_forms.h"
 #include "objects/automation/conversion/decimal_work_number.h"
+#include "objects/automation/conversion/fast_moves.h"
 
 namespace automation {
 namespace {
 
 bool is_integer(uint32_t kind) { return kind == kInteger16 || kind == kInteger32; }
 
-int16_t check_operands(const CONVERSION_OPERAND& source, const CONVERSION_OPERAND& target) {
-  for (const CONVERSION_OPERAND* operand : {&source, &target}) {
-    if (is_decimal(operand->kind)) {
-      if (operand->digits < 1 || operand->digits > 18 || operand->scale < 0 || operand->scale > 18 ||
-          static_cast<uint32_t>(operand->scale) > operand->digits) {
-        return kMoveBadOperand;
-      }
-    } else if (!is_integer(operand->kind) && operand->kind != kText) {
-      return kMoveBadOperand;
-    }
+bool valid_operand(const CONVERSION_OPERAND& operand) {
+  if (is_decimal(operand.kind)) {
+    return operand.digits >= 1 && operand.digits <= 18 && operand.scale >= 0 &&
+           static_cast<uint32_t>(operand.scale) <= operand.digits;
   }
-  return 0;
+  return is_integer(operand.kind) || operand.kind == kText;
+}
+
+int16_t check_operands(const CONVERSION_OPERAND& source, const CONVERSION_OPERAND& target) {
+  return valid_operand(source) && valid_operand(target) ? 0 : kMoveBadOperand;
 }
 
 // A zoned work copy of a decimal operand, or of the zoned form a decimal
@@ -207,7 +206,7 @@ int16_t decimal_to_decimal_move(const CONVERSION_OPERAND& source, const CONVERSI
 
 }  // namespace
 
-int16_t convert_move(const CONVERSION_OPERAND* source, const CONVERSION_OPERAND* target) {
+int16_t convert_move_by_rules(const CONVERSION_OPERAND* source, const CONVERSION_OPERAND* target) {
   if (int16_t status = check_operands(*source, *target)) return status;
   bool from_decimal = is_decimal(source->kind), to_decimal = is_decimal(target->kind);
   if (from_decimal && is_integer(target->kind)) return decimal_to_integer(*source, *target);
@@ -216,6 +215,12 @@ int16_t convert_move(const CONVERSION_OPERAND* source, const CONVERSION_OPERAND*
   if (source->kind == kText && to_decimal) return text_to_decimal(*source, *target);
   if (from_decimal && to_decimal) return decimal_to_decimal_move(*source, *target);
   return kMoveBadOperand;
+}
+
+int16_t convert_move(const CONVERSION_OPERAND* source, const CONVERSION_OPERAND* target) {
+  if (int16_t status = check_operands(*source, *target)) return status;
+  if (auto status = fast_move(*source, *target)) return *status;
+  return convert_move_by_rules(source, target);
 }
 
 }  // namespace automation

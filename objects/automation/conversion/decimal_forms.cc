@@ -68,17 +68,6 @@ void write_zoned(uint64_t magnitude, bool negative, const CONVERSION_OPERAND& ta
 
 }  // namespace
 
-bool is_zoned(uint32_t kind) { return kind == kZonedSigned || kind == kZonedUnsigned; }
-bool is_packed(uint32_t kind) { return kind == kPackedSigned || kind == kPackedUnsigned; }
-bool is_binary(uint32_t kind) { return kind == kBinarySigned || kind == kBinaryUnsigned; }
-bool is_decimal(uint32_t kind) { return is_zoned(kind) || is_packed(kind) || is_binary(kind); }
-bool is_signed_kind(uint32_t kind) {
-  return kind == kZonedSigned || kind == kPackedSigned || kind == kBinarySigned;
-}
-uint32_t zoned_kind_like(uint32_t kind) { return is_signed_kind(kind) ? kZonedSigned : kZonedUnsigned; }
-
-size_t binary_width(uint32_t digits) { return digits <= 4 ? 2 : digits <= 9 ? 4 : 8; }
-
 void unpack_decimal(const uint8_t* packed, uint32_t digits, char* zoned) {
   size_t length = packed_length(digits);
   // An even digit count starts with a zero nibble.

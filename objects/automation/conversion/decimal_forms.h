@@ -12,16 +12,18 @@
 
 namespace automation {
 
-bool is_zoned(uint32_t kind);
-bool is_packed(uint32_t kind);
-bool is_binary(uint32_t kind);
-bool is_decimal(uint32_t kind);
-bool is_signed_kind(uint32_t kind);
+inline bool is_zoned(uint32_t kind) { return kind == kZonedSigned || kind == kZonedUnsigned; }
+inline bool is_packed(uint32_t kind) { return kind == kPackedSigned || kind == kPackedUnsigned; }
+inline bool is_binary(uint32_t kind) { return kind == kBinarySigned || kind == kBinaryUnsigned; }
+inline bool is_decimal(uint32_t kind) { return kind >= kZonedSigned && kind <= kBinaryUnsigned; }
+inline bool is_signed_kind(uint32_t kind) {
+  return kind == kZonedSigned || kind == kPackedSigned || kind == kBinarySigned;
+}
 // The zoned kind of the same sign as `kind`.
-uint32_t zoned_kind_like(uint32_t kind);
+inline uint32_t zoned_kind_like(uint32_t kind) { return is_signed_kind(kind) ? kZonedSigned : kZonedUnsigned; }
 
 // 2 bytes for 1-4 digits, 4 for 5-9, 8 for 10-18.
-size_t binary_width(uint32_t digits);
+inline size_t binary_width(uint32_t digits) { return digits <= 4 ? 2 : digits <= 9 ? 4 : 8; }
 inline size_t packed_length(uint32_t digits) { return digits / 2 + 1; }
 
 // Digit nibbles become "0"+nibble; the sign nibble 0xC gives zone 4 on the

@@ -1,11 +1,13 @@
 // The conversion move with the caller's kinds, shapes and bytes: a status
-// every time, and a target left as it was after a refused move.
+// every time, a target left as it was after a refused move, and the same
+// outcome by the rules alone.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "objects/automation/conversion/conversion_move.h"
+#include "objects/automation/conversion/fast_moves.h"
 
 namespace {
 
@@ -43,5 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t status = automation::convert_move(&from, &to);
   if (status != 0 && target != before) std::abort();
   if (target.back() != before.back()) std::abort();  // nothing written past the item
+  // The moves done in machine words give what the moves by the rules give.
+  std::vector<uint8_t> ruled = before;
+  automation::CONVERSION_OPERAND ruled_to{target_kind, target_digits, target_scale, ruled.data()};
+  if (automation::convert_move_by_rules(&from, &ruled_to) != status || ruled != target) std::abort();
   return 0;
 }
