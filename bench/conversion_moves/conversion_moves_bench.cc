@@ -171,9 +171,23 @@ int main(int argc, char** argv) {
     if (theirs > 0) std::printf("%-20s %10.1f %12.1f %6.2fx\n", c.name, mine, theirs, mine / theirs);
     else std::printf("%-20s %10.1f %12s %7s\n", c.name, mine, "-", "-");
   }
-  std::printf("%-20s %10.1f\n", "zoned 9 -> VT_I4", ours_variant(platform::com::kVtI4, true, iterations));
-  std::printf("%-20s %10.1f\n", "VT_I4 -> zoned 9", ours_variant(platform::com::kVtI4, false, iterations));
-  std::printf("%-20s %10.1f\n", "zoned 9 -> VT_DECIMAL", ours_variant(platform::com::kVtDecimal, true, iterations));
-  std::printf("%-20s %10.1f\n", "VT_DECIMAL -> zoned 9", ours_variant(platform::com::kVtDecimal, false, iterations));
+  // The item conversions beside GnuCOBOL moving the same item (S9(7)V99)
+  // to and from a binary item.
+  struct VariantCase {
+    const char* name;
+    uint16_t type;
+    bool to_variant;
+  };
+  const VariantCase variant_cases[] = {{"zoned 9 -> VT_I4", platform::com::kVtI4, true},
+                                       {"VT_I4 -> zoned 9", platform::com::kVtI4, false},
+                                       {"zoned 9 -> VT_DECIMAL", platform::com::kVtDecimal, true},
+                                       {"VT_DECIMAL -> zoned 9", platform::com::kVtDecimal, false}};
+  for (const VariantCase& v : variant_cases) {
+    double mine = ours_variant(v.type, v.to_variant, iterations);
+    Case peer{v.name, kZonedSigned, 9, v.to_variant, false, "S9(7)V99"};
+    double theirs = have_cobc ? gnucobol(peer, iterations) : -1;
+    if (theirs > 0) std::printf("%-20s %10.1f %12.1f %6.2fx\n", v.name, mine, theirs, mine / theirs);
+    else std::printf("%-20s %10.1f %12s %7s\n", v.name, mine, "-", "-");
+  }
   return 0;
 }

@@ -27,10 +27,6 @@ constexpr uint64_t kPowers[19] = {1ULL,
                                   100000000000000000ULL,
                                   1000000000000000000ULL};
 
-struct Value {
-  uint64_t magnitude;  // the scaled digits
-  bool negative;
-};
 
 // Whether eight bytes are all the characters "0" to "9".
 bool eight_digits(uint64_t chunk) {
@@ -47,7 +43,7 @@ uint64_t eight_digit_value(uint64_t chunk) {
 }
 
 // A zoned item of plain digits (the last with zone 3, 4 or 5).
-std::optional<Value> zoned_value(const uint8_t* bytes, uint32_t digits) {
+std::optional<DecimalValue> zoned_value(const uint8_t* bytes, uint32_t digits) {
   uint64_t magnitude = 0;
   uint32_t i = 0;
   for (; i + 8 < digits; i += 8) {
@@ -63,11 +59,11 @@ std::optional<Value> zoned_value(const uint8_t* bytes, uint32_t digits) {
   }
   uint8_t last = bytes[digits - 1], zone = last >> 4, digit = last & 0x0F;
   if (zone < 3 || zone > 5 || digit > 9) return std::nullopt;
-  return Value{magnitude * 10 + digit, zone == 5};
+  return DecimalValue{magnitude * 10 + digit, zone == 5};
 }
 
 // A packed item whose digit nibbles are all digits.
-std::optional<Value> packed_value(const uint8_t* bytes, uint32_t digits) {
+std::optional<DecimalValue> packed_value(const uint8_t* bytes, uint32_t digits) {
   size_t length = packed_length(digits);
   uint64_t magnitude = 0;
   size_t nibble = (digits % 2 == 0) ? 1 : 0;
@@ -77,12 +73,12 @@ std::optional<Value> packed_value(const uint8_t* bytes, uint32_t digits) {
     if (digit > 9) return std::nullopt;
     magnitude = magnitude * 10 + digit;
   }
-  return Value{magnitude, (bytes[length - 1] & 0x0F) == 0xD};
+  return DecimalValue{magnitude, (bytes[length - 1] & 0x0F) == 0xD};
 }
 
 // A binary item as its zoned work copy sees it: the last digits of its
 // absolute value.
-Value binary_value(const uint8_t* bytes, uint32_t digits) {
+DecimalValue binary_value(const uint8_t* bytes, uint32_t digits) {
   int64_t value;
   if (digits <= 4) {
     uint16_t bits;
@@ -100,22 +96,10 @@ Value binary_value(const uint8_t* bytes, uint32_t digits) {
   bool negative = value < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   if (magnitude >= kPowers[digits]) magnitude %= kPowers[digits];
-  return Value{magnitude, negative};
+  return DecimalValue{magnitude, negative};
 }
 
-std::optional<Value> decimal_value(const CONVERSION_OPERAND& item) {
-  const auto* bytes = static_cast<const uint8_t*>(item.data);
-  std::optional<Value> value;
-  if (is_zoned(item.kind)) value = zoned_value(bytes, item.digits);
-  else if (is_packed(item.kind)) value = packed_value(bytes, item.digits);
-  else value = binary_value(bytes, item.digits);
-  // A zoned or packed item of an unsigned kind reads as positive, and a
-  // zero has no sign.
-  if (value && (!is_signed_kind(item.kind) || value->magnitude == 0)) value->negative = false;
-  return value;
-}
-
-int16_t store_integer(const Value& value, int16_t scale, const CONVERSION_OPERAND& target) {
+int16_t store_integer(const DecimalValue& value, int16_t scale, const CONVERSION_OPERAND& target) {
   uint64_t whole = scale == 0 ? value.magnitude : value.magnitude / kPowers[scale];
   if (whole > INT32_MAX) whole = INT32_MAX;
   auto number = static_cast<int32_t>(whole);
@@ -127,40 +111,6 @@ int16_t store_integer(const Value& value, int16_t scale, const CONVERSION_OPERAN
     std::memcpy(target.data, &number, sizeof number);
   }
   return 0;
-}
-
-// The scaled digits of the target's shape stored with their sign: zoned and
-// packed items keep a negative zero, binary items cannot.
-void store_decimal(uint64_t digits_value, bool negative, const CONVERSION_OPERAND& target) {
-  if (is_binary(target.kind)) {
-    uint64_t bits = negative ? 0 - digits_value : digits_value;
-    if (target.digits <= 4) {
-      uint16_t out = __builtin_bswap16(static_cast<uint16_t>(bits));
-      std::memcpy(target.data, &out, sizeof out);
-    } else if (target.digits <= 9) {
-      uint32_t out = __builtin_bswap32(static_cast<uint32_t>(bits));
-      std::memcpy(target.data, &out, sizeof out);
-    } else {
-      uint64_t out = __builtin_bswap64(bits);
-      std::memcpy(target.data, &out, sizeof out);
-    }
-    return;
-  }
-  char zoned[18];
-  static constexpr char kPairs[201] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  uint32_t i = target.digits;
-  for (; i >= 2; i -= 2) {
-    std::memcpy(zoned + i - 2, kPairs + 2 * (digits_value % 100), 2);
-    digits_value /= 100;
-  }
-  if (i == 1) zoned[0] = static_cast<char>('0' + digits_value % 10);
-  uint8_t zone = is_signed_kind(target.kind) ? (negative ? 0x50 : 0x40) : 0x30;
-  zoned[target.digits - 1] = static_cast<char>(zone | (zoned[target.digits - 1] & 0x0F));
-  if (is_zoned(target.kind)) std::memcpy(target.data, zoned, target.digits);
-  else pack_decimal(zoned, target.digits, static_cast<uint8_t*>(target.data));
 }
 
 int16_t integer_into_decimal(const CONVERSION_OPERAND& source, const CONVERSION_OPERAND& target) {
@@ -184,7 +134,7 @@ int16_t integer_into_decimal(const CONVERSION_OPERAND& source, const CONVERSION_
   // Integer digits beyond the target's are dropped; -0 stays negative in
   // zoned and packed items, as the digits that remain carry the sign.
   if (magnitude >= kPowers[integers]) magnitude %= kPowers[integers];
-  store_decimal(magnitude * kPowers[target.scale], negative, target);
+  store_scaled_digits(magnitude * kPowers[target.scale], negative, target);
   return 0;
 }
 
@@ -229,16 +179,62 @@ std::optional<int16_t> text_into_decimal(const CONVERSION_OPERAND& source, const
   // The sign is the text's value's: a negative text whose digits all drop
   // keeps it (zoned and packed items).
   bool negative = minus && nonzero && is_signed_kind(target.kind);
-  store_decimal(digits_value, negative, target);
+  store_scaled_digits(digits_value, negative, target);
   return 0;
 }
 
 }  // namespace
 
+std::optional<DecimalValue> plain_decimal_value(const CONVERSION_OPERAND& item) {
+  const auto* bytes = static_cast<const uint8_t*>(item.data);
+  std::optional<DecimalValue> value;
+  if (is_zoned(item.kind)) value = zoned_value(bytes, item.digits);
+  else if (is_packed(item.kind)) value = packed_value(bytes, item.digits);
+  else value = binary_value(bytes, item.digits);
+  // A zoned or packed item of an unsigned kind reads as positive, and a
+  // zero has no sign.
+  if (value && (!is_signed_kind(item.kind) || value->magnitude == 0)) value->negative = false;
+  return value;
+}
+
+// The scaled digits of the target's shape stored with their sign: zoned and
+// packed items keep a negative zero, binary items cannot.
+void store_scaled_digits(uint64_t digits_value, bool negative, const CONVERSION_OPERAND& target) {
+  if (is_binary(target.kind)) {
+    uint64_t bits = negative ? 0 - digits_value : digits_value;
+    if (target.digits <= 4) {
+      uint16_t out = __builtin_bswap16(static_cast<uint16_t>(bits));
+      std::memcpy(target.data, &out, sizeof out);
+    } else if (target.digits <= 9) {
+      uint32_t out = __builtin_bswap32(static_cast<uint32_t>(bits));
+      std::memcpy(target.data, &out, sizeof out);
+    } else {
+      uint64_t out = __builtin_bswap64(bits);
+      std::memcpy(target.data, &out, sizeof out);
+    }
+    return;
+  }
+  char zoned[18];
+  static constexpr char kPairs[201] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint32_t i = target.digits;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(zoned + i - 2, kPairs + 2 * (digits_value % 100), 2);
+    digits_value /= 100;
+  }
+  if (i == 1) zoned[0] = static_cast<char>('0' + digits_value % 10);
+  uint8_t zone = is_signed_kind(target.kind) ? (negative ? 0x50 : 0x40) : 0x30;
+  zoned[target.digits - 1] = static_cast<char>(zone | (zoned[target.digits - 1] & 0x0F));
+  if (is_zoned(target.kind)) std::memcpy(target.data, zoned, target.digits);
+  else pack_decimal(zoned, target.digits, static_cast<uint8_t*>(target.data));
+}
+
 std::optional<int16_t> fast_move(const CONVERSION_OPERAND& source, const CONVERSION_OPERAND& target) {
   bool to_integer = target.kind == kInteger16 || target.kind == kInteger32;
   if (is_decimal(source.kind) && to_integer) {
-    auto value = decimal_value(source);
+    auto value = plain_decimal_value(source);
     if (!value) return std::nullopt;
     return store_integer(*value, source.scale, target);
   }

@@ -7,6 +7,7 @@
 
 #include "objects/automation/conversion/conversion_move.h"
 #include "objects/automation/conversion/decimal_forms.h"
+#include "objects/automation/conversion/fast_moves.h"
 #include "platform/os/codepages/code_page.h"
 
 namespace automation {
@@ -105,9 +106,90 @@ int16_t variant_through_text(const Variant& variant, const CONVERSION_OPERAND& o
   return convert_move(&source, &operand);
 }
 
-}  // namespace
 
-int16_t item_to_variant(const OLE_ITEM_REF* item, Variant* variant) {
+using Magnitude = unsigned __int128;
+
+Magnitude power_of_ten(int exponent) {
+  Magnitude value = 1;
+  for (int i = 0; i < exponent; ++i) value *= 10;
+  return value;
+}
+
+// The item's value as its text form shows it (a binary item counts with
+// the digits its storage holds), when its digits are plain.
+std::optional<DecimalValue> shown_value(CONVERSION_OPERAND operand) {
+  if (binary_kind(operand.kind)) {
+    size_t width = binary_width(operand.digits);
+    operand.digits = width == 2 ? 4 : width == 4 ? 9 : 18;
+  }
+  return plain_decimal_value(operand);
+}
+
+// VT_DECIMAL and VT_CY of an item of plain digits, as the type change of
+// its text form gives them; nothing for any other item.
+std::optional<int16_t> decimal_or_currency(const CONVERSION_OPERAND& operand, Variant& variant) {
+  auto value = shown_value(operand);
+  if (!value) return std::nullopt;
+  Variant work;
+  platform::com::variant_init(work);
+  if (variant.type == platform::com::kVtDecimal) {
+    platform::com::Decimal decimal{};
+    decimal.scale = static_cast<uint8_t>(operand.scale);
+    decimal.sign = value->negative ? platform::com::kDecimalNegative : 0;
+    decimal.low = value->magnitude;
+    platform::com::set_decimal(work, decimal);
+  } else {
+    // Currency: four decimal places, rounded half to even.
+    Magnitude scaled = value->magnitude;
+    if (operand.scale <= 4) {
+      scaled *= power_of_ten(4 - operand.scale);
+    } else {
+      Magnitude unit = power_of_ten(operand.scale - 4), rest = scaled % unit;
+      scaled /= unit;
+      if (rest * 2 > unit || (rest * 2 == unit && (scaled & 1))) ++scaled;
+    }
+    Magnitude limit = Magnitude(uint64_t{INT64_MAX}) + (value->negative ? 1 : 0);
+    if (scaled > limit) return kItemMismatch;
+    work.type = platform::com::kVtCy;
+    auto bits = static_cast<uint64_t>(scaled);
+    work.cy = static_cast<int64_t>(value->negative ? 0 - bits : bits);
+  }
+  variant = work;
+  return 0;
+}
+
+// A VT_DECIMAL or VT_CY value stored into a decimal item as the move of
+// its text form stores it: cut to the item's scale, the integer part
+// keeping its low-order digits.
+int16_t store_decimal_value(const Variant& variant, const CONVERSION_OPERAND& operand) {
+  Magnitude magnitude;
+  int scale;
+  bool negative;
+  if (variant.type == platform::com::kVtDecimal) {
+    platform::com::Decimal decimal = platform::com::decimal_of(variant);
+    if (decimal.scale > 28) return kItemMismatch;
+    magnitude = (Magnitude(decimal.high) << 64) | decimal.low;
+    scale = decimal.scale;
+    negative = (decimal.sign & platform::com::kDecimalNegative) != 0;
+  } else {
+    auto bits = static_cast<uint64_t>(variant.cy);
+    negative = variant.cy < 0;
+    magnitude = negative ? 0 - bits : bits;
+    scale = 4;
+  }
+  negative = negative && magnitude != 0 && is_signed_kind(operand.kind);
+  Magnitude unit = power_of_ten(scale);
+  Magnitude integers = magnitude / unit, fraction = magnitude % unit;
+  int target_scale = operand.scale, target_integers = static_cast<int>(operand.digits) - target_scale;
+  integers %= power_of_ten(target_integers);
+  fraction = scale >= target_scale ? fraction / power_of_ten(scale - target_scale)
+                                   : fraction * power_of_ten(target_scale - scale);
+  auto digits_value = static_cast<uint64_t>(integers * power_of_ten(target_scale) + fraction);
+  store_scaled_digits(digits_value, negative, operand);
+  return 0;
+}
+
+int16_t item_to_variant_by(const OLE_ITEM_REF* item, Variant* variant, bool text_route_only) {
   uint16_t type = variant->type;
   if (type == platform::com::kVtEmpty || type == platform::com::kVtNull) return 0;
   if (is_boolean(*item->attribute)) return boolean_to_variant(*item, *variant);
@@ -133,12 +215,15 @@ int16_t item_to_variant(const OLE_ITEM_REF* item, Variant* variant) {
     return 0;
   }
   if (type == platform::com::kVtCy || type == platform::com::kVtDecimal) {
+    if (!text_route_only) {
+      if (auto status = decimal_or_currency(*operand, *variant)) return *status;
+    }
     return through_text_to_variant(*item, *operand, *variant);
   }
   return kItemMismatch;
 }
 
-int16_t variant_to_item(const Variant* variant, const OLE_ITEM_REF* item) {
+int16_t variant_to_item_by(const Variant* variant, const OLE_ITEM_REF* item, bool text_route_only) {
   uint16_t type = variant->type;
   if (type == platform::com::kVtBool) return variant_to_boolean(*variant, *item);
   auto operand = operand_of(*item);
@@ -153,12 +238,25 @@ int16_t variant_to_item(const Variant* variant, const OLE_ITEM_REF* item) {
                                                               : CONVERSION_OPERAND{kInteger32, 0, 0, &value};
     status = convert_move(&source, &*operand);
   } else if (type == platform::com::kVtCy || type == platform::com::kVtDecimal) {
-    status = variant_through_text(*variant, *operand);
+    status = text_route_only ? variant_through_text(*variant, *operand) : store_decimal_value(*variant, *operand);
   } else {
     return kItemMismatch;
   }
   if (status == 0 && native) reverse_bytes(static_cast<uint8_t*>(item->data), binary_width(operand->digits));
   return status;
+}
+
+}  // namespace
+
+int16_t item_to_variant(const OLE_ITEM_REF* item, Variant* variant) { return item_to_variant_by(item, variant, false); }
+int16_t variant_to_item(const Variant* variant, const OLE_ITEM_REF* item) {
+  return variant_to_item_by(variant, item, false);
+}
+int16_t item_to_variant_through_text(const OLE_ITEM_REF* item, Variant* variant) {
+  return item_to_variant_by(item, variant, true);
+}
+int16_t variant_to_item_through_text(const Variant* variant, const OLE_ITEM_REF* item) {
+  return variant_to_item_by(variant, item, true);
 }
 
 }  // namespace automation

@@ -22,4 +22,10 @@ int16_t item_to_variant(const OLE_ITEM_REF* item, platform::com::Variant* varian
 // A VT_I2, VT_I4, VT_CY, VT_DECIMAL or VT_BOOL variant stored into the item.
 int16_t variant_to_item(const platform::com::Variant* variant, const OLE_ITEM_REF* item);
 
+// The same by the text route alone (the item's text form and the variant
+// type change), which the direct computation of decimals and currency must
+// match; for the comparison.
+int16_t item_to_variant_through_text(const OLE_ITEM_REF* item, platform::com::Variant* variant);
+int16_t variant_to_item_through_text(const platform::com::Variant* variant, const OLE_ITEM_REF* item);
+
 }  // namespace automation
