@@ -214,8 +214,23 @@ static_assert(sizeof(PCB_VECTOR) == 102 * sizeof(void*), "the vector has 102 slo
 #define PCB_USED_SYSOUT 0x0400          // the SYSOUT file is open
 #define PCB_USED_SYSIN 0x0200           // the process's SYSIN file is open
 #define PCB_USED_CONSOLE_CLASS 0x0080   // the console window class is registered
+#define PCB_USED_COM 0x0008             // an OLE class used COM: process end leaves it (QTR9TOLE 4)
 #define PCB_USED_TRACE_OUTPUT 0x0004    // TRACE is active: messages go to the trace file too
 #define PCB_USED_DEBUGGING 0x0002       // a program used the debugging aids (TRACE, COUNT, CHECK)
+
+// PCB.com_flags
+#define PCB_COM_OLE_CLASS_READY 0x8000        // *OLE is set up (QTR9OLE0 4 at process end)
+#define PCB_COM_OLE_ARRAY_CLASS_READY 0x4000  // *OLE-ARRAY (QTR9OARY 4)
+#define PCB_COM_OLE_EXCEPTION_CLASS_READY 0x2000  // *OLE-EXCEPTION (QTR9OEXP 4)
+#define PCB_COM_RESERVED_CLASS_READY 0x1000   // the reserved system class *ZUZOVAD (QTR9AESV 4)
+
+// PCB.com_options
+#define PCB_COM_OMITTED_EMPTY 0x80
+#define PCB_COM_STRING_NULL_TERMINATE 0x40
+#define PCB_COM_NULL_READ 0x20
+#define PCB_COM_NULL_OMITTED 0x10
+#define PCB_COM_STA_INITIALISED 0x08          // the process's thread is in a single-threaded apartment
+#define PCB_COM_ENDING 0x04                   // QTR9TOLE is leaving COM at process end
 
 // PCB.services_used_2
 #define PCB_USED2_HANDLER_ACCESS 0x2000 // the external handler access method's VWA exists
@@ -382,6 +397,11 @@ struct PCB {
   SPOOL_PRINT_LIBRARY_HEAD* spool_print_library;  // 376 the text print driver's spool library
   char* job_date;                       // 380 @ZEV_JOBDATE as "YYYYMMDD" and a NUL; null without one
   void* loaded_library_384;             // 384
+  // COM and the OLE classes (automation).
+  uint16_t com_flags;                   // PCB_COM_*
+  uint8_t com_options;                  // PCB_COM_* options
+  void* com_keepalive;                  // COM_KEEPALIVE_BLOCK of multithread runs, null until first use
+  void* typelib_cache;                  // type libraries read by the OLE classes, null until first use
   PCB_VECTOR vector;                    // 388
 };
 
@@ -393,6 +413,9 @@ struct PCB {
 #define RCB_CODE_SET_COMPARED 0x08
 #define RCB_CODE_SET_SETTLED 0x04
 #define RCB_LONG_JUMP_PENDING 0x02
+
+// RCB.ole_flags
+#define RCB_THREAD_COM_INITIALISED 0x80  // the run unit's thread entered COM (QTR9TOLE 0 at its end)
 
 // RCB.services_used
 #define RCB_USED_SYSIN 0x8000
@@ -418,7 +441,7 @@ struct RCB {
   uint8_t resume_flags;                 // 7   0x80 a resume is in progress
   uint8_t entry_flags;                  // 8   0x80 the run unit's first program is started
   uint8_t presentation_flags;           // 9   the presentation driver's (spooldriver.h)
-  uint8_t ole_flags;                    // 10  0x80 OLE automation was used
+  uint8_t ole_flags;                    // 10  RCB_THREAD_COM_INITIALISED
   uint8_t first_entry_flags;            // 11  0x80 started by the first-entry service
   uint8_t reserved_12[4];               // 12
   uint8_t unicode_byte_order;           // 16
@@ -776,6 +799,7 @@ enum PROCESS_LOCK_NUMBER {
   LOCK_OBJECT_STORAGE = 21,
   LOCK_SORT_MERGE = 22,
   LOCK_CONSOLE_CLASS = 23,
+  LOCK_COM_INITIALISATION = 25,
   LOCK_PRESENTATION_DRIVER = 30,
   LOCK_SYSOUT_ASSIGNMENT = 31,
   LOCK_SYSIN_ASSIGNMENT = 32,

@@ -42,7 +42,7 @@ void end_services(PCB* pcb) {
   }
   if (pcb->dynamic_call_tables != nullptr) call_slot(v.QTR1DYNA, p, 4);
   if (pcb->run_flags & PCB_RUN_CONSOLE_STREAMS) call_slot(v.QTR1SSCN, p, 4);
-  if (used & 0x0008) call_slot(v.QTR9TOLE, p, 4);
+  if (used & PCB_USED_COM) call_slot(v.QTR9TOLE, p, 4);
   if (pcb->com_server_tables != nullptr) call_slot(v.QTR9MVTB, p, 4);
   if (pcb->embedded_sql != nullptr) call_slot(v.QTR9SQLI, p, 20);
   if (pcb->database_client != nullptr) platform::os::free_library(pcb->database_client);

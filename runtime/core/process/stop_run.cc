@@ -76,7 +76,7 @@ int32_t QTR1TJOB(RCB* rcb, int32_t code, const uint32_t* pair) {
     rcb->program_control_area = nullptr;
     rcb->frame_block = nullptr;
   }
-  if (pcb->single_thread != 1 && (rcb->ole_flags & 0x80)) call_slot(v.QTR9TOLE, as_word(rcb), 0);
+  if (pcb->single_thread != 1 && (rcb->ole_flags & RCB_THREAD_COM_INITIALISED)) call_slot(v.QTR9TOLE, as_word(rcb), 0);
   if (rcb->services_used & RCB_USED_SYSIN) call_slot(v.QTR1SSIN, as_word(rcb), 12);
   if (rcb->services_used & RCB_USED_SYSOUT) call_slot(v.QTR1SSOT, as_word(rcb), 4);
   if (rcb->screen_library_in_use) call_slot(v.screen_library, as_word(rcb), 0);
