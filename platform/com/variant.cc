@@ -1,5 +1,7 @@
 #include "platform/com/variant.h"
 
+#include "platform/com/safe_array.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -43,7 +45,13 @@ uint32_t bstr_length(const char16_t* text) {
 void variant_init(Variant& variant) { std::memset(&variant, 0, sizeof variant); }
 
 void variant_clear(Variant& variant) {
-  if (variant.type == kVtBstr) bstr_free(variant.bstr);
+  if (variant.type == kVtBstr) {
+    bstr_free(variant.bstr);
+  } else if ((variant.type & kVtArray) && !(variant.type & kVtByRef)) {
+    safe_array_destroy(static_cast<SafeArray*>(variant.pointer));
+  } else if ((variant.type == kVtDispatch || variant.type == kVtUnknown) && variant.pointer != nullptr) {
+    static_cast<Unknown*>(variant.pointer)->release();
+  }
   variant_init(variant);
 }
 

@@ -95,7 +95,8 @@ void bstr_free(Bstr text);
 uint32_t bstr_length(const char16_t* text);
 
 void variant_init(Variant& variant);
-// Frees what the variant owns (its string) and makes it empty.
+// Frees what the variant owns (its string or array, its reference to an
+// object) and makes it empty.
 void variant_clear(Variant& variant);
 
 // `out` receives `in` changed to `type`: kOk, kTypeMismatch (a text that is
