@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/intrinsic_functions/run_unit.h"
 #include "runtime/nucleus/datamanip/tests/nucleus_fixture.h"
 #include "runtime/nucleus/intrinsics/intrinsics.h"
 
@@ -29,32 +30,6 @@ namespace {
 
 constexpr int kOperandSets = 16;
 constexpr int kListValues = 9;
-
-// The run unit's memory and messages, as the core's routine vector gives
-// them: blocks from the C heap.
-int32_t run_unit_memory(RCB*, uint32_t request, void** where, uint32_t size) {
-  if (request == MEM_FREE) {
-    std::free(*where);
-    *where = nullptr;
-  } else {
-    *where = std::calloc(1, size);
-  }
-  return 0;
-}
-int32_t no_message(PCB*, uint32_t, int32_t, int32_t, ...) { return 0; }
-
-struct RunUnit {
-  PCB pcb{};
-  RCB rcb{};
-  PROGRAM_CONTROL_AREA program{};
-  RunUnit() {
-    pcb.vector.QTR1TMEM = run_unit_memory;
-    pcb.vector.QTR1MESS = no_message;
-    rcb.pcb = &pcb;
-    program.pcb = &pcb;
-    program.rcb = &rcb;
-  }
-};
 
 std::string random_digits(std::mt19937_64& rng, int digits) {
   std::string s(1, static_cast<char>('1' + rng() % 9));
@@ -131,7 +106,7 @@ int main(int argc, char** argv) {
   const char* only = argc > 2 ? argv[2] : "";
   const bool have_cobc = std::system("cobc --version >/dev/null 2>&1") == 0;
   std::mt19937_64 rng(20261218);
-  RunUnit unit;
+  bench::RunUnit unit;
 
   // Operands: 19-digit factors, 38-digit dividends over 19-digit divisors.
   std::vector<std::string> a19, b19, a38;

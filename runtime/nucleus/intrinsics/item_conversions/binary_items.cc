@@ -1,5 +1,6 @@
 // Binary items to and from work numbers, and the small integer reader and
 // writer of the date functions.
+#include <bit>
 #include <cstring>
 
 #include "runtime/nucleus/intrinsics/item_conversions/item_conversions.h"
@@ -23,6 +24,27 @@ Wide drop_digits(Wide m, uint64_t count, bool* round_up) {
   const uint64_t remainder = divide_by_power_of_ten(m.w, 3, static_cast<int>(count));
   *round_up = remainder >= 5 * kTenTo[count - 1];
   return m;
+}
+
+// The low words of m, as many as the item holds (at most 8). Items of 4, 8
+// and 16 bytes are copied whole on a little-endian machine.
+void store_words(const Wide& m, void* item, int length) {
+  int words = length / 2;
+  if (words > kLargestStoredWords) words = kLargestStoredWords;
+  if constexpr (std::endian::native == std::endian::little) {
+    switch (words) {
+      case 2: std::memcpy(item, m.w, 4); return;
+      case 4: std::memcpy(item, m.w, 8); return;
+      case 8: std::memcpy(item, m.w, 16); return;
+      default: break;
+    }
+  }
+  auto* bytes = static_cast<uint8_t*>(item);
+  for (int i = 0; i < words; ++i) {
+    const uint16_t limb = static_cast<uint16_t>(m.w[i / 4] >> (16 * (i % 4)));
+    bytes[2 * i] = static_cast<uint8_t>(limb);
+    bytes[2 * i + 1] = static_cast<uint8_t>(limb >> 8);
+  }
 }
 
 }  // namespace
@@ -62,14 +84,27 @@ void work_to_binary(const WorkNumber& x, void* item, int length, int32_t exponen
     if (round_up) m = intrinsics::add(m, Wide{{1, 0, 0}});
     if (negative) m = intrinsics::negate(m);
   }
-  int words = length / 2;
-  if (words > kLargestStoredWords) words = kLargestStoredWords;
-  auto* bytes = static_cast<uint8_t*>(item);
-  for (int i = 0; i < words; ++i) {
-    const uint16_t limb = static_cast<uint16_t>(m.w[i / 4] >> (16 * (i % 4)));
-    bytes[2 * i] = static_cast<uint8_t>(limb);
-    bytes[2 * i + 1] = static_cast<uint8_t>(limb >> 8);
+  store_words(m, item, length);
+}
+
+// Only the scaled or rounded magnitude is formed, in two words, when the
+// exponents differ by at most 19 places (the factor or divisor is one word);
+// any other difference goes through the work number.
+void decimal_to_binary(uint64_t magnitude, bool negative, int32_t value_exponent, void* item, int length,
+                       int32_t exponent) {
+  const int64_t places = static_cast<int64_t>(value_exponent) - exponent;
+  u128 m;
+  if (places >= 0 && places <= 19) {
+    m = static_cast<u128>(magnitude) * kTenTo[places];
+  } else if (places < 0 && places >= -19) {
+    const uint64_t divisor = kTenTo[-places];
+    m = magnitude / divisor + (magnitude % divisor >= divisor / 2 ? 1 : 0);
+  } else {
+    const Wide w{{magnitude, 0, 0}};
+    work_to_binary(packed_work_number(negative ? intrinsics::negate(w) : w, value_exponent), item, length, exponent);
+    return;
   }
+  store_words(negative ? intrinsics::negate(wide_from(m)) : wide_from(m), item, length);
 }
 
 }  // namespace intrinsics

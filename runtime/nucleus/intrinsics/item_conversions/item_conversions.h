@@ -14,6 +14,9 @@ namespace intrinsics {
 // and 2-16). Higher limbs are dropped without a size check.
 WorkNumber binary_to_work(const void* item, int length, int32_t exponent);
 void work_to_binary(const WorkNumber& x, void* item, int length, int32_t exponent);
+// What work_to_binary stores for the work number {+/-magnitude, value_exponent}.
+void decimal_to_binary(uint64_t magnitude, bool negative, int32_t value_exponent, void* item, int length,
+                       int32_t exponent);
 
 // Sets an item to zero over its length (nothing for a length of 0 or less).
 void zero_item(void* item, int32_t length);

@@ -75,6 +75,7 @@ TEST_F(NumericTextTest, CodeSetText) {
   // The ASCII digits are not digits of an EBCDIC-type program, and a
   // trailing CR or DB is no sign here.
   for (const auto& [text, limit, code_set] : {std::tuple{ascii("12"), 0, CODE_SET_MAKER},
+                                               std::tuple{ascii("12345678"), 0, CODE_SET_MAKER},
                                                std::tuple{ascii("12CR"), 0, CODE_SET_ANSI},
                                                std::tuple{ascii("1234567890123456789"), 0, CODE_SET_ANSI},
                                                std::tuple{ascii("-1-"), 1, CODE_SET_UNICODE}}) {

@@ -18,6 +18,13 @@ CASES = [
     ("NUMVAL-C", "$1,234.56"), ("NUMVAL-C", "1,234,5.6"), ("NUMVAL-C", ",123"),
     ("NUMVAL-C", "12,.5"), ("NUMVAL-C", "1,"), ("NUMVAL-C", "1.2,3"), ("NUMVAL-C", "- $ 12.5 "),
     ("NUMVAL-C", "$ 1,000,000"), ("NUMVAL-C", "1,000-"), ("NUMVAL-C", "$12.5DB"), ("NUMVAL-C", "12.5 CR"),
+    # Runs of 1 to 18 digits, shorter and longer than eight characters.
+    ("NUMVAL", "1"), ("NUMVAL", "1234567"), ("NUMVAL", "12345678"), ("NUMVAL", "123456789"),
+    ("NUMVAL", "-1234567.8901"), ("NUMVAL", "12345678901234.5678"), ("NUMVAL", " 98765432109876.5432- "),
+    ("NUMVAL", "+ 1234567890123.4567 "), ("NUMVAL", "1234567.89012345"),
+    ("NUMVAL-C", "$1"), ("NUMVAL-C", "12345678.9"), ("NUMVAL-C", "$12,345,678,901,234.5678"),
+    ("NUMVAL-C", "-$ 1,234,567,890.1234"), ("NUMVAL-C", "+$98,765,432,109,876.5432 "),
+    ("NUMVAL-C", " $ 1,234,567,890,123.4567-"), ("NUMVAL-C", "$12345678,901.2"),
 ]
 DIFFERENT = {("NUMVAL", "1.5CR"): -15000, ("NUMVAL", "1.5 DB"): -15000,
              ("NUMVAL-C", "$12.5DB"): -125000, ("NUMVAL-C", "12.5 CR"): -125000,
@@ -28,7 +35,8 @@ lines = ["       IDENTIFICATION DIVISION.", "       PROGRAM-ID. NV.", "       DA
          "       WORKING-STORAGE SECTION.", "       01 R PIC S9(14)V9(4) SIGN LEADING SEPARATE.",
          "       PROCEDURE DIVISION."]
 for function, text in CASES:
-    lines.append('           MOVE FUNCTION %s("%s") TO R DISPLAY R' % (function, text))
+    lines.append('           MOVE FUNCTION %s("%s") TO R' % (function, text))
+    lines.append('           DISPLAY R')
 lines.append("           STOP RUN.")
 with tempfile.TemporaryDirectory() as work:
     source = os.path.join(work, "nv.cob")
