@@ -72,6 +72,34 @@ const UnicodeTable& unicode_table() {
   return *table;
 }
 
+// Writes mapped units while another whole unit follows in the input and the
+// output has room for three bytes: the bulk of a text, with one predictable
+// test a unit. Two bytes are stored for every code and the cursor moves on by
+// the code's length; the byte stored past a one-byte code is written over by
+// the next unit, which those bounds guarantee this call converts (it is
+// whole, and two bytes of room are left for it). An unmapped unit and the
+// last unit are left to the general step.
+void encode_run(const UnicodeTable& table, Cursors& c) {
+  const uint16_t* const from_unicode = table.from_unicode.data();
+  const uint8_t* p = c.in;
+  uint8_t* o = c.out;
+  const uint8_t* const end = p + c.in_left;
+  uint8_t* const out_end = o + c.out_left;
+  while (end - p >= 4 && out_end - o >= 3) {
+    const unsigned unit = p[0] << 8 | p[1];
+    const unsigned code = from_unicode[unit];
+    if (code == 0 && unit != 0) break;
+    // Arithmetic rather than a choice: one- and two-byte codes alternate
+    // without pattern in Japanese text.
+    const unsigned two = (code >> 8) != 0;
+    o[0] = static_cast<uint8_t>(code >> (two * 8));
+    o[1] = static_cast<uint8_t>(code);
+    o += 1 + two;
+    p += 2;
+  }
+  c.advance_to(p, o);
+}
+
 }  // namespace
 
 int32_t shift_jis_to_ucs2(ConversionHandle* h, const uint8_t** in, uint32_t* in_left,
@@ -100,6 +128,7 @@ int32_t ucs2_to_shift_jis(ConversionHandle* h, const uint8_t** in, uint32_t* in_
                           uint8_t** out, uint32_t* out_left) {
   const UnicodeTable& table = unicode_table();
   return run_entry(h, in, in_left, out, out_left, [&table](Cursors& c) -> Outcome {
+    encode_run(table, c);
     if (c.in_left < 2) return failure(kErrorTruncated, 1);
     const unsigned unit = c.in[0] << 8 | c.in[1];
     const uint16_t code = table.from_unicode[unit];

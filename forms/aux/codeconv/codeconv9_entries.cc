@@ -2,6 +2,7 @@
 // byte orders of UCS-2. Nothing is substituted: every unit converts exactly or
 // the call stops. Surrogates are not paired; each is a character of its own.
 #include "forms/aux/codeconv/entry_frame.h"
+#include "forms/aux/codeconv/utf8_runs.h"
 
 namespace {
 using namespace codeconv;
@@ -43,6 +44,8 @@ int32_t utf8_to_ucs2(ConversionHandle* h, const uint8_t** in, uint32_t* in_left,
                      uint32_t* out_left) {
   const bool little = h->targetVariantByte == kLittleEndianVariant;
   return run_entry(h, in, in_left, out, out_left, [little](Cursors& c) -> Outcome {
+    little ? utf8::decode_run<true>(c) : utf8::decode_run<false>(c);
+    if (c.in_left == 0) return kDone;
     const uint8_t* p = c.in;
     const uint8_t lead = p[0];
     uint32_t length;

@@ -38,6 +38,14 @@ struct Cursors {
     in += bytes;
     in_left -= bytes;
   }
+  // Moves both cursors forward to the given places, after a run that wrote
+  // through its own pointers.
+  void advance_to(const uint8_t* in_at, uint8_t* out_at) {
+    in_left -= static_cast<uint32_t>(in_at - in);
+    out_left -= static_cast<uint32_t>(out_at - out);
+    in = in_at;
+    out = out_at;
+  }
   void count_substitution() { ++handle.substitutionCount; }
 };
 

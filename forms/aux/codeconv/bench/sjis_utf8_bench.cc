@@ -4,14 +4,18 @@
 // same for a one-byte set into another (IBM037 to ISO-8859-1, codeconv4) and
 // EUC-JP into a one-byte set (codeconv5), with text iconv converts whole.
 // Only the conversions are timed: every output buffer is made (and touched)
-// before its clock starts.
+// before its clock starts. Each conversion runs `runs` times, ours and
+// iconv's in turn, and the medians and ranges are printed, with the ratio of
+// the medians.
 //
-//   codeconv_bench [megabytes]     (default 100)
+//   codeconv_bench [megabytes] [runs]     (default 100 MB, 5 runs)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/os/codepages/charset_converter.h"
 #include "platform/os/libraries/dynamic_library.h"
@@ -97,10 +101,29 @@ double seconds(F&& f) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The times of one conversion over the runs.
+struct Times {
+  std::vector<double> runs;
+  double median() const {
+    std::vector<double> sorted = runs;
+    std::sort(sorted.begin(), sorted.end());
+    size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+  double low() const { return *std::min_element(runs.begin(), runs.end()); }
+  double high() const { return *std::max_element(runs.begin(), runs.end()); }
+};
+
+void print_row(const char* name, const Times& ours, const Times& glibc) {
+  std::printf("%-22s %7.3fs (%.3f-%.3f) %7.3fs (%.3f-%.3f) %6.2f\n", name, ours.median(), ours.low(),
+              ours.high(), glibc.median(), glibc.low(), glibc.high(), glibc.median() / ours.median());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
+  int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   void* handle = platform::os::load_library("iconvbridge");
   if (handle == nullptr) {
     std::fprintf(stderr, "%s\n", platform::os::last_library_error().c_str());
@@ -115,12 +138,30 @@ int main(int argc, char** argv) {
   // The first open builds the library's Unicode table; keep it out of the timing.
   run_library(lib, "UTF8", "sjis", "A", warm);
 
-  std::string ours_utf8 = room_for(sjis), glibc_utf8 = room_for(sjis);
-  double ours_to = seconds([&] { return run_library(lib, "UTF8", "sjis", sjis, ours_utf8); });
-  double glibc_to = seconds([&] { return run_glibc("UTF-8", "CP932", sjis, glibc_utf8); });
-  std::string ours_back = room_for(ours_utf8), glibc_back = room_for(glibc_utf8);
-  double ours_from = seconds([&] { return run_library(lib, "sjis", "UTF8", ours_utf8, ours_back); });
-  double glibc_from = seconds([&] { return run_glibc("CP932", "UTF-8", glibc_utf8, glibc_back); });
+  // Runs `ours` and then `theirs` on fresh output buffers (made before the
+  // clocks start), `runs` times; the results of the last run stay in the
+  // buffers.
+  auto alternate = [runs](auto&& ours, auto&& theirs, const std::string& in, std::string& ours_out,
+                          std::string& theirs_out, Times& ours_times, Times& theirs_times) {
+    for (int i = 0; i < runs; ++i) {
+      ours_out = room_for(in);
+      ours_times.runs.push_back(seconds([&] { return ours(in, ours_out); }));
+      theirs_out = room_for(in);
+      theirs_times.runs.push_back(seconds([&] { return theirs(in, theirs_out); }));
+    }
+  };
+  auto ours_by = [&lib](const char* to, const char* from) {
+    return [&lib, to, from](const std::string& in, std::string& out) { return run_library(lib, to, from, in, out); };
+  };
+  auto glibc_by = [](const char* to, const char* from) {
+    return [to, from](const std::string& in, std::string& out) { return run_glibc(to, from, in, out); };
+  };
+
+  std::string ours_utf8, glibc_utf8, ours_back, glibc_back;
+  Times ours_to, glibc_to, ours_from, glibc_from;
+  alternate(ours_by("UTF8", "sjis"), glibc_by("UTF-8", "CP932"), sjis, ours_utf8, glibc_utf8, ours_to, glibc_to);
+  alternate(ours_by("sjis", "UTF8"), glibc_by("CP932", "UTF-8"), glibc_utf8, ours_back, glibc_back, ours_from,
+            glibc_from);
 
   // One-byte text: every IBM037 byte but the one whose ISO-8859-1 character
   // is 0xFF, the byte maps' "no mapping".
@@ -134,23 +175,23 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < euc.size(); ++i) euc[i] = static_cast<char>(0x20 + (i * 13 + (i >> 10)) % 0x5F);
   std::string warm_latin = room_for("A");
   run_library(lib, "ISO-8859-1", "IBM037", "A", warm_latin);
-  std::string ours_latin = room_for(ebcdic), glibc_latin = room_for(ebcdic);
-  std::string ours_euc_latin = room_for(euc), glibc_euc_latin = room_for(euc);
-  double ours_one = seconds([&] { return run_library(lib, "ISO-8859-1", "IBM037", ebcdic, ours_latin); });
-  double glibc_one = seconds([&] { return run_glibc("ISO-8859-1", "IBM037", ebcdic, glibc_latin); });
-  double ours_euc = seconds([&] { return run_library(lib, "ISO-8859-1", "EUC-JP", euc, ours_euc_latin); });
-  double glibc_euc = seconds([&] { return run_glibc("ISO-8859-1", "EUC-JP", euc, glibc_euc_latin); });
+  std::string ours_latin, glibc_latin, ours_euc_latin, glibc_euc_latin;
+  Times ours_one, glibc_one, ours_euc, glibc_euc;
+  alternate(ours_by("ISO-8859-1", "IBM037"), glibc_by("ISO-8859-1", "IBM037"), ebcdic, ours_latin, glibc_latin,
+            ours_one, glibc_one);
+  alternate(ours_by("ISO-8859-1", "EUC-JP"), glibc_by("ISO-8859-1", "EUC-JP"), euc, ours_euc_latin,
+            glibc_euc_latin, ours_euc, glibc_euc);
 
   bool same = ours_utf8 == glibc_utf8 && ours_back == sjis && glibc_back == sjis &&
               ours_latin == glibc_latin && ours_euc_latin == glibc_euc_latin;
-  std::printf("%zu MB of Shift-JIS text (results %s)\n", megabytes, same ? "identical" : "DIFFER");
-  std::printf("%-22s %10s %10s %8s\n", "", "converters", "iconv", "ratio");
-  std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "Shift-JIS -> UTF-8", ours_to, glibc_to, glibc_to / ours_to);
-  std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "UTF-8 -> Shift-JIS", ours_from, glibc_from,
-              glibc_from / ours_from);
-  std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "IBM037 -> ISO-8859-1", ours_one, glibc_one, glibc_one / ours_one);
-  std::printf("%-22s %9.3fs %9.3fs %8.2f\n", "EUC-JP -> ISO-8859-1", ours_euc, glibc_euc, glibc_euc / ours_euc);
-  std::printf("(ratio = iconv time / converters time; 1.0 or more meets the goal)\n");
+  std::printf("%zu MB of Shift-JIS text, %d runs each (results %s)\n", megabytes, runs,
+              same ? "identical" : "DIFFER");
+  std::printf("%-22s %-22s %-22s %6s\n", "", "converters (range)", "iconv (range)", "ratio");
+  print_row("Shift-JIS -> UTF-8", ours_to, glibc_to);
+  print_row("UTF-8 -> Shift-JIS", ours_from, glibc_from);
+  print_row("IBM037 -> ISO-8859-1", ours_one, glibc_one);
+  print_row("EUC-JP -> ISO-8859-1", ours_euc, glibc_euc);
+  std::printf("(medians; ratio = iconv median / converters median, 1.0 or more meets the goal)\n");
   platform::os::free_library(handle);
   return same ? 0 : 2;
 }

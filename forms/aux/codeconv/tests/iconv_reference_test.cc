@@ -76,14 +76,20 @@ class Conversion {
   }
   ~Conversion() { library().close(cd_); }
 
+  // Every call also checks that nothing is stored past the output it reports,
+  // inside the room or beyond it.
   Outcome call(std::string_view input, size_t room) {
+    constexpr char kUntouched = '\xA5';
+    constexpr size_t kGuard = 8;
     Outcome o;
-    o.output.resize(room);
+    o.output.assign(room + kGuard, kUntouched);
     const char* in = input.data();
     size_t in_left = input.size();
     char* out = o.output.data();
     size_t out_left = room;
     size_t result = library().convert(cd_, &in, &in_left, &out, &out_left);
+    EXPECT_EQ(o.output.find_first_not_of(kUntouched, room - out_left), std::string::npos)
+        << "stored past the output";
     o.output.resize(room - out_left);
     o.consumed = input.size() - in_left;
     o.result = result == static_cast<size_t>(-1) ? -1 : static_cast<long>(result);
@@ -95,6 +101,21 @@ class Conversion {
     Outcome o = call(input, input.size() * 4 + 16);
     if (o.result < 0) return std::nullopt;
     return o.output;
+  }
+  // The whole text with at most `room` output bytes a call, each call taking
+  // up where the one before stopped for want of room.
+  std::string in_rooms(std::string_view input, size_t room) {
+    std::string collected;
+    size_t consumed = 0;
+    while (consumed < input.size()) {
+      Outcome o = call(input.substr(consumed), room);
+      collected += o.output;
+      consumed += o.consumed;
+      EXPECT_TRUE(o.result >= 0 || o.error == kErrorNoRoom) << o.error;
+      EXPECT_GT(o.consumed, 0u) << room;
+      if (o.consumed == 0 || (o.result < 0 && o.error != kErrorNoRoom)) break;
+    }
+    return collected;
   }
   void reset() { library().convert(cd_, nullptr, nullptr, nullptr, nullptr); }
   void* descriptor() { return cd_; }
@@ -250,16 +271,55 @@ TEST(IconvReferenceTest, ShiftJisToUtf8AndBackAgreesWithGlibcCp932) {
   // Small output rooms make the chained steps stop and resume mid-text
   // (three bytes hold any character).
   for (size_t room : {3, 4, 5, 7, 11}) {
-    std::string collected;
-    size_t consumed = 0;
-    while (consumed < sjis.size()) {
-      Outcome o = to_utf8.call(std::string_view(sjis).substr(consumed), room);
-      collected += o.output;
-      consumed += o.consumed;
-      ASSERT_TRUE(o.result >= 0 || o.error == kErrorNoRoom);
-      ASSERT_TRUE(o.consumed > 0);
+    EXPECT_TRUE(to_utf8.in_rooms(sjis, room) == *expected) << room;
+  }
+}
+
+// Every UCS-2 character but the surrogates (which glibc's UTF-8 refuses),
+// as UTF-8, into Shift-JIS: glibc's code page 932 bytes where it has them,
+// the substitute "?", counted, where it has none. The library's table holds
+// what glibc reads back, so the few characters glibc writes as a code that
+// it reads as another character (its one-way mappings: U+00A5 as 0x5C, ...)
+// become "?" here.
+TEST(IconvReferenceTest, EveryCharacterFromUtf8ToShiftJisAgreesWithGlibcCp932) {
+  CharsetConverter glibc_from_utf8("CP932", "UTF-8");
+  CharsetConverter glibc_to_utf8("UTF-8", "CP932");
+  CharsetConverter encode("UTF-8", "UCS-2BE");
+  // The whole range, and a sample of it (ASCII, Latin, Greek and Cyrillic
+  // with many gaps, kana, full- and half-width forms) for small rooms.
+  std::string utf8, expected, sample_utf8, sample_expected;
+  long substitutes = 0, one_way = 0;
+  for (unsigned unit = 0; unit < 0x10000; ++unit) {
+    if (unit >= 0xD800 && unit < 0xE000) continue;
+    std::optional<std::string> character = encode.convert_all(two(unit >> 8, unit & 0xFF));
+    ASSERT_TRUE(character);
+    std::optional<std::string> code = glibc_from_utf8.convert_all(*character);
+    std::string result = "?";
+    if (code && glibc_to_utf8.convert_all(*code) == character) {
+      result = *code;
+    } else {
+      one_way += code.has_value();
+      ++substitutes;
     }
-    EXPECT_TRUE(collected == *expected) << room;
+    utf8 += *character;
+    expected += result;
+    if (unit < 0x500 || (unit >= 0x3000 && unit < 0x3100) || unit >= 0xFF00) {
+      sample_utf8 += *character;
+      sample_expected += result;
+    }
+  }
+  EXPECT_EQ(one_way, 9);
+
+  Conversion from_utf8("sjis", "UTF8");
+  Outcome o = from_utf8.call(utf8, utf8.size());
+  EXPECT_EQ(o.result, substitutes);
+  EXPECT_EQ(o.consumed, utf8.size());
+  EXPECT_TRUE(o.output == expected);
+
+  // Small output rooms stop the chained steps mid-text, one- and two-byte
+  // codes at the end of the room alike.
+  for (size_t room : {2, 3, 4, 5, 7, 64, 65}) {
+    EXPECT_TRUE(from_utf8.in_rooms(sample_utf8, room) == sample_expected) << room;
   }
 }
 
