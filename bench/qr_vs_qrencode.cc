@@ -61,7 +61,8 @@ std::vector<uint8_t> raster(const QRcode* code, int pixels) {
     const unsigned char* in = code->data + size_t(y) * size_t(code->width);
     for (int x = 0; x < code->width; ++x)
       if (in[x] & 1) std::memset(first + (x + 4) * pixels, 0, size_t(pixels));
-    for (int k = 1; k < pixels; ++k) std::memcpy(first + size_t(k) * size_t(side), first, size_t(side));
+    for (int k = 1; k < pixels; ++k)
+      std::memcpy(first + size_t(k) * size_t(side), first, size_t(side));
   }
   return image;
 }

@@ -155,7 +155,8 @@ void draw_bearer_frame(gdi::DeviceContext* dc, const SymbolLayout& l, FillMode m
   // The rings of lines make the four filled sides only while they do not
   // cross (twice the thickness within the frame).
   bool rings_meet_sides = int64_t(2) * t <= width && int64_t(2) * t <= height;
-  if (mode == FillMode::kRectangles || (rings_meet_sides && painted_mode(dc, mode) == FillMode::kRectangles)) {
+  bool filled = painted_mode(dc, mode) == FillMode::kRectangles;
+  if (mode == FillMode::kRectangles || (rings_meet_sides && filled)) {
     paint_area(dc, mode, left, top, right, top + t, true, false);
     paint_area(dc, mode, left, bottom - t, right, bottom, true, false);
     paint_area(dc, mode, left, top + t, left + t, bottom - t, true, false);

@@ -210,7 +210,8 @@ int32_t squares(const TwoDCodeWork& w) {
     int32_t x = 0;
     for (; x + 9 <= w.side; x += 8) {
       uint64_t here = load8(a + x);
-      uint64_t differ = (here ^ load8(a + x + 1)) | (here ^ load8(b + x)) | (here ^ load8(b + x + 1));
+      uint64_t differ =
+          (here ^ load8(a + x + 1)) | (here ^ load8(b + x)) | (here ^ load8(b + x + 1));
       count += byte_sum(~differ & kLowBits);
     }
     for (; x + 1 < w.side; ++x)
