@@ -151,12 +151,12 @@ class DeviceContext {
   // Paints a one-bit image of width x height (rows of `row_bytes`, bit 7 of
   // a byte leftmost; `row_bytes` 0 repeats the first row in every row) at
   // `dest`: set bits black, the rest white, one device pixel a bit, clipped
-  // by the clipping region. These are the pixels
-  // bit_blt of a monochrome bitmap of those bits from a memory context
-  // paints. False, having drawn nothing, unless it can write them into an
-  // image directly: not on a metafile, PDF or printer context, under a
-  // mapping that scales or a clipping of more than one rectangle, or with a
-  // fault point of the bitmap path set; the caller then copies a bitmap.
+  // by the clipping region. These are the pixels bit_blt of a monochrome
+  // bitmap of those bits from a memory context paints. False, having drawn
+  // nothing, unless it can write them into an image directly: not on a
+  // metafile, PDF or printer context, under a mapping that scales or a
+  // clipping of more than one rectangle, or with a fault point of the bitmap
+  // path set; the caller then copies a bitmap.
   bool paint_bits(Point dest, int32_t width, int32_t height, const uint8_t* bits,
                   size_t row_bytes);
   bool rectangle(const Rect& r);

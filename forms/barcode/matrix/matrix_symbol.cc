@@ -1,9 +1,9 @@
 // Error correction, function patterns, module placement, format and version
 // information and data masks of the matrix codes.
 #include <algorithm>
-#include <cstddef>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -200,8 +200,9 @@ int32_t penalty_of_line(const uint8_t* line, int32_t side) {
   return penalty;
 }
 
-// The 2 x 2 blocks of one colour, eight blocks a step: a byte of `same` is
-// 1 where a block's four modules agree.
+// The 2 x 2 blocks of one colour, eight blocks a step: the low bit of a
+// byte of `differ` is 1 where one of a block's modules differs from its
+// top left one.
 int32_t squares(const TwoDCodeWork& w) {
   int32_t count = 0;
   for (int32_t y = 0; y + 1 < w.side; ++y) {
