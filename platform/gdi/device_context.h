@@ -83,6 +83,10 @@ class DeviceContext {
   bool is_memory() const { return kind_ == Kind::kMemory; }
   bool is_metafile() const { return kind_ == Kind::kMetafile; }
   bool is_printer() const { return kind_ == Kind::kPrinter; }
+  // Whether drawing lands in pixels only (an image, or the bitmap of a
+  // memory context): nothing is recorded or written as vector drawing, so a
+  // one-pixel line and the fill of the pixels it covers cannot be told apart.
+  bool is_raster() const { return kind_ == Kind::kImage || kind_ == Kind::kMemory; }
   // A printer context's raster fonts (empty for other devices).
   const std::vector<DeviceFont>& device_fonts() const { return page_.device_fonts; }
   // The PDF bytes a printer context has written so far.
@@ -145,13 +149,14 @@ class DeviceContext {
   bool fill_bars_on(const Rect& ground, const Brush* ground_brush, int32_t left, int32_t top,
                     int32_t bottom, const int32_t* widths, int count, const Brush* brush);
   // Paints a one-bit image of width x height (rows of `row_bytes`, bit 7 of
-  // a byte leftmost) at `dest`: set bits black, the rest white, one device
-  // pixel a bit, clipped by the clipping region. These are the pixels
-  // bit_blt of a monochrome bitmap of those bits from a memory context
-  // paints. False, having drawn nothing, unless it can write them into an
-  // image directly: not on a metafile, PDF or printer context, under a
-  // mapping that scales or a clipping of more than one rectangle, or with a
-  // fault point of the bitmap path set; the caller then copies a bitmap.
+  // a byte leftmost; `row_bytes` 0 repeats the first row in every row) at
+  // `dest`: set bits black, the rest white, one device pixel a bit, clipped
+  // by the clipping region. These are the pixels bit_blt of a monochrome
+  // bitmap of those bits from a memory context paints. False, having drawn
+  // nothing, unless it can write them into an image directly: not on a
+  // metafile, PDF or printer context, under a mapping that scales or a
+  // clipping of more than one rectangle, or with a fault point of the bitmap
+  // path set; the caller then copies a bitmap.
   bool paint_bits(Point dest, int32_t width, int32_t height, const uint8_t* bits,
                   size_t row_bytes);
   bool rectangle(const Rect& r);

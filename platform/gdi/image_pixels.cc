@@ -260,9 +260,15 @@ bool store_bits(cairo_surface_t* to, Point at, int32_t width, int32_t height,
   }();
   PixelRows rows(to);
   int32_t from = area.left - at.x, to_x = area.right - at.x;
+  size_t area_bytes = size_t(area.right - area.left) * sizeof(uint32_t);
   for (int32_t y = area.top; y < area.bottom; ++y) {
     const uint8_t* in = bits + size_t(y - at.y) * row_bytes;
     uint32_t* out = rows[y] + area.left;
+    // A repeated row is the row above it again.
+    if (row_bytes == 0 && y > area.top) {
+      std::memcpy(out, rows[y - 1] + area.left, area_bytes);
+      continue;
+    }
     // Part of a byte where the area starts inside one and where it ends.
     auto part = [&](int32_t x, int32_t n) {
       std::memcpy(out, octets[in[x / 8]].data() + x % 8, size_t(n) * sizeof(uint32_t));

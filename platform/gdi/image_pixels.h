@@ -63,9 +63,10 @@ bool fill_bars_on(cairo_surface_t* to, const Rect& ground, Color ground_colour, 
                   const Rect& limit);
 
 // Stores a one-bit image of width x height (rows of `row_bytes`, bit 7 of a
-// byte leftmost) with its top-left pixel at `at`: set bits black, clear ones
-// white, writing only inside `limit`. False unless `to` is an RGB24 image
-// (the format of the drawing layer's bitmaps).
+// byte leftmost; `row_bytes` 0 repeats the first row) with its top-left
+// pixel at `at`: set bits black, clear ones white, writing only inside
+// `limit`. False unless `to` is an RGB24 image (the format of the drawing
+// layer's bitmaps).
 bool store_bits(cairo_surface_t* to, Point at, int32_t width, int32_t height,
                 const uint8_t* bits, size_t row_bytes, const Rect& limit);
 

@@ -62,13 +62,22 @@ void clamp_to_surface(gdi::DeviceContext* dc, int32_t& left, int32_t& top, int32
   clamp_to(surface_limits(dc), left, top, right, bottom);
 }
 
+// How an area is painted on `dc` in the chosen mode. The stock pens' lines
+// are one pixel wide and cover exactly the pixels of the area they fill line
+// by line, so where drawing lands in pixels only the area is filled at once,
+// the same pixels for a fraction of the calls; metafiles, PDF and printer
+// contexts keep the lines they record.
+FillMode painted_mode(gdi::DeviceContext* dc, FillMode mode) {
+  return dc->is_raster() ? FillMode::kRectangles : mode;
+}
+
 // Paints [left, right) x [top, bottom) white or black in the chosen mode:
 // one fill, or one one-pixel line per row (per column for vertical bars).
 void paint_area(gdi::DeviceContext* dc, FillMode mode, int32_t left, int32_t top, int32_t right,
                 int32_t bottom, bool black, bool vertical_lines) {
   clamp_to_surface(dc, left, top, right, bottom);
   if (right <= left || bottom <= top) return;
-  if (mode == FillMode::kRectangles) {
+  if (painted_mode(dc, mode) == FillMode::kRectangles) {
     dc->fill_rect({left, top, right, bottom},
                   black ? gdi::stock_black_brush() : gdi::stock_white_brush());
     return;
@@ -143,7 +152,11 @@ void draw_bearer_frame(gdi::DeviceContext* dc, const SymbolLayout& l, FillMode m
       break;
   }
   int32_t right = left + width, bottom = top + height;
-  if (mode == FillMode::kRectangles) {
+  // The rings of lines make the four filled sides only while they do not
+  // cross (twice the thickness within the frame).
+  bool rings_meet_sides = int64_t(2) * t <= width && int64_t(2) * t <= height;
+  bool filled = painted_mode(dc, mode) == FillMode::kRectangles;
+  if (mode == FillMode::kRectangles || (rings_meet_sides && filled)) {
     paint_area(dc, mode, left, top, right, top + t, true, false);
     paint_area(dc, mode, left, bottom - t, right, bottom, true, false);
     paint_area(dc, mode, left, top + t, left + t, bottom - t, true, false);
@@ -260,7 +273,8 @@ int draw_symbol(gdi::DeviceContext* device, const BarRunList& runs, const Symbol
     mem.dc->set_viewport_origin({-l.origin_x, -l.origin_y});
     dc = mem.dc;
   }
-  FillMode mode = (flags & kFlagFillRectangles) ? FillMode::kRectangles : FillMode::kLines;
+  FillMode asked = (flags & kFlagFillRectangles) ? FillMode::kRectangles : FillMode::kLines;
+  FillMode mode = painted_mode(dc, asked);
   if (mode == FillMode::kRectangles) {
     // The white area as paint_area cuts it to the surface (none when that
     // leaves nothing).
@@ -275,7 +289,7 @@ int draw_symbol(gdi::DeviceContext* device, const BarRunList& runs, const Symbol
     draw_bars(dc, runs, l, mode, shift_x, shift_y, nullptr);
   }
   if (!place_text_line(dc, l, text, mode, error)) return fail(*error);
-  if (l.bearer_thickness >= 1) draw_bearer_frame(dc, l, mode);
+  if (l.bearer_thickness >= 1) draw_bearer_frame(dc, l, asked);
   if (offscreen) {
     mem.dc->set_viewport_origin({0, 0});
     if (!device->bit_blt({l.origin_x, l.origin_y}, {l.symbol_width, l.symbol_height}, mem.dc,

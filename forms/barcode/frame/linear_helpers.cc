@@ -23,14 +23,42 @@ int IsEncodable(const char* data, int32_t length, const PatternEntry* table) {
   return 1;
 }
 
-int PatternToElements(uint32_t character, uint32_t* output, int count,
-                      const PatternEntry* table, int stride) {
+namespace {
+int write_elements(uint32_t character, const PatternEntry* e, uint32_t* output, int count,
+                   int stride) {
   if (character == 0) return 257;
-  const PatternEntry* e = find_pattern(table, character);
   if (e == nullptr) return 258;
   for (int i = 0; i < count; ++i)
     output[i * stride] = (e->pattern[i / 8] >> (7 - i % 8)) & 1;
   return 0;
+}
+}  // namespace
+
+int PatternToElements(uint32_t character, uint32_t* output, int count,
+                      const PatternEntry* table, int stride) {
+  const PatternEntry* e = character == 0 ? nullptr : find_pattern(table, character);
+  return write_elements(character, e, output, count, stride);
+}
+
+PatternIndex::PatternIndex(const PatternEntry* entries) : table(entries) {
+  for (const PatternEntry* e = entries; e->code != 0; ++e)
+    if (e->code < 256 && entry[e->code] == nullptr) entry[e->code] = e;
+}
+
+int IsEncodable(const char* data, int32_t length, const PatternIndex& index) {
+  // Bytes of 0x80 and above compare as negative values: never a code.
+  for (int32_t i = 0; i < length; ++i) {
+    auto byte = static_cast<uint8_t>(data[i]);
+    if (byte >= 0x80 || index.entry[byte] == nullptr) return 0;
+  }
+  return 1;
+}
+
+int PatternToElements(uint32_t character, uint32_t* output, int count,
+                      const PatternIndex& index, int stride) {
+  const PatternEntry* e =
+      character < 256 ? index.entry[character] : find_pattern(index.table, character);
+  return write_elements(character, e, output, count, stride);
 }
 
 int32_t SumElementWidths(const uint32_t* elements, int count, int32_t module_width,

@@ -90,6 +90,19 @@ int IsEncodable(const char* data, int32_t length, const PatternEntry* table);
 int PatternToElements(uint32_t character, uint32_t* output, int count,
                       const PatternEntry* table, int stride);
 
+// A constant table's entries by byte, for symbologies that look every
+// character up: the entry a scan of the table finds first for each code
+// below 256 (larger codes are scanned for). The two functions below answer
+// what the scanning ones do.
+struct PatternIndex {
+  explicit PatternIndex(const PatternEntry* entries);
+  const PatternEntry* table;
+  const PatternEntry* entry[256] = {};
+};
+int IsEncodable(const char* data, int32_t length, const PatternIndex& index);
+int PatternToElements(uint32_t character, uint32_t* output, int count,
+                      const PatternIndex& index, int stride);
+
 // Narrow multiplier (ratio's high byte) or wide multiplier (low byte) times the
 // module for elements 0 and 1, the gap width for 2, nothing for others.
 int32_t SumElementWidths(const uint32_t* elements, int count, int32_t module_width,

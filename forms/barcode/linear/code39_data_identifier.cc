@@ -36,7 +36,7 @@ struct State : LinearState {
 
 bool in_code39(char c) {
   const char one[2] = {c, 0};
-  return c != 0 && IsEncodable(one, 1, kCode39Table);
+  return c != 0 && IsEncodable(one, 1, kCode39Index);
 }
 
 // The identifier's length at the start of the data, or 0.
@@ -51,7 +51,7 @@ int prepare(State& s, const BarCodeRequest& r, Form form) {
   s.flags = r.flags & (form == Form::kStrict ? 0xFE908205u : 0xFE918205u);
   std::string data(r.data, size_t(std::max<int32_t>(0, int32_t(r.length))));
   if (form == Form::kStrict) {
-    if (!IsEncodable(data.data(), int32_t(data.size()), kCode39Table)) return s.fail(kErrCharacter);
+    if (!IsEncodable(data.data(), int32_t(data.size()), kCode39Index)) return s.fail(kErrCharacter);
   } else {
     for (char c : data) {
       auto b = static_cast<uint8_t>(c);
@@ -106,10 +106,11 @@ int prepare(State& s, const BarCodeRequest& r, Form form) {
 // filled from the end at 180 and 270 degrees.
 int elements(State& s, std::vector<uint32_t>& out) {
   out.clear();
+  out.reserve(s.encoded.size() * (kElements + 1));
   for (size_t i = 0; i < s.encoded.size(); ++i) {
     if (i > 0) out.push_back(kGap);
     uint32_t e[kElements];
-    int rc = PatternToElements(static_cast<uint8_t>(s.encoded[i]), e, kElements, kCode39Table, 1);
+    int rc = PatternToElements(static_cast<uint8_t>(s.encoded[i]), e, kElements, kCode39Index, 1);
     if (rc != 0) return s.fail(uint16_t(rc));
     out.insert(out.end(), e, e + kElements);
   }
@@ -288,6 +289,7 @@ int run(Hdc dc, BarCodeRequest* r, Form form, bool draw) {
     write_back(*r, s);
     if (!draw) return 1;
     BarRunList runs;
+    runs.reserve(e.size());
     for (uint32_t k : e) runs.push_back(k == kNarrow ? s.narrow : k == kWide ? s.wide : s.gap);
     DrawExtras extras;
     extras.block = &block;

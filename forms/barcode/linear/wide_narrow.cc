@@ -37,8 +37,11 @@ const PatternEntry kNw7Table[] = {
     {'+', {0x2A}}, {'A', {0x34}}, {'B', {0x52}}, {'C', {0x16}}, {'D', {0x1C}},
     {0, {}}};
 
-const WideNarrowParams kCode39Params{kCode39Table, 0xFE9E9245u, '*', 9, 2};
-const WideNarrowParams kNw7Params{kNw7Table, 0xFE9C9247u, 0, 7, 1};
+const PatternIndex kCode39Index(kCode39Table);
+const PatternIndex kNw7Index(kNw7Table);
+
+const WideNarrowParams kCode39Params{kCode39Table, &kCode39Index, 0xFE9E9245u, '*', 9, 2};
+const WideNarrowParams kNw7Params{kNw7Table, &kNw7Index, 0xFE9C9247u, 0, 7, 1};
 
 namespace {
 
@@ -86,7 +89,7 @@ int check_step(State& s, const WideNarrowParams& p) {
 
 int prepare(State& s, const BarCodeRequest& r, const WideNarrowParams& p) {
   s.flags = r.flags & p.accepted_flags;
-  if (!IsEncodable(r.data, int32_t(r.length), p.table)) return s.fail(kErrCharacter);
+  if (!IsEncodable(r.data, int32_t(r.length), *p.index)) return s.fail(kErrCharacter);
   if (int32_t(r.length) <= 0) return s.fail(kErrLength);
   s.data.assign(r.data, r.length);
   for (char& c : s.data)
@@ -130,7 +133,7 @@ int elements(State& s, const WideNarrowParams& p, std::vector<uint32_t>& out) {
   for (size_t i = 0; i < s.data.size(); ++i) {
     if (i > 0) out.push_back(in_pattern ? kNarrow : kGap);
     uint32_t e[9];
-    int rc = PatternToElements(static_cast<uint8_t>(s.data[i]), e, p.elements, p.table, 1);
+    int rc = PatternToElements(static_cast<uint8_t>(s.data[i]), e, p.elements, *p.index, 1);
     if (rc != 0) return s.fail(uint16_t(rc));
     out.insert(out.end(), e, e + p.elements);
   }

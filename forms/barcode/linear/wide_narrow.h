@@ -9,6 +9,7 @@ namespace barsymbols {
 
 struct WideNarrowParams {
   const PatternEntry* table;
+  const PatternIndex* index;  // the table's
   uint32_t accepted_flags;
   char start_stop;  // 0: none
   int elements;     // per character
@@ -17,6 +18,8 @@ struct WideNarrowParams {
 
 extern const PatternEntry kCode39Table[];
 extern const PatternEntry kNw7Table[];
+extern const PatternIndex kCode39Index;
+extern const PatternIndex kNw7Index;
 extern const WideNarrowParams kCode39Params;
 extern const WideNarrowParams kNw7Params;
 

@@ -1,12 +1,15 @@
 #include "forms/barcode/matrix/matrix_engine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "forms/barcode/barcode.h"
+#include "forms/barcode/frame/size_limits.h"
 #include "forms/barcode/matrix/matrix_series.h"
 #include "forms/barcode/matrix/matrix_work.h"
 #include "platform/gdi/device_context.h"
@@ -61,7 +64,7 @@ std::string BuildTwoDCodeDescription(const TwoDCodeRequest& r, uint16_t* error) 
 }
 
 uint16_t EncodeTwoDCode(const std::string& description, int32_t model, TwoDCodeSymbol& symbol) {
-  auto work = std::make_unique<TwoDCodeWork>();
+  auto work = std::make_unique_for_overwrite<TwoDCodeWork>();
   work->model = model;
   int outcome = ParseTwoDCodeDescription(description, *work);
   if (outcome == -3) return kErr2DParameter;
@@ -73,10 +76,11 @@ uint16_t EncodeTwoDCode(const std::string& description, int32_t model, TwoDCodeS
   symbol.mask = model == kMicro ? -1 : work->mask;
   symbol.automatic = work->automatic;
   symbol.segment_count = int32_t(work->segments.size());
-  symbol.matrix.assign(size_t(work->side) * work->side, 0);
-  for (int32_t y = 0; y < work->side; ++y)
-    for (int32_t x = 0; x < work->side; ++x)
-      symbol.matrix[size_t(y) * work->side + x] = work->finished(x, y);
+  size_t side = size_t(work->side);
+  symbol.matrix.resize(side * side);
+  for (size_t y = 0; y < side; ++y)
+    std::copy_n(work->masked.begin() + std::ptrdiff_t(y * kMaxSide), side,
+                symbol.matrix.begin() + std::ptrdiff_t(y * side));
   return 0;
 }
 
@@ -152,6 +156,52 @@ int32_t group_modules(int32_t side, int32_t total, int32_t quiet) {
   return total * (side + 4) - 4 + 2 * quiet;
 }
 
+// The grid turned clockwise: whether the module that lands in row `row`,
+// column `col` is dark.
+bool dark_at(const TwoDCodeSymbol& s, int32_t rotation, int32_t row, int32_t col) {
+  int32_t side = s.side, i, j;
+  switch (rotation) {
+    case 90: i = side - 1 - col; j = row; break;
+    case 180: i = side - 1 - row; j = side - 1 - col; break;
+    case 270: i = col; j = side - 1 - row; break;
+    default: i = row; j = col; break;
+  }
+  return s.matrix[size_t(i) * side + j] != 0;
+}
+
+// Paints the white background and the dark modules straight into the
+// device's pixels, one band of pixel rows at a time: the bands above and
+// below the grid white, each module row one row of bits repeated over the
+// module's height. These are the pixels filling the background and then
+// every dark module paints. False, having painted nothing, where the device
+// cannot take pixels so (or the background is wider than a bitmap row may
+// be); the caller then fills the modules one by one.
+bool paint_pixels(Hdc dc, const TwoDCodeSymbol& s, const Placement& p,
+                  const gdi::Rect& background, int32_t left, int32_t top) {
+  int64_t width = int64_t(background.right) - background.left;
+  if (width <= 0 || width > kLargestBitmap) return false;
+  int32_t side = s.side, mw = p.module_width, mh = p.module_height;
+  std::vector<uint8_t> bits(size_t((width + 7) / 8), 0);
+  int32_t grid_bottom = top + side * mh;
+  if (!dc->paint_bits({background.left, background.top}, int32_t(width), top - background.top,
+                      bits.data(), 0))
+    return false;
+  int32_t offset = left - background.left;
+  for (int32_t row = 0; row < side; ++row) {
+    std::fill(bits.begin(), bits.end(), uint8_t(0));
+    for (int32_t col = 0; col < side; ++col) {
+      if (!dark_at(s, p.rotation, row, col)) continue;
+      for (int32_t b = offset + col * mw, end = b + mw; b < end; ++b)
+        bits[size_t(b) / 8] |= uint8_t(0x80 >> (b % 8));
+    }
+    dc->paint_bits({background.left, top + row * mh}, int32_t(width), mh, bits.data(), 0);
+  }
+  std::fill(bits.begin(), bits.end(), uint8_t(0));
+  dc->paint_bits({background.left, grid_bottom}, int32_t(width), background.bottom - grid_bottom,
+                 bits.data(), 0);
+  return true;
+}
+
 uint16_t paint(Hdc dc, const TwoDCodeSymbol& s, const Placement& p) {
   int32_t side = s.side;
   gdi::Rect background{p.x, p.y, p.x + p.box_width, p.y + p.box_height};
@@ -161,21 +211,14 @@ uint16_t paint(Hdc dc, const TwoDCodeSymbol& s, const Placement& p) {
     background.top -= 4 * p.module_height;
     background.bottom += 4 * p.module_height;
   }
-  dc->fill_rect(background, gdi::stock_white_brush());
-  const gdi::Brush* black = gdi::stock_black_brush();
-  if (black == nullptr) return kErrStockBrush;
   int32_t left = p.x + p.quiet * p.module_width, top = p.y + p.quiet * p.module_height;
+  const gdi::Brush* black = gdi::stock_black_brush();
+  if (black != nullptr && paint_pixels(dc, s, p, background, left, top)) return 0;
+  dc->fill_rect(background, gdi::stock_white_brush());
+  if (black == nullptr) return kErrStockBrush;
   for (int32_t row = 0; row < side; ++row)
     for (int32_t col = 0; col < side; ++col) {
-      // The grid turned clockwise: which module of the matrix lands here.
-      int32_t i, j;
-      switch (p.rotation) {
-        case 90: i = side - 1 - col; j = row; break;
-        case 180: i = side - 1 - row; j = side - 1 - col; break;
-        case 270: i = col; j = side - 1 - row; break;
-        default: i = row; j = col; break;
-      }
-      if (!s.matrix[size_t(i) * side + j]) continue;
+      if (!dark_at(s, p.rotation, row, col)) continue;
       int32_t x = left + col * p.module_width, y = top + row * p.module_height;
       dc->fill_rect({x, y, x + p.module_width, y + p.module_height}, black);
     }

@@ -83,7 +83,7 @@ struct Member {
   // The version (1-based) a member of characters [from, to) needs, or -1.
   int32_t version_of(size_t from, size_t to) const {
     if (from >= to) return 1;
-    auto w = std::make_unique<TwoDCodeWork>();
+    auto w = std::make_unique_for_overwrite<TwoDCodeWork>();
     w->model = model;
     w->level = level;
     w->series_flag = 3;

@@ -2,7 +2,11 @@
 // information and data masks of the matrix codes.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "forms/barcode/matrix/matrix_work.h"
 
@@ -10,42 +14,56 @@ namespace barsymbols {
 
 namespace {
 
+// GF(256) by the polynomial 0x11D; the powers are tabled twice over, so a
+// sum of two logarithms needs no reduction.
 struct Galois {
-  std::array<uint8_t, 256> exp{};
+  std::array<uint8_t, 512> exp{};
   std::array<uint8_t, 256> log{};
-  Galois() {
+  constexpr Galois() {
     int x = 1;
     for (int i = 0; i < 255; ++i) {
-      exp[i] = uint8_t(x);
+      exp[i] = exp[i + 255] = uint8_t(x);
       log[x] = uint8_t(i);
       x <<= 1;
       if (x & 0x100) x ^= 0x11D;
     }
-    exp[255] = exp[0];
+    exp[510] = exp[0];
   }
-  uint8_t mul(uint8_t a, uint8_t b) const {
-    return a == 0 || b == 0 ? 0 : exp[(log[a] + log[b]) % 255];
+  constexpr uint8_t mul(uint8_t a, uint8_t b) const {
+    return a == 0 || b == 0 ? 0 : exp[log[a] + log[b]];
   }
 };
-const Galois& gf() {
-  static const Galois g;
-  return g;
-}
+constexpr Galois kGf;
 
 // Coefficients of the product of (x - a^i) for i < degree, highest first
-// (the leading 1 left out).
-std::vector<uint8_t> generator(int32_t degree) {
+// (the leading 1 left out), as logarithms: their coefficients are never 0
+// (for any degree up to 199).
+std::vector<uint8_t> generator_logs(int32_t degree) {
   std::vector<uint8_t> g(size_t(degree), 0);
   g[size_t(degree) - 1] = 1;
   uint8_t root = 1;
   for (int32_t i = 0; i < degree; ++i) {
     for (int32_t j = 0; j < degree; ++j) {
-      g[j] = gf().mul(g[j], root);
+      g[j] = kGf.mul(g[j], root);
       if (j + 1 < degree) g[j] ^= g[j + 1];
     }
-    root = gf().mul(root, 2);
+    root = kGf.mul(root, 2);
   }
+  for (uint8_t& c : g) c = kGf.log[c];
   return g;
+}
+
+// The most error correction codewords a block has (Model 1, version 9 at
+// level H); the generators up to it are computed once, at first use.
+constexpr int32_t kTabledDegrees = 68;
+
+const std::vector<uint8_t>& tabled_generator(int32_t degree) {
+  static const auto all = [] {
+    std::array<std::vector<uint8_t>, kTabledDegrees + 1> g;
+    for (int32_t d = 1; d <= kTabledDegrees; ++d) g[size_t(d)] = generator_logs(d);
+    return g;
+  }();
+  return all[size_t(degree)];
 }
 
 uint32_t bch(uint32_t data, int32_t data_bits, uint32_t poly, int32_t poly_degree) {
@@ -55,7 +73,7 @@ uint32_t bch(uint32_t data, int32_t data_bits, uint32_t poly, int32_t poly_degre
   return (data << poly_degree) | v;
 }
 
-bool mask_bit(int32_t pattern, int32_t i, int32_t j) {  // row i, column j
+constexpr bool mask_bit(int32_t pattern, int32_t i, int32_t j) {  // row i, column j
   switch (pattern) {
     case 0: return (i + j) % 2 == 0;
     case 1: return i % 2 == 0;
@@ -100,46 +118,73 @@ std::vector<int32_t> alignment_positions(int32_t version) {
   return result;
 }
 
-// The mask pattern applied to the data region, one pattern per
-// instantiation so that the inner loop has no switch.
-template <int Pattern>
-void xor_pattern(TwoDCodeWork& w) {
-  for (int32_t y = 0; y < w.side; ++y) {
-    size_t row = size_t(y) * kMaxSide;
-    for (int32_t x = 0; x < w.side; ++x)
-      w.masked[row + x] = w.modules[row + x] ^ uint8_t(w.data_region[row + x] & mask_bit(Pattern, y, x));
-  }
+// Module bytes (0 or 1 each) eight at a time.
+uint64_t load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
+// The sum of eight bytes of at most 8 each.
+int32_t byte_sum(uint64_t v) { return int32_t((v * 0x0101010101010101ull) >> 56); }
+constexpr uint64_t kLowBits = 0x0101010101010101ull;
+// Multiplying eight bytes of 0 or 1 by this gathers them in the top byte,
+// byte k as bit k: the partial products never meet, so nothing carries.
+constexpr uint64_t kPackBytes = 0x0102040810204080ull;
+
+// Every pattern repeats after 12 rows and 6 columns: its rows for the 12
+// row phases, across the widest symbol, 1 where the pattern inverts.
+using MaskRow = std::array<uint8_t, kMaxSide>;
+constexpr auto kMaskRows = [] {
+  std::array<std::array<MaskRow, 12>, 8> rows{};
+  for (int32_t p = 0; p < 8; ++p)
+    for (int32_t i = 0; i < 12; ++i)
+      for (int32_t j = 0; j < kMaxSide; ++j) rows[p][i][j] = mask_bit(p, i, j) ? 1 : 0;
+  return rows;
+}();
+
+// masked = modules ^ (region & pattern) over one row of `n` modules.
+void mask_row(uint8_t* masked, const uint8_t* modules, const uint8_t* region,
+              const uint8_t* pattern, int32_t n) {
+  int32_t x = 0;
+  for (; x + 8 <= n; x += 8)
+    store8(masked + x, load8(modules + x) ^ (load8(region + x) & load8(pattern + x)));
+  for (; x < n; ++x) masked[x] = modules[x] ^ uint8_t(region[x] & pattern[x]);
 }
 
 void apply_mask(TwoDCodeWork& w, int32_t mask) {
   WriteFormatInformation(mask, w);
-  switch (w.model == kMicro ? micro_pattern(mask) : mask) {
-    case 0: xor_pattern<0>(w); break;
-    case 1: xor_pattern<1>(w); break;
-    case 2: xor_pattern<2>(w); break;
-    case 3: xor_pattern<3>(w); break;
-    case 4: xor_pattern<4>(w); break;
-    case 5: xor_pattern<5>(w); break;
-    case 6: xor_pattern<6>(w); break;
-    default: xor_pattern<7>(w); break;
+  const auto& pattern = kMaskRows[size_t(w.model == kMicro ? micro_pattern(mask) : mask)];
+  for (int32_t y = 0; y < w.side; ++y) {
+    size_t row = size_t(y) * kMaxSide;
+    mask_row(w.masked.data() + row, w.modules.data() + row, w.data_region.data() + row,
+             pattern[size_t(y % 12)].data(), w.side);
   }
 }
 
-// Runs penalty and finder-like patterns of one row or column: `step` is 1
-// along a row and kMaxSide down a column.
-int32_t penalty_of_line(const uint8_t* line, size_t step, int32_t side) {
+// Runs penalty and finder-like patterns of one line of `side` modules.
+int32_t penalty_of_line(const uint8_t* line, int32_t side) {
+  // The line as bits (module k at bit k % 64 of word k / 64); a run ends
+  // where a bit differs from the one before it, the first compared with a
+  // light module before the line.
+  uint64_t bits[3] = {0, 0, 0};
+  int32_t k = 0;
+  for (; k + 8 <= side; k += 8) bits[k / 64] |= ((load8(line + k) * kPackBytes) >> 56) << (k % 64);
+  for (; k < side; ++k) bits[k / 64] |= uint64_t(line[k]) << (k % 64);
   int32_t runs[kMaxSide + 3];
-  int32_t count = 1;
-  runs[0] = 0;  // light first
-  uint8_t dark = 0;
-  for (int32_t k = 0; k < side; ++k) {
-    uint8_t m = line[k * step];
-    if (m != dark) {
-      runs[count++] = 0;
-      dark = m;
+  int32_t count = 0, start = 0;  // runs[0] the light run first, perhaps empty
+  uint64_t before = 0;
+  for (int32_t word = 0; word * 64 < side; ++word) {
+    uint64_t change = bits[word] ^ ((bits[word] << 1) | before);
+    before = bits[word] >> 63;
+    for (; change != 0; change &= change - 1) {
+      int32_t at = word * 64 + std::countr_zero(change);
+      if (at >= side) break;
+      runs[count++] = at - start;
+      start = at;
     }
-    ++runs[count - 1];
   }
+  runs[count++] = side - start;
   int32_t penalty = 0;
   for (int32_t i = 0; i < count; ++i)
     if (runs[i] >= 5) penalty += runs[i] - 2;
@@ -155,27 +200,58 @@ int32_t penalty_of_line(const uint8_t* line, size_t step, int32_t side) {
   return penalty;
 }
 
+// The 2 x 2 blocks of one colour, eight blocks a step: the low bit of a
+// byte of `differ` is 1 where one of a block's modules differs from its
+// top left one.
 int32_t squares(const TwoDCodeWork& w) {
   int32_t count = 0;
   for (int32_t y = 0; y + 1 < w.side; ++y) {
     const uint8_t* a = w.masked.data() + size_t(y) * kMaxSide;
     const uint8_t* b = a + kMaxSide;
-    for (int32_t x = 0; x + 1 < w.side; ++x)
+    int32_t x = 0;
+    for (; x + 9 <= w.side; x += 8) {
+      uint64_t here = load8(a + x);
+      uint64_t differ =
+          (here ^ load8(a + x + 1)) | (here ^ load8(b + x)) | (here ^ load8(b + x + 1));
+      count += byte_sum(~differ & kLowBits);
+    }
+    for (; x + 1 < w.side; ++x)
       count += (a[x] == a[x + 1]) & (a[x] == b[x]) & (a[x] == b[x + 1]);
   }
   return count;
 }
 
+// The dark modules of the masked symbol.
+int32_t dark_modules(const TwoDCodeWork& w) {
+  int32_t dark = 0;
+  for (int32_t y = 0; y < w.side; ++y) {
+    const uint8_t* row = w.masked.data() + size_t(y) * kMaxSide;
+    int32_t x = 0;
+    for (; x + 8 <= w.side; x += 8) dark += byte_sum(load8(row + x));
+    for (; x < w.side; ++x) dark += row[x];
+  }
+  return dark;
+}
+
 }  // namespace
 
 std::vector<uint8_t> ReedSolomonRemainder(const uint8_t* data, int32_t length, int32_t ec) {
-  std::vector<uint8_t> g = generator(ec), r(size_t(ec), 0);
-  for (int32_t i = 0; i < length; ++i) {
-    uint8_t factor = data[i] ^ r[0];
-    r.erase(r.begin());
-    r.push_back(0);
-    for (int32_t j = 0; j < ec; ++j) r[j] ^= gf().mul(g[j], factor);
+  std::vector<uint8_t> r(size_t(ec), 0);
+  if (ec <= 0) return r;
+  std::vector<uint8_t> own;
+  const uint8_t* g = ec <= kTabledDegrees ? tabled_generator(ec).data()
+                                          : (own = generator_logs(ec)).data();
+  // The register shifts one place a codeword: kept in a window that moves
+  // along a buffer instead of moving its bytes.
+  std::vector<uint8_t> window(size_t(length) + size_t(ec), 0);
+  uint8_t* reg = window.data();
+  for (int32_t i = 0; i < length; ++i, ++reg) {
+    uint8_t factor = data[i] ^ reg[0];
+    if (factor == 0) continue;
+    int32_t f = kGf.log[factor];
+    for (int32_t j = 0; j < ec; ++j) reg[j + 1] ^= kGf.exp[g[j] + f];
   }
+  std::copy(reg, reg + ec, r.begin());
   return r;
 }
 
@@ -230,11 +306,14 @@ void AddErrorCorrection(TwoDCodeWork& w) {
 }
 
 void DrawFunctionPatterns(TwoDCodeWork& w) {
-  w.modules.fill(0);
-  w.data_region.fill(0);
+  // Only the symbol's rows are read: the planes are cleared that far.
   int32_t side = w.side;
+  size_t used = size_t(side) * kMaxSide;
+  std::fill_n(w.modules.begin(), used, uint8_t(0));
+  std::fill_n(w.data_region.begin(), used, uint8_t(0));
+  std::fill_n(w.masked.begin(), used, uint8_t(0));
   for (int32_t y = 0; y < side; ++y)
-    for (int32_t x = 0; x < side; ++x) w.region(x, y) = 1;
+    std::fill_n(w.data_region.begin() + std::ptrdiff_t(y) * kMaxSide, side, uint8_t(1));
   if (w.model == kMicro) {
     finder(w, 0, 0, 8);
     for (int32_t y = 0; y < 9; ++y)
@@ -398,12 +477,14 @@ void ChooseMask(TwoDCodeWork& w) {
     int32_t mask = order[k];
     apply_mask(w, mask);
     int32_t s = score[mask];
-    int32_t dark = 0;
-    for (int32_t line = 0; line < side; ++line) {
-      s -= penalty_of_line(w.masked.data() + size_t(line) * kMaxSide, 1, side) +
-           penalty_of_line(w.masked.data() + line, kMaxSide, side);
-      for (int32_t x = 0; x < side; ++x) dark += w.finished(x, line);
-    }
+    // The columns as rows, so that both are read one after the other.
+    for (int32_t y = 0; y < side; ++y)
+      for (int32_t x = 0; x < side; ++x)
+        w.transposed[size_t(x) * kMaxSide + y] = w.masked[size_t(y) * kMaxSide + x];
+    for (int32_t line = 0; line < side; ++line)
+      s -= penalty_of_line(w.masked.data() + size_t(line) * kMaxSide, side) +
+           penalty_of_line(w.transposed.data() + size_t(line) * kMaxSide, side);
+    int32_t dark = dark_modules(w);
     int32_t p = dark / (side * side / 100);
     s -= 10 * std::abs((p - 50) / 5);
     if (best < 0 || s > best_score) {

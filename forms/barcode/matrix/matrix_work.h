@@ -31,10 +31,14 @@ struct TwoDCodeSegment {
 // One module a byte; row y, column x at [y * kMaxSide + x].
 using ModulePlane = std::array<uint8_t, kMaxSide * kMaxSide>;
 
+// The planes are left uninitialised when the work state is made with
+// std::make_unique_for_overwrite: DrawFunctionPatterns clears the rows a
+// symbol uses before anything reads them.
 struct TwoDCodeWork {
-  ModulePlane modules{};      // 1 dark
-  ModulePlane data_region{};  // 1 belongs to the data region
-  ModulePlane masked{};       // the finished symbol
+  ModulePlane modules;      // 1 dark
+  ModulePlane data_region;  // 1 belongs to the data region
+  ModulePlane masked;       // the finished symbol
+  ModulePlane transposed;   // the masked symbol's columns as rows
   std::string description;
   std::vector<uint8_t> data_copy;  // what the segments point into
   std::vector<TwoDCodeSegment> segments;

@@ -51,12 +51,13 @@ uint64_t pixels_of(gdi::DeviceContext& dc) {
 }
 
 // How the drawing reaches the page.
-enum class Route { kPlain, kOffscreen, kClipped, kScaled, kMetafile };
+enum class Route { kPlain, kOffscreen, kClipped, kCut, kScaled, kMetafile };
 const char* route_name(Route r) {
   switch (r) {
     case Route::kPlain: return "plain";
     case Route::kOffscreen: return "offscreen";
     case Route::kClipped: return "clipped";
+    case Route::kCut: return "cut";
     case Route::kScaled: return "scaled";
     case Route::kMetafile: return "metafile";
   }
@@ -84,6 +85,11 @@ std::string fingerprint(Route route, const std::function<int32_t(gdi::DeviceCont
       gdi::Region clip(gdi::Rect{0, 0, kPage, kPage / 2 - 3});
       gdi::Region lower(gdi::Rect{0, kPage / 2 + 4, kPage, kPage});
       clip.combine(lower, gdi::RegionOp::kOr);
+      page->select_clip_region(&clip);
+    }
+    if (route == Route::kCut) {
+      // One rectangle through the middle: the direct path clips by itself.
+      gdi::Region clip(gdi::Rect{23, 41, kPage / 2 + 3, kPage / 2 + 7});
       page->select_clip_region(&clip);
     }
     if (route == Route::kScaled) {
@@ -149,6 +155,19 @@ int32_t draw_linear(gdi::DeviceContext* dc, const Linear& l, int32_t module, boo
   return FBarCodeDrawEx(dc, &r, l.type, l.data.data(), uint32_t(l.data.size()), &o, error);
 }
 
+int32_t draw_qr(gdi::DeviceContext* dc, int32_t module, int32_t rotation, uint32_t more,
+                uint16_t* error) {
+  std::string qr = "Bench 0123456789 QR CODE text; fingerprint";
+  TwoDCodeItem item{0, int32_t(qr.size()), reinterpret_cast<const uint8_t*>(qr.data())};
+  TwoDCodeOptions o{};
+  o.flags = k2DFlagErrorCorrection | k2DFlagModuleSize | more;
+  o.error_correction = 15;
+  o.module_width = o.module_height = module;
+  o.rotation = rotation;
+  BarCodeRect r{11, 17, kPage - 9, kPage - 13};
+  return F2DCodeDraw(dc, &r, 2, 1, &item, &o, error);
+}
+
 std::map<std::string, std::string> fingerprints() {
   std::map<std::string, std::string> out;
   for (const Linear& l : linears())
@@ -191,14 +210,7 @@ std::map<std::string, std::string> fingerprints() {
     for (int32_t module : {1, 2}) {
       std::string m = "/" + std::to_string(module) + "px" + at;
       out["qr" + m] = fingerprint(route, [&](gdi::DeviceContext* dc, uint16_t* e) {
-        std::string qr = "Bench 0123456789 QR CODE text; fingerprint";
-        TwoDCodeItem item{0, int32_t(qr.size()), reinterpret_cast<const uint8_t*>(qr.data())};
-        TwoDCodeOptions o{};
-        o.flags = k2DFlagErrorCorrection | k2DFlagModuleSize;
-        o.error_correction = 15;
-        o.module_width = o.module_height = module;
-        BarCodeRect r{11, 17, kPage - 9, kPage - 13};
-        return F2DCodeDraw(dc, &r, 2, 1, &item, &o, e);
+        return draw_qr(dc, module, 0, 0, e);
       });
     }
     out["pdf417" + at] = fingerprint(route, [](gdi::DeviceContext* dc, uint16_t* e) {
@@ -210,6 +222,33 @@ std::map<std::string, std::string> fingerprints() {
       return F2DMaxiCodeDraw(dc, &r, "MAXICODE FINGERPRINT", nullptr, e);
     });
   }
+  // QR Code turned, without its quiet zone, of modules wider than tall and
+  // cut by one clipping rectangle.
+  for (int32_t module : {1, 2, 3})
+    for (int32_t rotation : {90, 180, 270})
+      out["qr/" + std::to_string(module) + "px/" + std::to_string(rotation) + "/plain"] =
+          fingerprint(Route::kPlain, [&](gdi::DeviceContext* dc, uint16_t* e) {
+            return draw_qr(dc, module, rotation, k2DFlagRotation, e);
+          });
+  for (Route route : {Route::kPlain, Route::kCut, Route::kClipped})
+    out["qr-no-quiet/2px/" + std::string(route_name(route))] =
+        fingerprint(route, [&](gdi::DeviceContext* dc, uint16_t* e) {
+          return draw_qr(dc, 2, 0, k2DFlagNoQuietZone, e);
+        });
+  out["qr/2px/cut"] = fingerprint(Route::kCut, [&](gdi::DeviceContext* dc, uint16_t* e) {
+    return draw_qr(dc, 2, 0, 0, e);
+  });
+  out["qr-wide/90/plain"] = fingerprint(Route::kPlain, [&](gdi::DeviceContext* dc, uint16_t* e) {
+    std::string qr = "WIDE MODULES";
+    TwoDCodeItem item{0, int32_t(qr.size()), reinterpret_cast<const uint8_t*>(qr.data())};
+    TwoDCodeOptions o{};
+    o.flags = k2DFlagModuleSize | k2DFlagRotation;
+    o.module_width = 5;
+    o.module_height = 3;
+    o.rotation = 90;
+    BarCodeRect r{11, 17, kPage - 9, kPage - 13};
+    return F2DCodeDraw(dc, &r, 2, 1, &item, &o, e);
+  });
   return out;
 }
 

@@ -35,6 +35,26 @@ TEST(LinearHelpers, PatternsElementsAndWidths) {
   EXPECT_EQ(SumElementWidths(elements, 4, 2, 0x0103, 5), 13);
 }
 
+// A table's byte index answers every lookup as scanning the table does: the
+// first entry of a repeated code, nothing for 0, high bytes or codes beyond
+// a byte.
+TEST(LinearHelpers, IndexAnswersAsTheTable) {
+  const PatternEntry table[] = {{'A', {0b10100000}}, {'B', {0b01000000}}, {'A', {0b11100000}},
+                                {0xC1, {0b11100000}}, {0x141, {0b11100000}}, {0, {}}};
+  PatternIndex index(table);
+  for (uint32_t c : {0u, uint32_t('A'), uint32_t('B'), uint32_t('C'), 0xC1u, 0x141u}) {
+    uint32_t scanned[3] = {9, 9, 9}, indexed[3] = {9, 9, 9};
+    EXPECT_EQ(PatternToElements(c, indexed, 3, index, 1),
+              PatternToElements(c, scanned, 3, table, 1))
+        << c;
+    EXPECT_EQ(std::memcmp(indexed, scanned, sizeof scanned), 0) << c;
+  }
+  for (const char* data : {"ABBA", "AC", "\xC1", "A\x81", ""})
+    EXPECT_EQ(IsEncodable(data, int32_t(std::strlen(data)), index),
+              IsEncodable(data, int32_t(std::strlen(data)), table))
+        << data;
+}
+
 TEST(LinearHelpers, ElementRectByRotation) {
   ElementBox bound{10, 20, 109, 59}, out{};
   struct Case { int32_t rotation; int flag; ElementBox want; } cases[] = {

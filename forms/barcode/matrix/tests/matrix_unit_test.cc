@@ -210,5 +210,51 @@ TEST(MatrixSymbol, SameModulesAsZintForTheSameVersionLevelAndMask) {
   }
 }
 
+uint64_t fnv(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
+  return h;
+}
+
+// The mask each symbol takes and its modules, across the models, versions
+// and levels, held as they were before the mask evaluation went word-wide:
+// the choice weighs every 2 x 2 block, run and finder-like pattern, so any
+// module misread shows here.
+TEST(MatrixSymbol, MaskChoiceAndModulesHeldAcrossVersions) {
+  struct Case {
+    int32_t model;
+    const char* description;
+    int32_t mask;
+    uint64_t hash;
+  } cases[] = {
+      {kModel2, "V01,LA,", 0, 467740640970810335ull},
+      {kModel2, "V02,MA,", 0, 9297841824176208551ull},
+      {kModel2, "V06,QA,", 2, 6085285242315648098ull},
+      {kModel2, "V07,HA,", 0, 1886667356596822599ull},
+      {kModel2, "V09,LA,", 4, 9380923558398353199ull},
+      {kModel2, "V14,MA,", 4, 803539856314301617ull},
+      {kModel2, "V21,QA,", 4, 5284060510148104443ull},
+      {kModel2, "V27,HA,", 4, 2759519002229130927ull},
+      {kModel2, "V33,LA,", 0, 3294688296719769845ull},
+      {kModel2, "V40,MA,", 4, 4753270402781107443ull},
+      {kModel2, "V40,HA,", 0, 342523043313534933ull},
+      {kModel1, "V01,LA,", 3, 10671586844718683602ull},
+      {kModel1, "V05,MA,", 0, 18030665134321336026ull},
+      {kModel1, "V09,HA,", 0, 370005433916639764ull},
+      {kModel1, "V14,QA,", 4, 10139273409150255862ull},
+      {kMicro, "V01,0A,", -1, 11082461132517607714ull},
+      {kMicro, "V02,LA,", -1, 16593640036151377017ull},
+      {kMicro, "V03,MA,", -1, 16561322106594365152ull},
+      {kMicro, "V04,QA,", -1, 16063336911385190620ull},
+  };
+  for (const Case& c : cases) {
+    std::string data = c.model == kMicro ? "12345" : "MASK 0123456789";
+    TwoDCodeSymbol symbol;
+    ASSERT_EQ(EncodeTwoDCode(c.description + data, c.model, symbol), 0) << c.description;
+    EXPECT_EQ(symbol.mask, c.mask) << c.model << " " << c.description;
+    EXPECT_EQ(fnv(symbol.matrix), c.hash) << c.model << " " << c.description;
+  }
+}
+
 }  // namespace
 }  // namespace barsymbols
