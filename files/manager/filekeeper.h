@@ -218,6 +218,14 @@ FILEKEEPER_API FmResultCode SetPoolSize(FmClient* client, uint32_t size);
 // SetPoolSize setting; otherwise the pool stays as it is. The process
 // setting, and what later registrations build, are left unchanged.
 FILEKEEPER_API FmResultCode SetSessionPoolSize(FmClient* client, uint32_t size);
+// How long an indexed file held by one process (exclusive, or open in no
+// other process) may keep changes in the buffer pool only: the first change
+// to end once this many milliseconds have passed since the file was last
+// whole on disk writes the header and every changed block and ends the
+// change journal, so a killed process loses at most the changes of the
+// last interval. 0 makes every change whole on disk before it is answered,
+// as for shared files. Default 1,000; the setting is the process's.
+FILEKEEPER_API void SetCheckpointInterval(uint32_t milliseconds);
 // Start of the 4,096-byte range locked while a file is open exclusively.
 FILEKEEPER_API uint64_t GetExclTableOffset();
 // Error out: 0 owned, 0x80 owned after the previous owner ended holding it,

@@ -536,6 +536,7 @@ uint64_t offset_of(const FmFile& file, uint32_t number, bool& overflow) {
 }
 
 WriteGuard write_guard = nullptr;
+FlushGuard flush_guard = nullptr;
 TornWriteUndone torn_write_undone = nullptr;
 
 // A pool smaller than its file writes back a changed block for nearly every
@@ -1024,6 +1025,7 @@ FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* by
 }
 
 void set_write_guard(WriteGuard guard) { write_guard = guard; }
+void set_flush_guard(FlushGuard guard) { flush_guard = guard; }
 void set_torn_write_undone(TornWriteUndone undone) { torn_write_undone = undone; }
 
 void give_back(uint8_t* data) {
@@ -1119,6 +1121,12 @@ FmResultCode flush_blocks(uint32_t bits) {
     } while (l != head);
     std::sort(modified.begin(), modified.end(),
               [](const PoolUnit* a, const PoolUnit* b) { return a->file_stamp > b->file_stamp; });
+    if (flush_guard != nullptr && !modified.empty()) {
+      static std::vector<uint32_t>& numbers = *new std::vector<uint32_t>;
+      numbers.clear();
+      for (const PoolUnit* unit : modified) numbers.push_back(unit->block_number);
+      flush_guard(file, numbers);
+    }
     for (PoolUnit* unit : modified) {
       unit->tag = kTagFlushed;
       FmResultCode code = write_unit(*unit);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "files/manager/filekeeper.h"
 #include "files/manager/requests/shared_files.h"
@@ -102,6 +103,13 @@ void set_valid_length(const uint8_t* data, uint16_t length);
 // and is answered as the write's. None is installed until one is set.
 using WriteGuard = FmResultCode (*)(FmFile& file, uint64_t offset, uint32_t length);
 void set_write_guard(WriteGuard guard);
+// Run before a flush writes the file's changed blocks (their numbers, in
+// the order they are written), so that an organization can keep what the
+// flush replaces in one step rather than block by block; the write guard
+// still runs for each write. Its failure is not answered here: each write's
+// guard meets it again. None is installed until one is set.
+using FlushGuard = FmResultCode (*)(FmFile& file, std::span<const uint32_t> blocks);
+void set_flush_guard(FlushGuard guard);
 // Asked after the guard let a write of the file go ahead: whether a write
 // the process's end cuts part-way is undone by the next user of the file
 // (the guard kept what it replaces, or it lies beyond what is cut off). Such

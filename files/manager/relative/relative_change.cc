@@ -50,6 +50,8 @@ void begin_update() {
   w.first_of_shared = false;
   w.lock_held = false;
   w.information = kFmOk;
+  w.stored_from = UINT64_MAX;
+  w.stored_to = 0;
 }
 
 // The slot's last byte must lie below the highest lockable offset.
@@ -222,6 +224,7 @@ FmResultCode complete(FmResultCode result, Change change, uint32_t index) {
   RelativeFile& state = file_state();
   if (result == kFmOk) {
     result = slot_finish_put(change == Change::kWrite && w.extends ? kPutWriteFull : 0);
+    if (result == kFmOk) result = slot_write_through();
   } else {
     slot_release();
   }

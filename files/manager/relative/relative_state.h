@@ -76,6 +76,8 @@ struct SlotWork {
   bool backward;
   bool lock_wanted;
   bool lock_held;
+  uint64_t stored_from;    // blocked files: the bytes this change stored, as file offsets
+  uint64_t stored_to;
 };
 
 SlotWork& work();

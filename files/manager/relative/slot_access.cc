@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "files/manager/pool/buffer_pool.h"
 
@@ -94,6 +95,11 @@ FmResultCode slot_get(uint8_t* out, uint32_t n) {
 FmResultCode slot_put(const uint8_t* bytes, uint32_t n, uint32_t flags) {
   SlotWork& w = work();
   uint32_t block_length = this_file().block_length;
+  if (is_blocked() && n != 0) {
+    uint64_t from = slot_offset();
+    w.stored_from = std::min(w.stored_from, from);
+    w.stored_to = std::max(w.stored_to, from + n);
+  }
   while (n != 0) {
     if (w.buffer == nullptr) {
       bool whole = w.offset == 0 && ((flags & (kPutWriteFull | kPutFreshBlock)) || file_state().slot_size == block_length);
@@ -157,6 +163,36 @@ FmResultCode slot_finish_put(uint32_t flags) {
   uint8_t* buffer = w.buffer;
   w.buffer = nullptr;
   return slot_release_modified(buffer, flags);
+}
+
+FmResultCode slot_write_through() {
+  SlotWork& w = work();
+  if (!is_blocked() || w.stored_to <= w.stored_from) return kFmOk;
+  FmFile& file = this_file();
+  uint32_t block_length = file.block_length;
+  // One write takes at most 65,535 bytes: a long gap of empty slots goes in
+  // pieces, the last of which holds the record. Each piece ends the file
+  // inside a slot at worst, which the next OPEN cuts back.
+  constexpr uint64_t kPiece = 65536 - 4096;
+  std::vector<uint8_t> bytes;
+  for (uint64_t start = w.stored_from; start < w.stored_to; start += kPiece) {
+    uint64_t end = std::min(w.stored_to, start + kPiece);
+    bytes.resize(end - start);
+    for (uint64_t at = start; at < end;) {
+      auto number = static_cast<uint32_t>(at / block_length);
+      uint64_t block_end = std::min(end, (uint64_t{number} + 1) * block_length);
+      uint8_t* data = nullptr;
+      if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+      std::memcpy(bytes.data() + (at - start), data + (at - uint64_t{number} * block_length), block_end - at);
+      give_back(data);
+      at = block_end;
+    }
+    if (FmResultCode code = os_write_at(file.os, start, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        code != kFmOk) {
+      return code;
+    }
+  }
+  return kFmOk;
 }
 
 SlotHeader decode_slot_header(const uint8_t* bytes) {

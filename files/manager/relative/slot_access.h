@@ -46,6 +46,11 @@ void slot_release();
 FmResultCode slot_release_modified(uint8_t* buffer, uint32_t flags);
 // Gives back the buffer in hand after a change, if any.
 FmResultCode slot_finish_put(uint32_t flags);
+// A blocked file (one no other process uses) keeps its blocks in the pool,
+// but what a change stored also goes to the file before the change is
+// answered, in one write: a killed process then loses no acknowledged
+// change and leaves no slot half written. The blocks stay as they are.
+FmResultCode slot_write_through();
 // Reads the header at the position; answers 0x2D98 for a damaged one,
 // 0x0010 past the data, else success with `presence` set.
 FmResultCode slot_check_header(uint8_t& presence);

@@ -27,6 +27,7 @@ struct ProcessSettings {
   uint32_t pool_size = 0;           // 0: the buffer pool's default
   char separator = ';';             // separates the folders of a search list
   uint32_t os_class = 0;            // 2 NT family, 1 other; set by InitFileManager
+  uint32_t checkpoint_ms = 1000;    // SetCheckpointInterval: files held by one process
 };
 ProcessSettings& process_settings();
 

@@ -160,6 +160,8 @@ FmResultCode SetSessionPoolSize(FmClient* client, uint32_t size) {
   return kFmOk;
 }
 
+void SetCheckpointInterval(uint32_t milliseconds) { process_settings().checkpoint_ms = milliseconds; }
+
 uint64_t GetExclTableOffset() { return kExclusiveTableOffset; }
 
 intptr_t GetFileHandleByCOBFS(uint32_t file_id) {

@@ -14,6 +14,7 @@
 
 #include <emmintrin.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -120,6 +121,7 @@ struct IndexedFileState {
   bool header_current = false;     // refreshed (or made) while a lock is held
   int16_t key_order = 1;           // 1: keys from 0 up, -1: from the last down; flips every change
   ChangeJournal journal;           // old bytes of blocks written since the file was last whole
+  std::chrono::steady_clock::time_point last_whole{};  // files held by one process: the last checkpoint
   RememberedSlots remembered_slots;  // slot maps of data blocks read in place from the view
   // Files held by one process: one bit per block number, set while the
   // block's bytes are an index block in the encoder's form because this

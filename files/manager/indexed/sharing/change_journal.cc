@@ -92,22 +92,51 @@ FmResultCode create_journal(FmFile& file, ChangeJournal& journal) {
   return kFmOk;
 }
 
-// Copies block `number` as it is on disk into the side file.
-FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
-  uint32_t length = file.block_length;
-  // Not kept from call to call: the library's end, after static storage
-  // went, may still flush.
-  std::vector<uint8_t> entry(kEntryHead + length, 0);
-  uint32_t done = 0;
-  if (!os::file_read_positioned(file.os.handle, uint64_t{number} * length, entry.data() + kEntryHead, length, &done)) {
+// Appends the entry of block `number`, its bytes as they are on disk, to
+// `entries`. The bytes come from the file's view where it has them (the
+// same pages a read call answers from), else from a read.
+FmResultCode add_entry(FmFile& file, const ChangeJournal& journal, uint32_t number, std::vector<uint8_t>& entries) {
+  uint64_t offset = uint64_t{number} * file.block_length;
+  auto length = static_cast<uint32_t>(std::min<uint64_t>(file.block_length, journal.base_size - offset));
+  size_t at = entries.size();
+  entries.resize(at + kEntryHead + length);
+  uint8_t* entry = entries.data() + at;
+  uint32_t done = length;
+  if (!read_from_view(file.os, offset, entry + kEntryHead, length) &&
+      !os::file_read_positioned(file.os.handle, offset, entry + kEntryHead, length, &done)) {
+    entries.resize(at);
     return system_failure();
   }
-  put_le32(entry.data(), number);
-  put_le32(entry.data() + 4, done);
-  put_le32(entry.data() + 8, checksum(entry.data() + kEntryHead, done, checksum(entry.data(), 8)));
-  if (!os::file_write_at(journal.handle, journal.end, entry.data(), kEntryHead + done)) return system_failure();
-  journal.end += kEntryHead + done;
+  entries.resize(at + kEntryHead + done);
+  put_le32(entry, number);
+  put_le32(entry + 4, done);
+  put_le32(entry + 8, checksum(entry + kEntryHead, done, checksum(entry, 8)));
   return kFmOk;
+}
+
+// Writes `entries` at the side file's end, making the side file first.
+FmResultCode append_entries(FmFile& file, ChangeJournal& journal, const std::vector<uint8_t>& entries) {
+  if (journal.handle == os::kInvalidFile) {
+    if (FmResultCode code = create_journal(file, journal); code != kFmOk) return code;
+  }
+  uint32_t done = 0;
+  if (!os::file_write_positioned(journal.handle, journal.end, entries.data(), static_cast<uint32_t>(entries.size()),
+                                 &done) ||
+      done != entries.size()) {
+    return system_failure();
+  }
+  journal.end += entries.size();
+  return kFmOk;
+}
+
+// Copies block `number` as it is on disk into the side file.
+FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
+  // Not kept from call to call: the library's end, after static storage
+  // went, may still flush.
+  std::vector<uint8_t> entry;
+  entry.reserve(kEntryHead + file.block_length);
+  if (FmResultCode code = add_entry(file, journal, number, entry); code != kFmOk) return code;
+  return append_entries(file, journal, entry);
 }
 
 bool saved(const ChangeJournal& journal, uint32_t number) {
@@ -174,30 +203,67 @@ std::string journal_name(const FmFile& file) {
   return name[0] != 0 ? std::string(name) + "-journal" : std::string();
 }
 
-FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length) {
+namespace {
+
+// The journal of an indexed file about to be written, started at the first
+// write since the file was whole (its size now is its size then); null for
+// a file the journal does not protect.
+ChangeJournal* protecting_journal(FmFile& file) {
   IndexedFileState* state = indexed_state_of(file);
-  if (state == nullptr || file.block_length == 0 || length == 0) return kFmOk;
+  if (state == nullptr || file.block_length == 0) return nullptr;
   ChangeJournal& journal = state->journal;
   if (!journal.started) {
-    // The first write since the file was whole: its size now is its size then.
     auto status = os::file_status(file.os.handle);
     journal.unprotected = !status;
     journal.base_size = status ? status->size : 0;
     journal.started = true;
   }
   // A file without a name has no place for a journal beside it.
-  if (journal.unprotected || offset >= journal.base_size || journal_name(file).empty()) return kFmOk;
-  uint64_t last = (std::min<uint64_t>(offset + length, journal.base_size) - 1) / file.block_length;
+  if (journal.unprotected || journal_name(file).empty()) return nullptr;
+  return &journal;
+}
+
+}  // namespace
+
+FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length) {
+  if (length == 0) return kFmOk;
+  ChangeJournal* journal = protecting_journal(file);
+  if (journal == nullptr || offset >= journal->base_size) return kFmOk;
+  uint64_t last = (std::min<uint64_t>(offset + length, journal->base_size) - 1) / file.block_length;
   for (uint64_t number = offset / file.block_length; number <= last; ++number) {
     auto block = static_cast<uint32_t>(number);
-    if (saved(journal, block)) continue;
-    if (journal.handle == os::kInvalidFile) {
-      if (FmResultCode code = create_journal(file, journal); code != kFmOk) return code;
-    }
-    if (FmResultCode code = save_block(file, journal, block); code != kFmOk) return code;
-    mark_saved(journal, block);
+    if (saved(*journal, block)) continue;
+    if (FmResultCode code = save_block(file, *journal, block); code != kFmOk) return code;
+    mark_saved(*journal, block);
   }
   return kFmOk;
+}
+
+FmResultCode journal_before_flush(FmFile& file, std::span<const uint32_t> blocks) {
+  ChangeJournal* journal = protecting_journal(file);
+  if (journal == nullptr) return kFmOk;
+  // Written a megabyte at a time, so that a flush of a large pool takes no
+  // copy of all it replaces.
+  constexpr size_t kPiece = size_t{1} << 20;
+  std::vector<uint8_t> entries;
+  std::vector<uint32_t> taken;
+  auto append = [&] {
+    if (entries.empty()) return kFmOk;
+    if (FmResultCode code = append_entries(file, *journal, entries); code != kFmOk) return code;
+    for (uint32_t block : taken) mark_saved(*journal, block);
+    entries.clear();
+    taken.clear();
+    return kFmOk;
+  };
+  for (uint32_t block : blocks) {
+    if (uint64_t{block} * file.block_length >= journal->base_size || saved(*journal, block)) continue;
+    if (FmResultCode code = add_entry(file, *journal, block, entries); code != kFmOk) return code;
+    taken.push_back(block);
+    if (entries.size() >= kPiece) {
+      if (FmResultCode code = append(); code != kFmOk) return code;
+    }
+  }
+  return append();
 }
 
 bool journal_undoes_writes(const FmFile& file) {
@@ -258,6 +324,7 @@ void discard_journal() {
 namespace {
 const bool guard_installed = [] {
   set_write_guard(journal_before_write);
+  set_flush_guard(journal_before_flush);
   set_torn_write_undone(journal_undoes_writes);
   return true;
 }();

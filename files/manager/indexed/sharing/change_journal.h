@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct ChangeJournal {
 // The pool's write guard: copies the blocks a write replaces into the
 // journal of an indexed file.
 FmResultCode journal_before_write(FmFile& file, uint64_t offset, uint32_t length);
+// The pool's flush guard: before a flush writes the changed `blocks` of an
+// indexed file, their old bytes go into the journal in one write (each
+// write's guard then finds them saved). A failure leaves them to the
+// guard of each write.
+FmResultCode journal_before_flush(FmFile& file, std::span<const uint32_t> blocks);
 // After journal_before_write let a write go ahead: whether the next user of
 // the file undoes it if the process ends part-way through it (the journal
 // holds what it replaces, or it lies beyond the size the file is cut to).

@@ -6,17 +6,25 @@
 //
 // A change of a file shared between processes ends with the header and every
 // changed block on disk before the header lock goes, so that the next
-// process to take a lock reads a whole state.
+// process to take a lock reads a whole state. A file held by one process
+// keeps its changes in the pool, but not for long: the first change to end
+// once the checkpoint interval (SetCheckpointInterval) has passed since the
+// file was last whole makes it whole again, so a killed process loses at
+// most the changes of one interval. The journal covers the checkpoint
+// itself: a kill in the middle of it gives back the file of the checkpoint
+// before.
 //
 // Every counted OPEN also holds a shared lock on the update-holder byte,
 // which the system lets go when the process ends: a count nobody holds that
 // byte for was left by processes that no longer exist (see
 // forget_dead_holders).
 #include <cerrno>
+#include <chrono>
 
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/indexed/operations/indexed_operations.h"
 #include "files/manager/os/byte_range_locks.h"
+#include "files/manager/requests/clients.h"
 #include "files/manager/requests/shared_files.h"
 #include "platform/os/files/file_lock.h"
 #include "platform/os/errors/windows_error.h"
@@ -41,11 +49,26 @@ FmResultCode write_and_flush() {
   return code == kFmOk ? flush_blocks(kFlushWrite) : code;
 }
 
+using Clock = std::chrono::steady_clock;
+
 // The header and every changed block are on disk: the file is whole.
 FmResultCode write_whole() {
   FmResultCode code = write_and_flush();
   if (code == kFmOk) journal_commit();
+  file_state().last_whole = Clock::now();
   return code;
+}
+
+// Whether the change that ends makes a file held by one process whole on
+// disk: the interval has passed since it last was. The interval counts
+// from the decision, so checkpoints follow one another at the interval
+// however long each takes.
+bool checkpoint_due() {
+  IndexedFileState& state = file_state();
+  Clock::time_point now = Clock::now();
+  if (now - state.last_whole < std::chrono::milliseconds(process_settings().checkpoint_ms)) return false;
+  state.last_whole = now;
+  return true;
 }
 
 platform::os::FileHandle handle() { return static_cast<platform::os::FileHandle>(current_file().file->os.handle); }
@@ -111,7 +134,7 @@ FmResultCode finish_update(FmResultCode result, std::optional<uint32_t> update_l
     state.header_changed = true;
   }
   uint32_t policy = write_policy();
-  bool commit_now = shared_between_processes() || (policy & (kPolicyFlushEach | kPolicyCountEach));
+  bool commit_now = shared_between_processes() || (policy & (kPolicyFlushEach | kPolicyCountEach)) || checkpoint_due();
   // A file no other process reads keeps its changed header in memory, where
   // every OPEN of the process reads it, until CLOSE or the next change that
   // must reach the disk: encoding it after every change would only fill a
