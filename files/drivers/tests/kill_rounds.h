@@ -3,7 +3,9 @@
 // parent kills it (SIGKILL) after a chosen number of acknowledged requests,
 // or lets it close the file there, and keeps the model of what the file
 // must hold. Only the request in flight when the writer died may be done
-// or not.
+// or not. A writer that may keep its last changes in memory for a while
+// (a checkpoint interval) is checked against the states of the requests up
+// to some point instead (`settle_prefix`).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,16 +31,18 @@ namespace recdrivers_testing {
 constexpr uint32_t kKillRecordLength = 24;
 
 // What the writer tells: the kind ('W' write, 'U' rewrite, 'D' delete), the
-// acknowledgement (0 intent, 1 done) and the record.
+// acknowledgement (0 intent, 1 done), the record and when it told it (the
+// monotonic clock, which every process of the machine shares).
 struct KillNotice {
   char kind;
   char done;
   char record[kKillRecordLength];
+  std::chrono::steady_clock::time_point at;
 };
 
 // In the writer: one notice to the parent; a broken pipe ends the writer.
 inline void tell_parent(int fd, char kind, char done, const std::string& record) {
-  KillNotice notice{kind, done, {}};
+  KillNotice notice{kind, done, {}, std::chrono::steady_clock::now()};
   std::memcpy(notice.record, record.data(), std::min<size_t>(record.size(), kKillRecordLength));
   if (::write(fd, &notice, sizeof notice) != sizeof notice) ::_exit(3);
 }
@@ -55,13 +59,28 @@ inline std::vector<uint32_t> kill_round_seeds(const char* rounds_variable, const
   return seeds;
 }
 
+// How far a file found after the kill goes: the state after its first
+// `kept` acknowledged requests (one more: the request in flight), of which
+// the first `required` had to be there.
+struct PrefixFound {
+  bool consistent = false;  // the file is the state after some of the requests, in their order
+  size_t kept = 0;
+  size_t required = 0;
+  size_t acknowledged = 0;
+};
+
 // What a round leaves: the records of every acknowledged request by their
 // key (the first `key_length` bytes), and the request in flight (kind 0
 // when none).
 struct KillRound {
+  explicit KillRound(size_t key) : key_length(key) {}
   size_t key_length;
   std::map<std::string, std::string> model;
-  KillNotice in_flight{0, 0, {}};
+  KillNotice in_flight{0, 0, {}, {}};
+  // The model before the first request, and every acknowledged request
+  // with the intent told before it.
+  std::map<std::string, std::string> base;
+  std::vector<std::pair<KillNotice, KillNotice>> told;
 
   void apply(const KillNotice& notice) {
     std::string record(notice.record, kKillRecordLength);
@@ -78,6 +97,42 @@ struct KillRound {
     KillRound done = *this;
     done.apply(in_flight);
     if (found == done.model) model = done.model;
+  }
+  // For a writer that makes its changes whole on disk at the end of the
+  // first change to end `interval` after the last time it did (0: every
+  // change): a request is surely there when a later acknowledged request
+  // began at least `interval` after it was acknowledged. The model becomes
+  // the latest state of the requests in order that the file shows (the
+  // state of every acknowledged one when none does).
+  PrefixFound settle_prefix(const std::map<std::string, std::string>& found, std::chrono::nanoseconds interval) {
+    PrefixFound result;
+    result.acknowledged = told.size();
+    if (interval.count() == 0) {
+      result.required = told.size();
+    } else if (!told.empty()) {
+      auto last_start = told.back().first.at;
+      while (result.required + 1 < told.size() && told[result.required].second.at + interval <= last_start) {
+        ++result.required;
+      }
+    }
+    KillRound state = *this;
+    state.model = base;
+    auto take_if_found = [&](size_t kept) {
+      if (state.model != found) return;
+      result.consistent = true;
+      result.kept = kept;
+    };
+    take_if_found(0);
+    for (size_t n = 0; n < told.size(); ++n) {
+      state.apply(told[n].second);
+      take_if_found(n + 1);
+    }
+    if (in_flight.kind != 0) {
+      state.apply(in_flight);
+      take_if_found(told.size() + 1);
+    }
+    if (result.consistent) model = found;
+    return result;
   }
 };
 
@@ -101,11 +156,14 @@ inline void play_kill_round(uint32_t seed, bool kill, const std::function<void(i
   ::close(pipe_ends[1]);
   size_t acknowledged = 0;
   KillNotice notice;
+  round->base = round->model;
+  round->told.clear();
   auto take = [&] {
     if (notice.done == 0) {
       round->in_flight = notice;
       return;
     }
+    round->told.emplace_back(round->in_flight, notice);
     round->apply(notice);
     round->in_flight.kind = 0;
     ++acknowledged;

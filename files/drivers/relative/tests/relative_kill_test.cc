@@ -5,9 +5,13 @@
 // number; only the request in flight may be either way. The same script
 // ended by a CLOSE shows the file whole without a kill.
 //
+// The same script on a file opened exclusively, whose blocks the file
+// manager keeps in its pool: every change also reaches the file before it
+// is answered, so the same holds.
+//
 // A process appending to a file it opened exclusively is killed too: the
 // next OPEN, shared or exclusive, must succeed and show every record closed
-// before the session whole, and of the appended records a first run, each
+// before the session whole, and every appended record acknowledged, each
 // whole.
 #include <gtest/gtest.h>
 
@@ -32,9 +36,11 @@ using recdrivers_testing::KillRound;
 
 constexpr int kHighestNumber = 400;
 
+constexpr uint8_t kExclusivePhrase = 0x04;
+
 class RelativeKillTest : public RelativeDriverTest {
  protected:
-  void play_and_check(bool kill);
+  void play_and_check(bool kill, uint8_t phrase = 0);
   RelSpec kill_spec(const std::string& name) {
     RelSpec s = spec(name);
     s.record_length = kKillRecordLength;
@@ -49,11 +55,11 @@ class RelativeKillTest : public RelativeDriverTest {
 // killed, or closes the file after `last` requests. A record starts with
 // its number in six digits.
 [[noreturn]] void write_relative_until_killed(PROGRAM_CONTROL_AREA* area, const RelSpec& s, uint32_t seed,
-                                              int to_parent, size_t last) {
+                                              int to_parent, size_t last, uint8_t phrase) {
   RelativeProgram creator(area, {s});
   if (creator.open(kOutput) != "00" || creator.close() != "00") ::_exit(5);
   RelativeProgram program(area, {s});
-  if (program.open(kInputOutput) != "00") ::_exit(2);
+  if (program.open(kInputOutput, 0, phrase) != "00") ::_exit(2);
   std::mt19937 random(seed);
   std::set<int> present;
   for (size_t n = 0;; ++n) {
@@ -78,13 +84,13 @@ class RelativeKillTest : public RelativeDriverTest {
   }
 }
 
-void RelativeKillTest::play_and_check(bool kill) {
+void RelativeKillTest::play_and_check(bool kill, uint8_t phrase) {
   for (uint32_t seed : recdrivers_testing::kill_round_seeds("RELATIVE_KILL_ROUNDS", "RELATIVE_KILL_SEED")) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RelSpec s = kill_spec("killed" + std::to_string(seed) + ".dat");
-    KillRound round{6, {}, {}};
+    KillRound round{6};
     recdrivers_testing::play_kill_round(
-        seed, kill, [&](int to_parent, size_t last) { write_relative_until_killed(&area_, s, seed, to_parent, last); },
+        seed, kill, [&](int to_parent, size_t last) { write_relative_until_killed(&area_, s, seed, to_parent, last, phrase); },
         &round);
     if (HasFatalFailure()) return;
 
@@ -118,12 +124,14 @@ TEST_F(RelativeKillTest, ASeededScriptLeavesTheFileWhole) { play_and_check(false
 // answers, and a kill can lose only the request in flight.
 TEST_F(RelativeKillTest, EveryAcknowledgedRequestSurvivesTheKill) { play_and_check(true); }
 
+// Records of 24 bytes: their 28-byte slots straddle the session's blocks.
+TEST_F(RelativeKillTest, AnExclusiveSessionKeepsEveryAcknowledgedRequest) { play_and_check(true, kExclusivePhrase); }
+
 // ----- An exclusive session killed while it appends ---------------------------------
 
 // Records of 300 bytes: their 304-byte slots straddle the 4,096-byte blocks
 // of an exclusive session, so a block written whole may end inside a slot.
 constexpr uint32_t kAppendRecordLength = 300;
-constexpr uint8_t kExclusivePhrase = 0x04;
 
 // An appended record: its head (the number in six digits, told to the
 // parent) repeated to the record's length.
@@ -172,14 +180,14 @@ struct AppendFigures {
 // an exclusive session appending to it killed, then OPEN INPUT, I-O shared
 // or I-O exclusive by turns, the records read in sequence and by number,
 // and one more record added by EXTEND behind the last one found.
-TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingLosesNothingClosedBefore) {
+TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingLosesNoAcknowledgedRecord) {
   AppendFigures figures;
   for (uint32_t seed : recdrivers_testing::kill_round_seeds("RELATIVE_KILL_ROUNDS", "RELATIVE_KILL_SEED")) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RelSpec s = kill_spec("appended" + std::to_string(seed) + ".dat");
     s.record_length = kAppendRecordLength;
     std::mt19937 random(seed);
-    KillRound round{6, {}, {}};
+    KillRound round{6};
     int before = 100 + static_cast<int>(random() % 400);
     {
       RelativeProgram creator(&area_, {s});
@@ -203,12 +211,14 @@ TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingLosesNothingClose
     ASSERT_EQ(::stat(s.path.c_str(), &status), 0);
     if (status.st_size % (kAppendRecordLength + 4) != 0) ++figures.partial_slots;
 
-    // What may be there: every record closed before, then a first run of
-    // the appended ones in the order they were written.
+    // What may be there: every record closed before, then the appended
+    // ones in the order they were written: every acknowledged one, the one
+    // in flight perhaps.
     std::vector<std::string> appended;
     for (const auto& [key, head] : round.model) {
       if (closed.count(key) == 0) appended.push_back(head);
     }
+    size_t acknowledged_before = figures.appended_acknowledged;
     figures.appended_acknowledged += appended.size();
     if (round.in_flight.kind != 0) appended.emplace_back(round.in_flight.record, kKillRecordLength);
 
@@ -225,6 +235,7 @@ TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingLosesNothingClose
     }
     size_t kept = found.size() - closed.size();
     ASSERT_LE(kept, appended.size());
+    EXPECT_GE(kept, figures.appended_acknowledged - acknowledged_before) << "every acknowledged record is there";
     for (size_t n = 0; n < appended.size(); ++n) {
       auto it = found.find(appended[n].substr(0, 6));
       ASSERT_EQ(it != found.end(), n < kept) << "appended record " << appended[n].substr(0, 6) << " of " << kept;

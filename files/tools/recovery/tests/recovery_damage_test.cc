@@ -95,7 +95,7 @@ TEST_F(RecoveryDamage, AfterAKilledWriterEveryAcknowledgedRecordIsRecovered) {
     std::filesystem::remove_all(folder_.path());
     std::filesystem::create_directories(folder_.path());
     make_file("data.idx", 0, seed % 2 == 0);
-    KillRound round{6, {}, {}};
+    KillRound round{6};
     std::string name = path("data.idx");
     recdrivers_testing::play_kill_round(
         seed, true, [&](int fd, size_t last) { write_until_killed(name, seed, fd, last); }, &round);

@@ -8,6 +8,11 @@
 // (the writer is slower, so most kills land between requests) or in shared
 // memory (more kills land inside a request).
 //
+// The same writer on a file it opens exclusively, with the checkpoint
+// interval of the file manager set short: the file found must be the state
+// after the requests up to some point, holding every request that a later
+// answered request was sent at least the interval after it was answered.
+//
 // Seeded and bounded: a fixed number of rounds, fewer when the time budget
 // runs out first.
 #include <signal.h>
@@ -35,6 +40,8 @@ constexpr uint32_t kCodeKeyNumber = 2;
 enum Request : uint32_t { kWriteRequest = 1, kRewriteRequest = 2, kDeleteRequest = 3 };
 enum LogState : uint32_t { kLogEmpty = 0, kLogSent = 1, kLogAnswered = 2 };
 
+using Clock = std::chrono::steady_clock;
+
 struct LoggedRequest {
   uint32_t state;
   uint32_t request;
@@ -42,9 +49,24 @@ struct LoggedRequest {
   uint32_t length;
   uint32_t result;
   char record[kLongest];
+  Clock::time_point sent;
+  Clock::time_point answered;
 };
 
 using Model = std::map<int, std::string>;
+
+void apply_request(Model& model, const LoggedRequest& entry) {
+  if (entry.request == kDeleteRequest) model.erase(entry.prime);
+  else model[entry.prime] = std::string(entry.record, entry.length);
+}
+
+// What the file may hold: `base` with the first k of `steps` applied, for
+// any k from `first` on.
+struct Models {
+  Model base;
+  std::vector<LoggedRequest> steps;
+  size_t first = 0;
+};
 
 // The writer's log: in shared memory, or in a file it writes entry by entry.
 class RequestLog {
@@ -105,6 +127,9 @@ struct Figures {
   int lost_before = 0;        // and without it
   int cut_whole = 0;
   int cut_absent = 0;
+  size_t answered = 0;        // requests answered
+  size_t required = 0;        // of them, those that had to be there
+  size_t kept = 0;            // of them, those the file held
 };
 
 class IndexedKillTest : public IndexedRequestsTest {
@@ -130,9 +155,11 @@ class IndexedKillTest : public IndexedRequestsTest {
   }
 
   // The writer, in a process of its own: requests until it is killed.
-  [[noreturn]] void writer(RequestLog& log, Model model, int round, uint32_t seed, int ready) {
+  [[noreturn]] void writer(RequestLog& log, Model model, int round, uint32_t seed, int ready,
+                           std::optional<uint32_t> checkpoint_ms) {
+    if (checkpoint_ms) SetCheckpointInterval(*checkpoint_ms);
     client_ = start_client();
-    Answer answer = open_file(spec());
+    Answer answer = open_file(spec("data.vxk", checkpoint_ms.has_value()));
     char started = answer.result == kFmOk ? 'y' : 'n';
     (void)!::write(ready, &started, 1);
     if (answer.result != kFmOk) _exit(2);
@@ -163,12 +190,14 @@ class IndexedKillTest : public IndexedRequestsTest {
       }
       entry.length = static_cast<uint32_t>(record.size());
       std::memcpy(entry.record, record.data(), record.size());
+      entry.sent = Clock::now();
       log.put(i, entry);
       Reply reply = entry.request == kWriteRequest     ? write(answer.file_id, record)
                     : entry.request == kRewriteRequest ? rewrite(answer.file_id, record)
                                                        : erase(answer.file_id, record);
       entry.state = kLogAnswered;
       entry.result = reply.result;
+      entry.answered = Clock::now();
       log.put(i, entry);
       if (reply.result != kFmOk) continue;
       if (entry.request == kWriteRequest) primes.push_back(entry.prime);
@@ -205,9 +234,9 @@ class IndexedKillTest : public IndexedRequestsTest {
   }
 
   // Opens `name` in this process and checks it against the models: the
-  // index of the model it holds, or a text that says what is wrong.
-  std::string check(const std::string& name, bool exclusive, const std::vector<Model>& models,
-                    const std::vector<int>& logged) {
+  // number of steps of the latest model it holds, or a text that says what
+  // is wrong.
+  std::string check(const std::string& name, bool exclusive, const Models& models, const std::vector<int>& logged) {
     client_ = start_client();
     record_size_ = kLongest;
     Answer answer = open_file(spec(name, exclusive));
@@ -221,19 +250,27 @@ class IndexedKillTest : public IndexedRequestsTest {
     VerifyReport report = verify_file();
     if (report.result != kFmOk || !report.problem.empty()) return "verifier: " + report.problem;
     std::vector<std::string> by_prime = scan(answer.file_id, kPrimeKey);
-    size_t matched = models.size();
-    for (size_t m = 0; m < models.size() && matched == models.size(); ++m) {
-      std::vector<std::string> wanted;
-      for (const auto& [prime, record] : models[m]) wanted.push_back(record);
-      if (by_prime == wanted) matched = m;
+    std::optional<size_t> matched;
+    Model model = models.base, required, state = models.base;
+    for (size_t k = 0;; ++k) {
+      if (k == models.first) required = state;
+      if (k >= models.first) {
+        std::vector<std::string> wanted;
+        for (const auto& [prime, record] : state) wanted.push_back(record);
+        if (by_prime == wanted) {
+          matched = k;
+          model = state;
+        }
+      }
+      if (k == models.steps.size()) break;
+      apply_request(state, models.steps[k]);
     }
-    if (matched == models.size()) {
+    if (!matched) {
       int lost = 0;
-      for (const auto& [prime, record] : models[0]) lost += std::count(by_prime.begin(), by_prime.end(), record) == 0;
+      for (const auto& [prime, record] : required) lost += std::count(by_prime.begin(), by_prime.end(), record) == 0;
       std::snprintf(text, sizeof text, "lost %d: the prime key's scan holds none of the models", lost);
       return text;
     }
-    const Model& model = models[matched];
     std::vector<std::string> by_group = scan(answer.file_id, kGroupKey);
     if (!same_records(by_group, model) || !in_key_order(by_group, 8, 4, false)) return "group key scan";
     std::vector<std::string> by_code = scan(answer.file_id, key_description(kCodeKeyNumber, 12, 6));
@@ -246,12 +283,12 @@ class IndexedKillTest : public IndexedRequestsTest {
       if (!right) return "READ of a logged record";
     }
     if (close(client_, answer.file_id) != kFmOk) return "CLOSE";
-    return std::to_string(matched);
+    return std::to_string(*matched);
   }
 
   // check() in a process of its own, so that this process never has the
   // file open while writers come and go.
-  std::string check_in_process(const std::string& name, bool exclusive, const std::vector<Model>& models,
+  std::string check_in_process(const std::string& name, bool exclusive, const Models& models,
                                const std::vector<int>& logged) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) return "pipe";
@@ -278,7 +315,16 @@ class IndexedKillTest : public IndexedRequestsTest {
 
   void copy_file(const std::string& from, const std::string& to) { scratch_.write(to, contents(from)); }
 
-  Figures run_rounds(bool log_in_memory, int rounds, std::chrono::seconds budget, uint32_t seed) {
+  // A verdict of check(): the steps of the model found, or none.
+  static std::optional<size_t> steps_in(const std::string& verdict) {
+    if (verdict.empty() || verdict.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoul(verdict);
+  }
+
+  // `checkpoint_ms`: the writer opens the file exclusively with that
+  // checkpoint interval.
+  Figures run_rounds(bool log_in_memory, int rounds, std::chrono::seconds budget, uint32_t seed,
+                     std::optional<uint32_t> checkpoint_ms = std::nullopt) {
     Figures figures;
     RequestLog log(log_in_memory);
     EXPECT_TRUE(log.usable());
@@ -298,7 +344,7 @@ class IndexedKillTest : public IndexedRequestsTest {
       EXPECT_EQ(pipe(ready), 0);
       uint32_t writer_seed = static_cast<uint32_t>(random());
       pid_t pid = fork();
-      if (pid == 0) writer(log, model, round + 1, writer_seed, ready[1]);
+      if (pid == 0) writer(log, model, round + 1, writer_seed, ready[1], checkpoint_ms);
       char started = 'n';
       (void)!::read(ready[0], &started, 1);
       ::close(ready[0]);
@@ -314,50 +360,53 @@ class IndexedKillTest : public IndexedRequestsTest {
       }
       ++figures.rounds;
       // The models: every answered request applied, the one cut short
-      // absent or whole.
+      // absent or whole; with checkpoints, every request up to the last
+      // one older than the interval, and any after it in order.
       std::vector<LoggedRequest> entries = log.entries();
-      Model answered = model;
-      std::optional<LoggedRequest> cut;
+      Models models{model, {}, 0};
       std::vector<int> logged;
       for (const LoggedRequest& entry : entries) {
         logged.push_back(entry.prime);
-        if (entry.state != kLogAnswered) {
-          cut = entry;
-          continue;
+        EXPECT_TRUE(entry.state != kLogAnswered || entry.result == kFmOk) << "round " << round << ": a request was refused";
+        if (entry.state == kLogAnswered && entry.result != kFmOk) continue;
+        models.steps.push_back(entry);
+      }
+      bool cut = !models.steps.empty() && models.steps.back().state != kLogAnswered;
+      size_t answered = models.steps.size() - (cut ? 1 : 0);
+      if (!checkpoint_ms || *checkpoint_ms == 0) {
+        models.first = answered;
+      } else if (answered > 0) {
+        Clock::time_point last_sent = models.steps[answered - 1].sent;
+        auto interval = std::chrono::milliseconds(*checkpoint_ms);
+        while (models.first + 1 < answered && models.steps[models.first].answered + interval <= last_sent) {
+          ++models.first;
         }
-        EXPECT_EQ(entry.result, kFmOk) << "round " << round << ": a request was refused";
-        if (entry.result != kFmOk) continue;
-        if (entry.request == kDeleteRequest) answered.erase(entry.prime);
-        else answered[entry.prime] = std::string(entry.record, entry.length);
       }
-      std::vector<Model> models = {answered};
-      if (cut) {
-        Model whole = answered;
-        if (cut->request == kDeleteRequest) whole.erase(cut->prime);
-        else whole[cut->prime] = std::string(cut->record, cut->length);
-        models.push_back(whole);
-      }
+      figures.answered += answered;
+      figures.required += models.first;
       std::ifstream journal(scratch_.path("data.vxk-journal"));
       if (journal.good()) ++figures.journals_left;
       copy_file("data.vxk", "before.vxk");
       std::string before = check_in_process("before.vxk", false, models, logged);
-      if (before != "0" && before != "1") ++figures.damaged_before;
+      if (!steps_in(before)) ++figures.damaged_before;
       figures.lost_before += lost_in(before);
       std::string after = check_in_process("data.vxk", round % 2 == 1, models, logged);
       figures.lost_records += lost_in(after);
-      if (after != "0" && after != "1") {
+      std::optional<size_t> kept = steps_in(after);
+      if (!kept) {
         ADD_FAILURE() << "round " << round << " (" << entries.size() << " requests logged): " << after;
         ++figures.damaged_after;
         break;
       }
-      if (cut) ++(after == "1" ? figures.cut_whole : figures.cut_absent);
-      model = models[after == "1" ? 1 : 0];
+      if (cut) ++(*kept > answered ? figures.cut_whole : figures.cut_absent);
+      figures.kept += std::min(*kept, answered);
+      for (size_t k = 0; k < *kept; ++k) apply_request(model, models.steps[k]);
     }
     return figures;
   }
 
-  void expect_no_damage(bool log_in_memory, uint32_t seed) {
-    Figures figures = run_rounds(log_in_memory, 150, std::chrono::seconds(100), seed);
+  void expect_no_damage(bool log_in_memory, uint32_t seed, std::optional<uint32_t> checkpoint_ms = std::nullopt) {
+    Figures figures = run_rounds(log_in_memory, 150, std::chrono::seconds(100), seed, checkpoint_ms);
     report(log_in_memory ? "in memory" : "on disk", figures);
     EXPECT_EQ(figures.damaged_after, 0);
     EXPECT_EQ(figures.lost_records, 0);
@@ -367,14 +416,18 @@ class IndexedKillTest : public IndexedRequestsTest {
   static void report(const char* placement, const Figures& f) {
     std::printf("kill test, log %s: %d rounds, %d killed with a journal left, damaged before repair %d, "
                 "after %d, acknowledged records lost before repair %d, after %d, request cut short found whole %d, "
-                "absent %d\n",
+                "absent %d; requests answered %zu, required %zu, kept %zu\n",
                 placement, f.rounds, f.journals_left, f.damaged_before, f.damaged_after, f.lost_before, f.lost_records,
-                f.cut_whole, f.cut_absent);
+                f.cut_whole, f.cut_absent, f.answered, f.required, f.kept);
   }
 };
 
 TEST_F(IndexedKillTest, LogOnDisk) { expect_no_damage(false, 4001); }
 TEST_F(IndexedKillTest, LogInMemory) { expect_no_damage(true, 4002); }
+// Exclusive sessions with a checkpoint every 3 ms: a round of up to 15 ms
+// meets a few, and some kills land inside one.
+TEST_F(IndexedKillTest, ExclusiveLogOnDisk) { expect_no_damage(false, 4003, 3); }
+TEST_F(IndexedKillTest, ExclusiveLogInMemory) { expect_no_damage(true, 4004, 3); }
 
 }  // namespace
 }  // namespace filekeeper::indexed
