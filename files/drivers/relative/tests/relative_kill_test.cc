@@ -85,6 +85,8 @@ class RelativeKillTest : public RelativeDriverTest {
 }
 
 void RelativeKillTest::play_and_check(bool kill, uint8_t phrase) {
+  int rounds = 0;
+  size_t acknowledged = 0, checked = 0;
   for (uint32_t seed : recdrivers_testing::kill_round_seeds("RELATIVE_KILL_ROUNDS", "RELATIVE_KILL_SEED")) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RelSpec s = kill_spec("killed" + std::to_string(seed) + ".dat");
@@ -103,6 +105,9 @@ void RelativeKillTest::play_and_check(bool kill, uint8_t phrase) {
     }
     round.settle(found);
     EXPECT_EQ(found, round.model);
+    ++rounds;
+    acknowledged += round.told.size();
+    checked += found.size();
     for (int number = 1; number <= kHighestNumber; ++number) {
       char key[7];
       std::snprintf(key, sizeof key, "%06d", number);
@@ -114,6 +119,10 @@ void RelativeKillTest::play_and_check(bool kill, uint8_t phrase) {
       }
     }
     ASSERT_EQ(reader.close(), "00");
+  }
+  if (phrase != 0 && kill) {
+    std::printf("exclusive sessions killed: %d rounds, %zu requests acknowledged, %zu records checked\n", rounds,
+                acknowledged, checked);
   }
 }
 
