@@ -13,6 +13,7 @@ TEST(ExportsTest, TheLibraryExportsItsEntriesByName) {
   for (const char* name :
        {"FileManager", "FileManagerReadInSequence", "FileManagerReadByKey", "FileManagerWriteInSequence",
         "InitFileManager", "TermFileManager", "ForceTermFileManager", "SetSeparator", "SetPoolSize", "SetSessionPoolSize",
+        "SetCheckpointInterval",
         "GetExclTableOffset", "LockMuObject", "UnlockMuObject", "GetFileHandleByCOBFS", "AppStrParm", "BldFlagParm",
         "BldNumParm", "BldParmOvhd", "BldErrOrInfoParm", "BldStrParm", "DelStrParm", "FetMsgLen", "InitMsgScan",
         "InitReqMsgBuild", "InitRespMsgBuild", "ScanParmType", "ScanErrOrInfoCode", "TruncStrParm",
