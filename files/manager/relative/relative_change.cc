@@ -224,7 +224,7 @@ FmResultCode complete(FmResultCode result, Change change, uint32_t index) {
   RelativeFile& state = file_state();
   if (result == kFmOk) {
     result = slot_finish_put(change == Change::kWrite && w.extends ? kPutWriteFull : 0);
-    if (result == kFmOk) result = slot_write_through();
+    if (result == kFmOk) result = slot_write_through(change == Change::kWrite && w.extends);
   } else {
     slot_release();
   }

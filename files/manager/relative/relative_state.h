@@ -53,6 +53,10 @@ struct RelativeFile {
   uint32_t min_record;
   uint32_t slot_size;      // max_record + 4
   uint64_t record_count;   // slots in the file
+  // Blocked files: appended bytes of the last block not yet written
+  // through, and when the tail was last written (steady clock, ns).
+  bool tail_pending;
+  int64_t tail_written;
 };
 
 struct RelativeOpen {

@@ -1,10 +1,12 @@
 #include "files/manager/relative/slot_access.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "files/manager/pool/buffer_pool.h"
+#include "files/manager/requests/clients.h"
 
 namespace filekeeper::relative {
 namespace {
@@ -165,18 +167,19 @@ FmResultCode slot_finish_put(uint32_t flags) {
   return slot_release_modified(buffer, flags);
 }
 
-FmResultCode slot_write_through() {
-  SlotWork& w = work();
-  if (!is_blocked() || w.stored_to <= w.stored_from) return kFmOk;
+namespace {
+
+// Writes the bytes [from, to) of the file as the pool holds them. One
+// write takes at most 65,535 bytes: a long gap of empty slots goes in
+// pieces, the last of which holds the record. Each piece ends the file
+// inside a slot at worst, which the next OPEN cuts back.
+FmResultCode write_range(uint64_t from, uint64_t to) {
   FmFile& file = this_file();
   uint32_t block_length = file.block_length;
-  // One write takes at most 65,535 bytes: a long gap of empty slots goes in
-  // pieces, the last of which holds the record. Each piece ends the file
-  // inside a slot at worst, which the next OPEN cuts back.
   constexpr uint64_t kPiece = 65536 - 4096;
   std::vector<uint8_t> bytes;
-  for (uint64_t start = w.stored_from; start < w.stored_to; start += kPiece) {
-    uint64_t end = std::min(w.stored_to, start + kPiece);
+  for (uint64_t start = from; start < to; start += kPiece) {
+    uint64_t end = std::min(to, start + kPiece);
     bytes.resize(end - start);
     for (uint64_t at = start; at < end;) {
       auto number = static_cast<uint32_t>(at / block_length);
@@ -193,6 +196,38 @@ FmResultCode slot_write_through() {
     }
   }
   return kFmOk;
+}
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The appended bytes of the last block, up to `end`: every block before it
+// went out whole as it filled.
+FmResultCode write_tail(uint64_t end) {
+  RelativeFile& state = file_state();
+  state.tail_pending = false;
+  state.tail_written = now_ns();
+  return write_range(end - end % this_file().block_length, end);
+}
+
+}  // namespace
+
+FmResultCode slot_write_through(bool append) {
+  SlotWork& w = work();
+  if (!is_blocked()) return kFmOk;
+  RelativeFile& state = file_state();
+  uint64_t end = std::max(state.record_count * state.slot_size, w.stored_to);
+  if (append) {
+    state.tail_pending = true;
+    int64_t interval = int64_t{process_settings().checkpoint_ms} * 1000000;
+    return now_ns() - state.tail_written < interval ? kFmOk : write_tail(end);
+  }
+  if (state.tail_pending) {
+    if (FmResultCode code = write_tail(end); code != kFmOk) return code;
+  }
+  return w.stored_to > w.stored_from ? write_range(w.stored_from, w.stored_to) : kFmOk;
 }
 
 SlotHeader decode_slot_header(const uint8_t* bytes) {

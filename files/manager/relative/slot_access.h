@@ -50,7 +50,12 @@ FmResultCode slot_finish_put(uint32_t flags);
 // but what a change stored also goes to the file before the change is
 // answered, in one write: a killed process then loses no acknowledged
 // change and leaves no slot half written. The blocks stay as they are.
-FmResultCode slot_write_through();
+// An `append` (a WRITE that extends the file) only adds to the file's end,
+// where a kill can cut nothing but the tail (the next OPEN cuts a partial
+// slot back): its full blocks go out as they fill, and the tail of the
+// last block is written at the checkpoint interval (SetCheckpointInterval)
+// or before the next change that is no append.
+FmResultCode slot_write_through(bool append);
 // Reads the header at the position; answers 0x2D98 for a damaged one,
 // 0x0010 past the data, else success with `presence` set.
 FmResultCode slot_check_header(uint8_t& presence);

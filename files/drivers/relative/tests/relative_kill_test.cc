@@ -6,19 +6,24 @@
 // ended by a CLOSE shows the file whole without a kill.
 //
 // The same script on a file opened exclusively, whose blocks the file
-// manager keeps in its pool: every change also reaches the file before it
-// is answered, so the same holds.
+// manager keeps in its pool: a change within the file reaches the file
+// before it is answered, one that extends it at the checkpoint interval or
+// before the next change within the file. The file found must be the state
+// after the requests up to some point, holding every request older than
+// the interval (with an interval of 0, every acknowledged one).
 //
 // A process appending to a file it opened exclusively is killed too: the
 // next OPEN, shared or exclusive, must succeed and show every record closed
-// before the session whole, and every appended record acknowledged, each
-// whole.
+// before the session whole, and the appended records up to some point,
+// every one older than the interval among them, each whole.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <map>
 #include <random>
 #include <set>
@@ -27,6 +32,7 @@
 
 #include "files/drivers/relative/tests/relative_driver_test.h"
 #include "files/drivers/tests/kill_rounds.h"
+#include "files/manager/filekeeper.h"
 
 namespace relative_testing {
 namespace {
@@ -40,7 +46,9 @@ constexpr uint8_t kExclusivePhrase = 0x04;
 
 class RelativeKillTest : public RelativeDriverTest {
  protected:
-  void play_and_check(bool kill, uint8_t phrase = 0);
+  // `checkpoint_ms`: the writer opens the file exclusively with that
+  // checkpoint interval.
+  void play_and_check(bool kill, std::optional<uint32_t> checkpoint_ms = std::nullopt);
   RelSpec kill_spec(const std::string& name) {
     RelSpec s = spec(name);
     s.record_length = kKillRecordLength;
@@ -55,9 +63,11 @@ class RelativeKillTest : public RelativeDriverTest {
 // killed, or closes the file after `last` requests. A record starts with
 // its number in six digits.
 [[noreturn]] void write_relative_until_killed(PROGRAM_CONTROL_AREA* area, const RelSpec& s, uint32_t seed,
-                                              int to_parent, size_t last, uint8_t phrase) {
+                                              int to_parent, size_t last, std::optional<uint32_t> checkpoint_ms) {
   RelativeProgram creator(area, {s});
   if (creator.open(kOutput) != "00" || creator.close() != "00") ::_exit(5);
+  if (checkpoint_ms) SetCheckpointInterval(*checkpoint_ms);
+  uint8_t phrase = checkpoint_ms ? kExclusivePhrase : 0;
   RelativeProgram program(area, {s});
   if (program.open(kInputOutput, 0, phrase) != "00") ::_exit(2);
   std::mt19937 random(seed);
@@ -84,15 +94,16 @@ class RelativeKillTest : public RelativeDriverTest {
   }
 }
 
-void RelativeKillTest::play_and_check(bool kill, uint8_t phrase) {
+void RelativeKillTest::play_and_check(bool kill, std::optional<uint32_t> checkpoint_ms) {
   int rounds = 0;
-  size_t acknowledged = 0, checked = 0;
+  size_t acknowledged = 0, required = 0, kept = 0, checked = 0;
   for (uint32_t seed : recdrivers_testing::kill_round_seeds("RELATIVE_KILL_ROUNDS", "RELATIVE_KILL_SEED")) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RelSpec s = kill_spec("killed" + std::to_string(seed) + ".dat");
     KillRound round{6};
     recdrivers_testing::play_kill_round(
-        seed, kill, [&](int to_parent, size_t last) { write_relative_until_killed(&area_, s, seed, to_parent, last, phrase); },
+        seed, kill, [&](int to_parent, size_t last) { write_relative_until_killed(&area_, s, seed, to_parent, last, checkpoint_ms);
+        },
         &round);
     if (HasFatalFailure()) return;
 
@@ -103,7 +114,15 @@ void RelativeKillTest::play_and_check(bool kill, uint8_t phrase) {
       EXPECT_EQ(reader.key_text(), reader.record_text().substr(0, 6)) << "the RELATIVE KEY names the record read";
       found[reader.record_text().substr(0, 6)] = reader.record_text();
     }
-    round.settle(found);
+    if (checkpoint_ms && kill) {
+      recdrivers_testing::PrefixFound prefix = round.settle_prefix(found, std::chrono::milliseconds(*checkpoint_ms));
+      EXPECT_TRUE(prefix.consistent) << "the file is no state the requests went through";
+      EXPECT_GE(prefix.kept, prefix.required) << "of " << prefix.acknowledged << " acknowledged requests";
+      required += prefix.required;
+      kept += std::min(prefix.kept, prefix.acknowledged);
+    } else {
+      round.settle(found);
+    }
     EXPECT_EQ(found, round.model);
     ++rounds;
     acknowledged += round.told.size();
@@ -120,9 +139,10 @@ void RelativeKillTest::play_and_check(bool kill, uint8_t phrase) {
     }
     ASSERT_EQ(reader.close(), "00");
   }
-  if (phrase != 0 && kill) {
-    std::printf("exclusive sessions killed: %d rounds, %zu requests acknowledged, %zu records checked\n", rounds,
-                acknowledged, checked);
+  if (checkpoint_ms && kill) {
+    std::printf("exclusive sessions killed, checkpoint interval %u ms: %d rounds, %zu records checked, %zu requests "
+                "acknowledged, %zu older than the interval, %zu found\n",
+                *checkpoint_ms, rounds, checked, acknowledged, required, kept);
   }
 }
 
@@ -134,7 +154,12 @@ TEST_F(RelativeKillTest, ASeededScriptLeavesTheFileWhole) { play_and_check(false
 TEST_F(RelativeKillTest, EveryAcknowledgedRequestSurvivesTheKill) { play_and_check(true); }
 
 // Records of 24 bytes: their 28-byte slots straddle the session's blocks.
-TEST_F(RelativeKillTest, AnExclusiveSessionKeepsEveryAcknowledgedRequest) { play_and_check(true, kExclusivePhrase); }
+TEST_F(RelativeKillTest, AnExclusiveSessionKeepsEveryChangeOlderThanTheCheckpointInterval) {
+  for (uint32_t interval : {0u, 2u}) {
+    SCOPED_TRACE("interval " + std::to_string(interval) + " ms");
+    play_and_check(true, interval);
+  }
+}
 
 // ----- An exclusive session killed while it appends ---------------------------------
 
@@ -161,8 +186,10 @@ std::string head_of(int number, std::mt19937& random) {
 // The writer: OPEN EXTEND (WRITE in sequence) or I-O (WRITE by number, now
 // and then past a gap) with the exclusive phrase, then WRITEs of new
 // records behind `last_number` until it is killed.
+constexpr uint32_t kAppendCheckpointMs = 2;
 [[noreturn]] void append_until_killed(PROGRAM_CONTROL_AREA* area, const RelSpec& s, uint32_t seed, int last_number,
                                       bool extend, int to_parent, size_t last) {
+  SetCheckpointInterval(kAppendCheckpointMs);
   RelativeProgram program(area, {s});
   if (program.open(extend ? kExtend : kInputOutput, 0, kExclusivePhrase) != "00") ::_exit(2);
   std::mt19937 random(seed);
@@ -182,6 +209,7 @@ struct AppendFigures {
   int partial_slots = 0;      // rounds whose kill left the file ending inside a slot
   size_t records_checked = 0;
   size_t appended_acknowledged = 0;
+  size_t appended_required = 0;  // acknowledged ones older than the interval
   size_t appended_found = 0;
 };
 
@@ -189,7 +217,7 @@ struct AppendFigures {
 // an exclusive session appending to it killed, then OPEN INPUT, I-O shared
 // or I-O exclusive by turns, the records read in sequence and by number,
 // and one more record added by EXTEND behind the last one found.
-TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingLosesNoAcknowledgedRecord) {
+TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingKeepsEveryRecordOlderThanTheInterval) {
   AppendFigures figures;
   for (uint32_t seed : recdrivers_testing::kill_round_seeds("RELATIVE_KILL_ROUNDS", "RELATIVE_KILL_SEED")) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -220,41 +248,35 @@ TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingLosesNoAcknowledg
     ASSERT_EQ(::stat(s.path.c_str(), &status), 0);
     if (status.st_size % (kAppendRecordLength + 4) != 0) ++figures.partial_slots;
 
-    // What may be there: every record closed before, then the appended
-    // ones in the order they were written: every acknowledged one, the one
-    // in flight perhaps.
-    std::vector<std::string> appended;
-    for (const auto& [key, head] : round.model) {
-      if (closed.count(key) == 0) appended.push_back(head);
-    }
-    size_t acknowledged_before = figures.appended_acknowledged;
-    figures.appended_acknowledged += appended.size();
-    if (round.in_flight.kind != 0) appended.emplace_back(round.in_flight.record, kKillRecordLength);
-
     int turn = figures.rounds % 3;
     RelativeProgram reader(&area_, {s});
     ASSERT_EQ(turn == 0 ? reader.open(kInput) : reader.open(kInputOutput, 0, turn == 2 ? kExclusivePhrase : 0), "00")
         << "the OPEN after the kill (" << status.st_size << " bytes)";
+    // Every record found whole; by its head, the records closed before and
+    // the appended ones up to some point, every one older than the
+    // interval among them.
     std::map<std::string, std::string> found;
-    while (reader.read_next() == "00") found[reader.record_text().substr(0, 6)] = reader.record_text();
-    for (const auto& [key, head] : closed) {
-      auto it = found.find(key);
-      ASSERT_NE(it, found.end()) << "record " << key << ", closed before the session, is gone";
-      EXPECT_EQ(it->second, whole_record(head)) << "record " << key;
+    while (reader.read_next() == "00") {
+      std::string head = reader.record_text().substr(0, kKillRecordLength);
+      EXPECT_EQ(reader.record_text(), whole_record(head)) << "record " << head.substr(0, 6);
+      found[head.substr(0, 6)] = head;
     }
-    size_t kept = found.size() - closed.size();
-    ASSERT_LE(kept, appended.size());
-    EXPECT_GE(kept, figures.appended_acknowledged - acknowledged_before) << "every acknowledged record is there";
-    for (size_t n = 0; n < appended.size(); ++n) {
-      auto it = found.find(appended[n].substr(0, 6));
-      ASSERT_EQ(it != found.end(), n < kept) << "appended record " << appended[n].substr(0, 6) << " of " << kept;
-      if (n < kept) EXPECT_EQ(it->second, whole_record(appended[n]));
-      std::string status_by_number = reader.read_key(std::stoi(appended[n].substr(0, 6)));
-      EXPECT_EQ(status_by_number, n < kept ? "00" : "23") << "appended record " << appended[n].substr(0, 6);
+    recdrivers_testing::PrefixFound prefix =
+        round.settle_prefix(found, std::chrono::milliseconds(kAppendCheckpointMs));
+    EXPECT_TRUE(prefix.consistent) << "the file holds no first run of the appended records";
+    EXPECT_GE(prefix.kept, prefix.required) << "of " << prefix.acknowledged << " appended records acknowledged";
+    for (const auto& [key, head] : closed) {
+      ASSERT_EQ(found.count(key), 1u) << "record " << key << ", closed before the session, is gone";
+    }
+    figures.appended_acknowledged += prefix.acknowledged;
+    figures.appended_required += prefix.required;
+    figures.appended_found += std::min(prefix.kept, prefix.acknowledged);
+    for (const auto& [notice, done] : round.told) {
+      std::string key(done.record, 6);
+      EXPECT_EQ(reader.read_key(std::stoi(key)), found.count(key) ? "00" : "23") << "appended record " << key;
     }
     ASSERT_EQ(reader.close(), "00");
     figures.records_checked += found.size();
-    figures.appended_found += kept;
 
     // The repaired file takes the next record behind the last one found.
     int last_found = std::stoi(found.rbegin()->first);
@@ -271,10 +293,10 @@ TEST_F(RelativeKillTest, AnExclusiveSessionKilledWhileAppendingLosesNoAcknowledg
     ::unlink(s.path.c_str());
     ++figures.rounds;
   }
-  std::printf("exclusive appends killed: %d rounds, %d left a partial slot, %zu records checked, "
-              "%zu appended records acknowledged, %zu found whole\n",
-              figures.rounds, figures.partial_slots, figures.records_checked, figures.appended_acknowledged,
-              figures.appended_found);
+  std::printf("exclusive appends killed (checkpoint interval %u ms): %d rounds, %d left a partial slot, "
+              "%zu records checked, %zu appended records acknowledged, %zu older than the interval, %zu found whole\n",
+              kAppendCheckpointMs, figures.rounds, figures.partial_slots, figures.records_checked,
+              figures.appended_acknowledged, figures.appended_required, figures.appended_found);
 }
 
 }  // namespace
