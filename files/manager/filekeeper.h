@@ -224,7 +224,9 @@ FILEKEEPER_API FmResultCode SetSessionPoolSize(FmClient* client, uint32_t size);
 // whole on disk writes the header and every changed block and ends the
 // change journal, so a killed process loses at most the changes of the
 // last interval. 0 makes every change whole on disk before it is answered,
-// as for shared files. Default 1,000; the setting is the process's.
+// as for shared files. A relative file held by one process writes each
+// change within it at once, and what its appends left in the last block at
+// the same interval. Default 1,000; the setting is the process's.
 FILEKEEPER_API void SetCheckpointInterval(uint32_t milliseconds);
 // Start of the 4,096-byte range locked while a file is open exclusively.
 FILEKEEPER_API uint64_t GetExclTableOffset();
