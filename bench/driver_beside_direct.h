@@ -54,6 +54,18 @@ struct Workload {
   int passes = 1;
 };
 
+// `records` keys written in one random order and read in another.
+inline Workload workload_of(uint32_t records, int passes) {
+  Workload work;
+  work.writes.resize(records);
+  std::iota(work.writes.begin(), work.writes.end(), 0u);
+  std::shuffle(work.writes.begin(), work.writes.end(), std::mt19937(7));
+  work.reads = work.writes;
+  std::shuffle(work.reads.begin(), work.reads.end(), std::mt19937(11));
+  work.passes = passes;
+  return work;
+}
+
 // `passes` timed runs of `body` (each preceded by `untimed`): the rate of
 // `count` items a pass over all of them.
 template <typename Untimed, typename Body>
@@ -135,13 +147,7 @@ inline int run_beside_direct(int argc, char** argv, const char* assign_keyword, 
   auto records = static_cast<uint32_t>(std::stoul(argv[1]));
   std::filesystem::path folder(argv[2]);
   int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
-  Workload work;
-  work.writes.resize(records);
-  std::iota(work.writes.begin(), work.writes.end(), 0u);
-  std::shuffle(work.writes.begin(), work.writes.end(), std::mt19937(7));
-  work.reads = work.writes;
-  std::shuffle(work.reads.begin(), work.reads.end(), std::mt19937(11));
-  work.passes = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
+  Workload work = workload_of(records, argc > 4 ? std::max(1, std::atoi(argv[4])) : 1);
   // The machine is shared, and the later of two runs finds warmer caches.
   Rates cobol{}, direct{};
   auto keep_best = [](Rates& best, const Rates& round) {

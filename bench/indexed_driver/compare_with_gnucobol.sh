@@ -4,17 +4,20 @@
 # by GnuCOBOL (random_io.cbl), as a ratio. Also shows the share of the
 # driver run spent below the driver (access-method layer and file manager).
 #
-#   bench/indexed_driver/compare_with_gnucobol.sh BIN_DIR [records]
+#   bench/indexed_driver/compare_with_gnucobol.sh BIN_DIR [records [passes]]
 #
 # BIN_DIR holds bench_indexed_driver and its libraries (build/default/bin).
+# PASSES repeats the random READs and the scan over the same file on both
+# sides. Both programs read the monotonic clock only at the ends of a phase.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${1:?BIN_DIR}
 records=${2:-100000}
+passes=${3:-1}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-ours=$("$bin/bench_indexed_driver" "$records" "$scratch" 2>/dev/null | grep '^cobol')
-(cd "$scratch" && cobc -x -O2 -o ixbench "$here/random_io.cbl" && ./ixbench "$records") >"$scratch/gnucobol.txt"
+ours=$("$bin/bench_indexed_driver" "$records" "$scratch" - "$passes" 2>/dev/null | grep '^cobol')
+(cd "$scratch" && cobc -x -O2 -o ixbench "$here/random_io.cbl" && ./ixbench "$records" "$passes") >"$scratch/gnucobol.txt"
 echo "$ours"
 cat "$scratch/gnucobol.txt"
 awk -v ours="$ours" '

@@ -1,24 +1,24 @@
 // Random WRITE and READ of an indexed file, then a scan with READ NEXT, as a
 // compiled COBOL program issues them (through QTR5FINT, the driver's main
-// entry and its slots),
-// with the time spent below the driver (the access-method layer's record
-// routines and the file manager) measured apart, so that the driver's own
-// share shows.
+// entry and its slots). The rates come from a run with nothing between the
+// statements and the driver; a second run on a new file times the
+// access-method layer's record routines (the layer and the file manager
+// below the driver) around each request, so that the driver's own share
+// shows. Each timer read costs about as much as a tenth of a READ NEXT, so
+// the rates are never taken from the second run.
 //
-//   bench_indexed_driver RECORDS FOLDER [COPY]
+//   bench_indexed_driver RECORDS FOLDER [COPY [PASSES]]
 //
-// COPY, when given, receives a copy of the file as the WRITE phase left it
-// (to compare the bytes two builds write).
+// COPY, when given and not "-", receives a copy of the file as the WRITE
+// phase left it (to compare the bytes two builds write). PASSES repeats the
+// random READs and the scan that many passes over the same file (the rate
+// is of all of them), as the GnuCOBOL program random_io.cbl does.
 // Prints "cobol random_write N/s random_read N/s sequential_scan N/s
 // below_driver P% P% P%".
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -52,62 +52,78 @@ void time_the_layer(FileControlBlock* file) {
 
 using driver_bench::key_of;
 
-struct Phase {
-  double rate;
-  double below_share;
+// The rate of each phase, or the share of its time below the driver.
+struct Phases {
+  double write, read, scan;
 };
 
+// One phase: `passes` runs of `body` over `count` items, the file `n`
+// opened in `mode` before each run and closed after it (untimed). With
+// `timed_layer`, the answer is the share of the time below the driver in
+// percent, else the rate.
 template <typename Body>
-Phase run_phase(const std::vector<uint32_t>& keys, Body body) {
+double run_phase(indexed_testing::IndexedProgram& program, uint8_t mode, size_t n, size_t count, int passes,
+                 bool timed_layer, Body body) {
+  Clock::duration spent{};
   below_driver = {};
-  auto begin = Clock::now();
-  for (uint32_t key : keys) body(key);
-  auto total = Clock::now() - begin;
-  double seconds = std::chrono::duration<double>(total).count();
-  return {keys.size() / seconds, 100.0 * std::chrono::duration<double>(below_driver).count() / seconds};
+  for (int pass = 0; pass < passes; ++pass) {
+    if (program.open(mode, n) != "00") std::abort();
+    if (timed_layer) time_the_layer(program.block(n));
+    auto begin = Clock::now();
+    body();
+    spent += Clock::now() - begin;
+    program.close(n);
+  }
+  double seconds = std::chrono::duration<double>(spent).count();
+  if (timed_layer) return 100.0 * std::chrono::duration<double>(below_driver).count() / seconds;
+  return static_cast<double>(count) * passes / seconds;
 }
 
-[[gnu::noinline]] void play(PROGRAM_CONTROL_AREA* area, uint32_t records, const std::string& path,
-                            const std::string& copy) {
+using driver_bench::Workload;
+
+Phases play_once(PROGRAM_CONTROL_AREA* area, const Workload& work, const std::string& path, const std::string& copy,
+                 bool timed_layer) {
   using namespace indexed_testing;
+  std::filesystem::remove(path);
   area->standard_level = 3;
   IndexedProgram program(area, driver_bench::random_and_sequential(path));
-  std::vector<uint32_t> keys(records);
-  std::iota(keys.begin(), keys.end(), 0u);
-  std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
   std::string record(100, 'x');
-  if (program.open(kOutput) != "00") return;
-  time_the_layer(program.block());
-  Phase write = run_phase(keys, [&](uint32_t key) {
-    record.replace(0, 8, key_of(key));
-    if (program.write(record) != "00") std::abort();
+  Phases phases{};
+  phases.write = run_phase(program, kOutput, 0, work.writes.size(), 1, timed_layer, [&] {
+    for (uint32_t key : work.writes) {
+      record.replace(0, 8, key_of(key));
+      if (program.write(record) != "00") std::abort();
+    }
   });
-  program.close();
   if (!copy.empty()) std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-  std::shuffle(keys.begin(), keys.end(), std::mt19937(11));
-  if (program.open(kInput) != "00") return;
-  time_the_layer(program.block());
-  Phase read = run_phase(keys, [&](uint32_t key) {
-    if (program.read_key(key_of(key)) != "00") std::abort();
+  phases.read = run_phase(program, kInput, 0, work.reads.size(), work.passes, timed_layer, [&] {
+    for (uint32_t key : work.reads) {
+      if (program.read_key(key_of(key)) != "00") std::abort();
+    }
   });
-  program.close();
-  if (program.open(kInput, 1) != "00") return;
-  time_the_layer(program.block(1));
-  uint32_t count = 0;
-  Phase scan = run_phase(keys, [&](uint32_t) {
-    if (program.read_next(1) != "00") std::abort();
-    ++count;
+  size_t scanned = 0;
+  phases.scan = run_phase(program, kInput, 1, work.writes.size(), work.passes, timed_layer, [&] {
+    while (program.read_next(1) == "00") ++scanned;
+    if (program.status(1) != "10") std::abort();
   });
-  if (program.read_next(1) != "10" || count != records) std::abort();
-  program.close(1);
-  std::printf("cobol random_write %.0f/s random_read %.0f/s sequential_scan %.0f/s below_driver %.0f%% %.0f%% %.0f%%\n",
-              write.rate, read.rate, scan.rate, write.below_share, read.below_share, scan.below_share);
+  if (scanned != work.writes.size() * work.passes) std::abort();
+  return phases;
 }
 
-void run(uint32_t records, const std::string* path, const std::string* copy) {
+[[gnu::noinline]] void play(PROGRAM_CONTROL_AREA* area, const Workload& work, const std::string& path,
+                            const std::string& copy) {
+  Phases rates = play_once(area, work, path, copy, false);
+  Workload once = work;
+  once.passes = 1;
+  Phases shares = play_once(area, once, path, "", true);
+  std::printf("cobol random_write %.0f/s random_read %.0f/s sequential_scan %.0f/s below_driver %.0f%% %.0f%% %.0f%%\n",
+              rates.write, rates.read, rates.scan, shares.write, shares.read, shares.scan);
+}
+
+void run(const Workload* work, const std::string* path, const std::string* copy) {
   testing_support::ProgramImage image("IXBENCH");
-  testing_support::call_program(image, [records, path, copy](testing_support::ProgramContext& context) -> uint64_t {
-    play(context.area, records, *path, *copy);
+  testing_support::call_program(image, [work, path, copy](testing_support::ProgramContext& context) -> uint64_t {
+    play(context.area, *work, *path, *copy);
     return 0;
   });
 }
@@ -116,14 +132,14 @@ void run(uint32_t records, const std::string* path, const std::string* copy) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_indexed_driver RECORDS FOLDER [COPY]\n");
+    std::fprintf(stderr, "usage: bench_indexed_driver RECORDS FOLDER [COPY [PASSES]]\n");
     return 2;
   }
-  uint32_t records = static_cast<uint32_t>(std::stoul(argv[1]));
+  auto records = static_cast<uint32_t>(std::stoul(argv[1]));
   std::string path = (std::filesystem::path(argv[2]) / "bench.dat").string();
-  std::filesystem::remove(path);
-  std::string copy = argc > 3 ? argv[3] : "";
-  run(records, &path, &copy);
+  std::string copy = argc > 3 && std::string(argv[3]) != "-" ? argv[3] : "";
+  Workload work = driver_bench::workload_of(records, argc > 4 ? std::max(1, std::atoi(argv[4])) : 1);
+  run(&work, &path, &copy);
   std::filesystem::remove(path);
   return 0;
 }
