@@ -15,7 +15,10 @@ uint32_t extract_key(const FileDescriptionBlock* description, uint32_t key, cons
   const KeyComponent* component = key_components(description, descriptor);
   const auto* bytes = static_cast<const uint8_t*>(record);
   uint32_t length = 0;
-  for (uint16_t i = 0; i < descriptor->component_count && length < limit; ++i) {
+  // Read once: `out` may alias the description as far as the compiler knows,
+  // and the count read again after each copy stalled on it.
+  uint16_t count = descriptor->component_count;
+  for (uint16_t i = 0; i < count && length < limit; ++i) {
     uint32_t n = std::min<uint32_t>(component[i].length, limit - length);
     std::memcpy(out + length, bytes + component[i].position, n);
     length += n;

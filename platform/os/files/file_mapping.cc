@@ -14,8 +14,12 @@ namespace {
 
 // The copy in progress on this thread, if any; the fault handler jumps back
 // to it. The mask is not saved (no system call per copy); the one jump
-// that happens unblocks the bus error the handler left blocked.
-thread_local sigjmp_buf* guarded_copy = nullptr;
+// that happens unblocks the bus error the handler left blocked. In the
+// static TLS block: every guarded read (several a READ of an indexed file)
+// reaches it with one load instead of a call of __tls_get_addr, and so does
+// the fault handler. The library is loaded with the program, or its eight
+// bytes come from the surplus the loader keeps for such libraries.
+[[gnu::tls_model("initial-exec")]] thread_local sigjmp_buf* guarded_copy = nullptr;
 
 }  // namespace
 

@@ -17,6 +17,19 @@ inline void weigh(std::vector<uint8_t>& key, const uint8_t* weights) {
   for (uint8_t& byte : key) byte = weights[byte];
 }
 
+// The current key's bytes in `record` when the key is one unswapped field
+// inside the record (the common case), before any collating weights; empty
+// otherwise.
+std::span<const uint8_t> one_field_key(std::span<const uint8_t> record) {
+  const KeyDefinition& definition = *the_current_key.key;
+  if (definition.segments.size() != 1) return {};
+  const KeySegment& segment = definition.segments.front();
+  if (segment.swap || segment.length < definition.length || segment.offset + definition.length > record.size()) {
+    return {};
+  }
+  return record.subspan(segment.offset, definition.length);
+}
+
 // Copies the segments of the current key out of `record`, mapping each byte
 // through `map` (bytes are copied as they are when `kCopy`); the swap
 // follows the mapping. False when `map` refuses a byte.
@@ -25,17 +38,12 @@ bool gather(std::span<const uint8_t> record, std::vector<uint8_t>& key, Map&& ma
   const KeyDefinition& definition = *the_current_key.key;
   const uint8_t* weights = file_state().weights;
   if constexpr (kCopy) {
-    // A key of one unswapped field inside the record (the common case):
-    // every byte of the key is copied, so it is not padded first.
-    if (definition.segments.size() == 1) {
-      const KeySegment& segment = definition.segments.front();
-      if (!segment.swap && segment.length >= definition.length &&
-          segment.offset + definition.length <= record.size()) {
-        if (key.size() != definition.length) key.resize(definition.length);
-        copy_short(key.data(), record.data() + segment.offset, definition.length);
-        weigh(key, weights);
-        return true;
-      }
+    // Every byte of a key of one field is copied, so it is not padded first.
+    if (std::span<const uint8_t> field = one_field_key(record); !field.empty()) {
+      if (key.size() != field.size()) key.resize(field.size());
+      copy_short(key.data(), field.data(), field.size());
+      weigh(key, weights);
+      return true;
     }
   }
   key.assign(definition.length, file_state().header.pad_char);
@@ -109,14 +117,26 @@ uint8_t compare_record_key(std::span<const uint8_t> record, std::span<const uint
   // Storage kept from call to call: every READ of a shared file checks its
   // record against its entry.
   static std::vector<uint8_t> key;
-  gather(record, key, [&](uint8_t in, uint8_t& out) {
-    out = forward != nullptr ? forward[in] : in;
-    return true;
-  });
-  size_t n = std::min(key.size(), value.size());
-  int order = std::memcmp(key.data(), value.data(), n);
-  if (order == 0) return kValueEqual;
-  return order < 0 ? kValueAbove : kValueBelow;
+  auto order_code = [](int order) {
+    if (order == 0) return kValueEqual;
+    return order < 0 ? kValueAbove : kValueBelow;
+  };
+  if (forward == nullptr) {
+    // A key of one field is compared where the record holds it.
+    std::span<const uint8_t> field = one_field_key(record);
+    if (!field.empty() && file_state().weights == nullptr) {
+      auto n = static_cast<uint32_t>(std::min(field.size(), value.size()));
+      return order_code(compare_bytes(field.data(), value.data(), n));
+    }
+    extract_key(record, key);
+  } else {
+    gather(record, key, [forward](uint8_t in, uint8_t& out) {
+      out = forward[in];
+      return true;
+    });
+  }
+  auto n = static_cast<uint32_t>(std::min(key.size(), value.size()));
+  return order_code(compare_bytes(key.data(), value.data(), n));
 }
 
 std::optional<KeyDescription> parse_key_description(std::span<const uint8_t> parameter, uint32_t limit) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "files/manager/indexed/tests/indexed_test_support.h"
 
 namespace filekeeper::indexed {
@@ -25,6 +28,36 @@ TEST_F(KeyValuesTest, KeysAreBuiltFromSegmentsWithSwappedPairs) {
   EXPECT_EQ(compare_record_key(bytes_of("xyzwABpppp"), bytes_of("AByxz"), false), kValueEqual);
   EXPECT_EQ(compare_record_key(bytes_of("xyzwABpppp"), bytes_of("AByxy"), false), kValueBelow);
   EXPECT_EQ(compare_record_key(bytes_of("xyzwABpppp"), bytes_of("ABz"), false), kValueAbove);
+}
+
+// Key 1 is one field: the record is compared where it holds the key, unless
+// it ends inside the key (pad bytes stand for the rest) or the file orders
+// its keys by collating weights.
+TEST_F(KeyValuesTest, RecordsAreComparedWithValuesOfAOneFieldKey) {
+  select_key(1);
+  std::vector<uint8_t> upper(256);
+  for (int byte = 0; byte < 256; ++byte) upper[byte] = static_cast<uint8_t>(std::toupper(byte));
+  struct Case {
+    const char* record;
+    const char* value;
+    bool weighed;
+    uint8_t result;
+  } cases[] = {
+      {"0123456789KEY01xx", "KEY01", false, kValueEqual},
+      {"0123456789KEY01xx", "KEY02", false, kValueAbove},
+      {"0123456789KEY01xx", "KEY00", false, kValueBelow},
+      {"0123456789KEY01xx", "KEY", false, kValueEqual},      // a shorter value compares its length
+      {"0123456789KE", "KE   ", false, kValueEqual},         // the record ends inside the key
+      {"0123456789KE", "KEY01", false, kValueAbove},
+      {"0123456789key01", "KEY01", true, kValueEqual},       // by the weights
+      {"0123456789key01", "KEY01", false, kValueBelow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.record) + " / " + c.value);
+    file_state().weights = c.weighed ? upper.data() : nullptr;
+    EXPECT_EQ(compare_record_key(bytes_of(c.record), bytes_of(c.value), false), c.result);
+  }
+  file_state().weights = nullptr;
 }
 
 TEST_F(KeyValuesTest, KeyDescriptionsOfStartAndRead) {
