@@ -54,12 +54,6 @@ FmResultCode held_or_next_leaf(uint32_t at, FoundRecord& found) {
   return kFmOk;
 }
 
-// Whether the entry found lies on the right side of the position's value:
-// what the comparison of the value with it may be.
-bool on_right_side(const FoundRecord& found, std::span<const uint8_t> value, uint8_t allowed) {
-  return (compare_entry(found.entry(), value) & allowed) != 0;
-}
-
 // Whether a leaf read now may be in the middle of a change: only another
 // process changes a file without this process's key update counters
 // moving. A leaf of a file no other process uses that passed
@@ -73,6 +67,27 @@ std::vector<uint8_t>& position_value() {
   const OpenOperations& ops = operations();
   fill_search_value(ops.key, ops.serial, true, value);
   return value;
+}
+
+// compare_entry of `entry` with position_value(), from the position's key
+// and serial where they are: every READ next and previous of a shared file
+// checks its entry so.
+uint8_t compare_with_position(const IndexEntry& entry) {
+  const OpenOperations& ops = operations();
+  const vxkf::IndexLayout& layout = current_key().layout;
+  // A whole key: its bytes are compared, then the serial where the key has
+  // duplicates (the serial follows the key in the value).
+  if (ops.key.size() != layout.key_length) return compare_entry(entry, position_value());
+  bool serial_decides = false;
+  uint8_t result = compare_key_bytes(entry.key, ops.key, serial_decides);
+  if (result != kValueEqual || !layout.duplicates || ops.serial == entry.serial) return result;
+  return ops.serial < entry.serial ? kValueBelow : kValueAbove;
+}
+
+// Whether the entry found lies on the right side of the position's value:
+// what the comparison of the value with it may be.
+bool on_right_side(const FoundRecord& found, uint8_t allowed) {
+  return (compare_with_position(found.entry()) & allowed) != 0;
 }
 
 FmResultCode search_from_root(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found) {
@@ -168,7 +183,7 @@ FmResultCode find_next(FoundRecord& found) {
     // An entry that does not lie beyond the position (a leaf read in the
     // middle of another process's change) sends the search to the root.
     if (code == kFmOk && (!changes_in_flight() ||
-                          on_right_side(found, position_value(), on_record ? kValueBelow : kValueBelow | kValueEqual))) {
+                          on_right_side(found, on_record ? kValueBelow : kValueBelow | kValueEqual))) {
       return kFmOk;
     }
   }
@@ -192,7 +207,7 @@ FmResultCode find_previous(FoundRecord& found) {
       found.in_held_leaf = true;
       found.position = take_this ? at : at - 1;
       if (!changes_in_flight() ||
-          on_right_side(found, position_value(), on_record ? kValueAbove : kValueAbove | kValueEqual)) {
+          on_right_side(found, on_record ? kValueAbove : kValueAbove | kValueEqual)) {
         return kFmOk;
       }
     }

@@ -210,6 +210,33 @@ TEST_P(IndexedReadSharingTest, DuplicatesComeInTheOrderTheyWereWritten) {
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 
+// On a file other processes may share, READ next takes the held leaf's next
+// entry only if it lies beyond the position, key and serial: a leaf read in
+// the middle of another process's change may hold the position's own entry
+// again there, or an older duplicate (played here by changing the held
+// copy), and the search then starts from the root.
+TEST_F(IndexedReadTest, ReadNextOfASharedFilePassesOverAnEntryNotBeyondThePosition) {
+  uint32_t file = filled();
+  for (uint32_t serial_less : {0u, 1u}) {
+    SCOPED_TRACE(serial_less);
+    std::string record = std::string(8, ' ') + "AAAA";
+    ASSERT_EQ(read_key(file, record, kGroupKey).result, kFmOk);
+    ASSERT_EQ(read_step(file, record).result, kFmOk);  // the leaf is held from here on
+    ASSERT_EQ(prime_of(record), key(30));
+    OpenOperations& ops = operations();
+    ASSERT_TRUE(ops.leaf_held);
+    std::vector<IndexEntry>& entries = ops.place.block.entries;
+    uint32_t at = ops.place.position;
+    ASSERT_LT(at + 1, entries.size());
+    ASSERT_GE(entries[at].serial, serial_less);
+    entries[at + 1] = entries[at];
+    entries[at + 1].serial -= serial_less;
+    ASSERT_EQ(read_step(file, record).result, kFmOk);
+    EXPECT_EQ(prime_of(record), key(60));
+  }
+  EXPECT_EQ(close(client_, file), kFmOk);
+}
+
 TEST_F(IndexedReadTest, OperationsTheOpenModeDoesNotAllow) {
   filled();
   IndexedFile reader;
