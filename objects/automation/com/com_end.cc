@@ -60,19 +60,23 @@ void end_process(PCB* pcb) {
     // Ending from the process-detach notification never waits for the
     // keep-alive thread: the library and the block go, the thread with the
     // process.
+    bool thread_left_waiting = false;
     if (block->keepalive_thread != nullptr) {
       if (!(pcb->state_flags & PCB_STATE_DETACHING)) {
         stop_keepalive(pcb, block);
       } else {
         // Kept where the process still finds them: the thread waits on its
-        // event until the process is gone.
+        // event, in cominit's code, until the process is gone. Its library
+        // stays loaded with it: unloading the code a live thread runs
+        // would crash the process at the thread's first wake.
         static std::thread* abandoned_thread = block->keepalive_thread;
         static COM_EVENT* abandoned_event = block->stop_event;
         (void)abandoned_thread;
         (void)abandoned_event;
+        thread_left_waiting = true;
       }
     }
-    if (block->cominit != nullptr) platform::os::free_library(block->cominit);
+    if (block->cominit != nullptr && !thread_left_waiting) platform::os::free_library(block->cominit);
     block->cominit = nullptr;
     block->entry = nullptr;
     void* storage = block;

@@ -142,8 +142,9 @@ TEST(ThreadComTest, NoApartmentEntryIsHandedBackToTheClass) {
   });
 }
 
-// Ending from the process-detach notification frees cominit and the block
-// without stopping or waiting for the keep-alive thread.
+// Ending from the process-detach notification frees the block without
+// stopping or waiting for the keep-alive thread, whose library stays loaded
+// while it waits in it.
 TEST(ThreadComTest, ProcessDetachFreesCominitWithoutWaiting) {
   run_program("DETACH", [](PROGRAM_CONTROL_AREA* area) {
     PCB* pcb = area->pcb;
@@ -156,6 +157,7 @@ TEST(ThreadComTest, ProcessDetachFreesCominitWithoutWaiting) {
     pcb->state_flags &= static_cast<uint8_t>(~PCB_STATE_DETACHING);
     EXPECT_EQ(pcb->com_keepalive, nullptr);
     EXPECT_EQ(platform::com::multithreaded_apartment_threads(), 1u);  // the thread was left waiting
+    EXPECT_NE(platform::os::loaded_library("cominit"), nullptr);
   });
 }
 
