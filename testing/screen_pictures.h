@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "testing/xvfb_display.h"
+
+#include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/windows/window.h"
 #include "platform/ui/windows/window_pixels.h"
 
@@ -53,6 +56,17 @@ inline bool send_close_request(const std::string& display_name, const std::strin
   XFlush(display);
   XCloseDisplay(display);
   return sent;
+}
+
+// Clicks the middle of what the presenter drew of `window` (a control, a
+// child or a top-level window) in the X window `x_window`; false when it is
+// not shown.
+inline bool click_on(const XvfbDisplay& display, const std::string& x_window, platform::ui::WindowHandle window) {
+  platform::ui::ScreenPresenter* presenter = platform::ui::screen_presenter();
+  auto place = presenter != nullptr ? presenter->shown_place(window) : std::nullopt;
+  if (!place) return false;
+  display.click(x_window, (place->left + place->right) / 2, (place->top + place->bottom) / 2);
+  return true;
 }
 
 }  // namespace testing_support

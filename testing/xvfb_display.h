@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -44,12 +45,22 @@ class XvfbDisplay {
   // A shell command run against this display; its standard output.
   std::string run(const std::string& command) const { return command_output("DISPLAY=" + name_ + " " + command); }
 
-  // The X window of the first window whose title is `title`, waiting for
-  // it to be mapped; empty when none comes.
-  std::string window_named(const std::string& title) const {
+  // The X window of the first window whose title is `title` (or begins so
+  // when `whole` is false), waiting for it to be mapped; empty when none
+  // comes.
+  std::string window_named(const std::string& title, bool whole = true) const {
     std::string id;
+    std::string pattern = "^";
+    for (char c : title) {
+      // xdotool matches a regular expression; the title's own characters
+      // stand for themselves.
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && !(c & 0x80)) pattern += '\\';
+      if (c == '\'') pattern += "'\\''";
+      else pattern += c;
+    }
+    if (whole) pattern += "$";
     wait_until([&] {
-      id = run("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1");
+      id = run("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -1");
       while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
       return !id.empty();
     });

@@ -378,6 +378,9 @@ intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t firs
 intptr_t dialog_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   DialogProcedure procedure = with_dialog(window, [](Dialog& d) { return d.procedure; }).value_or(nullptr);
   intptr_t result = procedure != nullptr ? procedure(window, message, first, second) : 0;
+  // The system menu's commands (Close from the window manager among them)
+  // are the window's when the dialog's procedure leaves them.
+  if (message == kSystemCommandMessage && result == 0) return default_window_procedure(window, message, first, second);
   if (message == kDestroyMessage) {
     std::vector<WindowHandle> controls =
         with_dialog(window, [](Dialog& d) { return d.controls; }).value_or(std::vector<WindowHandle>{});

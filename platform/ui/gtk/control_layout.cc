@@ -122,4 +122,16 @@ intptr_t list_line_at(const PlacedControl& placed, double y) {
   return line >= 0 && static_cast<size_t>(line) < placed.control.items.size() ? line : -1;
 }
 
+int tab_width(std::u16string_view label) { return text_width(label) + 16; }
+
+intptr_t tab_at(const PlacedControl& placed, double x) {
+  double left = placed.box.left;
+  for (size_t tab = 0; tab < placed.control.items.size(); ++tab) {
+    double right = left + tab_width(placed.control.items[tab]);
+    if (x >= left && x < right) return static_cast<intptr_t>(tab);
+    left = right;
+  }
+  return -1;
+}
+
 }  // namespace platform::ui::screen

@@ -40,5 +40,9 @@ DialogLayout lay_out_row(const std::vector<ControlView>& controls);
 
 // The line of a list box under a point of its box (-1 when none).
 intptr_t list_line_at(const PlacedControl& placed, double y);
+// The tab of a tab control under a point (-1 when none); each tab is its
+// label and 8 pixels either side.
+intptr_t tab_at(const PlacedControl& placed, double x);
+int tab_width(std::u16string_view label);
 
 }  // namespace platform::ui::screen

@@ -1,6 +1,7 @@
 #include "platform/ui/gtk/user_input.h"
 
 #include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/push_button.h"
 #include "platform/ui/menus/accelerators.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/windows/input_messages.h"
@@ -66,7 +67,7 @@ void deliver_click(const HitTarget& target, double x, double y, int button) {
     case HitTarget::Kind::kControl: {
       WindowHandle dialog = target.dialog;
       PlacedControl placed = *target.control;
-      run_on_window_thread(dialog, [dialog, placed, y] {
+      run_on_window_thread(dialog, [dialog, placed, x, y] {
         const ControlView& c = placed.control;
         switch (c.kind) {
           case ControlKind::kButton:
@@ -75,9 +76,17 @@ void deliver_click(const HitTarget& target, double x, double y, int button) {
           case ControlKind::kListBox:
             if (intptr_t line = list_line_at(placed, y); line >= 0) select_list_item(dialog, c.id, line);
             break;
+          case ControlKind::kTab:
+            if (intptr_t tab = tab_at(placed, x); tab >= 0) select_tab(dialog, c.id, tab);
+            break;
           default: focus_item(dialog, c.id); break;
         }
       });
+      return;
+    }
+    case HitTarget::Kind::kPushButton: {
+      WindowHandle button = target.window;
+      run_on_window_thread(button, [button] { click_push_button(button); });
       return;
     }
     case HitTarget::Kind::kScrollBar: {

@@ -5,6 +5,7 @@
 
 #include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/push_button.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window_parents.h"
@@ -154,7 +155,7 @@ void paint_control(cairo_t* cr, const PlacedControl& placed, bool enabled, bool 
     case ControlKind::kTab: {
       int x = b.left;
       for (size_t tab = 0; tab < c.items.size(); ++tab) {
-        Box label{x, b.top, text_width(c.items[tab]) + 16, b.height};
+        Box label{x, b.top, tab_width(c.items[tab]), b.height};
         fill(cr, label, static_cast<intptr_t>(tab) == c.selection ? kWhite : kFace);
         frame(cr, label, kShadow);
         text_at(cr, label.left + 8, text_top, kLineHeight - 2, c.items[tab], ink);
@@ -180,6 +181,14 @@ void paint_scroll_bar(cairo_t* cr, WindowHandle window, const Box& bar) {
   fill(cr, {bar.left + 2, top, bar.width - 4, thumb}, kShadow);
 }
 
+std::vector<ControlView> visible_controls(WindowHandle dialog) {
+  std::vector<ControlView> shown;
+  for (ControlView& control : dialog_controls(dialog)) {
+    if (is_visible(control.window)) shown.push_back(std::move(control));
+  }
+  return shown;
+}
+
 class Composer {
  public:
   Composer(cairo_t* cr, WindowHandle focused) : cr_(cr), focused_(focused) {}
@@ -193,6 +202,15 @@ class Composer {
     cairo_rectangle(cr_, x, y, width, height);
     cairo_clip(cr_);
     fill(cr_, whole, dialog ? kFace : kWhite);
+    if (is_push_button(window)) {
+      // A push button of an ordinary window: its caption on a button face.
+      PlacedControl button{{window, push_button_id(window), ControlKind::kButton, window_title(window), {}, -1, false, false},
+                           whole};
+      paint_control(cr_, button, window_enabled(window), window == focused_);
+      composition_.targets.push_back({HitTarget::Kind::kPushButton, whole, window, nullptr, std::nullopt});
+      cairo_restore(cr_);
+      return;
+    }
     composition_.targets.push_back({HitTarget::Kind::kWindow, whole, window, nullptr, std::nullopt});
     if (auto picture = window_pixels(window)) paint_pixels(cr_, *picture, x, y);
     else paint_cells(cr_, surface_snapshot(window), x, y);
@@ -213,10 +231,7 @@ class Composer {
   // The controls laid out as a form (a top-level dialog) or a row; the
   // height they take.
   int paint_controls(WindowHandle dialog, int x, int y, bool top_level) {
-    std::vector<ControlView> shown;
-    for (ControlView& control : dialog_controls(dialog)) {
-      if (is_visible(control.window)) shown.push_back(std::move(control));
-    }
+    std::vector<ControlView> shown = visible_controls(dialog);
     DialogLayout layout = top_level ? lay_out_form(shown) : lay_out_row(shown);
     bool dialog_enabled = window_enabled(dialog);
     for (PlacedControl placed : layout.controls) {
@@ -238,11 +253,11 @@ class Composer {
     if (place.right > place.left && place.bottom > place.top) {
       paint(child, x + place.left, y + place.top, place.right - place.left, place.bottom - place.top, false);
     } else if (is_dialog(child) && in_dialog) {
-      int height = lay_out_form(dialog_controls(child)).height;
+      int height = lay_out_form(visible_controls(child)).height;
       paint_page(child, x, y + *below_controls, parent_width, height);
       *below_controls += height;
     } else if (is_dialog(child)) {
-      paint(child, x, y, parent_width, lay_out_row(dialog_controls(child)).height, false);
+      paint(child, x, y, parent_width, lay_out_row(visible_controls(child)).height, false);
     }
   }
 
@@ -280,13 +295,13 @@ ContentSize content_size(WindowHandle window) {
   int scroll = (window_style(window) & kStyleVerticalScroll) ? scroll_bar_width() : 0;
   if (place.right > place.left && place.bottom > place.top) return {client.right + scroll, client.bottom};
   if (is_dialog(window)) {
-    DialogLayout layout = lay_out_form(dialog_controls(window));
+    DialogLayout layout = lay_out_form(visible_controls(window));
     int height = layout.height;
     int width = layout.width;
     for (WindowHandle child : child_windows(window)) {
       Rect child_place = window_rect(child);
       if (!is_visible(child) || !is_dialog(child) || child_place.right > child_place.left) continue;
-      DialogLayout page = lay_out_form(dialog_controls(child));
+      DialogLayout page = lay_out_form(visible_controls(child));
       height += page.height;
       width = std::max(width, page.width);
     }

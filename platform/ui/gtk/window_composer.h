@@ -17,7 +17,7 @@ namespace platform::ui::screen {
 
 // What a click at a place reaches.
 struct HitTarget {
-  enum class Kind { kWindow, kControl, kScrollBar };
+  enum class Kind { kWindow, kControl, kScrollBar, kPushButton };
   Kind kind = Kind::kWindow;
   Box box;                          // in the top-level's content
   WindowHandle window = nullptr;    // the window (or the scroll bar's window)

@@ -91,9 +91,7 @@ class PreviewOnScreen : public testing::Test {
   }
 
   void click(uint32_t id) {
-    auto place = ui::screen_presenter()->shown_place(ui::dialog_item(preview_window().toolbar, id));
-    ASSERT_TRUE(place);
-    display_->click(window_, (place->left + place->right) / 2, (place->top + place->bottom) / 2);
+    ASSERT_TRUE(testing_support::click_on(*display_, window_, ui::dialog_item(preview_window().toolbar, id)));
   }
 
   XvfbDisplay* display_ = nullptr;

@@ -121,11 +121,8 @@ class OnScreen : public testing::Test {
     EXPECT_FALSE(id.empty()) << title;
     return id;
   }
-  // Clicks the middle of what the presenter drew of `window`.
   void click_on(const std::string& x_window, WindowHandle window) {
-    auto place = screen_presenter()->shown_place(window);
-    ASSERT_TRUE(place);
-    display_->click(x_window, (place->left + place->right) / 2, (place->top + place->bottom) / 2);
+    ASSERT_TRUE(testing_support::click_on(*display_, x_window, window));
   }
 
   XvfbDisplay* display_ = nullptr;
