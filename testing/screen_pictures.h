@@ -43,6 +43,7 @@ inline long pixels_differing(const std::string& png, const platform::ui::WindowP
 // What a window manager sends when the person clicks a window's close box:
 // WM_PROTOCOLS with WM_DELETE_WINDOW.
 inline bool send_close_request(const std::string& display_name, const std::string& window) {
+  if (window.empty()) return false;
   Display* display = XOpenDisplay(display_name.c_str());
   if (display == nullptr) return false;
   XEvent event{};
@@ -60,11 +61,13 @@ inline bool send_close_request(const std::string& display_name, const std::strin
 
 // Clicks the middle of what the presenter drew of `window` (a control, a
 // child or a top-level window) in the X window `x_window`; false when it is
-// not shown.
+// not shown. A window just mapped may not be drawn yet: its place is waited
+// for.
 inline bool click_on(const XvfbDisplay& display, const std::string& x_window, platform::ui::WindowHandle window) {
   platform::ui::ScreenPresenter* presenter = platform::ui::screen_presenter();
-  auto place = presenter != nullptr ? presenter->shown_place(window) : std::nullopt;
-  if (!place) return false;
+  std::optional<platform::ui::Rect> place;
+  if (presenter == nullptr || !XvfbDisplay::wait_until([&] { return (place = presenter->shown_place(window)).has_value(); }))
+    return false;
   display.click(x_window, (place->left + place->right) / 2, (place->top + place->bottom) / 2);
   return true;
 }

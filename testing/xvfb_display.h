@@ -141,6 +141,17 @@ class XvfbDisplay {
   std::string name_;
 };
 
+// Stops and joins a thread that runs a window when a test leaves early.
+struct JoinAtEnd {
+  std::thread& thread;
+  std::function<void()> stop;
+  ~JoinAtEnd() {
+    if (!thread.joinable()) return;
+    stop();
+    thread.join();
+  }
+};
+
 }  // namespace testing_support
 
 // Skips the test when the program has no desktop of its own.

@@ -12,16 +12,6 @@ constexpr int kListLines = 6;
 
 bool is_button(ControlKind kind) { return kind == ControlKind::kButton; }
 
-// A menu character's marker ("&Print") takes no room.
-std::u16string without_marker(std::u16string_view text) {
-  std::u16string shown;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == u'&' && at + 1 < text.size()) ++at;
-    shown += text[at];
-  }
-  return shown;
-}
-
 int button_width(const ControlView& control) { return std::max(72, text_width(without_marker(control.text)) + 20); }
 
 // The height a control takes in a form, and its width (0: the form's).
@@ -52,6 +42,15 @@ int row_width(const ControlView& control) {
 }
 
 }  // namespace
+
+std::u16string without_marker(std::u16string_view text) {
+  std::u16string shown;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == u'&' && at + 1 < text.size()) ++at;
+    shown += text[at];
+  }
+  return shown;
+}
 
 int text_width(std::u16string_view text) {
   int cells = 0;

@@ -4,6 +4,8 @@
 // another window (a tool bar) puts them all in one row along its top.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/dialogs/dialog.h"
@@ -34,6 +36,8 @@ struct DialogLayout {
 inline constexpr int kTextCell = 8;
 inline constexpr int kLineHeight = 18;
 int text_width(std::u16string_view text);
+// A caption as shown: the marker of its mnemonic ("&Print") left out.
+std::u16string without_marker(std::u16string_view text);
 
 DialogLayout lay_out_form(const std::vector<ControlView>& controls);
 DialogLayout lay_out_row(const std::vector<ControlView>& controls);

@@ -18,6 +18,7 @@
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/gtk/screen_message_box.h"
 #include "platform/ui/gtk/shown_window.h"
+#include "platform/ui/gtk/user_input.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/windows/window_parents.h"
 
@@ -26,12 +27,6 @@ namespace {
 
 // The class of the desktop window, which is never shown.
 constexpr char16_t kDesktopClass[] = u"#32769";
-
-WindowHandle top_of(WindowHandle window) {
-  if (WindowHandle dialog = dialog_of_control(window)) window = dialog;
-  for (WindowHandle parent = window_parent(window); parent != nullptr; parent = window_parent(window)) window = parent;
-  return window;
-}
 
 class GtkPresenter final : public ScreenPresenter {
  public:
@@ -120,8 +115,11 @@ class GtkPresenter final : public ScreenPresenter {
         shown_.emplace(window, std::make_unique<ShownWindow>(window));
         created = true;
       }
-      if (!created && changed_tops.count(window) == 0 && !owner_changed(window)) continue;
+      // An owned dialog's modality follows its owner's enabled state, which
+      // another window's change may have turned: owned dialogs are always
+      // looked at again.
       WindowHandle owner = dialog_owner(window);
+      if (!created && changed_tops.count(window) == 0 && owner == nullptr) continue;
       auto found = owner != nullptr ? shown_.find(top_of(owner)) : shown_.end();
       shown_[window]->update(found != shown_.end() ? found->second.get() : nullptr);
     }
@@ -138,12 +136,6 @@ class GtkPresenter final : public ScreenPresenter {
       }
     }
     return std::nullopt;
-  }
-
-  // A dialog's modality follows its owner's enabled state.
-  bool owner_changed(WindowHandle window) const {
-    WindowHandle owner = dialog_owner(window);
-    return owner != nullptr;
   }
 
   std::mutex mutex_;

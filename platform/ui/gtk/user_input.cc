@@ -13,14 +13,6 @@ namespace {
 constexpr uint32_t kKeyEnter = 0x0D;
 constexpr uint32_t kKeyEscape = 0x1B;
 
-// The window at the top of the tree a window belongs to (a control's
-// dialog first).
-WindowHandle top_of(WindowHandle window) {
-  if (WindowHandle dialog = dialog_of_control(window)) window = dialog;
-  for (WindowHandle parent = window_parent(window); parent != nullptr; parent = window_parent(window)) window = parent;
-  return window;
-}
-
 // Where the keys of the top-level go: the thread's focus when it lies in
 // this window, else the window itself. Called on the owning thread.
 WindowHandle key_target(WindowHandle top_level) {
@@ -61,6 +53,12 @@ void post_key(WindowHandle target, uint32_t key_code, uint8_t modifiers) {
 }
 
 }  // namespace
+
+WindowHandle top_of(WindowHandle window) {
+  if (WindowHandle dialog = dialog_of_control(window)) window = dialog;
+  for (WindowHandle parent = window_parent(window); parent != nullptr; parent = window_parent(window)) window = parent;
+  return window;
+}
 
 void deliver_click(const HitTarget& target, double x, double y, int button) {
   switch (target.kind) {

@@ -13,6 +13,10 @@
 
 namespace platform::ui::screen {
 
+// The window at the top of the tree a window belongs to (a control's
+// dialog first, then the parents).
+WindowHandle top_of(WindowHandle window);
+
 // A button pressed over the target at (x, y) of the top-level's content.
 void deliver_click(const HitTarget& target, double x, double y, int button);
 // A key pressed in the top-level window: to the thread's focus when it is

@@ -54,15 +54,6 @@ void text_at(cairo_t* cr, double x, double y, int height, std::u16string_view te
   cairo_show_text(cr, utf8(text).c_str());
 }
 
-std::u16string without_marker(std::u16string_view text) {
-  std::u16string shown;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == u'&' && at + 1 < text.size()) ++at;
-    shown += text[at];
-  }
-  return shown;
-}
-
 void paint_pixels(cairo_t* cr, const WindowPixels& picture, int x, int y) {
   if (picture.width == 0 || picture.height == 0) return;
   cairo_surface_t* image = cairo_image_surface_create_for_data(

@@ -306,8 +306,16 @@ bool show_window(WindowHandle window, int command) {
   return was_visible;
 }
 
-bool is_minimized(WindowHandle window) { return is_window(window) && window->minimized; }
-bool is_visible(WindowHandle window) { return is_window(window) && window->visible; }
+// Read under the lock: a presenter asks from its own thread while the
+// owner may destroy the window.
+bool is_minimized(WindowHandle window) {
+  std::lock_guard guard(registry().mutex);
+  return live(window) != nullptr && window->minimized;
+}
+bool is_visible(WindowHandle window) {
+  std::lock_guard guard(registry().mutex);
+  return live(window) != nullptr && window->visible;
+}
 
 std::vector<uint32_t> system_menu(WindowHandle window) {
   std::lock_guard guard(registry().mutex);

@@ -52,6 +52,7 @@ TEST(SetupDialogOnScreen, AnOptionTypedAndAppliedIsSaved) {
     ended.set_value(cobenvsb(ENVSETUP_OPEN_FILE, name.data()));
   });
   std::string window = display->window_named(kTitle, false);
+  testing_support::JoinAtEnd close_at_end{running, [&] { testing_support::send_close_request(display->name(), window); }};
   ASSERT_FALSE(window.empty());
   ui::WindowHandle dialog = setup_dialog();
   ASSERT_NE(dialog, nullptr);
@@ -74,7 +75,6 @@ TEST(SetupDialogOnScreen, AnOptionTypedAndAppliedIsSaved) {
   auto result = ended.get_future();
   ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(result.get(), 0);
-  running.join();
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // manager's close request as the Close command; a dialog's edit box takes
 // typed text and its OK button the click; a message box is answered by a
 // click; a modal dialog on one thread leaves another thread's window
-// working.
+// working; the clipboard copies and pastes an edit box's text; a resize on
+// the desktop is the window's new size.
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,9 @@ struct Ears {
 };
 Ears ears;
 
-constexpr uint32_t kHeardMessages[] = {kKeyDownMessage, kSystemKeyDownMessage, kCharMessage, kLeftButtonDownMessage,
-                                       kSystemCommandMessage, kCloseMessage, kCommandMessage};
+constexpr uint32_t kHeardMessages[] = {kKeyDownMessage,       kSystemKeyDownMessage, kCharMessage,
+                                       kLeftButtonDownMessage, kSystemCommandMessage, kCloseMessage,
+                                       kCommandMessage,        kSizeMessage};
 
 intptr_t listening_window(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   if (std::find(std::begin(kHeardMessages), std::end(kHeardMessages), message) != std::end(kHeardMessages))
@@ -168,6 +170,16 @@ TEST_F(OnScreen, TheWindowManagersCloseRequestIsTheCloseCommand) {
   EXPECT_TRUE(XvfbDisplay::wait_until([&] { return display_->run("xdotool search --onlyvisible --name '^Closing$'").empty(); }));
 }
 
+TEST_F(OnScreen, TheDesktopsResizeIsTheWindowsNewSize) {
+  WindowThread shown_window(u"Resized");
+  std::string x_window = shown("Resized");
+  display_->run("xdotool windowsize " + x_window + " 400 250");
+  EXPECT_TRUE(ears.wait_for({kSizeMessage, 0, 400 | 250 << 16}));
+  Rect outer = window_rect(shown_window.window());
+  EXPECT_EQ(outer.right - outer.left, 406);  // the frame's 3 pixels a side
+  EXPECT_EQ(outer.bottom - outer.top, 279);  // and the caption's 23
+}
+
 // A form with a name to type and OK; the procedure keeps what OK found.
 std::u16string name_at_ok;
 intptr_t name_form(WindowHandle dialog, uint32_t message, uintptr_t first, intptr_t) {
@@ -175,11 +187,13 @@ intptr_t name_form(WindowHandle dialog, uint32_t message, uintptr_t first, intpt
     name_at_ok = item_text(dialog, 10);
     end_dialog(dialog, 1);
   }
+  if (message == kCommandMessage && (first & 0xFFFF) == kCancelCommand) end_dialog(dialog, 2);
   return 0;
 }
 const DialogTemplate kNameForm{u"Name form",
                                {{11, ControlKind::kLabel, u"Name", 0},
                                 {10, ControlKind::kEdit, u"", 0},
+                                {12, ControlKind::kEdit, u"", 0},
                                 {kOkCommand, ControlKind::kButton, u"OK", 0},
                                 {kCancelCommand, ControlKind::kButton, u"Cancel", 0}},
                                {}};
@@ -194,8 +208,11 @@ TEST_F(OnScreen, ADialogTakesTypedTextAndItsOkClickWhileOtherThreadsWindowsWork)
     }, nullptr, 0);
     result.set_value(answer);
   });
-  std::string form = shown("Name form");
   WindowHandle dialog = nullptr;
+  testing_support::JoinAtEnd cancel{dialog_thread, [&] {
+                                      if (dialog != nullptr) post_message(dialog, kCommandMessage, kCancelCommand, 0);
+                                    }};
+  std::string form = shown("Name form");
   for (WindowHandle candidate : all_windows())
     if (is_dialog(candidate) && window_title(candidate) == u"Name form") dialog = candidate;
   ASSERT_NE(dialog, nullptr);
@@ -203,6 +220,11 @@ TEST_F(OnScreen, ADialogTakesTypedTextAndItsOkClickWhileOtherThreadsWindowsWork)
   click_on(form, dialog_item(dialog, 10));
   display_->type(form, "Tanaka");
   ASSERT_TRUE(XvfbDisplay::wait_until([&] { return item_text(dialog, 10) == u"Tanaka"; }));
+  // Copied from the box with the focus, pasted into another.
+  display_->keys(form, "ctrl+c");
+  click_on(form, dialog_item(dialog, 12));
+  display_->keys(form, "ctrl+v");
+  EXPECT_TRUE(XvfbDisplay::wait_until([&] { return item_text(dialog, 12) == u"Tanaka"; }));
   // The modal dialog holds only its own thread.
   display_->type(other_window, "z");
   EXPECT_TRUE(ears.wait_for({kCharMessage, 'z', 0}));
@@ -212,7 +234,6 @@ TEST_F(OnScreen, ADialogTakesTypedTextAndItsOkClickWhileOtherThreadsWindowsWork)
   ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(answered.get(), 1);
   EXPECT_EQ(name_at_ok, u"Tanaka");
-  dialog_thread.join();
 }
 
 TEST_F(OnScreen, AMessageBoxIsAnsweredByAClick) {
@@ -221,6 +242,10 @@ TEST_F(OnScreen, AMessageBoxIsAnsweredByAClick) {
   std::thread asking([&] {
     answer.set_value(os::message_box("Print the report again?", "Question", {os::BoxButtons::kOkCancel}));
   });
+  testing_support::JoinAtEnd answer_at_end{asking, [&] {
+    if (std::string left = display_->window_named("Question"); !left.empty())
+      testing_support::send_close_request(display_->name(), left);
+  }};
   std::string box = shown("Question");
   if (const char* keep = getenv("SCREENSHOT_FOLDER")) display_->screenshot(box, std::string(keep) + "/message-box.png");
   // The buttons stand side by side, 80 pixels wide, centred at the foot.
@@ -232,7 +257,6 @@ TEST_F(OnScreen, AMessageBoxIsAnsweredByAClick) {
   auto answered = answer.get_future();
   ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(answered.get(), os::BoxAnswer::kCancel);
-  asking.join();
 }
 
 }  // namespace

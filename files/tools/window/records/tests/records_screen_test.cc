@@ -1,6 +1,6 @@
 // The record window on a desktop of its own (Xvfb): Ctrl+Down and Ctrl+Up
 // pressed on the screen scroll the dump through the window's accelerators,
-// and the screen shows the lines the window painted.
+// a click on the scroll bar pages down.
 
 #include <future>
 #include <thread>
@@ -24,6 +24,10 @@ TEST_F(RecordWindowOnScreen, KeysScrollTheDump) {
   make("long.dat", {kFileRecordSequential, 600, 1}, {std::string(500, 'x')});
   std::promise<Outcome> ended;
   std::thread running([&] { ended.set_value(run(fw::FU1BROWS, {"FU1BROWS", "-iSv(600)", path("long.dat")})); });
+  testing_support::JoinAtEnd leave_at_end{running, [&] {
+                                            if (window() != nullptr)
+                                              ui::post_message(window(), ui::kCommandMessage, fw::kLeaveCommand, 0);
+                                          }};
   ASSERT_TRUE(XvfbDisplay::wait_until([&] { return window() != nullptr && ui::is_visible(window()); }));
   ui::WindowHandle shown_window = window();
   std::string title = platform::os::utf16_to_utf8(ui::window_title(shown_window)).value_or("");
@@ -36,6 +40,11 @@ TEST_F(RecordWindowOnScreen, KeysScrollTheDump) {
   display->keys(x_window, "ctrl+Up");
   EXPECT_TRUE(XvfbDisplay::wait_until([&] { return first_offset() == 16; }));
   EXPECT_TRUE(XvfbDisplay::wait_until([&] { return ui::scroll_bar(shown_window).position == 1; }));
+  // A click on the scroll bar's track below the thumb: half a page down.
+  auto place = ui::screen_presenter()->shown_place(shown_window);
+  ASSERT_TRUE(place);
+  display->click(x_window, place->right - 8, place->bottom - 30);
+  EXPECT_TRUE(XvfbDisplay::wait_until([&] { return first_offset() == 144; }));
   if (const char* keep = getenv("SCREENSHOT_FOLDER"))
     display->screenshot(x_window, std::string(keep) + "/record-window.png");
 
@@ -43,7 +52,6 @@ TEST_F(RecordWindowOnScreen, KeysScrollTheDump) {
   auto outcome = ended.get_future();
   ASSERT_EQ(outcome.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(outcome.get().result, 0);
-  running.join();
 }
 
 }  // namespace
