@@ -81,7 +81,6 @@ void ShownWindow::update(ShownWindow* owner) {
   if (size.width != size_.width || size.height != size_.height) {
     size_ = size;
     gtk_window_set_default_size(GTK_WINDOW(window_), size.width, size.height);
-    gtk_widget_set_size_request(area_, -1, -1);
   }
   gtk_window_set_transient_for(GTK_WINDOW(window_), owner != nullptr ? owner->gtk_window() : nullptr);
   // A dialog is modal while it keeps its owner disabled.
