@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -45,12 +46,13 @@ class XvfbDisplay {
   // A shell command run against this display; its standard output.
   std::string run(const std::string& command) const { return command_output("DISPLAY=" + name_ + " " + command); }
 
-  // The X window of the first window whose title is `title` (or begins so
-  // when `whole` is false), waiting for it to be mapped; empty when none
-  // comes.
-  std::string window_named(const std::string& title, bool whole = true) const {
+  // How a title is matched: whole, at its start or at its end.
+  enum class Title { kWhole, kStart, kEnd };
+  // The X window of the first window whose title matches, waiting for it
+  // to be mapped; empty when none comes.
+  std::string window_named(const std::string& title, Title match = Title::kWhole) const {
     std::string id;
-    std::string pattern = "^";
+    std::string pattern = match == Title::kEnd ? "" : "^";
     for (char c : title) {
       // xdotool matches a regular expression; the title's own characters
       // stand for themselves.
@@ -58,7 +60,7 @@ class XvfbDisplay {
       if (c == '\'') pattern += "'\\''";
       else pattern += c;
     }
-    if (whole) pattern += "$";
+    if (match != Title::kStart) pattern += "$";
     wait_until([&] {
       id = run("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -1");
       while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
@@ -81,8 +83,12 @@ class XvfbDisplay {
   void keys(const std::string& window, const std::string& keys) const {
     run("xdotool windowfocus --sync " + window + " key " + keys);
   }
+  // Types text. A character the keyboard map lacks is typed by mapping it
+  // to a spare key for the moment: xdotool paces such keys so that the
+  // client reads each mapping before the next replaces it.
   void type(const std::string& window, const std::string& text) const {
-    run("xdotool windowfocus --sync " + window + " type '" + text + "'");
+    bool outside_ascii = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    run("xdotool windowfocus --sync " + window + " type " + (outside_ascii ? "--delay 150 " : "") + "'" + text + "'");
   }
 
   // Waits (polling the desktop, which tells no events to a test) until

@@ -51,7 +51,7 @@ TEST(SetupDialogOnScreen, AnOptionTypedAndAppliedIsSaved) {
     std::u16string name = envsetup_test::utf16(files.file);
     ended.set_value(cobenvsb(ENVSETUP_OPEN_FILE, name.data()));
   });
-  std::string window = display->window_named(kTitle, false);
+  std::string window = display->window_named(kTitle, XvfbDisplay::Title::kStart);
   testing_support::JoinAtEnd close_at_end{running, [&] { testing_support::send_close_request(display->name(), window); }};
   ASSERT_FALSE(window.empty());
   ui::WindowHandle dialog = setup_dialog();
