@@ -129,10 +129,15 @@ class GtkPresenter final : public ScreenPresenter {
     if (!is_window(window)) return std::nullopt;
     auto found = shown_.find(top_of(window));
     if (found == shown_.end()) return std::nullopt;
+    double x = 0;
+    double y = 0;
+    found->second->content_origin(&x, &y);
+    int dx = static_cast<int>(x);
+    int dy = static_cast<int>(y);
     for (const HitTarget& target : found->second->composition().targets) {
       if (target.window == window && target.kind != HitTarget::Kind::kScrollBar) {
         const Box& box = target.box;
-        return Rect{box.left, box.top, box.left + box.width, box.top + box.height};
+        return Rect{dx + box.left, dy + box.top, dx + box.left + box.width, dy + box.top + box.height};
       }
     }
     return std::nullopt;

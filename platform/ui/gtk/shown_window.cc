@@ -37,14 +37,18 @@ Rect outer_for(WindowHandle model, const Rect& place, int width, int height) {
 
 }  // namespace
 
-ShownWindow::ShownWindow(WindowHandle model) : model_(model) {
+ShownWindow::ShownWindow(WindowHandle model) : model_(model), menu_bar_(model) {
   window_ = gtk_window_new();
   g_object_ref_sink(window_);
   area_ = gtk_drawing_area_new();
   gtk_widget_set_focusable(area_, TRUE);
+  gtk_widget_set_vexpand(area_, TRUE);
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), &ShownWindow::draw, this, nullptr);
   g_signal_connect(area_, "resize", G_CALLBACK(&ShownWindow::resized), this);
-  gtk_window_set_child(GTK_WINDOW(window_), area_);
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_append(GTK_BOX(column), menu_bar_.widget());
+  gtk_box_append(GTK_BOX(column), area_);
+  gtk_window_set_child(GTK_WINDOW(window_), column);
 
   GtkEventController* keys = gtk_event_controller_key_new();
   input_method_ = gtk_im_multicontext_new();
@@ -77,10 +81,15 @@ ShownWindow::~ShownWindow() {
 
 void ShownWindow::update(ShownWindow* owner) {
   gtk_window_set_title(GTK_WINDOW(window_), utf8(window_title(model_)).c_str());
+  menu_bar_.update(window_);
   ContentSize size = content_size(model_);
   if (size.width != size_.width || size.height != size_.height) {
     size_ = size;
-    gtk_window_set_default_size(GTK_WINDOW(window_), size.width, size.height);
+    // The menu bar's row comes on top of the content.
+    int menu_height = 0;
+    if (gtk_widget_get_visible(menu_bar_.widget()))
+      gtk_widget_measure(menu_bar_.widget(), GTK_ORIENTATION_VERTICAL, size.width, nullptr, &menu_height, nullptr, nullptr);
+    gtk_window_set_default_size(GTK_WINDOW(window_), size.width, size.height + menu_height);
   }
   gtk_window_set_transient_for(GTK_WINDOW(window_), owner != nullptr ? owner->gtk_window() : nullptr);
   // A dialog is modal while it keeps its owner disabled.
@@ -104,6 +113,12 @@ void ShownWindow::update(ShownWindow* owner) {
     gtk_im_context_set_cursor_location(input_method_, &at);
   }
   gtk_widget_queue_draw(area_);
+}
+
+void ShownWindow::content_origin(double* x, double* y) const {
+  *x = 0;
+  *y = 0;
+  if (!gtk_widget_translate_coordinates(area_, window_, 0, 0, x, y)) *x = *y = 0;
 }
 
 // The desktop places a window where the model says on X11; Wayland leaves

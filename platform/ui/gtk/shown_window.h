@@ -8,6 +8,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/gtk/shown_menu_bar.h"
 #include "platform/ui/gtk/window_composer.h"
 
 namespace platform::ui::screen {
@@ -24,8 +25,10 @@ class ShownWindow {
   // Takes the model's state again; `owner` is the shown window of the
   // model's owner (null: none), and the picture is painted again.
   void update(ShownWindow* owner);
-  // What the last drawing put where.
+  // What the last drawing put where, in the drawing area.
   const Composition& composition() const { return composition_; }
+  // Where the drawing area lies in the GTK window (below the menu bar).
+  void content_origin(double* x, double* y) const;
 
  private:
   static void draw(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer self);
@@ -46,6 +49,7 @@ class ShownWindow {
   GtkWidget* window_;
   GtkWidget* area_;
   GtkIMContext* input_method_;
+  ShownMenuBar menu_bar_;
   Composition composition_;
   ContentSize size_{0, 0};   // the content size last taken from the model
   Rect place_{};             // the place last given to the desktop

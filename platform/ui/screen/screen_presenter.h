@@ -43,8 +43,9 @@ class ScreenPresenter {
   virtual platform::os::BoxAnswer message_box(std::string_view text, std::string_view caption,
                                               platform::os::BoxStyle style) = 0;
   // Where the window (a control, a child or a top-level window) was drawn
-  // last, in the content of its top-level window; nothing while it is not
-  // shown. Tests and automation click there.
+  // last, in pixels of its top-level window on the desktop (its menu bar
+  // above the content counted); nothing while it is not shown. Tests and
+  // automation click there.
   virtual std::optional<Rect> shown_place(WindowHandle window) = 0;
 };
 

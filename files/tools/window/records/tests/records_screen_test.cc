@@ -1,6 +1,6 @@
 // The record window on a desktop of its own (Xvfb): Ctrl+Down and Ctrl+Up
 // pressed on the screen scroll the dump through the window's accelerators,
-// a click on the scroll bar pages down.
+// a click on the scroll bar pages down, and Exit in its menu bar leaves it.
 
 #include <future>
 #include <thread>
@@ -48,7 +48,8 @@ TEST_F(RecordWindowOnScreen, KeysScrollTheDump) {
   if (const char* keep = getenv("SCREENSHOT_FOLDER"))
     display->screenshot(x_window, std::string(keep) + "/record-window.png");
 
-  ui::post_message(shown_window, ui::kCommandMessage, fw::kLeaveCommand, 0);
+  // Left through the Exit command of its menu bar, the bar's first item.
+  display->click(x_window, 12, 12);
   auto outcome = ended.get_future();
   ASSERT_EQ(outcome.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(outcome.get().result, 0);
