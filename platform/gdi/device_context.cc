@@ -787,6 +787,15 @@ void DeviceContext::leave_text_writer() {
   writer_fonts_.clear();
 }
 
+const uint8_t* DeviceContext::image_rows(int32_t* width, int32_t* height, int32_t* stride) const {
+  if (cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+  cairo_surface_flush(surface_);
+  *width = cairo_image_surface_get_width(surface_);
+  *height = cairo_image_surface_get_height(surface_);
+  *stride = cairo_image_surface_get_stride(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
 bool DeviceContext::save_png(const std::string& path) const {
   if (cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;

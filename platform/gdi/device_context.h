@@ -202,6 +202,10 @@ class DeviceContext {
   // The pages a printer or PDF context has ended so far.
   int pages_ended() const { return pages_ended_; }
   bool save_png(const std::string& path) const;
+  // An image surface's 32-bit pixels (0xAARRGGBB in native order), rows
+  // `stride` bytes apart; null for other surfaces. Valid until the next
+  // drawing.
+  const uint8_t* image_rows(int32_t* width, int32_t* height, int32_t* stride) const;
 
   // For metafile recording and playback.
   cairo_surface_t* target() const;

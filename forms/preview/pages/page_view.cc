@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window_parents.h"
+#include "platform/ui/windows/window_pixels.h"
 
 namespace printpreview {
 namespace {
@@ -33,10 +34,22 @@ void message_over_disabled_frame(const PreviewWindow& window, int id, std::initi
   if (!was_disabled) ui::enable_window(window.frame, true);
 }
 
+// The page frame's picture: what the view painted, the same pixels a
+// presenter shows.
+void show_painted(PreviewWindow& window) {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;
+  const uint8_t* rows = window.painted ? window.painted->image_rows(&width, &height, &stride) : nullptr;
+  if (rows != nullptr) ui::set_window_pixels(window.page_frame, width, height, stride, rows);
+  else ui::clear_window_pixels(window.page_frame);
+}
+
 // The view's drawing: the page played into a surface of the frame's size.
 void paint_page(PreviewWindow& window) {
   if (!reload_document(window)) {
     window.painted.reset();
+    show_painted(window);
     message_over_disabled_frame(window, kMsgNoPageFile, {}, false);
     return;
   }
@@ -45,6 +58,7 @@ void paint_page(PreviewWindow& window) {
   bool paintable = width > 0 && height > 0 && width <= kMaxPaintedSide && height <= kMaxPaintedSide;
   window.painted.reset(paintable ? gdi::DeviceContext::create_image(width, height, kScreenDpi, kScreenDpi) : nullptr);
   if (window.painted) window.page_file->play(window.painted.get(), {0, 0, width, height});
+  show_painted(window);
   ui::invalidate(window.frame);
 }
 

@@ -171,6 +171,7 @@ bool create_toolbar(PreviewWindow& window, const PreviewCommandLine& options) {
     return false;
   }
   ui::set_window_parent(window.toolbar, window.frame);
+  ui::show_window(window.toolbar, ui::kShowNormal);
   for (const Place& place : kPlaces)
     if (place.code != nullptr && !removed(window, place.id) && ui::dialog_item(window.toolbar, place.id) == nullptr)
       inside_error(place.code, place.routine);

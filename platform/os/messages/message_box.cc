@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -71,10 +72,16 @@ std::optional<std::string> next_listed_answer() {
   return name;
 }
 
-BoxAnswer chosen_answer(BoxButtons buttons) {
-  auto offered = buttons_of(buttons);
+std::atomic<BoxPresenter> box_presenter{nullptr};
+
+BoxAnswer chosen_answer(std::string_view text, std::string_view caption, BoxStyle style) {
+  auto offered = buttons_of(style.buttons);
   auto wanted = next_listed_answer();
   if (!wanted) wanted = setting("MSGBOX_ANSWER");
+  // A box no setting answers is the person's to answer when there is a desktop.
+  if (BoxPresenter presenter = box_presenter.load(); !wanted && presenter != nullptr) {
+    if (auto answer = presenter(text, caption, style)) return *answer;
+  }
   if (wanted) {
     for (const auto& button : kButtonNames) {
       if (button.name != *wanted) continue;
@@ -107,7 +114,9 @@ BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle 
       std::fclose(file);
     }
   }
-  return chosen_answer(style.buttons);
+  return chosen_answer(text, caption, style);
 }
+
+void set_box_presenter(BoxPresenter presenter) { box_presenter.store(presenter); }
 
 }  // namespace platform::os

@@ -6,8 +6,11 @@
 // COBPLAT_MSGBOX_ANSWERS ("YES,NO,YES") answers box after box in order and
 // goes before COBPLAT_MSGBOX_ANSWER while it lasts: each box takes its first
 // name and leaves the rest in the variable.
+// With a desktop (a box presenter installed by the window layer) a box no
+// setting answers is shown there and answered by the person's click.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,11 @@ struct BoxStyle {
 };
 
 BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle style);
+
+// Shows a box on a desktop and waits for the answer; nothing when there is
+// no desktop to show it on (the box then takes its first button).
+using BoxPresenter = std::optional<BoxAnswer> (*)(std::string_view text, std::string_view caption, BoxStyle style);
+void set_box_presenter(BoxPresenter presenter);
 
 // A text as standard error shows it: its line breaks (CR LF) become the
 // line feed alone that Linux tools expect.

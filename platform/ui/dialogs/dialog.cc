@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/windows/window_internal.h"
 
 namespace platform::ui {
@@ -377,6 +378,9 @@ intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t firs
 intptr_t dialog_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   DialogProcedure procedure = with_dialog(window, [](Dialog& d) { return d.procedure; }).value_or(nullptr);
   intptr_t result = procedure != nullptr ? procedure(window, message, first, second) : 0;
+  // The system menu's commands (Close from the window manager among them)
+  // are the window's when the dialog's procedure leaves them.
+  if (message == kSystemCommandMessage && result == 0) return default_window_procedure(window, message, first, second);
   if (message == kDestroyMessage) {
     std::vector<WindowHandle> controls =
         with_dialog(window, [](Dialog& d) { return d.controls; }).value_or(std::vector<WindowHandle>{});
@@ -445,6 +449,8 @@ intptr_t dialog_box(const DialogTemplate& dialog_template, DialogProcedure proce
   if (dialog == nullptr) return -1;
   bool owner_enabled = owner != nullptr && window_enabled(owner);
   if (owner != nullptr) enable_window(owner, false);
+  // A modal dialog is shown while it runs.
+  if (!is_visible(dialog)) show_window(dialog, kShowNormal);
   auto ended = [&] { return with_dialog(dialog, [](Dialog& d) { return d.ended; }).value_or(true); };
   Message message{};
   bool looping = true;
@@ -467,10 +473,32 @@ bool end_dialog(WindowHandle dialog, intptr_t result) {
 }
 
 bool set_window_title(WindowHandle window, std::u16string_view title) {
-  std::lock_guard guard(registry().mutex);
-  if (live(window) == nullptr) return false;
-  window->title = title;
+  {
+    std::lock_guard guard(registry().mutex);
+    if (live(window) == nullptr) return false;
+    window->title = title;
+  }
+  notify_screen(window);
   return true;
+}
+
+std::vector<ControlView> dialog_controls(WindowHandle dialog) {
+  std::lock_guard guard(tables().mutex);
+  std::vector<ControlView> views;
+  auto found = tables().dialogs.find(dialog);
+  if (found == tables().dialogs.end()) return views;
+  for (WindowHandle control : found->second.controls) {
+    auto state = tables().controls.find(control);
+    if (state == tables().controls.end()) continue;
+    const Control& c = state->second;
+    views.push_back({control, c.id, c.kind, c.password ? std::u16string(c.text.size(), u'*') : c.text, c.items,
+                     c.selection, c.check == kChecked, c.dropped});
+  }
+  return views;
+}
+
+WindowHandle dialog_of_control(WindowHandle control) {
+  return with_control(control, [](Control& c) { return c.dialog; }).value_or(nullptr);
 }
 
 bool is_dialog(WindowHandle window) { return with_dialog(window, [](Dialog&) { return true; }).value_or(false); }

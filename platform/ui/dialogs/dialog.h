@@ -194,6 +194,22 @@ std::u16string shown_item_text(WindowHandle dialog, uint32_t id);
 // window_parents.h); a disabled dialog or control refuses the user's actions.
 // Controls can be hidden and shown with show_window; is_visible tells.
 
+// What a presenter shows of a dialog's controls, read in one go without
+// sending messages (the presenter runs on a thread of its own).
+struct ControlView {
+  WindowHandle window;
+  uint32_t id;
+  ControlKind kind;
+  std::u16string text;  // as shown: a password's characters as '*'
+  std::vector<std::u16string> items;
+  intptr_t selection;
+  bool checked;
+  bool dropped;
+};
+std::vector<ControlView> dialog_controls(WindowHandle dialog);
+// The dialog a control belongs to; null for a window that is no control.
+WindowHandle dialog_of_control(WindowHandle control);
+
 // A list box's lines, for tests and presenters.
 std::vector<std::u16string> list_items(WindowHandle dialog, uint32_t id);
 

@@ -6,6 +6,8 @@
 
 #include "platform/ui/dialogs/property_sheet.h"
 
+#include "platform/ui/windows/window_parents.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,6 +65,8 @@ void show_page(WindowHandle sheet, SheetState& state, size_t index) {
   if (state.pages[index] == nullptr) {
     const PropertyPage& page = state.sheet.pages[index];
     state.pages[index] = create_dialog(page.page, page.procedure, sheet, page.parameter);
+    // A page lies inside its sheet.
+    if (state.pages[index] != nullptr) set_window_parent(state.pages[index], sheet);
   }
   WindowHandle page = state.pages[index];
   if (page == nullptr) return;

@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs/push_button.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/ui/dialogs/dialog.h"
@@ -47,6 +48,11 @@ bool click_push_button(WindowHandle button) {
   send_message(parent, kCommandMessage, push_button_id(button) | uintptr_t{kButtonClicked} << 16,
                reinterpret_cast<intptr_t>(button));
   return true;
+}
+
+bool is_push_button(WindowHandle window) {
+  auto buttons = windows_of_class(kButtonClass);
+  return std::find(buttons.begin(), buttons.end(), window) != buttons.end();
 }
 
 WindowHandle find_push_button(WindowHandle parent, uint32_t id) {

@@ -15,6 +15,7 @@ namespace platform::ui {
 // Null when the parent does not exist.
 WindowHandle create_push_button(WindowHandle parent, uint32_t id, std::u16string_view caption, const Rect& place);
 uint32_t push_button_id(WindowHandle button);
+bool is_push_button(WindowHandle window);
 // The parent gets the command message (id, clicked notification, the
 // button); false when the button, its parent or their top-level window is
 // disabled or hidden.

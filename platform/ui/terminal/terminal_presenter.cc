@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/os/codepages/code_page.h"
+#include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window_internal.h"
 
@@ -155,7 +156,13 @@ bool terminal_wanted() { return console_showing() == ConsoleShowing::kTerminal; 
 
 ConsoleShowing console_showing() {
   const char* setting = getenv("COBPLAT_CONSOLE");
-  if (setting != nullptr && std::strcmp(setting, "HEADLESS") == 0) return ConsoleShowing::kWindowState;
+  WindowShowing showing = window_showing_setting();
+  if (showing == WindowShowing::kHeadless) return ConsoleShowing::kWindowState;
+  // A pipeline's console stays its standard streams, desktop or not.
+  bool asked_for_screen = setting != nullptr && std::strcmp(setting, "SCREEN") == 0;
+  if (showing == WindowShowing::kScreen && (asked_for_screen || isatty(STDIN_FILENO) == 1) &&
+      start_screen_presenter() != nullptr)
+    return ConsoleShowing::kScreen;
   if (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) return ConsoleShowing::kTerminal;
   return ConsoleShowing::kNowhere;
 }

@@ -1,8 +1,8 @@
 // Shows a window on the process's terminal: its surface is written there as
 // it is painted, the caret is the terminal's cursor, and the keys typed reach
 // the window as character messages (Page Up and Page Down scroll it). Used
-// when the process runs on a terminal; COBPLAT_CONSOLE set to "HEADLESS"
-// keeps every window off the terminal.
+// when the process runs on a terminal without a desktop; COBPLAT_CONSOLE
+// set to "HEADLESS" keeps every window off the terminal.
 #pragma once
 
 #include "platform/ui/windows/window.h"
@@ -17,12 +17,14 @@ void stop_presenting(WindowHandle window);
 // The terminal's columns and rows when windows are shown there.
 bool terminal_size(int* columns, int* rows);
 
-// Where a console window the process makes can be seen: on its terminal
-// (standard input and output are both terminals), only as the window
-// layer's state (COBPLAT_CONSOLE set to "HEADLESS": tests drive it), or
-// nowhere (a batch run under cron or in a pipeline), where the console
+// Where a console window the process makes can be seen: on the desktop
+// (a display opens, COBPLAT_CONSOLE does not keep windows off it, and
+// standard input is a terminal or COBPLAT_CONSOLE says "SCREEN"), on its
+// terminal (standard input and output are both terminals), only as the
+// window layer's state (COBPLAT_CONSOLE set to "HEADLESS": tests drive it),
+// or nowhere (a batch run under cron or in a pipeline), where the console
 // is the standard streams instead.
-enum class ConsoleShowing { kTerminal, kWindowState, kNowhere };
+enum class ConsoleShowing { kScreen, kTerminal, kWindowState, kNowhere };
 ConsoleShowing console_showing();
 
 }  // namespace platform::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/terminal_presenter.h"
 #include "platform/ui/windows/window_internal.h"
 
@@ -31,6 +32,7 @@ bool change_surface(WindowHandle window, Change&& change) {
   if (SurfaceObserver* told = observer.load(); told != nullptr && last >= first) {
     told->rows_changed(window, first, last);
   }
+  if (last >= first) notify_screen(window);
   return true;
 }
 
@@ -191,6 +193,11 @@ std::vector<std::string> surface_colour_rows(WindowHandle window) {
     rows.push_back(colours);
   }
   return rows;
+}
+
+TextSurface surface_snapshot(WindowHandle window) {
+  std::lock_guard guard(registry().mutex);
+  return live(window) != nullptr ? window->surface : TextSurface{};
 }
 
 void set_surface_observer(SurfaceObserver* told) { observer.store(told); }

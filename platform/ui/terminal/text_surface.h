@@ -72,6 +72,9 @@ bool clear_area(WindowHandle window, int x, int y, int width, int height);
 bool scroll_content(WindowHandle window, int dy);
 // The rows of the window's surface as text (blank cells are spaces).
 std::vector<std::u16string> surface_rows(WindowHandle window);
+// A copy of the window's cells, for a presenter (empty when the window
+// does not exist).
+TextSurface surface_snapshot(WindowHandle window);
 // The colours of the rows, one letter a cell: 'w' window, 'i' inverted,
 // 'h' highlight.
 std::vector<std::string> surface_colour_rows(WindowHandle window);

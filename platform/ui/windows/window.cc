@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/os/processes/process.h"
+#include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/terminal_presenter.h"
 #include "platform/ui/windows/window_internal.h"
 
@@ -92,6 +93,8 @@ bool class_registered(std::u16string_view name, const void* instance) {
 
 WindowHandle create_window(std::u16string_view class_name, std::u16string_view title, uint32_t style,
                            const void* instance) {
+  // The first window brings the desktop's presenter in when there is one.
+  start_screen_presenter();
   Window* window;
   {
     std::lock_guard guard(registry().mutex);
@@ -113,6 +116,7 @@ WindowHandle create_window(std::u16string_view class_name, std::u16string_view t
     registry().windows.push_back(std::move(created));
   }
   send_message(window, kCreateMessage, 0, 0);
+  notify_screen(window);
   return window;
 }
 
@@ -121,6 +125,7 @@ bool destroy_window(WindowHandle window) {
   send_message(window, kDestroyMessage, 0, 0);
   destroy_window_menu(window);
   stop_presenting(window);
+  if (ScreenPresenter* shown = screen_presenter()) shown->window_destroyed(window);
   forget_focus_and_caret(window);
   std::lock_guard guard(registry().mutex);
   auto& windows = registry().windows;
@@ -135,13 +140,22 @@ bool is_window(WindowHandle window) {
 }
 
 intptr_t send_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  if (message == kScreenActionMessage) {
+    // The presenter's action, on the window's thread; dropped with the window.
+    std::unique_ptr<std::function<void()>> action(reinterpret_cast<std::function<void()>*>(first));
+    if (is_window(window) && action && *action) (*action)();
+    return 0;
+  }
   WindowProcedure procedure;
   {
     std::lock_guard guard(registry().mutex);
     if (live(window) == nullptr) return 0;
     procedure = window->window_class->procedure;
   }
-  return procedure(window, message, first, second);
+  intptr_t result = procedure(window, message, first, second);
+  // What a message changed may show; the presenter looks again.
+  notify_screen(window);
+  return result;
 }
 
 bool post_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
@@ -288,11 +302,20 @@ bool show_window(WindowHandle window, int command) {
       window->visible = true;
       break;
   }
+  notify_screen(window);
   return was_visible;
 }
 
-bool is_minimized(WindowHandle window) { return is_window(window) && window->minimized; }
-bool is_visible(WindowHandle window) { return is_window(window) && window->visible; }
+// Read under the lock: a presenter asks from its own thread while the
+// owner may destroy the window.
+bool is_minimized(WindowHandle window) {
+  std::lock_guard guard(registry().mutex);
+  return live(window) != nullptr && window->minimized;
+}
+bool is_visible(WindowHandle window) {
+  std::lock_guard guard(registry().mutex);
+  return live(window) != nullptr && window->visible;
+}
 
 std::vector<uint32_t> system_menu(WindowHandle window) {
   std::lock_guard guard(registry().mutex);

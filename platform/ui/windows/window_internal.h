@@ -10,6 +10,7 @@
 
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window.h"
+#include "platform/ui/windows/window_pixels.h"
 
 namespace platform::ui {
 
@@ -39,6 +40,7 @@ struct Window {
   WindowHandle parent = nullptr;    // window_parents.h
   bool enabled = true;              // window_parents.h
   Menu* menu = nullptr;            // menu.h: the window's menu bar
+  std::shared_ptr<const WindowPixels> pixels;  // window_pixels.h: a picture in place of the text surface
 };
 
 struct Registry {

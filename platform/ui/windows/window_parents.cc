@@ -2,14 +2,18 @@
 
 #include <mutex>
 
+#include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/windows/window_internal.h"
 
 namespace platform::ui {
 
 bool set_window_parent(WindowHandle window, WindowHandle parent) {
-  std::lock_guard guard(registry().mutex);
-  if (live(window) == nullptr || (parent != nullptr && live(parent) == nullptr)) return false;
-  window->parent = parent;
+  {
+    std::lock_guard guard(registry().mutex);
+    if (live(window) == nullptr || (parent != nullptr && live(parent) == nullptr)) return false;
+    window->parent = parent;
+  }
+  notify_screen(window);
   return true;
 }
 
@@ -21,11 +25,25 @@ WindowHandle window_parent(WindowHandle window) {
 }
 
 bool enable_window(WindowHandle window, bool enable) {
-  std::lock_guard guard(registry().mutex);
-  if (live(window) == nullptr) return false;
-  bool was_disabled = !window->enabled;
-  window->enabled = enable;
+  bool was_disabled;
+  {
+    std::lock_guard guard(registry().mutex);
+    if (live(window) == nullptr) return false;
+    was_disabled = !window->enabled;
+    window->enabled = enable;
+  }
+  notify_screen(window);
   return was_disabled;
+}
+
+std::vector<WindowHandle> child_windows(WindowHandle window) {
+  std::lock_guard guard(registry().mutex);
+  std::vector<WindowHandle> children;
+  if (live(window) == nullptr) return children;
+  for (const auto& known : registry().windows) {
+    if (known->parent == window) children.push_back(known.get());
+  }
+  return children;
 }
 
 bool window_enabled(WindowHandle window) {

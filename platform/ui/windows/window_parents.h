@@ -4,6 +4,8 @@
 // the user; callers disable an owner's top-level window while they work modally.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/windows/window.h"
 
 namespace platform::ui {
@@ -18,6 +20,8 @@ WindowHandle window_parent(WindowHandle window);
 // window that does not exist.
 bool enable_window(WindowHandle window, bool enable);
 bool window_enabled(WindowHandle window);
+// The windows whose parent is the window, in the order they were made.
+std::vector<WindowHandle> child_windows(WindowHandle window);
 
 // The desktop: the window every top-level window lies on. It exists once per
 // process and is never destroyed.

@@ -2,6 +2,11 @@
 // calling thread's focus and caret.
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/os/processes/process.h"
+#include "platform/ui/screen/screen_presenter.h"
 
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window_internal.h"
@@ -12,6 +17,26 @@ namespace {
 thread_local WindowHandle focused = nullptr;
 thread_local Caret thread_caret;
 
+// Each thread's focus and caret as a presenter on another thread reads them.
+struct PublishedInput {
+  WindowHandle focused = nullptr;
+  Caret caret;
+};
+std::mutex published_mutex;
+std::map<uint32_t, PublishedInput>& published() {
+  static auto* table = new std::map<uint32_t, PublishedInput>();
+  return *table;
+}
+
+void publish_input() {
+  {
+    std::lock_guard guard(published_mutex);
+    published()[platform::os::thread_id()] = {focused, thread_caret};
+  }
+  notify_screen(thread_caret.window);
+  notify_screen(focused);
+}
+
 template <typename Use>
 auto with_window(WindowHandle window, Use&& use) -> decltype(use(*window)) {
   std::lock_guard guard(registry().mutex);
@@ -20,6 +45,7 @@ auto with_window(WindowHandle window, Use&& use) -> decltype(use(*window)) {
 }
 
 void tell_caret() {
+  publish_input();
   if (SurfaceObserver* observer = surface_observer(); observer != nullptr && thread_caret.window != nullptr) {
     observer->caret_changed(thread_caret.window);
   }
@@ -48,14 +74,30 @@ void fit_surface(Window* window) {
 void forget_focus_and_caret(WindowHandle window) {
   if (focused == window) focused = nullptr;
   if (thread_caret.window == window) thread_caret = Caret{};
+  std::lock_guard guard(published_mutex);
+  published()[platform::os::thread_id()] = {focused, thread_caret};
+}
+
+WindowHandle focus_of_thread(uint32_t thread) {
+  std::lock_guard guard(published_mutex);
+  auto found = published().find(thread);
+  return found == published().end() ? nullptr : found->second.focused;
+}
+
+Caret caret_of_thread(uint32_t thread) {
+  std::lock_guard guard(published_mutex);
+  auto found = published().find(thread);
+  return found == published().end() ? Caret{} : found->second.caret;
 }
 
 bool set_window_rect(WindowHandle window, const Rect& rect) {
-  return with_window(window, [&](Window& w) {
+  bool set = with_window(window, [&](Window& w) {
     w.rect = rect;
     fit_surface(&w);
     return true;
   });
+  notify_screen(window);
+  return set;
 }
 
 Rect window_rect(WindowHandle window) {
@@ -67,19 +109,23 @@ Rect client_rect(WindowHandle window) {
 }
 
 bool set_scroll_range(WindowHandle window, int minimum, int maximum) {
-  return with_window(window, [&](Window& w) {
+  bool set = with_window(window, [&](Window& w) {
     w.scroll_bar.minimum = minimum;
     w.scroll_bar.maximum = maximum;
     w.scroll_bar.position = std::clamp(w.scroll_bar.position, minimum, std::max(minimum, maximum));
     return true;
   });
+  notify_screen(window);
+  return set;
 }
 
 bool set_scroll_position(WindowHandle window, int position) {
-  return with_window(window, [&](Window& w) {
+  bool set = with_window(window, [&](Window& w) {
     w.scroll_bar.position = std::clamp(position, w.scroll_bar.minimum, std::max(w.scroll_bar.minimum, w.scroll_bar.maximum));
     return true;
   });
+  notify_screen(window);
+  return set;
 }
 
 ScrollBar scroll_bar(WindowHandle window) {
@@ -104,6 +150,7 @@ WindowHandle set_focus(WindowHandle window) {
   WindowHandle previous = focused;
   if (window == previous || (window != nullptr && !is_window(window))) return previous;
   focused = window;
+  publish_input();
   if (previous != nullptr) send_message(previous, kKillFocusMessage, reinterpret_cast<uintptr_t>(window), 0);
   if (window != nullptr) send_message(window, kSetFocusMessage, reinterpret_cast<uintptr_t>(previous), 0);
   return previous;
@@ -167,6 +214,7 @@ bool update_window(WindowHandle window) {
     return due;
   });
   if (paint) send_message(window, kPaintMessage, 0, 0);
+  notify_screen(window);
   return is_window(window);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "forms/preview/window/about_box.h"
@@ -21,6 +22,7 @@
 #include "platform/gdi/metafile.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/windows/window_parents.h"
+#include "platform/ui/windows/window_pixels.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 
@@ -422,10 +424,12 @@ TEST(PreviewWindow, ToolBarFailuresAreReportedWithTheirCodes) {
 }
 
 // The shown page equals the page file played at the zoom, and ImageMagick's
-// own drawing of the page's boxes at that zoom.
+// own drawing of the page's boxes at that zoom; the page frame's picture,
+// which a presenter shows, holds the same pixels, beside the tool bar.
 TEST(PreviewWindow, ShownPageEqualsThePageFileAtTheZoom) {
   PreviewJob job(1, {}, ZoomMode::kPercent, 50);
   PreviewWindow& w = open_preview();
+  EXPECT_TRUE(ui::is_visible(w.toolbar));
   for (int zoom : {50, 25, 150}) {
     if (zoom != 50) enter(w, kZoomBoxId, decimal_u16(zoom));
     std::string shown = job.job.top.file("shown" + std::to_string(zoom) + ".png");
@@ -434,6 +438,18 @@ TEST(PreviewWindow, ShownPageEqualsThePageFileAtTheZoom) {
     std::unique_ptr<gdi::Metafile> page(gdi::load_metafile((job.job.folder / page_name(1)).string()));
     std::unique_ptr<gdi::DeviceContext, DeviceContextDeleter> played(gdi::DeviceContext::create_image(width, height));
     ASSERT_TRUE(page->play(played.get(), {0, 0, width, height}));
+    auto picture = ui::window_pixels(w.page_frame);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, width);
+    ASSERT_EQ(picture->height, height);
+    int32_t rows_width = 0, rows_height = 0, stride = 0;
+    const uint8_t* rows = played->image_rows(&rows_width, &rows_height, &stride);
+    for (int y = 0; y < height; ++y) {
+      ASSERT_EQ(std::memcmp(picture->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                            rows + static_cast<size_t>(y) * static_cast<size_t>(stride), static_cast<size_t>(width) * 4),
+                0)
+          << "row " << y << " at " << zoom;
+    }
     std::string expected = job.job.top.file("played.png");
     ASSERT_TRUE(played->save_png(expected));
     auto s = [&](int v) { return std::to_string(v * zoom / 100); };

@@ -161,8 +161,17 @@ intptr_t self_ending_dialog(WindowHandle dialog, uint32_t message, uintptr_t, in
   if (message == kInitDialogMessage) post_message(dialog, kUserMessage, 0, 0);
   if (message == kUserMessage) {
     EXPECT_FALSE(window_enabled(dialog_owner(dialog))) << "the owner waits";
+    EXPECT_TRUE(is_visible(dialog)) << "shown while it runs";
     end_dialog(dialog, 42);
   }
+  return 0;
+}
+
+// Closed from its system menu (the window manager's close box), the dialog
+// hears the close message and ends.
+intptr_t closing_dialog(WindowHandle dialog, uint32_t message, uintptr_t, intptr_t) {
+  if (message == kInitDialogMessage) post_message(dialog, kSystemCommandMessage, kCloseCommand, 0);
+  if (message == kCloseMessage) end_dialog(dialog, 7);
   return 0;
 }
 
@@ -171,6 +180,7 @@ TEST_F(DialogTest, ModalDialogsDisableTheirOwnerUntilTheyEnd) {
   EXPECT_TRUE(window_enabled(dialog_));
   EXPECT_EQ(windows_of_class(u"CobplatDialog").size(), 1u) << "the modal dialog is gone";
   EXPECT_EQ(dialog_box(sample(), nullptr, dialog_, 0), -1);
+  EXPECT_EQ(dialog_box(sample(), &closing_dialog, dialog_, 0), 7);
 }
 
 TEST(DialogResourceTest, TemplatesComeFromResourceLibraries) {

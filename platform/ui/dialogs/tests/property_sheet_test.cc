@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/windows/window_parents.h"
+
 namespace platform::ui {
 namespace sheet_testing {
 
@@ -76,6 +78,7 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheSheetIsSetUpByItsCallb
   EXPECT_EQ(window_title(sheet_), u"Seven");
   EXPECT_EQ(list_items(sheet_, kSheetTabControl), (std::vector<std::u16string>{u"Page 0", u"Page 1", u"Page 2"}));
   EXPECT_NE(sheet_page(sheet_, 0), nullptr);
+  EXPECT_EQ(window_parent(sheet_page(sheet_, 0)), sheet_) << "a page lies inside its sheet";
   EXPECT_EQ(sheet_page(sheet_, 2), nullptr);
   ASSERT_TRUE(select_tab(sheet_, kSheetTabControl, 2));
   EXPECT_EQ(current_sheet_page(sheet_), 2u);

@@ -18,7 +18,7 @@ TEST(BatchSessionTest, APipedProgramReadsItsStandardInputAndWritesPlainLines) {
   testing_support::TempDir dir;
   std::string out = dir.file("out");
   std::string err = dir.file("err");
-  std::string command = "printf 'ABC\\nXYZ\\n' | env -u COBPLAT_CONSOLE @WinCloseMsg=OFF timeout 20 " +
+  std::string command = "printf 'ABC\\nXYZ\\n' | env -u COBPLAT_CONSOLE -u DISPLAY -u WAYLAND_DISPLAY @WinCloseMsg=OFF timeout 20 " +
                         testing_support::built(CONSOLE_BATCH_FILE) + " >" + out + " 2>" + err;
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));

@@ -33,7 +33,7 @@ TEST(TerminalSessionTest, TheConsoleWindowIsShownOnTheTerminalAndTakesTypedLines
   std::string tmux = "tmux -u -L " + socket + " ";
   std::string answer = dir.file("answer");
   std::string program = testing_support::built(CONSOLE_SESSION_FILE);
-  ASSERT_EQ(std::system((tmux + "new-session -d -x 90 -y 30 -s console 'env -u COBPLAT_CONSOLE @WinCloseMsg=OFF " +
+  ASSERT_EQ(std::system((tmux + "new-session -d -x 90 -y 30 -s console 'env -u COBPLAT_CONSOLE -u DISPLAY -u WAYLAND_DISPLAY @WinCloseMsg=OFF " +
                          program + " " + answer + "; sleep 30'")
                             .c_str()),
             0);

@@ -1,0 +1,176 @@
+// The desktop's presenter: one thread runs GTK's main loop for the whole
+// process and shows every top-level window of the window layer, whichever
+// thread owns it. The layer's threads only record which windows changed
+// (under `mutex_`) and wake the loop; the loop reads the windows' state and
+// keeps one ShownWindow per visible top-level window. A message box waits
+// on its own thread only.
+#include <gtk/gtk.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/gtk/screen_message_box.h"
+#include "platform/ui/gtk/shown_window.h"
+#include "platform/ui/gtk/user_input.h"
+#include "platform/ui/screen/screen_presenter.h"
+#include "platform/ui/windows/window_parents.h"
+
+namespace platform::ui::screen {
+namespace {
+
+// The class of the desktop window, which is never shown.
+constexpr char16_t kDesktopClass[] = u"#32769";
+
+class GtkPresenter final : public ScreenPresenter {
+ public:
+  void window_changed(WindowHandle window) override { schedule(window); }
+  void window_destroyed(WindowHandle window) override { schedule(window); }
+
+  platform::os::BoxAnswer message_box(std::string_view text, std::string_view caption,
+                                      platform::os::BoxStyle style) override {
+    struct Request {
+      std::string text;
+      std::string caption;
+      platform::os::BoxStyle style;
+      std::promise<platform::os::BoxAnswer> answer;
+    };
+    auto* request = new Request{std::string(text), std::string(caption), style, {}};
+    std::future<platform::os::BoxAnswer> answer = request->answer.get_future();
+    g_main_context_invoke(nullptr, +[](gpointer data) -> gboolean {
+      auto* asked = static_cast<Request*>(data);
+      show_message_box(asked->text, asked->caption, asked->style, [asked](platform::os::BoxAnswer chosen) {
+        asked->answer.set_value(chosen);
+        delete asked;
+      });
+      return G_SOURCE_REMOVE;
+    }, request);
+    return answer.get();
+  }
+
+  std::optional<Rect> shown_place(WindowHandle window) override {
+    struct Query {
+      GtkPresenter* presenter;
+      WindowHandle window;
+      std::promise<std::optional<Rect>> place;
+    } query{this, window, {}};
+    std::future<std::optional<Rect>> place = query.place.get_future();
+    g_main_context_invoke(nullptr, +[](gpointer data) -> gboolean {
+      auto* asked = static_cast<Query*>(data);
+      asked->place.set_value(asked->presenter->place_on_loop(asked->window));
+      return G_SOURCE_REMOVE;
+    }, &query);
+    return place.get();
+  }
+
+ private:
+  void schedule(WindowHandle window) {
+    std::lock_guard guard(mutex_);
+    dirty_.insert(window);
+    if (sync_due_) return;
+    sync_due_ = true;
+    g_idle_add_full(G_PRIORITY_DEFAULT, &GtkPresenter::sync_now, this, nullptr);
+  }
+
+  static gboolean sync_now(gpointer data) {
+    static_cast<GtkPresenter*>(data)->sync();
+    return G_SOURCE_REMOVE;
+  }
+
+  bool shown_on_desktop(WindowHandle window, const std::vector<WindowHandle>& desktop) const {
+    return is_visible(window) && window_parent(window) == nullptr && dialog_of_control(window) == nullptr &&
+           std::find(desktop.begin(), desktop.end(), window) == desktop.end();
+  }
+
+  // On the loop's thread: the shown windows brought in line with the model.
+  void sync() {
+    std::set<WindowHandle> dirty;
+    {
+      std::lock_guard guard(mutex_);
+      dirty.swap(dirty_);
+      sync_due_ = false;
+    }
+    std::vector<WindowHandle> desktop = windows_of_class(kDesktopClass);
+    std::set<WindowHandle> wanted;
+    for (WindowHandle window : all_windows()) {
+      if (shown_on_desktop(window, desktop)) wanted.insert(window);
+    }
+    for (auto it = shown_.begin(); it != shown_.end();) {
+      if (wanted.count(it->first) == 0) it = shown_.erase(it);
+      else ++it;
+    }
+    std::set<WindowHandle> changed_tops;
+    for (WindowHandle window : dirty) {
+      if (is_window(window)) changed_tops.insert(top_of(window));
+    }
+    for (WindowHandle window : wanted) {
+      bool created = false;
+      if (shown_.count(window) == 0) {
+        shown_.emplace(window, std::make_unique<ShownWindow>(window));
+        created = true;
+      }
+      // An owned dialog's modality follows its owner's enabled state, which
+      // another window's change may have turned: owned dialogs are always
+      // looked at again.
+      WindowHandle owner = dialog_owner(window);
+      if (!created && changed_tops.count(window) == 0 && owner == nullptr) continue;
+      auto found = owner != nullptr ? shown_.find(top_of(owner)) : shown_.end();
+      shown_[window]->update(found != shown_.end() ? found->second.get() : nullptr);
+    }
+  }
+
+  std::optional<Rect> place_on_loop(WindowHandle window) {
+    if (!is_window(window)) return std::nullopt;
+    auto found = shown_.find(top_of(window));
+    if (found == shown_.end()) return std::nullopt;
+    double x = 0;
+    double y = 0;
+    found->second->content_origin(&x, &y);
+    int dx = static_cast<int>(x);
+    int dy = static_cast<int>(y);
+    for (const HitTarget& target : found->second->composition().targets) {
+      if (target.window == window && target.kind != HitTarget::Kind::kScrollBar) {
+        const Box& box = target.box;
+        return Rect{dx + box.left, dy + box.top, dx + box.left + box.width, dy + box.top + box.height};
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::mutex mutex_;
+  std::set<WindowHandle> dirty_;
+  bool sync_due_ = false;
+  std::map<WindowHandle, std::unique_ptr<ShownWindow>> shown_;  // the loop's thread only
+};
+
+}  // namespace
+}  // namespace platform::ui::screen
+
+// Opens the display the environment names and starts the presenter's
+// thread; null (and no thread) when no display opens.
+extern "C" __attribute__((visibility("default"))) platform::ui::ScreenPresenter* cobplat_open_screen() {
+  // Pixels reach the screen as painted: the software renderer scales and
+  // filters nothing, whatever the machine's graphics.
+  setenv("GSK_RENDERER", "cairo", 0);
+  // Nor is a GL driver loaded for a renderer that does not use it.
+  setenv("GDK_DEBUG", "gl-disable", 0);
+  std::promise<bool> opened;
+  std::future<bool> result = opened.get_future();
+  std::thread([&opened] {
+    if (!gtk_init_check()) {
+      opened.set_value(false);
+      return;
+    }
+    opened.set_value(true);
+    for (;;) g_main_context_iteration(nullptr, TRUE);
+  }).detach();
+  if (!result.get()) return nullptr;
+  static auto* presenter = new platform::ui::screen::GtkPresenter();
+  return presenter;
+}

@@ -1,0 +1,78 @@
+// The seam between the window layer and a presenter that shows its windows
+// on a desktop. The presenter lives in a library of its own
+// (libplatform_screen.so, GTK 4) that the layer loads only when the process
+// has a display and the setting does not keep windows off it, so programs and
+// tests without a display never load GTK.
+//
+// The layer tells the presenter of every change a person could see (from
+// whichever thread makes it); the presenter reads the windows' state through
+// the layer's ordinary accessors on its own thread and answers with messages
+// posted to the threads that own the windows. No lock of the layer is held
+// while the presenter is told.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "platform/os/messages/message_box.h"
+#include "platform/ui/windows/window.h"
+
+namespace platform::ui {
+
+// Where the process's windows are seen, from COBPLAT_CONSOLE and the
+// display: "HEADLESS" keeps every window as the layer's state only;
+// "TERMINAL" keeps them off the desktop (the console window on the
+// terminal, as without a display); "SCREEN" or no setting shows them on the
+// desktop when DISPLAY or WAYLAND_DISPLAY names one and it opens.
+enum class WindowShowing { kHeadless, kTerminal, kScreen };
+WindowShowing window_showing_setting();
+
+class ScreenPresenter {
+ public:
+  virtual ~ScreenPresenter() = default;
+  // Something of the window a person could see changed: its state, its
+  // contents or a child's. Cheap: the presenter shows it again soon.
+  virtual void window_changed(WindowHandle window) = 0;
+  // The window is being destroyed; the presenter drops what it shows of it.
+  virtual void window_destroyed(WindowHandle window) = 0;
+  // A message box on the desktop: the calling thread waits for the button
+  // the person clicks (or the box's closing, which answers Cancel, or its
+  // last button when it has no Cancel).
+  virtual platform::os::BoxAnswer message_box(std::string_view text, std::string_view caption,
+                                              platform::os::BoxStyle style) = 0;
+  // Where the window (a control, a child or a top-level window) was drawn
+  // last, in pixels of its top-level window on the desktop (its menu bar
+  // above the content counted); nothing while it is not shown. Tests and
+  // automation click there.
+  virtual std::optional<Rect> shown_place(WindowHandle window) = 0;
+};
+
+// The running presenter, or null; started by the first window the process
+// makes when the setting and the display allow it.
+ScreenPresenter* screen_presenter();
+// Starts the presenter once for the process if it is wanted and can run.
+ScreenPresenter* start_screen_presenter();
+
+// Tells the presenter (when one runs) of a change of the window.
+void notify_screen(WindowHandle window);
+
+// Runs `action` on the thread that owns the window, at its next message
+// (posted; the presenter's way of playing the user, as click_item and the
+// key messages are played on that thread). False when the window is gone.
+bool run_on_window_thread(WindowHandle window, std::function<void()> action);
+// The message that carries such an action (first: the action, owned).
+inline constexpr uint32_t kScreenActionMessage = 0x7FF0;
+
+// What a presenter reads of another thread: its keyboard focus and caret.
+WindowHandle focus_of_thread(uint32_t thread);
+Caret caret_of_thread(uint32_t thread);
+// The thread that owns the window (0 when it is gone).
+uint32_t window_thread(WindowHandle window);
+// Every window of the process, in the order they were made.
+std::vector<WindowHandle> all_windows();
+// The window's style bits.
+uint32_t window_style(WindowHandle window);
+
+}  // namespace platform::ui
