@@ -44,14 +44,31 @@ SQLLEN fill_text(const Request& request, const HostBinding& b, const uint8_t* it
 
 
 // SQLParamOptions for a parameter array, unless @SQL_MULTIPLE_UPDATE is
-// OFF, which allows one row only.
-int set_parameter_rows(const Request& request, void* statement, const SqlConnectionEntry& entry, uint64_t rows) {
+// OFF, which allows one row only. A handle whose parameter set has the
+// size already (a new handle has one row) needs no call.
+int set_parameter_rows(const Request& request, void* statement, const SqlConnectionEntry& entry, uint64_t rows,
+                       uint64_t& handle_rows) {
   if (behaviour_option(entry, kMultipleUpdate) == kBehaviourOff) {
     if (rows == 1) return 0;
     report_own(request, kMultipleUpdateOff);
     return -1;
   }
-  return reported_ok(request, SQLParamOptions(statement, rows, nullptr), statement) ? 0 : -1;
+  if (rows == handle_rows) return 0;
+  if (!reported_ok(request, SQLParamOptions(statement, rows, nullptr), statement)) return -1;
+  handle_rows = rows;
+  return 0;
+}
+
+ParameterShape shape_of(const HostBinding& b) {
+  return ParameterShape{b.value_type, b.sql_type, b.column_size, b.decimal_digits, static_cast<int64_t>(b.slot)};
+}
+
+bool shapes_match(const std::vector<BoundReference>& references, const std::vector<ParameterShape>& shapes) {
+  if (references.size() != shapes.size()) return false;
+  for (size_t r = 0; r < references.size(); ++r) {
+    if (!(shape_of(references[r].binding) == shapes[r])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -72,14 +89,23 @@ SQLLEN fill_slot(const Request& request, const HostBinding& b, const uint8_t* it
   return SQL_NULL_DATA;
 }
 
-int bind_parameters(const Request& request, void* statement, const SqlConnectionEntry& entry) {
+int bind_parameters(const Request& request, void* statement, const SqlConnectionEntry& entry,
+                    BoundParameters* bound) {
+  BoundParameters fresh;
+  if (bound == nullptr) bound = &fresh;
   HostWork work;
-  if (prepare_host_work(request, false, work) < 0) return -1;
-  const std::vector<BoundReference>& references = work.references;
+  if (prepare_host_work(request, false, work, bound == &fresh ? nullptr : &bound->references) < 0) return -1;
+  const std::vector<BoundReference>& references = *work.references;
   const RowCount& count = work.count;
   const WorkBuffer& buffer = work.buffer;
+  bound->reshaped = !shapes_match(references, bound->shapes);
   if (references.empty()) return 0;
-  if (count.from_record && set_parameter_rows(request, statement, entry, count.rows) < 0) return -1;
+  if (count.from_record && set_parameter_rows(request, statement, entry, count.rows, bound->rows) < 0) return -1;
+  const bool bound_already = !bound->reshaped && bound->buffer == buffer.data && bound->buffer_rows == count.rows;
+  if (!bound_already) {
+    bound->shapes.clear();
+    bound->buffer = nullptr;
+  }
   for (size_t r = 0; r < references.size(); ++r) {
     const BoundReference& reference = references[r];
     const HostBinding& b = reference.binding;
@@ -88,12 +114,16 @@ int bind_parameters(const Request& request, void* statement, const SqlConnection
       length = fill_slot(request, b, reference.item + row * b.element, buffer.slot(reference, row));
       if (reference.indicator != nullptr && read_indicator(reference, row) < 0) length = SQL_NULL_DATA;
     }
+    if (bound_already) continue;
     const SQLRETURN result =
         SQLBindParameter(statement, static_cast<SQLUSMALLINT>(r + 1), SQL_PARAM_INPUT, b.value_type, b.sql_type,
                          b.column_size, b.decimal_digits, buffer.slot(reference, 0), static_cast<SQLLEN>(b.slot),
                          &buffer.length(r, 0));
     if (!reported_ok(request, result, statement)) return -1;
+    bound->shapes.push_back(shape_of(b));
   }
+  bound->buffer = buffer.data;
+  bound->buffer_rows = count.rows;
   return 0;
 }
 

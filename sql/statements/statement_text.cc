@@ -39,12 +39,14 @@ int dynamic_text(const Request& request, std::string& text) {
 }  // namespace
 
 int build_statement_text(const Request& request, StatementText& out) {
-  std::string text;
+  std::string dynamic;
+  std::string_view text;
   const SqlStaticStatement* record = request.block->static_statement;
   if (request.block->dynamic_text != 0 || request.block->code == kDynamicTextCode || record == nullptr) {
-    if (dynamic_text(request, text) < 0) return -1;
+    if (dynamic_text(request, dynamic) < 0) return -1;
+    text = dynamic;
   } else {
-    text.assign(record->text, record->length);
+    text = std::string_view(record->text, record->length);
   }
   if (text.size() > kLongestStatementText) {
     report_own(request, kStatementTooLong);

@@ -277,12 +277,18 @@ TEST_F(HostVariablesTest, DescriptorsThatCannotWorkFailTheStatement) {
 }
 
 TEST_F(HostVariablesTest, ABufferThatCannotBeHadEndsTheRunWith370) {
-  HostBlock host;
-  host.rows(0xFFFFFFFFu);
-  static char item[2];
-  host.refer(false, host.variable(item, 0xFFFF, 0, 129));
-  host.refer(false, host.variable(item, 0xFFFF, 0, 129));
-  ends_with([&] { insert(host, "select 1"); }, 370, "370");
+  // Beyond what 64 bits hold, and beyond the 32-bit sizes of the memory
+  // service (70,000 rows of two 196,606-byte slots: 27.5 GB, which a cut
+  // size would have turned into a block of 1.7 GB).
+  for (uint32_t rows : {0xFFFFFFFFu, 70000u}) {
+    SCOPED_TRACE(rows);
+    HostBlock host;
+    host.rows(rows);
+    static char item[2];
+    host.refer(false, host.variable(item, 0xFFFF, 0, 129));
+    host.refer(false, host.variable(item, 0xFFFF, 0, 129));
+    ends_with([&] { insert(host, "select 1"); }, 370, "370");
+  }
 }
 
 }  // namespace
