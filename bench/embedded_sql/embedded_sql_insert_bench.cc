@@ -54,9 +54,11 @@ long price_cents(long i) { return i % 9999999; }
 long quantity_cents(long i) { return -(i % 777777); }
 double ratio_of(long i) { return static_cast<double>(i) / 3; }
 
+// S9(7)V99 as embedded SQL sends it: the sign, seven digits, the point and
+// two places.
 std::string decimal_text(long cents) {
   char text[24];
-  std::snprintf(text, sizeof text, "%s%ld.%02ld", cents < 0 ? "-" : "", std::labs(cents) / 100, std::labs(cents) % 100);
+  std::snprintf(text, sizeof text, "%c%07ld.%02ld", cents < 0 ? '-' : '+', std::labs(cents) / 100, std::labs(cents) % 100);
   return text;
 }
 
@@ -167,7 +169,8 @@ double embedded_prepared(HostRows& host) {
 }
 
 // The rows as a C program of the driver manager holds them: texts for the
-// name and the decimals (as embedded SQL sends decimals), binaries else.
+// name and the decimals (in the form embedded SQL sends them, so that the
+// driver has the same work), binaries else.
 struct DirectRows {
   struct Row {
     char name[21];
