@@ -114,7 +114,7 @@ bool same_source(const Request& request, const std::string& kept) {
 }  // namespace
 
 int cached_references(const Request& request, Direction direction, ReferenceCache& cache) {
-  if (same_source(request, cache.source)) return 0;
+  if (same_source(request, cache.source)) return 1;
   cache.source.clear();
   if (collect_references(request, direction, cache.references) < 0) return -1;
   reference_source(request, [&](const void* bytes, size_t size) {

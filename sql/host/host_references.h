@@ -33,7 +33,8 @@ struct ReferenceCache {
   std::string source;
   std::vector<BoundReference> references;
 };
-// collect_references through the cache.
+// collect_references through the cache: 1 when the kept references were
+// taken, 0 when they were collected again, -1 after a report.
 int cached_references(const Request& request, Direction direction, ReferenceCache& cache);
 
 // 2-byte indicator values, one per row.

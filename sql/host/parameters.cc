@@ -93,19 +93,23 @@ int bind_parameters(const Request& request, void* statement, const SqlConnection
                     BoundParameters* bound) {
   BoundParameters fresh;
   if (bound == nullptr) bound = &fresh;
+  // Until this call has bound everything, nothing is known to be bound: a
+  // failure on the way leaves the cache with references other than those
+  // the handle has.
+  const void* bound_buffer = bound->buffer;
+  bound->buffer = nullptr;
   HostWork work;
   if (prepare_host_work(request, false, work, bound == &fresh ? nullptr : &bound->references) < 0) return -1;
   const std::vector<BoundReference>& references = *work.references;
   const RowCount& count = work.count;
   const WorkBuffer& buffer = work.buffer;
-  bound->reshaped = !shapes_match(references, bound->shapes);
+  // References taken unchanged from the cache have the shapes bound by the
+  // last call that bound them all.
+  bound->reshaped = !(work.from_cache && bound_buffer != nullptr) && !shapes_match(references, bound->shapes);
   if (references.empty()) return 0;
   if (count.from_record && set_parameter_rows(request, statement, entry, count.rows, bound->rows) < 0) return -1;
-  const bool bound_already = !bound->reshaped && bound->buffer == buffer.data && bound->buffer_rows == count.rows;
-  if (!bound_already) {
-    bound->shapes.clear();
-    bound->buffer = nullptr;
-  }
+  const bool bound_already = !bound->reshaped && bound_buffer == buffer.data && bound->buffer_rows == count.rows;
+  if (!bound_already) bound->shapes.clear();
   for (size_t r = 0; r < references.size(); ++r) {
     const BoundReference& reference = references[r];
     const HostBinding& b = reference.binding;

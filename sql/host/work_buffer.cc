@@ -72,8 +72,10 @@ WorkBuffer renew_work_buffer(const Request& request, void** field, std::vector<B
 int prepare_host_work(const Request& request, bool output, HostWork& work, ReferenceCache* cache) {
   const Direction direction = output ? Direction::kOutput : Direction::kInput;
   if (cache != nullptr) {
-    if (cached_references(request, direction, *cache) < 0) return -1;
+    const int taken = cached_references(request, direction, *cache);
+    if (taken < 0) return -1;
     work.references = &cache->references;
+    work.from_cache = taken == 1;
   } else if (collect_references(request, direction, work.collected) < 0) {
     return -1;
   }

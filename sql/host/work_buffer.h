@@ -50,6 +50,7 @@ struct HostWork {
 
   std::vector<BoundReference> collected;
   std::vector<BoundReference>* references = &collected;
+  bool from_cache = false;          // the references are the cache's, unchanged
   RowCount count;
   WorkBuffer buffer;
 };
