@@ -285,7 +285,7 @@ double pyodbc_insert(const std::string& folder, long rows) {
 
 int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
   const size_t only = argc > 3 ? static_cast<size_t>(std::atoi(argv[3])) : 0;
   OdbcFolder folder("rows.db");
   const std::string database = folder.path() + "/rows.db";

@@ -59,6 +59,16 @@ int set_parameter_rows(const Request& request, void* statement, const SqlConnect
   return 0;
 }
 
+// An input slot of narrow text (alphanumeric or numeric) is ended with a
+// NUL: unless the text holds a NUL of its own, its length goes to the
+// driver as SQL_NTS, which the drivers take without copying the value to
+// end it (the SQLite driver copies every value of a given length). The
+// value the driver reads is the same.
+SQLLEN input_length(const HostBinding& b, const uint8_t* slot, SQLLEN length) {
+  if (length <= 0 || b.value_type != SQL_C_CHAR) return length;
+  return std::memchr(slot, 0, static_cast<size_t>(length)) == nullptr ? SQL_NTS : length;
+}
+
 ParameterShape shape_of(const HostBinding& b) {
   return ParameterShape{b.value_type, b.sql_type, b.column_size, b.decimal_digits, static_cast<int64_t>(b.slot)};
 }
@@ -115,7 +125,8 @@ int bind_parameters(const Request& request, void* statement, const SqlConnection
     const HostBinding& b = reference.binding;
     for (uint64_t row = 0; row < count.rows; ++row) {
       SQLLEN& length = buffer.length(r, row);
-      length = fill_slot(request, b, reference.item + row * b.element, buffer.slot(reference, row));
+      uint8_t* slot = buffer.slot(reference, row);
+      length = input_length(b, slot, fill_slot(request, b, reference.item + row * b.element, slot));
       if (reference.indicator != nullptr && read_indicator(reference, row) < 0) length = SQL_NULL_DATA;
     }
     if (bound_already) continue;

@@ -77,11 +77,20 @@ int run_immediate(const Request& request) {
   const bool dynamic = request.code() == kDynamicTextCode;
   StatementText text;
   if (!dynamic) {
-    if (build_statement_text(request, text) < 0) return -1;
-    // Only keepable texts are kept.
-    if (KeptStatement* kept = find_kept(entry, text)) {
+    // Most texts reach the driver as they stand: a kept form is looked for
+    // with the text so before one is built.
+    bool built = false;
+    const std::string_view as_it_stands = text_as_it_stands(request);
+    KeptStatement* kept = find_kept(entry, as_it_stands);
+    if (kept == nullptr) {
+      if (build_statement_text(request, text) < 0) return -1;
+      built = true;
+      if (as_it_stands.empty()) kept = find_kept(entry, text);
+    }
+    if (kept != nullptr) {
       const int ran = run_kept(request, entry, kept);
       if (ran != kRunAfresh) return ran;
+      if (!built && build_statement_text(request, text) < 0) return -1;
       return run_and_keep(request, frame, std::move(text));
     }
     const TextEffect effect = text_effect(text);

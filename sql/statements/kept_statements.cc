@@ -50,17 +50,31 @@ TextEffect text_effect(const StatementText& text) {
   return TextEffect::kDropsKept;
 }
 
-KeptStatement* find_kept(SqlConnectionEntry& entry, const StatementText& text) {
+// The kept form whose text `same` says is the one sought.
+template <typename Same>
+KeptStatement* find_by_hash(SqlConnectionEntry& entry, size_t hash, Same same) {
   KeptList* list = list_of(entry);
   if (list == nullptr) return nullptr;
-  const size_t hash = hash_of(text);
   for (KeptStatement& kept : list->entries) {
-    if (kept.hash != hash || kept.text.wide != text.wide) continue;
-    if (text.wide ? kept.text.utf16 != text.utf16 : kept.text.narrow != text.narrow) continue;
+    if (kept.hash != hash || !same(kept.text)) continue;
     kept.last_run = ++list->clock;
     return &kept;
   }
   return nullptr;
+}
+
+KeptStatement* find_kept(SqlConnectionEntry& entry, const StatementText& text) {
+  if (entry.kept_statements == nullptr) return nullptr;
+  return find_by_hash(entry, hash_of(text), [&text](const StatementText& kept) {
+    return kept.wide == text.wide && (text.wide ? kept.utf16 == text.utf16 : kept.narrow == text.narrow);
+  });
+}
+
+KeptStatement* find_kept(SqlConnectionEntry& entry, std::string_view narrow) {
+  if (entry.kept_statements == nullptr || narrow.empty()) return nullptr;
+  // The hash of a view is the hash of a string of the same characters.
+  return find_by_hash(entry, std::hash<std::string_view>{}(narrow),
+                      [narrow](const StatementText& kept) { return !kept.wide && kept.narrow == narrow; });
 }
 
 void keep_statement(SqlConnectionEntry& entry, StatementText&& text, void* statement, BoundParameters&& parameters) {

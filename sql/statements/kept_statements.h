@@ -58,8 +58,10 @@ enum class TextEffect {
 };
 TextEffect text_effect(const StatementText& text);
 
-// The kept form of the text on the connection, or null.
+// The kept form of the text on the connection, or null; a narrow text may
+// be given as it stands.
 KeptStatement* find_kept(SqlConnectionEntry& entry, const StatementText& text);
+KeptStatement* find_kept(SqlConnectionEntry& entry, std::string_view narrow);
 // Keeps `statement`, prepared from `text` and bound as `parameters`.
 void keep_statement(SqlConnectionEntry& entry, StatementText&& text, void* statement, BoundParameters&& parameters);
 // The failed execution of `statement` failed because the driver no longer

@@ -61,6 +61,17 @@ int build_statement_text(const Request& request, StatementText& out) {
   return 0;
 }
 
+std::string_view text_as_it_stands(const Request& request) {
+  const SqlStaticStatement* record = request.block->static_statement;
+  if (request.block->dynamic_text != 0 || request.block->code == kDynamicTextCode || record == nullptr ||
+      request.wide() || record->length > kLongestStatementText) {
+    return {};
+  }
+  const std::string_view text(record->text, record->length);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? text : std::string_view();
+}
+
 SQLRETURN exec_direct(void* statement, const StatementText& text) {
   if (text.wide) {
     return SQLExecDirectW(statement, (SQLWCHAR*)text.utf16.data(), static_cast<SQLINTEGER>(text.utf16.size()));
