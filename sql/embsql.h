@@ -239,6 +239,7 @@ struct SqlConnectionEntry {
   uint16_t manual_commit;
   SqlOptionSlot statement_options[3];
   SqlOptionSlot behaviour_options[3];
+  void* kept_statements;                // embsql's statements run at once kept prepared, null when none
 };
 
 struct SqlObjectEntry {

@@ -5,6 +5,7 @@
 #include <sqlext.h>
 
 #include "sql/connections/scope.h"
+#include "sql/statements/kept_statements.h"
 
 namespace embsql {
 namespace {
@@ -24,6 +25,7 @@ void release_table(const Request& request, int32_t scope, SqlConnectionEntry*& t
 }  // namespace
 
 void release_connection(PCB* pcb, SqlConnectionEntry& entry) {
+  drop_kept_statements(entry);
   if (entry.connection != nullptr) {
     if (!SQL_SUCCEEDED(SQLDisconnect(entry.connection))) {
       SQLTransact(SQL_NULL_HENV, entry.connection, SQL_ROLLBACK);

@@ -49,6 +49,7 @@ int collect_references(const Request& request, Direction direction, std::vector<
   int32_t count;
   std::memcpy(&count, list, sizeof count);
   const bool long_entries = request.thread->format_level >= kSqlLongReferenceLevel;
+  if (count > 0) references.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     const Reference entry = reference_at(list, static_cast<uint32_t>(i), long_entries);
     const bool output = (entry.flags & kSqlReferenceOutput) != 0;
@@ -71,6 +72,54 @@ int collect_references(const Request& request, Direction direction, std::vector<
     }
     references.push_back(bound);
   }
+  return 0;
+}
+
+namespace {
+
+// Hands `take` everything collect_references reads, piece by piece.
+template <typename Take>
+void reference_source(const Request& request, Take take) {
+  const auto* list = static_cast<const uint8_t*>(request.block->host_references);
+  const auto* descriptors = static_cast<const SqlHostVariable*>(request.block->host_descriptors);
+  const bool long_entries = request.thread->format_level >= kSqlLongReferenceLevel;
+  const uint8_t flags[] = {static_cast<uint8_t>(long_entries), static_cast<uint8_t>(request.unicode()),
+                           static_cast<uint8_t>(request.process != nullptr ? request.process->indicator_mode : 1),
+                           static_cast<uint8_t>(descriptors != nullptr), static_cast<uint8_t>(list != nullptr)};
+  take(flags, sizeof flags);
+  if (list == nullptr) return;
+  int32_t count;
+  std::memcpy(&count, list, sizeof count);
+  if (count <= 0) return;
+  const size_t entry_size = long_entries ? sizeof(SqlHostReference) : sizeof(SqlShortHostReference);
+  take(list, sizeof count + static_cast<size_t>(count) * entry_size);
+  if (descriptors == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) {
+    const Reference entry = reference_at(list, static_cast<uint32_t>(i), long_entries);
+    if (entry.variable != 0) take(&descriptors[entry.variable - 1], sizeof(SqlHostVariable));
+    if (indicator_used(request, entry.indicator)) take(&descriptors[entry.indicator - 1], sizeof(SqlHostVariable));
+  }
+}
+
+bool same_source(const Request& request, const std::string& kept) {
+  size_t at = 0;
+  bool same = !kept.empty();
+  reference_source(request, [&](const void* bytes, size_t size) {
+    same = same && at + size <= kept.size() && std::memcmp(kept.data() + at, bytes, size) == 0;
+    at += size;
+  });
+  return same && at == kept.size();
+}
+
+}  // namespace
+
+int cached_references(const Request& request, Direction direction, ReferenceCache& cache) {
+  if (same_source(request, cache.source)) return 1;
+  cache.source.clear();
+  if (collect_references(request, direction, cache.references) < 0) return -1;
+  reference_source(request, [&](const void* bytes, size_t size) {
+    cache.source.append(static_cast<const char*>(bytes), size);
+  });
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "sql/host/numeric_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace embsql {
 namespace {
@@ -78,16 +79,16 @@ size_t numeric_item_size(NumericKind kind, int digits) {
 
 int item_to_text(NumericKind kind, const uint8_t* item, int digits, int scale, char* text) {
   scale = std::min(scale, digits);
-  char read[kNumericTextCapacity];
   bool negative = false;
-  if (digits < 1 || !read_digits(kind, item, digits, read, negative)) return -1;
-  int length = 0;
-  text[length++] = negative ? '-' : '+';
-  for (int i = 0; i < digits; ++i) {
-    if (i == digits - scale) text[length++] = '.';
-    text[length++] = read[i];
-  }
-  return length;
+  // The digits go straight to their places after the sign; the places
+  // after the point then move one to the right.
+  if (digits < 1 || !read_digits(kind, item, digits, text + 1, negative)) return -1;
+  text[0] = negative ? '-' : '+';
+  if (scale == 0) return digits + 1;
+  char* point = text + 1 + (digits - scale);
+  std::memmove(point + 1, point, static_cast<size_t>(scale));
+  *point = '.';
+  return digits + 2;
 }
 
 int text_to_item(NumericKind kind, const char* text, size_t length, int digits, int scale, uint8_t* item) {

@@ -1,6 +1,7 @@
 // The work buffers of a statement's host variables: the slots of every
 // reference and row (column-wise: a reference's rows follow each other),
-// then their length values, freed and allocated again for each statement.
+// then their length values, in a block of the thread kept from statement
+// to statement.
 #pragma once
 
 #include <sql.h>
@@ -33,18 +34,26 @@ size_t lay_out_work_buffer(const Request& request, std::vector<BoundReference>& 
 // The buffer over `memory` as laid out above.
 WorkBuffer work_buffer_at(uint8_t* memory, size_t lengths_offset, uint64_t rows);
 
-// Frees the buffer held in `field` and allocates one, zero-filled, for the
-// references and rows as laid out above.
+// A zero-filled buffer for the references and rows as laid out above, in
+// the block held in `field` when it is large enough, else in a new block
+// that replaces it (the block is freed with the thread's memory service).
 WorkBuffer renew_work_buffer(const Request& request, void** field, std::vector<BoundReference>& references,
                              uint64_t rows);
 
-// The references of one direction, their row count and their buffer
-// (parameter or column data of the thread): 0, or -1 after a report.
+// The references of one direction (collected, or taken from `cache` when
+// one is given), their row count and their buffer (parameter or column
+// data of the thread): 0, or -1 after a report.
 struct HostWork {
-  std::vector<BoundReference> references;
+  HostWork() = default;
+  HostWork(const HostWork&) = delete;
+  HostWork& operator=(const HostWork&) = delete;
+
+  std::vector<BoundReference> collected;
+  std::vector<BoundReference>* references = &collected;
+  bool from_cache = false;          // the references are the cache's, unchanged
   RowCount count;
   WorkBuffer buffer;
 };
-int prepare_host_work(const Request& request, bool output, HostWork& work);
+int prepare_host_work(const Request& request, bool output, HostWork& work, ReferenceCache* cache = nullptr);
 
 }  // namespace embsql

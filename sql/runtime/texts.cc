@@ -82,6 +82,9 @@ std::u16string driver_units_to_utf16(std::u16string_view units) {
 }
 
 std::string program_text_to_driver(const Request& request, std::string_view text) {
+  // ASCII is the same in every code set of a program and in UTF-8.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::string(text);
   return utf16_to_driver(request.pcb, program_text_to_utf16(request, text));
 }
 

@@ -11,6 +11,7 @@
 #include "sql/diagnostics/result_items.h"
 #include "sql/entry/executors.h"
 #include "sql/host/procedure_parameters.h"
+#include "sql/statements/kept_statements.h"
 #include "sql/statements/statement_frame.h"
 #include "sql/statements/statement_text.h"
 
@@ -120,6 +121,8 @@ int run_call(const Request& request) {
     if (bind_procedure_parameters(request, statement.get(), columns.directions, positions, first, bound) < 0) return -1;
   }
   if (columns.returns_value) return_value_form(text);
+  // A procedure may change anything the kept statements were prepared on.
+  drop_kept_statements(frame.connection());
   if (!reported_ok(request, exec_direct(statement.get(), text), statement.get())) return -1;
   reverse_statement_words(request.block);
   if (references && !columns.directions.empty()) move_procedure_outputs(request, bound);

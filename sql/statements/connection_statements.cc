@@ -11,6 +11,7 @@
 #include "sql/diagnostics/report.h"
 #include "sql/entry/executors.h"
 #include "sql/runtime/texts.h"
+#include "sql/statements/kept_statements.h"
 #include "sql/statements/statement_table.h"
 
 namespace embsql {
@@ -61,6 +62,7 @@ void drop_statements_of(const Request& request, void* connection) {
 // SQLDisconnect and SQLFreeConnect, the entry cleared; false after a report.
 bool disconnect(const Request& request, ScopeView& view, int32_t index) {
   SqlConnectionEntry& entry = view.table[index];
+  drop_kept_statements(entry);
   SQLRETURN result = SQLDisconnect(entry.connection);
   if (result != SQL_SUCCESS) report(request, result, 0, false, entry.connection, nullptr);
   if (result < 0) return false;

@@ -84,7 +84,10 @@ int open_prepared(const Request& request, StatementFrame& frame) {
   }
   if (entry == nullptr) return report_own(request, kNotPrepared), -1;
   if (entry->open == -1) return report_own(request, kCursorAlreadyOpen), -1;
-  if (has_host_references(request) && bind_parameters(request, entry->statement, frame.connection()) < 0) return -1;
+  if (has_host_references(request) &&
+      bind_parameters(request, entry->statement, frame.connection(), bound_parameters(*entry)) < 0) {
+    return -1;
+  }
   const SQLRETURN result = SQLExecute(entry->statement);
   if (result != SQL_SUCCESS) report(request, result, 0, true, nullptr, entry->statement);
   if (result < 0) return -1;

@@ -7,6 +7,7 @@
 #include "sql/entry/executors.h"
 #include "sql/host/parameters.h"
 #include "sql/statements/cursor_names.h"
+#include "sql/statements/kept_statements.h"
 #include "sql/statements/statement_frame.h"
 
 namespace embsql {
@@ -51,6 +52,7 @@ int run_prepare(const Request& request) {
   entry->open = 0;
   record_owner(request, *entry);
   entry->closed_by_transaction = 0;
+  entry->drops_kept = text_effect(text) == TextEffect::kDropsKept ? 1 : 0;
   entry->reserved = 0;
   return 0;
 }
@@ -59,14 +61,19 @@ int run_execute(const Request& request) {
   StatementFrame frame(request);
   if (frame.begin() < 0) return -1;
   void* statement = nullptr;
+  bool drops_kept = false;
+  BoundParameters* bound = nullptr;
   {
     StatementTable table(request);
     if (SqlStatementEntry* entry = table.find(same_statement(request, frame.connection()))) {
       statement = entry->statement;
+      drops_kept = entry->drops_kept != 0;
+      bound = bound_parameters(*entry);
     }
   }
   if (statement == nullptr) return report_own(request, kNotPrepared), -1;
-  if (has_host_references(request) && bind_parameters(request, statement, frame.connection()) < 0) return -1;
+  if (drops_kept) drop_kept_statements(frame.connection());
+  if (has_host_references(request) && bind_parameters(request, statement, frame.connection(), bound) < 0) return -1;
   if (!reported_ok(request, SQLExecute(statement), statement)) return -1;
   return finish_execution(request, statement, frame.connection(), true, true);
 }

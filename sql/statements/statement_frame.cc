@@ -40,16 +40,20 @@ int StatementFrame::begin() {
   return 0;
 }
 
-void* StatementFrame::new_statement(bool cursor_options) {
+void* StatementFrame::new_statement(bool cursor_options, bool* clean) {
   SQLHSTMT statement = nullptr;
   const SQLRETURN allocated = SQLAllocStmt(entry_->connection, &statement);
   if (allocated != SQL_SUCCESS) report(request_, allocated, 0, false, entry_->connection, statement);
   if (!SQL_SUCCEEDED(allocated)) return nullptr;
+  bool all_clean = allocated == SQL_SUCCESS;
   OwnedStatement owned(statement);
   for (const SqlOptionSlot& slot : entry_->statement_options) {
     if (!slot.present || (cursor_option(slot.option) && !cursor_options)) continue;
-    if (!reported_ok(request_, SQLSetStmtOption(statement, slot.option, slot.value), statement)) return nullptr;
+    const SQLRETURN set = SQLSetStmtOption(statement, slot.option, slot.value);
+    all_clean = all_clean && set == SQL_SUCCESS;
+    if (!reported_ok(request_, set, statement)) return nullptr;
   }
+  if (clean != nullptr) *clean = all_clean;
   return owned.release();
 }
 

@@ -22,8 +22,9 @@ class StatementFrame {
   SqlConnectionEntry& connection() const { return *entry_; }
   // A new statement handle with the connection's query time-out, and with
   // its cursor type and concurrency when `cursor_options`; null after a
-  // report.
-  void* new_statement(bool cursor_options);
+  // report. `clean`, when given, tells whether every call succeeded without
+  // a warning.
+  void* new_statement(bool cursor_options, bool* clean = nullptr);
 
  private:
   const Request& request_;

@@ -6,6 +6,7 @@
 
 #include "sql/diagnostics/result_items.h"
 #include "sql/host/columns.h"
+#include "sql/host/parameters.h"
 #include "sql/runtime/texts.h"
 
 namespace embsql {
@@ -62,12 +63,18 @@ SqlStatementEntry* StatementTable::reserve() {
 
 void clear_entry(SqlStatementEntry& entry) {
   forget_cursor_columns(entry.columns);
+  delete entry.parameters;
   std::memset(&entry, 0, sizeof entry);
 }
 
 void drop_entry(SqlStatementEntry& entry) {
   if (entry.statement != nullptr) SQLFreeStmt(entry.statement, SQL_DROP);
   clear_entry(entry);
+}
+
+BoundParameters* bound_parameters(SqlStatementEntry& entry) {
+  if (entry.parameters == nullptr) entry.parameters = new BoundParameters;
+  return entry.parameters;
 }
 
 void free_statement_table(const Request& request, bool process_table) {

@@ -17,6 +17,7 @@ inline constexpr int kCursorNameUnits = 36;
 inline constexpr int kOwnerNameUnits = 160;
 
 struct CursorColumns;
+struct BoundParameters;
 
 enum : uint8_t { kOwnTextCursor = 1, kPreparedCursor = 2 };
 
@@ -33,6 +34,8 @@ struct SqlStatementEntry {
   char16_t owner[kOwnerNameUnits];
   uint16_t closed_by_transaction;
   CursorColumns* columns;               // bound by FETCH, null until then and after CLOSE
+  uint8_t drops_kept;                   // a prepared text that may change the schema or the session
+  BoundParameters* parameters;          // bound by EXECUTE or OPEN, null until then
 };
 
 struct SqlStatementTableBlock {
@@ -64,7 +67,7 @@ class StatementTable {
 bool scope_uses_process_table(const Request& request);
 
 // SQLFreeStmt drop on the entry's statement, then the entry cleared (its
-// kept columns freed).
+// kept columns and parameters freed).
 void drop_entry(SqlStatementEntry& entry);
 void clear_entry(SqlStatementEntry& entry);
 // Frees the blocks of the thread's or the process's table.
@@ -73,6 +76,8 @@ void free_statement_table(const Request& request, bool process_table);
 // The program identification item as UTF-16 without trailing blanks; empty
 // when the statement has none.
 std::u16string program_name(const Request& request);
+// What the entry's statement has bound as parameters, made on first use.
+BoundParameters* bound_parameters(SqlStatementEntry& entry);
 // The owner name and owner byte of an entry from the statement's item.
 void record_owner(const Request& request, SqlStatementEntry& entry);
 

@@ -39,12 +39,14 @@ int dynamic_text(const Request& request, std::string& text) {
 }  // namespace
 
 int build_statement_text(const Request& request, StatementText& out) {
-  std::string text;
+  std::string dynamic;
+  std::string_view text;
   const SqlStaticStatement* record = request.block->static_statement;
   if (request.block->dynamic_text != 0 || request.block->code == kDynamicTextCode || record == nullptr) {
-    if (dynamic_text(request, text) < 0) return -1;
+    if (dynamic_text(request, dynamic) < 0) return -1;
+    text = dynamic;
   } else {
-    text.assign(record->text, record->length);
+    text = std::string_view(record->text, record->length);
   }
   if (text.size() > kLongestStatementText) {
     report_own(request, kStatementTooLong);
@@ -57,6 +59,17 @@ int build_statement_text(const Request& request, StatementText& out) {
     out.narrow = program_text_to_driver(request, text);
   }
   return 0;
+}
+
+std::string_view text_as_it_stands(const Request& request) {
+  const SqlStaticStatement* record = request.block->static_statement;
+  if (request.block->dynamic_text != 0 || request.block->code == kDynamicTextCode || record == nullptr ||
+      request.wide() || record->length > kLongestStatementText) {
+    return {};
+  }
+  const std::string_view text(record->text, record->length);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? text : std::string_view();
 }
 
 SQLRETURN exec_direct(void* statement, const StatementText& text) {

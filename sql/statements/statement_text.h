@@ -8,6 +8,7 @@
 #include <sql.h>
 
 #include <string>
+#include <string_view>
 
 #include "sql/runtime/services.h"
 
@@ -27,6 +28,11 @@ struct StatementText {
 // rows change; a dynamic text whose host variable is not a text item is
 // refused with 07006.
 int build_statement_text(const Request& request, StatementText& text);
+
+// The statement's own text when the driver receives it as it stands: a
+// static text (not from a host variable), for the narrow entries, made of
+// ASCII only and within the limit; empty otherwise.
+std::string_view text_as_it_stands(const Request& request);
 
 // The ODBC calls that take the text, in the form the wide SQL flag selects.
 SQLRETURN exec_direct(void* statement, const StatementText& text);

@@ -6,6 +6,7 @@
 #include "sql/diagnostics/report.h"
 #include "sql/host/columns.h"
 #include "sql/entry/executors.h"
+#include "sql/statements/kept_statements.h"
 #include "sql/statements/statement_frame.h"
 #include "sql/statements/statement_table.h"
 
@@ -48,6 +49,8 @@ int run_transaction(const Request& request) {
   if (result != SQL_SUCCESS) report(request, result, 0, false, entry.connection, nullptr);
   if (result < 0) return -1;
   const uint16_t behaviour = commit ? entry.cursor_commit_behavior : entry.cursor_rollback_behavior;
+  // The driver deletes prepared statements at the end of a transaction.
+  if (behaviour == SQL_CB_DELETE) drop_kept_statements(entry);
   if (entry.manual_commit == 0 || behaviour == SQL_CB_PRESERVE) return 0;
   const bool process_table = scope_uses_process_table(request);
   close_cursors(request, process_table, entry.connection, behaviour);

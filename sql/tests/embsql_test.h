@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/locks/lock_objects.h"
@@ -145,6 +148,20 @@ class EmbsqlTest : public core_testing::RecordedProgramTest {
     return QTR9SQLI(&area_, kSqlStatement, &block);
   }
   int32_t connect(Operands* operands, ResultItems* items) { return run(kSqlConnect, operands, items); }
+
+  // The lines of the scripted driver's log, without those that start with
+  // one of `left_out` (by default the attribute lines).
+  std::string driver_log(std::initializer_list<std::string_view> left_out = {"Attr:"}) {
+    std::string all = read_text(folder_.file("driver.log")), kept;
+    for (size_t start = 0, end; start < all.size(); start = end + 1) {
+      end = all.find('\n', start);
+      std::string line = all.substr(start, end - start + 1);
+      if (std::none_of(left_out.begin(), left_out.end(), [&](std::string_view p) { return line.starts_with(p); })) {
+        kept += line;
+      }
+    }
+    return kept;
+  }
 
   SqlProcessState* process() { return static_cast<SqlProcessState*>(pcb_->embedded_sql); }
   SqlThreadState* thread() { return static_cast<SqlThreadState*>(rcb_->embedded_sql[0]); }

@@ -13,16 +13,6 @@ namespace {
 
 class ScriptedConnectTest : public EmbsqlTest {
  protected:
-  // The connects the driver received, without the attribute lines.
-  std::string driver_log() {
-    std::string all = read_text(folder_.file("driver.log")), connects;
-    for (size_t start = 0, end; start < all.size(); start = end + 1) {
-      end = all.find('\n', start);
-      std::string line = all.substr(start, end - start + 1);
-      if (!line.starts_with("Attr:")) connects += line;
-    }
-    return connects;
-  }
   int32_t connect_scripted(const std::string& user = "", ResultItems* items = nullptr, const char* server = "SCRIPTED") {
     Operands operands;
     operands.add(kSqlOperandServer, server);

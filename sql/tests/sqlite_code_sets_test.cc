@@ -16,15 +16,6 @@ class SqliteCodeSetsTest : public StatementTest {
     // Committed at once, so that the shell reads what the program wrote.
     write_text(inf_, "[SQL_DEFAULT_INF]\n@SQL_SERVER=LITE\n[LITE]\n@SQL_DATASRC=lite\n@SQL_COMMIT_MODE=AUTO\n");
   }
-  // What the sqlite3 shell prints for `query` on the test's database.
-  std::string shell(const std::string& query) {
-    const std::string out = folder_.file("shell.out");
-    const std::string command = "env -u LD_PRELOAD sqlite3 " + folder_.file("lite.db") + " \"" + query + "\" > " + out;
-    if (std::system(command.c_str()) != 0) return "(failed)";
-    std::string rows = read_text(out);
-    if (!rows.empty() && rows.back() == '\n') rows.pop_back();
-    return rows;
-  }
 };
 
 TEST_F(SqliteCodeSetsTest, AnAnsiProgramsJapaneseTextIsKeptInUtf8) {

@@ -42,6 +42,16 @@ class StatementTest : public EmbsqlTest {
     if (!text.empty()) host.text(text);
     return play(code, host);
   }
+  // What the sqlite3 shell prints for `query` on the test's database, as
+  // another connection than the program's.
+  std::string shell(const std::string& query) {
+    const std::string out = folder_.file("shell.out");
+    const std::string command = "env -u LD_PRELOAD sqlite3 " + folder_.file("lite.db") + " \"" + query + "\" > " + out;
+    if (std::system(command.c_str()) != 0) return "(failed)";
+    std::string rows = read_text(out);
+    if (!rows.empty() && rows.back() == '\n') rows.pop_back();
+    return rows;
+  }
   // Entries of the thread's (or the process's) table holding a statement.
   int live_statements(bool process_table = false) {
     void* first = process_table ? process()->statements : thread()->statements;

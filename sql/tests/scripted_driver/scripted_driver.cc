@@ -10,6 +10,14 @@
 //   warn        success with a warning
 //   (anything else) success
 // Integer connection attributes are logged as "Attr:<number>=<value>".
+// Statements take parameters and give no columns and one row; SQLPrepare,
+// SQLExecDirect and SQLExecute are logged with the text. The mode also
+// plays prepared forms that do not last:
+//   stale-prepared  a prepared statement executed once fails when executed
+//                   again ("26000"), as a driver fails whose prepared form
+//                   the server has lost
+//   fails-again     the same with "23000", as a statement fails on its data
+//   warn-prepare    SQLPrepare succeeds with a warning
 #include <iconv.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -31,7 +39,14 @@ struct Handle {
   SQLSMALLINT type;
   Diagnostic diagnostic;
   bool has_diagnostic = false;
+  std::string text;                     // a statement's prepared text
+  bool executed = false;
 };
+
+std::string text_of(SQLCHAR* text, SQLINTEGER length) {
+  if (text == nullptr) return {};
+  return length == SQL_NTS ? std::string(reinterpret_cast<char*>(text)) : std::string(reinterpret_cast<char*>(text), length);
+}
 
 std::string mode() {
   const char* value = std::getenv("SCRIPTED_ODBC_MODE");
@@ -65,11 +80,6 @@ SQLRETURN fail(Handle* handle, const char* state, SQLINTEGER native, const std::
   return result;
 }
 
-std::string text_of(SQLCHAR* text, SQLSMALLINT length) {
-  if (text == nullptr) return {};
-  return length == SQL_NTS ? std::string(reinterpret_cast<char*>(text)) : std::string(reinterpret_cast<char*>(text), length);
-}
-
 constexpr char kSpecialText[] = "[Karnell][ZEB-QN ODBC Driver] 08001: このドライバでは利用できないアプリケーション";
 
 }  // namespace
@@ -79,7 +89,7 @@ extern "C" {
 #define EXPORTED __attribute__((visibility("default")))
 
 EXPORTED SQLRETURN SQLAllocHandle(SQLSMALLINT type, SQLHANDLE, SQLHANDLE* output) {
-  *output = new Handle{type, {}, false};
+  *output = new Handle{type, {}, false, {}, false};
   return SQL_SUCCESS;
 }
 
@@ -134,6 +144,57 @@ EXPORTED SQLRETURN SQLGetInfo(SQLHDBC, SQLUSMALLINT type, SQLPOINTER value, SQLS
   return SQL_ERROR;
 }
 
+EXPORTED SQLRETURN SQLPrepare(SQLHSTMT statement, SQLCHAR* text, SQLINTEGER length) {
+  auto* handle = static_cast<Handle*>(statement);
+  handle->text = text_of(text, length);
+  handle->executed = false;
+  handle->has_diagnostic = false;
+  log_line("Prepare:" + handle->text);
+  if (mode() == "warn-prepare") return fail(handle, "01000", 8, "[scripted] prepared with a warning", SQL_SUCCESS_WITH_INFO);
+  return SQL_SUCCESS;
+}
+
+EXPORTED SQLRETURN SQLExecute(SQLHSTMT statement) {
+  auto* handle = static_cast<Handle*>(statement);
+  handle->has_diagnostic = false;
+  if ((mode() == "stale-prepared" || mode() == "fails-again") && handle->executed) {
+    log_line("Execute failed:" + handle->text);
+    if (mode() == "fails-again") return fail(handle, "23000", 10, "[scripted] a key is there already", SQL_ERROR);
+    return fail(handle, "26000", 9, "[scripted] the prepared statement is gone", SQL_ERROR);
+  }
+  handle->executed = true;
+  log_line("Execute:" + handle->text);
+  return SQL_SUCCESS;
+}
+
+EXPORTED SQLRETURN SQLExecDirect(SQLHSTMT statement, SQLCHAR* text, SQLINTEGER length) {
+  static_cast<Handle*>(statement)->has_diagnostic = false;
+  log_line("ExecDirect:" + text_of(text, length));
+  return SQL_SUCCESS;
+}
+
+EXPORTED SQLRETURN SQLBindParameter(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN,
+                                    SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*) {
+  return SQL_SUCCESS;
+}
+
+EXPORTED SQLRETURN SQLNumResultCols(SQLHSTMT, SQLSMALLINT* columns) {
+  *columns = 0;
+  return SQL_SUCCESS;
+}
+
+EXPORTED SQLRETURN SQLRowCount(SQLHSTMT, SQLLEN* rows) {
+  *rows = 1;
+  return SQL_SUCCESS;
+}
+
+EXPORTED SQLRETURN SQLFreeStmt(SQLHSTMT statement, SQLUSMALLINT option) {
+  if (option == SQL_DROP) delete static_cast<Handle*>(statement);
+  return SQL_SUCCESS;
+}
+
+EXPORTED SQLRETURN SQLSetStmtAttr(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER) { return SQL_SUCCESS; }
+
 EXPORTED SQLRETURN SQLGetDiagRec(SQLSMALLINT, SQLHANDLE handle, SQLSMALLINT record, SQLCHAR* state,
                                  SQLINTEGER* native, SQLCHAR* message, SQLSMALLINT size, SQLSMALLINT* length) {
   auto* owner = static_cast<Handle*>(handle);
@@ -143,6 +204,16 @@ EXPORTED SQLRETURN SQLGetDiagRec(SQLSMALLINT, SQLHANDLE handle, SQLSMALLINT reco
   if (native != nullptr) *native = diagnostic.native;
   if (message != nullptr && size > 0) std::snprintf(reinterpret_cast<char*>(message), static_cast<size_t>(size), "%s", diagnostic.message.c_str());
   if (length != nullptr) *length = static_cast<SQLSMALLINT>(diagnostic.message.size());
+  return SQL_SUCCESS;
+}
+
+// The number of diagnostic records, which the driver manager asks for
+// before it reads a statement's.
+EXPORTED SQLRETURN SQLGetDiagField(SQLSMALLINT, SQLHANDLE handle, SQLSMALLINT record, SQLSMALLINT field,
+                                   SQLPOINTER value, SQLSMALLINT, SQLSMALLINT*) {
+  auto* owner = static_cast<Handle*>(handle);
+  if (owner == nullptr || record != 0 || field != SQL_DIAG_NUMBER) return SQL_ERROR;
+  *static_cast<SQLINTEGER*>(value) = owner->has_diagnostic ? 1 : 0;
   return SQL_SUCCESS;
 }
 

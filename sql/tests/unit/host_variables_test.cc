@@ -104,7 +104,7 @@ std::string bytes_of(const void* item, size_t size) { return std::string(static_
 
 TEST_F(HostVariablesTest, EveryInputTypeReachesTheDatabase) {
   execute("create table t(a char(5), v varchar(10), z numeric, p numeric, b integer, s integer, f double, "
-          "bad numeric, gone varchar(4), sep numeric)");
+          "bad numeric, gone varchar(4), sep numeric, n varchar(4))");
   char fixed[5] = {'A', 'B', ' ', ' ', ' '};
   uint8_t varying[8] = {0, 20, 'A', 'B', 'C', 'D', 'E', 'F'};   // prefix 20 beyond its 6 bytes, big-endian
   uint8_t zoned[5] = {'0', '1', '2', '3', 0x44};                 // +012.34, sign over the last digit
@@ -116,6 +116,7 @@ TEST_F(HostVariablesTest, EveryInputTypeReachesTheDatabase) {
   char gone[4] = {'x', 'x', 'x', 'x'};
   int16_t null_indicator = -1;
   uint8_t separate[4] = {'-', '4', '2', '5'};                    // -42.5, separate sign first
+  char with_nul[4] = {'a', '\0', 'b', ' '};                      // binary data in a text item, whole
   HostBlock host;
   host.refer(false, host.variable(fixed, 5, 0, 129));
   host.refer(false, host.variable(varying, 8, 0, 132));
@@ -128,9 +129,10 @@ TEST_F(HostVariablesTest, EveryInputTypeReachesTheDatabase) {
   const uint32_t indicator = host.variable(&null_indicator, 0, 2, 35);
   host.refer(false, host.variable(gone, 4, 0, 129), indicator);
   host.refer(false, host.numeric(separate, 3, 1, 4, 52));
-  ASSERT_EQ(insert(host, "insert into t values(?,?,?,?,?,?,?,?,?,?)"), 0) << items_->sqlmsg();
-  EXPECT_EQ(stored("select a, length(a), v, z, p, b, s, f, bad, gone, sep from t"),
-            "[('AB   ', 5, 'ABCDEF', 12.34, -1.23, 258, -7, 2.5, None, None, -42.5)]");
+  host.refer(false, host.variable(with_nul, 4, 0, 129));
+  ASSERT_EQ(insert(host, "insert into t values(?,?,?,?,?,?,?,?,?,?,?)"), 0) << items_->sqlmsg();
+  EXPECT_EQ(stored("select a, length(a), v, z, p, b, s, f, bad, gone, sep, hex(n) from t"),
+            "[('AB   ', 5, 'ABCDEF', 12.34, -1.23, 258, -7, 2.5, None, None, -42.5, '61006220')]");
 }
 
 TEST_F(HostVariablesTest, FetchedValuesTakeTheFormOfTheirItems) {
@@ -277,12 +279,18 @@ TEST_F(HostVariablesTest, DescriptorsThatCannotWorkFailTheStatement) {
 }
 
 TEST_F(HostVariablesTest, ABufferThatCannotBeHadEndsTheRunWith370) {
-  HostBlock host;
-  host.rows(0xFFFFFFFFu);
-  static char item[2];
-  host.refer(false, host.variable(item, 0xFFFF, 0, 129));
-  host.refer(false, host.variable(item, 0xFFFF, 0, 129));
-  ends_with([&] { insert(host, "select 1"); }, 370, "370");
+  // Beyond what 64 bits hold, and beyond the 32-bit sizes of the memory
+  // service (70,000 rows of two 196,606-byte slots: 27.5 GB, which a cut
+  // size would have turned into a block of 1.7 GB).
+  for (uint32_t rows : {0xFFFFFFFFu, 70000u}) {
+    SCOPED_TRACE(rows);
+    HostBlock host;
+    host.rows(rows);
+    static char item[2];
+    host.refer(false, host.variable(item, 0xFFFF, 0, 129));
+    host.refer(false, host.variable(item, 0xFFFF, 0, 129));
+    ends_with([&] { insert(host, "select 1"); }, 370, "370");
+  }
 }
 
 }  // namespace
