@@ -16,10 +16,7 @@ namespace {
 bool is_integer(uint32_t kind) { return kind == kInteger16 || kind == kInteger32; }
 
 bool valid_operand(const CONVERSION_OPERAND& operand) {
-  if (is_decimal(operand.kind)) {
-    return operand.digits >= 1 && operand.digits <= 18 && operand.scale >= 0 &&
-           static_cast<uint32_t>(operand.scale) <= operand.digits;
-  }
+  if (is_decimal(operand.kind)) return valid_decimal_shape(operand.digits, operand.scale);
   return is_integer(operand.kind) || operand.kind == kText;
 }
 

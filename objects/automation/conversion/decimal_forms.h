@@ -22,6 +22,11 @@ inline bool is_signed_kind(uint32_t kind) {
 // The zoned kind of the same sign as `kind`.
 inline uint32_t zoned_kind_like(uint32_t kind) { return is_signed_kind(kind) ? kZonedSigned : kZonedUnsigned; }
 
+// A decimal operand of 1 to 18 digits with a scale from 0 to its digits.
+inline bool valid_decimal_shape(uint32_t digits, int16_t scale) {
+  return digits >= 1 && digits <= 18 && scale >= 0 && static_cast<uint32_t>(scale) <= digits;
+}
+
 // 2 bytes for 1-4 digits, 4 for 5-9, 8 for 10-18.
 inline size_t binary_width(uint32_t digits) { return digits <= 4 ? 2 : digits <= 9 ? 4 : 8; }
 inline size_t packed_length(uint32_t digits) { return digits / 2 + 1; }

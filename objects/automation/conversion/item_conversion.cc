@@ -215,7 +215,9 @@ int16_t item_to_variant_by(const OLE_ITEM_REF* item, Variant* variant, bool text
     return 0;
   }
   if (type == platform::com::kVtCy || type == platform::com::kVtDecimal) {
-    if (!text_route_only) {
+    // The direct computation takes the shapes the move accepts; any other
+    // gets the move's refusal on the text route.
+    if (!text_route_only && valid_decimal_shape(operand->digits, operand->scale)) {
       if (auto status = decimal_or_currency(*operand, *variant)) return *status;
     }
     return through_text_to_variant(*item, *operand, *variant);
@@ -238,7 +240,8 @@ int16_t variant_to_item_by(const Variant* variant, const OLE_ITEM_REF* item, boo
                                                               : CONVERSION_OPERAND{kInteger32, 0, 0, &value};
     status = convert_move(&source, &*operand);
   } else if (type == platform::com::kVtCy || type == platform::com::kVtDecimal) {
-    status = text_route_only ? variant_through_text(*variant, *operand) : store_decimal_value(*variant, *operand);
+    bool direct = !text_route_only && valid_decimal_shape(operand->digits, operand->scale);
+    status = direct ? store_decimal_value(*variant, *operand) : variant_through_text(*variant, *operand);
   } else {
     return kItemMismatch;
   }
