@@ -6,16 +6,8 @@
 namespace websub {
 namespace {
 
-constexpr platform::os::FileHandle kStandardOutput = 1;
-
 bool write_client(WBSUB_WORK_AREA*, const char* bytes, uint32_t length) {
-  while (length > 0) {
-    uint32_t done = 0;
-    if (!platform::os::file_write(kStandardOutput, bytes, length, &done) || done == 0) return false;
-    bytes += done;
-    length -= done;
-  }
-  return true;
+  return platform::os::write_standard_output(bytes, length);
 }
 
 constexpr Binding kCgi{WBSUB_BINDING_CGI,  "COBOL CGI WORKAREA", false, false, true, false,

@@ -23,8 +23,11 @@ constexpr int32_t kUtf8LineRoom = 1596;
 
 std::optional<std::string> message_text(char product_kind, int32_t code) {
   const char* name = product_kind == '2' ? "webmsgja" : "webmsgen";
+  // Found as a library of the installation (beside this one), never through
+  // the system's search, so no stray file of that name is taken for it.
+  uint32_t error = 0;
   platform::os::LibraryHandle library =
-      platform::os::load_library(name, reinterpret_cast<const void*>(&message_text));
+      platform::os::load_installed_library(name, reinterpret_cast<const void*>(&message_text), &error);
   if (library == nullptr) return std::nullopt;
   auto text = platform::os::load_string(library, static_cast<uint32_t>(code));
   platform::os::free_library(library);

@@ -89,15 +89,21 @@ class Server {
     values_.session = &session_;
     nsapiserver_install_host(&kRecordingHost);
     if (form_ == Form::kCgi) {
+      // The library writes to descriptor 1, now the response file; the
+      // test program's own reports go on to the old standard output.
       std::fflush(stdout);
       saved_stdout_ = dup(1);
       int fd = ::open(output_.file("stdout").c_str(), O_CREAT | O_TRUNC | O_RDWR, 0600);
       dup2(fd, 1);
       ::close(fd);
+      program_stdout_ = stdout;
+      stdout = fdopen(dup(saved_stdout_), "w");
     }
   }
   ~Server() {
     if (saved_stdout_ >= 0) {
+      std::fclose(stdout);
+      stdout = program_stdout_;
       dup2(saved_stdout_, 1);
       ::close(saved_stdout_);
     }
@@ -124,6 +130,7 @@ class Server {
   NSAPI_FUNCTION_VALUES values_{};
   testing_support::TempDir output_;
   int saved_stdout_ = -1;
+  FILE* program_stdout_ = nullptr;
 };
 
 // A trace log for the form's options, level `level`, for one scope.
@@ -138,7 +145,7 @@ class TraceLog {
     std::ifstream in(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // The texts of the lines (after the 47-character prefix), with their
+  // The texts of the lines (after the 45-character prefix up to the severity), with their
   // severity fields.
   std::vector<std::string> texts() const {
     std::vector<std::string> lines;
@@ -146,7 +153,7 @@ class TraceLog {
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.size() >= 47) lines.push_back(line.substr(42));
+      if (line.size() >= 45) lines.push_back(line.substr(42));
     }
     return lines;
   }
