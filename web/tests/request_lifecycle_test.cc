@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 #include "platform/os/memory/heap.h"
 #include "runtime/core/runcore.h"
@@ -219,5 +220,38 @@ TEST_P(RequestLifecycleTest, InCodeChoiceFollowsTheOptionWhereTheBindingReadsIt)
 
 INSTANTIATE_TEST_SUITE_P(Bindings, RequestLifecycleTest, testing::Values(Form::kIsapi, Form::kNsapi, Form::kCgi),
                          [](const testing::TestParamInfo<Form>& info) { return name_of(info.param); });
+
+}  // namespace
+
+namespace {
+
+// Damage to an active work area's control fields and library-owned words
+// gives a code and never a crash: every entry checks before it reads.
+TEST(WorkAreaMutationTest, DamagedWorkAreasGiveACodeAndNeverCrash) {
+  Request request(Form::kIsapi);
+  std::mt19937 random(20261228);
+  as_program([&] {
+    for (int round = 0; round < 200; ++round) {
+      WBSUB_WORK_AREA& work = request.work;
+      ASSERT_EQ(request.library.init(&work), 0);
+      WBSUB_WORK_AREA kept = work;
+      auto* bytes = reinterpret_cast<unsigned char*>(&work);
+      const size_t fields[] = {offsetof(WBSUB_WORK_AREA, WBSUB_HEAP), offsetof(WBSUB_WORK_AREA, WBSUB_AREA_MARK),
+                               offsetof(WBSUB_WORK_AREA, WBSUB_WORK_ADDR), offsetof(WBSUB_WORK_AREA, WBSUB_VARLENGTH),
+                               offsetof(WBSUB_WORK_AREA, WBSUB_V), offsetof(WBSUB_WORK_AREA, WBSUB_HEADER)};
+      size_t at = fields[random() % std::size(fields)] + random() % 8;
+      bytes[at] ^= static_cast<unsigned char>(1u << (random() % 8));
+      std::memset(work.WBSUB_COMMAND, ' ', sizeof work.WBSUB_COMMAND);
+      int32_t result = request.library.system(&work);
+      EXPECT_EQ(result, -1);
+      EXPECT_TRUE(work.WBSUB_RESULT == 1100 || work.WBSUB_RESULT == 5001) << work.WBSUB_RESULT;
+      if (request.library.free(&work) != 0) {
+        EXPECT_EQ(work.WBSUB_RESULT, 1100);
+        work = kept;  // the program repairs its area; the request is still there to free
+        ASSERT_EQ(request.library.free(&work), 0);
+      }
+    }
+  });
+}
 
 }  // namespace
