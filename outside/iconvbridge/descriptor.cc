@@ -104,6 +104,11 @@ std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::stri
   } else if (is_unicode(*from) && *to == CodeSet::kShiftJis) {
     ok = *from == CodeSet::kUcs2 || add_converter(*named_from, named(CodeSet::kUcs2));
     if (ok) add_own(&ucs2_to_shift_jis, CodeSet::kUcs2, CodeSet::kShiftJis);
+  } else if ((*from == CodeSet::kShiftJis && *to == CodeSet::kEuc) ||
+             (*from == CodeSet::kEuc && *to == CodeSet::kShiftJis)) {
+    // No converter takes Shift-JIS and EUC to each other directly: both go
+    // through 8-bit JIS, which carries every character of either.
+    ok = add_converter(*named_from, named(CodeSet::kJis8)) && add_converter(named(CodeSet::kJis8), *named_to);
   } else {
     ok = add_converter(*named_from, *named_to);
   }

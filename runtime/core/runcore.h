@@ -402,6 +402,11 @@ struct PCB {
   uint8_t com_options;                  // PCB_COM_* options
   void* com_keepalive;                  // COM_KEEPALIVE_BLOCK of multithread runs, null until first use
   void* typelib_cache;                  // type libraries read by the OLE classes, null until first use
+  // Product information: the kind (1 the international product, 2 the
+  // Japanese one, whose libraries choose Japanese message texts) and the
+  // edition value that the web libraries compare with 64. Set at attach.
+  uint16_t product_kind;
+  uint8_t product_edition;
   PCB_VECTOR vector;                    // 388
 };
 

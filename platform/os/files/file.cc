@@ -242,6 +242,21 @@ bool write_through(FileHandle handle, const void* buffer, uint32_t count, uint32
 
 }  // namespace
 
+bool write_standard_output(const void* buffer, uint32_t count) {
+  auto* bytes = static_cast<const char*>(buffer);
+  while (count > 0) {
+    ssize_t n = write(STDOUT_FILENO, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      set_last_error(n < 0 ? static_cast<uint32_t>(errno) : EIO);
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
 bool file_write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done) {
   return write_through(handle, buffer, count, done, std::nullopt);
 }

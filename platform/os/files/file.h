@@ -48,6 +48,10 @@ bool file_flush(FileHandle handle);
 // Writes all `count` bytes with nothing but write(2), so that a signal
 // handler may call it: no check of the handle's access, no setting read.
 bool file_write_in_signal_handler(FileHandle handle, const void* buffer, uint32_t count);
+// Writes all `count` bytes to the process's standard output (descriptor 1,
+// whatever it is: a pipe to a web server, a file, a terminal); false at the
+// first failed write (last_error() set).
+bool write_standard_output(const void* buffer, uint32_t count);
 bool file_delete(const std::string& path);
 // Cuts or extends the file to `size` bytes.
 bool file_truncate(FileHandle handle, uint64_t size);

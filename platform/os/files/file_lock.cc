@@ -1,6 +1,7 @@
 #include "platform/os/files/file_lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -147,5 +148,17 @@ LockResult relock_range(FileHandle handle, uint64_t offset, uint64_t length, boo
 void forget_locks(FileHandle handle) {
   with_handle(handle, [](HandleRecord& record) { record.locks.clear(); });
 }
+
+bool lock_whole_file(FileHandle handle) {
+  while (flock(handle, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      set_last_error(static_cast<uint32_t>(errno));
+      return false;
+    }
+  }
+  return true;
+}
+
+void unlock_whole_file(FileHandle handle) { flock(handle, LOCK_UN); }
 
 }  // namespace platform::os

@@ -30,6 +30,14 @@ LockResult unlock_range(FileHandle handle, uint64_t offset, uint64_t length);
 // kConflict (the old lock kept) when the new kind is refused.
 LockResult relock_range(FileHandle handle, uint64_t offset, uint64_t length, bool exclusive);
 
+// The whole file, for writers that append under one lock shared by every
+// thread and process that opens the same file (an exclusive flock on the
+// handle's open file description, independent of the byte-range locks
+// above). The lock waits without time limit; it ends with the unlock or the
+// close of the handle.
+bool lock_whole_file(FileHandle handle);
+void unlock_whole_file(FileHandle handle);
+
 // Forgets the handle's own lock records; file_close calls it.
 void forget_locks(FileHandle handle);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/codepages/code_page.h"
 #include "platform/os/messages/message_box.h"
 #include "platform/os/processes/os_version.h"
 #include "platform/os/processes/process.h"
@@ -155,6 +156,10 @@ void attach() {
     fatal_start_failure(pcb, text, pcb->not_nt_family == 0);
   }
   pcb->tls_index = *slot;
+
+  // The Japanese product is the one whose system code page is Shift-JIS.
+  pcb->product_kind = platform::os::ansi_code_page() == 932 ? 2 : 1;
+  pcb->product_edition = 64;
 
   pcb->vector.QTR1SSYC(pcb, SSYC_CREATE, 0, nullptr);
   pcb->thread_timeout = thread_timeout_from_environment();

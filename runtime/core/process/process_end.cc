@@ -85,6 +85,8 @@ void reset_to_attach_state(PCB* pcb) {
   pcb->language_id = kept.language_id;
   std::memcpy(pcb->language_suffix, kept.language_suffix, sizeof pcb->language_suffix);
   pcb->dlle_word = kept.dlle_word;
+  pcb->product_kind = kept.product_kind;
+  pcb->product_edition = kept.product_edition;
   // The pool and the heap may survive a damaged release; they are not lost.
   pcb->rcb_pool = kept.rcb_pool;
   pcb->process_heap = kept.process_heap;

@@ -1,0 +1,17 @@
+// Running a program as a child process and waiting for it to end.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::os {
+
+// Starts `program` (a path) with `arguments` (argv[1]...) in the caller's
+// environment and current folder, with standard input, output and error on
+// the null device and no other descriptor of the caller, and waits without
+// time limit for it to end. Its exit code (128 + the signal when a signal
+// ended it), or nothing when it could not be started (last_error() set).
+std::optional<int> run_detached_and_wait(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace platform::os

@@ -1,0 +1,240 @@
+// The web subroutines: the work area a COBOL program passes to every WBSUB_
+// entry, the internal area the library hangs on it for one request, the
+// process block of the server forms, and the detailed result codes.
+//
+// The same entries are built three times, one binding layer each:
+// libwebserverext.so (ISAPI), libwebplugin.so (NSAPI), libwebgateway.so (CGI).
+// Every entry takes the work area and returns 0 (done; WBSUB_RESULT 0 or a
+// warning that was reported) or -1 (not done; WBSUB_RESULT the error code).
+//
+// 64-bit layout: the work area keeps every field's order and width; its
+// pointer fields are native 8-byte pointers, so the offsets of the fields
+// from WBSUB_SERVER_CONTEXT on differ from the 32-bit original. Code and
+// tests use the field names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::os {
+class Heap;
+}
+
+// Detailed result codes (WBSUB_RESULT).
+enum : int32_t {
+  WBSUB_OK = 0,
+  WBSUB_NO_SERVER_CONTEXT = 100,      // ISAPI, NSAPI: no server context in the work area
+  WBSUB_BAD_WORK_AREA = 1100,         // not initialised, damaged, from another binding; CGI: a context
+  WBSUB_CODE_NOT_SUPPORTED = 1500,    // the program's runtime code is EUC or EBCDIC
+  WBSUB_RUNTIME_INFO_MISSING = 1501,  // runtime code, product information or national form not available
+  WBSUB_ALREADY_ACTIVE = 3001,        // WBSUB_INIT on an active work area
+  WBSUB_OUT_OF_MEMORY = 3002,
+  WBSUB_BAD_OUT_CODE = 3065,          // warning: @ZEV_WEB_OUT_CODE is invalid
+  WBSUB_CONVERT_UTF8_UCS2 = 3200,
+  WBSUB_CONVERT_UCS2_OUT = 3201,
+  WBSUB_CONVERT_SJIS_UCS2 = 3202,
+  WBSUB_CONVERT_SJIS_UTF8 = 3203,
+  WBSUB_CONVERT_UTF8_SJIS = 3210,
+  WBSUB_CONVERT_UNMAPPED = 3211,      // a character had no Shift-JIS form and became "_"
+  WBSUB_ICONV_FAILED = 3900,          // iconv library, entry, code pair or conversion failed
+  WBSUB_ICONV_CUT = 4008,             // converted text longer than 1,024 bytes, cut
+  WBSUB_COMMAND_NOT_STARTED = 5000,
+  WBSUB_COMMAND_EMPTY = 5001,
+  WBSUB_SESSION_RESUME_FAILED = 7590,
+};
+
+// Codes of the keyed list.
+enum : int32_t {
+  WBSUB_LIST_NO_LIST = 72,
+  WBSUB_LIST_NO_HEAP = 520,
+  WBSUB_LIST_NO_MEMORY = 528,
+  WBSUB_LIST_KEY_TOO_LONG = 1560,
+  WBSUB_LIST_VALUE_TOO_LONG = 1568,
+};
+
+// Binding marks (WBSUB_BINDING and the internal area's mark).
+enum : uint8_t { WBSUB_BINDING_CGI = 2, WBSUB_BINDING_ISAPI = 4, WBSUB_BINDING_NSAPI = 5 };
+
+inline constexpr char WBSUB_AREA_HEADER[] = "HTWORK API DATA AREA";  // 20 characters, no NUL in the area
+inline constexpr int32_t WBSUB_LEVEL = 200;
+
+struct WBSUB_WORK_AREA {
+  int32_t WBSUB_RESULT;                    // 0     detailed result of the last call
+  uint8_t WBSUB_ERR_DISPLAY;               // 4     X'00' messages to the trace only; else also to the client
+  uint8_t reserved_5[15];
+  int32_t WBSUB_SEARCH_COUNT;              // 20    occurrence a search returns (1 first)
+  int32_t WBSUB_SEARCH_LENGTH;             // 24
+  char WBSUB_SEARCH_DATA[1024];            // 28
+  char GET_DATA[1024];                     // 1052
+  int32_t WBSUB_GET_LENGTH;                // 2076
+  char WBSUB_SEARCH_FLAG;                  // 2080  "1" found, "0" not found
+  uint8_t reserved_2081[15];
+  char WBSUB_HTML_FILE[256];               // 2096
+  uint8_t reserved_2352[4];
+  char WBSUB_CNV_NAME[30];                 // 2356
+  uint8_t reserved_2386[2];
+  int16_t WBSUB_CNV_NAME_LENGTH;           // 2388
+  uint8_t reserved_2390[2];
+  int16_t WBSUB_CNV_VALUE_LENGTH;          // 2392
+  uint8_t reserved_2394[2];
+  char WBSUB_CNV_VALUE[1024];              // 2396
+  char WBSUB_CNV_MODE;                     // 3420
+  char WBSUB_CNV_ESCAPE;                   // 3421
+  char WBSUB_CNV_ESCAPED;                  // 3422
+  uint8_t reserved_3423[13];
+  int32_t WBSUB_HTTP_HEADER_LENGTH;        // 3436
+  char WBSUB_HTTP_HEADER[512];             // 3440
+  char WBSUB_CONTENT_TYPE[32];             // 3952
+  char WBSUB_STATUS_CODE[3];               // 3984
+  uint8_t reserved_3987[17];
+  int32_t WBSUB_TEXT_LENGTH;               // 4004
+  char WBSUB_TEXT[1024];                   // 4008
+  uint8_t reserved_5032[12];
+  int32_t WBSUB_AUTH_USER_LENGTH;          // 5044
+  char WBSUB_AUTH_USER[90];                // 5048
+  uint8_t reserved_5138[2];
+  int32_t WBSUB_AUTH_PASSWORD_LENGTH;      // 5140
+  char WBSUB_AUTH_PASSWORD[90];            // 5144
+  uint8_t reserved_5234[2];
+  int32_t WBSUB_CLIENT_ADDR_LENGTH;        // 5236
+  char WBSUB_CLIENT_ADDR[64];              // 5240
+  int32_t WBSUB_AUTH_TYPE_LENGTH;          // 5304
+  char WBSUB_AUTH_TYPE[36];                // 5308
+  char WBSUB_COMMAND[512];                 // 5344  command line of WBSUB_SYSTEM
+  uint8_t reserved_5856[12];
+  void* WBSUB_SERVER_CONTEXT;              // (5868) set by the program: see the binding layers
+  uint8_t reserved_5872[24];
+  char WBSUB_SESSION_DATA_KIND;
+  uint8_t reserved_5897[3];
+  int32_t WBSUB_SESSION_DATA_LENGTH;
+  int32_t WBSUB_SESSION_TIMEOUT;
+  char WBSUB_SESSION_ID[48];
+  char WBSUB_SESSION_FLAG;
+  uint8_t reserved_5957[655];
+  platform::os::Heap* WBSUB_HEAP;          // (6612) library-owned: the heap of the internal area
+  char WBSUB_AREA_MARK;                    // (6616) "4" once initialised
+  uint8_t WBSUB_BINDING;                   // (6617) WBSUB_BINDING_*
+  char WBSUB_AREA_STATE;                   // (6618) "1" internal area usable, "2" not
+  uint8_t reserved_6619[5];
+  struct WBSUB_INTERNAL_AREA* WBSUB_WORK_ADDR;  // (6624) null while no request is active
+  int32_t WBSUB_VARLENGTH;                 // size of the internal area; 0 none
+  int32_t WBSUB_V;                         // work-area level, 200; must exceed 100
+  char WBSUB_HEADER[20];                   // "HTWORK API DATA AREA"
+  int32_t WBSUB_HEADER_NAME_LENGTH;
+  char WBSUB_HEADER_NAME[64];
+  int32_t WBSUB_HEADER_VALUE_LENGTH;
+  char WBSUB_HEADER_VALUE[512];
+  uint8_t reserved_7240[12];
+  char REQUEST_INFO_TYPE;
+  uint8_t reserved_7253[3];
+  int32_t WBSUB_REQUEST_INFO_LENGTH;
+  char WBSUB_REQUEST_INFO[1024];
+  uint8_t reserved_8284[12];
+  char WBSUB_COOKIE_NAME[64];
+  int32_t WBSUB_COOKIE_NAME_LENGTH;
+  char WBSUB_COOKIE_VALUE[1024];
+  int32_t WBSUB_COOKIE_VALUE_LENGTH;
+  char WBSUB_COOKIE_EXPIRES[14];
+  uint8_t reserved_9406[2];
+  char WBSUB_COOKIE_DOMAIN[256];
+  char WBSUB_COOKIE_PATH[512];
+  char WBSUB_COOKIE_SECURE;
+  char WBSUB_COOKIE_MODE;
+  char WBSUB_COOKIE_INIT_MODE;
+  uint8_t reserved_10179;
+  char WBSUB_UPLOAD_DIRECTORY[128];
+  int16_t WBSUB_UPLOAD_DIRECTORY_LENGTH;
+  uint8_t reserved_10310[2];
+  char WBSUB_UPLOAD_FILENAME[128];
+  int16_t WBSUB_UPLOAD_FILENAME_LENGTH;
+  uint8_t reserved_10442[2];
+  char WBSUB_UPLOAD_CONTENT_TYPE[64];
+  int16_t WBSUB_UPLOAD_CONTENT_TYPE_LENGTH;
+  uint8_t reserved_10510[2];
+  uint32_t WBSUB_UPLOAD_FILE_SIZE[2];      // 64-bit, low word first
+  char WBSUB_FILE_NAME[256];
+};
+static_assert(offsetof(WBSUB_WORK_AREA, GET_DATA) == 1052);
+static_assert(offsetof(WBSUB_WORK_AREA, WBSUB_HTML_FILE) == 2096);
+static_assert(offsetof(WBSUB_WORK_AREA, WBSUB_CNV_MODE) == 3420);
+static_assert(offsetof(WBSUB_WORK_AREA, WBSUB_TEXT) == 4008);
+static_assert(offsetof(WBSUB_WORK_AREA, WBSUB_AUTH_TYPE) == 5308);
+static_assert(offsetof(WBSUB_WORK_AREA, WBSUB_COMMAND) == 5344);
+// Past the first pointer each field keeps its width and order.
+static_assert(offsetof(WBSUB_WORK_AREA, WBSUB_HEADER) - offsetof(WBSUB_WORK_AREA, WBSUB_V) == 4);
+static_assert(offsetof(WBSUB_WORK_AREA, WBSUB_FILE_NAME) - offsetof(WBSUB_WORK_AREA, WBSUB_UPLOAD_FILE_SIZE) == 8);
+
+// A code-set pair of the request's code lists: the local name and the name
+// the iconv library knows.
+struct WBSUB_CODESET_ENTRY {
+  char in_local[32];
+  char iconv_para[32];
+};
+
+struct WBSUB_KEYED_LIST;
+
+// The trace settings of a request (read once the internal area is ready).
+struct WBSUB_TRACE_SETTINGS {
+  int32_t level;                   // -1 not read yet; else 0 to 3 or 99
+  char path[256];                  // the log file; empty: not cached
+  char lock_name[256];             // the path with "\" made "-"
+  uint32_t process_id;
+  uint32_t thread_id;
+  char line[4096];                 // scratch of the line being built
+};
+
+// Library-owned, one per active request, zero-filled on its own private heap.
+struct WBSUB_INTERNAL_AREA {
+  char ID_HEADER[24];              // the binding's tag, blank-padded
+  int16_t version_level;           // 200
+  char default_item_kind;          // "1" single-byte, "3" Shift-JIS national, "6" Unicode program
+  int32_t detailed_code;           // what WBSUB_PUT_ERR reports and entries copy to WBSUB_RESULT
+  uint8_t binding_mark;            // as WBSUB_BINDING
+  char header_output;              // "0" once the response header is written
+  char area_mark;                  // "4"
+  // The request's lists (null until made).
+  WBSUB_KEYED_LIST* WBSUB_CNV_TABLE;
+  WBSUB_KEYED_LIST* WBSUB_PARAMETERS;
+  WBSUB_KEYED_LIST* WBSUB_RESPONSE_HEADERS;
+  WBSUB_KEYED_LIST* WBSUB_REQUEST_COOKIES;
+  WBSUB_KEYED_LIST* WBSUB_RESPONSE_COOKIES;
+  WBSUB_KEYED_LIST* WBSUB_UPLOAD_INFO;
+  WBSUB_KEYED_LIST* WBSUB_UPLOAD_DATA;
+  WBSUB_KEYED_LIST* upload_files;
+  platform::os::Heap* upload_directories;
+  platform::os::Heap* upload_base_names;
+  platform::os::Heap* upload_content_types;
+  char WBSUB_CONTENT_HEAD[1025];
+  WBSUB_CODESET_ENTRY IN_CODESET[10];
+  WBSUB_CODESET_ENTRY OUT_CODESET;
+  char in_code_choice;             // "3" @ZEV_WEB_IN_CODE is SJIS, "X" otherwise
+  int32_t in_codeset_count;
+  int32_t input_conversion;
+  int32_t output_conversion;
+  char output_code;                // "1" C locale, "2" EUC, "3" SJIS, "6" UTF-8, "7" UCS-2 LE, "8" UCS-2 BE
+  WBSUB_TRACE_SETTINGS trace;
+  int32_t runtime_code_kind;       // 0 Shift-JIS program, 1 Unicode program
+  char request_method[12];
+  void* WBSUB_REPEAT_TABLE;
+  void* session;                   // the attached session (server forms)
+  uint16_t national_space;
+  char product_kind;               // "1" or "2" (Japanese: the Japanese message library)
+};
+
+// One per process of the server forms, made by the first WBSUB_INIT and kept
+// while the library is loaded.
+struct WBSUB_PROCESS_BLOCK {
+  void* session_table;             // null until the first session
+  char session_cookie_name[24];
+  uint32_t key_words[2];
+  platform::os::Heap* heap;        // holds the block
+};
+
+// Exported entries of this frame (the same names in the three libraries).
+#define WBSUB_API extern "C" __attribute__((visibility("default")))
+WBSUB_API int32_t WBSUB_INIT(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_FREE(WBSUB_WORK_AREA* work);
+// Runs the command line of WBSUB_COMMAND and waits for it: 0, or -1 with
+// 5001 (empty line) or 5000 (not started). The command's exit code is not
+// returned.
+WBSUB_API int32_t WBSUB_SYSTEM(WBSUB_WORK_AREA* work);
