@@ -6,6 +6,7 @@
 
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/settings/settings.h"
+#include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/text_surface.h"
 
 namespace platform::ui {
@@ -19,9 +20,19 @@ std::optional<std::string> answer(std::string_view suffix) {
 
 std::u16string wide(std::string_view text) { return platform::os::utf8_to_utf16(text).value_or(u""); }
 
+// A size in points as a character height in the screen's logical units (96
+// to the inch).
+int32_t character_height(int32_t points) { return -((points * 96 + 36) / 72); }
+
 }  // namespace
 
-std::optional<FontChoice> choose_font(const FontDialogOptions&) {
+std::optional<FontChoice> choose_font(const FontDialogOptions& options) {
+  if (ScreenPresenter* presenter = presenter_for_unanswered("FONT_ANSWER")) {
+    std::optional<ScreenFontAnswer> chosen = presenter->font_dialog(
+        {options.smallest_size, options.largest_size});
+    if (!chosen) return std::nullopt;
+    return FontChoice{wide(chosen->face), character_height(chosen->points)};
+  }
   auto value = answer("FONT_ANSWER");
   if (!value) return std::nullopt;
   size_t comma = value->rfind(',');
@@ -33,6 +44,11 @@ std::optional<FontChoice> choose_font(const FontDialogOptions&) {
 }
 
 std::optional<PrinterChoice> choose_printer(WindowHandle) {
+  if (ScreenPresenter* presenter = presenter_for_unanswered("PRINTER_ANSWER")) {
+    std::optional<ScreenPrinterAnswer> chosen = presenter->printer_dialog({"Printer", "", false, 1});
+    if (!chosen) return std::nullopt;
+    return PrinterChoice{wide(chosen->device)};
+  }
   auto value = answer("PRINTER_ANSWER");
   if (!value) return std::nullopt;
   return PrinterChoice{wide(*value)};

@@ -5,6 +5,9 @@
 //                           for a character height); unset or "CANCEL": the
 //                           user cancels
 //   COBPLAT_PRINTER_ANSWER  the device name chosen; unset or "CANCEL": cancel
+// A setting not set at all shows the dialog on the desktop when the screen
+// presenter runs (the answer's height then the size chosen in points as a
+// character height at 96 to the inch).
 //   COBPLAT_SCREEN_FONTS    the faces of the screen's fonts, separated by
 //                           ","; default "Fixed", the layer's one family
 #pragma once
@@ -29,7 +32,7 @@ struct FontDialogOptions {
   WindowHandle owner = nullptr;
   uint8_t initial_character_set = 0;
   bool styles = true;
-  int32_t smallest_size = 0;            // 0: no limit
+  int32_t smallest_size = 0;            // points; 0: no limit
   int32_t largest_size = 0;
 };
 std::optional<FontChoice> choose_font(const FontDialogOptions& options);

@@ -4,6 +4,9 @@
 // setting, as a message box's answer is:
 //   COBPLAT_PRINTER_ANSWER  the device (printer) name chosen; unset, empty
 //                           or "CANCEL": the user cancels
+// Not set at all, with the screen presenter running, the dialog is shown on
+// the desktop: the printers of the printer list, and the copies in the print
+// dialog.
 // When COBPLAT_DIALOG_FILE names a file, each dialog shown appends one line
 //   print|print-or-setup|device the record held before|copies
 // The dialog fills the device names and mode; a program that asked for a

@@ -4,7 +4,9 @@
 // dialog shown appends one line to it:
 //   save-as|initial file name|filter
 // so that tests and people see what was asked. The Open dialog answers
-// COBPLAT_OPEN_ANSWER the same way and is recorded as "open|...".
+// COBPLAT_OPEN_ANSWER the same way and is recorded as "open|...". With the
+// answer setting not set at all and the screen presenter running, the
+// dialog is shown on the desktop and the person chooses the file.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,12 @@
 #include <set>
 #include <thread>
 
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/font_catalog.h"
+#include "platform/print/printers.h"
 #include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/gtk/screen_choice_dialog.h"
+#include "platform/ui/gtk/screen_file_dialog.h"
 #include "platform/ui/gtk/screen_message_box.h"
 #include "platform/ui/gtk/shown_window.h"
 #include "platform/ui/gtk/user_input.h"
@@ -35,23 +40,43 @@ class GtkPresenter final : public ScreenPresenter {
 
   platform::os::BoxAnswer message_box(std::string_view text, std::string_view caption,
                                       platform::os::BoxStyle style) override {
-    struct Request {
-      std::string text;
-      std::string caption;
-      platform::os::BoxStyle style;
-      std::promise<platform::os::BoxAnswer> answer;
-    };
-    auto* request = new Request{std::string(text), std::string(caption), style, {}};
-    std::future<platform::os::BoxAnswer> answer = request->answer.get_future();
-    g_main_context_invoke(nullptr, +[](gpointer data) -> gboolean {
-      auto* asked = static_cast<Request*>(data);
-      show_message_box(asked->text, asked->caption, asked->style, [asked](platform::os::BoxAnswer chosen) {
-        asked->answer.set_value(chosen);
-        delete asked;
-      });
-      return G_SOURCE_REMOVE;
-    }, request);
-    return answer.get();
+    return asked_on_loop<platform::os::BoxAnswer>(
+        [text = std::string(text), caption = std::string(caption), style](auto answered) {
+          show_message_box(text, caption, style, std::move(answered));
+        });
+  }
+
+  std::optional<std::string> file_dialog(const ScreenFileRequest& request) override {
+    return asked_on_loop<std::optional<std::string>>(
+        [request](auto answered) { show_file_dialog(request, std::move(answered)); });
+  }
+
+  std::optional<ScreenFontAnswer> font_dialog(const ScreenFontRequest& request) override {
+    std::vector<std::string> faces = catalogue_faces();
+    if (faces.empty()) return std::nullopt;
+    ChoiceDialog dialog{"Font", "Font:", faces, 0, "_Size:", 10, 1, 999};
+    if (request.smallest_points > 0) dialog.smallest = request.smallest_points;
+    if (request.largest_points > 0) dialog.largest = std::max(request.largest_points, dialog.smallest);
+    std::optional<ChoiceAnswer> chosen = choice_on_loop(dialog);
+    if (!chosen) return std::nullopt;
+    return ScreenFontAnswer{faces[chosen->item], chosen->number};
+  }
+
+  std::optional<ScreenPrinterAnswer> printer_dialog(const ScreenPrinterRequest& request) override {
+    std::vector<platform::print::Printer> printers = platform::print::printers();
+    if (printers.empty()) return std::nullopt;
+    ChoiceDialog dialog{request.title, "Printer:", {}, 0, request.copies ? "_Copies:" : "", request.initial_copies,
+                        1, 999};
+    for (size_t i = 0; i < printers.size(); ++i) {
+      dialog.items.push_back(printers[i].name);
+      bool earlier = !request.device.empty() && printers[i].name == request.device;
+      if (earlier || (request.device.empty() && printers[i].is_default)) dialog.selected = i;
+    }
+    std::optional<ChoiceAnswer> chosen = choice_on_loop(dialog);
+    if (!chosen) return std::nullopt;
+    const platform::print::Printer& printer = printers[chosen->item];
+    return ScreenPrinterAnswer{printer.name, printer.driver, printer.port,
+                               request.copies ? chosen->number : request.initial_copies};
   }
 
   std::optional<Rect> shown_place(WindowHandle window) override {
@@ -70,6 +95,49 @@ class GtkPresenter final : public ScreenPresenter {
   }
 
  private:
+  // Shows a dialog on the loop's thread (`show` gets the callback its
+  // answer goes to) and waits on the calling thread for the answer.
+  template <typename Answer>
+  static Answer asked_on_loop(std::function<void(std::function<void(Answer)>)> show) {
+    struct Request {
+      std::function<void(std::function<void(Answer)>)> show;
+      std::promise<Answer> answer;
+    };
+    auto* request = new Request{std::move(show), {}};
+    std::future<Answer> answer = request->answer.get_future();
+    g_main_context_invoke(nullptr, +[](gpointer data) -> gboolean {
+      auto* asked = static_cast<Request*>(data);
+      asked->show([asked](Answer chosen) {
+        asked->answer.set_value(std::move(chosen));
+        delete asked;
+      });
+      return G_SOURCE_REMOVE;
+    }, request);
+    return answer.get();
+  }
+
+  static std::optional<ChoiceAnswer> choice_on_loop(const ChoiceDialog& dialog) {
+    return asked_on_loop<std::optional<ChoiceAnswer>>(
+        [dialog](auto answered) { show_choice_dialog(dialog, std::move(answered)); });
+  }
+
+  // The faces the drawing layer offers a screen (96 pixels to the inch),
+  // each once, in the catalogue's order; vertical-writing faces ("@...")
+  // are the printer's business and left out.
+  static std::vector<std::string> catalogue_faces() {
+    std::vector<std::string> faces;
+    platform::gdi::DeviceContext* screen = platform::gdi::DeviceContext::create_image(1, 1);
+    if (screen == nullptr) return faces;
+    platform::gdi::enumerate_fonts(*screen, nullptr, [&](const platform::gdi::EnumeratedFont& font) {
+      const std::string& face = font.description.face;
+      if (!face.empty() && face.front() != '@' && std::find(faces.begin(), faces.end(), face) == faces.end())
+        faces.push_back(face);
+      return true;
+    });
+    platform::gdi::DeviceContext::destroy(screen);
+    return faces;
+  }
+
   void schedule(WindowHandle window) {
     std::lock_guard guard(mutex_);
     dirty_.insert(window);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/settings/settings.h"
 #include "platform/os/threads/thread_messages.h"
 #include "platform/ui/windows/window_internal.h"
 
@@ -66,6 +67,11 @@ ScreenPresenter* start_screen_presenter() {
     if (open != nullptr) presenter.store(open(), std::memory_order_release);
   });
   return screen_presenter();
+}
+
+ScreenPresenter* presenter_for_unanswered(std::string_view answer_setting) {
+  if (platform::os::setting(answer_setting).has_value()) return nullptr;
+  return start_screen_presenter();
 }
 
 void notify_screen(WindowHandle window) {

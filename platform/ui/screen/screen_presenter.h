@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/os/messages/message_box.h"
@@ -28,6 +29,35 @@ namespace platform::ui {
 // desktop when DISPLAY or WAYLAND_DISPLAY names one and it opens.
 enum class WindowShowing { kHeadless, kTerminal, kScreen };
 WindowShowing window_showing_setting();
+
+// The common dialogs a presenter shows when no setting answers them. Texts
+// are UTF-8; a file name is the file system's.
+struct ScreenFileRequest {
+  bool save = true;          // Save As; false: Open
+  std::string title;         // empty: the presenter's own
+  std::string initial_name;  // proposed file name (Save As) or file to start in
+  std::string filter;        // "description|pattern|...||"
+};
+struct ScreenFontRequest {
+  int32_t smallest_points = 0;  // 0: no limit
+  int32_t largest_points = 0;
+};
+struct ScreenFontAnswer {
+  std::string face;
+  int32_t points = 0;
+};
+struct ScreenPrinterRequest {
+  std::string title;
+  std::string device;     // the printer chosen before; empty: the default
+  bool copies = false;    // the copies are asked too
+  int32_t initial_copies = 1;
+};
+struct ScreenPrinterAnswer {
+  std::string device;
+  std::string driver;
+  std::string port;
+  int32_t copies = 1;
+};
 
 class ScreenPresenter {
  public:
@@ -47,6 +77,11 @@ class ScreenPresenter {
   // above the content counted); nothing while it is not shown. Tests and
   // automation click there.
   virtual std::optional<Rect> shown_place(WindowHandle window) = 0;
+  // The common dialogs on the desktop: the calling thread waits for the
+  // person's answer; nothing when they cancel or close the dialog.
+  virtual std::optional<std::string> file_dialog(const ScreenFileRequest& request) = 0;
+  virtual std::optional<ScreenFontAnswer> font_dialog(const ScreenFontRequest& request) = 0;
+  virtual std::optional<ScreenPrinterAnswer> printer_dialog(const ScreenPrinterRequest& request) = 0;
 };
 
 // The running presenter, or null; started by the first window the process
@@ -54,6 +89,12 @@ class ScreenPresenter {
 ScreenPresenter* screen_presenter();
 // Starts the presenter once for the process if it is wanted and can run.
 ScreenPresenter* start_screen_presenter();
+
+// The presenter that shows a common dialog whose answer setting (a
+// COBPLAT_ suffix) is not set at all; null when the setting answers it or no
+// presenter can run. A setting set, even empty, keeps the dialog answered by
+// it, on a desktop too.
+ScreenPresenter* presenter_for_unanswered(std::string_view answer_setting);
 
 // Tells the presenter (when one runs) of a change of the window.
 void notify_screen(WindowHandle window);
