@@ -47,6 +47,7 @@ struct Control {
 struct MenuItem {
   int popup;
   uint32_t command;
+  std::u16string text;
   bool checked = false;
   bool grayed = false;
 };
@@ -437,7 +438,7 @@ WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedur
     state.procedure = procedure;
     state.owner = owner;
     state.controls = controls;
-    for (const MenuItemTemplate& item : dialog_template.menu) state.menu.push_back(MenuItem{item.popup, item.command});
+    for (const MenuItemTemplate& item : dialog_template.menu) state.menu.push_back(MenuItem{item.popup, item.command, item.text});
   }
   send_message(dialog, kInitDialogMessage, 0, parameter);
   return dialog;
@@ -571,10 +572,21 @@ bool with_menu_item(WindowHandle dialog, uint32_t command, Work work) {
 }  // namespace
 
 bool check_menu_item(WindowHandle dialog, uint32_t command, bool checked) {
-  return with_menu_item(dialog, command, [&](MenuItem& item) { return item.checked = checked, true; });
+  bool found = with_menu_item(dialog, command, [&](MenuItem& item) { return item.checked = checked, true; });
+  if (found) notify_screen(dialog);
+  return found;
 }
 bool gray_menu_item(WindowHandle dialog, uint32_t command, bool grayed) {
-  return with_menu_item(dialog, command, [&](MenuItem& item) { return item.grayed = grayed, true; });
+  bool found = with_menu_item(dialog, command, [&](MenuItem& item) { return item.grayed = grayed, true; });
+  if (found) notify_screen(dialog);
+  return found;
+}
+std::vector<DialogMenuView> dialog_menu(WindowHandle dialog) {
+  return with_dialog(dialog, [](Dialog& d) {
+           std::vector<DialogMenuView> views;
+           for (const MenuItem& item : d.menu) views.push_back({item.popup, item.command, item.text, item.checked, item.grayed});
+           return views;
+         }).value_or(std::vector<DialogMenuView>{});
 }
 bool menu_item_checked(WindowHandle dialog, uint32_t command) {
   return with_menu_item(dialog, command, [](MenuItem& item) { return item.checked; });

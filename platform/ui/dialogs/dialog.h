@@ -218,6 +218,16 @@ bool check_menu_item(WindowHandle dialog, uint32_t command, bool checked);
 bool gray_menu_item(WindowHandle dialog, uint32_t command, bool grayed);
 bool menu_item_checked(WindowHandle dialog, uint32_t command);
 bool menu_item_grayed(WindowHandle dialog, uint32_t command);
+// The dialog's menu commands in the template's order with their states, for
+// presenters.
+struct DialogMenuView {
+  int popup = 0;
+  uint32_t command = 0;
+  std::u16string text;
+  bool checked = false;
+  bool grayed = false;
+};
+std::vector<DialogMenuView> dialog_menu(WindowHandle dialog);
 
 // What a user does, as the messages it causes. Each answers false when the
 // dialog or control cannot take it (missing, disabled, grayed).

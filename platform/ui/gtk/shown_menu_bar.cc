@@ -1,8 +1,10 @@
 #include "platform/ui/gtk/shown_menu_bar.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/os/codepages/code_page.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/screen/screen_presenter.h"
 
@@ -31,6 +33,28 @@ std::vector<MenuEntry> read_menu(MenuHandle menu, int depth = 0) {
     entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+// A dialog's own menu: its template names commands by the popup they are in
+// and no popup captions, so each popup is a menu button "Menu" (numbered
+// when there are more).
+std::vector<MenuEntry> read_dialog_menu(WindowHandle dialog) {
+  std::vector<MenuEntry> bar;
+  std::vector<int> popups;
+  std::vector<DialogMenuView> items = dialog_menu(dialog);
+  for (const DialogMenuView& item : items)
+    if (std::find(popups.begin(), popups.end(), item.popup) == popups.end()) popups.push_back(item.popup);
+  for (size_t at = 0; at < popups.size(); ++at) {
+    std::u16string caption = popups.size() == 1 ? u"&Menu" : u"Menu &" + platform::os::utf8_to_utf16(std::to_string(at + 1)).value_or(u"");
+    MenuEntry popup{caption, kMenuPopup, 0, {}};
+    for (const DialogMenuView& item : items) {
+      if (item.popup != popups[at]) continue;
+      uint32_t flags = (item.checked ? kMenuChecked : 0) | (item.grayed ? kMenuGrayed : 0);
+      popup.items.push_back(MenuEntry{item.text, flags, item.command, {}});
+    }
+    bar.push_back(std::move(popup));
+  }
+  return bar;
 }
 
 // What the row is built from, to build it again only when it changed.
@@ -63,8 +87,12 @@ bool choosable(const MenuEntry& entry) { return (entry.flags & (kMenuGrayed | kM
 
 std::string action_name(uint32_t command) { return "c" + std::to_string(command); }
 
+// A window's menu command, or a dialog's own when the window has no menu.
 void choose(WindowHandle model, uint32_t command) {
-  run_on_window_thread(model, [model, command] { choose_window_menu_command(model, command); });
+  run_on_window_thread(model, [model, command] {
+    if (window_menu(model) != nullptr) choose_window_menu_command(model, command);
+    else choose_menu_command(model, command);
+  });
 }
 
 struct ActionTarget {
@@ -123,7 +151,8 @@ ShownMenuBar::ShownMenuBar(WindowHandle model) : model_(model) {
 ShownMenuBar::~ShownMenuBar() { g_object_unref(row_); }
 
 void ShownMenuBar::update(GtkWidget* window) {
-  std::vector<MenuEntry> bar = read_menu(window_menu(model_));
+  MenuHandle menu = window_menu(model_);
+  std::vector<MenuEntry> bar = menu != nullptr ? read_menu(menu) : read_dialog_menu(model_);
   std::string shown;
   describe(bar, shown);
   if (shown == shown_) return;

@@ -5,7 +5,8 @@
 // typed text and its OK button the click; a message box is answered by a
 // click; a modal dialog on one thread leaves another thread's window
 // working; the clipboard copies and pastes an edit box's text; a resize on
-// the desktop is the window's new size.
+// the desktop is the window's new size; a dialog's own menu is shown and its
+// command chosen.
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,41 @@ TEST_F(OnScreen, ADialogTakesTypedTextAndItsOkClickWhileOtherThreadsWindowsWork)
   ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(answered.get(), 1);
   EXPECT_EQ(name_at_ok, u"Tanaka");
+}
+
+// A dialog with a menu of its own: Refresh grayed, Exit ends the dialog.
+constexpr uint32_t kRefreshCommand = 601;
+constexpr uint32_t kExitCommand = 602;
+intptr_t menu_form(WindowHandle dialog, uint32_t message, uintptr_t first, intptr_t) {
+  if (message == kInitDialogMessage) gray_menu_item(dialog, kRefreshCommand, true);
+  if (message == kCommandMessage && (first & 0xFFFF) == kExitCommand) end_dialog(dialog, kExitCommand);
+  if (message == kCommandMessage && (first & 0xFFFF) == kCancelCommand) end_dialog(dialog, kCancelCommand);
+  return 0;
+}
+const DialogTemplate kMenuForm{u"Menu form",
+                               {{11, ControlKind::kLabel, u"Choose Exit in the menu", 0}},
+                               {{0, kRefreshCommand, u"&Refresh"}, {0, kExitCommand, u"E&xit"}}};
+
+TEST_F(OnScreen, ADialogsOwnMenuIsShownAndItsCommandChosen) {
+  std::promise<intptr_t> result;
+  std::thread dialog_thread([&] { result.set_value(dialog_box(kMenuForm, &menu_form, nullptr, 0)); });
+  WindowHandle dialog = nullptr;
+  testing_support::JoinAtEnd cancel{dialog_thread, [&] {
+                                      if (dialog != nullptr) post_message(dialog, kCommandMessage, kCancelCommand, 0);
+                                    }};
+  std::string form = shown("Menu form");
+  for (WindowHandle candidate : all_windows())
+    if (is_dialog(candidate) && window_title(candidate) == u"Menu form") dialog = candidate;
+  ASSERT_NE(dialog, nullptr);
+  // The bar's one popup, "Menu", at its left, opened by a click; the grayed
+  // Refresh cannot take the keyboard, so the popup's first command with it
+  // is Exit. The key goes to the open popup (focusing the dialog would
+  // close it).
+  display_->click(form, 12, 12);
+  display_->run("xdotool key Return");
+  auto answered = result.get_future();
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(answered.get(), static_cast<intptr_t>(kExitCommand));
 }
 
 TEST_F(OnScreen, AMessageBoxIsAnsweredByAClick) {
