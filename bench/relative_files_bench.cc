@@ -21,6 +21,7 @@
 
 #include "files/manager/filekeeper.h"
 #include "files/manager/requests/open_subroutines.h"
+#include "bench/file_manager_requests.h"
 
 namespace {
 
@@ -93,12 +94,7 @@ class Driver {
     BldStrParm(kParmFileId, 4, &file_id_);
     if (record != nullptr) BldNumParm(kParmRecordLength, static_cast<uint32_t>(record->size()));
   }
-  FmResultCode exchange(void* area) {
-    if (FmResultCode code = FileManager(client_, area, buffer_, sizeof buffer_, nullptr); code != kFmOk) return code;
-    FmResultCode result = 0xFFFFFFFF;
-    if (!InitMsgScan(buffer_, kFmResponse, sizeof buffer_) || !ScanErrOrInfoCode(kParmResult, &result)) return result;
-    return result;
-  }
+  FmResultCode exchange(void* area) { return bench_requests::exchange(client_, area, buffer_, sizeof buffer_); }
 
   FmClient* client_;
   uint32_t file_id_ = 0;
@@ -108,16 +104,7 @@ class Driver {
 FmClient* register_client() {
   FmClient* client = InitFileManager();
   check(client != nullptr, "client");
-  uint8_t buffer[64];
-  InitReqMsgBuild(buffer, sizeof buffer);
-  BldNumParm(kParmFunction, kFnRegister);
-  BldNumParm(kParmModeOrCodeSet, 2);
-  BldNumParm(kParmClientLevel, kFmCurrentClientLevel);
-  FmResultCode result = 0xFFFFFFFF;
-  check(FileManager(client, nullptr, buffer, sizeof buffer, nullptr) == kFmOk &&
-            InitMsgScan(buffer, kFmResponse, sizeof buffer) && ScanErrOrInfoCode(kParmResult, &result) &&
-            result == kFmOk,
-        "register");
+  check(bench_requests::register_client_level(client), "register");
   return client;
 }
 
