@@ -30,9 +30,10 @@ constexpr uint64_t kPowers[19] = {1ULL,
 
 // Whether eight bytes are all the characters "0" to "9".
 bool eight_digits(uint64_t chunk) {
-  uint64_t low = chunk - 0x3030303030303030ULL;
-  uint64_t high = chunk + 0x4646464646464646ULL;  // a byte above "9" carries into its top bit
-  return ((chunk | low | high) & 0x8080808080808080ULL) == 0 && ((chunk & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL);
+  // Every byte 0x30 to 0x3F; then adding 0x46 carries into a byte's top bit
+  // exactly when it is above "9" (no carry reaches the next byte).
+  return (chunk & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
+         ((chunk + 0x4646464646464646ULL) & 0x8080808080808080ULL) == 0;
 }
 
 // The value of eight digit characters, the first the most significant.
