@@ -34,7 +34,6 @@ struct ZonedCopy {
     operand = {zoned_kind_like(like.kind), like.digits, like.scale, bytes};
     std::memset(bytes, '0', like.digits);
   }
-  const char* digits() const { return bytes; }
 };
 
 // The decimal source as a zoned operand: itself, or a work copy of a packed

@@ -41,7 +41,6 @@ std::optional<CONVERSION_OPERAND> operand_of(const OLE_ITEM_REF& item) {
 
 void reverse_bytes(uint8_t* bytes, size_t width) { std::reverse(bytes, bytes + width); }
 
-bool binary_kind(uint32_t kind) { return kind == kBinarySigned || kind == kBinaryUnsigned; }
 
 int16_t boolean_to_variant(const OLE_ITEM_REF& item, Variant& variant) {
   if (item.attribute->length != 1 || variant.type != platform::com::kVtBool) return kItemMismatch;
@@ -66,7 +65,7 @@ int16_t variant_to_boolean(const Variant& variant, const OLE_ITEM_REF& item) {
 // The item's text form turned into the caller's type by the variant type
 // change.
 int16_t through_text_to_variant(const OLE_ITEM_REF& item, CONVERSION_OPERAND operand, Variant& variant) {
-  if (binary_kind(operand.kind)) {
+  if (is_binary(operand.kind)) {
     // On the text route a binary item counts with the digits its storage
     // holds.
     size_t width = binary_width(operand.digits);
@@ -118,7 +117,7 @@ Magnitude power_of_ten(int exponent) {
 // The item's value as its text form shows it (a binary item counts with
 // the digits its storage holds), when its digits are plain.
 std::optional<DecimalValue> shown_value(CONVERSION_OPERAND operand) {
-  if (binary_kind(operand.kind)) {
+  if (is_binary(operand.kind)) {
     size_t width = binary_width(operand.digits);
     operand.digits = width == 2 ? 4 : width == 4 ? 9 : 18;
   }
@@ -202,7 +201,7 @@ int16_t item_to_variant_by(const OLE_ITEM_REF* item, Variant* variant, bool text
     std::memcpy(reversed, item->data, width);
     reverse_bytes(reversed, width);
     operand->data = reversed;
-  } else if (binary_kind(operand->kind) && operand->digits > 18) {
+  } else if (is_binary(operand->kind) && operand->digits > 18) {
     return kItemTooWide;
   }
   if (type == platform::com::kVtI2 || type == platform::com::kVtI4) {
@@ -231,7 +230,7 @@ int16_t variant_to_item_by(const Variant* variant, const OLE_ITEM_REF* item, boo
   auto operand = operand_of(*item);
   if (!operand) return kItemMismatch;
   bool native = is_native_binary(*item->attribute);
-  if ((native || binary_kind(operand->kind)) && operand->digits > 18) return kItemTooWide;
+  if ((native || is_binary(operand->kind)) && operand->digits > 18) return kItemTooWide;
   int16_t status;
   if (type == platform::com::kVtI2 || type == platform::com::kVtI4) {
     int32_t value = type == platform::com::kVtI2 ? variant->i2 : variant->i4;
