@@ -37,9 +37,6 @@ inline constexpr int32_t kSqlObjectScope = 2;
 inline constexpr int kSqlConnectionsPerScope = 128;
 inline constexpr int kSqlObjectEntriesPerBlock = 100;
 
-// PROGRAM_CONTROL_AREA.method_flags: the program calls the UTF-16 forms of
-// the ODBC functions.
-inline constexpr uint8_t kSqlWideFlag = 0x40;
 // SqlThreadState.code_set of a program whose alphanumeric data are UTF-8.
 inline constexpr uint8_t kSqlUtf8CodeSet = 2;
 

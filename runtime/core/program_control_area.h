@@ -60,10 +60,11 @@ struct PROGRAM_CONTROL_AREA {
   uint8_t byte_37;                      // 37
   uint8_t flags;                        // 38  0x40 signed zoned SEARCH ALL keys compare digits alone
   uint8_t code_set;                     // 39  PROGRAM_CODE_SET in the low 5 bits
-  uint8_t byte_40;                      // 40
+  uint8_t print_options;                // 40  PCA_PRINT_CONTROL_CHARACTERS; the compiler's, copied from the entry
+                                        //      or class information block
   uint8_t standard_level;               // 41  selects the FILE STATUS values
   uint8_t format_level;                 // 42  of the compiled code
-  uint8_t method_flags;                 // 43  PCA_METHOD
+  uint8_t method_flags;                 // 43  PCA_METHOD, PCA_UTF16_SQL
   uint32_t frame_size;                  // 44  stack frame below the frame pointer
   void* data_base;                      // 48
   void* file_descriptor_base;           // 52
@@ -78,7 +79,8 @@ struct PROGRAM_CONTROL_AREA {
   uint8_t national_flags;               // 88  0x20 the opposite UTF-16 byte order
   uint8_t byte_89;                      // 89
   uint16_t word_90;                     // 90
-  uint8_t byte_92;                      // 92
+  uint8_t host_print_options;           // 92  PCA_HOST_PRINT; the compiler's, copied from the entry information
+                                        //      block (zero in methods)
   uint8_t reserved_93[3];               // 93
   // Where the compiled program keeps its current position (format level 69
   // and up; null when it keeps none): messages name its line.
@@ -104,7 +106,16 @@ struct PROGRAM_CONTROL_AREA {
 #define PCA_AID_CHECK 0x20
 #define PCA_AID_TRACE 0x80
 
-#define PCA_METHOD 0x80
+// PROGRAM_CONTROL_AREA.method_flags
+#define PCA_METHOD 0x80                 // a method: its name is shown with its class's
+#define PCA_UTF16_SQL 0x40              // the program calls the UTF-16 forms of the SQL interface (format
+                                        // level 70 on, from the information block's sql_interface)
+// PROGRAM_CONTROL_AREA.print_options
+#define PCA_PRINT_CONTROL_CHARACTERS 0x01  // ADVANCING is written as control characters in the records:
+                                          // EXTERNAL files check it (CTLCHR), host print streams refuse it
+// PROGRAM_CONTROL_AREA.host_print_options
+#define PCA_HOST_PRINT 0x80             // compiled for host printing: host print streams are admitted, and a
+                                        // file-identifier without ",," takes @ZEV_PrintInfoFile's information
 // PROGRAM_CONTROL_AREA.national_flags
 #define PCA_NATIONAL_BIG_ENDIAN 0x20     // national data are UTF-16 big-endian
 #define PCA_NATIONAL_SPACE_NARROW 0x80   // the national space is U+0020
@@ -162,12 +173,12 @@ struct ENTRY_INFORMATION_BLOCK {
   uint8_t flags;                        // 46  0x80 no code-set checks
   uint8_t reserved_47;                  // 47
   uint8_t code_set;                     // 48  PROGRAM_CODE_SET in the low 5 bits
-  uint8_t byte_49;                      // 49  -> control area 40
+  uint8_t print_options;                // 49  -> control area print_options
   uint8_t standard_level;               // 50  -> control area 41
   uint8_t format_level;                 // 51
   uint8_t national;                     // 52  0x20 the opposite UTF-16 byte order
-  uint8_t byte_53;                      // 53  -> control area 92
-  uint8_t byte_54;                      // 54  0x80 sets control area 43 bit 0x40 (level 70 on)
+  uint8_t host_print_options;           // 53  -> control area host_print_options
+  uint8_t sql_interface;                // 54  ENTRY_UTF16_SQL sets PCA_UTF16_SQL (format level 70 on)
   uint8_t reserved_55;                  // 55
   uint32_t frame_size;                  // 56
   uint8_t parameter_flags;              // 60  0x01 the program takes the command-line parameter
@@ -184,6 +195,8 @@ struct ENTRY_INFORMATION_BLOCK {
 #define ENTRY_MAIN_WINDOW_20 0x20
 #define ENTRY_MULTITHREAD 0x40
 #define ENTRY_NO_CODE_SET_CHECK 0x80
+// ENTRY_INFORMATION_BLOCK.sql_interface and CLASS_INFORMATION_BLOCK.sql_interface
+#define ENTRY_UTF16_SQL 0x80            // the program or class calls the UTF-16 forms of the SQL interface
 
 // Program code sets (low 5 bits of the code-set byte).
 #define CODE_SET_UNICODE 2
@@ -206,12 +219,12 @@ struct CLASS_INFORMATION_BLOCK {
   uint8_t flags;                        // 30  0x80 no code-set checks
   uint8_t reserved_31;                  // 31
   uint8_t code_set;                     // 32
-  uint8_t byte_33;                      // 33
+  uint8_t print_options;                // 33  -> control area print_options
   uint8_t standard_level;               // 34
   uint8_t format_level;                 // 35
   uint8_t national;                     // 36
   uint8_t reserved_37;                  // 37
-  uint8_t byte_38;                      // 38  0x80 sets control area 43 bit 0x40
+  uint8_t sql_interface;                // 38  ENTRY_UTF16_SQL sets PCA_UTF16_SQL (format level 70 on)
   uint8_t reserved_39[2];               // 39
   uint8_t method_flags;                 // 41  -> control area 43
   uint8_t byte_42;                      // 42  -> control area 89

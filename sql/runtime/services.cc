@@ -14,7 +14,7 @@ const PROGRAM_CONTROL_AREA* control_area(const RCB* rcb) {
 
 bool Request::wide() const {
   const auto* area = control_area(rcb);
-  return area != nullptr && (area->method_flags & kSqlWideFlag) != 0;
+  return area != nullptr && (area->method_flags & PCA_UTF16_SQL) != 0;
 }
 
 uint8_t Request::national_flags() const {

@@ -53,7 +53,7 @@ TEST_F(PostgresqlCodeSetsTest, JapaneseNamesAndDataCrossInTheProgramsCodeSet) {
   for (const ProgramForm& form : kForms) {
     SCOPED_TRACE(form.program);
     area_.code_set = form.code_set;
-    area_.method_flags = form.wide ? kSqlWideFlag : 0;
+    area_.method_flags = form.wide ? PCA_UTF16_SQL : 0;
     Operands operands;
     operands.add(kSqlOperandServer, "PG").add(kSqlOperandUser, form.user + "/right");
     ResultItems login;
@@ -102,7 +102,7 @@ TEST_F(PostgresqlCodeSetsTest, AStoredJapanesePasswordLogsIn) {
   for (const ProgramForm& form : kForms) {
     SCOPED_TRACE(form.program);
     area_.code_set = form.code_set;
-    area_.method_flags = form.wide ? kSqlWideFlag : 0;
+    area_.method_flags = form.wide ? PCA_UTF16_SQL : 0;
     Operands operands;
     operands.add(kSqlOperandServer, "PG");
     ResultItems login;

@@ -43,7 +43,7 @@ TEST_F(PostgresqlTest, ARefusedLoginReportsTheDriversStateCodeAndMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     area_.code_set = c.code_set;
-    area_.method_flags = c.wide ? kSqlWideFlag : 0;
+    area_.method_flags = c.wide ? PCA_UTF16_SQL : 0;
     // The user's name in the program's code set: UTF-8, or Shift-JIS.
     std::string name = c.code_set == 2 ? user : "\x83\x86\x81\x5B\x83\x55\x81\x5B";
     ResultItems items;

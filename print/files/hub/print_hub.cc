@@ -115,7 +115,7 @@ void route_at_open(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, int32_t s
       device_text = assignment;
       // A program may ask that a file-identifier without its own print
       // information file take @ZEV_PrintInfoFile's.
-      if ((area->byte_92 & 0x80) && assignment.find(",,") == std::string::npos) {
+      if ((area->host_print_options & PCA_HOST_PRINT) && assignment.find(",,") == std::string::npos) {
         assignment += printer_assignment_text(pcb);
         device_text = std::string_view(assignment).substr(0, device_text.size());
       }

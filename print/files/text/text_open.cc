@@ -151,7 +151,7 @@ bool assignment_text(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, TextPri
       size_t mark = value.find(",,");
       if (mark == std::string::npos) {
         keep_output_name(fwa, value);
-        text = (area->byte_92 & 0x80) ? print_information_option(pcb) : value;
+        text = (area->host_print_options & PCA_HOST_PRINT) ? print_information_option(pcb) : value;
       } else {
         if (value.substr(0, mark).find_first_not_of(' ') != std::string::npos) {
           keep_output_name(fwa, std::string_view(value).substr(0, mark));
@@ -232,8 +232,9 @@ bool fill_print_information(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, 
 bool host_stream_admitted(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, const TextPrintArea* fwa) {
   const FileDescriptionBlock* d = file->description;
   uint8_t code_set = program_code_set(area);
-  bool refused = (code_set != CODE_SET_MAKER && code_set != CODE_SET_MAKER_LATIN) || !(area->byte_92 & 0x80) ||
-                 (area->byte_40 & 0x01) || (print_attributes(d)[32] & 0x80) ||
+  bool refused = (code_set != CODE_SET_MAKER && code_set != CODE_SET_MAKER_LATIN) ||
+                 !(area->host_print_options & PCA_HOST_PRINT) ||
+                 (area->print_options & PCA_PRINT_CONTROL_CHARACTERS) || (print_attributes(d)[32] & 0x80) ||
                  (fwa->host_stream == HOST_STREAM_JW && (d->record_flags & kVariableRecords)) ||
                  d->name_kind != ASSIGN_FILE_IDENTIFIER;
   if (refused) fail_file(file, 107, "UNSUPPORT ");

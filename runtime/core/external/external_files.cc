@@ -56,7 +56,7 @@ struct FileCall {
         offsets ? static_cast<const char*>(scope.area->file_descriptor_base) + word : reinterpret_cast<char*>(word));
   }
   void** slot(uint32_t offset) const { return reinterpret_cast<void**>(scope.slot_base() + offset); }
-  bool control_characters() const { return (scope.area->byte_40 & 0x01) != 0; }
+  bool control_characters() const { return (scope.area->print_options & PCA_PRINT_CONTROL_CHARACTERS) != 0; }
 };
 
 FileTable* table_of(const ExternalScope& scope) {

@@ -36,7 +36,7 @@ void copy_block_fields(PROGRAM_CONTROL_AREA* area, const ENTRY_INFORMATION_BLOCK
   area->byte_37 = block->byte_45;
   area->flags = block->flags;
   area->code_set = block->code_set;
-  area->byte_40 = block->byte_49;
+  area->print_options = block->print_options;
   area->standard_level = block->standard_level;
   area->format_level = block->format_level;
   area->method_flags = block->method_flags;
@@ -71,14 +71,14 @@ PROGRAM_CONTROL_AREA* build_program_control_area(PCB* pcb, RCB* rcb, const ENTRY
     area->national_flags = block->national;
     area->byte_89 = block->byte_62;
     area->word_90 = block->word_10;
-    area->byte_92 = block->byte_53;
+    area->host_print_options = block->host_print_options;
     if (multithread) {
       area->word_60 = static_cast<void**>(reference)[1];
       area->name_hash = block->name_hash;
       area->word_84 = block->finalize_objects;
       area->ccb_part = block->finalize_objects ? static_cast<char*>(ccb) + block->ccb_offset : nullptr;
     }
-    if (block->format_level >= 70 && (block->byte_54 & 0x80)) area->method_flags |= 0x40;
+    if (block->format_level >= 70 && (block->sql_interface & ENTRY_UTF16_SQL)) area->method_flags |= PCA_UTF16_SQL;
     build_frame_block(area, block, work_area, frame);
     return area;
   }
@@ -125,7 +125,7 @@ PROGRAM_CONTROL_AREA* build_method_control_area(PCB* pcb, RCB* rcb, const METHOD
   area->byte_37 = owner->byte_29;
   area->flags = owner->flags;
   area->code_set = owner->code_set;
-  area->byte_40 = owner->byte_33;
+  area->print_options = owner->print_options;
   area->standard_level = owner->standard_level;
   area->format_level = owner->format_level;
   area->method_flags = owner->method_flags;
@@ -145,7 +145,7 @@ PROGRAM_CONTROL_AREA* build_method_control_area(PCB* pcb, RCB* rcb, const METHOD
     area->ccb_part = nullptr;
     area->word_84 = 0;
   }
-  if (owner->format_level >= 70 && (owner->byte_38 & 0x80)) area->method_flags |= 0x40;
+  if (owner->format_level >= 70 && (owner->sql_interface & ENTRY_UTF16_SQL)) area->method_flags |= PCA_UTF16_SQL;
   build_method_frame_block(area, method, record, frame);
   return area;
 }

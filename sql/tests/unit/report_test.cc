@@ -56,7 +56,7 @@ TEST_F(ReportTest, AReturnCodeThatChoosesNothingWritesEmptyValues) {
   };
   for (const Case& c : cases) {
     thread_.code_set = c.code_set;
-    area_.method_flags = c.wide ? kSqlWideFlag : 0;
+    area_.method_flags = c.wide ? PCA_UTF16_SQL : 0;
     EXPECT_EQ(embsql::report(request_, SQL_NO_DATA, 0, false, nullptr, nullptr), embsql::kReported);
     EXPECT_EQ(items_.sqlstate(), c.state);
     EXPECT_EQ(items_.code, 0);
@@ -65,7 +65,7 @@ TEST_F(ReportTest, AReturnCodeThatChoosesNothingWritesEmptyValues) {
 }
 
 TEST_F(ReportTest, AnInvalidHandleUnderTheWideFlagKeepsTheResetValues) {
-  area_.method_flags = kSqlWideFlag;
+  area_.method_flags = PCA_UTF16_SQL;
   EXPECT_EQ(embsql::report(request_, SQL_INVALID_HANDLE, 0, false, nullptr, nullptr), embsql::kReported);
   EXPECT_EQ(items_.sqlstate(), "00000");
   EXPECT_EQ(items_.code, 0);

@@ -297,10 +297,10 @@ TEST_F(PrintHubTest, FileIdentifiersMayTakeThePrintInformationOption) {
   std::string info = information_file("info.ini", "[PrintInformation]\nPRTOUT=LPT1:\n");
   ScopedEnv information("@ZEV_PrintInfoFile", info.c_str());
   ScopedEnv option("PRTFILE", "list.txt");
-  for (uint8_t attributes : {0x00, 0x80}) {
+  for (uint8_t attributes : {0x00, PCA_HOST_PRINT}) {
     SCOPED_TRACE(attributes);
     driver_calls().clear();
-    area_.byte_92 = attributes;
+    area_.host_print_options = attributes;
     PrintFile file(ASSIGN_FILE_IDENTIFIER, "PRTFILE");
     set_up(file);
     open({&file});

@@ -22,7 +22,7 @@ class HostStreamTest : public TextPrintTest {
   void SetUp() override {
     TextPrintTest::SetUp();
     area_.code_set = CODE_SET_MAKER;
-    area_.byte_92 = 0x80;
+    area_.host_print_options = PCA_HOST_PRINT;
     conversion_ = std::make_unique<MakersConversion>(pcb_);
     ASSERT_TRUE(conversion_->loaded());
     path_ = folder_.file("host.out");
@@ -117,21 +117,21 @@ TEST_F(HostStreamTest, Admission) {
     EXPECT_EQ(open(*file, 3), -1);
     EXPECT_EQ(last_report(), "107 UNSUPPORT ");
   }
-  // A program that does not ask for host streams (byte 92), or whose byte
-  // 40 has bit 0 set.
+  // A program not compiled for host printing, or one that writes ADVANCING
+  // as control characters.
   {
-    area_.byte_92 = 0;
+    area_.host_print_options = 0;
     auto file = host_file("SIA(RWN)");
     EXPECT_EQ(open(*file, 3), -1);
     EXPECT_EQ(last_report(), "107 UNSUPPORT ");
-    area_.byte_92 = 0x80;
+    area_.host_print_options = PCA_HOST_PRINT;
   }
   {
-    area_.byte_40 = 0x01;
+    area_.print_options = PCA_PRINT_CONTROL_CHARACTERS;
     auto file = host_file("SIA(RWN)");
     EXPECT_EQ(open(*file, 3), -1);
     EXPECT_EQ(last_report(), "107 UNSUPPORT ");
-    area_.byte_40 = 0;
+    area_.print_options = 0;
   }
   // A literal ASSIGN.
   {

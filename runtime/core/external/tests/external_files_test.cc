@@ -94,11 +94,11 @@ TEST_F(ExternalFilesTest, AControlCharacterByteLiesInFrontOfTheSharedRecord) {
   FileTemplate printed(FILE_ORGANIZATION_PRINT);
   printed.d()->item_flags = 0x02;  // ADVANCING
   FileProgram first(pcb_, rcb_, "FIRST", printed);
-  first.area.byte_40 = 0x01;
+  first.area.print_options = PCA_PRINT_CONTROL_CHARACTERS;
   first.bind();
   EXPECT_EQ(static_cast<char*>(first.block()->record_area), static_cast<char*>(first.slots[1]) + 1);
   FileProgram second(pcb_, rcb_, "SECOND", printed);
-  second.area.byte_40 = 0x01;
+  second.area.print_options = PCA_PRINT_CONTROL_CHARACTERS;
   second.bind();
   EXPECT_EQ(second.slots[1], first.slots[1]);
 }
