@@ -243,24 +243,32 @@ struct ACB {
   };
 };
 
-// ACB.options_1
-#define ACB_DIRECTION_MASK 0x03000000u
+// ACB.options_1 (the driver sets the whole word from its open mode and access)
+#define ACB_OPT1_KEYED_ORGANIZATION 0x80000000u  // the relative and indexed drivers' words carry it
+#define ACB_DIRECTION_MASK 0x03000000u  // the open direction; any value but OUTPUT or INPUT opens I-O
 #define ACB_DIRECTION_OUTPUT 0x01000000u
 #define ACB_DIRECTION_INPUT 0x02000000u
 #define ACB_DIRECTION_INPUT_OUTPUT 0x03000000u
-#define ACB_OUTPUT_OPEN 0x08u
+#define ACB_OUTPUT_OPEN 0x08u           // an OUTPUT open: the indexed block-length option, the exclusive rule
 
-// ACB.options_2
-#define ACB_OPT2_LINE_TEXT 0x800u
-#define ACB_OPT2_CLOSE_OPTION 0x1000u
-#define ACB_OPT2_EXCLUSIVE 0x8000u
-#define ACB_OPT2_VARIABLE 0x800000u
-#define ACB_OPT2_EXTEND 0x4000000u
-#define ACB_OPT2_OPTIONAL 0x8000000u
+// The open direction of an ACB: ACB_DIRECTION_OUTPUT, _INPUT or another
+// value of ACB_DIRECTION_MASK.
+inline uint32_t acb_direction(const ACB* acb) { return acb->options_1 & ACB_DIRECTION_MASK; }
+
+// ACB.options_2 (set by the driver from the file's description and OPEN)
+#define ACB_OPT2_LINE_TEXT 0x800u       // line-oriented text records
+#define ACB_OPT2_CLOSE_OPTION 0x1000u   // the CLOSE keeps the file (sent with CLOSE)
+#define ACB_OPT2_OPEN_REFINEMENT_1 0x2000u  // OPEN phrase flag 0x40: asks the file manager's answer 7
+#define ACB_OPT2_OPEN_REFINEMENT_2 0x4000u  // OPEN phrase flag 0x80: refines an input OPEN (0x40)
+#define ACB_OPT2_EXCLUSIVE 0x8000u      // OPEN phrase flag 0x04: the file is opened exclusively
+#define ACB_OPT2_VARIABLE 0x800000u     // variable-length records
+#define ACB_OPT2_EXTEND 0x4000000u      // OPEN EXTEND
+#define ACB_OPT2_OPTIONAL 0x8000000u    // the OPEN may create the file (OUTPUT, or OPTIONAL opened I-O or EXTEND)
+// The lock mode of the file's description (code 1, 2 or 3) as one bit.
 #define ACB_OPT2_LOCK_MASK 0xE0000000u
-#define ACB_OPT2_LOCK_1 0x20000000u
-#define ACB_OPT2_LOCK_2 0x40000000u
-#define ACB_OPT2_LOCK_3 0x80000000u
+#define ACB_OPT2_LOCK_MODE_1 0x40000000u
+#define ACB_OPT2_LOCK_MODE_2 0x20000000u
+#define ACB_OPT2_LOCK_MODE_3 0x80000000u
 
 // ACB.state
 #define ACB_STATE_FAILED 0x80

@@ -37,8 +37,8 @@ bool exclusive(const ACB* acb) {
   bool output_open = (acb->options_1 & ACB_DIRECTION_MASK) == ACB_DIRECTION_OUTPUT &&
                      (acb->options_1 & ACB_OUTPUT_OPEN) != 0;
   if (acb->options_2 & ACB_OPT2_EXCLUSIVE) return true;
-  if (lock == ACB_OPT2_LOCK_1) return true;
-  if (lock == ACB_OPT2_LOCK_2 || lock == ACB_OPT2_LOCK_3) return output_open;
+  if (lock == ACB_OPT2_LOCK_MODE_2) return true;
+  if (lock == ACB_OPT2_LOCK_MODE_1 || lock == ACB_OPT2_LOCK_MODE_3) return output_open;
   return (acb->options_1 & ACB_DIRECTION_OUTPUT) != 0;
 }
 

@@ -12,26 +12,27 @@
 namespace btreedriver {
 namespace {
 
-constexpr uint32_t kShareField = 0x03000000u;
 constexpr uint16_t kPageSize = 4096;
 constexpr uint32_t kLongestRecord = 0xFFFF;
 constexpr int32_t kOpenExclusive = kBtrExclusive;
 constexpr int32_t kOpenNormal = kBtrNormal;
 
-uint32_t share_field(const ACB* acb) { return (acb->options_1 & kShareField) >> 24; }
 bool indexed(const ACB* acb) { return std::memcmp(acb->reported_kind, "KSDS", 4) == 0; }
 
 int32_t open_mode(const ACB* acb) {
-  uint32_t top = acb->options_2 >> 29;
-  if ((acb->options_2 & ACB_OPT2_EXCLUSIVE) != 0 || top == 1) return kOpenExclusive;
-  if (top == 2 || top == 4) return share_field(acb) == 1 ? kOpenExclusive : kOpenNormal;
-  return share_field(acb) == 2 ? kOpenNormal : kOpenExclusive;
+  uint32_t lock = acb->options_2 & ACB_OPT2_LOCK_MASK;
+  if ((acb->options_2 & ACB_OPT2_EXCLUSIVE) != 0 || lock == ACB_OPT2_LOCK_MODE_2) return kOpenExclusive;
+  if (lock == ACB_OPT2_LOCK_MODE_1 || lock == ACB_OPT2_LOCK_MODE_3) {
+    return acb_direction(acb) == ACB_DIRECTION_OUTPUT ? kOpenExclusive : kOpenNormal;
+  }
+  return acb_direction(acb) == ACB_DIRECTION_INPUT ? kOpenNormal : kOpenExclusive;
 }
 
 // The header of the file layout; false (0x7F03 or 0x7F08 in the
 // feedback) for a file Btrieve cannot take whole.
 bool write_header(ACB* acb, BtrieveAcbExtension* ext) {
-  if (share_field(acb) == 1 && (acb->options_1 & ACB_OUTPUT_OPEN) != 0 && (acb->options_2 & ACB_OPT2_OPTIONAL) != 0) {
+  if (acb_direction(acb) == ACB_DIRECTION_OUTPUT && (acb->options_1 & ACB_OUTPUT_OPEN) != 0 &&
+      (acb->options_2 & ACB_OPT2_OPTIONAL) != 0) {
     acb->state |= kStateCreate;
   }
   if (indexed(acb) && ext->segments > kBtrieveSegmentRoom) {
@@ -219,7 +220,8 @@ int32_t unlock_list(VWA* vwa, ACB_LIST* list) {
     ACB* acb = list->acbs[i];
     BtrieveAcbExtension* ext = acb->btrieve;
     if (ext == nullptr || ext->access_type != kAccessBtrieve) continue;
-    int32_t key_number = (acb->options_2 >> 29) == 4 ? kBtrUnlockMultiple : kBtrUnlockSingle;
+    bool manual = (acb->options_2 & ACB_OPT2_LOCK_MASK) == ACB_OPT2_LOCK_MODE_3;
+    int32_t key_number = manual ? kBtrUnlockMultiple : kBtrUnlockSingle;
     uint16_t length = 0;
     BtrieveCall(kBtrUnlock, ext->position_block, ext->data, &length, ext->data + sizeof(BtrieveFileLayout), key_number);
   }

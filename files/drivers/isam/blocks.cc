@@ -109,9 +109,9 @@ int32_t prepare_rpl(PCB* pcb, RCB* rcb, VWA* vwa, RPL* rpl) {
   if (library) {
     StatusVariables variables = status_variables(pcb, rcb, vwa);
     ext->error_variable = variables.error;
-    // The relative driver's ACBs carry bit 31 of option word 1; isamlib has
-    // no record-number variable.
-    if ((acb->options_1 & 0x80000000u) != 0 && !kvdb_bound(vwa)) {
+    // The relative and indexed drivers' ACBs carry ACB_OPT1_KEYED_ORGANIZATION;
+    // isamlib has no record-number variable.
+    if ((acb->options_1 & ACB_OPT1_KEYED_ORGANIZATION) != 0 && !kvdb_bound(vwa)) {
       rpl->record_number_copy = reinterpret_cast<uint32_t*>(variables.record_number);
     }
   } else {

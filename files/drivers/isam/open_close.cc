@@ -8,39 +8,37 @@
 namespace isamdrivers {
 namespace {
 
-constexpr uint32_t kShareField = 0x03000000u;
 constexpr int32_t kBuildKeyed = 0x802, kBuildOther = 0x801;
 constexpr int kMaxKeys = 1 + 255;
 
 bool named(const ACB* acb, const char* name) { return std::memcmp(acb->kind_name, name, 4) == 0; }
 
-uint32_t share_field(const ACB* acb) { return (acb->options_1 & kShareField) >> 24; }
-
 // An OPEN that may create its file when it is absent (option word 2 bit
 // 0x08000000) and does not only read it.
 bool creates_when_absent(const ACB* acb) {
-  return (acb->options_2 & ACB_OPT2_OPTIONAL) != 0 && share_field(acb) != 2 && acb->isam->access_type == kAccessLibrary;
+  return (acb->options_2 & ACB_OPT2_OPTIONAL) != 0 && acb_direction(acb) != ACB_DIRECTION_INPUT &&
+         acb->isam->access_type == kAccessLibrary;
 }
 
 // The library's open mode and lock value from the ACB's option words; the
 // ACB becomes a build when an output OPEN may create the file.
 int32_t open_mode(ACB* acb) {
-  uint32_t share = share_field(acb);
+  uint32_t direction = acb_direction(acb);
   int32_t mode;
-  if (share == 1) {
+  if (direction == ACB_DIRECTION_OUTPUT) {
     mode = kIsamOutput;
     if ((acb->options_1 & ACB_OUTPUT_OPEN) != 0 && (acb->options_2 & ACB_OPT2_OPTIONAL) != 0) acb->state |= kStateBuild;
-  } else if (share == 2) {
+  } else if (direction == ACB_DIRECTION_INPUT) {
     mode = kIsamInput;
   } else {
     mode = named(acb, "ESDS") && (acb->options_2 & ACB_OPT2_EXTEND) != 0 ? kIsamOutput : kIsamInputOutput;
   }
   int32_t lock;
   switch (acb->options_2 & ACB_OPT2_LOCK_MASK) {
-    case ACB_OPT2_LOCK_1: lock = kIsamExclusive; break;
-    case ACB_OPT2_LOCK_2: lock = kIsamAutomaticLock; break;
-    case ACB_OPT2_LOCK_3: lock = kIsamManualLock; break;
-    default: lock = share == 2 ? kIsamAutomaticLock : kIsamExclusive; break;
+    case ACB_OPT2_LOCK_MODE_2: lock = kIsamExclusive; break;
+    case ACB_OPT2_LOCK_MODE_1: lock = kIsamAutomaticLock; break;
+    case ACB_OPT2_LOCK_MODE_3: lock = kIsamManualLock; break;
+    default: lock = direction == ACB_DIRECTION_INPUT ? kIsamAutomaticLock : kIsamExclusive; break;
   }
   if ((acb->options_2 & ACB_OPT2_EXCLUSIVE) != 0) lock = kIsamExclusive;
   if ((acb->options_2 & ACB_OPT2_VARIABLE) != 0) mode |= kIsamVariableLength;
@@ -197,7 +195,8 @@ int32_t open_alternate_list(PCB* pcb, RCB* rcb, VWA* vwa, ACB_LIST* list) {
     ext->record_length = from->record_length;
     ext->records = from->records;
     // A file this OPEN built has only its prime key yet.
-    bool built = share_field(base) == 1 || (base->state & (kStateBuild | kStateBuildAfterFailure)) != 0;
+    bool built = acb_direction(base) == ACB_DIRECTION_OUTPUT ||
+                 (base->state & (kStateBuild | kStateBuildAfterFailure)) != 0;
     if (built && ext->access_type == kAccessLibrary) {
       int32_t added = kvdb_bound(vwa) ? vwa->entries.kvdb_add_index(session_of(pcb, rcb), &ext->key)
                                       : vwa->entries.add_index(static_cast<int32_t>(acb->handles[0]), &ext->key);

@@ -50,9 +50,9 @@ uint32_t keyed_option_word_2(const FileControlBlock* file) {
   uint8_t mode = file->open_mode;
   uint32_t word = mode == kExtend ? ACB_OPT2_EXTEND : 0;
   switch (description->lock_mode) {
-    case 1: word |= ACB_OPT2_LOCK_2; break;
-    case 2: word |= ACB_OPT2_LOCK_1; break;
-    case 3: word |= ACB_OPT2_LOCK_3; break;
+    case 1: word |= ACB_OPT2_LOCK_MODE_1; break;
+    case 2: word |= ACB_OPT2_LOCK_MODE_2; break;
+    case 3: word |= ACB_OPT2_LOCK_MODE_3; break;
     default: break;
   }
   if (file->phrase_flags & kExclusiveOpen) word |= ACB_OPT2_EXCLUSIVE;

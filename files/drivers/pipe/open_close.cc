@@ -14,12 +14,6 @@ namespace pipedriver {
 namespace {
 
 constexpr uint32_t kZeroedOrNull = MEM_ALLOCATE | MEM_ZERO_FILL | MEM_NULL_ON_EXHAUSTION;
-constexpr uint32_t kOutputDirection = 0x01000000u;   // ACB.options_1, the two bits at 24
-constexpr uint32_t kOptionOutput = 0x08u;
-constexpr uint32_t kOptionExtend = 0x04000000u;      // ACB.options_2
-constexpr uint32_t kOptionCreate = 0x08000000u;
-constexpr uint32_t kOptionLineText = 0x00000800u;
-constexpr uint32_t kOptionVariable = 0x00800000u;
 // A read asks for at least this much, so that a stream of short records
 // costs few system calls; the buffer is made once per OPEN.
 constexpr uint32_t kReadAhead = 64 * 1024;
@@ -53,9 +47,9 @@ void release_buffers(PCB* pcb, ACB* acb) {
 // The record buffer (and the line area of a line-sequential file).
 bool make_buffers(PCB* pcb, ACB* acb) {
   uint32_t size = acb->maximum_record;
-  if (acb->options_2 & kOptionLineText) {
+  if (acb->options_2 & ACB_OPT2_LINE_TEXT) {
     size += kLineEndRoom;
-  } else if (acb->options_2 & kOptionVariable) {
+  } else if (acb->options_2 & ACB_OPT2_VARIABLE) {
     size += kLengthFieldsRoom;
   }
   uint32_t read_size = for_output(acb) ? size : std::max(size, kReadAhead);
@@ -64,7 +58,7 @@ bool make_buffers(PCB* pcb, ACB* acb) {
   if (rpl->buffer == nullptr) return false;
   rpl->size = read_size;
   acb->pipe->buffer_size = read_size;
-  if (acb->options_2 & kOptionLineText) {
+  if (acb->options_2 & ACB_OPT2_LINE_TEXT) {
     rpl->line_area = static_cast<uint8_t*>(allocate(pcb, std::max<uint32_t>(acb->maximum_record, 1)));
     if (rpl->line_area == nullptr) {
       release_buffers(pcb, acb);
@@ -79,9 +73,9 @@ int32_t open_pipe(PCB* pcb, ACB* acb) {
   if (failed(acb)) return -1;
   acb->result = 0;
   acb->override_code = 0;
-  bool output_mode = (acb->options_1 & 0x03000000u) == kOutputDirection && (acb->options_1 & kOptionOutput) &&
-                     (acb->options_2 & kOptionCreate);
-  if (output_mode || (acb->options_2 & kOptionExtend)) acb->state |= kStateOutput;
+  bool output_mode = acb_direction(acb) == ACB_DIRECTION_OUTPUT && (acb->options_1 & ACB_OUTPUT_OPEN) &&
+                     (acb->options_2 & ACB_OPT2_OPTIONAL);
+  if (output_mode || (acb->options_2 & ACB_OPT2_EXTEND)) acb->state |= kStateOutput;
   uint32_t error = 0;
   int32_t handle = platform::os::open_pipe_client(std::string_view(acb->pipe->name_buffer, acb->prepared_length),
                                                   for_output(acb), &error);

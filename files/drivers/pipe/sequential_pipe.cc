@@ -17,7 +17,6 @@ using recdrivers::set_result;
 
 constexpr uint8_t kInput = 1, kInputOutput = 2, kExtend = 4;
 constexpr uint8_t kVariableRecords = 0x08, kLengthItem = 0x04, kOptionalFile = 0x80;  // record_flags
-constexpr uint32_t kOption2Create = 0x08000000u, kOption2Extend = 0x04000000u, kOption2Variable = 0x00800000u;
 
 int32_t read_record(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
 int32_t write_record(PROGRAM_CONTROL_AREA* area, FileControlBlock* file);
@@ -28,12 +27,12 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   const FileDescriptionBlock* d = file->description;
   uint32_t acb_1 = 0x52040004, word_2 = 0, rpl_1 = 0x50955000;
   if (file->open_mode == kExtend) {
-    acb_1 = 0x53040004, word_2 = kOption2Extend, rpl_1 = 0x50815000;
-    if (d->record_flags & kOptionalFile) word_2 |= kOption2Create;
+    acb_1 = 0x53040004, word_2 = ACB_OPT2_EXTEND, rpl_1 = 0x50815000;
+    if (d->record_flags & kOptionalFile) word_2 |= ACB_OPT2_OPTIONAL;
   } else if (file->open_mode != kInput) {
-    acb_1 = 0x51040008, word_2 = kOption2Create, rpl_1 = 0x50815000;
+    acb_1 = 0x51040008, word_2 = ACB_OPT2_OPTIONAL, rpl_1 = 0x50815000;
   }
-  if (d->record_flags & kVariableRecords) word_2 |= kOption2Variable;
+  if (d->record_flags & kVariableRecords) word_2 |= ACB_OPT2_VARIABLE;
   if (file->phrase_flags & 0x04) word_2 |= 0x8000;
   if (file->phrase_flags & 0x80) word_2 |= 0x4000;
   if (file->phrase_flags & 0x40) word_2 |= 0x2000;

@@ -17,27 +17,25 @@ namespace {
 
 constexpr uint8_t kInput = 1, kInputOutput = 2, kOutput = 3, kExtend = 4;
 constexpr uint8_t kOptionalFile = 0x80;  // record_flags
-constexpr uint32_t kOption2Variable = 0x00800000u, kOption2Create = 0x08000000u, kOption2Extend = 0x04000000u;
-constexpr uint32_t kOption2LineText = 0x00000800u;
 constexpr uint32_t kZeroedOrNull = MEM_ALLOCATE | MEM_ZERO_FILL | MEM_NULL_ON_EXHAUSTION;
 
 uint32_t work_area_size(const FileControlBlock*) { return static_cast<uint32_t>(sizeof(PipeFileArea)); }
 
 void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* header) {
   const FileDescriptionBlock* d = file->description;
-  uint32_t acb_1 = 0x52040004, word_2 = kOption2Variable, rpl_1 = 0x5090D000;
+  uint32_t acb_1 = 0x52040004, word_2 = ACB_OPT2_VARIABLE, rpl_1 = 0x5090D000;
   switch (file->open_mode) {
     case kInputOutput: acb_1 = 0x53040004, rpl_1 = 0x5050D000; break;
-    case kOutput: acb_1 = 0x51040008, word_2 |= kOption2Create, rpl_1 = 0x5080D000; break;
-    case kExtend: acb_1 = 0x53040004, word_2 |= 0x40000000u | kOption2Extend, rpl_1 = 0x5080D000; break;
+    case kOutput: acb_1 = 0x51040008, word_2 |= ACB_OPT2_OPTIONAL, rpl_1 = 0x5080D000; break;
+    case kExtend: acb_1 = 0x53040004, word_2 |= ACB_OPT2_LOCK_MODE_1 | ACB_OPT2_EXTEND, rpl_1 = 0x5080D000; break;
     default: break;
   }
-  if (line_sequential(d)) word_2 |= kOption2LineText;
+  if (line_sequential(d)) word_2 |= ACB_OPT2_LINE_TEXT;
   if ((d->record_flags & kOptionalFile) && (file->open_mode == kInputOutput || file->open_mode == kExtend)) {
-    word_2 |= kOption2Create;
+    word_2 |= ACB_OPT2_OPTIONAL;
   }
-  if (file->phrase_flags & 0x80) word_2 |= 0x4000;
-  if (file->phrase_flags & 0x40) word_2 |= 0x2000;
+  if (file->phrase_flags & 0x80) word_2 |= ACB_OPT2_OPEN_REFINEMENT_2;
+  if (file->phrase_flags & 0x40) word_2 |= ACB_OPT2_OPEN_REFINEMENT_1;
   auto* fwa = reinterpret_cast<PipeFileArea*>(header);
   fwa->acb.maximum_record = text_maximum(d);
   prepare_pipe_blocks(frame, file, header, "TEXT", acb_1, word_2, rpl_1);

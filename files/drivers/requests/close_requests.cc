@@ -19,7 +19,6 @@ constexpr ExchangeErrors kUnlockErrors{0x6A, 0x6B};
 constexpr ExchangeErrors kCloseUnitErrors{0x6C, 0x6D};
 constexpr uint32_t kNotAStream = 0x4D;
 constexpr uint32_t kAlternateInUnlock = 0x4C;
-constexpr uint32_t kCloseOptionKeep = ACB_OPT2_CLOSE_OPTION;
 constexpr uint8_t kNoSpaceClass = 0x24;
 
 bool direct_output(const ACB* acb) { return (acb->access_flags & ACB_ACCESS_DIRECT) != 0; }
@@ -92,7 +91,7 @@ int32_t close_prime(PCB* pcb, VWA* vwa, ACB* acb) {
     FileManagerMessage message(pcb, acb, buffer, kCloseErrors);
     message.numbers({{kParmFunction, kFnClose}, {kParmOrganization, organization_of(acb)}});
     message.bytes(kParmFileId, acb->control_area.file_id_copy, acb->control_area.file_id_length);
-    message.number(kParmCloseOptions, (acb->options_2 & kCloseOptionKeep) ? 1 : 0);
+    message.number(kParmCloseOptions, (acb->options_2 & ACB_OPT2_CLOSE_OPTION) ? 1 : 0);
     FmResultCode closed = message.send(nullptr);
     if (closed == kFmOk) {
       closed_information(pcb, acb, message, kCloseErrors.building);

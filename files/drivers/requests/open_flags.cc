@@ -6,8 +6,6 @@
 namespace recdrivers {
 namespace {
 
-constexpr uint32_t kOpt2Refinement1 = 0x2000;
-constexpr uint32_t kOpt2Refinement2 = 0x4000;
 constexpr uint8_t kRecordFormBits = 0xE0;
 constexpr uint8_t kNationalOtherOrder = 0x20;  // FileWorkArea.national_flags
 
@@ -17,11 +15,11 @@ uint32_t by_direction(ACB* acb) {
     case ACB_DIRECTION_OUTPUT: {
       if (options_2 & ACB_OPT2_EXTEND) return (options_2 & ACB_OPT2_OPTIONAL) ? 0x2020 : 0x2120;
       acb->state |= ACB_STATE_CREATED_OUTPUT;
-      return kOpenCreateEmpty | 0x2000 | ((options_2 & kOpt2Refinement1) ? kOpenAnswerInformation7 : 0);
+      return kOpenCreateEmpty | 0x2000 | ((options_2 & ACB_OPT2_OPEN_REFINEMENT_1) ? kOpenAnswerInformation7 : 0);
     }
     case ACB_DIRECTION_INPUT:
-      return 0x900 | ((options_2 & kOpt2Refinement2) ? 0x40 : 0) |
-             ((options_2 & kOpt2Refinement1) ? kOpenAnswerInformation7 : 0);
+      return 0x900 | ((options_2 & ACB_OPT2_OPEN_REFINEMENT_2) ? 0x40 : 0) |
+             ((options_2 & ACB_OPT2_OPEN_REFINEMENT_1) ? kOpenAnswerInformation7 : 0);
     default: {
       uint32_t flags = (options_2 & ACB_OPT2_OPTIONAL) ? 0 : kOpenMustExist;
       uint8_t type = acb->type_code;

@@ -34,9 +34,8 @@ constexpr uint32_t kDirectBufferBytes = 32768;
 constexpr uint32_t kFileBegin = 0;
 constexpr uint32_t kFileEnd = 2;
 constexpr uint8_t kRequestPrimeOpen = 0x20;   // FileControlBlock.request_flags
-constexpr uint32_t kLineMode = ACB_OPT2_LINE_TEXT;
 
-bool line_text(const ACB* acb) { return acb->served_type == ACB_TYPE_TEXT && (acb->options_2 & kLineMode); }
+bool line_text(const ACB* acb) { return acb->served_type == ACB_TYPE_TEXT && (acb->options_2 & ACB_OPT2_LINE_TEXT); }
 bool direct_output(const ACB* acb) { return (acb->access_flags & ACB_ACCESS_DIRECT) != 0; }
 bool text_kind(const ACB* acb) { return acb->served_type >= 16 && acb->served_type <= 31; }
 bool reports_extra_text(const ACB* acb) {
@@ -108,7 +107,7 @@ void build_open(FileManagerMessage& message, const VWA* vwa, ACB* acb, const std
   // buffer is not sized yet (SYSCOUNT's) sends the ACB's maximum, since a
   // maximum of 0 would refuse every record.
   uint32_t longest = acb->maximum_record;
-  if (acb->served_type >= 16 && !(acb->options_2 & kLineMode) && (acb->options_2 & ACB_OPT2_VARIABLE) &&
+  if (acb->served_type >= 16 && !(acb->options_2 & ACB_OPT2_LINE_TEXT) && (acb->options_2 & ACB_OPT2_VARIABLE) &&
       acb->text_record_size != 0) {
     longest = acb->text_record_size;
   }
@@ -135,9 +134,9 @@ void build_open(FileManagerMessage& message, const VWA* vwa, ACB* acb, const std
     return;
   }
   message.number(kParmRecordForm, 1);
-  if (acb->options_2 & kLineMode) message.number(kParmDefaultBlock, 0x8000);
+  if (acb->options_2 & ACB_OPT2_LINE_TEXT) message.number(kParmDefaultBlock, 0x8000);
   if (type != ACB_TYPE_TEXT) return;
-  if (!(acb->options_2 & kLineMode)) {
+  if (!(acb->options_2 & ACB_OPT2_LINE_TEXT)) {
     for (auto [bit, code] : {std::pair{0x40, 6}, std::pair{0x20, 4}, std::pair{0x10, 0x84}}) {
       if (acb->text_options & bit) message.number(kParmLineCodeSet, static_cast<uint32_t>(code));
     }

@@ -71,8 +71,8 @@ uint32_t read_options(const RPL* rpl) {
   uint32_t options = 0x02;
   if (!(acb->options_1 & ACB_DIRECTION_OUTPUT) || (acb->exclusive & ACB_EXCLUSIVE)) return options | 0x80;
   switch (acb->options_2 & ACB_OPT2_LOCK_MASK) {
-    case ACB_OPT2_LOCK_2: return options | ((rpl->options_2 & kOpt2LockRead) ? 0x80 : 0);
-    case ACB_OPT2_LOCK_3: return options | ((rpl->options_2 & kOpt2LockKeep) ? 0x08 : 0x80);
+    case ACB_OPT2_LOCK_MODE_1: return options | ((rpl->options_2 & kOpt2LockRead) ? 0x80 : 0);
+    case ACB_OPT2_LOCK_MODE_3: return options | ((rpl->options_2 & kOpt2LockKeep) ? 0x08 : 0x80);
     default: return options;
   }
 }

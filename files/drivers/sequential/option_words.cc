@@ -43,8 +43,8 @@ uint32_t sequential_option_word_2(const FileControlBlock* file) {
       ((description->record_flags & kSequentialOptional) && (mode == kInputOutput || mode == kExtend))) {
     word |= ACB_OPT2_OPTIONAL;
   }
-  if (description->lock_mode == 1) word |= ACB_OPT2_LOCK_2;
-  if (description->lock_mode == 2) word |= ACB_OPT2_LOCK_1;
+  if (description->lock_mode == 1) word |= ACB_OPT2_LOCK_MODE_1;
+  if (description->lock_mode == 2) word |= ACB_OPT2_LOCK_MODE_2;
   if (file->phrase_flags & kExclusivePhrase) word |= ACB_OPT2_EXCLUSIVE;
   if (file->phrase_flags & kUnitPhrase) word |= 0x4000;
   if (file->phrase_flags & kReelPhrase) word |= 0x2000;

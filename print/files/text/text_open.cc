@@ -351,8 +351,8 @@ uint32_t option_word_2(const FileControlBlock* file) {
   if (mode == kOutput || ((mode == kInputOutput || mode == kExtend) && optional_file(file))) {
     word |= ACB_OPT2_OPTIONAL;
   }
-  if (d->lock_mode == 1) word |= ACB_OPT2_LOCK_2;
-  if (d->lock_mode == 2) word |= ACB_OPT2_LOCK_1;
+  if (d->lock_mode == 1) word |= ACB_OPT2_LOCK_MODE_1;
+  if (d->lock_mode == 2) word |= ACB_OPT2_LOCK_MODE_2;
   if (file->phrase_flags & 0x04) word |= ACB_OPT2_EXCLUSIVE;
   if (file->phrase_flags & 0x80) word |= 0x4000;
   if (file->phrase_flags & 0x40) word |= 0x2000;

@@ -15,7 +15,6 @@ namespace handlerdrivers {
 namespace {
 
 constexpr uint8_t kInputOutput = 2;
-constexpr uint32_t kLockModeOne = 0x40000000;   // ACB.options_2
 
 struct Operation {
   FileControlBlock* file;
@@ -34,7 +33,7 @@ struct Operation {
 uint8_t read_operation(const FileControlBlock* file, const RPL& rpl) {
   uint8_t phrase = file->phrase_flags & (kWithLockPhrase | kLockPhrase);
   if (phrase == (kWithLockPhrase | kLockPhrase)) {
-    return (rpl.acb->options_2 & kLockModeOne) ? EXFH_READ_NEXT_LOCK : EXFH_READ_NEXT;
+    return (rpl.acb->options_2 & ACB_OPT2_LOCK_MODE_1) ? EXFH_READ_NEXT_LOCK : EXFH_READ_NEXT;
   }
   return phrase == kLockPhrase ? 0x8D : EXFH_READ_NEXT;
 }

@@ -47,8 +47,8 @@ uint32_t acb_word_2(const FileControlBlock* file, uint32_t base) {
   bool optional = (description->record_flags & kOptionalFile) != 0;
   bool creating = mode == kOutput || (optional && (mode == kInputOutput || mode == kExtend));
   word |= creating ? 0x08800000 : 0x00800000;
-  if (description->lock_mode == 1) word |= ACB_OPT2_LOCK_2;
-  if (description->lock_mode == 2) word |= ACB_OPT2_LOCK_1;
+  if (description->lock_mode == 1) word |= ACB_OPT2_LOCK_MODE_1;
+  if (description->lock_mode == 2) word |= ACB_OPT2_LOCK_MODE_2;
   uint8_t phrase = file->phrase_flags;
   if (phrase & 0x04) word |= 0x8000;
   if (phrase & 0x80) word |= 0x4000;

@@ -69,9 +69,9 @@ TEST_P(IsamLibraryTest, OpenModesAndLockValues) {
       {"input without a lock mode", ACB_DIRECTION_INPUT, 0, kIsamInput | kIsamAutomaticLock},
       {"input, exclusive", ACB_DIRECTION_INPUT, ACB_OPT2_EXCLUSIVE, kIsamInput | kIsamExclusive},
       {"I-O without a lock mode", ACB_DIRECTION_INPUT_OUTPUT, 0, kIsamInputOutput | kIsamExclusive},
-      {"lock mode 1", ACB_DIRECTION_INPUT_OUTPUT, ACB_OPT2_LOCK_2, kIsamInputOutput | kIsamAutomaticLock},
-      {"lock mode 2", ACB_DIRECTION_INPUT_OUTPUT, ACB_OPT2_LOCK_1, kIsamInputOutput | kIsamExclusive},
-      {"lock mode 3", ACB_DIRECTION_INPUT_OUTPUT, ACB_OPT2_LOCK_3, kIsamInputOutput | kIsamManualLock},
+      {"lock mode 1", ACB_DIRECTION_INPUT_OUTPUT, ACB_OPT2_LOCK_MODE_1, kIsamInputOutput | kIsamAutomaticLock},
+      {"lock mode 2", ACB_DIRECTION_INPUT_OUTPUT, ACB_OPT2_LOCK_MODE_2, kIsamInputOutput | kIsamExclusive},
+      {"lock mode 3", ACB_DIRECTION_INPUT_OUTPUT, ACB_OPT2_LOCK_MODE_3, kIsamInputOutput | kIsamManualLock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

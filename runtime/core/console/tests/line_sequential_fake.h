@@ -66,7 +66,7 @@ inline int32_t open_list(ACB_LIST* list) {
   }
   std::string path =
       platform::os::utf16_to_utf8(std::u16string(acb->control->name, acb->prepared_length / 2)).value_or("");
-  bool output = (acb->options_1 & 0x03000000u) == 0x01000000u;
+  bool output = acb_direction(acb) == ACB_DIRECTION_OUTPUT;
   if (acb->access_flags & ACB_ACCESS_DUMMY) path = "/dev/null";
   FILE* file = std::fopen(path.c_str(), !output ? "rb" : (acb->options_2 & ACB_OPT2_EXTEND) ? "ab" : "wb");
   if (file == nullptr) {
