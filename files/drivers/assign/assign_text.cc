@@ -78,7 +78,7 @@ size_t first_unquoted_comma(std::string_view text) {
   return std::string_view::npos;
 }
 
-std::string_view without_trailing_blanks(std::string_view text) {
+std::string_view without_trailing_spaces_and_nuls(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
   return text;
 }
@@ -91,7 +91,7 @@ bool is_pipe_name(std::string_view value) {
 }
 
 KeywordChoice read_file_system_keyword(std::string_view after_comma, uint8_t name_kind, uint8_t organization) {
-  std::string_view text = without_trailing_blanks(after_comma.substr(0, kKeywordTextLimit));
+  std::string_view text = without_trailing_spaces_and_nuls(after_comma.substr(0, kKeywordTextLimit));
   size_t comma = text.find(',');
   std::string_view word = text.substr(0, comma);
   KeywordChoice choice;
@@ -118,11 +118,11 @@ KeywordChoice read_file_system_keyword(std::string_view after_comma, uint8_t nam
 }
 
 std::optional<AssignOptions> read_assign_options(std::string_view text, uint8_t name_kind, uint8_t organization) {
-  text = without_trailing_blanks(text);
+  text = without_trailing_spaces_and_nuls(text);
   size_t comma = first_unquoted_comma(text);
   if (comma == std::string_view::npos) return AssignOptions{text.size(), 0, 0};
   AssignOptions options;
-  options.name_length = without_trailing_blanks(text.substr(0, comma)).size();
+  options.name_length = without_trailing_spaces_and_nuls(text.substr(0, comma)).size();
 
   size_t from = comma + 1;
   size_t end = option_end(text, from);

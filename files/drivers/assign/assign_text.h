@@ -40,8 +40,8 @@ inline uint8_t organization_code(uint8_t description_byte) { return description_
 // The first comma that stands outside double quotes, or npos.
 size_t first_unquoted_comma(std::string_view text);
 
-// The text without its trailing blanks and NULs.
-std::string_view without_trailing_blanks(std::string_view text);
+// The text without its trailing spaces and NULs.
+std::string_view without_trailing_spaces_and_nuls(std::string_view text);
 
 // A value that names a named pipe: "\\server\pipe\..." (the word pipe in
 // lower case, after the first pair of backslashes and the next backslash).

@@ -66,7 +66,7 @@ int32_t choose(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   }
   if (keyword.dummy) {
     file->assign_options = kAssignDummy;
-    set_name_length(block, static_cast<uint32_t>(without_trailing_blanks(text.substr(0, comma)).size()));
+    set_name_length(block, static_cast<uint32_t>(without_trailing_spaces_and_nuls(text.substr(0, comma)).size()));
     return 0;
   }
   if (organization == FILE_ORGANIZATION_PRINT && comma != std::string_view::npos) {

@@ -8,7 +8,7 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 bool line_end(char c) { return c == '\n' || c == '\r'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string_view without_trailing_blanks(std::string_view text) {
+std::string_view without_trailing_spaces_and_tabs(std::string_view text) {
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
 }
@@ -77,7 +77,7 @@ class Scanner {
       skip_line();
       return false;
     }
-    key = without_trailing_blanks(text_.substr(start, pos_ - start));
+    key = without_trailing_spaces_and_tabs(text_.substr(start, pos_ - start));
     ++pos_;
     return true;
   }
@@ -89,7 +89,7 @@ class Scanner {
     if (at_end()) return false;
     size_t start = pos_;
     while (!at_end() && !line_end(text_[pos_])) pos_ += width(pos_);
-    value = without_trailing_blanks(text_.substr(start, pos_ - start));
+    value = without_trailing_spaces_and_tabs(text_.substr(start, pos_ - start));
     return true;
   }
 
