@@ -147,6 +147,7 @@ struct EVENT_REQUEST {
   uint32_t error;                       // out: system error of the failing step
   uint32_t data_size;
   const void* data;
+  char16_t severity;                    // the message's severity letter; 0: the text's tenth character
 };
 
 // The record of a TRACE line (QTR1SSTR function 20): the line kind, the

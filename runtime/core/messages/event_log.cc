@@ -67,7 +67,8 @@ intptr_t QTR1MSEV(intptr_t pcb_word, intptr_t /*function*/, intptr_t request_wor
     }
   }
   std::u16string_view text = request->message_text ? std::u16string_view(request->message_text) : u"";
-  bool unrecoverable = text.size() > 9 && text[9] == u'U';
+  char16_t severity = request->severity != u'\0' ? request->severity : text.size() > 9 ? text[9] : u'\0';
+  bool unrecoverable = severity == u'U';
   if (!report(unrecoverable ? platform::os::EventType::kError : platform::os::EventType::kWarning,
               event_identifier(pcb, digits), strings)) {
     request->error = kSourceError;

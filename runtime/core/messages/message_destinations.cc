@@ -176,7 +176,8 @@ bool write_event_log(const MessageCall& call, const MessageContext& context, con
                           strings.data(),
                           0,
                           0,
-                          nullptr};
+                          nullptr,
+                          message.severity_letter()};
     pcb->vector.QTR1MSEV(reinterpret_cast<intptr_t>(pcb), 1, reinterpret_cast<intptr_t>(&request), 0, 0, 0, 0, 0);
   }
   if (!only) return false;

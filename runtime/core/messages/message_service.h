@@ -43,15 +43,17 @@ struct FormedMessage {
   bool text_number = false;
   bool line_end = true;             // false for the even text numbers
   bool from_library = false;        // formatted from the message library (has an identifier)
+  char16_t severity = u'\0';        // I, W, E, S or U; 0 for a text number or an unknown number
   std::u16string text;              // without time
   std::u16string time;              // "YYYY-MM-DD hh:mm:ss " or empty
   std::vector<std::u16string> places;  // the insert list, 11 places
   size_t caller_inserts = 0;
 
   std::u16string stamped() const { return time + text; }
-  // The eighth and tenth characters of the text (0 when it is shorter).
+  // The eighth character of the text (0 when it is shorter), and the
+  // message's severity.
   char16_t mark() const { return text.size() > 7 ? text[7] : u'\0'; }
-  char16_t severity_letter() const { return from_library && text.size() > 9 ? text[9] : u'\0'; }
+  char16_t severity_letter() const { return severity; }
   bool always_shown() const { return !text_number && mark() == u'A'; }
 };
 

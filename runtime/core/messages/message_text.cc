@@ -11,6 +11,7 @@
 #include "platform/os/processes/process.h"
 #include "platform/os/libraries/resources.h"
 #include "runtime/core/messages/message_service.h"
+#include "runtime/core/messages/message_severity.h"
 #include "runtime/core/text/maker_code_set.h"
 
 namespace runcore {
@@ -192,6 +193,14 @@ std::optional<FormedMessage> form_message(const MessageCall& call, const Message
     message.from_library = true;
   } else {
     message.text = fallback_text(widen_ascii(digits), message.places);
+  }
+  if (!message.text_number) {
+    // The message's defined severity holds whatever the library's text
+    // says; a number the runtime does not define keeps its text's letter.
+    message.severity = defined_severity(call.number, call.inserts);
+    if (message.severity == u'\0' && message.from_library && message.text.size() > 9) {
+      message.severity = message.text[9];
+    }
   }
   if (call.mode != 2 && shorten == Shorten::kNo) message.time = time_text();
   return message;

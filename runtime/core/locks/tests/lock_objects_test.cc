@@ -126,6 +126,45 @@ TEST_F(LockObjectTest, RuntimeCodesEndTheRunOnFailure) {
   EXPECT_EXIT(lock_call(99, &lock), testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
 }
 
+TEST_F(LockObjectTest, WordsThatNameNoLiveLockAreRefused) {
+  void* closed = nullptr;
+  int32_t out = 0;
+  ASSERT_EQ(lock_call(7, &closed, &out), 0);
+  void* kept = closed;  // a copy saved before the close
+  ASSERT_EQ(lock_call(8, &closed, &out), 0);
+  EXPECT_EQ(closed, nullptr);
+  void* live = nullptr;
+  ASSERT_EQ(lock_call(7, &live, &out), 0) << "may take the closed lock's place";
+  int foreign_storage = 0;
+  struct Case {
+    const char* what;
+    void* word;
+  } cases[] = {{"a copy kept after the close", kept}, {"a cleared word", nullptr}, {"a foreign address", &foreign_storage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    void* held = c.word;
+    for (int code : {8, 9, 11, 13}) {
+      out = 0;
+      EXPECT_EQ(lock_call(code, &held, &out), -3) << "code " << code;
+      EXPECT_EQ(out, 6) << "an invalid handle";
+    }
+    uintptr_t list[] = {2, reinterpret_cast<uintptr_t>(live), reinterpret_cast<uintptr_t>(held)};
+    EXPECT_EQ(QTR1DSYC(word(pcb_), 10, word(list), word(&out), 0, 0, 0, 0), -3);
+    EXPECT_EQ(QTR1DSYC(word(pcb_), 12, word(list), word(&out), 0, 0, 0, 0), -3);
+  }
+  // The live lock was taken by none of the refused lists.
+  elsewhere([&] {
+    int32_t theirs = 0;
+    EXPECT_EQ(lock_call(13, &live, &theirs, 0), 0);
+    EXPECT_EQ(lock_call(11, &live, &theirs), 0);
+  });
+  void* stale = kept;
+  EXPECT_EXIT(lock_call(2, &stale), testing::ExitedWithCode(255), "QTR0034I-U .*CODE=0x0*6");
+  EXPECT_EXIT(lock_call(1, &stale), testing::ExitedWithCode(255), "QTR0034I-U .*CODE=0x0*6");
+  void* none = nullptr;
+  EXPECT_EQ(lock_call(1, &none), 0) << "the runtime closes a lock it never made without complaint";
+}
+
 TEST_F(LockObjectTest, NamedLocksAreKeptByKindAndName) {
   PROGRAM_CONTROL_AREA area{};
   area.pcb = pcb_;

@@ -47,6 +47,21 @@ TEST_F(LogDestinationTest, EventLogEntriesBySeverityAndIdentifier) {
   EXPECT_EQ(read_file(boxes_), "") << "EVENTLOG alone shows no box";
 }
 
+TEST_F(LogDestinationDeathTest, MessagesThatEndTheRunAreErrorsWithoutTheirText) {
+  // Without a message library every message goes out under its fallback
+  // text; the entry still carries the message's own severity.
+  ScopedEnv destination("@ZEV_MESSAGE", "EVENTLOG");
+  ScopedEnv quiet("@NoMessage", "YES");
+  EXPECT_EXIT(in_main_program_context([&](ProgramContext&) {
+                pcb_->language_library[2] = nullptr;
+                pcb_->vector.QTR1MESS(pcb_, 7, 0, 3, "X", "", "");
+                pcb_->vector.QTR1DSYC(reinterpret_cast<intptr_t>(pcb_), 99, 0, 0, 0, 0, 0, 0);
+              }),
+              testing::ExitedWithCode(255), "");
+  EXPECT_THAT(read_file(events_), MatchesRegex("Quorvane\\|error\\|0\\|99\\|9999;.*\n"))
+      << "the warning is suppressed by @NoMessage; the run-ending message is not, and is an error";
+}
+
 TEST_F(LogDestinationTest, UnreachableServerGetsAnEntryOfItsOwnFirst) {
   ScopedEnv destination("@ZEV_MESSAGE", "EVENTLOG(logserver)");
   in_main_program_context([&](ProgramContext&) { pcb_->vector.QTR1MESS(pcb_, 97, 0, 0); });
