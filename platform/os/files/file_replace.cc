@@ -12,8 +12,10 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "platform/os/errors/system_error.h"
+#include "platform/os/files/access_list.h"
 #include "platform/os/files/fresh_file_names.h"
 #include "platform/os/settings/settings.h"
 
@@ -37,10 +39,14 @@ void flush_folder(const std::string& target) {
   }
 }
 
-// EMLINK when the target has other names and the caller did not ask to
-// split them off; 0 when it does not exist or may be replaced.
-int check_links(const struct stat& target, OtherLinks links) {
-  return links == OtherLinks::kRefuse && S_ISREG(target.st_mode) && target.st_nlink > 1 ? EMLINK : 0;
+// 0 when the target may be replaced: a regular file (a folder, device, pipe
+// or socket has no contents to replace; a link left after following 40 is
+// a loop), with no other names unless the caller asked to split them off.
+int check_target(const struct stat& target, OtherLinks links) {
+  if (S_ISLNK(target.st_mode)) return ELOOP;
+  if (S_ISDIR(target.st_mode)) return EISDIR;
+  if (!S_ISREG(target.st_mode)) return EINVAL;
+  return links == OtherLinks::kRefuse && target.st_nlink > 1 ? EMLINK : 0;
 }
 
 // The bits an ordinary new file gets: 0666 less the process's file mode
@@ -55,9 +61,12 @@ mode_t new_file_bits() {
   return 0644;
 }
 
+// Never the set-user-id, set-group-id or sticky bit: the new file is not
+// the program someone once marked, and whoever edits (root, say) must not
+// hand out a program that runs as its owner.
 mode_t permission_bits(const struct stat* target, ReplacedFileMode mode) {
   if (mode == ReplacedFileMode::kOwnerOnly) return target != nullptr ? (target->st_mode & 0700) : 0600;
-  return target != nullptr ? (target->st_mode & 07777) : new_file_bits();
+  return target != nullptr ? (target->st_mode & 0777) : new_file_bits();
 }
 
 }  // namespace
@@ -104,8 +113,8 @@ FileReplacement::~FileReplacement() { discard(); }
 int FileReplacement::make_fresh_file() {
   static std::atomic<unsigned> serial{0};
   struct stat old {};
-  if (stat(target_.c_str(), &old) == 0) {
-    if (int error = check_links(old, links_)) return error;
+  if (lstat(target_.c_str(), &old) == 0) {
+    if (int error = check_target(old, links_)) return error;
   }
   for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
     std::string name = fresh_file_name(target_, serial.fetch_add(1));
@@ -124,18 +133,24 @@ int FileReplacement::make_fresh_file() {
   return EEXIST;
 }
 
-// The target's owner and permission bits, looked at again now, given to
-// the fresh file (the owner first: a change of owner clears set-id bits).
+// The target's owner, access list and permission bits, looked at again
+// now, given to the fresh file: the owner first (a change of owner clears
+// set-id bits), the permission bits last (they set the list's mask and
+// "other" entry, which the target's bits hold too). A new target keeps the
+// list the fresh file inherited from its folder.
 int FileReplacement::settle_fresh_file(int descriptor) const {
   struct stat old {};
-  bool exists = stat(target_.c_str(), &old) == 0;
+  bool exists = lstat(target_.c_str(), &old) == 0;
   if (exists) {
-    if (int error = check_links(old, links_)) return error;
+    if (int error = check_target(old, links_)) return error;
     struct stat fresh {};
     if (fstat(descriptor, &fresh) != 0) return errno;
     if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) && fchown(descriptor, old.st_uid, old.st_gid) != 0) {
       return EPERM;
     }
+    std::optional<std::string> list;
+    if (int error = read_access_list(target_, list)) return error;
+    if (int error = give_access_list(descriptor, list)) return error;
   }
   if (fchmod(descriptor, permission_bits(exists ? &old : nullptr, mode_)) != 0) return errno;
   return fsync(descriptor) == 0 ? 0 : errno;

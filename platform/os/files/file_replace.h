@@ -11,10 +11,15 @@
 // - A target with other hard links is refused with EMLINK: a rename would
 //   give this name the new contents and leave the other names with the old
 //   ones. A caller that was asked to (OtherLinks::kSplit) replaces it so.
+// - Only a regular file is replaced: a folder is refused with EISDIR, a
+//   device, pipe or socket with EINVAL, a chain of more than 40 links with
+//   ELOOP.
 // - The fresh file is its owner's only while it is written; at the commit
-//   it takes the target's permission bits (see ReplacedFileMode).
-// - The target's owner and group are kept (a rewrite that cannot keep them
-//   is refused with EPERM rather than handing the file to another user).
+//   it takes the target's permission bits (see ReplacedFileMode), never its
+//   set-user-id, set-group-id or sticky bit.
+// - The target's owner, group and access list are kept (a rewrite that
+//   cannot keep them is refused, EPERM for the owner, rather than handing
+//   the file to another user or other rights).
 // - The fresh file is named "." + the target's name + "~rewrite.<pid>.<n>"
 //   and holds a flock while its writer lives. A writer killed before its
 //   rename leaves it behind; the next rewrite of the same target removes
@@ -35,7 +40,7 @@ namespace platform::os {
 
 enum class ReplacedFileMode {
   kOwnerOnly,   // the owner's permission bits of the target only; 0600 when it is new
-  kKeepTarget,  // the target's permission bits; 0666 less the umask when it is new
+  kKeepTarget,  // the target's permission bits less set-id and sticky; 0666 less the umask when it is new
 };
 
 // What a rewrite does with a target that has other hard links.

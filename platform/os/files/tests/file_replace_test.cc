@@ -1,6 +1,7 @@
 // One-step rewrites: links stay links and the file they name is written in
 // its own folder, a file with other hard links is refused unless the caller
-// splits it, owner and mode are kept, and a writer killed before its rename
+// splits it, owner, mode and access list are kept but never a set-id bit,
+// only regular files are replaced, and a writer killed before its rename
 // leaves a fresh file that the next rewrite of the same file removes.
 
 #include "platform/os/files/file_replace.h"
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -94,6 +97,79 @@ TEST(FileReplaceTest, KeepsTheOwnerAndTheModeOfTheTarget) {
   ASSERT_EQ(replace_file_contents(path, "private", ReplacedFileMode::kOwnerOnly), 0);
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0400u);
+}
+
+// Root editing a user's file marked set-user-id must not leave a program
+// that runs as root: the new file keeps the owner and the permission bits,
+// never the set-id or sticky bits.
+TEST(FileReplaceTest, NeverCarriesSetIdOrStickyBits) {
+  testing_support::TempDir folder;
+  std::string path = folder.file("id");
+  bool root = geteuid() == 0;
+  for (mode_t mode : {04755u, 02755u, 06711u, 01644u}) {
+    SCOPED_TRACE(mode);
+    put(path, "old");
+    if (root) ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    ASSERT_EQ(replace_file_contents(path, "new", ReplacedFileMode::kKeepTarget), 0);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode & 0777);
+    if (root) EXPECT_EQ(status.st_uid, 4321u);
+  }
+}
+
+std::string access_list(const std::string& path) {
+  std::string text;
+  if (FILE* pipe = popen(("getfacl -cn '" + path + "' 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+// The list of the replaced file, its named entries and mask included, is
+// the new file's; a list the folder's defaults would give a new file is not
+// given to one that had none.
+TEST(FileReplaceTest, KeepsTheAccessListOfTheTarget) {
+  testing_support::TempDir folder;
+  std::string path = folder.file("a.ini");
+  put(path, "old");
+  if (std::system(("setfacl -m u:4321:rw-,g:8765:r--,m::r-- '" + path + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no access lists on " << folder.path();
+  }
+  std::string before = access_list(path);
+  ASSERT_NE(before.find("user:4321:rw-"), std::string::npos) << before;
+  ASSERT_EQ(replace_file_contents(path, "new", ReplacedFileMode::kKeepTarget), 0);
+  EXPECT_EQ(access_list(path), before);
+
+  std::string plain = folder.file("plain.ini");
+  put(plain, "old");
+  std::string plain_before = access_list(plain);
+  ASSERT_EQ(std::system(("setfacl -d -m u:4321:rwx '" + folder.path().string() + "'").c_str()), 0);
+  ASSERT_EQ(replace_file_contents(plain, "new", ReplacedFileMode::kKeepTarget), 0);
+  EXPECT_EQ(access_list(plain), plain_before);
+}
+
+// A folder or a pipe has no contents to replace: the rewrite is
+// refused and the object stays what it was.
+TEST(FileReplaceTest, OnlyARegularFileIsReplaced) {
+  testing_support::TempDir folder;
+  ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0644), 0);
+  fs::create_directory(folder.path() / "folder");
+  struct Case {
+    const char* name;
+    int error;
+    fs::file_type type;
+  } cases[] = {{"pipe", EINVAL, fs::file_type::fifo},
+               {"folder", EISDIR, fs::file_type::directory}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(replace_file_contents(folder.file(c.name), "new", ReplacedFileMode::kKeepTarget), c.error);
+    EXPECT_EQ(fs::status(folder.path() / c.name).type(), c.type);
+  }
+  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"folder", "pipe"}));
 }
 
 // A child stopped between its write and its rename, then killed: its fresh
