@@ -1,6 +1,7 @@
 #include "platform/os/files/private_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,25 @@ FileHandle private_file_create(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) set_last_error(static_cast<uint32_t>(errno));
   return fd < 0 ? kInvalidFile : fd;
+}
+
+FileHandle private_file_create_unique(const std::string& prefix, std::string& name) {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr int kTries = 100;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    unsigned char random[12];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      set_last_error(EIO);
+      return kInvalidFile;
+    }
+    name = prefix;
+    for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
+    FileHandle file = private_file_create(name);
+    if (file != kInvalidFile) return file;
+    if (last_error() != EEXIST) break;
+  }
+  name.clear();
+  return kInvalidFile;
 }
 
 bool private_file_write_at(FileHandle handle, uint64_t offset, const void* buffer, size_t count) {

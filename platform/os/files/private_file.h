@@ -21,6 +21,12 @@ namespace platform::os {
 // (EEXIST when the name is taken).
 FileHandle private_file_create(const std::string& path);
 
+// Creates a new file named `prefix` and twelve random letters and digits
+// (a name no one can guess in advance, so no one can plant a link or file
+// under it), as private_file_create does; `name` receives the name.
+// kInvalidFile on failure.
+FileHandle private_file_create_unique(const std::string& prefix, std::string& name);
+
 // Writes all `count` bytes at `offset`. A partial transfer is continued; a
 // write that makes no progress fails with EIO.
 bool private_file_write_at(FileHandle handle, uint64_t offset, const void* buffer, size_t count);

@@ -92,7 +92,7 @@ RegistryResult read_key_store(const RegistryKey& key, StoreImage& image) {
 RegistryResult change_key_store(const RegistryKey& key, const std::function<RegistryResult(StoreImage&)>& change) {
   if (!key.open) return RegistryResult::kInvalidHandle;
   if (!key.writable) return RegistryResult::kAccessDenied;
-  return update_store(key.folder, [&](StoreImage& image) {
+  return update_store(key.folder, key.root, [&](StoreImage& image) {
     return key_exists(image, key.path) ? change(image) : RegistryResult::kKeyDeleted;
   });
 }
@@ -100,7 +100,7 @@ RegistryResult change_key_store(const RegistryKey& key, const std::function<Regi
 }  // namespace
 
 RegistryKey registry_root(RegistryRoot root) {
-  return RegistryKey{.open = true, .folder = registry_folder(root), .path = {}, .writable = true};
+  return RegistryKey{.open = true, .folder = registry_folder(root), .root = root, .path = {}, .writable = true};
 }
 
 RegistryResult open_key(const RegistryKey& parent, std::string_view subkey, KeyAccess access, RegistryKey& key) {
@@ -113,7 +113,8 @@ RegistryResult open_key(const RegistryKey& parent, std::string_view subkey, KeyA
   if (!key_exists(image, path)) return RegistryResult::kNotFound;
   bool writable = access == KeyAccess::kReadWrite;
   if (writable && registry_folder_read_only(parent.folder)) return RegistryResult::kAccessDenied;
-  key = RegistryKey{.open = true, .folder = parent.folder, .path = std::move(path), .writable = writable};
+  key = RegistryKey{
+      .open = true, .folder = parent.folder, .root = parent.root, .path = std::move(path), .writable = writable};
   return RegistryResult::kSuccess;
 }
 
@@ -130,7 +131,7 @@ RegistryResult create_key(const RegistryKey& parent, std::string_view subkey, Ke
   });
   if (result != RegistryResult::kSuccess) return result;
   if (created != nullptr) *created = made;
-  key = RegistryKey{.open = true, .folder = parent.folder, .path = std::move(path),
+  key = RegistryKey{.open = true, .folder = parent.folder, .root = parent.root, .path = std::move(path),
                     .writable = access == KeyAccess::kReadWrite};
   return RegistryResult::kSuccess;
 }

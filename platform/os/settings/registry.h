@@ -29,6 +29,7 @@ enum class KeyAccess { kRead, kReadWrite };
 struct RegistryKey {
   bool open = false;      // false for a key never opened: calls give kInvalidHandle
   std::string folder;     // the root's folder, fixed when the root was opened
+  RegistryRoot root = RegistryRoot::kLocalMachine;  // the root the folder is of (its mode)
   KeyPath path;           // the key's names from the root; empty for the root
   bool writable = false;  // opened for reading and writing
 };

@@ -1,5 +1,6 @@
 #include "platform/os/settings/registry_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -7,28 +8,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <mutex>
-#include <set>
 
-#include "platform/os/logs/event_log.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/files/private_file.h"
+#include "platform/os/settings/registry_failures.h"
 #include "platform/os/settings/settings.h"
 
 namespace platform::os {
 namespace {
 
 constexpr char kStoreFileName[] = "/registry.txt";
-constexpr char kNewStoreFileName[] = "/registry.txt.new";  // only the writer holding the lock writes it
+// A writer's new text, under a name no one can guess: "registry.txt.new."
+// and random letters. Only a writer holding the lock makes one, so under
+// the lock any that exists was left by a writer that was killed.
+constexpr char kNewStoreFilePrefix[] = "registry.txt.new";
 constexpr char kLockFileName[] = "/registry.lock";
-
-RegistryResult result_from_errno(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return RegistryResult::kAccessDenied;
-    default: return RegistryResult::kIoFailed;
-  }
-}
 
 std::string home_folder() {
   if (auto home = environment_value("HOME"); home && !home->empty()) return *home;
@@ -55,7 +49,7 @@ RegistryResult read_text(const std::string& path, std::string& text) {
   text.clear();
   Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
-    return errno == ENOENT || errno == ENOTDIR ? RegistryResult::kSuccess : result_from_errno(errno);
+    return errno == ENOENT || errno == ENOTDIR ? RegistryResult::kSuccess : registry_result_from_errno(errno);
   }
   char buffer[65536];
   while (true) {
@@ -63,7 +57,7 @@ RegistryResult read_text(const std::string& path, std::string& text) {
     if (count == 0) return RegistryResult::kSuccess;
     if (count < 0) {
       if (errno == EINTR) continue;
-      return result_from_errno(errno);
+      return registry_result_from_errno(errno);
     }
     text.append(buffer, static_cast<size_t>(count));
   }
@@ -81,48 +75,76 @@ bool write_all(int descriptor, std::string_view text) {
   return true;
 }
 
-// A damaged line is reported the first time this process meets it, not on
-// every read of the store.
 void report_problems_once(const std::string& path, const std::vector<DecodeProblem>& problems) {
-  static std::mutex mutex;
-  static std::set<std::string> reported;
   for (const auto& problem : problems) {
-    {
-      std::lock_guard<std::mutex> hold(mutex);
-      if (!reported.insert(path + '\n' + problem.text).second) continue;
-    }
     std::string line_number = std::to_string(problem.line_number);
     std::string_view strings[] = {"line cannot be read, its key or value is treated as absent", path,
                                   line_number, problem.text};
-    EventRecord event;
-    event.source = "cobrt settings store";
-    event.type = EventType::kWarning;
-    event.strings = strings;
-    report_event(event);
+    report_store_problem_once(path + '\n' + problem.text, strings);
   }
 }
 
-// Writes the new text beside the store and renames it over the store: the
-// rename is the one step that changes what readers see. The data is flushed
-// before the rename, so that after a system crash the name holds either text
-// in full.
-RegistryResult replace_store_file(const std::string& folder, std::string_view text) {
-  std::string path = folder + kStoreFileName;
-  std::string fresh = folder + kNewStoreFileName;
-  RegistryResult result = RegistryResult::kSuccess;
-  {
-    Descriptor file(open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (file.get() < 0) return result_from_errno(errno);
-    struct stat old = {};
-    if (stat(path.c_str(), &old) == 0) fchmod(file.get(), old.st_mode & 07777);
-    if (!write_all(file.get(), text) || fsync(file.get()) != 0) result = result_from_errno(errno);
-    if (result == RegistryResult::kSuccess && fault_injected("registry_write")) result = RegistryResult::kIoFailed;
+// Removes the new files of writers that were killed before their rename.
+void remove_left_new_files(const std::string& folder) {
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (dirent* entry = readdir(listing)) {
+    if (std::string_view(entry->d_name).starts_with(kNewStoreFilePrefix)) unlinkat(dirfd(listing), entry->d_name, 0);
   }
+  closedir(listing);
+}
+
+// The permission bits of a new store file: the old file's (never a set-id
+// bit), else the root's own, whatever the creation mask.
+mode_t store_file_mode(const std::string& path, RegistryRoot root) {
+  struct stat old = {};
+  if (stat(path.c_str(), &old) == 0) return old.st_mode & 0777;
+  return root == RegistryRoot::kCurrentUser ? 0600 : 0644;
+}
+
+// Writes the new text beside the store, in a file made new under a random
+// name (so no link or file planted in the folder is written through), and
+// renames it over the store: the rename is the one step that changes what
+// readers see. The data is flushed before the rename, so that after a
+// system crash the name holds either text in full.
+RegistryResult replace_store_file(const std::string& folder, RegistryRoot root, std::string_view text) {
+  std::string path = folder + kStoreFileName;
+  std::string fresh;
+  FileHandle file = private_file_create_unique(folder + "/" + kNewStoreFilePrefix + ".", fresh);
+  if (file == kInvalidFile) return registry_result_from_errno(static_cast<int>(last_error()));
+  RegistryResult result = RegistryResult::kSuccess;
+  if (fchmod(file, store_file_mode(path, root)) != 0 || !write_all(file, text) || fsync(file) != 0) {
+    result = registry_result_from_errno(errno);
+  }
+  private_file_close(file);
+  if (result == RegistryResult::kSuccess && fault_injected("registry_write")) result = RegistryResult::kIoFailed;
   if (result == RegistryResult::kSuccess && rename(fresh.c_str(), path.c_str()) != 0) {
-    result = result_from_errno(errno);
+    result = registry_result_from_errno(errno);
   }
   if (result != RegistryResult::kSuccess) unlink(fresh.c_str());
   return result;
+}
+
+// Opens the writers' lock. Only writers may open it at all (no bits for
+// "other"): a lock works on any handle, so a reader that could open it could
+// hold every writer off. The lock file of an older store that others can
+// open is closed to them.
+RegistryResult open_lock_file(const std::string& folder, RegistryRoot root, int& lock) {
+  std::string path = folder + kLockFileName;
+  lock = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (lock < 0 && errno == ENOENT) {
+    mode_t mode = root == RegistryRoot::kCurrentUser ? 0600 : 0660;
+    lock = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (lock >= 0 && fchmod(lock, mode) != 0) return registry_result_from_errno(errno);
+    if (lock < 0 && errno == EEXIST) lock = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (lock < 0) return registry_result_from_errno(errno);
+  struct stat status = {};
+  if (fstat(lock, &status) != 0 || !S_ISREG(status.st_mode)) return RegistryResult::kIoFailed;
+  if ((status.st_mode & 07) != 0 && status.st_uid == geteuid() && fchmod(lock, status.st_mode & 0770) != 0) {
+    return registry_result_from_errno(errno);
+  }
+  return RegistryResult::kSuccess;
 }
 
 // Reads and decodes the store, reporting damaged lines.
@@ -150,18 +172,19 @@ RegistryResult read_store(const std::string& folder, StoreImage& image) {
   return load_store(folder, text, image);
 }
 
-RegistryResult update_store(const std::string& folder,
+RegistryResult update_store(const std::string& folder, RegistryRoot root,
                             const std::function<RegistryResult(StoreImage&)>& change) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return result_from_errno(error.value());
-  Descriptor lock(open((folder + kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (lock.get() < 0) return result_from_errno(errno);
+  if (RegistryResult result = prepare_store_folder(folder, root); result != RegistryResult::kSuccess) return result;
+  int lock_descriptor = -1;
+  RegistryResult opened = open_lock_file(folder, root, lock_descriptor);
+  Descriptor lock(lock_descriptor);
+  if (opened != RegistryResult::kSuccess) return opened;
   // A writer holds the lock only while it rewrites one small file, so
   // waiting for it (rather than polling) cannot stall a caller for long.
   while (flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return result_from_errno(errno);
+    if (errno != EINTR) return registry_result_from_errno(errno);
   }
+  remove_left_new_files(folder);
   std::string old_text;
   StoreImage image;
   RegistryResult result = load_store(folder, old_text, image);
@@ -171,7 +194,7 @@ RegistryResult update_store(const std::string& folder,
   // it holds) leaves the file alone.
   std::string new_text = encode_store(image);
   if (new_text == old_text) return RegistryResult::kSuccess;
-  return replace_store_file(folder, new_text);  // closing the lock file then lets the next writer in
+  return replace_store_file(folder, root, new_text);  // closing the lock file then lets the next writer in
 }
 
 bool registry_folder_read_only(const std::string& folder) {

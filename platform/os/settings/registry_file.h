@@ -15,10 +15,9 @@
 
 #include "platform/os/settings/registry_format.h"
 #include "platform/os/settings/registry_types.h"
+#include "platform/os/settings/store_folder.h"
 
 namespace platform::os {
-
-enum class RegistryRoot { kLocalMachine, kCurrentUser };
 
 // The folder of a root: COBPLAT_REGISTRY_MACHINE or COBPLAT_REGISTRY_USER when
 // set and not empty, else /etc/cobrt/registry for the local machine and
@@ -33,9 +32,10 @@ RegistryResult read_store(const std::string& folder, StoreImage& image);
 
 // Reads the store under the folder's lock, lets `change` change it and, when
 // `change` gives kSuccess and changed something, replaces the file with the
-// changed store. The
-// folder is created when it does not exist yet.
-RegistryResult update_store(const std::string& folder, const std::function<RegistryResult(StoreImage&)>& change);
+// changed store. The folder is made when it does not exist yet, with the
+// root's mode (store_folder.h); a folder every user may write is refused.
+RegistryResult update_store(const std::string& folder, RegistryRoot root,
+                            const std::function<RegistryResult(StoreImage&)>& change);
 
 // True when the folder exists and this process may not change files in it.
 bool registry_folder_read_only(const std::string& folder);

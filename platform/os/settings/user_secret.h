@@ -12,10 +12,15 @@
 namespace platform::os {
 
 // The key `name` of `size` random bytes. When `create` is set and the key
-// does not exist yet, it is made (folder 0700, file 0600, created
-// exclusively). Nothing when the key is missing (and not to be created),
-// has another size, is not a regular file of this user or can be read by
-// others (last_error() set).
+// does not exist yet, it is made (folder 0700, file 0600), written whole
+// before it takes its name. Nothing when the key is missing (and not to be
+// created), is not a regular file of this user or can be read by others
+// (last_error() set); a key of another size is reported to the event log
+// (source "cobrt settings store") and never used.
+//
+// Fault point (COBPLAT_FAULT, tests only): "secret_key_stop" stops the
+// process (SIGSTOP) after a new key was written and before it takes its
+// name.
 std::optional<std::string> user_secret_key(std::string_view name, size_t size, bool create);
 
 }  // namespace platform::os

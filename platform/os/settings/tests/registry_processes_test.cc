@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/os/settings/registry.h"
 #include "platform/os/settings/tests/scratch_registry.h"
@@ -68,13 +69,22 @@ TEST(RegistryProcessesTest, TwoProcessesChangingOneKeyLoseNothing) {
   }
 }
 
-// Waits until a writer is seen writing: its new file exists, or the store
+// The new files writers make beside the store ("registry.txt.new.*").
+std::vector<std::filesystem::path> new_files_in(const std::string& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("registry.txt.new")) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// Waits until a writer is seen writing: a new file exists, or the store
 // file has fewer bytes than a whole store (a writer that wrote in place);
 // ten seconds at most.
-void wait_for_registry_writer(const std::string& store, const std::string& new_file, uintmax_t whole_size) {
+void wait_for_registry_writer(const std::string& store, const std::string& folder, uintmax_t whole_size) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::error_code no_size;
-  while (!std::filesystem::exists(new_file) && std::filesystem::file_size(store, no_size) >= whole_size &&
+  while (new_files_in(folder).empty() && std::filesystem::file_size(store, no_size) >= whole_size &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
@@ -91,7 +101,7 @@ TEST(RegistryProcessesTest, AWriterKilledDuringAWriteLeavesTheOldOrTheNewValue) 
   RegistryKey key;
   ASSERT_EQ(create_key(store.machine(), "SOFTWARE\\Karnell\\COBOL", KeyAccess::kReadWrite, key, nullptr), R::kSuccess);
   ASSERT_EQ(set_value(key, "Big", kValueBinary, old_data), R::kSuccess);
-  const std::string leftover = store.machine().folder + "/registry.txt.new";
+  const std::string folder = store.machine().folder;
 
   // Kills land from one to three rewrites after the writer started.
   auto started = std::chrono::steady_clock::now();
@@ -102,7 +112,7 @@ TEST(RegistryProcessesTest, AWriterKilledDuringAWriteLeavesTheOldOrTheNewValue) 
   int killed_mid_write = 0;
   std::string data(kValueSize, '\0');
   for (int round = 0; round < 12; ++round) {
-    std::filesystem::remove(leftover);
+    for (const auto& left : new_files_in(folder)) std::filesystem::remove(left);
     pid_t writer = start_registry_child([&] {
       for (int i = 0;; ++i) set_value(key, "Big", kValueBinary, i % 2 ? old_data : new_data);
       return 0;
@@ -110,11 +120,11 @@ TEST(RegistryProcessesTest, AWriterKilledDuringAWriteLeavesTheOldOrTheNewValue) 
     if (round % 2 == 0) {
       std::this_thread::sleep_for(rewrite + rewrite * (round % 6) * 2 / 5);
     } else {
-      wait_for_registry_writer(store.store_file(), leftover, whole_size);
+      wait_for_registry_writer(store.store_file(), folder, whole_size);
     }
     kill(writer, SIGKILL);
     EXPECT_EQ(child_exit_code(writer), -1);
-    if (std::filesystem::exists(leftover)) ++killed_mid_write;
+    if (!new_files_in(folder).empty()) ++killed_mid_write;
 
     uint32_t size = kValueSize;
     ASSERT_EQ(query_value(key, "Big", nullptr, data.data(), &size), R::kSuccess) << "round " << round;
@@ -125,8 +135,10 @@ TEST(RegistryProcessesTest, AWriterKilledDuringAWriteLeavesTheOldOrTheNewValue) 
     EXPECT_TRUE(problems.empty()) << "round " << round;
   }
   EXPECT_GT(killed_mid_write, 0);
-  // The lock died with its holder: this process writes at once.
+  // The lock died with its holder: this process writes at once, and
+  // removes what killed writers left.
   EXPECT_EQ(set_value(key, "After", kValueNumber, std::string(4, '\0')), R::kSuccess);
+  EXPECT_TRUE(new_files_in(folder).empty());
 }
 
 }  // namespace
