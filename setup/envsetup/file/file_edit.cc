@@ -4,14 +4,12 @@
 // after it, so that every other byte stays as it was. The new text replaces
 // the file in one step: a failure leaves the old file.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <utility>
 
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/files/file_path.h"
 #include "platform/os/files/file_replace.h"
+#include "platform/os/files/whole_file.h"
 #include "platform/os/messages/message_box_flags.h"
 #include "setup/common/setting_text.h"
 #include "setup/envsetup/file/file_text.h"
@@ -206,16 +204,16 @@ bool utf16_names(EditRequest& request) {
 
 // Reads the file (created when missing); nothing after the failure's message.
 std::optional<std::string> current_bytes(const std::string& path) {
-  int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (descriptor < 0) {
-    show_system_failure(kOpenFailedText, errno);
+  auto file = platform::os::read_whole_file(path, platform::os::WholeFileOpen::kEditOrCreate);
+  if (file.open_error != 0) {
+    show_system_failure(kOpenFailedText, file.open_error);
     return std::nullopt;
   }
-  auto bytes = read_whole_file(descriptor);
-  int error = errno;
-  close(descriptor);
-  if (!bytes) show_system_failure(kMappingFailedText, error);
-  return bytes;
+  if (file.read_error != 0) {
+    show_system_failure(kMappingFailedText, file.read_error);
+    return std::nullopt;
+  }
+  return std::move(file.bytes);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 // Loading a runtime initialization file into its in-memory form.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/files/file_path.h"
+#include "platform/os/files/whole_file.h"
 #include "platform/os/messages/message_box_flags.h"
 #include "setup/common/setting_text.h"
 #include "setup/envsetup/file/file_text.h"
@@ -131,18 +129,6 @@ int load_content(std::string_view bytes, RuntimeInitializationFile& file) {
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(int descriptor) {
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t done = read(descriptor, buffer, sizeof buffer);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return std::nullopt;
-    if (done == 0) return bytes;
-    bytes.append(buffer, static_cast<size_t>(done));
-  }
-}
-
 int yZevLoad(std::u16string_view file_name, RuntimeInitializationFile& file) {
   file = RuntimeInitializationFile{};
   auto native = platform::os::utf16_to_utf8(file_name);
@@ -151,23 +137,20 @@ int yZevLoad(std::u16string_view file_name, RuntimeInitializationFile& file) {
     return -1;
   }
   std::string path = platform::os::native_path(*native);
-  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno != ENOENT) {
-      show_system_failure(kOpenFailedText, errno);
+  auto read = platform::os::read_whole_file(path, platform::os::WholeFileOpen::kRead);
+  if (read.open_error != 0) {
+    if (read.open_error != ENOENT) {
+      show_system_failure(kOpenFailedText, read.open_error);
       return -1;
     }
     file.codePage = chosen_encoding();
     return file.codePage == kNoFile ? -1 : 0;
   }
-  auto bytes = read_whole_file(descriptor);
-  int error = errno;
-  close(descriptor);
-  if (!bytes) {
-    show_system_failure(kMappingFailedText, error);
+  if (read.read_error != 0) {
+    show_system_failure(kMappingFailedText, read.read_error);
     return -1;
   }
-  int result = load_content(*bytes, file);
+  int result = load_content(read.bytes, file);
   if (result != 0) file = RuntimeInitializationFile{};
   return result;
 }

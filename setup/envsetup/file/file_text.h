@@ -20,7 +20,4 @@ void show_unicode_character_message();
 // never taken for a delimiter.
 size_t character_length(int32_t code_page, std::string_view bytes, size_t at);
 
-// The whole file, or nothing with errno set.
-std::optional<std::string> read_whole_file(int descriptor);
-
 }  // namespace envsetup

@@ -2,6 +2,8 @@
 // the file it must leave behind.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "setup/envsetup/file/initialization_file.h"
 #include "setup/envsetup/tests/initialization_file_support.h"
@@ -128,6 +130,30 @@ TEST(InitializationFileEdit, KeepsTheFilesPermissions) {
   std::filesystem::permissions(files.file, std::filesystem::perms(0640));
   ASSERT_EQ(envsetup::yZevEdit(utf16(files.file), kAnsi, "", "a", "2", kSet), 0);
   EXPECT_EQ(std::filesystem::status(files.file).permissions(), std::filesystem::perms(0640));
+}
+
+// Root's edit of a user's file marked set-user-id must leave no program
+// that runs as root: the file stays the user's, without the set-id bits.
+// A pipe is no file to edit: refused at once, not read until it ends.
+TEST(InitializationFileEdit, LeavesNoSetIdProgramAndEditsOnlyARegularFile) {
+  SetupFiles files;
+  write_bytes(files.file, "a=1\r\n");
+  bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown(files.file.c_str(), 4321, 4321), 0);
+  ASSERT_EQ(chmod(files.file.c_str(), 06755), 0);
+  ASSERT_EQ(envsetup::yZevEdit(utf16(files.file), kAnsi, "", "a", "2", kSet), 0);
+  struct stat status {};
+  ASSERT_EQ(stat(files.file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+  if (root) EXPECT_EQ(status.st_uid, 4321u);
+
+  std::string pipe = files.dir.file("pipe.ZEV");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_EQ(envsetup::yZevEdit(utf16(pipe), kAnsi, "", "a", "2", kSet), -1);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_NE(files.shown().find("Opening of the Run-time initialization file was failed. CODE=0x57"),
+            std::string::npos)
+      << files.shown();
 }
 
 // A link stays a link and the file it names is edited in its own folder;
