@@ -6,10 +6,8 @@
 //
 // Input: the file's bytes, then optionally a NUL and the write's section,
 // key and value (UTF-8, NUL separated).
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -27,8 +25,12 @@ using namespace dbconnsetup;
 
 const std::string& saved_path() {
   static const std::string path = [] {
-    std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm/profile_fuzz.XXXXXX" : "/tmp/profile_fuzz.XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) std::abort();
+    // In memory when the system has a shared-memory folder this process may use.
+    std::string folder = "/dev/shm/profile_fuzz.XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+      folder = "/tmp/profile_fuzz.XXXXXX";
+      if (mkdtemp(folder.data()) == nullptr) std::abort();
+    }
     return folder + "/odbc.inf";
   }();
   return path;

@@ -1,7 +1,5 @@
 #include "setup/dbconnsetup/profile/profile_document.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -33,23 +31,7 @@ auto* find_entry(Section& section, std::u16string_view key) {
 
 }  // namespace
 
-bool FileIdentity::operator==(const FileIdentity& other) const {
-  if (exists != other.exists) return false;
-  return !exists || (device == other.device && inode == other.inode && size == other.size &&
-                     modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec);
-}
-
-FileIdentity identity_of(const std::string& path) {
-  FileIdentity identity;
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return identity;
-  identity.exists = true;
-  identity.device = status.st_dev;
-  identity.inode = status.st_ino;
-  identity.size = status.st_size;
-  identity.modified = status.st_mtim;
-  return identity;
-}
+FileIdentity identity_of(const std::string& path) { return FileIdentity{platform::os::file_version(path)}; }
 
 uint32_t ProfileGetString(const ProfileDocument* document, std::u16string_view section, std::u16string_view key,
                           const char16_t* default_value, char16_t* buffer, uint32_t capacity) {

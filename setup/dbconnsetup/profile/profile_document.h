@@ -7,15 +7,14 @@
 // mark EF BB BF; UTF-16 and UTF-32 files are refused.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/os/files/file_version.h"
 #include "setup/dbconnsetup/profile/com_result.h"
 
 namespace dbconnsetup {
@@ -42,12 +41,8 @@ struct ProfileSection {
 // What the file on disk was when it was last read or written, so that a
 // change by another program can be seen before it would be overwritten.
 struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  bool operator==(const FileIdentity& other) const;
+  std::optional<platform::os::FileVersion> version;  // nothing: no file
+  bool operator==(const FileIdentity&) const = default;
 };
 
 FileIdentity identity_of(const std::string& path);

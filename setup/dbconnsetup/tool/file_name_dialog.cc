@@ -1,14 +1,13 @@
 #include "setup/dbconnsetup/tool/file_name_dialog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 
 #include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/files/file.h"
 #include "platform/os/files/file_path.h"
+#include "platform/os/files/private_file.h"
 #include "platform/ui/common_dialogs/save_as_dialog.h"
 #include "setup/dbconnsetup/tool/page_support.h"
 #include "setup/dbconnsetup/tool/tool_messages.h"
@@ -42,12 +41,13 @@ enum class Existence { kExists, kMissing, kCheckFailed };
 // A file missing from a folder that exists may be created; a missing folder
 // or any other failure is a failed check.
 Existence check_file(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? Existence::kCheckFailed : Existence::kExists;
-  if (errno != ENOENT) return Existence::kCheckFailed;
-  struct stat folder {};
-  return stat(parent_folder(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) ? Existence::kMissing
-                                                                                   : Existence::kCheckFailed;
+  using platform::os::FileKind;
+  if (auto status = platform::os::file_status(path)) {
+    return status->kind == FileKind::kDirectory ? Existence::kCheckFailed : Existence::kExists;
+  }
+  if (platform::os::last_error() != ENOENT) return Existence::kCheckFailed;
+  auto folder = platform::os::file_status(parent_folder(path));
+  return folder && folder->kind == FileKind::kDirectory ? Existence::kMissing : Existence::kCheckFailed;
 }
 
 // Asks for the code page unless decided, then creates the file (with the
@@ -60,14 +60,15 @@ bool create_file(ToolState& state, const std::string& path) {
     state.fileCodePage = answer == BoxAnswer::kYes ? static_cast<int32_t>(kAnsiCodePage)
                                                    : static_cast<int32_t>(kUtf8CodePage);
   }
-  int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (descriptor < 0) {
+  platform::os::FileHandle created = platform::os::private_file_create(path);
+  if (created == platform::os::kInvalidFile) {
     ShowMessage(kMessageCreateFailed);
     return false;
   }
-  bool written = state.fileCodePage != static_cast<int32_t>(kUtf8CodePage) || write(descriptor, "\xEF\xBB\xBF", 3) == 3;
+  bool written = state.fileCodePage != static_cast<int32_t>(kUtf8CodePage) ||
+                 platform::os::private_file_write_at(created, 0, "\xEF\xBB\xBF", 3);
   ShowMessage(kMessageCreatedNewFile);
-  if (close(descriptor) != 0 || !written) {
+  if (!platform::os::private_file_close(created) || !written) {
     ShowMessage(kMessageCloseCreatedFailed);
     return false;
   }

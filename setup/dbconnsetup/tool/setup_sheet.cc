@@ -1,10 +1,9 @@
 #include "setup/dbconnsetup/tool/setup_sheet.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/os/codepages/code_page.h"
+#include "platform/os/logs/log_file.h"
 #include "setup/dbconnsetup/tool/connection_scope_page.h"
 #include "setup/dbconnsetup/tool/default_connection_page.h"
 #include "setup/dbconnsetup/tool/file_name_dialog.h"
@@ -21,9 +20,7 @@ std::u16string wide_text(uint32_t id) { return platform::os::utf8_to_utf16(tool_
 // The folder of the program's own executable joined with the help file's
 // name.
 std::u16string help_file() {
-  std::string path(4096, '\0');
-  ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  path.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  std::string path = platform::os::executable_path();
   path = path.substr(0, path.rfind('/') + 1);
   return platform::os::utf8_to_utf16(path).value_or(u"") + wide_text(kHelpFileName);
 }
