@@ -138,13 +138,18 @@ int FileReplacement::make_fresh_file() {
 // set-id bits), the permission bits last (they set the list's mask and
 // "other" entry, which the target's bits hold too). A new target keeps the
 // list the fresh file inherited from its folder.
+//
+// The file found under the fresh name must be a regular file with no other
+// name: in a folder others may write, someone could put a hard link to
+// another file there, whose owner and mode this step would then change.
 int FileReplacement::settle_fresh_file(int descriptor) const {
+  struct stat fresh {};
+  if (fstat(descriptor, &fresh) != 0) return errno;
+  if (!S_ISREG(fresh.st_mode) || fresh.st_nlink != 1) return EPERM;
   struct stat old {};
   bool exists = lstat(target_.c_str(), &old) == 0;
   if (exists) {
     if (int error = check_target(old, links_)) return error;
-    struct stat fresh {};
-    if (fstat(descriptor, &fresh) != 0) return errno;
     if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) && fchown(descriptor, old.st_uid, old.st_gid) != 0) {
       return EPERM;
     }

@@ -19,7 +19,9 @@
 //   set-user-id, set-group-id or sticky bit.
 // - The target's owner, group and access list are kept (a rewrite that
 //   cannot keep them is refused, EPERM for the owner, rather than handing
-//   the file to another user or other rights).
+//   the file to another user or other rights). A fresh file that has
+//   another name by the commit (a hard link someone put in its place) is
+//   refused with EPERM, and the file it names is left as it was.
 // - The fresh file is named "." + the target's name + "~rewrite.<pid>.<n>"
 //   and holds a flock while its writer lives. A writer killed before its
 //   rename leaves it behind; the next rewrite of the same target removes

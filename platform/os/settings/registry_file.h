@@ -2,12 +2,13 @@
 // folder (docs/architecture/registry.md says why one file per root).
 //
 // Readers take no lock: a writer never changes the file in place but writes
-// the whole new text to a temporary file, flushes it to the disk and renames
-// it over the old one, so a reader, or a writer killed at any point, leaves
-// the old text or the new one, never a mixture. Writers take an exclusive
-// lock on the folder's lock file around reading, changing and replacing, so
-// that two writers in any processes never lose each other's change. The
-// system drops the lock when a writer dies.
+// the whole new text to a temporary file (made new under a random name),
+// flushes it to the disk and renames it over the old one, so a reader, or a
+// writer killed at any point, leaves the old text or the new one, never a
+// mixture. Writers take an exclusive lock on the folder's lock file around
+// reading, changing and replacing, so that two writers in any processes
+// never lose each other's change; only writers can open that file, so no
+// reader can hold them off. The system drops the lock when a writer dies.
 #pragma once
 
 #include <functional>

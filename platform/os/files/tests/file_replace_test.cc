@@ -172,6 +172,27 @@ TEST(FileReplaceTest, OnlyARegularFileIsReplaced) {
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"folder", "pipe"}));
 }
 
+// Someone who may write the folder puts a hard link to another file in
+// place of the fresh file: the commit neither gives that file the target's
+// owner and mode nor puts it in the target's place.
+TEST(FileReplaceTest, AFreshFileSwappedForAHardLinkIsRefused) {
+  testing_support::TempDir folder;
+  std::string path = folder.file("a.ini"), other = folder.file("other");
+  put(path, "old");
+  put(other, "someone else's");
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(other.c_str(), 0600), 0);
+  FileReplacement replacement(path, ReplacedFileMode::kKeepTarget, OtherLinks::kRefuse, FreshFile::kByName);
+  ASSERT_EQ(replacement.error(), 0);
+  ASSERT_EQ(unlink(replacement.fresh_name().c_str()), 0);
+  ASSERT_EQ(link(other.c_str(), replacement.fresh_name().c_str()), 0);
+  EXPECT_EQ(replacement.commit(), EPERM);
+  EXPECT_EQ(text_of(path), "old");
+  struct stat status {};
+  ASSERT_EQ(stat(other.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
 // A child stopped between its write and its rename, then killed: its fresh
 // file stays while it lives and is removed by the next rewrite after.
 TEST(FileReplaceTest, AWriterKilledBeforeItsRenameLeavesAFileTheNextRewriteRemoves) {
