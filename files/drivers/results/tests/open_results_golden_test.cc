@@ -20,6 +20,7 @@
 #include "files/drivers/pipe/pipe_files.h"
 #include "files/drivers/results/driver_results.h"
 #include "files/drivers/results/tests/open_results_listing.h"
+#include "files/drivers/results/tests/result_test_file.h"
 
 namespace open_results_golden {
 namespace {
@@ -63,21 +64,7 @@ int32_t listing_memory(PCB*, uint32_t request, void** where, uint32_t size) {
   return 0;
 }
 
-// A file of the program with its work area and two access paths: the prime
-// ACB and one alternate.
-struct ListingFile {
-  FileDescriptionBlock description{};
-  FileControlBlock block{};
-  FileWorkArea area{};
-  ACB acbs[2]{};
-  ListingFile(uint8_t mode, uint8_t record_flags) {
-    description.record_flags = record_flags;
-    block.description = &description;
-    block.open_mode = mode;
-    block.work_area = &area;
-    std::memcpy(block.detail_text, "LAYER-TEXT", 10);
-  }
-};
+using ListingFile = recdrivers_testing::ResultTestFile;
 
 ListingFile* g_file = nullptr;
 uint32_t two_paths(const FileWorkArea*) { return 2; }
@@ -150,7 +137,7 @@ std::string hex2(uint32_t value) {
 
 // One family's answer to one code in one open mode.
 std::string answer(const Family& family, int32_t code, uint8_t mode, uint8_t record_flags) {
-  ListingFile file(mode, record_flags);
+  ListingFile file(mode, record_flags, "LAYER-TEXT");
   g_file = &file;
   g_failing = &file.acbs[family.alternate ? 1 : 0];
   g_code = code;
