@@ -37,20 +37,19 @@ int32_t isam_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, 
 // the process's database session (`session_allows`; the relative driver
 // refuses such files even then): false, with 107 "UNSUPPORT ", without one.
 bool storage_class_allowed(const Frame& frame, FileControlBlock* file, bool session_allows = true);
-// Request 60, the failure it gives, and the CLOSE results: those of every
-// driver over a loaded access method.
+// Request 60 as the CLOSE results take it: that of every driver over a
+// loaded access method.
 inline int16_t isam_error_text(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t code) {
   return recdrivers::method_error_text(layer, file, acb, code);
 }
-inline void fail_with_isam_text(const LayerCaller& layer, FileControlBlock* file, int32_t code, uint8_t flags) {
-  recdrivers::fail_with_method_text(layer, file, code, flags);
-}
-// The OPEN results of an opened ACB (request 44 answered non-zero); an
-// absent OPTIONAL file opened INPUT is open with 7 "*UNCIN OP*".
+// The OPEN results of an ACB that did not open (request 44 answered
+// non-zero): the indexed and sequential drivers' rows of the table in
+// files/drivers/results/open_result_table.h; an absent OPTIONAL file opened
+// INPUT is open with 7 "*UNCIN OP*".
 bool map_isam_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
-// The relative driver's table of an opened ACB: invalid record lengths
-// are "INV-LRECL " (28 or 27), a record form other than the file's
-// "REC-MODE  " (101); the other rows are map_isam_open's.
+// The relative driver's rows: invalid record lengths are "INV-LRECL " (28
+// or 27), a record form other than the file's "REC-MODE  " (101); the
+// other rows are map_isam_open's.
 bool map_isam_relative_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
 // The checks of an opened library file against the program's description
 // (record form, record size, kind by test 129 with `kind`), the first

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "files/drivers/native/native_frame.h"
+#include "files/drivers/results/open_failure.h"
 
 namespace recdrivers {
 
@@ -29,6 +30,9 @@ int16_t method_error_text(const LayerCaller& layer, FileControlBlock* file, ACB*
 // A failure whose result the access method gives: the ACB is still open
 // (to be closed) only when that result is 0.
 void fail_with_method_text(const LayerCaller& layer, FileControlBlock* file, int32_t code, uint8_t flags);
+// The access method's text of a failed OPEN for the codes no row of the
+// table of OPEN results names.
+inline constexpr MethodText kLoadedMethodText{method_error_text, true};
 // CLOSE knows no special results: the first ACB whose close left an error
 // gets the access method's text for it.
 void map_method_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count);

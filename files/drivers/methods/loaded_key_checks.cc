@@ -35,19 +35,15 @@ std::vector<ACB*> alternate_paths(const NativeDriver& driver, const FileControlB
   return paths.size() > 1 ? paths : std::vector<ACB*>{};
 }
 
-// One alternate key after request 56: its OPEN result when the request
-// failed, then its checks.
+// One alternate key after request 56: when the request failed, its OPEN
+// result by the loaded alternate keys' rows of the table of OPEN results;
+// then its checks.
 void check_alternate(const Frame& frame, FileControlBlock* file, ACB* acb, uint32_t key, bool group_failed) {
-  int16_t conflict = attribute_conflict(file);
   int32_t feedback = group_failed ? frame.layer.acb_result(acb) : 0;
-  switch (feedback) {
-    case 0: break;
-    case 0x7F02: fail(file, 64, "EXCL-ERROR", kAlternatesFailure); return;
-    case 0x7F03: fail(file, conflict, "ACC-METHOD", kAlternatesFailure); return;
-    case 0x7F04: fail(file, 92, "NON-FILE  ", kChecksFailure); return;
-    case 0x7F05: fail(file, 40, "NOT-ASSIGN", kAlternatesFailure); return;
-    case 0x7F13: fail(file, 27, "INV-KEYSTR", kChecksFailure); return;
-    default: fail(file, method_error_text(frame.layer, file, acb, feedback), nullptr, kAlternatesFailure); return;
+  if (feedback != 0) {
+    fail_open(frame.layer, file, acb, feedback, OpenFamily::kLoadedAlternate, kLoadedMethodText, kAlternatesFailure,
+              nullptr);
+    return;
   }
   check_alternate_path(frame, file, acb, key_descriptor(file->description, key), kAlternatesFailure);
 }

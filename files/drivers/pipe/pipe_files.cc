@@ -1,13 +1,15 @@
 // The pipe drivers' part of the driver frame: requests go to QTR5VISX, the
-// results of OPEN and CLOSE follow the pipe drivers' own tables. Everything
-// else of OPEN, CLOSE, CLOSE of the open files and the close at run end is
-// the shared frame's.
+// results of OPEN are the pipes' rows of the one table of OPEN results,
+// those of CLOSE the pipe drivers' own table. Everything else of OPEN,
+// CLOSE, CLOSE of the open files and the close at run end is the shared
+// frame's.
 
 #include "files/drivers/pipe/pipe_files.h"
 
 #include <cstring>
 
 #include "files/drivers/pipe/pipedriver.h"
+#include "files/drivers/results/open_failure.h"
 
 namespace pipedriver {
 namespace {
@@ -17,14 +19,8 @@ using recdrivers::LayerCaller;
 using recdrivers::set_result;
 
 constexpr int32_t kRequestNotServed = 550;
-constexpr uint8_t kOptionalFile = 0x80;   // FileDescriptionBlock.record_flags
 
 bool failed(const FileControlBlock* file) { return (file->request_flags & recdrivers::kRequestFailed) != 0; }
-
-// Every error row of OPEN: stop, failed, the FWA released.
-void open_failure(FileControlBlock* file, int16_t code, const char* text) {
-  fail(file, code, text, recdrivers::kOpenFailure);
-}
 
 void blank_detail(FileControlBlock* file) { std::memset(file->detail_text, ' ', recdrivers::kDetailLength); }
 
@@ -72,47 +68,17 @@ int16_t error_field_result(const LayerCaller& layer, FileControlBlock* file, int
   return 2;
 }
 
+namespace {
+
+int16_t pipe_method_text(const LayerCaller& layer, FileControlBlock* file, ACB*, int32_t code) {
+  return error_field_result(layer, file, code);
+}
+constexpr recdrivers::MethodText kPipeMethodText{pipe_method_text, false};
+
+}  // namespace
+
 bool map_pipe_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
-  *optional_absent = false;
-  int32_t feedback = layer.acb_result(acb);
-  if (feedback == 0) return false;
-  int16_t conflict = recdrivers::attribute_conflict(file);
-  switch (feedback) {
-    case 0x7F03: open_failure(file, conflict, "ACC-METHOD"); break;
-    case 0x7F04:
-      if ((file->description->record_flags & kOptionalFile) && file->open_mode == 1) {
-        set_result(file, 7, "*UNCIN OP*");
-        file->request_flags |= recdrivers::kErrorFound;
-        if (auto* area = static_cast<FileWorkArea*>(file->work_area)) area->position_flags |= recdrivers::kOptionalAbsent;
-        *optional_absent = true;
-        return true;
-      }
-      open_failure(file, 92, "NON-FILE  ");
-      break;
-    case 0x7F05: open_failure(file, 40, "*NO DD ST*"); break;
-    case 0x7F08: open_failure(file, conflict, "INV-LRECL "); break;
-    case 0x7F09: open_failure(file, 101, "REC-MODE  "); break;
-    case 0x7F15: open_failure(file, 107, "UNSUPPORT "); break;
-    case 0x7F16: open_failure(file, conflict, "INV-BLKSZ "); break;
-    case 0x7F17: open_failure(file, conflict, "INV-CODEST"); break;
-    case 0x7F18: open_failure(file, conflict, "INV-COLSEQ"); break;
-    case 0x7F19: open_failure(file, 108, "FILE-LOCK "); break;
-    case 0x7F20: open_failure(file, 39, "*OPEN-MEM*"); break;
-    case 0x7F22: open_failure(file, error_field_result(layer, file, 0), nullptr); break;
-    case 0x7F23: open_failure(file, 2, "READ-ONLY "); break;
-    case 0x7F24: open_failure(file, 2, "LOCK-FULL "); break;
-    case 0x7F25: open_failure(file, 27, "INV-DELMTR"); break;
-    // The "CNVER=" text the access method wrote stays.
-    case 0x7F26: open_failure(file, 127, nullptr); break;
-    case 0x7F27: open_failure(file, 134, "ABANDONED "); break;
-    case 0x7F28:
-    case 0x7F29:
-      recdrivers::with_extra_text(file, feedback == 0x7F28 ? 135 : 136);
-      file->request_flags |= recdrivers::kOpenFailure;
-      break;
-    default: open_failure(file, error_field_result(layer, file, feedback), nullptr); break;
-  }
-  return true;
+  return recdrivers::map_failed_open(layer, file, acb, recdrivers::OpenFamily::kPipe, kPipeMethodText, optional_absent);
 }
 
 namespace {

@@ -54,7 +54,8 @@ uint32_t pipe_path_count(const FileWorkArea* header);
 uint32_t pipe_access_paths(FileWorkArea* header, ACB** out, bool with_others);
 void no_attribute_checks(const Frame&, FileControlBlock*, FileWorkArea*, uint32_t);
 
-// The OPEN result table of a failed pipe (NativeDriver.map_open).
+// The OPEN results of a failed pipe (NativeDriver.map_open): the pipes' rows
+// of the table in files/drivers/results/open_result_table.h.
 bool map_pipe_open(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
 // The CLOSE result tables after a failed group close.
 void map_sequential_close(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* const* paths,

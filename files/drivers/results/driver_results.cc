@@ -1,12 +1,15 @@
 // The native drivers' results: what every access-method answer and every
-// check of the drivers leaves in the FileControlBlock. Codes the tables do
-// not know go to the layer's own texts (requests 60 and 64), so a mapping
-// never fails.
+// check of the drivers leaves in the FileControlBlock. The results of a
+// failed OPEN are the native families' rows of the one table of OPEN
+// results (open_result_table.h). Codes the tables do not know go to the
+// layer's own texts (requests 60 and 64), so a mapping never fails.
 
 #include "files/drivers/results/driver_results.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "files/drivers/results/open_failure.h"
 
 namespace recdrivers {
 namespace {
@@ -79,7 +82,7 @@ int32_t LayerCaller::rpl_result(RPL* rpl) const {
   return rpl->answer;
 }
 
-int16_t attribute_conflict(const FileControlBlock* file) { return file->open_mode == 3 ? 28 : 27; }
+int16_t attribute_conflict(const FileControlBlock* file) { return attribute_conflict_result(file->open_mode); }
 
 int16_t key_attribute_conflict(const FileControlBlock* file) { return file->open_mode == 3 ? 80 : 84; }
 
@@ -94,65 +97,17 @@ bool take_absent_optional_input(FileControlBlock* file, bool* optional_absent) {
 
 bool map_open_feedback(const LayerCaller& layer, FileControlBlock* file, ACB* acb, NativeOrganization organization,
                        bool* optional_absent) {
-  *optional_absent = false;
-  int32_t feedback = layer.acb_result(acb);
-  if (feedback == 0) return false;
-  bool indexed = organization == NativeOrganization::kIndexed;
-  bool sequential = organization == NativeOrganization::kSequential;
-  int16_t conflict = attribute_conflict(file);
-  Outcome outcome{0, nullptr};
-  switch (feedback) {
-    case 0x7F03: outcome = {conflict, "ACC-METHOD"}; break;
-    case 0x7F04:
-      if (take_absent_optional_input(file, optional_absent)) return true;
-      outcome = {92, "NON-FILE  "};
-      break;
-    case 0x7F05: outcome = {158, "INV-FLNAME"}; break;
-    case 0x7F08: outcome = {conflict, "INV-LRECL "}; break;
-    case 0x7F09: outcome = {conflict, "REC-MODE  "}; break;
-    case 0x7F15: outcome = {107, "UNSUPPORT "}; break;
-    case 0x7F16: outcome = {conflict, "INV-BLKSZ "}; break;
-    case 0x7F18: outcome = {conflict, "INV-COLSEQ"}; break;
-    case 0x7F19: outcome = {108, "FILE-LOCK "}; break;
-    case 0x7F20: outcome = {39, "*OPEN-MEM*"}; break;
-    case 0x7F23: outcome = {2, "READ-ONLY "}; break;
-    case 0x7F24: outcome = {2, "LOCK-FULL "}; break;
-    case 0x7F26: blank(file->detail_text); outcome = {127, nullptr}; break;
-    case 0x7F27: outcome = {134, "ABANDONED "}; break;
-    case 0x7F28: with_extra_text(file, 135); file->request_flags |= kOpenFailure; return true;
-    case 0x7F29: with_extra_text(file, 136); file->request_flags |= kOpenFailure; return true;
-    default: break;
-  }
-  if (outcome.code == 0 && indexed) {
-    switch (feedback) {
-      case 0x7F10: outcome = {27, "INV-KEYDUP"}; break;
-      case 0x7F11: outcome = {conflict, "INV-RKP   "}; break;
-      case 0x7F12: outcome = {conflict, "INV-KEYLEN"}; break;
-      case 0x7F13: outcome = {27, "INV-KEYSTR"}; break;
-      case 0x7F30: outcome = {27, "INV-KEYRCS"}; break;
-      default: break;
-    }
-  }
-  if (outcome.code == 0 && sequential) {
-    if (feedback == 0x7F17) outcome = {conflict, "INV-CODEST"};
-    if (feedback == 0x7F25) outcome = {27, "INV-DELMTR"};
-  }
-  if (outcome.code == 0) outcome.code = acb_text(layer, file, acb);
-  fail(file, outcome.code, outcome.text, kOpenFailure);
-  return true;
+  OpenFamily family = organization == NativeOrganization::kIndexed    ? OpenFamily::kNativeIndexed
+                      : organization == NativeOrganization::kRelative ? OpenFamily::kNativeRelative
+                                                                      : OpenFamily::kNativeSequential;
+  return map_failed_open(layer, file, acb, family, kAcbText, optional_absent);
 }
 
 void map_alternate_open_feedback(const LayerCaller& layer, FileControlBlock* file, ACB* acb) {
   int32_t feedback = layer.acb_result(acb);
   if (feedback == 0) return;
-  Outcome outcome{0, nullptr};
-  switch (feedback) {
-    case 0x7F03: outcome = {attribute_conflict(file), "ACC-METHOD"}; break;
-    case 0x7F04: outcome = {92, "NON-FILE  "}; break;
-    case 0x7F05: outcome = {158, "INV-FLNAME"}; break;
-    default: outcome.code = acb_text(layer, file, acb); break;
-  }
-  fail(file, outcome.code, outcome.text, kOpenFailure | kAlternatesOpen);
+  fail_open(layer, file, acb, feedback, OpenFamily::kNativeAlternate, kAcbText, kOpenFailure | kAlternatesOpen,
+            nullptr);
 }
 
 void map_close_feedback(const LayerCaller& layer, FileControlBlock* file, ACB* prime, ACB* const* others,

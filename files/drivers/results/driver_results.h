@@ -63,11 +63,13 @@ void with_extra_text(FileControlBlock* file, int16_t code);
 bool take_absent_optional_input(FileControlBlock* file, bool* optional_absent);
 
 // An OPEN whose prime ACB failed (request 44 answered non-zero): the ACB's
-// feedback as the file's result. `optional_input` marks an OPTIONAL file
+// feedback as the file's result, by the native family's rows of the table
+// of OPEN results (open_result_table.h). `optional_input` marks an OPTIONAL file
 // opened INPUT, whose absence is no failure; it answers true then.
 bool map_open_feedback(const LayerCaller& layer, FileControlBlock* file, ACB* acb, NativeOrganization organization,
                        bool* optional_absent);
-// An alternate ACB of an indexed file whose OPEN (request 56) failed.
+// An alternate ACB of an indexed file whose OPEN (request 56) failed, by
+// the native alternate keys' rows of the same table.
 void map_alternate_open_feedback(const LayerCaller& layer, FileControlBlock* file, ACB* acb);
 // A CLOSE whose group close failed; `others` are the file's further ACBs
 // (alternates, or the other files of a concatenation) checked when the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/drivers/assign/name_block.h"
+#include "files/drivers/results/open_result_table.h"
 #include "print/files/gdi/status/gdi_status.h"
 #include "print/files/hub/name_conversion.h"
 #include "print/files/settings/print_information.h"
@@ -423,47 +424,34 @@ bool test(PROGRAM_CONTROL_AREA* area, ACB* acb, uint8_t sub_code, uint8_t operan
   return passed;
 }
 
-// The OPEN's feedback of a file whose open failed.
+// The OPEN's feedback of a file whose open failed: the text print files'
+// rows of the one table of OPEN results. The driver keeps request flags of
+// its own, so it applies the row itself.
 void map_open_feedback(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, TextPrintArea* fwa, int32_t feedback) {
-  struct Row {
-    int32_t feedback;
-    int16_t output, other;
-    const char* detail;
-  };
-  static constexpr Row kRows[] = {
-      {0x7F03, 28, 27, "ACC-METHOD"}, {0x7F05, 158, 158, "INV-FLNAME"}, {0x7F08, 28, 27, "INV-LRECL "},
-      {0x7F09, 28, 27, "REC-MODE  "}, {0x7F15, 107, 107, "UNSUPPORT "}, {0x7F16, 28, 27, "INV-BLKSZ "},
-      {0x7F17, 28, 27, "INV-CODEST"}, {0x7F18, 28, 27, "INV-COLSEQ"}, {0x7F19, 108, 108, "FILE-LOCK "},
-      {0x7F20, 39, 39, "*OPEN-MEM*"}, {0x7F23, 2, 2, "READ-ONLY "},  {0x7F24, 2, 2, "LOCK-FULL "},
-      {0x7F25, 27, 27, "INV-DELMTR"}, {0x7F26, 127, 127, nullptr},    {0x7F27, 134, 134, "ABANDONED "},
-      {0x7F28, 135, 135, nullptr},    {0x7F29, 136, 136, nullptr},
-  };
-  if (feedback == 0x7F04) {
-    if (file->open_mode == kInput && optional_file(file)) {
-      set_status(file, 7, "*UNCIN OP*");
-      fwa->header.position_flags |= TEXT_OPTIONAL_ABSENT;
-    } else {
-      fail_file(file, 92, "NON-FILE  ");
-    }
+  using recdrivers::OpenAnswer;
+  const recdrivers::OpenResultRow* row = recdrivers::find_open_row(recdrivers::OpenFamily::kTextPrint, feedback);
+  if (row == nullptr || row->answer == OpenAnswer::kMethodTextNoCode) {
+    std::memset(file->detail_text, ' ', sizeof file->detail_text);
+    fwa->acb.detail_text = file->detail_text;
+    file->result_code = static_cast<int16_t>(access_method(area->pcb, area->rcb, AM_ACB_ERROR_TEXT, &fwa->acb));
+    file->error_byte |= FCB_RESULT_PENDING;
+    file->request_flags |= kFailedMarks;
     return;
   }
-  for (const Row& row : kRows) {
-    if (row.feedback != feedback) continue;
-    if (row.detail == nullptr) {
-      // The detail (or long detail) the layer left stays.
-      file->result_code = output_or_other(file, row.output, row.other);
-      file->error_byte |= FCB_RESULT_PENDING;
-      file->request_flags |= kFailedMarks;
-    } else {
-      fail_file(file, output_or_other(file, row.output, row.other), row.detail);
-    }
+  if (row->answer == OpenAnswer::kAbsentOptional && file->open_mode == kInput && optional_file(file)) {
+    set_status(file, 7, "*UNCIN OP*");
+    fwa->header.position_flags |= TEXT_OPTIONAL_ABSENT;
     return;
   }
-  std::memset(file->detail_text, ' ', sizeof file->detail_text);
-  fwa->acb.detail_text = file->detail_text;
-  file->result_code = static_cast<int16_t>(access_method(area->pcb, area->rcb, AM_ACB_ERROR_TEXT, &fwa->acb));
-  file->error_byte |= FCB_RESULT_PENDING;
-  file->request_flags |= kFailedMarks;
+  int16_t result = recdrivers::open_row_result(*row, file->open_mode);
+  if (row->detail == recdrivers::kLayerDetail) {
+    // The detail (or long detail) the layer left stays.
+    file->result_code = result;
+    file->error_byte |= FCB_RESULT_PENDING;
+    file->request_flags |= kFailedMarks;
+  } else {
+    fail_file(file, result, row->detail);
+  }
 }
 
 // 5. After the group open: the file's result.

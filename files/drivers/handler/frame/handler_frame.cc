@@ -1,7 +1,8 @@
 // The handler drivers' part of the driver frame: requests go to QTR5VISF,
-// and the results of OPEN, CLOSE and record operations follow the handler
-// families' own tables. Everything else of OPEN, CLOSE, CLOSE of the open
-// files, UNLOCK and the close at run end is the shared frame's.
+// the results of OPEN are the handler families' rows of the one table of
+// OPEN results, those of CLOSE and record operations the handler's own
+// tables. Everything else of OPEN, CLOSE, CLOSE of the open files, UNLOCK
+// and the close at run end is the shared frame's.
 
 #include "files/drivers/handler/frame/handler_frame.h"
 
@@ -10,6 +11,7 @@
 
 #include "files/drivers/handler/access/handler_access.h"
 #include "files/drivers/handler/handlerdrivers.h"
+#include "files/drivers/results/open_failure.h"
 
 namespace handlerdrivers {
 namespace {
@@ -19,11 +21,6 @@ using recdrivers::LayerCaller;
 constexpr int32_t kRequestNotServed = 550;
 
 bool failed(const FileControlBlock* file) { return (file->request_flags & recdrivers::kRequestFailed) != 0; }
-
-// Every error row of OPEN: stop, failed, the FWA released.
-void open_failure(FileControlBlock* file, int16_t code, const char* text) {
-  recdrivers::fail(file, code, text, recdrivers::kOpenFailure);
-}
 
 }  // namespace
 
@@ -49,89 +46,19 @@ int32_t handler_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* are
   return failed(list->files[list->count - 1]) ? -1 : 0;
 }
 
-namespace {
-
-// The rows of OPEN that every handler family shares.
-bool map_shared_open_rows(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t feedback,
-                          bool* optional_absent) {
-  int16_t conflict = recdrivers::attribute_conflict(file);
-  switch (feedback) {
-    case 0x7F03: open_failure(file, conflict, "ACC-METHOD"); break;
-    case 0x7F04:
-      if ((file->description->record_flags & 0x80) && file->open_mode == 1) {
-        recdrivers::set_result(file, 7, "*UNCIN OP*");
-        file->request_flags |= recdrivers::kErrorFound;
-        if (auto* area = static_cast<FileWorkArea*>(file->work_area)) area->position_flags |= recdrivers::kOptionalAbsent;
-        *optional_absent = true;
-        return true;
-      }
-      open_failure(file, 92, "NON-FILE  ");
-      break;
-    case 0x7F05: open_failure(file, 40, "NOT-ASSIGN"); break;
-    case 0x7F08: open_failure(file, conflict, "INV-LRECL "); break;
-    case 0x7F09: open_failure(file, 101, "REC-MODE  "); break;
-    case 0x7F15: open_failure(file, 107, "UNSUPPORT "); break;
-    case 0x7F16: open_failure(file, conflict, "INV-BLKSZ "); break;
-    case 0x7F17: open_failure(file, conflict, "INV-CODEST"); break;
-    case 0x7F18: open_failure(file, conflict, "INV-COLSEQ"); break;
-    case 0x7F19: open_failure(file, 108, "FILE-LOCK "); break;
-    case 0x7F20: open_failure(file, 39, "*OPEN-MEM*"); break;
-    case 0x7F23: open_failure(file, 2, "READ-ONLY "); break;
-    case 0x7F24: open_failure(file, 2, "LOCK-FULL "); break;
-    case 0x7F25: open_failure(file, 27, "INV-DELMTR"); break;
-    case 0x7F26: open_failure(file, 127, "          "); break;
-    case 0x7F27: open_failure(file, 134, "ABANDONED "); break;
-    case 0x7F28:
-    case 0x7F29:
-      recdrivers::with_extra_text(file, feedback == 0x7F28 ? 135 : 136);
-      file->request_flags |= recdrivers::kOpenFailure;
-      break;
-    default: open_failure(file, recdrivers::acb_text(layer, file, acb), nullptr); break;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool map_handler_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
-  *optional_absent = false;
-  int32_t feedback = layer.acb_result(acb);
-  return feedback != 0 && map_shared_open_rows(layer, file, acb, feedback, optional_absent);
+  return recdrivers::map_failed_open(layer, file, acb, recdrivers::OpenFamily::kHandlerSequential, recdrivers::kAcbText,
+                                     optional_absent);
 }
-
-namespace {
-
-// The keyed families' rows after their own: the rows of the sequential and
-// text files only take the access method's text.
-bool map_keyed_shared_rows(const LayerCaller& layer, FileControlBlock* file, ACB* acb, int32_t feedback,
-                           bool* optional_absent) {
-  switch (feedback) {
-    case 0: return false;
-    case 0x7F17:
-    case 0x7F25: open_failure(file, recdrivers::acb_text(layer, file, acb), nullptr); return true;
-    default: return map_shared_open_rows(layer, file, acb, feedback, optional_absent);
-  }
-}
-
-}  // namespace
 
 bool map_indexed_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
-  *optional_absent = false;
-  int32_t feedback = layer.acb_result(acb);
-  int16_t conflict = recdrivers::attribute_conflict(file);
-  switch (feedback) {
-    case 0x7F10: open_failure(file, conflict, "NOT-UNIQUE"); return true;
-    case 0x7F11: open_failure(file, conflict, "INV-RKP   "); return true;
-    case 0x7F12: open_failure(file, conflict, "INV-KEYLEN"); return true;
-    case 0x7F13: open_failure(file, 27, "INV-KEYSTR"); return true;
-    case 0x7F30: open_failure(file, 27, "INV-KEYRCS"); return true;
-    default: return map_keyed_shared_rows(layer, file, acb, feedback, optional_absent);
-  }
+  return recdrivers::map_failed_open(layer, file, acb, recdrivers::OpenFamily::kHandlerIndexed, recdrivers::kAcbText,
+                                     optional_absent);
 }
 
 bool map_relative_open(const LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent) {
-  *optional_absent = false;
-  return map_keyed_shared_rows(layer, file, acb, layer.acb_result(acb), optional_absent);
+  return recdrivers::map_failed_open(layer, file, acb, recdrivers::OpenFamily::kHandlerRelative, recdrivers::kAcbText,
+                                     optional_absent);
 }
 
 void map_handler_close(const LayerCaller& layer, FileControlBlock* file, ACB* const* paths, uint32_t count) {

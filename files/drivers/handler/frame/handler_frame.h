@@ -29,12 +29,13 @@ Frame handler_frame(PROGRAM_CONTROL_AREA* area, int32_t code);
 int32_t handler_main_entry(const NativeDriver& driver, PROGRAM_CONTROL_AREA* area, intptr_t code_or_file,
                            FILE_CONTROL_BLOCK_LIST* list);
 
-// The handler families' OPEN and CLOSE tables (NativeDriver.map_open and
-// map_close).
+// The handler families' OPEN results (NativeDriver.map_open): their rows of
+// the table in files/drivers/results/open_result_table.h. The sequential
+// and text files' rows (the shared ones and those of sequential files):
 bool map_handler_open(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
-// The indexed family's OPEN table of the prime key: the key rows, then the
-// shared ones.
+// The indexed family's: the shared rows and those of the prime key.
 bool map_indexed_open(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
+// The CLOSE table (NativeDriver.map_close).
 void map_handler_close(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* const* paths,
                        uint32_t count);
 // The sequential table of a record operation's failing feedback, with the
@@ -60,8 +61,8 @@ int32_t map_operation_rows(const Frame& frame, FileControlBlock* file, RPL* rpl,
 // A negative feedback is an error of the call block: result 3 with the
 // access method's text of its code (request 68), reported; -1.
 int32_t map_call_block_error(const Frame& frame, FileControlBlock* file, int32_t feedback);
-// The relative family's OPEN table: the rows of the sequential and text
-// files only (INV-CODEST, INV-DELMTR) take the access method's text.
+// The relative family's OPEN results: the shared rows only, so the codes
+// of sequential files (INV-CODEST, INV-DELMTR) take the access method's text.
 bool map_relative_open(const recdrivers::LayerCaller& layer, FileControlBlock* file, ACB* acb, bool* optional_absent);
 
 // OPEN refuses programs of the Unicode code set (143 "UNSUPPORT "); false

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/drivers/binding/driver_libraries.h"
+#include "files/drivers/results/tests/open_results_listing.h"
 #include "print/files/text/tests/text_test_fixture.h"
 
 namespace {
@@ -310,6 +311,35 @@ TEST_F(TextFeedbackTest, OpenFeedbackTable) {
     EXPECT_EQ(file.block()->work_area, nullptr) << "the FWA goes with the failed OPEN";
     EXPECT_FALSE(file.block()->state_flags & FCB_OPEN);
   }
+}
+
+// The text print driver's lines of the listing of every family's OPEN
+// results: the OPEN's answer, the report's result, detail and request
+// flags, and whether the FWA went with the failed OPEN.
+TEST_F(TextFeedbackTest, EveryCodeAnswersAsListed) {
+  TextFile file(FILE_ORGANIZATION_PRINT_2, ASSIGN_LITERAL, folder_.file("listed.txt"), 10);
+  set_up(file);
+  uint8_t record_flags = file.description().record_flags;
+  auto answer = [&](int32_t code, uint8_t mode, uint8_t optional) {
+    file.description().record_flags = record_flags | optional;
+    injected_feedback = code;
+    status_reports().clear();
+    int32_t opened = open(file, mode);
+    std::string text = std::to_string(opened) + ": " + last_report();
+    if (!status_reports().empty()) text += " flags=" + std::to_string(status_reports().back().request_flags);
+    if (file.block()->work_area == nullptr) text += " fwa-released";
+    injected_feedback = 0;
+    if (opened == 0) close(file);
+    return text;
+  };
+  std::vector<std::string> printed;
+  for (int32_t code : open_results_listing::codes()) {
+    // Code 0 is a real OPEN of the file.
+    if (code == 0) continue;
+    printed.push_back(open_results_listing::line(code, "text-print", answer(code, kInput, 0),
+                                                 answer(code, kOutput, 0), answer(code, kInput, 0x80)));
+  }
+  open_results_listing::expect_listing({"text-print"}, printed);
 }
 
 TEST_F(TextFeedbackTest, CloseFeedbackLeavesTheFileBlocked) {

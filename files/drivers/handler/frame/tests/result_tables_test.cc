@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/drivers/handler/frame/handler_frame.h"
+#include "files/drivers/results/tests/result_test_file.h"
 
 namespace handler_result_tables {
 namespace {
@@ -49,18 +50,7 @@ int32_t table_report(PROGRAM_CONTROL_AREA*, int32_t code, void* block) {
   return 3;
 }
 
-struct TableFile {
-  FileDescriptionBlock description{};
-  FileControlBlock block{};
-  ACB acbs[2]{};
-  TableFile(uint8_t mode, uint8_t record_flags) {
-    description.record_flags = record_flags;
-    block.description = &description;
-    block.open_mode = mode;
-    std::memset(block.detail_text, ' ', sizeof block.detail_text);
-  }
-  std::string detail() const { return std::string(block.detail_text, 10); }
-};
+using TableFile = recdrivers_testing::ResultTestFile;
 
 constexpr uint8_t kInput = 1, kOutput = 3, kOptional = 0x80;
 constexpr recdrivers::LayerCaller kTableLayer{nullptr, table_access_method};
