@@ -27,6 +27,14 @@ STATEMENT_DESCRIPTOR descriptor_of(uint8_t target, uint8_t exception, const char
 
 STATEMENT_OPERANDS* as_operands(OperandList& list) { return reinterpret_cast<STATEMENT_OPERANDS*>(&list); }
 
+bool accept_value(const UnitState& unit, char* item, uint32_t length, uint8_t exception) {
+  STATEMENT_DESCRIPTOR descriptor = descriptor_of(ACCEPT_FROM_ENVIRONMENT_VALUE, exception, "        ");
+  OperandList list{&descriptor, 1, {{item, length}}};
+  if (QTR2ACCP(unit.area, as_operands(list)) == 0) return true;
+  std::memset(item, ' ', length);
+  return false;
+}
+
 }  // namespace
 
 void display_environment_name(const UnitState& unit, std::string_view name) {
@@ -36,12 +44,11 @@ void display_environment_name(const UnitState& unit, std::string_view name) {
 }
 
 bool accept_environment_value(const UnitState& unit, char* item, uint32_t length) {
-  STATEMENT_DESCRIPTOR descriptor =
-      descriptor_of(ACCEPT_FROM_ENVIRONMENT_VALUE, STATEMENT_EXCEPTION_PHRASE, "        ");
-  OperandList list{&descriptor, 1, {{item, length}}};
-  if (QTR2ACCP(unit.area, as_operands(list)) == 0) return true;
-  std::memset(item, ' ', length);
-  return false;
+  return accept_value(unit, item, length, STATEMENT_EXCEPTION_PHRASE);
+}
+
+bool accept_environment_value_reported(const UnitState& unit, char* item, uint32_t length) {
+  return accept_value(unit, item, length, 0);
 }
 
 void display_upon_syserr(const UnitState& unit, std::initializer_list<std::string_view> pieces) {

@@ -19,6 +19,9 @@ void display_environment_name(const UnitState& unit, std::string_view name);
 // value of the variable last named, cut or blank-padded to the item; spaces
 // (and false) when the variable does not exist.
 bool accept_environment_value(const UnitState& unit, char* item, uint32_t length);
+// ACCEPT item FROM ENVIRONMENT-VALUE without an exception phrase: the same,
+// and the runtime reports a variable that does not exist with its message.
+bool accept_environment_value_reported(const UnitState& unit, char* item, uint32_t length);
 // DISPLAY pieces... UPON SYSERR: the pieces joined into one line. At most
 // eight pieces.
 void display_upon_syserr(const UnitState& unit, std::initializer_list<std::string_view> pieces);

@@ -2,40 +2,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/os/libraries/dynamic_library.h"
-#include "platform/os/settings/registry.h"
+#include "web/services/iconv_location.h"
 #include "web/websub.h"
 
 namespace websub {
 namespace {
 
-constexpr uint32_t kInstallFolderRoom = 512;
 constexpr size_t kScratch = 2048;
-
-using IconvOpen = void* (*)(const char* to, const char* from);
-using Iconv = size_t (*)(void* handle, const char** in, size_t* in_left, char** out, size_t* out_left);
-using IconvClose = int (*)(void* handle);
-
-// The library named by the installation folder of the settings store: the
-// folder's text directly followed by the file name, as the store keeps it.
-platform::os::LibraryHandle installed_library() {
-  using namespace platform::os;
-  RegistryKey key;
-  if (open_key(registry_root(RegistryRoot::kLocalMachine), "SOFTWARE\\Karnell\\VANTOR\\Vantor", KeyAccess::kRead,
-               key) != RegistryResult::kSuccess) {
-    return nullptr;
-  }
-  char folder[kInstallFolderRoom + 1] = {};
-  uint32_t size = kInstallFolderRoom;
-  if (query_value(key, "insdir", nullptr, folder, &size) != RegistryResult::kSuccess) return nullptr;
-  std::string path = std::string(folder, strnlen(folder, size)) + "vantoriconv.DLL";
-  size_t slash = path.rfind('/');
-  std::string file = slash == std::string::npos ? library_file_name(path)
-                                                : path.substr(0, slash + 1) + library_file_name(path.substr(slash + 1));
-  return load_library(file);
-}
 
 }  // namespace
 
@@ -44,8 +21,9 @@ int32_t WBSUB_ICONV(const char* from_code, const char* to_code, const char** inp
   using namespace platform::os;
   std::memset(output, 0, kIconvOutput);
   *out_length = 0;
-  LibraryHandle library = installed_library();
-  if (library == nullptr) library = load_library("iconvbridge.DLL", reinterpret_cast<const void*>(&WBSUB_ICONV));
+  std::optional<std::string> installed = installed_iconv_library();
+  LibraryHandle library = installed ? load_library(*installed) : nullptr;
+  if (library == nullptr) library = load_library(kIconvFallbackLibrary, reinterpret_cast<const void*>(&WBSUB_ICONV));
   if (library == nullptr) return WBSUB_ICONV_FAILED;
   auto open = find_entry<IconvOpen>(library, "iconv_open");
   auto close = find_entry<IconvClose>(library, "iconv_close");

@@ -12,7 +12,12 @@ extern char** environ;
 
 namespace platform::os {
 
-std::optional<int> run_detached_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
+namespace {
+
+// Starts the program, with the caller's standard streams or the null
+// device in their place, and no other descriptor of the caller.
+std::optional<int> spawn_and_wait(const std::string& program, const std::vector<std::string>& arguments,
+                                  bool null_streams) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -20,9 +25,11 @@ std::optional<int> run_detached_and_wait(const std::string& program, const std::
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (null_streams) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t child = 0;
   int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -40,6 +47,17 @@ std::optional<int> run_detached_and_wait(const std::string& program, const std::
   }
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+std::optional<int> run_detached_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
+  return spawn_and_wait(program, arguments, true);
+}
+
+std::optional<int> run_with_standard_streams_and_wait(const std::string& program,
+                                                      const std::vector<std::string>& arguments) {
+  return spawn_and_wait(program, arguments, false);
 }
 
 }  // namespace platform::os

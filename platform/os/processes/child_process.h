@@ -13,5 +13,8 @@ namespace platform::os {
 // time limit for it to end. Its exit code (128 + the signal when a signal
 // ended it), or nothing when it could not be started (last_error() set).
 std::optional<int> run_detached_and_wait(const std::string& program, const std::vector<std::string>& arguments);
+// The same with the caller's standard input, output and error.
+std::optional<int> run_with_standard_streams_and_wait(const std::string& program,
+                                                      const std::vector<std::string>& arguments);
 
 }  // namespace platform::os
