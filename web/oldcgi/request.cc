@@ -19,6 +19,7 @@
 #include "web/oldcgi/program_frame.h"
 #include "web/oldcgi/request_texts.h"
 #include "web/oldcgi/streams.h"
+#include "web/oldcgi/url_codec.h"
 
 namespace oldcgi {
 namespace {
@@ -63,31 +64,6 @@ int64_t numeric_value(const Request& r, const char* field, size_t width) {
   arguments.resultDecimalPlaces = 4;
   QTR8NVCB(r.program->area, &arguments);
   return value / 10000;
-}
-
-// The length of the query string in its field: the data holds no space and
-// no X"00", so the search halves its way to the first of them. Positions
-// past the field count as data and are never read.
-int32_t query_length(char* d) {
-  auto blank = [&](int32_t p) { return p <= kQueryField && (d[p - 1] == ' ' || d[p - 1] == '\0'); };
-  int32_t step = 256;
-  int32_t p = 256;
-  do {
-    if (blank(p)) {
-      step /= 2;
-      p -= step;
-    } else if (p > kQueryField) {
-      write_response_line(kQueryTooLong);
-      p = kQueryField - 1;
-      write_response_line(four_digits(p) + kQueryCutAt);
-      d[p - 1] = '\0';
-      step = 1;
-    } else if (step > 1) {
-      p += step;
-    }
-  } while (step > 1);
-  if (blank(p)) p -= 1;
-  return p;
 }
 
 void write_header(WBSUB_CGI_WORK_AREA* work) {
@@ -177,7 +153,11 @@ int32_t start_request(Request& r) {
     auto whole = platform::os::get_environment("QUERY_STRING");
     if (whole && whole->size() >= sizeof query) query[sizeof query - 1] = (*whole)[sizeof query - 1];
     std::memcpy(area->CGI_HTML_STRING, query, sizeof query);
-    area->CGI_HTML_LENGTH = static_cast<int16_t>(query_length(area->CGI_HTML_STRING));
+    // The data holds no space and no X"00": its end is the first of them.
+    area->CGI_HTML_LENGTH = static_cast<int16_t>(query_length(area->CGI_HTML_STRING, kQueryField, [](int32_t at) {
+      write_response_line(kQueryTooLong);
+      write_response_line(four_digits(at) + kQueryCutAt);
+    }));
   } else {
     int32_t n = static_cast<int32_t>(body);
     if (n > 0) CGI_READ_STDIN(area->CGI_HTML_STRING, &n);

@@ -10,23 +10,8 @@
 #include "web/oldcgi/diagnostics.h"
 #include "web/oldcgi/oldcgi.h"
 #include "web/oldcgi/program_frame.h"
+#include "web/oldcgi/url_codec.h"
 
-namespace oldcgi {
-namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-bool kept_as_is(unsigned char b) {
-  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '*' || b == '-' ||
-         b == '.' || b == '@' || b == '_';
-}
-
-// The value of a digit after "%": digits count from "0", anything else from
-// "A" - 10, and only the low four bits are kept.
-unsigned hex_value(unsigned char b) { return (b >= '0' && b <= '9' ? b - 0x30u : b - 0x37u) & 0x0Fu; }
-
-}  // namespace
-}  // namespace oldcgi
 
 int32_t WBSUB_CGI_A001(WBSUB_CGI_WORK_AREA* work) {
   using namespace oldcgi;
@@ -63,23 +48,9 @@ int32_t WBSUB_CGI_A001(WBSUB_CGI_WORK_AREA* work) {
     trace(work, four_digits(length));
     trace(work, "LOOP COUNTER (COB-CONST LENG)");
     trace(work, four_digits(length));
-    // The encoded form never grows past its 2,048 bytes: a byte whose form
-    // does not fit whole ends the text.
+    // The encoded form never grows past its 2,048 bytes.
     std::memset(encoded.text, ' ', sizeof encoded.text);
-    size_t o = 0;
-    for (int32_t i = 0; i < length; ++i) {
-      auto b = static_cast<unsigned char>(plain.text[i]);
-      size_t room = sizeof encoded.text - o;
-      if (kept_as_is(b) || b == ' ') {
-        if (room < 1) break;
-        encoded.text[o++] = b == ' ' ? '+' : static_cast<char>(b);
-      } else {
-        if (room < 3) break;
-        encoded.text[o++] = '%';
-        encoded.text[o++] = kHexDigits[b >> 4];
-        encoded.text[o++] = kHexDigits[b & 0x0F];
-      }
-    }
+    size_t o = url_encode(plain.text, static_cast<size_t>(length), encoded.text, sizeof encoded.text);
     encoded.length = static_cast<int16_t>(o);
     trace(work, "HTML-DATA LENGTH");
     trace(work, four_digits(encoded.length));
@@ -105,32 +76,7 @@ int32_t WBSUB_CGI_A016(WBSUB_CGI_WORK_AREA* work) {
     trace(work, "IN HTML DATA");
     trace(work, std::string_view(input, 30));
     std::memset(plain.text, ' ', sizeof plain.text);
-    constexpr size_t kInput = sizeof input;
-    auto present = [&](size_t i) { return i < kInput && input[i] != ' ' && input[i] != '\0'; };
-    size_t o = 0;
-    for (size_t i = 0; present(i); ++i, ++o) {
-      auto b = static_cast<unsigned char>(input[i]);
-      if (b == '+') {
-        plain.text[o] = ' ';
-      } else if (b == '%') {
-        // Each digit must lie before the last input position; a missing one
-        // gives a space and consumes its position.
-        ++i;
-        if (i < kInput - 1 && present(i)) {
-          unsigned high = hex_value(static_cast<unsigned char>(input[i]));
-          ++i;
-          if (i < kInput - 1 && present(i)) {
-            plain.text[o] = static_cast<char>(high * 16 + hex_value(static_cast<unsigned char>(input[i])));
-          } else {
-            plain.text[o] = ' ';
-          }
-        } else {
-          plain.text[o] = ' ';
-        }
-      } else {
-        plain.text[o] = static_cast<char>(b);
-      }
-    }
+    size_t o = url_decode(input, sizeof input, plain.text);
     plain.length = static_cast<int16_t>(o);
     trace(work, "OUT COBOL-DATA");
     trace(work, std::string_view(plain.text, 30));
