@@ -178,9 +178,12 @@ TEST_F(LoadUnload, ExistingOutputFile) {
   EXPECT_EQ(testing_support::read_file(path("old.dat")), old);
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"dup.dat", "in.dat", "old.dat"}));
 
+  // The replaced file keeps its permission bits.
+  std::filesystem::permissions(path("old.dat"), std::filesystem::perms(0600));
   Outcome replaced = run(FU1LOAD, boxed);
   EXPECT_EQ(replaced.result, 0) << replaced.boxes;
   EXPECT_EQ(records("old.dat", {kFileRecordSequential, 10, 1}), (Records{"0002BBBbb", "0001AAAaa"}));
+  EXPECT_EQ(std::filesystem::status(path("old.dat")).permissions(), std::filesystem::perms(0600));
 }
 
 // A new output written over links: a symbolic link stays and its file is
