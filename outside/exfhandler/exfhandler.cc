@@ -13,6 +13,8 @@
 // byte first, then its bytes), so that records written are read back, text
 // files as plain lines with the advancing applied, and indexed and
 // relative files as SQLite databases (indexed_files.cc, relative_files.cc).
+// An OPEN honours the flags of byte 25 as open_plan.h says (an absent
+// OPTIONAL file answers "05", an absent file that must exist "35").
 // A scripted status other than "00" is answered without doing the
 // operation. The log line ends with bytes 43-46 (the relative record
 // number), 48-49 (the record length) and 52-53 (a text WRITE's advancing
@@ -27,9 +29,15 @@
 
 #include "files/drivers/handler/external_file_handler.h"
 #include "outside/exfhandler/indexed_files.h"
+#include "outside/exfhandler/open_plan.h"
 #include "outside/exfhandler/relative_files.h"
 
 namespace {
+
+using handler_store::file_path;
+using handler_store::OpenPlan;
+using handler_store::OpenStep;
+using handler_store::plan_open;
 
 unsigned be16(const uint8_t* bytes) { return (unsigned{bytes[0]} << 8) | bytes[1]; }
 
@@ -60,30 +68,26 @@ void set_last_read(HandlerFileRecord* record, long offset) { std::memcpy(record-
 
 void answer(HandlerFileRecord* record, const char* status) { std::memcpy(record->status, status, 2); }
 
+// The mode an OPEN opens its file in, by the step its flags chose.
+const char* open_mode(uint8_t operation, OpenStep step) {
+  if (operation == EXFH_OPEN_EXTEND) return "a+b";
+  if (step == OpenStep::kEmpty) return "w+b";
+  return operation == EXFH_OPEN_I_O ? "r+b" : "rb";
+}
+
 void open_plain(const std::string& folder, uint8_t operation, HandlerFileRecord* record) {
-  std::string path = folder + "/" + std::string(record->file_name, be16(record->file_name_length));
-  const char* mode = "rb";
-  FILE* probe = std::fopen(path.c_str(), "rb");
-  bool exists = probe != nullptr;
-  if (probe != nullptr) std::fclose(probe);
-  switch (operation) {
-    case 0x01: case 0x05: mode = "w+b"; break;
-    case 0x02: mode = "r+b"; break;
-    case 0x03: mode = "a+b"; break;
-    default: break;
-  }
-  if (!exists && (operation == 0x02 || operation == 0x03) && !(record->other_flags & 0x20)) {
-    FILE* made = std::fopen(path.c_str(), "wb");
-    if (made != nullptr) std::fclose(made);
-  }
-  FILE* file = std::fopen(path.c_str(), mode);
+  std::string path = file_path(folder, record);
+  OpenPlan plan = plan_open(path, operation, record);
+  if (plan.step == OpenStep::kRefused) return answer(record, plan.status);
+  // An absent OPTIONAL input file: an empty file of no name stands in.
+  FILE* file = plan.step == OpenStep::kNoFile ? std::tmpfile() : std::fopen(path.c_str(), open_mode(operation, plan.step));
   if (file == nullptr) return answer(record, "35");
   for (int i = 0; i < 64; ++i) {
     if (files[i].file == nullptr) {
       files[i].file = file;
       record->handler_own[0] = static_cast<uint8_t>(i + 1);
       set_last_read(record, -1);
-      return;
+      return answer(record, plan.status);
     }
   }
   std::fclose(file);

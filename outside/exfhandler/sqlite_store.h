@@ -56,10 +56,10 @@ struct Statement {
 };
 
 // The database of the file the record names, in `folder`, opened for the
-// OPEN `operation`: made where OUTPUT, or I-O and EXTEND of a file that may
-// be absent, ask for it, emptied by OUTPUT (`schema` creates the table
-// `records` where it is missing). Null, with "35" in the record, when the
-// file is not there.
+// OPEN `operation` as open_plan.h says (an absent OPTIONAL input file gets
+// an empty database in memory), emptied by OUTPUT (`schema` creates the
+// table `records` where it is missing), with the OPEN's status in the
+// record. Null, with "35" in the record, when the file is not there.
 sqlite3* open_database(const std::string& folder, uint8_t operation, HandlerFileRecord* record,
                        const std::string& schema);
 

@@ -73,9 +73,18 @@ Prepared store_from_ansi(ACB* acb, std::string_view name) {
   return store_wide(acb, *wide);
 }
 
+// The runtime's own files (SYSCOUNT, the console streams) are opened with
+// an ACB that has no file control block: no work area, no name block and
+// no ASSIGN options.
+const FileWorkArea* work_area_of(const ACB* acb) {
+  return acb->file != nullptr ? static_cast<const FileWorkArea*>(acb->file->work_area) : nullptr;
+}
+
+uint8_t assign_options_of(const ACB* acb) { return acb->file != nullptr ? acb->file->assign_options : 0; }
+
 // Text of the program: UTF-8 in Unicode programs, else ANSI.
 Prepared store_program_text(PCB* pcb, ACB* acb, std::string_view text) {
-  const auto* work_area = static_cast<const FileWorkArea*>(acb->file->work_area);
+  const FileWorkArea* work_area = work_area_of(acb);
   bool unicode = work_area != nullptr && (work_area->code_set & 0x1F) == CODE_SET_UNICODE;
   return unicode ? store_from_utf8(pcb, acb, text) : store_from_ansi(acb, text);
 }
@@ -93,7 +102,7 @@ std::string_view without_leading(std::string_view text, std::string_view set) {
 Prepared store_option_value(PCB* pcb, ACB* acb) {
   std::string_view name = assign_text(acb);
   uint8_t type = acb->type_code;
-  const auto* work_area = static_cast<const FileWorkArea*>(acb->file->work_area);
+  const FileWorkArea* work_area = work_area_of(acb);
   if ((type == ACB_TYPE_ESDS || type == ACB_TYPE_RRDS || type == ACB_TYPE_KSDS || type == ACB_TYPE_TEXT) &&
       work_area != nullptr && work_area->file_name != nullptr) {
     name = {work_area->file_name, work_area->file_name_length};
@@ -108,7 +117,7 @@ Prepared store_option_value(PCB* pcb, ACB* acb) {
 }
 
 Prepared store_name_block(PCB* pcb, ACB* acb) {
-  const auto* block = static_cast<const NameBlock*>(acb->file->name_block);
+  const auto* block = acb->file != nullptr ? static_cast<const NameBlock*>(acb->file->name_block) : nullptr;
   if (block == nullptr) return kNoName;
   return store_from_utf8(pcb, acb, std::string_view(block->text, block->length));
 }
@@ -146,7 +155,7 @@ Prepared prepare_file_identifier(PCB* pcb, ACB* acb, bool* options_set_access) {
   if (type == ACB_TYPE_SSCT || ((type == ACB_TYPE_SSIN || type == ACB_TYPE_SSOT) && acb->served_type == ACB_TYPE_TEXT)) {
     return {};
   }
-  uint8_t options = acb->file->assign_options;
+  uint8_t options = assign_options_of(acb);
   if (options & kAssignDummy) {
     acb->access_flags |= ACB_ACCESS_DUMMY;
     *options_set_access = true;
@@ -204,20 +213,18 @@ int32_t prepare_file_name(PCB* pcb, ACB* acb, char* extra_text) {
   Prepared prepared = prepare(pcb, acb, &streams_or_printer, &options_set_access);
   if (prepared.result == -1) return -1;
   // The BSAM option of a literal or data-name (a file-identifier's options
-  // were applied with its name). The runtime's own files (SYSCOUNT, the
-  // console streams) have no file control block and no such option.
+  // were applied with its name).
   uint8_t kind = acb->name_source & 0x0F;
   bool bsam_applies = (kind == kNameFileIdentifier && !streams_or_printer && !options_set_access) ||
                       kind == kNameLiteral || kind == kNameDataName;
-  if (prepared.result == 0 && bsam_applies && acb->file != nullptr && (acb->file->assign_options & kAssignBsam) &&
-      esds_or_line_file(acb)) {
+  if (prepared.result == 0 && bsam_applies && (assign_options_of(acb) & kAssignBsam) && esds_or_line_file(acb)) {
     acb->access_flags |= ACB_ACCESS_DIRECT;
   }
   if (prepared.result == AMC_NOT_ASSIGNED) {
     acb->prepared_name = nullptr;
     acb->control_area.prepared_name = nullptr;
     acb->prepared_length = 0;
-  } else if (prepared.result == AMC_CONVERSION) {
+  } else if (prepared.result == AMC_CONVERSION && acb->file != nullptr) {
     int length = std::snprintf(extra_text, 32, "CNVER=0X%X", prepared.error);
     acb->file->extra_text = extra_text;
     acb->file->extra_text_length = static_cast<uint16_t>(length);

@@ -1,8 +1,10 @@
-// FU0FCPY: a whole file copied onto another. Both files are held against
-// the file manager while the copy runs. The copy goes into a fresh file
-// beside the target, which is renamed over the target only when every
-// byte is there: a copy that fails part way leaves an existing target as
-// it was (and removes a target that it made itself).
+// FU0FCPY: a whole file copied onto another. The source, and a target that
+// exists, are held against the file manager while the copy runs. The copy
+// goes into a fresh file beside the target (the file a symbolic link
+// names), which is renamed over the target only when every byte is there:
+// the target's name never shows a part of the copy, so a copy that fails or
+// is killed part way leaves an existing target as it was and no new one
+// (what a killed copy left is removed by the next copy onto that target).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,16 +70,15 @@ bool overwrite_allowed(const char* target, int32_t mode) {
   return FU0MESS(nullptr, kOverwriteQuestion, kQuestionStyle, 2, caption.c_str(), target) != kAnswerNo;
 }
 
-// The target, made or opened as it stands (never cut), held and locked;
-// `made` says whether this copy created it.
-int32_t hold_target(HeldFile& target, const char* name, int32_t mode, bool& made) {
-  OpenFailure failure = target.open(name, os::Disposition::kCreateNew);
-  made = failure == OpenFailure::kNone;
-  if (failure == OpenFailure::kExists) {
-    if (!overwrite_allowed(name, mode)) return kTargetExists;
-    failure = target.open(name, os::Disposition::kOpenExisting);
-  }
+// An existing target opened as it stands (never cut), held and locked;
+// `exists` says whether there is one. An absent target is not made here:
+// its name first appears with the whole copy.
+int32_t hold_target(HeldFile& target, const char* name, int32_t mode, bool& exists) {
+  OpenFailure failure = target.open(name, os::Disposition::kOpenExisting);
+  exists = failure == OpenFailure::kNone;
+  if (failure == OpenFailure::kFileNotFound) return 0;
   if (failure != OpenFailure::kNone) return target_failure(failure);
+  if (!overwrite_allowed(name, mode)) return kTargetExists;
   if (!target.describe()) return kNoMemory;
   return target.lock() ? 0 : kTargetNotLocked;
 }
@@ -105,6 +106,17 @@ int32_t copy_bytes(os::FileHandle source, os::FileHandle fresh) {
   }
 }
 
+// The copy into a fresh file, renamed over the target at the end. A target
+// that was absent and has been made meanwhile by someone else is kept.
+int32_t copy_through_fresh_file(os::FileHandle source, const char* target_name, bool target_existed) {
+  os::FileReplacement fresh(target_name, os::ReplacedFileMode::kKeepTarget, os::OtherLinks::kSplit);
+  if (fresh.handle() == os::kInvalidFile) return target_failure(filetools::last_open_failure());
+  if (!room_for(source, fresh.handle())) return kNoSpace;
+  if (int32_t outcome = copy_bytes(source, fresh.handle()); outcome != 0) return outcome;
+  if (!target_existed && os::file_status(target_name)) return kTargetExists;
+  return fresh.commit() == 0 ? 0 : kWriteFailed;
+}
+
 int32_t copy_file(const char* source_name, const char* target_name, int32_t mode) {
   HeldFile source;
   if (OpenFailure failure = source.open(source_name, os::Disposition::kOpenExisting); failure != OpenFailure::kNone) {
@@ -113,21 +125,9 @@ int32_t copy_file(const char* source_name, const char* target_name, int32_t mode
   if (!source.describe()) return kNoMemory;
   if (!source.lock()) return kSourceNotLocked;
   HeldFile target;
-  bool made = false;
-  int32_t outcome = hold_target(target, target_name, mode, made);
-  if (outcome == 0) {
-    os::FileReplacement fresh(target_name, os::ReplacedFileMode::kKeepTarget, os::OtherLinks::kSplit);
-    if (fresh.handle() == os::kInvalidFile) {
-      outcome = target_failure(filetools::last_open_failure());
-    } else if (!room_for(source.handle(), fresh.handle())) {
-      outcome = kNoSpace;
-    } else {
-      outcome = copy_bytes(source.handle(), fresh.handle());
-      if (outcome == 0 && fresh.commit() != 0) outcome = kWriteFailed;
-    }
-  }
-  if (outcome != 0 && made) os::file_delete(target_name);
-  return outcome;
+  bool exists = false;
+  if (int32_t refused = hold_target(target, target_name, mode, exists); refused != 0) return refused;
+  return copy_through_fresh_file(source.handle(), target_name, exists);
 }
 
 }  // namespace

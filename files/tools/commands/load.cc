@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "files/tools/access/copy_messages.h"
 #include "files/tools/commands/command_run.h"
 #include "files/tools/commands/output_file.h"
 
@@ -90,7 +91,9 @@ class Backup {
     if (message == 0) return true;
     std::string tried = std::move(name_);
     name_.clear();
-    FU0MESS(context_, message, 0, 2, "", tried.c_str());
+    // The first insert names the file the message is about; the backup's
+    // name follows.
+    FU0MESS(context_, message, 0, 2, copy_message_file(message, output_, tried).c_str(), tried.c_str());
     return false;
   }
   // The output file as it was before, and the backup gone.

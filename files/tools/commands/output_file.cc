@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/tools/access/fresh_file_journals.h"
 #include "files/tools/access/held_file.h"
 #include "files/tools/commands/command_run.h"
 #include "platform/os/files/file.h"
@@ -72,12 +73,22 @@ OutputDecision DecideOnOutput(UtilityContext* context, UtilityFileBlock* output,
   return OutputDecision::kGoOn;
 }
 
-bool StagedOutput::discard() { return replacement_ == nullptr || replacement_->discard(); }
+bool StagedOutput::discard() {
+  if (replacement_ == nullptr) return true;
+  std::string fresh = replacement_->fresh_name();
+  bool removed = replacement_->discard();
+  // A CLOSE that failed (a full disk) may have left the file manager's
+  // journal of the fresh file.
+  std::string journal = journal_of(fresh);
+  if (!fresh.empty() && os::file_status(journal)) removed = os::file_delete(journal) && removed;
+  return removed;
+}
 
 int32_t StagedOutput::open(UtilityContext* context, UtilityFileBlock* output) {
   std::string target = block_name(output);
   replacement_ = std::make_unique<os::FileReplacement>(target, os::ReplacedFileMode::kKeepTarget,
                                                        os::other_links_setting(), os::FreshFile::kByName);
+  RemoveStaleFreshJournals(target);
   const std::string& fresh = replacement_->fresh_name();
   if (fresh.empty() || fresh.size() >= sizeof(UtilityFileBlock::fileName)) {
     int error = replacement_->error();

@@ -45,15 +45,17 @@ class StagedOutput {
   // Opens the block for output (FU0FLOPN) under a fresh name in the folder
   // of the file the output name finally names (the one-step rewrite of
   // platform/os/files/file_replace.h: links kept, a file with other hard
-  // links refused unless COBPLAT_REPLACE_LINKED_FILES is "1", the leftovers
-  // of a killed run removed); the block keeps the output name for its
-  // messages. -1 with the block's errorNumber set on failure.
+  // links refused unless COBPLAT_REPLACE_LINKED_FILES is "1", the fresh
+  // files and file manager journals of killed runs removed); the block
+  // keeps the output name for its messages. -1 with the block's
+  // errorNumber set on failure.
   int32_t open(UtilityContext* context, UtilityFileBlock* output);
   // Renames the fresh file over the output name, with the replaced file's
   // owner and permission bits; false with the block's errorNumber (3) and
   // systemError set.
   bool commit(UtilityFileBlock* output);
-  // Deletes the fresh file of a failed run; false when it stays.
+  // Deletes the fresh file of a failed run and its journal; false when
+  // either stays.
   bool discard();
 
  private:

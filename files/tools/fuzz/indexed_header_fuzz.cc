@@ -2,8 +2,6 @@
 // come from anywhere, so every file must end in 0 with key parts that lie
 // inside the record, or in -1 with one of the header errors, without a
 // fault. The input is written to a file and read as an indexed file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,15 +9,12 @@
 #include <string>
 
 #include "files/tools/filetools.h"
+#include "platform/os/processes/process.h"
 
 namespace {
 
-std::string scratch_file() {
-  char pattern[] = "/tmp/filetools_header_fuzz_XXXXXX";
-  int descriptor = mkstemp(pattern);
-  if (descriptor >= 0) close(descriptor);
-  return pattern;
-}
+// One file per fuzzing process.
+std::string scratch_file() { return "/tmp/filetools_header_fuzz_" + std::to_string(platform::os::process_id()); }
 
 }  // namespace
 

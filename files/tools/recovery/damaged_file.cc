@@ -2,13 +2,12 @@
 // it: opened for reading and writing (shared, as the file manager opens
 // it), its header bytes and the file manager's exclusive range locked so
 // that no program opens it while the run lasts.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "files/tools/recovery/recovery_run.h"
 #include "platform/os/files/file_lock.h"
+#include "platform/os/files/file_permissions.h"
 
 namespace filetools::recovery {
 namespace {
@@ -33,7 +32,7 @@ Code DamagedFile::check(Code status_failure) const {
   std::optional<os::FileStatus> status = os::file_status(name_);
   if (!status) return errno == ENOENT || errno == ENOTDIR ? kDamagedMissing : status_failure;
   if (status->kind != os::FileKind::kRegular) return status_failure == kNotUsable ? kDamagedMissing : kNotUsable;
-  if (::access(name_.c_str(), R_OK | W_OK) != 0) return kNotUsable;
+  if (!os::may_read_and_write(name_)) return kNotUsable;
   return kNoFailure;
 }
 

@@ -1,35 +1,21 @@
 #include "files/tools/recovery/rebuilt_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <cstdlib>
+
+#include "files/tools/access/fresh_file_journals.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/files/file.h"
 
 namespace filetools::recovery {
+
+namespace os = platform::os;
+
 namespace {
 
 // The file manager's answers as FU0FLERR maps them.
 constexpr uint32_t kBoundaryError = 1;
 constexpr uint32_t kNoMemoryError = 2;
 constexpr uint32_t kDuplicateKeyError = 263;
-
-std::string folder_of(const std::string& name) {
-  size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-int sync_path(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return error;
-}
 
 }  // namespace
 
@@ -97,26 +83,19 @@ Code NewFile::close(RunReport& report) {
 
 int NewFile::remove() const {
   if (!made_) return 0;
-  return ::unlink(name_.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-}
-
-std::string MakeTemporaryBeside(const std::string& neighbour) {
-  std::string pattern = folder_of(neighbour) + "/utyXXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return std::string();
-  ::close(fd);
-  return pattern;
-}
-
-int ReplaceWithRebuilt(const std::string& rebuilt, const std::string& damaged) {
-  struct stat original {};
-  if (::stat(damaged.c_str(), &original) != 0) return errno;
-  if (::chmod(rebuilt.c_str(), original.st_mode & 07777) != 0) return errno;
-  if (int error = sync_path(rebuilt, O_RDONLY); error != 0) return error;
-  if (::rename(rebuilt.c_str(), damaged.c_str()) != 0) return errno;
-  // The rename is done; a folder that cannot be flushed does not undo it.
-  sync_path(folder_of(damaged), O_RDONLY | O_DIRECTORY);
+  // The file manager's journal of a file whose CLOSE failed goes with it.
+  for (const std::string& name : {journal_of(name_), name_}) {
+    if (os::file_status(name) && !os::file_delete(name)) return static_cast<int>(os::last_error());
+  }
   return 0;
+}
+
+std::unique_ptr<os::FileReplacement> ReplacementOf(const std::string& damaged) {
+  auto replacement = std::make_unique<os::FileReplacement>(damaged, os::ReplacedFileMode::kKeepTarget,
+                                                           os::other_links_setting(), os::FreshFile::kByName);
+  RemoveStaleFreshJournals(damaged);
+  if (replacement->fresh_name().empty()) return nullptr;
+  return replacement;
 }
 
 }  // namespace filetools::recovery

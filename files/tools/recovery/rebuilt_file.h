@@ -1,14 +1,16 @@
 // The files a recovery writes through the file manager: the rebuilt
-// indexed file (made under a temporary name beside the damaged file and
-// renamed over it at a clean end) and the record sequential file of
-// unrecoverable records.
+// indexed file (made under the fresh name of a one-step rewrite of the
+// damaged file and renamed over it at a clean end) and the record
+// sequential file of unrecoverable records.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "files/tools/filetools.h"
 #include "files/tools/recovery/recovery_run.h"
+#include "platform/os/files/file_replace.h"
 
 namespace filetools::recovery {
 
@@ -43,12 +45,12 @@ class NewFile {
   bool made_ = false;
 };
 
-// A fresh empty file beside `neighbour` ("uty" and a unique suffix); empty
-// when none could be made.
-std::string MakeTemporaryBeside(const std::string& neighbour);
-// The rebuilt file put in the place of the damaged one: flushed, given the
-// damaged file's permissions, renamed over it, the folder flushed. 0 or
-// errno; on failure the damaged file is as it was.
-int ReplaceWithRebuilt(const std::string& rebuilt, const std::string& damaged);
+// The one-step rewrite of the damaged file (the file its links name) that
+// the rebuilt file is made under: its fresh name beside it, the leftovers
+// of killed recoveries removed. commit() puts the rebuilt file in the
+// damaged one's place with its owner, group and permission bits (0 or
+// errno; on failure the damaged file is as it was); a replacement never
+// committed is removed. Null when no fresh file could be made.
+std::unique_ptr<platform::os::FileReplacement> ReplacementOf(const std::string& damaged);
 
 }  // namespace filetools::recovery

@@ -92,6 +92,7 @@ class Recovery {
   RunReport& report_;
   DamagedFile damaged_;
   const char* sequential_name_;
+  std::unique_ptr<platform::os::FileReplacement> replacement_;
   std::unique_ptr<NewFile> rebuilt_;
   std::unique_ptr<NewFile> sequential_;
   UtilityFileBlock header_block_{};
@@ -114,12 +115,12 @@ bool Recovery::prepare() {
       return false;
     }
   }
-  std::string temporary = MakeTemporaryBeside(damaged_.name());
-  if (temporary.empty()) {
+  replacement_ = ReplacementOf(damaged_.name());
+  if (replacement_ == nullptr) {
     fail(kNoTemporaryFile);
     return false;
   }
-  rebuilt_ = std::make_unique<NewFile>(context_, temporary);
+  rebuilt_ = std::make_unique<NewFile>(context_, replacement_->fresh_name());
   rebuilt_->made();
   if (FU0FLENV(context_, 0) != 0) {
     fail(context_->client == nullptr ? kNoClient : kSessionRefused);
@@ -274,7 +275,7 @@ void Recovery::finish() {
   uint32_t recovered = rebuilt_ ? rebuilt_->written() : 0;
   if (sequential_ && (fatal_ || sequential_->written() == 0) && sequential_->remove() != 0) fail(kDeleteSequential);
   bool replace = rebuild_ended_ && !fatal_ && (recovered > 0 || counted == 0);
-  if (replace && ReplaceWithRebuilt(rebuilt_->name(), damaged_.name()) != 0) {
+  if (replace && replacement_->commit() != 0) {
     fail(kReplace);
     replace = false;
   }

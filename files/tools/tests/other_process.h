@@ -2,10 +2,12 @@
 // hands its 32-bit answer back through a pipe.
 #pragma once
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 #include "testing/child_exit.h"
@@ -29,6 +31,24 @@ inline int32_t in_other_process(const std::function<int32_t()>& body) {
   int status = 0;
   waitpid(child, &status, 0);
   return answer;
+}
+
+// Runs `body` in a forked process that stops where a one-step rewrite is
+// about to rename its fresh file over the target, and kills it there, as a
+// run killed at the worst moment. False when it never got there.
+inline bool killed_before_rename(const std::function<void()>& body) {
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    setenv("COBPLAT_FAULT", "file_replace_stop", 1);
+    body();
+    testing_support::end_child_at_once(0);
+  }
+  int status = 0;
+  bool stopped = waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return stopped;
 }
 
 }  // namespace filetools_testing

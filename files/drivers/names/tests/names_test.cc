@@ -103,6 +103,38 @@ TEST_F(NamesTest, NoNameAndUnconvertibleNamesFailTheOpen) {
   EXPECT_TRUE(broken.file.block.report_flags & FCB_EXTRA_TEXT);
 }
 
+// The runtime's own files (SYSCOUNT, the console streams) are opened with
+// no file control block; every name kind is prepared without one.
+TEST_F(NamesTest, BlocksWithoutAFileControlBlockArePrepared) {
+  setenv("OWNFILE", "/tmp/own.lst", 1);
+  struct Case {
+    uint8_t name_source;
+    const char* assign;
+    uint8_t interface_kind;
+    int32_t result;
+    std::u16string wide;  // of a wide name
+    std::string bytes;    // of a byte name
+  } cases[] = {
+      {kNameFileIdentifier, "OWNFILE", ACB_KIND_DIRECT, 0, u"", "/tmp/own.lst"},
+      {kNameFileIdentifier, "OWNFILE", ACB_KIND_FILE_MANAGER, AMC_NOT_ASSIGNED, u"", ""},
+      {kNameLiteral, "own.lst", ACB_KIND_FILE_MANAGER, AMC_NOT_ASSIGNED, u"", ""},
+      {kNameDataName, "  own.lst", ACB_KIND_DIRECT, 0, u"", "own.lst"},
+      {kNameOwn, "", ACB_KIND_FILE_MANAGER, 0, u"OWN", ""},
+      {0xF0 | kNameFileIdentifier, "OWNFILE", ACB_KIND_FILE_MANAGER, AMC_NOT_ASSIGNED, u"", ""},
+  };
+  for (const Case& c : cases) {
+    TestPath path(c.name_source, c.assign, c.interface_kind);
+    path.acb->file = nullptr;
+    path.acb->own_name = "OWN";
+    path.acb->own_name_length = 3;
+    SCOPED_TRACE(std::string(c.assign) + " kind " + std::to_string(c.name_source));
+    EXPECT_EQ(prepare(path), c.result);
+    if (!c.wide.empty()) EXPECT_EQ(path.wide_name(), c.wide);
+    if (!c.bytes.empty()) EXPECT_EQ(path.byte_name(), c.bytes);
+  }
+  unsetenv("OWNFILE");
+}
+
 TEST_F(NamesTest, AssignOptionsSetTheAccessFlags) {
   TestPath dummy(kNameFileIdentifier, "X");
   dummy.file.block.assign_options = kAssignDummy;

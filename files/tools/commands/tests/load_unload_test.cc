@@ -3,15 +3,16 @@
 // undoes load, and every refused description or output file shows its
 // message and leaves the files as they were.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "files/tools/tests/command_fixture.h"
+#include "files/tools/tests/other_process.h"
 #include "platform/os/files/file.h"
 
 namespace {
@@ -177,9 +178,12 @@ TEST_F(LoadUnload, ExistingOutputFile) {
   EXPECT_EQ(testing_support::read_file(path("old.dat")), old);
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"dup.dat", "in.dat", "old.dat"}));
 
+  // The replaced file keeps its permission bits.
+  std::filesystem::permissions(path("old.dat"), std::filesystem::perms(0600));
   Outcome replaced = run(FU1LOAD, boxed);
   EXPECT_EQ(replaced.result, 0) << replaced.boxes;
   EXPECT_EQ(records("old.dat", {kFileRecordSequential, 10, 1}), (Records{"0002BBBbb", "0001AAAaa"}));
+  EXPECT_EQ(std::filesystem::status(path("old.dat")).permissions(), std::filesystem::perms(0600));
 }
 
 // A new output written over links: a symbolic link stays and its file is
@@ -209,21 +213,27 @@ TEST_F(LoadUnload, OutputOverLinksAndAKilledRun) {
   EXPECT_EQ(testing_support::read_file(path("other.dat")), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("data")), {}), 1);
 
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("COBPLAT_FAULT", "file_replace_stop", 1);
-    run(FU1LOAD, load);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status));
-  kill(child, SIGKILL);
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(filetools_testing::killed_before_rename([&] { run(FU1LOAD, load); }));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("data")), {}), 2) << "the killed run's file";
   ASSERT_EQ(run(FU1LOAD, load).result, 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("data")), {}), 1);
+}
+
+// The file manager's journals that killed runs left beside their fresh
+// files go with the next run over the same name; journals of a live
+// process or of another name stay.
+TEST_F(LoadUnload, JournalsOfKilledRunsAreRemoved) {
+  make("in.dat", kVariable, {"0001AAAaa"});
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  std::string dead = std::to_string(gone);
+  std::vector<std::string> left{".out.dat~rewrite." + dead + ".0-journal", ".out.dat~rewrite.1.0-journal",
+                                ".other.dat~rewrite." + dead + ".0-journal", "out.dat~rewrite." + dead + ".0-journal"};
+  for (const std::string& name : left) std::ofstream(path(name)) << "journal";
+  ASSERT_EQ(run(FU1LOAD, {"filebuild", "-dS,v,10", "-o", path("out.dat"), path("in.dat"), "-g"}).result, 0);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{left[2], left[1], "in.dat", "out.dat", left[3]}));
 }
 
 // -e: the records are added to the existing file after a backup is taken;
@@ -246,6 +256,7 @@ TEST_F(LoadUnload, ExtendKeepsABackup) {
   // The backup of an earlier run is not overwritten.
   Outcome again = run(FU1LOAD, {"filebuild", "-dI", "-e", "-o", path("keys.idx"), path("more.dat"), "-g"});
   EXPECT_EQ(again.result, -1);
+  EXPECT_EQ(again.console, "The target file " + path("keys.bak") + " exists already; it was left as it was.\n");
   EXPECT_EQ(testing_support::read_file(path("keys.bak")), before);
 }
 

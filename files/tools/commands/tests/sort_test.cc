@@ -1,13 +1,14 @@
 // FU1SORT through the real file manager and sort library, called with both
 // syntaxes: character keys in the order of GNU sort, numeric keys in the
-// order of GnuCOBOL's SORT (cobc/sort_keys.cbl, pinned by
-// cobc/sort_keys.py), the limits of records and keys, the sort product of
+// order of GnuCOBOL's SORT (cobc/sort_keys.cbl, run by cobc where it is
+// installed, else as cobc/sort_keys.py pinned it), the limits of records and keys, the sort product of
 // the settings store, and the output file kept whole by a failing run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -118,15 +119,50 @@ std::string with_sign_zone(std::string record, uint8_t from, uint8_t to) {
   return record;
 }
 
-Records fixed_records(const std::string& file, size_t length) {
-  std::string bytes = testing_support::read_file(testing_support::in_source("files/tools/commands/tests/cobc/" + file));
+const std::string kGnuCobolFolder = "files/tools/commands/tests/cobc/";
+
+Records fixed_records(const std::string& bytes, size_t length) {
   Records records;
   for (size_t at = 0; at + length <= bytes.size(); at += length) records.push_back(bytes.substr(at, length));
   return records;
 }
 
+Records stored_records(const std::string& file, size_t length) {
+  return fixed_records(testing_support::read_file(testing_support::in_source(kGnuCobolFolder + file)), length);
+}
+
+bool cobc_installed() {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = std::min(folders.find(':', start), folders.size());
+    if (end > start && std::filesystem::exists(folders.substr(start, end - start) + "/cobc")) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// GnuCOBOL's SORT of keys.in into keys1.out .. keys4.out in `folder`, run
+// now by cobc where it is installed; false when it could not be run.
+bool run_gnucobol_sort(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(testing_support::in_source(kGnuCobolFolder + "keys.in"), folder + "/keys.in",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::string program = testing_support::in_source(kGnuCobolFolder + "sort_keys.cbl");
+  std::string command = "cd '" + folder + "' && cobc -x -o sortkeys '" + program + "' && ./sortkeys";
+  return std::system(command.c_str()) == 0;
+}
+
 TEST_F(SortCommand, NumericKeysInTheOrderOfGnuCobolSort) {
-  const Records gnucobol_input = fixed_records("keys.in", 35);
+  // The orders GnuCOBOL gives: from cobc itself where it is installed, else
+  // as cobc/sort_keys.py stored them.
+  bool live = cobc_installed();
+  std::string gnucobol = path("gnucobol");
+  if (live) ASSERT_TRUE(run_gnucobol_sort(gnucobol)) << "cobc could not compile or run sort_keys.cbl";
+  auto gnucobol_order = [&](const std::string& file) {
+    return live ? fixed_records(testing_support::read_file(gnucobol + "/" + file), 35) : stored_records(file, 35);
+  };
+  const Records gnucobol_input = stored_records("keys.in", 35);
   ASSERT_EQ(gnucobol_input.size(), 300u);
   Records input;
   for (const std::string& record : gnucobol_input) input.push_back(with_sign_zone(record, 0x70, 0x50));
@@ -158,7 +194,7 @@ TEST_F(SortCommand, NumericKeysInTheOrderOfGnuCobolSort) {
     Outcome outcome = run(FU1SORT, arguments);
     ASSERT_EQ(outcome.result, 0) << outcome.console << outcome.boxes;
     Records sorted = records("out.dat", kSorted);
-    Records expected = fixed_records(c.expected, 35);
+    Records expected = gnucobol_order(c.expected);
     ASSERT_EQ(sorted.size(), expected.size()) << c.expected;
     for (size_t i = 0; i < sorted.size(); ++i) {
       ASSERT_EQ(with_sign_zone(sorted[i], 0x50, 0x70), expected[i]) << c.expected << " record " << i;

@@ -84,6 +84,29 @@ TEST_F(Recovery, DamagedFilesAreRebuiltFromTheirDataBlocks) {
   }
 }
 
+// The damaged file named through a symbolic link: the file it names is
+// rebuilt in its own folder, the link stays, the permission bits stay; what
+// a recovery killed before its rename left goes with the next recovery.
+TEST_F(Recovery, TheRebuiltFileReplacesTheFileALinkNames) {
+  std::filesystem::create_directory(path("data"));
+  Model model = make_file("data/real.idx", 200, false);
+  std::string file = bytes("data/real.idx");
+  overwrite_index_blocks(file);
+  put_bytes("data/real.idx", file);
+  std::filesystem::permissions(path("data/real.idx"), std::filesystem::perms(0640));
+  std::filesystem::create_symlink("data/real.idx", path("link.idx"));
+  ASSERT_TRUE(filetools_testing::killed_before_rename([&] { recover("link.idx"); }));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("data")), {}), 2) << "the killed run's file";
+
+  Outcome outcome = recover("link.idx");
+  EXPECT_EQ(outcome.result, 0) << outcome.boxes;
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.idx")));
+  EXPECT_EQ(tree_check("data/real.idx"), "sound " + std::to_string(model.size()));
+  EXPECT_EQ(std::filesystem::status(path("data/real.idx")).permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("data")), {}), 1);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"data", "link.idx"}));
+}
+
 TEST_F(Recovery, AnEmptyFileIsRebuiltEmpty) {
   make_file("empty.idx", 0, false);
   Outcome outcome = recover("empty.idx");

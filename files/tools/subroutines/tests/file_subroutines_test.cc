@@ -11,6 +11,7 @@
 #include "files/manager/filekeeper.h"
 #include "files/tools/tests/code_set_fixture.h"
 #include "files/tools/tests/command_fixture.h"
+#include "files/tools/tests/other_process.h"
 #include "files/tools/subroutines/tests/subroutine_record.h"
 #include "platform/os/files/file.h"
 #include "testing/read_file.h"
@@ -244,6 +245,31 @@ TEST_F(FileSubroutines, CopyMoveAndDelete) {
   EXPECT_STREQ(record->messageArea, "The source file cannot be opened, or another program has it open.");
   platform::os::file_close(held);
   EXPECT_EQ(testing_support::read_file(path("a.dat")), kBytes);
+}
+
+// A copy or move killed before its rename shows no target (so its retry is
+// not refused), leaves the source, and the retry removes what it left.
+TEST_F(FileSubroutines, KilledCopyOrMoveLeavesNoTarget) {
+  ScopedProgramCodeSet ansi(0);
+  std::FILE* file = std::fopen(path("a.dat").c_str(), "wb");
+  std::fputs("copy me\n", file);
+  std::fclose(file);
+  for (auto* subroutine : {COB_FILE_COPY, COB_FILE_MOVE}) {
+    RecordWriter record(false);
+    record.name(record->inputName, path("a.dat"));
+    record.name(record->outputName, path("b.dat"));
+    ASSERT_TRUE(filetools_testing::killed_before_rename([&] { subroutine(record.get()); }));
+    EXPECT_EQ(folder_names().size(), 2u) << "the source and the killed run's fresh file";
+    EXPECT_FALSE(std::filesystem::exists(path("b.dat")));
+    EXPECT_EQ(subroutine(record.get()), 0) << record->messageArea;
+    EXPECT_EQ(testing_support::read_file(path("b.dat")), "copy me\n");
+    if (subroutine == COB_FILE_MOVE) {
+      EXPECT_EQ(folder_names(), (std::vector<std::string>{"b.dat"}));
+    } else {
+      EXPECT_EQ(folder_names(), (std::vector<std::string>{"a.dat", "b.dat"}));
+      std::filesystem::remove(path("b.dat"));
+    }
+  }
 }
 
 // Every number the subroutines, browse and attributes show has a text.

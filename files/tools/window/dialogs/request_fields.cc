@@ -1,20 +1,26 @@
 #include "files/tools/window/dialogs/request_fields.h"
 
-#include <strings.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <cctype>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "files/tools/filetools.h"
 #include "files/tools/window/dialogs/command_request.h"
 #include "files/tools/window/keys/numbered_texts.h"
+#include "platform/os/files/file.h"
 #include "platform/os/files/file_path.h"
+#include "platform/os/files/file_permissions.h"
 
 namespace filetoolwin {
 namespace {
 
 constexpr int32_t kBackupText = 153;
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
 
 }  // namespace
 
@@ -53,17 +59,17 @@ std::string backup_name(const std::string& path) {
 }
 
 bool make_backup(const char* path, int32_t dialog_text) {
-  struct stat status{};
-  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+  std::optional<platform::os::FileStatus> status = platform::os::file_status(path);
+  if (!status || status->kind != platform::os::FileKind::kRegular) {
     show_message(1154, kMessageOk, {path});
     return false;
   }
-  if (access(path, R_OK | W_OK) != 0) {
+  if (!platform::os::may_read_and_write(path)) {
     show_message(1155, kMessageOk, {path});
     return false;
   }
   std::string backup = backup_name(path);
-  if (strcasecmp(backup.c_str(), path) == 0) {
+  if (same_ignoring_case(backup, path)) {
     show_message(1159, kMessageOk, {path});
     return false;
   }

@@ -281,7 +281,8 @@ TEST_F(StreamPagesTest, UnknownSizeEndsTheRun) {
   auto file = opened(100);
   pcb_->vector.QTR5IOER = QTR5IOER;
   // A size the record check lets pass, but no paper the stream knows.
-  EXPECT_EXIT(control(*file, ControlRecord().set(55, "P ").set(57, "XY ")), testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(control(*file, ControlRecord().set(55, "P ").set(57, "XY ")), testing::ExitedWithCode(255),
+              "QTR0340I-U .* FILE=[^ ]*/lw.txt FIELD=SIZE ");
   auto formats = calls_of(log(), "msetbwp");
   ASSERT_EQ(formats.size(), 1u) << "the page's list was never sent";
   EXPECT_EQ(formats[0].bytes("list").size(), 8u);

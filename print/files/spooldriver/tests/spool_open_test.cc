@@ -261,14 +261,20 @@ TEST_F(SpoolOpenTest, DebuggerTakesAFileWithoutDestination) {
   EXPECT_EQ(file.block()->work_area, nullptr) << "released after the event";
   EXPECT_TRUE(reports().empty());
 
-  // A UTF-8 program gets no event: error 21 ends the run with message 363.
-  // (The core's own notices go to the hook too; with a debugger attached
-  // the message shows no box.)
+  // A UTF-8 program gets no event: error 21 ends the run with message 363
+  // naming the file. (The core's own notices go to the hook too, and with
+  // a debugger attached the message is shown to it alone: the child ends
+  // the debugging, so that the message reaches the standard error.)
   pcb_->vector.QTR7LKTC = nullptr;
   area_.code_set = CODE_SET_UNICODE;
   SpoolFile unicode(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "UNIFILE", 3);
   script({.result = -2, .error_code = 21});
-  EXPECT_EXIT(open({&unicode}), testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(
+      {
+        qtrdbgfg = 0;
+        open({&unicode});
+      },
+      testing::ExitedWithCode(255), "QTR0363I-U .* FILE=UNIFILE ");
 }
 
 TEST_F(SpoolOpenTest, ErrorCodesOpenInterpretsItself) {

@@ -13,7 +13,6 @@
 #include "runtime/checks/count/count_blocks.h"
 #include "runtime/checks/count/count_listing.h"
 #include "runtime/checks/tests/checks_fixture.h"
-#include "runtime/core/console/tests/line_sequential_fake.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -135,6 +134,7 @@ std::string masked(const std::string& listing) {
   std::istringstream in(listing);
   std::string out, line;
   while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the driver's line end
     if (line.rfind("Quorvane", 0) == 0) {
       std::string replaced = std::regex_replace(line, title, "$1$5YYYY-MM-DD$2$6HH:MM:SS$3PPPPPPPP$4TTTTTTTT",
                                                 std::regex_constants::format_first_only);
@@ -149,12 +149,14 @@ std::string masked(const std::string& listing) {
 class CountListingTest : public ChecksTest {
  protected:
   void SetUp() override {
+    // SYSCOUNT is written through the core's own slot 17, the native
+    // access-method layer and its line-sequential driver, as in a run.
+    VectorRoutine native = QTR1PCBD()->vector.QTR5VIOS;
     ChecksTest::SetUp();
     pcb_->vector.QTR7CONT = count_control;
     pcb_->vector.QTR1SSCT = listing_file;
     pcb_->vector.QTR7CNTP = listing_printer;
-    pcb_->vector.QTR5VIOS = line_sequential_fake::layer;
-    line_sequential_fake::fail_write_with = 0;
+    pcb_->vector.QTR5VIOS = native;
     syscount_ = std::make_unique<ScopedEnv>("SYSCOUNT", path_.c_str());
     extend_ = std::make_unique<ScopedEnv>("@ZEV_COUNT_EXTEND", nullptr);
     code_set_ = std::make_unique<ScopedEnv>("@ZEV_COUNT_CODE_SET", nullptr);

@@ -64,8 +64,12 @@ const std::string kBlank(101, ' ');
 class SyscountFileTest : public ChecksTest {
  protected:
   void SetUp() override {
+    // The core's own slot 17, which loads the native drivers by name: the
+    // access-method layer and its line-sequential driver SYSCOUNT uses in
+    // a run. Tests that script a failed WRITE put the test layer there.
+    native_ = QTR1PCBD()->vector.QTR5VIOS;
     ChecksTest::SetUp();
-    pcb_->vector.QTR5VIOS = line_sequential_fake::layer;
+    pcb_->vector.QTR5VIOS = native_;
     line_sequential_fake::fail_write_with = 0;
     area_.code_set = CODE_SET_ANSI;
     top_.control_area = &area_;
@@ -97,39 +101,36 @@ class SyscountFileTest : public ChecksTest {
     LISTING_LINE* list[] = {&l.line};
     EXPECT_EQ(QTR1SSCT(rcb_, SSCT_WRITE, list), 0);
   }
+  // The file's bytes, each line ended by LF (the driver ends them with CR
+  // LF, the test layer with LF).
   std::string contents() {
     QTR1SSCT(pcb_, SSCT_CLOSE, nullptr);
-    return read_file(path_);
+    std::string text = read_file(path_), result;
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+      result += text[at];
+    }
+    return result;
   }
+  void use_test_layer() { pcb_->vector.QTR5VIOS = line_sequential_fake::layer; }
 
   testing_support::TempDir dir_;
   std::string path_ = dir_.file("count.lst");
   DEBUG_NEST_ENTRY top_{};
   DBGC_BLOCK control_{};
   std::unique_ptr<ScopedEnv> syscount_, unset_extend_, unset_code_set_;
+  VectorRoutine native_ = nullptr;
 };
 
 // The page rules through the test layer and through the real access-method
-// layer and its line-sequential driver, which SYSCOUNT uses in a run: both
-// must leave the same lines (the driver's line end aside).
+// layer and its line-sequential driver: both must leave the same lines.
 enum class Layer { kTestLayer, kNativeDriver };
 
 class SyscountPagesTest : public SyscountFileTest, public testing::WithParamInterface<Layer> {
  protected:
   void SetUp() override {
-    // The core's own slot 17, which loads the native drivers by name.
-    VectorRoutine native = QTR1PCBD()->vector.QTR5VIOS;
     SyscountFileTest::SetUp();
-    if (GetParam() == Layer::kNativeDriver) pcb_->vector.QTR5VIOS = native;
-  }
-  // The file's lines, each ended by LF.
-  std::string lines() {
-    std::string text = contents(), result;
-    for (size_t at = 0; at < text.size(); ++at) {
-      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
-      result += text[at];
-    }
-    return result;
+    if (GetParam() == Layer::kTestLayer) use_test_layer();
   }
 };
 
@@ -152,7 +153,7 @@ TEST_P(SyscountPagesTest, SectionsFollowOrStartAfterBlankLinesThatFillThePage) {
   std::string expected = "TITLE\n" + kBlank + "\n" + head + "A\n";
   for (int i = 0; i < 44; ++i) expected += "r\n";
   expected += kBlank + "\n" + kBlank + "\n" + head + "B\n" + kBlank + "\n" + head + "C\n";
-  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(contents(), expected);
 }
 
 TEST_P(SyscountPagesTest, KeepWithNextMovesASectionToTheNextPage) {
@@ -169,7 +170,7 @@ TEST_P(SyscountPagesTest, KeepWithNextMovesASectionToTheNextPage) {
   expected += "C\nB\n";
   for (int i = 0; i < 5; ++i) expected += kBlank + "\n";
   expected += "C\nD\n";
-  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(contents(), expected);
 }
 
 TEST_P(SyscountPagesTest, ExtensionByModOrByTheExactOptionValue) {
@@ -192,7 +193,7 @@ TEST_P(SyscountPagesTest, ExtensionByModOrByTheExactOptionValue) {
     Line heading("H", 3);
     headings({&heading});
     write(Line("X", 255));
-    std::string got = lines();
+    std::string got = contents();
     std::string start = c.expected_start;
     // Two blank lines are records of 101 blanks.
     std::string want = start == "OLD\n\n\n" ? "OLD\n" + kBlank + "\n" + kBlank + "\nH\n" : start;
@@ -292,6 +293,7 @@ TEST_F(SyscountFileTest, AssignmentFailures) {
 }
 
 TEST_F(SyscountFileTest, FormatsLongLinesAndFailedPuts) {
+  use_test_layer();  // for the scripted failure of a WRITE
   assign(path_);
   ASSERT_EQ(open(), 0);
   write(Line("N=%05d.", 1, 0, 42, 0));

@@ -193,6 +193,46 @@ TEST_F(SequentialHandlerTest, OpenResultsOfTheHandlersStatuses) {
   }
 }
 
+// OPENs of an absent file against a handler that honours the flags of
+// byte 25: a file that must exist is refused with the handler's 35 in the
+// FILE STATUS and stays absent; an OPTIONAL one is opened (made by I-O and
+// EXTEND, empty for INPUT), the handler's 05 a success.
+TEST_F(SequentialHandlerTest, AbsentFilesByTheOpenFlags) {
+  constexpr uint8_t kExtend = 4;
+  struct Case {
+    uint8_t record_flags, mode;
+    int32_t answer;
+    bool made;
+  } cases[] = {
+      {0x00, kExtend, -1, false},
+      {0x00, kInputOutput, -1, false},
+      {0x00, kInput, -1, false},
+      {0x80, kExtend, 0, true},
+      {0x80, kInputOutput, 0, true},
+      {0x80, kInput, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.record_flags ? " OPTIONAL" : ""));
+    std::remove(folder_.file("DATA.DAT").c_str());
+    HandlerFile file("DATA.DAT,EXFH");
+    file.description.record_flags = c.record_flags;
+    reports().clear();
+    EXPECT_EQ(request(file, DRIVER_OPEN, c.mode), c.answer) << last_result();
+    EXPECT_EQ(std::ifstream(folder_.file("DATA.DAT")).good(), c.made);
+    if (c.answer != 0) {
+      EXPECT_EQ(file.file_status(), "35");
+      EXPECT_EQ(file.block.work_area, nullptr);
+      continue;
+    }
+    if (c.mode == kInput) EXPECT_EQ(read(file), "<*AT END*  >");
+    // Open at the handler: a second OPEN is refused, CLOSE reaches it.
+    EXPECT_EQ(request(file, DRIVER_OPEN, c.mode), -1);
+    EXPECT_EQ(last_result(), "29 DUPL-OPEN ");
+    EXPECT_EQ(request(file, DRIVER_CLOSE), 0);
+    EXPECT_EQ(operations().back(), "FA80");
+  }
+}
+
 TEST_F(SequentialHandlerTest, FileStaysBlockedAfterAFailedClose) {
   HandlerFile file("DATA.DAT,EXFH");
   ASSERT_EQ(request(file, DRIVER_OPEN, kOutput), 0);

@@ -428,7 +428,9 @@ TEST_F(IndexedHandlerProgramTest, AnAbsentOptionalFile) {
   FileSpec spec = at_handler("absent.dat");
   spec.record_flags = kOptionalFile;
   IndexedProgram program(&area_, {spec});
-  // Open, the handler's own status shown (as for sequential files).
+  // A handler that answers 35 for it: open, the handler's own status shown
+  // (as for sequential files).
+  script("35");
   EXPECT_EQ(program.open(kInput), "35");
   EXPECT_EQ(result_of(program.block()), "7 *UNCIN OP*");
   EXPECT_EQ(slot_names(program.block()), "- yrdinunc - ystinunc -");

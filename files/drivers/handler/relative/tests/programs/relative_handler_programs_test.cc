@@ -108,12 +108,14 @@ TEST_F(RelativeHandlerProgramTest, OptionWordsAndSlotsByOpenModeAndAccessMode) {
   EXPECT_EQ(program.close(), "00");
 }
 
-// An OPTIONAL file absent at OPEN INPUT: its READ and START never reach
-// the handler; in random access START stays the main entry's. UNLOCK of an
-// open file reaches the handler.
+// An OPTIONAL file absent at OPEN INPUT, which the handler answers with
+// 35: its READ and START never reach the handler; in random access START
+// stays the main entry's. UNLOCK of an open file reaches the handler.
 TEST_F(RelativeHandlerProgramTest, AnAbsentOptionalFileAndUnlock) {
   for (uint8_t access : {kDynamicAccess, kRandomAccess}) {
     SCOPED_TRACE(int{access});
+    std::remove(log_path().c_str());
+    script("35");
     RelSpec spec = at_handler("absent.dat", access);
     spec.record_flags = 0x80;
     RelativeProgram program(&area_, {spec});
@@ -136,6 +138,7 @@ TEST_F(RelativeHandlerProgramTest, AnAbsentOptionalFileAndUnlock) {
     EXPECT_EQ(program.close(), "00");
     EXPECT_EQ(calls().size(), calls_after_open);
   }
+  script(nullptr);
   RelativeProgram program(&area_, {at_handler("absent.dat")});
   ASSERT_EQ(program.open(kOutput), "00");
   EXPECT_EQ(program.unlock(), "00");

@@ -213,8 +213,10 @@ TEST_F(HandlerProgramTest, OpenAndCloseStatusesOfTheHandler) {
     const char* open, *close;
   } cases[] = {
       {"", "none.dat", 0, kOpenInput, "35", "42"},             // NON-FILE
-      // An absent OPTIONAL file: open, the handler's own status shown.
-      {"", "none.dat", kOptional, kOpenInput, "35", "00"},
+      // An absent OPTIONAL file the handler answers with 35: open, the
+      // handler's own status shown; one it opens with 05: a success.
+      {"35", "none.dat", kOptional, kOpenInput, "35", "00"},
+      {"", "none.dat", kOptional, kOpenInput, "00", "00"},
       {"", "here.dat", 0, kOpenInput, "00", "00"},
       {"39", "here.dat", 0, kOpenInput, "39", "42"},           // the handler's own status
       {"0030", "here.dat", 0, kOpenInput, "00", "30"},         // a CLOSE that fails

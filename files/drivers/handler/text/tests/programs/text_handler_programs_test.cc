@@ -221,9 +221,11 @@ TEST_F(TextHandlerProgramTest, ReadFillsShortRecordsAndKeepsTheEnd) {
   EXPECT_EQ(program.close(), "00");
 }
 
-// An OPTIONAL file absent at OPEN INPUT: READ finds the end without the
-// handler, and CLOSE does not call it either.
+// An OPTIONAL file absent at OPEN INPUT, which the handler answers with
+// 35: READ finds the end without the handler, and CLOSE does not call it
+// either.
 TEST_F(TextHandlerProgramTest, AnAbsentOptionalFile) {
+  script("35");
   SequentialProgram program(&area_, text_file("absent.txt", 10, kProgramArea | kOptional));
   program.open(kOpenInput);
   EXPECT_EQ(result_of(program), "7 *UNCIN OP*");
