@@ -3,12 +3,12 @@
 
 #include "setup/aclhelper/acl_command.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "platform/os/acl/access_list.h"
 #include "platform/os/files/file_path.h"
 #include "platform/os/processes/os_version.h"
 #include "platform/os/settings/registry.h"
@@ -73,13 +73,13 @@ Failure check_key(const Words& words) {
   return failure;
 }
 
-Failure attribute_failure() {
-  if (errno == ENOENT || errno == ENOTDIR) return code(4);
+Failure attribute_failure(int error) {
+  if (error == ENOENT || error == ENOTDIR) return code(4);
   Failure failure = code(8);
   failure.step = 485;
   failure.call = "GetFileAttributes()";
   failure.result = -1;
-  failure.error = platform::os::windows_error_from_errno(errno);
+  failure.error = platform::os::windows_error_from_errno(error);
   failure.file_label = true;
   return failure;
 }
@@ -90,7 +90,7 @@ Failure check_volume(const std::string& native, char* target) {
   char* rest = nullptr;
   if (ygetdirn(target, &rest) == 0) return code(7);
   int error = 0;
-  if (keeps_access_lists(native, error)) return {};
+  if (platform::os::keeps_access_lists(native, error)) return {};
   if (error == 0) return code(7);
   Failure failure = code(8);
   failure.step = 532;
@@ -101,7 +101,7 @@ Failure check_volume(const std::string& native, char* target) {
 
 }  // namespace
 
-int32_t run_command(AclCommand& command, bool* withheld) {
+int32_t run_command(AclCommand& command, bool* withheld, const platform::os::TreeObject* object) {
   command.resultCode = 0;
   command.line = 0;
   if (command.message != nullptr) command.message[0] = '\0';
@@ -125,14 +125,19 @@ int32_t run_command(AclCommand& command, bool* withheld) {
     drop_trailing_dot(command);
     words = words_of(command);
     std::string native = platform::os::native_path(words.target);
-    struct stat status {};
-    if (lstat(native.c_str(), &status) != 0) return refuse(command, words, attribute_failure());
+    std::optional<platform::os::TreeObject> opened;
+    if (object == nullptr) {
+      int error = 0;
+      opened = platform::os::open_tree_object(native, error);
+      if (!opened) return refuse(command, words, attribute_failure(error));
+      object = &*opened;
+    }
     if (!prechecked) {
       if (Failure failure = check_volume(native, command.arguments[3]); failure.code != 0) {
         return refuse(command, words, failure);
       }
     }
-    result = rewrite_file_access(native, *right, S_ISDIR(status.st_mode) ? ObjectKind::kFolder : ObjectKind::kFile);
+    result = rewrite_file_access(*object, *right);
   }
   if (withheld != nullptr) *withheld = result.withheld;
   if (result.failure.code != 0) refuse(command, words, result.failure);

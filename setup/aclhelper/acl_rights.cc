@@ -1,11 +1,9 @@
 #include "setup/aclhelper/acl_rights.h"
 
-#include <grp.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "platform/os/acl/access_list.h"
 #include "platform/os/settings/settings.h"
 #include "setup/aclhelper/aclhelper.h"
 #include "setup/common/setting_text.h"
@@ -13,18 +11,8 @@
 namespace acl_lists {
 namespace {
 
-constexpr unsigned kRead = 4, kWrite = 2, kExecute = 1;
-
-std::optional<gid_t> group_number(const std::string& text) {
-  char* end = nullptr;
-  unsigned long number = std::strtoul(text.c_str(), &end, 10);
-  if (!text.empty() && end != nullptr && *end == '\0') return static_cast<gid_t>(number);
-  struct group entry {};
-  struct group* found = nullptr;
-  char buffer[4096];
-  if (getgrnam_r(text.c_str(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->gr_gid;
-  return std::nullopt;
-}
+constexpr unsigned kRead = platform::os::kAccessRead, kWrite = platform::os::kAccessWrite,
+                   kExecute = platform::os::kAccessExecute;
 
 }  // namespace
 
@@ -72,17 +60,17 @@ Permissions permissions_of(Right right, ObjectKind kind) {
   return permissions;
 }
 
-gid_t administrators_group() {
+uint32_t administrators_group() {
   if (auto text = platform::os::setting("ACL_ADMIN_GID")) {
-    if (auto number = group_number(*text)) return *number;
+    if (auto number = platform::os::group_number(*text)) return *number;
   }
   return 0;
 }
 
-std::optional<gid_t> write_group() {
+std::optional<uint32_t> write_group() {
   auto text = platform::os::setting("ACL_WRITE_GROUP");
   if (!text || text->empty()) return std::nullopt;
-  return group_number(*text);
+  return platform::os::group_number(*text);
 }
 
 int format_message(char* buffer, const Failure& failure, std::string_view right, std::string_view kind,

@@ -2,8 +2,6 @@
 // helper, shared by its command entry and its walks.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +31,8 @@ Permissions permissions_of(Right right, ObjectKind kind);
 // The administrators' group (COBPLAT_ACL_ADMIN_GID, default 0) and the group
 // that takes the write access withheld from everyone
 // (COBPLAT_ACL_WRITE_GROUP, a name or a number; none when unset or unknown).
-gid_t administrators_group();
-std::optional<gid_t> write_group();
+uint32_t administrators_group();
+std::optional<uint32_t> write_group();
 
 // A failure of one object: its result code, step and call, and the error.
 struct Failure {

@@ -2,18 +2,21 @@
 // counting pass, the progress window's paint before each object, and the log
 // of every object that fails. Walks follow no symbolic link and stay on the
 // file system of the folder they start from.
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+//
+// The folder walk holds each folder open and opens what is in it relative
+// to that folder, never through a link; each object is changed through what
+// was opened. A user who owns part of the tree may rename, swap or replace
+// its folders while the walk runs: that can hide objects from the walk, but
+// never lead it outside the tree.
 
 #include <atomic>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/os/files/file_path.h"
+#include "platform/os/logs/appended_log.h"
+#include "platform/os/tree/tree_object.h"
 #include "platform/os/settings/registry.h"
 #include "platform/ui/windows/window.h"
 #include "setup/aclhelper/acl_command.h"
@@ -27,14 +30,6 @@ constexpr uint32_t kPaintMessage = 0x000F;
 
 std::atomic<bool> withheld_logged{false};
 
-void append_to_log(int32_t log, std::string_view text) {
-  while (!text.empty() && log >= 0) {
-    ssize_t done = write(log, text.data(), text.size());
-    if (done <= 0) return;
-    text.remove_prefix(static_cast<size_t>(done));
-  }
-}
-
 struct WalkOutput {
   int32_t log;
   uint32_t* countOnly;
@@ -43,8 +38,11 @@ struct WalkOutput {
   uint8_t prechecked;
 };
 
-// One object: counted, or changed with its failure in the log.
-void process(const WalkOutput& output, Right right, const char* kind, const std::string& target) {
+// One object: counted, or changed with its failure in the log. `object` is
+// the file target held open, null for a key or a target that could not be
+// opened (the command then fails on its path).
+void process(const WalkOutput& output, Right right, const char* kind, const std::string& target,
+             const platform::os::TreeObject* object = nullptr) {
   if (output.countOnly != nullptr) {
     ++*output.countOnly;
     return;
@@ -60,10 +58,10 @@ void process(const WalkOutput& output, Right right, const char* kind, const std:
   char message[ACL_MESSAGE_SIZE];
   AclCommand command{4, arguments, 0, message, 0, output.prechecked};
   bool withheld = false;
-  run_command(command, &withheld);
-  if (command.resultCode != 0) append_to_log(output.log, std::string(message) + "\r\n");
+  run_command(command, &withheld, object);
+  if (command.resultCode != 0) platform::os::append_to_log(output.log, std::string(message) + "\r\n");
   if (withheld && !withheld_logged.exchange(true)) {
-    append_to_log(output.log, write_group() ? "Write access for everyone was withheld; the group that "
+    platform::os::append_to_log(output.log, write_group() ? "Write access for everyone was withheld; the group that "
                                               "COBPLAT_ACL_WRITE_GROUP names has it instead.\r\n"
                                             : "Write access for everyone was withheld.\r\n");
   }
@@ -103,7 +101,7 @@ struct FolderWalk {
   const FolderRules* rules;
   int32_t base_length;
   bool cryp;
-  dev_t device;
+  uint64_t device;
 
   Right folder_right(const std::string& path, bool preset) const {
     if (preset) return Right::kFull;
@@ -116,35 +114,36 @@ struct FolderWalk {
     return full_file(rules, name) ? Right::kFull : Right::kRead;
   }
 
-  void walk(const std::string& folder, bool preset) const {
+  // The top folder, by its path: a file or a link there has nothing below
+  // it; a missing one fails its command.
+  void walk_top(const std::string& folder, bool preset) const {
+    int error = 0;
     std::string native = platform::os::native_path(folder);
-    struct stat status {};
-    bool exists = lstat(native.c_str(), &status) == 0;
-    if (exists && !S_ISDIR(status.st_mode)) return;  // a file or a link: nothing below it
-    process(output, folder_right(folder, preset), "FILE", folder);
-    if (!exists) return;
-    int descriptor = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* listing = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
-    if (listing == nullptr) {
-      if (descriptor >= 0) close(descriptor);
+    std::optional<platform::os::TreeObject> top = platform::os::open_tree_object(native, error);
+    if (!top) {
+      if (!platform::os::tree_path_status(native, error)) {
+        process(output, folder_right(folder, preset), "FILE", folder);
+      }
       return;
     }
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(listing)) {
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-    }
-    closedir(listing);
+    if (top->status().type != platform::os::TreeObjectType::kFolder) return;
+    walk(*top, folder, preset);
+  }
+
+  void walk(const platform::os::TreeObject& folder, const std::string& path, bool preset) const {
+    process(output, folder_right(path, preset), "FILE", path, &folder);
+    int error = 0;
+    std::vector<std::string> names = platform::os::tree_folder_names(folder, error);
     for (const std::string& name : names) {
-      std::string path = folder + (folder.ends_with('/') || folder.ends_with('\\') ? "" : "/") + name;
-      struct stat entry {};
-      if (lstat(platform::os::native_path(path).c_str(), &entry) != 0 || S_ISLNK(entry.st_mode) ||
-          entry.st_dev != device) {
+      std::optional<platform::os::TreeObject> child = platform::os::open_tree_child(folder, name, error);
+      if (!child || child->status().type == platform::os::TreeObjectType::kLink || child->status().device != device) {
         continue;
       }
-      if (S_ISDIR(entry.st_mode)) {
-        walk(path, folder_right(path, preset) == Right::kFull);
+      std::string child_path = path + (path.ends_with('/') || path.ends_with('\\') ? "" : "/") + name;
+      if (child->status().type == platform::os::TreeObjectType::kFolder) {
+        walk(*child, child_path, folder_right(child_path, preset) == Right::kFull);
       } else {
-        process(output, file_right(name, preset), "FILE", path);
+        process(output, file_right(name, preset), "FILE", child_path, &*child);
       }
     }
   }
@@ -174,15 +173,16 @@ void walk_keys(const WalkOutput& output, Right right, const platform::os::Regist
 ACLHELPER_API int32_t change_folder(FolderRequest* request) {
   using namespace acl_lists;
   if (request == nullptr || request->folder == nullptr) return 1;
-  struct stat top {};
   std::string folder = request->folder;
-  stat(platform::os::native_path(folder).c_str(), &top);
+  int error = 0;
+  // The walk stays on the file system of the folder the path leads to.
+  auto top = platform::os::tree_path_status(platform::os::native_path(folder) + "/.", error);
   FolderWalk walk{{request->log, request->countOnly, request->processed, request->progressWindow, request->prechecked},
                   request->rules,
                   request->baseLength,
                   request->cryp == 1,
-                  top.st_dev};
-  walk.walk(folder, request->presetRight == 1);
+                  top ? top->device : 0};
+  walk.walk_top(folder, request->presetRight == 1);
   return 1;
 }
 

@@ -7,22 +7,20 @@
 // every problem goes to the log file, which is appended to. The exit code is
 // always 0.
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/os/acl/access_list.h"
 #include "platform/os/files/file_path.h"
+#include "platform/os/logs/appended_log.h"
 #include "platform/os/processes/os_version.h"
 #include "platform/os/settings/registry.h"
+#include "platform/os/tree/tree_object.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "setup/aclhelper/aclhelper.h"
-#include "setup/aclhelper/acl_rewrite.h"
 #include "setup/aclhelper/acl_rights.h"
 #include "setup/aclsetup/progress_window.h"
 
@@ -32,30 +30,19 @@ namespace os = platform::os;
 
 constexpr size_t kMostWords = 1024;
 
+// The log is appended to, and never through a link a user may have put
+// where it will be (see AppendedLog).
 class Log {
  public:
-  explicit Log(const std::string& path) {
-    descriptor_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    // Not shared with another writer while this run lasts.
-    if (descriptor_ >= 0 && flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-      close(descriptor_);
-      descriptor_ = -1;
-    }
-  }
-  ~Log() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  bool open_ok() const { return descriptor_ >= 0; }
-  int descriptor() const { return descriptor_; }
+  explicit Log(const std::string& path) : file_(path) {}
+  bool open_ok() const { return file_.is_open(); }
+  int descriptor() const { return file_.descriptor(); }
   void line(const std::string& text) {
-    if (descriptor_ < 0) return;
-    std::string whole = text.substr(0, ACL_MESSAGE_SIZE - 3) + "\r\n";
-    ssize_t ignored = write(descriptor_, whole.data(), whole.size());
-    (void)ignored;
+    os::append_to_log(file_.descriptor(), text.substr(0, ACL_MESSAGE_SIZE - 3) + "\r\n");
   }
 
  private:
-  int descriptor_ = -1;
+  os::AppendedLog file_;
 };
 
 // The rules' words after the target: n, the extensions, m, the folders.
@@ -81,30 +68,30 @@ bool read_rules(const std::vector<std::string>& words, std::vector<char*>& exten
 }
 
 // Win32's "path not found": the folder or a folder above it is missing.
-bool path_not_found(const std::string& native) {
-  if (errno == ENOTDIR) return true;
-  if (errno != ENOENT) return false;
+bool path_not_found(const std::string& native, int error) {
+  if (error == ENOTDIR) return true;
+  if (error != ENOENT) return false;
   size_t slash = native.find_last_of('/');
   if (slash == std::string::npos || slash == 0) return false;
-  struct stat parent {};
-  return stat(native.substr(0, slash).c_str(), &parent) != 0;
+  int parent_error = 0;
+  return !os::tree_path_status(native.substr(0, slash) + "/.", parent_error);
 }
 
 // The start-up checks of a folder target; false when the run ends.
 bool folder_target_usable(std::string& target, Log& log) {
   std::string native = os::native_path(target);
-  struct stat status {};
-  if (lstat(native.c_str(), &status) != 0) {
-    if (path_not_found(native)) {
+  int error = 0;
+  std::optional<os::TreeObjectStatus> status = os::tree_path_status(native, error);
+  if (!status) {
+    if (path_not_found(native, error)) {
       log.line("The system cannot find the folder specified. Folder = " + target);
       return false;
     }
     return true;
   }
-  if (!S_ISDIR(status.st_mode)) return true;
+  if (status->type != os::TreeObjectType::kFolder) return true;
   char* rest = nullptr;
-  int error = 0;
-  if (ygetdirn(target.data(), &rest) == 0 || !acl_lists::keeps_access_lists(native, error)) {
+  if (ygetdirn(target.data(), &rest) == 0 || !os::keeps_access_lists(native, error)) {
     log.line("Drive does not support to security. Folder = " + target);
     return false;
   }

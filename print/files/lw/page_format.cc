@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "print/files/control/plain_file_name.h"
 #include "print/files/control/print_control_record.h"
 #include "print/files/lw/print_stream.h"
 #include "print/files/settings/print_information.h"
@@ -148,7 +149,7 @@ int32_t allocate_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFo
   return build->list != nullptr ? 0 : kStreamNoMemory;
 }
 
-bool fill_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFormatBuild* build) {
+int32_t fill_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFormatBuild* build) {
   PageFormatList* l = build->list;
   const char* copy = stream->control_copy;
   l->size = build->size;
@@ -161,6 +162,7 @@ bool fill_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFormatBui
   std::string_view fovl = field(stream, i1::kFovl, 4);
   l->overlay_item = {0x8101, 44};
   if (!blank(fovl) && !all_nul(fovl)) {
+    if (!plain_file_name(fovl.substr(0, std::min(fovl.find(' '), fovl.find('\0'))))) return kStreamOverlayName;
     l->overlay_item.tag = 0x0101;
     char* folder = reinterpret_cast<char*>(l) + build->size;
     if (read_option(pcb, "FOVLDIR", folder, kFolderRoom)) l->overlay_folder = folder;
@@ -214,7 +216,7 @@ bool fill_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFormatBui
   uint8_t paper = kPaperNamed;
   if (build->form_name.empty()) {
     auto code = paper_code(field(stream, i1::kSize, 3));
-    if (!code) return false;
+    if (!code) return kStreamSize;
     paper = *code;
   }
   l->paper_item = {static_cast<uint16_t>(paper == kPaperNamed ? 0x8280 : 0x0280), 8};
@@ -236,7 +238,7 @@ bool fill_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFormatBui
     uint16_t value = spacing[line];
     std::memcpy(tail + sizeof table + sizeof(uint16_t) * line, &value, sizeof value);
   }
-  return true;
+  return 0;
 }
 
 }  // namespace printfiles::lw

@@ -26,6 +26,7 @@ inline constexpr int32_t kStreamLockFailed = -10;
 inline constexpr int32_t kStreamConversion = -11;   // the FWA's status value holds the code
 inline constexpr int32_t kStreamFont = -12;
 inline constexpr int32_t kStreamSize = -14;
+inline constexpr int32_t kStreamOverlayName = -15;  // the FOVL name would reach another folder
 inline constexpr int32_t kStreamLibraryCode = -100; // digits in the FWA's stream detail
 
 // PrintStreamWorkArea.state
@@ -133,9 +134,10 @@ struct PageFormatBuild {
 };
 // Reads the form name option and allocates the list: 0 or kStreamNoMemory.
 int32_t allocate_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFormatBuild* build);
-// Fills the list: false when the SIZE field is none of the known sizes and
-// no form name is given.
-bool fill_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFormatBuild* build);
+// Fills the list: 0, kStreamSize when the SIZE field is none of the known
+// sizes and no form name is given, kStreamOverlayName when the overlay name
+// holds a path separator or "..".
+int32_t fill_page_format(PCB* pcb, const PrintStreamWorkArea* stream, PageFormatBuild* build);
 // The FCB tables in use.
 const uint8_t* spacing_in_use(const PrintStreamWorkArea* stream);
 const uint8_t* channels_in_use(const PrintStreamWorkArea* stream);

@@ -139,9 +139,9 @@ int32_t format_page(PCB* pcb, TextPrintArea* fwa, PrintStreamWorkArea* stream) {
   };
   PageFormatStart start{sizeof(PageFormatStart), {kPageFormatStartTag, 0}};
   if (int32_t code = set_format(stream->handle, &start); code != 0) return failed(code);
-  if (!fill_page_format(pcb, stream, &build)) {
+  if (int32_t refused = fill_page_format(pcb, stream, &build); refused != 0) {
     free_stream_memory(pcb, build.list);
-    return kStreamSize;
+    return refused;
   }
   stream->format_list = build.list;
   stream->format_list_length = build.size;

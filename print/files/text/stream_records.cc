@@ -180,6 +180,7 @@ int32_t QTR5PTIO_ywrotsql(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
       case -11: outcome = refuse_with_status_value(op, 128, "CNVER=%X"); break;
       case -12: outcome = op.refuse(104, "FONT      "); break;
       case -14: end_with(op, 102, "SIZE      ", kControlRecordEnd);
+      case -15: outcome = op.refuse(115, "FOVL      "); break;
       default: {
         std::string detail(fwa->stream_detail, sizeof fwa->stream_detail);
         set_status(file, 125, detail);

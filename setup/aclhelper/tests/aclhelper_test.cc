@@ -5,15 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <grp.h>
+#include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/os/settings/registry.h"
+#include "platform/ui/windows/window.h"
 #include "setup/aclhelper/tests/access_list_support.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -109,6 +119,27 @@ TEST_F(AclHelperTest, OursAreReplacedAndOthersKept) {
   EXPECT_FALSE(has(file, kWriteGroupEntry)) << "READ takes the write group's entry away";
 }
 
+// A kept entry had only what the old mask let through; the new mask lets
+// through everything, so the entry keeps what it had in effect, in the
+// default list as in the access list.
+TEST_F(AclHelperTest, KeptEntriesGainNoRightTheirOldMaskWithheld) {
+  std::string file = make_file("f");
+  std::string folder = make_folder("d");
+  ASSERT_EQ(std::system(("setfacl -n -m u:65534:rwx,g:777:rw-,m::r-- '" + file + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("setfacl -n -m d:u:65534:rwx,d:g::rwx,d:m::r-x '" + folder + "'").c_str()), 0);
+  for (const std::string& target : {file, folder}) {
+    Command command{"FULL", "FILE", target};
+    ASSERT_EQ(command.run(), 0) << command.message;
+  }
+  auto entries = entries_of(file);
+  EXPECT_TRUE(entries.count("user:65534:r--"));
+  EXPECT_TRUE(entries.count("group:777:r--"));
+  EXPECT_TRUE(entries.count("mask::rwx")) << "the administrators' entry is not cut down";
+  entries = entries_of(folder);
+  EXPECT_TRUE(entries.count("default:user:65534:r-x"));
+  EXPECT_TRUE(entries.count("default:group::r-x"));
+}
+
 TEST_F(AclHelperTest, FoldersGetEntriesForNewObjectsAndATrailingDotGoes) {
   std::string folder = make_folder("d");
   Command command{"CRYP", "FILE", folder + "/."};
@@ -130,6 +161,95 @@ TEST_F(AclHelperTest, ALinkIsNeverFollowed) {
   EXPECT_EQ(command.run(), 8);
   EXPECT_NE(std::string(command.message).find("Windows API = GetFileSecurity(). "), std::string::npos);
   EXPECT_EQ(entries_of(file), before);
+}
+
+// A user who owns a tree trades one of its folders for a link to a folder
+// outside it while root walks the tree. The progress window's paint before
+// each object makes the trade at a chosen object: one round for each object
+// of the walk, so every moment of the walk is tried, with no timing.
+struct FolderSwap {
+  int top = -1;
+  int trade_at = 0;  // the paint before which the names are traded
+  int paints = 0;
+  bool traded = false;
+  const passwd* owner = nullptr;  // the tree's owner, who trades (root's test user)
+
+  // The owner trades "sub" (a folder) and "swap" (a link out of the tree).
+  void trade() {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool dropped = owner == nullptr || (setgroups(0, nullptr) == 0 && setgid(owner->pw_gid) == 0 &&
+                                          setuid(owner->pw_uid) == 0);
+      _exit(dropped && renameat2(top, "sub", top, "swap", RENAME_EXCHANGE) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the owner could not trade the names";
+    traded = !traded;
+  }
+};
+FolderSwap* current_swap = nullptr;
+
+intptr_t swap_on_paint(platform::ui::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  if (message == 0x000F) {
+    if (++current_swap->paints == current_swap->trade_at) current_swap->trade();
+    return 0;
+  }
+  return platform::ui::default_window_procedure(window, message, first, second);
+}
+
+// Run by root, the tree belongs to the test user; else to whoever runs.
+const passwd* give_to_test_user(const std::string& path) {
+  const passwd* user = getpwnam("cobrt-test");
+  if (geteuid() != 0 || user == nullptr) return nullptr;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+    if (lchown(entry.path().c_str(), user->pw_uid, user->pw_gid) != 0) return nullptr;
+  }
+  return lchown(path.c_str(), user->pw_uid, user->pw_gid) == 0 ? user : nullptr;
+}
+
+TEST_F(AclHelperTest, AFolderSwappedForALinkCannotLeadTheWalkOutsideItsTree) {
+  constexpr int kFiles = 6;
+  std::string outside = make_folder("outside");
+  std::string top = make_folder("tree");
+  for (int i = 0; i < kFiles; ++i) {
+    std::string name = "/f" + std::to_string(i);
+    make_file("outside" + name);
+    ASSERT_EQ(chmod((outside + name).c_str(), 0600), 0);
+    make_file("tree/sub" + name);
+  }
+  ASSERT_EQ(symlink(outside.c_str(), (top + "/swap").c_str()), 0);
+  const passwd* owner = give_to_test_user(top);
+  ASSERT_TRUE(owner != nullptr || geteuid() != 0) << "root runs this over the test user's tree";
+  std::map<std::string, std::set<std::string>> before;
+  for (const auto& entry : std::filesystem::directory_iterator(outside)) before[entry.path()] = entries_of(entry.path());
+
+  const void* instance = &before;
+  platform::ui::WindowClass window_class{u"FolderSwapPainter", &swap_on_paint, 0, 0, instance, {}};
+  ASSERT_TRUE(platform::ui::register_class(window_class));
+  platform::ui::WindowHandle window = platform::ui::create_window(u"FolderSwapPainter", u"", 0, instance);
+  ASSERT_NE(window, nullptr);
+  FolderSwap swap{open(top.c_str(), O_PATH | O_DIRECTORY)};
+  swap.owner = owner;
+  current_swap = &swap;
+  uint32_t processed = 0;
+  for (int round = 1; round <= kFiles + 2; ++round) {
+    swap.trade_at = round;
+    swap.paints = 0;
+    FolderRequest request{4, static_cast<int32_t>(top.size()), top.data(), nullptr, 0, 1, -1, nullptr, &processed,
+                          window, 0};
+    ASSERT_EQ(change_folder(&request), 1);
+    if (swap.traded) swap.trade();
+    for (const auto& [path, entries] : before) {
+      EXPECT_EQ(entries_of(path), entries) << path << ", names traded before object " << round;
+    }
+  }
+  current_swap = nullptr;
+  close(swap.top);
+  platform::ui::destroy_window(window);
+  platform::ui::unregister_class(u"FolderSwapPainter", instance);
+  EXPECT_TRUE(has(top + "/sub/f0", "group:4343:rwx")) << "the tree itself was set";
 }
 
 TEST_F(AclHelperTest, FolderTreesTakeTheirRightsFromTheRules) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -65,6 +67,25 @@ TEST_F(AclSetupTest, StartUpChecksEndTheRunWithALogLineAndTwoRunsAppend) {
                        "Drive does not support to security. Folder = /proc/sys\r\n"
                        "The command line has fewer words than its counts announce.\r\n"
                        "The system cannot find the file specified.. Folder = SOFTWARE\\NONE\r\n");
+}
+
+// A link where the log will be (another user may have put it there) is
+// refused: nothing is written through it. A new log is its owner's alone.
+TEST_F(AclSetupTest, TheLogIsNeverWrittenThroughALinkAndIsMadeForItsOwnerOnly) {
+  std::string secret = dir_.file("secret");
+  std::ofstream(secret) << "keep";
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(secret.c_str(), log_.c_str()), 0);
+  std::string missing = dir_.file("no/such/folder");
+  EXPECT_EQ(run(log_ + " FILE " + missing + " 0 0"), 0);
+  std::ifstream in(secret);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+
+  std::string fresh = dir_.file("fresh.log");
+  EXPECT_EQ(run(fresh + " FILE " + missing + " 0 0"), 0);
+  struct stat status {};
+  ASSERT_EQ(stat(fresh.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(AclSetupTest, AMissingTargetWithAnExistingParentFailsEachCommand) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/os/settings/registry.h"
+#include "print/files/control/plain_file_name.h"
 #include "print/files/gdi/overlays/form_overlay.h"
 #include "print/files/settings/print_information.h"
 
@@ -21,12 +22,6 @@ constexpr int32_t kShortBuffer = 4;
 std::string with_separator(std::string folder) {
   if (!folder.empty() && folder.back() != ':') folder += '\\';
   return folder;
-}
-
-// A name part that stays a name: no separator, no "..", no NUL.
-bool plain_name(std::string_view name) {
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
-         name.find("..") == std::string_view::npos;
 }
 
 std::optional<std::string> option_text(PCB* pcb, const char* name, int32_t size) {
@@ -77,7 +72,7 @@ char printer_mode_letter(const char* printer_name) {
 
 std::string overlay_file_name(PCB* pcb, GdiFileState* state, OverlayRoute route, std::string_view name) {
   name = name.substr(0, std::min(name.find(' '), size_t{4}));
-  if (!plain_name(name)) return {};
+  if (!plain_file_name(name)) return {};
   std::string folder, prefix, suffix;
   std::string_view info(state->print_info_file, static_cast<size_t>(state->print_info_file_length));
   if (route == OverlayRoute::kPlugin) {
@@ -103,7 +98,7 @@ std::string overlay_file_name(PCB* pcb, GdiFileState* state, OverlayRoute route,
 std::string member_file_name(const GdiFileState* state, std::string_view file_name, const char* member) {
   std::string_view name(member, 8);
   while (!name.empty() && name.back() == '\0') name.remove_suffix(1);
-  if (name.empty() || !plain_name(name)) return {};
+  if (name.empty() || !plain_file_name(name)) return {};
   size_t folder_end = file_name.find_last_of("\\:");
   std::string_view folder = folder_end == std::string_view::npos ? std::string_view() : file_name.substr(0, folder_end + 1);
   std::string file = std::string(folder) + std::string(name) + plugin_suffix(state);

@@ -26,7 +26,7 @@ TEST_F(StreamMutationTest, AnyInputGivesAnAnswer) {
   std::mt19937 random(20261218);
   const std::string record_alphabet = std::string("I1S0 ABDFLOPRUZ9X.") + '\0' + '\xFF';
   const std::string fcb_alphabet = "CH1234567890(),LPISZEFORMA ";
-  const std::vector<int32_t> answers = {0, -1, -5, -7, -11, -12, -14, -100};
+  const std::vector<int32_t> answers = {0, -1, -5, -7, -11, -12, -14, -15, -100};
   area_.format_level = 40;
   auto file = opened(120);
   FileControlBlock* block = file->block();

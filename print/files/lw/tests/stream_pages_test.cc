@@ -149,6 +149,19 @@ TEST_F(StreamPagesTest, OverlayFileNames) {
   }
 }
 
+// An overlay name that would reach another folder is refused before the
+// library sees it, as the GDI route refuses it.
+TEST_F(StreamPagesTest, OverlayNamesWithPathCharactersAreRefused) {
+  for (const char* fovl : {"../A", "/etc", "A\\B ", "A.. "}) {
+    std::remove(log_path_.c_str());
+    auto file = opened(100);
+    EXPECT_EQ(control(*file, ControlRecord().set(3, fovl)), -1) << fovl;
+    EXPECT_EQ(last_report(), "115 FOVL      ") << fovl;
+    ASSERT_EQ(close(*file), 0);
+    EXPECT_EQ(calls_of(log(), "msetbwp").size(), 1u) << fovl << ": only the list's start was sent";
+  }
+}
+
 TEST_F(StreamPagesTest, TwoControlRecordsFormatOnePageTwice) {
   auto file = opened(100);
   ASSERT_EQ(control(*file, ControlRecord().set(10, "003")), 0) << last_report();
