@@ -50,9 +50,9 @@ int16_t bind_converter(CGI_CONVERTER_BINDING* converter) {
                                                    reinterpret_cast<const void*>(&bind_converter));
   if (library == nullptr) return kNoConversionLibrary;
   converter->module = library;
-  converter->iconv_open = reinterpret_cast<void*>(find_entry<websub::IconvOpen>(library, "iconv_open"));
-  converter->iconv_close = reinterpret_cast<void*>(find_entry<websub::IconvClose>(library, "iconv_close"));
-  converter->iconv = reinterpret_cast<void*>(find_entry<websub::Iconv>(library, "iconv"));
+  converter->iconv_open = reinterpret_cast<void*>(find_own_entry<websub::IconvOpen>(library, "iconv_open"));
+  converter->iconv_close = reinterpret_cast<void*>(find_own_entry<websub::IconvClose>(library, "iconv_close"));
+  converter->iconv = reinterpret_cast<void*>(find_own_entry<websub::Iconv>(library, "iconv"));
   if (converter->iconv_open == nullptr || converter->iconv_close == nullptr || converter->iconv == nullptr) {
     // The library stays loaded; the next call binds again.
     *converter = CGI_CONVERTER_BINDING{};

@@ -25,9 +25,9 @@ int32_t WBSUB_ICONV(const char* from_code, const char* to_code, const char** inp
   LibraryHandle library = installed ? load_library(*installed) : nullptr;
   if (library == nullptr) library = load_library(kIconvFallbackLibrary, reinterpret_cast<const void*>(&WBSUB_ICONV));
   if (library == nullptr) return WBSUB_ICONV_FAILED;
-  auto open = find_entry<IconvOpen>(library, "iconv_open");
-  auto close = find_entry<IconvClose>(library, "iconv_close");
-  auto convert = find_entry<Iconv>(library, "iconv");
+  auto open = find_own_entry<IconvOpen>(library, "iconv_open");
+  auto close = find_own_entry<IconvClose>(library, "iconv_close");
+  auto convert = find_own_entry<Iconv>(library, "iconv");
   int32_t result = WBSUB_ICONV_FAILED;
   void* handle = open && close && convert ? open(to_code, from_code) : reinterpret_cast<void*>(-1);
   if (handle != reinterpret_cast<void*>(-1)) {

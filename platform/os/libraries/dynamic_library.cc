@@ -163,6 +163,20 @@ void* program_symbol(std::string_view program, std::string_view symbol) {
   return owner == program_map ? found : nullptr;
 }
 
+void* find_own_symbol(LibraryHandle handle, std::string_view name) {
+  void* symbol = find_symbol(handle, name);
+  if (symbol == nullptr) return nullptr;
+  link_map* library_map = nullptr;
+  link_map* owner = nullptr;
+  Dl_info info{};
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &library_map) != 0 ||
+      dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 || owner != library_map) {
+    library_error = "no symbol " + std::string(name) + " of its own";
+    return nullptr;
+  }
+  return symbol;
+}
+
 std::string last_library_error() { return library_error; }
 
 }  // namespace platform::os

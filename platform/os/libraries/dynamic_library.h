@@ -42,6 +42,15 @@ template <typename Entry>
 Entry find_entry(LibraryHandle handle, std::string_view name) {
   return reinterpret_cast<Entry>(find_symbol(handle, name));
 }
+// The library's own export `name`, as the library's export table holds it:
+// never a symbol of a library it depends on (dlsym would give the C
+// library's iconv_open for a library that has none). Null when the library
+// itself does not export it.
+void* find_own_symbol(LibraryHandle handle, std::string_view name);
+template <typename Entry>
+Entry find_own_entry(LibraryHandle handle, std::string_view name) {
+  return reinterpret_cast<Entry>(find_own_symbol(handle, name));
+}
 std::string last_library_error();
 
 // The folder (with a trailing '/') of the library or program holding `address`.

@@ -40,6 +40,7 @@ std::vector<IntakeCase> intake_cases() {
       {"POST of 600 bytes", "POST", nullptr, "600", std::string(600, 'p'), '1', nullptr, 0, 1024, 600, ""},
       {"POST with a padded length", "POST", nullptr, " 600", std::string(600, 'p'), '1', nullptr, 0, 1024, 600, ""},
       {"POST of 0 bytes", "POST", nullptr, "0", "", '1', nullptr, 0, 0, 0, ""},
+      {"POST without a length", "POST", nullptr, nullptr, "", '1', nullptr, 0, 0, 0, ""},
       {"POST with a negative length", "POST", nullptr, "-5", "", '1', nullptr, 0, 0, 0, ""},
       {"POST with an invalid length", "POST", nullptr, "12a4", "", '1', nullptr, 0, 0, 0, ""},
       {"HEAD is refused", "HEAD", "a=1", nullptr, "", '1', nullptr, 3000, -1, 0, "ERR-NO.3000 : ERROR REQUEST_METHOD => HEAD    POST,GET"},

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/os/settings/registry.h"
+#include "testing/tree_paths.h"
 #include "web/oldcgi/tests/cgi_process.h"
 
 namespace {
@@ -182,6 +185,48 @@ TEST(CgiCodeSets, EucAndShiftJisConvertAsGlibcDoes) {
   });
 }
 
+// The settings store's install folder names the library; one that is not
+// there, or lacks the iconv entries, is not replaced by the fallback.
+TEST(CgiCodeSets, TheInstallFolderOfTheSettingsStoreComesFirst) {
+  testing_support::TempDir registry, install, second_install;
+  testing_support::ScopedEnv machine("COBPLAT_REGISTRY_MACHINE", registry.path().c_str());
+  using namespace platform::os;
+  RegistryKey key;
+  ASSERT_EQ(create_key(registry_root(RegistryRoot::kLocalMachine), "SOFTWARE\\Karnell\\VANTOR\\Vantor",
+                       KeyAccess::kReadWrite, key, nullptr),
+            RegistryResult::kSuccess);
+  auto install_in = [&](const testing_support::TempDir& where) {
+    std::string folder = where.path().string() + "/";
+    ASSERT_EQ(set_value(key, "insdir", 1, std::string_view(folder.c_str(), folder.size() + 1)),
+              RegistryResult::kSuccess);
+  };
+  install_in(install);
+  CgiProcess process = get_request();
+  auto work = work_area('\0', nullptr);
+  in_request(process, work.get(), [&](WBSUB_CGI_INTERNAL_AREA* area) {
+    auto& block = area->conversion;
+    block.source_code = '3';
+    block.target_code = '2';
+    std::memcpy(block.source, "\x82\xA0", 2);
+    block.source_length = 2;
+    EXPECT_EQ(WBSUB_CGI_A013(&area->status, &block, &work->CGI_CONVERTER), -1);
+    EXPECT_EQ(+area->status.CGI_MODULE_STATUS, 3902) << "no library in the install folder";
+    std::filesystem::copy_file(testing_support::built("bin/libcgimsgja.so"), install.file("libvantoriconv.so"));
+    EXPECT_EQ(WBSUB_CGI_A013(&area->status, &block, &work->CGI_CONVERTER), -1);
+    EXPECT_EQ(+area->status.CGI_MODULE_STATUS, 3903) << "a library without the iconv entries";
+    void* cleared = work->CGI_CONVERTER.module;
+    EXPECT_EQ(cleared, nullptr);
+    // The refused library stays loaded: the working one is installed in
+    // another folder.
+    std::filesystem::copy_file(testing_support::built("bin/libiconvbridge.so"),
+                               second_install.file("libvantoriconv.so"));
+    install_in(second_install);
+    ASSERT_EQ(WBSUB_CGI_A013(&area->status, &block, &work->CGI_CONVERTER), 0);
+    EXPECT_EQ(std::string(block.converted, 2), "\xA4\xA2");
+    EXPECT_EQ(+block.converted_length, 2);
+  });
+}
+
 struct LengthCase {
   std::string data;
   char code;
@@ -244,8 +289,15 @@ TEST(CgiUrlCoding, EncoderAgreesWithPythonAndDecoderTakesItsOwnCases) {
       area->plain.length = static_cast<int16_t>(plain.size());
       area->encoded.encoder.code = '3';
       WBSUB_CGI_A001(work.get());
-      EXPECT_EQ(std::string(area->encoded.encoder.text, static_cast<size_t>(area->encoded.encoder.length)),
-                python_quote_plus(plain));
+      std::string python = python_quote_plus(plain);
+      EXPECT_EQ(std::string(area->encoded.encoder.text, static_cast<size_t>(area->encoded.encoder.length)), python);
+      // The decoder reads the encoded form back as unquote_plus does.
+      if (python.size() <= sizeof area->encoded.decoder_input) {
+        std::memset(area->encoded.decoder_input, ' ', sizeof area->encoded.decoder_input);
+        std::memcpy(area->encoded.decoder_input, python.data(), python.size());
+        WBSUB_CGI_A016(work.get());
+        EXPECT_EQ(std::string(area->plain.text, static_cast<size_t>(area->plain.length)), plain);
+      }
     }
     struct Decoded {
       std::string encoded, plain;
