@@ -9,5 +9,15 @@ bool same_guid(const Guid& a, const Guid& b) { return uuid_compare(a.bytes, b.by
 // {00000000-0000-0000-C000-000000000046} and {00020400-0000-0000-C000-000000000046}.
 const Guid kUnknownId = {{0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const Guid kDispatchId = {{0, 0x04, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const Guid kNullId = {};
+
+Result Dispatch::ids_of_names(const Guid&, const char16_t* const*, uint32_t, uint32_t, int32_t*) {
+  return kUnknownName;
+}
+
+Result Dispatch::invoke(int32_t, const Guid&, uint32_t, uint16_t, DispatchParameters*, Variant*, ExceptionInfo*,
+                        uint32_t*) {
+  return kMemberNotFound;
+}
 
 }  // namespace platform::com

@@ -23,6 +23,20 @@ inline constexpr Result kNoInterface = 0x80004002u;
 inline constexpr Result kFailed = 0x80004005u;
 inline constexpr Result kOutOfMemory = 0x8007000Eu;
 inline constexpr Result kElementNotFound = 0x8002802Bu;
+inline constexpr Result kNotImplemented = 0x80004001u;
+inline constexpr Result kInvalidArgument = 0x80070057u;
+inline constexpr Result kNoAggregation = 0x80040110u;
+inline constexpr Result kClassNotAvailable = 0x80040111u;
+inline constexpr Result kClassNotRegistered = 0x80040154u;
+inline constexpr Result kInvalidClassString = 0x800401F3u;
+inline constexpr Result kServerNotFound = 0x800401F8u;  // the server's library cannot be loaded
+inline constexpr Result kServerFailed = 0x800401F9u;    // the library has no class-object entry
+inline constexpr Result kCannotOpenFile = 0x800401EAu;
+inline constexpr Result kUnknownName = 0x80020006u;
+inline constexpr Result kMemberNotFound = 0x80020003u;
+inline constexpr Result kParameterNotFound = 0x80020004u;
+inline constexpr Result kBadParameterCount = 0x8002000Eu;
+inline constexpr Result kException = 0x80020009u;
 inline bool failed(Result result) { return (result & 0x80000000u) != 0; }
 
 // The kinds of type a type library describes.
@@ -47,6 +61,9 @@ class Unknown {
 };
 
 class TypeLib;
+struct Variant;
+struct DispatchParameters;
+struct ExceptionInfo;
 
 // The description of one type.
 class TypeInfo : public Unknown {
@@ -74,10 +91,22 @@ class TypeLib : public Unknown {
   ~TypeLib() = default;
 };
 
-// An automation object: its own type information.
+// An automation object: its own type information, its members' numbers by
+// name and the call of a member (a method, or a property read or written).
+// Objects that describe themselves only keep the defaults, which find no
+// member.
 class Dispatch : public Unknown {
  public:
   virtual Result type_info(uint32_t index, uint32_t locale, TypeInfo** out) = 0;
+  // `ids` receives one member number per name (kUnknownName when a name is
+  // not a member).
+  virtual Result ids_of_names(const Guid& reserved, const char16_t* const* names, uint32_t count,
+                              uint32_t locale, int32_t* ids);
+  // `kind` is a CallKind; `result` and `argument_error` may be null; on
+  // kException `exception` holds what the member reported.
+  virtual Result invoke(int32_t member, const Guid& reserved, uint32_t locale, uint16_t kind,
+                        DispatchParameters* parameters, Variant* result, ExceptionInfo* exception,
+                        uint32_t* argument_error);
 
  protected:
   ~Dispatch() = default;
@@ -86,5 +115,7 @@ class Dispatch : public Unknown {
 // The identifiers of the two interfaces every automation object has.
 extern const Guid kUnknownId;
 extern const Guid kDispatchId;
+// The null identifier, which calls of members pass as their reserved one.
+extern const Guid kNullId;
 
 }  // namespace platform::com

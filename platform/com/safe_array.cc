@@ -99,9 +99,16 @@ SafeArray* safe_array_create(uint16_t type, std::span<const SafeArrayBound> boun
   array->dimensions = static_cast<uint16_t>(bounds.size());
   array->features = static_cast<uint16_t>(features_of(type) | kArrayHasType);
   array->element_size = size;
-  for (size_t d = 0; d < bounds.size(); ++d) array->bounds[bounds.size() - 1 - d] = bounds[d];
-  size_t count = element_count(array);
-  if (count != 0 && count > SIZE_MAX / size) {
+  // The element count is checked as it is multiplied: a product that wraps
+  // would make an array shorter than its bounds.
+  size_t count = 1;
+  bool too_large = false;
+  for (size_t d = 0; d < bounds.size(); ++d) {
+    array->bounds[bounds.size() - 1 - d] = bounds[d];
+    if (bounds[d].elements != 0 && count > SIZE_MAX / bounds[d].elements) too_large = true;
+    count *= bounds[d].elements;
+  }
+  if (too_large || (count != 0 && count > SIZE_MAX / size)) {
     std::free(memory);
     return nullptr;
   }

@@ -188,6 +188,15 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"embsql", 371, 1},
     {"embsql", 374, 0},
     {"embsql", 375, 1},
+    {"automation", 101, 2},
+    {"automation", 102, 1},
+    {"automation", 221, 2},
+    {"automation", 930, 6},
+    {"automation", 931, 2},
+    {"automation", 932, 5},
+    {"automation", 933, 5},
+    {"automation", 934, 2},
+    {"automation", 936, 1},
     // ---- end of embedded SQL and objects ----
 
     // ---- print files and forms ----
