@@ -120,12 +120,35 @@ void pad_item(uint8_t* item, uint32_t from, uint32_t length, bool national, cons
   }
 }
 
+namespace {
+
+std::string narrow_text(std::u16string_view text, const TextMode& mode) {
+  if (mode.ansi) return platform::os::utf16_to_ansi_with_default(text, '_');
+  return platform::os::utf16_to_utf8(text).value_or(std::string());
+}
+
+// The narrow form of as many whole characters as fit in `length` bytes: a
+// double-byte or UTF-8 character is never cut in two.
+std::string narrow_text_within(std::u16string_view text, const TextMode& mode, uint32_t length) {
+  std::string bytes = narrow_text(text, mode);
+  if (bytes.size() <= length) return bytes;
+  bytes.clear();
+  for (size_t at = 0; at < text.size();) {
+    size_t units = (text[at] >= 0xD800 && text[at] <= 0xDBFF && at + 1 < text.size()) ? 2 : 1;
+    std::string one = narrow_text(text.substr(at, units), mode);
+    if (bytes.size() + one.size() > length) break;
+    bytes += one;
+    at += units;
+  }
+  return bytes;
+}
+
+}  // namespace
+
 void utf16_to_item(std::u16string_view text, bool national, const TextMode& mode, uint8_t* item, uint32_t length) {
   std::string bytes;
-  if (mode.ansi) {
-    bytes = platform::os::utf16_to_ansi_with_default(text, '_');
-  } else if (!national) {
-    bytes = platform::os::utf16_to_utf8(text).value_or(std::string());
+  if (mode.ansi || !national) {
+    bytes = narrow_text_within(text, mode, length);
   } else {
     bytes.resize(text.size() * 2);
     for (size_t i = 0; i < text.size(); ++i) {

@@ -53,8 +53,8 @@ std::string_view without_trailing_spaces(std::string_view text, bool national, c
 // national text copied (bytes swapped when big-endian).
 bool program_text_to_utf16(std::string_view text, bool national, const TextMode& mode, std::u16string& wide);
 // UTF-16 into an item of `length` bytes: the ANSI code page with "_" for
-// what it lacks, UTF-8, or national bytes in the item's order; the rest
-// filled with spaces of the item's kind.
+// what it lacks, UTF-8, or national bytes in the item's order, as many
+// whole characters as fit; the rest filled with spaces of the item's kind.
 void utf16_to_item(std::u16string_view text, bool national, const TextMode& mode, uint8_t* item, uint32_t length);
 // Fills bytes `from` to `length` with spaces (national spaces from the first
 // whole character).

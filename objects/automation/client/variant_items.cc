@@ -407,15 +407,15 @@ int32_t item_to_preset_variant(RCB* rcb, const ItemConversion& item, Variant& ta
   if (result != kConverted) return result;
   uint16_t wanted = target.type;
   if (!(wanted & kVtByRef)) {
-    if (temp.type == wanted) {
-      target = temp;
-      return kConverted;
+    // What the variant held before is released, not overwritten.
+    Variant changed = temp;
+    if (temp.type != wanted) {
+      result = change_variant_type(changed, temp, wanted == kVtError ? kVtI4 : wanted);
+      clear_unless_array(temp);
+      if (result != kConverted) return result;
+      if (wanted == kVtError) changed.type = kVtError;
     }
-    Variant changed;
-    result = change_variant_type(changed, temp, wanted == kVtError ? kVtI4 : wanted);
-    clear_unless_array(temp);
-    if (result != kConverted) return result;
-    if (wanted == kVtError) changed.type = kVtError;
+    clear_unless_array(target);
     target = changed;
     return kConverted;
   }
