@@ -291,9 +291,15 @@ int32_t Call::write_back() {
     }
     int32_t result = variant_into_item(rcb_, conversion(item, data), element);
     if (result != kConverted) return conversion_failed(result, i + 1);
-    // An array the item's new object took over is no longer the cell's.
+    // The item's new object has a copy of an array the server put into
+    // the argument; the server's goes with the argument.
     if ((element.type & kVtArray) && (element.type & kVtByRef) && element.pointer != nullptr) {
-      *static_cast<SafeArray**>(element.pointer) = nullptr;
+      auto** cell = static_cast<SafeArray**>(element.pointer);
+      safe_array_destroy(*cell);
+      *cell = nullptr;
+    } else if (element.type == (kVtVariant | kVtByRef) && element.pointer != nullptr &&
+               (static_cast<Variant*>(element.pointer)->type & kVtArray)) {
+      variant_clear(*static_cast<Variant*>(element.pointer));
     }
   }
   return kConverted;
@@ -306,7 +312,7 @@ int32_t Call::run() {
     if (int32_t result = pass(i); result != kConverted) return result;
   }
   bool returning = (list_->flags & OLE_RETURNING_GIVEN) != 0;
-  if (returning && request_.returning == nullptr) {
+  if (returning && (request_.returning == nullptr || attribute_at(list_, list_->count) == nullptr)) {
     arguments_.free();
     end_run(area_->pcb, kInternalError);
   }

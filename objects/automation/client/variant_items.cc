@@ -163,10 +163,13 @@ int32_t dispatch_into_item(RCB* rcb, const ItemConversion& item, Unknown* interf
   return kConverted;
 }
 
-int32_t array_into_item(RCB* rcb, const ItemConversion& item, const Variant& source) {
+// The item's new *OLE-ARRAY object takes over the array of a variant by
+// value; an array reached by reference stays its owner's and is copied.
+int32_t array_into_item(RCB* rcb, const ItemConversion& item, const Variant& source, bool by_reference) {
   SafeArray* array = static_cast<SafeArray*>(source.pointer);
   if (source.type & kVtByRef) array = array != nullptr ? *static_cast<SafeArray**>(source.pointer) : nullptr;
-  if (item.option != 0 && array != nullptr) {
+  bool copied = item.option != 0 || by_reference || (source.type & kVtByRef);
+  if (copied && array != nullptr) {
     SafeArray* copy = nullptr;
     if (failed(safe_array_copy(array, &copy))) return kNotConvertible;
     array = copy;
@@ -174,7 +177,7 @@ int32_t array_into_item(RCB* rcb, const ItemConversion& item, const Variant& sou
   OBJECT_REFERENCE made{};
   int32_t result = new_array_object(rcb, &made);
   if (result != 0) {
-    if (item.option != 0) safe_array_destroy(array);
+    if (copied) safe_array_destroy(array);
     return result == -2 ? kConversionNoStorage : kNotConvertible;
   }
   auto* data = data_of<OLE_ARRAY_DATA>(made.header);
@@ -369,7 +372,7 @@ int32_t variant_into_item(RCB* rcb, const ItemConversion& item, Variant& given) 
   }
   if (type->type == kVtArray) {
     if (!(source->type & kVtArray)) return kNotConvertible;
-    return array_into_item(rcb, item, *source);
+    return array_into_item(rcb, item, *source, source != &given);
   }
   const Variant* value = source;
   bool borrowed = true;
