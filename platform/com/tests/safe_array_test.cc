@@ -94,3 +94,20 @@ TEST(SafeArrayTest, StringsAndVariantsAreCopiedDeep) {
 
 }  // namespace
 }  // namespace platform::com
+
+namespace platform::com {
+namespace {
+
+// Four dimensions of 65536 elements: the count wraps to 0 in 64 bits, and
+// an array made for it would hold nothing under its bounds.
+TEST(SafeArrayTest, ElementCountsWhoseProductWrapsMakeNoArray) {
+  const SafeArrayBound bounds[] = {{65536, 1}, {65536, 1}, {65536, 1}, {65536, 1}};
+  EXPECT_EQ(safe_array_create(kVtI4, bounds), nullptr);
+  const SafeArrayBound empty[] = {{0, 1}, {65536, 1}};
+  SafeArray* none = safe_array_create(kVtI4, empty);
+  EXPECT_NE(none, nullptr) << "a dimension of no elements is an empty array";
+  safe_array_destroy(none);
+}
+
+}  // namespace
+}  // namespace platform::com

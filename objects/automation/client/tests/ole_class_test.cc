@@ -201,5 +201,44 @@ TEST_F(OleClassTest, ResultsOfOtherKindsReachTheirItems) {
   release(object);
 }
 
+// The server answers with a value of each type, by value, by reference and
+// as a by-reference variant; each reaches an item of a kind that takes it.
+TEST_F(OleClassTest, ScriptedAnswersOfEveryTypeAndForm) {
+  using namespace platform::com;
+  OBJECT_REFERENCE object = create();
+  struct Case {
+    uint16_t type;
+    const char* into;  // "number", "text", "object", "array"
+    const char* out;
+    int32_t number;
+  } cases[] = {
+      {kVtI2, "number", "", 42},          {kVtI4, "number", "", 42},
+      {kVtR8, "number", "", 2},           {kVtBool, "number", "", -1},
+      {kVtError, "number", "", 7},        {kVtDecimal, "number", "", 123},
+      {kVtBstr, "text", "", 0},           {kVtI4, "text", "", 0},
+      {kVtDispatch, "object", "", 0},     {kVtUnknown, "object", "933 U|*COM/*OLE|Answer|RETURNING|; end 933", 0},
+      {kVtArray | kVtI4, "array", "", 0}, {kVtBstr, "object", "933 U|*COM/*OLE|Answer|RETURNING|; end 933", 0},
+  };
+  for (const Case& c : cases) {
+    for (int32_t form : {0, 1, 2}) {
+      int32_t type = c.type, number = -99;
+      std::string text(8, '#');
+      OBJECT_REFERENCE received{};
+      std::string into = c.into;
+      Item item = into == "number" ? binary_item(number)
+                  : into == "text" ? text_item(text)
+                                   : reference_item(received, into == "array" ? kArrayPool : kOlePool);
+      Invoke answer("Answer", {binary_item(type), binary_item(form)}, item, object.header);
+      EXPECT_EQ(ole(answer), c.out) << c.type << " form " << form;
+      if (*c.out != '\0') continue;
+      if (into == "number") EXPECT_EQ(number, c.number) << c.type << " form " << form;
+      if (into == "text") EXPECT_EQ(text, c.type == kVtBstr ? "answer  " : "42      ") << form;
+      if (into != "number" && into != "text") EXPECT_NE(received.header, nullptr) << c.type << " form " << form;
+      release(received);
+    }
+  }
+  release(object);
+}
+
 }  // namespace
 }  // namespace automation_testing
