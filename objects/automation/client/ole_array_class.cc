@@ -77,7 +77,7 @@ int32_t ArrayRequest::convert_parameters() {
     if (is_value && data_->element_type == kVtVariant) {
       result = item_to_new_variant(rcb(), conversion, value);
     } else {
-      value.type = static_cast<uint16_t>(is_value ? data_->element_type : kVtI4);
+      value.type = static_cast<uint16_t>(is_value ? data_->element_type : uint32_t{kVtI4});
       result = item_to_preset_variant(rcb(), conversion, value);
     }
     if (result == kNotConvertible) return fail(ErrorKind::kConversion, i + 1);

@@ -413,7 +413,7 @@ int32_t item_to_preset_variant(RCB* rcb, const ItemConversion& item, Variant& ta
     // What the variant held before is released, not overwritten.
     Variant changed = temp;
     if (temp.type != wanted) {
-      result = change_variant_type(changed, temp, wanted == kVtError ? kVtI4 : wanted);
+      result = change_variant_type(changed, temp, wanted == kVtError ? uint16_t{kVtI4} : wanted);
       clear_unless_array(temp);
       if (result != kConverted) return result;
       if (wanted == kVtError) changed.type = kVtError;

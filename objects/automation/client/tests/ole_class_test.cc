@@ -129,7 +129,9 @@ TEST_F(OleClassTest, OmittedArgumentsFollowTheOption) {
     Invoke echo("Echo", {omitted_item()}, binary_item(kept), object.header);
     ole(echo);
     EXPECT_EQ(last_call().types[0], c.type) << (c.value ? c.value : "unset");
-    if (c.type == platform::com::kVtError) EXPECT_EQ(static_cast<uint32_t>(last_call().error_values[0]), 0x80020004u);
+    if (c.type == platform::com::kVtError) {
+      EXPECT_EQ(static_cast<uint32_t>(last_call().error_values[0]), 0x80020004u);
+    }
     release(object);
   }
 }
@@ -231,9 +233,13 @@ TEST_F(OleClassTest, ScriptedAnswersOfEveryTypeAndForm) {
       Invoke answer("Answer", {binary_item(type), binary_item(form)}, item, object.header);
       EXPECT_EQ(ole(answer), c.out) << c.type << " form " << form;
       if (*c.out != '\0') continue;
-      if (into == "number") EXPECT_EQ(number, c.number) << c.type << " form " << form;
-      if (into == "text") EXPECT_EQ(text, c.type == kVtBstr ? "answer  " : "42      ") << form;
-      if (into != "number" && into != "text") EXPECT_NE(received.header, nullptr) << c.type << " form " << form;
+      if (into == "number") {
+        EXPECT_EQ(number, c.number) << c.type << " form " << form;
+      } else if (into == "text") {
+        EXPECT_EQ(text, c.type == kVtBstr ? "answer  " : "42      ") << form;
+      } else {
+        EXPECT_NE(received.header, nullptr) << c.type << " form " << form;
+      }
       release(received);
     }
   }
