@@ -214,10 +214,10 @@ TEST(AttachTest, ImportedSlotsFindTheirLibraryBesideRuncore) {
   ASSERT_TRUE(runcore.loaded()) << platform::os::last_library_error();
   PCB* pcb = runcore.pcb();
   EXPECT_EQ(pcb->vector.QTR7COCN(1, 2, 3, 4, 5, 6, 7, 8), 87654321);
-  // automation is not built anywhere: its slot answers "not present", and
+  // comserver is not built anywhere: its slot answers "not present", and
   // again on a second call.
-  EXPECT_EQ(pcb->vector.QTR9OLE0(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
-  EXPECT_EQ(pcb->vector.QTR9OLE0(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
+  EXPECT_EQ(pcb->vector.QTR9MVTB(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
+  EXPECT_EQ(pcb->vector.QTR9MVTB(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
 }
 
 }  // namespace
