@@ -138,7 +138,7 @@ TEST_F(OleClassTest, OmittedArgumentsFollowTheOption) {
 
 TEST_F(OleClassTest, ErrorsEndTheRunWithTheirMessages) {
   OBJECT_REFERENCE object = create();
-  std::string prog_id = kFixtureProgId, unknown = "No.Such.Class";
+  std::string prog_id = kFixtureProgId, unknown = "No.Such.Class", context = "TRANCONTEXT   ";
   int32_t number = 1, no_interface = static_cast<int32_t>(0x80004002u);
   OBJECT_REFERENCE made{}, untyped{};
   Item untyped_item = reference_item(untyped);
@@ -159,6 +159,9 @@ TEST_F(OleClassTest, ErrorsEndTheRunWithTheirMessages) {
       {Invoke("CREATE-OBJECT", {text_item(unknown)}, reference_item(made)), OLE_CODE_CLASS,
        "930 U|*COM/*OLE|CREATE-OBJECT| SCODE=0x800401f3||; end 930"},
       {Invoke("Twice", {}, std::nullopt, nullptr), OLE_CODE_INSTANCE, "221 Twice|NULL; end 221"},
+      // The transaction context, not a ProgID: the COM server support is not there.
+      {Invoke("CREATE-OBJECT", {text_item(context)}, reference_item(made)), OLE_CODE_CLASS,
+       "931 *COM/*OLE|CREATE-OBJECT; end 931"},
       {Invoke("Missing", {}, std::nullopt, object.header), OLE_CODE_INSTANCE,
        "930 U|*COM/*OLE|Missing| SCODE=0x80020006||; end 930"},
       {Invoke("QTR-SET-OLE-OBJECT", {}, std::nullopt, object.header), OLE_CODE_INSTANCE,
@@ -200,6 +203,41 @@ TEST_F(OleClassTest, ResultsOfOtherKindsReachTheirItems) {
   ASSERT_NE(data->array, nullptr);
   EXPECT_EQ(data->element_type, platform::com::kVtI4);
   release(array);  // destroys the array with its object (the leak check sees it)
+  release(object);
+}
+
+// A call bound through type information: the member's number and the
+// declared types come with the request; a declared VT_VARIANT goes by
+// reference to a variant, a raw machine value as it is.
+TEST_F(OleClassTest, BoundCallsPassDeclaredTypes) {
+  using namespace platform::com;
+  OBJECT_REFERENCE object = create();
+  int32_t x = 21, old = 0;
+  const uint16_t declared[] = {kVtVariant};
+  Invoke twice("", {binary_item(x)}, binary_item(old), object.header);
+  twice.method.call_flags = OLE_CALL_BOUND;
+  twice.method.dispatch_id = 1;  // Twice
+  twice.method.types = declared;
+  EXPECT_EQ(ole(twice), "");
+  EXPECT_EQ(last_call().types[0], kVtVariant | kVtByRef);
+  EXPECT_EQ(old, 21);
+
+  int16_t raw = 7;
+  int32_t echoed = 0;
+  const uint16_t raw_type[] = {kVtI2};
+  Item raw_item = half_item(raw);
+  raw_item.attribute.passing_flags = ITEM_PASS_RAW_VALUE;
+  Invoke echo("", {raw_item}, binary_item(echoed), object.header);
+  echo.method.call_flags = OLE_CALL_BOUND;
+  echo.method.dispatch_id = 3;  // Echo
+  echo.method.types = raw_type;
+  EXPECT_EQ(ole(echo), "");
+  EXPECT_EQ(last_call().types[0], kVtI2 | kVtByRef);
+  EXPECT_EQ(echoed, 7);
+
+  const uint16_t bad_type[] = {kVtBstr};
+  echo.method.types = bad_type;
+  EXPECT_EQ(ole(echo), "end 9999") << "a raw value of a type other than 2 to 7";
   release(object);
 }
 
