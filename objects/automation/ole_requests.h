@@ -129,7 +129,8 @@ enum : uint8_t {
 
 // The attribute blocks of a list: parameter i (from 0), and the RETURNING
 // item's after the last parameter; null when a block on the way gives a
-// length shorter than a block or longer than kMaxAttributeLength.
+// length shorter than a block, longer than kMaxAttributeLength, or not a
+// whole number of words (the blocks hold 32-bit fields).
 inline constexpr int16_t kMaxAttributeLength = 256;
 const ITEM_ATTRIBUTE* attribute_at(const ARGUMENT_LIST* list, uint32_t index);
 

@@ -12,7 +12,10 @@ const ITEM_ATTRIBUTE* attribute_at(const ARGUMENT_LIST* list, uint32_t index) {
   for (uint32_t i = 0;; ++i) {
     int16_t length;
     std::memcpy(&length, at, sizeof length);
-    if (length < static_cast<int16_t>(sizeof(ITEM_ATTRIBUTE)) || length > kMaxAttributeLength) return nullptr;
+    if (length < static_cast<int16_t>(sizeof(ITEM_ATTRIBUTE)) || length > kMaxAttributeLength ||
+        length % alignof(ITEM_ATTRIBUTE) != 0) {
+      return nullptr;
+    }
     if (i == index) return reinterpret_cast<const ITEM_ATTRIBUTE*>(at);
     at += length;
   }
