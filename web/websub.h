@@ -27,8 +27,16 @@ enum : int32_t {
   WBSUB_BAD_WORK_AREA = 1100,         // not initialised, damaged, from another binding; CGI: a context
   WBSUB_CODE_NOT_SUPPORTED = 1500,    // the program's runtime code is EUC or EBCDIC
   WBSUB_RUNTIME_INFO_MISSING = 1501,  // runtime code, product information or national form not available
+  WBSUB_NAME_NEGATIVE = 2050,         // warning: WBSUB_SEARCH_LENGTH negative, the trimmed length used
+  WBSUB_NAME_TOO_LONG = 2051,         // warning: WBSUB_SEARCH_LENGTH above 1,024, 1,024 used
+  WBSUB_NOT_POST_GET = 3000,          // warning: the request method is neither POST nor GET
   WBSUB_ALREADY_ACTIVE = 3001,        // WBSUB_INIT on an active work area
   WBSUB_OUT_OF_MEMORY = 3002,
+  WBSUB_READ_FAILED = 3020,           // the body could not be read whole (failure, end or time limit)
+  WBSUB_CONTENT_TOO_LARGE = 3021,     // the declared size is above the limit (@ZEV_WEB_MAX_CONTENT)
+  WBSUB_MULTIPART_MALFORMED = 3040,
+  WBSUB_MULTIPART_NO_BOUNDARY = 3041,
+  WBSUB_MULTIPART_NOT_POST = 3042,
   WBSUB_BAD_OUT_CODE = 3065,          // warning: @ZEV_WEB_OUT_CODE is invalid
   WBSUB_CONVERT_UTF8_UCS2 = 3200,
   WBSUB_CONVERT_UCS2_OUT = 3201,
@@ -36,11 +44,61 @@ enum : int32_t {
   WBSUB_CONVERT_SJIS_UTF8 = 3203,
   WBSUB_CONVERT_UTF8_SJIS = 3210,
   WBSUB_CONVERT_UNMAPPED = 3211,      // a character had no Shift-JIS form and became "_"
+  WBSUB_NOT_IN_CODE_SET = 3700,       // a name or value is in none of the input code sets (kept)
+  WBSUB_COOKIE_READ_FAILED = 3850,
   WBSUB_ICONV_FAILED = 3900,          // iconv library, entry, code pair or conversion failed
-  WBSUB_ICONV_CUT = 4008,             // converted text longer than 1,024 bytes, cut
+  WBSUB_NO_PARAMETERS = 4000,         // the request has no parameter list
+  WBSUB_COUNT_BELOW_ONE = 4006,       // warning: WBSUB_SEARCH_COUNT below 1, 1 used
+  WBSUB_ICONV_CUT = 4008,             // converted text longer than 1,024 bytes, cut; a value cut to GET_DATA
   WBSUB_COMMAND_NOT_STARTED = 5000,
   WBSUB_COMMAND_EMPTY = 5001,
+  WBSUB_WRITE_FAILED = 6120,          // a write to the client failed (refused, nothing written, closed)
+  WBSUB_TEXT_NEGATIVE = 6503,
+  WBSUB_TEXT_TOO_LONG = 6504,
+  WBSUB_HEADER_WRITTEN = 6700,        // the response header has already been written
+  WBSUB_EXTRA_HEADER_NEGATIVE = 6704,
+  WBSUB_EXTRA_HEADER_TOO_LONG = 6706,
+  WBSUB_NOTHING_TO_REGISTER = 6708,
+  WBSUB_CONTENT_TYPE_DIFFERS = 6710,
+  WBSUB_STATUS_DIFFERS = 6714,
+  WBSUB_CONTENT_TYPE_REFUSED = 6730,  // not registered: no memory, or CR, LF or NUL in the value
+  WBSUB_STATUS_REFUSED = 6734,        // not registered: no memory, or not three digits nor HIGH-VALUE
+  WBSUB_EXTRA_HEADER_REFUSED = 6736,  // not registered: no memory, or CR, LF or NUL in the line
+  WBSUB_USER_UNREADABLE = 7010,
+  WBSUB_USER_CUT = 7011,
+  WBSUB_PASSWORD_UNREADABLE = 7020,
+  WBSUB_PASSWORD_CUT = 7021,
+  WBSUB_ADDRESS_UNREADABLE = 7030,
+  WBSUB_ADDRESS_CUT = 7031,
+  WBSUB_AUTH_TYPE_UNREADABLE = 7040,
+  WBSUB_AUTH_TYPE_CUT = 7041,
   WBSUB_SESSION_RESUME_FAILED = 7590,
+  WBSUB_COOKIE_HEADER_WRITTEN = 8500,
+  WBSUB_COOKIE_BAD_MODE = 8710,
+  WBSUB_COOKIE_COPY_FAILED = 8720,
+  WBSUB_INFO_UNKNOWN_TYPE = 9001,
+  WBSUB_INFO_NOT_AVAILABLE = 9010,
+  WBSUB_INFO_CUT = 9020,              // warning: the information was cut to fit
+  WBSUB_NAME_IN_UNICODE = 9502,       // WBSUB_NAME called by a Unicode program
+  WBSUB_NAMEN_IN_UNICODE = 9503,
+  WBSUB_VALUE_IN_UNICODE = 9504,
+  WBSUB_NATIONAL_NOT_IN_PRODUCT = 9520,
+};
+
+// Results of WBSUB_GET_CGI_ENV (returned, never stored).
+enum : int32_t {
+  WBSUB_ENV_ABSENT = 110010,
+  WBSUB_ENV_MORE_DATA = 110020,
+  WBSUB_ENV_BUFFER_SMALL = 110025,
+  WBSUB_ENV_FAILED = 110030,
+};
+
+// Results of the line writer WBSUB_DISPLAY (returned, never stored).
+enum : int32_t {
+  WBSUB_DISPLAY_NULL_DATA = 100010,
+  WBSUB_DISPLAY_NEGATIVE = 100020,
+  WBSUB_DISPLAY_WRITE_FAILED = 100030,
+  WBSUB_DISPLAY_NO_CONTEXT = 100110,
 };
 
 // Codes of the keyed list.
@@ -221,6 +279,19 @@ struct WBSUB_INTERNAL_AREA {
   char product_kind;               // "1" or "2" (Japanese: the Japanese message library)
 };
 
+// The value of an entry of WBSUB_UPLOAD_INFO: where the three texts of an
+// uploaded part are kept (the internal area's string heaps) and the size
+// of its data (kept in WBSUB_UPLOAD_DATA under the same name).
+struct WBSUB_UPLOAD_RECORD {
+  char* directory;                 // the sent file name up to its last "\" or "/"
+  int32_t directory_length;
+  char* base_name;                 // after it (the whole name without one)
+  int32_t base_name_length;
+  char* content_type;              // the part's Content-Type; length 0 when none
+  int32_t content_type_length;
+  int32_t data_length;
+};
+
 // One per process of the server forms, made by the first WBSUB_INIT and kept
 // while the library is loaded.
 struct WBSUB_PROCESS_BLOCK {
@@ -238,3 +309,38 @@ WBSUB_API int32_t WBSUB_FREE(WBSUB_WORK_AREA* work);
 // 5001 (empty line) or 5000 (not started). The command's exit code is not
 // returned.
 WBSUB_API int32_t WBSUB_SYSTEM(WBSUB_WORK_AREA* work);
+
+// Request parameters (read by WBSUB_INIT). Each sets WBSUB_SEARCH_FLAG "1"
+// when found; by name the value goes to GET_DATA (filled first with the
+// value item's blanks) and its length to WBSUB_GET_LENGTH. 0, or -1 with
+// 4000 (no parameters), 9502-9504 (form not for a Unicode program), 9520
+// (national form, product without it), 1501; warnings 2050, 2051, 4006,
+// 4008 leave WBSUB_RESULT set with 0.
+WBSUB_API int32_t WBSUB_NAME(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_NAMEN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_VALUE(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_VALUE_XX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_VALUE_NX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_VALUE_XN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_VALUE_NN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_VALUE(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_CHECK_VALUE(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_CHECK_VALUE_X(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_CHECK_VALUE_N(WBSUB_WORK_AREA* work);
+
+// Request information (REQUEST_INFO_TYPE) into WBSUB_REQUEST_INFO: 0 (9020
+// when cut), -1 with 9001 (unknown type) or 9010 (not available).
+WBSUB_API int32_t WBSUB_GET_REQUEST_INFO(WBSUB_WORK_AREA* work);
+// User, password, client address and authentication type: 0 (cuts 7011 to
+// 7041 reported), -1 with 7010, 7020, 7030 or 7040.
+WBSUB_API int32_t WBSUB_GET_AUTHORIZE(WBSUB_WORK_AREA* work);
+
+// The response: WBSUB_PUT_HEAD registers the content type, status and one
+// extra header line (6700 once written; 6704-6736 as their names say);
+// WBSUB_PUT_TEXT writes the header when not yet written, then WBSUB_TEXT
+// as one body line (6503, 6504, 6120, 3200).
+WBSUB_API int32_t WBSUB_PUT_HEAD(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_PUT_TEXT(WBSUB_WORK_AREA* work);
+// Resets the cookies the response will set (WBSUB_COOKIE_INIT_MODE X'00'
+// none, "1" the request's cookies): 0, or -1 with 8500, 8710, 8720.
+WBSUB_API int32_t WBSUB_INIT_COOKIE(WBSUB_WORK_AREA* work);

@@ -11,6 +11,8 @@
 #include "web/frame/entry_frame.h"
 #include "web/frame/internal_access.h"
 #include "web/frame/temporary_area.h"
+#include "web/request/request_intake.h"
+#include "web/response/response_header.h"
 #include "web/services/messages.h"
 #include "web/services/keyed_list.h"
 #include "web/services/private_heaps.h"
@@ -172,8 +174,13 @@ int32_t init_request(WBSUB_WORK_AREA* work) {
     }
   }
   set_code_lists(area);
-  WBSUB_TRACE(work, "WBSUB_INIT end", 3);
-  return 0;
+  // A warning of the set-up (3065) stays the result unless the request
+  // gives its own.
+  const int32_t warning = work->WBSUB_RESULT;
+  area->detailed_code = 0;
+  int32_t result = read_request(work, area);
+  if (result == 0 && work->WBSUB_RESULT == 0) work->WBSUB_RESULT = warning;
+  return result;
 }
 
 int32_t free_request(WBSUB_WORK_AREA* work) {
@@ -194,6 +201,13 @@ int32_t free_request(WBSUB_WORK_AREA* work) {
     report_temporary(work, WBSUB_BAD_WORK_AREA);
     work->WBSUB_RESULT = WBSUB_BAD_WORK_AREA;
   } else {
+    if (write_header_once(work, area) != 0) {
+      WBSUB_TRACE(work, "WBSUB_FREE error end", 3);
+      return -1;
+    }
+    // A buffering form sends the response now: a refused write is the
+    // request's last failure.
+    if (!current_binding().flush_client(work)) fail_with(work, WBSUB_WRITE_FAILED);
     release_request_lists(area);
     destroy_private_heap(work->WBSUB_HEAP);
     work->WBSUB_HEAP = nullptr;

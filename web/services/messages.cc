@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/os/libraries/resources.h"
-#include "web/frame/binding.h"
 #include "web/frame/internal_access.h"
 #include "web/frame/temporary_area.h"
+#include "web/response/line_writer.h"
 #include "web/services/charcode.h"
 #include "web/services/trace_log.h"
 
@@ -95,12 +95,7 @@ int32_t fail_with(WBSUB_WORK_AREA* work, int32_t code) {
 }
 
 bool display_line(WBSUB_WORK_AREA* work, std::string_view text) {
-  const Binding& binding = current_binding();
-  if (binding.context_required && work->WBSUB_SERVER_CONTEXT == nullptr) return false;
-  if (!text.empty() && !binding.write_client(work, text.data(), static_cast<uint32_t>(text.size()))) return false;
-  const WBSUB_INTERNAL_AREA* area = attached_area(work);
-  bool wide_body = area && area->output_code == '7' && area->header_output == '0';
-  return wide_body ? binding.write_client(work, "\r\0\n\0", 4) : binding.write_client(work, "\r\n", 2);
+  return WBSUB_DISPLAY(work, text.data(), static_cast<int32_t>(text.size())) == 0;
 }
 
 }  // namespace websub

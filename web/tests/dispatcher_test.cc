@@ -47,12 +47,13 @@ TEST(DispatcherTest, ShortNameLinesEncloseTheTwinsFrame) {
       websub::free_request(&work);
     });
     auto lines = flow_of(log);
-    ASSERT_GE(lines.size(), 8u);
-    std::vector<std::string> flow(lines.begin() + 2, lines.begin() + 6);
+    // After the five lines of INIT on a request without a method.
+    ASSERT_GE(lines.size(), 11u);
+    std::vector<std::string> flow(lines.begin() + 5, lines.begin() + 9);
     EXPECT_EQ(flow, (std::vector<std::string>{"03 WBSUB_GET_VALUE start", "03 WBSUB_GET_VALUE_XX start",
                                               "03 twin at work",
                                               c.twin ? "03 WBSUB_GET_VALUE_XX error end" : "03 WBSUB_GET_VALUE_XX end"}));
-    EXPECT_EQ(lines[6], c.last) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[9], c.last) << testing::PrintToString(lines);
   }
 }
 

@@ -52,7 +52,7 @@ TEST_P(MessagesTest, BothEditionsTraceTheirLineAndShowItWhenAsked) {
     TraceLog log(GetParam(), "1");
     std::string written = empty_command(library, server, c.product, c.display);
     EXPECT_EQ(log.texts(), std::vector<std::string>{"01 " + c.line}) << "severity 1, from the text's first digit";
-    EXPECT_EQ(written, c.display ? c.line + "\r\n" : "");
+    EXPECT_EQ(written, (c.display ? c.line + "\r\n" : "") + default_header(GetParam()));
   }
 }
 
@@ -79,11 +79,13 @@ TEST_P(MessagesTest, WithoutAMessageLibraryTheTwoFallbackLinesAreWritten) {
   });
   platform::os::free_library(handle);
   auto lines = log.texts();
-  std::vector<std::string> middle(lines.begin() + 3, lines.begin() + 6);
+  std::vector<std::string> middle(lines.begin() + 6, lines.begin() + 9);
   EXPECT_EQ(middle, (std::vector<std::string>{"01 COB-99999: WBSUB  :Message text not found", "03 COB-05001: WBSUB  :",
                                               "01 WBSUB_PUT_ERR error end"}))
       << testing::PrintToString(lines);
-  EXPECT_EQ(server.written(), "COB-99999: WBSUB  :Message text not found\r\nCOB-05001: WBSUB  :\r\n");
+  EXPECT_EQ(server.written(),
+            "COB-99999: WBSUB  :Message text not found\r\nCOB-05001: WBSUB  :\r\n" + default_header(GetParam()))
+      << "messages do not write the header first";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, MessagesTest, testing::Values(Form::kIsapi, Form::kNsapi, Form::kCgi),

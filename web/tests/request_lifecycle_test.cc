@@ -57,8 +57,9 @@ TEST_P(RequestLifecycleTest, InitThenFreeAttachesAndReleasesTheInternalArea) {
     EXPECT_EQ(work.WBSUB_HEAP, nullptr);
     EXPECT_EQ(work.WBSUB_VARLENGTH, int32_t(sizeof(WBSUB_INTERNAL_AREA))) << "FREE leaves the length";
   });
-  EXPECT_EQ(log.texts(), (std::vector<std::string>{"03 WBSUB_INIT start", "03 WBSUB_INIT end", "03 WBSUB_FREE start",
-                                                   "03 WBSUB_FREE end"}));
+  EXPECT_EQ(log.texts(), (std::vector<std::string>{"03 WBSUB_INIT start", "03 No Content data",
+                                                   "03 Get name and value from COOKIE data", "03 No Cookie data",
+                                                   "03 WBSUB_INIT end", "03 WBSUB_FREE start", "03 WBSUB_FREE end"}));
 }
 
 TEST_P(RequestLifecycleTest, EdgeCasesOfTheWorkArea) {

@@ -67,7 +67,7 @@ TEST_P(SystemCommandTest, CommandNeverWritesIntoTheResponseNorInheritsDescriptor
   std::string listing = folder_.file("fds");
   int32_t code = -1;
   ASSERT_EQ(run("echo leaked; echo leaked >&2; ls /proc/self/fd > " + listing, &code), 0);
-  EXPECT_EQ(server_.written(), "") << "standard output is the null device";
+  EXPECT_EQ(server_.written(), default_header(GetParam())) << "standard output is the null device";
   std::ifstream in(listing);
   std::vector<std::string> descriptors;
   for (std::string fd; in >> fd;) descriptors.push_back(fd);

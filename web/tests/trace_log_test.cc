@@ -32,10 +32,12 @@ TEST_P(TraceLogTest, LinesHaveTheirPrefixTextAndLineEndByteForByte) {
   });
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "%010u %010u ", platform::os::process_id(), platform::os::thread_id());
-  const std::regex line(std::string(prefix) + R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} 03 WBSUB_(INIT|FREE) (start|end)\r\n)");
+  const std::regex line(std::string(prefix) + R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} 03 )" +
+                         "(WBSUB_(INIT|FREE) (start|end)|No Content data|Get name and value from COOKIE data|No Cookie data)\r\n");
   std::string bytes = log.bytes();
   // The prefix is 45 characters, as its format makes it.
-  ASSERT_EQ(bytes.size(), 4 * 45 + 2 * (16 + 2) + 2 * (14 + 2)) << bytes;
+  // INIT and FREE, and the three lines of an empty GET without cookies.
+  ASSERT_EQ(bytes.size(), 7 * 45 + 2 * (16 + 2) + 2 * (14 + 2) + (15 + 2) + (35 + 2) + (14 + 2)) << bytes;
   for (size_t at = 0; at < bytes.size();) {
     size_t end = bytes.find("\r\n", at) + 2;
     EXPECT_TRUE(std::regex_match(bytes.substr(at, end - at), line)) << bytes.substr(at, end - at);
