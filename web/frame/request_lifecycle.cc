@@ -201,13 +201,11 @@ int32_t free_request(WBSUB_WORK_AREA* work) {
     report_temporary(work, WBSUB_BAD_WORK_AREA);
     work->WBSUB_RESULT = WBSUB_BAD_WORK_AREA;
   } else {
-    if (write_header_once(work, area) != 0) {
-      WBSUB_TRACE(work, "WBSUB_FREE error end", 3);
-      return -1;
-    }
-    // A buffering form sends the response now: a refused write is the
-    // request's last failure.
-    if (!current_binding().flush_client(work)) fail_with(work, WBSUB_WRITE_FAILED);
+    // A client that refuses the header will refuse it again: the request
+    // is released all the same (a server would hold it for ever), and the
+    // failed write is FREE's result. A buffering form sends its bytes now.
+    bool written = write_header_once(work, area) == 0;
+    if (!current_binding().flush_client(work) || !written) fail_with(work, WBSUB_WRITE_FAILED);
     release_request_lists(area);
     destroy_private_heap(work->WBSUB_HEAP);
     work->WBSUB_HEAP = nullptr;

@@ -98,7 +98,8 @@ int32_t put_head(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area) {
     WBSUB_TRACE(work, ("Other HTTP header is \"" + std::string(line) + "\"").c_str(), 3);
     ++count;
   }
-  if (count == 0) report_code(work, WBSUB_NOTHING_TO_REGISTER);
+  // A differing value is the call's code; 6708 only when nothing else went wrong.
+  if (count == 0 && area->detailed_code == 0) report_code(work, WBSUB_NOTHING_TO_REGISTER);
   return area->detailed_code != 0 ? -1 : 0;
 }
 
