@@ -1,0 +1,117 @@
+// Debian's lighttpd on 127.0.0.1 for one test program: mod_cgi runs the
+// test CGI programs of the build, mod_auth guards the /auth path with
+// basic authentication (user alice, password secret), mod_setenv marks the
+// /secure/ paths as HTTPS. The server is started on a free port and waited
+// for by connecting, within a bound.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "testing/temp_dir.h"
+
+namespace web_testing {
+
+inline bool connects(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(uint16_t(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool done = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return done;
+}
+
+inline int free_port() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+class Lighttpd {
+ public:
+  // `programs`: the built CGI programs, served as /cgi/<name>.
+  explicit Lighttpd(const std::vector<std::string>& programs) : port_(free_port()) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder_.file("htdocs/cgi"));
+    for (const auto& program : programs) {
+      fs::create_symlink(program, folder_.file("htdocs/cgi/" + fs::path(program).filename().string()));
+    }
+    std::ofstream(folder_.file("users")) << "alice:secret\n";
+    std::ofstream(folder_.file("lighttpd.conf"))
+        << "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_setenv\", \"mod_cgi\")\n"
+        << "server.document-root = \"" << folder_.file("htdocs") << "\"\n"
+        << "server.bind = \"127.0.0.1\"\nserver.port = " << port_ << "\n"
+        << "server.errorlog = \"" << folder_.file("error.log") << "\"\n"
+        << "cgi.assign = (\"\" => \"\")\n"
+        << "auth.backend = \"plain\"\nauth.backend.plain.userfile = \"" << folder_.file("users") << "\"\n"
+        << "auth.require = (\"/cgi/web_test_cgi/auth\" => (\"method\" => \"basic\", \"realm\" => \"web\", "
+        << "\"require\" => \"valid-user\"))\n"
+        << "$HTTP[\"url\"] =~ \"^/cgi/web_test_cgi/secure/\" { setenv.add-environment = (\"HTTPS\" => \"on\") }\n";
+    pid_ = fork();
+    if (pid_ == 0) {
+      execl("/usr/sbin/lighttpd", "lighttpd", "-D", "-f", folder_.file("lighttpd.conf").c_str(), nullptr);
+      _exit(127);
+    }
+    // Up when it accepts a connection; at most 10 s.
+    for (int i = 0; i < 1000 && !connects(port_); ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+      timespec pause{0, 10'000'000};
+      nanosleep(&pause, nullptr);
+    }
+    up_ = connects(port_);
+  }
+  ~Lighttpd() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool up() const { return up_; }
+  int port() const { return port_; }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string error_log() const {
+    std::ifstream in(folder_.file("error.log"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  testing_support::TempDir& folder() { return folder_; }
+
+ private:
+  testing_support::TempDir folder_;
+  int port_;
+  pid_t pid_ = -1;
+  bool up_ = false;
+};
+
+// The standard output of a shell command.
+inline std::string output_of(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+}  // namespace web_testing
