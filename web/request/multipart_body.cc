@@ -1,6 +1,7 @@
 #include "web/request/multipart_body.h"
 
 #include <algorithm>
+#include <string>
 
 #include "web/websub.h"
 

@@ -1,0 +1,86 @@
+// Requests a client sends: a body with its Content-Type, Content-Length
+// and Cookie header, read by WBSUB_INIT in a played program, and the
+// multipart codec on a buffer of exactly the body's size. The input is
+// three lines (Content-Type, Content-Length, Cookie) and then the body; its
+// first byte chooses the method and the program's code. Every request ends
+// with a code, and nothing is read outside the body (the sanitizer).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/libraries/dynamic_library.h"
+#include "testing/compiled_program.h"
+#include "web/fuzz/scripted_request.h"
+#include "web/request/multipart_body.h"
+#include "web/websub.h"
+
+namespace {
+
+std::string_view next_line(std::string_view* rest) {
+  size_t end = rest->find('\n');
+  std::string_view line = rest->substr(0, end);
+  *rest = end == std::string_view::npos ? std::string_view() : rest->substr(end + 1);
+  return line;
+}
+
+}  // namespace
+
+// The libraries the web library loads by name for a message or a
+// conversion and frees after it stay loaded for the whole run: the
+// fuzzer's coverage counters of a library must outlive every input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  for (const char* name : {"webmsgen", "webmsgja", "iconvbridge", "codeconv1", "codeconv2", "codeconv3",
+                           "codeconv4", "codeconv5", "codeconv6", "codeconv7", "codeconv8", "codeconv9"}) {
+    platform::os::load_library(name);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t choice = data[0];
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  websub::ScriptedRequest& request = websub::scripted_request();
+  request.variables.clear();
+  request.variables["CONTENT_TYPE"] = std::string(next_line(&rest));
+  request.variables["CONTENT_LENGTH"] = std::string(next_line(&rest));
+  request.variables["HTTP_COOKIE"] = std::string(next_line(&rest));
+  const bool get = choice & 1;
+  request.variables["REQUEST_METHOD"] = get ? "GET" : "POST";
+  if (get) request.variables["QUERY_STRING"] = std::string(rest);
+  request.body = std::string(rest);
+
+  // The codec alone, on a copy of exactly the body's bytes.
+  std::unique_ptr<char[]> exact(new char[rest.size() + 1]);
+  std::copy(rest.begin(), rest.end(), exact.get());
+  std::string_view body(exact.get(), rest.size());
+  bool multipart = false;
+  std::string_view boundary;
+  if (websub::multipart_boundary(request.variables["CONTENT_TYPE"], &multipart, &boundary)) {
+    std::vector<websub::MultipartPart> parts;
+    int32_t result = websub::split_multipart(body, boundary, &parts);
+    if (result != 0 && result != WBSUB_MULTIPART_MALFORMED) std::abort();
+    for (const auto& part : parts) {
+      if (part.data.data() < body.data() || part.data.data() + part.data.size() > body.data() + body.size()) {
+        std::abort();
+      }
+    }
+  }
+
+  testing_support::ProgramImage image("WEBFUZZ");
+  testing_support::call_program(image, [&](testing_support::ProgramContext& program) -> uint64_t {
+    program.area->code_set = (choice & 2) ? CODE_SET_UNICODE : CODE_SET_ANSI;
+    WBSUB_WORK_AREA work{};
+    int32_t result = WBSUB_INIT(&work);
+    if (result != 0 && result != -1) std::abort();
+    if (result == -1 && work.WBSUB_RESULT == 0) std::abort();
+    WBSUB_FREE(&work);
+    program.area->code_set = CODE_SET_ANSI;
+    return 0;
+  });
+  return 0;
+}
