@@ -93,9 +93,14 @@ TEST_P(RequestIntakeTest, MethodsSizesAndBodiesThatGiveNoParameters) {
     // The extension control block declares its size as a number.
     if (GetParam() == Form::kIsapi && std::string(c.name) == "eleven digits") continue;
     WebProgram program(GetParam(), c.request);
+    TraceLog log(GetParam(), "TRACE");
     as_program([&] {
       EXPECT_EQ(program.library.init(&program.work), c.init);
       EXPECT_EQ(program.work.WBSUB_RESULT, c.result);
+      if (c.result == 3021) {
+        EXPECT_EQ(log.bytes().find("Allocating memory for content data"), std::string::npos)
+            << "refused before anything is allocated";
+      }
       if (c.init == 0) {
         EXPECT_EQ(program.value("a"), std::nullopt);
         EXPECT_EQ(program.last, -1);
