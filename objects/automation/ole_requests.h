@@ -11,33 +11,12 @@
 
 #include "objects/automation/item_attribute.h"
 #include "platform/com/dispatch_call.h"
+#include "runtime/core/objects/method_descriptor.h"
 #include "runtime/core/objects/object_blocks.h"
 
 namespace automation {
 
-struct METHOD_DESCRIPTOR {
-  uint8_t call_flags;                   // 0   OLE_CALL_BOUND
-  uint8_t name_flags;                   // 1   OLE_NAME_*, OLE_BOUND_KIND_*, OLE_CLEAR_RETURNING
-  uint8_t status;                       // 2   OLE_REQUEST_REPORTED, set by the class
-  uint8_t unused_3;                     // 3
-  const char* name;                     // 4
-  uint32_t name_length;                 // 8   bytes
-  OBJECT_HEADER* target;                // 12  the receiving object of an instance call
-  uint32_t unused_16;                   // 16
-  int32_t dispatch_id;                  // 20  member number of a bound call
-  const uint8_t* class_name;            // 24  length byte, then the name
-  const uint16_t* types;                // 28  one VARTYPE per parameter (bound calls)
-};
 
-inline constexpr uint8_t OLE_CALL_BOUND = 0x10;
-inline constexpr uint8_t OLE_NAME_FROM_ITEM = 0x80;
-inline constexpr uint8_t OLE_NAME_NATIONAL = 0x10;
-inline constexpr uint8_t OLE_BOUND_KIND_MASK = 0x60;
-inline constexpr uint8_t OLE_BOUND_KIND_GET = 0x20;
-inline constexpr uint8_t OLE_BOUND_KIND_PUT = 0x40;
-inline constexpr uint8_t OLE_BOUND_KIND_PUT_REFERENCE = 0x60;
-inline constexpr uint8_t OLE_CLEAR_RETURNING = 0x01;
-inline constexpr uint8_t OLE_REQUEST_REPORTED = 0x80;
 
 // Byte-exact: a head of 12 bytes, then one ITEM_ATTRIBUTE per USING
 // parameter and one for the RETURNING item, each leading to the next by its

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "runtime/core/objects/method_descriptor.h"
 #include "runtime/core/objects/object_blocks.h"
 #include "runtime/core/runcore.h"
 
@@ -14,24 +15,11 @@
 // Built by compiled code. Records that hold addresses keep the system's
 // field order and widths, with native addresses (offsets in comments are
 // those of the 32-bit record).
-struct MethodDescriptor {
-  uint8_t flags;                        // 0   METHOD_NAME_*, METHOD_RETURNING_UNSET
-  uint8_t status;                       // 1   METHOD_FAILED, set by the class
-  uint16_t reserved_2;
-  const char* name;                     // 4
-  uint32_t name_length;                 // 8   bytes; at most 255 are used
-  OBJECT_HEADER* target;                // 12  the object invoked on (null: NULL)
-  const uint8_t* class_name;            // 16  length byte, then the characters
-};
-#define METHOD_NAME_FROM_ITEM 0x80      // trailing blanks are not part of the name
-#define METHOD_NAME_NATIONAL 0x10       // the name is UTF-16
-#define METHOD_RETURNING_UNSET 0x01     // NEW's RETURNING item holds no valid reference yet
-#define METHOD_FAILED 0x80
 
 // The addresses an invocation passes: its method, its using list, the
 // RETURNING item (or null) and the USING parameters in order.
 struct InvocationBlock {
-  MethodDescriptor* method;
+  METHOD_DESCRIPTOR* method;
   const uint8_t* using_list;            // a UsingListDescriptor
   void* returning;
   void* parameters[1];                  // as many as the using list counts

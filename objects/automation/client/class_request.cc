@@ -58,7 +58,7 @@ int32_t ClassRequest::prepare(PredefinedClass& type, uint16_t ready_flag) {
 
 int32_t ClassRequest::store_returning(platform::com::Variant& result) {
   void* item = parameter(count());
-  if (request_.method->name_flags & OLE_CLEAR_RETURNING) std::memset(item, 0, sizeof(void*));
+  if (request_.method->name_flags & METHOD_RETURNING_UNSET) std::memset(item, 0, sizeof(void*));
   ItemConversion conversion{attribute(count()), item, name_pool_of(area_), mode_, 0};
   int32_t stored = variant_into_item(rcb(), conversion, result);
   if (stored != kConverted) {

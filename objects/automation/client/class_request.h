@@ -68,7 +68,7 @@ intptr_t run_class_request(intptr_t first, intptr_t third, Work work) {
   if (request == nullptr || request->method == nullptr || request->arguments == nullptr) {
     end_run(area->pcb, kInternalError);
   }
-  if (work(area, request) == kReported) request->method->status |= OLE_REQUEST_REPORTED;
+  if (work(area, request) == kReported) request->method->status |= METHOD_FAILED;
   return 0;
 }
 

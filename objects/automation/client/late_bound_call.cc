@@ -126,7 +126,7 @@ class Call {
   int32_t run();
 
  private:
-  bool bound() const { return (method_.call_flags & OLE_CALL_BOUND) != 0; }
+  bool bound() const { return (method_.call_flags & METHOD_CALL_BOUND) != 0; }
   bool is_put() const { return member_.kind == kCallPropertyPut || member_.kind == kCallPropertyPutReference; }
   const ITEM_ATTRIBUTE* attribute(uint32_t i) const {
     const ITEM_ATTRIBUTE* found = attribute_at(list_, i);
@@ -166,7 +166,7 @@ class Call {
 int32_t Call::find_member() {
   if (bound()) {
     static constexpr uint16_t kKinds[] = {kCallMethod, kCallPropertyGet, kCallPropertyPut, kCallPropertyPutReference};
-    member_ = Member{method_.dispatch_id, kKinds[(method_.name_flags & OLE_BOUND_KIND_MASK) >> 5]};
+    member_ = Member{method_.dispatch_id, kKinds[(method_.name_flags & METHOD_BOUND_KIND_MASK) >> 5]};
     return kConverted;
   }
   std::string name = report_.method();

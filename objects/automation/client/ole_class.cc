@@ -83,7 +83,7 @@ class OleRequest {
   int32_t run(int32_t code);
 
  private:
-  bool bound() const { return (method_.call_flags & OLE_CALL_BOUND) != 0; }
+  bool bound() const { return (method_.call_flags & METHOD_CALL_BOUND) != 0; }
   bool returning() const { return (list_->flags & OLE_RETURNING_GIVEN) != 0; }
   const ITEM_ATTRIBUTE* attribute(uint32_t i) const {
     const ITEM_ATTRIBUTE* found = attribute_at(list_, i);
@@ -112,7 +112,7 @@ int32_t OleRequest::run(int32_t code) {
     if (entered.outcome == ThreadComOutcome::kComError) return report_com_error(report_, entered.result, nullptr);
   }
   prepare_class(pcb_);
-  if ((method_.name_flags & OLE_CLEAR_RETURNING) && request_.returning != nullptr) {
+  if ((method_.name_flags & METHOD_RETURNING_UNSET) && request_.returning != nullptr) {
     std::memset(request_.returning, 0, sizeof(void*));
   }
   return code == OLE_CODE_CLASS ? class_method() : instance_method();
@@ -269,7 +269,7 @@ extern "C" intptr_t QTR9OLE0(intptr_t first, intptr_t code, intptr_t third, intp
         end_run(area->pcb, kInternalError);
       }
       OleRequest work(area, request);
-      if (work.run(static_cast<int32_t>(code)) == kReported) request->method->status |= OLE_REQUEST_REPORTED;
+      if (work.run(static_cast<int32_t>(code)) == kReported) request->method->status |= METHOD_FAILED;
       return 0;
     }
     case OLE_CODE_PROCESS_END: {

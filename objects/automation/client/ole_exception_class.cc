@@ -215,7 +215,7 @@ int32_t ExceptionRequest::set(const Property& property, OLE_EXCEPTION_DATA& data
 int32_t ExceptionRequest::make_new() {
   if (!returning()) return kConverted;
   void* item = parameter(count());
-  if (request().method->name_flags & OLE_CLEAR_RETURNING) std::memset(item, 0, sizeof(void*));
+  if (request().method->name_flags & METHOD_RETURNING_UNSET) std::memset(item, 0, sizeof(void*));
   OBJECT_REFERENCE made{};
   Creation creation = new_exception(pcb(), &made);
   if (creation == Creation::kNoStorage) return fail(ErrorKind::kCreationNoStorage);

@@ -13,7 +13,7 @@
 namespace automation {
 
 // Returned by the work routines after a reported error: the entry sets
-// OLE_REQUEST_REPORTED in the descriptor.
+// METHOD_FAILED in the descriptor.
 inline constexpr int32_t kReported = -2;
 
 enum class ParameterError : uint8_t { kNumber = 1, kRange = 2, kConversion = 3 };

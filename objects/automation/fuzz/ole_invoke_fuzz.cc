@@ -111,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   Reader in{bytes, size};
   std::string name = kNames[in.next() % std::size(kNames)];
   METHOD_DESCRIPTOR method{};
-  method.call_flags = in.next() & OLE_CALL_BOUND;
-  method.name_flags = in.next() & (OLE_NAME_FROM_ITEM | OLE_BOUND_KIND_MASK | OLE_CLEAR_RETURNING);
+  method.call_flags = in.next() & METHOD_CALL_BOUND;
+  method.name_flags = in.next() & (METHOD_NAME_FROM_ITEM | METHOD_BOUND_KIND_MASK | METHOD_RETURNING_UNSET);
   method.name = name.data();
   method.name_length = static_cast<uint32_t>(name.size());
   method.target = fixture.header;
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   bool null_returning = (shape & 0x80) != 0 && (in.next() & 1);
   uint16_t types[8] = {};
   for (uint16_t& t : types) t = static_cast<uint16_t>(in.next() % 16);
-  method.types = (method.call_flags & OLE_CALL_BOUND) && (in.next() & 3) ? types : nullptr;
+  method.types = (method.call_flags & METHOD_CALL_BOUND) && (in.next() & 3) ? types : nullptr;
 
   std::vector<uint8_t> list(sizeof(ARGUMENT_LIST) + (blocks + 1) * sizeof(ITEM_ATTRIBUTE) + kMaxAttributeLength * 2);
   ARGUMENT_LIST head{0, declared, static_cast<uint8_t>(returning ? OLE_RETURNING_GIVEN : 0), {}};

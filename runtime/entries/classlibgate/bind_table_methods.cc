@@ -112,7 +112,7 @@ void create(Invocation& call) {
   *table = {static_cast<uint32_t>(capacity), 0, static_cast<BindFormFlags*>(forms), static_cast<BindEntry*>(entries)};
   auto* target = static_cast<OBJECT_REFERENCE*>(call.returning_item());
   if (!call.has_returning() || target == nullptr) return;
-  if (call.method()->flags & METHOD_RETURNING_UNSET) target->header = nullptr;
+  if (call.method()->name_flags & METHOD_RETURNING_UNSET) target->header = nullptr;
   if (target->header != nullptr) release_reference(pcb, call.area()->rcb, *target);
   *target = instance;
 }

@@ -30,11 +30,11 @@ bool ansi_program(const PROGRAM_CONTROL_AREA* area) { return (area->code_set & 0
 
 // The method's name without its trailing blanks, a national one in UTF-8
 // (in the program's double-byte code when its code set is the ANSI one).
-std::string method_name(const PROGRAM_CONTROL_AREA* area, const MethodDescriptor* method) {
-  bool national = (method->flags & METHOD_NAME_NATIONAL) != 0;
+std::string method_name(const PROGRAM_CONTROL_AREA* area, const METHOD_DESCRIPTOR* method) {
+  bool national = (method->name_flags & METHOD_NAME_NATIONAL) != 0;
   size_t length = std::min<size_t>(method->name_length, kNameCharacters * (national ? 2 : 1));
   std::string name(method->name != nullptr ? method->name : "", method->name != nullptr ? length : 0);
-  bool trimmed = (method->flags & METHOD_NAME_FROM_ITEM) != 0;
+  bool trimmed = (method->name_flags & METHOD_NAME_FROM_ITEM) != 0;
   if (!national) {
     if (trimmed) name.erase(name.find_last_not_of(' ') + 1);
     return name;

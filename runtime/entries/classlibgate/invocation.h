@@ -68,7 +68,7 @@ class Invocation {
 
   PROGRAM_CONTROL_AREA* area() const { return area_; }
   PCB* pcb() const { return area_->pcb; }
-  MethodDescriptor* method() const { return block_->method; }
+  METHOD_DESCRIPTOR* method() const { return block_->method; }
   // The method's name: trailing blanks dropped as its flags say, a
   // national name in UTF-8 (unless the program's code set is the ANSI one).
   const std::string& name() const { return name_; }

@@ -62,7 +62,7 @@ TEST_F(OleClassTest, ObjectsComeByProgIdClassIdentifierAndFile) {
   platform::com::Guid id = *platform::com::parse_guid(kFixtureClassText);
   OBJECT_REFERENCE by_id{};
   Invoke bound("CREATE-OBJECT", {raw_item(id.bytes, ITEM_CODE_ALPHANUMERIC, 16)}, reference_item(by_id));
-  bound.method.call_flags = OLE_CALL_BOUND;
+  bound.method.call_flags = METHOD_CALL_BOUND;
   EXPECT_EQ(ole(bound, OLE_CODE_CLASS), "");
 
   std::string file = "/data/book" + std::string(kFixtureExtension) + "  ";
@@ -215,7 +215,7 @@ TEST_F(OleClassTest, BoundCallsPassDeclaredTypes) {
   int32_t x = 21, old = 0;
   const uint16_t declared[] = {kVtVariant};
   Invoke twice("", {binary_item(x)}, binary_item(old), object.header);
-  twice.method.call_flags = OLE_CALL_BOUND;
+  twice.method.call_flags = METHOD_CALL_BOUND;
   twice.method.dispatch_id = 1;  // Twice
   twice.method.types = declared;
   EXPECT_EQ(ole(twice), "");
@@ -228,7 +228,7 @@ TEST_F(OleClassTest, BoundCallsPassDeclaredTypes) {
   Item raw_item = half_item(raw);
   raw_item.attribute.passing_flags = ITEM_PASS_RAW_VALUE;
   Invoke echo("", {raw_item}, binary_item(echoed), object.header);
-  echo.method.call_flags = OLE_CALL_BOUND;
+  echo.method.call_flags = METHOD_CALL_BOUND;
   echo.method.dispatch_id = 3;  // Echo
   echo.method.types = raw_type;
   EXPECT_EQ(ole(echo), "");

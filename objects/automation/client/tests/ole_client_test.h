@@ -46,7 +46,7 @@ struct Invoke {
   automation::INVOKE_REQUEST* request() { return reinterpret_cast<automation::INVOKE_REQUEST*>(words.data()); }
   std::string name;
   std::vector<uint8_t> list;
-  automation::METHOD_DESCRIPTOR method{};
+  METHOD_DESCRIPTOR method{};
   std::vector<void*> words;
 };
 

@@ -49,8 +49,11 @@ struct Invoke {
     uint32_t count = static_cast<uint32_t>(usings.size());
     std::memcpy(list.data(), &count, 4);
     list[4] = returning ? USING_LIST_RETURNING : 0;
-    method = {0, 0, 0, this->name.data(), static_cast<uint32_t>(this->name.size()), target,
-              reinterpret_cast<const uint8_t*>(class_name)};
+    method = METHOD_DESCRIPTOR{};
+    method.name = this->name.data();
+    method.name_length = static_cast<uint32_t>(this->name.size());
+    method.target = target;
+    method.class_name = reinterpret_cast<const uint8_t*>(class_name);
     words = {&method, list.data(), returning ? returning->second : nullptr};
     for (auto& [p, item] : usings) {
       auto d = descriptor(p);
@@ -66,7 +69,7 @@ struct Invoke {
   InvocationBlock* block() { return reinterpret_cast<InvocationBlock*>(words.data()); }
   std::string name;
   std::vector<uint8_t> list;
-  MethodDescriptor method{};
+  METHOD_DESCRIPTOR method{};
   std::vector<void*> words;
 };
 
