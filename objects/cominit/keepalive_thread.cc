@@ -24,10 +24,14 @@ COM_EVENT* new_event() {
 void keep_apartment(PCB* pcb) {
   auto* block = static_cast<COM_KEEPALIVE_BLOCK*>(pcb->com_keepalive);
   platform::com::enter_apartment(platform::com::Apartment::kMultithreaded);
-  block->stop_event = new_event();
-  if (block->stop_event == nullptr) keepalive_failed(pcb);
+  COM_EVENT* stop = new_event();
+  if (stop == nullptr) keepalive_failed(pcb);
+  block->stop_event = stop;
+  // Once the start is signalled the block is the process's to free (an end
+  // from the process-detach notification frees it while this thread
+  // waits): nothing of it is read after the signal.
   block->start_event->signal();
-  block->stop_event->wait();
+  stop->wait();
   platform::com::leave_apartment();
 }
 
