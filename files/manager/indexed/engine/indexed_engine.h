@@ -7,9 +7,12 @@
 // Everything works on the current FmFile and FmOpen (current_file()) and on
 // the indexed state they carry: IndexedFileState (one per FmFile, shared by
 // every OPEN of the file in the process) and IndexedOpenState (one per OPEN).
-// Blocks come from the buffer pool and are decoded and encoded only through
-// the block codec (indexed_format.h); a block read is given back before the
-// call that read it returns.
+// Blocks come from the buffer pool, or are read in place in the file's
+// view (records_in_view.cc), and are decoded, searched and encoded only
+// through the block codec (indexed_format.h); the one exception is a record
+// removed in a data block's bytes (data_records.cc), which walks the
+// block's entries itself. A block read from the pool is given back before
+// the call that read it returns.
 #pragma once
 
 #include <emmintrin.h>

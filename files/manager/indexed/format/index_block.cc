@@ -1,4 +1,7 @@
-// Index blocks: one level of one key's B-tree.
+// Index blocks: one level of one key's B-tree. The encoder, the decoder
+// into an entry list (through the plain walk of index_entry_walk.h) and the
+// changes made in a block's bytes in place; views are read in
+// index_view_reading.cc, leaves searched in place in index_leaf_search.cc.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -6,14 +9,11 @@
 #include <cstring>
 
 #include "files/manager/byte_order.h"
+#include "files/manager/indexed/format/index_entry_walk.h"
 #include "files/manager/indexed/format/indexed_format.h"
 
 namespace filekeeper::vxkf {
 namespace {
-
-uint32_t pointer_size(const IndexLayout& layout, uint8_t level) {
-  return (level == 0 ? 5u : 4u) + (layout.duplicates ? 4u : 0u);
-}
 
 using Key = std::span<const uint8_t>;
 
@@ -107,6 +107,8 @@ void put_index_header(uint8_t* data, uint8_t key_number, uint32_t next, uint32_t
   data[9] = level;
 }
 
+}  // namespace
+
 // Sizes a view's arrays for `n` entries. Storage that must grow for them
 // gets room for some insertions as well, so that the first entry added to
 // a freshly encoded block does not move all five arrays again.
@@ -126,8 +128,6 @@ void size_view_arrays(IndexView& view, size_t n) {
   view.serials.resize(n);
   view.offsets.resize(n);
 }
-
-}  // namespace
 
 namespace {
 
@@ -249,75 +249,6 @@ FmResultCode encode_index_block(const IndexBlock& index, const IndexLayout& layo
   return kFmOk;
 }
 
-namespace {
-
-// Walks the entries of an index block, handing each to `sink` as (block,
-// slot, serial, full key). The one reader of the entry layout: the decoded
-// block and the search view are both filled through it.
-constexpr uint32_t kShortCopy = 16;
-
-template <typename Sink>
-FmResultCode walk_entries(std::span<const uint8_t> block, const IndexLayout& layout, uint8_t level, uint32_t used,
-                          Sink&& sink) {
-  uint32_t pointer = pointer_size(layout, level);
-  uint32_t key_length = layout.key_length;
-  // Room behind the longest key for a whole short copy (below).
-  uint8_t key[256 + kShortCopy];
-  const uint8_t* block_end = block.data() + block.size();
-  bool first = true;
-  for (uint32_t position = kIndexBlockHeader; position < used;) {
-    const uint8_t* p = block.data() + position;
-    uint32_t key_part = layout.front_compressed ? 2 : key_length;
-    if (position + pointer + key_part > used) return kIndexEntryPastEnd;
-    uint32_t child = get_be32(p);
-    p += 4;
-    uint8_t slot = 0;
-    if (level == 0) slot = *p++;
-    uint32_t serial = 0;
-    if (layout.duplicates) {
-      serial = get_be32(p);
-      p += 4;
-    }
-    if (!layout.front_compressed) {
-      std::copy_n(p, key_length, key);
-    } else {
-      uint32_t shared_count = p[0], stored = p[1];
-      p += 2;
-      if (position + pointer + 2 + stored > used) return kIndexEntryPastEnd;
-      if (shared_count > key_length || shared_count + stored > key_length) return kIndexKeyTooLong;
-      // The shared bytes are the previous key's, still in `key`; the first
-      // entry has none before it and takes pad bytes.
-      if (first) std::fill_n(key, shared_count, layout.pad_char);
-      // A short stored part is copied as a whole 16 bytes when the block
-      // holds them: one fixed-size copy instead of one whose length-driven
-      // branches mispredict from entry to entry. The bytes beyond the part
-      // are padded over below or lie beyond the key.
-      if (stored <= kShortCopy && p + kShortCopy <= block_end) std::memcpy(key + shared_count, p, kShortCopy);
-      else std::copy_n(p, stored, key + shared_count);
-      std::fill(key + shared_count + stored, key + key_length, layout.pad_char);
-      key_part += stored;
-    }
-    first = false;
-    StoredPart part = layout.front_compressed ? StoredPart{p[-2], p[-1]} : StoredPart{0, key_length};
-    sink(child, slot, serial, std::span<const uint8_t>(key, key_length), position, part);
-    position += pointer + key_part;
-  }
-  return kFmOk;
-}
-
-// The fixed part of an index block and its used length.
-FmResultCode read_index_header(std::span<const uint8_t> block, uint8_t& key_number, uint32_t& next, uint8_t& level,
-                               uint32_t& used) {
-  if (block.size() < kIndexBlockHeader) return kIndexEntryPastEnd;
-  key_number = block[0];
-  next = get_be32(block.data() + 2);
-  level = block[9];
-  used = get_be16(block.data() + 6);
-  return used < kIndexBlockHeader || used > block.size() ? kIndexEntryPastEnd : kFmOk;
-}
-
-}  // namespace
-
 FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayout& layout,
                                 IndexBlock& index) {
   // The entries and their keys are filled in place, so a block decoded
@@ -327,8 +258,7 @@ FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayou
   size_t count = 0;
   if (code == kFmOk) {
     code = walk_entries(block, layout, index.level, used,
-                        [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t,
-                            const StoredPart&) {
+                        [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t) {
                           if (count == index.entries.size()) index.entries.emplace_back();
                           IndexEntry& entry = index.entries[count++];
                           entry.block = child;
@@ -341,334 +271,6 @@ FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayou
   }
   index.entries.resize(count);
   return code;
-}
-
-namespace {
-
-// The entries of a front-compressed block read into `view` in one pass, as
-// walk_entries reads them (the same checks, codes and entries), with the
-// check of the encoder's form on the way: `canonical` (true when byte 8 is
-// zero) stays true only if every entry shares exactly its common prefix
-// with the entry before (the first shares nothing) and stores up to its
-// last byte that is not pad, or further where the next entry shares more.
-// A WRITE that meets a leaf the pool does not hold decodes it whole, so the
-// pass keeps per entry only what the checks need: the key before, expanded,
-// and its shared, stored and unpadded lengths. Keys of up to 16 bytes
-// (`kShort`) are expanded in a vector register: the key before, the stored
-// bytes and pad chosen by lane, the common prefix and the unpadded length
-// read from byte comparisons. `view.count` is the number of entries read,
-// also when a fault stops the pass. Kept out of line: inlined into its
-// callers, its loop ran out of registers.
-// Row n: the lanes below n set, for choosing a short key's bytes by lane.
-struct LanesBelow {
-  alignas(16) uint8_t rows[17][16] = {};
-  constexpr LanesBelow() {
-    for (int n = 0; n <= 16; ++n) {
-      for (int lane = 0; lane < n; ++lane) rows[n][lane] = 0xFF;
-    }
-  }
-};
-constexpr LanesBelow kLanesBelow;
-
-__m128i lanes_below(uint32_t n) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLanesBelow.rows[n])); }
-
-// A short key from the key before and an entry's stored part at `part`:
-// its first `shared` bytes kept, the next `stored` from the part, pad
-// behind. Lane i of the load is byte i of the key where the part lies; the
-// load is taken from the block when 16 bytes from there lie inside it
-// (`inside`), else from a copy.
-inline __m128i expand_short_key(__m128i before, const uint8_t* part, uint32_t shared, uint32_t stored, bool inside,
-                                __m128i pads) {
-  __m128i bytes;
-  if (inside) [[likely]] {
-    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(part - shared));
-  } else {
-    uint8_t copy[2 * kShortCopy] = {};
-    std::memcpy(copy + shared, part, stored);
-    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy));
-  }
-  // Each choice by lane as a ^ ((a ^ b) & mask): b where the mask is set,
-  // a elsewhere; the masks are then operands straight from the table.
-  __m128i key = _mm_xor_si128(pads, _mm_and_si128(_mm_xor_si128(bytes, pads), lanes_below(shared + stored)));
-  return _mm_xor_si128(key, _mm_and_si128(_mm_xor_si128(key, before), lanes_below(shared)));
-}
-
-template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
-[[gnu::noinline]] FmResultCode decode_front_compressed(std::span<const uint8_t> block, uint32_t used, IndexView& view,
-                                                       bool& canonical) {
-  const IndexLayout& layout = view.layout;
-  constexpr uint32_t pointer = (kLeaf ? 5 : 4) + (kDuplicates ? 4 : 0);
-  const uint32_t length = layout.key_length;
-  const uint8_t pad = layout.pad_char;
-  const __m128i pads = _mm_set1_epi8(static_cast<char>(pad));
-  const uint32_t key_lanes = length >= 16 ? 0xFFFFu : (1u << length) - 1;
-  __m128i before = pads;  // kShort: the key before; the first entry's shared bytes are pad
-  // Room behind the longest key for whole 16-byte stores (below).
-  uint8_t key[256 + 2 * kShortCopy];
-  const uint8_t* data = block.data();
-  const uint8_t* block_end = data + block.size();
-  // A short key is stored as 16 bytes, the last one's beyond the keys.
-  if constexpr (kShort) view.keys.resize(view.keys.size() + kShortCopy);
-  // The arrays through local pointers: every byte stored may alias the
-  // view's members, which the loop would otherwise load again.
-  uint8_t* keys = view.keys.data();
-  uint32_t* blocks = view.blocks.data();
-  uint8_t* slots = view.slots.data();
-  uint32_t* serials = view.serials.data();
-  uint16_t* offsets = view.offsets.data();
-  bool form = canonical;
-  uint32_t count = 0;
-  uint32_t previous_shared = 0, previous_end = 0, previous_unpadded = 0;
-  FmResultCode code = kFmOk;
-  for (uint32_t position = kIndexBlockHeader; position < used;) {
-    if (position + pointer + 2 > used) {
-      code = kIndexEntryPastEnd;
-      break;
-    }
-    const uint8_t* p = data + position;
-    uint32_t child = get_be32(p);
-    uint8_t slot = kLeaf ? p[4] : 0;
-    uint32_t serial = kDuplicates ? get_be32(p + pointer - 4) : 0;
-    p += pointer;
-    uint32_t shared = p[0], stored = p[1];
-    p += 2;
-    if (position + pointer + 2 + stored > used) {
-      code = kIndexEntryPastEnd;
-      break;
-    }
-    if (shared + stored > length) {
-      code = kIndexKeyTooLong;
-      break;
-    }
-    uint32_t end = shared + stored;
-    uint32_t unpadded = 0;
-    if constexpr (kShort) {
-      __m128i now = expand_short_key(before, p, shared, stored, p - shared + 16 <= block_end, pads);
-      if constexpr (kCheck) {
-        if (count == 0) {
-          form &= shared == 0;
-        } else {
-          uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(before, now)));
-          uint32_t common = static_cast<uint32_t>(std::countr_zero(~same | 0x10000u));
-          form &= (common < length ? common : length) == shared;
-        }
-        uint32_t own = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now, pads))) & key_lanes;
-        unpadded = own == 0 ? 0 : 32 - static_cast<uint32_t>(std::countl_zero(own));
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(keys + size_t{count} * length), now);
-      before = now;
-    } else {
-      if (count == 0) {
-        std::memset(key, pad, shared);  // nothing before it: pad
-        form &= shared == 0;
-      } else {
-        // The key before is still in `key`: the common prefix ends at
-        // `shared` when the byte there differs (pad when nothing is stored).
-        uint8_t first_own = stored > 0 ? p[0] : pad;
-        form &= (shared == length) | (first_own != key[shared]);
-      }
-      if (stored <= kShortCopy && p + kShortCopy <= block_end) std::memcpy(key + shared, p, kShortCopy);
-      else std::memcpy(key + shared, p, stored);
-      for (uint32_t at = end; at < length; at += kShortCopy) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(key + at), pads);
-      }
-      unpadded = end;
-      while (unpadded > 0 && key[unpadded - 1] == pad) --unpadded;
-      copy_short(keys + size_t{count} * length, key, length);
-    }
-    if (kCheck && count > 0) {
-      uint32_t expected_end = shared > previous_shared ? shared : previous_shared;
-      if (previous_unpadded > expected_end) expected_end = previous_unpadded;
-      form &= previous_end == expected_end;
-    }
-    blocks[count] = child;
-    slots[count] = slot;
-    serials[count] = serial;
-    offsets[count] = static_cast<uint16_t>(position);
-    ++count;
-    previous_shared = shared;
-    previous_end = end;
-    previous_unpadded = unpadded;
-    position += pointer + 2 + stored;
-  }
-  view.count = count;
-  if (kCheck && code == kFmOk && count > 0) {
-    form &= previous_end == (previous_unpadded > previous_shared ? previous_unpadded : previous_shared);
-  }
-  if constexpr (kCheck) canonical = form;
-  return code;
-}
-
-// The common case of a WRITE's missed leaf: short keys without duplicates
-// in bytes known to be in the encoder's form, so nothing to check but the
-// entries' bounds (the same codes as decode_front_compressed). The loop
-// keeps its pointers in registers (the general one spilled the arrays'
-// bases and multiplied for each key's place) and leaves the serials,
-// all 0, to one fill at the end.
-[[gnu::noinline]] FmResultCode decode_trusted_short_leaf(std::span<const uint8_t> block, uint32_t used,
-                                                         IndexView& view) {
-  constexpr uint32_t fixed = 5 + 2;
-  const uint32_t length = view.layout.key_length;
-  const __m128i pads = _mm_set1_epi8(static_cast<char>(view.layout.pad_char));
-  __m128i before = pads;
-  view.keys.resize(view.keys.size() + kShortCopy);  // room for the last key's 16-byte store
-  const uint8_t* data = block.data();
-  const uint8_t* used_end = data + used;
-  // Entries starting before `safe` have their whole 16-byte load inside the
-  // block; those behind it are copied out first.
-  const uint8_t* safe = block.size() >= fixed + kShortCopy ? data + block.size() - fixed - kShortCopy : data;
-  uint8_t* key_out = view.keys.data();
-  uint16_t* offsets = view.offsets.data();
-  FmResultCode code = kFmOk;
-  const uint8_t* p = data + kIndexBlockHeader;
-  // The keys and places first; the pointers and slots are read again
-  // below, so that this loop's values stay in registers. Entries starting
-  // up to `fast_end` have their fixed bytes inside the used length and
-  // their 16-byte load inside the block: one test of the place for both,
-  // and the two checks of the stored part taken together.
-  const uint8_t* fast_end = used_end - data >= fixed ? std::min(used_end - fixed, safe) : data;
-  while (p <= fast_end) {
-    uint32_t shared = p[5], stored = p[6];
-    const uint8_t* part_at = p + fixed;
-    if ((part_at + stored > used_end) | (shared + stored > length)) break;  // answered below
-    before = expand_short_key(before, part_at, shared, stored, true, pads);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
-    key_out += length;
-    *offsets++ = static_cast<uint16_t>(p - data);
-    p = part_at + stored;
-  }
-  while (p < used_end) {
-    if (p + fixed > used_end) {
-      code = kIndexEntryPastEnd;
-      break;
-    }
-    uint32_t shared = p[5], stored = p[6];
-    const uint8_t* part_at = p + fixed;
-    if (part_at + stored > used_end) {
-      code = kIndexEntryPastEnd;
-      break;
-    }
-    uint32_t end = shared + stored;
-    if (end > length) {
-      code = kIndexKeyTooLong;
-      break;
-    }
-    before = expand_short_key(before, part_at, shared, stored, p <= safe, pads);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
-    key_out += length;
-    *offsets++ = static_cast<uint16_t>(p - data);
-    p = part_at + stored;
-  }
-  uint32_t count = static_cast<uint32_t>(offsets - view.offsets.data());
-  uint32_t* blocks = view.blocks.data();
-  uint8_t* slots = view.slots.data();
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* entry = data + view.offsets[i];
-    blocks[i] = get_be32(entry);
-    slots[i] = entry[4];
-  }
-  std::fill_n(view.serials.data(), count, 0u);
-  view.count = count;
-  return code;
-}
-
-template <bool kShort>
-FmResultCode decode_front_compressed_short(std::span<const uint8_t> block, uint32_t used, IndexView& view,
-                                           bool& canonical, bool trusted) {
-  bool leaf = view.level == 0;
-  // The common case of a WRITE's missed leaf, in bytes known to be in the
-  // encoder's form: nothing to check.
-  if (kShort && trusted && canonical && leaf && !view.layout.duplicates) return decode_trusted_short_leaf(block, used, view);
-  if (view.layout.duplicates) {
-    return leaf ? decode_front_compressed<kShort, true, true>(block, used, view, canonical)
-                : decode_front_compressed<kShort, false, true>(block, used, view, canonical);
-  }
-  return leaf ? decode_front_compressed<kShort, true, false>(block, used, view, canonical)
-              : decode_front_compressed<kShort, false, false>(block, used, view, canonical);
-}
-
-FmResultCode decode_front_compressed_as(std::span<const uint8_t> block, uint32_t used, IndexView& view,
-                                        bool& canonical, bool trusted) {
-  return view.layout.key_length <= kShortCopy
-             ? decode_front_compressed_short<true>(block, used, view, canonical, trusted)
-             : decode_front_compressed_short<false>(block, used, view, canonical, trusted);
-}
-
-}  // namespace
-
-FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view) {
-  return decode_index_view(block, layout, view, false);
-}
-
-FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view,
-                               bool in_encoder_form) {
-  view.layout = layout;
-  view.count = 0;
-  view.used = 0;
-  view.canonical = false;
-  uint32_t used = 0;
-  if (FmResultCode code = read_index_header(block, view.key_number, view.next, view.level, used); code != kFmOk) {
-    size_view_arrays(view, 0);
-    return code;
-  }
-  // The arrays sized at once for as many entries as the used length can
-  // hold and filled by index, then cut to the entries found.
-  uint32_t smallest_entry = pointer_size(layout, view.level) + (layout.front_compressed ? 2 : layout.key_length);
-  size_view_arrays(view, (used - kIndexBlockHeader) / std::max(smallest_entry, 1u));
-  // Whether the bytes are the encoder's own form, which the in-place
-  // changes below keep: each entry stores exactly the part stored_part
-  // gives, byte 8 and everything past the used length are zero.
-  bool canonical = block[8] == 0;
-  if (layout.front_compressed) {
-    FmResultCode code = decode_front_compressed_as(block, used, view, canonical, in_encoder_form);
-    size_view_arrays(view, view.count);
-    if (code != kFmOk) return code;
-    if (canonical) canonical = all_zero(block.data() + used, block.size() - used);
-    view.used = used;
-    view.canonical = canonical;
-    return kFmOk;
-  }
-  StoredPart previous_part;
-  FmResultCode code =
-      walk_entries(block, layout, view.level, used,
-                   [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key, uint32_t position,
-                       const StoredPart& part) {
-                     if (layout.front_compressed && canonical) {
-                       // The walk keeps the leading bytes of the key before,
-                       // so the two keys agree on the first part.shared
-                       // bytes: the common prefix ends there when the next
-                       // byte differs, and need not be searched for.
-                       uint32_t shared = 0;
-                       if (view.count > 0) {
-                         Key before = view.key(view.count - 1);
-                         bool ends_there = part.shared == key.size() || key[part.shared] != before[part.shared];
-                         shared = ends_there ? part.shared : common_prefix(before, key);
-                       }
-                       if (part.shared != shared) canonical = false;
-                       if (view.count > 0) {
-                         StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), shared, layout);
-                         if (expected.stored != previous_part.stored) canonical = false;
-                       }
-                     }
-                     previous_part = part;
-                     uint32_t i = view.count;
-                     copy_short(view.keys.data() + size_t{i} * layout.key_length, key.data(), layout.key_length);
-                     view.blocks[i] = child;
-                     view.slots[i] = slot;
-                     view.serials[i] = serial;
-                     view.offsets[i] = static_cast<uint16_t>(position);
-                     ++view.count;
-                   });
-  size_view_arrays(view, view.count);
-  if (code != kFmOk) return code;
-  if (layout.front_compressed && canonical && view.count > 0) {
-    StoredPart expected = stored_part(previous_part.shared, view.key(view.count - 1), 0, layout);
-    if (expected.stored != previous_part.stored) canonical = false;
-  }
-  if (canonical) canonical = all_zero(block.data() + used, block.size() - used);
-  view.used = used;
-  view.canonical = canonical;
-  return kFmOk;
 }
 
 namespace {

@@ -216,8 +216,9 @@ FmResultCode decode_index_block(std::span<const uint8_t> block, const IndexLayou
                                 IndexBlock& index);
 
 // An index block decoded for searching: the keys expanded to full length and
-// laid side by side, the pointers and serials in arrays of their own. Built
-// by the same reader as IndexBlock; nothing is encoded from it.
+// laid side by side, the pointers and serials in arrays of their own. Read
+// with the checks and codes of decode_index_block (the same entries);
+// nothing is encoded from it.
 struct IndexView {
   uint8_t key_number = 0;
   uint32_t next = 0;
@@ -248,6 +249,24 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
 // are the same.
 FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view,
                                bool in_encoder_form);
+
+// A leaf of a key without duplicates searched where its bytes lie (a block
+// of the file's view, read without copying or decoding it) for the first
+// entry whose key is at or above `value` (layout.key_length bytes): the
+// entry the general search finds in the leaf's view. False, and `place`
+// untouched, when no entry lies at or above the value, or the bytes are not
+// a leaf of `key_number`, or the decoder would refuse them (an entry past
+// the used length, a key longer than the key), or its first entry claims
+// bytes shared with an entry before it: the general search then reads the
+// leaf.
+struct LeafPlace {
+  uint32_t position = 0;  // the entry's index in the leaf
+  bool equal = false;     // its key is the value
+  uint32_t block = 0;     // the record's address
+  uint8_t slot = 0;
+};
+bool search_leaf_in_place(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
+                          const uint8_t* value, LeafPlace& place);
 
 // One entry added, removed or re-pointed directly in the bytes of a block
 // whose view is canonical, the view changed with them. The bytes come out
@@ -405,6 +424,14 @@ FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_k
 void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,
                    std::vector<uint32_t>& serials, std::span<const uint8_t>& stored);
 
+// The same for bytes that may have changed since their slots were mapped
+// (a shared file read in place without locks): whether an entry of `slot`
+// still starts at `offset`, and its serials (`duplicate_keys` of them, into
+// `serials`) and stored bytes, 0x3798 when they do not lie inside the block.
+bool data_entry_starts_at(std::span<const uint8_t> block, uint16_t offset, uint8_t slot);
+FmResultCode bounded_data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,
+                                   uint32_t* serials, std::span<const uint8_t>& stored);
+
 // What is known of a data block whose entries fill slots 1 to `next_slot - 1`
 // without a gap, all in the encoder's own form, up to its used length `used`,
 // and zero behind it. `used` 0: nothing is known.
@@ -444,6 +471,12 @@ FmResultCode expand_record(std::span<const uint8_t> stored, uint8_t space, uint8
 // The largest stored size of a record of `length` bytes.
 inline uint32_t compressed_bound(uint32_t length) {
   return length == 0 ? 0 : length + (length - 1) / 127 + 1;
+}
+// The most bytes a record's entry in a data block takes: slot, serials,
+// stored length and the largest stored form of a record of `max_record`
+// bytes.
+inline uint32_t largest_data_entry(uint32_t duplicate_keys, uint32_t max_record) {
+  return 4 + 4 * duplicate_keys + compressed_bound(max_record);
 }
 
 // The built-in EBCDIC tables: code set 4 stores records through

@@ -160,7 +160,7 @@ void prefetch_record(uint32_t block, uint8_t slot) {
   uint16_t offset = view->offset(slot);
   if (offset == vxkf::kSlotAbsent || offset == vxkf::kSlotDamaged) return;
   const IndexedFileState& state = file_state();
-  uint32_t largest = 4 + 4 * state.duplicate_keys + vxkf::compressed_bound(state.header.max_record);
+  uint32_t largest = vxkf::largest_data_entry(state.duplicate_keys, state.header.max_record);
   prefetch_range(data + offset, std::min<uint32_t>(largest, state.header.block_length - offset));
 }
 

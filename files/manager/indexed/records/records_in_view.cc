@@ -17,9 +17,7 @@
 // flight, as it may in a block the pool holds, and then its record fails
 // the reader's check and is read again under the read lock.
 #include <algorithm>
-#include <cstring>
 
-#include "files/manager/byte_order.h"
 #include "files/manager/os/file_views.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/indexed/engine/indexed_engine.h"
@@ -72,7 +70,7 @@ struct InPlaceRead {
     std::span<const uint8_t> block(bytes, block_length);
     if (remembered != nullptr) {
       offset = slot < remembered[0] ? remembered[2 + slot] : remembered[1];
-      if (offset > vxkf::kSlotDamaged && (offset + 2u > block_length || bytes[offset] != 0 || bytes[offset + 1] != slot)) {
+      if (offset > vxkf::kSlotDamaged && !vxkf::data_entry_starts_at(block, offset, slot)) {
         code = vxkf::kDataEntryPastEnd;
         return;
       }
@@ -95,19 +93,9 @@ struct InPlaceRead {
     }
     // The walk checked the entry against the used length when it was
     // mapped; the bytes of a shared file may have changed since.
-    uint32_t fixed = 4 + 4 * duplicate_keys;
-    if (offset + fixed > block_length) {
-      code = vxkf::kDataEntryPastEnd;
-      return;
-    }
-    const uint8_t* p = bytes + offset + 2;
-    for (uint32_t k = 0; k < duplicate_keys; ++k, p += 4) serials[k] = get_be32(p);
-    uint32_t stored = get_be16(p);
-    if (offset + fixed + stored > block_length) {
-      code = vxkf::kDataEntryPastEnd;
-      return;
-    }
-    code = deliver_stored(std::span<const uint8_t>(p + 2, stored), area, length);
+    std::span<const uint8_t> stored;
+    code = vxkf::bounded_data_entry_at(block, duplicate_keys, offset, serials, stored);
+    if (code == kFmOk) code = deliver_stored(stored, area, length);
   }
 };
 
@@ -179,24 +167,13 @@ bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
   if (stage == 2) return true;
   uint16_t offset = slot < map[0] ? map[2 + slot] : map[1];
   if (offset == vxkf::kSlotAbsent || offset == vxkf::kSlotDamaged) return true;
-  uint32_t largest = 4 + 4 * state.duplicate_keys + vxkf::compressed_bound(state.header.max_record);
+  uint32_t largest = vxkf::largest_data_entry(state.duplicate_keys, state.header.max_record);
   prefetch_range(bytes + offset, std::min<uint32_t>(largest, file.block_length - offset));
   return true;
 }
 
-// Leaves searched in place in the file's view. A READ by key of a file
-// larger than the pool meets a leaf the pool does not hold at nearly every
-// record; bringing it in copied the whole block from the view, evicted
-// another block and decoded every entry into a view (with the check of the
-// encoder's form that only changes in place need), to compare a few keys.
-// The walk below compares the value with the entries where they lie: under
-// front compression an entry that shares more leading bytes with the entry
-// before than the value does lies below the value as that one did, so only
-// entries that share at most as much are compared, from their first stored
-// byte on. The entries past the one found are still walked for their
-// lengths: a leaf the decoder would refuse (an entry past the used length,
-// a key longer than the key) is left to the general search, which reads it
-// through the pool and reports it as before.
+// Leaves searched in place in the file's view, by the codec's search of a
+// leaf's bytes (search_leaf_in_place); a fault leaves it by a jump.
 namespace {
 
 struct LeafSearch {
@@ -207,84 +184,10 @@ struct LeafSearch {
   const uint8_t* value = nullptr;  // layout.key_length bytes
   // Out.
   bool answered = false;
-  bool equal = false;
-  uint32_t position = 0;
-  uint32_t child = 0;
-  uint8_t slot = 0;
-
-  void take(uint32_t index, const uint8_t* entry, bool same) {
-    answered = true;
-    equal = same;
-    position = index;
-    child = get_be32(entry);
-    slot = entry[4];
-  }
-
-  void fixed_length(const uint8_t* bytes, uint32_t used) {
-    uint32_t length = layout.key_length, size = 5 + length;
-    if ((used - vxkf::kIndexBlockHeader) % size != 0) return;
-    uint32_t count = (used - vxkf::kIndexBlockHeader) / size;
-    const uint8_t* entries = bytes + vxkf::kIndexBlockHeader;
-    uint32_t low = 0, high = count;
-    while (low < high) {
-      uint32_t middle = (low + high) / 2;
-      if (std::memcmp(value, entries + size_t{middle} * size + 5, length) <= 0) high = middle;
-      else low = middle + 1;
-    }
-    if (low == count) return;
-    const uint8_t* entry = entries + size_t{low} * size;
-    take(low, entry, std::memcmp(value, entry + 5, length) == 0);
-  }
-
-  // Whether the front-compressed entries from `at` on lie within the used
-  // length and within the key.
-  static bool entries_whole(const uint8_t* bytes, uint32_t at, uint32_t used, uint32_t length) {
-    bool too_long = false;
-    for (; at + 7 <= used; at += 7 + bytes[at + 6]) too_long |= bytes[at + 5] + bytes[at + 6] > length;
-    return !too_long && at == used;
-  }
-
-  void front_compressed(const uint8_t* bytes, uint32_t used) {
-    uint32_t length = layout.key_length;
-    uint8_t pad = layout.pad_char;
-    uint32_t matched = 0;  // leading bytes the value shares with the entry before, which lies below it
-    // The first entry shares nothing (and is compared, as 0 <= matched).
-    if (used >= vxkf::kIndexBlockHeader + 7 && bytes[vxkf::kIndexBlockHeader + 5] != 0) return;
-    uint32_t index = 0;
-    for (uint32_t at = vxkf::kIndexBlockHeader; at < used; ++index) {
-      const uint8_t* entry = bytes + at;
-      if (at + 7 > used) return;
-      uint32_t shared = entry[5], stored = entry[6];
-      if ((at + 7 + stored > used) | (shared + stored > length)) return;
-      if (shared <= matched) {
-        const uint8_t* part = entry + 7;
-        uint32_t i = shared, k = 0;
-        while (k < stored && part[k] == value[i]) ++k, ++i;
-        int order = 0;
-        if (k < stored) {
-          order = part[k] < value[i] ? -1 : 1;
-        } else {
-          while (i < length && value[i] == pad) ++i;
-          if (i < length) order = pad < value[i] ? -1 : 1;
-        }
-        if (order >= 0) {
-          if (entries_whole(bytes, at + 7 + stored, used, length)) take(index, entry, order == 0);
-          return;
-        }
-        matched = i;
-      }
-      at += 7 + stored;
-    }
-  }
+  vxkf::LeafPlace place;
 
   void operator()(const uint8_t* bytes) {
-    if (bytes[0] != key_number || vxkf::block_type({bytes, block_length}) != vxkf::kIndexBlockType || bytes[9] != 0) {
-      return;
-    }
-    uint32_t used = get_be16(bytes + 6);
-    if (used < vxkf::kIndexBlockHeader || used > block_length) return;
-    if (layout.front_compressed) front_compressed(bytes, used);
-    else fixed_length(bytes, used);
+    answered = vxkf::search_leaf_in_place({bytes, block_length}, key_number, layout, value, place);
   }
 };
 
@@ -358,15 +261,15 @@ bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, Index
   search.value = value.data();
   if (!read_in_view(file.os, offset, file.block_length, search) || !search.answered) return false;
   place.leaf = leaf;
-  place.position = search.position;
-  place.result = search.equal ? kValueEqual : kValueBelow;
-  if (!search.equal) {
+  place.position = search.place.position;
+  place.result = search.place.equal ? kValueEqual : kValueBelow;
+  if (!search.place.equal) {
     code = kRecordNotFound;
     return true;
   }
   hit.key.assign(value.begin(), value.end());
-  hit.block = search.child;
-  hit.slot = search.slot;
+  hit.block = search.place.block;
+  hit.slot = search.place.slot;
   hit.serial = 0;
   code = kFmOk;
   return true;
