@@ -5,13 +5,12 @@
 // statement's FILE STATUS is printed, with the record a READ delivered.
 //
 //   indexed_file_demo [folder]      (the file goes to a new temporary folder by default)
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "files/drivers/indexed/tests/indexed_program.h"
+#include "platform/os/processes/process.h"
 #include "runtime/core/runcore.h"
 #include "testing/compiled_program.h"
 
@@ -88,7 +87,7 @@ void run(const std::string* path) {
 int main(int argc, char** argv) {
   std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
                                           : std::filesystem::temp_directory_path() /
-                                                ("indexed-demo-" + std::to_string(::getpid()));
+                                                ("indexed-demo-" + std::to_string(platform::os::process_id()));
   std::filesystem::create_directories(folder);
   std::string path = (folder / "customers.dat").string();
   std::filesystem::remove(path);

@@ -1,39 +1,31 @@
 #include "forms/preview/program/start_checks.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "forms/preview/command_line/path_kinds.h"
 #include "forms/preview/messages/preview_messages.h"
+#include "platform/os/errors/system_error.h"
+#include "platform/os/files/file.h"
+#include "platform/os/files/name_checks.h"
 
 namespace printpreview {
 namespace {
 
-bool opens_for_reading(const std::string& path) {
-  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  close(descriptor);
-  return true;
-}
+using platform::os::opens_for_reading;
 
-bool exists(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0;
-}
+bool exists(const std::string& path) { return platform::os::file_status(path).has_value(); }
 
 std::optional<Refusal> check_folder(const std::string& folder) {
   if (folder.size() > kMaxPath) return Refusal{kMsgBadOption, {}, {}};
-  struct stat status;
-  if (stat(folder.c_str(), &status) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Refusal{kMsgFolderNotFound, folder, {}};
+  std::optional<platform::os::FileStatus> status = platform::os::file_status(folder);
+  if (!status) {
+    uint32_t error = platform::os::last_error();
+    if (error == ENOENT || error == ENOTDIR) return Refusal{kMsgFolderNotFound, folder, {}};
     return Refusal{kMsgInsideError, "1020101", "aec_CheckDirAccess"};
   }
-  if (!S_ISDIR(status.st_mode)) return Refusal{kMsgFolderNotFound, folder, {}};
-  if (access(folder.c_str(), R_OK | X_OK) != 0) return Refusal{kMsgFolderAccess, folder, {}};
+  if (status->kind != platform::os::FileKind::kDirectory) return Refusal{kMsgFolderNotFound, folder, {}};
+  if (!platform::os::folder_listable(folder)) return Refusal{kMsgFolderAccess, folder, {}};
   return std::nullopt;
 }
 

@@ -1,40 +1,31 @@
 #include "forms/preview/program/work_folder_cleanup.h"
 
-#include <dirent.h>
-#include <ftw.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <optional>
 #include <string_view>
-#include <vector>
+
+#include "platform/os/files/file.h"
+#include "platform/os/files/folder_tree.h"
+#include "platform/os/files/name_checks.h"
 
 namespace printpreview {
 namespace {
 
-struct FolderEntry {
-  std::string name;
-  bool directory;
-};
+using platform::os::FileKind;
 
-// The entries directly in `folder`, without following links.
-std::vector<FolderEntry> folder_entries(const std::string& folder) {
-  std::vector<FolderEntry> entries;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return entries;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat status;
-    if (lstat((folder + "/" + name).c_str(), &status) != 0) continue;
-    entries.push_back({name, S_ISDIR(status.st_mode)});
-  }
-  closedir(dir);
-  return entries;
-}
+// Letters compared without their case, as the file names of the engine's
+// work files are written in either (ASCII letters only).
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
+}
+
+// Whether `path` itself (a link not followed) is of `kind`.
+bool is_kind(const std::string& path, FileKind kind) {
+  std::optional<FileKind> found = platform::os::kind_without_links(path);
+  return found && *found == kind;
 }
 
 bool ends_nocase(std::string_view text, std::string_view end) {
@@ -45,9 +36,9 @@ bool ends_nocase(std::string_view text, std::string_view end) {
 // one that cannot be deleted.
 template <typename Choice>
 void delete_files(const std::string& folder, Choice chosen) {
-  for (const FolderEntry& entry : folder_entries(folder)) {
-    if (entry.directory || !chosen(entry.name)) continue;
-    if (unlink((folder + "/" + entry.name).c_str()) != 0) return;
+  for (const platform::os::FolderEntry& entry : platform::os::folder_entries(folder)) {
+    if (entry.kind == FileKind::kDirectory || !chosen(entry.name)) continue;
+    if (!platform::os::file_delete(folder + "/" + entry.name)) return;
   }
 }
 
@@ -62,11 +53,6 @@ bool engine_temporary(const std::string& name) {
   return false;
 }
 
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
-  remove(path);  // a failure leaves that branch in place
-  return 0;
-}
-
 // The job's header file in the parent folder: the part of the folder's name
 // from "HED" on, with ".tmp"; deleted only when it is a regular file.
 void delete_header_file(const std::string& folder) {
@@ -77,22 +63,19 @@ void delete_header_file(const std::string& folder) {
   if (hed == std::string::npos) return;
   if (parent.empty()) parent = "/";
   std::string header = parent + "/" + name.substr(hed) + ".tmp";
-  struct stat status;
-  if (lstat(header.c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(header.c_str());
+  if (is_kind(header, FileKind::kRegular)) platform::os::file_delete(header);
 }
 
 }  // namespace
 
 bool marked_job_folder(const std::string& folder) {
-  struct stat status;
-  return !folder.empty() && lstat((folder + "/" + kPreviewMarker).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return !folder.empty() && is_kind(folder + "/" + kPreviewMarker, FileKind::kRegular);
 }
 
 void clean_work_folder(const PreviewCommandLine& o, bool marked) {
   const std::string& folder = o.work_folder;
   if (folder.empty()) return;
-  struct stat status;
-  bool real_folder = lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  bool real_folder = is_kind(folder, FileKind::kDirectory);
   if (marked && real_folder && !o.keep_all) {
     if (!o.keep_prt_tmp) delete_named(folder, "PRT.TMP");
     if (!o.keep_err_tmp) delete_named(folder, "ERR.TMP");
@@ -105,11 +88,12 @@ void clean_work_folder(const PreviewCommandLine& o, bool marked) {
     if (!o.keep_prt_tmp && !o.keep_err_tmp && !o.keep_fnt_tmp && !o.keep_others) {
       delete_named(folder, "RTY.TMP");
       delete_header_file(folder);
-      nftw(folder.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+      platform::os::remove_folder_tree(folder);
     }
   }
   std::string marker = folder + "/" + kPreviewMarker;
-  if (lstat(marker.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) unlink(marker.c_str());
+  std::optional<FileKind> kind = platform::os::kind_without_links(marker);
+  if (kind && *kind != FileKind::kDirectory) platform::os::file_delete(marker);
 }
 
 }  // namespace printpreview

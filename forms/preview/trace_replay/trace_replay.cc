@@ -1,7 +1,5 @@
 #include "forms/preview/trace_replay/trace_replay.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "forms/preview/command_line/preview_options.h"
 #include "platform/os/libraries/dynamic_library.h"
 #include "platform/os/errors/windows_error.h"
+#include "platform/os/files/file.h"
 #include "platform/ui/windows/window.h"
 #include "platform/ui/windows/window_parents.h"
 
@@ -388,8 +387,7 @@ class Replay {
 
 ReplayResult reproduce_from_trace(const std::string& trace_file, const std::string& library,
                                   const std::string& printer_info_file) {
-  struct stat status;
-  if (stat(trace_file.c_str(), &status) != 0) {
+  if (!platform::os::file_status(trace_file)) {
     preview_message_box(kMsgNotFound, MessageKind::kOk, {trace_file});
     return ReplayResult::kError;
   }
