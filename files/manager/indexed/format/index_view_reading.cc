@@ -267,6 +267,23 @@ FmResultCode decode_front_compressed_as(std::span<const uint8_t> block, uint32_t
              : decode_front_compressed_short<false>(block, used, view, canonical, trusted);
 }
 
+// Fixed-length keys: the plain walk, nothing to check of the entries'
+// form but what lies behind them.
+FmResultCode read_fixed_length(std::span<const uint8_t> block, uint32_t used, IndexView& view) {
+  const IndexLayout& layout = view.layout;
+  return walk_entries(block, layout, view.level, used,
+                      [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key,
+                          uint32_t position) {
+                        uint32_t i = view.count;
+                        copy_short(view.keys.data() + size_t{i} * layout.key_length, key.data(), layout.key_length);
+                        view.blocks[i] = child;
+                        view.slots[i] = slot;
+                        view.serials[i] = serial;
+                        view.offsets[i] = static_cast<uint16_t>(position);
+                        ++view.count;
+                      });
+}
+
 }  // namespace
 
 FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout& layout, IndexView& view) {
@@ -292,29 +309,9 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
   // place keep: each entry stores exactly the part the encoder stores,
   // byte 8 and everything past the used length are zero.
   bool canonical = block[8] == 0;
-  if (layout.front_compressed) {
-    FmResultCode code = decode_front_compressed_as(block, used, view, canonical, in_encoder_form);
-    size_view_arrays(view, view.count);
-    if (code != kFmOk) return code;
-    if (canonical) canonical = all_zero(block.data() + used, block.size() - used);
-    view.used = used;
-    view.canonical = canonical;
-    return kFmOk;
-  }
-  // Fixed-length keys: the plain walk, nothing to check of the entries'
-  // form.
-  FmResultCode code = walk_entries(block, layout, view.level, used,
-                                   [&](uint32_t child, uint8_t slot, uint32_t serial, std::span<const uint8_t> key,
-                                       uint32_t position) {
-                                     uint32_t i = view.count;
-                                     copy_short(view.keys.data() + size_t{i} * layout.key_length, key.data(),
-                                                layout.key_length);
-                                     view.blocks[i] = child;
-                                     view.slots[i] = slot;
-                                     view.serials[i] = serial;
-                                     view.offsets[i] = static_cast<uint16_t>(position);
-                                     ++view.count;
-                                   });
+  FmResultCode code = layout.front_compressed
+                          ? decode_front_compressed_as(block, used, view, canonical, in_encoder_form)
+                          : read_fixed_length(block, used, view);
   size_view_arrays(view, view.count);
   if (code != kFmOk) return code;
   if (canonical) canonical = all_zero(block.data() + used, block.size() - used);
