@@ -1,7 +1,7 @@
 // Index blocks: one level of one key's B-tree. The encoder, the decoder
 // into an entry list (through the plain walk of index_entry_walk.h) and the
 // changes made in a block's bytes in place; views are read in
-// index_view_reading.cc, leaves searched in place in index_leaf_search.cc.
+// index_block_views.cc, leaves searched in place in index_leaf_search.cc.
 #include <emmintrin.h>
 
 #include <algorithm>

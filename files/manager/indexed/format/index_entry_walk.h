@@ -1,5 +1,5 @@
 // The plain reader of an index block's bytes, shared by the codec's files
-// (index_block.cc, index_view_reading.cc) and nobody else: the header's
+// (index_block.cc, index_block_views.cc) and nobody else: the header's
 // fields and a walk of the entries one by one. The faster readers of the
 // same bytes (the view decoders of front-compressed blocks, the search of
 // a leaf in place) are checked against this walk by the codec's tests.
