@@ -118,22 +118,6 @@ void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint
   stored = std::span<const uint8_t>(p + 2, get_be16(p));
 }
 
-bool data_entry_starts_at(std::span<const uint8_t> block, uint16_t offset, uint8_t slot) {
-  return offset + 2u <= block.size() && block[offset] == 0 && block[offset + 1] == slot;
-}
-
-FmResultCode bounded_data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,
-                                   uint32_t* serials, std::span<const uint8_t>& stored) {
-  uint32_t fixed = 4 + 4 * duplicate_keys;
-  if (offset + fixed > block.size()) return kDataEntryPastEnd;
-  const uint8_t* p = block.data() + offset + 2;
-  for (uint32_t k = 0; k < duplicate_keys; ++k, p += 4) serials[k] = get_be32(p);
-  uint32_t length = get_be16(p);
-  if (offset + fixed + length > block.size()) return kDataEntryPastEnd;
-  stored = std::span<const uint8_t>(p + 2, length);
-  return kFmOk;
-}
-
 bool add_data_entry_in_place(std::span<uint8_t> block, uint32_t duplicate_keys, std::span<const uint32_t> serials,
                              std::span<const uint8_t> stored, uint8_t& slot, uint32_t& used_before,
                              const DataBlockEnd& known, DataBlockEnd* after) {

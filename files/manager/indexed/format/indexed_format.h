@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "files/manager/byte_order.h"
 #include "files/manager/filekeeper.h"
 #include "files/manager/pool/large_pages.h"
 
@@ -428,9 +429,21 @@ void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint
 // (a shared file read in place without locks): whether an entry of `slot`
 // still starts at `offset`, and its serials (`duplicate_keys` of them, into
 // `serials`) and stored bytes, 0x3798 when they do not lie inside the block.
-bool data_entry_starts_at(std::span<const uint8_t> block, uint16_t offset, uint8_t slot);
-FmResultCode bounded_data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,
-                                   uint32_t* serials, std::span<const uint8_t>& stored);
+// Inline: a READ of a record read in place runs them once each.
+inline bool data_entry_starts_at(std::span<const uint8_t> block, uint16_t offset, uint8_t slot) {
+  return offset + 2u <= block.size() && block[offset] == 0 && block[offset + 1] == slot;
+}
+inline FmResultCode bounded_data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,
+                                          uint32_t* serials, std::span<const uint8_t>& stored) {
+  uint32_t fixed = 4 + 4 * duplicate_keys;
+  if (offset + fixed > block.size()) return kDataEntryPastEnd;
+  const uint8_t* p = block.data() + offset + 2;
+  for (uint32_t k = 0; k < duplicate_keys; ++k, p += 4) serials[k] = get_be32(p);
+  uint32_t length = get_be16(p);
+  if (offset + fixed + length > block.size()) return kDataEntryPastEnd;
+  stored = std::span<const uint8_t>(p + 2, length);
+  return kFmOk;
+}
 
 // What is known of a data block whose entries fill slots 1 to `next_slot - 1`
 // without a gap, all in the encoder's own form, up to its used length `used`,
