@@ -5,6 +5,7 @@
 // image gives an empty index or a dropped module, never a fault.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "debugger/target/dbgtarget.h"
 #include "debugger/target/image/elf_image.h"

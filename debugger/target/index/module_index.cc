@@ -3,6 +3,7 @@
 #include "debugger/target/index/module_index.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "debugger/target/common/names.h"
 #include "debugger/target/common/target_memory.h"

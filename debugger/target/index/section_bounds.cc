@@ -1,5 +1,7 @@
 #include "debugger/target/index/section_bounds.h"
 
+#include <initializer_list>
+
 #include "debugger/target/index/module_index.h"
 
 namespace dbgtarget {

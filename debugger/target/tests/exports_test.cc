@@ -22,13 +22,16 @@ using namespace dbgtarget_test;
 
 namespace {
 
+// A reference the linker keeps, so that libruncore.so is loaded.
+int32_t* volatile runcore_flag = &qtrdbgfg;
+
 std::string path_of(const lmentry* module) { return std::string(module->directory) + module->file_name; }
 
 class ExportsInTheChild : public ::testing::Test {
  protected:
   void SetUp() override {
     // The child must have libruncore.so mapped: this program links it.
-    ASSERT_NE(reinterpret_cast<void*>(&qtrdbgfg), nullptr);
+    ASSERT_NE(runcore_flag, nullptr);
     child_ = std::make_unique<StoppedChild>();
     ASSERT_GT(child_->pid(), 0);
     info_ = test_target::stopped_target(static_cast<uint32_t>(child_->pid()));
@@ -69,6 +72,23 @@ TEST_F(ExportsInTheChild, FoundAddressesAreNmPlusTheMappedBase) {
     EXPECT_EQ(found, base + nm_value(path_of(module), row.symbol, true)) << row.accepted;
   }
   EXPECT_TRUE(tgt_hooks_complete(info_, 1));
+}
+
+// The engine's list names the newest module first: the program, registered
+// before its libraries, comes last; each entry carries its code range.
+TEST_F(ExportsInTheChild, ModuleListNamesTheNewestFirst) {
+  ASSERT_GT(info_->loadno, 2u);
+  EXPECT_STREQ(info_->lmntxtpp[0]->loadname, info_->state->modules->file_name);
+  const lmntxt* program = info_->lmntxtpp[info_->loadno - 1];
+  EXPECT_STREQ(program->loadname, "dbgtarget_test");
+  EXPECT_EQ(std::string(program->pathname) + program->loadname, own_program());
+  const lmentry* module = tgt_find_module(info_->state, "dbgtarget_test");
+  EXPECT_EQ(program->dwTextStart, module->ranges[kSectText].first);
+  EXPECT_EQ(program->dwTextEnd, module->ranges[kSectText].last);
+  for (uint32_t i = 0; i < info_->loadno; ++i) {
+    EXPECT_EQ(info_->lmntxtpp[i]->next, nullptr);
+    EXPECT_STRNE(info_->lmntxtpp[i]->loadname, "linux-vdso.so.1");
+  }
 }
 
 TEST_F(ExportsInTheChild, UnknownOrForeignNamesAreRefused) {

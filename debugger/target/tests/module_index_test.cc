@@ -129,8 +129,13 @@ TEST_F(ModuleIndex, LibraryWithoutBssGetsItsRangeFromTheUninitialisedAreas) {
   EXPECT_EQ(module->ranges[kSectData].last, lowest - 1);
   EXPECT_EQ(area_ids(module->groups[kSectBss].areas), (std::vector<std::string>{"LIBP1", "LIBP2"}));
   // The values elfutils reads agree with binutils'.
-  for (const SymbolFacts& symbol : eu_readelf_symbols(library))
-    if (symbol.name == "$LIBP1.CODE") EXPECT_EQ(symbol.value, nm_value(library, "$LIBP1.CODE"));
+  bool listed = false;
+  for (const SymbolFacts& symbol : eu_readelf_symbols(library)) {
+    if (symbol.name != "$LIBP1.CODE") continue;
+    EXPECT_EQ(symbol.value, nm_value(library, "$LIBP1.CODE"));
+    listed = true;
+  }
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(ModuleIndex, TwoModulesOfOneFileNameKeepSeparateEntries) {

@@ -101,14 +101,17 @@ inline uint64_t mapped_base(pid_t pid, const std::string& file_name) {
   return 0;
 }
 
-// A copy of this process stopped under its ptrace: memory laid out as the
-// parent's at the fork, so the tests name its bytes by their own pointers.
+// A child stopped under this process's ptrace. Without a program it is a
+// copy of this process, memory laid out as the parent's at the fork, so
+// the tests name its bytes by their own pointers; with one, it is stopped
+// at the program's first instruction.
 class StoppedChild {
  public:
-  StoppedChild() {
+  explicit StoppedChild(const char* program = nullptr) {
     pid_ = fork();
     if (pid_ == 0) {
       ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+      if (program != nullptr) execl(program, program, static_cast<char*>(nullptr));
       raise(SIGSTOP);
       _exit(0);
     }
