@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "debugger/target/common/names.h"
-#include "debugger/target/exports/remote_exports.h"
 
 namespace dbgtarget {
 
@@ -77,23 +76,6 @@ bool tgt_hooks_complete(const dbginf* info, int32_t kind) {
     if (hook.address == 0 || hook.forwarder != 0) return false;
   }
   return true;
-}
-
-void tgt_resolve_forwarders(tgtstate* state, int32_t* detail) {
-  for (int32_t slot = 0; slot < kHookSlots; ++slot) {
-    hookent& hook = state->hooks[slot];
-    if (hook.forwarder == 0 || kSlots[slot].scanned == nullptr) continue;
-    for (lmentry* module = state->modules; module != nullptr; module = module->next) {
-      if (module == hook.owner) continue;
-      uint64_t address = 0;
-      if (tgt_find_remote_export(state, module->image_address, kSlots[slot].scanned, &address, detail) == 0) {
-        hook.address = address;
-        hook.forwarder = 0;
-        hook.owner = module;
-        break;
-      }
-    }
-  }
 }
 
 }  // namespace dbgtarget

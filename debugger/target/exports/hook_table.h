@@ -7,6 +7,10 @@
 // process end, thread creation and thread end slots; the kernel slots
 // without a counterpart stay 0. A slot keeps the address of the last module
 // that exported its name, until that module is removed.
+//
+// An indirect function (STT_GNU_IFUNC) is exported as its resolver: the
+// code it stands for is only known by running the resolver. Its slot is
+// flagged and stays so; it is never handed out, never made to run.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +39,5 @@ void clear_hooks_of(tgtstate* state, const lmentry* module);
 // (procfs serves memory, ptrace the end), so static programs can be
 // debugged; a flagged slot would not count.
 bool tgt_hooks_complete(const dbginf* info, int32_t kind);
-
-// Resolves the flagged slots (indirect functions) through the other
-// registered modules' dynamic tables in debuggee memory; a slot that finds
-// no plain definition stays flagged.
-void tgt_resolve_forwarders(tgtstate* state, int32_t* detail);
 
 }  // namespace dbgtarget

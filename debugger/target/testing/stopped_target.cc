@@ -1,6 +1,5 @@
 #include "debugger/target/testing/stopped_target.h"
 
-#include "debugger/target/exports/hook_table.h"
 #include "debugger/target/index/module_index.h"
 #include "debugger/target/lifecycle/target_block.h"
 #include "debugger/target/modules/lmntxt_chain.h"
@@ -15,8 +14,6 @@ dbginf* stopped_target(uint32_t process_id) {
     tgt_free_target(info);
     return nullptr;
   }
-  int32_t detail = 0;
-  tgt_resolve_forwarders(info->state, &detail);
   return info;
 }
 

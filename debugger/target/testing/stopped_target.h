@@ -9,7 +9,7 @@
 namespace dbgtarget::test_target {
 
 // The block of a child stopped under the caller's ptrace, with its
-// modules registered and its forwarders resolved; null on failure.
+// modules registered; null on failure.
 dbginf* stopped_target(uint32_t process_id);
 
 // A block without a debuggee, for index tests: modules are added from
