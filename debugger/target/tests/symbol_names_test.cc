@@ -27,7 +27,9 @@ TEST(SymbolNames, SuffixesAreTestedLongestFirst) {
   for (const Row& row : rows) {
     SymbolName named = classify_symbol(row.name);
     EXPECT_EQ(named.kind, row.kind) << row.name;
-    if (row.kept != nullptr) EXPECT_EQ(std::string(named.text, named.length), row.kept) << row.name;
+    if (row.kept != nullptr) {
+      EXPECT_EQ(std::string(named.text, named.length), row.kept) << row.name;
+    }
   }
   EXPECT_EQ(section_of_kind(kSymCodeSize), kSectText);
   EXPECT_EQ(section_of_kind(kSymLitStart), kSectRodata);
