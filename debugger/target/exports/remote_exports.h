@@ -1,0 +1,21 @@
+// Exports read from the debuggee's memory: a module's dynamic symbol table,
+// reached from its ELF header through its program headers and its dynamic
+// section, as the dynamic linker itself finds it.
+#pragma once
+
+#include <cstdint>
+
+#include "debugger/target/dbgtarget.h"
+
+namespace dbgtarget {
+
+// The address of the plain (not indirect) function or object `name` that
+// the module whose ELF header lies at `image_address` exports: 0, or -25
+// with a detail code of group 209 (20900 header unreadable, 20901 not an
+// ELF64 x86-64 header, 20902 program headers unreadable, 20903 no dynamic
+// segment, 20904 dynamic section unreadable or without its tables, 20905
+// hash table unreadable, 20907 name not found).
+int32_t tgt_find_remote_export(tgtstate* state, uint64_t image_address, const char* name, uint64_t* address,
+                               int32_t* detail);
+
+}  // namespace dbgtarget

@@ -1,0 +1,45 @@
+#include "debugger/target/lifecycle/target_block.h"
+
+#include "debugger/target/common/target_memory.h"
+#include "debugger/target/index/module_index.h"
+#include "debugger/target/modules/lmntxt_chain.h"
+#include "debugger/target/queries/name_arrays.h"
+#include "debugger/target/system/debuggee_process.h"
+#include "outside/dbgalloc/dbgalloc.h"
+
+namespace dbgtarget {
+
+dbginf* tgt_new_target(uint32_t process_id) {
+  auto* info = allocate_record<dbginf>();
+  auto* state = info == nullptr ? nullptr : allocate_record<tgtstate>();
+  if (state == nullptr) {
+    release(info);
+    return nullptr;
+  }
+  info->state = state;
+  info->process_id = state->process_id = process_id;
+  state->memory_fd = process_id == 0 ? -1 : open_debuggee_memory(process_id);
+  if (process_id != 0 && state->memory_fd < 0) {
+    release(state);
+    release(info);
+    return nullptr;
+  }
+  return info;
+}
+
+void tgt_free_target(dbginf* info) {
+  if (info == nullptr) return;
+  if (tgtstate* state = info->state; state != nullptr) {
+    eng_del_allbrkpt(state);
+    tgt_free_modules(state);
+    release(state->program_directory);
+    close_debuggee_memory(state->memory_fd);
+    release(state);
+  }
+  free_lmntxt_array(info->lmntxtpp, info->loadno);
+  free_name_arrays(info);
+  release(info);
+  dbgalloc_clean_up();
+}
+
+}  // namespace dbgtarget

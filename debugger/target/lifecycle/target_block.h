@@ -1,0 +1,20 @@
+// The blocks of one debuggee: dbginf with its tgtstate, made zeroed from
+// dbgalloc, and their release with everything hanging from them.
+#pragma once
+
+#include <cstdint>
+
+#include "debugger/target/dbgtarget.h"
+
+namespace dbgtarget {
+
+// A new dbginf and tgtstate for the process (0: none, an index without a
+// debuggee), with the process's mem file open; null when no memory, or
+// when the mem file of a named process cannot be opened.
+dbginf* tgt_new_target(uint32_t process_id);
+
+// Lifts every breakpoint, frees the modules, the arrays handed out and
+// both blocks, closes the mem file and lets dbgalloc clean up.
+void tgt_free_target(dbginf* info);
+
+}  // namespace dbgtarget
