@@ -2,49 +2,20 @@
 // written out at WBSUB_FREE, when it fills, and at process exit.
 #include "web/cgi/standard_streams.h"
 
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <mutex>
+
+#include "platform/os/files/standard_streams.h"
 
 namespace websub {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
 
-// Writes all bytes to descriptor 1. SIGPIPE is held back for this thread
-// during the write and taken off again, so a reader that went away gives
-// EPIPE (a failed write) rather than the end of the process.
+// A reader that went away is a failed write, never the end of the process.
 bool write_all(const char* bytes, size_t length) {
-  sigset_t pipe_signal, previous, pending;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  sigpending(&pending);
-  bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
-  bool written = true;
-  while (length > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0 && errno == EPIPE && !was_pending) {
-        timespec none{0, 0};
-        while (sigtimedwait(&pipe_signal, nullptr, &none) < 0 && errno == EINTR) {
-        }
-      }
-      written = false;
-      break;
-    }
-    bytes += n;
-    length -= static_cast<size_t>(n);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return written;
+  return platform::os::write_standard_stream(platform::os::StandardStream::kOutput, bytes,
+                                             static_cast<uint32_t>(length));
 }
 
 struct OutputBuffer {
@@ -86,23 +57,9 @@ bool flush_standard_output() {
 }
 
 bool read_standard_input(char* buffer, int64_t size, int seconds_limit) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds_limit);
-  int64_t done = 0;
-  while (done < size) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&input, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    int64_t want = size - done;
-    ssize_t n = ::read(STDIN_FILENO, buffer + done, static_cast<size_t>(want > (1 << 30) ? (1 << 30) : want));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
+  if (size <= 0) return true;
+  auto read = platform::os::read_standard_input(buffer, static_cast<uint32_t>(size), seconds_limit * 1000);
+  return read && *read == static_cast<uint64_t>(size);
 }
 
 }  // namespace websub
