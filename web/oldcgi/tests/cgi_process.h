@@ -137,6 +137,19 @@ class CgiProcess {
   std::thread writer_;
 };
 
+// What a Python program writes to its standard output.
+inline std::string python_output(const std::string& program) {
+  std::string command = "python3 -c \"" + program + "\"";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
 inline WBSUB_CGI_INTERNAL_AREA* internal(WBSUB_CGI_WORK_AREA* work) {
   return static_cast<WBSUB_CGI_INTERNAL_AREA*>(work->CGI_INTERNAL_POINTER);
 }
