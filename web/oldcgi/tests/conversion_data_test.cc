@@ -10,9 +10,7 @@
 
 namespace {
 
-using oldcgi_testing::CgiProcess;
 using oldcgi_testing::internal;
-using oldcgi_testing::work_area;
 
 // An entry as the table keeps it: a 16-bit length, then the bytes.
 std::string entry(const std::string& bytes) {
@@ -42,14 +40,7 @@ void set_pair(WBSUB_CGI_WORK_AREA* work, const std::string& name, const std::str
 
 template <typename Body>
 void in_request(Body&& body) {
-  CgiProcess process({{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", "a=1"}});
-  auto work = work_area('\0', nullptr);
-  process.run([&] {
-    WBSUB_CGI_INIT(work.get());
-    ASSERT_NE(internal(work.get()), nullptr);
-    body(work.get());
-    WBSUB_CGI_FREE(work.get());
-  });
+  oldcgi_testing::in_get_request("a=1", body);
 }
 
 TEST(CgiConversionData, RegisterReplaceAndRefuse) {

@@ -11,9 +11,8 @@
 
 namespace {
 
-using oldcgi_testing::CgiProcess;
+using oldcgi_testing::in_get_request;
 using oldcgi_testing::internal;
-using oldcgi_testing::work_area;
 
 enum class Program { kName, kNameN, kValue };
 
@@ -36,19 +35,6 @@ void set_search(WBSUB_CGI_WORK_AREA* work, const std::string& data, int16_t leng
 
 std::string value_of(const WBSUB_CGI_WORK_AREA* work) {
   return std::string(work->CGI_VALUE, static_cast<size_t>(std::max<int16_t>(work->CGI_VALUE_LENGTH, 0)));
-}
-
-// One GET request with `query`, running `body` between INIT and FREE.
-template <typename Body>
-void with_query(const std::string& query, Body&& body) {
-  CgiProcess process({{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", query.c_str()}});
-  auto work = work_area('\0', nullptr);
-  process.run([&] {
-    WBSUB_CGI_INIT(work.get());
-    ASSERT_NE(internal(work.get()), nullptr);
-    body(work.get());
-    WBSUB_CGI_FREE(work.get());
-  });
 }
 
 struct SearchCase {
@@ -94,7 +80,7 @@ std::vector<SearchCase> search_cases() {
 TEST(CgiParameterSearch, CasesOfRequestAndSearchData) {
   for (const SearchCase& c : search_cases()) {
     SCOPED_TRACE(c.what);
-    with_query(c.query, [&](WBSUB_CGI_WORK_AREA* work) {
+    in_get_request(c.query, [&](WBSUB_CGI_WORK_AREA* work) {
       std::memset(work->CGI_VALUE, '?', sizeof work->CGI_VALUE);
       std::memcpy(work->CGI_VALUE, "kept", 4);
       work->CGI_VALUE_LENGTH = 4;
@@ -113,7 +99,7 @@ TEST(CgiParameterSearch, CasesOfRequestAndSearchData) {
 }
 
 TEST(CgiParameterSearch, LengthsFillAndEarlierKeys) {
-  with_query("abc=1&a=2", [](WBSUB_CGI_WORK_AREA* work) {
+  in_get_request("abc=1&a=2", [](WBSUB_CGI_WORK_AREA* work) {
     // A length above 1,024 searches 1,024 bytes and is written back.
     set_search(work, "abc", 1500, 1);
     WBSUB_CGI_NAME(work);
@@ -168,7 +154,7 @@ TEST(CgiParameterSearch, JapaneseNamesInEitherEncoding) {
     SCOPED_TRACE(std::string(c.codec) + (c.status ? " EUC name" : " Shift-JIS name"));
     std::string form = python_form(c.codec);
     ASSERT_FALSE(form.empty());
-    with_query(form, [&](WBSUB_CGI_WORK_AREA* work) {
+    in_get_request(form, [&](WBSUB_CGI_WORK_AREA* work) {
       set_search(work, c.name, 4, 1);
       WBSUB_CGI_NAME(work);
       EXPECT_EQ(work->ZERIR_CGI_SEARCH_FLAG, '1');
