@@ -83,7 +83,7 @@ int32_t search(WBSUB_CGI_WORK_AREA* work) {
   set_module(area, "CGIA014");
   // The request data is read no further than its storage.
   int32_t n = area->CGI_HTML_LENGTH;
-  if (work->CGI_DATA_SIZE > 0 && n > work->CGI_DATA_SIZE) n = work->CGI_DATA_SIZE;
+  if (n > work->CGI_DATA_SIZE) n = work->CGI_DATA_SIZE > 0 ? work->CGI_DATA_SIZE : 0;
   trace(work, "CGIA014-START-PARA");
   trace(work, "CGI-HTML-STRING");
   trace(work, std::string_view(area->CGI_HTML_STRING, n > 30 ? 30 : (n > 0 ? n : 0)));

@@ -74,6 +74,11 @@ std::vector<SearchCase> search_cases() {
       {"1,500 encoded bytes", "v=" + kLongValue, Program::kName, "v", 1, 1, '1', std::string(1024, 'x'), 4008},
       {"no request data", "", Program::kName, "a", 1, 1, '0', "", 4001},
       {"letter case matters", "A=1", Program::kName, "a", 1, 1, '0', "", 0},
+      {"runs of & and =", "&&a==1&&", Program::kName, "a", 1, 1, '1', "=1", 0},
+      {"a broken escape", "q=%4&r=%zz", Program::kName, "q", 1, 1, '1', " ", 0},
+      {"an escape of no hexadecimal digits", "q=%4&r=%zz", Program::kName, "r", 1, 1, '1', "3", 0},
+      {"a value filling the query string", "v=" + std::string(2045, 'y'), Program::kName, "v", 1, 1, '1',
+       std::string(1024, 'y'), 4008},
   };
 }
 
