@@ -184,4 +184,15 @@ TEST(CgiConversionData, PairsOfTheOtherCodeSetAreConverted) {
   });
 }
 
+TEST(CgiConversionData, AWrongObjectLevelIsReportedAndTheCallGoesOn) {
+  in_request([](WBSUB_CGI_WORK_AREA* work) {
+    internal(work)->object_level = 100;
+    set_pair(work, "A", "1");
+    WBSUB_CGI_SET_CNV2(work);
+    EXPECT_EQ(+work->CGI_STATUS, 1100);
+    EXPECT_EQ(table(work), pair("A", "1"));
+    internal(work)->object_level = 101;
+  });
+}
+
 }  // namespace
