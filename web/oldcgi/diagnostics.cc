@@ -128,14 +128,14 @@ void raise(WBSUB_CGI_WORK_AREA* work, int16_t number, std::string_view insert) {
   WBSUB_CGI_E001(work);
 }
 
-bool enter_request(WBSUB_CGI_WORK_AREA* work, std::string_view module) {
+bool enter_request(WBSUB_CGI_WORK_AREA* work, std::string_view module, std::string_view entry_text) {
   WBSUB_CGI_INTERNAL_AREA* area = internal_of(work);
   if (area == nullptr) {
     work->CGI_STATUS = kWrongObjectLevel;
     return false;
   }
   set_module(area, module);
-  trace(work, "START");
+  trace(work, entry_text);
   if (area->object_level != kCgiObjectLevel) {
     raise(work, kWrongObjectLevel, std::string_view(work->CGI_FILE_STATUS, 2));
     trace(work, "CGI OBJ LEVEL  =>");

@@ -7,9 +7,11 @@
 
 #include "platform/os/processes/child_process.h"
 #include "web/oldcgi/cgi_fields.h"
+#include "web/oldcgi/code_set_steps.h"
 #include "web/oldcgi/diagnostics.h"
 #include "web/oldcgi/oldcgi.h"
 #include "web/oldcgi/program_frame.h"
+#include "web/oldcgi/response_header.h"
 #include "web/oldcgi/streams.h"
 
 namespace oldcgi {
@@ -17,19 +19,6 @@ namespace {
 
 constexpr size_t kLine = sizeof WBSUB_CGI_WORK_AREA::CGI_TEXT;
 constexpr size_t kCommand = sizeof WBSUB_CGI_WORK_AREA::CGI_COMMAND;
-
-// The length of a field without its trailing single and double-byte
-// spaces, from the length routine.
-int32_t trimmed_length(WBSUB_CGI_WORK_AREA* work, const char* field, size_t width, std::string_view module) {
-  WBSUB_CGI_INTERNAL_AREA* area = internal_of(work);
-  auto& block = area->length_block;
-  std::memset(block.data, ' ', sizeof block.data);
-  std::memcpy(block.data, field, width);
-  block.code = area->CGI_CODE_SET;
-  WBSUB_CGI_A017(work);
-  set_module(area, module);
-  return block.result;
-}
 
 // The line buffer and lengths of WBSUB_CGI_PUT_TEXT: working storage.
 struct TextStorage {
@@ -40,11 +29,7 @@ struct TextStorage {
 int32_t put_text(WBSUB_CGI_WORK_AREA* work) {
   static TextStorage storage;
   WBSUB_CGI_INTERNAL_AREA* area = internal_of(work);
-  if (!all_bytes(work->CGI_CONTENT_TYPE, '\0') && area->CGI_HEADER_SENT == '\0') {
-    std::string_view type = without_trailing_spaces(work->CGI_CONTENT_TYPE, sizeof work->CGI_CONTENT_TYPE);
-    write_response_line("Content-type: " + std::string(type) + "\r\n");
-    area->CGI_HEADER_SENT = '1';
-  }
+  send_header_once(work);
   trace(work, "DATA&LENGTH SET");
   std::memcpy(storage.line, work->CGI_TEXT, kLine);
   storage.length = work->CGI_TEXT_LENGTH;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "testing/compiled_program.h"
+#include "testing/local_processes.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 #include "web/oldcgi/oldcgi.h"
@@ -137,8 +138,27 @@ class CgiProcess {
   std::thread writer_;
 };
 
+// What a Python program writes to its standard output.
+inline std::string python_output(const std::string& program) {
+  return testing_support::command_output("python3 -c \"" + program + "\"");
+}
+
 inline WBSUB_CGI_INTERNAL_AREA* internal(WBSUB_CGI_WORK_AREA* work) {
   return static_cast<WBSUB_CGI_INTERNAL_AREA*>(work->CGI_INTERNAL_POINTER);
+}
+
+// A GET request with `query` in its own played process, messages off;
+// `body` runs between WBSUB_CGI_INIT and WBSUB_CGI_FREE.
+template <typename Body>
+void in_get_request(const std::string& query, Body&& body) {
+  CgiProcess process({{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", query.c_str()}});
+  auto work = work_area('\0', nullptr);
+  process.run([&] {
+    WBSUB_CGI_INIT(work.get());
+    ASSERT_NE(internal(work.get()), nullptr);
+    body(work.get());
+    WBSUB_CGI_FREE(work.get());
+  });
 }
 
 }  // namespace oldcgi_testing

@@ -264,16 +264,8 @@ std::string python_quote_plus(const std::string& bytes) {
     std::snprintf(two, sizeof two, "%02x", b);
     hex += two;
   }
-  std::string command = "python3 -c \"import sys,urllib.parse; sys.stdout.write(urllib.parse.quote_plus("
-                        "bytes.fromhex('" + hex + "'), safe='*-.@_').replace('~', '%7E'))\"";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
+  return oldcgi_testing::python_output("import sys,urllib.parse; sys.stdout.write(urllib.parse.quote_plus("
+                                       "bytes.fromhex('" + hex + "'), safe='*-.@_').replace('~', '%7E'))");
 }
 
 TEST(CgiUrlCoding, EncoderAgreesWithPythonAndDecoderTakesItsOwnCases) {
