@@ -1,0 +1,112 @@
+// The ExApi_ members: each calls one operating-system service with the
+// caller's parameters, then the error word; see call_rule.h for the lock,
+// the error word and the retry every member keeps. Handles are those of the
+// platform layers (platform/gdi device contexts and objects, platform/ui
+// windows, settings-store keys, spooler printers on CUPS).
+#pragma once
+
+#include <cstdint>
+
+#include "forms/platform/printplatform.h"
+#include "forms/platform/spooler_records.h"
+#include "platform/ui/windows/window.h"
+
+namespace printplatform {
+
+struct OsVersionInfo {       // OSVERSIONINFOA with its 148-byte size word
+  uint32_t size;
+  uint32_t major;
+  uint32_t minor;
+  uint32_t build;
+  uint32_t platform_id;      // 1 the 95 family, 2 the NT family
+  char service_pack[128];
+};
+inline constexpr uint32_t kWin32Windows = 1;
+inline constexpr uint32_t kWin32Nt = 2;
+
+using WndProc = platform::ui::WindowProcedure;
+
+struct WndClassA {
+  uint32_t style;
+  WndProc procedure;
+  int32_t class_extra;
+  int32_t window_extra;
+  const void* instance;
+  void* icon;
+  void* cursor;
+  void* background;
+  const char* menu_name;
+  const char* class_name;
+};
+
+// Internal members (not exported).
+int32_t ExApi_GetVersionEx(OsVersionInfo* info, uint32_t* error);
+MemHandle ExApi_GlobalAlloc(uint32_t flags, uint32_t size, uint32_t* error);
+MemHandle ExApi_GlobalFree(MemHandle handle, uint32_t* error);
+void* ExApi_HeapCreate(uint32_t options, size_t initial, size_t maximum, uint32_t* error);
+int32_t ExApi_HeapDestroy(void* heap, uint32_t* error);
+void* ExApi_HeapAlloc(void* heap, uint32_t flags, size_t size, uint32_t* error);
+void* ExApi_HeapReAlloc(void* heap, uint32_t flags, void* block, size_t size, uint32_t* error);
+int32_t ExApi_HeapFree(void* heap, uint32_t flags, void* block, uint32_t* error);
+
+inline constexpr uint32_t kHeapZeroMemory = 8;
+
+}  // namespace printplatform
+
+using printplatform::WndClassA;
+
+// Kernel.
+PRINTPLATFORM_API void ExApi_Sleep(uint32_t milliseconds, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateSemaphore(void* attributes, int32_t initial, int32_t maximum, const char* name,
+                                              uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_WaitForSingleObject(void* handle, uint32_t milliseconds, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ReleaseSemaphore(void* handle, int32_t count, int32_t* previous, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_CloseHandle(void* handle, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetCurrentProcessId(uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetCurrentThreadId(uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetModuleFileName(void* module, char* buffer, uint32_t size, uint32_t* error);
+PRINTPLATFORM_API void ExApi_ZeroMemory(void* address, size_t length);
+
+// Windows and resources.
+PRINTPLATFORM_API intptr_t ExApi_DefWindowProc(void* window, uint32_t message, uintptr_t first, intptr_t second,
+                                               uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_RegisterClass(const WndClassA* window_class, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_UnregisterClass(const char* name, const void* instance, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_LoadIcon(const void* instance, const char* name, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_LoadCursor(const void* instance, const char* name, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_LoadString(const void* instance, uint32_t id, char* buffer, int32_t size,
+                                           uint32_t* error);
+
+// Drawing.
+PRINTPLATFORM_API void* ExApi_CreateDC(const char* driver, const char* device, const char* output,
+                                       const void* devmode, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_ResetDC(void* dc, const void* devmode, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateCompatibleDC(void* dc, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateCompatibleBitmap(void* dc, int32_t width, int32_t height, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DeleteDC(void* dc, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_GetStockObject(int32_t object, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_SelectObject(void* dc, void* object, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DeleteObject(void* object, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_BitBlt(void* dc, int32_t x, int32_t y, int32_t width, int32_t height, void* source,
+                                       int32_t source_x, int32_t source_y, uint32_t raster_op, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetDeviceCaps(void* dc, int32_t index, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_SetTextColor(void* dc, uint32_t color, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_StartPage(void* dc, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_EndPage(void* dc, uint32_t* error);
+
+// Spooler.
+PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, const void* defaults, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetPrinter(void* printer, uint32_t level, uint8_t* buffer, uint32_t size,
+                                           uint32_t* needed, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void* window, void* printer, const char* device,
+                                                   printplatform::DevMode* output, const printplatform::DevMode* input,
+                                                   uint32_t mode, uint32_t* error);
+
+// Settings store.
+PRINTPLATFORM_API int32_t ExApi_RegOpenKey(void* key, const char* subkey, void** result, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_RegOpenKeyEx(void* key, const char* subkey, uint32_t options, uint32_t access,
+                                             void** result, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_RegQueryValueEx(void* key, const char* name, uint32_t* reserved, uint32_t* type,
+                                                uint8_t* data, uint32_t* size, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_RegCloseKey(void* key, uint32_t* error);

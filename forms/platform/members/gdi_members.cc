@@ -1,0 +1,196 @@
+// Drawing members on platform/gdi: device contexts (printers through the
+// platform's printer services), objects, copies and pages. They take the API
+// lock only on the legacy platform.
+#include <cstring>
+#include <string>
+
+#include "forms/platform/api_members.h"
+#include "forms/platform/call_rule.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/objects.h"
+#include "platform/print/printers.h"
+
+using namespace printplatform;
+using platform::gdi::DeviceContext;
+
+namespace {
+
+constexpr uint32_t kInvalidHandle = 6;
+constexpr uint32_t kInvalidPrinterName = 1801;
+constexpr uint32_t kSourceCopy = 0x00CC0020;
+constexpr uint32_t kInvalidColor = 0xFFFFFFFF;
+
+DeviceContext* as_dc(void* dc) { return static_cast<DeviceContext*>(dc); }
+
+int32_t pixels(int32_t hundredths_mm, int32_t dpi) {
+  return static_cast<int32_t>((static_cast<int64_t>(hundredths_mm) * dpi + 1270) / 2540);
+}
+
+// A printer's device context, its sheet and margins from the printer's
+// page defaults.
+DeviceContext* printer_context(const char* device) {
+  auto printer = platform::print::printer_named(device == nullptr ? "" : device);
+  if (!printer) {
+    set_call_error(kInvalidPrinterName);
+    return nullptr;
+  }
+  platform::print::PageDefaults defaults;
+  if (const uint32_t failure = platform::print::read_page_defaults(*printer, defaults); failure != 0) {
+    set_call_error(failure);
+    return nullptr;
+  }
+  platform::gdi::PrinterPage page;
+  page.dpi_x = defaults.dpi_x;
+  page.dpi_y = defaults.dpi_y;
+  page.sheet_width = pixels(defaults.width, defaults.dpi_x);
+  page.sheet_height = pixels(defaults.length, defaults.dpi_y);
+  page.offset_x = pixels(defaults.left, defaults.dpi_x);
+  page.offset_y = pixels(defaults.top, defaults.dpi_y);
+  page.printable_width = page.sheet_width - page.offset_x - pixels(defaults.right, defaults.dpi_x);
+  page.printable_height = page.sheet_height - page.offset_y - pixels(defaults.bottom, defaults.dpi_y);
+  DeviceContext* dc = DeviceContext::create_printer(page);
+  if (dc == nullptr) set_call_error_from_system();
+  return dc;
+}
+
+bool is_display(const char* driver) { return driver != nullptr && strcasecmp(driver, "DISPLAY") == 0; }
+
+}  // namespace
+
+PRINTPLATFORM_API void* ExApi_CreateDC(const char* driver, const char* device, const char*, const void*,
+                                       uint32_t* error) {
+  Rule rule = legacy("ExApi_CreateDC", FailureTest::kZero);
+  rule.also_retried[0] = 2;
+  rule.also_retried[1] = 122;
+  return wrapped_call(rule, error, [&]() -> DeviceContext* {
+    if (is_display(driver)) return DeviceContext::create_image(1024, 768);
+    return printer_context(device);
+  });
+}
+
+// Never retried on Windows 95, 98 and Me; a failed platform query counts as
+// a platform that retries.
+PRINTPLATFORM_API void* ExApi_ResetDC(void* dc, const void*, uint32_t* error) {
+  uint32_t ignored = 0;
+  const int32_t platform_class = ExZqEnvPlatform(nullptr, nullptr, nullptr, &ignored);
+  Rule rule = legacy("ExApi_ResetDC", FailureTest::kZero);
+  rule.retry = platform_class != 0 && platform_class != 1;
+  return wrapped_call(rule, error, [&]() -> void* {
+    if (dc == nullptr) set_call_error(kInvalidHandle);
+    return dc;
+  });
+}
+
+PRINTPLATFORM_API void* ExApi_CreateCompatibleDC(void* dc, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_CreateCompatibleDC", FailureTest::kZero), error, [&] {
+    DeviceContext* memory = DeviceContext::create_memory(as_dc(dc));
+    if (memory == nullptr) set_call_error_from_system();
+    return memory;
+  });
+}
+
+PRINTPLATFORM_API void* ExApi_CreateCompatibleBitmap(void* dc, int32_t width, int32_t height, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_CreateCompatibleBitmap", FailureTest::kZero), error, [&] {
+    auto* bitmap = platform::gdi::create_compatible_bitmap(as_dc(dc), width, height);
+    if (bitmap == nullptr) set_call_error_from_system();
+    return bitmap;
+  });
+}
+
+PRINTPLATFORM_API int32_t ExApi_DeleteDC(void* dc, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_DeleteDC", FailureTest::kNotTrue), error, [&]() -> int32_t {
+    if (dc == nullptr) {
+      set_call_error(kInvalidHandle);
+      return 0;
+    }
+    DeviceContext::destroy(as_dc(dc));
+    return 1;
+  });
+}
+
+// Stock objects 0 (white brush), 4 (black brush), 5 (null brush), 6 (white
+// pen), 7 (black pen), 8 (null pen) and 13 (system font).
+PRINTPLATFORM_API void* ExApi_GetStockObject(int32_t object, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_GetStockObject", FailureTest::kZero), error, [&]() -> platform::gdi::Object* {
+    switch (object) {
+      case 0: return platform::gdi::stock_white_brush();
+      case 4: return platform::gdi::stock_black_brush();
+      case 5: return platform::gdi::stock_null_brush();
+      case 6: return platform::gdi::stock_white_pen();
+      case 7: return platform::gdi::stock_black_pen();
+      case 8: return platform::gdi::stock_null_pen();
+      case 13: return platform::gdi::stock_system_font();
+      default: return nullptr;
+    }
+  });
+}
+
+PRINTPLATFORM_API void* ExApi_SelectObject(void* dc, void* object, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_SelectObject"), error, [&]() -> void* {
+    if (dc == nullptr || object == nullptr) {
+      set_call_error(kInvalidHandle);
+      return nullptr;
+    }
+    return as_dc(dc)->select(static_cast<platform::gdi::Object*>(object));
+  });
+}
+
+PRINTPLATFORM_API int32_t ExApi_DeleteObject(void* object, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_DeleteObject", FailureTest::kNotTrue), error, [&]() -> int32_t {
+    return platform::gdi::delete_object(static_cast<platform::gdi::Object*>(object)) ? 1 : 0;
+  });
+}
+
+// Plain copies only, as the drawing layer offers.
+PRINTPLATFORM_API int32_t ExApi_BitBlt(void* dc, int32_t x, int32_t y, int32_t width, int32_t height, void* source,
+                                       int32_t source_x, int32_t source_y, uint32_t raster_op, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_BitBlt", FailureTest::kNotTrue), error, [&]() -> int32_t {
+    if (dc == nullptr || source == nullptr || raster_op != kSourceCopy) {
+      set_call_error(dc == nullptr || source == nullptr ? kInvalidHandle : 87);
+      return 0;
+    }
+    const bool copied = as_dc(dc)->bit_blt({x, y}, {width, height}, as_dc(source), {source_x, source_y});
+    if (!copied) set_call_error_from_system();
+    return copied ? 1 : 0;
+  });
+}
+
+// Indexes 88 and 90 (pixels per inch), 8 and 10 (surface), 12 (bits per
+// pixel), 110 to 113 (sheet and offsets).
+PRINTPLATFORM_API int32_t ExApi_GetDeviceCaps(void* dc, int32_t index, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_GetDeviceCaps"), error, [&]() -> int32_t {
+    using platform::gdi::DeviceCap;
+    switch (index) {
+      case 8: return as_dc(dc)->device_cap(DeviceCap::kWidthPixels);
+      case 10: return as_dc(dc)->device_cap(DeviceCap::kHeightPixels);
+      case 12: return as_dc(dc)->device_cap(DeviceCap::kBitsPerPixel);
+      case 88: return as_dc(dc)->device_cap(DeviceCap::kPixelsPerInchX);
+      case 90: return as_dc(dc)->device_cap(DeviceCap::kPixelsPerInchY);
+      case 110: return as_dc(dc)->device_cap(DeviceCap::kPhysicalWidth);
+      case 111: return as_dc(dc)->device_cap(DeviceCap::kPhysicalHeight);
+      case 112: return as_dc(dc)->device_cap(DeviceCap::kPhysicalOffsetX);
+      case 113: return as_dc(dc)->device_cap(DeviceCap::kPhysicalOffsetY);
+      default: return 0;
+    }
+  });
+}
+
+PRINTPLATFORM_API uint32_t ExApi_SetTextColor(void* dc, uint32_t color, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_SetTextColor", FailureTest::kMinusOne), error, [&]() -> uint32_t {
+    if (dc == nullptr) {
+      set_call_error(kInvalidHandle);
+      return kInvalidColor;
+    }
+    return as_dc(dc)->set_text_color(color);
+  });
+}
+
+PRINTPLATFORM_API int32_t ExApi_StartPage(void* dc, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_StartPage", FailureTest::kNotPositive), error,
+                      [&]() -> int32_t { return dc != nullptr && as_dc(dc)->start_page() ? 1 : 0; });
+}
+
+PRINTPLATFORM_API int32_t ExApi_EndPage(void* dc, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_EndPage", FailureTest::kNotPositive), error,
+                      [&]() -> int32_t { return dc != nullptr && as_dc(dc)->end_page() ? 1 : 0; });
+}

@@ -1,0 +1,136 @@
+// Kernel members: sleeping, semaphores, process and thread ids, the module's
+// file name, the version query, global memory and private heaps.
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "forms/platform/api_members.h"
+#include "forms/platform/call_rule.h"
+#include "forms/platform/global_memory.h"
+#include "forms/platform/kernel_objects.h"
+#include "forms/platform/private_heaps.h"
+#include "platform/os/processes/os_version.h"
+#include "platform/os/time/tick_clock.h"
+
+using namespace printplatform;
+
+
+PRINTPLATFORM_API void ExApi_Sleep(uint32_t milliseconds, uint32_t* error) {
+  platform::os::sleep_ms(milliseconds);
+  if (error != nullptr) *error = 0;
+}
+
+PRINTPLATFORM_API void* ExApi_CreateSemaphore(void*, int32_t initial, int32_t maximum, const char* name,
+                                              uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_CreateSemaphore"), error,
+                      [&] { return create_semaphore(initial, maximum, name); });
+}
+
+PRINTPLATFORM_API uint32_t ExApi_WaitForSingleObject(void* handle, uint32_t milliseconds, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_WaitForSingleObject"), error,
+                      [&] { return wait_for_object(handle, milliseconds); });
+}
+
+PRINTPLATFORM_API int32_t ExApi_ReleaseSemaphore(void* handle, int32_t count, int32_t* previous, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_ReleaseSemaphore"), error,
+                      [&] { return static_cast<int32_t>(release_semaphore(handle, count, previous)); });
+}
+
+PRINTPLATFORM_API int32_t ExApi_CloseHandle(void* handle, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_CloseHandle"), error,
+                      [&] { return static_cast<int32_t>(close_kernel_handle(handle)); });
+}
+
+PRINTPLATFORM_API uint32_t ExApi_GetCurrentProcessId(uint32_t* error) {
+  return wrapped_call(always("ExApi_GetCurrentProcessId"), error, [] { return static_cast<uint32_t>(getpid()); });
+}
+
+PRINTPLATFORM_API uint32_t ExApi_GetCurrentThreadId(uint32_t* error) {
+  return wrapped_call(always("ExApi_GetCurrentThreadId"), error,
+                      [] { return static_cast<uint32_t>(syscall(SYS_gettid)); });
+}
+
+// The file of the library holding `module` (an address inside it, or a
+// handle of a loaded library); null names this library.
+PRINTPLATFORM_API uint32_t ExApi_GetModuleFileName(void* module, char* buffer, uint32_t size, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetModuleFileName", FailureTest::kZero), error, [&]() -> uint32_t {
+    Dl_info info{};
+    const void* address = module != nullptr ? module : reinterpret_cast<const void*>(&ExApi_GetModuleFileName);
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) {
+      set_call_error(126);
+      return 0;
+    }
+    const size_t length = std::strlen(info.dli_fname);
+    if (size == 0) {
+      set_call_error(122);
+      return 0;
+    }
+    const size_t copied = length < size ? length : size - 1;
+    std::memcpy(buffer, info.dli_fname, copied);
+    buffer[copied] = '\0';
+    if (copied < length) set_call_error(122);
+    return static_cast<uint32_t>(copied);
+  });
+}
+
+PRINTPLATFORM_API void ExApi_ZeroMemory(void* address, size_t length) {
+  ApiLockGuard hold;
+  std::memset(address, 0, length);
+}
+
+namespace printplatform {
+
+int32_t ExApi_GetVersionEx(OsVersionInfo* info, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetVersionEx"), error, [&]() -> int32_t {
+    auto version = platform::os::os_version();
+    if (!version) {
+      set_call_error_from_system();
+      return 0;
+    }
+    info->major = version->major;
+    info->minor = version->minor;
+    info->build = version->build;
+    info->platform_id = version->nt_family ? kWin32Nt : kWin32Windows;
+    std::memset(info->service_pack, 0, sizeof info->service_pack);
+    std::strncpy(info->service_pack, version->service_pack.c_str(), sizeof info->service_pack - 1);
+    return 1;
+  });
+}
+
+MemHandle ExApi_GlobalAlloc(uint32_t flags, uint32_t size, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_GlobalAlloc"), error, [&] { return global_alloc(flags, size); });
+}
+
+MemHandle ExApi_GlobalFree(MemHandle handle, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_GlobalFree"), error, [&] { return global_free(handle); });
+}
+
+void* ExApi_HeapCreate(uint32_t options, size_t initial, size_t maximum, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_HeapCreate", FailureTest::kZero), error,
+                      [&] { return private_heap_create(options, initial, maximum); });
+}
+
+int32_t ExApi_HeapDestroy(void* heap, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_HeapDestroy"), error,
+                      [&] { return static_cast<int32_t>(private_heap_destroy(heap)); });
+}
+
+void* ExApi_HeapAlloc(void* heap, uint32_t flags, size_t size, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_HeapAlloc", FailureTest::kZero), error,
+                      [&] { return private_heap_alloc(heap, flags, size); });
+}
+
+void* ExApi_HeapReAlloc(void* heap, uint32_t flags, void* block, size_t size, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_HeapReAlloc", FailureTest::kZero), error,
+                      [&] { return private_heap_realloc(heap, flags, block, size); });
+}
+
+int32_t ExApi_HeapFree(void* heap, uint32_t flags, void* block, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_HeapFree"), error,
+                      [&] { return static_cast<int32_t>(private_heap_free(heap, flags, block)); });
+}
+
+}  // namespace printplatform

@@ -1,0 +1,188 @@
+// Spooler members on the platform's printer services (CUPS): a printer
+// handle keeps what CUPS tells of the printer, and the records are filled
+// from its name, make and model, port and page defaults.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "forms/platform/api_members.h"
+#include "forms/platform/call_rule.h"
+#include "platform/print/printers.h"
+
+using namespace printplatform;
+
+namespace {
+
+constexpr uint32_t kInvalidHandle = 6;
+constexpr uint32_t kInsufficientBuffer = 122;
+constexpr uint32_t kInvalidLevel = 124;
+constexpr uint32_t kInvalidPrinterName = 1801;
+
+struct OpenedPrinter {
+  platform::print::Printer printer;
+};
+
+std::mutex& printers_mutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+std::set<OpenedPrinter*>& opened_printers() {
+  static auto* printers = new std::set<OpenedPrinter*>;
+  return *printers;
+}
+
+OpenedPrinter* known(void* handle) {
+  std::lock_guard<std::mutex> hold(printers_mutex());
+  auto* printer = static_cast<OpenedPrinter*>(handle);
+  if (opened_printers().count(printer) == 0) {
+    set_call_error(kInvalidHandle);
+    return nullptr;
+  }
+  return printer;
+}
+
+template <size_t N>
+void copy_name(char (&target)[N], const std::string& text) {
+  std::memset(target, 0, N);
+  std::memcpy(target, text.data(), std::min(text.size(), N - 1));
+}
+
+int16_t tenths_mm(int32_t hundredths) { return static_cast<int16_t>((hundredths + 5) / 10); }
+
+// The device settings of a printer, from its page defaults.
+bool fill_dev_mode(const platform::print::Printer& printer, DevMode& mode) {
+  platform::print::PageDefaults defaults;
+  if (const uint32_t failure = platform::print::read_page_defaults(printer, defaults); failure != 0) {
+    set_call_error(failure);
+    return false;
+  }
+  mode = DevMode{};
+  copy_name(mode.device_name, printer.name);
+  mode.spec_version = 0x0401;
+  mode.size = sizeof(DevMode);
+  mode.fields = kFieldOrientation | kFieldPaperLength | kFieldPaperWidth | kFieldScale | kFieldCopies |
+                kFieldPrintQuality | kFieldColor | kFieldDuplex | kFieldYResolution | kFieldFormName;
+  mode.orientation = static_cast<int16_t>(defaults.orientation);
+  mode.paper_length = tenths_mm(defaults.length);
+  mode.paper_width = tenths_mm(defaults.width);
+  mode.scale = static_cast<int16_t>(defaults.scale);
+  mode.copies = static_cast<int16_t>(defaults.copies);
+  mode.print_quality = static_cast<int16_t>(defaults.dpi_x);
+  mode.y_resolution = static_cast<int16_t>(defaults.dpi_y);
+  mode.color = static_cast<int16_t>(defaults.color);
+  mode.duplex = static_cast<int16_t>(defaults.sides);
+  copy_name(mode.form_name, defaults.media);
+  return true;
+}
+
+// Lays texts out behind a record in the caller's buffer.
+class TextArea {
+ public:
+  TextArea(uint8_t* buffer, size_t used, size_t size) : buffer_(buffer), used_(used), size_(size) {}
+  char* add(const std::string& text) {
+    const size_t at = used_;
+    used_ += text.size() + 1;
+    if (buffer_ == nullptr || used_ > size_) return nullptr;
+    std::memcpy(buffer_ + at, text.c_str(), text.size() + 1);
+    return reinterpret_cast<char*>(buffer_ + at);
+  }
+  size_t used() const { return used_; }
+
+ private:
+  uint8_t* buffer_;
+  size_t used_;
+  size_t size_;
+};
+
+}  // namespace
+
+PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, const void*, uint32_t* error) {
+  return wrapped_call(always("ExApi_OpenPrinter", FailureTest::kNotTrue), error, [&]() -> int32_t {
+    auto found = platform::print::printer_named(name == nullptr ? "" : name);
+    if (!found) {
+      set_call_error(kInvalidPrinterName);
+      return 0;
+    }
+    auto* opened = new OpenedPrinter{*found};
+    std::lock_guard<std::mutex> hold(printers_mutex());
+    opened_printers().insert(opened);
+    *printer = opened;
+    return 1;
+  });
+}
+
+PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error) {
+  return wrapped_call(always("ExApi_ClosePrinter"), error, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(printers_mutex());
+    auto* opened = static_cast<OpenedPrinter*>(printer);
+    if (opened_printers().erase(opened) == 0) {
+      set_call_error(kInvalidHandle);
+      return 0;
+    }
+    delete opened;
+    return 1;
+  });
+}
+
+// Level 2: the record, its device settings and texts in the one buffer;
+// `needed` tells the size when the buffer is too small.
+PRINTPLATFORM_API int32_t ExApi_GetPrinter(void* printer, uint32_t level, uint8_t* buffer, uint32_t size,
+                                           uint32_t* needed, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetPrinter", FailureTest::kNotTrue), error, [&]() -> int32_t {
+    OpenedPrinter* opened = known(printer);
+    if (opened == nullptr) return 0;
+    if (level != 2) {
+      set_call_error(kInvalidLevel);
+      return 0;
+    }
+    DevMode mode{};
+    if (!fill_dev_mode(opened->printer, mode)) return 0;
+    const bool fits_record = buffer != nullptr && size >= sizeof(PrinterInfo2) + sizeof(DevMode);
+    PrinterInfo2 info{};
+    TextArea texts(fits_record ? buffer : nullptr, sizeof(PrinterInfo2) + sizeof(DevMode), size);
+    info.printer_name = texts.add(opened->printer.name);
+    info.share_name = texts.add("");
+    info.port_name = texts.add(opened->printer.port);
+    info.driver_name = texts.add(opened->printer.driver);
+    info.comment = texts.add("");
+    info.location = texts.add("");
+    info.print_processor = texts.add("CUPS");
+    info.datatype = texts.add("RAW");
+    info.parameters = texts.add("");
+    info.attributes = kPrinterAttributeLocal | (opened->printer.is_default ? kPrinterAttributeDefault : 0);
+    info.priority = 1;
+    if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
+    if (!fits_record || texts.used() > size) {
+      set_call_error(kInsufficientBuffer);
+      return 0;
+    }
+    info.dev_mode = reinterpret_cast<DevMode*>(buffer + sizeof(PrinterInfo2));
+    std::memcpy(info.dev_mode, &mode, sizeof mode);
+    std::memcpy(buffer, &info, sizeof info);
+    return 1;
+  });
+}
+
+// Mode 0 gives the size of the device settings; with DM_OUT_BUFFER the
+// printer's settings are written out, with the input's given fields over them
+// when DM_IN_BUFFER is set too.
+PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void*, void* printer, const char*, DevMode* output,
+                                                   const DevMode* input, uint32_t mode, uint32_t* error) {
+  return wrapped_call(always("ExApi_DocumentProperties", FailureTest::kNegative), error, [&]() -> int32_t {
+    OpenedPrinter* opened = known(printer);
+    if (opened == nullptr) return -1;
+    if (mode == 0) return static_cast<int32_t>(sizeof(DevMode));
+    DevMode settings{};
+    if (!fill_dev_mode(opened->printer, settings)) return -1;
+    if ((mode & kDmInBuffer) && input != nullptr) {
+      if (input->fields & kFieldOrientation) settings.orientation = input->orientation;
+      if (input->fields & kFieldCopies) settings.copies = input->copies;
+      if (input->fields & kFieldDuplex) settings.duplex = input->duplex;
+      if (input->fields & kFieldColor) settings.color = input->color;
+    }
+    if ((mode & kDmOutBuffer) && output != nullptr) *output = settings;
+    return 1;
+  });
+}
