@@ -7,10 +7,10 @@
 namespace printplatform {
 namespace {
 
-// Built at first use, which is no later than the library's attach, and never
-// destroyed, so that entries called while the process ends still find them.
+// Built at first use, which is no later than the library's attach; the
+// library's own detach runs before they are destroyed.
 std::recursive_mutex* locks() {
-  static std::recursive_mutex* all = new std::recursive_mutex[3];
+  static std::recursive_mutex all[3];
   return all;
 }
 

@@ -11,15 +11,16 @@
 namespace printplatform {
 namespace {
 
-// Reached from the library's attach too, so built on first use.
+// Reached from the library's attach and detach too, so built on first use
+// (and destroyed after the detach).
 struct FaultCounts {
   std::mutex mutex;
   std::string seen_list;
   std::map<std::string, long, std::less<>> used;  // attempts failed so far, by member
 };
 FaultCounts& counts() {
-  static auto* all = new FaultCounts;
-  return *all;
+  static FaultCounts all;
+  return all;
 }
 
 // The text after "exapi:<member>" in the list, or nothing.

@@ -60,20 +60,20 @@ bool edition_names(Named named, int edition) {
 
 // Built once: every cell of the table, editions 2 to 13 with their prefix.
 const std::array<std::array<std::string, kEditions + 1>, kModuleIds>& table() {
-  static const auto* cells = [] {
-    auto* all = new std::array<std::array<std::string, kEditions + 1>, kModuleIds>;
+  static const auto cells = [] {
+    std::array<std::array<std::string, kEditions + 1>, kModuleIds> all;
     for (int id = 0; id < kModuleIds; ++id) {
       for (int edition = 1; edition <= kEditions; ++edition) {
         const ModuleRow& row = kModules[id];
         if (!edition_names(row.named, edition)) continue;
-        (*all)[id][edition] = edition == 1 || row.named == kSameName
+        all[id][edition] = edition == 1 || row.named == kSameName
                                   ? row.name
                                   : std::string(kPrefixes[edition - 1]) + row.name;
       }
     }
     return all;
   }();
-  return *cells;
+  return cells;
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ struct GlobalBlock {
 };
 
 std::mutex& blocks_mutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
+  static std::mutex mutex;
+  return mutex;
 }
 std::set<GlobalBlock*>& live_blocks() {
-  static auto* blocks = new std::set<GlobalBlock*>;
-  return *blocks;
+  static std::set<GlobalBlock*> blocks;
+  return blocks;
 }
 
 GlobalBlock* known(MemHandle handle) {

@@ -33,12 +33,12 @@ struct Semaphore {
 };
 
 std::mutex& handles_mutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
+  static std::mutex mutex;
+  return mutex;
 }
 std::set<Semaphore*>& live() {
-  static auto* handles = new std::set<Semaphore*>;
-  return *handles;
+  static std::set<Semaphore*> handles;
+  return handles;
 }
 
 Semaphore* known(KernelHandle handle) {

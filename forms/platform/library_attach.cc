@@ -1,5 +1,7 @@
 #include "forms/platform/library_attach.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 
 #include "forms/platform/api_locks.h"
@@ -41,7 +43,15 @@ __attribute__((destructor)) void detach() {
 
 }  // namespace
 
-const void* module_instance() { return reinterpret_cast<const void*>(&attach); }
+// The base address of the loaded library, as a Windows module instance is.
+const void* module_instance() {
+  static const void* base = [] {
+    Dl_info info{};
+    dladdr(reinterpret_cast<const void*>(&attach), &info);
+    return static_cast<const void*>(info.dli_fbase);
+  }();
+  return base;
+}
 
 }  // namespace printplatform
 

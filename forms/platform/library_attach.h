@@ -7,7 +7,7 @@ namespace printplatform {
 
 inline constexpr char kOwnerWindowClass[] = "PrintDlgEx-Window";
 
-// The layer's own instance: an address inside it.
+// The layer's own instance: the base address it is loaded at.
 const void* module_instance();
 
 }  // namespace printplatform

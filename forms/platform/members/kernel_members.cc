@@ -11,6 +11,7 @@
 #include "forms/platform/call_rule.h"
 #include "forms/platform/global_memory.h"
 #include "forms/platform/kernel_objects.h"
+#include "forms/platform/library_attach.h"
 #include "forms/platform/private_heaps.h"
 #include "platform/os/processes/os_version.h"
 #include "platform/os/time/tick_clock.h"
@@ -58,7 +59,9 @@ PRINTPLATFORM_API uint32_t ExApi_GetCurrentThreadId(uint32_t* error) {
 PRINTPLATFORM_API uint32_t ExApi_GetModuleFileName(void* module, char* buffer, uint32_t size, uint32_t* error) {
   return wrapped_call(always("ExApi_GetModuleFileName", FailureTest::kZero), error, [&]() -> uint32_t {
     Dl_info info{};
-    const void* address = module != nullptr ? module : reinterpret_cast<const void*>(&ExApi_GetModuleFileName);
+    // An address inside this library, by a hidden symbol: a copy of the
+    // layer under another name must find its own file.
+    const void* address = module != nullptr ? module : module_instance();
     if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) {
       set_call_error(126);
       return 0;

@@ -18,12 +18,12 @@ constexpr uintptr_t kCurrentUser = 0x80000001;
 constexpr uintptr_t kLocalMachine = 0x80000002;
 
 std::mutex& keys_mutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
+  static std::mutex mutex;
+  return mutex;
 }
 std::set<RegistryKey*>& open_keys() {
-  static auto* keys = new std::set<RegistryKey*>;
-  return *keys;
+  static std::set<RegistryKey*> keys;
+  return keys;
 }
 
 // The key a handle names; false for one that names none.

@@ -25,12 +25,12 @@ struct OpenedPrinter {
 };
 
 std::mutex& printers_mutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
+  static std::mutex mutex;
+  return mutex;
 }
 std::set<OpenedPrinter*>& opened_printers() {
-  static auto* printers = new std::set<OpenedPrinter*>;
-  return *printers;
+  static std::set<OpenedPrinter*> printers;
+  return printers;
 }
 
 OpenedPrinter* known(void* handle) {
