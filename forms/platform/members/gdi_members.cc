@@ -187,10 +187,22 @@ PRINTPLATFORM_API uint32_t ExApi_SetTextColor(void* dc, uint32_t color, uint32_t
 
 PRINTPLATFORM_API int32_t ExApi_StartPage(void* dc, uint32_t* error) {
   return wrapped_call(legacy("ExApi_StartPage", FailureTest::kNotPositive), error,
-                      [&]() -> int32_t { return dc != nullptr && as_dc(dc)->start_page() ? 1 : 0; });
+                      [&]() -> int32_t {
+    if (dc == nullptr) {
+      set_call_error(kInvalidHandle);
+      return 0;
+    }
+    return as_dc(dc)->start_page() ? 1 : 0;
+  });
 }
 
 PRINTPLATFORM_API int32_t ExApi_EndPage(void* dc, uint32_t* error) {
   return wrapped_call(legacy("ExApi_EndPage", FailureTest::kNotPositive), error,
-                      [&]() -> int32_t { return dc != nullptr && as_dc(dc)->end_page() ? 1 : 0; });
+                      [&]() -> int32_t {
+    if (dc == nullptr) {
+      set_call_error(kInvalidHandle);
+      return 0;
+    }
+    return as_dc(dc)->end_page() ? 1 : 0;
+  });
 }

@@ -16,6 +16,7 @@ constexpr uintptr_t kSystemResource = 32512;  // IDI_APPLICATION, IDC_ARROW
 constexpr uint32_t kResourceNotFound = 1814;
 constexpr uint32_t kClassDoesNotExist = 1411;
 constexpr uint32_t kClassAlreadyExists = 1410;
+constexpr uint32_t kInvalidParameter = 87;
 
 std::u16string widened(const char* ascii) { return std::u16string(ascii, ascii + std::strlen(ascii)); }
 
@@ -46,7 +47,8 @@ PRINTPLATFORM_API uint32_t ExApi_RegisterClass(const WndClassA* window_class, ui
     entry.window_extra = window_class->window_extra;
     entry.instance = window_class->instance;
     if (!platform::ui::register_class(entry)) {
-      set_call_error(kClassAlreadyExists);
+      set_call_error(platform::ui::class_registered(entry.name, entry.instance) ? kClassAlreadyExists
+                                                                                 : kInvalidParameter);
       return 0;
     }
     // The atom: a number of the class's own, never 0 in its low 16 bits.

@@ -1,0 +1,202 @@
+// The contract of the ExApi_ members: the error word, the attempts made per
+// failure test while error 8 lasts, and the API lock on the legacy platform.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+
+#include "forms/platform/api_members.h"
+#include "forms/platform/printplatform.h"
+#include "forms/platform/tests/platform_test_support.h"
+#include "platform/gdi/device_context.h"
+#include "testing/scoped_env.h"
+
+namespace {
+
+using platform::gdi::DeviceContext;
+
+constexpr uint32_t kSourceCopy = 0x00CC0020;
+void* const kCurrentUser = reinterpret_cast<void*>(uintptr_t{0x80000001});
+
+struct Member {
+  const char* name;
+  std::function<uint32_t()> call;  // the member's error word
+  uint32_t real_error;             // what the call itself leaves
+};
+
+class CallRule : public testing::Test {
+ protected:
+  static uint32_t error_of(const std::function<void(uint32_t*)>& call) {
+    uint32_t error = 12345;
+    call(&error);
+    return error;
+  }
+  testing_support::ScopedEnv quick_{"COBPLAT_PRINT_RETRY_WAIT", "0"};
+  DeviceContext* image_ = DeviceContext::create_image(8, 8);
+  DeviceContext* memory_ = DeviceContext::create_memory(image_);
+  void TearDown() override {
+    DeviceContext::destroy(memory_);
+    DeviceContext::destroy(image_);
+  }
+};
+
+// One member of each failure test. A fault point that fails the first 60
+// attempts still gets the member's own answer from the 61st; one that fails
+// 61 leaves error 8: so 61 attempts are made, and no more.
+TEST_F(CallRule, SixtyOneAttemptsPerFailureTest) {
+  std::string class_name = "RetryClass";
+  int registered = 0;
+  const Member members[] = {
+      {"ExApi_GetStockObject",  // Z
+       [&] { return error_of([](uint32_t* e) { ExApi_GetStockObject(0, e); }); }, 0},
+      {"ExApi_BitBlt",  // T
+       [&] { return error_of([&](uint32_t* e) { ExApi_BitBlt(image_, 0, 0, 4, 4, memory_, 0, 0, kSourceCopy, e); }); },
+       0},
+      {"ExApi_SetTextColor",  // M
+       [&] { return error_of([](uint32_t* e) { ExApi_SetTextColor(nullptr, 0, e); }); }, 6},
+      {"ExApi_StartPage",  // P
+       [&] { return error_of([](uint32_t* e) { ExApi_StartPage(nullptr, e); }); }, 6},
+      {"ExApi_DocumentProperties",  // N
+       [&] { return error_of([](uint32_t* e) { ExApi_DocumentProperties(nullptr, nullptr, "", nullptr, nullptr, 2, e); }); },
+       6},
+      {"ExApi_RegOpenKeyEx",  // E: the store's status is not the error word
+       [&] {
+         return error_of([](uint32_t* e) {
+           void* key = nullptr;
+           ExApi_RegOpenKeyEx(kCurrentUser, "No\\Such\\Key", 0, 0, &key, e);
+         });
+       },
+       0},
+      {"ExApi_RegisterClass",  // A
+       [&] {
+         return error_of([&](uint32_t* e) {
+           std::string name = class_name + std::to_string(registered++);
+           WndClassA window_class{};
+           window_class.class_name = name.c_str();
+           window_class.instance = this;
+           window_class.procedure = platform::ui::default_window_procedure;
+           ExApi_RegisterClass(&window_class, e);
+         });
+       },
+       0},
+      {"ExApi_CreateDC",  // also waits out 2 and 122
+       [&] { return error_of([](uint32_t* e) { ExApi_CreateDC("WINSPOOL", "No Such Printer", nullptr, nullptr, e); }); },
+       1801},
+  };
+  testing_support::TempDir store;
+  testing_support::ScopedEnv user("COBPLAT_REGISTRY_USER", store.path().c_str());
+  testing_support::ScopedEnv printers("COBPLAT_PRINTERS", store.file("printers").c_str());
+  for (const Member& member : members) {
+    SCOPED_TRACE(member.name);
+    const std::string point = std::string("exapi:") + member.name;
+    {
+      testing_support::ScopedEnv fault("COBPLAT_FAULT", (point + "=60").c_str());
+      EXPECT_EQ(member.call(), member.real_error);
+    }
+    {
+      testing_support::ScopedEnv fault("COBPLAT_FAULT", (point + "=61").c_str());
+      EXPECT_EQ(member.call(), 8u);
+    }
+    // Any other error is returned after the first attempt.
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", (point + "=1/5").c_str());
+    EXPECT_EQ(member.call(), 5u);
+  }
+}
+
+TEST_F(CallRule, WhichErrorsAreWaitedOut) {
+  auto create_dc = [](uint32_t* e) { ExApi_CreateDC("WINSPOOL", "No Such Printer", nullptr, nullptr, e); };
+  auto compatible_dc = [&](uint32_t* e) {
+    if (void* dc = ExApi_CreateCompatibleDC(image_, e)) ExApi_DeleteDC(dc, nullptr);
+  };
+  testing_support::TempDir folder;
+  testing_support::ScopedEnv printers("COBPLAT_PRINTERS", folder.file("printers").c_str());
+  struct Case {
+    const char* fault;
+    std::function<void(uint32_t*)> call;
+    uint32_t error;
+  } cases[] = {
+      {"exapi:ExApi_CreateDC=1/2", create_dc, 1801},    // tried again
+      {"exapi:ExApi_CreateDC=1/122", create_dc, 1801},  // tried again
+      {"exapi:ExApi_CreateDC=1/5", create_dc, 5},
+      {"exapi:ExApi_CreateCompatibleDC=1/2", compatible_dc, 2},  // not tried again
+      {"exapi:ExApi_CreateCompatibleDC=1", compatible_dc, 0},
+  };
+  for (const Case& c : cases) {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", c.fault);
+    EXPECT_EQ(error_of(c.call), c.error) << c.fault;
+  }
+}
+
+// ResetDC asks the platform first: never tried again on Windows 98.
+TEST_F(CallRule, ResetDcRetriesOnlyOnNt) {
+  struct Case {
+    const char* version;
+    uint32_t error;
+  } cases[] = {{"9x:4.10.2222", 8}, {"5.1.2600", 0}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    testing_support::ScopedEnv version("COBPLAT_OS_VERSION", c.version);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "exapi:ExApi_ResetDC=1");
+    EXPECT_EQ(error_of([&](uint32_t* e) { ExApi_ResetDC(image_, nullptr, e); }), c.error)
+        << (c.version ? c.version : "default");
+  }
+}
+
+TEST_F(CallRule, ErrorWordIsAlwaysWritten) {
+  errno = ENOENT;
+  EXPECT_EQ(error_of([](uint32_t* e) { ExApi_Sleep(0, e); }), 0u);
+  EXPECT_EQ(error_of([](uint32_t* e) { ExApi_GetCurrentProcessId(e); }), 0u);
+  EXPECT_EQ(error_of([](uint32_t* e) { ExApi_GetStockObject(4, e); }), 0u);
+  EXPECT_EQ(error_of([](uint32_t* e) { ExApi_DeleteDC(nullptr, e); }), 6u);
+}
+
+// Whether a thread in ExApi_BitBlt waits while another holds API lock 1.
+bool bit_blt_waits_for_the_lock(DeviceContext* target, DeviceContext* source) {
+  ExZqModLockThread(1);
+  std::atomic<bool> done{false};
+  std::atomic<pid_t> tid{0};
+  std::thread other([&] {
+    tid = static_cast<pid_t>(syscall(SYS_gettid));
+    uint32_t error = 0;
+    ExApi_BitBlt(target, 0, 0, 4, 4, source, 0, 0, kSourceCopy, &error);
+    done = true;
+  });
+  // Either the copy ends, or the thread goes to sleep on the lock.
+  bool waiting = false;
+  while (!done && !waiting) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid.load()) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    waiting = tid != 0 && close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'S' && !done;
+    std::this_thread::yield();
+  }
+  ExZqModUnlockThread(1);
+  other.join();
+  return waiting;
+}
+
+TEST_F(CallRule, LegacyPlatformSerialisesDrawing) {
+  EXPECT_FALSE(bit_blt_waits_for_the_lock(image_, memory_));
+  // The flag is process-wide and never cleared: the legacy platform in a
+  // child of its own.
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("COBPLAT_OS_VERSION", "9x:4.10.2222", 1);
+    uint32_t error = 0;
+    ExZqTbl* context = ExZqModOpen(&error);
+    const bool waits = context != nullptr && bit_blt_waits_for_the_lock(image_, memory_);
+    _exit(waits ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
