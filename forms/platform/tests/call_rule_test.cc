@@ -23,7 +23,6 @@ namespace {
 using platform::gdi::DeviceContext;
 
 constexpr uint32_t kSourceCopy = 0x00CC0020;
-void* const kCurrentUser = reinterpret_cast<void*>(uintptr_t{0x80000001});
 
 struct Member {
   const char* name;
@@ -70,7 +69,7 @@ TEST_F(CallRule, SixtyOneAttemptsPerFailureTest) {
        [&] {
          return error_of([](uint32_t* e) {
            void* key = nullptr;
-           ExApi_RegOpenKeyEx(kCurrentUser, "No\\Such\\Key", 0, 0, &key, e);
+           ExApi_RegOpenKeyEx(platform_testing::kCurrentUser, "No\\Such\\Key", 0, 0, &key, e);
          });
        },
        0},

@@ -14,6 +14,9 @@
 
 namespace platform_testing {
 
+// The predefined key of the current user's settings.
+inline void* const kCurrentUser = reinterpret_cast<void*>(uintptr_t{0x80000001});
+
 struct ContextCloser {
   void operator()(ExZqTbl* context) const { ExZqModClose(context); }
 };

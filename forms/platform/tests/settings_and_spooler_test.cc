@@ -1,0 +1,135 @@
+// Registry members on the settings store under a root of the test's own,
+// and spooler members against an IPP Everywhere printer (ippeveprinter on
+// loopback), compared with what ipptool reads of the same printer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "forms/platform/api_members.h"
+#include "forms/platform/tests/platform_test_support.h"
+#include "platform/os/settings/registry.h"
+#include "testing/ipp_test_printers.h"
+#include "testing/local_processes.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+
+TEST(RegistryMembers, OpenQueryAndClose) {
+  testing_support::TempDir store;
+  testing_support::ScopedEnv user("COBPLAT_REGISTRY_USER", store.path().c_str());
+  platform::os::RegistryKey created;
+  ASSERT_EQ(platform::os::create_key(platform::os::registry_root(platform::os::RegistryRoot::kCurrentUser),
+                                     "Software\\Forms", platform::os::KeyAccess::kReadWrite, created, nullptr),
+            platform::os::RegistryResult::kSuccess);
+  ASSERT_EQ(platform::os::set_value(created, "Folder", 1, std::string_view("C:\\forms\0", 10)),
+            platform::os::RegistryResult::kSuccess);
+
+  uint32_t error = 99;
+  void* key = nullptr;
+  ASSERT_EQ(ExApi_RegOpenKeyEx(platform_testing::kCurrentUser, "software\\FORMS", 0, 0x20019, &key, &error), 0);
+  EXPECT_EQ(error, 0u);
+  char data[4] = {};
+  uint32_t type = 0, size = sizeof data;
+  // Too small a buffer: the status tells, the error word stays 0 and no
+  // attempt is repeated.
+  EXPECT_EQ(ExApi_RegQueryValueEx(key, "folder", nullptr, &type, reinterpret_cast<uint8_t*>(data), &size, &error),
+            234);
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(size, 10u);
+  char whole[16] = {};
+  size = sizeof whole;
+  EXPECT_EQ(ExApi_RegQueryValueEx(key, "Folder", nullptr, &type, reinterpret_cast<uint8_t*>(whole), &size, &error), 0);
+  EXPECT_STREQ(whole, "C:\\forms");
+  EXPECT_EQ(type, 1u);
+  EXPECT_EQ(ExApi_RegCloseKey(key, &error), 0);
+  EXPECT_EQ(ExApi_RegCloseKey(key, &error), 6);
+
+  void* missing = nullptr;
+  EXPECT_EQ(ExApi_RegOpenKey(platform_testing::kCurrentUser, "Software\\Nothing", &missing, &error), 2);
+  EXPECT_EQ(missing, nullptr);
+}
+
+// What ipptool reads of the printer.
+struct IppAnswer {
+  int dpi = 0;
+  int width = 0;  // hundredths of a millimetre
+  std::string media;
+};
+
+IppAnswer ask_ipptool(const std::string& uri) {
+  const std::string out = testing_support::command_output("ipptool -tv " + uri + " get-printer-attributes.test");
+  IppAnswer answer;
+  std::smatch m;
+  if (std::regex_search(out, m, std::regex("printer-resolution-default \\(resolution\\) = (\\d+)dpi")))
+    answer.dpi = std::stoi(m[1]);
+  if (std::regex_search(out, m, std::regex("media-col-default[^\\n]*x-dimension=(\\d+)")))
+    answer.width = std::stoi(m[1]);
+  if (std::regex_search(out, m, std::regex("media-default \\(keyword\\) = (\\S+)"))) answer.media = m[1];
+  return answer;
+}
+
+TEST(SpoolerMembers, AgainstAnIppPrinter) {
+  testing_support::IppTestPrinters printers({{"Alpha", ""}}, "ipptool");
+  if (!printers.available()) GTEST_SKIP() << "needs root, unshare, ippeveprinter, ipptool and avahi-daemon";
+  testing_support::TempDir folder;
+  std::ofstream(folder.file("printers")) << "Default Alpha port=LPT1: device-uri=" << printers.uri("Alpha") << "\n";
+  testing_support::ScopedEnv destinations("COBPLAT_PRINTERS", folder.file("printers").c_str());
+  const IppAnswer ipp = ask_ipptool(printers.uri("Alpha"));
+  ASSERT_GT(ipp.dpi, 0);
+
+  uint32_t error = 99;
+  void* printer = nullptr;
+  ASSERT_EQ(ExApi_OpenPrinter("alpha", &printer, nullptr, &error), 1);
+  EXPECT_EQ(error, 0u);
+
+  // Level 2 asks for the size first.
+  uint32_t needed = 0;
+  EXPECT_EQ(ExApi_GetPrinter(printer, 2, nullptr, 0, &needed, &error), 0);
+  EXPECT_EQ(error, 122u);
+  ASSERT_GT(needed, sizeof(printplatform::PrinterInfo2) + sizeof(printplatform::DevMode));
+  std::vector<uint8_t> buffer(needed);
+  ASSERT_EQ(ExApi_GetPrinter(printer, 2, buffer.data(), needed, &needed, &error), 1);
+  const auto* info = reinterpret_cast<const printplatform::PrinterInfo2*>(buffer.data());
+  EXPECT_STREQ(info->printer_name, "Alpha");
+  EXPECT_STREQ(info->port_name, "LPT1:");
+  EXPECT_STRNE(info->driver_name, "");  // the destination's make and model, else "CUPS"
+  EXPECT_TRUE(info->attributes & printplatform::kPrinterAttributeDefault);
+  ASSERT_NE(info->dev_mode, nullptr);
+  EXPECT_EQ(info->dev_mode->print_quality, ipp.dpi);
+  EXPECT_EQ(info->dev_mode->form_name, ipp.media);
+  EXPECT_EQ(info->dev_mode->paper_width, (ipp.width + 5) / 10);
+  EXPECT_EQ(ExApi_GetPrinter(printer, 1, buffer.data(), needed, &needed, &error), 0);
+  EXPECT_EQ(error, 124u);
+
+  EXPECT_EQ(ExApi_DocumentProperties(nullptr, printer, "Alpha", nullptr, nullptr, 0, &error),
+            static_cast<int32_t>(sizeof(printplatform::DevMode)));
+  printplatform::DevMode settings{};
+  printplatform::DevMode wanted{};
+  wanted.fields = printplatform::kFieldOrientation;
+  wanted.orientation = 2;
+  EXPECT_EQ(ExApi_DocumentProperties(nullptr, printer, "Alpha", &settings, &wanted,
+                                     printplatform::kDmOutBuffer | printplatform::kDmInBuffer, &error),
+            1);
+  EXPECT_STREQ(settings.device_name, "Alpha");
+  EXPECT_EQ(settings.y_resolution, ipp.dpi);
+  EXPECT_EQ(settings.orientation, 2);
+
+  void* dc = ExApi_CreateDC("WINSPOOL", "Alpha", nullptr, nullptr, &error);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(ExApi_GetDeviceCaps(dc, 88, &error), ipp.dpi);
+  EXPECT_EQ(ExApi_DeleteDC(dc, &error), 1);
+
+  EXPECT_EQ(ExApi_ClosePrinter(printer, &error), 1);
+  EXPECT_EQ(ExApi_ClosePrinter(printer, &error), 0);
+  EXPECT_EQ(error, 6u);
+  EXPECT_EQ(ExApi_OpenPrinter("Nobody", &printer, nullptr, &error), 0);
+  EXPECT_EQ(error, 1801u);
+}
+
+}  // namespace
