@@ -103,6 +103,9 @@ PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void* window, void* printer, 
                                                    printplatform::DevMode* output, const printplatform::DevMode* input,
                                                    uint32_t mode, uint32_t* error);
 
+PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char* environment, uint32_t level,
+                                                 uint8_t* buffer, uint32_t size, uint32_t* needed, uint32_t* error);
+
 // Settings store.
 PRINTPLATFORM_API int32_t ExApi_RegOpenKey(void* key, const char* subkey, void** result, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_RegOpenKeyEx(void* key, const char* subkey, uint32_t options, uint32_t access,

@@ -186,3 +186,38 @@ PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void*, void* printer, const c
     return 1;
   });
 }
+
+// Level 3: the driver's record and texts in the one buffer. The driver is
+// the print system's: its name the destination's make and model, the files
+// none, the data type raw.
+PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char*, uint32_t level, uint8_t* buffer,
+                                                 uint32_t size, uint32_t* needed, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetPrinterDriver", FailureTest::kNotTrue), error, [&]() -> int32_t {
+    OpenedPrinter* opened = known(printer);
+    if (opened == nullptr) return 0;
+    if (level != 3) {
+      set_call_error(kInvalidLevel);
+      return 0;
+    }
+    const bool fits_record = buffer != nullptr && size >= sizeof(DriverInfo3);
+    DriverInfo3 info{};
+    info.version = 3;
+    TextArea texts(fits_record ? buffer : nullptr, sizeof(DriverInfo3), size);
+    info.name = texts.add(opened->printer.driver);
+    info.environment = texts.add("Linux x86-64");
+    info.driver_path = texts.add("");
+    info.data_file = texts.add("");
+    info.config_file = texts.add("");
+    info.help_file = texts.add("");
+    info.dependent_files = texts.add(std::string(1, '\0'));  // an empty list
+    info.monitor_name = texts.add("");
+    info.default_datatype = texts.add("RAW");
+    if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
+    if (!fits_record || texts.used() > size) {
+      set_call_error(kInsufficientBuffer);
+      return 0;
+    }
+    std::memcpy(buffer, &info, sizeof info);
+    return 1;
+  });
+}

@@ -107,6 +107,15 @@ TEST(SpoolerMembers, AgainstAnIppPrinter) {
   EXPECT_EQ(ExApi_GetPrinter(printer, 1, buffer.data(), needed, &needed, &error), 0);
   EXPECT_EQ(error, 124u);
 
+  ASSERT_EQ(ExApi_GetPrinterDriver(printer, nullptr, 3, nullptr, 0, &needed, &error), 0);
+  EXPECT_EQ(error, 122u);
+  std::vector<uint8_t> driver(needed);
+  ASSERT_EQ(ExApi_GetPrinterDriver(printer, nullptr, 3, driver.data(), needed, &needed, &error), 1);
+  const auto* driver_info = reinterpret_cast<const printplatform::DriverInfo3*>(driver.data());
+  EXPECT_STREQ(driver_info->name, info->driver_name);
+  EXPECT_STREQ(driver_info->default_datatype, "RAW");
+  EXPECT_STREQ(driver_info->dependent_files, "");
+
   EXPECT_EQ(ExApi_DocumentProperties(nullptr, printer, "Alpha", nullptr, nullptr, 0, &error),
             static_cast<int32_t>(sizeof(printplatform::DevMode)));
   printplatform::DevMode settings{};
