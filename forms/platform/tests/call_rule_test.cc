@@ -155,40 +155,51 @@ TEST_F(CallRule, ErrorWordIsAlwaysWritten) {
   EXPECT_EQ(error_of([](uint32_t* e) { ExApi_DeleteDC(nullptr, e); }), 6u);
 }
 
-// Whether a thread in ExApi_BitBlt waits while another holds API lock 1.
+uint32_t copy_pixels(DeviceContext* target, DeviceContext* source) {
+  uint32_t error = 99;
+  ExApi_BitBlt(target, 0, 0, 4, 4, source, 0, 0, kSourceCopy, &error);
+  return error;
+}
+
+// Whether a thread in ExApi_BitBlt is held up while this one holds API lock
+// 1: the thread goes to sleep without having finished the copy.
 bool bit_blt_waits_for_the_lock(DeviceContext* target, DeviceContext* source) {
   ExZqModLockThread(1);
   std::atomic<bool> done{false};
   std::atomic<pid_t> tid{0};
   std::thread other([&] {
     tid = static_cast<pid_t>(syscall(SYS_gettid));
-    uint32_t error = 0;
-    ExApi_BitBlt(target, 0, 0, 4, 4, source, 0, 0, kSourceCopy, &error);
+    copy_pixels(target, source);
     done = true;
   });
-  // Either the copy ends, or the thread goes to sleep on the lock.
-  bool waiting = false;
-  while (!done && !waiting) {
+  bool sleeping = false;
+  while (!done && !sleeping) {
     std::ifstream stat("/proc/self/task/" + std::to_string(tid.load()) + "/stat");
     std::string line;
     std::getline(stat, line);
     const size_t close = line.rfind(')');
-    waiting = tid != 0 && close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'S' && !done;
+    sleeping = tid != 0 && close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'S';
     std::this_thread::yield();
   }
+  const bool held_up = !done;
   ExZqModUnlockThread(1);
   other.join();
-  return waiting;
+  return held_up && done;
 }
 
 TEST_F(CallRule, LegacyPlatformSerialisesDrawing) {
-  EXPECT_FALSE(bit_blt_waits_for_the_lock(image_, memory_));
+  // On NT another thread copies while this one holds the lock.
+  ExZqModLockThread(1);
+  uint32_t error = 99;
+  std::thread other([&] { error = copy_pixels(image_, memory_); });
+  other.join();
+  ExZqModUnlockThread(1);
+  EXPECT_EQ(error, 0u);
   // The flag is process-wide and never cleared: the legacy platform in a
   // child of its own.
   const pid_t child = fork();
   if (child == 0) {
     setenv("COBPLAT_OS_VERSION", "9x:4.10.2222", 1);
-    uint32_t error = 0;
     ExZqTbl* context = ExZqModOpen(&error);
     const bool waits = context != nullptr && bit_blt_waits_for_the_lock(image_, memory_);
     _exit(waits ? 0 : 1);
