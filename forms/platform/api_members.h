@@ -9,6 +9,7 @@
 
 #include "forms/platform/printplatform.h"
 #include "forms/platform/spooler_records.h"
+#include "platform/gdi/types.h"
 #include "platform/ui/windows/window.h"
 
 namespace printplatform {
@@ -91,6 +92,32 @@ PRINTPLATFORM_API int32_t ExApi_BitBlt(void* dc, int32_t x, int32_t y, int32_t w
                                        int32_t source_x, int32_t source_y, uint32_t raster_op, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_GetDeviceCaps(void* dc, int32_t index, uint32_t* error);
 PRINTPLATFORM_API uint32_t ExApi_SetTextColor(void* dc, uint32_t color, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetBkMode(void* dc, int32_t mode, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_SetBkColor(void* dc, uint32_t color, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetMapMode(void* dc, int32_t mode, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_SetTextAlign(void* dc, uint32_t flags, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetTextAlign(void* dc, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SaveDC(void* dc, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_RestoreDC(void* dc, int32_t which, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_MoveToEx(void* dc, int32_t x, int32_t y, platform::gdi::Point* previous,
+                                         uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_LineTo(void* dc, int32_t x, int32_t y, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_Rectangle(void* dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                          uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetViewportOrgEx(void* dc, int32_t x, int32_t y, platform::gdi::Point* previous,
+                                                 uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetWindowOrgEx(void* dc, int32_t x, int32_t y, platform::gdi::Point* previous,
+                                               uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetViewportExtEx(void* dc, int32_t cx, int32_t cy, platform::gdi::Extent* previous,
+                                                 uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetWindowExtEx(void* dc, int32_t cx, int32_t cy, platform::gdi::Extent* previous,
+                                               uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_LPtoDP(void* dc, platform::gdi::Point* points, int32_t count, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreatePen(int32_t style, int32_t width, uint32_t color, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateSolidBrush(uint32_t color, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                            uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SelectClipRgn(void* dc, void* region, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_StartPage(void* dc, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_EndPage(void* dc, uint32_t* error);
 
