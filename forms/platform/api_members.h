@@ -10,6 +10,7 @@
 #include "forms/platform/printplatform.h"
 #include "forms/platform/spooler_records.h"
 #include "platform/gdi/types.h"
+#include "platform/os/time/local_time.h"
 #include "platform/ui/windows/window.h"
 
 namespace printplatform {
@@ -67,6 +68,16 @@ PRINTPLATFORM_API uint32_t ExApi_GetCurrentProcessId(uint32_t* error);
 PRINTPLATFORM_API uint32_t ExApi_GetCurrentThreadId(uint32_t* error);
 PRINTPLATFORM_API uint32_t ExApi_GetModuleFileName(void* module, char* buffer, uint32_t size, uint32_t* error);
 PRINTPLATFORM_API void ExApi_ZeroMemory(void* address, size_t length);
+PRINTPLATFORM_API void ExApi_GetLocalTime(platform::os::LocalTime* time, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetTempPath(uint32_t size, char* buffer, uint32_t* error);
+PRINTPLATFORM_API char* ExApi_CharNext(const char* text, uint32_t* error);
+
+// Event log.
+PRINTPLATFORM_API void* ExApi_RegisterEventSource(const char* source, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ReportEvent(void* handle, uint16_t type, uint16_t category, uint32_t event_id,
+                                            void* user, uint16_t string_count, uint32_t data_size,
+                                            const char** strings, const void* data, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DeregisterEventSource(void* handle, uint32_t* error);
 
 // Windows and resources.
 PRINTPLATFORM_API intptr_t ExApi_DefWindowProc(void* window, uint32_t message, uintptr_t first, intptr_t second,

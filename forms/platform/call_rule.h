@@ -123,12 +123,16 @@ template <typename Call>
 auto wrapped_call(const Rule& rule, uint32_t* error, Call&& call) -> decltype(call()) {
   uint32_t local = 0;
   uint32_t* word = error != nullptr ? error : &local;
-  if (!rule.retry) return one_attempt(rule, word, call);
-  for (int attempt = 1;; ++attempt) {
-    auto result = one_attempt(rule, word, call);
-    if (!failed(rule.test, result) || !waited_out(rule, *word)) return result;
-    retry_wait();
-    if (attempt == kMostAttempts) return result;
+  if constexpr (std::is_void_v<decltype(call())>) {
+    one_attempt(rule, word, call);  // results-less members never retry
+  } else {
+    if (!rule.retry) return one_attempt(rule, word, call);
+    for (int attempt = 1;; ++attempt) {
+      auto result = one_attempt(rule, word, call);
+      if (!failed(rule.test, result) || !waited_out(rule, *word)) return result;
+      retry_wait();
+      if (attempt == kMostAttempts) return result;
+    }
   }
 }
 
