@@ -13,6 +13,7 @@
 #include <string>
 
 #include "forms/platform/call_error.h"
+#include "platform/os/files/file.h"
 #include "platform/os/settings/settings.h"
 
 namespace printplatform {
@@ -23,7 +24,11 @@ constexpr uint32_t kInvalidParameter = 87;
 constexpr uint32_t kTooManyPosts = 298;
 constexpr uint32_t kWaitTimeout = 258;
 
-struct Semaphore {
+struct KernelObject {
+  virtual ~KernelObject() = default;
+};
+
+struct Semaphore final : KernelObject {
   int descriptor = -1;  // the lock file of a named semaphore
   bool held = false;    // this handle holds the lock file
   int32_t count = 0;
@@ -36,19 +41,30 @@ std::mutex& handles_mutex() {
   static std::mutex mutex;
   return mutex;
 }
-std::set<Semaphore*>& live() {
-  static std::set<Semaphore*> handles;
+struct FileObject final : KernelObject {
+  platform::os::FileHandle file = platform::os::kInvalidFile;
+  ~FileObject() override { platform::os::file_close(file); }
+};
+
+std::set<KernelObject*>& live() {
+  static std::set<KernelObject*> handles;
   return handles;
 }
 
-Semaphore* known(KernelHandle handle) {
+KernelHandle keep(KernelObject* object) {
   std::lock_guard<std::mutex> hold(handles_mutex());
-  auto* semaphore = static_cast<Semaphore*>(handle);
-  if (live().count(semaphore) == 0) {
-    set_call_error(kInvalidHandle);
-    return nullptr;
-  }
-  return semaphore;
+  live().insert(object);
+  return object;
+}
+
+// The object of that kind behind a handle, or null with error 6.
+template <typename Kind>
+Kind* known(KernelHandle handle) {
+  std::lock_guard<std::mutex> hold(handles_mutex());
+  auto* object = static_cast<KernelObject*>(handle);
+  Kind* kind = live().count(object) != 0 ? dynamic_cast<Kind*>(object) : nullptr;
+  if (kind == nullptr) set_call_error(kInvalidHandle);
+  return kind;
 }
 
 std::string semaphore_file(std::string_view name, std::string& folder) {
@@ -98,13 +114,11 @@ KernelHandle create_semaphore(int32_t initial, int32_t maximum, const char* name
       return nullptr;
     }
   }
-  std::lock_guard<std::mutex> hold(handles_mutex());
-  live().insert(semaphore);
-  return semaphore;
+  return keep(semaphore);
 }
 
 uint32_t wait_for_object(KernelHandle handle, uint32_t milliseconds) {
-  Semaphore* semaphore = known(handle);
+  Semaphore* semaphore = known<Semaphore>(handle);
   if (semaphore == nullptr) return kWaitFailed;
   if (semaphore->descriptor >= 0) return wait_named(*semaphore, milliseconds);
   std::unique_lock<std::mutex> hold(semaphore->mutex);
@@ -119,7 +133,7 @@ uint32_t wait_for_object(KernelHandle handle, uint32_t milliseconds) {
 }
 
 bool release_semaphore(KernelHandle handle, int32_t count, int32_t* previous) {
-  Semaphore* semaphore = known(handle);
+  Semaphore* semaphore = known<Semaphore>(handle);
   if (semaphore == nullptr) return false;
   if (semaphore->descriptor >= 0) {
     if (!semaphore->held || count != 1) {
@@ -144,14 +158,66 @@ bool release_semaphore(KernelHandle handle, int32_t count, int32_t* previous) {
 
 bool close_kernel_handle(KernelHandle handle) {
   std::lock_guard<std::mutex> hold(handles_mutex());
-  auto* semaphore = static_cast<Semaphore*>(handle);
-  if (live().erase(semaphore) == 0) {
+  auto* object = static_cast<KernelObject*>(handle);
+  if (live().erase(object) == 0) {
     set_call_error(kInvalidHandle);
     return false;
   }
-  if (semaphore->descriptor >= 0) close(semaphore->descriptor);  // frees a lock still held
-  delete semaphore;
+  delete object;  // a semaphore's lock file closes, freeing a lock still held
   return true;
+}
+
+KernelHandle open_file(const char* name, uint32_t access, uint32_t share, uint32_t creation) {
+  constexpr uint32_t kGenericRead = 0x80000000, kGenericWrite = 0x40000000;
+  uint32_t mode = platform::os::kAccessNone;
+  if (access & kGenericRead) mode |= platform::os::kAccessRead;
+  if (access & kGenericWrite) mode |= platform::os::kAccessWrite;
+  platform::os::Disposition disposition = platform::os::Disposition::kOpenExisting;
+  switch (creation) {
+    case 1: disposition = platform::os::Disposition::kCreateNew; break;
+    case 2: disposition = platform::os::Disposition::kCreateAlways; break;
+    case 3: break;
+    case 4: disposition = platform::os::Disposition::kOpenAlways; break;
+    default: set_call_error(kInvalidParameter); return nullptr;
+  }
+  auto* object = new FileObject;
+  object->file = platform::os::file_open(name == nullptr ? "" : name, mode, share & 3, disposition);
+  if (object->file == platform::os::kInvalidFile) {
+    set_call_error_from_system();
+    delete object;
+    return nullptr;
+  }
+  return keep(object);
+}
+
+bool write_file(KernelHandle handle, const void* buffer, uint32_t length, uint32_t* done) {
+  FileObject* object = known<FileObject>(handle);
+  if (object == nullptr) return false;
+  uint32_t written = 0;
+  const bool wrote = platform::os::file_write(object->file, buffer, length, &written);
+  if (!wrote) set_call_error_from_system();
+  if (done != nullptr) *done = written;
+  return wrote;
+}
+
+uint32_t set_file_pointer(KernelHandle handle, int32_t distance, int32_t* high, uint32_t method) {
+  FileObject* object = known<FileObject>(handle);
+  if (object == nullptr || method > 2) {
+    if (object != nullptr) set_call_error(kInvalidParameter);
+    return kInvalidFilePointer;
+  }
+  const int64_t full = high != nullptr ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*high)) << 32) |
+                                                              static_cast<uint32_t>(distance))
+                                       : distance;
+  const auto from = method == 0 ? platform::os::SeekFrom::kStart
+                    : method == 1 ? platform::os::SeekFrom::kCurrent : platform::os::SeekFrom::kEnd;
+  uint64_t position = 0;
+  if (!platform::os::file_seek(object->file, full, from, &position)) {
+    set_call_error_from_system();
+    return kInvalidFilePointer;
+  }
+  if (high != nullptr) *high = static_cast<int32_t>(position >> 32);
+  return static_cast<uint32_t>(position);
 }
 
 }  // namespace printplatform

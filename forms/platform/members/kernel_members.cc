@@ -13,6 +13,7 @@
 #include "forms/platform/kernel_objects.h"
 #include "forms/platform/library_attach.h"
 #include "forms/platform/private_heaps.h"
+#include "platform/os/files/file.h"
 #include "platform/os/processes/os_version.h"
 #include "platform/os/time/tick_clock.h"
 
@@ -137,3 +138,37 @@ int32_t ExApi_HeapFree(void* heap, uint32_t flags, void* block, uint32_t* error)
 }
 
 }  // namespace printplatform
+
+// Files. A failed open gives INVALID_HANDLE_VALUE (-1), as the original's.
+PRINTPLATFORM_API void* ExApi_CreateFile(const char* name, uint32_t access, uint32_t share, void*,
+                                         uint32_t creation, uint32_t, void*, uint32_t* error) {
+  return wrapped_call(always("ExApi_CreateFile", FailureTest::kMinusOne), error, [&]() -> void* {
+    void* handle = open_file(name, access, share, creation);
+    return handle != nullptr ? handle : reinterpret_cast<void*>(intptr_t{-1});
+  });
+}
+
+PRINTPLATFORM_API int32_t ExApi_WriteFile(void* handle, const void* buffer, uint32_t length, uint32_t* done, void*,
+                                          uint32_t* error) {
+  return wrapped_call(always("ExApi_WriteFile", FailureTest::kNotTrue), error,
+                      [&] { return static_cast<int32_t>(write_file(handle, buffer, length, done)); });
+}
+
+PRINTPLATFORM_API uint32_t ExApi_SetFilePointer(void* handle, int32_t distance, int32_t* high, uint32_t method,
+                                                uint32_t* error) {
+  return wrapped_call(always("ExApi_SetFilePointer", FailureTest::kMinusOne), error,
+                      [&] { return set_file_pointer(handle, distance, high, method); });
+}
+
+// FILE_ATTRIBUTE_DIRECTORY (0x10), FILE_ATTRIBUTE_NORMAL (0x80), or
+// INVALID_FILE_ATTRIBUTES.
+PRINTPLATFORM_API uint32_t ExApi_GetFileAttributes(const char* name, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetFileAttributes", FailureTest::kMinusOne), error, [&]() -> uint32_t {
+    auto status = platform::os::file_status(name == nullptr ? "" : name);
+    if (!status) {
+      set_call_error_from_system();
+      return 0xFFFFFFFF;
+    }
+    return status->kind == platform::os::FileKind::kDirectory ? 0x10 : 0x80;
+  });
+}

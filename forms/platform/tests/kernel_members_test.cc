@@ -59,4 +59,39 @@ TEST(KernelMembers, CharNextByCharacterWithErrorWordZero) {
   EXPECT_EQ(ExApi_CharNext(cut, &error), cut + 1);       // a lead byte before the end
 }
 
+TEST(KernelMembers, FilesWithShareModes) {
+  testing_support::TempDir folder;
+  const std::string path = folder.file("work.tmp");
+  constexpr uint32_t kRead = 0x80000000, kWrite = 0x40000000;
+  uint32_t error = 99;
+  void* file = ExApi_CreateFile(path.c_str(), kRead | kWrite, 0, nullptr, 2, 0, nullptr, &error);
+  ASSERT_NE(file, reinterpret_cast<void*>(intptr_t{-1}));
+  EXPECT_EQ(error, 0u);
+  uint32_t done = 0;
+  EXPECT_EQ(ExApi_WriteFile(file, "abc", 3, &done, nullptr, &error), 1);
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(ExApi_SetFilePointer(file, -1, nullptr, 2, &error), 2u);
+  // Opened without sharing: a second open is refused.
+  EXPECT_EQ(ExApi_CreateFile(path.c_str(), kRead, 3, nullptr, 3, 0, nullptr, &error), reinterpret_cast<void*>(intptr_t{-1}));
+  EXPECT_EQ(error, 32u);
+  EXPECT_EQ(ExApi_CloseHandle(file, &error), 1);
+  EXPECT_EQ(testing_support::read_file(path), "abc");
+
+  struct Row {
+    std::string name;
+    uint32_t attributes;
+    uint32_t error;
+  } rows[] = {{path, 0x80, 0}, {folder.path().string(), 0x10, 0}, {folder.file("absent"), 0xFFFFFFFF, 2}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(ExApi_GetFileAttributes(row.name.c_str(), &error), row.attributes) << row.name;
+    EXPECT_EQ(error, row.error);
+  }
+  void* semaphore = ExApi_CreateSemaphore(nullptr, 1, 1, nullptr, &error);
+  EXPECT_EQ(ExApi_WriteFile(semaphore, "x", 1, &done, nullptr, &error), 0);  // not a file
+  EXPECT_EQ(error, 6u);
+  EXPECT_EQ(ExApi_CloseHandle(semaphore, &error), 1);
+  EXPECT_EQ(ExApi_CloseHandle(semaphore, &error), 0);
+  EXPECT_EQ(error, 6u);
+}
+
 }  // namespace
