@@ -50,6 +50,7 @@ int32_t ExApi_HeapDestroy(void* heap, uint32_t* error);
 void* ExApi_HeapAlloc(void* heap, uint32_t flags, size_t size, uint32_t* error);
 void* ExApi_HeapReAlloc(void* heap, uint32_t flags, void* block, size_t size, uint32_t* error);
 int32_t ExApi_HeapFree(void* heap, uint32_t flags, void* block, uint32_t* error);
+int32_t ExApi_GetDefaultPrinter(char* buffer, uint32_t* size, uint32_t* error);
 
 inline constexpr uint32_t kHeapZeroMemory = 8;
 
@@ -144,6 +145,8 @@ PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, co
 PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_GetPrinter(void* printer, uint32_t level, uint8_t* buffer, uint32_t size,
                                            uint32_t* needed, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_EnumPrinters(uint32_t flags, const char* name, uint32_t level, uint8_t* buffer,
+                                             uint32_t size, uint32_t* needed, uint32_t* returned, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void* window, void* printer, const char* device,
                                                    printplatform::DevMode* output, const printplatform::DevMode* input,
                                                    uint32_t mode, uint32_t* error);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
@@ -96,6 +97,54 @@ class TextArea {
   size_t size_;
 };
 
+// Fills a level-2 record of the printer: texts through the area, the
+// device settings at `mode_slot` (when the buffer holds the records).
+bool lay_out_printer(const platform::print::Printer& printer, PrinterInfo2& info, DevMode* mode_slot,
+                     TextArea& texts) {
+  DevMode mode{};
+  if (!fill_dev_mode(printer, mode)) return false;
+  info = PrinterInfo2{};
+  info.printer_name = texts.add(printer.name);
+  info.share_name = texts.add("");
+  info.port_name = texts.add(printer.port);
+  info.driver_name = texts.add(printer.driver);
+  info.comment = texts.add("");
+  info.location = texts.add("");
+  info.print_processor = texts.add("CUPS");
+  info.datatype = texts.add("RAW");
+  info.parameters = texts.add("");
+  info.attributes = kPrinterAttributeLocal | (printer.is_default ? kPrinterAttributeDefault : 0);
+  info.priority = 1;
+  if (mode_slot != nullptr) {
+    std::memcpy(mode_slot, &mode, sizeof mode);
+    info.dev_mode = mode_slot;
+  }
+  return true;
+}
+
+// Level-2 records of `printers` in one buffer: the records, their device
+// settings, then the texts. Too small a buffer gives 122 and `needed`.
+bool lay_out_printers(const std::vector<platform::print::Printer>& printers, uint8_t* buffer, uint32_t size,
+                      uint32_t* needed) {
+  const size_t fixed = printers.size() * (sizeof(PrinterInfo2) + sizeof(DevMode));
+  const bool fits_records = buffer != nullptr && size >= fixed;
+  TextArea texts(fits_records ? buffer : nullptr, fixed, size);
+  std::vector<PrinterInfo2> records(printers.size());
+  for (size_t i = 0; i < printers.size(); ++i) {
+    auto* mode_slot = fits_records
+                          ? reinterpret_cast<DevMode*>(buffer + printers.size() * sizeof(PrinterInfo2)) + i
+                          : nullptr;
+    if (!lay_out_printer(printers[i], records[i], mode_slot, texts)) return false;
+  }
+  if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
+  if (!fits_records || texts.used() > size) {
+    set_call_error(kInsufficientBuffer);
+    return false;
+  }
+  if (!records.empty()) std::memcpy(buffer, records.data(), records.size() * sizeof(PrinterInfo2));
+  return true;
+}
+
 }  // namespace
 
 PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, const void*, uint32_t* error) {
@@ -126,6 +175,7 @@ PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error) {
   });
 }
 
+
 // Level 2: the record, its device settings and texts in the one buffer;
 // `needed` tells the size when the buffer is too small.
 PRINTPLATFORM_API int32_t ExApi_GetPrinter(void* printer, uint32_t level, uint8_t* buffer, uint32_t size,
@@ -137,33 +187,51 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinter(void* printer, uint32_t level, uint8_
       set_call_error(kInvalidLevel);
       return 0;
     }
-    DevMode mode{};
-    if (!fill_dev_mode(opened->printer, mode)) return 0;
-    const bool fits_record = buffer != nullptr && size >= sizeof(PrinterInfo2) + sizeof(DevMode);
-    PrinterInfo2 info{};
-    TextArea texts(fits_record ? buffer : nullptr, sizeof(PrinterInfo2) + sizeof(DevMode), size);
-    info.printer_name = texts.add(opened->printer.name);
-    info.share_name = texts.add("");
-    info.port_name = texts.add(opened->printer.port);
-    info.driver_name = texts.add(opened->printer.driver);
-    info.comment = texts.add("");
-    info.location = texts.add("");
-    info.print_processor = texts.add("CUPS");
-    info.datatype = texts.add("RAW");
-    info.parameters = texts.add("");
-    info.attributes = kPrinterAttributeLocal | (opened->printer.is_default ? kPrinterAttributeDefault : 0);
-    info.priority = 1;
-    if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
-    if (!fits_record || texts.used() > size) {
-      set_call_error(kInsufficientBuffer);
+    return lay_out_printers({opened->printer}, buffer, size, needed) ? 1 : 0;
+  });
+}
+
+// Level 2 of the local printers (the print system's, in its order); the
+// flags and the name are not used.
+PRINTPLATFORM_API int32_t ExApi_EnumPrinters(uint32_t, const char*, uint32_t level, uint8_t* buffer, uint32_t size,
+                                             uint32_t* needed, uint32_t* returned, uint32_t* error) {
+  return wrapped_call(always("ExApi_EnumPrinters"), error, [&]() -> int32_t {
+    if (returned != nullptr) *returned = 0;
+    if (level != 2) {
+      set_call_error(kInvalidLevel);
       return 0;
     }
-    info.dev_mode = reinterpret_cast<DevMode*>(buffer + sizeof(PrinterInfo2));
-    std::memcpy(info.dev_mode, &mode, sizeof mode);
-    std::memcpy(buffer, &info, sizeof info);
+    const std::vector<platform::print::Printer> printers = platform::print::printers();
+    if (!lay_out_printers(printers, buffer, size, needed)) return 0;
+    if (returned != nullptr) *returned = static_cast<uint32_t>(printers.size());
     return 1;
   });
 }
+
+namespace printplatform {
+
+// The default printer's name, through the print system (the spooler module
+// lookup of the original stands for it).
+int32_t ExApi_GetDefaultPrinter(char* buffer, uint32_t* size, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetDefaultPrinter"), error, [&]() -> int32_t {
+    auto printer = platform::print::default_printer();
+    if (!printer) {
+      set_call_error(kInvalidPrinterName);
+      return 0;
+    }
+    const uint32_t wanted = static_cast<uint32_t>(printer->name.size() + 1);
+    if (buffer == nullptr || *size < wanted) {
+      *size = wanted;
+      set_call_error(kInsufficientBuffer);
+      return 0;
+    }
+    std::memcpy(buffer, printer->name.c_str(), wanted);
+    *size = wanted;
+    return 1;
+  });
+}
+
+}  // namespace printplatform
 
 // Mode 0 gives the size of the device settings; with DM_OUT_BUFFER the
 // printer's settings are written out, with the input's given fields over them

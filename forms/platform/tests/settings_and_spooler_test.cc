@@ -134,6 +134,17 @@ TEST(SpoolerMembers, AgainstAnIppPrinter) {
   EXPECT_EQ(ExApi_GetDeviceCaps(dc, 88, &error), ipp.dpi);
   EXPECT_EQ(ExApi_DeleteDC(dc, &error), 1);
 
+  // The printers of the print system, as one printer's record reads.
+  uint32_t returned = 0;
+  EXPECT_EQ(ExApi_EnumPrinters(2, nullptr, 2, nullptr, 0, &needed, &returned, &error), 0);
+  EXPECT_EQ(error, 122u);
+  std::vector<uint8_t> all(needed);
+  ASSERT_EQ(ExApi_EnumPrinters(2, nullptr, 2, all.data(), needed, &needed, &returned, &error), 1);
+  ASSERT_EQ(returned, 1u);
+  const auto* listed = reinterpret_cast<const printplatform::PrinterInfo2*>(all.data());
+  EXPECT_STREQ(listed->printer_name, "Alpha");
+  EXPECT_EQ(listed->dev_mode->print_quality, ipp.dpi);
+
   EXPECT_EQ(ExApi_ClosePrinter(printer, &error), 1);
   EXPECT_EQ(ExApi_ClosePrinter(printer, &error), 0);
   EXPECT_EQ(error, 6u);
