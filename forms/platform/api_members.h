@@ -97,6 +97,22 @@ PRINTPLATFORM_API void* ExApi_LoadCursor(const void* instance, const char* name,
 PRINTPLATFORM_API int32_t ExApi_LoadString(const void* instance, uint32_t id, char* buffer, int32_t size,
                                            uint32_t* error);
 
+PRINTPLATFORM_API void* ExApi_CreateWindowEx(uint32_t ex_style, const char* class_name, const char* title,
+                                             uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
+                                             void* parent, void* menu, const void* instance, void* parameter,
+                                             uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateWindow(const char* class_name, const char* title, uint32_t style, int32_t x,
+                                           int32_t y, int32_t width, int32_t height, void* parent, void* menu,
+                                           const void* instance, void* parameter, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DestroyWindow(void* window, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_IsWindow(void* window, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ShowWindow(void* window, int32_t command, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetWindowRect(void* window, platform::ui::Rect* rect, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_PeekMessage(platform::ui::Message* message, void* window, uint32_t first,
+                                            uint32_t last, uint32_t remove, uint32_t* error);
+PRINTPLATFORM_API intptr_t ExApi_DispatchMessage(const platform::ui::Message* message, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_TranslateMessage(const platform::ui::Message* message, uint32_t* error);
+
 // Drawing.
 PRINTPLATFORM_API void* ExApi_CreateDC(const char* driver, const char* device, const char* output,
                                        const void* devmode, uint32_t* error);
