@@ -6,13 +6,12 @@
 #include <set>
 
 #include "forms/platform/call_error.h"
+#include "forms/platform/error_numbers.h"
 
 namespace printplatform {
 namespace {
 
 constexpr uint32_t kZeroInit = 0x40;
-constexpr uint32_t kInvalidHandle = 6;
-constexpr uint32_t kNotLocked = 158;
 
 struct GlobalBlock {
   void* data = nullptr;
@@ -32,7 +31,7 @@ std::set<GlobalBlock*>& live_blocks() {
 GlobalBlock* known(MemHandle handle) {
   auto* block = static_cast<GlobalBlock*>(handle);
   if (live_blocks().count(block) == 0) {
-    set_call_error(kInvalidHandle);
+    set_call_error(kErrorInvalidHandle);
     return nullptr;
   }
   return block;
@@ -92,7 +91,7 @@ bool global_unlock(MemHandle handle) {
   GlobalBlock* block = known(handle);
   if (block == nullptr) return false;
   if (block->locks == 0) {
-    set_call_error(kNotLocked);
+    set_call_error(kErrorNotLocked);
     return false;
   }
   return --block->locks > 0;

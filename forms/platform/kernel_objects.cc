@@ -13,16 +13,12 @@
 #include <string>
 
 #include "forms/platform/call_error.h"
+#include "forms/platform/error_numbers.h"
 #include "platform/os/files/file.h"
 #include "platform/os/settings/settings.h"
 
 namespace printplatform {
 namespace {
-
-constexpr uint32_t kInvalidHandle = 6;
-constexpr uint32_t kInvalidParameter = 87;
-constexpr uint32_t kTooManyPosts = 298;
-constexpr uint32_t kWaitTimeout = 258;
 
 struct KernelObject {
   virtual ~KernelObject() = default;
@@ -63,7 +59,7 @@ Kind* known(KernelHandle handle) {
   std::lock_guard<std::mutex> hold(handles_mutex());
   auto* object = static_cast<KernelObject*>(handle);
   Kind* kind = live().count(object) != 0 ? dynamic_cast<Kind*>(object) : nullptr;
-  if (kind == nullptr) set_call_error(kInvalidHandle);
+  if (kind == nullptr) set_call_error(kErrorInvalidHandle);
   return kind;
 }
 
@@ -80,7 +76,7 @@ uint32_t wait_named(Semaphore& semaphore, uint32_t milliseconds) {
   const int how = milliseconds == kInfinite ? LOCK_EX : LOCK_EX | LOCK_NB;
   while (flock(semaphore.descriptor, how) != 0) {
     if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK) return kWaitTimeout;
+    if (errno == EWOULDBLOCK) return kErrorWaitTimeout;
     set_call_error_from_system();
     return kWaitFailed;
   }
@@ -92,7 +88,7 @@ uint32_t wait_named(Semaphore& semaphore, uint32_t milliseconds) {
 
 KernelHandle create_semaphore(int32_t initial, int32_t maximum, const char* name) {
   if (maximum <= 0 || initial < 0 || initial > maximum) {
-    set_call_error(kInvalidParameter);
+    set_call_error(kErrorInvalidParameter);
     return nullptr;
   }
   auto* semaphore = new Semaphore;
@@ -126,7 +122,7 @@ uint32_t wait_for_object(KernelHandle handle, uint32_t milliseconds) {
   if (milliseconds == kInfinite) {
     semaphore->changed.wait(hold, available);
   } else if (!semaphore->changed.wait_for(hold, std::chrono::milliseconds(milliseconds), available)) {
-    return kWaitTimeout;
+    return kErrorWaitTimeout;
   }
   --semaphore->count;
   return kWaitObject0;
@@ -137,7 +133,7 @@ bool release_semaphore(KernelHandle handle, int32_t count, int32_t* previous) {
   if (semaphore == nullptr) return false;
   if (semaphore->descriptor >= 0) {
     if (!semaphore->held || count != 1) {
-      set_call_error(kTooManyPosts);
+      set_call_error(kErrorTooManyPosts);
       return false;
     }
     flock(semaphore->descriptor, LOCK_UN);
@@ -147,7 +143,7 @@ bool release_semaphore(KernelHandle handle, int32_t count, int32_t* previous) {
   }
   std::lock_guard<std::mutex> hold(semaphore->mutex);
   if (count <= 0 || semaphore->count + count > semaphore->maximum) {
-    set_call_error(kTooManyPosts);
+    set_call_error(kErrorTooManyPosts);
     return false;
   }
   if (previous != nullptr) *previous = semaphore->count;
@@ -160,7 +156,7 @@ bool close_kernel_handle(KernelHandle handle) {
   std::lock_guard<std::mutex> hold(handles_mutex());
   auto* object = static_cast<KernelObject*>(handle);
   if (live().erase(object) == 0) {
-    set_call_error(kInvalidHandle);
+    set_call_error(kErrorInvalidHandle);
     return false;
   }
   delete object;  // a semaphore's lock file closes, freeing a lock still held
@@ -178,7 +174,7 @@ KernelHandle open_file(const char* name, uint32_t access, uint32_t share, uint32
     case 2: disposition = platform::os::Disposition::kCreateAlways; break;
     case 3: break;
     case 4: disposition = platform::os::Disposition::kOpenAlways; break;
-    default: set_call_error(kInvalidParameter); return nullptr;
+    default: set_call_error(kErrorInvalidParameter); return nullptr;
   }
   auto* object = new FileObject;
   object->file = platform::os::file_open(name == nullptr ? "" : name, mode, share & 3, disposition);
@@ -203,7 +199,7 @@ bool write_file(KernelHandle handle, const void* buffer, uint32_t length, uint32
 uint32_t set_file_pointer(KernelHandle handle, int32_t distance, int32_t* high, uint32_t method) {
   FileObject* object = known<FileObject>(handle);
   if (object == nullptr || method > 2) {
-    if (object != nullptr) set_call_error(kInvalidParameter);
+    if (object != nullptr) set_call_error(kErrorInvalidParameter);
     return kInvalidFilePointer;
   }
   const int64_t full = high != nullptr ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*high)) << 32) |

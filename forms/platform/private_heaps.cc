@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "forms/platform/call_error.h"
+#include "forms/platform/error_numbers.h"
 #include "platform/os/memory/heap.h"
 
 namespace printplatform {
 namespace {
 
 constexpr uint32_t kZeroMemory = 8;
-constexpr uint32_t kInvalidParameter = 87;
 std::atomic<uint32_t> heaps_in_use{0};
 
 platform::os::Heap* as_heap(void* heap) { return static_cast<platform::os::Heap*>(heap); }
@@ -45,7 +45,7 @@ void* private_heap_alloc(void* heap, uint32_t flags, size_t size) {
 
 void* private_heap_realloc(void* heap, uint32_t flags, void* block, size_t size) {
   if (!as_heap(heap)->owns(block)) {
-    set_call_error(kInvalidParameter);
+    set_call_error(kErrorInvalidParameter);
     return nullptr;
   }
   void* fresh = as_heap(heap)->allocate(size, (flags & kZeroMemory) != 0);
@@ -61,7 +61,7 @@ void* private_heap_realloc(void* heap, uint32_t flags, void* block, size_t size)
 
 bool private_heap_free(void* heap, uint32_t, void* block) {
   if (!as_heap(heap)->owns(block)) {
-    set_call_error(kInvalidParameter);
+    set_call_error(kErrorInvalidParameter);
     return false;
   }
   as_heap(heap)->free(block);

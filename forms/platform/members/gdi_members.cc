@@ -6,6 +6,7 @@
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
+#include "forms/platform/error_numbers.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 #include "platform/print/printers.h"
@@ -15,8 +16,6 @@ using platform::gdi::DeviceContext;
 
 namespace {
 
-constexpr uint32_t kInvalidHandle = 6;
-constexpr uint32_t kInvalidPrinterName = 1801;
 constexpr uint32_t kSourceCopy = 0x00CC0020;
 constexpr uint32_t kInvalidColor = 0xFFFFFFFF;
 
@@ -31,7 +30,7 @@ int32_t pixels(int32_t hundredths_mm, int32_t dpi) {
 DeviceContext* printer_context(const char* device) {
   auto printer = platform::print::printer_named(device == nullptr ? "" : device);
   if (!printer) {
-    set_call_error(kInvalidPrinterName);
+    set_call_error(kErrorInvalidPrinterName);
     return nullptr;
   }
   platform::print::PageDefaults defaults;
@@ -76,7 +75,7 @@ PRINTPLATFORM_API void* ExApi_ResetDC(void* dc, const void*, uint32_t* error) {
   Rule rule = legacy("ExApi_ResetDC", FailureTest::kZero);
   rule.retry = platform_class != 0 && platform_class != 1;
   return wrapped_call(rule, error, [&]() -> void* {
-    if (dc == nullptr) set_call_error(kInvalidHandle);
+    if (dc == nullptr) set_call_error(kErrorInvalidHandle);
     return dc;
   });
 }
@@ -100,7 +99,7 @@ PRINTPLATFORM_API void* ExApi_CreateCompatibleBitmap(void* dc, int32_t width, in
 PRINTPLATFORM_API int32_t ExApi_DeleteDC(void* dc, uint32_t* error) {
   return wrapped_call(legacy("ExApi_DeleteDC", FailureTest::kNotTrue), error, [&]() -> int32_t {
     if (dc == nullptr) {
-      set_call_error(kInvalidHandle);
+      set_call_error(kErrorInvalidHandle);
       return 0;
     }
     DeviceContext::destroy(as_dc(dc));
@@ -128,7 +127,7 @@ PRINTPLATFORM_API void* ExApi_GetStockObject(int32_t object, uint32_t* error) {
 PRINTPLATFORM_API void* ExApi_SelectObject(void* dc, void* object, uint32_t* error) {
   return wrapped_call(legacy("ExApi_SelectObject"), error, [&]() -> void* {
     if (dc == nullptr || object == nullptr) {
-      set_call_error(kInvalidHandle);
+      set_call_error(kErrorInvalidHandle);
       return nullptr;
     }
     return as_dc(dc)->select(static_cast<platform::gdi::Object*>(object));
@@ -146,7 +145,7 @@ PRINTPLATFORM_API int32_t ExApi_BitBlt(void* dc, int32_t x, int32_t y, int32_t w
                                        int32_t source_x, int32_t source_y, uint32_t raster_op, uint32_t* error) {
   return wrapped_call(legacy("ExApi_BitBlt", FailureTest::kNotTrue), error, [&]() -> int32_t {
     if (dc == nullptr || source == nullptr || raster_op != kSourceCopy) {
-      set_call_error(dc == nullptr || source == nullptr ? kInvalidHandle : 87);
+      set_call_error(dc == nullptr || source == nullptr ? kErrorInvalidHandle : 87);
       return 0;
     }
     const bool copied = as_dc(dc)->bit_blt({x, y}, {width, height}, as_dc(source), {source_x, source_y});
@@ -178,7 +177,7 @@ PRINTPLATFORM_API int32_t ExApi_GetDeviceCaps(void* dc, int32_t index, uint32_t*
 PRINTPLATFORM_API uint32_t ExApi_SetTextColor(void* dc, uint32_t color, uint32_t* error) {
   return wrapped_call(legacy("ExApi_SetTextColor", FailureTest::kMinusOne), error, [&]() -> uint32_t {
     if (dc == nullptr) {
-      set_call_error(kInvalidHandle);
+      set_call_error(kErrorInvalidHandle);
       return kInvalidColor;
     }
     return as_dc(dc)->set_text_color(color);
@@ -189,7 +188,7 @@ PRINTPLATFORM_API int32_t ExApi_StartPage(void* dc, uint32_t* error) {
   return wrapped_call(legacy("ExApi_StartPage", FailureTest::kNotPositive), error,
                       [&]() -> int32_t {
     if (dc == nullptr) {
-      set_call_error(kInvalidHandle);
+      set_call_error(kErrorInvalidHandle);
       return 0;
     }
     return as_dc(dc)->start_page() ? 1 : 0;
@@ -200,7 +199,7 @@ PRINTPLATFORM_API int32_t ExApi_EndPage(void* dc, uint32_t* error) {
   return wrapped_call(legacy("ExApi_EndPage", FailureTest::kNotPositive), error,
                       [&]() -> int32_t {
     if (dc == nullptr) {
-      set_call_error(kInvalidHandle);
+      set_call_error(kErrorInvalidHandle);
       return 0;
     }
     return as_dc(dc)->end_page() ? 1 : 0;

@@ -3,6 +3,7 @@
 // the legacy platform.
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
+#include "forms/platform/error_numbers.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 
@@ -13,8 +14,6 @@ using platform::gdi::Point;
 
 namespace {
 
-constexpr uint32_t kInvalidHandle = 6;
-constexpr uint32_t kInvalidParameter = 87;
 constexpr int32_t kTransparent = 1;
 constexpr int32_t kOpaque = 2;
 constexpr int32_t kPenSolid = 0;
@@ -23,7 +22,7 @@ constexpr uint32_t kGdiError = 0xFFFFFFFF;
 
 // The device context, or null with error 6.
 DeviceContext* dc_of(void* dc) {
-  if (dc == nullptr) set_call_error(kInvalidHandle);
+  if (dc == nullptr) set_call_error(kErrorInvalidHandle);
   return static_cast<DeviceContext*>(dc);
 }
 
@@ -40,7 +39,7 @@ PRINTPLATFORM_API int32_t ExApi_SetBkMode(void* dc, int32_t mode, uint32_t* erro
   return wrapped_call(legacy("ExApi_SetBkMode"), error, [&] {
     return on_dc<int32_t>(dc, 0, [&](DeviceContext& c) -> int32_t {
       if (mode != kTransparent && mode != kOpaque) {
-        set_call_error(kInvalidParameter);
+        set_call_error(kErrorInvalidParameter);
         return 0;
       }
       return c.set_background_opaque(mode == kOpaque) ? kOpaque : kTransparent;
@@ -58,7 +57,7 @@ PRINTPLATFORM_API int32_t ExApi_SetMapMode(void* dc, int32_t mode, uint32_t* err
   return wrapped_call(legacy("ExApi_SetMapMode"), error, [&] {
     return on_dc<int32_t>(dc, 0, [&](DeviceContext& c) -> int32_t {
       if (mode < 1 || mode > 8) {
-        set_call_error(kInvalidParameter);
+        set_call_error(kErrorInvalidParameter);
         return 0;
       }
       return static_cast<int32_t>(c.set_map_mode(static_cast<platform::gdi::MapMode>(mode)));
@@ -158,7 +157,7 @@ PRINTPLATFORM_API int32_t ExApi_LPtoDP(void* dc, Point* points, int32_t count, u
 PRINTPLATFORM_API void* ExApi_CreatePen(int32_t style, int32_t width, uint32_t color, uint32_t* error) {
   return wrapped_call(legacy("ExApi_CreatePen", FailureTest::kZero), error, [&]() -> void* {
     if (style != kPenSolid && style != kPenNull) {
-      set_call_error(kInvalidParameter);
+      set_call_error(kErrorInvalidParameter);
       return nullptr;
     }
     return platform::gdi::create_pen(style == kPenNull ? platform::gdi::PenStyle::kNull : platform::gdi::PenStyle::kSolid,

@@ -10,6 +10,7 @@
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
+#include "forms/platform/error_numbers.h"
 #include "platform/os/codepages/lead_bytes.h"
 #include "platform/os/logs/event_log.h"
 #include "platform/os/settings/settings.h"
@@ -19,8 +20,6 @@ using namespace printplatform;
 
 namespace {
 
-constexpr uint32_t kInvalidHandle = 6;
-constexpr uint32_t kInvalidParameter = 87;
 constexpr uint16_t kErrorType = 1;
 constexpr uint16_t kWarningType = 2;
 
@@ -50,7 +49,7 @@ bool known_source(void* handle, std::string& name) {
 PRINTPLATFORM_API void* ExApi_RegisterEventSource(const char* source, uint32_t* error) {
   return wrapped_call(unlocked("ExApi_RegisterEventSource", FailureTest::kZero), error, [&]() -> void* {
     if (source == nullptr || *source == '\0') {
-      set_call_error(kInvalidParameter);
+      set_call_error(kErrorInvalidParameter);
       return nullptr;
     }
     auto* registered = new EventSource{source};
@@ -66,7 +65,7 @@ PRINTPLATFORM_API int32_t ExApi_ReportEvent(void* handle, uint16_t type, uint16_
   return wrapped_call(unlocked("ExApi_ReportEvent", FailureTest::kZero), error, [&]() -> int32_t {
     std::string name;
     if (!known_source(handle, name)) {
-      set_call_error(kInvalidHandle);
+      set_call_error(kErrorInvalidHandle);
       return 0;
     }
     std::vector<std::string_view> texts;
@@ -82,7 +81,7 @@ PRINTPLATFORM_API int32_t ExApi_ReportEvent(void* handle, uint16_t type, uint16_
     record.data = {static_cast<const uint8_t*>(data), data == nullptr ? 0 : data_size};
     if (!platform::os::report_event(record)) {
       set_call_error_from_system();
-      if (call_error() == 0) set_call_error(kInvalidHandle);
+      if (call_error() == 0) set_call_error(kErrorInvalidHandle);
       return 0;
     }
     return 1;
@@ -94,7 +93,7 @@ PRINTPLATFORM_API int32_t ExApi_DeregisterEventSource(void* handle, uint32_t* er
     std::lock_guard<std::mutex> hold(sources_mutex());
     auto* source = static_cast<EventSource*>(handle);
     if (sources().erase(source) == 0) {
-      set_call_error(kInvalidHandle);
+      set_call_error(kErrorInvalidHandle);
       return 0;
     }
     delete source;

@@ -10,16 +10,12 @@
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
+#include "forms/platform/error_numbers.h"
 #include "platform/print/printers.h"
 
 using namespace printplatform;
 
 namespace {
-
-constexpr uint32_t kInvalidHandle = 6;
-constexpr uint32_t kInsufficientBuffer = 122;
-constexpr uint32_t kInvalidLevel = 124;
-constexpr uint32_t kInvalidPrinterName = 1801;
 
 struct OpenedPrinter {
   platform::print::Printer printer;
@@ -38,7 +34,7 @@ OpenedPrinter* known(void* handle) {
   std::lock_guard<std::mutex> hold(printers_mutex());
   auto* printer = static_cast<OpenedPrinter*>(handle);
   if (opened_printers().count(printer) == 0) {
-    set_call_error(kInvalidHandle);
+    set_call_error(kErrorInvalidHandle);
     return nullptr;
   }
   return printer;
@@ -138,7 +134,7 @@ bool lay_out_printers(const std::vector<platform::print::Printer>& printers, uin
   }
   if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
   if (!fits_records || texts.used() > size) {
-    set_call_error(kInsufficientBuffer);
+    set_call_error(kErrorInsufficientBuffer);
     return false;
   }
   if (!records.empty()) std::memcpy(buffer, records.data(), records.size() * sizeof(PrinterInfo2));
@@ -151,7 +147,7 @@ PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, co
   return wrapped_call(always("ExApi_OpenPrinter", FailureTest::kNotTrue), error, [&]() -> int32_t {
     auto found = platform::print::printer_named(name == nullptr ? "" : name);
     if (!found) {
-      set_call_error(kInvalidPrinterName);
+      set_call_error(kErrorInvalidPrinterName);
       return 0;
     }
     auto* opened = new OpenedPrinter{*found};
@@ -167,7 +163,7 @@ PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error) {
     std::lock_guard<std::mutex> hold(printers_mutex());
     auto* opened = static_cast<OpenedPrinter*>(printer);
     if (opened_printers().erase(opened) == 0) {
-      set_call_error(kInvalidHandle);
+      set_call_error(kErrorInvalidHandle);
       return 0;
     }
     delete opened;
@@ -184,7 +180,7 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinter(void* printer, uint32_t level, uint8_
     OpenedPrinter* opened = known(printer);
     if (opened == nullptr) return 0;
     if (level != 2) {
-      set_call_error(kInvalidLevel);
+      set_call_error(kErrorInvalidLevel);
       return 0;
     }
     return lay_out_printers({opened->printer}, buffer, size, needed) ? 1 : 0;
@@ -198,7 +194,7 @@ PRINTPLATFORM_API int32_t ExApi_EnumPrinters(uint32_t, const char*, uint32_t lev
   return wrapped_call(always("ExApi_EnumPrinters"), error, [&]() -> int32_t {
     if (returned != nullptr) *returned = 0;
     if (level != 2) {
-      set_call_error(kInvalidLevel);
+      set_call_error(kErrorInvalidLevel);
       return 0;
     }
     const std::vector<platform::print::Printer> printers = platform::print::printers();
@@ -216,13 +212,13 @@ int32_t ExApi_GetDefaultPrinter(char* buffer, uint32_t* size, uint32_t* error) {
   return wrapped_call(always("ExApi_GetDefaultPrinter"), error, [&]() -> int32_t {
     auto printer = platform::print::default_printer();
     if (!printer) {
-      set_call_error(kInvalidPrinterName);
+      set_call_error(kErrorInvalidPrinterName);
       return 0;
     }
     const uint32_t wanted = static_cast<uint32_t>(printer->name.size() + 1);
     if (buffer == nullptr || *size < wanted) {
       *size = wanted;
-      set_call_error(kInsufficientBuffer);
+      set_call_error(kErrorInsufficientBuffer);
       return 0;
     }
     std::memcpy(buffer, printer->name.c_str(), wanted);
@@ -264,7 +260,7 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char*, uin
     OpenedPrinter* opened = known(printer);
     if (opened == nullptr) return 0;
     if (level != 3) {
-      set_call_error(kInvalidLevel);
+      set_call_error(kErrorInvalidLevel);
       return 0;
     }
     const bool fits_record = buffer != nullptr && size >= sizeof(DriverInfo3);
@@ -282,7 +278,7 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char*, uin
     info.default_datatype = texts.add("RAW");
     if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
     if (!fits_record || texts.used() > size) {
-      set_call_error(kInsufficientBuffer);
+      set_call_error(kErrorInsufficientBuffer);
       return 0;
     }
     std::memcpy(buffer, &info, sizeof info);

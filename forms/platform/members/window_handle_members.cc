@@ -5,6 +5,7 @@
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
+#include "forms/platform/error_numbers.h"
 #include "platform/ui/windows/window.h"
 
 using namespace printplatform;
@@ -12,8 +13,6 @@ using platform::ui::WindowHandle;
 
 namespace {
 
-constexpr uint32_t kInvalidWindowHandle = 1400;
-constexpr uint32_t kClassDoesNotExist = 1411;
 constexpr uint32_t kPeekRemove = 1;
 
 std::u16string widened(const char* ascii) {
@@ -23,7 +22,7 @@ std::u16string widened(const char* ascii) {
 WindowHandle window_of(void* window) {
   auto* handle = static_cast<WindowHandle>(window);
   if (!platform::ui::is_window(handle)) {
-    set_call_error(kInvalidWindowHandle);
+    set_call_error(kErrorInvalidWindowHandle);
     return nullptr;
   }
   return handle;
@@ -33,7 +32,7 @@ WindowHandle window_of(void* window) {
 // takes its class, title and style.
 void* create(const char* class_name, const char* title, uint32_t style, const void* instance) {
   WindowHandle window = platform::ui::create_window(widened(class_name), widened(title), style, instance);
-  if (window == nullptr) set_call_error(kClassDoesNotExist);
+  if (window == nullptr) set_call_error(kErrorClassDoesNotExist);
   return window;
 }
 

@@ -5,6 +5,7 @@
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
+#include "forms/platform/error_numbers.h"
 #include "forms/platform/library_attach.h"
 #include "forms/platform/url_access_table.h"
 
@@ -13,10 +14,6 @@ using namespace printplatform;
 namespace {
 
 constexpr uintptr_t kSystemResource = 32512;  // IDI_APPLICATION, IDC_ARROW
-constexpr uint32_t kResourceNotFound = 1814;
-constexpr uint32_t kClassDoesNotExist = 1411;
-constexpr uint32_t kClassAlreadyExists = 1410;
-constexpr uint32_t kInvalidParameter = 87;
 
 std::u16string widened(const char* ascii) { return std::u16string(ascii, ascii + std::strlen(ascii)); }
 
@@ -24,7 +21,7 @@ std::u16string widened(const char* ascii) { return std::u16string(ascii, ascii +
 // number without a module.
 void* system_resource(const void* instance, const char* name, void* token) {
   if (instance == nullptr && reinterpret_cast<uintptr_t>(name) == kSystemResource) return token;
-  set_call_error(kResourceNotFound);
+  set_call_error(kErrorResourceNotFound);
   return nullptr;
 }
 
@@ -47,8 +44,8 @@ PRINTPLATFORM_API uint32_t ExApi_RegisterClass(const WndClassA* window_class, ui
     entry.window_extra = window_class->window_extra;
     entry.instance = window_class->instance;
     if (!platform::ui::register_class(entry)) {
-      set_call_error(platform::ui::class_registered(entry.name, entry.instance) ? kClassAlreadyExists
-                                                                                 : kInvalidParameter);
+      set_call_error(platform::ui::class_registered(entry.name, entry.instance) ? kErrorClassAlreadyExists
+                                                                                 : kErrorInvalidParameter);
       return 0;
     }
     // The atom: a number of the class's own, never 0 in its low 16 bits.
@@ -60,7 +57,7 @@ PRINTPLATFORM_API uint32_t ExApi_RegisterClass(const WndClassA* window_class, ui
 PRINTPLATFORM_API int32_t ExApi_UnregisterClass(const char* name, const void* instance, uint32_t* error) {
   return wrapped_call(always("ExApi_UnregisterClass"), error, [&]() -> int32_t {
     if (platform::ui::unregister_class(widened(name), instance)) return 1;
-    set_call_error(kClassDoesNotExist);
+    set_call_error(kErrorClassDoesNotExist);
     return 0;
   });
 }
@@ -84,7 +81,7 @@ PRINTPLATFORM_API int32_t ExApi_LoadString(const void* instance, uint32_t id, ch
     const char* text = instance == module_instance() ? layer_string(id) : nullptr;
     if (text == nullptr || size <= 0) {
       if (size > 0) buffer[0] = '\0';
-      set_call_error(kResourceNotFound);
+      set_call_error(kErrorResourceNotFound);
       return 0;
     }
     const int32_t length = std::min<int32_t>(static_cast<int32_t>(std::strlen(text)), size - 1);
