@@ -161,6 +161,8 @@ PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, co
 PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_GetPrinter(void* printer, uint32_t level, uint8_t* buffer, uint32_t size,
                                            uint32_t* needed, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DeviceCapabilities(const char* device, const char* port, uint16_t capability,
+                                                   char* output, const printplatform::DevMode* mode, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_EnumPrinters(uint32_t flags, const char* name, uint32_t level, uint8_t* buffer,
                                              uint32_t size, uint32_t* needed, uint32_t* returned, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void* window, void* printer, const char* device,

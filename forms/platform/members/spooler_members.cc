@@ -285,3 +285,44 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char*, uin
     return 1;
   });
 }
+
+// What the printer can do, for the capabilities asked most: DC_PAPERNAMES
+// (16: names of 64 characters), DC_PAPERSIZE (3: sizes in tenths of a
+// millimetre), DC_DUPLEX (7: 1 when it prints on both sides). The count of
+// items, or -1 for another capability or a printer that does not answer.
+PRINTPLATFORM_API int32_t ExApi_DeviceCapabilities(const char* device, const char*, uint16_t capability,
+                                                   char* output, const DevMode*, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_DeviceCapabilities", FailureTest::kMinusOne), error, [&]() -> int32_t {
+    constexpr uint16_t kPaperNames = 16, kPaperSize = 3, kDuplex = 7;
+    constexpr size_t kPaperNameLength = 64;
+    auto printer = platform::print::printer_named(device == nullptr ? "" : device);
+    if (!printer) {
+      set_call_error(kErrorInvalidPrinterName);
+      return -1;
+    }
+    platform::print::PrinterCapabilities capabilities;
+    if (const uint32_t failure = platform::print::read_capabilities(*printer, capabilities); failure != 0) {
+      set_call_error(failure);
+      return -1;
+    }
+    const auto count = static_cast<int32_t>(capabilities.media.size());
+    switch (capability) {
+      case kDuplex: return capabilities.two_sided ? 1 : 0;
+      case kPaperNames:
+        for (size_t i = 0; output != nullptr && i < capabilities.media.size(); ++i) {
+          char* slot = output + i * kPaperNameLength;
+          std::memset(slot, 0, kPaperNameLength);
+          const std::string& name = capabilities.media[i].name;
+          std::memcpy(slot, name.data(), std::min(name.size(), kPaperNameLength - 1));
+        }
+        return count;
+      case kPaperSize:
+        for (size_t i = 0; output != nullptr && i < capabilities.media.size(); ++i) {
+          const int32_t size[2] = {tenths_mm(capabilities.media[i].width), tenths_mm(capabilities.media[i].length)};
+          std::memcpy(output + i * sizeof size, size, sizeof size);
+        }
+        return count;
+      default: set_call_error(kErrorInvalidParameter); return -1;
+    }
+  });
+}

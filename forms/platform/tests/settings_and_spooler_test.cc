@@ -60,11 +60,13 @@ struct IppAnswer {
   int dpi = 0;
   int width = 0;  // hundredths of a millimetre
   std::string media;
+  std::string all;  // the whole report
 };
 
 IppAnswer ask_ipptool(const std::string& uri) {
   const std::string out = testing_support::command_output("ipptool -tv " + uri + " get-printer-attributes.test");
   IppAnswer answer;
+  answer.all = out;
   std::smatch m;
   if (std::regex_search(out, m, std::regex("printer-resolution-default \\(resolution\\) = (\\d+)dpi")))
     answer.dpi = std::stoi(m[1]);
@@ -144,6 +146,23 @@ TEST(SpoolerMembers, AgainstAnIppPrinter) {
   const auto* listed = reinterpret_cast<const printplatform::PrinterInfo2*>(all.data());
   EXPECT_STREQ(listed->printer_name, "Alpha");
   EXPECT_EQ(listed->dev_mode->print_quality, ipp.dpi);
+
+  // Papers by name and size, each a paper ipptool lists too.
+  const int32_t papers = ExApi_DeviceCapabilities("Alpha", "LPT1:", 16, nullptr, nullptr, &error);
+  ASSERT_GT(papers, 0);
+  std::vector<char> names(static_cast<size_t>(papers) * 64);
+  std::vector<int32_t> sizes(static_cast<size_t>(papers) * 2);
+  EXPECT_EQ(ExApi_DeviceCapabilities("Alpha", "LPT1:", 16, names.data(), nullptr, &error), papers);
+  EXPECT_EQ(ExApi_DeviceCapabilities("Alpha", "LPT1:", 3, reinterpret_cast<char*>(sizes.data()), nullptr, &error),
+            papers);
+  for (int32_t i = 0; i < papers; ++i) {
+    const std::string paper(&names[static_cast<size_t>(i) * 64]);
+    EXPECT_NE(ipp.all.find(paper), std::string::npos) << paper;
+    EXPECT_GT(sizes[static_cast<size_t>(i) * 2], 0);
+  }
+  EXPECT_EQ(ExApi_DeviceCapabilities("Alpha", "LPT1:", 7, nullptr, nullptr, &error), 0);  // one-sided
+  EXPECT_EQ(ExApi_DeviceCapabilities("Alpha", "LPT1:", 99, nullptr, nullptr, &error), -1);
+  EXPECT_EQ(error, 87u);
 
   EXPECT_EQ(ExApi_ClosePrinter(printer, &error), 1);
   EXPECT_EQ(ExApi_ClosePrinter(printer, &error), 0);
