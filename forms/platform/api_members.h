@@ -72,6 +72,11 @@ PRINTPLATFORM_API void ExApi_ZeroMemory(void* address, size_t length);
 PRINTPLATFORM_API void ExApi_GetLocalTime(platform::os::LocalTime* time, uint32_t* error);
 PRINTPLATFORM_API uint32_t ExApi_GetTempPath(uint32_t size, char* buffer, uint32_t* error);
 PRINTPLATFORM_API char* ExApi_CharNext(const char* text, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetCurrentDirectory(uint32_t size, char* buffer, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_GetModuleHandle(const char* name, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_GetCurrentProcess(uint32_t* error);
+PRINTPLATFORM_API void* ExApi_GetCurrentThread(uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_SetErrorMode(uint32_t mode, uint32_t* error);
 PRINTPLATFORM_API void* ExApi_CreateFile(const char* name, uint32_t access, uint32_t share, void* security,
                                          uint32_t creation, uint32_t flags, void* template_file, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_WriteFile(void* handle, const void* buffer, uint32_t length, uint32_t* done,

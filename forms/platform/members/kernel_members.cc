@@ -14,6 +14,9 @@
 #include "forms/platform/library_attach.h"
 #include "forms/platform/private_heaps.h"
 #include "platform/os/files/file.h"
+#include "platform/os/errors/windows_error.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/processes/command_line.h"
 #include "platform/os/processes/os_version.h"
 #include "platform/os/time/tick_clock.h"
 
@@ -171,4 +174,48 @@ PRINTPLATFORM_API uint32_t ExApi_GetFileAttributes(const char* name, uint32_t* e
     }
     return status->kind == platform::os::FileKind::kDirectory ? 0x10 : 0x80;
   });
+}
+
+// The current folder; too small a buffer gives the size needed with its NUL.
+PRINTPLATFORM_API uint32_t ExApi_GetCurrentDirectory(uint32_t size, char* buffer, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetCurrentDirectory", FailureTest::kZero), error, [&]() -> uint32_t {
+    auto folder = platform::os::current_directory();
+    if (!folder) {
+      set_call_error_from_system();
+      return 0;
+    }
+    if (buffer == nullptr || folder->size() + 1 > size) return static_cast<uint32_t>(folder->size() + 1);
+    std::memcpy(buffer, folder->c_str(), folder->size() + 1);
+    return static_cast<uint32_t>(folder->size());
+  });
+}
+
+// A library the process has loaded already, by name; null names the
+// program. No reference is kept, as the original's handle counts none.
+PRINTPLATFORM_API void* ExApi_GetModuleHandle(const char* name, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetModuleHandle"), error, [&]() -> void* {
+    if (name == nullptr) return platform::os::main_module_handle();
+    void* module = platform::os::loaded_library(name);
+    if (module == nullptr) {
+      set_call_error(platform::os::kErrorModNotFound);
+      return nullptr;
+    }
+    platform::os::free_library(module);
+    return module;
+  });
+}
+
+// The pseudo-handles of the calling process and thread.
+PRINTPLATFORM_API void* ExApi_GetCurrentProcess(uint32_t* error) {
+  return wrapped_call(always("ExApi_GetCurrentProcess"), error, [] { return reinterpret_cast<void*>(intptr_t{-1}); });
+}
+
+PRINTPLATFORM_API void* ExApi_GetCurrentThread(uint32_t* error) {
+  return wrapped_call(always("ExApi_GetCurrentThread"), error, [] { return reinterpret_cast<void*>(intptr_t{-2}); });
+}
+
+// The process's error mode, kept for callers that set it and put it back.
+PRINTPLATFORM_API uint32_t ExApi_SetErrorMode(uint32_t mode, uint32_t* error) {
+  static std::atomic<uint32_t> error_mode{0};
+  return wrapped_call(always("ExApi_SetErrorMode"), error, [&] { return error_mode.exchange(mode); });
 }

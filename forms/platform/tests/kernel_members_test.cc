@@ -94,4 +94,21 @@ TEST(KernelMembers, FilesWithShareModes) {
   EXPECT_EQ(error, 6u);
 }
 
+TEST(KernelMembers, ProcessQueries) {
+  uint32_t error = 99;
+  char folder[4096] = {};
+  const uint32_t length = ExApi_GetCurrentDirectory(sizeof folder, folder, &error);
+  EXPECT_EQ(length, std::string(folder).size());
+  EXPECT_EQ(folder[0], '/');
+  EXPECT_EQ(ExApi_GetCurrentDirectory(1, folder, &error), length + 1);
+  // A library already loaded is found by its name; none is loaded for it.
+  EXPECT_NE(ExApi_GetModuleHandle("printplatform", &error), nullptr);
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(ExApi_GetModuleHandle("netfetchbase", &error), nullptr);
+  EXPECT_EQ(error, 126u);
+  EXPECT_EQ(ExApi_GetCurrentProcess(&error), reinterpret_cast<void*>(intptr_t{-1}));
+  EXPECT_EQ(ExApi_SetErrorMode(1, &error), 0u);
+  EXPECT_EQ(ExApi_SetErrorMode(0, &error), 1u);
+}
+
 }  // namespace
