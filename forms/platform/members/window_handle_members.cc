@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "forms/platform/ansi_text.h"
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr uint32_t kPeekRemove = 1;
 
-std::u16string widened(const char* ascii) {
-  return ascii == nullptr ? std::u16string() : std::u16string(ascii, ascii + std::strlen(ascii));
-}
 
 WindowHandle window_of(void* window) {
   auto* handle = static_cast<WindowHandle>(window);
@@ -31,7 +29,7 @@ WindowHandle window_of(void* window) {
 // Size, place, parent and menu are the presenter's business; the window
 // takes its class, title and style.
 void* create(const char* class_name, const char* title, uint32_t style, const void* instance) {
-  WindowHandle window = platform::ui::create_window(widened(class_name), widened(title), style, instance);
+  WindowHandle window = platform::ui::create_window(from_ansi(class_name), from_ansi(title), style, instance);
   if (window == nullptr) set_call_error(kErrorClassDoesNotExist);
   return window;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "forms/platform/ansi_text.h"
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
@@ -14,8 +15,6 @@ using namespace printplatform;
 namespace {
 
 constexpr uintptr_t kSystemResource = 32512;  // IDI_APPLICATION, IDC_ARROW
-
-std::u16string widened(const char* ascii) { return std::u16string(ascii, ascii + std::strlen(ascii)); }
 
 // The system's application icon and arrow cursor, the only ones loaded by
 // number without a module.
@@ -38,7 +37,7 @@ PRINTPLATFORM_API intptr_t ExApi_DefWindowProc(void* window, uint32_t message, u
 PRINTPLATFORM_API uint32_t ExApi_RegisterClass(const WndClassA* window_class, uint32_t* error) {
   return wrapped_call(always("ExApi_RegisterClass", FailureTest::kAtom), error, [&]() -> uint32_t {
     platform::ui::WindowClass entry;
-    entry.name = widened(window_class->class_name);
+    entry.name = from_ansi(window_class->class_name);
     entry.procedure = window_class->procedure;
     entry.class_extra = window_class->class_extra;
     entry.window_extra = window_class->window_extra;
@@ -56,7 +55,7 @@ PRINTPLATFORM_API uint32_t ExApi_RegisterClass(const WndClassA* window_class, ui
 
 PRINTPLATFORM_API int32_t ExApi_UnregisterClass(const char* name, const void* instance, uint32_t* error) {
   return wrapped_call(always("ExApi_UnregisterClass"), error, [&]() -> int32_t {
-    if (platform::ui::unregister_class(widened(name), instance)) return 1;
+    if (platform::ui::unregister_class(from_ansi(name), instance)) return 1;
     set_call_error(kErrorClassDoesNotExist);
     return 0;
   });

@@ -5,6 +5,7 @@
 
 #include "forms/platform/api_members.h"
 #include "platform/ui/windows/window.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -37,9 +38,12 @@ TEST(WindowMembers, ClassWindowMessagesAndDestruction) {
   EXPECT_EQ(ExApi_RegisterClass(&window_class, &error), 0u);  // once per instance
   EXPECT_EQ(error, 1410u);
 
-  void* window = ExApi_CreateWindowEx(0, "FormsStatus", "Printing", 0, 0, 0, 100, 50, nullptr, nullptr, &instance,
-                                      nullptr, &error);
+  // The title in the ANSI code page (Shift-JIS here).
+  testing_support::ScopedEnv japanese("COBPLAT_ANSI_CODEPAGE", "932");
+  void* window = ExApi_CreateWindowEx(0, "FormsStatus", "\x88\xf3\x8d\xfc", 0, 0, 0, 100, 50, nullptr, nullptr,
+                                      &instance, nullptr, &error);
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(platform::ui::window_title(static_cast<platform::ui::WindowHandle>(window)), u"\u5370\u5237");
   EXPECT_EQ(ExApi_IsWindow(window, &error), 1);
   EXPECT_EQ(ExApi_ShowWindow(window, platform::ui::kShowNormal, &error), 0);
   EXPECT_EQ(ExApi_ShowWindow(window, platform::ui::kHide, &error), 1);
