@@ -36,9 +36,11 @@ __attribute__((constructor)) void attach() {
   ExApi_RegisterClass(&owner, &ignored);  // a failure shows when the dialog makes its owner
 }
 
+// At the end of the process the static objects of the libraries (the code
+// page converters among them) are gone before this runs, so the class is
+// unregistered with the window layer directly, by its UTF-16 name.
 __attribute__((destructor)) void detach() {
-  uint32_t ignored = 0;
-  ExApi_UnregisterClass(kOwnerWindowClass, module_instance(), &ignored);
+  platform::ui::unregister_class(u"PrintDlgEx-Window", module_instance());
 }
 
 }  // namespace
