@@ -23,7 +23,7 @@ constexpr uint16_t kCodeSets = 5;
 
 enum step_kind : uint8_t { kToWide = 1, kFromWide = 16, kSwapBytes = 17 };
 
-struct step {
+struct table_step {
   uint8_t kind;
   uint32_t read_page;
   uint32_t write_page;
@@ -31,7 +31,7 @@ struct step {
 
 struct code_table {
   uint8_t steps;
-  step step[2];
+  table_step step[2];
 };
 
 constexpr uint32_t kAnsi = 0, kUtf8Page = 65001;
@@ -124,7 +124,7 @@ outcome swap_bytes(const unsigned char* input, uint32_t length, buffer out, uint
   return outcome::done;
 }
 
-outcome run_step(const step& s, const unsigned char* input, uint32_t length, buffer out, uint32_t& written) {
+outcome run_step(const table_step& s, const unsigned char* input, uint32_t length, buffer out, uint32_t& written) {
   switch (s.kind) {
     case kToWide:
       return convert("UTF-16LE", charset_of(s.read_page), input, length, out, written);

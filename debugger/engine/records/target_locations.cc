@@ -1,5 +1,7 @@
 #include "debugger/engine/records/target_locations.h"
 
+#include <initializer_list>
+
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 

@@ -7,6 +7,7 @@
 // mark 0x81 0xAC, four hex digits and ';' (7 bytes).
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>

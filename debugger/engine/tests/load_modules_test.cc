@@ -61,7 +61,9 @@ TEST_F(LoadModulesTest, VisitsCountLoadedModulesAndStopOnTheVisitorsAnswer) {
               }, &state, &count),
               c.result);
     EXPECT_EQ(count, c.count);
-    if (c.answer == 1) EXPECT_THAT(seen, ElementsAre(4, 3, 1));
+    if (c.answer == 1) {
+      EXPECT_THAT(seen, ElementsAre(4, 3, 1));
+    }
   }
 }
 

@@ -47,7 +47,9 @@ TEST_F(RecordsTest, OperandsSplitIntoKeywordAndArgument) {
     ERR* err = nullptr;
     ASSERT_EQ(call([&] { result = opr_split_operand(token, &keyword, &argument); }, &err), 0);
     EXPECT_EQ(result, c.result);
-    if (c.keyword == nullptr) EXPECT_EQ(keyword, nullptr);
+    if (c.keyword == nullptr) {
+      EXPECT_EQ(keyword, nullptr);
+    }
     // The outputs are read inside the call: pool 0 is gone after it.
     if (c.result == 0) {
       ASSERT_EQ(err, nullptr);
@@ -69,8 +71,11 @@ TEST_F(RecordsTest, SplitOutputsHoldTheKeywordAndTheArgument) {
       counted_text* argument = nullptr;
       ASSERT_EQ(opr_split_operand(whole, &keyword, &argument), 0);
       EXPECT_EQ(text_of(keyword), "NAME");
-      if (std::strchr(token, '(') != nullptr) EXPECT_EQ(text_of(argument), "a(b)");
-      else EXPECT_EQ(argument, nullptr);
+      if (std::strchr(token, '(') != nullptr) {
+        EXPECT_EQ(text_of(argument), "a(b)");
+      } else {
+        EXPECT_EQ(argument, nullptr);
+      }
     });
   }
 }
