@@ -96,25 +96,33 @@ TEST_F(PoolsTest, TheChunkGoesBackAtTheLastFreeInAnyOrder) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+struct Blocks {
+  void* shared;    // its chunk holds another block in use
+  void* alone;     // the only block of its chunk
+  void* foreign;   // a block of the system's own: the 8 bytes before it are outside it
+};
+
 TEST_F(PoolsTest, MisusesAreInternalErrors) {
-  void* kept = svc_alloc(32, kPool, 0, 0);
-  int on_stack[8] = {};
+  std::vector<char> foreign(16);
+  Blocks blocks{svc_alloc(32, kPool, 0, 0), svc_alloc(32, 0, 0, 0), foreign.data()};
+  svc_alloc(32, kPool, 0, 0);
   struct Case {
     const char* what;
-    void (*misuse)(void* kept, void* foreign);
+    void (*misuse)(const Blocks&);
     uint16_t code;
   } cases[] = {
-      {"size 0", [](void*, void*) { svc_alloc(0, 0, 0, 0); }, 16100},
-      {"size too large", [](void*, void*) { svc_alloc(kLargestRequest + 1, 0, 0, 0); }, 16101},
-      {"pool 6", [](void*, void*) { svc_alloc(8, 6, 0, 0); }, 16102},
-      {"null", [](void*, void*) { svc_free(nullptr); }, 16110},
-      {"second free", [](void* k, void*) { svc_free(k); svc_free(k); }, 16111},
-      {"foreign address", [](void*, void* f) { svc_free(f); }, 16111},
+      {"size 0", [](const Blocks&) { svc_alloc(0, 0, 0, 0); }, 16100},
+      {"size too large", [](const Blocks&) { svc_alloc(kLargestRequest + 1, 0, 0, 0); }, 16101},
+      {"pool 6", [](const Blocks&) { svc_alloc(8, 6, 0, 0); }, 16102},
+      {"null", [](const Blocks&) { svc_free(nullptr); }, 16110},
+      {"second free", [](const Blocks& b) { svc_free(b.shared); svc_free(b.shared); }, 16111},
+      {"free after the chunk went back", [](const Blocks& b) { svc_free(b.alone); svc_free(b.alone); }, 16111},
+      {"foreign address", [](const Blocks& b) { svc_free(b.foreign); }, 16111},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     front_end::messages.clear();
-    EXPECT_EQ(call([&] { c.misuse(kept, on_stack + 4); }), -1);
+    EXPECT_EQ(call([&] { c.misuse(blocks); }), -1);
     EXPECT_THAT(internal_errors(), ElementsAre(c.code));
   }
 }
