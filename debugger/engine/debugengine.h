@@ -161,7 +161,9 @@ struct dbq_session {
   uint32_t work_b_size;
 };
 
-// The session of the entry now running.
-dbq_session*& current_session();
+// The session of the entry now running (one library-wide pointer: every
+// entry runs on its caller's thread and sets it first).
+inline dbq_session* current_session_pointer = nullptr;
+inline dbq_session*& current_session() { return current_session_pointer; }
 
 }  // namespace debugengine

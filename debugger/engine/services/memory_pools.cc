@@ -87,7 +87,7 @@ unsigned char* take_from_new_chunk(uint32_t need, uint16_t pool) {
 void* pool_take(uint32_t size, uint16_t pool) {
   uint32_t need = std::max<uint32_t>((size + 15) & ~7u, 16);
   if (need <= kLargestSearched) {
-    for (unsigned char* chunk = pool_head(pool); chunk != nullptr; chunk = next_chunk(chunk)) {
+    for (unsigned char* chunk = current_session()->pools[pool]; chunk != nullptr; chunk = next_chunk(chunk)) {
       if (load32(chunk + kLargestFree) < need) continue;
       if (unsigned char* taken = take_from_chunk(chunk, need, pool)) return taken;
     }
