@@ -1,0 +1,25 @@
+#include "debugger/engine/services/pool_inspection.h"
+
+#include "debugger/engine/debugengine.h"
+#include "debugger/engine/services/pool_chunks.h"
+
+namespace debugengine {
+
+using namespace chunk_layout;
+
+std::vector<chunk_view> pool_chunks(uint16_t pool) {
+  std::vector<chunk_view> chunks;
+  for (unsigned char* chunk = current_session()->pools[pool]; chunk != nullptr; chunk = next_chunk(chunk)) {
+    chunk_view view{load32(chunk + kChunkSize), load32(chunk + kLargestFree), {}};
+    for (uint32_t at = load32(chunk + kFreeHead); at != 0; at = load32(chunk + at + kFreeNext))
+      view.free_sizes.push_back(load32(chunk + at + kBlockSize));
+    chunks.push_back(view);
+  }
+  return chunks;
+}
+
+uint32_t pool_block_size(const void* address) {
+  return load32(static_cast<const unsigned char*>(address) - kBlockHead + kBlockSize);
+}
+
+}  // namespace debugengine

@@ -1,0 +1,39 @@
+// The frame every DBQ_ entry runs its work in. The internal-error exit and
+// the memory-shortage exits leave the work by throwing engine_exit, which
+// only this frame catches: destructors of the frames in between run, which a
+// long jump across C++ frames would skip. After such an exit the call's
+// result is the session's status, no ERR is built and pools 0 and 2 stay as
+// they were until the next normal end of a call.
+#pragma once
+
+#include <cstdint>
+
+#include "debugger/engine/debugengine.h"
+#include "debugger/engine/services/messages.h"
+#include "debugger/engine/services/memory_pools.h"
+
+namespace debugengine {
+
+// Thrown only by leave_call; never crosses an extern "C" entry.
+struct engine_exit {};
+
+// Sets the session's status and leaves the work of the current call.
+[[noreturn]] void leave_call(int16_t status);
+
+// Runs `work` (which answers the entry's result) as the current session's
+// call. On a normal end the queued messages become *err (when err is not
+// null) and the work pools are released.
+template <typename Work>
+int16_t run_in_entry_frame(dbq_session* session, ERR** err, Work&& work) {
+  current_session() = session;
+  try {
+    int16_t result = work();
+    if (err != nullptr) *err = svc_make_err();
+    svc_free_work_pools();
+    return result;
+  } catch (const engine_exit&) {
+    return session->status;
+  }
+}
+
+}  // namespace debugengine

@@ -1,0 +1,189 @@
+#include "debugger/engine/services/memory_pools.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "debugger/engine/services/cleanup_list.h"
+#include "debugger/engine/services/pool_inspection.h"
+#include "debugger/engine/tests/engine_fixture.h"
+
+namespace debugengine::testing {
+namespace {
+
+using PoolsTest = EngineTest;
+using ::testing::ElementsAre;
+
+constexpr uint16_t kPool = 4;
+
+TEST_F(PoolsTest, FreshChunksFollowTheBlockArithmetic) {
+  struct Case {
+    uint32_t request, block, chunk;
+    std::vector<uint32_t> free_after;
+  } cases[] = {
+      {1, 16, 4096, {4064}},
+      {8, 16, 4096, {4064}},
+      {9, 24, 4096, {4056}},
+      {4048, 4056, 4096, {24}},
+      {4049, 4064, 8192, {4112}},
+      {4056, 4064, 8192, {4112}},
+      {4057, 4072, 8192, {4104}},
+      {8112, 8120, 8192, {56}},
+      {8113, 8128, 12288, {4144}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    void* block = svc_alloc(c.request, kPool, 1, 0x5A);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+    EXPECT_EQ(pool_block_size(block), c.block);
+    auto chunks = pool_chunks(kPool);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].size, c.chunk);
+    EXPECT_EQ(chunks[0].free_sizes, c.free_after);
+    EXPECT_EQ(chunks[0].largest_free, c.free_after[0]);
+    auto* bytes = static_cast<unsigned char*>(block);
+    EXPECT_TRUE(std::all_of(bytes, bytes + c.request, [](unsigned char b) { return b == 0x5A; }));
+    svc_free(block);
+    EXPECT_TRUE(pool_chunks(kPool).empty());
+  }
+}
+
+TEST_F(PoolsTest, RequestsUpTo4064BytesSearchTheChunksAndLargerOnesNever) {
+  void* small = svc_alloc(16, kPool, 0, 0);  // leaves a free block of 4056
+  void* fits = svc_alloc(4048, kPool, 0, 0);  // needs exactly 4056: taken whole
+  EXPECT_EQ(pool_chunks(kPool).size(), 1u);
+  EXPECT_TRUE(pool_chunks(kPool)[0].free_sizes.empty());
+  EXPECT_EQ(pool_chunks(kPool)[0].largest_free, 0u);
+
+  void* searched = svc_alloc(4049, kPool, 0, 0);  // new 8192 chunk, rest 4112
+  void* also_searched = svc_alloc(4056, kPool, 0, 0);  // fits that rest
+  EXPECT_EQ(pool_chunks(kPool).size(), 2u);
+  void* never_searched = svc_alloc(4057, kPool, 0, 0);  // the rest (48) is too small anyway
+  void* again = svc_alloc(4057, kPool, 0, 0);
+  ASSERT_EQ(pool_chunks(kPool).size(), 4u);
+  EXPECT_THAT(pool_chunks(kPool)[0].free_sizes, ElementsAre(4104));
+  EXPECT_THAT(pool_chunks(kPool)[1].free_sizes, ElementsAre(4104));
+  for (void* block : {small, fits, searched, also_searched, never_searched, again}) svc_free(block);
+  EXPECT_TRUE(pool_chunks(kPool).empty());
+}
+
+TEST_F(PoolsTest, AFreeBlockEightBytesLargerIsHandedOutWholeAndComesBackWhole) {
+  void* big = svc_alloc(4048, kPool, 0, 0);  // leaves 24
+  void* small = svc_alloc(8, kPool, 0, 0);   // needs 16
+  EXPECT_EQ(pool_block_size(small), 24u);
+  EXPECT_TRUE(pool_chunks(kPool)[0].free_sizes.empty());
+  svc_free(small);
+  EXPECT_THAT(pool_chunks(kPool)[0].free_sizes, ElementsAre(24));
+  svc_free(big);
+  EXPECT_TRUE(pool_chunks(kPool).empty());
+}
+
+TEST_F(PoolsTest, TheChunkGoesBackAtTheLastFreeInAnyOrder) {
+  std::array<int, 4> order = {0, 1, 2, 3};
+  do {
+    std::vector<void*> blocks;
+    for (uint32_t size : {100, 200, 300, 400}) blocks.push_back(svc_alloc(size, kPool, 0, 0));
+    ASSERT_EQ(pool_chunks(kPool).size(), 1u);
+    for (size_t i = 0; i + 1 < order.size(); ++i) svc_free(blocks[order[i]]);
+    auto chunks = pool_chunks(kPool);
+    ASSERT_EQ(chunks.size(), 1u);
+    // Neighbouring free blocks are merged: never more free blocks than the
+    // gaps around the one block still in use.
+    EXPECT_LE(chunks[0].free_sizes.size(), 2u);
+    svc_free(blocks[order.back()]);
+    EXPECT_TRUE(pool_chunks(kPool).empty());
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+struct Blocks {
+  void* shared;    // its chunk holds another block in use
+  void* alone;     // the only block of its chunk
+  void* foreign;   // a block of the system's own: the 8 bytes before it are outside it
+};
+
+TEST_F(PoolsTest, MisusesAreInternalErrors) {
+  std::vector<char> foreign(16);
+  Blocks blocks{svc_alloc(32, kPool, 0, 0), svc_alloc(32, 0, 0, 0), foreign.data()};
+  svc_alloc(32, kPool, 0, 0);
+  struct Case {
+    const char* what;
+    void (*misuse)(const Blocks&);
+    uint16_t code;
+  } cases[] = {
+      {"size 0", [](const Blocks&) { svc_alloc(0, 0, 0, 0); }, 16100},
+      {"size too large", [](const Blocks&) { svc_alloc(kLargestRequest + 1, 0, 0, 0); }, 16101},
+      {"pool 6", [](const Blocks&) { svc_alloc(8, 6, 0, 0); }, 16102},
+      {"null", [](const Blocks&) { svc_free(nullptr); }, 16110},
+      {"second free", [](const Blocks& b) { svc_free(b.shared); svc_free(b.shared); }, 16111},
+      {"free after the chunk went back", [](const Blocks& b) { svc_free(b.alone); svc_free(b.alone); }, 16111},
+      {"foreign address", [](const Blocks& b) { svc_free(b.foreign); }, 16111},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    front_end::messages.clear();
+    EXPECT_EQ(call([&] { c.misuse(blocks); }), -1);
+    EXPECT_THAT(internal_errors(), ElementsAre(c.code));
+  }
+}
+
+TEST_F(PoolsTest, ACorruptedHeadIsRefusedBeforeTheFreeListIsTouched) {
+  auto* block = static_cast<unsigned char*>(svc_alloc(32, kPool, 0, 0));
+  block[-5] = 7;  // pool byte
+  EXPECT_EQ(call([&] { svc_free(block); }), -1);
+  block[-5] = 3;  // a pool that does not hold the chunk
+  EXPECT_EQ(call([&] { svc_free(block); }), -1);
+  block[-5] = kPool;
+  block[-4] = 0xFF;  // a size running past the chunk
+  EXPECT_EQ(call([&] { svc_free(block); }), -1);
+  EXPECT_THAT(internal_errors(), ElementsAre(16113, 16112, 16111));
+}
+
+TEST_F(PoolsTest, ACallerAllocatorWithoutMemoryEndsTheCallWithMinusTwoAndNoMessage) {
+  front_end::refuses = true;
+  ERR* err = nullptr;
+  EXPECT_EQ(call([] { svc_alloc(10, kCallerPool, 0, 0); }, &err), -2);
+  EXPECT_EQ(err, nullptr);
+  EXPECT_TRUE(front_end::messages.empty());
+  EXPECT_EQ(session_.messages, nullptr);
+}
+
+TEST_F(PoolsTest, ASystemWithoutMemoryGivesNullOrEndsTheCallWithMinusThree) {
+  set_chunk_source([](size_t) -> void* { return nullptr; });
+  EXPECT_EQ(svc_alloc(10, kPool, 0, 0), nullptr);
+  EXPECT_EQ(call([] { alloc_or_leave(10, kPool, 0, 0); }), -3);
+}
+
+TEST_F(PoolsTest, TheFrameFreesTheWorkPoolsAtANormalEndOnly) {
+  EXPECT_EQ(call([] {
+              for (uint16_t pool : {0, 1, 2, 3}) svc_alloc(10, pool, 0, 0);
+            }),
+            0);
+  for (uint16_t pool : {0, 2}) EXPECT_TRUE(pool_chunks(pool).empty()) << pool;
+  for (uint16_t pool : {1, 3}) EXPECT_EQ(pool_chunks(pool).size(), 1u) << pool;
+
+  EXPECT_EQ(call([] {
+              svc_alloc(10, 0, 0, 0);
+              svc_alloc(0, 0, 0, 0);
+            }),
+            -1);
+  EXPECT_EQ(pool_chunks(0).size(), 1u);
+}
+
+TEST_F(PoolsTest, CleanUpProceduresRunNewestFirstAtSessionEnd) {
+  static std::vector<int> ran;
+  ran.clear();
+  ses_add_cleanup([] { ran.push_back(1); });
+  ses_add_cleanup([] { ran.push_back(2); });
+  ses_free_block_list();
+  EXPECT_THAT(ran, ElementsAre(2, 1));
+  EXPECT_EQ(session_.cleanup, nullptr);
+  EXPECT_TRUE(pool_chunks(3).empty());
+
+  set_chunk_source([](size_t) -> void* { return nullptr; });
+  EXPECT_EQ(call([] { ses_add_cleanup(svc_noop); }), -1);
+  EXPECT_THAT(internal_errors(), ElementsAre(9999));
+}
+
+}  // namespace
+}  // namespace debugengine::testing
