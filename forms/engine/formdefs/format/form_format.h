@@ -91,5 +91,10 @@ int32_t fcnewoutblock(FormDefContext* context, FormDefError* error);
 inline constexpr int32_t kHeaderPhase = 1;
 inline constexpr int32_t kSectionPhase = 2;
 int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase);
+// Entries of the sort work table (12 bytes each, plus a 2-byte index entry)
+// that the pool collectors of the input image may fill; never fewer than
+// they store.
+inline constexpr int32_t kSortTableEntrySize = 12;
+int32_t fccountrefs(FormDefContext* context, ConvSettings* settings);
 
 }  // namespace formdefs

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "forms/engine/formdefs/formdefs.h"
+#include "forms/engine/formdefs/memory/global_blocks.h"
 #include "platform/os/memory/heap.h"
 
 namespace {
@@ -26,6 +27,16 @@ Registry& registry() {
 }
 
 }  // namespace
+
+namespace formdefs {
+
+std::size_t live_global_blocks() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.handle_of.size();
+}
+
+}  // namespace formdefs
 
 FORMDEFS_API void* fralloc(uint32_t size, void** handle) {
   Registry& r = registry();

@@ -187,3 +187,30 @@ TEST(ReleaseTest, BySideModeAndFreeKind) {
 
 }  // namespace
 }  // namespace formdefs
+
+namespace formdefs {
+namespace {
+
+TEST(SortTableSizeTest, BoundsEveryPool) {
+  struct Case {
+    const char* what;
+    uint16_t section9, section13, section16;
+    int32_t count;
+  } cases[] = {
+      {"an empty image still has room for the head's texts", 0, 0, 0, 4},
+      {"each item may reach three values of section 19", 160, 0, 0, 31},
+      {"records of section 13 may name entries of section 15", 16, 2000, 0, 102},
+      {"records of section 16 may name texts of section 30", 16, 0, 1200, 105},
+  };
+  for (const Case& c : cases) {
+    testing::Definition definition;
+    definition.entries[9].length = c.section9;
+    definition.entries[13].length = c.section13;
+    definition.entries[16].length = c.section16;
+    ConvSettings settings{};
+    EXPECT_EQ(fccountrefs(&definition.context, &settings), c.count) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace formdefs
