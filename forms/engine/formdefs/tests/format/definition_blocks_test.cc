@@ -181,7 +181,9 @@ TEST(ReleaseTest, BySideModeAndFreeKind) {
     // A freed block's handle names nothing any more; a kept one is freed here.
     EXPECT_EQ(frfree(nullptr, input_handle), c.inputs_left ? 0 : -1) << what;
     EXPECT_EQ(frfree(nullptr, output_handle), c.outputs_left ? 0 : -1) << what;
-    if (c.inputs_left) EXPECT_EQ(frfree(nullptr, definition.blocks[2].handle), 0);
+    if (c.inputs_left) {
+      EXPECT_EQ(frfree(nullptr, definition.blocks[2].handle), 0);
+    }
   }
 }
 
