@@ -126,6 +126,11 @@ struct FormDefContext {
   SectionEntry* entries;       // input 0 to 71, output 100 to 171
   MemBlock* blocks;            // input 1 to 9, output 9 + n
   uint16_t block_capacity;     // entries of `blocks`; 0 means 20
+  // The one reservation the output blocks are carved from, 131072 bytes a
+  // block, so that every section lies within 32 bits of the output header
+  // (the in-memory offset slots hold those distances). Taken by the first
+  // output block, given back when fcmfree frees the output side.
+  MemBlock output_reservation;
 };
 
 // The caller's error record; the caller's own area may follow it.

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static Tables t;
   std::memset(static_cast<void*>(&t), 0, sizeof t);
-  t.context = {1, 1, 0, 1, 0, t.directory, t.layouts, t.rows, t.masks, 0, 0, t.entries, t.blocks, 20};
+  t.context = {1, 1, 0, 1, 0, t.directory, t.layouts, t.rows, t.masks, 0, 0, t.entries, t.blocks, 20, {}};
   fcbuildlayout(&t.context);
   fcbuilddir(&t.context, (header[kHeaderDirectoryFlags] >> 6) & 1);
   t.entries[kOutputEntryBase] = {header.data(), static_cast<uint16_t>(length), 10};

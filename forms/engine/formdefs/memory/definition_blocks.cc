@@ -39,8 +39,10 @@ int32_t fcallocblock(MemBlock* block) {
   return 0;
 }
 
+// A block carved from the output reservation has no handle of its own and
+// goes back with the reservation.
 void fcfreeblock(MemBlock* block) {
-  if (block->pointer != nullptr || block->handle != nullptr) frfree(block->pointer, block->handle);
+  if (block->handle != nullptr) frfree(block->pointer, block->handle);
   *block = MemBlock{};
 }
 
@@ -61,6 +63,35 @@ int32_t fcplacesection(FormDefContext* context, int32_t side, int32_t section) {
   return kNoMemory;
 }
 
+namespace {
+
+// One slice of the output reservation more than the array has output
+// blocks: the header block of a read is held apart while the sections'
+// blocks are carved after it.
+uint32_t reservation_size(const FormDefContext* context) {
+  return (block_capacity(context) - kOutputBlockBase) * kOutputBlockSize;
+}
+
+bool carve_output_block(FormDefContext* context, MemBlock* block) {
+  MemBlock& reservation = context->output_reservation;
+  if (reservation.pointer == nullptr) {
+    reservation.size = reservation_size(context);
+    if (fcallocblock(&reservation) != 0) {
+      reservation = MemBlock{};
+      return false;
+    }
+  }
+  if (reservation.free_bytes < kOutputBlockSize) return false;
+  block->pointer = reservation.pointer + (reservation.size - reservation.free_bytes);
+  block->handle = nullptr;  // carved: freed with the reservation
+  block->size = kOutputBlockSize;
+  block->free_bytes = kOutputBlockSize;
+  reservation.free_bytes -= kOutputBlockSize;
+  return true;
+}
+
+}  // namespace
+
 int32_t fcnewoutblock(FormDefContext* context, FormDefError* error) {
   int index = kOutputBlockBase + context->output_blocks + 1;
   if (index >= block_capacity(context)) {
@@ -70,8 +101,7 @@ int32_t fcnewoutblock(FormDefContext* context, FormDefError* error) {
   context->output_blocks++;
   MemBlock& block = context->blocks[index];
   block = MemBlock{};
-  block.size = kOutputBlockSize;
-  if (fcallocblock(&block) != 0) {
+  if (!carve_output_block(context, &block)) {
     record_error(error, kNoMemory);
     return kNoMemory;
   }
@@ -151,6 +181,7 @@ FORMDEFS_API int32_t fcmfree(FormDefContext* context, FormDefError*, int32_t sid
   if (side == 1 || side == 2) {
     for (int n = kOutputBlockBase + 1; n <= kOutputBlockBase + context->output_blocks && n < capacity; ++n)
       fcfreeblock(&context->blocks[n]);
+    fcfreeblock(&context->output_reservation);
     if (clear) clear_entries(context->entries + kOutputEntryBase);
     context->output_blocks = 0;
     if (side == 1) return 0;

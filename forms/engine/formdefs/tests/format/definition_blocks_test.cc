@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "forms/engine/formdefs/memory/global_blocks.h"
 #include "forms/engine/formdefs/tests/format/definition_fixture.h"
 
 namespace formdefs {
@@ -120,6 +121,26 @@ TEST(OutputBlocksTest, ASectionTooLongForEveryBlockGoesIntoANewOne) {
   fcmfree(&definition.context, &error, 1);
 }
 
+TEST(OutputBlocksTest, BlocksAreCarvedFromOneReservationAndGoBackWithIt) {
+  const size_t before = live_global_blocks();
+  Definition definition;
+  FormDefError error{};
+  for (int n = 0; n < 3; ++n) ASSERT_EQ(fcnewoutblock(&definition.context, &error), 0);
+  EXPECT_EQ(live_global_blocks(), before + 1);
+  EXPECT_EQ(definition.blocks[11].pointer, definition.blocks[10].pointer + 131072);
+  EXPECT_EQ(definition.blocks[12].pointer, definition.blocks[10].pointer + 2 * 131072);
+  // A read holds its header block apart and starts the count again: the
+  // sections' blocks follow it, never over it.
+  MemBlock held = definition.blocks[10];
+  definition.context.output_blocks = 0;
+  ASSERT_EQ(fcnewoutblock(&definition.context, &error), 0);
+  EXPECT_EQ(definition.blocks[10].pointer, held.pointer + 3 * 131072);
+  fcfreeblock(&held);
+  fcmfree(&definition.context, &error, 1);
+  EXPECT_EQ(live_global_blocks(), before);
+  EXPECT_EQ(definition.context.output_reservation.pointer, nullptr);
+}
+
 TEST(OutputBlocksTest, NoBlockBeyondTheCallersArray) {
   for (uint16_t capacity : {uint16_t{12}, uint16_t{0}}) {
     Definition definition;
@@ -167,7 +188,7 @@ TEST(ReleaseTest, BySideModeAndFreeKind) {
     ASSERT_EQ(fcnewoutblock(&context, &error), 0);
     definition.entries[3] = {definition.blocks[1].pointer, 8, 1};
     definition.entries[kOutputEntryBase + 3] = {definition.blocks[10].pointer, 8, 10};
-    void* output_handle = definition.blocks[10].handle;
+    void* output_handle = context.output_reservation.handle;
     void* input_handle = definition.blocks[1].handle;
 
     EXPECT_EQ(fcmfree(&context, &error, c.side), 0);
