@@ -1,9 +1,13 @@
-// formdefs: the form definition library's entries that the overlay
-// libraries call: the file entries (`fcs*`) through which overlay files are
-// opened and read, and the conversion of texts of the maker's code set YMK
-// into Shift-JIS with its conversion block.
+// formdefs: the form definition library. It holds the blocks of a form
+// definition in memory (the definition context with its section entries and
+// memory blocks, the conversion settings, the error record), the memory
+// block primitives every caller shares (`fralloc`, `frfree`), the release of
+// a definition's blocks (`fcmfree`), the file entries (`fcs*`) through which
+// overlay files are opened and read, and the conversion of texts of the
+// maker's code set YMK into Shift-JIS with its conversion block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #define FORMDEFS_API extern "C" __attribute__((visibility("default")))
@@ -43,3 +47,137 @@ FORMDEFS_API int32_t ebymktosjis(const char* source, int32_t source_length, char
                                  int32_t conversion_mode, FormConversionBlock* block);
 // Releases what the conversions opened into the block; 0.
 FORMDEFS_API int32_t miconv_relase(FormConversionBlock* block);
+
+// ---------------------------------------------------------------------------
+// The blocks of a form definition in memory. The file format itself (header,
+// section directory, record layouts) is described in form_format.h.
+
+// One of the 72 entries of the section directory (12 bytes, byte-exact).
+struct SectionDirEntry {
+  uint16_t offset_slot;   // header offset of the section's int32 offset; 0 none
+  uint16_t length_slot;   // header offset of its length; 0 none
+  uint8_t layout;         // first layout record of its records; 0 none
+  uint8_t alignment;      // 0 none, 1 FFFF terminator, 2 to a multiple of 4, 3 to 256
+  uint8_t conversion;     // walking rule; 0 copied unchanged, 10 the filler
+  uint8_t zero;
+  uint16_t type_mask;     // the field types that occur in the section
+  uint8_t zero2[2];
+};
+static_assert(sizeof(SectionDirEntry) == 12);
+
+// One record shape: `row_count` field rows from `first_row` (8 bytes).
+struct LayoutRecord {
+  uint16_t row_count;
+  uint16_t first_row;
+  uint16_t size;           // record size in bytes
+  uint16_t element_count;  // 1 one record, 0 counted while converting
+};
+static_assert(sizeof(LayoutRecord) == 8);
+
+// One field row: `repeat` fields of `width` bytes at `offset` (8 bytes);
+// width 0 is a text part whose length a record field gives.
+struct FieldRow {
+  uint16_t width;
+  uint16_t offset;
+  uint16_t repeat;
+  uint16_t type;  // one of the field type codes of form_format.h
+};
+static_assert(sizeof(FieldRow) == 8);
+
+// Where one section lies: in a memory block of its side, or nowhere (null).
+struct SectionEntry {
+  uint8_t* data;
+  uint16_t length;
+  uint16_t block;  // number of the block that holds it
+};
+
+// A memory block of a definition: its free bytes are always at its end.
+struct MemBlock {
+  uint8_t* pointer;
+  void* handle;  // the allocation handle `fralloc` gave
+  uint32_t size;
+  uint32_t free_bytes;
+};
+
+// Section entry indexes: input side j, output side 100 + j.
+inline constexpr int kOutputEntryBase = 100;
+inline constexpr int kSectionCount = 72;
+// Block indexes: input blocks 1 to 9, output block n at 9 + n.
+inline constexpr int kFirstInputBlock = 1;
+inline constexpr int kLastInputBlock = 9;
+inline constexpr int kOutputBlockBase = 9;
+inline constexpr uint16_t kDefaultBlockCapacity = 20;
+inline constexpr uint32_t kOutputBlockSize = 131072;
+
+// The definition context. The caller allocates it and the arrays it points
+// at (the forms print engine: 204 section entries, 20 blocks).
+struct FormDefContext {
+  uint8_t build_flag;    // 1: the entries build the layout tables before use; 0 once built
+  uint8_t mode;          // 0, 1 or 2; fcmfree turns 2 into 1
+  uint8_t prepared;      // not 0: the input blocks are already in place
+  uint8_t free_kind;     // side handed to fcmfree on failure; in mode 1, 1 also clears the entries
+  uint16_t write_state;  // 0 normal, 1 write the output side unconverted, other: write nothing
+  SectionDirEntry* directory;  // 72 entries
+  LayoutRecord* layouts;       // 157 entries
+  FieldRow* field_rows;        // 375 entries
+  uint16_t* masks;             // 256 conversion masks
+  uint16_t input_blocks;       // count of input blocks (1 to 9)
+  uint16_t output_blocks;      // count of output blocks (10 onward)
+  SectionEntry* entries;       // input 0 to 71, output 100 to 171
+  MemBlock* blocks;            // input 1 to 9, output 9 + n
+  uint16_t block_capacity;     // entries of `blocks`; 0 means 20
+  // The one reservation the output blocks are carved from, 131072 bytes a
+  // block, so that every section lies within 32 bits of the output header
+  // (the in-memory offset slots hold those distances). Taken by the first
+  // output block, given back when fcmfree frees the output side.
+  MemBlock output_reservation;
+};
+
+// The caller's error record; the caller's own area may follow it.
+struct FormDefError {
+  uint8_t quiet;        // 1: no message and no trace
+  uint8_t reply;        // the message hook's answer
+  uint32_t owner;       // handed to the message hook
+  int32_t last_result;  // the code of the last failure recorded
+};
+
+// The settings of one conversion call, filled from the request and the
+// file's header; the converters keep their running values in them.
+struct ConvSettings {
+  const char* single_substitute;  // text for unconvertible single-byte characters
+  const char* double_substitute;  // text for unconvertible double-byte characters
+  uint8_t skip_section25;         // 1: copy section 25 unconverted
+  uint8_t skip_section26;         // 1: copy section 26 unconverted
+  uint8_t direction;              // 1 header phase of a read, 2 section phase, 3 write
+  uint8_t parts;                  // 1 header only, 2 sections only, 3 both
+  uint8_t code_pair;              // source code kind << 4 | target code kind
+  uint8_t keep_big_endian;        // 1: integers keep the file's order
+  uint8_t definition_class;       // header byte 9
+  uint8_t version;                // header byte 13
+  uint8_t list_text_class;        // header byte 158 (class 0) or 266
+  uint8_t converter_options;      // option bits << 4 | conversion option
+  uint8_t source_number_form;     // 1 to 3
+  uint8_t target_number_form;     // 1 to 3
+  uint8_t single_substitute_converted[4];
+  uint8_t double_substitute_converted[4];
+  uint16_t output_length;  // output length of the last record, field or section converted
+  uint16_t type_mask;      // type mask of the current section
+  uint8_t section;         // current section number
+  uint8_t native_values;   // 1: the output's integers are little-endian
+  uint8_t zoned_result;    // 0 empty, 1 blank, 2 digits
+  uint8_t start_alignment; // output position modulo 4 at the start of a section
+  void* iconv_context;     // the conversion context of the iconv binding
+};
+
+// A zero-filled block of at least `size` bytes and its handle (stored in
+// *handle unless null); null when memory is short.
+FORMDEFS_API void* fralloc(uint32_t size, void** handle);
+// Frees a block of fralloc, found by its address or, when the address is
+// not a block, by the handle: 0 freed, -1 neither names a live block.
+FORMDEFS_API int32_t frfree(void* address, void* handle);
+// Frees the blocks of a definition's side: 0 input, 1 output, 2 both, 3
+// none; mode 2 becomes 1 first. The counts become 0; the entries of the
+// side are cleared in mode 0, and in mode 1 when the free kind is 1. 0.
+FORMDEFS_API int32_t fcmfree(FormDefContext* context, FormDefError* error, int32_t side);
+// 1 when a version byte names the PMD layout (bit 7 set, or 14), else 0.
+FORMDEFS_API int32_t fccIsPmdFile(uint8_t version);

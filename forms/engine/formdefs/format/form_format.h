@@ -1,0 +1,100 @@
+// The form definition file format and the operations of the conversion core
+// on it. A file is a big-endian byte image: a header of 256, 384 or 1024
+// bytes, then the present sections in ascending section number, each section
+// running from its offset (an int32 slot of the header, 0 when absent) to the
+// next present section's offset, the last to the total length. The section
+// directory says where each section's slots lie and how its records are laid
+// out; the layout records and field rows give every record shape field by
+// field; the conversion masks tell which field types a code pair converts.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/formdefs/formdefs.h"
+
+namespace formdefs {
+
+// Field type codes; a type mask is an OR of them.
+inline constexpr uint16_t kBytes = 0;
+inline constexpr uint16_t kZoned = 0x0400;
+inline constexpr uint16_t kInt32 = 0x0800;
+inline constexpr uint16_t kInt16 = 0x1000;
+inline constexpr uint16_t kAlnum = 0x2000;
+inline constexpr uint16_t kNational = 0x4000;
+inline constexpr uint16_t kMixed = 0x8000;
+
+inline constexpr int kLayoutCount = 157;    // entry 0 empty, then L1 to L156
+inline constexpr int kFieldRowCount = 375;  // row 0 empty
+inline constexpr int kMaskCount = 256;      // file code kind * 16 + requested kind
+
+// Header positions the core reads.
+inline constexpr int kHeaderClass = 9;
+inline constexpr int kHeaderVersion = 13;
+inline constexpr int kHeaderTotalLength = 16;
+inline constexpr int kHeaderCodeKind = 32;
+inline constexpr int kHeaderDirectoryFlags = 33;  // bit 6 variant A, bit 0 unit mode
+inline constexpr int kHeaderCharsetClass = 58;
+inline constexpr int kHeaderEndMark = 508;
+inline constexpr int kSection1LengthSlot = 136;
+inline constexpr int kSection9OffsetSlot = 176;
+inline constexpr int kSection9OffsetCopy = 172;
+inline constexpr int kFillerSection = 63;  // plus the variant bit: the overflow entry
+inline constexpr int kLastFillerSection = 71;
+inline constexpr int kShortHeaderEnd = 384;  // slots at or above it exist only in 1024-byte headers
+inline constexpr uint16_t kLongestSectionEntry = 65534;
+
+// Header validity codes.
+inline constexpr int32_t kBadCharsetClass = -251;
+inline constexpr int32_t kBadVersion = -252;
+inline constexpr int32_t kTooLong = -253;
+inline constexpr int32_t kBadHeader = -254;
+inline constexpr int32_t kInvalidRequest = -901;
+inline constexpr int32_t kNoMemory = -401;
+
+// The fixed tables.
+extern const SectionDirEntry kDirectoryB[kSectionCount];
+extern const LayoutRecord kLayouts[kLayoutCount];
+extern const FieldRow kFieldRows[kFieldRowCount];
+extern const uint16_t kConversionMasks[kMaskCount];
+
+// The header size of a file: 1024 (PMD layout), 256 (class 0, version 1
+// to 7) or 384.
+uint32_t header_size(uint8_t definition_class, uint8_t version);
+// The six validity rules for a header of at least 512 bytes (the bytes at
+// 508 to 511 are read only when rule 1 asks for them): 0, -251 to -254, or
+// -901. `requested_kind` is the code kind asked for in memory; `keep_kind`
+// asks to keep the file's code kind.
+int32_t check_header(const uint8_t* header, uint32_t available, uint8_t requested_kind, bool keep_kind);
+
+// Table building, directory variant and rotation.
+int32_t fcbuildlayout(FormDefContext* context);
+int32_t fcbuilddir(FormDefContext* context, int32_t variant);
+int32_t fcdirbit(FormDefContext* context, int32_t header_choice, int32_t query);
+int32_t fcrotate(FormDefContext* context, int32_t direction);
+
+// Slots of the output header.
+int32_t fcget16(const void* source, void* destination, uint8_t native);
+int32_t fcget32(const void* source, void* destination, uint8_t native);
+int32_t fcseclengths(FormDefContext* context, uint8_t keep_big_endian);
+int32_t fcgetoffsets(FormDefContext* context, uint32_t* offsets, uint8_t native);
+int32_t fcputoffsets(FormDefContext* context, const uint32_t* offsets, uint8_t native);
+int32_t fcputaddresses(FormDefContext* context, uint8_t native);
+int32_t fcputlengths(FormDefContext* context, uint8_t native);
+
+// Memory blocks of a definition.
+void record_error(FormDefError* error, int32_t code);
+uint16_t block_capacity(const FormDefContext* context);
+int32_t fcallocblock(MemBlock* block);
+void fcfreeblock(MemBlock* block);
+int32_t fcplacesection(FormDefContext* context, int32_t side, int32_t section);
+int32_t fcnewoutblock(FormDefContext* context, FormDefError* error);
+inline constexpr int32_t kHeaderPhase = 1;
+inline constexpr int32_t kSectionPhase = 2;
+int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase);
+// Entries of the sort work table (12 bytes each, plus a 2-byte index entry)
+// that the pool collectors of the input image may fill; never fewer than
+// they store.
+inline constexpr int32_t kSortTableEntrySize = 12;
+int32_t fccountrefs(FormDefContext* context, ConvSettings* settings);
+
+}  // namespace formdefs

@@ -1,0 +1,72 @@
+// The memory block primitives of the form definition library: zero-filled
+// blocks from one process-wide heap of the platform layer, each known by
+// its address and by a handle of its own. A handle is a number handed out
+// once and never reused, so a stale handle can never free a newer block.
+// The registry is guarded by its own mutex: callers on any thread share it.
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#include "forms/engine/formdefs/formdefs.h"
+#include "forms/engine/formdefs/memory/global_blocks.h"
+#include "platform/os/memory/heap.h"
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  platform::os::Heap* heap = platform::os::Heap::create(1 << 20, true);
+  std::map<void*, uintptr_t> handle_of;   // address -> handle
+  std::map<uintptr_t, void*> address_of;  // handle -> address
+  uintptr_t next_handle = 1;
+};
+
+Registry& registry() {
+  static Registry* instance = new Registry;  // lives as long as the process
+  return *instance;
+}
+
+}  // namespace
+
+namespace formdefs {
+
+std::size_t live_global_blocks() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.handle_of.size();
+}
+
+}  // namespace formdefs
+
+FORMDEFS_API void* fralloc(uint32_t size, void** handle) {
+  Registry& r = registry();
+  if (r.heap == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(r.mutex);
+  void* block = r.heap->allocate(size, true);
+  if (block == nullptr) return nullptr;
+  uintptr_t token = r.next_handle++;
+  r.handle_of[block] = token;
+  r.address_of[token] = block;
+  if (handle != nullptr) *handle = reinterpret_cast<void*>(token);
+  return block;
+}
+
+FORMDEFS_API int32_t frfree(void* address, void* handle) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  void* block = nullptr;
+  uintptr_t token = 0;
+  if (auto found = r.handle_of.find(address); found != r.handle_of.end()) {
+    block = address;
+    token = found->second;
+  } else if (auto named = r.address_of.find(reinterpret_cast<uintptr_t>(handle)); handle != nullptr && named != r.address_of.end()) {
+    block = named->second;
+    token = named->first;
+  } else {
+    return -1;
+  }
+  r.handle_of.erase(block);
+  r.address_of.erase(token);
+  r.heap->free(block);
+  return 0;
+}
