@@ -249,6 +249,43 @@ TEST_P(TemplateOutputTest, Utf16TemplateUnderUcs2OutputIsWrittenUnconverted) {
   EXPECT_EQ(body(program), "\xFF\xFE" + utf16(u"名 値") + std::string("\r\0\n\0", 4));
 }
 
+TEST_P(TemplateOutputTest, UnicodeProgramsTemplatesInEveryCode) {
+  const std::string utf8_mark = "\xEF\xBB\xBF", utf16_mark = "\xFF\xFE";
+  std::string long_body = utf8_mark;
+  for (int i = 0; i < 100; ++i) long_body += std::string(1024, 'x') + "\r\n";
+  long_body += "\r\n";
+  struct Case {
+    const char* name;
+    const char* out_code;
+    std::string page;
+    int32_t result, code;
+    std::string body;
+  } cases[] = {
+      {"UTF-16 under UTF-8", "UTF8", utf16_mark + utf16(u"名 //COBOL//名//COBOL//\n"), 0, 0,
+       utf8_mark + "\xE5\x90\x8D \xE5\x80\xA4\r\n"},
+      {"UTF-16 of odd length", "UCS2", utf16_mark + utf16(u"ab").substr(0, 3), -1, WBSUB_TEMPLATE_READ_FAILED,
+       utf16_mark},
+      {"invalid UTF-8 under UCS-2", "UCS2", utf8_mark + "ok\n\xFF\xFE\n", -1, WBSUB_CONVERT_UTF8_UCS2,
+       utf16_mark + utf16(u"ok\r\n")},
+      {"a line of 100 KB", "UTF8", utf8_mark + std::string(102400, 'x') + "\n", 0, 0, long_body},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = write_template(c.page);
+    testing_support::ScopedEnv out_code("@ZEV_WEB_OUT_CODE", c.out_code);
+    WebProgram program(GetParam(), HttpRequest{});
+    as_program([&] {
+      ASSERT_EQ(program.call("WBSUB_INIT"), 0);
+      set(program, "WBSUB_SET_CNV_XX", "\xE5\x90\x8D", "\xE5\x80\xA4");  // 名 = 値
+      Call call = put_html(program, path);
+      EXPECT_EQ(call.result, c.result);
+      EXPECT_EQ(call.code, c.code);
+      program.call("WBSUB_FREE");
+    }, CODE_SET_UNICODE);
+    EXPECT_EQ(body(program), c.body);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, TemplateOutputTest, testing::Values(Form::kIsapi, Form::kNsapi, Form::kCgi),
                          [](const auto& info) { return name_of(info.param); });
 
