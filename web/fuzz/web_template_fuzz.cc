@@ -14,19 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/libraries/dynamic_library.h"
 #include "testing/compiled_program.h"
+#include "web/fuzz/fuzz_input.h"
 #include "web/fuzz/scripted_request.h"
 #include "web/websub.h"
 
 namespace {
-
-std::string_view next_line(std::string_view* rest) {
-  size_t end = rest->find('\n');
-  std::string_view line = rest->substr(0, end);
-  *rest = end == std::string_view::npos ? std::string_view() : rest->substr(end + 1);
-  return line;
-}
 
 void check(int32_t result, const WBSUB_WORK_AREA& work) {
   if (result != 0 && result != -1) std::abort();
@@ -36,7 +29,7 @@ void check(int32_t result, const WBSUB_WORK_AREA& work) {
 // Registers the "name=value" lines up to a line "--".
 void register_data(WBSUB_WORK_AREA* work, std::string_view* rest, int32_t (*entry)(WBSUB_WORK_AREA*)) {
   while (!rest->empty()) {
-    std::string_view line = next_line(rest);
+    std::string_view line = websub::next_line(rest);
     if (line == "--") return;
     size_t equals = line.find('=');
     std::string_view name = line.substr(0, equals);
@@ -54,10 +47,7 @@ void register_data(WBSUB_WORK_AREA* work, std::string_view* rest, int32_t (*entr
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  for (const char* name : {"webmsgen", "webmsgja", "iconvbridge", "codeconv1", "codeconv2", "codeconv3",
-                           "codeconv4", "codeconv5", "codeconv6", "codeconv7", "codeconv8", "codeconv9"}) {
-    platform::os::load_library(name);
-  }
+  websub::keep_outside_libraries_loaded();
   return 0;
 }
 

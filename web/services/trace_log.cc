@@ -60,7 +60,11 @@ std::optional<Settings> settings_for(WBSUB_WORK_AREA* work, int32_t severity) {
   const Binding& binding = current_binding();
   auto level_value = option(binding.severity_option);
   auto path = option(binding.logfile_option);
-  if (!path || path->empty() || path->size() > kPathCharacters) return std::nullopt;
+  if (!path || path->empty() || path->size() > kPathCharacters) {
+    // Read once per request like a set log: no log means no lines.
+    if (cache && work->WBSUB_AREA_STATE == '1' && cache->level == -1) cache->level = 0;
+    return std::nullopt;
+  }
   Settings settings{trace_level_of(level_value ? level_value->c_str() : ""), *path, platform::os::process_id(),
                     platform::os::thread_id()};
   if (cache && work->WBSUB_AREA_STATE == '1' && cache->level == -1) {
@@ -180,6 +184,10 @@ void WBSUB_TRACE(WBSUB_WORK_AREA* work, const char* text, int32_t severity) {
   NewLog code = new_log_code();
   if (code == NewLog::kNone) return;
   append_line(work, *settings, text, severity, code);
+}
+
+bool WBSUB_TRACE_ACTIVE(WBSUB_WORK_AREA* work, int32_t severity) {
+  return work != nullptr && settings_for(work, severity).has_value();
 }
 
 }  // namespace websub

@@ -69,6 +69,7 @@ std::string traced_text(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, 
 }
 
 void trace_item(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, const char* prefix, const std::string& text) {
+  if (!WBSUB_TRACE_ACTIVE(work, 3)) return;
   WBSUB_TRACE(work, (prefix + traced_text(work, area, text) + "\"").c_str(), 3);
 }
 
@@ -127,7 +128,9 @@ int32_t stored_name(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char kind,
 int32_t WBSUB_SET_CNV_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char name_kind, char value_kind,
                           Store store) {
   work->WBSUB_CNV_ESCAPED = '0';
-  WBSUB_TRACE(work, "WBSUB_SET_CNV_CMN start", 99);
+  // One question for the call's lines: a request's trace settings stay.
+  const bool tracing = WBSUB_TRACE_ACTIVE(work, 3);
+  if (tracing) WBSUB_TRACE(work, "WBSUB_SET_CNV_CMN start", 99);
   std::string name, value;
   if (stored_name(work, area, name_kind, WBSUB_CNV_NAME_NEGATIVE, WBSUB_CNV_NAME_TOO_LONG, &name) != 0) return -1;
   int32_t length = WBSUB_ITEM_LENGTH(work, work->WBSUB_CNV_VALUE, kValueSize, work->WBSUB_CNV_VALUE_LENGTH,
@@ -150,14 +153,16 @@ int32_t WBSUB_SET_CNV_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char
     value = escaped;
     if (!fits) report_code(work, WBSUB_ICONV_CUT);
   }
-  trace_item(work, area, "Name of conversion data is \"", name);
-  trace_item(work, area, "Value of conversion data is \"", value);
+  if (tracing) {
+    trace_item(work, area, "Name of conversion data is \"", name);
+    trace_item(work, area, "Value of conversion data is \"", value);
+  }
   const int32_t warning = area->detailed_code;
   int32_t result = store == Store::kConversion ? register_conversion(work, area, name, value, 99)
                                                : register_repeat(work, area, name, value);
   if (result == 0 && warning != 0) area->detailed_code = warning;
   work->WBSUB_RESULT = area->detailed_code;
-  WBSUB_TRACE(work, area->detailed_code ? "WBSUB_SET_CNV_CMN error end" : "WBSUB_SET_CNV_CMN end", 99);
+  if (tracing) WBSUB_TRACE(work, area->detailed_code ? "WBSUB_SET_CNV_CMN error end" : "WBSUB_SET_CNV_CMN end", 99);
   return area->detailed_code != 0 ? -1 : 0;
 }
 

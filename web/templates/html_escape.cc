@@ -3,14 +3,14 @@
 namespace websub {
 namespace {
 
-const char* entity_of(uint16_t character) {
+std::string_view entity_of(uint16_t character) {
   switch (character) {
     case '"': return "&quot;";
     case '&': return "&amp;";
     case '\'': return "&#39;";
     case '<': return "&lt;";
     case '>': return "&gt;";
-    default: return nullptr;
+    default: return {};
   }
 }
 
@@ -23,19 +23,18 @@ bool WBSUB_ESCAPE_HTML(std::string_view value, bool ucs2, size_t capacity, std::
   for (size_t at = 0; at + unit <= value.size(); at += unit) {
     uint16_t character = uint8_t(value[at]);
     if (ucs2) character = uint16_t(character | uint8_t(value[at + 1]) << 8);
-    const char* entity = entity_of(character);
-    std::string piece;
-    if (entity == nullptr) {
-      piece = value.substr(at, unit);
-    } else {
-      for (const char* c = entity; *c; ++c) {
-        piece += *c;
-        if (ucs2) piece += '\0';
-      }
+    const std::string_view entity = entity_of(character);
+    const size_t size = entity.empty() ? unit : entity.size() * unit;
+    if (out->size() + size > capacity) return false;
+    if (entity.empty()) {
+      out->append(value.data() + at, unit);
+      continue;
     }
-    if (out->size() + piece.size() > capacity) return false;
-    *out += piece;
-    if (entity) *replaced = true;
+    for (char c : entity) {
+      out->push_back(c);
+      if (ucs2) out->push_back('\0');
+    }
+    *replaced = true;
   }
   return true;
 }

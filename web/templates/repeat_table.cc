@@ -10,9 +10,11 @@
 
 namespace websub {
 
+// A name's values one after another in one text, with where each ends.
 struct RepeatName {
   std::string name;
-  std::vector<std::string> values;
+  std::string bytes;
+  std::vector<uint32_t> ends;
 };
 
 struct RepeatTable {
@@ -30,7 +32,7 @@ int32_t repeat_table_add(RepeatTable* table, std::string_view name, std::string_
   try {
     auto found = table->index.find(name);
     if (found == table->index.end()) {
-      table->names.push_back(RepeatName{std::string(name), {}});
+      table->names.push_back(RepeatName{std::string(name), {}, {}});
       auto last = std::prev(table->names.end());
       try {
         found = table->index.emplace(std::string_view(last->name), last).first;
@@ -39,7 +41,10 @@ int32_t repeat_table_add(RepeatTable* table, std::string_view name, std::string_
         throw;
       }
     }
-    found->second->values.emplace_back(value);
+    RepeatName& entry = *found->second;
+    if (entry.ends.size() == entry.ends.capacity()) entry.ends.reserve(entry.ends.size() * 2 + 16);
+    entry.bytes.append(value);
+    entry.ends.push_back(uint32_t(entry.bytes.size()));
   } catch (const std::bad_alloc&) {
     return WBSUB_LIST_NO_MEMORY;
   }
@@ -61,10 +66,11 @@ bool repeat_table_value(const RepeatTable* table, std::string_view name, int32_t
   if (table == nullptr) return false;
   auto found = table->index.find(name);
   if (found == table->index.end()) return false;
-  const std::vector<std::string>& values = found->second->values;
-  *count = int32_t(values.size());
-  if (n < 1 || size_t(n) > values.size()) return false;
-  *value = values[size_t(n - 1)];
+  const RepeatName& entry = *found->second;
+  *count = int32_t(entry.ends.size());
+  if (n < 1 || size_t(n) > entry.ends.size()) return false;
+  const uint32_t begin = n == 1 ? 0 : entry.ends[size_t(n - 2)];
+  *value = std::string_view(entry.bytes).substr(begin, entry.ends[size_t(n - 1)] - begin);
   return true;
 }
 

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "platform/os/files/file.h"
-#include "platform/os/files/file_path.h"
 #include "web/frame/entry_frame.h"
-#include "web/lookup/item_length.h"
 #include "web/response/line_writer.h"
 #include "web/response/response_header.h"
 #include "web/services/charcode.h"
+#include "web/services/file_names.h"
 #include "web/services/keyed_list.h"
 #include "web/services/messages.h"
 #include "web/services/text_codes.h"
@@ -64,7 +63,8 @@ class TemplateWriter {
                  platform::os::FileHandle file)
       : work_(work), area_(area), variant_(variant), unit_(variant.ucs2 ? 2 : 1), reader_(file, utf16_template),
         cobol_(keyword("//COBOL//", variant.ucs2)), repeat_(keyword("//COBOL_REPEAT//", variant.ucs2)),
-        start_(keyword("//COBOL_REPEAT_START//", variant.ucs2)), end_(keyword("//COBOL_REPEAT_END//", variant.ucs2)) {}
+        start_(keyword("//COBOL_REPEAT_START//", variant.ucs2)), end_(keyword("//COBOL_REPEAT_END//", variant.ucs2)),
+        lf_(keyword("\n", variant.ucs2)), cr_(keyword("\r", variant.ucs2)) {}
 
   int32_t run() {
     const bool plain = area_->WBSUB_CNV_TABLE == nullptr && area_->WBSUB_REPEAT_TABLE == nullptr;
@@ -185,8 +185,10 @@ class TemplateWriter {
         const bool sjis = area_->output_code == '3' && area_->default_item_kind == '3';
         return error(sjis ? WBSUB_KEYWORD_NAME_TOO_LONG : WBSUB_KEYWORD_UNKNOWN, number, missing);
       }
-      if (std::string traced = traced_name(name); !traced.empty() || name.empty()) {
-        WBSUB_TRACE(work_, ("Found key word is \"" + traced + "\"").c_str(), 3);
+      if (WBSUB_TRACE_ACTIVE(work_, 3)) {
+        if (std::string traced = traced_name(name); !traced.empty() || name.empty()) {
+          WBSUB_TRACE(work_, ("Found key word is \"" + traced + "\"").c_str(), 3);
+        }
       }
       std::string_view value;
       if (!value_of(name, &value)) return error(WBSUB_KEYWORD_UNKNOWN, number, missing);
@@ -228,14 +230,10 @@ class TemplateWriter {
   }
 
   // Drops one final line feed and a carriage return before it.
-  int32_t write_line(std::string line, long number, const char* text = "Error occured at line ") {
-    const std::string lf = keyword("\n", variant_.ucs2), cr = keyword("\r", variant_.ucs2);
-    auto ends_with = [&](const std::string& tail) {
-      return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    if (ends_with(lf)) {
-      line.resize(line.size() - lf.size());
-      if (ends_with(cr)) line.resize(line.size() - cr.size());
+  int32_t write_line(std::string_view line, long number, const char* text = "Error occured at line ") {
+    if (line.ends_with(lf_)) {
+      line.remove_suffix(lf_.size());
+      if (line.ends_with(cr_)) line.remove_suffix(cr_.size());
     }
     if (WBSUB_DISPLAY(work_, line.data(), int32_t(line.size())) != 0) return error(WBSUB_WRITE_FAILED, number, text);
     return 0;
@@ -272,9 +270,9 @@ class TemplateWriter {
       kept.push_back(std::move(block_line));
       advance(read);
     }
+    std::string out;
     for (int32_t r = 2; r <= repetitions; ++r) {
       for (const KeptLine& block_line : kept) {
-        std::string out;
         int32_t most = 0;
         if (replace_repeat(block_line.text, r, &out, block_line.number, &most) != 0) return -1;
         if (write_line(out, block_line.number, "Error occurd at line ") != 0) return -1;
@@ -288,36 +286,16 @@ class TemplateWriter {
   Variant variant_;
   size_t unit_;
   TemplateReader reader_;
-  std::string cobol_, repeat_, start_, end_;
+  std::string cobol_, repeat_, start_, end_, lf_, cr_;
   long line_number_ = 1;
 };
-
-// The template's name as this system opens it: a Shift-JIS program's name
-// in UTF-8, "\" as "/". False after a failed conversion.
-bool template_path(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, std::string* path) {
-  int32_t length =
-      WBSUB_ITEM_LENGTH(work, work->WBSUB_HTML_FILE, kFileNameSize, 0, area->default_item_kind, 0, 0);
-  std::string name(work->WBSUB_HTML_FILE, size_t(length));
-  WBSUB_TRACE(work, ("Specified filename is \"" + name + "\"").c_str(), 3);
-  if (area->runtime_code_kind != 1 && !name.empty()) {
-    std::string converted(name.size() * 3, '\0');
-    int32_t converted_length = 0;
-    if (WBSUB_CONVERT_CHARCODE(work, name.data(), length, converted.data(), int32_t(converted.size()),
-                               &converted_length, kSjisToUtf8, true) != 0) {
-      if (work->WBSUB_RESULT != 0) area->detailed_code = work->WBSUB_RESULT;
-      return false;
-    }
-    name.assign(converted.data(), size_t(converted_length));
-  }
-  *path = platform::os::native_path(name);
-  return true;
-}
 
 int32_t put_html(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area) {
   using namespace platform::os;
   if (write_header_once(work, area) != 0) return -1;
   std::string path;
-  if (!template_path(work, area, &path)) return -1;
+  if (!program_file_name(work, area, work->WBSUB_HTML_FILE, kFileNameSize, &path)) return -1;
+  WBSUB_TRACE(work, ("Specified filename is \"" + path + "\"").c_str(), 3);
   FileHandle file = path.empty() ? kInvalidFile : file_open(path, kAccessRead, kShareRead, Disposition::kOpenExisting);
   if (file == kInvalidFile) return entry_failure(work, area, WBSUB_TEMPLATE_NOT_OPENED);
   struct Closer {

@@ -7,11 +7,11 @@
 
 #include "platform/os/errors/system_error.h"
 #include "platform/os/files/file.h"
-#include "platform/os/files/file_path.h"
 #include "platform/os/files/private_file.h"
 #include "web/frame/entry_frame.h"
 #include "web/lookup/item_length.h"
 #include "web/services/charcode.h"
+#include "web/services/file_names.h"
 #include "web/services/keyed_list.h"
 #include "web/services/messages.h"
 #include "web/services/text_routines.h"
@@ -65,23 +65,27 @@ int32_t occurrence(WBSUB_WORK_AREA* work) {
   return 1;
 }
 
-// WBSUB_FILE_NAME as this system names the file, made absolute without
-// resolving links; empty when the field is blank; nothing when it cannot
-// be converted.
+// WBSUB_FILE_NAME as this system names the file (empty when blank);
+// nothing when it cannot be converted.
 std::optional<std::string> target_name(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area) {
-  int32_t length = WBSUB_ITEM_LENGTH(work, work->WBSUB_FILE_NAME, kFileNameSize, 0, area->default_item_kind, 0, 0);
-  std::string name(work->WBSUB_FILE_NAME, size_t(length));
-  if (!unicode_program(area) && length > 0) {
-    std::string converted(size_t(length) * 3, '\0');
-    int32_t converted_length = 0;
-    if (WBSUB_CONVERT_CHARCODE(work, name.data(), length, converted.data(), int32_t(converted.size()),
-                               &converted_length, kSjisToUtf8, true) != 0) {
-      if (work->WBSUB_RESULT != 0) area->detailed_code = work->WBSUB_RESULT;
-      return std::nullopt;
-    }
-    name.assign(converted.data(), size_t(converted_length));
+  std::string name;
+  if (!program_file_name(work, area, work->WBSUB_FILE_NAME, kFileNameSize, &name)) return std::nullopt;
+  return name;
+}
+
+// The occurrence-th part of `list` named by WBSUB_SEARCH_DATA (null when
+// none): false after a failed conversion of the name.
+bool find_part(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, WBSUB_KEYED_LIST* list, char kind,
+               WBSUB_KEYED_ENTRY** found) {
+  int32_t n = occurrence(work);
+  std::string name;
+  if (!field_name(work, area, kind, &name)) return false;
+  *found = keyed_list_find_key(list, name.data(), int32_t(name.size()), n);
+  if (*found && (*found)->value_length > 0) {
+    work->WBSUB_SEARCH_FLAG = '1';
+    WBSUB_TRACE(work, "Search data was found.", 3);
   }
-  return platform::os::native_path(name);
+  return true;
 }
 
 // Copies `text` into a blank-filled field of `size` bytes: the length kept,
@@ -103,13 +107,9 @@ int16_t copy_item(WBSUB_WORK_AREA* work, char* field, int32_t size, const char* 
 
 int32_t WBSUB_GET_UPLOADFILE_INFO_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char kind) {
   WBSUB_TRACE(work, "WBSUB_GET_UPLOADFILE_INFO_CMN start", 99);
-  int32_t n = occurrence(work);
-  std::string name;
-  if (!field_name(work, area, kind, &name)) return -1;
-  WBSUB_KEYED_ENTRY* found = keyed_list_find_key(area->WBSUB_UPLOAD_INFO, name.data(), int32_t(name.size()), n);
+  WBSUB_KEYED_ENTRY* found = nullptr;
+  if (!find_part(work, area, area->WBSUB_UPLOAD_INFO, kind, &found)) return -1;
   if (found != nullptr) {
-    work->WBSUB_SEARCH_FLAG = '1';
-    WBSUB_TRACE(work, "Search data was found.", 3);
     WBSUB_UPLOAD_RECORD record;
     std::memcpy(&record, found->value, sizeof record);
     if (record.directory_length < 0) {
@@ -157,16 +157,12 @@ int32_t write_new_file(WBSUB_WORK_AREA* work, const std::string& path, const cha
 
 int32_t WBSUB_GEN_UPLOADFILE_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char kind) {
   WBSUB_TRACE(work, "WBSUB_GEN_UPLOADFILE_CMN start", 99);
-  int32_t n = occurrence(work);
-  std::string name;
-  if (!field_name(work, area, kind, &name)) return -1;
-  WBSUB_KEYED_ENTRY* found = keyed_list_find_key(area->WBSUB_UPLOAD_DATA, name.data(), int32_t(name.size()), n);
+  WBSUB_KEYED_ENTRY* found = nullptr;
+  if (!find_part(work, area, area->WBSUB_UPLOAD_DATA, kind, &found)) return -1;
   if (found == nullptr || found->value_length == 0) {
     work->WBSUB_RESULT = area->detailed_code;
     return 0;
   }
-  work->WBSUB_SEARCH_FLAG = '1';
-  WBSUB_TRACE(work, "Search data was found.", 3);
   std::optional<std::string> target = target_name(work, area);
   if (!target) return -1;
   if (target->empty()) return entry_failure(work, area, WBSUB_UPLOAD_NO_FILE_NAME);

@@ -70,23 +70,30 @@ std::string init_codes;
 
 void answer_head(WBSUB_WORK_AREA& work) { head(work, "text/plain", "", "X-Init: " + init_codes); }
 
-void lookup(WBSUB_WORK_AREA& work) {
-  std::string list = env("HTTP_X_LOOKUP");
-  std::string out;
+// Calls `each` with every comma-separated item of `list` ("name" or
+// "name:number"), its name and the place of its colon.
+template <typename Each>
+void for_each_item(const std::string& list, Each&& each) {
   for (size_t at = 0; at < list.size();) {
     size_t end = list.find(',', at);
     if (end == std::string::npos) end = list.size();
     std::string item = list.substr(at, end - at);
     at = end + 1;
     size_t colon = item.find(':');
-    std::string name = item.substr(0, colon);
+    each(item, item.substr(0, colon), colon);
+  }
+}
+
+void lookup(WBSUB_WORK_AREA& work) {
+  std::string out;
+  for_each_item(env("HTTP_X_LOOKUP"), [&](const std::string& item, const std::string& name, size_t colon) {
     fill(work.WBSUB_SEARCH_DATA, sizeof work.WBSUB_SEARCH_DATA, name);
     work.WBSUB_SEARCH_LENGTH = int32_t(name.size());
     work.WBSUB_SEARCH_COUNT = std::atoi(item.c_str() + colon + 1);
     int32_t result = WBSUB_GET_VALUE_XX(&work);
     out += item + " " + codes(work, result) + " " + work.WBSUB_SEARCH_FLAG + " " +
            hex_of(std::string_view(work.GET_DATA, size_t(work.WBSUB_GET_LENGTH))) + "\n";
-  }
+  });
   answer_head(work);
   put_text(work, out);
 }
@@ -135,21 +142,14 @@ void authorize(WBSUB_WORK_AREA& work) {
 }
 
 void headers(WBSUB_WORK_AREA& work) {
-  std::string list = env("HTTP_X_NAMES");
   std::string out;
-  for (size_t at = 0; at < list.size();) {
-    size_t end = list.find(',', at);
-    if (end == std::string::npos) end = list.size();
-    std::string item = list.substr(at, end - at);
-    at = end + 1;
-    size_t colon = item.find(':');
-    std::string name = item.substr(0, colon);
+  for_each_item(env("HTTP_X_NAMES"), [&](const std::string& item, const std::string& name, size_t colon) {
     fill(work.WBSUB_HEADER_NAME, sizeof work.WBSUB_HEADER_NAME, name);
     work.WBSUB_HEADER_NAME_LENGTH = colon == std::string::npos ? 0 : std::atoi(item.c_str() + colon + 1);
     int32_t result = WBSUB_RECEIVE_HEADER(&work);
     out += item + " " + codes(work, result) + " " + std::to_string(work.WBSUB_HEADER_VALUE_LENGTH) + " " +
            std::string(work.WBSUB_HEADER_VALUE, size_t(work.WBSUB_HEADER_VALUE_LENGTH)) + "\n";
-  }
+  });
   answer_head(work);
   put_text(work, out);
 }
