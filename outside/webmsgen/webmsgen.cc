@@ -4,7 +4,6 @@
 #include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
-    {0, nullptr},
     {100, "100100The work area has no server context: set WBSUB_SERVER_CONTEXT before calling the library."},
     {1100, "101100The work area is not initialised, is damaged, or belongs to another web library."},
     {1500, "101500The program's runtime code (EUC or EBCDIC) is not supported by the web library."},
@@ -110,4 +109,5 @@ COBPLAT_STRING_TABLE = {
     {9503, "109503WBSUB_NAMEN cannot be called by a Unicode program; use WBSUB_GET_VALUE_NN."},
     {9504, "109504WBSUB_VALUE cannot be called by a Unicode program; use WBSUB_CHECK_VALUE_X."},
     {9520, "109520The national forms of the entries are not available in this product."},
+    {0, nullptr},
 };

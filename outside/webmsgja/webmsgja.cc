@@ -6,7 +6,6 @@
 #include "platform/os/libraries/resource_table.h"
 
 COBPLAT_STRING_TABLE = {
-    {0, nullptr},
     {100, "100100作業領域にサーバの情報がありません。ライブラリを呼ぶ前に WBSUB_SERVER_CONTEXT を設定してください。"},
     {1100, "101100作業領域が初期化されていないか、壊れているか、別の Web ライブラリのものです。"},
     {1500, "101500プログラムの実行時コード (EUC または EBCDIC) は Web ライブラリでは使えません。"},
@@ -112,4 +111,5 @@ COBPLAT_STRING_TABLE = {
     {9503, "109503WBSUB_NAMEN は Unicode プログラムからは呼べません。WBSUB_GET_VALUE_NN を使ってください。"},
     {9504, "109504WBSUB_VALUE は Unicode プログラムからは呼べません。WBSUB_CHECK_VALUE_X を使ってください。"},
     {9520, "109520この製品では日本語項目の入口は使えません。"},
+    {0, nullptr},
 };

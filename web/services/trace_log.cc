@@ -60,11 +60,7 @@ std::optional<Settings> settings_for(WBSUB_WORK_AREA* work, int32_t severity) {
   const Binding& binding = current_binding();
   auto level_value = option(binding.severity_option);
   auto path = option(binding.logfile_option);
-  if (!path || path->empty() || path->size() > kPathCharacters) {
-    // Read once per request like a set log: no log means no lines.
-    if (cache && work->WBSUB_AREA_STATE == '1' && cache->level == -1) cache->level = 0;
-    return std::nullopt;
-  }
+  if (!path || path->empty() || path->size() > kPathCharacters) return std::nullopt;
   Settings settings{trace_level_of(level_value ? level_value->c_str() : ""), *path, platform::os::process_id(),
                     platform::os::thread_id()};
   if (cache && work->WBSUB_AREA_STATE == '1' && cache->level == -1) {

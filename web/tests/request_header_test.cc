@@ -3,6 +3,8 @@
 // value limits.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "web/tests/web_program.h"
 
 namespace {
@@ -34,8 +36,7 @@ HttpRequest request_with_headers() {
   HttpRequest request;
   request.variables = {{"HTTP_USER_AGENT", "curl/8.0"},      {"HTTP_ACCEPT", "text/html"},
                        {"HTTP_HOST", "www.example.test"},    {"HTTP_X_FORWARDED_FOR", "10.0.0.1"},
-                       {"HTTP_AUTHORIZATION", "Basic c2VjcmV0"}, {"HTTP_X_LONG", std::string(600, 'v')},
-                       {"HTTP_VIA", std::string(600, 'v')}};
+                       {"HTTP_AUTHORIZATION", "Basic c2VjcmV0"}, {"HTTP_VIA", std::string(600, 'v')}};
   request.cookie = "session=abc";
   return request;
 }
@@ -73,6 +74,43 @@ TEST_P(RequestHeaderTest, TableNamesInAnyCaseAndTheServerHeaders) {
       EXPECT_EQ(answer.code, c.code);
       EXPECT_EQ(answer.value, c.value);
       EXPECT_TRUE(answer.blank);
+    }
+    program.call("WBSUB_FREE");
+  });
+}
+
+TEST_P(RequestHeaderTest, EveryNameOfTheTableInAnyCase) {
+  const char* const kNames[] = {"Accept", "Accept-Charset", "Accept-Encoding", "Accept-Language", "Connection",
+                                "Content-Encoding", "Content-Language", "Content-Length", "Content-Location",
+                                "Content-MD5", "Content-Range", "Content-Type", "From", "Host", "Last-Modified",
+                                "Referer", "User-Agent", "Via", "X-Forwarded-For"};
+  HttpRequest request;
+  request.method = "POST";
+  request.body = "a=1";
+  request.content_type = "application/x-www-form-urlencoded";
+  auto variable_of = [](std::string name) {
+    for (char& c : name) c = c == '-' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
+    return name == "CONTENT_TYPE" || name == "CONTENT_LENGTH" ? name : "HTTP_" + name;
+  };
+  auto value_of = [&](const std::string& name) {
+    return name == "Content-Type" ? request.content_type : name == "Content-Length" ? "3" : "v-" + name;
+  };
+  for (const char* name : kNames) {
+    if (variable_of(name).rfind("HTTP_", 0) == 0) request.variables[variable_of(name)] = value_of(name);
+  }
+  as_program([&] {
+    WebProgram program(GetParam(), request);
+    ASSERT_EQ(program.call("WBSUB_INIT"), 0);
+    for (const char* name : kNames) {
+      std::string lower = name, upper = name;
+      for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+      for (const std::string& asked : {std::string(name), lower, upper}) {
+        SCOPED_TRACE(asked);
+        HeaderAnswer answer = receive(program, asked);
+        EXPECT_EQ(answer.result, 0);
+        EXPECT_EQ(answer.value, value_of(name));
+      }
     }
     program.call("WBSUB_FREE");
   });
