@@ -50,9 +50,46 @@ enum : int32_t {
   WBSUB_NO_PARAMETERS = 4000,         // the request has no parameter list
   WBSUB_COUNT_BELOW_ONE = 4006,       // warning: WBSUB_SEARCH_COUNT below 1, 1 used
   WBSUB_ICONV_CUT = 4008,             // converted text longer than 1,024 bytes, cut; a value cut to GET_DATA
+  WBSUB_OLDER_DELETE_NO_NAME = 4400,  // WBSUB_CNV_DEL without a name
+  WBSUB_DELETE_NAME_NEGATIVE = 4401,
+  WBSUB_DELETE_NAME_TOO_LONG = 4402,
+  WBSUB_DELETE_NOT_FOUND = 4450,      // store empty or name not registered
+  WBSUB_REPLACE_UNKNOWN_NAME = 4470,
+  WBSUB_DELETE_FAILED = 4480,
   WBSUB_COMMAND_NOT_STARTED = 5000,
   WBSUB_COMMAND_EMPTY = 5001,
+  WBSUB_UPLOAD_NO_FILE_NAME = 5500,
+  WBSUB_UPLOAD_NONE = 5501,            // the request has no file parts
+  WBSUB_UPLOAD_NO_DIRECTORY = 5510,
+  WBSUB_UPLOAD_DIRECTORY_CUT = 5511,
+  WBSUB_UPLOAD_NO_FILENAME = 5520,
+  WBSUB_UPLOAD_FILENAME_CUT = 5521,
+  WBSUB_UPLOAD_NO_CONTENT_TYPE = 5530,
+  WBSUB_UPLOAD_CONTENT_TYPE_CUT = 5531,
+  WBSUB_UPLOAD_FILE_EXISTS = 5550,     // the name is taken (also by a link)
+  WBSUB_UPLOAD_NOT_CREATED = 5551,     // not created, or its data not written whole (the file removed)
+  WBSUB_UPLOAD_PATH_NOT_RECORDED = 5552,
+  WBSUB_UPLOAD_NOT_GENERATED = 5580,   // DEL of a file GEN did not write in this request
+  WBSUB_UPLOAD_NOT_DELETED = 5581,
+  WBSUB_TEMPLATE_NOT_OPENED = 6100,
+  WBSUB_TEMPLATE_READ_FAILED = 6101,   // also an odd byte count of a UTF-16 template
+  WBSUB_TEMPLATE_EMPTY = 6102,
+  WBSUB_KEYWORD_UNKNOWN = 6105,        // no such data, a repetition it cannot fill, a name too long
+  WBSUB_LINE_TOO_LONG = 6106,          // a replaced line would pass its capacity
+  WBSUB_KEYWORD_UNCLOSED = 6107,       // no closing keyword, an empty name, a block without END
+  WBSUB_KEYWORD_NAME_TOO_LONG = 6108,  // in Shift-JIS output
   WBSUB_WRITE_FAILED = 6120,          // a write to the client failed (refused, nothing written, closed)
+  WBSUB_TEMPLATE_LINE_CUT = 6130,      // reported only: a long template line is written in pieces
+  WBSUB_TEMPLATE_CODE_REFUSED = 6140,  // the template's code cannot be written in the output code
+  WBSUB_CNV_NO_NAME = 6300,
+  WBSUB_CNV_NAME_NEGATIVE = 6301,
+  WBSUB_CNV_NAME_TOO_LONG = 6302,
+  WBSUB_CNV_NO_VALUE = 6303,
+  WBSUB_CNV_VALUE_NEGATIVE = 6304,
+  WBSUB_CNV_VALUE_TOO_LONG = 6305,
+  WBSUB_ADD_EXISTING_NAME = 6310,
+  WBSUB_STORE_FAILED = 6320,
+  WBSUB_REGISTER_DELETE_FAILED = 6330,
   WBSUB_TEXT_NEGATIVE = 6503,
   WBSUB_TEXT_TOO_LONG = 6504,
   WBSUB_HEADER_WRITTEN = 6700,        // the response header has already been written
@@ -73,12 +110,20 @@ enum : int32_t {
   WBSUB_AUTH_TYPE_UNREADABLE = 7040,
   WBSUB_AUTH_TYPE_CUT = 7041,
   WBSUB_SESSION_RESUME_FAILED = 7590,
+  WBSUB_HEADER_NAME_NEGATIVE = 8004,  // no value returned
+  WBSUB_HEADER_NAME_TOO_LONG = 8006,  // no value returned
+  WBSUB_HEADER_NAME_MISSING = 8008,
+  WBSUB_HEADER_READ_FAILED = 8010,
+  WBSUB_HEADER_TOO_LARGE = 8020,      // the value does not fit the 1,024-byte read buffer
+  WBSUB_HEADER_ABSENT = 8024,         // not in the name table, or not in the request
   WBSUB_COOKIE_HEADER_WRITTEN = 8500,
   WBSUB_COOKIE_BAD_MODE = 8710,
   WBSUB_COOKIE_COPY_FAILED = 8720,
   WBSUB_INFO_UNKNOWN_TYPE = 9001,
   WBSUB_INFO_NOT_AVAILABLE = 9010,
-  WBSUB_INFO_CUT = 9020,              // warning: the information was cut to fit
+  WBSUB_INFO_CUT = 9020,              // warning: the information was cut to fit; a header value above 512 bytes
+  WBSUB_OLDER_SET_IN_UNICODE = 9500,
+  WBSUB_OLDER_DELETE_IN_UNICODE = 9501,
   WBSUB_NAME_IN_UNICODE = 9502,       // WBSUB_NAME called by a Unicode program
   WBSUB_NAMEN_IN_UNICODE = 9503,
   WBSUB_VALUE_IN_UNICODE = 9504,
@@ -258,7 +303,7 @@ struct WBSUB_INTERNAL_AREA {
   WBSUB_KEYED_LIST* WBSUB_RESPONSE_COOKIES;
   WBSUB_KEYED_LIST* WBSUB_UPLOAD_INFO;
   WBSUB_KEYED_LIST* WBSUB_UPLOAD_DATA;
-  WBSUB_KEYED_LIST* upload_files;
+  WBSUB_KEYED_LIST* WBSUB_GENERATED_FILES;  // absolute paths of the files GEN wrote (values empty)
   platform::os::Heap* upload_directories;
   platform::os::Heap* upload_base_names;
   platform::os::Heap* upload_content_types;
@@ -344,3 +389,46 @@ WBSUB_API int32_t WBSUB_PUT_TEXT(WBSUB_WORK_AREA* work);
 // Resets the cookies the response will set (WBSUB_COOKIE_INIT_MODE X'00'
 // none, "1" the request's cookies): 0, or -1 with 8500, 8710, 8720.
 WBSUB_API int32_t WBSUB_INIT_COOKIE(WBSUB_WORK_AREA* work);
+
+// Request headers by their HTTP names (WBSUB_HEADER_NAME) into
+// WBSUB_HEADER_VALUE: 0, or -1 with 8004, 8006, 8008, 8010, 8020, 8024 or
+// 9020 (no value returned).
+WBSUB_API int32_t WBSUB_RECEIVE_HEADER(WBSUB_WORK_AREA* work);
+
+// Conversion data and repeat data for the template's keywords. The letters
+// give the kinds of WBSUB_CNV_NAME and WBSUB_CNV_VALUE; WBSUB_CNV_ESCAPE
+// "1" registers the value HTML-escaped (register request data so).
+WBSUB_API int32_t WBSUB_SET_CNV(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_CNV_XX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_CNV_NX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_CNV_XN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_CNV_NN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_REPEAT(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_REPEAT_XX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_REPEAT_NX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_REPEAT_XN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_REPEAT_NN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_CNV(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_CNV_X(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_CNV_N(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_REPEAT(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_REPEAT_X(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_REPEAT_N(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_INIT_CNV(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_INIT_REPEAT(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_CNV_INIT(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_CNV_SET(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_CNV_DEL(WBSUB_WORK_AREA* work);
+// The template WBSUB_HTML_FILE as the body, its keywords filled in.
+WBSUB_API int32_t WBSUB_PUT_HTML(WBSUB_WORK_AREA* work);
+
+// Uploaded files: the description of the WBSUB_SEARCH_COUNT-th file part
+// named WBSUB_SEARCH_DATA, its data written to the new file
+// WBSUB_FILE_NAME, and the deletion of a file GEN wrote in this request.
+WBSUB_API int32_t WBSUB_GET_UPLOADFILE_INFO(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_UPLOADFILE_INFO_X(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_UPLOADFILE_INFO_N(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GEN_UPLOADFILE(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GEN_UPLOADFILE_X(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GEN_UPLOADFILE_N(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_UPLOADEDFILE(WBSUB_WORK_AREA* work);

@@ -53,6 +53,10 @@ struct Binding {
   // WBSUB_ENV_FAILED.
   int32_t (*request_fact)(WBSUB_WORK_AREA* work, char type, std::string* value);
   VariableNames names;
+  // NSAPI: one request header by its name in small letters (0,
+  // WBSUB_ENV_ABSENT or WBSUB_ENV_FAILED). Null for the forms that read
+  // headers as server variables through the fixed name table.
+  int32_t (*request_header)(WBSUB_WORK_AREA* work, const char* name, std::string* value) = nullptr;
 };
 
 const Binding& current_binding();

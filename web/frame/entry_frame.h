@@ -26,10 +26,14 @@ using EntryWork = int32_t (*)(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area);
 // code) under the frame of the entry `name`.
 template <typename Work>
 int32_t run_entry(WBSUB_WORK_AREA* work, const char* name, Work&& entry_work) {
-  const std::string entry = name;
-  WBSUB_TRACE(work, (entry + " start").c_str(), 3);
+  // The lines are built only when they are written: entries run in loops.
+  const bool tracing = WBSUB_TRACE_ACTIVE(work, 3);
+  auto trace = [work, name, tracing](const char* suffix) {
+    if (tracing) WBSUB_TRACE(work, (std::string(name) + suffix).c_str(), 3);
+  };
+  trace(" start");
   if (WBSUB_CHECK(work) != 0) {
-    WBSUB_TRACE(work, (entry + " error end").c_str(), 3);
+    trace(" error end");
     return -1;
   }
   WBSUB_INTERNAL_AREA* area = work->WBSUB_WORK_ADDR;
@@ -37,10 +41,10 @@ int32_t run_entry(WBSUB_WORK_AREA* work, const char* name, Work&& entry_work) {
   work->WBSUB_RESULT = 0;
   if (entry_work(work, area) != 0) {
     work->WBSUB_RESULT = area->detailed_code;
-    WBSUB_TRACE(work, (entry + " error end").c_str(), 3);
+    trace(" error end");
     return -1;
   }
-  WBSUB_TRACE(work, (entry + " end").c_str(), 3);
+  trace(" end");
   return 0;
 }
 

@@ -8,10 +8,16 @@
 #include "web/request/request_information.h"
 #include "web/response/response_header.h"
 #include "web/response/text_output.h"
+#include "web/request/request_headers.h"
 #include "web/services/command.h"
+#include "web/templates/conversion_data.h"
+#include "web/templates/template_output.h"
+#include "web/upload/uploaded_files.h"
 
 using websub::LookupEntry;
 using websub::lookup_entry;
+using websub::Kinds;
+using websub::Store;
 
 int32_t WBSUB_INIT(WBSUB_WORK_AREA* work) { return websub::init_request(work); }
 int32_t WBSUB_FREE(WBSUB_WORK_AREA* work) { return websub::free_request(work); }
@@ -40,3 +46,70 @@ int32_t WBSUB_GET_AUTHORIZE(WBSUB_WORK_AREA* work) { return websub::authorize_en
 int32_t WBSUB_PUT_HEAD(WBSUB_WORK_AREA* work) { return websub::put_head_entry(work); }
 int32_t WBSUB_PUT_TEXT(WBSUB_WORK_AREA* work) { return websub::put_text_entry(work); }
 int32_t WBSUB_INIT_COOKIE(WBSUB_WORK_AREA* work) { return websub::init_cookie_entry(work); }
+
+int32_t WBSUB_RECEIVE_HEADER(WBSUB_WORK_AREA* work) { return websub::receive_header_entry(work); }
+
+#define WBSUB_SET_DATA(entry, store, kinds) \
+  int32_t entry(WBSUB_WORK_AREA* work) { return websub::set_data_entry(work, #entry, store, kinds); }
+WBSUB_SET_DATA(WBSUB_SET_CNV_XX, Store::kConversion, Kinds::kXX)
+WBSUB_SET_DATA(WBSUB_SET_CNV_NX, Store::kConversion, Kinds::kNX)
+WBSUB_SET_DATA(WBSUB_SET_CNV_XN, Store::kConversion, Kinds::kXN)
+WBSUB_SET_DATA(WBSUB_SET_CNV_NN, Store::kConversion, Kinds::kNN)
+WBSUB_SET_DATA(WBSUB_SET_REPEAT_XX, Store::kRepeat, Kinds::kXX)
+WBSUB_SET_DATA(WBSUB_SET_REPEAT_NX, Store::kRepeat, Kinds::kNX)
+WBSUB_SET_DATA(WBSUB_SET_REPEAT_XN, Store::kRepeat, Kinds::kXN)
+WBSUB_SET_DATA(WBSUB_SET_REPEAT_NN, Store::kRepeat, Kinds::kNN)
+#undef WBSUB_SET_DATA
+
+int32_t WBSUB_DEL_CNV_X(WBSUB_WORK_AREA* work) {
+  return websub::delete_data_entry(work, "WBSUB_DEL_CNV_X", Store::kConversion, false);
+}
+int32_t WBSUB_DEL_CNV_N(WBSUB_WORK_AREA* work) {
+  return websub::delete_data_entry(work, "WBSUB_DEL_CNV_N", Store::kConversion, true);
+}
+int32_t WBSUB_DEL_REPEAT_X(WBSUB_WORK_AREA* work) {
+  return websub::delete_data_entry(work, "WBSUB_DEL_REPEAT_X", Store::kRepeat, false);
+}
+int32_t WBSUB_DEL_REPEAT_N(WBSUB_WORK_AREA* work) {
+  return websub::delete_data_entry(work, "WBSUB_DEL_REPEAT_N", Store::kRepeat, true);
+}
+int32_t WBSUB_SET_CNV(WBSUB_WORK_AREA* work) { return websub::WBSUB_DISPATCH(work, "WBSUB_SET_CNV", &WBSUB_SET_CNV_XX); }
+int32_t WBSUB_SET_REPEAT(WBSUB_WORK_AREA* work) {
+  return websub::WBSUB_DISPATCH(work, "WBSUB_SET_REPEAT", &WBSUB_SET_REPEAT_XX);
+}
+int32_t WBSUB_DEL_CNV(WBSUB_WORK_AREA* work) { return websub::WBSUB_DISPATCH(work, "WBSUB_DEL_CNV", &WBSUB_DEL_CNV_X); }
+int32_t WBSUB_DEL_REPEAT(WBSUB_WORK_AREA* work) {
+  return websub::WBSUB_DISPATCH(work, "WBSUB_DEL_REPEAT", &WBSUB_DEL_REPEAT_X);
+}
+int32_t WBSUB_INIT_CNV(WBSUB_WORK_AREA* work) {
+  return websub::clear_data_entry(work, "WBSUB_INIT_CNV", Store::kConversion);
+}
+int32_t WBSUB_CNV_INIT(WBSUB_WORK_AREA* work) {
+  return websub::clear_data_entry(work, "WBSUB_CNV_INIT", Store::kConversion);
+}
+int32_t WBSUB_INIT_REPEAT(WBSUB_WORK_AREA* work) {
+  return websub::clear_data_entry(work, "WBSUB_INIT_REPEAT", Store::kRepeat);
+}
+int32_t WBSUB_CNV_SET(WBSUB_WORK_AREA* work) { return websub::older_set_entry(work); }
+int32_t WBSUB_CNV_DEL(WBSUB_WORK_AREA* work) { return websub::older_delete_entry(work); }
+int32_t WBSUB_PUT_HTML(WBSUB_WORK_AREA* work) { return websub::put_html_entry(work); }
+
+int32_t WBSUB_GET_UPLOADFILE_INFO_X(WBSUB_WORK_AREA* work) {
+  return websub::upload_info_entry(work, "WBSUB_GET_UPLOADFILE_INFO_X", false);
+}
+int32_t WBSUB_GET_UPLOADFILE_INFO_N(WBSUB_WORK_AREA* work) {
+  return websub::upload_info_entry(work, "WBSUB_GET_UPLOADFILE_INFO_N", true);
+}
+int32_t WBSUB_GET_UPLOADFILE_INFO(WBSUB_WORK_AREA* work) {
+  return websub::upload_info_entry(work, "WBSUB_GET_UPLOADFILE_INFO", false);
+}
+int32_t WBSUB_GEN_UPLOADFILE_X(WBSUB_WORK_AREA* work) {
+  return websub::generate_upload_entry(work, "WBSUB_GEN_UPLOADFILE_X", false);
+}
+int32_t WBSUB_GEN_UPLOADFILE_N(WBSUB_WORK_AREA* work) {
+  return websub::generate_upload_entry(work, "WBSUB_GEN_UPLOADFILE_N", true);
+}
+int32_t WBSUB_GEN_UPLOADFILE(WBSUB_WORK_AREA* work) {
+  return websub::generate_upload_entry(work, "WBSUB_GEN_UPLOADFILE", false);
+}
+int32_t WBSUB_DEL_UPLOADEDFILE(WBSUB_WORK_AREA* work) { return websub::delete_uploaded_entry(work); }

@@ -12,31 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os/libraries/dynamic_library.h"
 #include "testing/compiled_program.h"
+#include "web/fuzz/fuzz_input.h"
 #include "web/fuzz/scripted_request.h"
 #include "web/request/multipart_body.h"
 #include "web/websub.h"
-
-namespace {
-
-std::string_view next_line(std::string_view* rest) {
-  size_t end = rest->find('\n');
-  std::string_view line = rest->substr(0, end);
-  *rest = end == std::string_view::npos ? std::string_view() : rest->substr(end + 1);
-  return line;
-}
-
-}  // namespace
 
 // The libraries the web library loads by name for a message or a
 // conversion and frees after it stay loaded for the whole run: the
 // fuzzer's coverage counters of a library must outlive every input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  for (const char* name : {"webmsgen", "webmsgja", "iconvbridge", "codeconv1", "codeconv2", "codeconv3",
-                           "codeconv4", "codeconv5", "codeconv6", "codeconv7", "codeconv8", "codeconv9"}) {
-    platform::os::load_library(name);
-  }
+  websub::keep_outside_libraries_loaded();
   return 0;
 }
 
@@ -46,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   websub::ScriptedRequest& request = websub::scripted_request();
   request.variables.clear();
-  request.variables["CONTENT_TYPE"] = std::string(next_line(&rest));
-  request.variables["CONTENT_LENGTH"] = std::string(next_line(&rest));
-  request.variables["HTTP_COOKIE"] = std::string(next_line(&rest));
+  request.variables["CONTENT_TYPE"] = std::string(websub::next_line(&rest));
+  request.variables["CONTENT_LENGTH"] = std::string(websub::next_line(&rest));
+  request.variables["HTTP_COOKIE"] = std::string(websub::next_line(&rest));
   const bool get = choice & 1;
   request.variables["REQUEST_METHOD"] = get ? "GET" : "POST";
   if (get) request.variables["QUERY_STRING"] = std::string(rest);

@@ -1,5 +1,7 @@
 #include "web/lookup/item_length.h"
 
+#include <cstring>
+
 #include "web/frame/internal_access.h"
 #include "web/services/messages.h"
 
@@ -11,6 +13,21 @@ bool is_fill(uint8_t byte) { return byte == ' ' || byte == 0; }
 int32_t trimmed_bytes(const uint8_t* data, int32_t size, char kind) {
   if (size == 1) return is_fill(data[0]) ? 0 : 1;
   int32_t length = size;
+  // Blanks and zero bytes 32 and then 8 at a time first (a long field is
+  // mostly fill): bytes that are each X'20' or X'00' OR to such bytes only.
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  while (length >= 32) {
+    uint64_t words[4];
+    std::memcpy(words, data + length - 32, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3] | kBlanks) != kBlanks) break;
+    length -= 32;
+  }
+  while (length >= 8) {
+    uint64_t word;
+    std::memcpy(&word, data + length - 8, sizeof word);
+    if ((word | kBlanks) != kBlanks) break;
+    length -= 8;
+  }
   while (length > 0) {
     uint8_t last = data[length - 1];
     if (is_fill(last)) {

@@ -48,6 +48,15 @@ int32_t header(NSAPI_FUNCTION_VALUES* values, const char* name, std::string* val
   return found(text, value);
 }
 
+int32_t request_header(WBSUB_WORK_AREA* work, const char* name, std::string* value) {
+  auto* values = values_of(work);
+  if (values == nullptr || values->session == nullptr || values->request == nullptr ||
+      __nsapi30_table.request_header == nullptr) {
+    return WBSUB_ENV_FAILED;
+  }
+  return header(values, name, value);
+}
+
 // The sources by code character.
 int32_t get_variable(WBSUB_WORK_AREA* work, const char* name, std::string* value) {
   auto* values = values_of(work);
@@ -185,6 +194,7 @@ constexpr Binding kNsapi{
     .read_body = &read_body,
     .request_fact = &request_fact,
     .names = {"m", "c", "d", "e", "3", "f"},
+    .request_header = &request_header,
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/os/memory/heap.h"
 #include "web/services/private_heaps.h"
+#include "web/templates/repeat_table.h"
 
 namespace websub {
 namespace {
@@ -160,7 +161,8 @@ void release_request_lists(WBSUB_INTERNAL_AREA* area) {
     destroy_private_heap(*heap);
     *heap = nullptr;
   }
-  WBSUB_KEYED_LIST** uploads[] = {&area->WBSUB_UPLOAD_INFO, &area->WBSUB_UPLOAD_DATA, &area->upload_files};
+  release_repeat_table(area);
+  WBSUB_KEYED_LIST** uploads[] = {&area->WBSUB_UPLOAD_INFO, &area->WBSUB_UPLOAD_DATA, &area->WBSUB_GENERATED_FILES};
   for (auto* list : uploads) {
     keyed_list_destroy(*list);
     *list = nullptr;

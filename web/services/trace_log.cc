@@ -182,4 +182,8 @@ void WBSUB_TRACE(WBSUB_WORK_AREA* work, const char* text, int32_t severity) {
   append_line(work, *settings, text, severity, code);
 }
 
+bool WBSUB_TRACE_ACTIVE(WBSUB_WORK_AREA* work, int32_t severity) {
+  return work != nullptr && settings_for(work, severity).has_value();
+}
+
 }  // namespace websub

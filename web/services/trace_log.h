@@ -18,6 +18,10 @@ namespace websub {
 // Never reports an error: a line that cannot be written is dropped.
 void WBSUB_TRACE(WBSUB_WORK_AREA* work, const char* text, int32_t severity);
 
+// Whether a line of `severity` would be written: lets a caller skip
+// building a line that would be dropped.
+bool WBSUB_TRACE_ACTIVE(WBSUB_WORK_AREA* work, int32_t severity);
+
 // The level an option value gives: "0" to "3", "TRACE" 99, anything else 0.
 int32_t trace_level_of(const char* value);
 

@@ -309,6 +309,14 @@ class Server {
         pblock_nvinsert(place.nsapi, found->second.c_str(), blocks[place.block]);
       }
     }
+    // Every other HTTP_ variable is a request header, named in small
+    // letters with "-" as the server keeps it.
+    for (const auto& [name, value] : all) {
+      if (name.rfind("HTTP_", 0) != 0 || name == "HTTP_COOKIE" || name == "HTTP_ACCEPT_LANGUAGE") continue;
+      std::string header = name.substr(5);
+      for (char& c : header) c = c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+      pblock_nvinsert(header.c_str(), value.c_str(), request_.headers);
+    }
   }
 
   Form form_;

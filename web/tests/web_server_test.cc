@@ -3,6 +3,9 @@
 // by curl and by Python's http.client.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -176,6 +179,92 @@ TEST_F(WebServerTest, RequestFactsAndAuthorization) {
             (std::vector<std::string>{"-1 7040 user= password=0 address=127.0.0.1 type=", "init 0 0"}))
       << "the last error of 7010, 7020, 7040";
   EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + server_->url("/cgi/web_test_cgi/auth")), "401");
+}
+
+TEST_F(WebServerTest, RequestHeadersByTheirNames) {
+  const std::string long_value(600, 'a');
+  std::string body = curl("-H 'X-Names: user-agent,USER-AGENT,Cookie,User-Agent:70,Referer,Accept' "
+                          "-A 'probe/1.0' -H 'Cookie: session=1' -H 'Accept: " + long_value + "' " +
+                          server_->url("/cgi/web_test_cgi/headers"));
+  EXPECT_EQ(lines_of(body), (std::vector<std::string>{"user-agent 0 0 9 probe/1.0", "USER-AGENT 0 0 9 probe/1.0",
+                                                      "Cookie -1 8024 0 ", "User-Agent:70 -1 8006 0 ",
+                                                      "Referer -1 8024 0 ", "Accept -1 9020 0 ", "init 0 0"}));
+}
+
+// Percent-encodes every byte but letters and digits.
+std::string form_encoded(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out += '&';
+    for (const std::string* text : {&name, &value}) {
+      for (unsigned char c : *text) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", c);
+        out += std::isalnum(c) ? std::string(1, char(c)) : std::string(hex);
+      }
+      if (text == &name) out += '=';
+    }
+  }
+  return out;
+}
+
+TEST_F(WebServerTest, EscapedValuesBringNoMarkupIntoAFilledPage) {
+  auto& folder = server_->folder();
+  const std::string page = folder.file("page.html");
+  std::ofstream(page) << "<html><body>\n<p title=\"//COBOL//q//COBOL//\">//COBOL//q//COBOL//</p>\n"
+                         "<div>//COBOL//rawhtml//COBOL//</div>\n<ul>\n//COBOL_REPEAT_START//\n"
+                         "<li data-v='//COBOL_REPEAT//row//COBOL_REPEAT//'>//COBOL_REPEAT//row//COBOL_REPEAT//</li>\n"
+                         "//COBOL_REPEAT_END//\n</ul>\n</body></html>\n";
+  const std::string hostile = "<script>alert(\"x\")</script> & 'y'";
+  const std::string body_path = folder.file("page.body");
+  std::ofstream(body_path) << form_encoded({{"tpl", page}, {"q", hostile}, {"rawhtml", "<b>bold</b>"},
+                                            {"row", "a\"onmouseover='x'"}, {"row", "</li><script>"}});
+  std::string response = http_client("POST /cgi/web_test_cgi/page "
+                                     "'Content-Type=application/x-www-form-urlencoded' --body-file " + body_path);
+  std::string hex = hex_body(response), bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  const std::string filled = folder.file("filled.html");
+  std::ofstream(filled, std::ios::binary) << bytes;
+  std::string elements = output_of("python3 " + std::string(WEB_TEST_CLIENTS) + "/page_elements.py " + filled);
+  std::vector<std::string> lines;
+  std::istringstream in(elements);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "start html", "start body", "start p title=" + hostile, "data " + hostile, "end p",
+                       "start div", "start b", "data bold", "end b", "end div", "start ul",
+                       "start li data-v=a\"onmouseover='x'", "data a\"onmouseover='x'", "end li",
+                       "start li data-v=</li><script>", "data </li><script>", "end li", "end ul", "end body",
+                       "end html"}))
+      << bytes;
+}
+
+std::string sha256_of(const std::string& path) {
+  return output_of("python3 -c 'import hashlib,sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
+                   ".hexdigest())' " + path);
+}
+
+TEST_F(WebServerTest, UploadedFileWrittenDescribedAndDeleted) {
+  auto& folder = server_->folder();
+  std::mt19937 random(5);
+  std::string bytes(5u << 20, '\0');
+  for (char& b : bytes) b = char(random());
+  const std::string source = folder.file("random.bin");
+  std::ofstream(source, std::ios::binary) << bytes;
+  const std::string kept = folder.file("kept.bin");
+  std::string file = "-F 'file=@" + source + ";filename=C:\\docs\\a.txt;type=application/octet-stream' ";
+  std::string first = curl("-H 'X-Keep: 1' " + file + "-F 'target=" + kept + "' " +
+                           server_->url("/cgi/web_test_cgi/upload"));
+  EXPECT_EQ(lines_of(first), (std::vector<std::string>{"gen 0 0 1", "info 0 0 1",
+                                                       "described C:\\docs a.txt application/octet-stream 5242880",
+                                                       "again -1 5550 1", "init 0 0"}));
+  EXPECT_EQ(sha256_of(kept), sha256_of(source));
+  const std::string deleted = folder.file("deleted.bin");
+  std::string second = curl(file + "-F 'target=" + deleted + "' " + server_->url("/cgi/web_test_cgi/upload"));
+  auto lines = lines_of(second);
+  ASSERT_EQ(lines.size(), 7u) << second;
+  EXPECT_EQ(lines[4], "del 0 0 1");
+  EXPECT_EQ(lines[5], "del -1 5580 1") << "the found flag is GEN's";
+  EXPECT_FALSE(std::ifstream(deleted).good());
 }
 
 }  // namespace

@@ -7,6 +7,13 @@
 //               (also under /secure/, where the server sets HTTPS on)
 //   /auth       the authorization data (also /anonymous, unguarded)
 //   /respond/C  the response of case C (see respond()).
+//   /headers    the request headers the X-Names header lists ("name" or
+//               "name:length", comma-separated)
+//   /page       the template the parameter "tpl" names, every other
+//               parameter registered as conversion data (escaped unless
+//               its name begins with "raw") and "row" as repeat data
+//   /upload     the file part "file" written to the file the field
+//               "target" names, described, written again and deleted twice
 // Its own answers are text lines of its body; long lines are sent in
 // pieces of at most 1,000 bytes, every logical line ending in "\n".
 #include <cstdlib>
@@ -63,23 +70,30 @@ std::string init_codes;
 
 void answer_head(WBSUB_WORK_AREA& work) { head(work, "text/plain", "", "X-Init: " + init_codes); }
 
-void lookup(WBSUB_WORK_AREA& work) {
-  std::string list = env("HTTP_X_LOOKUP");
-  std::string out;
+// Calls `each` with every comma-separated item of `list` ("name" or
+// "name:number"), its name and the place of its colon.
+template <typename Each>
+void for_each_item(const std::string& list, Each&& each) {
   for (size_t at = 0; at < list.size();) {
     size_t end = list.find(',', at);
     if (end == std::string::npos) end = list.size();
     std::string item = list.substr(at, end - at);
     at = end + 1;
     size_t colon = item.find(':');
-    std::string name = item.substr(0, colon);
+    each(item, item.substr(0, colon), colon);
+  }
+}
+
+void lookup(WBSUB_WORK_AREA& work) {
+  std::string out;
+  for_each_item(env("HTTP_X_LOOKUP"), [&](const std::string& item, const std::string& name, size_t colon) {
     fill(work.WBSUB_SEARCH_DATA, sizeof work.WBSUB_SEARCH_DATA, name);
     work.WBSUB_SEARCH_LENGTH = int32_t(name.size());
     work.WBSUB_SEARCH_COUNT = std::atoi(item.c_str() + colon + 1);
     int32_t result = WBSUB_GET_VALUE_XX(&work);
     out += item + " " + codes(work, result) + " " + work.WBSUB_SEARCH_FLAG + " " +
            hex_of(std::string_view(work.GET_DATA, size_t(work.WBSUB_GET_LENGTH))) + "\n";
-  }
+  });
   answer_head(work);
   put_text(work, out);
 }
@@ -123,6 +137,74 @@ void authorize(WBSUB_WORK_AREA& work) {
                     " password=" + std::to_string(work.WBSUB_AUTH_PASSWORD_LENGTH) + " address=" +
                     std::string(work.WBSUB_CLIENT_ADDR, size_t(work.WBSUB_CLIENT_ADDR_LENGTH)) + " type=" +
                     std::string(work.WBSUB_AUTH_TYPE, size_t(work.WBSUB_AUTH_TYPE_LENGTH)) + "\n";
+  answer_head(work);
+  put_text(work, out);
+}
+
+void headers(WBSUB_WORK_AREA& work) {
+  std::string out;
+  for_each_item(env("HTTP_X_NAMES"), [&](const std::string& item, const std::string& name, size_t colon) {
+    fill(work.WBSUB_HEADER_NAME, sizeof work.WBSUB_HEADER_NAME, name);
+    work.WBSUB_HEADER_NAME_LENGTH = colon == std::string::npos ? 0 : std::atoi(item.c_str() + colon + 1);
+    int32_t result = WBSUB_RECEIVE_HEADER(&work);
+    out += item + " " + codes(work, result) + " " + std::to_string(work.WBSUB_HEADER_VALUE_LENGTH) + " " +
+           std::string(work.WBSUB_HEADER_VALUE, size_t(work.WBSUB_HEADER_VALUE_LENGTH)) + "\n";
+  });
+  answer_head(work);
+  put_text(work, out);
+}
+
+void page(WBSUB_WORK_AREA& work) {
+  WBSUB_INTERNAL_AREA* area = work.WBSUB_WORK_ADDR;
+  std::string tpl;
+  for (WBSUB_KEYED_ENTRY* e = area->WBSUB_PARAMETERS ? area->WBSUB_PARAMETERS->first : nullptr; e; e = e->next) {
+    std::string name(e->key, size_t(e->key_length)), value(e->value, size_t(e->value_length));
+    if (name == "tpl") {
+      tpl = value;
+      continue;
+    }
+    fill(work.WBSUB_CNV_NAME, sizeof work.WBSUB_CNV_NAME, name);
+    fill(work.WBSUB_CNV_VALUE, sizeof work.WBSUB_CNV_VALUE, value);
+    work.WBSUB_CNV_NAME_LENGTH = 0;
+    work.WBSUB_CNV_VALUE_LENGTH = int16_t(value.size());
+    work.WBSUB_CNV_MODE = '\0';
+    work.WBSUB_CNV_ESCAPE = name.rfind("raw", 0) == 0 ? '0' : '1';
+    if (name == "row") {
+      WBSUB_SET_REPEAT_XX(&work);
+    } else {
+      WBSUB_SET_CNV_XX(&work);
+    }
+  }
+  fill(work.WBSUB_HTML_FILE, sizeof work.WBSUB_HTML_FILE, tpl);
+  WBSUB_PUT_HTML(&work);
+}
+
+void upload(WBSUB_WORK_AREA& work) {
+  fill(work.WBSUB_SEARCH_DATA, sizeof work.WBSUB_SEARCH_DATA, "target");
+  work.WBSUB_SEARCH_LENGTH = 6;
+  work.WBSUB_SEARCH_COUNT = 1;
+  WBSUB_GET_VALUE_XX(&work);
+  const std::string target(work.GET_DATA, size_t(work.WBSUB_GET_LENGTH));
+  auto file_call = [&](int32_t (*entry)(WBSUB_WORK_AREA*), const char* what) {
+    fill(work.WBSUB_SEARCH_DATA, sizeof work.WBSUB_SEARCH_DATA, "file");
+    work.WBSUB_SEARCH_LENGTH = 0;
+    work.WBSUB_SEARCH_COUNT = 1;
+    fill(work.WBSUB_FILE_NAME, sizeof work.WBSUB_FILE_NAME, target);
+    int32_t result = entry(&work);
+    return std::string(what) + " " + codes(work, result) + " " + work.WBSUB_SEARCH_FLAG + "\n";
+  };
+  std::string out = file_call(&WBSUB_GEN_UPLOADFILE, "gen");
+  out += file_call(&WBSUB_GET_UPLOADFILE_INFO, "info");
+  out += "described " + std::string(work.WBSUB_UPLOAD_DIRECTORY, size_t(work.WBSUB_UPLOAD_DIRECTORY_LENGTH)) + " " +
+         std::string(work.WBSUB_UPLOAD_FILENAME, size_t(work.WBSUB_UPLOAD_FILENAME_LENGTH)) + " " +
+         std::string(work.WBSUB_UPLOAD_CONTENT_TYPE, size_t(work.WBSUB_UPLOAD_CONTENT_TYPE_LENGTH)) + " " +
+         std::to_string(uint64_t(work.WBSUB_UPLOAD_FILE_SIZE[0]) | uint64_t(work.WBSUB_UPLOAD_FILE_SIZE[1]) << 32) +
+         "\n";
+  out += file_call(&WBSUB_GEN_UPLOADFILE, "again");
+  if (env("HTTP_X_KEEP").empty()) {
+    out += file_call(&WBSUB_DEL_UPLOADEDFILE, "del");
+    out += file_call(&WBSUB_DEL_UPLOADEDFILE, "del");
+  }
   answer_head(work);
   put_text(work, out);
 }
@@ -177,8 +259,14 @@ int main() {
         authorize(work);
       } else if (path.rfind("/respond/", 0) == 0) {
         respond(work, path.substr(9));
+      } else if (path == "/headers") {
+        headers(work);
+      } else if (path == "/page") {
+        page(work);
+      } else if (path == "/upload") {
+        upload(work);
       }
-      if (path.rfind("/respond/", 0) != 0) put_text(work, "init " + init_codes + "\n");
+      if (path.rfind("/respond/", 0) != 0 && path != "/page") put_text(work, "init " + init_codes + "\n");
     }
     WBSUB_FREE(&work);
     program.area->code_set = CODE_SET_ANSI;
