@@ -73,6 +73,13 @@ void trace_item(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, const ch
   WBSUB_TRACE(work, (prefix + traced_text(work, area, text) + "\"").c_str(), 3);
 }
 
+// A registered value may hold request data, which the trace log never
+// holds: only its length is traced.
+void trace_value_length(WBSUB_WORK_AREA* work, const std::string& value) {
+  if (!WBSUB_TRACE_ACTIVE(work, 3)) return;
+  WBSUB_TRACE(work, ("Value of conversion data is (" + std::to_string(value.size()) + " bytes)").c_str(), 3);
+}
+
 int32_t fail(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, int32_t code) {
   report_code(work, code);
   area->detailed_code = code;
@@ -155,7 +162,7 @@ int32_t WBSUB_SET_CNV_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char
   }
   if (tracing) {
     trace_item(work, area, "Name of conversion data is \"", name);
-    trace_item(work, area, "Value of conversion data is \"", value);
+    trace_value_length(work, value);
   }
   const int32_t warning = area->detailed_code;
   int32_t result = store == Store::kConversion ? register_conversion(work, area, name, value, 99)
@@ -266,7 +273,7 @@ int32_t older_set_entry(WBSUB_WORK_AREA* work) {
     if (w->WBSUB_CNV_VALUE[0] == 0) return fail(w, area, WBSUB_CNV_NO_VALUE);
     std::string name(w->WBSUB_CNV_NAME, size_t(name_length)), value(w->WBSUB_CNV_VALUE, size_t(value_length));
     trace_item(w, area, "Name of conversion data is \"", name);
-    trace_item(w, area, "Value of conversion data is \"", value);
+    trace_value_length(w, value);
     const int32_t warning = area->detailed_code;
     if (register_conversion(w, area, name, value, 3) != 0) return -1;
     area->detailed_code = warning;

@@ -144,6 +144,22 @@ TEST_P(TemplateOutputTest, EscapingOnlyWhenAskedAndNeverPastTheValue) {
   });
 }
 
+TEST_P(TemplateOutputTest, RegisteredValuesAreTracedByLengthOnly) {
+  TraceLog log(GetParam(), "3");
+  as_program([&] {
+    WebProgram program(GetParam(), HttpRequest{});
+    ASSERT_EQ(program.call("WBSUB_INIT"), 0);
+    EXPECT_EQ(set(program, "WBSUB_SET_CNV_XX", "TOKEN", "hunter2-token").result, 0);
+    EXPECT_EQ(set(program, "WBSUB_SET_REPEAT_XX", "ROW", "card-4111").result, 0);
+    program.call("WBSUB_FREE");
+  });
+  std::string bytes = log.bytes();
+  EXPECT_EQ(bytes.find("hunter2"), std::string::npos) << "request data never reaches the trace log";
+  EXPECT_EQ(bytes.find("card-4111"), std::string::npos);
+  EXPECT_NE(bytes.find("Value of conversion data is (13 bytes)"), std::string::npos);
+  EXPECT_NE(bytes.find("Name of conversion data is \"TOKEN\""), std::string::npos);
+}
+
 TEST_P(TemplateOutputTest, UnicodeNamesAreStoredInTheOutputCode) {
   testing_support::ScopedEnv out_code("@ZEV_WEB_OUT_CODE", "UCS2");
   WebProgram program(GetParam(), HttpRequest{});
