@@ -1,6 +1,7 @@
 #include "objects/automation/client/late_bound_call.h"
 
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "objects/automation/client/com_errors.h"
@@ -13,6 +14,23 @@ namespace automation {
 using namespace platform::com;
 
 namespace {
+
+// The server's result is released when an abnormal end unwinds the call
+// (a host that turns the end into an exception, as the tests do); on every
+// other path the call releases or hands it over itself.
+class ResultOnUnwind {
+ public:
+  explicit ResultOnUnwind(Variant& result) : result_(result), exceptions_(std::uncaught_exceptions()) {}
+  ~ResultOnUnwind() {
+    if (std::uncaught_exceptions() > exceptions_) variant_clear(result_);
+  }
+  ResultOnUnwind(const ResultOnUnwind&) = delete;
+  ResultOnUnwind& operator=(const ResultOnUnwind&) = delete;
+
+ private:
+  Variant& result_;
+  int exceptions_;
+};
 
 constexpr int32_t kNamesLock = 36;
 
@@ -321,6 +339,7 @@ int32_t Call::run() {
                                 is_put() ? 1u : 0u};
   Variant result_value;
   variant_init(result_value);
+  ResultOnUnwind release_on_unwind(result_value);
   ExceptionInfo info{};
   uint32_t argument_error = 0;
   Result result = object_->invoke(member_.id, kNullId, kUserDefaultLocale, member_.kind, &parameters,
