@@ -4,11 +4,14 @@
 // are counted). Every case ends with no live record.
 #include <gtest/gtest.h>
 
+#include "objects/automation/automation.h"
+#include "objects/automation/ole_requests.h"
 #include "objects/classroot/tests/played_program.h"
 #include "objects/comserver/server_objects.h"
 #include "objects/comserver/server_requests.h"
 #include "objects/comserver/tests/counted_types.h"
 #include "platform/com/dispatch_call.h"
+#include "platform/com/safe_array.h"
 
 namespace comserver_testing {
 namespace {
@@ -187,6 +190,43 @@ TEST_F(ServerObjectsTest, WhileComIsLeftAtTheEndTheCobolObjectIsNotTouched) {
     --made.header->count;
     object_units::set_null(program, made);
     EXPECT_EQ(subclass_finalizations(), finalised + 1);
+  });
+}
+
+}  // namespace
+}  // namespace comserver_testing
+
+namespace comserver_testing {
+namespace {
+
+// The conversions of the OLE classes wrap a COBOL object passed to COM
+// through the support's request 8: the variant holds the one COM
+// reference, the pair one COBOL reference, which goes at the variant's
+// clearing.
+TEST_F(ServerObjectsTest, AConvertedCobolObjectIsWrappedUntilTheVariantLetsGo) {
+  as_program([](PlayedProgram& program) {
+    OBJECT_REFERENCE made = classroot_testing::new_subclass(program);
+    automation::ITEM_ATTRIBUTE attribute{};
+    attribute.block_length = sizeof attribute;
+    attribute.code = automation::ITEM_CODE_OBJECT_REFERENCE;
+    attribute.length = 8;
+    attribute.flags = automation::ITEM_TYPED_OBJECT;
+    attribute.class_name_offset = 1;  // SUBCLASS
+    com::Variant v{};
+    automation::CONVERSION_REQUEST request{&attribute, &made, &v, classroot_testing::kNamePool,
+                                          automation::OLE_CODE_SET_ANSI, automation::OLE_OPTION_WRAP_COBOL_OBJECT, 0, 0};
+    ASSERT_EQ(QTR9OCNV(reinterpret_cast<intptr_t>(program.area), automation::OCNV_INTO_NEW_VARIANT,
+                       reinterpret_cast<intptr_t>(&request), 0, 0, 0, 0, 0),
+              0);
+    ASSERT_EQ(v.type, com::kVtDispatch);
+    object_units::set_null(program, made);
+    int32_t finalised = subclass_finalizations();
+    com::Unknown* identity = nullptr;
+    ASSERT_EQ(static_cast<com::Unknown*>(v.pointer)->query_interface(com::kUnknownId, &identity), com::kOk);
+    EXPECT_EQ(identity->release(), 1u);
+    com::variant_clear(v);
+    EXPECT_EQ(subclass_finalizations(), finalised + 1);
+    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
