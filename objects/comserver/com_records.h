@@ -87,6 +87,7 @@ enum : int32_t {
 // Results of QTR9MVTB.
 inline constexpr int32_t kNoStorage = -1;
 inline constexpr int32_t kNoContextLibrary = -2;
+inline constexpr int32_t kComCallFailed = -2;  // requests 16 and 20: the COM result is in the block
 
 // Process lock 44 guards the pool, lock 40 the type-library cache's writers.
 inline constexpr int32_t kComServerLock = 44;

@@ -24,8 +24,9 @@ void unbind_txncontext(COM_SERVER_STATE& state) {
   state.txncontext_entry = nullptr;
 }
 
-// Requests 16 and 20: the library is loaded on first use and freed again
-// whenever its entry fails, so that the next request loads it afresh.
+// Requests 16 and 20: the library is loaded on first use and stays loaded
+// until the end of the process: context objects it made earlier may still
+// be alive when a later request fails, and their members are its code.
 int32_t context_request(PCB* pcb, int32_t request, void* block) {
   COM_SERVER_STATE* state = server_state(pcb);
   if (state == nullptr) return kNoStorage;
@@ -38,11 +39,9 @@ int32_t context_request(PCB* pcb, int32_t request, void* block) {
       return kNoContextLibrary;
     }
   }
-  auto answer = static_cast<int32_t>(state->txncontext_entry(reinterpret_cast<intptr_t>(pcb), request,
-                                                             reinterpret_cast<intptr_t>(block),
-                                                             reinterpret_cast<intptr_t>(state), 0, 0, 0, 0));
-  if (answer != 0) unbind_txncontext(*state);
-  return answer;
+  return static_cast<int32_t>(state->txncontext_entry(reinterpret_cast<intptr_t>(pcb), request,
+                                                      reinterpret_cast<intptr_t>(block),
+                                                      reinterpret_cast<intptr_t>(state), 0, 0, 0, 0));
 }
 
 }  // namespace
