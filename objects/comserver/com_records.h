@@ -109,4 +109,6 @@ void free_pool(PCB* pcb);
 
 }  // namespace comserver
 
-extern "C" int32_t QTR9MVTB(PCB* pcb, int32_t request, void* argument);
+// The result is 32-bit, returned widened: callers reach it through the
+// routine vector, whose routines return a whole register.
+extern "C" intptr_t QTR9MVTB(PCB* pcb, int32_t request, void* argument);

@@ -49,7 +49,7 @@ int32_t context_request(PCB* pcb, int32_t request, void* block) {
 
 using namespace comserver;
 
-extern "C" __attribute__((visibility("default"))) int32_t QTR9MVTB(PCB* pcb, int32_t request, void* argument) {
+extern "C" __attribute__((visibility("default"))) intptr_t QTR9MVTB(PCB* pcb, int32_t request, void* argument) {
   PoolLock lock(pcb);
   switch (request) {
     case MVTB_NEW_CLASS_OBJECT: {

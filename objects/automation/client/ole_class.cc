@@ -56,9 +56,9 @@ int32_t context_object(Reporter& report, int32_t which, Unknown** object) {
   PCB* pcb = report.area()->pcb;
   comserver::CONTEXT_OBJECT_REQUEST request{};
   VectorRoutine support = pcb->vector.QTR9MVTB;
-  intptr_t answer = support == nullptr ? -1
-                                       : support(reinterpret_cast<intptr_t>(pcb), which,
-                                                 reinterpret_cast<intptr_t>(&request), 0, 0, 0, 0, 0);
+  int32_t answer = support == nullptr ? -1
+                                      : static_cast<int32_t>(support(reinterpret_cast<intptr_t>(pcb), which,
+                                                                     reinterpret_cast<intptr_t>(&request), 0, 0, 0, 0, 0));
   *object = answer == 0 ? request.object : nullptr;
   if (answer == 0) return kConverted;
   if (answer == -2) return report_com_error(report, request.result, nullptr);

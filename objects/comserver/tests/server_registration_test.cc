@@ -95,3 +95,38 @@ TEST_F(ServerRegistrationTest, ClassObjectsOfRegisteredClassesOnly) {
 
 }  // namespace
 }  // namespace comserver_testing
+
+namespace comserver_testing {
+namespace {
+
+// A COM client makes an instance by its class identifier, as any
+// registered in-process server's: the settings store names the fixture
+// library, its class object calls NEW, the new pair answers for the
+// class's dispatch interface, and its last Release finalises the COBOL
+// object once.
+TEST_F(ServerRegistrationTest, AClientMakesAnInstanceAndItsLastReleaseFinalisesIt) {
+  as_program([](PlayedProgram& program) {
+    ASSERT_EQ(DllRegisterServer(), com::kOk);
+    ASSERT_EQ(fixture_start(), 1);
+    int32_t inits = subclass_inits(), finalised = subclass_finalizations();
+    com::Dispatch* made = nullptr;
+    ASSERT_EQ(com::create_instance(kSubclassClass, nullptr, com::kInprocServer, com::kDispatchId,
+                                   reinterpret_cast<void**>(&made)),
+              com::kOk);
+    EXPECT_EQ(subclass_inits(), inits + 1);
+    com::Unknown* same = nullptr;
+    ASSERT_EQ(made->query_interface(kSubclassInterface, &same), com::kOk);
+    EXPECT_EQ(same, made);
+    same->release();
+    com::TypeInfo* info = nullptr;
+    ASSERT_EQ(made->type_info(0, 0, &info), com::kOk);
+    info->release();
+    EXPECT_EQ(made->release(), 0u);
+    EXPECT_EQ(subclass_finalizations(), finalised + 1);
+    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+    EXPECT_EQ(DllUnregisterServer(), com::kOk);
+  });
+}
+
+}  // namespace
+}  // namespace comserver_testing
