@@ -252,12 +252,11 @@ bool Reader::statement(const std::vector<std::string_view>& words) {
     if (has_library_ || words.size() != 3) return fail("library: one statement of two words");
     auto id = parse_guid(words[1]);
     size_t point = words[2].find('.');
-    auto major = point == std::string_view::npos ? std::nullopt : number(words[2].substr(0, point));
-    auto minor = point == std::string_view::npos ? std::nullopt : number(words[2].substr(point + 1));
-    if (!id || !major || !minor || *major < 0 || *major > 0xFFFF || *minor < 0 || *minor > 0xFFFF) {
-      return fail("library: an identifier and a version");
-    }
-    library_.attributes = {*id, static_cast<uint16_t>(*major), static_cast<uint16_t>(*minor)};
+    if (!id || point == std::string_view::npos) return fail("library: an identifier and a version");
+    int32_t major = number(words[2].substr(0, point)).value_or(-1);
+    int32_t minor = number(words[2].substr(point + 1)).value_or(-1);
+    if (major < 0 || major > 0xFFFF || minor < 0 || minor > 0xFFFF) return fail("library: an identifier and a version");
+    library_.attributes = {*id, static_cast<uint16_t>(major), static_cast<uint16_t>(minor)};
     has_library_ = true;
     return true;
   }
