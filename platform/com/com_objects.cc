@@ -20,4 +20,9 @@ Result Dispatch::invoke(int32_t, const Guid&, uint32_t, uint16_t, DispatchParame
   return kMemberNotFound;
 }
 
+Result TypeInfo::ids_of_names(const char16_t* const*, uint32_t, int32_t*) { return kUnknownName; }
+Result TypeInfo::names(int32_t, char16_t**, uint32_t, uint32_t*) { return kElementNotFound; }
+Result TypeInfo::documentation(int32_t, char16_t**) { return kElementNotFound; }
+Result TypeLib::type_info_of_guid(const Guid&, TypeInfo**) { return kElementNotFound; }
+
 }  // namespace platform::com

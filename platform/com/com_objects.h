@@ -37,6 +37,11 @@ inline constexpr Result kMemberNotFound = 0x80020003u;
 inline constexpr Result kParameterNotFound = 0x80020004u;
 inline constexpr Result kBadParameterCount = 0x8002000Eu;
 inline constexpr Result kException = 0x80020009u;
+inline constexpr Result kUnknownInterface = 0x80020001u;
+inline constexpr Result kNoNamedArguments = 0x80020007u;
+inline constexpr Result kUnexpected = 0x8000FFFFu;
+inline constexpr Result kSelfRegisterClass = 0x80040201u;
+inline constexpr Result kSelfRegisterTypeLib = 0x80040200u;
 inline bool failed(Result result) { return (result & 0x80000000u) != 0; }
 
 // The kinds of type a type library describes.
@@ -76,6 +81,14 @@ class TypeInfo : public Unknown {
   // type information it refers to.
   virtual Result implemented_type_reference(uint32_t index, uint32_t* reference) = 0;
   virtual Result referenced_type_info(uint32_t reference, TypeInfo** out) = 0;
+  // The numbers of members by name (the first name; the others are the
+  // member's parameters), the names of a member (its own first), and the
+  // name of the type itself (member -1) or of a member. Strings made with
+  // bstr_allocate belong to the caller. Types that describe no members keep
+  // the defaults.
+  virtual Result ids_of_names(const char16_t* const* names, uint32_t count, int32_t* ids);
+  virtual Result names(int32_t member, char16_t** names, uint32_t capacity, uint32_t* count);
+  virtual Result documentation(int32_t member, char16_t** name);
 
  protected:
   ~TypeInfo() = default;
@@ -86,6 +99,8 @@ class TypeLib : public Unknown {
  public:
   virtual uint32_t type_info_count() = 0;
   virtual Result type_info(uint32_t index, TypeInfo** out) = 0;
+  // The type described by its identifier (kElementNotFound when none is).
+  virtual Result type_info_of_guid(const Guid& id, TypeInfo** out);
 
  protected:
   ~TypeLib() = default;
@@ -97,6 +112,8 @@ class TypeLib : public Unknown {
 // member.
 class Dispatch : public Unknown {
  public:
+  // How many type descriptions type_info gives (0 or 1).
+  virtual uint32_t type_info_count() { return 1; }
   virtual Result type_info(uint32_t index, uint32_t locale, TypeInfo** out) = 0;
   // `ids` receives one member number per name (kUnknownName when a name is
   // not a member).

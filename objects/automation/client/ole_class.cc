@@ -8,6 +8,7 @@
 #include "objects/automation/automation.h"
 #include "objects/automation/client/com_errors.h"
 #include "objects/automation/client/late_bound_call.h"
+#include "objects/comserver/server_requests.h"
 #include "objects/automation/client/method_names.h"
 #include "objects/automation/client/ole_objects.h"
 #include "objects/automation/client/variant_items.h"
@@ -20,8 +21,8 @@ using namespace platform::com;
 
 namespace {
 
-constexpr int32_t kObjectContext = 16;
-constexpr int32_t kTransactionContext = 20;
+constexpr int32_t kObjectContext = comserver::MVTB_OBJECT_CONTEXT;
+constexpr int32_t kTransactionContext = comserver::MVTB_TRANSACTION_CONTEXT;
 
 void release_ole(void* const* pair) {
   if (is_factory_object(pair)) return;
@@ -51,19 +52,14 @@ void prepare_class(PCB* pcb) {
   pcb->com_flags |= PCB_COM_OLE_CLASS_READY;
 }
 
-// The request of the COM server support for its context objects.
-struct CONTEXT_OBJECT_REQUEST {
-  Unknown** object;
-  uint32_t result;
-};
-
 int32_t context_object(Reporter& report, int32_t which, Unknown** object) {
   PCB* pcb = report.area()->pcb;
-  CONTEXT_OBJECT_REQUEST request{object, 0};
+  comserver::CONTEXT_OBJECT_REQUEST request{};
   VectorRoutine support = pcb->vector.QTR9MVTB;
-  intptr_t answer = support == nullptr ? -1
-                                       : support(reinterpret_cast<intptr_t>(report.area()), which,
-                                                 reinterpret_cast<intptr_t>(&request), 0, 0, 0, 0, 0);
+  int32_t answer = support == nullptr ? -1
+                                      : static_cast<int32_t>(support(reinterpret_cast<intptr_t>(pcb), which,
+                                                                     reinterpret_cast<intptr_t>(&request), 0, 0, 0, 0, 0));
+  *object = answer == 0 ? request.object : nullptr;
   if (answer == 0) return kConverted;
   if (answer == -2) return report_com_error(report, request.result, nullptr);
   return report.no_storage();

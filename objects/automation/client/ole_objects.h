@@ -35,11 +35,4 @@ Data* data_of(const OBJECT_HEADER* header) {
 int32_t new_ole_object(RCB* rcb, OBJECT_REFERENCE* made);
 int32_t new_array_object(RCB* rcb, OBJECT_REFERENCE* made);
 
-// The request of the COM server support (slot 70, request 8) that makes a
-// COM object for a COBOL object.
-struct COBOL_OBJECT_WRAP_REQUEST {
-  const OBJECT_REFERENCE* object;
-  platform::com::Unknown** wrapped;
-};
-
 }  // namespace automation

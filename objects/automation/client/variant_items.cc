@@ -4,6 +4,7 @@
 #include <string>
 
 #include "objects/automation/client/ole_objects.h"
+#include "objects/comserver/server_requests.h"
 #include "objects/automation/conversion/item_conversion.h"
 #include "platform/com/safe_array.h"
 
@@ -13,7 +14,6 @@ using namespace platform::com;
 
 namespace {
 
-constexpr int32_t kWrapCobolObject = 8;
 
 bool is_signed(const ITEM_ATTRIBUTE& attribute) { return attribute.sign_flags == ITEM_SIGNED; }
 
@@ -104,14 +104,14 @@ int32_t reference_to_variant(RCB* rcb, const ItemConversion& item, uint16_t type
   // A COBOL object that the COM server support cannot wrap is reported as
   // the callers report a lack of storage.
   Unknown* wrapped = nullptr;
-  COBOL_OBJECT_WRAP_REQUEST request{&reference, &wrapped};
   VectorRoutine support = pcb->vector.QTR9MVTB;
   if (support == nullptr ||
-      support(reinterpret_cast<intptr_t>(rcb), kWrapCobolObject, reinterpret_cast<intptr_t>(&request), 0, 0, 0, 0,
-              0) != 0 ||
+      support(reinterpret_cast<intptr_t>(pcb), comserver::MVTB_NEW_INSTANCE_PAIR, reinterpret_cast<intptr_t>(&wrapped),
+              0, 0, 0, 0, 0) != 0 ||
       wrapped == nullptr) {
     return kConversionNoStorage;
   }
+  comserver::adopt_cobol_object(pcb, wrapped, reference);
   out.type = kVtDispatch;
   out.pointer = wrapped;
   return kConverted;

@@ -159,9 +159,12 @@ TEST_F(OleClassTest, ErrorsEndTheRunWithTheirMessages) {
       {Invoke("CREATE-OBJECT", {text_item(unknown)}, reference_item(made)), OLE_CODE_CLASS,
        "930 U|*COM/*OLE|CREATE-OBJECT| SCODE=0x800401f3||; end 930"},
       {Invoke("Twice", {}, std::nullopt, nullptr), OLE_CODE_INSTANCE, "221 Twice|NULL; end 221"},
-      // The transaction context, not a ProgID: the COM server support is not there.
+      // The transaction context, not a ProgID: its class is not registered
+      // here; the object context outside a transaction server component.
       {Invoke("CREATE-OBJECT", {text_item(context)}, reference_item(made)), OLE_CODE_CLASS,
-       "931 *COM/*OLE|CREATE-OBJECT; end 931"},
+       "930 U|*COM/*OLE|CREATE-OBJECT| SCODE=0x80040154||; end 930"},
+      {Invoke("GETOBJECTCONTEXT", {}, reference_item(made)), OLE_CODE_CLASS,
+       "930 U|*COM/*OLE|GETOBJECTCONTEXT| SCODE=0x8004e004||; end 930"},
       {Invoke("Missing", {}, std::nullopt, object.header), OLE_CODE_INSTANCE,
        "930 U|*COM/*OLE|Missing| SCODE=0x80020006||; end 930"},
       {Invoke("QTR-SET-OLE-OBJECT", {}, std::nullopt, object.header), OLE_CODE_INSTANCE,

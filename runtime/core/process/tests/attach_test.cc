@@ -214,10 +214,13 @@ TEST(AttachTest, ImportedSlotsFindTheirLibraryBesideRuncore) {
   ASSERT_TRUE(runcore.loaded()) << platform::os::last_library_error();
   PCB* pcb = runcore.pcb();
   EXPECT_EQ(pcb->vector.QTR7COCN(1, 2, 3, 4, 5, 6, 7, 8), 87654321);
-  // comserver is not built anywhere: its slot answers "not present", and
-  // again on a second call.
-  EXPECT_EQ(pcb->vector.QTR9MVTB(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
-  EXPECT_EQ(pcb->vector.QTR9MVTB(0, 1, 0, 0, 0, 0, 0, 0), COB_VECTOR_NOT_PRESENT);
+  // comserver is not beside the copy: its slot finds it where the
+  // program's own libraries are, and its entry answers (nothing cached).
+  uint8_t class_id[16] = {};
+  void* library = nullptr;
+  auto word = [](const void* p) { return reinterpret_cast<intptr_t>(p); };
+  EXPECT_EQ(pcb->vector.QTR9GTTP(word(pcb), word(class_id), word(&library), 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(library, nullptr);
 }
 
 }  // namespace
