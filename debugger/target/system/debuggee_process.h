@@ -1,34 +1,27 @@
 // The target layer's seam to the system: the debuggee's memory through its
 // procfs mem file, the facts procfs gives about its start, and the image
-// files of its modules. Nothing else in the target layer calls the system.
-//
-// A memory transfer is whole or nothing: the mem file stops at the first
-// unmapped page, and a transfer cut short there is reported as failed. The
-// mem file writes pages that the debuggee can only read (its code), as a
-// tracer needs; x86-64 keeps instruction fetches coherent with such writes,
-// so no cache is flushed.
+// files of its modules. The calls themselves are the platform layer's
+// (platform/os/debuggee/); nothing else in the target layer calls the system.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "platform/os/debuggee/debuggee_aux_vector.h"
+#include "platform/os/debuggee/debuggee_memory.h"
+#include "platform/os/debuggee/debuggee_program.h"
+#include "platform/os/debuggee/image_file.h"
 
 namespace dbgtarget {
 
-enum class Transfer { done, no_process, failed };
+using Transfer = platform::os::DebuggeeTransfer;
 
-// The mem file of a process stopped under our ptrace, or -1.
-int open_debuggee_memory(uint32_t process_id);
-void close_debuggee_memory(int memory_fd);
-Transfer read_debuggee(int memory_fd, uint64_t address, void* into, size_t size);
-Transfer write_debuggee(int memory_fd, uint64_t address, const void* from, size_t size);
+using platform::os::close_debuggee_memory;
+using platform::os::open_debuggee_memory;
+using platform::os::read_debuggee;
+using platform::os::write_debuggee;
 
-// The full path of the debuggee's program; false when procfs has none.
-bool debuggee_program_path(uint32_t process_id, char* path, size_t size);
-// A value of the debuggee's auxiliary vector (AT_ENTRY, ...), 0 when absent.
-uint64_t debuggee_aux_value(uint32_t process_id, uint64_t type);
+using platform::os::debuggee_aux_value;
+using platform::os::debuggee_program_path;
 
-// An image file opened for reading, or -1; and its close.
-int open_image_file(const char* path);
-void close_image_file(int fd);
+using platform::os::close_image_file;
+using platform::os::open_image_file;
 
 }  // namespace dbgtarget
