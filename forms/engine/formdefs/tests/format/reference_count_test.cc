@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include "forms/engine/formdefs/tests/format/definition_fixture.h"
 
@@ -143,6 +145,44 @@ TEST(SortTableSizeTest, ClassesSixteenAndSeventeenTellTextsByItemType) {
   image.end_items(7);
   EXPECT_EQ(image.count(16), 1 + 5);
   EXPECT_EQ(image.count(0), 1 + 7);  // class 0: bit 15 clear makes every one a text
+}
+
+}  // namespace
+}  // namespace formdefs
+
+namespace formdefs {
+namespace {
+
+// The fixture images, their sections placed where their offsets say, give
+// the sizes the fixture builder counted on its own.
+TEST(SortTableSizeTest, FixtureImagesGiveTheBuildersCounts) {
+  std::map<std::string, testing::FixtureImage> images;
+  for (const testing::FixtureImage& image : testing::fixture_images()) images[image.name] = image;
+  std::ifstream in(std::string(FORMDEFS_FIXTURES) + "/references.txt");
+  int checked = 0;
+  std::string name;
+  int32_t count;
+  for (; in >> name >> count; ++checked) {
+    const testing::FixtureImage& expected = images.at(name);
+    std::vector<uint8_t> image = testing::read_fixture(name + ".fdi");
+    std::vector<uint8_t> header(image.begin(), image.begin() + expected.header_size);
+    testing::Definition definition(header[kHeaderDirectoryFlags] & 0x40 ? 1 : 0);
+    definition.set_output_header(header, expected.header_size);
+    for (int j = 1; j < kSectionCount; ++j) {
+      uint16_t slot = definition.directory[j].offset_slot;
+      if (slot == 0 || slot >= expected.header_size) continue;
+      uint32_t offset = testing::be32(header.data() + slot);
+      if (offset == 0) continue;
+      definition.entries[j] = {image.data() + offset, static_cast<uint16_t>(expected.lengths[j]), 1};
+    }
+    ConvSettings settings{};
+    settings.direction = 2;
+    settings.keep_big_endian = 1;
+    settings.definition_class = header[kHeaderClass];
+    settings.version = header[kHeaderVersion];
+    EXPECT_EQ(fccountrefs(&definition.context, &settings), count) << name;
+  }
+  EXPECT_GT(checked, 1);
 }
 
 }  // namespace
