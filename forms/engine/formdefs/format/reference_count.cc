@@ -83,7 +83,7 @@ void count_attribute(const InputImage& image, uint32_t at, PoolCounts& counts) {
 }
 
 void count_item(const InputImage& image, const Addressing& how, uint32_t entry, PoolCounts& counts) {
-  uint16_t record_ref, reference;
+  uint16_t record_ref = 0, reference;
   image.int16(9, entry, &record_ref);
   if (!image.int16(9, entry + 2, &reference)) return;
   // The item record: a byte offset within section 10 in unit mode, from the
