@@ -95,6 +95,19 @@ int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase
 // that the pool collectors of the input image may fill; never fewer than
 // they store.
 inline constexpr int32_t kSortTableEntrySize = 12;
+inline constexpr uint8_t kWriteDirection = 3;  // `ConvSettings.direction` of a write
 int32_t fccountrefs(FormDefContext* context, ConvSettings* settings);
+
+// The conversion driver's two work blocks of one call, released together.
+struct DriverWorkAreas {
+  MemBlock conversion_buffer;  // 131072 bytes, each section is built here
+  MemBlock sort_table;         // sized by `fccountrefs`
+};
+inline constexpr int32_t kFreeAllWork = 0;
+inline constexpr int32_t kKeepWork = 1;
+inline constexpr int32_t kFreeSortTable = 2;
+// 0 frees both blocks, 1 neither, 2 only the sort work table; any other
+// request is refused with -901 and frees nothing.
+int32_t fcfreework(DriverWorkAreas* areas, int32_t which);
 
 }  // namespace formdefs

@@ -1,7 +1,8 @@
 // A form definition image of any bytes: the header check gives one of its
 // codes; the section lengths from its offset slots are refused with -254 or
 // cover no more than the image's stated total; the input blocks of a read
-// hold every section; the slot readers and writers stay inside the header;
+// hold every section; the sort work table size follows references
+// only inside their sections; the slot readers and writers stay inside the header;
 // and fcmfree gives back every block that was allocated.
 #include <algorithm>
 #include <cstdint>
@@ -80,6 +81,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(t.entries[j].data + t.entries[j].length <= block.pointer + block.size);
       std::memset(t.entries[j].data, 0xA5, t.entries[j].length);
     }
+    // The sort work table size over sections filled from the input's bytes
+    // after the header: every reference it follows stays in its section.
+    size_t from = length;
+    for (int j = 1; j < kSectionCount && from < size; ++j) {
+      size_t n = std::min<size_t>(t.entries[j].length, size - from);
+      if (t.entries[j].data != nullptr) std::memcpy(t.entries[j].data, data + from, n);
+      from += n;
+    }
+    ConvSettings settings{};
+    settings.direction = kSectionPhase;
+    settings.keep_big_endian = 1;
+    settings.definition_class = header[kHeaderClass];
+    settings.version = header[kHeaderVersion];
+    require(fccountrefs(&t.context, &settings) >= 4);
   }
   FormDefError ignored{};
   require(fcnewoutblock(&t.context, &ignored) == 0);

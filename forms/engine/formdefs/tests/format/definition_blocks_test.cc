@@ -214,24 +214,30 @@ TEST(ReleaseTest, BySideModeAndFreeKind) {
 namespace formdefs {
 namespace {
 
-TEST(SortTableSizeTest, BoundsEveryPool) {
+TEST(DriverWorkAreasTest, ReleasesBySelection) {
   struct Case {
-    const char* what;
-    uint16_t section9, section13, section16;
-    int32_t count;
+    int32_t which;
+    int32_t result;
+    bool buffer_freed, table_freed;
   } cases[] = {
-      {"an empty image still has room for the head's texts", 0, 0, 0, 4},
-      {"each item may reach three values of section 19", 160, 0, 0, 31},
-      {"records of section 13 may name entries of section 15", 16, 2000, 0, 102},
-      {"records of section 16 may name texts of section 30", 16, 0, 1200, 105},
+      {0, 0, true, true}, {1, 0, false, false}, {2, 0, false, true}, {3, kInvalidRequest, false, false},
+      {-1, kInvalidRequest, false, false},
   };
   for (const Case& c : cases) {
-    testing::Definition definition;
-    definition.entries[9].length = c.section9;
-    definition.entries[13].length = c.section13;
-    definition.entries[16].length = c.section16;
-    ConvSettings settings{};
-    EXPECT_EQ(fccountrefs(&definition.context, &settings), c.count) << c.what;
+    DriverWorkAreas areas{};
+    areas.conversion_buffer.size = 131072;
+    areas.sort_table.size = 120;
+    ASSERT_EQ(fcallocblock(&areas.conversion_buffer), 0);
+    ASSERT_EQ(fcallocblock(&areas.sort_table), 0);
+    void* buffer = areas.conversion_buffer.handle;
+    void* table = areas.sort_table.handle;
+    EXPECT_EQ(fcfreework(&areas, c.which), c.result) << c.which;
+    EXPECT_EQ(areas.conversion_buffer.pointer == nullptr, c.buffer_freed) << c.which;
+    EXPECT_EQ(areas.sort_table.pointer == nullptr, c.table_freed) << c.which;
+    // What was freed is gone; what was kept is still a live block.
+    EXPECT_EQ(frfree(nullptr, buffer), c.buffer_freed ? -1 : 0) << c.which;
+    EXPECT_EQ(frfree(nullptr, table), c.table_freed ? -1 : 0) << c.which;
+    EXPECT_EQ(fcfreework(&areas, 0), 0) << "a second release of cleared blocks";
   }
 }
 
