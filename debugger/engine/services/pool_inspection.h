@@ -1,5 +1,6 @@
-// A view of a chunk pool as it stands, for dumps and tests: each chunk,
-// newest first, with its size, its largest-free value and its free blocks.
+// What a pool holds right now, for dumps and tests: its chunks in the order
+// the pool keeps them (the one made last first), each with its size, the
+// size of its biggest free block and the sizes of its free blocks.
 #pragma once
 
 #include <cstdint>
