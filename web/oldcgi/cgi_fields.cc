@@ -9,11 +9,6 @@ std::string four_digits(int64_t value) {
   return digits;
 }
 
-std::string_view without_trailing_spaces(const char* field, size_t width) {
-  while (width > 0 && field[width - 1] == ' ') --width;
-  return {field, width};
-}
-
 void set_module(WBSUB_CGI_INTERNAL_AREA* area, std::string_view name) {
   move_padded(area->status.CGI_MODULE_NAME, name);
 }

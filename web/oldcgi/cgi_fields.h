@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/text/space_trim.h"
 #include "web/oldcgi/oldcgi.h"
 
 namespace oldcgi {
@@ -37,8 +38,10 @@ bool all_bytes(const char (&field)[N], char byte) {
 // digits kept.
 std::string four_digits(int64_t value);
 
-// The bytes up to the last one that is not a space.
-std::string_view without_trailing_spaces(const char* field, size_t width);
+// The bytes of a field up to the last one that is not a space.
+inline std::string_view without_trailing_spaces(const char* field, size_t width) {
+  return runcore::without_trailing_spaces(std::string_view(field, width));
+}
 
 // The internal area a work area names (null before WBSUB_CGI_INIT).
 inline WBSUB_CGI_INTERNAL_AREA* internal_of(WBSUB_CGI_WORK_AREA* work) {

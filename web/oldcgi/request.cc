@@ -18,6 +18,7 @@
 #include "web/oldcgi/oldcgi.h"
 #include "web/oldcgi/program_frame.h"
 #include "web/oldcgi/request_texts.h"
+#include "web/oldcgi/response_header.h"
 #include "web/oldcgi/streams.h"
 #include "web/oldcgi/url_codec.h"
 
@@ -64,11 +65,6 @@ int64_t numeric_value(const Request& r, const char* field, size_t width) {
   arguments.resultDecimalPlaces = 4;
   QTR8NVCB(r.program->area, &arguments);
   return value / 10000;
-}
-
-void write_header(WBSUB_CGI_WORK_AREA* work) {
-  std::string_view type = without_trailing_spaces(work->CGI_CONTENT_TYPE, sizeof work->CGI_CONTENT_TYPE);
-  write_response_line("Content-type: " + std::string(type) + "\r\n");
 }
 
 int32_t start_request(Request& r) {

@@ -7,8 +7,10 @@
 namespace oldcgi {
 
 // "Content-type: " and CGI-CONTENT-TYPE without its trailing spaces, CR LF,
-// and the writer's CR LF that ends the header block; then CGI-HEADER-SENT
-// is "1". Nothing when the type is all X"00" or the header was sent.
+// and the writer's CR LF that ends the header block.
+void write_header(const WBSUB_CGI_WORK_AREA* work);
+// The header, then CGI-HEADER-SENT is "1". Nothing when the type is all
+// X"00" or the header was sent.
 void send_header_once(WBSUB_CGI_WORK_AREA* work);
 
 }  // namespace oldcgi
