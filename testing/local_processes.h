@@ -1,6 +1,7 @@
 // What tests need to run helper programs beside them: the standard output
-// of a shell command, and a loopback TCP port nothing listens on (the
-// kernel's choice, closed again) for a local server to take.
+// of a shell command, a loopback TCP port nothing listens on (the kernel's
+// choice, closed again) for a local server to take, and whether a local
+// server accepts connections on its port yet.
 #pragma once
 
 #include <arpa/inet.h>
@@ -34,6 +35,17 @@ inline int free_loopback_port() {
   getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
   close(s);
   return ntohs(address.sin_port);
+}
+
+inline bool loopback_port_accepts(int port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(s);
+  return connected;
 }
 
 }  // namespace testing_support

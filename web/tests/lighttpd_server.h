@@ -5,51 +5,26 @@
 // for by connecting, within a bound.
 #pragma once
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "testing/local_processes.h"
 #include "testing/temp_dir.h"
 
 namespace web_testing {
 
-inline bool connects(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(uint16_t(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool done = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return done;
-}
-
-inline int free_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 class Lighttpd {
  public:
   // `programs`: the built CGI programs, served as /cgi/<name>.
-  explicit Lighttpd(const std::vector<std::string>& programs) : port_(free_port()) {
+  explicit Lighttpd(const std::vector<std::string>& programs) : port_(testing_support::free_loopback_port()) {
     namespace fs = std::filesystem;
     fs::create_directories(folder_.file("htdocs/cgi"));
     for (const auto& program : programs) {
@@ -72,13 +47,13 @@ class Lighttpd {
       _exit(127);
     }
     // Up when it accepts a connection; at most 10 s.
-    for (int i = 0; i < 1000 && !connects(port_); ++i) {
+    for (int i = 0; i < 1000 && !testing_support::loopback_port_accepts(port_); ++i) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) break;
       timespec pause{0, 10'000'000};
       nanosleep(&pause, nullptr);
     }
-    up_ = connects(port_);
+    up_ = testing_support::loopback_port_accepts(port_);
   }
   ~Lighttpd() {
     if (pid_ > 0) {
@@ -101,17 +76,5 @@ class Lighttpd {
   pid_t pid_ = -1;
   bool up_ = false;
 };
-
-// The standard output of a shell command.
-inline std::string output_of(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
 
 }  // namespace web_testing

@@ -3,22 +3,15 @@
 // against unquote_plus where both are defined.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "testing/local_processes.h"
 #include "web/request/url_coding.h"
 
 namespace {
 
 std::string python(const std::string& program) {
-  std::string output;
-  FILE* pipe = popen(("python3 -c '" + program + "'").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
+  return testing_support::command_output("python3 -c '" + program + "'");
 }
 
 TEST(UrlCodingTest, EveryByteEncodesAsQuotePlusWithTheSafeSet) {

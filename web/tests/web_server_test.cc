@@ -15,6 +15,7 @@
 namespace {
 
 using namespace web_testing;
+using testing_support::command_output;
 
 std::string program(const char* name) { return testing_support::built(std::string("bin/") + name); }
 
@@ -43,10 +44,10 @@ class WebServerTest : public testing::Test {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  static std::string curl(const std::string& arguments) { return output_of("curl -s -S " + arguments); }
+  static std::string curl(const std::string& arguments) { return command_output("curl -s -S " + arguments); }
   // Python's http.client: "status", "header" lines and "body" in hexadecimal.
   static std::string http_client(const std::string& arguments) {
-    return output_of("python3 " + std::string(WEB_TEST_CLIENTS) + "/http_client.py " +
+    return command_output("python3 " + std::string(WEB_TEST_CLIENTS) + "/http_client.py " +
                      std::to_string(server_->port()) + " " + arguments);
   }
   static std::string hex_body(const std::string& response) {
@@ -76,7 +77,7 @@ TEST_F(WebServerTest, ParametersAsTheProgramLooksThemUp) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string body = output_of("bash -c \"curl -s -S -H 'X-Lookup: " + c.lookups + "' " + c.arguments + "\"");
+    std::string body = command_output("bash -c \"curl -s -S -H 'X-Lookup: " + c.lookups + "' " + c.arguments + "\"");
     EXPECT_EQ(lines_of(body), c.lines) << body;
   }
   std::string sjis;
@@ -225,7 +226,7 @@ TEST_F(WebServerTest, EscapedValuesBringNoMarkupIntoAFilledPage) {
   for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
   const std::string filled = folder.file("filled.html");
   std::ofstream(filled, std::ios::binary) << bytes;
-  std::string elements = output_of("python3 " + std::string(WEB_TEST_CLIENTS) + "/page_elements.py " + filled);
+  std::string elements = command_output("python3 " + std::string(WEB_TEST_CLIENTS) + "/page_elements.py " + filled);
   std::vector<std::string> lines;
   std::istringstream in(elements);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -239,7 +240,7 @@ TEST_F(WebServerTest, EscapedValuesBringNoMarkupIntoAFilledPage) {
 }
 
 std::string sha256_of(const std::string& path) {
-  return output_of("python3 -c 'import hashlib,sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
+  return command_output("python3 -c 'import hashlib,sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
                    ".hexdigest())' " + path);
 }
 

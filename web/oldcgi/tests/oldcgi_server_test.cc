@@ -10,8 +10,8 @@
 
 namespace {
 
+using testing_support::command_output;
 using web_testing::Lighttpd;
-using web_testing::output_of;
 
 class OldCgiServerTest : public testing::Test {
  protected:
@@ -23,7 +23,7 @@ class OldCgiServerTest : public testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(server_->up()) << server_->error_log(); }
   static std::string curl(const std::string& arguments, const std::string& program = "oldcgi_echo_cgi") {
-    return output_of("curl -s -S -i " + arguments + " '" + server_->url("/cgi/" + program) + "'");
+    return command_output("curl -s -S -i " + arguments + " '" + server_->url("/cgi/" + program) + "'");
   }
   static std::string body_of(const std::string& response) {
     size_t end = response.find("\r\n\r\n");
@@ -57,7 +57,7 @@ TEST_F(OldCgiServerTest, AMethodOtherThanGetOrPostGetsTheLineOf3000) {
   // Python's http.client sends a PUT with its body; the program answers the
   // 3000 line (no header of its own: the server makes the response).
   std::string url = server_->url("/cgi/oldcgi_echo_cgi");
-  std::string body = output_of("python3 -c \"import http.client,urllib.parse,sys;"
+  std::string body = command_output("python3 -c \"import http.client,urllib.parse,sys;"
                                "u=urllib.parse.urlsplit('" + url + "');"
                                "c=http.client.HTTPConnection(u.hostname,u.port);"
                                "c.request('PUT',u.path,body=b'x');r=c.getresponse();"
@@ -76,7 +76,7 @@ TEST_F(OldCgiServerTest, JapaneseFieldsInEitherEncodingReachAPage) {
   const std::string page = "shift-jis=" + value + " status=0000\r\n" + "euc=" + value + " status=2013\r\n" +
                            "\r\n\r\n" + "x=a&b\r\n";
   for (const char* codec : {"euc_jp", "shift_jis"}) {
-    std::string form = output_of(std::string("python3 -c \"import sys,urllib.parse; sys.stdout.write("
+    std::string form = command_output(std::string("python3 -c \"import sys,urllib.parse; sys.stdout.write("
                                              "urllib.parse.urlencode([('\\u6c0f\\u540d','\\u82b1\\u5b50'),"
                                              "('x','a&b')], encoding='") +
                                  codec + "'))\"");

@@ -45,17 +45,6 @@ inline std::string server_script(const std::string& name) {
 // A port on 127.0.0.1 that was free a moment ago.
 inline uint16_t free_port() { return static_cast<uint16_t>(testing_support::free_loopback_port()); }
 
-inline bool accepts(uint16_t port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(s);
-  return connected;
-}
-
 class LocalServer {
  public:
   // A server that prints its port as its first line.
@@ -74,7 +63,7 @@ class LocalServer {
   // A server told its port, ready once it accepts connections.
   LocalServer(const std::vector<std::string>& command, uint16_t port) : port_(port) {
     start(command, -1);
-    for (int tries = 0; tries < 300 && !accepts(port); ++tries)
+    for (int tries = 0; tries < 300 && !testing_support::loopback_port_accepts(port); ++tries)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   LocalServer(const LocalServer&) = delete;
