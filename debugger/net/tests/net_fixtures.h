@@ -5,11 +5,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "debugger/net/dbgnet.h"
 #include "testing/local_processes.h"
@@ -42,10 +45,8 @@ inline uint32_t pattern_sum(uint32_t length) {
 // The listening sockets of a server on a port that was free a moment ago.
 class listening_server {
  public:
-  listening_server() {
-    port_ = static_cast<uint16_t>(testing_support::free_loopback_port());
-    result_ = Socket_OpenServer(port_, &set_);
-  }
+  listening_server() : listening_server(static_cast<uint16_t>(testing_support::free_loopback_port())) {}
+  explicit listening_server(uint16_t port) : port_(port) { result_ = Socket_OpenServer(port_, &set_); }
   ~listening_server() {
     if (set_) {
       Socket_ServerClose(set_);
@@ -59,8 +60,15 @@ class listening_server {
   uint16_t port() const { return port_; }
   server_socket_set* set() const { return set_; }
 
-  // The next connection, registered by the calling thread.
+  // The next connection, registered by the calling thread. A peer that
+  // never comes fails the test instead of holding it.
   uint32_t accept() {
+    std::vector<pollfd> waits;
+    for (uint16_t i = 0; i < set_->count; ++i) waits.push_back({static_cast<int>(set_->sockets[i]), POLLIN, 0});
+    if (poll(waits.data(), waits.size(), 30000) <= 0) {
+      ADD_FAILURE() << "no peer connected";
+      return UINT32_MAX;
+    }
     uint32_t socket = 0;
     EXPECT_EQ(Manage_WaitConnect(set_, &socket), 0);
     return socket;
@@ -75,9 +83,11 @@ class listening_server {
 // tests/frame_peer.py running beside the test; its lines are read as they come.
 class python_peer {
  public:
+  // `arguments` separated by blanks; each is quoted for the shell.
   explicit python_peer(const std::string& arguments) {
-    std::string command = "exec /usr/bin/python3 " +
-                          testing_support::in_source("debugger/net/tests/frame_peer.py") + " " + arguments;
+    std::string command = "exec /usr/bin/python3 " + testing_support::in_source("debugger/net/tests/frame_peer.py");
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;) command += " '" + word + "'";
     pipe_ = popen(command.c_str(), "r");
   }
   ~python_peer() { rest(); }
