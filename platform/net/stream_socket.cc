@@ -2,6 +2,7 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,8 +27,23 @@ int milliseconds_until(Deadline deadline) {
 
 }  // namespace
 
+namespace {
+
+// Requests and replies are whole frames, each sent as soon as it is
+// written: a frame's last piece must not wait for the acknowledgement of
+// the one before (Nagle's rule met with a delayed ACK held each 1 MiB frame
+// for milliseconds).
+void send_without_delay(int socket) {
+  const int on = 1;
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+}  // namespace
+
 int open_stream_socket(const StreamAddress& address) {
-  return socket(address.family, address.type | SOCK_CLOEXEC, address.protocol);
+  int s = socket(address.family, address.type | SOCK_CLOEXEC, address.protocol);
+  if (s >= 0) send_without_delay(s);
+  return s;
 }
 
 bool connect_to(int socket, const StreamAddress& address) {
@@ -54,6 +70,7 @@ bool listen_on(int socket, const StreamAddress& address, int backlog) {
 int accept_connection(int listening_socket) {
   for (;;) {
     int accepted = accept4(listening_socket, nullptr, nullptr, SOCK_CLOEXEC);
+    if (accepted >= 0) send_without_delay(accepted);
     if (accepted >= 0 || errno != EINTR) return accepted;
   }
 }

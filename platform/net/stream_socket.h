@@ -1,7 +1,8 @@
 // TCP stream sockets on descriptors. Every socket made here is close-on-exec
 // (a process that hands a connection to a child makes that one inheritable
-// itself, for that child alone), and no send raises SIGPIPE: a send on a
-// connection the peer closed fails with EPIPE instead. Calls that fail
+// itself, for that child alone), no send raises SIGPIPE (a send on a
+// connection the peer closed fails with EPIPE instead), and connections send
+// without Nagle's delay (TCP_NODELAY), as frames are whole. Calls that fail
 // return false or -1 and leave the reason in errno; an interrupted call is
 // repeated.
 #pragma once

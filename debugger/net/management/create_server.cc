@@ -46,5 +46,5 @@ DBGNET_EXPORT int16_t Manage_CreateServerIn(uint32_t socket, uint16_t proceed, c
   if (status == 0 && !read_value(packets.reply(), status)) return kNetFailed;
   if (status != 0) return start_result(status);
   int16_t exchanged = Manage_GetRemoteEnv(socket, nullptr, nullptr);
-  return exchanged == kMgmtModeDiffers ? kMgmtFrameRefused : exchanged;
+  return exchanged == kMgmtModeDiffers ? int16_t{kMgmtFrameRefused} : exchanged;
 }
