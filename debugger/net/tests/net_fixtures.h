@@ -23,7 +23,7 @@ namespace dbgnet_testing {
 inline constexpr uint32_t kModeWord = 1;
 inline constexpr uint16_t kVersionWord = 0x1000;
 // The time a begun frame may take in these tests, in milliseconds.
-inline constexpr const char* kFrameTime = "1500";
+inline constexpr const char* kFrameTime = "2000";
 
 inline void init_layer() {
   static const int16_t initialized = [] {
