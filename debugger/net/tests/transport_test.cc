@@ -176,9 +176,16 @@ TEST_F(Transport, ClosingFromAnotherThreadRemovesTheAcceptingThreadsRecord) {
 TEST_F(Transport, GetPortTakesTheFirstFreePortFrom50000) {
   server_socket_set* taken = nullptr;
   int16_t took = Socket_OpenServer(50000, &taken);  // or it is taken already
+  server_socket_set* probe = nullptr;
+  const bool next_free = Socket_OpenServer(50001, &probe) == 0;
+  if (next_free) {
+    Socket_ServerClose(probe);
+    Socket_ServerFree(probe);
+  }
   server_socket_set* set = nullptr;
   uint16_t port = 0;
   ASSERT_EQ(Socket_GetPort(&port, &set), 0);
+  if (next_free) EXPECT_EQ(port, 50001);
   EXPECT_GT(port, 50000);
   uint32_t client = 0;
   EXPECT_EQ(Socket_OpenClient("127.0.0.1", port, &client), 0);
