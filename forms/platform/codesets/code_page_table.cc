@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/os/codepages/charset_converter.h"
 #include "platform/os/codepages/code_page.h"
@@ -41,6 +42,19 @@ uint16_t bytes_of(platform::os::CharsetConverter& encoder, uint16_t unit) {
   return CodePageTable::kNone;
 }
 
+// Single bytes of code page 932 that the platform converts to characters of
+// their own and glibc refuses: 0x80 itself, 0xA0 and 0xFD to 0xFF to the
+// private-use units from U+F8F0.
+void add_platform_single_bytes(CodePageTable& table) {
+  const std::pair<uint8_t, uint16_t> kOwn[] = {{0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2},
+                                               {0xFF, 0xF8F3}};
+  for (auto [byte, unit] : kOwn) {
+    if (table.lead[byte]) continue;
+    table.single[byte] = unit;
+    table.bytes[unit] = byte;
+  }
+}
+
 std::unique_ptr<CodePageTable> build() {
   auto table = std::make_unique<CodePageTable>();
   const std::string charset = platform::os::code_page_charset(platform::os::ansi_code_page());
@@ -63,6 +77,7 @@ std::unique_ptr<CodePageTable> build() {
                                                        : CodePageTable::kNone;
   }
   table->bytes[0] = 0;
+  if (platform::os::ansi_code_page() == 932) add_platform_single_bytes(*table);
   return table;
 }
 
