@@ -25,7 +25,7 @@ uint32_t library_key(uint8_t code) {
 }
 
 int32_t byte_copy(const uint8_t* source, size_t length, Output out, Counts& counts) {
-  std::memmove(out.bytes, source, length);
+  if (length > 0) std::memmove(out.bytes, source, length);
   out.bytes[length] = 0;
   counts.produced = counts.consumed = static_cast<uint32_t>(length);
   return 0;
@@ -34,7 +34,7 @@ int32_t byte_copy(const uint8_t* source, size_t length, Output out, Counts& coun
 // An odd last byte is no unit: it is neither copied nor counted.
 int32_t ucs2_copy(const uint8_t* source, size_t length, bool swap, Output out, Counts& counts) {
   const size_t even = length & ~size_t{1};
-  std::memmove(out.bytes, source, even);
+  if (even > 0) std::memmove(out.bytes, source, even);
   if (swap) {
     for (size_t at = 0; at < even; at += 2) std::swap(out.bytes[at], out.bytes[at + 1]);
   }
