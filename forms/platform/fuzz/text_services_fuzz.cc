@@ -24,13 +24,20 @@ bool system(uint8_t code) { return code == 0 || code == 255; }
 bool library(uint8_t code) { return (code >= 1 && code <= 4) || code == 11; }
 
 // The most bytes the path from `from` to `to` writes for n source bytes,
-// the terminator included.
-size_t target_size(uint8_t from, uint8_t to, size_t n) {
+// the terminator included. A substitution character of UTF-8 sources may
+// take two UCS-2 units (a double-byte form of two single bytes) for one
+// bad byte.
+size_t target_size(uint8_t from, uint8_t to, size_t n, bool substituting) {
   constexpr size_t kLargestUcs2 = 65534;
-  const size_t ucs2_of_source = library(from) ? kLargestUcs2 : ucs2(from) ? n : 2 * n;
+  const size_t utf8_ucs2 = substituting ? 4 * n : 2 * n;
+  const size_t ucs2_of_source = library(from) ? kLargestUcs2
+                                : ucs2(from)  ? n
+                                : from == 8   ? std::min(utf8_ucs2, kLargestUcs2)
+                                              : 2 * n;
   if (ucs2(to)) {
     if (library(from)) return 65536;
     if (system(from)) return std::min<size_t>(2 * n + 2, 65536);
+    if (from == 8) return utf8_ucs2 + 2;
     return ucs2(from) ? n + 2 : 2 * n + 2;
   }
   if (to == 8) return from == 8 ? n + 1 : 3 * (ucs2_of_source / 2) + 1;
@@ -62,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (source.size() < wanted) source.push_back(source[source.size() % (size - 6)]);
     source.resize(wanted);
   }
-  const size_t room = target_size(from, to, source.size());
+  const size_t room = target_size(from, to, source.size(), request.substitution_switch == 1);
   auto* target = static_cast<uint8_t*>(std::malloc(room));
   request.source = source.data();
   request.source_length = static_cast<uint32_t>(source.size());
