@@ -1,6 +1,7 @@
 // ExZqCodStrConv: one request record, the path chosen by the source and
 // target code sets, the counts filled in by the path's leaves.
 #include <cstring>
+#include <utility>
 
 #include "forms/platform/codesets/chained_paths.h"
 #include "forms/platform/text_services.h"

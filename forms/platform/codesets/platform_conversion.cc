@@ -1,5 +1,6 @@
 // The platform's code-page conversions between the system code and UCS-2,
 // through the tables of the ANSI code page.
+#include <algorithm>
 #include <cstring>
 
 #include "forms/platform/codesets/code_page_table.h"
