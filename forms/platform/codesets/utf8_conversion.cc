@@ -85,8 +85,34 @@ int32_t utf8_part(const uint8_t* source, size_t length, bool native, Output out,
   counts = {};
   size_t in = 0, written = 0;
   int32_t result = 0;
+  // Every sequence gives at most 2 bytes a byte: with room for twice the
+  // source and the terminator, the room needs no test per character.
+  const bool roomy = out.room == kUnbounded || out.room >= 2 * length + 2;
   while (in < length) {
     const size_t left = length - in;
+    const uint8_t* at = source + in;
+    if (roomy) {
+      // The common well-formed sequences of one to three bytes.
+      if (at[0] < 0x80) {
+        put_unit(out.bytes + written, at[0], native);
+        written += 2;
+        in += 1;
+        continue;
+      }
+      if ((at[0] & 0xF0) == 0xE0 && left >= 3 && continuation(at[1]) && continuation(at[2])) {
+        put_unit(out.bytes + written,
+                 static_cast<uint16_t>((at[0] & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F)), native);
+        written += 2;
+        in += 3;
+        continue;
+      }
+      if ((at[0] & 0xE0) == 0xC0 && left >= 2 && continuation(at[1])) {
+        put_unit(out.bytes + written, static_cast<uint16_t>((at[0] & 0x1F) << 6 | (at[1] & 0x3F)), native);
+        written += 2;
+        in += 2;
+        continue;
+      }
+    }
     const int n = sequence_length(source[in]);
     if (n != 0 && static_cast<size_t>(n) > left) {
       // A sequence cut off by the end of the source: the rest counts as read.
@@ -103,7 +129,7 @@ int32_t utf8_part(const uint8_t* source, size_t length, bool native, Output out,
       error_length = d.length;
       break;
     }
-    if (out.room != kUnbounded && written + 2 * static_cast<size_t>(d.unit_count) + 2 > out.room) {
+    if (!roomy && written + 2 * static_cast<size_t>(d.unit_count) + 2 > out.room) {
       counts = {};
       return kNothingProduced;
     }
