@@ -2,12 +2,14 @@
 // of the context, UCS-2 in the platform order between them.
 #include "forms/platform/codesets/conversion_leaves.h"
 #include "forms/platform/codesets/chained_paths.h"
+#include "forms/platform/codesets/direct_paths.h"
 #include "forms/platform/text_services.h"
 
 namespace printplatform {
 
 int32_t system_to_utf8(ExZqTbl* context, const uint8_t* source, size_t length, Substitution, Output out,
                        Counts& counts) {
+  if (direct_system_to_utf8(source, length, out, counts)) return 0;
   return chained(
       context, length, counts, [&](Output area, Counts& c) { return system_to_ucs2(source, length, true, area, c); },
       [&](const uint8_t* ucs2, size_t n, Counts& c) { return ucs2_to_utf8(context, ucs2, n, true, out, c); });
@@ -48,6 +50,7 @@ int32_t utf8_to_extended(ExZqTbl* context, const uint8_t* source, size_t length,
 
 int32_t utf8_to_system(ExZqTbl* context, const uint8_t* source, size_t length, Substitution substitution,
                        Output out, Counts& counts) {
+  if (direct_utf8_to_system(source, length, out, counts)) return 0;
   return chained(
       context, length, counts,
       [&](Output area, Counts& c) {

@@ -193,4 +193,63 @@ TEST_F(CodePageReference, EveryUcs2UnitToCodePage932) {
   EXPECT_GT(duplicates, 300);
 }
 
+TEST_F(CodePageReference, CodePage932TextsToUtf8AndBack) {
+  // Every mapped code of the code page in requests of up to 30,000 bytes,
+  // and a request with a character that takes the chain's own way back.
+  Bytes text;
+  for (int b = 0x20; b < 0x100; ++b) {
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (!lead) {
+      if (glibc("UTF-8", "CP932", {static_cast<uint8_t>(b)})) text.push_back(static_cast<uint8_t>(b));
+      continue;
+    }
+    for (int t = 0x40; t < 0x100; ++t) {
+      const Bytes pair = {static_cast<uint8_t>(b), static_cast<uint8_t>(t)};
+      if (glibc("UTF-8", "CP932", pair)) text.insert(text.end(), pair.begin(), pair.end());
+    }
+  }
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(at + 30000, text.size());
+    size_t walk = at;
+    while (walk < end) {
+      const uint8_t b = text[walk];
+      const size_t step = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+      if (walk + step > end) break;
+      walk += step;
+    }
+    const Bytes piece(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(walk));
+    at = walk;
+    uint8_t utf8[100000], back[40000];
+    uint32_t produced = 0, consumed = 0;
+    ASSERT_EQ(ExZqCodStrSysToUTF8(context(), utf8, piece.data(), static_cast<int32_t>(piece.size()), nullptr, 0,
+                                  &produced, &consumed),
+              0);
+    const Bytes converted(utf8, utf8 + produced);
+    std::string reference;
+    {
+      platform::os::CharsetConverter to_utf8("UTF-8", "CP932");
+      reference = *to_utf8.convert_all(std::string(piece.begin(), piece.end()));
+    }
+    ASSERT_EQ(converted, Bytes(reference.begin(), reference.end()));
+    EXPECT_EQ(consumed, piece.size());
+    ASSERT_EQ(ExZqCodStrUTF8ToSys(context(), back, utf8, static_cast<int32_t>(produced), nullptr, 0, &produced,
+                                  &consumed),
+              0);
+    platform::os::CharsetConverter to_cp932("CP932", "UTF-8");
+    const std::string again = *to_cp932.convert_all(reference);
+    EXPECT_EQ(Bytes(back, back + produced), Bytes(again.begin(), again.end()));
+    EXPECT_EQ(back[produced], 0);
+  }
+  // A character without a code page form goes the chain's way: -2 without
+  // substitution, the substitution with one.
+  const Bytes mixed = {'A', 0xE4, 0xB8, 0x82, 'B'};  // U+4E02
+  uint8_t out[16];
+  uint32_t produced = 0, consumed = 0;
+  EXPECT_EQ(ExZqCodStrUTF8ToSys(context(), out, mixed.data(), 5, nullptr, 0, &produced, &consumed), -2);
+  const uint8_t question = '?';
+  EXPECT_EQ(ExZqCodStrUTF8ToSys(context(), out, mixed.data(), 5, &question, 1, &produced, &consumed), 0);
+  EXPECT_EQ(Bytes(out, out + produced + 1), (Bytes{'A', '?', 'B', 0}));
+  EXPECT_EQ(consumed, 5u);
+}
+
 }  // namespace
