@@ -69,6 +69,17 @@ struct ZqCountryInfo {
 };
 
 inline constexpr size_t kStringAreaSize = 8192;
+inline constexpr size_t kConversionAreaSize = 65536;
+
+// A registered library conversion: the handle from the library's
+// iconv_open, the key (library code-set numbers, source high and target
+// low 16 bits), the library's iconv entry and the valid flag.
+struct ZqIconvSlot {
+  void* handle;
+  uint32_t key;
+  void* entry;
+  uint32_t valid;
+};
 
 // EXZQTBL, the module context: one zero-filled block taken with
 // ExZqMemSpget and kept locked until ExZqModClose.
@@ -82,7 +93,7 @@ struct ExZqTbl {
   uint8_t api_code;             // 0 wide text calls, non-zero ANSI ones
   uint8_t edition;              // 0 until determined, then 1 to 13
   char string_areas[8][kStringAreaSize];
-  char conversion_areas[3][65536];
+  char conversion_areas[3][kConversionAreaSize];
   uint32_t string_area_size;
   uint8_t text_state[40];
   char text_buffers[4][65536];
@@ -97,7 +108,7 @@ struct ExZqTbl {
   uint8_t all_space_control;
   MemHandle measuring_handle;
   void* measuring_buffer;
-  uint8_t iconv_slots[6][16];
+  ZqIconvSlot iconv_slots[6];
   uint8_t work_buffer[65536];
   void* heap;                   // the private heap
   void* printer_dc;
@@ -168,3 +179,7 @@ PRINTPLATFORM_API void ExZqMemChangeNull(ExZqTbl* context, char* buffer, int32_t
 // Platform queries used by the module open and the wrappers.
 PRINTPLATFORM_API int32_t ExZqEnvPlatform(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* error);
 PRINTPLATFORM_API int32_t ExZqEnvByteOrder();
+
+// ---- text services ----
+#include "forms/platform/text_services.h"
+// ---- end of text services ----
