@@ -168,3 +168,87 @@ PRINTPLATFORM_API void ExZqMemChangeNull(ExZqTbl* context, char* buffer, int32_t
 // Platform queries used by the module open and the wrappers.
 PRINTPLATFORM_API int32_t ExZqEnvPlatform(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* error);
 PRINTPLATFORM_API int32_t ExZqEnvByteOrder();
+
+// ---- Character widths ----
+// Width bitmaps (8,192 bytes, one bit per code, set = double width) per
+// font face and per supplementary plane, with the override information the
+// printer information library reads from its files. Every block comes from
+// ExZqMemSpget and is freed with its handle. A face name is kept as its
+// first 31 characters; a longer name given later finds the same entry.
+namespace printplatform {
+
+inline constexpr uint32_t kUniFaceCapacity = 256;
+inline constexpr uint8_t kUniCharModeUnicode = 16;   // the character mode that selects bitmaps
+
+// Error numbers of ExZqUniInfoTblCtl and ExZqUniSuppleInfoTblCtl.
+inline constexpr uint32_t kUniNoMemory = 1;
+inline constexpr uint32_t kUniFacesFull = 2;
+inline constexpr uint32_t kUniBadRequest = 3;   // no information, a plane outside 1 to 16, an unknown request
+
+struct ZqUniOverride {           // applied as (word & ~mask) | value where the mask word is non-zero
+  uint8_t mask[8192];
+  uint8_t value[8192];
+};
+
+struct ZqUniFace {
+  ZqUniFace* next;
+  MemHandle next_handle;
+  char face_name[32];
+  ZqUniOverride override_area;
+};
+
+struct ZqUniInfo {
+  uint32_t capacity;             // 256 faces
+  uint32_t face_count;
+  MemHandle own_handle;
+  ZqUniFace* first_face;         // faces in creation order
+  MemHandle first_face_handle;
+  ZqUniOverride* common;         // null until request 1
+  MemHandle common_handle;
+};
+
+struct ZqUniSuppleFace {
+  ZqUniSuppleFace* next;
+  MemHandle next_handle;
+  char face_name[32];
+  uint8_t bitmap[8192];
+};
+
+struct ZqUniSuppleInfo {
+  uint32_t name_count;           // distinct face names over all planes, at most 256
+  MemHandle own_handle;
+  uint8_t* plane_common[16];     // planes 1 to 16; null until asked for
+  MemHandle plane_common_handles[16];
+  ZqUniSuppleFace* plane_faces[16];
+  MemHandle plane_face_handles[16];
+};
+
+}  // namespace printplatform
+
+using printplatform::ZqUniInfo;
+using printplatform::ZqUniOverride;
+using printplatform::ZqUniSuppleInfo;
+
+// Request 0 a new information, 1 its common override, 2 the named face's
+// override; null with the error number (kUni*) on failure.
+PRINTPLATFORM_API void* ExZqUniInfoTblCtl(uint8_t request, ZqUniInfo* info, const char* face_name, uint32_t* error);
+PRINTPLATFORM_API void ExZqUniInfoTblDel(ZqUniInfo* info);
+// The context owns attached information and frees it at close.
+PRINTPLATFORM_API void ExZqUniInfoTblAdrSet(ExZqTbl* context, ZqUniInfo* info);
+PRINTPLATFORM_API void ExZqUniSetDChpr(ExZqTbl* context, void* dc);
+// The default bitmap from the built-in bitmap of the width mode and the
+// common override.
+PRINTPLATFORM_API void ExZqUniCharWidthComCrt(ExZqTbl* context, ZqUniInfo* info, uint8_t width_mode);
+// One cache bitmap per face of the information; 0, or -1 when memory fails.
+PRINTPLATFORM_API int32_t ExZqUniCharWidthFntCrt(ExZqTbl* context, ZqUniInfo* info, uint8_t width_mode,
+                                                 uint32_t* error);
+PRINTPLATFORM_API void ExZqUniCharWidthUse(ExZqTbl* context, const char* face_name, uint8_t char_mode);
+PRINTPLATFORM_API void ExZqUniCharWidthApply(ExZqTbl* context, const char* face_name);
+// Request 0 a new information, 1 the plane's common bitmap, 2 the face's
+// bitmap of the plane (1 to 16); with lookup_only 1 nothing is created.
+PRINTPLATFORM_API void* ExZqUniSuppleInfoTblCtl(uint8_t request, ZqUniSuppleInfo* info, const char* face_name,
+                                                int32_t plane, uint8_t lookup_only, uint32_t* error);
+PRINTPLATFORM_API void ExZqUniSuppleInfoTblDel(ZqUniSuppleInfo* info);
+PRINTPLATFORM_API void ExZqUniSuppleInfoTblAdrSet(ExZqTbl* context, ZqUniSuppleInfo* info);
+PRINTPLATFORM_API void ExZqUniSuppleCharWidthUse(ExZqTbl* context, const char* face_name, uint8_t char_mode);
+// ---- end of Character widths ----
