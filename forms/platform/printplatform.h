@@ -70,6 +70,31 @@ struct ZqCountryInfo {
 
 inline constexpr size_t kStringAreaSize = 8192;
 
+// The text methods a context chooses from its API code and the platform
+// when its text work area opens (see forms/platform/widths/text_widths.h).
+struct TextMethods {
+  uint8_t default_width_method;    // 1 GetCharWidth, 2 GetCharWidth32, 3 GetCharacterPlacement,
+  uint8_t selector2_width_method;  // 4 GetTextExtentExPoint
+  uint8_t selector1_width_method;
+  uint8_t single_char_bytes;       // bytes of a single-byte-kind character
+  uint8_t double_char_bytes;
+  uint8_t single_advance_layout;   // 1 an advance per character, 2 an advance and 0 per double byte
+  uint8_t double_advance_layout;
+  uint8_t unit_bytes;              // bytes per string unit; 0 until chosen
+  uint8_t output_mode;             // 1 one output call per character, 2 one call per string
+};
+
+struct TextWorkArea;
+
+struct TextWorkState {
+  MemHandle work_handle;           // the text work area; null when none is open
+  TextWorkArea* work;              // its locked address
+  TextMethods methods;
+  uint32_t char_width_usable;      // GetCharWidth may measure single-byte widths
+  uint32_t char_width32_usable;
+};
+static_assert(sizeof(TextWorkState) <= 40);
+
 // EXZQTBL, the module context: one zero-filled block taken with
 // ExZqMemSpget and kept locked until ExZqModClose.
 struct ExZqTbl {
@@ -84,7 +109,7 @@ struct ExZqTbl {
   char string_areas[8][kStringAreaSize];
   char conversion_areas[3][65536];
   uint32_t string_area_size;
-  uint8_t text_state[40];
+  TextWorkState text_work;
   char text_buffers[4][65536];
   uint8_t default_bitmap[8192];
   MemHandle width_cache_handle;

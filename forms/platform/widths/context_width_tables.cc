@@ -1,10 +1,11 @@
 // The width tables of a module context: the built-in bitmaps at open, the
-// attached information freed at close.
+// attached information and the text work area freed at close.
 #include "forms/platform/widths/context_width_tables.h"
 
 #include <cstring>
 
 #include "forms/platform/widths/builtin_bitmaps.h"
+#include "forms/platform/widths/text_widths.h"
 #include "forms/platform/widths/width_bitmap.h"
 
 namespace printplatform {
@@ -19,6 +20,7 @@ void release_width_tables(ExZqTbl* context) {
   context->override_list = nullptr;
   ExZqUniSuppleInfoTblDel(static_cast<ZqUniSuppleInfo*>(context->supplementary));
   context->supplementary = nullptr;
+  ExApi_EndWin32Api(context);
 }
 
 }  // namespace printplatform

@@ -10,7 +10,7 @@ namespace printplatform {
 void attach_builtin_bitmaps(ExZqTbl* context);
 
 // Context close: the attached width and supplementary information are
-// freed and forgotten.
+// freed and forgotten, and a text work area still open is ended.
 void release_width_tables(ExZqTbl* context);
 
 }  // namespace printplatform

@@ -6,7 +6,9 @@
 // 0 to cache_count - 1 are in use and named in `face_names`. A current
 // index equal to the capacity means no face is selected (the default
 // bitmap is current). At open the base is the default bitmap itself and
-// the capacity 1.
+// the capacity 1. Building the face bitmaps leaves exactly the information's
+// faces in use, ranked for the font width cache in list order (the first
+// face as the one used last).
 #include <cstring>
 
 #include "forms/platform/printplatform.h"
@@ -43,7 +45,6 @@ bool ensure_cache(ExZqTbl* context, uint32_t faces, uint32_t* error) {
   context->width_cache_base = base;
   context->cache_capacity = faces;
   context->cache_count = 0;
-  std::memset(context->lru_ranks, 0, sizeof context->lru_ranks);
   select_default(context);
   return true;
 }
@@ -73,8 +74,9 @@ PRINTPLATFORM_API int32_t ExZqUniCharWidthFntCrt(ExZqTbl* context, ZqUniInfo* in
     uint8_t* bitmap = cache_bitmap(context, index);
     std::memcpy(bitmap, builtin, kWidthBitmapBytes);
     apply_override(bitmap, entry->override_area);
+    context->lru_ranks[index] = static_cast<uint16_t>(index + 1);
   }
-  if (index > context->cache_count) context->cache_count = index;
+  context->cache_count = index;
   return 0;
 }
 
@@ -85,7 +87,7 @@ PRINTPLATFORM_API void ExZqUniCharWidthUse(ExZqTbl* context, const char* face_na
     return;
   }
   const int32_t selected = context->cache_index;
-  if (selected >= 0 && static_cast<uint32_t>(selected) < context->cache_capacity &&
+  if (selected >= 0 && static_cast<uint32_t>(selected) < context->cache_count &&
       face_name_matches(context->face_names[selected], face_name)) {
     return;
   }
