@@ -10,15 +10,16 @@
 #include "forms/platform/global_memory.h"
 #include "forms/platform/printplatform.h"
 #include "forms/platform/tests/platform_test_support.h"
+#include "forms/platform/tests/width_test_bits.h"
 #include "testing/local_processes.h"
 #include "testing/scoped_env.h"
 
 namespace {
 
 using platform_testing::open_context;
+using width_testing::wide;
+using width_testing::mark;
 
-bool wide(const uint8_t* bitmap, uint32_t code) { return (bitmap[code >> 3] & (0x80u >> (code & 7))) != 0; }
-void mark(uint8_t* bitmap, uint32_t code) { bitmap[code >> 3] |= static_cast<uint8_t>(0x80u >> (code & 7)); }
 
 ZqUniInfo* new_info() {
   uint32_t error = 99;
@@ -62,7 +63,7 @@ TEST(BuiltinWidths, ContextStartsWithBitmapOneAndModesSelectTheOthers) {
 // Python's unicodedata.
 TEST(BuiltinWidths, BitmapTwoIsTheEastAsianWideFullAndAmbiguousCharacters) {
   const std::string listed = testing_support::command_output(
-      "python3 -c \"import unicodedata as u; print(u.unidata_version); "
+      "/usr/bin/python3 -c \"import unicodedata as u; print(u.unidata_version); "
       "print(''.join('1' if u.east_asian_width(chr(c)) in 'WFA' else '0' for c in range(65536)))\"");
   const size_t line_end = listed.find('\n');
   ASSERT_NE(line_end, std::string::npos);
