@@ -112,6 +112,8 @@ TEST(FontWidthCache, FacesAreMeasuredOnceAndRankedByUse) {
   EXPECT_EQ(context->lru_ranks[1], 3);  // Gothic
   EXPECT_EQ(context->cache_index, 0);
   EXPECT_EQ(context->current_bitmap, entry_bitmap(context, 0));
+  EXPECT_TRUE(wide(entry_bitmap(context, 1), 0x3042));
+  EXPECT_FALSE(wide(entry_bitmap(context, 1), 0x0041));
   // Found again without making a font.
   ScopedEnv quick("COBPLAT_PRINT_RETRY_WAIT", "0");
   ScopedEnv fault("COBPLAT_FAULT", "exapi:ExApi_CreateFontIndirect");

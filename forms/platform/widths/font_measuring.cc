@@ -12,6 +12,7 @@ using namespace printplatform;
 
 namespace {
 
+constexpr uint8_t kDefaultCharSet = 1;
 constexpr uint8_t kShiftJisCharSet = 128;
 constexpr uint32_t kCodes = 0x10000;
 
@@ -36,6 +37,25 @@ int32_t* measuring_buffer(ExZqTbl* context) {
     context->measuring_buffer = buffer;
   }
   return static_cast<int32_t*>(context->measuring_buffer);
+}
+
+int32_t take_char_set(const LogFontA* font, const TextMetricA*, uint32_t, intptr_t parameter) {
+  *reinterpret_cast<uint8_t*>(parameter) = font->char_set;
+  return 0;
+}
+
+// The character set of the font in the device context. A font asked for
+// with DEFAULT_CHARSET has the set its installed face offers (128 for a
+// face that covers Japanese), which the metrics may leave as asked.
+uint8_t char_set_of(void* dc, const TextMetricA& metric) {
+  if (metric.char_set != kDefaultCharSet) return metric.char_set;
+  char face[32] = {};
+  uint8_t offered = metric.char_set;
+  uint32_t ignored = 0;
+  if (ExApi_GetTextFace(dc, sizeof face, face, &ignored) > 1) {
+    ExApi_EnumFontFamilies(dc, face, take_char_set, reinterpret_cast<intptr_t>(&offered), &ignored);
+  }
+  return offered;
 }
 
 void measure_widths(ExZqTbl* context, void* dc, uint8_t char_set, int32_t* widths) {
@@ -64,7 +84,7 @@ PRINTPLATFORM_API void ExAPi_MdwGetCharWidth(ExZqTbl* context, void* dc) {
   if (ExApi_GetTextMetrics(dc, &metric, &ignored) == 0) return;
   if (metric.max_char_width <= 0 || metric.average_char_width <= 0) return;
   std::memset(widths, 0, kCodes * 4);
-  measure_widths(context, dc, metric.char_set, widths);
+  measure_widths(context, dc, char_set_of(dc, metric), widths);
   const auto average = static_cast<uint32_t>(metric.average_char_width);
   std::memset(target, 0, 4);
   for (uint32_t code = 32; code < kCodes; ++code) {
