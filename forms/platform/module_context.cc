@@ -61,7 +61,7 @@ PRINTPLATFORM_API ExZqTbl* ExZqModOpen(uint32_t* error) {
     release_context_block(context, heap);
     return nullptr;
   }
-  for (auto& slot : context->iconv_slots) slot[0] = 0;
+  for (auto& slot : context->iconv_slots) slot.valid = 0;
   uint32_t ignored = 0;
   const int32_t platform_class = ExZqEnvPlatform(nullptr, nullptr, nullptr, &ignored);
   if (platform_class == 0 || platform_class == 1) set_legacy_platform();

@@ -69,6 +69,17 @@ struct ZqCountryInfo {
 };
 
 inline constexpr size_t kStringAreaSize = 8192;
+inline constexpr size_t kConversionAreaSize = 65536;
+
+// A registered library conversion: the handle from the library's
+// iconv_open, the key (library code-set numbers, source high and target
+// low 16 bits), the library's iconv entry and the valid flag.
+struct ZqIconvSlot {
+  void* handle;
+  uint32_t key;
+  void* entry;
+  uint32_t valid;
+};
 
 // The text methods a context chooses from its API code and the platform
 // when its text work area opens (see forms/platform/widths/text_widths.h).
@@ -107,7 +118,7 @@ struct ExZqTbl {
   uint8_t api_code;             // 0 wide text calls, non-zero ANSI ones
   uint8_t edition;              // 0 until determined, then 1 to 13
   char string_areas[8][kStringAreaSize];
-  char conversion_areas[3][65536];
+  char conversion_areas[3][kConversionAreaSize];
   uint32_t string_area_size;
   TextWorkState text_work;
   char text_buffers[4][65536];
@@ -122,7 +133,7 @@ struct ExZqTbl {
   uint8_t all_space_control;
   MemHandle measuring_handle;
   void* measuring_buffer;
-  uint8_t iconv_slots[6][16];
+  ZqIconvSlot iconv_slots[6];
   uint8_t work_buffer[65536];
   void* heap;                   // the private heap
   void* printer_dc;
@@ -277,3 +288,7 @@ PRINTPLATFORM_API void ExZqUniSuppleInfoTblDel(ZqUniSuppleInfo* info);
 PRINTPLATFORM_API void ExZqUniSuppleInfoTblAdrSet(ExZqTbl* context, ZqUniSuppleInfo* info);
 PRINTPLATFORM_API void ExZqUniSuppleCharWidthUse(ExZqTbl* context, const char* face_name, uint8_t char_mode);
 // ---- end of Character widths ----
+
+// ---- text services ----
+#include "forms/platform/text_services.h"
+// ---- end of text services ----

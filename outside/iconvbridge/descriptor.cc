@@ -61,6 +61,11 @@ Descriptor::~Descriptor() {
 }
 
 std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::string_view from_name) {
+  if (auto path = open_text_path(to_name, from_name)) {
+    std::unique_ptr<Descriptor> d(new Descriptor);
+    d->text_path_ = std::move(path);
+    return d;
+  }
   auto named_to = open_code_set(to_name);
   auto named_from = open_code_set(from_name);
   if (!named_to || !named_from) return nullptr;
@@ -122,6 +127,10 @@ std::unique_ptr<Descriptor> Descriptor::open(std::string_view to_name, std::stri
 }
 
 bool Descriptor::apply_settings(const IconvExtBlock& block) {
+  if (text_path_) {
+    text_path_->apply_settings(block);
+    return true;
+  }
   auto word = [&block](size_t offset) {
     int32_t value;
     std::memcpy(&value, block.bytes + offset, sizeof value);
@@ -142,6 +151,7 @@ bool Descriptor::apply_settings(const IconvExtBlock& block) {
 
 int64_t Descriptor::convert(const uint8_t** in, size_t* in_left, uint8_t** out, size_t* out_left) {
   if (in == nullptr || *in == nullptr || in_left == nullptr) {
+    if (text_path_) text_path_->reset();
     for (auto& step : steps_) {
       step->handle.shiftState = kStateSingle;
       step->handle.charWidth = 1;
@@ -152,6 +162,7 @@ int64_t Descriptor::convert(const uint8_t** in, size_t* in_left, uint8_t** out, 
     error_ = kErrorNoRoom;
     return -1;
   }
+  if (text_path_) return text_path_->convert(in, in_left, out, out_left, error_);
   return steps_.size() == 1 ? convert_one(*steps_[0], in, in_left, out, out_left)
                             : convert_chained(in, in_left, out, out_left);
 }

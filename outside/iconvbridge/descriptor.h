@@ -11,6 +11,7 @@
 
 #include "forms/aux/codeconv/conversion_handle.h"
 #include "outside/iconvbridge/code_sets.h"
+#include "outside/iconvbridge/text_paths.h"
 
 namespace iconvbridge {
 
@@ -48,6 +49,7 @@ class Descriptor {
                       size_t* out_left);
   int64_t convert_chained(const uint8_t** in, size_t* in_left, uint8_t** out, size_t* out_left);
 
+  std::unique_ptr<TextPath> text_path_;  // a conversion without the converters
   std::vector<std::unique_ptr<Step>> steps_;
   std::vector<void*> libraries_;
   codeconv::ConversionOptions options_{};

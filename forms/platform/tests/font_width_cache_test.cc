@@ -205,6 +205,37 @@ TEST(FontWidthCache, FacesWithoutAFontAndMultibyteJobs) {
   }
 }
 
+// The width lookup and the character classes read what the tables and the
+// cache made current.
+TEST(FontWidthCache, TheLookupAndCharacterClassesSeeTheCurrentBitmaps) {
+  constexpr uint8_t kUnit = 2, kPair = 12, kUcs2Little = 7;
+  Context context = unicode_context(0);
+  auto unit_width = [&](char16_t unit) { return ExZqUniGetWidth(context.get(), &unit, kUnit); };
+  auto unit_class = [&](char16_t unit) {
+    return ExZqStrCharType(context.get(), reinterpret_cast<const char*>(&unit), 0, nullptr, kUcs2Little);
+  };
+  EXPECT_EQ(unit_width(u'A'), 1);
+  EXPECT_EQ(unit_width(u'あ'), 2);  // bitmap 1
+  EXPECT_EQ(unit_class(u'あ'), 0x22);
+  ExAPi_ResetCharWidth(context.get(), "DejaVu Sans Mono");
+  EXPECT_EQ(unit_width(u'あ'), 1);
+  EXPECT_EQ(unit_class(u'あ'), 0x32);
+  ExAPi_ResetCharWidth(context.get(), "IPAGothic");
+  EXPECT_EQ(unit_width(u'あ'), 2);
+  EXPECT_EQ(unit_width(u'A'), 1);  // whatever the bitmap says
+
+  const char16_t pair[2] = {0xD840, 0xDC0B};  // U+2000B, plane 2
+  EXPECT_EQ(ExZqUniGetWidth(context.get(), pair, kPair), 2);  // no plane bitmap
+  uint32_t error = 0;
+  auto* planes = static_cast<ZqUniSuppleInfo*>(ExZqUniSuppleInfoTblCtl(0, nullptr, nullptr, 0, 0, &error));
+  auto* gothic = static_cast<uint8_t*>(ExZqUniSuppleInfoTblCtl(2, planes, "IPAGothic", 2, 0, &error));
+  gothic[0x000B >> 3] &= static_cast<uint8_t>(~(0x80u >> (0x000B & 7)));
+  ExZqUniSuppleInfoTblAdrSet(context.get(), planes);
+  ExZqUniSuppleCharWidthUse(context.get(), "IPAGothic", 16);
+  EXPECT_EQ(ExZqUniGetWidth(context.get(), pair, kPair), 1);
+  EXPECT_EQ(ExZqStrCharType(context.get(), reinterpret_cast<const char*>(pair), 0, nullptr, kUcs2Little), 0x64);
+}
+
 TEST(FontWidthCache, TheEnumerationCallbackTakesTheFirstNamedFace) {
   LogFontA font{};
   char name[512] = "unchanged";

@@ -26,7 +26,9 @@ std::optional<OsVersion> os_version() {
       version.major = major;
       version.minor = minor;
       version.build = build;
-      version.service_pack.clear();
+      // A service-pack text may follow the numbers after one blank.
+      const size_t blank = value.find(' ');
+      version.service_pack = blank == std::string::npos ? std::string() : value.substr(blank + 1);
     }
   }
   return version;

@@ -1,6 +1,7 @@
 // The operating-system version as the run-time classifies it. The port always
 // reports the NT family, major version 6; COBPLAT_OS_VERSION ("major.minor[.build]",
-// or "9x:major.minor[.build]" for the other family) lets tests present another system.
+// or "9x:major.minor[.build]" for the other family, optionally followed by a
+// blank and a service-pack text) lets tests present another system.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,68 @@
+// Counting the characters of a text, narrow and wide by byte class or by
+// the Unicode width of each character.
+#include "forms/platform/codesets/code_page_table.h"
+#include "forms/platform/strings/text_walk.h"
+#include "forms/platform/text_services.h"
+
+using namespace printplatform;
+
+namespace {
+
+// The UCS-2 unit of a system-code character: an escape decoded as extended
+// Unicode, anything else through the code page.
+uint16_t unit_of(const uint8_t* at, uint8_t type) {
+  if (at[0] == 0xFF) {
+    const uint8_t kind = at[1], nibble = kind & 0x0F;
+    if (nibble == 2) return at[2];
+    if (nibble == 3) return static_cast<uint16_t>(at[3] << 8);
+    return static_cast<uint16_t>(at[2] | at[3] << 8);
+  }
+  const CodePageTable& table = system_code_page();
+  return type_length(type) == 2 ? table.pair[at[0]][at[1]] : table.single[at[0]];
+}
+
+// Walks the characters of the first n bytes; a character that would reach
+// past them ends the walk uncounted. A pair escape covers 8 bytes.
+template <typename Count>
+int32_t count_characters(ExZqTbl* context, const char* text, int32_t n, int32_t* narrow, int32_t* wide,
+                         Count&& classify_width) {
+  int32_t ignored_narrow = 0, ignored_wide = 0;
+  if (narrow == nullptr) narrow = &ignored_narrow;
+  if (wide == nullptr) wide = &ignored_wide;
+  *narrow = *wide = 0;
+  if (n <= 0) return 0;
+  const size_t limit = static_cast<size_t>(n);
+  int32_t total = 0;
+  for (size_t at = 0; at < limit;) {
+    const uint8_t* here = bytes(text) + at;
+    if (here[0] == 0xFF && limit - at >= 2 && (here[1] & 0x2F) == 0x24 && limit - at < 8) break;  // a cut pair
+    const uint8_t type = system_type(context, bytes(text) + at, limit - at);
+    const bool pair = type == kTypeNarrowPair || type == kTypeWidePair;
+    const size_t step = pair ? 8 : type_length(type);
+    if (at + step > limit) break;
+    ++total;
+    if (pair) {
+      ++*(type == kTypeWidePair ? wide : narrow);
+    } else if (type != kTypeYmkShift && type != kTypeYmkControl) {
+      ++*(classify_width(bytes(text) + at, type) ? wide : narrow);
+    }
+    at += step;
+  }
+  return total;
+}
+
+}  // namespace
+
+PRINTPLATFORM_API int32_t ExZqStrCharCount(ExZqTbl* context, const char* text, int32_t n, int32_t* narrow,
+                                           int32_t* wide) {
+  return count_characters(context, text, n, narrow, wide, [](const uint8_t*, uint8_t type) {
+    return type == kTypeDouble || type == 0x23 || type == kTypeEscape;
+  });
+}
+
+PRINTPLATFORM_API int32_t ExZqStrCharCountUCS2(ExZqTbl* context, const char* text, int32_t n, int32_t* narrow,
+                                               int32_t* wide) {
+  return count_characters(context, text, n, narrow, wide, [context](const uint8_t* at, uint8_t type) {
+    return unit_is_wide(context, unit_of(at, type));
+  });
+}
