@@ -201,6 +201,11 @@ TEST(FontWidthCache, FacesWithoutAFontAndMultibyteJobs) {
     ExAPi_ResetCharWidth(context.get(), c.face);
     EXPECT_EQ(context->current_bitmap, c.default_current ? context->default_bitmap : before)
         << int(c.api_code) << " " << int(c.width_mode) << " " << (c.face ? c.face : "(null)");
+    if (c.default_current) {  // no face stays selected
+      EXPECT_EQ(context->cache_index, static_cast<int16_t>(context->cache_capacity));
+      ExZqUniCharWidthUse(context.get(), "IPAGothic", 16);
+      EXPECT_EQ(context->current_bitmap, before);
+    }
     EXPECT_EQ(context->cache_count, 1u);
   }
 }

@@ -1,12 +1,8 @@
-// The default bitmap and the per-face cache bitmaps of a context, built
-// from the built-in bitmaps and the overrides of width information, and the
-// choice of the current bitmap that every width lookup reads.
-//
-// The cache holds `cache_capacity` bitmaps at `width_cache_base`; entries
-// 0 to cache_count - 1 are in use and named in `face_names`. A current
-// index equal to the capacity means no face is selected (the default
-// bitmap is current). At open the base is the default bitmap itself and
-// the capacity 1. Building the face bitmaps leaves exactly the information's
+// The default bitmap and the per-face cache bitmaps of a context (see
+// width_cache.h), built from the built-in bitmaps and the overrides of
+// width information, and the choice of the current bitmap that every width
+// lookup reads. At open the cache base is the default bitmap itself and the
+// capacity 1. Building the face bitmaps leaves exactly the information's
 // faces in use, ranked for the font width cache in list order (the first
 // face as the one used last).
 #include <cstring>
@@ -15,19 +11,11 @@
 #include "forms/platform/widths/builtin_bitmaps.h"
 #include "forms/platform/widths/face_names.h"
 #include "forms/platform/widths/width_bitmap.h"
+#include "forms/platform/widths/width_cache.h"
 
 using namespace printplatform;
 
 namespace {
-
-uint8_t* cache_bitmap(ExZqTbl* context, uint32_t index) {
-  return static_cast<uint8_t*>(context->width_cache_base) + index * kWidthBitmapBytes;
-}
-
-void select_default(ExZqTbl* context) {
-  context->current_bitmap = context->default_bitmap;
-  context->cache_index = static_cast<int16_t>(context->cache_capacity);
-}
 
 void apply_override(uint8_t* target, const ZqUniOverride& rule) { apply_width_override(target, rule.mask, rule.value); }
 
@@ -45,7 +33,7 @@ bool ensure_cache(ExZqTbl* context, uint32_t faces, uint32_t* error) {
   context->width_cache_base = base;
   context->cache_capacity = faces;
   context->cache_count = 0;
-  select_default(context);
+  select_default_bitmap(context);
   return true;
 }
 
@@ -71,7 +59,7 @@ PRINTPLATFORM_API int32_t ExZqUniCharWidthFntCrt(ExZqTbl* context, ZqUniInfo* in
   uint32_t index = 0;
   for (ZqUniFace* entry = info->first_face; entry != nullptr && index < faces; entry = entry->next, ++index) {
     store_face_name(context->face_names[index], kept_face_name(entry->face_name));
-    uint8_t* bitmap = cache_bitmap(context, index);
+    uint8_t* bitmap = cache_entry_bitmap(context, index);
     std::memcpy(bitmap, builtin, kWidthBitmapBytes);
     apply_override(bitmap, entry->override_area);
     context->lru_ranks[index] = static_cast<uint16_t>(index + 1);
@@ -83,7 +71,7 @@ PRINTPLATFORM_API int32_t ExZqUniCharWidthFntCrt(ExZqTbl* context, ZqUniInfo* in
 PRINTPLATFORM_API void ExZqUniCharWidthUse(ExZqTbl* context, const char* face_name, uint8_t char_mode) {
   if (char_mode != kUniCharModeUnicode) return;
   if (face_name == nullptr || face_name[0] == '\0' || context->cache_count < 1) {
-    select_default(context);
+    select_default_bitmap(context);
     return;
   }
   const int32_t selected = context->cache_index;
@@ -93,12 +81,11 @@ PRINTPLATFORM_API void ExZqUniCharWidthUse(ExZqTbl* context, const char* face_na
   }
   for (uint32_t index = 0; index < context->cache_count; ++index) {
     if (face_name_matches(context->face_names[index], face_name)) {
-      context->cache_index = static_cast<int16_t>(index);
-      context->current_bitmap = cache_bitmap(context, index);
+      select_cache_entry(context, index);
       return;
     }
   }
-  select_default(context);
+  select_default_bitmap(context);
 }
 
 PRINTPLATFORM_API void ExZqUniCharWidthApply(ExZqTbl* context, const char* face_name) {

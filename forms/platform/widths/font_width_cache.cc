@@ -13,6 +13,7 @@
 #include "forms/platform/widths/face_names.h"
 #include "forms/platform/widths/text_widths.h"
 #include "forms/platform/widths/width_bitmap.h"
+#include "forms/platform/widths/width_cache.h"
 
 using namespace printplatform;
 
@@ -22,15 +23,6 @@ constexpr uint32_t kCacheFaces = 256;
 constexpr uint8_t kDefaultCharSet = 1;
 constexpr uint8_t kTrueTypePrecision = 4;   // OUT_TT_PRECIS
 constexpr uint8_t kFixedPitch = 1;
-
-uint8_t* entry_bitmap(ExZqTbl* context, uint32_t index) {
-  return static_cast<uint8_t*>(context->width_cache_base) + index * kWidthBitmapBytes;
-}
-
-void make_current(ExZqTbl* context, uint32_t index) {
-  context->cache_index = static_cast<int16_t>(index);
-  context->current_bitmap = entry_bitmap(context, index);
-}
 
 // A cache of 256 bitmaps in place of the single entry of module open. The
 // first bitmap starts as the current one, so the widths in force stay.
@@ -149,8 +141,7 @@ void give_up_entry(ExZqTbl* context, uint32_t index, const uint16_t (&ranks)[256
   std::memcpy(context->lru_ranks, ranks, sizeof ranks);
   context->cache_count = count;
   std::memset(context->face_names[index], 0, sizeof context->face_names[index]);
-  context->current_bitmap = context->default_bitmap;
-  context->cache_index = static_cast<int16_t>(context->cache_capacity);
+  select_default_bitmap(context);
 }
 
 }  // namespace
@@ -165,13 +156,13 @@ PRINTPLATFORM_API int32_t ExAPi_EnumFontFamExProc(const LogFontA* font, const Te
 
 PRINTPLATFORM_API void ExAPi_ResetCharWidth(ExZqTbl* context, const char* face_name) {
   if (context->api_code != 0) return;
-  if (context->width_mode != 0) context->current_bitmap = context->default_bitmap;
+  if (context->width_mode != 0) select_default_bitmap(context);
   if (face_name == nullptr || face_name[0] == '\0') return;
   ensure_full_cache(context);
   const int32_t hit = cached_entry(context, face_name);
   if (hit >= 0) {
     rank_first(context, static_cast<uint32_t>(hit));
-    make_current(context, static_cast<uint32_t>(hit));
+    select_cache_entry(context, static_cast<uint32_t>(hit));
     return;
   }
   MeasuringDc measuring;
@@ -185,7 +176,7 @@ PRINTPLATFORM_API void ExAPi_ResetCharWidth(ExZqTbl* context, const char* face_n
   std::memcpy(ranks_before, context->lru_ranks, sizeof ranks_before);
   const uint32_t count_before = context->cache_count;
   const uint32_t taken = take_entry(context);
-  make_current(context, taken);
+  select_cache_entry(context, taken);
   store_face_name(context->face_names[taken], kept_face_name(enumerated.face_name));
 
   uint32_t ignored = 0;
