@@ -71,6 +71,49 @@ int32_t library_to_ucs2(ExZqTbl* context, uint32_t key, const uint8_t* source, s
 // there; null when it does not fit.
 const uint8_t* native_copy(uint8_t* area, const uint8_t* source, size_t length);
 
+// Walks the units of a UCS-2 source, in the platform order (a source in
+// the other order is swapped in the swap area first). `write(units, count,
+// at)` writes the element of the next unit, or of the pair when `count` is
+// 2 and the two units form a surrogate pair, and returns the units it took
+// and the new output position. Fewer than `widest` bytes of room before the
+// next element end the walk with -4 and counts 0; the output ends with one
+// zero byte.
+template <typename Write>
+int32_t write_units(ExZqTbl* context, const uint8_t* source, size_t length, bool native, Output out, size_t widest,
+                    Counts& counts, Write&& write) {
+  counts = {};
+  if (length == 0) return 0;
+  if (!native) {
+    source = native_copy(reinterpret_cast<uint8_t*>(context->conversion_areas[0]), source, length);
+    if (source == nullptr) return kNothingProduced;
+  }
+  const size_t units = length / 2;
+  uint8_t* at = out.bytes;
+  const uint8_t* const end = out.room == kUnbounded ? nullptr : out.bytes + out.room - 1;
+  for (size_t i = 0; i < units;) {
+    if (end != nullptr && static_cast<size_t>(end - at) < widest) {
+      counts = {};
+      return kNothingProduced;
+    }
+    const uint16_t pair[2] = {get_unit(source + 2 * i, true),
+                              i + 1 < units ? get_unit(source + 2 * (i + 1), true) : uint16_t{0}};
+    const bool surrogates = pair[0] >= 0xD800 && pair[0] <= 0xDBFF && i + 1 < units && pair[1] >= 0xDC00 &&
+                            pair[1] <= 0xDFFF;
+    i += write(pair, surrogates ? 2 : 1, at);
+  }
+  *at = 0;
+  counts.produced = static_cast<uint32_t>(at - out.bytes);
+  counts.consumed = static_cast<uint32_t>(units * 2);
+  return 0;
+}
+
+// A leaf of one UCS-2 side behind an exported converter entry: the byte
+// order code of that side, the counts written out.
+using Ucs2Leaf = int32_t (*)(ExZqTbl* context, const uint8_t* source, size_t length, bool native, Output out,
+                             Counts& counts);
+int32_t run_leaf(Ucs2Leaf leaf, ExZqTbl* context, uint8_t* target, const uint8_t* source, int32_t length,
+                 uint8_t order, uint32_t* produced, uint32_t* consumed);
+
 // Two leaves through the intermediate area: step one into the area in the
 // platform order, step two from it into the output.
 template <typename First, typename Second>

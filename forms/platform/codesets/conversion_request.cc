@@ -1,6 +1,7 @@
 // ExZqCodStrConv: one request record, the path chosen by the source and
 // target code sets, the counts filled in by the path's leaves.
 #include <cstring>
+#include <utility>
 
 #include "forms/platform/codesets/chained_paths.h"
 #include "forms/platform/text_services.h"
@@ -25,7 +26,7 @@ uint32_t library_key(uint8_t code) {
 }
 
 int32_t byte_copy(const uint8_t* source, size_t length, Output out, Counts& counts) {
-  std::memmove(out.bytes, source, length);
+  if (length > 0) std::memmove(out.bytes, source, length);
   out.bytes[length] = 0;
   counts.produced = counts.consumed = static_cast<uint32_t>(length);
   return 0;
@@ -34,7 +35,7 @@ int32_t byte_copy(const uint8_t* source, size_t length, Output out, Counts& coun
 // An odd last byte is no unit: it is neither copied nor counted.
 int32_t ucs2_copy(const uint8_t* source, size_t length, bool swap, Output out, Counts& counts) {
   const size_t even = length & ~size_t{1};
-  std::memmove(out.bytes, source, even);
+  if (even > 0) std::memmove(out.bytes, source, even);
   if (swap) {
     for (size_t at = 0; at < even; at += 2) std::swap(out.bytes[at], out.bytes[at + 1]);
   }

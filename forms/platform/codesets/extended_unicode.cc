@@ -13,9 +13,6 @@ constexpr uint8_t kEscape = 0xFF;
 constexpr uint8_t kKindBase = 0x20;
 constexpr uint8_t kNarrow = 0x80;
 
-bool high_surrogate(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool low_surrogate(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // The four-byte escape of one unit above 0x7F.
 void unit_escape(const ExZqTbl* context, uint16_t unit, uint8_t* at) {
   const uint8_t low = static_cast<uint8_t>(unit), high = static_cast<uint8_t>(unit >> 8);
@@ -40,45 +37,29 @@ void unit_escape(const ExZqTbl* context, uint16_t unit, uint8_t* at) {
 
 int32_t ucs2_to_extended(ExZqTbl* context, const uint8_t* source, size_t length, bool native, Output out,
                          Counts& counts) {
-  counts = {};
-  if (length == 0) return 0;
-  if (!native) {
-    source = native_copy(reinterpret_cast<uint8_t*>(context->conversion_areas[0]), source, length);
-    if (source == nullptr) return kNothingProduced;
-  }
-  const size_t units = length / 2;
-  uint8_t* at = out.bytes;
-  const uint8_t* const end = out.room == kUnbounded ? nullptr : out.bytes + out.room - 1;
-  for (size_t i = 0; i < units; ++i) {
-    if (end != nullptr && end - at < 8) {
-      counts = {};
-      return kNothingProduced;
-    }
-    const uint16_t u = get_unit(source + 2 * i, true);
-    if (u < 0x80) {
-      *at++ = static_cast<uint8_t>(u);
-      continue;
-    }
-    if (high_surrogate(u) && i + 1 < units) {
-      const uint16_t low = get_unit(source + 2 * (i + 1), true);
-      if (low_surrogate(low)) {
-        const uint8_t pair[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(low),
-                                 static_cast<uint8_t>(low >> 8)};
-        const uint8_t width = character_width(context, pair, kWidthKindPair) == 2 ? 0 : kNarrow;
-        const uint8_t escape[8] = {kEscape, static_cast<uint8_t>(kKindBase | 4 | width), pair[0], pair[1],
-                                   kEscape, static_cast<uint8_t>(kKindBase | 5 | width), pair[2], pair[3]};
-        for (uint8_t b : escape) *at++ = b;
-        ++i;
-        continue;
-      }
-    }
-    unit_escape(context, u, at);
-    at += 4;
-  }
-  *at = 0;
-  counts.produced = static_cast<uint32_t>(at - out.bytes);
-  counts.consumed = static_cast<uint32_t>(units * 2);
-  return 0;
+  return write_units(context, source, length, native, out, 8, counts,
+                     [context](const uint16_t* units, int count, uint8_t*& at) -> size_t {
+                       const uint16_t u = units[0];
+                       if (count == 2) {
+                         const uint8_t pair[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
+                                                  static_cast<uint8_t>(units[1]),
+                                                  static_cast<uint8_t>(units[1] >> 8)};
+                         const uint8_t width = character_width(context, pair, kWidthKindPair) == 2 ? 0 : kNarrow;
+                         const uint8_t escape[8] = {kEscape, static_cast<uint8_t>(kKindBase | 4 | width),
+                                                    pair[0],  pair[1],
+                                                    kEscape, static_cast<uint8_t>(kKindBase | 5 | width),
+                                                    pair[2],  pair[3]};
+                         for (uint8_t b : escape) *at++ = b;
+                         return 2;
+                       }
+                       if (u < 0x80) {
+                         *at++ = static_cast<uint8_t>(u);
+                       } else {
+                         unit_escape(context, u, at);
+                         at += 4;
+                       }
+                       return 1;
+                     });
 }
 
 // Single bytes 0x80 to 0xFE that the system code classes as characters
@@ -149,21 +130,11 @@ using namespace printplatform;
 PRINTPLATFORM_API int32_t ExZqCodStrUCS2ToExtUni(ExZqTbl* context, uint8_t* target, const uint8_t* source,
                                                  int32_t length, uint8_t order, const uint8_t*, int32_t,
                                                  uint32_t* produced, uint32_t* consumed) {
-  Counts counts;
-  const int32_t r = ucs2_to_extended(context, source, length > 0 ? static_cast<size_t>(length) : 0,
-                                     native_order(order), Output{target, kUnbounded}, counts);
-  *produced = counts.produced;
-  *consumed = counts.consumed;
-  return r;
+  return run_leaf(ucs2_to_extended, context, target, source, length, order, produced, consumed);
 }
 
 PRINTPLATFORM_API int32_t ExZqCodStrExtUniToUCS2(ExZqTbl* context, uint8_t* target, const uint8_t* source,
                                                  int32_t length, uint8_t order, const uint8_t*, int32_t,
                                                  uint32_t* produced, uint32_t* consumed) {
-  Counts counts;
-  const int32_t r = extended_to_ucs2(context, source, length > 0 ? static_cast<size_t>(length) : 0,
-                                     native_order(order), Output{target, kUnbounded}, counts);
-  *produced = counts.produced;
-  *consumed = counts.consumed;
-  return r;
+  return run_leaf(extended_to_ucs2, context, target, source, length, order, produced, consumed);
 }

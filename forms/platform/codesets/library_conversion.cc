@@ -1,6 +1,9 @@
 // Conversions to UCS-2 through the outside iconv library: the six slots of
 // the context, registered by the caller with handles it opened and keeps.
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "forms/platform/api_locks.h"
 #include "forms/platform/codesets/conversion_leaves.h"

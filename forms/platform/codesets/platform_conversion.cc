@@ -1,5 +1,6 @@
 // The platform's code-page conversions between the system code and UCS-2,
 // through the tables of the ANSI code page.
+#include <algorithm>
 #include <cstring>
 
 #include "forms/platform/codesets/code_page_table.h"
@@ -62,38 +63,34 @@ int32_t ucs2_to_system(const uint8_t* source, size_t length, bool native, Substi
   if (length == 0) return 0;
   const CodePageTable& table = system_code_page();
   const size_t units = length / 2;
+  if (units == 0) return kNothingProduced;
+  static const uint8_t kQuestion = '?';
+  const uint8_t* fallback = substitution.empty() ? &kQuestion : substitution.text;
+  const size_t fallback_length = substitution.empty() ? 1 : substitution.length;
+  // Each unit writes at most two bytes, within the source's byte length:
+  // only a smaller output room needs a test per unit.
   const size_t limit = std::min(length, out.room == kUnbounded ? length : out.room - 1);
-  size_t written = 0;
+  const bool checked = limit < 2 * units;
+  uint8_t* at = out.bytes;
   bool defaulted = false;
   for (size_t i = 0; i < units; ++i) {
-    const uint16_t unit = get_unit(source + 2 * i, native);
-    const uint16_t code = table.bytes[unit];
-    const uint8_t* put;
-    uint8_t pair[2];
-    size_t size;
+    const uint16_t code = table.bytes[get_unit(source + 2 * i, native)];
+    const size_t size = code == CodePageTable::kNone ? fallback_length : code > 0xFF ? 2 : 1;
+    if (checked && static_cast<size_t>(at - out.bytes) + size > limit) return kNothingProduced;
     if (code == CodePageTable::kNone) {
       defaulted = true;
-      static const uint8_t kQuestion = '?';
-      put = substitution.empty() ? &kQuestion : substitution.text;
-      size = substitution.empty() ? 1 : substitution.length;
+      std::memcpy(at, fallback, fallback_length);
     } else if (code > 0xFF) {
-      pair[0] = static_cast<uint8_t>(code >> 8);
-      pair[1] = static_cast<uint8_t>(code);
-      put = pair;
-      size = 2;
+      at[0] = static_cast<uint8_t>(code >> 8);
+      at[1] = static_cast<uint8_t>(code);
     } else {
-      pair[0] = static_cast<uint8_t>(code);
-      put = pair;
-      size = 1;
+      at[0] = static_cast<uint8_t>(code);
     }
-    if (written + size > limit) return kNothingProduced;
-    std::memcpy(out.bytes + written, put, size);
-    written += size;
+    at += size;
   }
-  if (units == 0) return kNothingProduced;
-  out.bytes[written] = 0;
+  *at = 0;
   if (defaulted && substitution.empty()) return kUnrepresentable;
-  counts.produced = static_cast<uint32_t>(written);
+  counts.produced = static_cast<uint32_t>(at - out.bytes);
   counts.consumed = static_cast<uint32_t>(units * 2);
   return 0;
 }

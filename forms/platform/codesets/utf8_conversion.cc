@@ -85,8 +85,34 @@ int32_t utf8_part(const uint8_t* source, size_t length, bool native, Output out,
   counts = {};
   size_t in = 0, written = 0;
   int32_t result = 0;
+  // Every sequence gives at most 2 bytes a byte: with room for twice the
+  // source and the terminator, the room needs no test per character.
+  const bool roomy = out.room == kUnbounded || out.room >= 2 * length + 2;
   while (in < length) {
     const size_t left = length - in;
+    const uint8_t* at = source + in;
+    if (roomy) {
+      // The common well-formed sequences of one to three bytes.
+      if (at[0] < 0x80) {
+        put_unit(out.bytes + written, at[0], native);
+        written += 2;
+        in += 1;
+        continue;
+      }
+      if ((at[0] & 0xF0) == 0xE0 && left >= 3 && continuation(at[1]) && continuation(at[2])) {
+        put_unit(out.bytes + written,
+                 static_cast<uint16_t>((at[0] & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F)), native);
+        written += 2;
+        in += 3;
+        continue;
+      }
+      if ((at[0] & 0xE0) == 0xC0 && left >= 2 && continuation(at[1])) {
+        put_unit(out.bytes + written, static_cast<uint16_t>((at[0] & 0x1F) << 6 | (at[1] & 0x3F)), native);
+        written += 2;
+        in += 2;
+        continue;
+      }
+    }
     const int n = sequence_length(source[in]);
     if (n != 0 && static_cast<size_t>(n) > left) {
       // A sequence cut off by the end of the source: the rest counts as read.
@@ -103,7 +129,7 @@ int32_t utf8_part(const uint8_t* source, size_t length, bool native, Output out,
       error_length = d.length;
       break;
     }
-    if (out.room != kUnbounded && written + 2 * static_cast<size_t>(d.unit_count) + 2 > out.room) {
+    if (!roomy && written + 2 * static_cast<size_t>(d.unit_count) + 2 > out.room) {
       counts = {};
       return kNothingProduced;
     }
@@ -179,49 +205,39 @@ int32_t utf8_to_ucs2_substituting(const uint8_t* source, size_t length, bool nat
 // a lone surrogate included, is written by itself.
 int32_t ucs2_to_utf8(ExZqTbl* context, const uint8_t* source, size_t length, bool native, Output out,
                      Counts& counts) {
-  counts = {};
-  if (length == 0) return 0;
-  if (!native) {
-    source = native_copy(reinterpret_cast<uint8_t*>(context->conversion_areas[0]), source, length);
-    if (source == nullptr) return kNothingProduced;
-  }
-  const size_t units = length / 2;
-  uint8_t* at = out.bytes;
-  const uint8_t* const end = out.room == kUnbounded ? nullptr : out.bytes + out.room - 1;
-  for (size_t i = 0; i < units; ++i) {
-    if (end != nullptr && end - at < 4) {
-      counts = {};
-      return kNothingProduced;
-    }
-    const uint16_t u = get_unit(source + 2 * i, true);
-    if (u < 0x80) {
-      *at++ = static_cast<uint8_t>(u);
-    } else if (u < 0x800) {
-      *at++ = static_cast<uint8_t>(0xC0 + (u >> 6));
-      *at++ = static_cast<uint8_t>(0x80 + (u & 0x3F));
-    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      const uint16_t low = get_unit(source + 2 * (i + 1), true);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        const uint8_t pair[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(low),
-                                 static_cast<uint8_t>(low >> 8)};
-        ExZqCodUTF16ToUTF8(pair, at);
-        at += 4;
-        ++i;
-        continue;
-      }
-      *at++ = static_cast<uint8_t>(0xE0 + (u >> 12));
-      *at++ = static_cast<uint8_t>(0x80 + ((u >> 6) & 0x3F));
-      *at++ = static_cast<uint8_t>(0x80 + (u & 0x3F));
-    } else {
-      *at++ = static_cast<uint8_t>(0xE0 + (u >> 12));
-      *at++ = static_cast<uint8_t>(0x80 + ((u >> 6) & 0x3F));
-      *at++ = static_cast<uint8_t>(0x80 + (u & 0x3F));
-    }
-  }
-  *at = 0;
-  counts.produced = static_cast<uint32_t>(at - out.bytes);
-  counts.consumed = static_cast<uint32_t>(units * 2);
-  return 0;
+  return write_units(context, source, length, native, out, 4, counts,
+                     [](const uint16_t* units, int count, uint8_t*& at) -> size_t {
+                       const uint16_t u = units[0];
+                       if (count == 2) {
+                         uint8_t pair[4];
+                         put_unit(pair, u, true);
+                         put_unit(pair + 2, units[1], true);
+                         ExZqCodUTF16ToUTF8(pair, at);
+                         at += 4;
+                         return 2;
+                       }
+                       if (u < 0x80) {
+                         *at++ = static_cast<uint8_t>(u);
+                       } else if (u < 0x800) {
+                         *at++ = static_cast<uint8_t>(0xC0 + (u >> 6));
+                         *at++ = static_cast<uint8_t>(0x80 + (u & 0x3F));
+                       } else {
+                         *at++ = static_cast<uint8_t>(0xE0 + (u >> 12));
+                         *at++ = static_cast<uint8_t>(0x80 + ((u >> 6) & 0x3F));
+                         *at++ = static_cast<uint8_t>(0x80 + (u & 0x3F));
+                       }
+                       return 1;
+                     });
+}
+
+int32_t run_leaf(Ucs2Leaf leaf, ExZqTbl* context, uint8_t* target, const uint8_t* source, int32_t length,
+                 uint8_t order, uint32_t* produced, uint32_t* consumed) {
+  Counts counts;
+  const int32_t r = leaf(context, source, length > 0 ? static_cast<size_t>(length) : 0, native_order(order),
+                         Output{target, kUnbounded}, counts);
+  *produced = counts.produced;
+  *consumed = counts.consumed;
+  return r;
 }
 
 }  // namespace printplatform
@@ -250,21 +266,14 @@ PRINTPLATFORM_API int32_t ExZqCodUTF16ToUTF8(const uint8_t* source, uint8_t* tar
 PRINTPLATFORM_API int32_t ExZqCodStrUCS2ToUTF8(ExZqTbl* context, uint8_t* target, const uint8_t* source,
                                                int32_t length, uint8_t order, const uint8_t*, int32_t,
                                                uint32_t* produced, uint32_t* consumed) {
-  Counts counts;
-  const int32_t r = ucs2_to_utf8(context, source, length > 0 ? static_cast<size_t>(length) : 0, native_order(order),
-                                 Output{target, kUnbounded}, counts);
-  *produced = counts.produced;
-  *consumed = counts.consumed;
-  return r;
+  return run_leaf(ucs2_to_utf8, context, target, source, length, order, produced, consumed);
 }
 
-PRINTPLATFORM_API int32_t ExZqCodStrUTF8ToUCS2(ExZqTbl*, uint8_t* target, const uint8_t* source, int32_t length,
-                                               uint8_t order, const uint8_t*, int32_t, uint32_t* produced,
-                                               uint32_t* consumed) {
-  Counts counts;
-  const int32_t r = utf8_to_ucs2(source, length > 0 ? static_cast<size_t>(length) : 0, native_order(order),
-                                 Output{target, kUnbounded}, counts);
-  *produced = counts.produced;
-  *consumed = counts.consumed;
-  return r;
+PRINTPLATFORM_API int32_t ExZqCodStrUTF8ToUCS2(ExZqTbl* context, uint8_t* target, const uint8_t* source,
+                                               int32_t length, uint8_t order, const uint8_t*, int32_t,
+                                               uint32_t* produced, uint32_t* consumed) {
+  auto plain = [](ExZqTbl*, const uint8_t* from, size_t n, bool native, Output out, Counts& counts) {
+    return utf8_to_ucs2(from, n, native, out, counts);
+  };
+  return run_leaf(plain, context, target, source, length, order, produced, consumed);
 }
