@@ -1,0 +1,197 @@
+// Connection set-up and the serving loop: host specifications and default
+// ports, the environment exchange against a Python peer, the management
+// requests the loop answers, and request 1283 from a client.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "debugger/net/tests/net_fixtures.h"
+
+namespace {
+
+using namespace dbgnet_testing;
+
+class Management : public testing::Test {
+ protected:
+  void SetUp() override { init_layer(); }
+};
+
+// A server on a port that serves `connections` connections, one after the
+// other, each with the serving loop, on a thread of its own.
+class serving_thread {
+ public:
+  serving_thread(uint16_t port, int connections)
+      : server_(std::make_unique<listening_server>(port)), thread_([this, connections] {
+          for (int i = 0; i < connections && server_->result() == 0; ++i) {
+            uint32_t socket = server_->accept();
+            if (socket == UINT32_MAX) return;
+            results_.push_back(Manage_RemoteCall(nullptr, socket));
+            // After a 1283 the connection is the worker's: only this side's handle goes.
+            if (results_.back() == 0) Socket_Close(socket);
+          }
+        }) {}
+  ~serving_thread() { join(); }
+  // The loop's result for each connection served.
+  const std::vector<int16_t>& join() {
+    if (thread_.joinable()) thread_.join();
+    return results_;
+  }
+  int16_t opened() const { return server_->result(); }
+
+ private:
+  std::unique_ptr<listening_server> server_;
+  std::vector<int16_t> results_;
+  std::thread thread_;
+};
+
+TEST_F(Management, HostSpecificationsChooseHostAndPort) {
+  const uint16_t free_port = static_cast<uint16_t>(testing_support::free_loopback_port());
+  const std::string p = std::to_string(free_port);
+  struct Case {
+    std::string specification;
+    uint16_t version;
+    int16_t result;
+  } cases[] = {
+      {"127.0.0.1:" + p, 0x1000, 0},
+      {" \t 127.0.0.1:" + p, 0x1000, 0},   // leading blanks and tabs
+      {"[::1]:" + p, 0x1000, 0},
+      {"[::1]", 0x1000, 0},               // bracketed, no port: 59999
+      {"::1", 0x1000, 0},                 // bare IPv6: 59999
+      {"127.0.0.1", 0x1101, 0},           // 59999
+      {"127.0.0.1", 0x1100, 0},           // 59999
+      {"127.0.0.1", 0x0100, 0},           // 59998
+      {"127.0.0.1:65535", 0x1000, 0},
+      {"127.0.0.1:80", 0x1000, 17},       // below 1024, never connected
+      {"127.0.0.1:1023", 0x1000, 17},
+      {"[::1]:70000", 0x1000, 17},
+      {"localhost:", 0x1000, 16},         // the whole text is the host
+      {"[::1]:", 0x1000, 16},
+      {"no-such-host.invalid:2000", 0x1000, 16},
+  };
+  serving_thread on_free(free_port, 3), on_59999(59999, 4), on_59998(59998, 1), on_65535(65535, 1);
+  for (auto* server : {&on_free, &on_59999, &on_59998, &on_65535}) ASSERT_EQ(server->opened(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.specification);
+    uint32_t socket = 0;
+    uint16_t platform = 9, code_type = 9;
+    EXPECT_EQ(Manage_InitClientIn(kModeWord, c.version, c.specification.c_str(), &socket, &platform, &code_type),
+              c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(platform, 0);
+      EXPECT_EQ(code_type, 0);  // a peer of platform 0 reports none
+      EXPECT_EQ(Manage_CreateServerIn(socket, 0, nullptr, nullptr), 0);
+    }
+  }
+  // Each loop ends when its client closes the connection.
+  EXPECT_EQ(on_free.join(), std::vector<int16_t>(3, 33));
+  EXPECT_EQ(on_59999.join(), std::vector<int16_t>(4, 33));
+  EXPECT_EQ(on_59998.join(), std::vector<int16_t>(1, 33));
+  EXPECT_EQ(on_65535.join(), std::vector<int16_t>(1, 33));
+}
+
+TEST_F(Management, TheEnvironmentExchangeReportsThePeersAnswers) {
+  struct Case {
+    const char* name;
+    const char* platform_reply;  // status, platform, byte order
+    const char* code_type_reply;
+    int16_t result;
+    uint16_t platform, code_type;
+  } cases[] = {
+      {"platform 2, code type 1", "x000002000000", "x0100", 0, 2, 1},
+      {"platform 1 reports no code type", "x000001000000", "x0100", 0, 1, 0},
+      {"status 5", "x050000000000", "x0100", -1, 0, 0},
+      {"a short reply", "x0000", "x0100", 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    python_peer peer(std::string("listen 127.0.0.1 recv send:<:1:0x1000:1281:") + c.platform_reply +
+                     " recv send:<:1:0x1000:1282:" + c.code_type_reply + " hold");
+    const std::string port = peer.line().substr(5);
+    uint32_t socket = 0;
+    uint16_t platform = 0, code_type = 0;
+    EXPECT_EQ(Manage_InitClientIn(kModeWord, kVersionWord, ("127.0.0.1:" + port).c_str(), &socket, &platform,
+                                  &code_type),
+              c.result);
+    // The requests as the peer read them: 1281 with platform 0 and byte order 0.
+    std::string lines = c.result == 0 ? "reply 1281 0 4 0 00000000 @@\nreply 1282 0 2 2 0200 @@\n"
+                                      : "reply 1281 0 4 0 00000000 @@\n";
+    if (c.result == 0) {
+      EXPECT_EQ(platform, c.platform);
+      EXPECT_EQ(code_type, c.code_type);
+      uint16_t value = 0;
+      EXPECT_EQ(Socket_GetPlatform(1, &value), 0);
+      EXPECT_EQ(value, c.platform);
+      Manage_CreateServerIn(socket, 0, nullptr, nullptr);
+    }
+    EXPECT_EQ(peer.rest(), lines + "eof\n");
+  }
+}
+
+int16_t answer_with_code(uint32_t code, uint32_t, uint32_t reply) {
+  const std::string text = "handled " + std::to_string(code);
+  return Packet_Write(reply, static_cast<uint32_t>(text.size()), text.data());
+}
+
+struct LoopCase {
+  const char* name;
+  remote_request_handler handler;
+  std::string steps;     // the peer's requests
+  std::string replies;   // the peer's lines
+  int16_t result;
+};
+
+TEST_F(Management, TheServingLoopAnswersEveryRequest) {
+  const std::string handled_30 = "reply 30 0 10 851 68616e646c6564203330 @@\n";
+  const LoopCase cases[] = {
+      {"requests without a handler",
+       nullptr,
+       "send:<:1:0x1000:30:4 recv send:<:1:0x1000:1280:3 recv send:<:1:0x1000:1285:0 recv close",
+       "reply 30 0 0 0 - @@\nreply 1280 0 0 0 - @@\nreply 1285 0 0 0 - @@\n", 33},
+      {"requests with a handler", answer_with_code, "send:<:1:0x1000:30:0 recv close", handled_30, 33},
+      {"a 2-byte 1283 and the exchange of a big-endian client", answer_with_code,
+       "send:<:1:0x1000:1283:x0400 recv send:>:1:0x1000:1281:x00020001 recv send:>:1:0x1000:1282:x0004 recv "
+       "send:<:1:0x1000:30:0 recv close",
+       "reply 1283 0 0 0 - @@\nreply 1281 0 6 0 000000000000 @@\nreply 1282 0 2 2 0200 @@\n" + handled_30, 33},
+      {"a 1283 whose worker cannot start", answer_with_code,
+       "send:<:1:0x1000:1283:x04000000636d6400 recv hold", "reply 1283 0 2 64 4000 @@\n", 0},
+      {"a tool look-up", nullptr, "send:<:1:0x1000:1284:x03534f465400 recv close", "reply 1284 0 2 1 0100 @@\n",
+       33},
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Manage_Regfunc(c.handler);
+    listening_server server;
+    ASSERT_EQ(server.result(), 0);
+    python_peer peer("connect 127.0.0.1 " + std::to_string(server.port()) + " " + c.steps);
+    uint32_t socket = server.accept();
+    EXPECT_EQ(Manage_RemoteCall(nullptr, socket), c.result);
+    if (c.result == 0) Socket_Close(socket);  // the loop left the connection to the worker
+    EXPECT_EQ(peer.rest(), c.replies + (c.result == 0 ? "eof\n" : ""));
+  }
+  uint16_t value = 0;
+  EXPECT_EQ(Socket_GetPlatform(1, &value), 0);
+  EXPECT_EQ(value, 2);  // the big-endian client's platform, read in its order
+  EXPECT_EQ(Socket_GetCodeType(1, &value), 0);
+  EXPECT_EQ(value, 4);
+  Manage_Regfunc(nullptr);
+}
+
+TEST_F(Management, AClientsStartRequestIsAnsweredWithTheStartStatus) {
+  const uint16_t port = static_cast<uint16_t>(testing_support::free_loopback_port());
+  serving_thread server(port, 1);
+  ASSERT_EQ(server.opened(), 0);
+  uint32_t socket = 0;
+  ASSERT_EQ(Manage_InitClientIn(kModeWord, kVersionWord, ("127.0.0.1:" + std::to_string(port)).c_str(), &socket,
+                                nullptr, nullptr),
+            0);
+  EXPECT_EQ(Manage_CreateServerIn(socket, 1, nullptr, nullptr), 64);
+  EXPECT_EQ(Manage_CreateServerIn(socket, 1, "dbgworker -s %u", "/tmp"), 64);
+  EXPECT_EQ(server.join(), std::vector<int16_t>{0});  // the loop ends after a 1283
+  EXPECT_EQ(Socket_Close(socket), 0);
+}
+
+}  // namespace

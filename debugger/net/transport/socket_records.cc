@@ -1,0 +1,93 @@
+#include "debugger/net/transport/socket_records.h"
+
+#include <cerrno>
+#include <new>
+
+#include "debugger/net/dbgnet.h"
+#include "debugger/net/layer/error_record.h"
+#include "debugger/net/layer/layer_state.h"
+#include "platform/net/stream_socket.h"
+
+namespace dbgnet {
+
+namespace {
+
+bool forget_in(tdi_entry& entry, uint32_t socket) {
+  for (auto s = entry.sockets.begin(); s != entry.sockets.end(); ++s) {
+    if (s->socket == socket) {
+      entry.sockets.erase(s);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool close_and_forget(uint32_t socket) {
+  layer_state* state = layer();
+  tdi_entry* own = state ? own_thread_entry() : nullptr;
+  if (!state || !own) return platform::net::close_socket(static_cast<int>(socket));
+  std::lock_guard guard(state->table_lock);
+  if (!platform::net::close_socket(static_cast<int>(socket))) return false;
+  if (!forget_in(*own, socket)) {
+    for (tdi_entry& entry : state->threads)
+      if (forget_in(entry, socket)) break;
+  }
+  return true;
+}
+
+void end_connection(uint32_t socket) {
+  platform::net::shutdown_socket(static_cast<int>(socket), 2);
+  close_and_forget(socket);
+}
+
+void mark_handed_over(uint32_t socket) {
+  layer_state* state = layer();
+  tdi_entry* own = state ? own_thread_entry() : nullptr;
+  if (!own) return;
+  std::lock_guard guard(state->table_lock);
+  for (socket_entry& s : own->sockets)
+    if (s.socket == socket) s.kind = 0;
+}
+
+}  // namespace dbgnet
+
+using namespace dbgnet;
+
+DBGNET_EXPORT int16_t Socket_SetSocketHandleInfo(uint8_t kind, uint32_t socket, char** peer_text) {
+  layer_state* state = layer();
+  tdi_entry* own = state ? own_thread_entry() : nullptr;
+  if (!own) return 1;
+  std::string peer;
+  if (kind == 1) {
+    uint32_t length = 0;
+    char* text = nullptr;
+    if (Socket_GetPeerName(socket, &length, &text) == 0) peer.assign(text, length);
+  }
+  std::lock_guard guard(state->table_lock);
+  try {
+    own->sockets.push_back(socket_entry{kind, socket, std::move(peer)});
+  } catch (const std::bad_alloc&) {
+    record_net_error_code(ENOMEM, "Socket_SetSocketHandleInfo", "malloc");
+    return -2;
+  }
+  socket_entry& stored = own->sockets.back();
+  if (peer_text && kind == 1 && !stored.peer_text.empty()) *peer_text = stored.peer_text.data();
+  return 0;
+}
+
+DBGNET_EXPORT int16_t Manage_SetSocketHandleInfo(uint8_t kind, uint32_t socket) {
+  return Socket_SetSocketHandleInfo(kind, socket, nullptr);
+}
+
+DBGNET_EXPORT int16_t Socket_GetSocketHandle(uint32_t* socket) {
+  layer_state* state = layer();
+  if (!state) return 1;
+  tdi_entry* own = own_thread_entry();
+  if (!own) return -1;
+  std::lock_guard guard(state->table_lock);
+  if (own->sockets.empty()) return 1;
+  if (socket) *socket = own->sockets.front().socket;
+  return 0;
+}
