@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "forms/platform/members/drawing_records.h"
 #include "forms/platform/printplatform.h"
 #include "forms/platform/spooler_records.h"
 #include "platform/gdi/types.h"
@@ -54,9 +55,21 @@ int32_t ExApi_GetDefaultPrinter(char* buffer, uint32_t* size, uint32_t* error);
 
 inline constexpr uint32_t kHeapZeroMemory = 8;
 
+// Internal text members: UTF-16 drawing and measuring, and extents.
+int32_t ExApi_ExtTextOutW(void* dc, int32_t x, int32_t y, uint32_t options, const platform::gdi::Rect* rect,
+                          const char16_t* text, uint32_t count, const int32_t* dx, uint32_t* error);
+int32_t ExApi_GetCharWidthW(void* dc, uint32_t first, uint32_t last, int32_t* buffer, uint32_t* error);
+int32_t ExApi_GetCharWidth32W(void* dc, uint32_t first, uint32_t last, int32_t* buffer, uint32_t* error);
+int32_t ExApi_GetTextExtentExPoint(void* dc, const char* text, int32_t count, int32_t most, int32_t* fit,
+                                   int32_t* dx, platform::gdi::Extent* size, uint32_t* error);
+int32_t ExApi_GetTextExtentExPointW(void* dc, const char16_t* text, int32_t count, int32_t most, int32_t* fit,
+                                    int32_t* dx, platform::gdi::Extent* size, uint32_t* error);
+
 }  // namespace printplatform
 
 using printplatform::WndClassA;
+using printplatform::LogFontA;
+using printplatform::TextMetricA;
 
 // Kernel.
 PRINTPLATFORM_API void ExApi_Sleep(uint32_t milliseconds, uint32_t* error);
@@ -161,6 +174,31 @@ PRINTPLATFORM_API int32_t ExApi_SelectClipRgn(void* dc, void* region, uint32_t* 
 PRINTPLATFORM_API int32_t ExApi_StartPage(void* dc, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_EndPage(void* dc, uint32_t* error);
 
+// Fonts and text.
+PRINTPLATFORM_API void* ExApi_CreateFontIndirect(const LogFontA* font, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetTextFace(void* dc, int32_t count, char* name, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_EnumFontFamilies(void* dc, const char* family,
+                                                 int32_t (*procedure)(const LogFontA*, const TextMetricA*, uint32_t,
+                                                                      intptr_t),
+                                                 intptr_t parameter, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetObject(void* object, int32_t size, void* buffer, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ExtTextOut(void* dc, int32_t x, int32_t y, uint32_t options,
+                                           const platform::gdi::Rect* rect, const char* text, uint32_t count,
+                                           const int32_t* dx, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetTextMetrics(void* dc, TextMetricA* metric, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetCharWidth(void* dc, uint32_t first, uint32_t last, int32_t* buffer,
+                                             uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetCharWidth32(void* dc, uint32_t first, uint32_t last, int32_t* buffer,
+                                               uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetCharacterPlacement(void* dc, const char* text, int32_t count, int32_t most,
+                                                       printplatform::GcpResultsA* results, uint32_t flags,
+                                                       uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetCharacterPlacementW(void* dc, const char16_t* text, int32_t count, int32_t most,
+                                                        printplatform::GcpResultsW* results, uint32_t flags,
+                                                        uint32_t* error);
+PRINTPLATFORM_API void* ExApi_GetDC(void* window, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ReleaseDC(void* window, void* dc, uint32_t* error);
+
 // Spooler.
 PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, const void* defaults, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error);
@@ -184,3 +222,6 @@ PRINTPLATFORM_API int32_t ExApi_RegOpenKeyEx(void* key, const char* subkey, uint
 PRINTPLATFORM_API int32_t ExApi_RegQueryValueEx(void* key, const char* name, uint32_t* reserved, uint32_t* type,
                                                 uint8_t* data, uint32_t* size, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_RegCloseKey(void* key, uint32_t* error);
+
+// Tests: the address of an internal member by name (null for another name).
+PRINTPLATFORM_API void* ExZqProbeInternalMember(const char* name);

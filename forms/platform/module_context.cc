@@ -8,6 +8,7 @@
 #include "forms/platform/country_texts.h"
 #include "forms/platform/editions.h"
 #include "forms/platform/url_access_table.h"
+#include "forms/platform/widths/context_width_tables.h"
 #include "platform/os/errors/windows_error.h"
 #include "platform/os/libraries/dynamic_library.h"
 
@@ -47,6 +48,7 @@ PRINTPLATFORM_API ExZqTbl* ExZqModOpen(uint32_t* error) {
   std::memcpy(context->eye_catcher, "EXZQTBL", 8);
   context->string_area_size = kStringAreaSize;
   context->heap = heap;
+  attach_builtin_bitmaps(context);
   context->width_cache_base = context->default_bitmap;
   context->current_bitmap = context->default_bitmap;
   context->cache_capacity = 1;
@@ -77,6 +79,7 @@ PRINTPLATFORM_API int32_t ExZqModClose(ExZqTbl* context) {
   context->vux_table = nullptr;
   if (context->width_cache_handle != nullptr) ExZqMemFree(context->width_cache_handle);
   if (context->measuring_handle != nullptr) ExZqMemFree(context->measuring_handle);
+  release_width_tables(context);
   void* heap = context->heap;
   ExZqMemSpdel(context->own_handle);
   return ExApi_HeapDestroy(heap, &ignored);

@@ -81,6 +81,31 @@ struct ZqIconvSlot {
   uint32_t valid;
 };
 
+// The text methods a context chooses from its API code and the platform
+// when its text work area opens (see forms/platform/widths/text_widths.h).
+struct TextMethods {
+  uint8_t default_width_method;    // 1 GetCharWidth, 2 GetCharWidth32, 3 GetCharacterPlacement,
+  uint8_t selector2_width_method;  // 4 GetTextExtentExPoint
+  uint8_t selector1_width_method;
+  uint8_t single_char_bytes;       // bytes of a single-byte-kind character
+  uint8_t double_char_bytes;
+  uint8_t single_advance_layout;   // 1 an advance per character, 2 an advance and 0 per double byte
+  uint8_t double_advance_layout;
+  uint8_t unit_bytes;              // bytes per string unit; 0 until chosen
+  uint8_t output_mode;             // 1 one output call per character, 2 one call per string
+};
+
+struct TextWorkArea;
+
+struct TextWorkState {
+  MemHandle work_handle;           // the text work area; null when none is open
+  TextWorkArea* work;              // its locked address
+  TextMethods methods;
+  uint32_t char_width_usable;      // GetCharWidth may measure single-byte widths
+  uint32_t char_width32_usable;
+};
+static_assert(sizeof(TextWorkState) <= 40);
+
 // EXZQTBL, the module context: one zero-filled block taken with
 // ExZqMemSpget and kept locked until ExZqModClose.
 struct ExZqTbl {
@@ -95,7 +120,7 @@ struct ExZqTbl {
   char string_areas[8][kStringAreaSize];
   char conversion_areas[3][kConversionAreaSize];
   uint32_t string_area_size;
-  uint8_t text_state[40];
+  TextWorkState text_work;
   char text_buffers[4][65536];
   uint8_t default_bitmap[8192];
   MemHandle width_cache_handle;
@@ -179,6 +204,90 @@ PRINTPLATFORM_API void ExZqMemChangeNull(ExZqTbl* context, char* buffer, int32_t
 // Platform queries used by the module open and the wrappers.
 PRINTPLATFORM_API int32_t ExZqEnvPlatform(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* error);
 PRINTPLATFORM_API int32_t ExZqEnvByteOrder();
+
+// ---- Character widths ----
+// Width bitmaps (8,192 bytes, one bit per code, set = double width) per
+// font face and per supplementary plane, with the override information the
+// printer information library reads from its files. Every block comes from
+// ExZqMemSpget and is freed with its handle. A face name is kept as its
+// first 31 characters; a longer name given later finds the same entry.
+namespace printplatform {
+
+inline constexpr uint32_t kUniFaceCapacity = 256;
+inline constexpr uint8_t kUniCharModeUnicode = 16;   // the character mode that selects bitmaps
+
+// Error numbers of ExZqUniInfoTblCtl and ExZqUniSuppleInfoTblCtl.
+inline constexpr uint32_t kUniNoMemory = 1;
+inline constexpr uint32_t kUniFacesFull = 2;
+inline constexpr uint32_t kUniBadRequest = 3;   // no information, a plane outside 1 to 16, an unknown request
+
+struct ZqUniOverride {           // applied as (word & ~mask) | value where the mask word is non-zero
+  uint8_t mask[8192];
+  uint8_t value[8192];
+};
+
+struct ZqUniFace {
+  ZqUniFace* next;
+  MemHandle next_handle;
+  char face_name[32];
+  ZqUniOverride override_area;
+};
+
+struct ZqUniInfo {
+  uint32_t capacity;             // 256 faces
+  uint32_t face_count;
+  MemHandle own_handle;
+  ZqUniFace* first_face;         // faces in creation order
+  MemHandle first_face_handle;
+  ZqUniOverride* common;         // null until request 1
+  MemHandle common_handle;
+};
+
+struct ZqUniSuppleFace {
+  ZqUniSuppleFace* next;
+  MemHandle next_handle;
+  char face_name[32];
+  uint8_t bitmap[8192];
+};
+
+struct ZqUniSuppleInfo {
+  uint32_t name_count;           // distinct face names over all planes, at most 256
+  MemHandle own_handle;
+  uint8_t* plane_common[16];     // planes 1 to 16; null until asked for
+  MemHandle plane_common_handles[16];
+  ZqUniSuppleFace* plane_faces[16];
+  MemHandle plane_face_handles[16];
+};
+
+}  // namespace printplatform
+
+using printplatform::ZqUniInfo;
+using printplatform::ZqUniOverride;
+using printplatform::ZqUniSuppleInfo;
+
+// Request 0 a new information, 1 its common override, 2 the named face's
+// override; null with the error number (kUni*) on failure.
+PRINTPLATFORM_API void* ExZqUniInfoTblCtl(uint8_t request, ZqUniInfo* info, const char* face_name, uint32_t* error);
+PRINTPLATFORM_API void ExZqUniInfoTblDel(ZqUniInfo* info);
+// The context owns attached information and frees it at close.
+PRINTPLATFORM_API void ExZqUniInfoTblAdrSet(ExZqTbl* context, ZqUniInfo* info);
+PRINTPLATFORM_API void ExZqUniSetDChpr(ExZqTbl* context, void* dc);
+// The default bitmap from the built-in bitmap of the width mode and the
+// common override.
+PRINTPLATFORM_API void ExZqUniCharWidthComCrt(ExZqTbl* context, ZqUniInfo* info, uint8_t width_mode);
+// One cache bitmap per face of the information; 0, or -1 when memory fails.
+PRINTPLATFORM_API int32_t ExZqUniCharWidthFntCrt(ExZqTbl* context, ZqUniInfo* info, uint8_t width_mode,
+                                                 uint32_t* error);
+PRINTPLATFORM_API void ExZqUniCharWidthUse(ExZqTbl* context, const char* face_name, uint8_t char_mode);
+PRINTPLATFORM_API void ExZqUniCharWidthApply(ExZqTbl* context, const char* face_name);
+// Request 0 a new information, 1 the plane's common bitmap, 2 the face's
+// bitmap of the plane (1 to 16); with lookup_only 1 nothing is created.
+PRINTPLATFORM_API void* ExZqUniSuppleInfoTblCtl(uint8_t request, ZqUniSuppleInfo* info, const char* face_name,
+                                                int32_t plane, uint8_t lookup_only, uint32_t* error);
+PRINTPLATFORM_API void ExZqUniSuppleInfoTblDel(ZqUniSuppleInfo* info);
+PRINTPLATFORM_API void ExZqUniSuppleInfoTblAdrSet(ExZqTbl* context, ZqUniSuppleInfo* info);
+PRINTPLATFORM_API void ExZqUniSuppleCharWidthUse(ExZqTbl* context, const char* face_name, uint8_t char_mode);
+// ---- end of Character widths ----
 
 // ---- text services ----
 #include "forms/platform/text_services.h"

@@ -117,6 +117,7 @@ class DeviceContext {
 
   Color set_text_color(Color c);
   Color set_background_color(Color c);
+  Color background_color() const { return background_color_; }
   bool set_background_opaque(bool opaque);  // returns the previous setting
 
   // Clipping, in device units. A null region removes clipping.

@@ -4,6 +4,7 @@
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
+#include "forms/platform/members/device_context_of.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 
@@ -19,19 +20,6 @@ constexpr int32_t kOpaque = 2;
 constexpr int32_t kPenSolid = 0;
 constexpr int32_t kPenNull = 5;
 constexpr uint32_t kGdiError = 0xFFFFFFFF;
-
-// The device context, or null with error 6.
-DeviceContext* dc_of(void* dc) {
-  if (dc == nullptr) set_call_error(kErrorInvalidHandle);
-  return static_cast<DeviceContext*>(dc);
-}
-
-// Runs `call` on a known device context; `failure` otherwise.
-template <typename Result, typename Call>
-Result on_dc(void* dc, Result failure, Call&& call) {
-  DeviceContext* context = dc_of(dc);
-  return context == nullptr ? failure : call(*context);
-}
 
 }  // namespace
 

@@ -75,6 +75,9 @@ TEST_F(DrawingMembers, MissingDeviceContextGivesErrorSix) {
       [](uint32_t* e) { ExApi_Rectangle(nullptr, 0, 0, 1, 1, e); },
       [](uint32_t* e) { ExApi_SelectObject(nullptr, nullptr, e); },
       [](uint32_t* e) { ExApi_BitBlt(nullptr, 0, 0, 1, 1, nullptr, 0, 0, 0x00CC0020, e); },
+      [](uint32_t* e) { ExApi_ExtTextOut(nullptr, 0, 0, 0, nullptr, "A", 1, nullptr, e); },
+      [](uint32_t* e) { ExApi_GetTextMetrics(nullptr, nullptr, e); },
+      [](uint32_t* e) { ExApi_GetTextFace(nullptr, 0, nullptr, e); },
   };
   for (const auto& call : calls) {
     uint32_t error = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class JapaneseContext : public ::testing::Test {
   void SetUp() override {
     context_ = platform_testing::open_context();
     ASSERT_NE(context_, nullptr);
+    // The tests mark the wide units they need: the bitmap starts empty, not
+    // as the built-in bitmap a context opens with.
+    std::memset(context_->current_bitmap, 0, 8192);
   }
   ExZqTbl* context() { return context_.get(); }
 
