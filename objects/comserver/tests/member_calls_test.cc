@@ -231,5 +231,50 @@ TEST_F(MemberCallsTest, AnUntypedObjectReturnedIsUnexpectedAndNotKept) {
   });
 }
 
+// An object that aggregates an ACCOUNT: it hands out the inner dispatch
+// object as its own IDispatch and keeps the inner object's identity.
+class Aggregator final : public com::Unknown {
+ public:
+  com::Result query_interface(const com::Guid& id, com::Unknown** out) override {
+    if (com::same_guid(id, com::kDispatchId)) return inner->query_interface(id, out);
+    *out = nullptr;
+    if (!com::same_guid(id, com::kUnknownId)) return com::kNoInterface;
+    add_ref();
+    *out = this;
+    return com::kOk;
+  }
+  uint32_t add_ref() override { return ++count; }
+  uint32_t release() override { return --count; }
+  com::Unknown* inner = nullptr;
+  uint32_t count = 1;
+};
+
+TEST_F(MemberCallsTest, AnAggregatedInstanceIsCalledThroughItsAggregator) {
+  as_program([](PlayedProgram& program) {
+    ASSERT_EQ(fixture_start(), 1);
+    com::ClassFactory* factory = nullptr;
+    ASSERT_EQ(DllGetClassObject(&kAccountClass, &com::kClassFactoryId, reinterpret_cast<void**>(&factory)), com::kOk);
+    Aggregator aggregator;
+    ASSERT_EQ(factory->create_instance(&aggregator, com::kUnknownId, reinterpret_cast<void**>(&aggregator.inner)),
+              com::kOk);
+    factory->release();
+    com::Unknown* found = nullptr;
+    ASSERT_EQ(aggregator.query_interface(com::kDispatchId, &found), com::kOk);
+    auto* account = static_cast<com::Dispatch*>(found);
+    EXPECT_EQ(aggregator.count, 2u);  // the dispatch object counts on its aggregator
+    com::Unknown* identity = nullptr;
+    ASSERT_EQ(account->query_interface(com::kUnknownId, &identity), com::kOk);
+    EXPECT_EQ(identity, &aggregator);
+    identity->release();
+    Outcome deposit = call(account, kDeposit, com::kCallMethod, Arguments{{word(9)}});
+    EXPECT_EQ(deposit.result, com::kOk);
+    EXPECT_EQ(deposit.value.i4, 9);
+    account->release();
+    EXPECT_EQ(aggregator.count, 1u);
+    EXPECT_EQ(aggregator.inner->release(), 0u);
+    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+  });
+}
+
 }  // namespace
 }  // namespace comserver_testing

@@ -82,6 +82,11 @@ TEST_F(ServerRegistrationTest, ClassObjectsOfRegisteredClassesOnly) {
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(DllGetClassObject(&kSubclassClass, &com::kClassFactoryId, nullptr), com::kInvalidArgument);
     ASSERT_EQ(fixture_start(), 1);
+    // Both entries of the library's class list.
+    for (const com::Guid* registered : {&kSubclassClass, &kAccountClass}) {
+      ASSERT_EQ(DllGetClassObject(registered, &com::kClassFactoryId, reinterpret_cast<void**>(&out)), com::kOk);
+      out->release();
+    }
 
     OBJECT_REFERENCE factory = program.subclass_factory;
     int32_t count = factory.header->count;
