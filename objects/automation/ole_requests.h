@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "objects/automation/item_attribute.h"
 #include "platform/com/dispatch_call.h"
@@ -111,6 +112,18 @@ enum : uint8_t {
 // length shorter than a block, longer than kMaxAttributeLength, or not a
 // whole number of words (the blocks hold 32-bit fields).
 inline constexpr int16_t kMaxAttributeLength = 256;
-const ITEM_ATTRIBUTE* attribute_at(const ARGUMENT_LIST* list, uint32_t index);
+inline const ITEM_ATTRIBUTE* attribute_at(const ARGUMENT_LIST* list, uint32_t index) {
+  const auto* at = reinterpret_cast<const uint8_t*>(list) + sizeof(ARGUMENT_LIST);
+  for (uint32_t i = 0;; ++i) {
+    int16_t length;
+    std::memcpy(&length, at, sizeof length);
+    if (length < static_cast<int16_t>(sizeof(ITEM_ATTRIBUTE)) || length > kMaxAttributeLength ||
+        length % alignof(ITEM_ATTRIBUTE) != 0) {
+      return nullptr;
+    }
+    if (i == index) return reinterpret_cast<const ITEM_ATTRIBUTE*>(at);
+    at += length;
+  }
+}
 
 }  // namespace automation

@@ -2,7 +2,9 @@
 // request a COBOL program frame on the calling thread.
 //   QTR9CBDR: the last reference of a COM pair on its COBOL object.
 //   QTR9CBDM: a call into a COBOL class from a COM client.
-#include "objects/comserver/server_objects.h"
+#include <atomic>
+
+#include "objects/comserver/cobol_calls.h"
 #include "objects/units/program_unit.h"
 #include "objects/units/unit_statements.h"
 #include "platform/com/variant.h"
@@ -22,6 +24,31 @@ object_units::ProgramUnit& member_program() {
   return unit;
 }
 
+int32_t new_instance(PCB* pcb, object_units::UnitContext& unit, RecordFields& class_object, MEMBER_CALL_BLOCK& block) {
+  if (pcb->vector.QTR1GRCB(GRCB_QUERY) == nullptr) return kCallNoRunUnit;
+  OBJECT_REFERENCE made{};
+  object_units::invoke(unit, class_object.object, object_units::method_named("NEW"), object_units::into_reference(made));
+  if (report_exception(pcb, unit, nullptr, false) != kCallDone || made.header == nullptr) {
+    if (made.header != nullptr) release_object(pcb, &made);
+    return kCallNoRunUnit;
+  }
+  platform::com::Unknown* pair = nullptr;
+  if (QTR9MVTB(pcb, MVTB_NEW_INSTANCE_PAIR, &pair) != 0) {
+    release_object(pcb, &made);
+    return kCallNoStorage;
+  }
+  RecordFields& dispatch = fields_of(pair);
+  dispatch.object = made;
+  dispatch.type_info = class_object.type_info;
+  if (dispatch.type_info != nullptr) dispatch.type_info->add_ref();
+  pair->add_ref();
+  block.result->type = platform::com::kVtDispatch;
+  block.result->pointer = pair;
+  return 0;
+}
+
+}  // namespace
+
 // One reference of the object goes; at 0 the object service deletes it,
 // which runs its finalisation.
 void release_object(PCB* pcb, OBJECT_REFERENCE* object) {
@@ -36,48 +63,6 @@ void release_object(PCB* pcb, OBJECT_REFERENCE* object) {
                        0, 0);
 }
 
-constexpr int32_t kMemberNotFound = -3;
-constexpr int32_t kNoRunUnit = -8;
-
-// An exception the call left pending in the frame's record is taken off it
-// and its object loses the record's reference.
-bool drop_pending_exception(const object_units::UnitState& unit) {
-  EXCEPTION_HANDLER_RECORD* record = unit.exception_record;
-  if (record->state == 0) return false;
-  OBJECT_HEADER* held = record->exception;
-  record->state = 0;
-  record->exception = nullptr;
-  if (held != nullptr) {
-    OBJECT_REFERENCE doomed{held, 0};
-    release_object(unit.area->pcb, &doomed);
-  }
-  return true;
-}
-
-int32_t new_instance(PCB* pcb, object_units::UnitContext& unit, RecordFields& class_object, MEMBER_CALL_BLOCK& block) {
-  if (pcb->vector.QTR1GRCB(GRCB_QUERY) == nullptr) return kNoRunUnit;
-  OBJECT_REFERENCE made{};
-  object_units::invoke(unit, class_object.object, object_units::method_named("NEW"), object_units::into_reference(made));
-  if (drop_pending_exception(unit) || made.header == nullptr) {
-    if (made.header != nullptr) release_object(pcb, &made);
-    return kNoRunUnit;
-  }
-  platform::com::Unknown* pair = nullptr;
-  if (QTR9MVTB(pcb, MVTB_NEW_INSTANCE_PAIR, &pair) != 0) {
-    release_object(pcb, &made);
-    return -2;
-  }
-  RecordFields& dispatch = fields_of(pair);
-  dispatch.object = made;
-  dispatch.type_info = class_object.type_info;
-  if (dispatch.type_info != nullptr) dispatch.type_info->add_ref();
-  pair->add_ref();
-  block.result->type = platform::com::kVtDispatch;
-  block.result->pointer = pair;
-  return 0;
-}
-
-}  // namespace
 }  // namespace comserver
 
 using namespace comserver;
@@ -95,8 +80,7 @@ extern "C" __attribute__((visibility("default"))) void QTR9CBDR(void* release_bl
 // Request 0: a new instance through the class's factory method NEW,
 // handed to COM as a new pair that holds the instance's reference, with the
 // class object's type information and one reference on its outer object.
-// Calls of members (request 8) are not built yet: every member is reported
-// as not found.
+// Request 8: a call of a member of the dispatch record's COBOL object.
 extern "C" __attribute__((visibility("default"))) int32_t QTR9CBDM(int32_t* result, int32_t request,
                                                                   MEMBER_CALL_BLOCK* block) {
   RecordFields& record = fields_of(block->record);
@@ -107,7 +91,7 @@ extern "C" __attribute__((visibility("default"))) int32_t QTR9CBDM(int32_t* resu
   }
   *result = static_cast<int32_t>(object_units::run_program(member_program(), [&](object_units::UnitContext& unit) {
     return static_cast<uint64_t>(static_cast<uint32_t>(
-        request == CBDM_NEW_INSTANCE ? new_instance(pcb, unit, record, *block) : kMemberNotFound));
+        request == CBDM_NEW_INSTANCE ? new_instance(pcb, unit, record, *block) : call_member(pcb, unit, *block)));
   }));
   return *result;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 
+#include "objects/units/argument_list.h"
 #include "objects/units/unit_frame.h"
 #include "objects/units/unit_names.h"
 #include "objects/units/unit_tables.h"
@@ -65,14 +66,42 @@ uint32_t item_size(const SignatureItem& item) {
   return static_cast<uint32_t>(sizeof(SIGNATURE_ITEM) + (item.class_name.empty() ? 0 : sizeof(ClassItemTail)));
 }
 
-// The room of a method's signature in its table: signatures start on 8-byte
-// boundaries, so the offsets summed from these sizes are where they lie.
+uint32_t described_items(const MethodDefinition& method) {
+  return static_cast<uint32_t>(method.parameters.size()) + (method.returning != ReturningKind::kNothing ? 1 : 0);
+}
+
+// The room of a method's signature in its table, with its argument list
+// behind it: signatures start on 8-byte boundaries, so the offsets summed
+// from these sizes are where they lie.
 uint32_t signature_size(const MethodDefinition& method) {
   size_t size = sizeof(METHOD_SIGNATURE);
   for (const SignatureItem& item : method.parameters) size += item_size(item);
   if (method.returning != ReturningKind::kNothing) size += item_size(method.returning_item);
+  size = aligned(size) + sizeof(automation::ARGUMENT_LIST) + described_items(method) * sizeof(automation::ITEM_ATTRIBUTE);
   return static_cast<uint32_t>(aligned(size));
 }
+
+bool numeric_class(uint8_t item_class) {
+  return item_class == 1 || item_class == 2 || item_class == 8 || item_class == 12 || item_class == 64;
+}
+
+// An item as the argument list describes it.
+automation::ITEM_ATTRIBUTE item_attribute(const SignatureItem& item, uint32_t class_name_offset) {
+  automation::ITEM_ATTRIBUTE attribute{};
+  attribute.block_length = sizeof attribute;
+  attribute.code = item.item_class;
+  attribute.sign_flags = numeric_class(item.item_class) && (item.flags & 8) != 0 ? automation::ITEM_SIGNED : 0;
+  attribute.digits = static_cast<uint8_t>(item.digits >> 8);
+  attribute.scale = static_cast<int8_t>(item.digits & 0xFF);
+  attribute.length = item.length;
+  if (!item.class_name.empty()) {
+    attribute.flags = automation::ITEM_TYPED_OBJECT;
+    attribute.class_name_offset = class_name_offset;
+  }
+  return attribute;
+}
+
+bool property_method(std::string_view name) { return name.starts_with("_GET_") || name.starts_with("_SET_"); }
 
 // Where a method's signature lies in the signature table of the block that
 // its class defines it in.
@@ -170,12 +199,21 @@ void ClassUnit::build_records() {
     std::vector<size_t> table_at(levels, 0), special_at(levels, 0);
     std::vector<uint32_t> table_count(levels, 0), special_count(levels, 0);
     Implementation finalizer = implementation_of(chain_, "_FINALIZE", MethodKind::kFinalizer);
+    std::vector<std::string> properties;
+    for (const std::string& name : declared_names(chain_[0], bindable)) {
+      if (property_method(name)) properties.push_back(name);
+    }
     for (size_t level = 0; level < levels; ++level) {
       std::set<std::string> names = declared_names(chain_[level], bindable);
+      std::erase_if(names, [](const std::string& name) { return property_method(name); });
       table_count[level] = static_cast<uint32_t>(names.size());
-      if (!names.empty()) table_at[level] = bytes.reserve(names.size() * sizeof(METHOD_ENTRY));
+      // The class's own table: the sorted methods, then the property
+      // methods as its further entries.
+      std::vector<std::string> listed(names.begin(), names.end());
+      if (level == 0) listed.insert(listed.end(), properties.begin(), properties.end());
+      if (!listed.empty()) table_at[level] = bytes.reserve(listed.size() * sizeof(METHOD_ENTRY));
       uint32_t i = 0;
-      for (const std::string& name : names) {
+      for (const std::string& name : listed) {
         Implementation found = implementation_of(chain_, name, bindable);
         *bytes.at<METHOD_ENTRY>(table_at[level] + i++ * sizeof(METHOD_ENTRY)) =
             METHOD_ENTRY{name_offset(name), found.method->entry, found.level,
@@ -207,7 +245,22 @@ void ClassUnit::build_records() {
         item = write_signature_item(item, parameter, class_offset(parameter));
       }
       if (method.returning != ReturningKind::kNothing) {
-        write_signature_item(item, method.returning_item, class_offset(method.returning_item));
+        item = write_signature_item(item, method.returning_item, class_offset(method.returning_item));
+      }
+      auto* list = reinterpret_cast<uint8_t*>(argument_list_boundary(reinterpret_cast<uintptr_t>(item)));
+      automation::ARGUMENT_LIST head{0, static_cast<uint32_t>(method.parameters.size()),
+                                     method.returning != ReturningKind::kNothing ? automation::OLE_RETURNING_GIVEN
+                                                                                 : uint8_t{0},
+                                     {}};
+      std::memcpy(list, &head, sizeof head);
+      list += sizeof head;
+      std::vector<const SignatureItem*> described;
+      for (const SignatureItem& parameter : method.parameters) described.push_back(&parameter);
+      if (method.returning != ReturningKind::kNothing) described.push_back(&method.returning_item);
+      for (const SignatureItem* each : described) {
+        automation::ITEM_ATTRIBUTE attribute = item_attribute(*each, class_offset(*each));
+        std::memcpy(list, &attribute, sizeof attribute);
+        list += sizeof attribute;
       }
     }
 
@@ -235,6 +288,7 @@ void ClassUnit::build_records() {
       entry->flags = level == 0 ? 0 : CLASS_ENTRY_ANCESTOR;
       entry->variable_length = sizeof(CLASS_LIST_EXTENSION);
       auto* more = reinterpret_cast<CLASS_LIST_EXTENSION*>(entry + 1);
+      more->further_methods = level == 0 ? static_cast<uint32_t>(properties.size()) : 0;
       more->special_count = special_count[level];
       more->special_table = special_at[level];
       entry_at += sizeof(CLASS_LIST_ENTRY) + sizeof(CLASS_LIST_EXTENSION);

@@ -29,8 +29,12 @@ namespace object_units {
 // class carries the class's name and `_<CLASS>_FACTORY` behind the item's
 // 16 bytes: the name's offset in the CCB name pool, a zero word and the
 // entry's address; the low byte of its attribute word is then its size, 32.
+// The same item is described once more in the method's argument list
+// (argument_list.h): its class is the attribute code, `digits` holds the
+// digit count in its second byte and the scale in its low byte, flag 8 of
+// a numeric item makes it signed.
 struct SignatureItem {
-  uint8_t item_class = 0;               // ITEM_CLASS_*
+  uint8_t item_class = 0;               // ITEM_CLASS_*, or any attribute code of an argument list
   uint32_t flags = 0;
   uint32_t digits = 0;
   uint32_t length = 0;
@@ -52,6 +56,13 @@ inline constexpr SignatureItem kBinaryWordItem{ITEM_CLASS_BINARY, 8, 0x900, 4};
 inline constexpr SignatureItem kPointerItem{ITEM_CLASS_POINTER, 0, 0, 8};
 inline constexpr SignatureItem kAnyLengthItem{ITEM_CLASS_ALPHANUMERIC, SIGNATURE_ANY_LENGTH, 0, 0};
 inline constexpr SignatureItem kFlagByteItem{kItemClassFlag, 0, 0, 1};
+// An alphanumeric item of a fixed length (PIC X(n)).
+inline constexpr SignatureItem text_item(uint32_t length) { return {ITEM_CLASS_ALPHANUMERIC, 0, 0, length}; }
+// A signed packed-decimal item of `digits` digits, `scale` of them after the
+// point.
+inline constexpr SignatureItem packed_item(uint32_t digits, uint32_t scale) {
+  return {0x08, 8, digits << 8 | scale, (digits + 2) / 2};
+}
 
 enum class MethodKind : uint8_t { kFactory, kInstance, kFinalizer };
 enum class ReturningKind : uint8_t { kNothing, kReference, kWord };
@@ -60,6 +71,10 @@ enum class ReturningKind : uint8_t { kNothing, kReference, kWord };
 // released at every exit).
 inline constexpr uint32_t kMaxLocalReferences = 8;
 
+// Property methods (names beginning "_GET_" or "_SET_" followed by the
+// property's name) are listed among the further entries of the class's own
+// method table, where libraries bind them by name; the other methods in the
+// sorted tables.
 struct MethodDefinition {
   std::string name;
   MethodKind kind = MethodKind::kInstance;

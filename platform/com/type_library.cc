@@ -51,6 +51,9 @@ class Description final : public TypeInfo {
   Result documentation(int32_t member, char16_t** name) override;
 
   const std::string& name() const { return name_; }
+  // The members clients call: an interface's own, a coclass's those of the
+  // interface it implements (clients of a class's objects see its type).
+  const std::vector<MemberDescription>& callable_members() const;
   std::vector<MemberDescription> members;
   uint32_t implemented_ = 0;            // a coclass: the index of its interface
   uint32_t index_ = 0;
@@ -102,6 +105,11 @@ class Library final : public TypeLib {
   std::atomic<uint32_t> count_{1};
 };
 
+const std::vector<MemberDescription>& Description::callable_members() const {
+  if (attributes_.kind != TypeKind::kCoclass || attributes_.implemented_types == 0) return members;
+  return library_->types[implemented_]->members;
+}
+
 // Types share their library's count: a type holds the library alive.
 Result Description::query_interface(const Guid& id, Unknown** out) {
   *out = nullptr;
@@ -134,7 +142,7 @@ bool same_name(std::u16string_view a, const char16_t* b) {
 Result Description::ids_of_names(const char16_t* const* names, uint32_t count, int32_t* ids) {
   if (count == 0 || names == nullptr || names[0] == nullptr) return kUnknownName;
   for (uint32_t i = 1; i < count; ++i) ids[i] = -1;  // parameters have no names here
-  for (const MemberDescription& member : members) {
+  for (const MemberDescription& member : callable_members()) {
     if (same_name(member.wide, names[0])) {
       ids[0] = member.id;
       return count > 1 ? kUnknownName : kOk;
@@ -146,7 +154,7 @@ Result Description::ids_of_names(const char16_t* const* names, uint32_t count, i
 
 Result Description::names(int32_t member, char16_t** names, uint32_t capacity, uint32_t* count) {
   *count = 0;
-  for (const MemberDescription& found : members) {
+  for (const MemberDescription& found : callable_members()) {
     if (found.id != member) continue;
     if (capacity == 0) return kOk;
     names[0] = bstr_allocate(found.wide);

@@ -1,8 +1,12 @@
 // Type libraries in the settings store, below "SOFTWARE\Classes\TypeLib" of
 // the local machine: "{LIBID}\<major>.<minor>" (hexadecimal) with
 // "0\linux" holding the library's path and "HELPDIR" its help folder.
-// Unregistration removes the version's key, and the keys above it up to
-// "TypeLib" that are left empty.
+// Each dispatch interface of the library gets "SOFTWARE\Classes\Interface\{IID}"
+// (its name; "ProxyStubClsid32", the automation proxy; "TypeLib", the
+// library's identifier with its "Version"). Unregistration removes the
+// version's key, and the keys above it up to "TypeLib" that are left empty,
+// and the interface keys that name the library's version ("Interface" too
+// when none is left).
 #pragma once
 
 #include <cstdint>

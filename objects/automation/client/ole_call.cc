@@ -7,20 +7,6 @@
 
 namespace automation {
 
-const ITEM_ATTRIBUTE* attribute_at(const ARGUMENT_LIST* list, uint32_t index) {
-  const auto* at = reinterpret_cast<const uint8_t*>(list) + sizeof(ARGUMENT_LIST);
-  for (uint32_t i = 0;; ++i) {
-    int16_t length;
-    std::memcpy(&length, at, sizeof length);
-    if (length < static_cast<int16_t>(sizeof(ITEM_ATTRIBUTE)) || length > kMaxAttributeLength ||
-        length % alignof(ITEM_ATTRIBUTE) != 0) {
-      return nullptr;
-    }
-    if (i == index) return reinterpret_cast<const ITEM_ATTRIBUTE*>(at);
-    at += length;
-  }
-}
-
 TextMode text_mode_of(const PROGRAM_CONTROL_AREA* area) {
   TextMode mode;
   mode.ansi = (area->code_set & 0x1F) == CODE_SET_ANSI;

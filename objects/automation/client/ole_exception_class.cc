@@ -7,6 +7,7 @@
 #include "objects/automation/client/class_request.h"
 #include "objects/automation/client/ole_objects.h"
 #include "objects/automation/client/variant_items.h"
+#include "objects/automation/ole_exception_data.h"
 #include "platform/com/system_texts.h"
 #include "platform/os/codepages/code_page.h"
 
@@ -15,21 +16,6 @@ namespace automation {
 using namespace platform::com;
 
 namespace {
-
-// Native layout: the strings are addresses.
-struct OLE_EXCEPTION_DATA {
-  char error_type;              // '0' from an exception report (and after NEW), '1' a plain result
-  uint8_t filler[3];
-  uint16_t code;
-  uint16_t reserved;
-  Bstr source;
-  Bstr description;
-  Bstr help_file;
-  uint32_t help_context;
-  uint32_t reserved_2;
-  uint32_t reserved_3;
-  uint32_t result;
-};
 
 void free_strings(OLE_EXCEPTION_DATA* data) {
   for (Bstr* text : {&data->source, &data->description, &data->help_file}) {
@@ -288,7 +274,7 @@ int32_t from_result(RCB* rcb, const EXCEPTION_FROM_RESULT& made) {
 }  // namespace
 
 PredefinedClass& ole_exception_class() {
-  static PredefinedClass type("*OLE-EXCEPTION", &exception_factory, sizeof(OLE_EXCEPTION_DATA), &release_exception);
+  static PredefinedClass type(kOleExceptionClassName, &exception_factory, sizeof(OLE_EXCEPTION_DATA), &release_exception);
   return type;
 }
 

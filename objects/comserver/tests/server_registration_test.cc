@@ -49,7 +49,14 @@ TEST_F(ServerRegistrationTest, RegisteringAndUnregisteringLeavesTheStoreAsItWas)
   com::Guid found{};
   ASSERT_EQ(com::class_id_from_prog_id(u"Fixture.Subclass", &found), com::kOk);
   EXPECT_TRUE(com::same_guid(found, kSubclassClass));
-  EXPECT_NE(store_text().find("TypeLib"), std::string::npos);
+  std::string registered = store_text();
+  EXPECT_NE(registered.find("TypeLib"), std::string::npos);
+  // Both classes' interfaces, marshalled by the automation proxy.
+  for (const char* key : {"Interface\\{A1B2C3D4-0000-4000-8000-000000000002}",
+                          "Interface\\{A1B2C3D4-0000-4000-8000-000000000012}",
+                          "Interface\\{A1B2C3D4-0000-4000-8000-000000000012}\\ProxyStubClsid32"}) {
+    EXPECT_NE(registered.find(key), std::string::npos) << key;
+  }
   ASSERT_EQ(DllUnregisterServer(), com::kOk);
   EXPECT_EQ(store_text(), before);
   EXPECT_EQ(DllCanUnloadNow(), 1u);
@@ -75,6 +82,11 @@ TEST_F(ServerRegistrationTest, ClassObjectsOfRegisteredClassesOnly) {
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(DllGetClassObject(&kSubclassClass, &com::kClassFactoryId, nullptr), com::kInvalidArgument);
     ASSERT_EQ(fixture_start(), 1);
+    // Both entries of the library's class list.
+    for (const com::Guid* registered : {&kSubclassClass, &kAccountClass}) {
+      ASSERT_EQ(DllGetClassObject(registered, &com::kClassFactoryId, reinterpret_cast<void**>(&out)), com::kOk);
+      out->release();
+    }
 
     OBJECT_REFERENCE factory = program.subclass_factory;
     int32_t count = factory.header->count;

@@ -1,0 +1,29 @@
+// Damaged registration scripts of server libraries: the registrar runs each
+// on a settings store of its own (a temporary folder for the machine's and
+// the user's keys) and gives a result each time; a script that registered
+// unregisters too.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/com/registrar.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static char folder[] = "/tmp/registration_script_fuzz.XXXXXX";
+  if (mkdtemp(folder) == nullptr) std::abort();
+  setenv("COBPLAT_REGISTRY_MACHINE", (std::string(folder) + "/machine").c_str(), 1);
+  setenv("COBPLAT_REGISTRY_USER", (std::string(folder) + "/user").c_str(), 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace com = platform::com;
+  std::string_view script(reinterpret_cast<const char*>(data), size);
+  com::Registrar registrar;
+  registrar.add_replacement("Module", "/usr/lib/server.so");
+  com::Result registered = registrar.register_script(script);
+  com::Result unregistered = registrar.unregister_script(script);
+  if (!com::failed(registered) && com::failed(unregistered)) __builtin_trap();
+  return 0;
+}
