@@ -3,6 +3,8 @@
 // library handed out and still holds.
 #pragma once
 
+#include <cstdint>
+
 #include "web/websub.h"
 
 namespace websub {
@@ -11,6 +13,48 @@ namespace websub {
 // null when there is none or the work area names memory the library did
 // not hand out (a damaged or stale work area).
 WBSUB_INTERNAL_AREA* attached_area(const WBSUB_WORK_AREA* work);
+// One exported entry's call on a thread. While it lives, attached_area of
+// its work area checks the heap and address once and answers again from
+// what it found, as long as the work area names the same heap and address
+// and no library heap or block has been given back since; and once a line
+// of the entry found no trace file option, its later lines are dropped
+// without reading the options again (the next entry reads them anew).
+// An entry thus checks its area and reads the options once, not at each
+// of its trace lines. Scopes nest (an entry that runs another).
+class EntryScope {
+ public:
+  explicit EntryScope(const WBSUB_WORK_AREA* work);
+  ~EntryScope();
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
+
+ private:
+  friend WBSUB_INTERNAL_AREA* attached_area(const WBSUB_WORK_AREA* work);
+  const WBSUB_WORK_AREA* work_;
+  EntryScope* outer_;
+  WBSUB_INTERNAL_AREA* area_ = nullptr;
+  platform::os::Heap* heap_ = nullptr;
+  uint64_t generation_ = 0;
+  bool no_trace_file_ = false;
+  friend class EntryTraceFile;
+};
+
+// What the running entry of a work area knows of the trace file option
+// (nothing when no entry of that work area runs on this thread).
+class EntryTraceFile {
+ public:
+  explicit EntryTraceFile(const WBSUB_WORK_AREA* work);
+  // Whether a line of the entry found no file option.
+  bool found_none() const { return scope_ != nullptr && scope_->no_trace_file_; }
+  // Records that a line found none.
+  void note_none() {
+    if (scope_ != nullptr) scope_->no_trace_file_ = true;
+  }
+
+ private:
+  EntryScope* scope_;
+};
+
 // The internal area when the request may use it (WBSUB_AREA_STATE "1").
 WBSUB_INTERNAL_AREA* usable_area(const WBSUB_WORK_AREA* work);
 
