@@ -154,6 +154,13 @@ enum : int32_t {
   WBSUB_GET_COOKIE_IN_UNICODE = 9507,
   WBSUB_GET_COOKIEN_IN_UNICODE = 9508,
   WBSUB_NATIONAL_NOT_IN_PRODUCT = 9520,
+  WBSUB_SAF_NO_TEMPORARY_AREA = 20006,
+  WBSUB_SAF_NO_SERVER_CONTEXT = 21000,
+  WBSUB_SAF_PARM_NOT_FOUND = 21100,      // the name empty, or no parameter of that name
+  WBSUB_SAF_PARM_NAME_NEGATIVE = 21102,  // warning: the trimmed length used
+  WBSUB_SAF_PARM_NAME_TOO_LONG = 21104,  // warning: above 1,024, 1,024 used
+  WBSUB_SAF_NO_URI = 21210,
+  WBSUB_SAF_BASENAME_CUT = 21212,
 };
 
 // Results of WBSUB_GET_CGI_ENV (returned, never stored).
@@ -371,6 +378,24 @@ struct WBSUB_PROCESS_BLOCK {
   uint32_t key_words[2];
   platform::os::Heap* heap;        // holds the block
 };
+
+// The parameter area of the server-application-function entries of the
+// NSAPI library, which need no WBSUB_INIT. The server context addresses the
+// three values the server passed to the function (NSAPI_FUNCTION_VALUES).
+struct WBSUB_SAF_AREA {
+  int32_t result;             // 0
+  int32_t parm_name_length;   // 4     0: up to the trailing blanks
+  char parm_name[1024];       // 8
+  char parm_value[1024];      // 1032  filled first with the blanks of its kind
+  int32_t parm_value_length;  // 2056
+  char found_flag;            // 2060  "1" found, "0" not
+  uint8_t reserved_2061[11];
+  char base_name[1024];       // 2072  blank-filled
+  int32_t base_name_length;   // 3096
+  uint8_t reserved_3100[4];   // (the 32-bit context's place)
+  void* server_context;       // 3104
+};
+static_assert(offsetof(WBSUB_SAF_AREA, base_name) == 2072 && offsetof(WBSUB_SAF_AREA, server_context) == 3104);
 
 // Exported entries of this frame (the same names in the three libraries).
 #define WBSUB_API extern "C" __attribute__((visibility("default")))

@@ -135,5 +135,12 @@ COBPLAT_STRING_TABLE = {
     {9507, "109507WBSUB_GET_COOKIE cannot be called by a Unicode program; use WBSUB_GET_COOKIE_XX."},
     {9508, "109508WBSUB_GET_COOKIEN cannot be called by a Unicode program; use WBSUB_GET_COOKIE_NN."},
     {9520, "109520The national forms of the entries are not available in this product."},
+    {20006, "120006There is not enough memory for the function's temporary area."},
+    {21000, "121000The SAF area has no server context: set it to the three values the server passed to the function."},
+    {21100, "121100The function has no parameter of this name in the server's configuration, or the name is empty."},
+    {21102, "221102The parameter name length is negative; the length of the name without trailing blanks is used."},
+    {21104, "221104The parameter name length is above 1,024; 1,024 is used."},
+    {21210, "121210The request has no URI."},
+    {21212, "121212The base name is longer than 1,024 bytes: it was cut to 1,024 bytes."},
     {0, nullptr},
 };

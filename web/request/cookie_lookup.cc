@@ -6,6 +6,8 @@
 #include "web/frame/entry_frame.h"
 #include "web/lookup/value_fill.h"
 #include "web/request/cookie_name.h"
+#include "web/request/entry_kinds.h"
+#include "web/request/request_code.h"
 #include "web/services/keyed_list.h"
 #include "web/services/messages.h"
 
@@ -18,7 +20,7 @@ constexpr size_t kConvertedRoom = kValueSize * 2;
 struct GetRule {
   CookieGet form;
   const char* name;
-  CookieKinds kinds;
+  EntryKinds kinds;
   int32_t unicode_refusal;  // the plain forms: refused in a Unicode program
   bool national;            // refused outside the Japanese product
 };
@@ -26,10 +28,10 @@ struct GetRule {
 constexpr GetRule kGetRules[] = {
     {CookieGet::kPlain, "WBSUB_GET_COOKIE", {'3', '1', 0, 0}, WBSUB_GET_COOKIE_IN_UNICODE, false},
     {CookieGet::kPlainN, "WBSUB_GET_COOKIEN", {'3', '3', 0, 0}, WBSUB_GET_COOKIEN_IN_UNICODE, false},
-    {CookieGet::kXX, "WBSUB_GET_COOKIE_XX", kCookieXX, 0, false},
-    {CookieGet::kNX, "WBSUB_GET_COOKIE_NX", kCookieNX, 0, true},
-    {CookieGet::kXN, "WBSUB_GET_COOKIE_XN", kCookieXN, 0, true},
-    {CookieGet::kNN, "WBSUB_GET_COOKIE_NN", kCookieNN, 0, true},
+    {CookieGet::kXX, "WBSUB_GET_COOKIE_XX", kKindsXX, 0, false},
+    {CookieGet::kNX, "WBSUB_GET_COOKIE_NX", kKindsNX, 0, true},
+    {CookieGet::kXN, "WBSUB_GET_COOKIE_XN", kKindsXN, 0, true},
+    {CookieGet::kNN, "WBSUB_GET_COOKIE_NN", kKindsNN, 0, true},
 };
 
 bool plain(const GetRule& rule) { return rule.unicode_refusal != 0; }
@@ -56,7 +58,7 @@ int32_t WBSUB_GET_COOKIE_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, c
     work->WBSUB_SEARCH_FLAG = '1';
     WBSUB_TRACE(work, "Search data was found.", 3);
     std::string value;
-    if (cookie_item_text(work, area, value_kind, std::string_view(found->value, size_t(found->value_length)),
+    if (from_request_code(work, area, value_kind, std::string_view(found->value, size_t(found->value_length)),
                          kConvertedRoom, &value) != 0) {
       return -1;
     }
@@ -77,7 +79,7 @@ int32_t WBSUB_GET_COOKIE_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, c
 int32_t run_get(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, const GetRule& rule) {
   work->WBSUB_SEARCH_FLAG = '0';
   const bool unicode = area->runtime_code_kind == 1;
-  const char name_kind = cookie_name_kind(area, rule.kinds), value_kind = cookie_value_kind(area, rule.kinds);
+  const char name_kind = name_kind_of(area, rule.kinds), value_kind = value_kind_of(area, rule.kinds);
   if (plain(rule)) {
     work->WBSUB_COOKIE_VALUE_LENGTH = 0;
     if (unicode) return entry_failure(work, area, rule.unicode_refusal);

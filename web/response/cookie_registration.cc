@@ -6,6 +6,8 @@
 #include "web/frame/entry_frame.h"
 #include "web/lookup/item_length.h"
 #include "web/request/cookie_name.h"
+#include "web/request/entry_kinds.h"
+#include "web/request/request_code.h"
 #include "web/request/url_coding.h"
 #include "web/response/cookie_date.h"
 #include "web/services/keyed_list.h"
@@ -21,16 +23,16 @@ struct FormRule {
   CookieForm form;
   const char* set_name;
   const char* delete_name;
-  CookieKinds kinds;
+  EntryKinds kinds;
   bool national;  // the delete form by kind is the name's
 };
 
 constexpr FormRule kForms[] = {
     {CookieForm::kPlain, "WBSUB_SET_COOKIE", "WBSUB_DEL_COOKIE", {0, 0, 0, 0}, false},
-    {CookieForm::kXX, "WBSUB_SET_COOKIE_XX", "WBSUB_DEL_COOKIE_X", kCookieXX, false},
-    {CookieForm::kNX, "WBSUB_SET_COOKIE_NX", "WBSUB_DEL_COOKIE_N", kCookieNX, true},
-    {CookieForm::kXN, "WBSUB_SET_COOKIE_XN", nullptr, kCookieXN, true},
-    {CookieForm::kNN, "WBSUB_SET_COOKIE_NN", nullptr, kCookieNN, true},
+    {CookieForm::kXX, "WBSUB_SET_COOKIE_XX", "WBSUB_DEL_COOKIE_X", kKindsXX, false},
+    {CookieForm::kNX, "WBSUB_SET_COOKIE_NX", "WBSUB_DEL_COOKIE_N", kKindsNX, true},
+    {CookieForm::kXN, "WBSUB_SET_COOKIE_XN", nullptr, kKindsXN, true},
+    {CookieForm::kNN, "WBSUB_SET_COOKIE_NN", nullptr, kKindsNN, true},
 };
 
 const FormRule* rule_of(CookieForm form) {
@@ -132,7 +134,7 @@ int32_t WBSUB_SET_COOKIE_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, c
                                      WBSUB_COOKIE_VALUE_NEGATIVE, WBSUB_COOKIE_VALUE_TOO_LONG);
   if (length < 0 || (field[0] == '\0' && field[1] == '\0')) return entry_failure(work, area, WBSUB_COOKIE_NO_VALUE);
   std::string value;
-  if (cookie_list_text(work, area, value_kind, std::string_view(field, size_t(length)), kConvertedRoom, &value) !=
+  if (to_request_code(work, area, value_kind, std::string_view(field, size_t(length)), kConvertedRoom, &value) !=
       0) {
     return -1;
   }
@@ -175,7 +177,7 @@ int32_t set_cookie_entry(WBSUB_WORK_AREA* work, CookieForm form) {
   const FormRule* rule = rule_of(form);
   return run_entry(work, rule->set_name, [rule](WBSUB_WORK_AREA* w, WBSUB_INTERNAL_AREA* area) -> int32_t {
     if (form_refusals(w, area, *rule, WBSUB_SET_COOKIE_IN_UNICODE) != 0) return -1;
-    return WBSUB_SET_COOKIE_CMN(w, area, cookie_name_kind(area, rule->kinds), cookie_value_kind(area, rule->kinds));
+    return WBSUB_SET_COOKIE_CMN(w, area, name_kind_of(area, rule->kinds), value_kind_of(area, rule->kinds));
   });
 }
 
@@ -183,7 +185,7 @@ int32_t delete_cookie_entry(WBSUB_WORK_AREA* work, CookieForm form) {
   const FormRule* rule = rule_of(form);
   return run_entry(work, rule->delete_name, [rule](WBSUB_WORK_AREA* w, WBSUB_INTERNAL_AREA* area) -> int32_t {
     if (form_refusals(w, area, *rule, WBSUB_DEL_COOKIE_IN_UNICODE) != 0) return -1;
-    return WBSUB_DEL_COOKIE_CMN(w, area, cookie_name_kind(area, rule->kinds));
+    return WBSUB_DEL_COOKIE_CMN(w, area, name_kind_of(area, rule->kinds));
   });
 }
 
