@@ -31,20 +31,25 @@ EntryScope::~EntryScope() { innermost_entry = outer_; }
 
 WBSUB_INTERNAL_AREA* attached_area(const WBSUB_WORK_AREA* work) {
   if (work == nullptr) return nullptr;
-  EntryScope* scope = innermost_entry;
-  if (scope == nullptr || scope->work_ != work) return checked_area(work);
-  // Read before the check: a heap or block given back during it moves the
-  // count, and the next call checks again.
+  // The last area this thread found, as long as the work area names the
+  // same heap and address and no library heap or block has been given back
+  // since (a count read before the check: one given back during it moves
+  // the count, and the next call checks again).
+  struct Found {
+    const WBSUB_WORK_AREA* work;
+    const platform::os::Heap* heap;
+    const WBSUB_INTERNAL_AREA* area;
+    uint64_t generation;
+  };
+  [[gnu::tls_model("initial-exec")]] static thread_local Found last{nullptr, nullptr, nullptr, 0};
   const uint64_t generation = library_blocks_generation();
-  if (scope->area_ != nullptr && scope->area_ == work->WBSUB_WORK_ADDR && scope->heap_ == work->WBSUB_HEAP &&
-      work->WBSUB_VARLENGTH == static_cast<int32_t>(sizeof(WBSUB_INTERNAL_AREA)) &&
-      scope->generation_ == generation) {
-    return scope->area_;
+  if (last.work == work && last.area != nullptr && last.area == work->WBSUB_WORK_ADDR &&
+      last.heap == work->WBSUB_HEAP && work->WBSUB_VARLENGTH == static_cast<int32_t>(sizeof(WBSUB_INTERNAL_AREA)) &&
+      last.generation == generation) {
+    return work->WBSUB_WORK_ADDR;
   }
   WBSUB_INTERNAL_AREA* area = checked_area(work);
-  scope->area_ = area;
-  scope->heap_ = work->WBSUB_HEAP;
-  scope->generation_ = generation;
+  last = Found{work, work->WBSUB_HEAP, area, generation};
   return area;
 }
 

@@ -11,16 +11,17 @@ namespace websub {
 
 // The internal area hung on the work area, whatever WBSUB_AREA_STATE says;
 // null when there is none or the work area names memory the library did
-// not hand out (a damaged or stale work area).
+// not hand out (a damaged or stale work area). The heap and address are
+// looked up once and the answer kept for the thread: it stands while the
+// work area names the same heap and address and no library heap or block
+// has been given back since (library_blocks_generation), so the entries
+// a program calls in a loop do not look them up at every trace line.
 WBSUB_INTERNAL_AREA* attached_area(const WBSUB_WORK_AREA* work);
-// One exported entry's call on a thread. While it lives, attached_area of
-// its work area checks the heap and address once and answers again from
-// what it found, as long as the work area names the same heap and address
-// and no library heap or block has been given back since; and once a line
-// of the entry found no trace file option, its later lines are dropped
-// without reading the options again (the next entry reads them anew).
-// An entry thus checks its area and reads the options once, not at each
-// of its trace lines. Scopes nest (an entry that runs another).
+
+// One exported entry's call on a thread. Once a line of the entry found no
+// trace file option, its later lines are dropped without reading the
+// options again; the next entry reads them anew, so a request without a
+// log file still caches nothing. Scopes nest (an entry that runs another).
 class EntryScope {
  public:
   explicit EntryScope(const WBSUB_WORK_AREA* work);
@@ -29,14 +30,10 @@ class EntryScope {
   EntryScope& operator=(const EntryScope&) = delete;
 
  private:
-  friend WBSUB_INTERNAL_AREA* attached_area(const WBSUB_WORK_AREA* work);
+  friend class EntryTraceFile;
   const WBSUB_WORK_AREA* work_;
   EntryScope* outer_;
-  WBSUB_INTERNAL_AREA* area_ = nullptr;
-  platform::os::Heap* heap_ = nullptr;
-  uint64_t generation_ = 0;
   bool no_trace_file_ = false;
-  friend class EntryTraceFile;
 };
 
 // What the running entry of a work area knows of the trace file option
