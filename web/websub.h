@@ -116,9 +116,31 @@ enum : int32_t {
   WBSUB_HEADER_READ_FAILED = 8010,
   WBSUB_HEADER_TOO_LARGE = 8020,      // the value does not fit the 1,024-byte read buffer
   WBSUB_HEADER_ABSENT = 8024,         // not in the name table, or not in the request
-  WBSUB_COOKIE_HEADER_WRITTEN = 8500,
+  WBSUB_COOKIE_HEADER_WRITTEN = 8500,  // SET, DEL or INIT_COOKIE after the header was written
+  WBSUB_COOKIE_NO_NAME = 8510,
+  WBSUB_COOKIE_NAME_NEGATIVE = 8512,   // the trimmed length used
+  WBSUB_COOKIE_NAME_TOO_LONG = 8514,   // above 64, 64 used
+  WBSUB_COOKIE_NO_VALUE = 8520,
+  WBSUB_COOKIE_VALUE_NEGATIVE = 8522,  // the trimmed length used
+  WBSUB_COOKIE_VALUE_TOO_LONG = 8524,  // above 1,024, 1,024 used
+  WBSUB_COOKIE_REPLACE_UNKNOWN = 8530,
+  WBSUB_COOKIE_ADD_EXISTING = 8532,
+  WBSUB_COOKIE_REMOVE_FAILED = 8534,
+  WBSUB_COOKIE_EXPIRES_TOO_EARLY = 8540,  // before 15 October 1582
+  WBSUB_COOKIE_EXPIRES_NO_YEAR = 8541,
+  WBSUB_COOKIE_EXPIRES_BAD_MONTH = 8542,
+  WBSUB_COOKIE_EXPIRES_BAD_DAY = 8543,
+  WBSUB_COOKIE_EXPIRES_BAD_HOUR = 8544,
+  WBSUB_COOKIE_EXPIRES_BAD_MINUTE = 8545,
+  WBSUB_COOKIE_EXPIRES_BAD_SECOND = 8546,
+  WBSUB_COOKIE_BAD_SECURE = 8550,      // neither "1" nor X'00': not secure
+  WBSUB_COOKIE_BAD_ENTRY_MODE = 8560,
+  WBSUB_COOKIE_NOT_STORED = 8570,      // no memory, or CR, LF, NUL or ";" in a name, value, path or domain
+  WBSUB_COOKIE_NOT_REGISTERED = 8610,  // DEL: no such cookie registered in this request
   WBSUB_COOKIE_BAD_MODE = 8710,
   WBSUB_COOKIE_COPY_FAILED = 8720,
+  WBSUB_COOKIE_VALUE_CUT = 8810,       // warning: a request cookie's value cut to 1,024 bytes
+  WBSUB_COOKIE_NONE_IN_REQUEST = 8820,  // warning: the request carried no cookies
   WBSUB_INFO_UNKNOWN_TYPE = 9001,
   WBSUB_INFO_NOT_AVAILABLE = 9010,
   WBSUB_INFO_CUT = 9020,              // warning: the information was cut to fit; a header value above 512 bytes
@@ -127,7 +149,18 @@ enum : int32_t {
   WBSUB_NAME_IN_UNICODE = 9502,       // WBSUB_NAME called by a Unicode program
   WBSUB_NAMEN_IN_UNICODE = 9503,
   WBSUB_VALUE_IN_UNICODE = 9504,
+  WBSUB_SET_COOKIE_IN_UNICODE = 9505,
+  WBSUB_DEL_COOKIE_IN_UNICODE = 9506,
+  WBSUB_GET_COOKIE_IN_UNICODE = 9507,
+  WBSUB_GET_COOKIEN_IN_UNICODE = 9508,
   WBSUB_NATIONAL_NOT_IN_PRODUCT = 9520,
+  WBSUB_SAF_NO_TEMPORARY_AREA = 20006,
+  WBSUB_SAF_NO_SERVER_CONTEXT = 21000,
+  WBSUB_SAF_PARM_NOT_FOUND = 21100,      // the name empty, or no parameter of that name
+  WBSUB_SAF_PARM_NAME_NEGATIVE = 21102,  // warning: the trimmed length used
+  WBSUB_SAF_PARM_NAME_TOO_LONG = 21104,  // warning: above 1,024, 1,024 used
+  WBSUB_SAF_NO_URI = 21210,
+  WBSUB_SAF_BASENAME_CUT = 21212,
 };
 
 // Results of WBSUB_GET_CGI_ENV (returned, never stored).
@@ -346,6 +379,24 @@ struct WBSUB_PROCESS_BLOCK {
   platform::os::Heap* heap;        // holds the block
 };
 
+// The parameter area of the server-application-function entries of the
+// NSAPI library, which need no WBSUB_INIT. The server context addresses the
+// three values the server passed to the function (NSAPI_FUNCTION_VALUES).
+struct WBSUB_SAF_AREA {
+  int32_t result;             // 0
+  int32_t parm_name_length;   // 4     0: up to the trailing blanks
+  char parm_name[1024];       // 8
+  char parm_value[1024];      // 1032  filled first with the blanks of its kind
+  int32_t parm_value_length;  // 2056
+  char found_flag;            // 2060  "1" found, "0" not
+  uint8_t reserved_2061[11];
+  char base_name[1024];       // 2072  blank-filled
+  int32_t base_name_length;   // 3096
+  uint8_t reserved_3100[4];   // (the 32-bit context's place)
+  void* server_context;       // 3104
+};
+static_assert(offsetof(WBSUB_SAF_AREA, base_name) == 2072 && offsetof(WBSUB_SAF_AREA, server_context) == 3104);
+
 // Exported entries of this frame (the same names in the three libraries).
 #define WBSUB_API extern "C" __attribute__((visibility("default")))
 WBSUB_API int32_t WBSUB_INIT(WBSUB_WORK_AREA* work);
@@ -389,6 +440,27 @@ WBSUB_API int32_t WBSUB_PUT_TEXT(WBSUB_WORK_AREA* work);
 // Resets the cookies the response will set (WBSUB_COOKIE_INIT_MODE X'00'
 // none, "1" the request's cookies): 0, or -1 with 8500, 8710, 8720.
 WBSUB_API int32_t WBSUB_INIT_COOKIE(WBSUB_WORK_AREA* work);
+
+// Cookies. GET: a request cookie by WBSUB_COOKIE_NAME into
+// WBSUB_COOKIE_VALUE and its length, WBSUB_SEARCH_FLAG "1" when found
+// (0 with 8820, 8810, 8512, 8514 left in WBSUB_RESULT). SET: a cookie for
+// the response with WBSUB_COOKIE_EXPIRES, _PATH, _DOMAIN, _SECURE by
+// WBSUB_COOKIE_MODE. DEL: a cookie SET registered in this request. The
+// letters give the kinds of the name and the value.
+WBSUB_API int32_t WBSUB_GET_COOKIE(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_COOKIEN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_COOKIE_XX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_COOKIE_NX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_COOKIE_XN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_GET_COOKIE_NN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_COOKIE(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_COOKIE_XX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_COOKIE_NX(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_COOKIE_XN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_SET_COOKIE_NN(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_COOKIE(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_COOKIE_X(WBSUB_WORK_AREA* work);
+WBSUB_API int32_t WBSUB_DEL_COOKIE_N(WBSUB_WORK_AREA* work);
 
 // Request headers by their HTTP names (WBSUB_HEADER_NAME) into
 // WBSUB_HEADER_VALUE: 0, or -1 with 8004, 8006, 8008, 8010, 8020, 8024 or

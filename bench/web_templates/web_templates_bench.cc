@@ -1,9 +1,11 @@
 // Runs both programs on the same page as a CGI server would start them
-// (response read from a pipe) and prints their best times of five and the
+// (response read from a pipe), one after the other five times, and prints
+// their best times and the
 // ratio of the web library's to ctemplate's (goal at most 1.0).
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -40,12 +42,21 @@ double run(const char* program, const std::string& path) {
   return seconds;
 }
 
-double best_of_five(const char* program, const std::string& path) {
-  double best = 1e9;
+struct Best {
+  double library = 1e9;
+  double ctemplate = 1e9;
+};
+
+// Best of five of each side, the two sides alternated so that a change in
+// the machine's load falls on both alike; negative when a side failed.
+Best alternated_best_of_five(const std::string& ours, const std::string& theirs) {
+  Best best;
   for (int i = 0; i < 5; ++i) {
-    double seconds = run(program, path);
-    if (seconds < 0) return -1;
-    if (seconds < best) best = seconds;
+    double library = run(BENCH_LIBRARY_SIDE, ours);
+    double ctemplate = run(BENCH_CTEMPLATE_SIDE, theirs);
+    if (library < 0 || ctemplate < 0) return Best{library, ctemplate};
+    best.library = std::min(best.library, library);
+    best.ctemplate = std::min(best.ctemplate, ctemplate);
   }
   return best;
 }
@@ -62,8 +73,7 @@ int main() {
                                                    });
   std::ofstream(theirs) << bench_page::page_template("{{#ROW}}", "{{/ROW}}",
                                                      [](const std::string& n) { return "{{" + n + "}}"; });
-  double library = best_of_five(BENCH_LIBRARY_SIDE, ours);
-  double ctemplate = best_of_five(BENCH_CTEMPLATE_SIDE, theirs);
+  const auto [library, ctemplate] = alternated_best_of_five(ours, theirs);
   std::remove(ours.c_str());
   std::remove(theirs.c_str());
   rmdir(folder);

@@ -26,6 +26,7 @@ using EntryWork = int32_t (*)(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area);
 // code) under the frame of the entry `name`.
 template <typename Work>
 int32_t run_entry(WBSUB_WORK_AREA* work, const char* name, Work&& entry_work) {
+  EntryScope scope(work);
   // The lines are built only when they are written: entries run in loops.
   const bool tracing = WBSUB_TRACE_ACTIVE(work, 3);
   auto trace = [work, name, tracing](const char* suffix) {

@@ -4,8 +4,10 @@
 #include "web/frame/entry_frame.h"
 #include "web/frame/request_lifecycle.h"
 #include "web/lookup/parameter_lookup.h"
+#include "web/request/cookie_lookup.h"
 #include "web/request/request_cookies.h"
 #include "web/request/request_information.h"
+#include "web/response/cookie_registration.h"
 #include "web/response/response_header.h"
 #include "web/response/text_output.h"
 #include "web/request/request_headers.h"
@@ -46,6 +48,23 @@ int32_t WBSUB_GET_AUTHORIZE(WBSUB_WORK_AREA* work) { return websub::authorize_en
 int32_t WBSUB_PUT_HEAD(WBSUB_WORK_AREA* work) { return websub::put_head_entry(work); }
 int32_t WBSUB_PUT_TEXT(WBSUB_WORK_AREA* work) { return websub::put_text_entry(work); }
 int32_t WBSUB_INIT_COOKIE(WBSUB_WORK_AREA* work) { return websub::init_cookie_entry(work); }
+
+using websub::CookieForm;
+using websub::CookieGet;
+int32_t WBSUB_GET_COOKIE(WBSUB_WORK_AREA* work) { return websub::get_cookie_entry(work, CookieGet::kPlain); }
+int32_t WBSUB_GET_COOKIEN(WBSUB_WORK_AREA* work) { return websub::get_cookie_entry(work, CookieGet::kPlainN); }
+int32_t WBSUB_GET_COOKIE_XX(WBSUB_WORK_AREA* work) { return websub::get_cookie_entry(work, CookieGet::kXX); }
+int32_t WBSUB_GET_COOKIE_NX(WBSUB_WORK_AREA* work) { return websub::get_cookie_entry(work, CookieGet::kNX); }
+int32_t WBSUB_GET_COOKIE_XN(WBSUB_WORK_AREA* work) { return websub::get_cookie_entry(work, CookieGet::kXN); }
+int32_t WBSUB_GET_COOKIE_NN(WBSUB_WORK_AREA* work) { return websub::get_cookie_entry(work, CookieGet::kNN); }
+int32_t WBSUB_SET_COOKIE(WBSUB_WORK_AREA* work) { return websub::set_cookie_entry(work, CookieForm::kPlain); }
+int32_t WBSUB_SET_COOKIE_XX(WBSUB_WORK_AREA* work) { return websub::set_cookie_entry(work, CookieForm::kXX); }
+int32_t WBSUB_SET_COOKIE_NX(WBSUB_WORK_AREA* work) { return websub::set_cookie_entry(work, CookieForm::kNX); }
+int32_t WBSUB_SET_COOKIE_XN(WBSUB_WORK_AREA* work) { return websub::set_cookie_entry(work, CookieForm::kXN); }
+int32_t WBSUB_SET_COOKIE_NN(WBSUB_WORK_AREA* work) { return websub::set_cookie_entry(work, CookieForm::kNN); }
+int32_t WBSUB_DEL_COOKIE(WBSUB_WORK_AREA* work) { return websub::delete_cookie_entry(work, CookieForm::kPlain); }
+int32_t WBSUB_DEL_COOKIE_X(WBSUB_WORK_AREA* work) { return websub::delete_cookie_entry(work, CookieForm::kXX); }
+int32_t WBSUB_DEL_COOKIE_N(WBSUB_WORK_AREA* work) { return websub::delete_cookie_entry(work, CookieForm::kNX); }
 
 int32_t WBSUB_RECEIVE_HEADER(WBSUB_WORK_AREA* work) { return websub::receive_header_entry(work); }
 

@@ -9,14 +9,12 @@
 #include "web/services/trace_log.h"
 
 namespace websub {
-namespace {
 
-template <typename Report>
-void with_temporary_area(WBSUB_WORK_AREA* work, Report&& report) {
-  if (work == nullptr) return;
+bool with_temporary_area(WBSUB_WORK_AREA* work, const std::function<void(WBSUB_INTERNAL_AREA*)>& report) {
+  if (work == nullptr) return false;
   platform::os::Heap* heap = nullptr;
   auto* area = static_cast<WBSUB_INTERNAL_AREA*>(WBSUB_ALLOC_QUIET(&heap, sizeof(WBSUB_INTERNAL_AREA)));
-  if (area == nullptr) return;
+  if (area == nullptr) return false;
   int32_t code_kind = runtime_code_kind();
   if (!set_product_kinds(area, code_kind)) area->product_kind = '1';
   area->runtime_code_kind = code_kind;
@@ -41,9 +39,8 @@ void with_temporary_area(WBSUB_WORK_AREA* work, Report&& report) {
   work->WBSUB_VARLENGTH = kept_length;
   work->WBSUB_AREA_STATE = kept_state;
   destroy_private_heap(heap);
+  return true;
 }
-
-}  // namespace
 
 bool set_product_kinds(WBSUB_INTERNAL_AREA* area, int32_t runtime_code) {
   area->default_item_kind = '1';

@@ -6,12 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "web/websub.h"
 
 namespace websub {
 
 void report_temporary(WBSUB_WORK_AREA* work, int32_t code);
+// Runs `body` with a temporary internal area hung on `work` (the product's
+// kinds, the run unit's code, trace settings to be read), then takes it off
+// again: false, without running it, when no area could be had.
+bool with_temporary_area(WBSUB_WORK_AREA* work, const std::function<void(WBSUB_INTERNAL_AREA*)>& body);
 void trace_temporary(WBSUB_WORK_AREA* work, const char* text, int32_t severity);
 
 // The parts of a new internal area that come from the runtime (WBSUB_INIT

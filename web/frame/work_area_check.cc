@@ -83,6 +83,7 @@ int32_t entry_failure(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, int32_t 
 }
 
 int32_t WBSUB_DISPATCH(WBSUB_WORK_AREA* work, const char* name, Entry target) {
+  EntryScope scope(work);
   const std::string entry = name;
   WBSUB_TRACE(work, (entry + " start").c_str(), 3);
   if (WBSUB_CHECK(work) != 0) {

@@ -5,6 +5,7 @@
 
 #include "web/frame/entry_frame.h"
 #include "web/lookup/item_length.h"
+#include "web/lookup/value_fill.h"
 #include "web/services/charcode.h"
 #include "web/services/keyed_list.h"
 #include "web/services/messages.h"
@@ -18,7 +19,6 @@ constexpr int32_t kItemSize = 1024;
 // What an entry does: its name, the program kind that may not call it,
 // whether it needs the national forms, how it fills GET_DATA and the kinds
 // it searches with (Shift-JIS program, Unicode program).
-enum class Fill { kNone, kBlanks, kNational, kNamen };
 enum class Refusal { kNone, kUnicode, kNational };
 
 struct EntryRule {
@@ -44,29 +44,6 @@ constexpr EntryRule kRules[] = {
     {LookupEntry::kCheckX, "WBSUB_CHECK_VALUE_X", false, Refusal::kNone, 0, Fill::kNone, 0, 0, 0, 0},
     {LookupEntry::kCheckN, "WBSUB_CHECK_VALUE_N", false, Refusal::kNational, 0, Fill::kNone, 0, 0, '7', '7'},
 };
-
-void fill_get_data(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, Fill fill) {
-  const bool unicode = area->runtime_code_kind == 1;
-  if (fill == Fill::kBlanks) {
-    std::memset(work->GET_DATA, ' ', sizeof work->GET_DATA);
-  } else if (fill == Fill::kNational && unicode) {
-    for (int32_t i = 0; i < kItemSize; i += 2) {
-      work->GET_DATA[i] = static_cast<char>(area->national_space & 0xFF);
-      work->GET_DATA[i + 1] = static_cast<char>(area->national_space >> 8);
-    }
-  } else if (fill == Fill::kNational || (fill == Fill::kNamen && area->output_code == '3')) {
-    if (fill == Fill::kNamen) WBSUB_TRACE(work, "Set SJIS blank to GET_DATA", 3);
-    for (int32_t i = 0; i < kItemSize; i += 2) {
-      work->GET_DATA[i] = static_cast<char>(0x81);
-      work->GET_DATA[i + 1] = 0x40;
-    }
-  } else if (fill == Fill::kNamen) {
-    WBSUB_TRACE(work, area->output_code == '2' ? "Set EUC blank to GET_DATA"
-                                               : "Set EUC blank to GET_DATA(but LANG isn't EUC)",
-                3);
-    std::memset(work->GET_DATA, 0xA1, sizeof work->GET_DATA);
-  }
-}
 
 // The search item, as the list keeps names and values (UTF-8 for a
 // national item of a Unicode program); false when it cannot be converted.
@@ -166,7 +143,7 @@ int32_t run_lookup(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, const Entry
       return -1;
     }
   }
-  fill_get_data(work, area, rule.fill);
+  fill_value_field(work, area, rule.fill, work->GET_DATA, sizeof work->GET_DATA);
   if (keyed_list_has_entries(area->WBSUB_PARAMETERS) == WBSUB_LIST_NO_LIST) {
     return entry_failure(work, area, WBSUB_NO_PARAMETERS);
   }

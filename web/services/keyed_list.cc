@@ -19,6 +19,12 @@ char* stored_copy(platform::os::Heap* heap, const void* bytes, int32_t length) {
   return copy;
 }
 
+void free_entry(WBSUB_KEYED_LIST* list, WBSUB_KEYED_ENTRY* entry) {
+  free_library_block(list->key_heap, entry->key);
+  free_library_block(list->value_heap, entry->value);
+  free_library_block(list->entry_heap, entry);
+}
+
 int32_t append(WBSUB_KEYED_LIST* list, const void* key, int32_t key_length, const void* value, int32_t value_length,
                bool value_bounded) {
   if (list == nullptr) return WBSUB_LIST_NO_LIST;
@@ -29,9 +35,7 @@ int32_t append(WBSUB_KEYED_LIST* list, const void* key, int32_t key_length, cons
   entry->key = stored_copy(list->key_heap, key, key_length);
   entry->value = stored_copy(list->value_heap, value, value_length);
   if (entry->key == nullptr || entry->value == nullptr) {
-    list->key_heap->free(entry->key);
-    list->value_heap->free(entry->value);
-    list->entry_heap->free(entry);
+    free_entry(list, entry);
     return WBSUB_LIST_NO_MEMORY;
   }
   entry->key_length = key_length;
@@ -112,9 +116,7 @@ int32_t keyed_list_delete_key(WBSUB_KEYED_LIST* list, const void* key, int32_t k
   if (entry->next) entry->next->previous = entry->previous;
   else list->last = entry->previous;
   if (list->cursor == entry) list->cursor = nullptr;
-  list->key_heap->free(entry->key);
-  list->value_heap->free(entry->value);
-  list->entry_heap->free(entry);
+  free_entry(list, entry);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "web/services/private_heaps.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -22,6 +23,11 @@ std::set<const platform::os::Heap*>& registry() {
   return heaps;
 }
 
+std::atomic<uint64_t>& generation() {
+  static std::atomic<uint64_t> count{0};
+  return count;
+}
+
 }  // namespace
 
 platform::os::Heap* create_private_heap(std::size_t initial_size) {
@@ -38,6 +44,7 @@ void destroy_private_heap(platform::os::Heap* heap) {
     std::lock_guard lock(registry_mutex());
     registry().erase(heap);
   }
+  generation().fetch_add(1, std::memory_order_release);
   platform::os::Heap::destroy(heap);
 }
 
@@ -48,6 +55,14 @@ bool is_library_block(platform::os::Heap* heap, const void* block, std::size_t s
   }
   return heap->contains(block, size) && heap->owns(block);
 }
+
+void free_library_block(platform::os::Heap* heap, void* block) {
+  if (block == nullptr) return;
+  generation().fetch_add(1, std::memory_order_release);
+  heap->free(block);
+}
+
+uint64_t library_blocks_generation() { return generation().load(std::memory_order_acquire); }
 
 void* WBSUB_ALLOC_QUIET(platform::os::Heap** heap, std::size_t size) {
   *heap = create_private_heap(size);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/os/memory/heap.h"
+#include "web/services/private_heaps.h"
 
 namespace websub {
 namespace {
@@ -92,7 +93,7 @@ void* shared_table_remove(WBSUB_SHARED_TABLE* table, uint32_t key) {
   if (entry == nullptr) return nullptr;
   *link = entry->next;
   void* value = entry->value;
-  table->heap->free(entry);
+  free_library_block(table->heap, entry);
   return value;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/os/files/file.h"
 #include "platform/os/files/file_lock.h"
@@ -28,53 +29,93 @@ constexpr size_t kOptionCharacters = 1024;
 constexpr size_t kPathCharacters = 255;
 constexpr size_t kConvertedRoom = 8194;  // the converted line and its mark
 
-size_t characters_of(const std::string& utf8) {
+size_t characters_of(std::string_view utf8) {
   size_t count = 0;
   for (unsigned char byte : utf8) count += (byte & 0xC0) != 0x80;
   return count;
 }
 
-// An option's value; nothing when unset or longer than an option may be.
-std::optional<std::string> option(const char* name) {
-  auto value = platform::os::get_environment(name);
-  if (!value || characters_of(*value) > kOptionCharacters) return std::nullopt;
-  return value;
-}
-
 struct Settings {
   int32_t level;
-  std::string path;
+  char path[kPathCharacters + 1];
   uint32_t process_id;
   uint32_t thread_id;
 };
 
-// The settings for this line, or nothing when the line is not written.
-std::optional<Settings> settings_for(WBSUB_WORK_AREA* work, int32_t severity) {
+// The binding's two options, read in one pass over the environment with
+// nothing copied but a usable path: an option unset or longer than an
+// option may be counts as absent.
+struct OptionValues {
+  int32_t level = 0;
+  bool has_path = false;
+  char path[kPathCharacters + 1];  // set with has_path
+};
+
+void take_option(void* context, size_t index, std::string_view value) {
+  auto* values = static_cast<OptionValues*>(context);
+  if (characters_of(value) > kOptionCharacters) return;
+  if (index == 0) {
+    values->level = trace_level_of(value);
+  } else if (!value.empty() && value.size() <= kPathCharacters) {
+    values->has_path = true;
+    value.copy(values->path, value.size());
+    values->path[value.size()] = '\0';
+  }
+}
+
+OptionValues read_options() {
+  const Binding& binding = current_binding();
+  const std::string_view names[] = {binding.severity_option, binding.logfile_option};
+  OptionValues values;
+  platform::os::visit_environment(names, std::size(names), take_option, &values);
+  return values;
+}
+
+// Whether the line of `severity` is written, with its settings in
+// `settings` when it is.
+bool settings_for(WBSUB_WORK_AREA* work, int32_t severity, Settings* settings) {
+  // When a line of this entry found no file option, the cached path was
+  // empty then and stays so (only a line that finds the option fills it),
+  // so every later line of the entry is dropped too.
+  EntryTraceFile entry(work);
+  if (entry.found_none()) return false;
   WBSUB_INTERNAL_AREA* area = attached_area(work);
   WBSUB_TRACE_SETTINGS* cache = area ? &area->trace : nullptr;
   if (cache && work->WBSUB_AREA_STATE != '2' && cache->path[0] != '\0') {
-    if (cache->level < severity) return std::nullopt;
-    return Settings{cache->level, cache->path, cache->process_id, cache->thread_id};
+    if (cache->level < severity) return false;
+    if (settings) {
+      settings->level = cache->level;
+      std::snprintf(settings->path, sizeof settings->path, "%s", cache->path);
+      settings->process_id = cache->process_id;
+      settings->thread_id = cache->thread_id;
+    }
+    return true;
   }
-  if (cache && work->WBSUB_AREA_STATE == '1' && cache->level != -1) return std::nullopt;
-  const Binding& binding = current_binding();
-  auto level_value = option(binding.severity_option);
-  auto path = option(binding.logfile_option);
-  if (!path || path->empty() || path->size() > kPathCharacters) return std::nullopt;
-  Settings settings{trace_level_of(level_value ? level_value->c_str() : ""), *path, platform::os::process_id(),
-                    platform::os::thread_id()};
+  if (cache && work->WBSUB_AREA_STATE == '1' && cache->level != -1) return false;
+  const OptionValues options = read_options();
+  if (!options.has_path) {
+    entry.note_none();
+    return false;
+  }
+  const uint32_t process_id = platform::os::process_id(), thread_id = platform::os::thread_id();
   if (cache && work->WBSUB_AREA_STATE == '1' && cache->level == -1) {
-    cache->level = settings.level;
-    std::snprintf(cache->path, sizeof cache->path, "%s", path->c_str());
-    std::snprintf(cache->lock_name, sizeof cache->lock_name, "%s", path->c_str());
+    cache->level = options.level;
+    std::snprintf(cache->path, sizeof cache->path, "%s", options.path);
+    std::snprintf(cache->lock_name, sizeof cache->lock_name, "%s", options.path);
     for (char* at = cache->lock_name; *at; ++at) {
       if (*at == '\\') *at = '-';
     }
-    cache->process_id = settings.process_id;
-    cache->thread_id = settings.thread_id;
+    cache->process_id = process_id;
+    cache->thread_id = thread_id;
   }
-  if (settings.level < severity || severity < 0) return std::nullopt;
-  return settings;
+  if (options.level < severity || severity < 0) return false;
+  if (settings) {
+    settings->level = options.level;
+    std::snprintf(settings->path, sizeof settings->path, "%s", options.path);
+    settings->process_id = process_id;
+    settings->thread_id = thread_id;
+  }
+  return true;
 }
 
 enum class NewLog { kDefault, kUtf16, kNone };
@@ -167,23 +208,23 @@ void append_line(WBSUB_WORK_AREA* work, const Settings& settings, const char* te
 
 }  // namespace
 
-int32_t trace_level_of(const char* value) {
-  if (std::strcmp(value, "TRACE") == 0) return 99;
-  if (value[0] >= '0' && value[0] <= '3' && value[1] == '\0') return value[0] - '0';
+int32_t trace_level_of(std::string_view value) {
+  if (value == "TRACE") return 99;
+  if (value.size() == 1 && value[0] >= '0' && value[0] <= '3') return value[0] - '0';
   return 0;
 }
 
 void WBSUB_TRACE(WBSUB_WORK_AREA* work, const char* text, int32_t severity) {
   if (work == nullptr || text == nullptr) return;
-  auto settings = settings_for(work, severity);
-  if (!settings) return;
+  Settings settings;
+  if (!settings_for(work, severity, &settings)) return;
   NewLog code = new_log_code();
   if (code == NewLog::kNone) return;
-  append_line(work, *settings, text, severity, code);
+  append_line(work, settings, text, severity, code);
 }
 
 bool WBSUB_TRACE_ACTIVE(WBSUB_WORK_AREA* work, int32_t severity) {
-  return work != nullptr && settings_for(work, severity).has_value();
+  return work != nullptr && settings_for(work, severity, nullptr);
 }
 
 }  // namespace websub

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "web/websub.h"
 
@@ -23,6 +24,6 @@ void WBSUB_TRACE(WBSUB_WORK_AREA* work, const char* text, int32_t severity);
 bool WBSUB_TRACE_ACTIVE(WBSUB_WORK_AREA* work, int32_t severity);
 
 // The level an option value gives: "0" to "3", "TRACE" 99, anything else 0.
-int32_t trace_level_of(const char* value);
+int32_t trace_level_of(std::string_view value);
 
 }  // namespace websub

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "web/frame/entry_frame.h"
 #include "web/lookup/item_length.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr int32_t kNameSize = 30;
 constexpr int32_t kValueSize = 1024;
 constexpr int32_t kEscapedCapacity = 1024;
+// Room for a name or value converted between UTF-8 and UCS-2.
+constexpr size_t kNameRoom = size_t(kNameSize) * 2;
+constexpr size_t kValueRoom = size_t(kValueSize) * 2;
 
 bool unicode_program(const WBSUB_INTERNAL_AREA* area) { return area->runtime_code_kind == 1; }
 
@@ -32,32 +36,33 @@ int32_t take_conversion_code(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area) {
 
 // An item of kind `kind` in the stored form: a Unicode program's UTF-8 item
 // becomes UCS-2 under a UCS-2 body, its UCS-2 item UTF-8 under a UTF-8 body.
+// `out` views the field itself, or `room` (max_units * 2 bytes) when the
+// item had to be converted.
 int32_t stored_form(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char kind, const char* data, int32_t length,
-                    int32_t max_units, const char* field, std::string* out) {
-  out->assign(data, size_t(length));
+                    int32_t max_units, const char* field, char* room, std::string_view* out) {
+  *out = std::string_view(data, size_t(length));
   if (!unicode_program(area) || length == 0) return 0;
-  std::string converted(size_t(max_units) * 2, '\0');
+  char* converted = room;
   int32_t units = 0;
   if (kind == '6' && area->output_code == '7') {
     WBSUB_TRACE(work, (std::string(field) + " is converted into UCS2L from UTF8").c_str(), 99);
-    if (WBSUB_CONVERT_CHARCODE(work, data, length, converted.data(), max_units, &units, kUtf8ToUcs2, true) != 0) {
+    if (WBSUB_CONVERT_CHARCODE(work, data, length, converted, max_units, &units, kUtf8ToUcs2, true) != 0) {
       return take_conversion_code(work, area);
     }
-    out->assign(converted.data(), size_t(units) * 2);
+    *out = std::string_view(converted, size_t(units) * 2);
   } else if (kind == '7' && area->output_code == '6') {
     WBSUB_TRACE(work, (std::string(field) + " is converted into UTF8 from UCS2L").c_str(), 99);
-    if (WBSUB_CONVERT_CHARCODE(work, data, length / 2, converted.data(), max_units * 2, &units, kUcs2ToUtf8,
-                               true) != 0) {
+    if (WBSUB_CONVERT_CHARCODE(work, data, length / 2, converted, max_units * 2, &units, kUcs2ToUtf8, true) != 0) {
       return take_conversion_code(work, area);
     }
-    out->assign(converted.data(), size_t(units));
+    *out = std::string_view(converted, size_t(units));
   }
   return 0;
 }
 
 // A stored text as the trace shows it (UTF-8), empty when it cannot be had.
-std::string traced_text(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, const std::string& text) {
-  if (!stored_as_ucs2(area) || text.empty()) return text;
+std::string traced_text(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, std::string_view text) {
+  if (!stored_as_ucs2(area) || text.empty()) return std::string(text);
   std::string converted(text.size() * 2, '\0');
   int32_t length = 0;
   if (WBSUB_CONVERT_CHARCODE(work, text.data(), int32_t(text.size() / 2), converted.data(),
@@ -68,14 +73,14 @@ std::string traced_text(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, 
   return converted;
 }
 
-void trace_item(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, const char* prefix, const std::string& text) {
+void trace_item(WBSUB_WORK_AREA* work, const WBSUB_INTERNAL_AREA* area, const char* prefix, std::string_view text) {
   if (!WBSUB_TRACE_ACTIVE(work, 3)) return;
   WBSUB_TRACE(work, (prefix + traced_text(work, area, text) + "\"").c_str(), 3);
 }
 
 // A registered value may hold request data, which the trace log never
 // holds: only its length is traced.
-void trace_value_length(WBSUB_WORK_AREA* work, const std::string& value) {
+void trace_value_length(WBSUB_WORK_AREA* work, std::string_view value) {
   if (!WBSUB_TRACE_ACTIVE(work, 3)) return;
   WBSUB_TRACE(work, ("Value of conversion data is (" + std::to_string(value.size()) + " bytes)").c_str(), 3);
 }
@@ -87,8 +92,8 @@ int32_t fail(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, int32_t code) {
 }
 
 // Conversion data by the registration mode.
-int32_t register_conversion(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, const std::string& name,
-                            const std::string& value, int32_t mode_severity) {
+int32_t register_conversion(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, std::string_view name,
+                            std::string_view value, int32_t mode_severity) {
   WBSUB_KEYED_LIST*& table = area->WBSUB_CNV_TABLE;
   const char mode = work->WBSUB_CNV_MODE;
   bool replace_first = false;
@@ -112,8 +117,8 @@ int32_t register_conversion(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, co
   return 0;
 }
 
-int32_t register_repeat(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, const std::string& name,
-                        const std::string& value) {
+int32_t register_repeat(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, std::string_view name,
+                        std::string_view value) {
   if (area->WBSUB_REPEAT_TABLE == nullptr && (area->WBSUB_REPEAT_TABLE = repeat_table_create()) == nullptr) {
     return fail(work, area, WBSUB_STORE_FAILED);
   }
@@ -123,13 +128,14 @@ int32_t register_repeat(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, const 
   return 0;
 }
 
-// The name of WBSUB_CNV_NAME in the stored form; -1 with the code set.
+// The name of WBSUB_CNV_NAME in the stored form (viewing the field or
+// `room`, kNameRoom bytes); -1 with the code set.
 int32_t stored_name(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char kind, int32_t negative, int32_t too_long,
-                    std::string* name) {
+                    char* room, std::string_view* name) {
   int32_t length = WBSUB_ITEM_LENGTH(work, work->WBSUB_CNV_NAME, kNameSize, work->WBSUB_CNV_NAME_LENGTH, kind,
                                      negative, too_long);
   if (length == 0 || two_zero_bytes(work->WBSUB_CNV_NAME)) return fail(work, area, WBSUB_CNV_NO_NAME);
-  return stored_form(work, area, kind, work->WBSUB_CNV_NAME, length, kNameSize, "WBSUB_CNV_NAME", name);
+  return stored_form(work, area, kind, work->WBSUB_CNV_NAME, length, kNameSize, "WBSUB_CNV_NAME", room, name);
 }
 
 int32_t WBSUB_SET_CNV_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char name_kind, char value_kind,
@@ -138,21 +144,24 @@ int32_t WBSUB_SET_CNV_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char
   // One question for the call's lines: a request's trace settings stay.
   const bool tracing = WBSUB_TRACE_ACTIVE(work, 3);
   if (tracing) WBSUB_TRACE(work, "WBSUB_SET_CNV_CMN start", 99);
-  std::string name, value;
-  if (stored_name(work, area, name_kind, WBSUB_CNV_NAME_NEGATIVE, WBSUB_CNV_NAME_TOO_LONG, &name) != 0) return -1;
+  char name_room[kNameRoom], value_room[kValueRoom];
+  std::string_view name, value;
+  if (stored_name(work, area, name_kind, WBSUB_CNV_NAME_NEGATIVE, WBSUB_CNV_NAME_TOO_LONG, name_room, &name) != 0) {
+    return -1;
+  }
   int32_t length = WBSUB_ITEM_LENGTH(work, work->WBSUB_CNV_VALUE, kValueSize, work->WBSUB_CNV_VALUE_LENGTH,
                                      value_kind, WBSUB_CNV_VALUE_NEGATIVE, WBSUB_CNV_VALUE_TOO_LONG);
   if (store == Store::kConversion && two_zero_bytes(work->WBSUB_CNV_VALUE)) {
     return fail(work, area, WBSUB_CNV_NO_VALUE);
   }
-  if (stored_form(work, area, value_kind, work->WBSUB_CNV_VALUE, length, kValueSize, "WBSUB_CNV_VALUE", &value) !=
-      0) {
+  if (stored_form(work, area, value_kind, work->WBSUB_CNV_VALUE, length, kValueSize, "WBSUB_CNV_VALUE", value_room,
+                  &value) != 0) {
     return -1;
   }
+  std::string escaped;
   if (work->WBSUB_CNV_ESCAPE == '1') {
     // National values too: a national text can hold the five characters.
     const bool ucs2 = stored_as_ucs2(area);
-    std::string escaped;
     bool replaced = false;
     const bool fits = WBSUB_ESCAPE_HTML(value, ucs2, ucs2 ? kEscapedCapacity * 2 : kEscapedCapacity, &escaped,
                                         &replaced);
@@ -195,8 +204,10 @@ int32_t WBSUB_DEL_CNV_CMN(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char
   const bool absent = store == Store::kConversion ? area->WBSUB_CNV_TABLE == nullptr
                                                   : area->WBSUB_REPEAT_TABLE == nullptr;
   if (absent) return fail(work, area, WBSUB_DELETE_NOT_FOUND);
-  std::string name;
-  if (stored_name(work, area, name_kind, WBSUB_DELETE_NAME_NEGATIVE, WBSUB_DELETE_NAME_TOO_LONG, &name) != 0) {
+  char name_room[kNameRoom];
+  std::string_view name;
+  if (stored_name(work, area, name_kind, WBSUB_DELETE_NAME_NEGATIVE, WBSUB_DELETE_NAME_TOO_LONG, name_room, &name) !=
+      0) {
     return -1;
   }
   trace_item(work, area, "Name of conversion data is \"", name);
@@ -271,7 +282,7 @@ int32_t older_set_entry(WBSUB_WORK_AREA* work) {
                                              WBSUB_CNV_VALUE_NEGATIVE, WBSUB_CNV_VALUE_TOO_LONG);
     if (name_length == 0 || w->WBSUB_CNV_NAME[0] == 0) return fail(w, area, WBSUB_CNV_NO_NAME);
     if (w->WBSUB_CNV_VALUE[0] == 0) return fail(w, area, WBSUB_CNV_NO_VALUE);
-    std::string name(w->WBSUB_CNV_NAME, size_t(name_length)), value(w->WBSUB_CNV_VALUE, size_t(value_length));
+    const std::string_view name(w->WBSUB_CNV_NAME, size_t(name_length)), value(w->WBSUB_CNV_VALUE, size_t(value_length));
     trace_item(w, area, "Name of conversion data is \"", name);
     trace_value_length(w, value);
     const int32_t warning = area->detailed_code;
@@ -289,7 +300,7 @@ int32_t older_delete_entry(WBSUB_WORK_AREA* work) {
                                        area->default_item_kind, WBSUB_DELETE_NAME_NEGATIVE,
                                        WBSUB_DELETE_NAME_TOO_LONG);
     if (length == 0 || w->WBSUB_CNV_NAME[0] == 0) return fail(w, area, WBSUB_OLDER_DELETE_NO_NAME);
-    std::string name(w->WBSUB_CNV_NAME, size_t(length));
+    const std::string_view name(w->WBSUB_CNV_NAME, size_t(length));
     trace_item(w, area, "Name of conversion data is \"", name);
     int32_t deleted = keyed_list_delete_key(area->WBSUB_CNV_TABLE, name.data(), length, 1);
     if (deleted == 1) return fail(w, area, WBSUB_DELETE_NOT_FOUND);

@@ -60,17 +60,19 @@ int32_t repeat_table_delete(RepeatTable* table, std::string_view name) {
   return 0;
 }
 
-bool repeat_table_value(const RepeatTable* table, std::string_view name, int32_t n, std::string_view* value,
-                        int32_t* count) {
-  *count = 0;
-  if (table == nullptr) return false;
+const RepeatName* repeat_table_name(const RepeatTable* table, std::string_view name) {
+  if (table == nullptr) return nullptr;
   auto found = table->index.find(name);
-  if (found == table->index.end()) return false;
-  const RepeatName& entry = *found->second;
-  *count = int32_t(entry.ends.size());
-  if (n < 1 || size_t(n) > entry.ends.size()) return false;
-  const uint32_t begin = n == 1 ? 0 : entry.ends[size_t(n - 2)];
-  *value = std::string_view(entry.bytes).substr(begin, entry.ends[size_t(n - 1)] - begin);
+  return found == table->index.end() ? nullptr : &*found->second;
+}
+
+bool repeat_name_value(const RepeatName* entry, int32_t n, std::string_view* value, int32_t* count) {
+  *count = 0;
+  if (entry == nullptr) return false;
+  *count = int32_t(entry->ends.size());
+  if (n < 1 || size_t(n) > entry->ends.size()) return false;
+  const uint32_t begin = n == 1 ? 0 : entry->ends[size_t(n - 2)];
+  *value = std::string_view(entry->bytes).substr(begin, entry->ends[size_t(n - 1)] - begin);
   return true;
 }
 

@@ -21,11 +21,16 @@ void repeat_table_destroy(RepeatTable* table);
 int32_t repeat_table_add(RepeatTable* table, std::string_view name, std::string_view value);
 // 0 deleted with all its values, 1 no such name.
 int32_t repeat_table_delete(RepeatTable* table, std::string_view name);
-// The n-th value (from 1) of a name and the name's count of values: false
-// when the name is absent (count 0) or has fewer than n values.
-bool repeat_table_value(const RepeatTable* table, std::string_view name, int32_t n, std::string_view* value,
-                        int32_t* count);
 bool repeat_table_has_names(const RepeatTable* table);
+
+// A name's values, found once for many repetitions: null when the name is
+// absent. Valid until the name is deleted or the table destroyed.
+struct RepeatName;
+const RepeatName* repeat_table_name(const RepeatTable* table, std::string_view name);
+// The n-th value (from 1) of a name found already and the name's count of
+// values: false when the name is absent (null, count 0) or has fewer than
+// n values.
+bool repeat_name_value(const RepeatName* entry, int32_t n, std::string_view* value, int32_t* count);
 
 // The request's table (WBSUB_REPEAT_TABLE) destroyed and cleared.
 void release_repeat_table(WBSUB_INTERNAL_AREA* area);

@@ -157,8 +157,8 @@ class TemplateWriter {
     return 0;
   }
 
-  std::string traced_name(const std::string& name) {
-    if (!variant_.ucs2 || name.empty()) return name;
+  std::string traced_name(std::string_view name) {
+    if (!variant_.ucs2 || name.empty()) return std::string(name);
     std::string converted(name.size() * 2, '\0');
     int32_t length = 0;
     if (WBSUB_CONVERT_CHARCODE(work_, name.data(), int32_t(name.size() / 2), converted.data(),
@@ -169,18 +169,19 @@ class TemplateWriter {
   }
 
   // Replaces every pair of `key` around a name with what `value_of` gives
-  // (false: 6105 with the trace `missing`).
+  // for the name and its place among the line's keywords (false: 6105 with
+  // the trace `missing`).
   template <typename Lookup>
   int32_t replace(const std::string& line, const std::string& key, std::string* out, long number, Lookup&& value_of,
                   const char* missing) {
     out->clear();
-    size_t at = 0;
-    for (size_t open; (open = find(line, key, at)) != std::string::npos;) {
+    size_t at = 0, slot = 0;
+    for (size_t open; (open = find(line, key, at)) != std::string::npos; ++slot) {
       if (append(out, std::string_view(line).substr(at, open - at), number) != 0) return -1;
       const size_t name_at = open + key.size();
       const size_t close = find(line, key, name_at);
       if (close == std::string::npos || close == name_at) return error(WBSUB_KEYWORD_UNCLOSED, number, missing);
-      const std::string name = line.substr(name_at, close - name_at);
+      const std::string_view name = std::string_view(line).substr(name_at, close - name_at);
       if (name.size() / unit_ > variant_.longest_name) {
         const bool sjis = area_->output_code == '3' && area_->default_item_kind == '3';
         return error(sjis ? WBSUB_KEYWORD_NAME_TOO_LONG : WBSUB_KEYWORD_UNKNOWN, number, missing);
@@ -191,7 +192,7 @@ class TemplateWriter {
         }
       }
       std::string_view value;
-      if (!value_of(name, &value)) return error(WBSUB_KEYWORD_UNKNOWN, number, missing);
+      if (!value_of(name, slot, &value)) return error(WBSUB_KEYWORD_UNKNOWN, number, missing);
       if (append(out, value, number) != 0) return -1;
       at = close + key.size();
     }
@@ -201,7 +202,7 @@ class TemplateWriter {
   int32_t replace_conversion(const std::string& line, std::string* out, long number) {
     return replace(
         line, cobol_, out, number,
-        [this](const std::string& name, std::string_view* value) {
+        [this](std::string_view name, size_t, std::string_view* value) {
           WBSUB_KEYED_ENTRY* entry = area_->WBSUB_CNV_TABLE
                                          ? keyed_list_find_key(area_->WBSUB_CNV_TABLE, name.data(),
                                                                int32_t(name.size()), 1)
@@ -212,17 +213,22 @@ class TemplateWriter {
         "Error occured at line ");
   }
 
-  int32_t replace_repeat(const std::string& line, int32_t repetition, std::string* out, long number,
-                         int32_t* most) {
+  // A block line's names are looked up at its first repetition and kept
+  // in `names` (by their place in the line) for the others.
+  int32_t replace_repeat(const std::string& line, int32_t repetition, std::string* out, long number, int32_t* most,
+                         std::vector<const RepeatName*>* names) {
     const auto* table = static_cast<const RepeatTable*>(area_->WBSUB_REPEAT_TABLE);
     if (table == nullptr && find(line, repeat_, 0) != std::string::npos) {
       return error(WBSUB_KEYWORD_UNKNOWN, number);
     }
     return replace(
         line, repeat_, out, number,
-        [&](const std::string& name, std::string_view* value) {
+        [&](std::string_view name, size_t slot, std::string_view* value) {
+          if (slot >= names->size()) names->resize(slot + 1, nullptr);
+          const RepeatName*& entry = (*names)[slot];
+          if (entry == nullptr) entry = repeat_table_name(table, name);
           int32_t count = 0;
-          bool found = repeat_table_value(table, name, repetition, value, &count);
+          bool found = repeat_name_value(entry, repetition, value, &count);
           if (count > *most) *most = count;
           return found;
         },
@@ -242,6 +248,7 @@ class TemplateWriter {
   struct KeptLine {
     std::string text;
     long number;
+    std::vector<const RepeatName*> names;
   };
 
   int32_t repeat_block() {
@@ -260,11 +267,11 @@ class TemplateWriter {
         advance(read);
         break;
       }
-      KeptLine block_line{"", line_number_};
+      KeptLine block_line{"", line_number_, {}};
       if (replace_conversion(working, &block_line.text, line_number_) != 0) return -1;
       std::string first;
       int32_t most = 0;
-      if (replace_repeat(block_line.text, 1, &first, line_number_, &most) != 0) return -1;
+      if (replace_repeat(block_line.text, 1, &first, line_number_, &most, &block_line.names) != 0) return -1;
       if (most > repetitions) repetitions = most;
       if (write_line(first, line_number_, "Error occurd at line ") != 0) return -1;
       kept.push_back(std::move(block_line));
@@ -272,9 +279,9 @@ class TemplateWriter {
     }
     std::string out;
     for (int32_t r = 2; r <= repetitions; ++r) {
-      for (const KeptLine& block_line : kept) {
+      for (KeptLine& block_line : kept) {
         int32_t most = 0;
-        if (replace_repeat(block_line.text, r, &out, block_line.number, &most) != 0) return -1;
+        if (replace_repeat(block_line.text, r, &out, block_line.number, &most, &block_line.names) != 0) return -1;
         if (write_line(out, block_line.number, "Error occurd at line ") != 0) return -1;
       }
     }

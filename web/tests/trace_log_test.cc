@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -93,6 +94,34 @@ TEST_P(TraceLogTest, NoFileOptionOrAnOverlongPathWritesNothing) {
     });
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder_path)) << "no log made";
+}
+
+// A request that began without a file option caches nothing: an option set
+// later reaches the next entry's lines, and every line of that entry.
+TEST_P(TraceLogTest, AFileOptionSetDuringARequestReachesTheNextEntry) {
+  WebLibrary library(GetParam());
+  Server server(GetParam());
+  testing_support::TempDir folder;
+  const std::string prefix = option_prefix(GetParam()), path = folder.file("later.log");
+  testing_support::ScopedEnv level((prefix + "SEVERITY").c_str(), "TRACE");
+  testing_support::ScopedEnv file((prefix + "LOGFILE").c_str(), nullptr);
+  WBSUB_WORK_AREA work{};
+  work.WBSUB_SERVER_CONTEXT = server.context();
+  as_program([&] {
+    ASSERT_EQ(library.init(&work), 0);
+    ASSERT_EQ(library.call("WBSUB_INIT_CNV", &work), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    testing_support::ScopedEnv now((prefix + "LOGFILE").c_str(), path.c_str());
+    ASSERT_EQ(library.call("WBSUB_INIT_REPEAT", &work), 0);
+    ASSERT_EQ(library.free(&work), 0);
+  });
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(bytes.find("WBSUB_INIT_CNV"), std::string::npos);
+  for (const char* text : {"03 WBSUB_INIT_REPEAT start", "99 WBSUB_CHECK start", "99 WBSUB_CHECK end",
+                           "03 WBSUB_INIT_REPEAT end", "03 WBSUB_FREE start"}) {
+    EXPECT_NE(bytes.find(text), std::string::npos) << text << "\n" << bytes;
+  }
 }
 
 TEST_P(TraceLogTest, NewLogOfAUnicodeProcessIsUtf16WithItsMark) {

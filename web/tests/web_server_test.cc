@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "testing/temp_dir.h"
 #include "testing/tree_paths.h"
 #include "web/tests/lighttpd_server.h"
 
@@ -190,6 +191,19 @@ TEST_F(WebServerTest, RequestHeadersByTheirNames) {
   EXPECT_EQ(lines_of(body), (std::vector<std::string>{"user-agent 0 0 9 probe/1.0", "USER-AGENT 0 0 9 probe/1.0",
                                                       "Cookie -1 8024 0 ", "User-Agent:70 -1 8006 0 ",
                                                       "Referer -1 8024 0 ", "Accept -1 9020 0 ", "init 0 0"}));
+}
+
+// curl's cookie jar keeps the cookie the program sets and sends it back.
+TEST_F(WebServerTest, CookiesKeptByCurlsJarAcrossRequests) {
+  testing_support::TempDir folder;
+  const std::string jar = folder.file("jar");
+  const std::string request = "-b " + jar + " -c " + jar + " " + server_->url("/cgi/web_test_cgi/cookies");
+  EXPECT_EQ(lines_of(curl(request)), (std::vector<std::string>{"visits 0 0 8820", "set 0", "init 0 0"}));
+  EXPECT_EQ(lines_of(curl(request)), (std::vector<std::string>{"visits 1 0 0", "set 0", "init 0 0"}));
+  EXPECT_EQ(lines_of(curl(request)), (std::vector<std::string>{"visits 2 0 0", "set 0", "init 0 0"}));
+  std::ifstream in(jar);
+  const std::string kept(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(kept.find("\t/\tFALSE\t4102444799\tvisits\t3"), std::string::npos) << kept;
 }
 
 // Percent-encodes every byte but letters and digits.

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -48,6 +51,57 @@ std::optional<std::string> get_environment(std::string_view name) {
   const char* value = std::getenv(key.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
+}
+
+namespace {
+
+// Visits the entries from `entry` on whose first byte `candidate` takes,
+// for the names not yet `found` (bits by index).
+template <typename Candidate>
+void visit_entries(char** entry, const std::string_view* names, size_t count, uint64_t found, Candidate&& candidate,
+                   EnvironmentVisitor visit, void* context) {
+  for (const char* text; (text = *entry) != nullptr; ++entry) {
+    // Most entries differ in their first byte from every name.
+    if (!candidate(static_cast<unsigned char>(text[0]))) continue;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string_view name = names[i];
+      // The first entry of a name wins, as getenv finds it.
+      if ((found >> i & 1) != 0 || std::strncmp(text, name.data(), name.size()) != 0 || text[name.size()] != '=') {
+        continue;
+      }
+      found |= uint64_t(1) << i;
+      visit(context, i, std::string_view(text + name.size() + 1));
+    }
+  }
+}
+
+}  // namespace
+
+void visit_environment(const std::string_view* names, size_t count, EnvironmentVisitor visit, void* context) {
+  count = std::min(count, kVisitedNamesLimit);
+  uint64_t found = 0;                      // names already met, or never to be met
+  uint64_t first_bytes[4] = {0, 0, 0, 0};  // the first bytes of the names, as bits
+  int shared_first = -1;                   // the first byte of every name, when they share one
+  for (size_t i = 0; i < count; ++i) {
+    if (names[i].empty() || names[i].find('\0') != std::string_view::npos) {
+      found |= uint64_t(1) << i;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(names[i][0]);
+    first_bytes[byte >> 6] |= uint64_t(1) << (byte & 63);
+    shared_first = shared_first == -1 || shared_first == byte ? byte : -2;
+  }
+  std::lock_guard<std::mutex> guard(environment_mutex());
+  char** entry = environ;
+  if (entry == nullptr) return;
+  if (shared_first >= 0) {
+    visit_entries(entry, names, count, found, [shared_first](unsigned char byte) { return byte == shared_first; },
+                  visit, context);
+  } else {
+    visit_entries(entry, names, count, found,
+                  [&first_bytes](unsigned char byte) { return (first_bytes[byte >> 6] >> (byte & 63) & 1) != 0; },
+                  visit, context);
+  }
 }
 
 bool set_environment(std::string_view name, std::string_view value) {

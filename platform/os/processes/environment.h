@@ -13,6 +13,17 @@ namespace platform::os {
 // The value of `name`, or nothing when it is not set.
 std::optional<std::string> get_environment(std::string_view name);
 
+// Looks up every name of `names` in one pass over the environment and
+// calls `visit(context, index, value)` for each one that is set, index
+// being its place in `names`. The value is valid only during the call: the
+// environment stays locked, so `visit` must not read or write it. For
+// callers that read a few variables often (a line of a trace log) without
+// copying their values. Names past the first kVisitedNamesLimit are not
+// looked up.
+inline constexpr size_t kVisitedNamesLimit = 64;
+using EnvironmentVisitor = void (*)(void* context, size_t index, std::string_view value);
+void visit_environment(const std::string_view* names, size_t count, EnvironmentVisitor visit, void* context);
+
 // Sets `name` to `value` (an empty value sets an empty variable). False when
 // the system refuses the name: empty, or containing "=" or a NUL byte. A
 // value stops at its first NUL byte, as a terminated value would.

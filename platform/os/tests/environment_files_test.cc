@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -44,6 +45,36 @@ TEST(EnvironmentTest, SetAndGetWithTheNamesTheSystemRefuses) {
     ASSERT_TRUE(value == "" || value == "odd-value" || value == "even");
   }
   writer.join();
+}
+
+// What visit_environment hands over for `names`: (index, value), sorted.
+template <size_t N>
+std::vector<std::pair<size_t, std::string>> visited(const std::string_view (&names)[N]) {
+  std::vector<std::pair<size_t, std::string>> seen;
+  visit_environment(
+      names, N,
+      [](void* context, size_t index, std::string_view value) {
+        static_cast<decltype(seen)*>(context)->emplace_back(index, std::string(value));
+      },
+      &seen);
+  std::sort(seen.begin(), seen.end());
+  return seen;
+}
+
+TEST(EnvironmentTest, VisitFindsEachSetNameOnceInOnePass) {
+  ScopedEnv set("COBPLAT_TEST_VISIT", "value=with equals");
+  ScopedEnv empty("COBPLAT_TEST_VISIT_EMPTY", "");
+  ScopedEnv unset("COBPLAT_TEST_VISIT_UNSET", nullptr);
+  ScopedEnv longer("COBPLAT_TEST_VISITED", "not a prefix match");
+  ScopedEnv other("XCOBPLAT_TEST_VISIT", "x");
+  using Seen = std::vector<std::pair<size_t, std::string>>;
+  const std::string_view names[] = {"COBPLAT_TEST_VISIT_UNSET", "COBPLAT_TEST_VISIT", "",
+                                    std::string_view("COBPLAT_TEST_VISIT\0X", 20), "COBPLAT_TEST_VISIT_EMPTY",
+                                    "COBPLAT_TEST_VISIT"};
+  EXPECT_EQ(visited(names), (Seen{{1, "value=with equals"}, {4, ""}, {5, "value=with equals"}}));
+  // Names of different first bytes.
+  const std::string_view mixed[] = {"XCOBPLAT_TEST_VISIT", "COBPLAT_TEST_VISIT_EMPTY", "YCOBPLAT_UNSET"};
+  EXPECT_EQ(visited(mixed), (Seen{{0, "x"}, {1, ""}}));
 }
 
 TEST(EnvironmentTest, SetAllAsOneAfterTheOtherAndSeenByChildren) {

@@ -14,6 +14,8 @@
 //               its name begins with "raw") and "row" as repeat data
 //   /upload     the file part "file" written to the file the field
 //               "target" names, described, written again and deleted twice
+//   /cookies    the count of the cookie "visits" (none: 0) answered and set
+//               again one higher, with the path "/" and an expiry date
 // Its own answers are text lines of its body; long lines are sent in
 // pieces of at most 1,000 bytes, every logical line ending in "\n".
 #include <cstdlib>
@@ -235,6 +237,25 @@ void respond(WBSUB_WORK_AREA& work, const std::string& which) {
   }
 }
 
+void cookies(WBSUB_WORK_AREA& work) {
+  fill(work.WBSUB_COOKIE_NAME, sizeof work.WBSUB_COOKIE_NAME, "visits");
+  work.WBSUB_COOKIE_NAME_LENGTH = 0;
+  int32_t got = WBSUB_GET_COOKIE_XX(&work);
+  const bool found = work.WBSUB_SEARCH_FLAG == '1';
+  const std::string count = found ? std::string(work.WBSUB_COOKIE_VALUE, size_t(work.WBSUB_COOKIE_VALUE_LENGTH)) : "0";
+  const std::string read = "visits " + count + " " + std::to_string(got) + " " + std::to_string(work.WBSUB_RESULT);
+  // Set before the first body line writes the header.
+  fill(work.WBSUB_COOKIE_VALUE, sizeof work.WBSUB_COOKIE_VALUE, std::to_string(std::atoi(count.c_str()) + 1));
+  work.WBSUB_COOKIE_VALUE_LENGTH = 0;
+  fill(work.WBSUB_COOKIE_EXPIRES, sizeof work.WBSUB_COOKIE_EXPIRES, "20991231235959");
+  fill(work.WBSUB_COOKIE_PATH, sizeof work.WBSUB_COOKIE_PATH, "/");
+  fill(work.WBSUB_COOKIE_DOMAIN, sizeof work.WBSUB_COOKIE_DOMAIN, "");
+  work.WBSUB_COOKIE_SECURE = 0;
+  work.WBSUB_COOKIE_MODE = 0;
+  const int32_t set = WBSUB_SET_COOKIE_XX(&work);
+  put_text(work, read + "\nset " + std::to_string(set) + "\n");
+}
+
 }  // namespace
 
 int main() {
@@ -265,6 +286,8 @@ int main() {
         page(work);
       } else if (path == "/upload") {
         upload(work);
+      } else if (path == "/cookies") {
+        cookies(work);
       }
       if (path.rfind("/respond/", 0) != 0 && path != "/page") put_text(work, "init " + init_codes + "\n");
     }
