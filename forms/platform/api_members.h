@@ -199,6 +199,55 @@ PRINTPLATFORM_API uint32_t ExApi_GetCharacterPlacementW(void* dc, const char16_t
 PRINTPLATFORM_API void* ExApi_GetDC(void* window, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_ReleaseDC(void* window, void* dc, uint32_t* error);
 
+// Bitmaps, palettes and patterns.
+PRINTPLATFORM_API void* ExApi_CreateBitmap(int32_t width, int32_t height, uint32_t planes, uint32_t bits_per_pixel,
+                                           const void* bits, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateDIBitmap(void* dc, const printplatform::BitmapInfoHeader* header, uint32_t init,
+                                             const void* bits, const printplatform::BitmapInfoHeader* info,
+                                             uint32_t usage, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_StretchDIBits(void* dc, int32_t x, int32_t y, int32_t width, int32_t height,
+                                              int32_t source_x, int32_t source_y, int32_t source_width,
+                                              int32_t source_height, const void* bits,
+                                              const printplatform::BitmapInfoHeader* info, uint32_t usage,
+                                              uint32_t raster_op, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_PatBlt(void* dc, int32_t x, int32_t y, int32_t width, int32_t height,
+                                       uint32_t raster_op, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreatePatternBrush(void* bitmap, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetStretchBltMode(void* dc, int32_t mode, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_TransparentBlt(void* dc, int32_t x, int32_t y, int32_t width, int32_t height,
+                                               void* source, int32_t source_x, int32_t source_y,
+                                               int32_t source_width, int32_t source_height, uint32_t transparent,
+                                               int32_t (*entry)(void*, int32_t, int32_t, int32_t, int32_t, void*,
+                                                                int32_t, int32_t, int32_t, int32_t, uint32_t),
+                                               uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreatePalette(const printplatform::LogPaletteHeader* palette, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_SelectPalette(void* dc, void* palette, int32_t background, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_RealizePalette(void* dc, uint32_t* error);
+
+// Metafiles.
+PRINTPLATFORM_API void* ExApi_CreateEnhMetaFile(void* reference, const char* file, const platform::gdi::Rect* frame,
+                                                const char* description, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateMetaFile(const char* file, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CloseEnhMetaFile(void* dc, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CloseMetaFile(void* dc, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_GetEnhMetaFile(const char* file, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_SetMetaFileBitsEx(uint32_t size, const uint8_t* bytes, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetEnhMetaFileHeader(void* metafile, uint32_t size, void* buffer, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_PlayEnhMetaFile(void* dc, void* metafile, const platform::gdi::Rect* place,
+                                                uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_PlayMetaFile(void* dc, void* metafile, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DeleteEnhMetaFile(void* metafile, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DeleteMetaFile(void* metafile, uint32_t* error);
+
+// Documents.
+PRINTPLATFORM_API int32_t ExApi_StartDoc(void* dc, const printplatform::DocInfoA* info, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_EndDoc(void* dc, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_AbortDoc(void* dc, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetAbortProc(void* dc, int32_t (*procedure)(void* dc, int32_t error),
+                                             uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_Escape(void* dc, int32_t escape, int32_t size, const void* in, void* out,
+                                       uint32_t* error);
+
 // Spooler.
 PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, const void* defaults, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error);

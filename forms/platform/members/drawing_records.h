@@ -102,3 +102,27 @@ struct DocInfoA {
 };
 
 }  // namespace printplatform
+
+namespace printplatform {
+
+struct BitmapInfoHeader {      // BITMAPINFOHEADER, followed by the colour table
+  uint32_t size;
+  int32_t width;
+  int32_t height;              // above 0 rows bottom-up, below 0 top-down
+  uint16_t planes;
+  uint16_t bit_count;
+  uint32_t compression;        // 0: plain rows
+  uint32_t size_image;
+  int32_t x_pels_per_meter;
+  int32_t y_pels_per_meter;
+  uint32_t colours_used;
+  uint32_t colours_important;
+};
+static_assert(sizeof(BitmapInfoHeader) == 40);
+
+struct LogPaletteHeader {      // LOGPALETTE, followed by its entries (red, green, blue, flags)
+  uint16_t version;
+  uint16_t count;
+};
+
+}  // namespace printplatform

@@ -5,6 +5,7 @@
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
+#include "forms/platform/members/bitmap_state.h"
 #include "forms/platform/members/device_context_of.h"
 #include "forms/platform/members/font_records.h"
 #include "forms/platform/members/text_units.h"
@@ -137,6 +138,16 @@ PRINTPLATFORM_API int32_t ExApi_GetObject(void* object, int32_t size, void* buff
     if (object == nullptr) {
       set_call_error(kErrorInvalidHandle);
       return 0;
+    }
+    if (is_palette(object)) {  // a palette's record is the number of its colours
+      const auto count = static_cast<uint16_t>(static_cast<Palette*>(object)->entries.size());
+      if (buffer == nullptr) return static_cast<int32_t>(sizeof count);
+      if (size < static_cast<int32_t>(sizeof count)) {
+        set_call_error(kErrorInvalidParameter);
+        return 0;
+      }
+      memcpy(buffer, &count, sizeof count);
+      return static_cast<int32_t>(sizeof count);
     }
     LogPen pen;
     LogBrush brush;

@@ -7,6 +7,8 @@
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
+#include "forms/platform/members/bitmap_state.h"
+#include "forms/platform/members/printer_documents.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 #include "platform/print/printers.h"
@@ -48,7 +50,11 @@ DeviceContext* printer_context(const char* device) {
   page.printable_width = page.sheet_width - page.offset_x - pixels(defaults.right, defaults.dpi_x);
   page.printable_height = page.sheet_height - page.offset_y - pixels(defaults.bottom, defaults.dpi_y);
   DeviceContext* dc = DeviceContext::create_printer(page);
-  if (dc == nullptr) set_call_error_from_system();
+  if (dc == nullptr) {
+    set_call_error_from_system();
+    return nullptr;
+  }
+  remember_printer(dc, printer->name);
   return dc;
 }
 
@@ -102,15 +108,18 @@ PRINTPLATFORM_API int32_t ExApi_DeleteDC(void* dc, uint32_t* error) {
       set_call_error(kErrorInvalidHandle);
       return 0;
     }
+    forget_context(as_dc(dc));
+    forget_stretch_mode(as_dc(dc));
     DeviceContext::destroy(as_dc(dc));
     return 1;
   });
 }
 
 // Stock objects 0 (white brush), 4 (black brush), 5 (null brush), 6 (white
-// pen), 7 (black pen), 8 (null pen) and 13 (system font).
+// pen), 7 (black pen), 8 (null pen), 13 (system font) and 15 (the default
+// palette).
 PRINTPLATFORM_API void* ExApi_GetStockObject(int32_t object, uint32_t* error) {
-  return wrapped_call(legacy("ExApi_GetStockObject", FailureTest::kZero), error, [&]() -> platform::gdi::Object* {
+  return wrapped_call(legacy("ExApi_GetStockObject", FailureTest::kZero), error, [&]() -> void* {
     switch (object) {
       case 0: return platform::gdi::stock_white_brush();
       case 4: return platform::gdi::stock_black_brush();
@@ -119,6 +128,7 @@ PRINTPLATFORM_API void* ExApi_GetStockObject(int32_t object, uint32_t* error) {
       case 7: return platform::gdi::stock_black_pen();
       case 8: return platform::gdi::stock_null_pen();
       case 13: return platform::gdi::stock_system_font();
+      case 15: return default_palette();
       default: return nullptr;
     }
   });
@@ -126,7 +136,7 @@ PRINTPLATFORM_API void* ExApi_GetStockObject(int32_t object, uint32_t* error) {
 
 PRINTPLATFORM_API void* ExApi_SelectObject(void* dc, void* object, uint32_t* error) {
   return wrapped_call(legacy("ExApi_SelectObject"), error, [&]() -> void* {
-    if (dc == nullptr || object == nullptr) {
+    if (dc == nullptr || object == nullptr || is_palette(object)) {  // palettes: ExApi_SelectPalette
       set_call_error(kErrorInvalidHandle);
       return nullptr;
     }
@@ -136,6 +146,7 @@ PRINTPLATFORM_API void* ExApi_SelectObject(void* dc, void* object, uint32_t* err
 
 PRINTPLATFORM_API int32_t ExApi_DeleteObject(void* object, uint32_t* error) {
   return wrapped_call(legacy("ExApi_DeleteObject", FailureTest::kNotTrue), error, [&]() -> int32_t {
+    if (is_palette(object)) return delete_palette(object) ? 1 : 0;
     return platform::gdi::delete_object(static_cast<platform::gdi::Object*>(object)) ? 1 : 0;
   });
 }
@@ -202,6 +213,6 @@ PRINTPLATFORM_API int32_t ExApi_EndPage(void* dc, uint32_t* error) {
       set_call_error(kErrorInvalidHandle);
       return 0;
     }
-    return as_dc(dc)->end_page() ? 1 : 0;
+    return end_document_page(*as_dc(dc));
   });
 }

@@ -1,0 +1,244 @@
+#include "forms/platform/members/printer_documents.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "forms/platform/call_error.h"
+#include "forms/platform/error_numbers.h"
+#include "platform/os/errors/windows_error.h"
+#include "platform/print/print_job.h"
+#include "platform/print/printers.h"
+
+namespace printplatform {
+namespace {
+
+constexpr uint32_t kErrorCancelled = 1223;
+constexpr uint32_t kErrorPrintCancelled = 63;
+
+// Where a started document's bytes go. The context's sink holds it too, so
+// an aborted document's later bytes find no job and are dropped.
+struct Document {
+  std::unique_ptr<platform::print::PrintJob> job;  // null: a file, or aborted
+  int file = -1;
+  int32_t number = 0;
+  bool aborted = false;
+  int write(std::string_view bytes) {
+    if (aborted) return 0;
+    if (job) return job->write(bytes);
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(file, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      done += static_cast<size_t>(n);
+    }
+    return 0;
+  }
+  // No more bytes go anywhere; the print job, if any, is cancelled.
+  void drop() {
+    aborted = true;
+    if (job) job->abandon();
+    job.reset();
+  }
+  ~Document() {
+    if (file >= 0) close(file);
+  }
+};
+
+struct PrinterContext {
+  std::string printer;
+  std::shared_ptr<Document> document;
+  AbortProc abort = nullptr;
+};
+
+struct Contexts {
+  std::mutex lock;
+  std::map<const platform::gdi::DeviceContext*, PrinterContext> known;
+};
+
+Contexts& contexts() {
+  static auto* made = new Contexts;  // outlives the static objects of other libraries
+  return *made;
+}
+
+std::atomic<int32_t> last_number{0};
+
+void set_errno_error(int error) { set_call_error(platform::os::windows_error_from_errno(error)); }
+
+// The context's record; null (error 6) for a context made for no printer.
+PrinterContext* printer_context(const platform::gdi::DeviceContext& dc) {
+  auto found = contexts().known.find(&dc);
+  if (found != contexts().known.end()) return &found->second;
+  set_call_error(kErrorInvalidHandle);
+  return nullptr;
+}
+
+}  // namespace
+
+void remember_printer(platform::gdi::DeviceContext* dc, const std::string& printer) {
+  std::lock_guard<std::mutex> guard(contexts().lock);
+  contexts().known[dc].printer = printer;
+}
+
+void forget_context(platform::gdi::DeviceContext* dc) {
+  std::shared_ptr<Document> document;
+  {
+    std::lock_guard<std::mutex> guard(contexts().lock);
+    auto found = contexts().known.find(dc);
+    if (found == contexts().known.end()) return;
+    document = std::move(found->second.document);
+    contexts().known.erase(found);
+  }
+  if (document) document->drop();
+}
+
+int32_t start_document(platform::gdi::DeviceContext& dc, const DocInfoA& info) {
+  std::lock_guard<std::mutex> guard(contexts().lock);
+  PrinterContext* context = printer_context(dc);
+  if (context == nullptr) return 0;
+  if (context->document || dc.document_ended()) {
+    set_call_error(kErrorInvalidParameter);
+    return 0;
+  }
+  auto document = std::make_shared<Document>();
+  if (info.output != nullptr && info.output[0] != '\0') {
+    document->file = open(info.output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (document->file < 0) {
+      set_errno_error(errno);
+      return 0;
+    }
+  } else {
+    auto printer = platform::print::printer_named(context->printer);
+    if (!printer) {
+      set_call_error(kErrorInvalidPrinterName);
+      return 0;
+    }
+    int failure = 0;
+    document->job = platform::print::PrintJob::open(*printer, info.document_name == nullptr ? "" : info.document_name,
+                                                    &failure);
+    if (!document->job) {
+      set_errno_error(failure);
+      return 0;
+    }
+  }
+  document->number = ++last_number;
+  dc.start_doc([document](std::string_view bytes) { return document->write(bytes); });
+  context->document = document;
+  return document->number;
+}
+
+int32_t end_document_page(platform::gdi::DeviceContext& dc) {
+  std::shared_ptr<Document> document;
+  AbortProc abort = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(contexts().lock);
+    auto found = contexts().known.find(&dc);
+    if (found != contexts().known.end()) {
+      document = found->second.document;
+      abort = found->second.abort;
+    }
+  }
+  if (document && document->aborted) {
+    set_call_error(kErrorPrintCancelled);
+    return 0;
+  }
+  if (const int failure = dc.end_page_status(); failure != 0) {
+    set_errno_error(failure);
+    return 0;
+  }
+  if (document && document->job && document->job->page_ended() == platform::print::kJobCancelled) {
+    set_call_error(kErrorCancelled);
+    return 0;
+  }
+  // The caller's procedure is asked between pages, as the spooler asks it.
+  if (abort != nullptr && abort(&dc, 0) == 0) {
+    abort_document(dc);
+    set_call_error(kErrorCancelled);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t end_document(platform::gdi::DeviceContext& dc) {
+  std::shared_ptr<Document> document;
+  {
+    std::lock_guard<std::mutex> guard(contexts().lock);
+    PrinterContext* context = printer_context(dc);
+    if (context == nullptr) return 0;
+    document = std::move(context->document);
+  }
+  if (!document) {
+    set_call_error(kErrorInvalidParameter);
+    return 0;
+  }
+  if (document->aborted) {
+    set_call_error(kErrorPrintCancelled);
+    return 0;
+  }
+  if (const int failure = dc.end_doc(); failure != 0) {
+    document->drop();
+    set_errno_error(failure);
+    return 0;
+  }
+  if (document->job) {
+    const int finished = document->job->finish();
+    if (finished != 0) {
+      if (finished == platform::print::kJobCancelled) {
+        set_call_error(kErrorCancelled);
+      } else {
+        set_errno_error(finished);
+      }
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int32_t abort_document(platform::gdi::DeviceContext& dc) {
+  std::shared_ptr<Document> document;
+  {
+    std::lock_guard<std::mutex> guard(contexts().lock);
+    auto found = contexts().known.find(&dc);
+    if (found != contexts().known.end()) document = found->second.document;
+  }
+  if (!document || document->aborted) {
+    set_call_error(kErrorInvalidHandle);
+    return -1;
+  }
+  document->drop();
+  return 1;
+}
+
+bool set_abort_procedure(platform::gdi::DeviceContext& dc, AbortProc procedure) {
+  std::lock_guard<std::mutex> guard(contexts().lock);
+  PrinterContext* context = printer_context(dc);
+  if (context == nullptr) return false;
+  context->abort = procedure;
+  return true;
+}
+
+bool document_started(const platform::gdi::DeviceContext& dc) {
+  std::lock_guard<std::mutex> guard(contexts().lock);
+  auto found = contexts().known.find(&dc);
+  return found != contexts().known.end() && found->second.document && !found->second.document->aborted;
+}
+
+int pass_through(platform::gdi::DeviceContext& dc, std::string_view bytes) {
+  std::shared_ptr<Document> document;
+  {
+    std::lock_guard<std::mutex> guard(contexts().lock);
+    auto found = contexts().known.find(&dc);
+    if (found != contexts().known.end()) document = found->second.document;
+  }
+  // A document written to a file is a PDF file: printer bytes have no
+  // place in it.
+  if (!document || document->aborted || !document->job) return EINVAL;
+  return document->job->pass_through(static_cast<uint32_t>(dc.pages_ended()), bytes);
+}
+
+}  // namespace printplatform

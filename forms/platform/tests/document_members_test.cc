@@ -1,0 +1,138 @@
+// Document members on a printer context of an IPP Everywhere printer
+// (ippeveprinter on loopback): documents written to a file and read back
+// with poppler, a job that reaches the printer, aborted documents and the
+// abort procedure, and the printer escapes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "forms/platform/api_members.h"
+#include "testing/ipp_test_printers.h"
+#include "testing/local_processes.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using printplatform::DocInfoA;
+
+class DocumentMembers : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { printers_ = new testing_support::IppTestPrinters({{"Alpha", ""}}, "pdfinfo"); }
+  static void TearDownTestSuite() {
+    delete printers_;
+    printers_ = nullptr;
+  }
+  void SetUp() override {
+    if (!printers_->available()) GTEST_SKIP() << "needs root, unshare, ippeveprinter, pdfinfo and avahi-daemon";
+    std::ofstream(folder_.file("printers")) << "Default Alpha device-uri=" << printers_->uri("Alpha") << "\n";
+    dc_ = ExApi_CreateDC("WINSPOOL", "Alpha", nullptr, nullptr, &error_);
+    ASSERT_NE(dc_, nullptr) << error_;
+  }
+  void TearDown() override {
+    if (dc_ != nullptr) ExApi_DeleteDC(dc_, &error_);
+  }
+  void page(const char* text) {
+    EXPECT_EQ(ExApi_StartPage(dc_, &error_), 1);
+    EXPECT_EQ(ExApi_ExtTextOut(dc_, 100, 100, 0, nullptr, text, static_cast<uint32_t>(strlen(text)), nullptr, &error_),
+              1);
+    EXPECT_EQ(ExApi_EndPage(dc_, &error_), 1) << error_;
+  }
+  static std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    return files;
+  }
+  static inline testing_support::IppTestPrinters* printers_ = nullptr;
+  testing_support::TempDir folder_;
+  testing_support::ScopedEnv destinations_{"COBPLAT_PRINTERS", folder_.file("printers").c_str()};
+  testing_support::ScopedEnv spool_{"COBPLAT_SPOOL_FOLDER", folder_.file("spool").c_str()};
+  testing_support::ScopedEnv jobs_{"COBPLAT_PRINT_JOBS", "folder"};
+  void* dc_ = nullptr;
+  uint32_t error_ = 99;
+};
+
+TEST_F(DocumentMembers, DocumentToAFile) {
+  const std::string output = folder_.file("out.pdf");
+  const DocInfoA info{sizeof(DocInfoA), "Report", output.c_str(), nullptr, 0};
+  EXPECT_GT(ExApi_StartDoc(dc_, &info, &error_), 0);
+  EXPECT_EQ(ExApi_StartDoc(dc_, &info, &error_), 0);  // one document at a time
+  EXPECT_EQ(error_, 87u);
+  page("PAGE-ONE");
+  page("PAGE-TWO");
+  EXPECT_EQ(ExApi_EndDoc(dc_, &error_), 1);
+  EXPECT_EQ(error_, 0u);
+  const std::string pages = testing_support::command_output("pdfinfo " + output + " 2>&1");
+  EXPECT_TRUE(std::regex_search(pages, std::regex("\nPages: +2\n"))) << pages;
+  const std::string text = testing_support::command_output("pdftotext " + output + " -");
+  EXPECT_NE(text.find("PAGE-TWO"), std::string::npos) << text;
+  EXPECT_TRUE(files_in(folder_.file("spool")).empty());
+}
+
+TEST_F(DocumentMembers, JobReachesThePrinter) {
+  testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  const size_t before = files_in(printers_->spool("Alpha")).size();
+  const DocInfoA info{sizeof(DocInfoA), "To the printer", nullptr, nullptr, 0};
+  ASSERT_GT(ExApi_StartDoc(dc_, &info, &error_), 0) << error_;
+  page("TO-THE-PRINTER");
+  EXPECT_EQ(ExApi_EndDoc(dc_, &error_), 1) << error_;
+  EXPECT_EQ(files_in(printers_->spool("Alpha")).size(), before + 1);
+}
+
+int32_t stop_printing(void*, int32_t) { return 0; }
+
+TEST_F(DocumentMembers, AbortedDocumentsLeaveNothing) {
+  const DocInfoA info{sizeof(DocInfoA), "Dropped", nullptr, nullptr, 0};
+  ASSERT_GT(ExApi_StartDoc(dc_, &info, &error_), 0) << error_;
+  page("DROPPED");
+  EXPECT_EQ(files_in(folder_.file("spool")).size(), 1u);  // the job's spool file
+  EXPECT_EQ(ExApi_AbortDoc(dc_, &error_), 1);
+  EXPECT_TRUE(files_in(folder_.file("spool")).empty());
+  EXPECT_EQ(ExApi_EndDoc(dc_, &error_), 0);
+  EXPECT_EQ(error_, 63u);
+  EXPECT_EQ(ExApi_AbortDoc(dc_, &error_), -1);
+
+  // The abort procedure is asked after each page: its 0 drops the job.
+  ExApi_DeleteDC(dc_, &error_);
+  dc_ = ExApi_CreateDC("WINSPOOL", "Alpha", nullptr, nullptr, &error_);
+  EXPECT_EQ(ExApi_SetAbortProc(dc_, stop_printing, &error_), 1);
+  ASSERT_GT(ExApi_StartDoc(dc_, &info, &error_), 0);
+  EXPECT_EQ(ExApi_StartPage(dc_, &error_), 1);
+  EXPECT_EQ(ExApi_EndPage(dc_, &error_), 0);
+  EXPECT_EQ(error_, 1223u);
+  EXPECT_TRUE(files_in(folder_.file("spool")).empty());
+}
+
+TEST_F(DocumentMembers, Escapes) {
+  const int32_t asked[] = {8, 12, 13, 19, 4096};
+  const int32_t known[] = {1, 1, 1, 1, 0};
+  for (size_t i = 0; i < std::size(asked); ++i) {
+    EXPECT_EQ(ExApi_Escape(dc_, 8, sizeof(int32_t), &asked[i], nullptr, &error_), known[i]) << asked[i];
+  }
+  platform::gdi::Point sheet{};
+  EXPECT_EQ(ExApi_Escape(dc_, 12, 0, nullptr, &sheet, &error_), 1);
+  EXPECT_EQ(sheet.x, ExApi_GetDeviceCaps(dc_, 110, &error_));
+  EXPECT_EQ(sheet.y, ExApi_GetDeviceCaps(dc_, 111, &error_));
+  // Printer bytes go with a job, not into a document written to a file, and
+  // a count longer than the input is refused.
+  const std::string output = folder_.file("out.pdf");
+  const DocInfoA info{sizeof(DocInfoA), "Report", output.c_str(), nullptr, 0};
+  ASSERT_GT(ExApi_StartDoc(dc_, &info, &error_), 0);
+  const char bytes[] = "\x03\x00" "ABC";
+  EXPECT_EQ(ExApi_Escape(dc_, 19, 5, bytes, nullptr, &error_), -1);
+  EXPECT_EQ(ExApi_Escape(dc_, 19, 4, bytes, nullptr, &error_), -1);
+  EXPECT_EQ(error_, 87u);
+  EXPECT_EQ(ExApi_EndDoc(dc_, &error_), 1);
+
+  // A context of no printer has no document.
+  void* screen = ExApi_GetDC(nullptr, &error_);
+  EXPECT_EQ(ExApi_StartDoc(screen, &info, &error_), 0);
+  EXPECT_EQ(error_, 6u);
+  ExApi_ReleaseDC(nullptr, screen, &error_);
+}
+
+}  // namespace
