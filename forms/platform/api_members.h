@@ -62,6 +62,11 @@ int32_t ExApi_GetCharWidthW(void* dc, uint32_t first, uint32_t last, int32_t* bu
 int32_t ExApi_GetCharWidth32W(void* dc, uint32_t first, uint32_t last, int32_t* buffer, uint32_t* error);
 int32_t ExApi_GetTextExtentExPoint(void* dc, const char* text, int32_t count, int32_t most, int32_t* fit,
                                    int32_t* dx, platform::gdi::Extent* size, uint32_t* error);
+int32_t ExApi_MultiByteToWideChar(uint32_t code_page, uint32_t flags, const char* text, int32_t count,
+                                  char16_t* out, int32_t size, uint32_t* error);
+int32_t ExApi_WideCharToMultiByte(uint32_t code_page, uint32_t flags, const char16_t* text, int32_t count, char* out,
+                                  int32_t size, const char* default_character, int32_t* used_default,
+                                  uint32_t* error);
 int32_t ExApi_GetTextExtentExPointW(void* dc, const char16_t* text, int32_t count, int32_t most, int32_t* fit,
                                     int32_t* dx, platform::gdi::Extent* size, uint32_t* error);
 
@@ -248,6 +253,92 @@ PRINTPLATFORM_API int32_t ExApi_SetAbortProc(void* dc, int32_t (*procedure)(void
 PRINTPLATFORM_API int32_t ExApi_Escape(void* dc, int32_t escape, int32_t size, const void* in, void* out,
                                        uint32_t* error);
 
+// Files, mappings, processes, profiles and version resources.
+PRINTPLATFORM_API void* ExApi_CreateFileMapping(void* file, void* security, uint32_t protect, uint32_t size_high,
+                                                uint32_t size_low, const char* name, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_MapViewOfFile(void* mapping, uint32_t access, uint32_t offset_high, uint32_t offset_low,
+                                            size_t bytes, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_UnmapViewOfFile(const void* address, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_CreateProcess(const char* application, char* command_line, void* process_security,
+                                              void* thread_security, int32_t inherit, uint32_t flags,
+                                              void* environment, const char* folder, void* startup,
+                                              void* information, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetExitCodeProcess(void* process, uint32_t* code, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_WaitForInputIdle(void* process, uint32_t milliseconds, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_FindFirstFile(const char* pattern, void* found, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_FindNextFile(void* search, void* found, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_FindClose(void* search, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetTempFileName(const char* folder, const char* prefix, uint32_t unique, char* name,
+                                                 uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetPrivateProfileString(const char* section, const char* key, const char* fallback,
+                                                         char* out, uint32_t size, const char* file,
+                                                         uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetProfileString(const char* section, const char* key, const char* fallback,
+                                                  char* out, uint32_t size, uint32_t* error);
+PRINTPLATFORM_API uint32_t ExApi_GetFileVersionInfoSize(const char* file, uint32_t* handle, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_GetFileVersionInfo(const char* file, uint32_t handle, uint32_t size, void* data,
+                                                   uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_VerQueryValue(const void* block, const char* path, void** value, uint32_t* length,
+                                              uint32_t* error);
+
+// Windows and dialogs.
+PRINTPLATFORM_API void* ExApi_GetDesktopWindow(uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetWindowPos(void* window, void* after, int32_t x, int32_t y, int32_t width,
+                                             int32_t height, uint32_t flags, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_SetActiveWindow(void* window, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_EnableWindow(void* window, int32_t enable, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_IsWindowEnabled(void* window, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetWindowText(void* window, const char* text, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_IsDialogMessage(void* dialog, const platform::ui::Message* message, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_SetDlgItemText(void* dialog, int32_t id, const char* text, uint32_t* error);
+PRINTPLATFORM_API void* ExApi_GetDlgItem(void* dialog, int32_t id, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_MessageBox(void* owner, const char* text, const char* caption, uint32_t type,
+                                           uint32_t* error);
+PRINTPLATFORM_API void* ExApi_CreateDialogParam(void* instance, const char* name, void* parent,
+                                                platform::ui::WindowProcedure procedure, intptr_t parameter,
+                                                uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_PrintDlg(void* record, uint32_t* error);
+
+// Text shaping through the callers' entries.
+PRINTPLATFORM_API int32_t ExApi_ScriptItemizeOpenType(const char16_t* text, int32_t length, int32_t most_items,
+                                                      const void* control, const void* state, void* items,
+                                                      uint32_t* script_tags, int32_t* item_count,
+                                                      int32_t (*entry)(const char16_t*, int32_t, int32_t, const void*,
+                                                                       const void*, void*, uint32_t*, int32_t*),
+                                                      uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ScriptShapeOpenType(void* dc, void* cache, void* analysis, uint32_t script,
+                                                    uint32_t language, int32_t* range_chars, void** range_properties,
+                                                    int32_t ranges, const char16_t* text, int32_t length,
+                                                    int32_t most_glyphs, void* char_properties, uint16_t* clusters,
+                                                    void* glyph_properties, uint16_t* glyphs, int32_t* glyph_count,
+                                                    int32_t (*entry)(void*, void*, void*, uint32_t, uint32_t, int32_t*,
+                                                                     void**, int32_t, const char16_t*, int32_t,
+                                                                     int32_t, void*, uint16_t*, void*, uint16_t*,
+                                                                     int32_t*),
+                                                    uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ScriptPlaceOpenType(void* dc, void* cache, void* analysis, uint32_t script,
+                                                    uint32_t language, int32_t* range_chars, void** range_properties,
+                                                    int32_t ranges, const char16_t* text, uint16_t* clusters,
+                                                    void* char_properties, int32_t length, const uint16_t* glyphs,
+                                                    const void* glyph_properties, int32_t glyph_count,
+                                                    int32_t* advances, void* offsets, void* abc,
+                                                    int32_t (*entry)(void*, void*, void*, uint32_t, uint32_t, int32_t*,
+                                                                     void**, int32_t, const char16_t*, uint16_t*,
+                                                                     void*, int32_t, const uint16_t*, const void*,
+                                                                     int32_t, int32_t*, void*, void*),
+                                                    uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ScriptGetFontLanguageTags(void* dc, void* cache, void* analysis, uint32_t script,
+                                                          int32_t most_tags, uint32_t* tags, int32_t* tag_count,
+                                                          int32_t (*entry)(void*, void*, void*, uint32_t, int32_t,
+                                                                           uint32_t*, int32_t*),
+                                                          uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_ScriptTextOut(void* dc, void* cache, int32_t x, int32_t y, uint32_t options,
+                                              const platform::gdi::Rect* clip, const void* analysis,
+                                              const char16_t* reserved, int32_t reserved_count,
+                                              const uint16_t* glyphs, int32_t glyph_count, const int32_t* advances,
+                                              const int32_t* justify, const void* offsets, void* entry,
+                                              uint32_t* error);
+
 // Spooler.
 PRINTPLATFORM_API int32_t ExApi_OpenPrinter(const char* name, void** printer, const void* defaults, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_ClosePrinter(void* printer, uint32_t* error);
@@ -261,6 +352,11 @@ PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void* window, void* printer, 
                                                    printplatform::DevMode* output, const printplatform::DevMode* input,
                                                    uint32_t mode, uint32_t* error);
 
+PRINTPLATFORM_API int32_t ExApi_DeviceCapabilitiesW(const char16_t* device, const char16_t* port, uint16_t capability,
+                                                    char16_t* output, const void* mode, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_EnumPrintProcessorDatatypes(const char* server, const char* processor, uint32_t level,
+                                                            uint8_t* buffer, uint32_t size, uint32_t* needed,
+                                                            uint32_t* returned, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char* environment, uint32_t level,
                                                  uint8_t* buffer, uint32_t size, uint32_t* needed, uint32_t* error);
 

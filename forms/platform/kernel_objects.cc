@@ -20,10 +20,6 @@
 namespace printplatform {
 namespace {
 
-struct KernelObject {
-  virtual ~KernelObject() = default;
-};
-
 struct Semaphore final : KernelObject {
   int descriptor = -1;  // the lock file of a named semaphore
   bool held = false;    // this handle holds the lock file
@@ -86,6 +82,28 @@ uint32_t wait_named(Semaphore& semaphore, uint32_t milliseconds) {
 
 }  // namespace
 
+uint32_t KernelObject::wait(uint32_t) {
+  set_call_error(kErrorInvalidHandle);
+  return kWaitFailed;
+}
+
+void set_kernel_handle_error() { set_call_error(kErrorInvalidHandle); }
+
+KernelHandle keep_kernel_object(KernelObject* object) { return keep(object); }
+
+KernelObject* known_kernel_object(KernelHandle handle) {
+  std::lock_guard<std::mutex> hold(handles_mutex());
+  auto* object = static_cast<KernelObject*>(handle);
+  if (live().count(object) != 0) return object;
+  set_call_error(kErrorInvalidHandle);
+  return nullptr;
+}
+
+int32_t file_of(KernelHandle handle) {
+  FileObject* object = known<FileObject>(handle);
+  return object == nullptr ? platform::os::kInvalidFile : object->file;
+}
+
 KernelHandle create_semaphore(int32_t initial, int32_t maximum, const char* name) {
   if (maximum <= 0 || initial < 0 || initial > maximum) {
     set_call_error(kErrorInvalidParameter);
@@ -114,8 +132,10 @@ KernelHandle create_semaphore(int32_t initial, int32_t maximum, const char* name
 }
 
 uint32_t wait_for_object(KernelHandle handle, uint32_t milliseconds) {
-  Semaphore* semaphore = known<Semaphore>(handle);
-  if (semaphore == nullptr) return kWaitFailed;
+  KernelObject* object = known_kernel_object(handle);
+  if (object == nullptr) return kWaitFailed;
+  auto* semaphore = dynamic_cast<Semaphore*>(object);
+  if (semaphore == nullptr) return object->wait(milliseconds);
   if (semaphore->descriptor >= 0) return wait_named(*semaphore, milliseconds);
   std::unique_lock<std::mutex> hold(semaphore->mutex);
   auto available = [semaphore] { return semaphore->count > 0; };

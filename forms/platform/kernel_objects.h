@@ -13,6 +13,27 @@ namespace printplatform {
 
 using KernelHandle = void*;
 
+void set_kernel_handle_error();  // error 6
+
+// What a kernel handle names. CloseHandle deletes it; WaitForSingleObject
+// asks it to wait (a kind that cannot be waited for fails with error 6).
+struct KernelObject {
+  virtual ~KernelObject() = default;
+  virtual uint32_t wait(uint32_t milliseconds);
+};
+
+// Hands out a handle for an object of another kind (processes, mappings,
+// file searches), closed by close_kernel_handle.
+KernelHandle keep_kernel_object(KernelObject* object);
+// The object behind a handle (of that kind), or null with error 6.
+KernelObject* known_kernel_object(KernelHandle handle);
+template <typename Kind>
+Kind* kernel_object_of(KernelHandle handle) {
+  Kind* kind = dynamic_cast<Kind*>(known_kernel_object(handle));
+  if (kind == nullptr) set_kernel_handle_error();
+  return kind;
+}
+
 inline constexpr uint32_t kWaitObject0 = 0;
 inline constexpr uint32_t kWaitFailed = 0xFFFFFFFF;
 inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
@@ -24,6 +45,10 @@ bool release_semaphore(KernelHandle handle, int32_t count, int32_t* previous);
 bool close_kernel_handle(KernelHandle handle);
 
 inline constexpr uint32_t kInvalidFilePointer = 0xFFFFFFFF;
+
+// The platform file (a descriptor) behind a file handle; -1 with error 6
+// for a handle that names no file.
+int32_t file_of(KernelHandle handle);
 
 // Win32 access (GENERIC_READ, GENERIC_WRITE), share and creation numbers.
 KernelHandle open_file(const char* name, uint32_t access, uint32_t share, uint32_t creation);

@@ -172,6 +172,11 @@ class DeviceContext {
   // font's cell). A face named with a leading "@" is drawn upright in the
   // face without it.
   bool text_out_spaced(Point p, std::u16string_view text, const int32_t* advances);
+  // Glyphs of the selected font by their numbers in its font file (as a
+  // text shaper gives them), from p at the caller's advances (logical
+  // units; null: each glyph's own advance), aligned as text_out_spaced
+  // aligns. False on a metafile context, which records characters only.
+  bool glyphs_out(Point p, const uint16_t* glyphs, int count, const int32_t* advances);
   Extent text_extent(std::string_view utf8);
   bool set_pixel(Point p, Color c);
   Color pixel(Point p) const;  // device coordinates; white outside the surface
@@ -233,6 +238,10 @@ class DeviceContext {
   void attach(cairo_surface_t* surface, int32_t width, int32_t height);
   void select_into_slot(Object* object, Object** slot);
   cairo_t* begin();  // the drawing context, clipped and set up for pixels
+  // begin() with the selected font set up for a run of text from `start` to
+  // `end_x` (device pixels): its opaque background filled, the baseline the
+  // text alignment gives.
+  cairo_t* begin_text_run(Point start, int32_t end_x, double& baseline);
   // A cairo context on the surface in device units; a drawing one also
   // draws without antialiasing, a measuring one keeps cairo's default.
   cairo_t* scaled_cairo(bool drawing) const;

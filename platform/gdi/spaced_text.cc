@@ -29,6 +29,23 @@ void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& un
 
 }  // namespace
 
+cairo_t* DeviceContext::begin_text_run(Point start, int32_t end_x, double& baseline) {
+  cairo_t* cr = begin();
+  Font::Description f = font_->description;
+  if (!f.face.empty() && f.face[0] == '@') f.face.erase(0, 1);
+  apply_font(cr, f, mapping_.height_to_device(f.height));
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  baseline = (text_align_ & kTextAlignBottom) ? start.y - fe.descent : start.y + fe.ascent;
+  if (background_opaque_) {
+    double top = (text_align_ & kTextAlignBottom) ? start.y - fe.ascent - fe.descent : start.y;
+    set_color(cr, background_color_);
+    cairo_rectangle(cr, start.x, top, end_x - start.x, fe.ascent + fe.descent);
+    cairo_fill(cr);
+  }
+  return cr;
+}
+
 bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int32_t* advances) {
   if (text.empty()) return true;
   if (advances == nullptr) return false;
@@ -51,19 +68,8 @@ bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int
   std::vector<size_t> unit_of_byte;
   to_utf8(text, utf8, unit_of_byte);
 
-  cairo_t* cr = begin();
-  Font::Description f = font_->description;
-  if (!f.face.empty() && f.face[0] == '@') f.face.erase(0, 1);
-  apply_font(cr, f, mapping_.height_to_device(f.height));
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  double baseline = (text_align_ & kTextAlignBottom) ? starts[0].y - fe.descent : starts[0].y + fe.ascent;
-  if (background_opaque_) {
-    double top = (text_align_ & kTextAlignBottom) ? starts[0].y - fe.ascent - fe.descent : starts[0].y;
-    set_color(cr, background_color_);
-    cairo_rectangle(cr, starts[0].x, top, starts[text.size()].x - starts[0].x, fe.ascent + fe.descent);
-    cairo_fill(cr);
-  }
+  double baseline = 0;
+  cairo_t* cr = begin_text_run(starts[0], starts[text.size()].x, baseline);
   cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
   cairo_glyph_t* glyphs = nullptr;
   int glyph_count = 0;

@@ -19,6 +19,8 @@ const Internal kInternals[] = {
     {"ExApi_GetCharWidth32W", reinterpret_cast<void*>(&ExApi_GetCharWidth32W)},
     {"ExApi_GetTextExtentExPoint", reinterpret_cast<void*>(&ExApi_GetTextExtentExPoint)},
     {"ExApi_GetTextExtentExPointW", reinterpret_cast<void*>(&ExApi_GetTextExtentExPointW)},
+    {"ExApi_MultiByteToWideChar", reinterpret_cast<void*>(&ExApi_MultiByteToWideChar)},
+    {"ExApi_WideCharToMultiByte", reinterpret_cast<void*>(&ExApi_WideCharToMultiByte)},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/print/printers.h"
 
 using namespace printplatform;
@@ -290,39 +291,84 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char*, uin
 // (16: names of 64 characters), DC_PAPERSIZE (3: sizes in tenths of a
 // millimetre), DC_DUPLEX (7: 1 when it prints on both sides). The count of
 // items, or -1 for another capability or a printer that does not answer.
+namespace {
+
+// The capabilities both forms give: paper names as ANSI texts or UTF-16
+// texts of 64 characters each.
+template <typename Char>
+int32_t device_capabilities(const char* device, uint16_t capability, Char* output) {
+  constexpr uint16_t kPaperNames = 16, kPaperSize = 3, kDuplex = 7;
+  constexpr size_t kPaperNameLength = 64;
+  auto printer = platform::print::printer_named(device == nullptr ? "" : device);
+  if (!printer) {
+    set_call_error(kErrorInvalidPrinterName);
+    return -1;
+  }
+  platform::print::PrinterCapabilities capabilities;
+  if (const uint32_t failure = platform::print::read_capabilities(*printer, capabilities); failure != 0) {
+    set_call_error(failure);
+    return -1;
+  }
+  const auto count = static_cast<int32_t>(capabilities.media.size());
+  switch (capability) {
+    case kDuplex: return capabilities.two_sided ? 1 : 0;
+    case kPaperNames:
+      for (size_t i = 0; output != nullptr && i < capabilities.media.size(); ++i) {
+        Char* slot = output + i * kPaperNameLength;
+        std::fill(slot, slot + kPaperNameLength, Char{0});
+        const std::string& name = capabilities.media[i].name;  // PWG names are ASCII
+        std::copy_n(name.begin(), std::min(name.size(), kPaperNameLength - 1), slot);
+      }
+      return count;
+    case kPaperSize:
+      for (size_t i = 0; output != nullptr && i < capabilities.media.size(); ++i) {
+        const int32_t size[2] = {tenths_mm(capabilities.media[i].width), tenths_mm(capabilities.media[i].length)};
+        std::memcpy(reinterpret_cast<char*>(output) + i * sizeof size, size, sizeof size);
+      }
+      return count;
+    default: set_call_error(kErrorInvalidParameter); return -1;
+  }
+}
+
+}  // namespace
+
 PRINTPLATFORM_API int32_t ExApi_DeviceCapabilities(const char* device, const char*, uint16_t capability,
                                                    char* output, const DevMode*, uint32_t* error) {
-  return wrapped_call(legacy("ExApi_DeviceCapabilities", FailureTest::kMinusOne), error, [&]() -> int32_t {
-    constexpr uint16_t kPaperNames = 16, kPaperSize = 3, kDuplex = 7;
-    constexpr size_t kPaperNameLength = 64;
-    auto printer = platform::print::printer_named(device == nullptr ? "" : device);
-    if (!printer) {
-      set_call_error(kErrorInvalidPrinterName);
-      return -1;
+  return wrapped_call(legacy("ExApi_DeviceCapabilities", FailureTest::kMinusOne), error,
+                      [&] { return device_capabilities(device, capability, output); });
+}
+
+// The device named in UTF-16.
+PRINTPLATFORM_API int32_t ExApi_DeviceCapabilitiesW(const char16_t* device, const char16_t*, uint16_t capability,
+                                                    char16_t* output, const void*, uint32_t* error) {
+  return wrapped_call(legacy("ExApi_DeviceCapabilitiesW", FailureTest::kMinusOne), error, [&] {
+    const auto name = platform::os::utf16_to_utf8(device == nullptr ? std::u16string_view() : device);
+    return device_capabilities(name ? name->c_str() : "", capability, output);
+  });
+}
+
+// Level 1: the data types a printer's jobs take, "RAW" here (the one kind
+// the print system is handed as it is); records, then their texts.
+PRINTPLATFORM_API int32_t ExApi_EnumPrintProcessorDatatypes(const char*, const char*, uint32_t level, uint8_t* buffer,
+                                                            uint32_t size, uint32_t* needed, uint32_t* returned,
+                                                            uint32_t* error) {
+  return wrapped_call(always("ExApi_EnumPrintProcessorDatatypes", FailureTest::kNotTrue), error, [&]() -> int32_t {
+    static const char kRaw[] = "RAW";
+    if (level != 1) {
+      set_call_error(kErrorInvalidLevel);
+      return 0;
     }
-    platform::print::PrinterCapabilities capabilities;
-    if (const uint32_t failure = platform::print::read_capabilities(*printer, capabilities); failure != 0) {
-      set_call_error(failure);
-      return -1;
+    const uint32_t whole = sizeof(char*) + sizeof kRaw;
+    if (needed != nullptr) *needed = whole;
+    if (returned != nullptr) *returned = 0;
+    if (buffer == nullptr || size < whole) {
+      set_call_error(kErrorInsufficientBuffer);
+      return 0;
     }
-    const auto count = static_cast<int32_t>(capabilities.media.size());
-    switch (capability) {
-      case kDuplex: return capabilities.two_sided ? 1 : 0;
-      case kPaperNames:
-        for (size_t i = 0; output != nullptr && i < capabilities.media.size(); ++i) {
-          char* slot = output + i * kPaperNameLength;
-          std::memset(slot, 0, kPaperNameLength);
-          const std::string& name = capabilities.media[i].name;
-          std::memcpy(slot, name.data(), std::min(name.size(), kPaperNameLength - 1));
-        }
-        return count;
-      case kPaperSize:
-        for (size_t i = 0; output != nullptr && i < capabilities.media.size(); ++i) {
-          const int32_t size[2] = {tenths_mm(capabilities.media[i].width), tenths_mm(capabilities.media[i].length)};
-          std::memcpy(output + i * sizeof size, size, sizeof size);
-        }
-        return count;
-      default: set_call_error(kErrorInvalidParameter); return -1;
-    }
+    char* text = reinterpret_cast<char*>(buffer + sizeof(char*));
+    std::memcpy(text, kRaw, sizeof kRaw);
+    std::memcpy(buffer, &text, sizeof text);
+    if (returned != nullptr) *returned = 1;
+    return 1;
   });
 }

@@ -24,10 +24,12 @@ constexpr uint32_t kAlignRight = 2;             // TA_RIGHT
 constexpr uint32_t kAlignCenter = 6;            // TA_CENTER
 constexpr uint32_t kErrorCallNotImplemented = 120;
 
-// Draws UTF-16 text with one logical advance per unit (null: the font's).
+// Draws UTF-16 text (or glyph numbers) with one logical advance per unit
+// (null: the font's).
 int32_t draw_text(DeviceContext& c, int32_t x, int32_t y, uint32_t options, const Rect* rect,
                   std::u16string_view text, std::vector<int32_t> advances) {
-  if ((options & kGlyphIndexes) != 0) {
+  const bool glyphs = (options & kGlyphIndexes) != 0;
+  if (glyphs && c.is_metafile()) {  // a recording keeps characters only
     set_call_error(kErrorCallNotImplemented);
     return 0;
   }
@@ -35,7 +37,7 @@ int32_t draw_text(DeviceContext& c, int32_t x, int32_t y, uint32_t options, cons
     set_call_error(kErrorInvalidParameter);
     return 0;
   }
-  if (advances.empty() && !text.empty()) {
+  if (advances.empty() && !text.empty() && !glyphs) {
     auto widths = logical_unit_widths(c, text);
     if (!widths) {
       set_call_error(kNotEnoughMemory);
@@ -59,7 +61,10 @@ int32_t draw_text(DeviceContext& c, int32_t x, int32_t y, uint32_t options, cons
     c.save();
     c.intersect_clip_rect(*rect);
   }
-  const bool drawn = c.text_out_spaced({x, y}, text, advances.data());
+  const bool drawn =
+      glyphs ? c.glyphs_out({x, y}, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
+                            advances.empty() ? nullptr : advances.data())
+             : c.text_out_spaced({x, y}, text, advances.data());
   if (clipped) c.restore(-1);
   if (!drawn) set_call_error(kNotEnoughMemory);
   return drawn ? 1 : 0;
@@ -68,12 +73,19 @@ int32_t draw_text(DeviceContext& c, int32_t x, int32_t y, uint32_t options, cons
 }  // namespace
 
 // `count` bytes of ANSI text; `dx` holds one advance a byte, a double-byte
-// character advancing by its two bytes' sum.
+// character advancing by its two bytes' sum. With ETO_GLYPH_INDEX the text
+// is `count` 16-bit glyph numbers, one advance each.
 PRINTPLATFORM_API int32_t ExApi_ExtTextOut(void* dc, int32_t x, int32_t y, uint32_t options, const Rect* rect,
                                            const char* text, uint32_t count, const int32_t* dx, uint32_t* error) {
   return wrapped_call(legacy("ExApi_ExtTextOut", FailureTest::kNotTrue), error, [&] {
     return on_dc<int32_t>(dc, 0, [&](DeviceContext& c) -> int32_t {
       if (!text_given(text, count)) return 0;
+      if ((options & kGlyphIndexes) != 0) {  // the text is `count` glyph numbers
+        std::vector<int32_t> advances;
+        if (dx != nullptr) advances.assign(dx, dx + count);
+        return draw_text(c, x, y, options, rect,
+                         std::u16string_view(reinterpret_cast<const char16_t*>(text), count), std::move(advances));
+      }
       const AnsiText split = split_ansi(text, count);
       std::vector<int32_t> advances;
       if (dx != nullptr) {

@@ -7,6 +7,7 @@
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
+#include "forms/platform/members/window_of.h"
 #include "platform/ui/windows/window.h"
 
 using namespace printplatform;
@@ -17,14 +18,6 @@ namespace {
 constexpr uint32_t kPeekRemove = 1;
 
 
-WindowHandle window_of(void* window) {
-  auto* handle = static_cast<WindowHandle>(window);
-  if (!platform::ui::is_window(handle)) {
-    set_call_error(kErrorInvalidWindowHandle);
-    return nullptr;
-  }
-  return handle;
-}
 
 // Size, place, parent and menu are the presenter's business; the window
 // takes its class, title and style.

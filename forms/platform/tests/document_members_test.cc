@@ -10,6 +10,7 @@
 #include <string>
 
 #include "forms/platform/api_members.h"
+#include "forms/platform/members/dialog_records.h"
 #include "testing/ipp_test_printers.h"
 #include "testing/local_processes.h"
 #include "testing/scoped_env.h"
@@ -133,6 +134,68 @@ TEST_F(DocumentMembers, Escapes) {
   EXPECT_EQ(ExApi_StartDoc(screen, &info, &error_), 0);
   EXPECT_EQ(error_, 6u);
   ExApi_ReleaseDC(nullptr, screen, &error_);
+}
+
+// The print dialog answered by the platform's setting: the record's blocks
+// name the chosen printer and hold its settings; a context when asked.
+TEST_F(DocumentMembers, PrintDialogFillsTheRecord) {
+  printplatform::PrintDlgA record{};
+  record.struct_size = sizeof record;
+  record.flags = 0x100;  // return a device context
+  record.copies = 2;
+  {
+    testing_support::ScopedEnv cancel("COBPLAT_PRINTER_ANSWER", "CANCEL");
+    EXPECT_EQ(ExApi_PrintDlg(&record, &error_), 0);
+    EXPECT_EQ(error_, 0u);  // cancelled, not failed
+    EXPECT_EQ(record.dev_names, nullptr);
+  }
+  testing_support::ScopedEnv answer("COBPLAT_PRINTER_ANSWER", "Alpha");
+  ASSERT_EQ(ExApi_PrintDlg(&record, &error_), 1) << error_;
+  EXPECT_EQ(error_, 0u);
+  ASSERT_NE(record.dev_names, nullptr);
+  const auto* names = static_cast<const printplatform::DevNames*>(ExZqMemLock(record.dev_names, &error_));
+  EXPECT_STREQ(reinterpret_cast<const char*>(names) + names->device_offset, "Alpha");
+  ExZqMemUnlock(record.dev_names);
+  const auto* mode = static_cast<const printplatform::DevMode*>(ExZqMemLock(record.dev_mode, &error_));
+  EXPECT_STREQ(mode->device_name, "Alpha");
+  EXPECT_GT(mode->paper_width, 0);
+  ExZqMemUnlock(record.dev_mode);
+  ASSERT_NE(record.dc, nullptr);
+  EXPECT_EQ(ExApi_GetDeviceCaps(record.dc, 88, &error_), ExApi_GetDeviceCaps(dc_, 88, &error_));
+  ExApi_DeleteDC(record.dc, &error_);
+  ExZqMemFree(record.dev_names);
+  ExZqMemFree(record.dev_mode);
+  record.struct_size = 0;
+  EXPECT_EQ(ExApi_PrintDlg(&record, &error_), 0);
+  EXPECT_EQ(error_, 1u);  // the record's size is checked
+}
+
+TEST_F(DocumentMembers, WideCapabilitiesAndDataTypes) {
+  char names[64 * 64] = {};
+  const int32_t papers = ExApi_DeviceCapabilities("Alpha", nullptr, 16, names, nullptr, &error_);
+  ASSERT_GT(papers, 0);
+  std::vector<char16_t> wide(64 * static_cast<size_t>(papers));
+  EXPECT_EQ(ExApi_DeviceCapabilitiesW(u"Alpha", nullptr, 16, wide.data(), nullptr, &error_), papers);
+  for (int32_t i = 0; i < papers; ++i) {
+    const std::string ansi(names + 64 * i);
+    EXPECT_EQ(std::u16string(wide.data() + 64 * i), std::u16string(ansi.begin(), ansi.end()));
+  }
+  uint32_t needed = 0;
+  uint32_t returned = 9;
+  EXPECT_EQ(ExApi_EnumPrintProcessorDatatypes(nullptr, "winprint", 1, nullptr, 0, &needed, &returned, &error_), 0);
+  EXPECT_EQ(error_, 122u);
+  std::vector<uint8_t> buffer(needed);
+  ASSERT_EQ(ExApi_EnumPrintProcessorDatatypes(nullptr, "winprint", 1, buffer.data(), needed, &needed, &returned,
+                                              &error_),
+            1);
+  EXPECT_EQ(returned, 1u);
+  const char* type = nullptr;
+  memcpy(&type, buffer.data(), sizeof type);
+  EXPECT_STREQ(type, "RAW");
+  EXPECT_EQ(ExApi_EnumPrintProcessorDatatypes(nullptr, "winprint", 2, buffer.data(), needed, &needed, &returned,
+                                              &error_),
+            0);
+  EXPECT_EQ(error_, 124u);
 }
 
 }  // namespace

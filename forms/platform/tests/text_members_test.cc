@@ -225,3 +225,64 @@ TEST(WindowContexts, GivenAndReleasedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+int tag_calls = 0;
+int32_t language_tags(void* dc, void*, void*, uint32_t script, int32_t most, uint32_t* tags, int32_t* count) {
+  ++tag_calls;
+  if (dc == nullptr) return static_cast<int32_t>(0x80070057);
+  tags[0] = script;
+  *count = most > 0 ? 1 : 0;
+  return 0;
+}
+
+TEST(ShapingMembers, EntriesOfTheCallerAndGlyphsDrawnHere) {
+  testing_support::ScopedEnv quick("COBPLAT_PRINT_RETRY_WAIT", "0");
+  uint32_t error = 99;
+  uint32_t tags[2] = {};
+  int32_t count = 0;
+  int dc = 0;
+  EXPECT_EQ(ExApi_ScriptGetFontLanguageTags(&dc, nullptr, nullptr, 0x6E61706A, 2, tags, &count, language_tags, &error),
+            0);
+  EXPECT_EQ(tags[0], 0x6E61706Au);
+  EXPECT_EQ(count, 1);
+  tag_calls = 0;
+  {
+    // Two attempts failing for want of memory, then the entry's own answer.
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "exapi:ExApi_ScriptGetFontLanguageTags=2");
+    EXPECT_EQ(ExApi_ScriptGetFontLanguageTags(nullptr, nullptr, nullptr, 0, 2, tags, &count, language_tags, &error),
+              static_cast<int32_t>(0x80070057));
+  }
+  EXPECT_EQ(tag_calls, 1);  // its failure without error 8 is returned at once
+  EXPECT_EQ(ExApi_ScriptGetFontLanguageTags(&dc, nullptr, nullptr, 0, 2, tags, &count, nullptr, &error),
+            static_cast<int32_t>(0x80070057));
+  EXPECT_EQ(error, 87u);
+
+  DeviceContext* image = DeviceContext::create_image(60, 40);
+  const LogFontA record = font_record("DejaVu Sans", -30);
+  void* font = ExApi_CreateFontIndirect(&record, &error);
+  void* before = ExApi_SelectObject(image, font, &error);
+  const uint16_t glyphs[] = {36, 37};  // glyph numbers of the face, as a shaper gives them
+  EXPECT_EQ(ExApi_ScriptTextOut(image, nullptr, 2, 2, 0, nullptr, nullptr, nullptr, 0, glyphs, 2, nullptr, nullptr,
+                                nullptr, nullptr, &error),
+            0);
+  EXPECT_EQ(error, 0u);
+  bool inked = false;
+  for (int32_t x = 0; x < 60 && !inked; ++x) {
+    for (int32_t y = 0; y < 40 && !inked; ++y) inked = image->pixel({x, y}) != rgb(255, 255, 255);
+  }
+  EXPECT_TRUE(inked);
+  ExApi_SelectObject(image, before, &error);
+  ExApi_DeleteObject(font, &error);
+  DeviceContext::destroy(image);
+  // A recording keeps characters, not glyph numbers.
+  void* recording = ExApi_CreateMetaFile(nullptr, &error);
+  EXPECT_EQ(ExApi_ScriptTextOut(recording, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0, glyphs, 2, nullptr, nullptr,
+                                nullptr, nullptr, &error),
+            -1);
+  EXPECT_EQ(error, 120u);
+  ExApi_DeleteMetaFile(ExApi_CloseMetaFile(recording, &error), &error);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Dialog members on the platform's dialogs: dialogs from the templates of
+// resource libraries, their items, message boxes (platform/os) and the
+// print dialog (platform/ui), whose record is the callers' PRINTDLGA with
+// its device names and settings in global memory. Locked always; the print
+// dialog keeps the lock while it is open. The platform's windows have no
+// foreground to bring a dialog to, so nothing is done for that.
+#include <cstring>
+#include <string>
+
+#include "forms/platform/ansi_text.h"
+#include "forms/platform/api_members.h"
+#include "forms/platform/call_rule.h"
+#include "forms/platform/global_memory.h"
+#include "forms/platform/members/dialog_records.h"
+#include "forms/platform/members/window_of.h"
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/messages/message_box.h"
+#include "platform/ui/common_dialogs/print_dialog.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/dialog_resources.h"
+
+using namespace printplatform;
+using platform::ui::WindowHandle;
+
+namespace {
+
+constexpr uint32_t kStructSizeError = 0x0001;        // CDERR_STRUCTSIZE
+constexpr uint32_t kMemoryError = 0x0009;            // CDERR_MEMALLOCFAILURE
+constexpr uint32_t kPrinterNotFound = 0x100B;        // PDERR_PRINTERNOTFOUND
+constexpr uint32_t kDevModeCopies = 0x00000100;      // DM_COPIES
+constexpr uint32_t kDevModeOrientation = 0x00000001; // DM_ORIENTATION
+constexpr uint32_t kOutBuffer = 2;                   // DM_OUT_BUFFER
+
+std::string utf8_of(const char* ansi) {
+  const auto text = platform::os::utf16_to_utf8(from_ansi(ansi));
+  return text ? *text : std::string();
+}
+
+std::string ansi_of(const std::string& utf8) { return platform::os::utf8_to_ansi_with_default(utf8, '?'); }
+
+platform::os::BoxStyle box_style(uint32_t type) {
+  using platform::os::BoxButtons;
+  using platform::os::BoxIcon;
+  static const BoxButtons buttons[] = {BoxButtons::kOk,          BoxButtons::kOkCancel, BoxButtons::kAbortRetryIgnore,
+                                       BoxButtons::kYesNoCancel, BoxButtons::kYesNo,    BoxButtons::kRetryCancel};
+  static const BoxIcon icons[] = {BoxIcon::kNone,    BoxIcon::kError,       BoxIcon::kQuestion,
+                                  BoxIcon::kWarning, BoxIcon::kInformation};
+  platform::os::BoxStyle style;
+  style.buttons = (type & 0xF) < 6 ? buttons[type & 0xF] : BoxButtons::kOk;
+  style.icon = ((type >> 4) & 0xF) < 5 ? icons[(type >> 4) & 0xF] : BoxIcon::kNone;
+  style.topmost = (type & 0x00040000) != 0;  // MB_TOPMOST
+  return style;
+}
+
+// A global block holding `bytes`; null when memory is short.
+MemHandle global_block(const void* bytes, size_t size) {
+  MemHandle block = global_alloc(kMoveableZeroed, static_cast<uint32_t>(size));
+  void* at = block == nullptr ? nullptr : global_lock(block);
+  if (at == nullptr) return nullptr;
+  memcpy(at, bytes, size);
+  global_unlock(block);
+  return block;
+}
+
+MemHandle dev_names_block(const platform::ui::PrintDeviceNames& names) {
+  std::string texts;
+  DevNames header{};
+  header.driver_offset = sizeof header;
+  texts += ansi_of(names.driver) + '\0';
+  header.device_offset = static_cast<uint16_t>(sizeof header + texts.size());
+  texts += ansi_of(names.device) + '\0';
+  header.output_offset = static_cast<uint16_t>(sizeof header + texts.size());
+  texts += ansi_of(names.port) + '\0';
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes += texts;
+  return global_block(bytes.data(), bytes.size());
+}
+
+// The printer's settings with what the user chose.
+MemHandle dev_mode_block(const std::string& device, const platform::ui::PrintDeviceMode& chosen) {
+  void* printer = nullptr;
+  DevMode mode{};
+  uint32_t ignored = 0;
+  if (ExApi_OpenPrinter(device.c_str(), &printer, nullptr, &ignored) != 1) return nullptr;
+  const bool filled = ExApi_DocumentProperties(nullptr, printer, device.c_str(), &mode, nullptr, kOutBuffer,
+                                               &ignored) >= 0;
+  ExApi_ClosePrinter(printer, &ignored);
+  if (!filled) return nullptr;
+  mode.copies = static_cast<int16_t>(chosen.copies);
+  mode.orientation = static_cast<int16_t>(chosen.orientation);
+  mode.fields |= kDevModeCopies | kDevModeOrientation;
+  return global_block(&mode, sizeof mode);
+}
+
+// What the record's blocks tell before the dialog: the device and its mode.
+void read_blocks(const PrintDlgA& dialog, platform::ui::PrintDialogRecord& record) {
+  if (dialog.dev_names != nullptr) {
+    if (const auto* names = static_cast<const DevNames*>(global_lock(dialog.dev_names))) {
+      const char* base = reinterpret_cast<const char*>(names);
+      record.device_names = platform::ui::PrintDeviceNames{utf8_of(base + names->driver_offset),
+                                                           utf8_of(base + names->device_offset),
+                                                           utf8_of(base + names->output_offset)};
+      global_unlock(dialog.dev_names);
+    }
+  }
+  if (dialog.dev_mode != nullptr) {
+    if (const auto* mode = static_cast<const DevMode*>(global_lock(dialog.dev_mode))) {
+      record.device_mode = platform::ui::PrintDeviceMode{mode->copies, mode->orientation};
+      global_unlock(dialog.dev_mode);
+    }
+  }
+}
+
+int32_t print_dialog(PrintDlgA* dialog) {
+  if (dialog == nullptr || dialog->struct_size != sizeof(PrintDlgA)) {
+    set_call_error(kStructSizeError);
+    return 0;
+  }
+  platform::ui::PrintDialogRecord record;
+  record.owner = static_cast<WindowHandle>(dialog->owner);
+  record.flags = dialog->flags;
+  record.copies = dialog->copies;
+  read_blocks(*dialog, record);
+  if (!platform::ui::print_dialog(record)) return 0;  // cancelled: error word 0
+  if (!record.device_names) {
+    set_call_error(kPrinterNotFound);
+    return 0;
+  }
+  const platform::ui::PrintDeviceMode chosen = record.device_mode.value_or(platform::ui::PrintDeviceMode{});
+  MemHandle names = dev_names_block(*record.device_names);
+  MemHandle mode = dev_mode_block(record.device_names->device, chosen);
+  if (names == nullptr || mode == nullptr) {
+    if (names != nullptr) global_free(names);
+    if (mode != nullptr) global_free(mode);
+    set_call_error(mode == nullptr && names != nullptr ? kPrinterNotFound : kMemoryError);
+    return 0;
+  }
+  if (dialog->dev_names != nullptr) global_free(dialog->dev_names);
+  if (dialog->dev_mode != nullptr) global_free(dialog->dev_mode);
+  dialog->dev_names = names;
+  dialog->dev_mode = mode;
+  dialog->copies = static_cast<uint16_t>(chosen.copies);
+  if ((dialog->flags & platform::ui::kPrintReturnDeviceContext) != 0) {
+    const std::string device = ansi_of(record.device_names->device);
+    uint32_t ignored = 0;
+    dialog->dc = ExApi_CreateDC("WINSPOOL", device.c_str(), nullptr, nullptr, &ignored);
+    if (dialog->dc == nullptr) {
+      set_call_error(kPrinterNotFound);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+PRINTPLATFORM_API int32_t ExApi_IsDialogMessage(void* dialog, const platform::ui::Message* message, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_IsDialogMessage"), error, [&]() -> int32_t {
+    WindowHandle handle = window_of(dialog);
+    return handle != nullptr && message != nullptr && platform::ui::is_dialog_message(handle, *message) ? 1 : 0;
+  });
+}
+
+PRINTPLATFORM_API int32_t ExApi_SetDlgItemText(void* dialog, int32_t id, const char* text, uint32_t* error) {
+  return wrapped_call(unlocked("ExApi_SetDlgItemText"), error, [&]() -> int32_t {
+    WindowHandle handle = window_of(dialog);
+    if (handle == nullptr) return 0;
+    if (!platform::ui::set_item_text(handle, static_cast<uint32_t>(id), from_ansi(text))) {
+      set_call_error(kErrorInvalidWindowHandle);
+      return 0;
+    }
+    return 1;
+  });
+}
+
+PRINTPLATFORM_API void* ExApi_GetDlgItem(void* dialog, int32_t id, uint32_t* error) {
+  return wrapped_call(always("ExApi_GetDlgItem"), error, [&]() -> void* {
+    WindowHandle handle = window_of(dialog);
+    if (handle == nullptr) return nullptr;
+    WindowHandle item = platform::ui::dialog_item(handle, static_cast<uint32_t>(id));
+    if (item == nullptr) set_call_error(kErrorInvalidWindowHandle);
+    return item;
+  });
+}
+
+// The button chosen (1 OK ... 7 No).
+PRINTPLATFORM_API int32_t ExApi_MessageBox(void*, const char* text, const char* caption, uint32_t type,
+                                           uint32_t* error) {
+  return wrapped_call(always("ExApi_MessageBox", FailureTest::kZero), error, [&] {
+    return static_cast<int32_t>(platform::os::message_box(utf8_of(text), utf8_of(caption), box_style(type)));
+  });
+}
+
+// The template is a resource number of the instance's library.
+PRINTPLATFORM_API void* ExApi_CreateDialogParam(void* instance, const char* name, void* parent,
+                                                platform::ui::DialogProcedure procedure, intptr_t parameter,
+                                                uint32_t* error) {
+  return wrapped_call(always("ExApi_CreateDialogParam", FailureTest::kZero), error, [&]() -> void* {
+    const auto id = reinterpret_cast<uintptr_t>(name);
+    auto dialog_template = id <= 0xFFFF ? platform::ui::load_dialog(instance, static_cast<uint32_t>(id)) : std::nullopt;
+    if (!dialog_template) {
+      set_call_error(kErrorResourceNotFound);
+      return nullptr;
+    }
+    WindowHandle dialog =
+        platform::ui::create_dialog(*dialog_template, procedure, static_cast<WindowHandle>(parent), parameter);
+    if (dialog == nullptr) set_call_error(kErrorInvalidParameter);
+    return dialog;
+  });
+}
+
+// The error word is the dialog's extended error: 0 when the user cancelled.
+PRINTPLATFORM_API int32_t ExApi_PrintDlg(void* record, uint32_t* error) {
+  return wrapped_call(always("ExApi_PrintDlg"), error, [&] { return print_dialog(static_cast<PrintDlgA*>(record)); });
+}
