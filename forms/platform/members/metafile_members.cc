@@ -88,6 +88,10 @@ Metafile* close_recording(void* dc) {
     recordings().files.erase(found);
   }
   Metafile* metafile = platform::gdi::close_metafile_context(static_cast<DeviceContext*>(dc));
+  if (metafile == nullptr) {
+    set_call_error(kErrorInvalidHandle);
+    return nullptr;
+  }
   if (!file.empty() && !metafile->save(file)) {
     set_call_error_from_system();
     delete metafile;

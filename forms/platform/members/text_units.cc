@@ -17,13 +17,14 @@ AnsiText split_ansi(const char* text, size_t length) {
   while (at < length) {
     const auto lead = static_cast<unsigned char>(text[at]);
     const uint32_t bytes = platform::os::ansi_lead_byte(lead) && at + 1 < length ? 2 : 1;
-    std::u16string units;
-    if (lead < 0x80) {
-      units = std::u16string(1, static_cast<char16_t>(lead));
-    } else if (auto wide = platform::os::ansi_to_utf16(std::string_view(text + at, bytes)); wide && !wide->empty()) {
-      units = *wide;
-    } else {
-      units = u"\uFFFD";
+    std::u16string units(1, static_cast<char16_t>(lead));
+    if (lead >= 0x80) {
+      auto wide = platform::os::ansi_to_utf16(std::string_view(text + at, bytes));
+      if (wide && !wide->empty()) {
+        units.swap(*wide);
+      } else {
+        units[0] = u'\uFFFD';
+      }
     }
     out.characters.push_back({static_cast<uint32_t>(at), bytes, static_cast<uint32_t>(out.utf16.size()),
                               static_cast<uint32_t>(units.size())});

@@ -209,4 +209,65 @@ TEST_F(CallRule, LegacyPlatformSerialisesDrawing) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Which members wait out error 8: one failing attempt, then the member's
+// own answer (here error 6 or 1400 for what it was handed) when it tries
+// again, 8 when it does not.
+TEST_F(CallRule, WhichMembersTryAgain) {
+  int nothing = 0;
+  void* none = &nothing;
+  struct Case {
+    const char* member;
+    bool retries;
+    std::function<void(uint32_t*)> call;
+  } cases[] = {
+      {"ExApi_CreateFontIndirect", true, [](uint32_t* e) { ExApi_CreateFontIndirect(nullptr, e); }},
+      {"ExApi_GetTextFace", true, [](uint32_t* e) { ExApi_GetTextFace(nullptr, 0, nullptr, e); }},
+      {"ExApi_ExtTextOut", true, [](uint32_t* e) { ExApi_ExtTextOut(nullptr, 0, 0, 0, nullptr, "", 0, nullptr, e); }},
+      {"ExApi_GetTextMetrics", true, [](uint32_t* e) { ExApi_GetTextMetrics(nullptr, nullptr, e); }},
+      {"ExApi_GetCharWidth", true, [](uint32_t* e) { ExApi_GetCharWidth(nullptr, 0, 0, nullptr, e); }},
+      {"ExApi_EnumFontFamilies", false, [](uint32_t* e) { ExApi_EnumFontFamilies(nullptr, nullptr, nullptr, 0, e); }},
+      {"ExApi_GetObject", true, [](uint32_t* e) { ExApi_GetObject(nullptr, 0, nullptr, e); }},
+      {"ExApi_PatBlt", true, [](uint32_t* e) { ExApi_PatBlt(nullptr, 0, 0, 1, 1, 0, e); }},
+      {"ExApi_StretchDIBits", true,
+       [](uint32_t* e) { ExApi_StretchDIBits(nullptr, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, 0, e); }},
+      {"ExApi_CloseEnhMetaFile", false, [](uint32_t* e) { ExApi_CloseEnhMetaFile(nullptr, e); }},
+      {"ExApi_PlayEnhMetaFile", true, [](uint32_t* e) { ExApi_PlayEnhMetaFile(nullptr, nullptr, nullptr, e); }},
+      {"ExApi_DeleteMetaFile", true, [](uint32_t* e) { ExApi_DeleteMetaFile(nullptr, e); }},
+      {"ExApi_Escape", false, [](uint32_t* e) { ExApi_Escape(nullptr, 8, 0, nullptr, nullptr, e); }},
+      {"ExApi_StartDoc", true, [](uint32_t* e) { ExApi_StartDoc(nullptr, nullptr, e); }},
+      {"ExApi_AbortDoc", true, [](uint32_t* e) { ExApi_AbortDoc(nullptr, e); }},
+      {"ExApi_RealizePalette", true, [](uint32_t* e) { ExApi_RealizePalette(nullptr, e); }},
+      {"ExApi_SetStretchBltMode", true, [](uint32_t* e) { ExApi_SetStretchBltMode(nullptr, 1, e); }},
+      {"ExApi_ReleaseDC", false, [](uint32_t* e) { ExApi_ReleaseDC(nullptr, nullptr, e); }},
+      {"ExApi_GetDC", true, [&](uint32_t* e) { ExApi_GetDC(none, e); }},
+      {"ExApi_SetWindowText", true, [&](uint32_t* e) { ExApi_SetWindowText(none, "", e); }},
+      {"ExApi_EnableWindow", false, [&](uint32_t* e) { ExApi_EnableWindow(none, 1, e); }},
+      {"ExApi_SetWindowPos", false, [&](uint32_t* e) { ExApi_SetWindowPos(none, nullptr, 0, 0, 0, 0, 0, e); }},
+      {"ExApi_GetDlgItem", false, [&](uint32_t* e) { ExApi_GetDlgItem(none, 1, e); }},
+      {"ExApi_MapViewOfFile", true, [](uint32_t* e) { ExApi_MapViewOfFile(nullptr, 4, 0, 0, 0, e); }},
+      {"ExApi_CreateFileMapping", true,
+       [](uint32_t* e) { ExApi_CreateFileMapping(nullptr, nullptr, 4, 0, 1, nullptr, e); }},
+      {"ExApi_UnmapViewOfFile", false, [](uint32_t* e) { ExApi_UnmapViewOfFile(nullptr, e); }},
+      {"ExApi_GetExitCodeProcess", true, [](uint32_t* e) { ExApi_GetExitCodeProcess(nullptr, nullptr, e); }},
+      {"ExApi_FindNextFile", false, [](uint32_t* e) { ExApi_FindNextFile(nullptr, nullptr, e); }},
+      {"ExApi_EnumPrintProcessorDatatypes", true,
+       [](uint32_t* e) { ExApi_EnumPrintProcessorDatatypes(nullptr, nullptr, 1, nullptr, 0, nullptr, nullptr, e); }},
+      {"ExApi_ScriptTextOut", true,
+       [](uint32_t* e) {
+         ExApi_ScriptTextOut(nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr,
+                             nullptr, nullptr, e);
+       }},
+  };
+  for (const Case& c : cases) {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", (std::string("exapi:") + c.member + "=1").c_str());
+    const uint32_t error = error_of(c.call);
+    if (c.retries) {
+      EXPECT_NE(error, 8u) << c.member << " was not tried again";
+      EXPECT_NE(error, 0u) << c.member;
+    } else {
+      EXPECT_EQ(error, 8u) << c.member << " was tried again";
+    }
+  }
+}
+
 }  // namespace
