@@ -12,7 +12,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() && (a.empty() || strncasecmp(a.data(), b.data(), a.size()) == 0);
 }
 
 // Calls `line` with each line's section, key and value (a section line
@@ -29,8 +29,9 @@ void each_line(std::string_view text, Line&& line) {
     if (raw[0] == '[') {
       const size_t close = raw.find(']');
       section = trimmed(raw.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-      in_section = true;
-      if (!line(section, std::string_view(), std::string_view())) return;
+      // A section without a name holds nothing anyone can ask for.
+      in_section = !section.empty();
+      if (in_section && !line(section, std::string_view(), std::string_view())) return;
       continue;
     }
     const size_t equals = raw.find('=');

@@ -1,7 +1,8 @@
 // Profile files (the callers' INI files): "[section]" lines, then
 // "key=value" lines, names compared in either case, blanks around names and
 // values dropped, a value in matching quotes taken without them, lines
-// starting with ';' and lines without '=' ignored. Sections of one name
+// starting with ';', lines without '=' and sections without a name
+// ignored. Sections of one name
 // count as one; of keys of one name, the first counts.
 #pragma once
 

@@ -176,7 +176,7 @@ TEST(SystemMembers, ProfileStrings) {
   testing_support::ScopedEnv printers("COBPLAT_PRINTERS", folder.file("printers").c_str());
   std::ofstream(folder.file("printers")) << "Default Alpha port=LPT1:\n";
   std::ofstream(folder.file("forms.ini")) << "; settings\n[Forms]\n Folder = \"C:\\forms\" \nMode=2\n"
-                                          << "[Other]\nkey=value\n[forms]\nLate=1\n";
+                                          << "[Other]\nkey=value\n[forms]\nLate=1\n[ ]\nhidden=1\n";
   uint32_t error = 99;
   char out[32];
   struct Case {
