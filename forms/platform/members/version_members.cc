@@ -4,6 +4,7 @@
 // are installed. Locked always.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -49,9 +50,11 @@ std::optional<std::string> block_of(const char* file) {
     set_call_error(kErrorFileNotFound);
     return std::nullopt;
   }
-  std::string bytes;
-  bytes.resize(static_cast<size_t>(kLargestFile));
-  in.read(bytes.data(), kLargestFile);
+  in.seekg(0, std::ios::end);
+  const std::streamsize size = std::min<std::streamsize>(in.tellg(), kLargestFile);
+  in.seekg(0);
+  std::string bytes(static_cast<size_t>(size < 0 ? 0 : size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<size_t>(in.gcount()));
   const auto section = version_section(bytes);
   if (!section) {
