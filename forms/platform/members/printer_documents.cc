@@ -78,6 +78,13 @@ PrinterContext* printer_context(const platform::gdi::DeviceContext& dc) {
   return nullptr;
 }
 
+// The context's started document (null when none), taken under the lock.
+std::shared_ptr<Document> document_of(const platform::gdi::DeviceContext& dc) {
+  std::lock_guard<std::mutex> guard(contexts().lock);
+  auto found = contexts().known.find(&dc);
+  return found == contexts().known.end() ? nullptr : found->second.document;
+}
+
 }  // namespace
 
 void remember_printer(platform::gdi::DeviceContext* dc, const std::string& printer) {
@@ -200,12 +207,7 @@ int32_t end_document(platform::gdi::DeviceContext& dc) {
 }
 
 int32_t abort_document(platform::gdi::DeviceContext& dc) {
-  std::shared_ptr<Document> document;
-  {
-    std::lock_guard<std::mutex> guard(contexts().lock);
-    auto found = contexts().known.find(&dc);
-    if (found != contexts().known.end()) document = found->second.document;
-  }
+  std::shared_ptr<Document> document = document_of(dc);
   if (!document || document->aborted) {
     set_call_error(kErrorInvalidHandle);
     return -1;
@@ -222,19 +224,8 @@ bool set_abort_procedure(platform::gdi::DeviceContext& dc, AbortProc procedure) 
   return true;
 }
 
-bool document_started(const platform::gdi::DeviceContext& dc) {
-  std::lock_guard<std::mutex> guard(contexts().lock);
-  auto found = contexts().known.find(&dc);
-  return found != contexts().known.end() && found->second.document && !found->second.document->aborted;
-}
-
 int pass_through(platform::gdi::DeviceContext& dc, std::string_view bytes) {
-  std::shared_ptr<Document> document;
-  {
-    std::lock_guard<std::mutex> guard(contexts().lock);
-    auto found = contexts().known.find(&dc);
-    if (found != contexts().known.end()) document = found->second.document;
-  }
+  std::shared_ptr<Document> document = document_of(dc);
   // A document written to a file is a PDF file: printer bytes have no
   // place in it.
   if (!document || document->aborted || !document->job) return EINVAL;

@@ -28,7 +28,6 @@ int32_t end_document(platform::gdi::DeviceContext& dc);
 // document was started.
 int32_t abort_document(platform::gdi::DeviceContext& dc);
 bool set_abort_procedure(platform::gdi::DeviceContext& dc, AbortProc procedure);
-bool document_started(const platform::gdi::DeviceContext& dc);
 // Bytes for the printer itself in the started document's job: 0 or an errno.
 int pass_through(platform::gdi::DeviceContext& dc, std::string_view bytes);
 

@@ -161,15 +161,15 @@ uint32_t copy_pixels(DeviceContext* target, DeviceContext* source) {
   return error;
 }
 
-// Whether a thread in ExApi_BitBlt is held up while this one holds API lock
-// 1: the thread goes to sleep without having finished the copy.
-bool bit_blt_waits_for_the_lock(DeviceContext* target, DeviceContext* source) {
+// Whether a thread making `call` is held up while this one holds API lock
+// 1: the thread goes to sleep without having finished the call.
+bool held_by_the_lock(const std::function<void()>& call) {
   ExZqModLockThread(1);
   std::atomic<bool> done{false};
   std::atomic<pid_t> tid{0};
   std::thread other([&] {
     tid = static_cast<pid_t>(syscall(SYS_gettid));
-    copy_pixels(target, source);
+    call();
     done = true;
   });
   bool sleeping = false;
@@ -185,6 +185,10 @@ bool bit_blt_waits_for_the_lock(DeviceContext* target, DeviceContext* source) {
   ExZqModUnlockThread(1);
   other.join();
   return held_up && done;
+}
+
+bool bit_blt_waits_for_the_lock(DeviceContext* target, DeviceContext* source) {
+  return held_by_the_lock([&] { copy_pixels(target, source); });
 }
 
 TEST_F(CallRule, LegacyPlatformSerialisesDrawing) {
@@ -268,6 +272,43 @@ TEST_F(CallRule, WhichMembersTryAgain) {
       EXPECT_EQ(error, 8u) << c.member << " was tried again";
     }
   }
+}
+
+// The lock class of members outside the drawing calls: those locked always
+// wait for a thread holding API lock 1 on any platform; the others, on
+// NT, run beside it (the call ends while the lock is held).
+TEST_F(CallRule, WhichMembersTakeTheLockOnNt) {
+  int nothing = 0;
+  void* none = &nothing;
+  const std::function<void()> locked[] = {
+      [] { ExApi_ReleaseDC(nullptr, nullptr, nullptr); },
+      [&] { ExApi_GetDC(none, nullptr); },
+      [&] { ExApi_SetWindowText(none, "", nullptr); },
+      [&] { ExApi_EnableWindow(none, 1, nullptr); },
+      [&] { ExApi_GetDlgItem(none, 1, nullptr); },
+      [] { ExApi_MapViewOfFile(nullptr, 4, 0, 0, 0, nullptr); },
+      [] { ExApi_GetExitCodeProcess(nullptr, nullptr, nullptr); },
+      [] { ExApi_FindClose(nullptr, nullptr); },
+      [] { ExApi_VerQueryValue(nullptr, "\\", nullptr, nullptr, nullptr); },
+      [] { ExApi_GetPrivateProfileString("a", "b", "", nullptr, 0, "/nonexistent/x.ini", nullptr); },
+      [] { ExApi_EnumPrintProcessorDatatypes(nullptr, nullptr, 2, nullptr, 0, nullptr, nullptr, nullptr); },
+  };
+  for (size_t i = 0; i < std::size(locked); ++i) EXPECT_TRUE(held_by_the_lock(locked[i])) << "locked member " << i;
+  const std::function<void()> free_on_nt[] = {
+      [] { ExApi_ExtTextOut(nullptr, 0, 0, 0, nullptr, "", 0, nullptr, nullptr); },
+      [] { ExApi_GetTextMetrics(nullptr, nullptr, nullptr); },
+      [] { ExApi_CreateFontIndirect(nullptr, nullptr); },
+      [] { ExApi_PatBlt(nullptr, 0, 0, 1, 1, 0, nullptr); },
+      [] { ExApi_StartDoc(nullptr, nullptr, nullptr); },
+      [] { ExApi_Escape(nullptr, 8, 0, nullptr, nullptr, nullptr); },
+      [] { ExApi_CloseEnhMetaFile(nullptr, nullptr); },
+      [] { ExApi_EnumFontFamilies(nullptr, nullptr, nullptr, 0, nullptr); },
+      [&] { ExApi_SetWindowPos(none, nullptr, 0, 0, 0, 0, 0, nullptr); },
+      [] { ExApi_UnmapViewOfFile(nullptr, nullptr); },
+  };
+  ExZqModLockThread(1);
+  for (const auto& call : free_on_nt) std::thread(call).join();
+  ExZqModUnlockThread(1);
 }
 
 }  // namespace
