@@ -6,29 +6,14 @@
 
 #include <cstdint>
 
+#include "platform/gdi/log_font.h"
 #include "platform/gdi/types.h"
 
 namespace printplatform {
 
-inline constexpr int kFaceNameSize = 32;
+inline constexpr int kFaceNameSize = static_cast<int>(platform::gdi::kLogFontFaceBytes);
 
-struct LogFontA {
-  int32_t height;
-  int32_t width;
-  int32_t escapement;
-  int32_t orientation;
-  int32_t weight;
-  uint8_t italic;
-  uint8_t underline;
-  uint8_t strike_out;
-  uint8_t char_set;
-  uint8_t out_precision;
-  uint8_t clip_precision;
-  uint8_t quality;
-  uint8_t pitch_and_family;
-  char face_name[kFaceNameSize];
-};
-static_assert(sizeof(LogFontA) == 60);
+using LogFontA = platform::gdi::LogFont;
 
 struct TextMetricA {
   int32_t height;

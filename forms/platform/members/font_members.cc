@@ -61,7 +61,7 @@ PRINTPLATFORM_API void* ExApi_CreateFontIndirect(const LogFontA* font, uint32_t*
       set_call_error(kErrorInvalidParameter);
       return nullptr;
     }
-    platform::gdi::Font* made = platform::gdi::create_font(description_of(*font));
+    platform::gdi::Font* made = platform::gdi::create_font(printplatform::description_of(*font));
     if (made == nullptr) set_call_error(kNotEnoughMemory);
     return made;
   });

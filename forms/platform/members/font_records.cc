@@ -18,50 +18,10 @@ constexpr uint8_t kTrueType = 0x04;
 }  // namespace
 
 platform::gdi::Font::Description description_of(const LogFontA& font) {
-  platform::gdi::Font::Description d;
-  d.height = font.height;
-  d.width = font.width;
-  d.escapement = font.escapement;
-  d.orientation = font.orientation;
-  d.weight = font.weight == 0 ? 400 : font.weight;
-  d.italic = font.italic != 0;
-  d.underline = font.underline != 0;
-  d.strike_out = font.strike_out != 0;
-  d.char_set = font.char_set;
-  d.out_precision = font.out_precision;
-  d.clip_precision = font.clip_precision;
-  d.quality = font.quality;
-  d.pitch_and_family = font.pitch_and_family;
-  const std::string face = face_from_ansi(font.face_name, kFaceNameSize);
-  if (!face.empty()) d.face = face;
+  platform::gdi::Font::Description d = platform::gdi::description_of(font);
+  if (d.weight == 0) d.weight = 400;
+  if (d.face.empty()) d.face = platform::gdi::Font::Description{}.face;
   return d;
-}
-
-LogFontA log_font_of(const platform::gdi::Font::Description& d) {
-  LogFontA font{};
-  font.height = d.height;
-  font.width = d.width;
-  font.escapement = d.escapement;
-  font.orientation = d.orientation;
-  font.weight = d.weight;
-  font.italic = d.italic;
-  font.underline = d.underline;
-  font.strike_out = d.strike_out;
-  font.char_set = d.char_set;
-  font.out_precision = d.out_precision;
-  font.clip_precision = d.clip_precision;
-  font.quality = d.quality;
-  font.pitch_and_family = d.pitch_and_family;
-  // A whole character or nothing: a lead byte is never left without its trail.
-  const std::string ansi = face_to_ansi(d.face);
-  const AnsiText face = split_ansi(ansi.c_str(), ansi.size());
-  size_t kept = 0;
-  for (const AnsiCharacter& c : face.characters) {
-    if (c.first_byte + c.bytes > kFaceNameSize - 1) break;
-    kept = c.first_byte + c.bytes;
-  }
-  memcpy(font.face_name, ansi.data(), kept);
-  return font;
 }
 
 bool text_metric_of(const platform::gdi::DeviceContext& measured, const platform::gdi::DeviceContext& logical,

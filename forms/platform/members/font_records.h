@@ -8,8 +8,10 @@
 
 namespace printplatform {
 
+// The description CreateFontIndirect makes of a record: weight 0 (any) is
+// normal, and a record without a face takes the drawing layer's default.
 platform::gdi::Font::Description description_of(const LogFontA& font);
-LogFontA log_font_of(const platform::gdi::Font::Description& description);
+using platform::gdi::log_font_of;
 
 // The metrics of the font selected into `measured` in the logical units of
 // `logical` (the same context, or one whose units the caller uses); false

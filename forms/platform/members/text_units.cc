@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <cstring>
 
+#include "platform/gdi/log_font.h"
 #include "platform/gdi/text_metrics.h"
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/codepages/lead_bytes.h"
@@ -78,11 +79,10 @@ int32_t logical_height(const platform::gdi::DeviceContext& dc, int32_t device) {
 }
 
 std::string face_from_ansi(const char* face, size_t most_bytes) {
+  // A name that is not valid ANSI stays as its bytes, so it names no face.
   const std::string_view ansi(face, strnlen(face, most_bytes));
-  if (auto wide = platform::os::ansi_to_utf16(ansi)) {
-    if (auto utf8 = platform::os::utf16_to_utf8(*wide)) return *utf8;
-  }
-  return std::string(ansi);
+  std::string utf8 = platform::gdi::utf8_face(ansi);
+  return utf8.empty() ? std::string(ansi) : utf8;
 }
 
 std::string face_to_ansi(const std::string& utf8) { return platform::os::utf8_to_ansi_with_default(utf8, '?'); }

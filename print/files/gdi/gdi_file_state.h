@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gdi/log_font.h"
 #include "print/files/printfiles.h"
 
 namespace platform::gdi {
@@ -19,25 +20,7 @@ using FontHandle = platform::gdi::Font*;
 
 // A font description as the printer lists it (60 bytes, byte-exact): the
 // size lists, the special faces and the font table's enumerated fonts.
-#pragma pack(push, 1)
-struct PrintFontRecord {
-  int32_t height;                       // device units; above 0 cell height, below 0 character height
-  int32_t width;
-  int32_t escapement;
-  int32_t orientation;
-  int32_t weight;
-  uint8_t italic;
-  uint8_t underline;
-  uint8_t strike_out;
-  uint8_t char_set;
-  uint8_t out_precision;
-  uint8_t clip_precision;
-  uint8_t quality;
-  uint8_t pitch_and_family;
-  char face[32];                        // ANSI code page, NUL-terminated
-};
-#pragma pack(pop)
-static_assert(sizeof(PrintFontRecord) == 60, "a font description is 60 bytes");
+using PrintFontRecord = platform::gdi::LogFont;
 
 inline constexpr int kSizeClasses = 12;
 inline constexpr int kFaceNameField = 36;

@@ -33,7 +33,7 @@ void discover_faces(const PrintFontRecord& f, uint32_t type, GdiFileState* s) {
     const int32_t lengths[] = {s->face_name1_length, s->face_name1_vertical_length, s->face_name2_length,
                                s->face_name2_vertical_length};
     for (int k = 0; k < 4; ++k) {
-      if (lengths[k] != 0 && std::strncmp(f.face, names[k], static_cast<size_t>(lengths[k]) + 1) == 0) {
+      if (lengths[k] != 0 && std::strncmp(f.face_name, names[k], static_cast<size_t>(lengths[k]) + 1) == 0) {
         s->font_sets |= typeface_bit(k + 1);
       }
     }
@@ -92,77 +92,12 @@ int32_t collect_sizes(const PrintFontRecord& f, uint32_t type, GdiFileState* s, 
   return kStop;
 }
 
-PrintFontRecord to_record(const platform::gdi::EnumeratedFont& font) {
-  const platform::gdi::Font::Description& d = font.description;
-  PrintFontRecord r{};
-  r.height = d.height;
-  r.width = d.width;
-  r.escapement = d.escapement;
-  r.orientation = d.orientation;
-  r.weight = d.weight;
-  r.italic = d.italic;
-  r.underline = d.underline;
-  r.strike_out = d.strike_out;
-  r.char_set = d.char_set;
-  r.out_precision = d.out_precision;
-  r.clip_precision = d.clip_precision;
-  r.quality = d.quality;
-  r.pitch_and_family = d.pitch_and_family;
-  std::string face = ansi_face(d.face);
-  std::memcpy(r.face, face.data(), std::min(face.size(), sizeof r.face - 1));
-  return r;
-}
+PrintFontRecord to_record(const platform::gdi::EnumeratedFont& font) { return platform::gdi::log_font_of(font.description); }
 
 }  // namespace
 
-platform::gdi::Font::Description font_description(const PrintFontRecord& r) {
-  platform::gdi::Font::Description d;
-  d.height = r.height;
-  d.width = r.width;
-  d.escapement = r.escapement;
-  d.orientation = r.orientation;
-  d.weight = r.weight;
-  d.italic = r.italic != 0;
-  d.underline = r.underline != 0;
-  d.strike_out = r.strike_out != 0;
-  d.char_set = r.char_set;
-  d.out_precision = r.out_precision;
-  d.clip_precision = r.clip_precision;
-  d.quality = r.quality;
-  d.pitch_and_family = r.pitch_and_family;
-  d.face = utf8_face(std::string_view(r.face, strnlen(r.face, sizeof r.face)));
-  return d;
-}
-
-std::string ansi_face(std::string_view utf8) {
-  std::string face = platform::os::utf8_to_ansi(utf8).value_or(std::string());
-  if (face.size() > 31) face.resize(31);
-  return face;
-}
-
-std::string utf8_face(std::string_view ansi) {
-  // A print line asks for its face's name each time: the last few names
-  // are kept per thread with the code page they were converted in.
-  struct Converted {
-    unsigned page;
-    std::string ansi;
-    std::string utf8;
-  };
-  thread_local std::array<Converted, 4> kept{};
-  thread_local size_t next = 0;
-  unsigned page = ansi_code_page_in_force();
-  for (const Converted& c : kept) {
-    if (c.page == page && c.ansi == ansi && !c.ansi.empty()) return c.utf8;
-  }
-  auto wide = platform::os::ansi_to_utf16(ansi);
-  if (!wide) return {};
-  std::string utf8 = platform::os::utf16_to_utf8(*wide).value_or(std::string());
-  if (!ansi.empty()) kept[next++ % kept.size()] = {page, std::string(ansi), utf8};
-  return utf8;
-}
-
 bool face_is(const PrintFontRecord& record, const char* ansi) {
-  return std::strncmp(record.face, ansi, sizeof record.face) == 0;
+  return std::strncmp(record.face_name, ansi, sizeof record.face_name) == 0;
 }
 
 void enumerate_phase(GdiFileState* state, RCB* rcb, int32_t phase, const char* face) {

@@ -5,18 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gdi/log_font.h"
 #include "platform/gdi/objects.h"
 #include "print/files/gdi/gdi_file_state.h"
 
 namespace printfiles {
 
-// A face name written in UTF-8, in the ANSI code page (cut to 31 bytes).
-std::string ansi_face(std::string_view utf8);
-// A face name of a font description (ANSI) in UTF-8.
-std::string utf8_face(std::string_view ansi);
-
-// The drawing layer's description of a font description record.
-platform::gdi::Font::Description font_description(const PrintFontRecord& record);
+// Face names and font descriptions between the records and the drawing
+// layer.
+using platform::gdi::ansi_face;
+using platform::gdi::utf8_face;
+inline platform::gdi::Font::Description font_description(const PrintFontRecord& record) {
+  return platform::gdi::description_of(record);
+}
 
 // The faces of the font sets and of the special characters.
 namespace faces {

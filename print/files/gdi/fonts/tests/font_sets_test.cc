@@ -31,7 +31,7 @@ class FontSetTest : public GdiPrintTest {
   }
   std::string face(printfiles::GdiFileState* s, int k) {
     if (!(s->font_sets & printfiles::font_set_bit(k))) return "";
-    return printfiles::utf8_face(s->face_sizes[k - 1][0].face);
+    return printfiles::utf8_face(s->face_sizes[k - 1][0].face_name);
   }
 };
 
@@ -107,7 +107,7 @@ TEST_F(FontSetTest, RasterFacesGetOneFontPerSizeClassWithTheGapsFilled) {
   // Typeface 4: the first size is in the last class: one font, and no more.
   for (int c = 0; c < 12; ++c) EXPECT_EQ(set(4)[c], set(4)[11]);
   EXPECT_EQ(set(4)[11]->description.height, 250);
-  EXPECT_EQ(printfiles::utf8_face(s->face_sizes[3][1].face), "@ｺﾞｼｯｸ");  // the list keeps both sizes
+  EXPECT_EQ(printfiles::utf8_face(s->face_sizes[3][1].face_name), "@ｺﾞｼｯｸ");  // the list keeps both sizes
   EXPECT_EQ(s->face_flags & 0xF0, 0);
   EXPECT_EQ(close({&file}), 0);
 }

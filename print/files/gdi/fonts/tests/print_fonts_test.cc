@@ -117,7 +117,7 @@ TEST(PrintFontSizeLists, TheLastSizeNotAboveTheWantedOneServes) {
     for (int i = 0; i < 3; ++i) {
       f.sizes[i].height = heights[i];
       f.sizes[i].width = heights[i] / 2;
-      std::strcpy(f.sizes[i].face, "X");
+      std::strcpy(f.sizes[i].face_name, "X");
     }
     f.state.face_sizes[0] = f.sizes;
     FontHandle font = nullptr;
@@ -194,7 +194,7 @@ class PrintFontTest : public printfiles_testing::PrintFileTest {
   void scalable(FontState& f) {
     f.sizes[0].height = 100;
     f.sizes[0].weight = 400;
-    std::strcpy(f.sizes[0].face, "IPAMincho");
+    std::strcpy(f.sizes[0].face_name, "IPAMincho");
     f.state.face_sizes[0] = f.sizes;
     f.state.face_flags |= typeface_bit(1);
   }

@@ -70,7 +70,7 @@ TEST_F(GdiProgramKindTest, AnEbcdicProgramKeepsItsConvertedNameTheJisEditionAndT
   // Each face of the two groups found is captured in its entry.
   for (int i : {0, 2, 4, 7, 9, 11}) {
     ASSERT_NE(s->special_face_fonts[i], nullptr) << i;
-    EXPECT_EQ(printfiles::utf8_face(s->special_face_fonts[i]->face), printfiles::faces::kSpecial[i].face);
+    EXPECT_EQ(printfiles::utf8_face(s->special_face_fonts[i]->face_name), printfiles::faces::kSpecial[i].face);
     EXPECT_EQ(s->special_face_fonts[i]->height, 60);  // the first description enumerated
   }
   for (int i : {1, 3, 5, 6, 8, 10}) EXPECT_EQ(s->special_face_fonts[i], nullptr) << i;
