@@ -74,4 +74,49 @@ ReceiveReply check_receive_reply(const ReplyHeader& reply, size_t received) {
   return reply.all_length == expected && whole ? ReceiveReply::kMessage : ReceiveReply::kWrongLength;
 }
 
+bool decode_request(const unsigned char* bytes, size_t size, RequestHeader& request) {
+  if (size < kShortRequestBytes) return false;
+  request.all_length = get_big_endian(bytes);
+  request.kind = get_big_endian(bytes + 4);
+  request.priority = get_big_endian(bytes + 8);
+  request.mes_length = get_big_endian(bytes + 12);
+  request.buf_length = get_big_endian(bytes + 16);
+  request.wait_time = get_big_endian(bytes + 20);
+  const char* text = reinterpret_cast<const char*>(bytes);
+  request.exe_name.assign(text + 24, strnlen(text + 24, 13));
+  request.trace = bytes[38] != 0;
+  request.type = text[40];
+  request.ld = request.type == 'C' ? std::string() : std::string(text + 44, 8);
+  if (request.mes_length < 0 || request.mes_length > 32000 || request.buf_length < 0 || request.buf_length > 32000) {
+    return false;
+  }
+  switch (request.type) {
+    case 'W': return int64_t{request.all_length} == int64_t{request.mes_length} + 96;
+    case 'R':
+    case 'C': return request.all_length == 76 || request.all_length == 96;
+    default: return false;
+  }
+}
+
+std::string encode_status_reply(int32_t error_class, int32_t detail) {
+  unsigned char bytes[kStatusReplyBytes] = {};
+  put_big_endian(bytes, kStatusReplyBytes);
+  put_big_endian(bytes + 4, static_cast<uint32_t>(error_class));
+  put_big_endian(bytes + 8, static_cast<uint32_t>(detail));
+  return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+}
+
+std::string encode_data_reply(int32_t error_class, int32_t detail, std::string_view message) {
+  uint32_t length = static_cast<uint32_t>(message.size());
+  std::string reply(40 + 4 * (length / 4), '\0');
+  auto* bytes = reinterpret_cast<unsigned char*>(reply.data());
+  put_big_endian(bytes, static_cast<uint32_t>(reply.size()));
+  put_big_endian(bytes + 4, static_cast<uint32_t>(error_class));
+  put_big_endian(bytes + 8, static_cast<uint32_t>(detail));
+  put_big_endian(bytes + 12, length);
+  std::memcpy(bytes + 16, &kDataWordOfASend, 4);
+  std::copy(message.begin(), message.end(), reply.begin() + kDataReplyHeaderBytes);
+  return reply;
+}
+
 }  // namespace ipcclient

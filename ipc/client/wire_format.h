@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ipcclient {
@@ -70,5 +71,26 @@ bool status_reply_sound(const ReplyHeader& reply, size_t received);
 // length agrees with AllLength and lies wholly within the bytes received.
 enum class ReceiveReply { kNoMessage, kMessage, kWrongLength };
 ReceiveReply check_receive_reply(const ReplyHeader& reply, size_t received);
+
+// The server's side: a request's header as it arrived (at least 76 bytes),
+// and the replies it answers with.
+struct RequestHeader {
+  int32_t all_length;
+  int32_t kind;
+  int32_t priority;
+  int32_t mes_length;
+  int32_t buf_length;
+  int32_t wait_time;
+  char type;
+  std::string exe_name;
+  std::string ld;            // 8 characters (empty for a close)
+  bool trace;
+};
+// False when the header is cut short or its lengths disagree with its type.
+bool decode_request(const unsigned char* bytes, size_t size, RequestHeader& request);
+std::string encode_status_reply(int32_t error_class, int32_t detail);
+// A reply carrying a message: the header, the message, and 1 to 4 bytes of
+// padding to 40 + 4 * (length / 4).
+std::string encode_data_reply(int32_t error_class, int32_t detail, std::string_view message);
 
 }  // namespace ipcclient

@@ -227,4 +227,44 @@ int peek_socket(SocketHandle socket, uint32_t* error) {
   return -1;
 }
 
+std::optional<SocketHandle> listen_on(uint16_t port, bool loopback_only, uint32_t* error) {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) {
+    *error = socket_error_from_errno(errno);
+    return std::nullopt;
+  }
+  int on = 1;
+  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(loopback_only ? INADDR_LOOPBACK : INADDR_ANY);
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 64) != 0) {
+    *error = socket_error_from_errno(errno);
+    ::close(listener);
+    return std::nullopt;
+  }
+  return listener;
+}
+
+uint16_t socket_port(SocketHandle socket) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  return ntohs(address.sin_port);
+}
+
+std::optional<SocketHandle> accept_connection(SocketHandle listener) {
+  int accepted;
+  do {
+    accepted = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  } while (accepted < 0 && errno == EINTR);
+  if (accepted < 0) return std::nullopt;
+  keep_alive(accepted);
+  set_no_delay(accepted);
+  return accepted;
+}
+
+void stop_listening(SocketHandle listener) { ::shutdown(listener, SHUT_RDWR); }
+
 }  // namespace platform::os

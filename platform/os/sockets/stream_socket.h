@@ -75,6 +75,17 @@ struct LocalHost {
 };
 std::optional<LocalHost> local_host();
 
+// A listening TCP socket on the loopback address (or every address), port
+// 0 taking one the system chooses; nothing with `error`.
+std::optional<SocketHandle> listen_on(uint16_t port, bool loopback_only, uint32_t* error);
+// The port (host order) a socket is bound to; 0 when it has none.
+uint16_t socket_port(SocketHandle socket);
+// The next connection of a listening socket, waiting for one; nothing when
+// the listener was shut down or failed.
+std::optional<SocketHandle> accept_connection(SocketHandle listener);
+// Ends the waits of accept_connection on another thread.
+void stop_listening(SocketHandle listener);
+
 // What a wait on a socket and another descriptor saw.
 struct SocketReadiness {
   bool readable = false;    // data, the peer's close or an error
