@@ -39,10 +39,11 @@ void destroy_client_window(ThreadContext* context) {
 }  // namespace
 
 ProcessState& process() {
-  // Never destroyed: threads may still end their run units while the
-  // process exits.
-  static ProcessState* state = new ProcessState();
-  return *state;
+  // An object of the library itself, not a heap block: the library may be
+  // unloaded and loaded again (the runtime core looks it up at each run
+  // unit's end), and nothing of it may stay behind.
+  static ProcessState state;
+  return state;
 }
 
 ThreadContext* thread_context() {
@@ -76,12 +77,11 @@ ThreadContext* entry_context(bool create) {
   return context;
 }
 
-void release_thread_context() {
-  ThreadContext* context = thread_context();
-  if (context == nullptr) return;
-  ProcessState& state = process();
-  unlink_context(state, context);
-  destroy_client_window(context);
+namespace {
+
+// Frees a context with its connections (their sockets closed, nothing sent
+// to the server); the caller has unlinked it and seen to its window.
+void free_context(ThreadContext* context) {
   for (Connection* connection = context->first; connection != nullptr;) {
     Connection* next = connection->next;
     if (connection->socket != 0) platform::os::close_socket(connection->socket);
@@ -90,7 +90,29 @@ void release_thread_context() {
   }
   std::free(context->message_buffer);
   std::free(context);
+}
+
+}  // namespace
+
+void release_thread_context() {
+  ThreadContext* context = thread_context();
+  if (context == nullptr) return;
+  ProcessState& state = process();
+  unlink_context(state, context);
+  destroy_client_window(context);
+  free_context(context);
   platform::os::thread_slot_set(*state.slot, nullptr);
+}
+
+void release_all_contexts() {
+  ProcessState& state = process();
+  std::lock_guard guard(state.contexts);
+  for (ThreadContext* context = state.first; context != nullptr;) {
+    ThreadContext* next = context->next;
+    free_context(context);
+    context = next;
+  }
+  state.first = state.last = nullptr;
 }
 
 Connection* find_connection(ThreadContext* context, int32_t handle) {

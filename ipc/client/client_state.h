@@ -113,6 +113,9 @@ ThreadContext* make_thread_context();
 // Releases the calling thread's context with its window and connections
 // (their sockets closed, nothing sent to the server).
 void release_thread_context();
+// Frees the contexts of every thread (the library is being unloaded: no
+// thread can reach them any more).
+void release_all_contexts();
 // The context under the entry lock; with `create`, made when missing.
 ThreadContext* entry_context(bool create);
 

@@ -17,8 +17,8 @@ namespace {
 constexpr const char* kDebugLogName = "cobcicl.log";
 
 std::mutex& debug_log_lock() {
-  static std::mutex* lock = new std::mutex();
-  return *lock;
+  static std::mutex lock;
+  return lock;
 }
 
 }  // namespace

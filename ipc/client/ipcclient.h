@@ -75,6 +75,16 @@ IPCCLIENT_API int32_t COBCI_CLOSE(COBCI_RESULT* result, const int32_t* handle);
 // notifications (first: the socket; second: event | error << 16), WM_CLOSE
 // closes the thread's connections and posts the quit message.
 IPCCLIENT_API intptr_t WndProcRcv(void* window, uint32_t message, uintptr_t first, intptr_t second);
+// The presentation-file entries: `cell` holds the address of the file's
+// control area (a PSCA). They answer -2 when they refuse the area (its error
+// code says why: 10 the area, 22 the kind code, 23 the wait time, 24 the
+// priority), else the result of COBCI_OPEN, COBCI_CLOSE, COBCI_READ or
+// COBCI_WRITE, whose outcome they write into the program's status record.
+struct PSCA;
+IPCCLIENT_API int32_t COBCI_PSOPEN(PSCA** cell);
+IPCCLIENT_API int32_t COBCI_PSCLOSE(PSCA** cell);
+IPCCLIENT_API int32_t COBCI_PSREAD(PSCA** cell);
+IPCCLIENT_API int32_t COBCI_PSWRITE(PSCA** cell);
 // Code 1 (the runtime core at the end of a run unit): releases the calling
 // thread's context and its connections, answers 0; any other code -1.
 IPCCLIENT_API int32_t COBCI_ADPT(int32_t code);

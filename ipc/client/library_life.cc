@@ -6,6 +6,7 @@
 #include "ipc/client/notifications.h"
 #include "ipc/client/trace_file.h"
 #include "platform/os/sockets/stream_socket.h"
+#include "platform/ui/windows/window.h"
 
 namespace ipcclient {
 namespace {
@@ -17,6 +18,13 @@ constexpr uint32_t kStartupStatus = 0;
 void empty_context_list(ProcessState& state) {
   std::lock_guard guard(state.contexts);
   state.first = state.last = nullptr;
+}
+
+// What the library leaves in the window layer: the windows of its class,
+// whose procedure goes with the library, then the class.
+void remove_client_windows() {
+  for (auto* window : platform::ui::windows_of_class(u"COBCI_CLI")) platform::ui::destroy_window(window);
+  unregister_client_class();
 }
 
 __attribute__((constructor)) void load_client() {
@@ -37,12 +45,14 @@ __attribute__((constructor)) void load_client() {
   empty_context_list(state);
 }
 
+// The contexts of threads still open go with the library: once it is
+// unloaded no thread can reach them, and nothing may stay behind.
 __attribute__((destructor)) void unload_client() {
   ProcessState& state = process();
-  empty_context_list(state);
+  remove_client_windows();
+  release_all_contexts();
   if (state.slot) platform::os::thread_slot_free(*state.slot);
   state.slot.reset();
-  unregister_client_class();
   end_trace();
 }
 

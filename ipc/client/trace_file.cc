@@ -42,8 +42,8 @@ struct TraceState {
 };
 
 TraceState& trace() {
-  static TraceState* state = new TraceState();
-  return *state;
+  static TraceState state;
+  return state;
 }
 
 std::string program_file_name() {

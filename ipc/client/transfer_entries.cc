@@ -148,7 +148,13 @@ IPCCLIENT_API int32_t COBCI_READ(COBCI_RESULT* result, const int32_t* handle, co
     case ReceiveReply::kNoMessage:
       break;
     case ReceiveReply::kMessage:
-      // Never more than the caller's buffer holds, whatever the server says.
+      // A whole message (class 0) longer than the caller's buffer does not
+      // come from a server that keeps to the dialogue: it is refused, never
+      // copied past the buffer. Class 1 brings the message cut to it.
+      if (reply.error_class == 0 && reply.mes_length > param->length) {
+        release_connection(context, transfer->connection);
+        return answer(result, COBCI_CLASS_CLIENT, COBCI_REPLY_LENGTH);
+      }
       if (reply.error_class == 0 || reply.error_class == 1) taken = std::min(reply.mes_length, param->length);
       std::memcpy(buffer, context->message_buffer + kDataReplyHeaderBytes, static_cast<size_t>(taken));
       break;

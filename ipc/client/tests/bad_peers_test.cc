@@ -18,6 +18,7 @@ struct Outcome {
   COBCI_RESULT pair;
   int32_t received;
   bool still_open;
+  bool past_buffer_untouched;
 };
 
 class BadPeers : public ClientFixture {
@@ -36,10 +37,12 @@ Outcome BadPeers::one_exchange(const Step& step, bool receive) {
     int32_t handle = 0;
     ASSERT_EQ(open_server(result, "SRV1", handle), 0);
     char buffer[64];
+    std::memset(buffer, '#', sizeof buffer);
     COBCI_PARAM block = param(receive ? 8 : 4, 0, 1, 0);
     outcome.result = receive ? COBCI_READ(&outcome.pair, &handle, ld_field("AB").c_str(), &block, buffer)
                              : COBCI_WRITE(&outcome.pair, &handle, ld_field("AB").c_str(), &block, "DATA");
     outcome.received = receive ? block.priority : -1;
+    outcome.past_buffer_untouched = std::string(buffer + 8, sizeof buffer - 8) == std::string(sizeof buffer - 8, '#');
     COBCI_PARAM bad_kind = param(1, 0, 9, 0);
     COBCI_WRITE(&result, &handle, ld_field("AB").c_str(), &bad_kind, "X");
     outcome.still_open = result.detail == COBCI_BAD_WAIT_KIND;
@@ -69,7 +72,8 @@ TEST_F(BadPeers, RepliesOfTheWrongShapeFailWithoutTouchingMemoryBeyondTheBuffers
       {"5-byte message, AllLength 44", {data_reply(0, "12345")}, true, 0, 0, 5, true},
       {"8-byte message, AllLength 48", {data_reply(0, "12345678")}, true, 0, 0, 8, true},
       {"message longer than the buffer, class 1", {data_reply(1, "1234567890AB")}, true, 1, 0, 8, true},
-      {"class 0 longer than the buffer", {data_reply(0, "1234567890AB")}, true, 0, 0, 8, true},
+      {"class 0 longer than the buffer", {data_reply(0, "1234567890AB")}, true, COBCI_CLASS_CLIENT,
+       COBCI_REPLY_LENGTH, 0, false},
       {"no message, class 2", {status_reply(2, 600)}, true, 2, 600, 0, true},
       {"AllLength disagrees", {data_reply(0, "12345", -1, 48)}, true, COBCI_CLASS_CLIENT, COBCI_REPLY_LENGTH, 0, false},
       {"negative MesLength", {data_reply(0, "", -4, 36)}, true, COBCI_CLASS_CLIENT, COBCI_REPLY_LENGTH, 0, false},
@@ -83,6 +87,7 @@ TEST_F(BadPeers, RepliesOfTheWrongShapeFailWithoutTouchingMemoryBeyondTheBuffers
     EXPECT_EQ(outcome.pair.detail, c.detail) << c.what;
     if (c.receive) EXPECT_EQ(outcome.received, c.received) << c.what;
     EXPECT_EQ(outcome.still_open, c.still_open) << c.what;
+    EXPECT_TRUE(outcome.past_buffer_untouched) << c.what;
   }
 }
 
@@ -105,6 +110,7 @@ TEST_F(BadPeers, MutatedRepliesEndInKnownOutcomes) {
     seen.insert({outcome.pair.error_class, outcome.pair.detail});
     EXPECT_EQ(outcome.result, outcome.pair.error_class == 0 ? 0 : -1) << round;
     if (receive) EXPECT_TRUE(outcome.received >= 0 && outcome.received <= 8) << round;
+    EXPECT_TRUE(outcome.past_buffer_untouched) << round;
   }
   for (auto [error_class, detail] : seen) {
     bool client_side = error_class == COBCI_CLASS_CLIENT;
