@@ -2,6 +2,9 @@
 // loopback server; the requests are checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <thread>
 
 #include "ipc/client/tests/client_fixture.h"
@@ -179,6 +182,10 @@ TEST_F(Played, TheDefinitionFilesPathFollowsItsForms) {
   ScriptedServer server({});
   define(server.port());
   std::string quoted = "  \"" + definition_ + "\"";
+  // A relative name: a copy of the definition file beside the program.
+  std::string beside_program = "ipcclient-test-" + std::to_string(getpid()) + ".ini";
+  std::string program_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  std::filesystem::copy_file(definition_, program_folder + beside_program);
   struct Case {
     std::string value;
     int32_t detail;
@@ -188,7 +195,8 @@ TEST_F(Played, TheDefinitionFilesPathFollowsItsForms) {
       {"C:\\dir\\cobci.ini", COBCI_NO_DEFINITION_FILE},
       {"\\dir\\cobci.ini", COBCI_NO_DEFINITION_FILE},
       {"   ", COBCI_NO_DEFINITION_FILE},
-      {"ipcclient-no-such-file.ini", COBCI_NOT_DEFINED},  // beside the program, not in the current folder
+      {"ipcclient-no-such-file.ini", COBCI_NOT_DEFINED},
+      {beside_program, 0},  // read from the program's folder, not from the current one
   };
   for (const auto& c : cases) {
     testing_support::ScopedEnv path("@ZEV_CIINF", c.value.c_str());
@@ -199,6 +207,26 @@ TEST_F(Played, TheDefinitionFilesPathFollowsItsForms) {
       EXPECT_EQ(result.detail, c.detail) << c.value;
     });
   }
+  std::filesystem::remove(program_folder + beside_program);
+}
+
+TEST_F(Played, TheYmkCodeTypeConvertsTheThreadsNames) {
+  ScriptedServer server({{status_reply(0, 0)}});
+  define(server.port());
+  testing_support::ScopedEnv code_type("@ZEV_CI_CODETYPE", "EBCDIC-KANA");
+  in_program([&] {
+    COBCI_RESULT result;
+    int32_t handle = 0;
+    std::string srv1 = std::string("\xE2\xD9\xE5\xF1") + std::string(11, '\x40');  // "SRV1" and blanks
+    ASSERT_EQ(COBCI_OPEN(&result, srv1.c_str(), &handle), 0) << result.error_class << "/" << result.detail;
+    COBCI_PARAM send = param(2, 0, 0, 0);
+    std::string ab = std::string("\xC1\xC2") + std::string(6, '\x40');
+    EXPECT_EQ(COBCI_WRITE(&result, &handle, ab.c_str(), &send, "\xC1\xC2"), 0);
+  });
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].substr(44, 8), "SRVAB   ") << "the LD name converted, translated";
+  EXPECT_EQ(requests[0].substr(96), "\xC1\xC2") << "message data are never converted";
 }
 
 TEST_F(Played, CodeTypesThatCannotBeUsedRefuseTheOpen) {
