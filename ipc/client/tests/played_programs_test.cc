@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ipc/client/tests/client_fixture.h"
+#include "platform/ui/windows/window.h"
 
 namespace ipctest {
 namespace {
@@ -85,6 +86,33 @@ TEST_F(Played, TheRunUnitsEndReleasesTheThreadsConnections) {
     EXPECT_EQ(result.detail, COBCI_NO_CONNECTION);
   });
   EXPECT_TRUE(server.requests().empty()) << "nothing is sent to the server";
+}
+
+TEST_F(Played, LdTranslationsAreKeptAndTheLastCloseTakesWindowAndBufferAlong) {
+  ScriptedServer server({{status_reply(0, 0)}, {status_reply(0, 0)}, {status_reply(3, 0x0304)}, {status_reply(0, 0)}});
+  define(server.port());
+  in_program([&] {
+    COBCI_RESULT result;
+    int32_t handle = 0;
+    ASSERT_EQ(open_server(result, "SRV1", handle), 0);
+    EXPECT_EQ(platform::ui::windows_of_class(u"COBCI_CLI").size(), 1u);
+    COBCI_PARAM send = param(1, 0, 0, 0);
+    EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("AB").c_str(), &send, "1"), 0);
+    std::ofstream(definition_) << "[SRV1]\n@HOSTNM=127.0.0.1\n@SERVICENM=ipctest\n";  // AB gone from the file
+    EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("AB").c_str(), &send, "2"), 0)
+        << "the translation is read once per LD name and connection";
+    EXPECT_EQ(COBCI_CLOSE(&result, &handle), -1);
+    EXPECT_EQ(result.error_class, 3) << "the server's pair";
+    EXPECT_EQ(result.detail, 0x0304);
+    EXPECT_TRUE(platform::ui::windows_of_class(u"COBCI_CLI").empty()) << "released all the same";
+    EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("AB").c_str(), &send, "3"), -1);
+    EXPECT_EQ(result.detail, COBCI_NO_CONNECTION);
+    define(server.port());
+    ASSERT_EQ(open_server(result, "SRV1", handle), 0) << "a new window and buffer";
+    EXPECT_EQ(platform::ui::windows_of_class(u"COBCI_CLI").size(), 1u);
+    EXPECT_EQ(COBCI_CLOSE(&result, &handle), 0);
+  });
+  EXPECT_EQ(server.requests().size(), 4u);
 }
 
 TEST_F(Played, ArgumentChecksLeaveTheConnectionOpen) {
