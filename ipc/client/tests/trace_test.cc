@@ -103,5 +103,19 @@ TEST_F(Trace, AFolderThatCannotBeOpenedStopsTheTraceAndTheProgramGoesOn) {
   EXPECT_EQ(shown.find("|Cannot", 25), std::string::npos) << "one box: " << shown;
 }
 
+// Run by an ordinary user: a folder it cannot write.
+TEST_F(Trace, ADebugLogThatCannotBeWrittenLosesItsEntriesAndTheCallsSucceed) {
+  std::string folder = dir_.file("read-only");
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string command = "cd " + folder + " && env '@ZEV_CIDEBUGOUT=YES' " + self +
+                        " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange 2>&1";
+  std::string child = testing_support::command_output(command);
+  EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/cobcicl.log"));
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
 }  // namespace
 }  // namespace ipctest
