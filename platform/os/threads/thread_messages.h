@@ -20,6 +20,16 @@ inline constexpr uint32_t kQuitMessage = 0x0012;
 void post_thread_message(uint32_t thread, const ThreadMessage& message);
 // The calling thread's next message, removed from its queue.
 std::optional<ThreadMessage> peek_thread_message();
+// The calling thread's first message for `window`, or its quit message,
+// removed from its queue; messages for other windows keep their place.
+std::optional<ThreadMessage> peek_thread_message_for(const void* window);
+// A descriptor of the calling thread's queue that poll() reports readable
+// once a message has been posted to it since the last
+// clear_thread_message_descriptor(); a loop that waits on sockets and on
+// messages at once clears it, looks at the queue, then polls. Owned by the
+// queue and closed when the thread ends.
+int thread_message_descriptor();
+void clear_thread_message_descriptor();
 // Waits for the calling thread's next message. COBPLAT_MESSAGE_WAIT_LIMIT
 // (milliseconds) bounds every wait: a headless run whose script of messages
 // runs dry ends with exit code 254 instead of hanging.

@@ -23,7 +23,7 @@ namespace destination_testing {
 
 inline std::string bin_folder() { return platform::os::module_folder(nullptr); }
 inline std::string stand_in_path(const std::string& folder) {
-  return bin_folder() + folder + ":" + bin_folder() + "presdispatch_ipcclient:" + bin_folder() + "presdispatch_printapi";
+  return bin_folder() + folder + ":" + bin_folder() + "presdispatch_printapi";
 }
 
 // A stand-in library as the dispatcher loads it, held for the scripting.

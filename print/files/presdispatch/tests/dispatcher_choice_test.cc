@@ -98,7 +98,6 @@ TEST_F(OpenChoiceTest, RefusesUnusableControlAreasWithDetailZero) {
 TEST_F(OpenChoiceTest, ChoosesStateAndKindByWordValueAndType) {
   StandIn qoln("destinations", "qolndriver");
   StandIn queue("destinations", "queuedriver");
-  StandIn ipc("presdispatch_ipcclient", "ipcclient");
   struct Case {
     const char* type;
     const char* name;
@@ -116,7 +115,7 @@ TEST_F(OpenChoiceTest, ChoosesStateAndKindByWordValueAndType) {
       {"ZUB", "F", "ZUB", true, 0, 0, 3, 4},             // or the whole option value
       {"ZUB", "F", "ZUBX", true, -2, 21, 0, 4},
       {"XYZ", "F,QOLN", nullptr, true, 0, 0, 9, 0},
-      {"XYZ", "F,COBCI", nullptr, true, 0, 0, 10, 0},
+      {"XYZ", "F,COBCI", nullptr, true, -1, 0, 10, 0},   // the real client, which wants a run unit
       {"XYZ", "F,ZELDX", nullptr, true, -2, 21, 0, 0},   // no word matches: the type decides
       {"XYZ", "F,zeld", nullptr, true, -2, 21, 0, 0},
       {"XYZ", "F,ZELD", nullptr, true, -2, 21, 1, 0},    // the forms destinations serve DSP and PRT only

@@ -1,9 +1,11 @@
 // Programs played through the real driver and presdispatch into the
-// destinations' stand-ins: the QOLN driver, the inter-application client,
+// destinations' stand-ins: the QOLN driver, the inter-application client
+// (the real one, with the stand-in server),
 // the VRKE driver, the job check and callback libraries, a READ completing
 // for another file, and the binding mutex's failures.
 #include <dlfcn.h>
 
+#include "print/files/presdispatch/tests/communication_server.h"
 #include "print/files/presdispatch/tests/destination_fixture.h"
 
 namespace {
@@ -58,18 +60,27 @@ TEST_F(PlayedProgramTest, DestinationFailuresReachTheProgram) {
 }
 
 TEST_F(PlayedProgramTest, InterApplicationClientReachedThroughCobci) {
-  StandIn ipc("presdispatch_ipcclient", "ipcclient");
+  CommunicationServer server({"SERVER"});
+  // The client asks the run unit for its program's code system.
+  rcb_->program_control_area = &area_;
   SpoolFile file(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "SERVER,COBCI", 2);
   presentation(file, "XYZ");
+  char ld[8] = {'Q', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  file.storage.extension.presentation.items[PRESENTATION_ITEM(16)] = ld;
+  char no_wait[2] = {'N', 'W'};  // a WAIT send would wait for a receiver: this program itself
+  file.storage.extension.presentation.items[PRESENTATION_ITEM(52)] = no_wait;
   ASSERT_EQ(open({&file}), 0);
   EXPECT_EQ(file.work()->extension.destination_state, 10);
   EXPECT_NE(file.work()->psca.connection, nullptr) << "the client keeps its connection";
   std::memcpy(file.storage.record, "TO SERVER", 9);
   file.block()->record_length = 9;
   ASSERT_EQ(write(file), 0);
+  EXPECT_EQ(file.detail_code(), "0000");
+  std::memset(file.storage.record, '*', sizeof file.storage.record);
+  ASSERT_EQ(read(file), 0);
+  EXPECT_EQ(std::string(file.storage.record, 12), "TO SERVER   ") << "the rest of the record area blank-filled";
   ASSERT_EQ(close({&file}), 0);
-  EXPECT_EQ(ipc.journal(), "COBCI_PSOPEN OPEN SERVER \nCOBCI_PSWRITE WRIT TO SERVER " + kNoPartner +
-                               "\nCOBCI_PSCLOSE CLOS  " + kNoPartner + "\n");
+  rcb_->program_control_area = nullptr;
 }
 
 TEST_F(PlayedProgramTest, VrkeOpenFillsTheRoutinesItIsReachedThrough) {

@@ -1,0 +1,90 @@
+// Programs on two threads talking through the stand-in server on loopback:
+// queues by priority, a WAIT send taken by the other thread, a receive
+// that waits for the other thread's send, a message cut to the buffer.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ipc/client/tests/client_fixture.h"
+#include "outside/ipcserver/server.h"
+
+namespace ipctest {
+namespace {
+
+class StandInServer : public ClientFixture {
+ protected:
+  void SetUp() override {
+    server_ = ipcserver::Server::start(0, true);
+    ASSERT_NE(server_, nullptr);
+    define(server_->port());
+  }
+
+  // Opens SRV1 on the calling thread, runs `body` with the handle, closes.
+  template <typename Body>
+  void connected(Body body) {
+    in_program([&] {
+      COBCI_RESULT result;
+      int32_t handle = 0;
+      ASSERT_EQ(open_server(result, "SRV1", handle), 0);
+      body(handle);
+      EXPECT_EQ(COBCI_CLOSE(&result, &handle), 0);
+    });
+  }
+
+  std::unique_ptr<ipcserver::Server> server_;
+};
+
+int32_t send(int32_t handle, const std::string& message, int32_t priority, int32_t kind = 0, int32_t wait = 0) {
+  COBCI_RESULT result;
+  COBCI_PARAM block = param(static_cast<int32_t>(message.size()), priority, kind, wait);
+  return COBCI_WRITE(&result, &handle, ld_field("QUEUE1").c_str(), &block, message.data()) == 0 ? 0
+                                                                                               : result.error_class;
+}
+
+std::string receive(int32_t handle, int32_t length, int32_t kind, COBCI_RESULT& result) {
+  std::string buffer(static_cast<size_t>(length), '#');
+  COBCI_PARAM block = param(length, 0, kind, 0);
+  COBCI_READ(&result, &handle, ld_field("QUEUE1").c_str(), &block, buffer.data());
+  return buffer.substr(0, static_cast<size_t>(block.priority));
+}
+
+TEST_F(StandInServer, MessagesGoHighestPriorityFirstBetweenTwoThreads) {
+  std::thread sender([&] {
+    connected([&](int32_t handle) {
+      EXPECT_EQ(send(handle, "low", 1), 0);
+      EXPECT_EQ(send(handle, "high", 5), 0);
+      EXPECT_EQ(send(handle, "low again", 1), 0);
+    });
+  });
+  sender.join();
+  connected([&](int32_t handle) {
+    COBCI_RESULT result;
+    EXPECT_EQ(receive(handle, 100, 0, result), "high");
+    EXPECT_EQ(receive(handle, 100, 0, result), "low");
+    EXPECT_EQ(receive(handle, 4, 0, result), "low ") << "cut to the buffer";
+    EXPECT_EQ(result.error_class, 1);
+    EXPECT_EQ(receive(handle, 100, 0, result), "");
+    EXPECT_EQ(result.error_class, ipcserver::kNoMessage) << "nothing queued, no wait";
+  });
+}
+
+TEST_F(StandInServer, WaitingCallsEndWhenTheOtherThreadActs) {
+  std::thread receiver([&] {
+    connected([&](int32_t handle) {
+      COBCI_RESULT result;
+      EXPECT_EQ(receive(handle, 100, 1, result), "FIRST") << "waited for the other thread's send";
+      EXPECT_EQ(receive(handle, 100, 1, result), "SECOND");
+    });
+  });
+  connected([&](int32_t handle) {
+    EXPECT_EQ(send(handle, "FIRST", 0), 0);
+    EXPECT_EQ(send(handle, "SECOND", 0, 1, 0), 0) << "a WAIT send returns once the receiver took it";
+  });
+  receiver.join();
+  connected([&](int32_t handle) {
+    EXPECT_EQ(send(handle, "NOBODY", 0, 1, 20), ipcserver::kNotTaken) << "no receiver within the wait time";
+  });
+}
+
+}  // namespace
+}  // namespace ipctest

@@ -1,0 +1,121 @@
+// The debug log and the CSV trace, written by a program of a child process
+// (the library reads these options when it loads): two threads trace at
+// once into files that rotate after 3 lines; Python's csv module reads them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ipc/client/tests/client_fixture.h"
+#include "testing/local_processes.h"
+#include "testing/read_file.h"
+
+namespace ipctest {
+namespace {
+
+using Trace = ClientFixture;
+
+// The child's part: run by the parents below, with the trace options set
+// (IPCTEST_TRACE_ON: the trace is expected to work, and its requests carry
+// the whole header with the flags, the process id and the thread id).
+TEST_F(Trace, DISABLED_TwoThreadsExchange) {
+  ScriptedServer server({{status_reply(0, 0)}, {data_reply(0, "AB")}, {status_reply(0, 0)},
+                         {status_reply(0, 0)}, {data_reply(0, "AB")}, {status_reply(0, 0)}});
+  define(server.port());
+  auto program = [&] {
+    in_program([&] {
+      COBCI_RESULT result;
+      int32_t handle = 0;
+      ASSERT_EQ(open_server(result, "SRV1", handle), 0);
+      COBCI_PARAM send = param(2, 0, 0, 0);
+      EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("AB").c_str(), &send, "XY"), 0);
+      char buffer[8];
+      COBCI_PARAM receive = param(8, 0, 0, 0);
+      EXPECT_EQ(COBCI_READ(&result, &handle, ld_field("AB").c_str(), &receive, buffer), 0);
+      EXPECT_EQ(COBCI_CLOSE(&result, &handle), 0);
+    });
+  };
+  std::thread first(program), second(program);
+  first.join();
+  second.join();
+  if (getenv("IPCTEST_TRACE_ON") == nullptr) return;
+  for (const auto& request : server.requests()) {
+    ASSERT_GE(request.size(), 96u);
+    EXPECT_EQ(request[38], 1);
+    EXPECT_EQ(request[39], 1);
+    EXPECT_NE(word_at(request, 80), 0) << "process id";
+    EXPECT_NE(word_at(request, 84), 0) << "thread id";
+  }
+}
+
+// Python's view of the trace folder: for each file its environment block's
+// first and last lines, its rows' column counts and sequence numbers.
+constexpr const char* kReadTraces = R"(
+import csv, glob, sys
+for name in sorted(glob.glob(sys.argv[1] + '/ZEV_LOG_COBCI_*.csv')):
+    lines = open(name, newline='').read().split('\n')
+    title = '<Count>,<DateTime>,<Func>,<Proc>,<Status>,<EtcMess>,<ThID>,<Line>'
+    if title not in lines:
+        print(name[-5:], 'empty' if lines == [''] else 'no block')
+        continue
+    rows = list(csv.reader(lines[lines.index(title) + 1:-1]))
+    print(name[-5:], lines[1].startswith('/* Environment Datas'), len(rows), all(len(r) == 8 for r in rows),
+          all(int(b[0]) == int(a[0]) + 1 for a, b in zip(rows, rows[1:])))
+)";
+
+TEST_F(Trace, TwoThreadsTraceIntoRotatingFilesThatCsvReadersRead) {
+  std::string folder = dir_.file("traces");
+  std::filesystem::create_directory(folder);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string command = "cd " + dir_.path().string() + " && env '@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOGMAXLINE=3' " +
+                        "'@ZEV_COBCICL_LOGDIR=" + folder + "/' '@ZEV_CIDEBUGOUT=YES' " + self +
+                        " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange 2>&1";
+  std::string child = testing_support::command_output(command);
+  ASSERT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+
+  std::string script = dir_.file("read_traces.py");
+  std::ofstream(script) << kReadTraces;
+  std::string seen = testing_support::command_output("python3 " + script + " " + folder);
+  // The current file ("_0") holds fewer than four writes; the previous one
+  // ("_1") its block and three whole lines, in order.
+  EXPECT_TRUE(seen.starts_with("0.csv empty\n") || seen.starts_with("0.csv True 1 True True\n") ||
+              seen.starts_with("0.csv True 2 True True\n") || seen.starts_with("0.csv True 3 True True\n"))
+      << seen;
+  EXPECT_NE(seen.find("\n1.csv True 3 True True\n"), std::string::npos) << seen;
+
+  std::string log = testing_support::read_file(dir_.file("cobcicl.log"));
+  EXPECT_EQ(log.rfind("\r\n\r\nNowOpen.\r\n<", 0), 0u) << log;
+  EXPECT_NE(log.find(">COBCI_OPEN\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(">COBCI_CLOSE\r\n"), std::string::npos) << log;
+}
+
+TEST_F(Trace, AFolderThatCannotBeOpenedStopsTheTraceAndTheProgramGoesOn) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string boxes = dir_.file("boxes");
+  std::string command = "env '@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOGDIR=" + dir_.file("missing") + "/' " +
+                        "COBPLAT_MSGBOX_FILE=" + boxes + " " + self +
+                        " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange 2>&1";
+  std::string child = testing_support::command_output(command);
+  EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+  std::string shown = testing_support::read_file(boxes);
+  EXPECT_EQ(shown.find("Error|error|topmost|Cannot Open New Logfile."), 0u) << shown;
+  EXPECT_EQ(shown.find("|Cannot", 25), std::string::npos) << "one box: " << shown;
+}
+
+// Run by an ordinary user: a folder it cannot write.
+TEST_F(Trace, ADebugLogThatCannotBeWrittenLosesItsEntriesAndTheCallsSucceed) {
+  std::string folder = dir_.file("read-only");
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string command = "cd " + folder + " && env '@ZEV_CIDEBUGOUT=YES' " + self +
+                        " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange 2>&1";
+  std::string child = testing_support::command_output(command);
+  EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/cobcicl.log"));
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace ipctest
