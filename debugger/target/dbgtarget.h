@@ -17,11 +17,13 @@
 enum : int32_t {
   kTgtOk = 0,
   kTgtBadArgument = -1,            // missing or out-of-range argument, no process
+  kTgtNoProgramFile = -2,          // the program was not found or could not be started
   kTgtNoModule = -3,               // no module holds the address, unknown module, address 0
   kTgtNoBreakpoint = -5,           // nothing planted at the address
   kTgtUnknownModuleName = -7,      // no module of that file name
   kTgtNoObjectNames = -11,         // the module has no object names
   kTgtUnknownExport = -13,         // the export is not known (or not usable as code)
+  kTgtNotExecutable = -10,         // not an ELF64 x86-64 program
   kTgtNoMemory = -14,              // dbgalloc returned no memory
   kTgtNoProgram = -15,             // no program or section holds the address or ID
   kTgtShortTransfer = -16,         // fewer bytes moved than asked
@@ -29,15 +31,36 @@ enum : int32_t {
   kTgtReadFailed = -18,            // reading the debuggee failed
   kTgtWriteFailed = -19,           // writing failed, or the target is read-only data
   kTgtAlreadyPlanted = -21,        // a breakpoint is already at the address
+  kTgtStartFailed = -23,           // the start or attach failed (ended, denied, fatal signal)
   kTgtSystemCall = -25,            // see the detail code
+  kTgtNoSystemMemory = -26,        // the system had no memory to start the program
   kTgtBeyondEnd = -27,             // offset beyond the program or section
+  kTgtAttachRefused = -32,         // the system refused the attach
+  kTgtWrongState = -33,            // refused now: an ended thread, another calling thread
+  kTgtSuspendedTooOften = -34,     // the thread cannot be suspended further
+  kTgtNotSuspended = -35,          // the thread was not suspended by the debugger
+  kTgtEndedDuringRun = -37,        // a fatal signal or the end while the debuggee ran for us
+};
+
+// brk.type: the kinds of reported event.
+enum : int32_t {
+  kEventNone = 0,
+  kEventBreakpoint = 1,
+  kEventInterrupt = 2,
+  kEventModuleLoaded = 3,
+  kEventModuleUnloaded = 4,
+  kEventLastChance = 5,
+  kEventProcessEnded = 6,
+  kEventThreadCreated = 8,
+  kEventThreadEnded = 9,
+  kEventFirstChance = 10,
+  kEventReached = 100,             // internal: a thread reached the address it was sent to
+  kEventStarted = 500,
 };
 
 // Section types of addrinf.sectntype and of the section tables.
 enum : int32_t { kSectText = 0, kSectData = 1, kSectRodata = 2, kSectBss = 3, kSectCount = 4 };
 
-struct regstr;   // register block of one thread
-struct thrdinf;  // one debuggee thread
 struct tgtstate;
 struct lmentry;
 
@@ -78,9 +101,53 @@ struct addrinf {
   uint32_t offset;
 };
 
+// Register numbers of regstr: the 32-bit roles first (segments, integer
+// registers, control registers), then r8 to r15; all values 64-bit.
+enum : int32_t {
+  kRegGs, kRegFs, kRegEs, kRegDs, kRegRdi, kRegRsi, kRegRbx, kRegRdx, kRegRcx, kRegRax,
+  kRegRbp, kRegRip, kRegCs, kRegEflags, kRegRsp, kRegSs,
+  kRegR8, kRegR9, kRegR10, kRegR11, kRegR12, kRegR13, kRegR14, kRegR15,
+  kRegisterCount
+};
+
+// The registers of one thread: dbqrregi fills regi and clears the change
+// flags; dbqrregu writes the registers whose flag is exactly 1.
+struct regstr {
+  uint8_t changed[kRegisterCount];
+  uint64_t regi[kRegisterCount];
+};
+
+// One debuggee thread. The handle is the thread's system ID while the
+// thread is traced (0 once it has ended).
+struct thrdinf {
+  thrdinf* next;
+  uint32_t dwDBGThreadId;   // the debugger's number, 1 upwards, never 0
+  uint32_t dwSysThreadId;
+  uint32_t handle;
+  uint32_t dwSuspendCount;
+  int32_t nPriority;        // the nice value negated: higher runs first
+  addrinf location;
+  uint32_t reserved[2];
+  int32_t suspended_by_debugger;  // marked by a suspension of all (others)
+  int32_t step_over_pending;
+  uint64_t breakpoint_address;
+  uint32_t suspend_count;   // kept by the library: the thread runs only at 0
+};
+
+// The caller's control block: the event dbqractv sets when the attach is
+// done (may be null), the run mode (2: interruptible runs) and the routine
+// asked every 100 ms during an interruptible run (non-zero: interrupt).
+namespace platform::os { class Event; }
+struct ctlinf {
+  platform::os::Event* attach_done;
+  uint16_t run_mode;
+  uint32_t (*poll)();
+};
+enum : uint16_t { kRunInterruptible = 2 };
+
 // The handle of one debuggee; every entry takes it first.
 struct dbginf {
-  void* ctlinf;         // the caller's control block
+  ctlinf* control;      // the caller's control block
   regstr* regs;
   uint32_t process_id;
   thrdinf* threads;
@@ -160,6 +227,52 @@ struct bpentry {
 };
 enum : uint32_t { kBreakpointBuckets = 1013 };  // a prime: addresses spread evenly
 
+// A temporary breakpoint: the first run of a module's entry point.
+struct tmpbp {
+  tmpbp* next;
+  uint64_t module_base;
+  uint64_t address;
+  uint8_t saved_byte;
+};
+
+// One debug event: a stop or end of a debuggee thread as the library
+// reports it to itself, and the node of the deferred event queue.
+enum : uint32_t {
+  kDebugException = 1,
+  kDebugCreateThread = 2,
+  kDebugCreateProcess = 3,
+  kDebugExitThread = 4,
+  kDebugExitProcess = 5,
+  kDebugLoadModule = 6,
+  kDebugUnloadModule = 7,
+};
+// Exception codes besides signal numbers.
+enum : uint32_t { kExceptionBreakpoint = 0x80000003u, kExceptionSingleStep = 0x80000004u };
+struct debug_event {
+  uint32_t code;
+  uint32_t thread_id;
+  uint32_t exception;   // kException* or the signal number
+  int32_t first_chance;
+  uint64_t address;     // exception address, or the module's load base
+  uint64_t link_entry;  // the module's link map entry (loads)
+  uint32_t exit_code;
+};
+struct queued_event {
+  queued_event* next;
+  debug_event event;
+  int32_t value;        // the ending thread's priority for ends, else 0
+};
+
+// What the library knows of one traced thread's ptrace state.
+struct tracee {
+  uint32_t thread_id;
+  int32_t running;      // resumed, no stop seen since
+  int32_t interrupted;  // asked to stop, its stop not yet seen
+  int32_t held;         // stopped at an event still in the deferred queue
+  int32_t signal;       // delivered at its next resume
+  int32_t always_deliver;  // a last-chance signal goes on whatever the mode
+};
+
 // The library's own state of one debuggee (not seen by the engine).
 struct tgtstate {
   uint32_t process_id;
@@ -168,6 +281,32 @@ struct tgtstate {
   bpentry* breakpoints[kBreakpointBuckets];
   hookent hooks[kHookSlots];
   char* program_directory;
+  uint32_t event_thread;        // the thread of the last event taken
+  uint32_t event_code;
+  int32_t procedure_mode;
+  int32_t continue_mode;        // 1 deliver the last signal, 2 a last chance was reported
+  int32_t stack_overflow_seen;
+  int32_t stepping_over;
+  uint32_t last_thread_number;
+  uint32_t pending_removal;     // an ended thread, removed at the next continue
+  uint32_t held_back_end;       // never set: there is no procedure thread
+  uint32_t current_at_continue;
+  uint64_t start_point;
+  uint64_t main_image_base;
+  queued_event* queue_head;
+  queued_event* queue_tail;
+  tmpbp* temporaries;
+  int32_t exit_reached;
+  int32_t report_first_chance;
+  uint32_t tracer_thread;       // the only thread that may call the entries
+  int32_t process_group;        // waits take the debuggee's threads only
+  int32_t alive;                // 0 once the process end was taken
+  tracee* tracees;
+  uint32_t tracee_count;
+  uint32_t tracee_room;
+  uint64_t linker_hook;         // the dynamic linker's r_brk, 0 when none
+  uint8_t linker_hook_byte;
+  uint64_t debug_address;       // its r_debug
 };
 
 // Entries (the engine's wrappers call them; see each file for the rules).
@@ -184,3 +323,18 @@ DBGTARGET_EXPORT int32_t dbqrsect(dbginf* info, addrinf* address, int32_t* detai
 DBGTARGET_EXPORT void eng_del_allbrkpt(tgtstate* state);
 DBGTARGET_EXPORT void eng_del_brkpt_loadinfo(tgtstate* state, lmentry* module);
 DBGTARGET_EXPORT int32_t dbqrpgid(dbginf* info, const char* path, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrgtrd(dbginf* info, uint32_t threadid, uint32_t flags, thrdinf** threads,
+                                  int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrstrd(dbginf* info, uint32_t threadid, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrrtrd(dbginf* info, uint32_t threadid, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrregi(dbginf* info, uint32_t threadid, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrregu(dbginf* info, uint32_t threadid, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrskip(dbginf* info, uint32_t threadid, int32_t amode, addrinf* address, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrcont(dbginf* info, int32_t no_step_over, int32_t report_first_chance, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t count, const char* const* vector,
+                                  ctlinf* control, dbginf** out, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqractv(const char* LoadName, uint32_t process_id, int32_t count, const char* const* vector,
+                                  ctlinf* control, dbginf** out, int32_t* detail);
+// Ends the debugging of the debuggee: a process still there is killed,
+// and every block of the library is freed.
+DBGTARGET_EXPORT int32_t dbqrquit(dbginf* info, int32_t* detail);

@@ -1,12 +1,15 @@
 // The target layer's seam to the system: the debuggee's memory through its
 // procfs mem file, the facts procfs gives about its start, and the image
-// files of its modules. The calls themselves are the platform layer's
+// files of its modules, and its threads under ptrace: seizing, stopping,
+// resuming, registers, waits. The calls themselves are the platform layer's
 // (platform/os/debuggee/); nothing else in the target layer calls the system.
 #pragma once
 
 #include "platform/os/debuggee/debuggee_aux_vector.h"
 #include "platform/os/debuggee/debuggee_memory.h"
 #include "platform/os/debuggee/debuggee_program.h"
+#include "platform/os/debuggee/debuggee_start.h"
+#include "platform/os/debuggee/debuggee_threads.h"
 #include "platform/os/debuggee/image_file.h"
 
 namespace dbgtarget {
@@ -20,6 +23,27 @@ using platform::os::write_debuggee;
 
 using platform::os::debuggee_aux_value;
 using platform::os::debuggee_program_path;
+
+using Registers = platform::os::DebuggeeRegisters;
+using Stop = platform::os::DebuggeeStop;
+using platform::os::DebuggeeStart;
+using platform::os::StopWait;
+using platform::os::SignalDisposition;
+using platform::os::debuggee_signal_disposition;
+using platform::os::debuggee_event_message;
+using platform::os::debuggee_signal_info;
+using platform::os::debuggee_thread_ids;
+using platform::os::debuggee_thread_nice;
+using platform::os::detach_debuggee_thread;
+using platform::os::get_debuggee_registers;
+using platform::os::interrupt_debuggee_thread;
+using platform::os::kill_debuggee;
+using platform::os::resume_debuggee_thread;
+using platform::os::seize_debuggee_thread;
+using platform::os::set_debuggee_registers;
+using platform::os::start_debuggee;
+using platform::os::step_debuggee_thread;
+using platform::os::wait_debuggee_stop;
 
 using platform::os::close_image_file;
 using platform::os::open_image_file;
