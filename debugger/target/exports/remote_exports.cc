@@ -77,8 +77,8 @@ bool name_at(int fd, uint64_t address, char* name) {
 
 }  // namespace
 
-int32_t tgt_find_remote_export(tgtstate* state, uint64_t image_address, const char* name, uint64_t* address,
-                               int32_t* detail) {
+int32_t tgt_visit_remote_exports(tgtstate* state, uint64_t image_address, ExportVisitor visit, void* context,
+                                 int32_t* detail) {
   int fd = state->memory_fd;
   Elf64_Ehdr header;
   if (!read_value(fd, image_address, header)) return failed(detail, 20900);
@@ -117,11 +117,28 @@ int32_t tgt_find_remote_export(tgtstate* state, uint64_t image_address, const ch
     if (symbol.st_shndx == SHN_UNDEF || symbol.st_name == 0 || symbol.st_name >= tables.string_size) continue;
     if (ELF64_ST_TYPE(symbol.st_info) == STT_GNU_IFUNC) continue;
     char found[kLongestName];
-    if (!name_at(fd, tables.strings + symbol.st_name, found) || std::strcmp(found, name) != 0) continue;
-    *address = bias + symbol.st_value;
-    return kTgtOk;
+    if (!name_at(fd, tables.strings + symbol.st_name, found)) continue;
+    if (visit(context, found, bias + symbol.st_value, ELF64_ST_TYPE(symbol.st_info) == STT_FUNC)) return kTgtOk;
   }
-  return failed(detail, 20907);
+  return kExportsDone;
+}
+
+int32_t tgt_find_remote_export(tgtstate* state, uint64_t image_address, const char* name, uint64_t* address,
+                               int32_t* detail) {
+  struct Sought {
+    const char* name;
+    uint64_t* address;
+  } sought{name, address};
+  int32_t result = tgt_visit_remote_exports(
+      state, image_address,
+      [](void* context, const char* found, uint64_t at, bool) {
+        auto* wanted = static_cast<Sought*>(context);
+        if (std::strcmp(found, wanted->name) != 0) return false;
+        *wanted->address = at;
+        return true;
+      },
+      &sought, detail);
+  return result == kExportsDone ? failed(detail, 20907) : result;
 }
 
 }  // namespace dbgtarget

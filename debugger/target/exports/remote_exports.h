@@ -18,4 +18,12 @@ namespace dbgtarget {
 int32_t tgt_find_remote_export(tgtstate* state, uint64_t image_address, const char* name, uint64_t* address,
                                int32_t* detail);
 
+// Calls `visit` for every defined, named, plain export (its name, its
+// address, whether it is a function) until it answers true: 0 when it did,
+// kExportsDone after the last, or -25 as above.
+enum : int32_t { kExportsDone = 1 };
+using ExportVisitor = bool (*)(void* context, const char* name, uint64_t address, bool function);
+int32_t tgt_visit_remote_exports(tgtstate* state, uint64_t image_address, ExportVisitor visit, void* context,
+                                 int32_t* detail);
+
 }  // namespace dbgtarget

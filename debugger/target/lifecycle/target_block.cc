@@ -1,6 +1,10 @@
 #include "debugger/target/lifecycle/target_block.h"
 
+#include "debugger/target/common/calling_thread.h"
 #include "debugger/target/common/target_memory.h"
+#include "debugger/target/events/event_queue.h"
+#include "debugger/target/events/tracees.h"
+#include "debugger/target/threads/thread_list.h"
 #include "debugger/target/index/module_index.h"
 #include "debugger/target/modules/lmntxt_chain.h"
 #include "debugger/target/queries/name_arrays.h"
@@ -18,6 +22,9 @@ dbginf* tgt_new_target(uint32_t process_id) {
   }
   info->state = state;
   info->process_id = state->process_id = process_id;
+  state->procedure_mode = -1;
+  state->tracer_thread = calling_thread();
+  state->alive = process_id == 0 ? 0 : 1;
   state->memory_fd = process_id == 0 ? -1 : open_debuggee_memory(process_id);
   if (process_id != 0 && state->memory_fd < 0) {
     release(state);
@@ -31,11 +38,19 @@ void tgt_free_target(dbginf* info) {
   if (info == nullptr) return;
   if (tgtstate* state = info->state; state != nullptr) {
     eng_del_allbrkpt(state);
+    while (tmpbp* temporary = state->temporaries) {
+      state->temporaries = temporary->next;
+      release(temporary);
+    }
+    tgt_free_queue(state);
+    tgt_free_tracees(state);
     tgt_free_modules(state);
     release(state->program_directory);
     close_debuggee_memory(state->memory_fd);
     release(state);
   }
+  tgt_free_threads(info);
+  release(info->regs);
   free_lmntxt_array(info->lmntxtpp, info->loadno);
   free_name_arrays(info);
   release(info);

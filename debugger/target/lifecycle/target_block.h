@@ -10,11 +10,13 @@ namespace dbgtarget {
 
 // A new dbginf and tgtstate for the process (0: none, an index without a
 // debuggee), with the process's mem file open; null when no memory, or
-// when the mem file of a named process cannot be opened.
+// when the mem file of a named process cannot be opened. The calling
+// thread is the only one the block serves.
 dbginf* tgt_new_target(uint32_t process_id);
 
-// Lifts every breakpoint, frees the modules, the arrays handed out and
-// both blocks, closes the mem file and lets dbgalloc clean up.
+// Lifts every breakpoint, frees the modules, the threads, the queued
+// events, the arrays handed out and both blocks, closes the mem file and
+// lets dbgalloc clean up. The debuggee itself is left as it is.
 void tgt_free_target(dbginf* info);
 
 }  // namespace dbgtarget

@@ -12,26 +12,6 @@
 
 namespace dbgtarget {
 
-namespace {
-
-constexpr size_t kPathSize = 520;
-constexpr uint32_t kMostDynamicEntries = 1024;
-constexpr uint32_t kMostLinkMapEntries = 4096;
-
-// The link map entry as the dynamic linker lays out its public part.
-struct RemoteLinkMap {
-  uint64_t l_addr;
-  uint64_t l_name;
-  uint64_t l_ld;
-  uint64_t l_next;
-  uint64_t l_prev;
-};
-
-template <typename T>
-bool read_value(int fd, uint64_t address, T& value) {
-  return read_debuggee(fd, address, &value, sizeof value) == Transfer::done;
-}
-
 bool read_text(int fd, uint64_t address, char* text, size_t size) {
   for (size_t done = 0; done + 1 < size; ++done) {
     if (read_debuggee(fd, address + done, text + done, 1) != Transfer::done) return false;
@@ -40,6 +20,13 @@ bool read_text(int fd, uint64_t address, char* text, size_t size) {
   text[size - 1] = '\0';
   return true;
 }
+
+namespace {
+
+constexpr size_t kPathSize = 520;
+constexpr uint32_t kMostDynamicEntries = 1024;
+constexpr uint32_t kMostLinkMapEntries = 4096;
+
 
 // The program's load base and the address of its r_debug (0 for none).
 bool program_facts(const tgtstate* state, const char* path, uint64_t& load_base, uint64_t& debug) {
@@ -112,6 +99,8 @@ int32_t tgt_register_loaded_modules(dbginf* info) {
   int32_t result = 0;
   if (debuggee_program_path(state->process_id, path, sizeof path) && program_facts(state, path, program_base, debug))
     result = register_one(info, program_base, path, &chain);
+  state->main_image_base = program_base;
+  state->debug_address = debug;
   RemoteLinkMap link{};
   uint64_t next = 0;
   if (debug != 0) read_value(state->memory_fd, debug + offsetof(r_debug, r_map), next);

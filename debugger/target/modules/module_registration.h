@@ -5,13 +5,33 @@
 // link map and is registered alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "debugger/target/system/debuggee_process.h"
 
 #include "debugger/target/dbgtarget.h"
 
 namespace dbgtarget {
 
 enum : int32_t { kModuleUnnamed = -1010 };
+
+// The link map entry as the dynamic linker lays out its public part.
+struct RemoteLinkMap {
+  uint64_t l_addr;
+  uint64_t l_name;
+  uint64_t l_ld;
+  uint64_t l_next;
+  uint64_t l_prev;
+};
+
+template <typename T>
+bool read_value(int fd, uint64_t address, T& value) {
+  return read_debuggee(fd, address, &value, sizeof value) == Transfer::done;
+}
+
+// A NUL-terminated text of the debuggee, cut to `size` bytes.
+bool read_text(int fd, uint64_t address, char* text, size_t size);
 
 // Gives the bare entry `module` the file name and directory of `path`,
 // indexes its image and puts its lmntxt at the head of `chain`. Results:
@@ -21,7 +41,8 @@ enum : int32_t { kModuleUnnamed = -1010 };
 int32_t tgt_register_module(dbginf* info, lmentry* module, const char* path, lmntxt** chain, int32_t* detail);
 
 // Registers the program and every module of its link map, newest load
-// first in the module list, and hands the engine their lmntxt array. A
+// first in the module list, and hands the engine their lmntxt array; keeps
+// the program's load base and the address of the link map's r_debug. A
 // module that cannot be registered (no file, as the kernel's vDSO) is left
 // out; only a shortage of memory fails: 0 or kTgtNoMemory.
 int32_t tgt_register_loaded_modules(dbginf* info);

@@ -1,0 +1,122 @@
+#include "debugger/target/events/linker_hook.h"
+
+#include <link.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "debugger/target/events/event_queue.h"
+#include "debugger/target/modules/module_registration.h"
+#include "debugger/target/system/debuggee_process.h"
+#include "debugger/target/threads/registers.h"
+
+namespace dbgtarget {
+
+namespace {
+
+constexpr uint8_t kBreakpointByte = 0xCC;
+constexpr uint32_t kMostLinkMapEntries = 4096;
+
+// Calls fn(entry address, link) for every named entry of the link map.
+template <typename Visit>
+void walk_link_map(const tgtstate* state, Visit visit) {
+  uint64_t next = 0;
+  if (state->debug_address == 0 || !read_value(state->memory_fd, state->debug_address + offsetof(r_debug, r_map), next))
+    return;
+  for (uint32_t walked = 0; next != 0 && walked < kMostLinkMapEntries; ++walked) {
+    RemoteLinkMap link{};
+    const uint64_t at = next;
+    if (!read_value(state->memory_fd, at, link)) return;
+    next = link.l_next;
+    char first = 0;
+    // Entries without a file (the program's own, the vDSO) are no modules.
+    if (link.l_name == 0 || !read_value(state->memory_fd, link.l_name, first) || first != '/') continue;
+    visit(at, link);
+  }
+}
+
+bool module_at(const tgtstate* state, uint64_t load_base) {
+  for (const lmentry* module = state->modules; module != nullptr; module = module->next)
+    if (module->load_base == load_base && module->file_name != nullptr) return true;
+  return false;
+}
+
+}  // namespace
+
+void tgt_plant_linker_hook(dbginf* info) {
+  tgtstate* state = info->state;
+  uint64_t hook = 0;
+  if (state->debug_address == 0 || !read_value(state->memory_fd, state->debug_address + offsetof(r_debug, r_brk), hook) ||
+      hook == 0)
+    return;
+  uint8_t saved = 0;
+  if (!read_value(state->memory_fd, hook, saved)) return;
+  if (write_debuggee(state->memory_fd, hook, &kBreakpointByte, 1) != Transfer::done) return;
+  state->linker_hook = hook;
+  state->linker_hook_byte = saved;
+}
+
+void tgt_lift_linker_hook(tgtstate* state) {
+  if (state->linker_hook == 0) return;
+  write_debuggee(state->memory_fd, state->linker_hook, &state->linker_hook_byte, 1);
+  state->linker_hook = 0;
+}
+
+bool tgt_is_linker_hook(const tgtstate* state, uint64_t address) {
+  return state->linker_hook != 0 && address == state->linker_hook;
+}
+
+int32_t tgt_linker_hook_hit(dbginf* info, thrdinf* thread, int32_t* detail) {
+  tgtstate* state = info->state;
+  // The routine only returns: its return is done here, so the breakpoint
+  // never has to be stepped over.
+  uint64_t stack = 0, back = 0;
+  if (!tgt_get_register(thread, kRegRsp, &stack) || !read_value(state->memory_fd, stack, back) ||
+      !tgt_set_register(thread, kRegRsp, stack + 8) || !tgt_set_ip(thread, back)) {
+    *detail = 20449;
+    return kTgtSystemCall;
+  }
+  int32_t link_state = 0;
+  if (!read_value(state->memory_fd, state->debug_address + offsetof(r_debug, r_state), link_state) ||
+      link_state != r_debug::RT_CONSISTENT)
+    return kTgtOk;
+  int32_t result = kTgtOk;
+  debug_event event{};
+  event.thread_id = thread->dwSysThreadId;
+  bool seen[1024] = {};
+  walk_link_map(state, [&](uint64_t at, const RemoteLinkMap& link) {
+    if (module_at(state, link.l_addr)) return;
+    event.code = kDebugLoadModule;
+    event.address = link.l_addr;
+    event.link_entry = at;
+    if (tgt_queue_event(state, event, 0) != 0) result = kTgtNoMemory;
+  });
+  // Modules no longer in the link map went away (the program stays).
+  uint32_t index = 0;
+  for (const lmentry* module = state->modules; module != nullptr && index < 1024; module = module->next, ++index) {
+    if (module->file_name == nullptr || module->load_base == state->main_image_base) {
+      seen[index] = true;
+      continue;
+    }
+    walk_link_map(state, [&](uint64_t, const RemoteLinkMap& link) {
+      if (link.l_addr == module->load_base) seen[index] = true;
+    });
+  }
+  index = 0;
+  for (const lmentry* module = state->modules; module != nullptr && index < 1024; module = module->next, ++index) {
+    if (seen[index]) continue;
+    event.code = kDebugUnloadModule;
+    event.address = module->load_base;
+    event.link_entry = 0;
+    if (tgt_queue_event(state, event, 0) != 0) result = kTgtNoMemory;
+  }
+  return result;
+}
+
+bool tgt_link_entry_path(const tgtstate* state, uint64_t link_entry, char* path, uint32_t size) {
+  RemoteLinkMap link{};
+  return read_value(state->memory_fd, link_entry, link) && link.l_name != 0 &&
+         read_text(state->memory_fd, link.l_name, path, size) && path[0] != '\0';
+}
+
+}  // namespace dbgtarget

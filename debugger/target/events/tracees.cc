@@ -1,0 +1,294 @@
+#include "debugger/target/events/tracees.h"
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "debugger/target/common/target_memory.h"
+#include "debugger/target/events/event_queue.h"
+#include "debugger/target/system/debuggee_process.h"
+#include "debugger/target/threads/thread_list.h"
+
+namespace dbgtarget {
+
+namespace {
+
+enum class Outcome { event, stopped, resumed };
+
+int32_t priority_of(uint32_t thread_id) {
+  int nice = 0;
+  return debuggee_thread_nice(thread_id, nice) ? -nice : 0;
+}
+
+// Signals whose default action leaves the process alive.
+bool harmless_by_default(int signal) {
+  switch (signal) {
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU: return true;
+    default: return false;
+  }
+}
+
+uint64_t instruction_pointer(uint32_t thread_id) {
+  Registers block{};
+  return get_debuggee_registers(thread_id, block) ? block.rip : 0;
+}
+
+void make_exception(tgtstate* state, tracee* traced, int signal, debug_event& event) {
+  event.code = kDebugException;
+  siginfo_t info{};
+  bool known = debuggee_signal_info(traced->thread_id, info);
+  uint64_t ip = instruction_pointer(traced->thread_id);
+  if (signal == SIGTRAP && known && info.si_code == SI_KERNEL) {
+    // int3 traps after the breakpoint byte: the exception address is the
+    // byte itself. The trap is never delivered.
+    event.exception = kExceptionBreakpoint;
+    event.address = ip - 1;
+    event.first_chance = 1;
+    return;
+  }
+  if (signal == SIGTRAP && known && info.si_code > 0 && info.si_code < SI_KERNEL) {
+    event.exception = kExceptionSingleStep;
+    event.address = ip;
+    event.first_chance = 1;
+    return;
+  }
+  event.exception = static_cast<uint32_t>(signal);
+  event.address = ip;
+  SignalDisposition disposition = debuggee_signal_disposition(state->process_id, signal);
+  // A signal the process neither catches nor ignores and whose default
+  // ends it is fatal: reported before delivery as a last chance, and then
+  // delivered whatever the continue says.
+  event.first_chance = disposition != SignalDisposition::by_default || harmless_by_default(signal) ? 1 : 0;
+  traced->signal = signal;
+  traced->always_deliver = event.first_chance ? 0 : 1;
+}
+
+void forget(tgtstate* state, tracee* traced) {
+  if (traced->thread_id != 0) --state->tracee_count;
+  *traced = tracee{};
+}
+
+Outcome translate(dbginf* info, const Stop& stop, debug_event& event);
+
+// A new thread reports an initial stop of its own; the clone event of its
+// creator may come before or after it.
+void await_initial_stop(dbginf* info, uint32_t thread_id) {
+  if (tgt_tracee(info->state, thread_id) != nullptr) return;
+  tracee* fresh = tgt_add_tracee(info->state, thread_id);
+  if (fresh == nullptr) return;
+  fresh->running = 1;
+  fresh->interrupted = 1;
+  Stop stop;
+  while (fresh->running && wait_debuggee_stop(static_cast<int32_t>(thread_id), -1, stop) == StopWait::got) {
+    debug_event ignored{};
+    if (translate(info, stop, ignored) == Outcome::event) break;
+  }
+}
+
+Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
+  tgtstate* state = info->state;
+  event = debug_event{};
+  event.thread_id = stop.thread_id;
+  tracee* traced = tgt_tracee(state, stop.thread_id);
+  const int status = stop.status;
+  if (WIFEXITED(status) || WIFSIGNALED(status)) {
+    if (traced != nullptr) forget(state, traced);
+    event.code = stop.thread_id == state->process_id ? kDebugExitProcess : kDebugExitThread;
+    event.exit_code = WIFEXITED(status) ? static_cast<uint32_t>(WEXITSTATUS(status))
+                                        : 128u + static_cast<uint32_t>(WTERMSIG(status));
+    return Outcome::event;
+  }
+  if (traced == nullptr) {
+    // The first stop of a thread whose creation is still to be reported.
+    traced = tgt_add_tracee(state, stop.thread_id);
+    return Outcome::stopped;
+  }
+  const bool expected = traced->interrupted != 0;
+  traced->running = 0;
+  traced->interrupted = 0;
+  const int signal = WSTOPSIG(status);
+  switch (status >> 16) {
+    case PTRACE_EVENT_CLONE: {
+      uint64_t created = 0;
+      if (!debuggee_event_message(stop.thread_id, created) || created == 0) break;
+      await_initial_stop(info, static_cast<uint32_t>(created));
+      event.code = kDebugCreateThread;
+      event.thread_id = static_cast<uint32_t>(created);
+      // The creator stays stopped with the others; a stop asked of it
+      // before comes later and is passed over.
+      return Outcome::event;
+    }
+    case PTRACE_EVENT_EXIT: {
+      // The thread is about to end; the process ends when its first
+      // thread or its only one does.
+      if (thrdinf* entry = tgt_find_thread(info, stop.thread_id, kBySystemId)) entry->nPriority = priority_of(stop.thread_id);
+      if (stop.thread_id == state->process_id || state->tracee_count <= 1) state->exit_reached = 1;
+      break;
+    }
+    case PTRACE_EVENT_STOP:
+      // The stop the library asked for, or a stop of the whole group,
+      // which the debugger does not keep.
+      if (expected) return Outcome::stopped;
+      break;
+    case PTRACE_EVENT_EXEC: break;
+    case 0:
+      make_exception(state, traced, signal, event);
+      return Outcome::event;
+    default: break;
+  }
+  traced->running = resume_debuggee_thread(stop.thread_id, 0) ? 1 : 0;
+  // A stop reported first may take the place of the one asked for: it is
+  // asked for again.
+  if (expected && traced->running) interrupt_debuggee_thread(stop.thread_id);
+  traced->interrupted = expected ? 1 : 0;
+  return Outcome::resumed;
+}
+
+int32_t ending_priority(dbginf* info, const debug_event& event) {
+  if (event.code != kDebugExitThread && event.code != kDebugExitProcess) return 0;
+  const thrdinf* entry = tgt_find_thread(info, event.thread_id, kBySystemId);
+  return entry == nullptr ? 0 : entry->nPriority;
+}
+
+void hold(tgtstate* state, const debug_event& event) {
+  if (tracee* traced = tgt_tracee(state, event.thread_id)) traced->held = 1;
+}
+
+bool suspended(dbginf* info, uint32_t thread_id) {
+  const thrdinf* entry = tgt_find_thread(info, thread_id, kBySystemId);
+  return entry != nullptr && entry->suspend_count > 0;
+}
+
+}  // namespace
+
+tracee* tgt_tracee(tgtstate* state, uint32_t thread_id) {
+  for (uint32_t i = 0; i < state->tracee_room; ++i)
+    if (state->tracees[i].thread_id == thread_id && thread_id != 0) return &state->tracees[i];
+  return nullptr;
+}
+
+tracee* tgt_add_tracee(tgtstate* state, uint32_t thread_id) {
+  for (uint32_t i = 0; i < state->tracee_room; ++i) {
+    if (state->tracees[i].thread_id != 0) continue;
+    state->tracees[i] = tracee{};
+    state->tracees[i].thread_id = thread_id;
+    ++state->tracee_count;
+    return &state->tracees[i];
+  }
+  uint32_t room = state->tracee_room == 0 ? 8 : state->tracee_room * 2;
+  auto* grown = static_cast<tracee*>(allocate_zeroed(room * sizeof(tracee)));
+  if (grown == nullptr) return nullptr;
+  if (state->tracees != nullptr) std::memcpy(grown, state->tracees, state->tracee_room * sizeof(tracee));
+  release(state->tracees);
+  state->tracees = grown;
+  state->tracee_room = room;
+  return tgt_add_tracee(state, thread_id);
+}
+
+void tgt_free_tracees(tgtstate* state) {
+  release(state->tracees);
+  state->tracees = nullptr;
+  state->tracee_room = state->tracee_count = 0;
+}
+
+int32_t tgt_stop_others(dbginf* info, uint32_t spared) {
+  tgtstate* state = info->state;
+  for (uint32_t i = 0; i < state->tracee_room; ++i) {
+    tracee& traced = state->tracees[i];
+    if (traced.thread_id == 0 || traced.thread_id == spared || !traced.running || traced.interrupted) continue;
+    interrupt_debuggee_thread(traced.thread_id);
+    traced.interrupted = 1;
+  }
+  int32_t result = kTgtOk;
+  for (uint32_t i = 0; i < state->tracee_room; ++i) {
+    // Waits for the thread until it stops or ends; what it reports on the
+    // way is queued for later.
+    while (state->tracees[i].thread_id != 0 && state->tracees[i].running) {
+      const uint32_t thread_id = state->tracees[i].thread_id;
+      Stop stop;
+      if (wait_debuggee_stop(static_cast<int32_t>(thread_id), -1, stop) != StopWait::got) {
+        forget(state, &state->tracees[i]);
+        break;
+      }
+      debug_event event{};
+      if (translate(info, stop, event) != Outcome::event) continue;
+      if (tgt_queue_event(state, event, ending_priority(info, event)) != 0) result = kTgtNoMemory;
+      hold(state, event);
+    }
+  }
+  return result;
+}
+
+NextEvent tgt_next_event(dbginf* info, int32_t milliseconds, debug_event* event, int32_t* value, int32_t* result) {
+  tgtstate* state = info->state;
+  *result = kTgtOk;
+  if (tgt_take_event(state, event, value)) {
+    if (tracee* traced = tgt_tracee(state, event->thread_id)) traced->held = 0;
+    return NextEvent::got;
+  }
+  for (;;) {
+    Stop stop;
+    switch (wait_debuggee_stop(-state->process_group, milliseconds, stop)) {
+      case StopWait::timed_out: return NextEvent::timed_out;
+      case StopWait::none_left: return NextEvent::gone;
+      case StopWait::got: break;
+    }
+    if (translate(info, stop, *event) != Outcome::event) continue;
+    *value = ending_priority(info, *event);
+    *result = tgt_stop_others(info, event->thread_id);
+    return NextEvent::got;
+  }
+}
+
+bool tgt_continue_event(dbginf* info, bool deliver) {
+  tgtstate* state = info->state;
+  if (tracee* last = tgt_tracee(state, state->event_thread); last != nullptr && !deliver && !last->always_deliver)
+    last->signal = 0;
+  bool resumed = true;
+  for (uint32_t i = 0; i < state->tracee_room; ++i) {
+    tracee& traced = state->tracees[i];
+    if (traced.thread_id == 0 || traced.running || traced.held || suspended(info, traced.thread_id)) continue;
+    if (!resume_debuggee_thread(traced.thread_id, traced.signal)) {
+      resumed = false;
+      continue;
+    }
+    traced.running = 1;
+    traced.signal = 0;
+    traced.always_deliver = 0;
+  }
+  return resumed;
+}
+
+NextEvent tgt_run_alone(dbginf* info, uint32_t thread_id, bool step, debug_event* event) {
+  tgtstate* state = info->state;
+  tracee* traced = tgt_tracee(state, thread_id);
+  if (traced == nullptr) return NextEvent::gone;
+  bool going = step ? step_debuggee_thread(thread_id) : resume_debuggee_thread(thread_id, traced->signal);
+  if (!going) return NextEvent::gone;
+  traced->running = 1;
+  traced->signal = 0;
+  for (;;) {
+    Stop stop;
+    if (wait_debuggee_stop(static_cast<int32_t>(thread_id), -1, stop) != StopWait::got) return NextEvent::gone;
+    Outcome outcome = translate(info, stop, *event);
+    if (outcome == Outcome::event) return NextEvent::got;
+    // A thread on its way out: what comes next is the loop's to take.
+    if (state->exit_reached) return NextEvent::gone;
+    if (outcome == Outcome::stopped) {
+      tracee* again = tgt_tracee(state, thread_id);
+      if (again == nullptr || !resume_debuggee_thread(thread_id, 0)) return NextEvent::gone;
+      again->running = 1;
+    }
+  }
+}
+
+}  // namespace dbgtarget
