@@ -1,0 +1,266 @@
+// dbqrexec starts a program under debug and runs it to its entry point;
+// dbqractv attaches to a running process. Both leave the debuggee stopped
+// with every module registered and the linker hook planted.
+#include <elf.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "debugger/target/common/calling_thread.h"
+#include "debugger/target/common/target_memory.h"
+#include "debugger/target/events/linker_hook.h"
+#include "debugger/target/events/tracees.h"
+#include "debugger/target/lifecycle/target_block.h"
+#include "debugger/target/memory/temporary_breakpoints.h"
+#include "debugger/target/modules/module_registration.h"
+#include "debugger/target/start/command_line.h"
+#include "debugger/target/start/program_file.h"
+#include "debugger/target/system/debuggee_process.h"
+#include "debugger/target/threads/thread_list.h"
+#include "outside/dbgalloc/dbgalloc.h"
+#include "platform/os/threads/event.h"
+
+using namespace dbgtarget;
+
+namespace {
+
+constexpr size_t kPathSize = 4096;
+constexpr int kMostThreads = 1024;
+
+int32_t fail(int32_t* detail, int32_t code) {
+  *detail = code;
+  return kTgtSystemCall;
+}
+
+bool bad_start_arguments(int32_t count, const char* const* vector, dbginf** out, int32_t* detail) {
+  return out == nullptr || detail == nullptr || count < 0 || (count > 0 && vector == nullptr);
+}
+
+int32_t exec_result(int error) {
+  switch (error) {
+    case ENOEXEC: return kTgtNotExecutable;
+    case EACCES: return kTgtStartFailed;
+    case ENOMEM: return kTgtNoSystemMemory;
+    default: return kTgtNoProgramFile;
+  }
+}
+
+// A traced thread with its list entry: 0 or kTgtNoMemory.
+int32_t add_thread(dbginf* info, uint32_t thread_id, bool running) {
+  tracee* traced = tgt_add_tracee(info->state, thread_id);
+  thrdinf* entry = traced == nullptr ? nullptr : tgt_new_thread(info, thread_id);
+  if (entry == nullptr) return kTgtNoMemory;
+  traced->running = running ? 1 : 0;
+  tgt_insert_thread(info, entry);
+  return kTgtOk;
+}
+
+// The temporary breakpoint on the program's entry point, from the auxiliary
+// vector (the ELF header lies before the program headers).
+int32_t plant_program_entry(tgtstate* state, int32_t* detail) {
+  const uint64_t entry = debuggee_aux_value(state->process_id, AT_ENTRY);
+  const uint64_t headers = debuggee_aux_value(state->process_id, AT_PHDR);
+  if (entry == 0) return fail(detail, 20829);
+  state->start_point = entry;
+  Elf64_Ehdr header{};
+  const uint64_t image = headers - sizeof header;
+  if (headers > sizeof header && read_debuggee(state->memory_fd, image, &header, sizeof header) == Transfer::done &&
+      header.e_phoff == sizeof header && header.e_entry != 0 && header.e_entry <= entry) {
+    if (tgt_plant_entry(state, entry - header.e_entry, image) != 0) return kTgtNoMemory;
+  }
+  if (state->temporaries == nullptr && tgt_plant_temporary(state, 0, entry) != 0) return kTgtNoMemory;
+  return state->temporaries == nullptr ? fail(detail, 20830) : kTgtOk;
+}
+
+// Runs the new program to its entry point: 0 there, or the failure.
+int32_t run_to_entry(dbginf* info, int32_t* detail) {
+  tgtstate* state = info->state;
+  for (;;) {
+    if (!tgt_continue_event(info, state->continue_mode == 1)) return fail(detail, 20819);
+    state->continue_mode = 0;
+    debug_event event{};
+    int32_t value = 0, queued = 0;
+    if (tgt_next_event(info, -1, &event, &value, &queued) != NextEvent::got) return kTgtStartFailed;
+    if (queued != 0) return queued;
+    state->event_thread = event.thread_id;
+    state->event_code = event.code;
+    thrdinf* thread = tgt_find_thread(info, event.thread_id, kBySystemId);
+    switch (event.code) {
+      case kDebugCreateThread: {
+        // Threads made before the entry point wait there until the start is done.
+        thrdinf* entry = tgt_new_thread(info, event.thread_id);
+        if (entry == nullptr) return kTgtNoMemory;
+        tgt_insert_thread(info, entry);
+        if (tgt_suspend_thread(entry) >= 0) entry->suspended_by_debugger = 1;
+        break;
+      }
+      case kDebugExitThread:
+        if (thread != nullptr) tgt_remove_thread(info, thread->dwDBGThreadId);
+        break;
+      case kDebugExitProcess: state->alive = 0; return kTgtStartFailed;
+      case kDebugException: {
+        if (event.exception == kExceptionSingleStep) break;
+        if (event.exception != kExceptionBreakpoint) {
+          if (!event.first_chance) return kTgtStartFailed;
+          state->continue_mode = 1;
+          break;
+        }
+        if (thread == nullptr) return fail(detail, 20820);
+        uint64_t module_base = 0;
+        int32_t lifted = tgt_lift_temp(state, thread, event.address, &module_base, detail);
+        if (lifted == 0) {
+          tgt_lift_temps_of(state, module_base);
+          info->brk.dwDBGThreadId = thread->dwDBGThreadId;
+          info->brk.system_thread_id = thread->dwSysThreadId;
+          return kTgtOk;
+        }
+        // Any other breakpoint instruction is the program's own: passed over.
+        if (lifted != -1006) return fail(detail, 20831);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+// What start and attach do once the debuggee stands where it can be worked
+// with: its modules, the linker hook, the register block.
+int32_t settle(dbginf* info, ctlinf* control) {
+  if (tgt_register_loaded_modules(info) != 0) return kTgtNoMemory;
+  tgt_plant_linker_hook(info);
+  tgt_resume_marked(info);
+  info->regs = allocate_record<regstr>();
+  if (info->regs == nullptr) return kTgtNoMemory;
+  info->control = control;
+  return kTgtOk;
+}
+
+void give_up_started(dbginf* info, uint32_t process_id) {
+  if (info == nullptr || info->state->alive) kill_debuggee(process_id);
+  tgt_free_target(info);
+}
+
+// A failed attach leaves the process as it found it, running.
+void give_up_attached(dbginf* info, uint32_t process_id, const uint32_t* seized, int count) {
+  if (info != nullptr) {
+    eng_del_allbrkpt(info->state);
+    tgt_lift_all_temps(info->state);
+    tgt_lift_linker_hook(info->state);
+    tgt_stop_others(info, 0);
+  }
+  for (int i = 0; i < count; ++i) detach_debuggee_thread(seized[i]);
+  (void)process_id;
+  tgt_free_target(info);
+}
+
+}  // namespace
+
+extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t count, const char* const* vector,
+                            ctlinf* control, dbginf** out, int32_t* detail) {
+  if (bad_start_arguments(count, vector, out, detail) || LoadName == nullptr || *LoadName == '\0')
+    return kTgtBadArgument;
+  char path[kPathSize], directory[kPathSize];
+  if (!tgt_find_program_file(LoadName, path, directory, sizeof path)) return kTgtNoProgramFile;
+  if (!tgt_is_program_image(path)) {
+    *detail = 20800;
+    return kTgtNotExecutable;
+  }
+  char** arguments = tgt_argument_vector(LoadName, Parmp);
+  char** environment = arguments == nullptr ? nullptr : tgt_debuggee_environment();
+  if (environment == nullptr) {
+    tgt_free_vector(arguments);
+    dbgalloc_clean_up();
+    return kTgtNoMemory;
+  }
+  uint32_t process_id = 0;
+  int error = 0;
+  DebuggeeStart started = start_debuggee(path, arguments, environment, directory, process_id, error);
+  tgt_free_vector(arguments);
+  tgt_free_vector(environment);
+  if (started != DebuggeeStart::started) {
+    dbgalloc_clean_up();
+    if (started == DebuggeeStart::exec_failed) return exec_result(error);
+    return error == ENOMEM || error == EAGAIN ? kTgtNoSystemMemory : kTgtStartFailed;
+  }
+  dbginf* info = tgt_new_target(process_id);
+  if (info == nullptr) {
+    give_up_started(nullptr, process_id);
+    return kTgtNoMemory;
+  }
+  tgtstate* state = info->state;
+  state->process_group = static_cast<int32_t>(process_id);
+  int32_t result = add_thread(info, process_id, false);
+  state->program_directory = result == 0 ? copy_text(directory) : nullptr;
+  if (result == 0 && state->program_directory == nullptr) result = kTgtNoMemory;
+  if (result == 0) result = plant_program_entry(state, detail);
+  if (result == 0) result = run_to_entry(info, detail);
+  if (result == 0) result = settle(info, control);
+  if (result != 0) {
+    give_up_started(info, process_id);
+    return result;
+  }
+  info->brk.type = kEventStarted;
+  *out = info;
+  return kTgtOk;
+}
+
+extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, const char* const* vector,
+                            ctlinf* control, dbginf** out, int32_t* detail) {
+  if (bad_start_arguments(count, vector, out, detail)) return kTgtBadArgument;
+  // Every thread is seized; threads made meanwhile are traced by their
+  // creators' seizure, and a new look finds those made before it.
+  uint32_t seized[kMostThreads];
+  int seized_count = 0;
+  for (bool more = true; more;) {
+    more = false;
+    uint32_t found[kMostThreads];
+    int listed = debuggee_thread_ids(process_id, found, kMostThreads);
+    if (listed <= 0 && seized_count == 0) return kTgtAttachRefused;
+    for (int i = 0; i < listed; ++i) {
+      bool known = false;
+      for (int j = 0; j < seized_count && !known; ++j) known = seized[j] == found[i];
+      if (known || seized_count == kMostThreads) continue;
+      if (!seize_debuggee_thread(found[i])) {
+        if (seized_count == 0) return kTgtAttachRefused;
+        continue;
+      }
+      seized[seized_count++] = found[i];
+      more = true;
+    }
+  }
+  dbginf* info = tgt_new_target(process_id);
+  if (info == nullptr) {
+    give_up_attached(nullptr, process_id, seized, seized_count);
+    return kTgtNoMemory;
+  }
+  tgtstate* state = info->state;
+  state->process_group = static_cast<int32_t>(getpgid(static_cast<pid_t>(process_id)));
+  state->start_point = debuggee_aux_value(process_id, AT_ENTRY);
+  int32_t result = add_thread(info, process_id, true);
+  for (int i = 0; i < seized_count && result == 0; ++i)
+    if (seized[i] != process_id) result = add_thread(info, seized[i], true);
+  if (result == 0) result = tgt_stop_others(info, 0);
+  if (result == 0) result = settle(info, control);
+  if (result != 0) {
+    give_up_attached(info, process_id, seized, seized_count);
+    return result;
+  }
+  info->brk.type = kEventNone;
+  info->brk.dwDBGThreadId = info->threads->dwDBGThreadId;
+  info->brk.system_thread_id = info->threads->dwSysThreadId;
+  *out = info;
+  // The caller's event is set only once the attach is done.
+  if (control != nullptr && control->attach_done != nullptr) control->attach_done->set();
+  return kTgtOk;
+}
+
+extern "C" int32_t dbqrquit(dbginf* info, int32_t* detail) {
+  if (info == nullptr || detail == nullptr || info->state == nullptr) return kTgtBadArgument;
+  if (!called_by_tracer(info->state)) return kTgtWrongState;
+  if (info->state->alive) kill_debuggee(info->process_id);
+  info->state->alive = 0;
+  close_debuggee_memory(info->state->memory_fd);
+  info->state->memory_fd = -1;
+  tgt_free_target(info);
+  return kTgtOk;
+}

@@ -1,0 +1,93 @@
+/* The program the live target tests debug: what it does is chosen by its
+   first argument. Functions the tests break on are kept out of line. */
+#include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#define MARK __attribute__((noinline, used)) void
+
+volatile int counter;
+static pthread_barrier_t barrier;
+
+MARK hit_me(int value) { counter += value; }
+MARK all_running(void) { counter += 100; }
+MARK module_loaded(void) { counter += 1000; }
+MARK module_unloaded(void) { counter += 2000; }
+
+static void* worker(void* unused) {
+  (void)unused;
+  pthread_barrier_wait(&barrier);
+  pthread_barrier_wait(&barrier);
+  return NULL;
+}
+
+static void leave(int signal) {
+  (void)signal;
+  _exit(42);
+}
+
+static int run_threads(void) {
+  pthread_t threads[3];
+  pthread_barrier_init(&barrier, NULL, 4);
+  for (int i = 0; i < 3; ++i) pthread_create(&threads[i], NULL, worker, NULL);
+  pthread_barrier_wait(&barrier);
+  all_running();
+  pthread_barrier_wait(&barrier);
+  for (int i = 0; i < 3; ++i) pthread_join(threads[i], NULL);
+  return 3;
+}
+
+static int run_plugin(const char* path) {
+  void* plugin = dlopen(path, RTLD_NOW);
+  if (plugin == NULL) return 1;
+  module_loaded();
+  dlclose(plugin);
+  module_unloaded();
+  return 0;
+}
+
+static int write_arguments(int count, char** arguments) {
+  FILE* out = fopen(arguments[2], "w");
+  if (out == NULL) return 1;
+  const char* setting = getenv("QDI_EXECUTION");
+  fprintf(out, "QDI_EXECUTION=%s\n", setting == NULL ? "(none)" : setting);
+  for (int i = 3; i < count; ++i) fprintf(out, "%s\n", arguments[i]);
+  fclose(out);
+  return 0;
+}
+
+int main(int count, char** arguments) {
+  const char* what = count > 1 ? arguments[1] : "";
+  if (strcmp(what, "loop") == 0) {
+    int times = count > 2 ? atoi(arguments[2]) : 1;
+    for (int i = 0; i < times; ++i) hit_me(1);
+    return 7;
+  }
+  if (strcmp(what, "threads") == 0) return run_threads();
+  if (strcmp(what, "plugin") == 0) return run_plugin(arguments[2]);
+  if (strcmp(what, "arguments") == 0) return write_arguments(count, arguments);
+  if (strcmp(what, "int3") == 0) {
+    __asm__ volatile("int3");
+    return 5;
+  }
+  if (strcmp(what, "segv-caught") == 0 || strcmp(what, "fpe-caught") == 0) {
+    signal(what[0] == 's' ? SIGSEGV : SIGFPE, leave);
+    what += 0;
+  }
+  if (strncmp(what, "segv", 4) == 0) {
+    volatile int* nowhere = (volatile int*)16;
+    return *nowhere;
+  }
+  if (strncmp(what, "fpe", 3) == 0) {
+    volatile int zero = 0;
+    return 10 / zero;
+  }
+  if (strcmp(what, "spin") == 0) {
+    for (;;) counter++;
+  }
+  return 0;
+}

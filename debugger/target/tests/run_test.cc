@@ -1,0 +1,249 @@
+// Running the test program event by event: breakpoints, threads, signals,
+// module loads, the interrupt and the exception box, checked against gdb
+// on the same program.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <sys/syscall.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "debugger/target/events/tracees.h"
+#include "debugger/target/index/module_index.h"
+#include "debugger/target/memory/temporary_breakpoints.h"
+#include "debugger/target/stubs/syscall_stub.h"
+#include "debugger/target/tests/live_support.h"
+#include "debugger/target/threads/thread_list.h"
+#include "testing/scoped_env.h"
+
+using namespace dbgtarget;
+using namespace dbgtarget_test;
+using testing_support::ScopedEnv;
+
+namespace {
+
+std::string hex(uint64_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+uint8_t byte_at(dbginf* info, uint64_t address) {
+  addrinf where{};
+  where.addrs = address;
+  uint8_t byte = 0;
+  int32_t detail = 0;
+  EXPECT_EQ(dbqrdata(info, 0, &where, &byte, 1, &detail), 0);
+  return byte;
+}
+
+TEST(Run, EachHitOfAPlantedBreakpointIsReportedWhereGdbStops) {
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  Started started("loop 3");
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(hit_me), 0);
+  for (int hit = 0; hit < 3; ++hit) {
+    ASSERT_EQ(started.cont(), 0);
+    ASSERT_EQ(started.event().type, kEventBreakpoint);
+    EXPECT_EQ(started.event().brakeaddrs, hit_me);
+    EXPECT_STREQ(started.event().brakeldmnamep, "dbgdebuggee");
+    EXPECT_EQ(started.event().brakesectntype, kSectText);
+    EXPECT_EQ(started.event().dwDBGThreadId, 1u);
+    int32_t detail = 0;
+    ASSERT_EQ(dbqrregi(started.info(), 1, &detail), 0);
+    EXPECT_EQ(started.info()->regs->regi[kRegRip], hit_me);
+    // Just called: the return address is on top, 8 bytes off the alignment.
+    EXPECT_EQ(started.info()->regs->regi[kRegRsp] % 16, 8u);
+  }
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 7u);
+  std::vector<std::string> gdb = gdb_lines("loop 3", {"break *" + hex(hit_me), "run", "p/x $pc", "p (long)$sp & 15"});
+  EXPECT_TRUE(has_line_with(gdb, "= " + hex(hit_me)));
+  EXPECT_TRUE(has_line_with(gdb, "= 8"));
+}
+
+TEST(Run, ThreadsAreNumberedReportedAndCountedAsGdbCountsThem) {
+  const uint64_t all_running = debuggee_symbol("all_running");
+  Started started("threads");
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(all_running), 0);
+  std::vector<int32_t> seen = started.run_to(kEventBreakpoint);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventThreadCreated), 3);
+  thrdinf* threads = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqrgtrd(started.info(), 0, 1 | 2 | 4, &threads, &detail), 0);
+  uint32_t number = 1;
+  for (const thrdinf* entry = threads; entry != nullptr; entry = entry->next, ++number) {
+    EXPECT_EQ(entry->dwDBGThreadId, number);
+    EXPECT_EQ(entry->dwSuspendCount, 0u);
+  }
+  EXPECT_EQ(number - 1, 4u);
+  EXPECT_EQ(threads->location.addrs, all_running);
+  std::vector<std::string> gdb = gdb_lines("threads", {"break *" + hex(all_running), "run", "info threads"});
+  int gdb_threads = 0;
+  for (const std::string& line : gdb) gdb_threads += line.find("Thread 0x") != std::string::npos && line.find("LWP") != std::string::npos && line.find("New") == std::string::npos;
+  EXPECT_EQ(gdb_threads, 4);
+  seen = started.run_to(kEventProcessEnded);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventThreadEnded), 3);
+  EXPECT_EQ(started.event().exitcode, 3u);
+}
+
+TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
+  struct Case {
+    const char* what;
+    int32_t report_first_chance;
+    std::vector<int32_t> events;
+    uint32_t signal;
+    uint32_t exit_code;
+    const char* gdb_says;
+  } cases[] = {
+      {"segv", 0, {kEventLastChance, kEventProcessEnded}, 11, 139, "terminated with signal SIGSEGV"},
+      {"fpe", 0, {kEventLastChance, kEventProcessEnded}, 8, 136, "terminated with signal SIGFPE"},
+      {"segv-caught", 0, {kEventProcessEnded}, 0, 42, "exited with code 052"},
+      {"segv-caught", 1, {kEventFirstChance, kEventProcessEnded}, 11, 42, nullptr},
+      {"fpe-caught", 1, {kEventFirstChance, kEventProcessEnded}, 8, 42, "exited with code 052"},
+      // A breakpoint instruction of the program's own is passed over.
+      {"int3", 0, {kEventProcessEnded}, 0, 5, nullptr},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.what);
+    Started started(one.what);
+    ASSERT_EQ(started.result(), 0);
+    std::vector<int32_t> seen;
+    uint32_t signal = 0;
+    while (started.cont(one.report_first_chance) == 0) {
+      seen.push_back(started.event().type);
+      if (started.event().type == kEventLastChance || started.event().type == kEventFirstChance) {
+        signal = started.event().signalno;
+        EXPECT_STREQ(started.event().brakeldmnamep, "dbgdebuggee");
+      }
+      if (started.event().type == kEventProcessEnded) break;
+    }
+    EXPECT_EQ(seen, one.events);
+    EXPECT_EQ(signal, one.signal);
+    EXPECT_EQ(started.event().exitcode, one.exit_code);
+    if (one.gdb_says != nullptr) {
+      std::vector<std::string> gdb = gdb_lines(one.what, {"handle SIGSEGV SIGFPE nostop noprint pass", "run"});
+      EXPECT_TRUE(has_line_with(gdb, one.gdb_says));
+    }
+  }
+}
+
+TEST(Run, ReportedSignalsShowTheBoxOnlyForAnOddDebugMode) {
+  const std::string boxes = ::testing::TempDir() + "/dbgtarget_boxes.txt";
+  ScopedEnv box_file("COBPLAT_MSGBOX_FILE", boxes.c_str());
+  for (const char* mode : {"1", "2", "zz", "3f"}) {
+    std::remove(boxes.c_str());
+    ScopedEnv debug_mode("@@@QDI_DEBUG_MODE@@@", mode);
+    Started started("segv");
+    ASSERT_EQ(started.result(), 0);
+    started.run_to(kEventLastChance);
+    std::ifstream in(boxes);
+    std::stringstream text;
+    text << in.rdbuf();
+    const bool odd = mode[0] == '1' || mode[0] == '3';
+    EXPECT_EQ(text.str().find("ZODERI Exception Report|information|normal|EXE/DLL Name\t\tdbgdebuggee\n") !=
+                  std::string::npos,
+              odd)
+        << mode;
+  }
+}
+
+TEST(Run, LoadsAndUnloadsAreReportedOnceEachAsGdbListsTheLibraries) {
+  const std::string plugin = fixture("libdbgplugin.so");
+  Started started("plugin " + plugin);
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(debuggee_symbol("module_loaded")), 0);
+  ASSERT_EQ(started.plant(debuggee_symbol("module_unloaded")), 0);
+  std::vector<int32_t> seen = started.run_to(kEventModuleLoaded);
+  ASSERT_EQ(seen.back(), kEventModuleLoaded);
+  ASSERT_EQ(started.info()->loadno, 1u);
+  EXPECT_STREQ(started.info()->lmntxtpp[0]->loadname, "libdbgplugin.so");
+  EXPECT_EQ(started.info()->lmntxtpp[0]->dwTextStart, mapped_base(started.info()->process_id, "libdbgplugin.so") +
+                                                          readelf_section(plugin, ".text").address);
+  EXPECT_EQ(started.run_to(kEventBreakpoint), std::vector<int32_t>{kEventBreakpoint});
+  EXPECT_EQ(started.event().brakeaddrs, debuggee_symbol("module_loaded"));
+  seen = started.run_to(kEventBreakpoint);
+  EXPECT_EQ(seen, (std::vector<int32_t>{kEventModuleUnloaded, kEventBreakpoint}));
+  EXPECT_EQ(started.event().brakeaddrs, debuggee_symbol("module_unloaded"));
+  std::vector<std::string> gdb =
+      gdb_lines("plugin " + plugin, {"break *" + hex(debuggee_symbol("module_loaded")), "run", "info sharedlibrary"});
+  EXPECT_TRUE(has_line_with(gdb, plugin));
+  EXPECT_TRUE(has_line_with(gdb, "libc.so.6"));
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 0u);
+}
+
+uint32_t polls_left;
+uint32_t poll_after_some() { return polls_left == 0 ? 1 : (--polls_left, 0); }
+
+TEST(Run, ThePollRoutineInterruptsARunningProgram) {
+  polls_left = 2;
+  ctlinf control{nullptr, kRunInterruptible, poll_after_some};
+  Started started("spin", &control);
+  ASSERT_EQ(started.result(), 0);
+  polls_left = 2;
+  ASSERT_EQ(started.cont(), 0);
+  EXPECT_EQ(started.event().type, kEventInterrupt);
+  EXPECT_EQ(started.event().dwDBGThreadId, 1u);
+  EXPECT_STREQ(started.event().brakeldmnamep, "dbgdebuggee");
+  // Asked again before the program runs: reported at once, not resumed.
+  ASSERT_EQ(started.cont(), 0);
+  EXPECT_EQ(started.event().type, kEventInterrupt);
+}
+
+TEST(Run, TheSyscallStubMapsAndUnmapsMemoryInTheDebuggee) {
+  Started started("loop 1");
+  ASSERT_EQ(started.result(), 0);
+  dbginf* info = started.info();
+  const uint64_t entry = debuggee_symbol("_start");
+  const uint8_t before = byte_at(info, entry);
+  uint64_t map[6] = {0, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, static_cast<uint64_t>(-1), 0};
+  uint64_t page = 0;
+  int32_t detail = 0;
+  ASSERT_EQ(tgt_remote_syscall(info, info->threads, SYS_mmap, map, &page, &detail), 0) << detail;
+  ASSERT_LT(page, static_cast<uint64_t>(-4096));
+  const uint32_t written = 0xC0B01234;
+  addrinf where{};
+  where.addrs = page;
+  EXPECT_EQ(dbqralte(info, 0, &where, &written, sizeof written, &detail), 0);
+  char mapping[32];
+  std::snprintf(mapping, sizeof mapping, "%08llx-", static_cast<unsigned long long>(page));
+  bool listed = false;
+  for (const std::string& line : output_lines("cat /proc/" + std::to_string(info->process_id) + "/maps"))
+    listed = listed || line.rfind(mapping, 0) == 0;
+  EXPECT_TRUE(listed);
+  uint64_t unmap[6] = {page, 4096, 0, 0, 0, 0};
+  uint64_t answer = 1;
+  ASSERT_EQ(tgt_remote_syscall(info, info->threads, SYS_munmap, unmap, &answer, &detail), 0);
+  EXPECT_EQ(answer, 0u);
+  uint32_t read_back = 0;
+  EXPECT_EQ(dbqrdata(info, 0, &where, &read_back, sizeof read_back, &detail), kTgtReadFailed);
+  // The entry bytes and the thread are as they were: the program runs on.
+  EXPECT_EQ(byte_at(info, entry), before);
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 7u);
+}
+
+TEST(Run, TemporaryBreakpointsOfALibraryWithoutEntryPointLieOnItsExports) {
+  const std::string plugin = fixture("libdbgplugin.so");
+  Started started("plugin " + plugin);
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.run_to(kEventModuleLoaded).back(), kEventModuleLoaded);
+  tgtstate* state = started.info()->state;
+  const uint64_t base = mapped_base(started.info()->process_id, "libdbgplugin.so");
+  const uint64_t entry = base + nm_value(plugin, "plugin_entry", true);
+  const uint8_t original = byte_at(started.info(), entry);
+  ASSERT_EQ(tgt_plant_entry(state, base, base), 0);
+  EXPECT_EQ(byte_at(started.info(), entry), 0xCC);
+  tgt_lift_temps_of(state, base + 1);  // another module's: nothing changes
+  EXPECT_EQ(byte_at(started.info(), entry), 0xCC);
+  tgt_lift_temps_of(state, base);
+  EXPECT_EQ(byte_at(started.info(), entry), original);
+  EXPECT_EQ(state->temporaries, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Starting the test program under debug and attaching to it, checked
+// against gdb and procfs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "debugger/target/tests/live_support.h"
+#include "platform/os/threads/event.h"
+
+using namespace dbgtarget_test;
+
+namespace {
+
+std::set<std::string> module_names(const dbginf* info) {
+  std::set<std::string> names;
+  for (uint32_t i = 0; i < info->loadno; ++i) names.insert(info->lmntxtpp[i]->loadname);
+  return names;
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Start, StopsAtTheEntryPointWithEveryModuleAndEndsAsUnderGdb) {
+  Started started("loop 2");
+  ASSERT_EQ(started.result(), 0) << started.detail();
+  EXPECT_EQ(started.event().type, kEventStarted);
+  EXPECT_EQ(started.event().dwDBGThreadId, 1u);
+  // At the program's first instruction, its entry point.
+  thrdinf* threads = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqrgtrd(started.info(), 1, 4, &threads, &detail), 0);
+  EXPECT_EQ(threads->location.addrs, debuggee_symbol("_start"));
+  EXPECT_STREQ(threads->location.loadname, "dbgdebuggee");
+  std::set<std::string> names = module_names(started.info());
+  EXPECT_TRUE(names.count("dbgdebuggee"));
+  EXPECT_TRUE(names.count("libc.so.6"));
+  EXPECT_TRUE(names.count("ld-linux-x86-64.so.2"));
+  EXPECT_EQ(std::getenv("QDI_EXECUTION"), nullptr);
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 7u);
+  EXPECT_TRUE(has_line_with(gdb_lines("loop 2", {"run"}), "exited with code 07"));
+  // After the end every continue reports it again.
+  EXPECT_EQ(started.cont(), kTgtBadArgument);
+}
+
+TEST(Start, ParametersOfAnyLengthBecomeTheArgumentVector) {
+  const std::string out = ::testing::TempDir() + "/dbgtarget_arguments.txt";
+  const std::string longest(1500, 'x');
+  Started started("arguments " + out + " one \"two words\" " + longest);
+  ASSERT_EQ(started.result(), 0);
+  started.run_to(kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 0u);
+  EXPECT_EQ(file_text(out), "QDI_EXECUTION=on\none\ntwo words\n" + longest + "\n");
+  EXPECT_EQ(std::getenv("QDI_EXECUTION"), nullptr);
+}
+
+TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
+  const std::string dir = ::testing::TempDir();
+  const std::string text = dir + "/dbgtarget_not_a_program";
+  std::ofstream(text) << "plain text\n";
+  chmod(text.c_str(), 0755);
+  // An ELF program that may not be executed: the execve's refusal.
+  const std::string closed = dir + "/dbgtarget_closed_program";
+  std::ifstream from(debuggee(), std::ios::binary);
+  std::ofstream(closed, std::ios::binary) << from.rdbuf();
+  chmod(closed.c_str(), 0644);
+  struct Case {
+    std::string program;
+    int32_t result;
+    int32_t detail;
+  } cases[] = {
+      {dir + "/dbgtarget_no_such_program", kTgtNoProgramFile, 0},
+      {text, kTgtNotExecutable, 20800},
+      {closed, kTgtStartFailed, 0},
+      // A linked library ends the process in its constructor.
+      {fixture("dbgearlyend"), kTgtStartFailed, 0},
+  };
+  for (const Case& one : cases) {
+    dbgalloc_reset_counters();
+    dbginf* info = nullptr;
+    int32_t detail = 0;
+    EXPECT_EQ(dbqrexec(one.program.c_str(), nullptr, 0, nullptr, nullptr, &info, &detail), one.result) << one.program;
+    if (one.detail != 0) EXPECT_EQ(detail, one.detail);
+    EXPECT_EQ(info, nullptr);
+    EXPECT_EQ(dbgalloc_counters().live_blocks, 0u) << one.program;
+    EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u) << one.program;
+  }
+  dbginf* info = nullptr;
+  int32_t detail = 0;
+  EXPECT_EQ(dbqrexec("", nullptr, 0, nullptr, nullptr, &info, &detail), kTgtBadArgument);
+  EXPECT_EQ(dbqrexec(debuggee().c_str(), nullptr, 1, nullptr, nullptr, &info, &detail), kTgtBadArgument);
+}
+
+TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    execl(debuggee().c_str(), "dbgdebuggee", "spin", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // The program has started once its own name shows in procfs.
+  while (file_text("/proc/" + std::to_string(child) + "/comm").rfind("dbgdebuggee", 0) != 0) std::this_thread::yield();
+  auto done = platform::os::Event::create_manual_reset(false);
+  ctlinf control{done.get(), 0, nullptr};
+  dbgalloc_reset_counters();
+  dbginf* info = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, &control, &info, &detail), 0);
+  EXPECT_EQ(done->wait(0), platform::os::WaitResult::kAcquired);
+  EXPECT_EQ(info->brk.type, kEventNone);
+  EXPECT_EQ(info->threads->dwSysThreadId, static_cast<uint32_t>(child));
+  EXPECT_TRUE(module_names(info).count("dbgdebuggee"));
+  // Stopped: its counter does not move between two reads.
+  addrinf counter{};
+  counter.addrs = debuggee_symbol("counter");
+  int first = 0, second = 1;
+  ASSERT_EQ(dbqrdata(info, 0, &counter, &first, sizeof first, &detail), 0);
+  usleep(20000);
+  ASSERT_EQ(dbqrdata(info, 0, &counter, &second, sizeof second, &detail), 0);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(dbqrquit(info, &detail), 0);
+  int status = 0;
+  waitpid(child, &status, WNOHANG);
+  EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
+  EXPECT_EQ(dbqractv(nullptr, 0x7FFFFFF0u, 0, nullptr, nullptr, &info, &detail), kTgtAttachRefused);
+}
+
+TEST(Entries, CalledFromAnotherThreadAnswerWrongState) {
+  Started started("loop 1");
+  ASSERT_EQ(started.result(), 0);
+  int32_t results[3] = {};
+  std::thread other([&] {
+    int32_t detail = 0;
+    thrdinf* threads = nullptr;
+    results[0] = dbqrcont(started.info(), 0, 0, &detail);
+    results[1] = dbqrregi(started.info(), 1, &detail);
+    results[2] = dbqrgtrd(started.info(), 0, 1, &threads, &detail);
+  });
+  other.join();
+  for (int32_t result : results) EXPECT_EQ(result, kTgtWrongState);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Registers and suspensions of the threads of a program stopped at a
+// breakpoint.
+#include <gtest/gtest.h>
+
+#include "debugger/target/tests/live_support.h"
+
+using namespace dbgtarget_test;
+
+namespace {
+
+class AtBreakpoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    started_ = std::make_unique<Started>("loop 2");
+    ASSERT_EQ(started_->result(), 0);
+    ASSERT_EQ(started_->plant(hit_me_), 0);
+    ASSERT_EQ(started_->cont(), 0);
+    ASSERT_EQ(started_->event().type, kEventBreakpoint);
+    info_ = started_->info();
+  }
+  regstr& regs() { return *info_->regs; }
+
+  const uint64_t hit_me_ = debuggee_symbol("hit_me");
+  std::unique_ptr<Started> started_;
+  dbginf* info_ = nullptr;
+  int32_t detail_ = 0;
+};
+
+TEST_F(AtBreakpoint, OnlyRegistersFlaggedExactlyOneAreWritten) {
+  ASSERT_EQ(dbqrregi(info_, 1, &detail_), 0);
+  EXPECT_EQ(regs().regi[kRegRdi], 1u);  // hit_me(1)
+  const uint64_t rsp = regs().regi[kRegRsp];
+  // Nothing flagged: the context is written back unchanged.
+  ASSERT_EQ(dbqrregu(info_, 1, &detail_), 0);
+  regs().regi[kRegRdi] = 5;
+  regs().regi[kRegRsp] = 0;
+  regs().changed[kRegRdi] = 1;
+  regs().changed[kRegRsp] = 2;  // neither written nor cleared
+  ASSERT_EQ(dbqrregu(info_, 1, &detail_), 0);
+  EXPECT_EQ(regs().changed[kRegRdi], 0);
+  EXPECT_EQ(regs().changed[kRegRsp], 2);
+  ASSERT_EQ(dbqrregi(info_, 1, &detail_), 0);
+  EXPECT_EQ(regs().regi[kRegRdi], 5u);
+  EXPECT_EQ(regs().regi[kRegRsp], rsp);
+  EXPECT_EQ(regs().changed[kRegRsp], 0);
+  EXPECT_EQ(dbqrregi(info_, 9, &detail_), kTgtBadArgument);
+}
+
+TEST_F(AtBreakpoint, SuspendedTwiceNeedsTwoResumesAndAThirdIsRefused) {
+  EXPECT_EQ(dbqrstrd(info_, 1, &detail_), 0);
+  EXPECT_EQ(dbqrstrd(info_, 1, &detail_), 0);
+  EXPECT_EQ(dbqrrtrd(info_, 1, &detail_), 0);
+  thrdinf* thread = nullptr;
+  ASSERT_EQ(dbqrgtrd(info_, 1, 1, &thread, &detail_), 0);
+  EXPECT_EQ(thread->dwSuspendCount, 1u);
+  EXPECT_EQ(dbqrrtrd(info_, 1, &detail_), 0);
+  EXPECT_EQ(dbqrrtrd(info_, 1, &detail_), kTgtNotSuspended);
+  EXPECT_EQ(dbqrstrd(info_, 0, &detail_), kTgtBadArgument);
+}
+
+TEST_F(AtBreakpoint, MovingTheInstructionPointerDropsTheStepOver) {
+  // Moved past the call's breakpoint to hit_me's return: the second call
+  // still stops, as the breakpoint stayed planted.
+  addrinf where{};
+  where.addrs = hit_me_;
+  EXPECT_EQ(dbqrskip(info_, 1, 0, &where, &detail_), 0);
+  EXPECT_EQ(info_->threads->step_over_pending, 0);
+  EXPECT_EQ(dbqrskip(info_, 1, 2, &where, &detail_), kTgtBadArgument);
+  // The thread stands on the breakpoint again without a step over: the
+  // continue hits it once more at once.
+  ASSERT_EQ(started_->cont(), 0);
+  EXPECT_EQ(started_->event().type, kEventBreakpoint);
+  EXPECT_EQ(started_->event().brakeaddrs, hit_me_);
+  ASSERT_EQ(started_->cont(), 0);
+  EXPECT_EQ(started_->event().type, kEventBreakpoint);
+  ASSERT_EQ(started_->cont(), 0);
+  EXPECT_EQ(started_->event().type, kEventProcessEnded);
+  EXPECT_EQ(started_->event().exitcode, 7u);
+}
+
+}  // namespace
