@@ -48,9 +48,10 @@ int32_t exec_result(int error) {
 // A traced thread with its list entry: 0 or kTgtNoMemory.
 int32_t add_thread(dbginf* info, uint32_t thread_id, bool running) {
   tracee* traced = tgt_add_tracee(info->state, thread_id);
-  thrdinf* entry = traced == nullptr ? nullptr : tgt_new_thread(info, thread_id);
-  if (entry == nullptr) return kTgtNoMemory;
+  if (traced == nullptr) return kTgtNoMemory;
   traced->running = running ? 1 : 0;
+  thrdinf* entry = tgt_new_thread(info, thread_id);
+  if (entry == nullptr) return kTgtNoMemory;
   tgt_insert_thread(info, entry);
   return kTgtOk;
 }
@@ -140,16 +141,25 @@ void give_up_started(dbginf* info, uint32_t process_id) {
   tgt_free_target(info);
 }
 
-// A failed attach leaves the process as it found it, running.
-void give_up_attached(dbginf* info, uint32_t process_id, const uint32_t* seized, int count) {
-  if (info != nullptr) {
-    eng_del_allbrkpt(info->state);
-    tgt_lift_all_temps(info->state);
-    tgt_lift_linker_hook(info->state);
-    tgt_stop_others(info, 0);
+// A failed attach leaves the process as it found it, running: its code
+// as it was, every thread let go with the signal it was stopped for.
+void give_up_attached(dbginf* info, const uint32_t* seized, int count) {
+  if (info == nullptr) {
+    for (int i = 0; i < count; ++i) release_debuggee_thread(seized[i]);
+    return;
   }
-  for (int i = 0; i < count; ++i) detach_debuggee_thread(seized[i]);
-  (void)process_id;
+  tgtstate* state = info->state;
+  eng_del_allbrkpt(state);
+  tgt_lift_all_temps(state);
+  tgt_lift_linker_hook(state);
+  tgt_stop_others(info, 0);
+  for (int i = 0; i < count; ++i) {
+    const tracee* traced = tgt_tracee(state, seized[i]);
+    if (traced == nullptr || traced->running)
+      release_debuggee_thread(seized[i]);
+    else
+      detach_debuggee_thread(seized[i], traced->signal);
+  }
   tgt_free_target(info);
 }
 
@@ -230,7 +240,8 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
   }
   dbginf* info = tgt_new_target(process_id);
   if (info == nullptr) {
-    give_up_attached(nullptr, process_id, seized, seized_count);
+    give_up_attached(nullptr, seized, seized_count);
+    dbgalloc_clean_up();
     return kTgtNoMemory;
   }
   tgtstate* state = info->state;
@@ -242,7 +253,7 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
   if (result == 0) result = tgt_stop_others(info, 0);
   if (result == 0) result = settle(info, control);
   if (result != 0) {
-    give_up_attached(info, process_id, seized, seized_count);
+    give_up_attached(info, seized, seized_count);
     return result;
   }
   info->brk.type = kEventNone;

@@ -102,16 +102,51 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
   EXPECT_EQ(dbqrexec(debuggee().c_str(), nullptr, 1, nullptr, nullptr, &info, &detail), kTgtBadArgument);
 }
 
-TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
+// The test program spinning in a process group of its own, started by
+// this test without ptrace.
+pid_t spinning_child() {
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
     execl(debuggee().c_str(), "dbgdebuggee", "spin", static_cast<char*>(nullptr));
     _exit(127);
   }
-  ASSERT_GT(child, 0);
   // The program has started once its own name shows in procfs.
-  while (file_text("/proc/" + std::to_string(child) + "/comm").rfind("dbgdebuggee", 0) != 0) std::this_thread::yield();
+  while (child > 0 && file_text("/proc/" + std::to_string(child) + "/comm").rfind("dbgdebuggee", 0) != 0)
+    std::this_thread::yield();
+  return child;
+}
+
+std::string status_line(pid_t process, const std::string& key) {
+  std::istringstream text(file_text("/proc/" + std::to_string(process) + "/status"));
+  for (std::string line; std::getline(text, line);)
+    if (line.rfind(key, 0) == 0) return line;
+  return "";
+}
+
+TEST(Attach, AFailedAttachLeavesTheProcessRunningUntraced) {
+  pid_t child = spinning_child();
+  ASSERT_GT(child, 0);
+  for (int32_t allowed : {0, 3, 12}) {
+    SCOPED_TRACE(allowed);
+    dbgalloc_reset_counters();
+    dbgalloc_fail_after(allowed);
+    dbginf* info = nullptr;
+    int32_t detail = 0;
+    EXPECT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &info, &detail), kTgtNoMemory);
+    dbgalloc_fail_after(-1);
+    EXPECT_EQ(info, nullptr);
+    EXPECT_EQ(dbgalloc_counters().live_blocks, 0u);
+    EXPECT_EQ(status_line(child, "TracerPid:"), "TracerPid:\t0");
+    EXPECT_NE(status_line(child, "State:").find("R (running)"), std::string::npos);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
+  pid_t child = spinning_child();
+  ASSERT_GT(child, 0);
   auto done = platform::os::Event::create_manual_reset(false);
   ctlinf control{done.get(), 0, nullptr};
   dbgalloc_reset_counters();

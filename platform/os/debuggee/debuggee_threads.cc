@@ -42,8 +42,26 @@ bool step_debuggee_thread(uint32_t thread_id) {
   return traced(ptrace(PTRACE_SINGLESTEP, thread_id, nullptr, nullptr));
 }
 
-bool detach_debuggee_thread(uint32_t thread_id) {
-  return traced(ptrace(PTRACE_DETACH, thread_id, nullptr, nullptr));
+bool detach_debuggee_thread(uint32_t thread_id, int signal) {
+  return traced(ptrace(PTRACE_DETACH, thread_id, nullptr, as_data(signal)));
+}
+
+void release_debuggee_thread(uint32_t thread_id) {
+  interrupt_debuggee_thread(thread_id);
+  for (;;) {
+    int status = 0;
+    pid_t got = waitpid(static_cast<pid_t>(thread_id), &status, __WALL);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || !WIFSTOPPED(status)) return;
+    const int event = status >> 16;
+    if (event == PTRACE_EVENT_STOP || event == 0) {
+      detach_debuggee_thread(thread_id, event == 0 ? WSTOPSIG(status) : 0);
+      return;
+    }
+    // Another event stop took the place of the one asked for.
+    resume_debuggee_thread(thread_id, 0);
+    interrupt_debuggee_thread(thread_id);
+  }
 }
 
 bool get_debuggee_registers(uint32_t thread_id, DebuggeeRegisters& registers) {

@@ -30,7 +30,11 @@ bool interrupt_debuggee_thread(uint32_t thread_id);
 // Resumes a stopped thread, delivering `signal` (0: none).
 bool resume_debuggee_thread(uint32_t thread_id, int signal);
 bool step_debuggee_thread(uint32_t thread_id);
-bool detach_debuggee_thread(uint32_t thread_id);
+// Lets a stopped thread go, delivering `signal` (0: none).
+bool detach_debuggee_thread(uint32_t thread_id, int signal);
+// Lets a seized thread go whatever it is doing: it is stopped first (a
+// signal it reports on the way is delivered as it goes).
+void release_debuggee_thread(uint32_t thread_id);
 
 bool get_debuggee_registers(uint32_t thread_id, DebuggeeRegisters& registers);
 bool set_debuggee_registers(uint32_t thread_id, const DebuggeeRegisters& registers);
