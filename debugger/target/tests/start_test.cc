@@ -157,14 +157,12 @@ TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
   EXPECT_EQ(info->brk.type, kEventNone);
   EXPECT_EQ(info->threads->dwSysThreadId, static_cast<uint32_t>(child));
   EXPECT_TRUE(module_names(info).count("dbgdebuggee"));
-  // Stopped: its counter does not move between two reads.
+  // Stopped under the tracer, and its memory readable.
+  EXPECT_NE(status_line(child, "State:").find("t (tracing stop)"), std::string::npos);
   addrinf counter{};
   counter.addrs = debuggee_symbol("counter");
-  int first = 0, second = 1;
-  ASSERT_EQ(dbqrdata(info, 0, &counter, &first, sizeof first, &detail), 0);
-  usleep(20000);
-  ASSERT_EQ(dbqrdata(info, 0, &counter, &second, sizeof second, &detail), 0);
-  EXPECT_EQ(first, second);
+  int value = 0;
+  EXPECT_EQ(dbqrdata(info, 0, &counter, &value, sizeof value, &detail), 0);
   EXPECT_EQ(dbqrquit(info, &detail), 0);
   int status = 0;
   waitpid(child, &status, WNOHANG);
