@@ -25,7 +25,9 @@ class Started {
     result_ = dbqrexec(program.c_str(), parameters.c_str(), 0, nullptr, control, &info_, &detail_);
   }
   ~Started() {
-    if (info_ != nullptr) EXPECT_EQ(dbqrquit(info_, &detail_), 0);
+    if (info_ != nullptr) {
+      EXPECT_EQ(dbqrquit(info_, &detail_), 0);
+    }
     EXPECT_EQ(dbgalloc_counters().bad_frees, 0u);
     EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
   }

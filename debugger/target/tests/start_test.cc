@@ -91,7 +91,9 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
     dbginf* info = nullptr;
     int32_t detail = 0;
     EXPECT_EQ(dbqrexec(one.program.c_str(), nullptr, 0, nullptr, nullptr, &info, &detail), one.result) << one.program;
-    if (one.detail != 0) EXPECT_EQ(detail, one.detail);
+    if (one.detail != 0) {
+      EXPECT_EQ(detail, one.detail);
+    }
     EXPECT_EQ(info, nullptr);
     EXPECT_EQ(dbgalloc_counters().live_blocks, 0u) << one.program;
     EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u) << one.program;
