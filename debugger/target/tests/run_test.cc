@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/personality.h>
 #include <sys/syscall.h>
 
 #include <algorithm>
@@ -42,7 +43,14 @@ uint8_t byte_at(dbginf* info, uint64_t address) {
 
 TEST(Run, EachHitOfAPlantedBreakpointIsReportedWhereGdbStops) {
   const uint64_t hit_me = debuggee_symbol("hit_me");
+  // As under gdb: no address randomisation, the same environment, so that
+  // the stack lies where gdb's does.
+  ScopedEnv no_lines("LINES", nullptr), no_columns("COLUMNS", nullptr);
+  const int persona = personality(0xffffffff);
+  personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE);
   Started started("loop 3");
+  personality(static_cast<unsigned long>(persona));
+  uint64_t first_rsp = 0;
   ASSERT_EQ(started.result(), 0);
   ASSERT_EQ(started.plant(hit_me), 0);
   for (int hit = 0; hit < 3; ++hit) {
@@ -57,12 +65,15 @@ TEST(Run, EachHitOfAPlantedBreakpointIsReportedWhereGdbStops) {
     EXPECT_EQ(started.info()->regs->regi[kRegRip], hit_me);
     // Just called: the return address is on top, 8 bytes off the alignment.
     EXPECT_EQ(started.info()->regs->regi[kRegRsp] % 16, 8u);
+    if (hit == 0) first_rsp = started.info()->regs->regi[kRegRsp];
   }
   EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
   EXPECT_EQ(started.event().exitcode, 7u);
-  std::vector<std::string> gdb = gdb_lines("loop 3", {"break *" + hex(hit_me), "run", "p/x $pc", "p (long)$sp & 15"});
-  EXPECT_TRUE(has_line_with(gdb, "= " + hex(hit_me)));
-  EXPECT_TRUE(has_line_with(gdb, "= 8"));
+  std::vector<std::string> gdb =
+      gdb_lines("loop 3", {"unset environment LINES", "unset environment COLUMNS", "set environment QDI_EXECUTION=on",
+                           "break *" + hex(hit_me), "run", "p/x $pc", "p/x $sp"});
+  EXPECT_TRUE(has_line_with(gdb, "$1 = " + hex(hit_me)));
+  EXPECT_TRUE(has_line_with(gdb, "$2 = " + hex(first_rsp)));
 }
 
 TEST(Run, ThreadsAreNumberedReportedAndCountedAsGdbCountsThem) {
