@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "debugger/target/events/tracees.h"
@@ -97,8 +98,15 @@ TEST(Run, ThreadsAreNumberedReportedAndCountedAsGdbCountsThem) {
   int gdb_threads = 0;
   for (const std::string& line : gdb) gdb_threads += line.find("Thread 0x") != std::string::npos && line.find("LWP") != std::string::npos && line.find("New") == std::string::npos;
   EXPECT_EQ(gdb_threads, 4);
+  // An ended thread is refused until the next continue removes it.
+  ASSERT_EQ(started.run_to(kEventThreadEnded).back(), kEventThreadEnded);
+  const uint32_t ended = started.event().dwDBGThreadId;
+  EXPECT_GT(ended, 1u);
+  EXPECT_EQ(dbqrregi(started.info(), ended, &detail), kTgtWrongState);
+  EXPECT_EQ(dbqrrtrd(started.info(), ended, &detail), kTgtWrongState);
+  ASSERT_EQ(dbqrgtrd(started.info(), ended, 1, &threads, &detail), 0);
   seen = started.run_to(kEventProcessEnded);
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventThreadEnded), 3);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventThreadEnded), 2);
   EXPECT_EQ(started.event().exitcode, 3u);
 }
 
@@ -177,13 +185,19 @@ TEST(Run, LoadsAndUnloadsAreReportedOnceEachAsGdbListsTheLibraries) {
                                                           readelf_section(plugin, ".text").address);
   EXPECT_EQ(started.run_to(kEventBreakpoint), std::vector<int32_t>{kEventBreakpoint});
   EXPECT_EQ(started.event().brakeaddrs, debuggee_symbol("module_loaded"));
+  // The libraries gdb lists at that breakpoint are the modules besides the program.
+  std::set<std::string> gdb_libraries, ours;
+  for (const std::string& line :
+       gdb_lines("plugin " + plugin, {"break *" + hex(debuggee_symbol("module_loaded")), "run", "info sharedlibrary"}))
+    if (line.rfind("0x", 0) == 0 && line.find('/') != std::string::npos) gdb_libraries.insert(line.substr(line.rfind('/') + 1));
+  for (const lmentry* module = started.info()->state->modules; module != nullptr; module = module->next)
+    if (std::string(module->file_name) != "dbgdebuggee") ours.insert(module->file_name);
+  EXPECT_EQ(ours, gdb_libraries);
+  EXPECT_TRUE(gdb_libraries.count("libdbgplugin.so"));
   seen = started.run_to(kEventBreakpoint);
   EXPECT_EQ(seen, (std::vector<int32_t>{kEventModuleUnloaded, kEventBreakpoint}));
   EXPECT_EQ(started.event().brakeaddrs, debuggee_symbol("module_unloaded"));
-  std::vector<std::string> gdb =
-      gdb_lines("plugin " + plugin, {"break *" + hex(debuggee_symbol("module_loaded")), "run", "info sharedlibrary"});
-  EXPECT_TRUE(has_line_with(gdb, plugin));
-  EXPECT_TRUE(has_line_with(gdb, "libc.so.6"));
+  EXPECT_EQ(tgt_find_module(started.info()->state, "libdbgplugin.so"), nullptr);
   EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
   EXPECT_EQ(started.event().exitcode, 0u);
 }
