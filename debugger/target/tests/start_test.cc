@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "debugger/target/tests/live_support.h"
 #include "platform/os/threads/event.h"
@@ -105,17 +106,21 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
 }
 
 // The test program spinning in a process group of its own, started by
-// this test without ptrace.
+// this test without ptrace; it has come to its loop once it says so.
 pid_t spinning_child() {
+  int said[2];
+  if (pipe(said) != 0) return -1;
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
+    dup2(said[1], 1);
     execl(debuggee().c_str(), "dbgdebuggee", "spin", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // The program has started once its own name shows in procfs.
-  while (child > 0 && file_text("/proc/" + std::to_string(child) + "/comm").rfind("dbgdebuggee", 0) != 0)
-    std::this_thread::yield();
+  close(said[1]);
+  char line[16] = {};
+  if (child > 0 && read(said[0], line, 9) != 9) child = -1;
+  close(said[0]);
   return child;
 }
 

@@ -87,6 +87,9 @@ int main(int count, char** arguments) {
     return 10 / zero;
   }
   if (strcmp(what, "spin") == 0) {
+    /* Says that it runs, for a test that attaches to it. */
+    ssize_t said = write(1, "spinning\n", 9);
+    (void)said;
     for (;;) counter++;
   }
   return 0;
