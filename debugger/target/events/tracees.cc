@@ -3,6 +3,7 @@
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -163,6 +164,12 @@ void hold(tgtstate* state, const debug_event& event) {
   if (tracee* traced = tgt_tracee(state, event.thread_id)) traced->held = 1;
 }
 
+bool any_running(const tgtstate* state) {
+  for (uint32_t i = 0; i < state->tracee_room; ++i)
+    if (state->tracees[i].thread_id != 0 && state->tracees[i].running) return true;
+  return false;
+}
+
 bool suspended(dbginf* info, uint32_t thread_id) {
   const thrdinf* entry = tgt_find_thread(info, thread_id, kBySystemId);
   return entry != nullptr && entry->suspend_count > 0;
@@ -205,25 +212,28 @@ int32_t tgt_stop_others(dbginf* info, uint32_t spared) {
   for (uint32_t i = 0; i < state->tracee_room; ++i) {
     tracee& traced = state->tracees[i];
     if (traced.thread_id == 0 || traced.thread_id == spared || !traced.running || traced.interrupted) continue;
-    interrupt_debuggee_thread(traced.thread_id);
+    // A thread that cannot be asked is on its way out (the first thread
+    // waits as a zombie for the others): its end comes when it comes.
+    if (!interrupt_debuggee_thread(traced.thread_id)) {
+      traced.running = 0;
+      continue;
+    }
     traced.interrupted = 1;
   }
+  // Waits for any thread of the debuggee, not for each one in turn: the
+  // first thread's end is reported only after every other thread's.
   int32_t result = kTgtOk;
-  for (uint32_t i = 0; i < state->tracee_room; ++i) {
-    // Waits for the thread until it stops or ends; what it reports on the
-    // way is queued for later.
-    while (state->tracees[i].thread_id != 0 && state->tracees[i].running) {
-      const uint32_t thread_id = state->tracees[i].thread_id;
-      Stop stop;
-      if (wait_debuggee_stop(static_cast<int32_t>(thread_id), -1, stop) != StopWait::got) {
-        forget(state, &state->tracees[i]);
-        break;
-      }
-      debug_event event{};
-      if (translate(info, stop, event) != Outcome::event) continue;
-      if (tgt_queue_event(state, event, ending_priority(info, event)) != 0) result = kTgtNoMemory;
-      hold(state, event);
+  while (any_running(state)) {
+    Stop stop;
+    if (wait_debuggee_stop(-state->process_group, -1, stop) != StopWait::got) {
+      for (uint32_t i = 0; i < state->tracee_room; ++i)
+        if (state->tracees[i].running) forget(state, &state->tracees[i]);
+      break;
     }
+    debug_event event{};
+    if (translate(info, stop, event) != Outcome::event) continue;
+    if (tgt_queue_event(state, event, ending_priority(info, event)) != 0) result = kTgtNoMemory;
+    hold(state, event);
   }
   return result;
 }
@@ -258,7 +268,9 @@ bool tgt_continue_event(dbginf* info, bool deliver) {
     tracee& traced = state->tracees[i];
     if (traced.thread_id == 0 || traced.running || traced.held || suspended(info, traced.thread_id)) continue;
     if (!resume_debuggee_thread(traced.thread_id, traced.signal)) {
-      resumed = false;
+      // Gone meanwhile (killed with its process): its end is still to be
+      // reported, nothing more to resume.
+      if (errno != ESRCH) resumed = false;
       continue;
     }
     traced.running = 1;
