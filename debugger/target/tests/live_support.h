@@ -14,6 +14,10 @@
 namespace dbgtarget_test {
 
 inline std::string debuggee() { return fixture("dbgdebuggee"); }
+// A file name in the test's temporary folder that no other test run uses.
+inline std::string own_temporary(const std::string& name) {
+  return ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
+}
 inline uint64_t debuggee_symbol(const char* name) { return nm_value(debuggee(), name); }
 
 // The test program started under debug with `parameters`; quit and

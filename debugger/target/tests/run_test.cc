@@ -152,7 +152,7 @@ TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
 }
 
 TEST(Run, ReportedSignalsShowTheBoxOnlyForAnOddDebugMode) {
-  const std::string boxes = ::testing::TempDir() + "/dbgtarget_boxes.txt";
+  const std::string boxes = own_temporary("dbgtarget_boxes.txt");
   ScopedEnv box_file("COBPLAT_MSGBOX_FILE", boxes.c_str());
   for (const char* mode : {"1", "2", "zz", "3f"}) {
     std::remove(boxes.c_str());
@@ -169,6 +169,7 @@ TEST(Run, ReportedSignalsShowTheBoxOnlyForAnOddDebugMode) {
               odd)
         << mode;
   }
+  std::remove(boxes.c_str());
 }
 
 TEST(Run, LoadsAndUnloadsAreReportedOnceEachAsGdbListsTheLibraries) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -56,23 +57,23 @@ TEST(Start, StopsAtTheEntryPointWithEveryModuleAndEndsAsUnderGdb) {
 }
 
 TEST(Start, ParametersOfAnyLengthBecomeTheArgumentVector) {
-  const std::string out = ::testing::TempDir() + "/dbgtarget_arguments.txt";
+  const std::string out = own_temporary("dbgtarget_arguments.txt");
   const std::string longest(1500, 'x');
   Started started("arguments " + out + " one \"two words\" " + longest);
   ASSERT_EQ(started.result(), 0);
   started.run_to(kEventProcessEnded);
   EXPECT_EQ(started.event().exitcode, 0u);
   EXPECT_EQ(file_text(out), "QDI_EXECUTION=on\none\ntwo words\n" + longest + "\n");
+  std::remove(out.c_str());
   EXPECT_EQ(std::getenv("QDI_EXECUTION"), nullptr);
 }
 
 TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
-  const std::string dir = ::testing::TempDir();
-  const std::string text = dir + "/dbgtarget_not_a_program";
+  const std::string text = own_temporary("dbgtarget_not_a_program");
   std::ofstream(text) << "plain text\n";
   chmod(text.c_str(), 0755);
   // An ELF program that may not be executed: the execve's refusal.
-  const std::string closed = dir + "/dbgtarget_closed_program";
+  const std::string closed = own_temporary("dbgtarget_closed_program");
   std::ifstream from(debuggee(), std::ios::binary);
   std::ofstream(closed, std::ios::binary) << from.rdbuf();
   chmod(closed.c_str(), 0644);
@@ -81,7 +82,7 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
     int32_t result;
     int32_t detail;
   } cases[] = {
-      {dir + "/dbgtarget_no_such_program", kTgtNoProgramFile, 0},
+      {own_temporary("dbgtarget_no_such_program"), kTgtNoProgramFile, 0},
       {text, kTgtNotExecutable, 20800},
       {closed, kTgtStartFailed, 0},
       // A linked library ends the process in its constructor.
@@ -99,6 +100,8 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
     EXPECT_EQ(dbgalloc_counters().live_blocks, 0u) << one.program;
     EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u) << one.program;
   }
+  std::remove(text.c_str());
+  std::remove(closed.c_str());
   dbginf* info = nullptr;
   int32_t detail = 0;
   EXPECT_EQ(dbqrexec("", nullptr, 0, nullptr, nullptr, &info, &detail), kTgtBadArgument);
