@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
-#include <sys/personality.h>
 #include <sys/syscall.h>
 
 #include <algorithm>
@@ -44,15 +43,14 @@ uint8_t byte_at(dbginf* info, uint64_t address) {
 
 TEST(Run, EachHitOfAPlantedBreakpointIsReportedWhereGdbStops) {
   const uint64_t hit_me = debuggee_symbol("hit_me");
-  // As under gdb: no address randomisation, the same environment, so that
-  // the stack lies where gdb's does.
-  ScopedEnv no_lines("LINES", nullptr), no_columns("COLUMNS", nullptr);
-  const int persona = personality(0xffffffff);
-  personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE);
   Started started("loop 3");
-  personality(static_cast<unsigned long>(persona));
-  uint64_t first_rsp = 0;
   ASSERT_EQ(started.result(), 0);
+  int32_t detail = 0;
+  // The stack as it stood at the entry point: the depth at the breakpoint
+  // is measured from there, as gdb's is.
+  ASSERT_EQ(dbqrregi(started.info(), 1, &detail), 0);
+  const uint64_t entry_rsp = started.info()->regs->regi[kRegRsp];
+  uint64_t first_rsp = 0;
   ASSERT_EQ(started.plant(hit_me), 0);
   for (int hit = 0; hit < 3; ++hit) {
     ASSERT_EQ(started.cont(), 0);
@@ -61,7 +59,6 @@ TEST(Run, EachHitOfAPlantedBreakpointIsReportedWhereGdbStops) {
     EXPECT_STREQ(started.event().brakeldmnamep, "dbgdebuggee");
     EXPECT_EQ(started.event().brakesectntype, kSectText);
     EXPECT_EQ(started.event().dwDBGThreadId, 1u);
-    int32_t detail = 0;
     ASSERT_EQ(dbqrregi(started.info(), 1, &detail), 0);
     EXPECT_EQ(started.info()->regs->regi[kRegRip], hit_me);
     // Just called: the return address is on top, 8 bytes off the alignment.
@@ -71,10 +68,10 @@ TEST(Run, EachHitOfAPlantedBreakpointIsReportedWhereGdbStops) {
   EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
   EXPECT_EQ(started.event().exitcode, 7u);
   std::vector<std::string> gdb =
-      gdb_lines("loop 3", {"unset environment LINES", "unset environment COLUMNS", "set environment QDI_EXECUTION=on",
-                           "break *" + hex(hit_me), "run", "p/x $pc", "p/x $sp"});
+      gdb_lines("loop 3", {"break *" + hex(debuggee_symbol("_start")), "break *" + hex(hit_me), "run",
+                           "set $entry_sp = $sp", "continue", "p/x $pc", "p/x $entry_sp - $sp"});
   EXPECT_TRUE(has_line_with(gdb, "$1 = " + hex(hit_me)));
-  EXPECT_TRUE(has_line_with(gdb, "$2 = " + hex(first_rsp)));
+  EXPECT_TRUE(has_line_with(gdb, "$2 = " + hex(entry_rsp - first_rsp))) << testing::PrintToString(gdb);
 }
 
 TEST(Run, ThreadsAreNumberedReportedAndCountedAsGdbCountsThem) {
