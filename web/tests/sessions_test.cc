@@ -5,7 +5,9 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -288,3 +290,103 @@ INSTANTIATE_TEST_SUITE_P(ServerForms, SessionsTest, testing::Values(Form::kIsapi
                          [](const auto& info) { return name_of(info.param); });
 
 }  // namespace
+
+namespace concurrent {
+
+// One client of the ISAPI form on its own thread: its control block's
+// connection is the client, so the library's calls for different clients
+// never share state.
+struct Client {
+  std::map<std::string, std::string> variables;
+  std::string written;
+};
+
+int32_t client_variable(void* connection, char* name, void* buffer, uint32_t* size) {
+  auto& variables = static_cast<Client*>(connection)->variables;
+  auto found = variables.find(name);
+  if (found == variables.end() || found->second.size() + 1 > *size) {
+    if (found != variables.end()) *size = uint32_t(found->second.size() + 1);
+    platform::os::set_last_error(found == variables.end() ? 1413 : 122);
+    return 0;
+  }
+  std::memcpy(buffer, found->second.c_str(), found->second.size() + 1);
+  *size = uint32_t(found->second.size() + 1);
+  return 1;
+}
+int32_t client_write(void* connection, void* buffer, uint32_t* bytes, uint32_t) {
+  static_cast<Client*>(connection)->written.append(static_cast<char*>(buffer), *bytes);
+  return 1;
+}
+int32_t client_read(void*, void*, uint32_t* size) {
+  *size = 0;
+  return 1;
+}
+
+// One request of the client: the cookie it presents, the program's calls.
+template <typename Body>
+std::string request(const WebLibrary& library, const std::string& cookie, Body&& body) {
+  Client client;
+  client.variables = {{"REQUEST_METHOD", "GET"},     {"QUERY_STRING", ""},          {"HTTP_COOKIE", cookie},
+                      {"HTTP_USER_AGENT", kAgent},   {"REMOTE_ADDR", "192.0.2.9"},  {"SERVER_PORT", "8080"}};
+  char method[] = "GET", query[] = "";
+  EXTENSION_CONTROL_BLOCK block{};
+  block.cbSize = sizeof block;
+  block.ConnID = &client;
+  block.lpszMethod = method;
+  block.lpszQueryString = query;
+  block.GetServerVariable = &client_variable;
+  block.WriteClient = &client_write;
+  block.ReadClient = &client_read;
+  WBSUB_WORK_AREA work{};
+  work.WBSUB_SERVER_CONTEXT = &block;
+  as_program([&] {
+    ASSERT_EQ(library.init(&work), 0);
+    body(work);
+    EXPECT_EQ(library.free(&work), 0);
+  });
+  return client.written;
+}
+
+}  // namespace concurrent
+
+// Clients on several threads each start sessions, come back with their
+// cookies and end them: every session finds its own data, and no timer
+// thread or record is left (the sanitizer build finds a leak).
+TEST(SessionsUnderLoad, AThousandSessionsByConcurrentClientsLeaveNoThread) {
+  WebLibrary library(Form::kIsapi);
+  auto start = reinterpret_cast<int32_t (*)(WBSUB_WORK_AREA*)>(library.entry("WBSUB_START_SESSION"));
+  auto end = reinterpret_cast<int32_t (*)(WBSUB_WORK_AREA*)>(library.entry("WBSUB_END_SESSION"));
+  auto set = reinterpret_cast<DataEntry>(library.entry("WBSUB_SET_SESSION_DATA"));
+  auto get = reinterpret_cast<DataEntry>(library.entry("WBSUB_GET_SESSION_DATA"));
+  const int before = thread_count();
+  constexpr int kClients = 8, kSessionsEach = 125;
+  std::atomic<int> kept{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < kSessionsEach; ++i) {
+        int32_t mine = c * 1000 + i;
+        std::string written = concurrent::request(library, "", [&](WBSUB_WORK_AREA& work) {
+          work.WBSUB_SESSION_DATA_KIND = '0';
+          work.WBSUB_SESSION_TIMEOUT = 600;
+          ASSERT_EQ(start(&work), 0);
+          work.WBSUB_SESSION_DATA_LENGTH = sizeof mine;
+          ASSERT_EQ(set(&work, &mine), 0);
+        });
+        std::smatch found;
+        static const std::regex kLine("Set-Cookie: (COBOLSESSION[B-T]{12}=[B-T]{32});");
+        ASSERT_TRUE(std::regex_search(written, found, kLine)) << written;
+        concurrent::request(library, found[1].str(), [&](WBSUB_WORK_AREA& work) {
+          int32_t back = -1;
+          work.WBSUB_SESSION_DATA_LENGTH = sizeof back;
+          ASSERT_EQ(get(&work, &back), 0);
+          kept += back == mine;
+          ASSERT_EQ(end(&work), 0);
+        });
+      }
+    });
+  }
+  for (auto& client : clients) client.join();
+  EXPECT_EQ(kept.load(), kClients * kSessionsEach);
+  EXPECT_EQ(thread_count(), before);
+}
