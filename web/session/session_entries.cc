@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "web/frame/binding.h"
 #include "web/frame/entry_frame.h"
@@ -73,7 +74,13 @@ bool read_user_agent(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, char (&ag
   return true;
 }
 
-WBSUB_SESSION* attached(WBSUB_INTERNAL_AREA* area) { return static_cast<WBSUB_SESSION*>(area->session); }
+// The request's session; null when it has none or another request ended it.
+WBSUB_SESSION* attached(WBSUB_INTERNAL_AREA* area) {
+  auto* session = static_cast<WBSUB_SESSION*>(area->session);
+  if (session == nullptr) return nullptr;
+  std::lock_guard held(session->timer->lock);
+  return session->timer->ended ? nullptr : session;
+}
 
 uint32_t key_of_thread(uint32_t k1, uint32_t thread_id) { return k1 ^ ((thread_id << 16) | (thread_id >> 16)); }
 
@@ -146,7 +153,7 @@ int32_t start_session(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area) {
 
 // Lets go of the request's hold; the last holder of an ended session frees it.
 void let_go(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, bool resume) {
-  WBSUB_SESSION* session = attached(area);
+  auto* session = static_cast<WBSUB_SESSION*>(area->session);
   area->session = nullptr;
   SessionTimer* timer = session->timer;
   bool last, ended;
@@ -165,7 +172,7 @@ void let_go(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, bool resume) {
 
 int32_t end_session(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area) {
   WBSUB_SESSION* session = attached(area);
-  if (session == nullptr || session->timer->ended) return entry_failure(work, area, WBSUB_NO_SESSION);
+  if (session == nullptr) return entry_failure(work, area, WBSUB_NO_SESSION);
   if (area->header_output == '0') return entry_failure(work, area, WBSUB_END_HEADER_WRITTEN);
   {
     std::lock_guard data(session->timer->data_lock);

@@ -277,6 +277,35 @@ TEST_P(SessionsTest, EndingASessionStopsItsThreadBeforeReturning) {
   });
 }
 
+// Two requests holding one session at once: the one that ends it leaves the
+// other with no session (7500), never with freed data; the last request
+// to let go frees the record.
+TEST_P(SessionsTest, ASessionEndedByOneRequestIsGoneForAnotherHoldingIt) {
+  std::string cookie = session_cookie(serve(visit(), [&](WebProgram& p) {
+    ASSERT_EQ(start(p, '0', 60), 0);
+    int32_t value = 7;
+    p.work.WBSUB_SESSION_DATA_LENGTH = sizeof value;
+    ASSERT_EQ(data_call(p, "WBSUB_SET_SESSION_DATA", &value), 0);
+  }));
+  ASSERT_FALSE(cookie.empty());
+  WebProgram first(GetParam(), visit(cookie));
+  as_program([&] {
+    ASSERT_EQ(first.library.init(&first.work), 0);
+    ASSERT_EQ(info_flag(first), '1');
+    WebProgram second(GetParam(), visit(cookie));
+    ASSERT_EQ(second.library.init(&second.work), 0);
+    ASSERT_EQ(info_flag(second), '1');
+    EXPECT_EQ(second.call("WBSUB_END_SESSION"), 0);
+    second.library.free(&second.work);
+    int32_t back = 0;
+    first.work.WBSUB_SESSION_DATA_LENGTH = sizeof back;
+    EXPECT_EQ(data_call(first, "WBSUB_GET_SESSION_DATA", &back), -1);
+    EXPECT_EQ(first.work.WBSUB_RESULT, WBSUB_NO_SESSION);
+    EXPECT_EQ(back, 0);
+    first.library.free(&first.work);
+  });
+}
+
 TEST_P(SessionsTest, TheCookieIsSecureWhenTheRequestCameOverTls) {
   HttpRequest request = visit();
   request.variables["SERVER_PORT_SECURE"] = "1";
