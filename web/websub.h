@@ -109,7 +109,26 @@ enum : int32_t {
   WBSUB_ADDRESS_CUT = 7031,
   WBSUB_AUTH_TYPE_UNREADABLE = 7040,
   WBSUB_AUTH_TYPE_CUT = 7041,
+  WBSUB_NO_SESSION = 7500,             // END, ALTER, SET or GET data without an attached session
+  WBSUB_SESSION_HEADER_WRITTEN = 7510,  // START after the response header was written
+  WBSUB_END_HEADER_WRITTEN = 7520,      // END after the response header was written
+  WBSUB_SESSION_TIMER_FAILED = 7570,    // START: the timer thread could not be started
+  WBSUB_SESSION_CANCEL_FAILED = 7580,   // INIT: the timer of the attached session could not be stopped
+  WBSUB_SESSION_COOKIE_REFUSED = 7584,  // INIT: the session cookie or User-Agent does not match (no session)
+  WBSUB_SESSION_TABLE_FAILED = 7588,
   WBSUB_SESSION_RESUME_FAILED = 7590,
+  WBSUB_SESSION_ALREADY = 7600,
+  WBSUB_SESSION_TIMEOUT_ZERO = 7602,
+  WBSUB_SESSION_TIMEOUT_CUT = 7604,     // warning: above 999,999, 999,999 used
+  WBSUB_SESSION_BAD_KIND = 7606,
+  WBSUB_SESSION_COOKIE_FAILED = 7608,   // the User-Agent, the cookie name or value could not be made
+  WBSUB_SESSION_LENGTH_ZERO = 7610,     // also a negative length
+  WBSUB_SESSION_LENGTH_CUT = 7614,      // warning: above 999,999,999, 999,999,999 used
+  WBSUB_SESSION_NOT_OBJECT = 7618,
+  WBSUB_SESSION_LENGTH_DIFFERS = 7650,
+  WBSUB_SESSION_REFERENCE_NOT_NULL = 7660,
+  WBSUB_SESSION_NO_DATA = 7670,
+  WBSUB_ALTER_TIMEOUT_ZERO = 7680,
   WBSUB_HEADER_NAME_NEGATIVE = 8004,  // no value returned
   WBSUB_HEADER_NAME_TOO_LONG = 8006,  // no value returned
   WBSUB_HEADER_NAME_MISSING = 8008,
@@ -353,6 +372,7 @@ struct WBSUB_INTERNAL_AREA {
   char request_method[12];
   void* WBSUB_REPEAT_TABLE;
   void* session;                   // the attached session (server forms)
+  char ended_session_cookie[24];   // the cookie name of a session END ended: sent again expired
   uint16_t national_space;
   char product_kind;               // "1" or "2" (Japanese: the Japanese message library)
 };

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <random>
 
 #include "platform/os/memory/heap.h"
 #include "platform/os/processes/environment.h"
@@ -19,6 +18,8 @@
 #include "web/services/runtime_info.h"
 #include "web/services/text_codes.h"
 #include "web/services/trace_log.h"
+#include "web/session/session_cookie.h"
+#include "web/session/session_entries.h"
 
 namespace websub {
 namespace {
@@ -48,9 +49,12 @@ bool make_process_block() {
   auto* block = static_cast<WBSUB_PROCESS_BLOCK*>(WBSUB_ALLOC_QUIET(&heap, sizeof(WBSUB_PROCESS_BLOCK)));
   if (block == nullptr) return false;
   block->heap = heap;
-  std::random_device source;
-  block->key_words[0] = source();
-  block->key_words[1] = source();
+  // The key words of the session cookies come from the system's random
+  // source: a generator seeded with clock and ids could be guessed.
+  if (!random_words(block->key_words, 2)) {
+    destroy_private_heap(heap);
+    return false;
+  }
   the_process_block.store(block);
   return true;
 }
@@ -180,6 +184,7 @@ int32_t init_request(WBSUB_WORK_AREA* work) {
   area->detailed_code = 0;
   int32_t result = read_request(work, area);
   if (result == 0 && work->WBSUB_RESULT == 0) work->WBSUB_RESULT = warning;
+  if (binding.has_process_block && work->WBSUB_WORK_ADDR == area) WBSUB_ATTACH_SESSION(work, area);
   return result;
 }
 
@@ -206,6 +211,7 @@ int32_t free_request(WBSUB_WORK_AREA* work) {
     // failed write is FREE's result. A buffering form sends its bytes now.
     bool written = write_header_once(work, area) == 0;
     if (!current_binding().flush_client(work) || !written) fail_with(work, WBSUB_WRITE_FAILED);
+    detach_session(work, area);
     release_request_lists(area);
     destroy_private_heap(work->WBSUB_HEAP);
     work->WBSUB_HEAP = nullptr;

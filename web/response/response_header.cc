@@ -11,6 +11,7 @@
 #include "web/response/line_writer.h"
 #include "web/services/keyed_list.h"
 #include "web/services/messages.h"
+#include "web/session/session_entries.h"
 
 namespace websub {
 namespace {
@@ -137,7 +138,8 @@ bool write_header_lines(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area) {
     line.append(entry->value, size_t(entry->value_length));
     if (!write_line(work, line)) return false;
   }
-  // The session cookie line joins here with the sessions of the server forms.
+  std::string session_line = session_cookie_line(work, area);
+  if (!session_line.empty() && !write_line(work, session_line)) return false;
   return write_line(work, "") && WBSUB_PUT_BOM(work, area->output_code) == 0;
 }
 

@@ -65,14 +65,6 @@ std::optional<std::string> get_cookie(WebProgram& program, const std::string& na
 }
 
 // The Set-Cookie lines of what the server received.
-std::vector<std::string> set_cookie_lines(const std::string& written) {
-  std::vector<std::string> lines;
-  for (size_t at = written.find("Set-Cookie: "); at != std::string::npos; at = written.find("Set-Cookie: ", at + 1)) {
-    lines.push_back(written.substr(at, written.find("\r\n", at) - at));
-  }
-  return lines;
-}
-
 TEST_P(CookiesTest, RequestCookiesByNameWithTheirFillCutAndAbsence) {
   const std::string long_value(1500, 'v');
   WebProgram program(GetParam(), with_cookies("id=a%20b; long=" + long_value));

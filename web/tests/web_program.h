@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "web/tests/web_harness.h"
 
@@ -51,6 +52,15 @@ struct WebProgram {
   WBSUB_WORK_AREA work{};
   int32_t last = 0;
 };
+
+// The Set-Cookie lines of a response, in order.
+inline std::vector<std::string> set_cookie_lines(const std::string& written) {
+  std::vector<std::string> lines;
+  for (size_t at = written.find("Set-Cookie: "); at != std::string::npos; at = written.find("Set-Cookie: ", at + 1)) {
+    lines.push_back(written.substr(at, written.find("\r\n", at) - at));
+  }
+  return lines;
+}
 
 inline std::string utf16(const std::u16string& text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
