@@ -141,6 +141,8 @@ int16_t read_host_list_file(const char* path, host_list** list) {
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return kHostListNoFile;
     return read_host_list_text(text.data(), text.size(), list);
+  } catch (const std::ios_base::failure&) {
+    return kHostListNoFile;  // a folder, or a file that fails while it is read
   } catch (const std::bad_alloc&) {
     return kHostListNoMemory;
   }
