@@ -180,3 +180,71 @@ DBGNET_EXPORT remote_request_handler Manage_Regfunc(remote_request_handler handl
 // Serves requests until the peer leaves or a 1283 was answered.
 // 0 after 1283; 33; 34; 48; 1; the handler's or send's result; -2; -1.
 DBGNET_EXPORT int16_t Manage_RemoteCall(void* context, uint32_t socket);
+
+// ---- hosts a server admits ----
+// The ALLOW and DENY lists of a server. An entry "ALL" sets its list's flag
+// and stays an entry.
+struct host_list {
+  uint8_t allow_all;
+  uint32_t allow_count;
+  char** allow;
+  uint8_t deny_all;
+  uint32_t deny_count;
+  char** deny;
+};
+
+// Entry kinds of Socket_CheckHost.
+enum : uint8_t {
+  kHostIPv4 = 0,          // a.b.c.d: address1, text1
+  kHostName = 1,          // a name the resolver knows: text1
+  kHostIPv4Range = 2,     // a.b.c.d-e.f.g.h: address1/text1, address2/text2
+  kHostIPv4Wildcard = 3,  // a.b.*.*, a.b.c.
+  kHostIPv6 = 4,          // text1 (the resolver's numeric text)
+  kHostIPv6Range = 5,     // x::1-x::9: text1, text2
+  kHostIPv6Wildcard = 6,  // x:*::1
+};
+
+// Classifies a host list entry; text1 and text2 hold 1025 bytes each (may be
+// null, as may the addresses). 1 with a kind; 0 neither an address form nor
+// a known name.
+DBGNET_EXPORT int16_t Socket_CheckHost(const char* entry, uint8_t* kind, uint32_t* address1, char* text1,
+                                       uint32_t* address2, char* text2);
+// Whether the peer of a connected socket may use the server. Only the peer's
+// numeric address is matched (never its reverse name, which the peer's own
+// name server gives); name entries are resolved forward. A peer on neither
+// list is refused when the ALLOW list has entries, admitted otherwise.
+// 0 with allowed set; 1 the peer's address cannot be read (allowed not written).
+DBGNET_EXPORT int16_t Manage_SafetyHost(const char* peer_address, host_list* list, uint8_t* allowed);
+DBGNET_EXPORT int16_t Manage_Safety(uint32_t socket, host_list* list, uint8_t* allowed);
+
+// Listens on 127.0.0.1 and ::1 alone (a server without a host list). As
+// Socket_OpenServer and Socket_GetPort.
+DBGNET_EXPORT int16_t Socket_OpenLoopbackServer(uint16_t port, server_socket_set** set);
+DBGNET_EXPORT int16_t Socket_GetLoopbackPort(uint16_t* port, server_socket_set** set);
+
+// ---- worker start and tool commands ----
+// Starts the process that takes over a connection: the command line
+// template's first word must name the worker "dbgworker" (bare, or the one
+// beside this library, which is what starts) or the program of a tool
+// registered in the local machine's settings under a JustinTimeDebug or
+// AttachTool "Client" key; the rest of the line gives its arguments, split
+// at blanks (double quotes group), never through a shell. "%u" becomes the
+// socket's number, which that child alone inherits. environment: a block of
+// "name=value" texts ending with an empty one, or null for this process's.
+// 0; 64 not allowed, over 1023 characters, or the start failed; 65 ended at
+// once; 66 the directory cannot be used; -1.
+DBGNET_EXPORT int16_t Manage_CreateProcess(void* context, uint32_t socket, const char* environment,
+                                           const char* directory, const char* command_line_template);
+// A registered tool's "Command" and "DisplayName" (new texts owned by the
+// caller, null when empty). Only root 3 (the local machine) and subkeys under
+// the tools' "Client" keys are read. 0; 1 no such key (index 0: outputs not
+// written); 2 a value cannot be read; -2.
+DBGNET_EXPORT int16_t Manage_GetToolInfo(uint8_t root_index, const char* subkey, char** command,
+                                         char** display_name);
+// Expands a tool command template's %1% to %6% into a new text in result.
+// 0, also without a result (result left as it was); -1.
+DBGNET_EXPORT int16_t Manage_Reorganize(uint16_t code_type, uint32_t number1, uint32_t number2, const char* text1,
+                                        const char* text2, const char* text3, const char* template_text,
+                                        char** result);
+// The byte length (1 to 6) of the character that starts with first_byte.
+DBGNET_EXPORT uint16_t ReadingByteCheck(uint16_t code_type, uint8_t first_byte);

@@ -10,12 +10,12 @@ namespace platform::net {
 
 namespace {
 
-LookupResult resolve(const char* host, uint16_t port, bool passive) {
+LookupResult resolve(const char* host, uint16_t port, bool passive, int family = AF_UNSPEC, int flags = 0) {
   LookupResult result;
   addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
+  hints.ai_family = family;
   hints.ai_socktype = SOCK_STREAM;
-  if (passive) hints.ai_flags = AI_PASSIVE;
+  hints.ai_flags = flags | (passive ? AI_PASSIVE : 0);
   const std::string service = std::to_string(port);
   addrinfo* found = nullptr;
   result.error = getaddrinfo(host, service.c_str(), &hints, &found);
@@ -38,6 +38,20 @@ LookupResult lookup_host(const std::string& host, uint16_t port) {
 }
 
 LookupResult lookup_listening(uint16_t port) { return resolve(nullptr, port, true); }
+
+LookupResult lookup_loopback(uint16_t port) {
+  LookupResult result = resolve("127.0.0.1", port, false, AF_INET, AI_NUMERICHOST);
+  LookupResult v6 = resolve("::1", port, false, AF_INET6, AI_NUMERICHOST);
+  if (v6.error == 0) {
+    result.addresses.insert(result.addresses.end(), v6.addresses.begin(), v6.addresses.end());
+    if (result.error != 0) result.error = 0;
+  }
+  return result;
+}
+
+LookupResult lookup_numeric(const std::string& address, bool ipv6) {
+  return resolve(address.c_str(), 0, false, ipv6 ? AF_INET6 : AF_INET, AI_NUMERICHOST);
+}
 
 bool host_name(std::string& name) {
   char buffer[1025] = {};

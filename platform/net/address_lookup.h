@@ -28,6 +28,14 @@ LookupResult lookup_host(const std::string& host, uint16_t port);
 // system offers (the wildcard address of each).
 LookupResult lookup_listening(uint16_t port);
 
+// The loopback addresses 127.0.0.1 and ::1 for `port` (::1 left out on a
+// system without IPv6): where a server listens that admits this machine only.
+LookupResult lookup_loopback(uint16_t port);
+
+// A numeric address of one family alone, never asking a name server (an
+// IPv6 text may carry a zone after '%').
+LookupResult lookup_numeric(const std::string& address, bool ipv6);
+
 // This machine's host name (at most 1024 characters), or nothing with
 // errno set.
 bool host_name(std::string& name);

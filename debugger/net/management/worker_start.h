@@ -1,8 +1,5 @@
 // What the serving side does behind requests 1283 and 1284: start the
 // process that takes over the connection, and read a tool's registration.
-// This library does not start processes or read tool registrations yet:
-// every start is refused with 64 (recorded as a failed process creation)
-// and every look-up finds no key (1).
 #pragma once
 
 #include <cstdint>

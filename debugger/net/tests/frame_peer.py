@@ -15,10 +15,13 @@ Steps, run in order, each printing one line where it reports:
     recv      read one frame: "reply CODE ORDER LENGTH SUM HEAD-OF-BODY-HEX"
     close     close the connection
     hold      read until the other side closes: "eof"
+    await:PATH  wait until the file PATH exists (the test's go-ahead)
 """
+import os
 import socket
 import struct
 import sys
+import time
 
 
 def pattern(length):
@@ -93,6 +96,9 @@ def run(connection, steps):
             elif fields[0] == "close":
                 connection.close()
                 return
+            elif fields[0] == "await":
+                while not os.path.exists(":".join(fields[1:])):
+                    time.sleep(0.01)
             elif fields[0] == "hold":
                 connection.settimeout(60)
                 while connection.recv(65536):

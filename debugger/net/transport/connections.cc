@@ -57,8 +57,11 @@ DBGNET_EXPORT int16_t Socket_OpenClient(const char* host, uint16_t port, uint32_
   return 0;
 }
 
-DBGNET_EXPORT int16_t Socket_OpenServer(uint16_t port, server_socket_set** set) {
-  platform::net::LookupResult found = platform::net::lookup_listening(port);
+namespace {
+
+int16_t open_server(uint16_t port, bool loopback_only, server_socket_set** set) {
+  platform::net::LookupResult found =
+      loopback_only ? platform::net::lookup_loopback(port) : platform::net::lookup_listening(port);
   if (found.error != 0) return kNetNoHost;
   std::vector<int> listening;
   for (const platform::net::StreamAddress& address : found.addresses) {
@@ -99,14 +102,24 @@ DBGNET_EXPORT int16_t Socket_OpenServer(uint16_t port, server_socket_set** set) 
   return 0;
 }
 
+}  // namespace
+
+DBGNET_EXPORT int16_t Socket_OpenServer(uint16_t port, server_socket_set** set) { return open_server(port, false, set); }
+
+DBGNET_EXPORT int16_t Socket_OpenLoopbackServer(uint16_t port, server_socket_set** set) {
+  return open_server(port, true, set);
+}
+
 DBGNET_EXPORT int16_t Manage_OpenServer(uint16_t port, server_socket_set** set) {
   return Socket_OpenServer(port, set) == 0 ? 0 : 1;
 }
 
-DBGNET_EXPORT int16_t Socket_GetPort(uint16_t* port, server_socket_set** set) {
+namespace {
+
+int16_t first_free_port(bool loopback_only, uint16_t* port, server_socket_set** set) {
   auto try_range = [&](uint32_t first, uint32_t last) {
     for (uint32_t p = first; p <= last; ++p) {
-      if (Socket_OpenServer(static_cast<uint16_t>(p), set) == 0) {
+      if (open_server(static_cast<uint16_t>(p), loopback_only, set) == 0) {
         *port = static_cast<uint16_t>(p);
         return true;
       }
@@ -114,6 +127,14 @@ DBGNET_EXPORT int16_t Socket_GetPort(uint16_t* port, server_socket_set** set) {
     return false;
   };
   return try_range(50000, 65535) || try_range(1024, 50000) ? 0 : 1;
+}
+
+}  // namespace
+
+DBGNET_EXPORT int16_t Socket_GetPort(uint16_t* port, server_socket_set** set) { return first_free_port(false, port, set); }
+
+DBGNET_EXPORT int16_t Socket_GetLoopbackPort(uint16_t* port, server_socket_set** set) {
+  return first_free_port(true, port, set);
 }
 
 DBGNET_EXPORT int16_t Socket_WaitConnect(uint32_t listening_socket, uint32_t* socket) {

@@ -1,0 +1,265 @@
+// Sessions with the real server over loopback, its client the Python frame
+// peer: the environment exchange, the hand-over to a started worker (the
+// stand-in worker, registered as a tool), what request 1283 refuses to
+// start, request 1284, where the server listens (ss), the limits on
+// connections, the host list's refusal, Ctrl+C, and no zombie left.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "debugger/net/tests/net_fixtures.h"
+#include "debugger/server/tests/server_fixtures.h"
+#include "platform/os/settings/registry.h"
+#include "testing/local_processes.h"
+#include "testing/read_file.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using dbgnet_testing::python_peer;
+using dbgserver_testing::running_server;
+namespace os = platform::os;
+
+const std::string kToolKey = "SOFTWARE\\Karnell\\COBOL\\JustinTimeDebug\\Client\\1\\Extension\\Win32|STANDIN|1";
+
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::string u32_hex(uint32_t value) { return hex(std::string(reinterpret_cast<const char*>(&value), 4)); }
+
+// A frame step of the peer: little-endian, mode word 1, version 0x1000.
+std::string send(uint32_t code, const std::string& body) {
+  return " send:<:1:0x1000:" + std::to_string(code) + ":x" + hex(body) + " recv";
+}
+
+std::string start_request(const std::string& line) {
+  std::string with_nul = line + std::string(1, '\0');
+  uint32_t length = static_cast<uint32_t>(with_nul.size());
+  return send(1283, std::string(reinterpret_cast<const char*>(&length), 4) + with_nul);
+}
+
+const std::string kEnvironment = send(1281, std::string(4, '\0')) + send(1282, std::string("\3\0", 2));
+
+// The body of a reply line: "reply CODE ORDER LENGTH SUM HEAD TRAILER".
+std::string reply_body(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line + " ") {
+    if (c == ' ') {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words.size() > 5 ? words[1] + ":" + words[5] : line;
+}
+
+bool process_gone(pid_t pid) {
+  std::string state = testing_support::command_output("ps -o stat= -p " + std::to_string(pid));
+  return state.empty();
+}
+
+// Waits for a process to leave the process table (a zombie stays in it).
+bool waits_until_gone(pid_t pid) {
+  for (int i = 0; i < 3000 && !process_gone(pid); ++i) usleep(10000);
+  return process_gone(pid);
+}
+
+class ServerSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    os::RegistryKey machine = os::registry_root(os::RegistryRoot::kLocalMachine);
+    os::RegistryKey tool;
+    ASSERT_EQ(os::create_key(machine, kToolKey, os::KeyAccess::kReadWrite, tool, nullptr), os::RegistryResult::kSuccess);
+    std::string command = worker_ + " -!T%u" + std::string(1, '\0');
+    ASSERT_EQ(os::set_value(tool, "Command", os::kValueString, command), os::RegistryResult::kSuccess);
+    ASSERT_EQ(os::set_value(tool, "DisplayName", os::kValueString, std::string("Stand-in\0", 9)),
+              os::RegistryResult::kSuccess);
+    os::RegistryKey other;
+    ASSERT_EQ(os::create_key(machine, "SOFTWARE\\Karnell\\COBOL\\Other", os::KeyAccess::kReadWrite, other, nullptr),
+              os::RegistryResult::kSuccess);
+    ASSERT_EQ(os::set_value(other, "Command", os::kValueString, std::string("/bin/sh\0", 8)),
+              os::RegistryResult::kSuccess);
+    ASSERT_EQ(os::set_value(other, "DisplayName", os::kValueString, std::string("Other\0", 6)),
+              os::RegistryResult::kSuccess);
+  }
+
+  std::string peer_to(uint16_t port, const std::string& steps, const std::string& host = "127.0.0.1") {
+    return "connect " + host + " " + std::to_string(port) + steps;
+  }
+
+  testing_support::TempDir folder_;
+  testing_support::ScopedEnv machine_{"COBPLAT_REGISTRY_MACHINE", folder_.file("machine").c_str()};
+  testing_support::ScopedEnv user_{"COBPLAT_REGISTRY_USER", folder_.file("user").c_str()};
+  testing_support::ScopedEnv first_frame_{"@ZEV_REMOTEDEBUG_FIRSTFRAMETIME", "1000"};
+  const std::string worker_ = testing_support::built("bin/dbgserver_stand_in_worker");
+};
+
+TEST_F(ServerSession, TheStartedWorkerServesTheConnectionAndIsReaped) {
+  running_server server({"-f"});
+  uint16_t port = server.listening_port();
+  const std::string go = folder_.file("go");
+  python_peer peer(peer_to(port, kEnvironment + start_request(worker_ + " -!T%u") + " await:" + go + send(30, "") +
+                                     send(1281, std::string(4, '\0')) + " close"));
+  EXPECT_EQ(reply_body(peer.line()), "1281:000000000000");
+  EXPECT_EQ(reply_body(peer.line()).substr(0, 5), "1282:");
+  EXPECT_EQ(reply_body(peer.line()), "1283:0000");
+  // The server's connection thread has ended: Ctrl+C to the server's
+  // group ends it, and the worker, in a group of its own, serves on.
+  kill(-server.pid(), SIGINT);
+  int status = server.wait_for_end();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  std::ofstream(go) << "go";
+  std::string pid_reply = reply_body(peer.line());
+  ASSERT_EQ(pid_reply.size(), 11u) << pid_reply;
+  EXPECT_EQ(pid_reply.substr(0, 3), "30:");
+  const pid_t worker = static_cast<pid_t>(std::stoul(pid_reply.substr(9, 2) + pid_reply.substr(7, 2) +
+                                                     pid_reply.substr(5, 2) + pid_reply.substr(3, 2), nullptr, 16));
+  EXPECT_EQ(reply_body(peer.line()), "1281:000000000000");
+  peer.rest();
+  EXPECT_TRUE(waits_until_gone(worker));
+}
+
+TEST_F(ServerSession, CtrlCWhileAClientIsServedKeepsTheServerRunning) {
+  running_server server({"-f"});
+  uint16_t port = server.listening_port();
+  EXPECT_EQ(server.line(), "Press Ctrl+C To End\n");
+  const std::string go = folder_.file("go");
+  python_peer peer(peer_to(port, kEnvironment + " await:" + go + " close"));
+  EXPECT_EQ(reply_body(peer.line()), "1281:000000000000");
+  EXPECT_EQ(reply_body(peer.line()).substr(0, 5), "1282:");
+  kill(server.pid(), SIGINT);
+  EXPECT_EQ(server.line(), "\n");
+  EXPECT_EQ(server.line(), "Please perform again after ending the debugger under execution.\n");
+  std::ofstream(go) << "go";
+  peer.rest();
+  // Once the client has left, the next Ctrl+C ends the server.
+  for (int i = 0; i < 3000 && !server.ended(); ++i) {
+    kill(server.pid(), SIGINT);
+    usleep(10000);
+  }
+  ASSERT_TRUE(server.ended());
+  EXPECT_TRUE(WIFSIGNALED(server.wait_for_end()));
+}
+
+TEST_F(ServerSession, StartsOnlyTheWorkerOrARegisteredToolAndNeverAShell) {
+  running_server server({"-f"});
+  uint16_t port = server.listening_port();
+  const std::string marker = folder_.file("marker");
+  struct start_case {
+    const char* name;
+    std::string line;
+    const char* status;
+  } cases[] = {
+      {"a shell line", "/bin/sh -c 'touch " + marker + "'", "4000"},
+      {"a shell line behind the tool's name", worker_ + ";touch " + marker, "4000"},
+      {"a program of a key outside the tools' keys", "/bin/sh -c true", "4000"},
+      {"a worker of another folder", "/tmp/dbgworker -!T%u", "4000"},
+      {"a line over 1,023 characters", worker_ + " -!T%u " + std::string(1024, 'x'), "4000"},
+      {"an empty line", "", "4000"},
+      // The tool's words reach it as its arguments: "%u" filled, ";" kept.
+      {"the tool with an argument that a shell would run", worker_ + " -!T%u -!M " + marker + ";touch", "0000"},
+  };
+  for (const start_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    python_peer peer(peer_to(port, kEnvironment + start_request(c.line) + " close"));
+    peer.line();
+    peer.line();
+    EXPECT_EQ(reply_body(peer.line()), std::string("1283:") + c.status);
+    peer.rest();
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  // The tool wrote its id and ended when its client left; the server, still
+  // running, has waited for it, so no zombie stays.
+  for (int i = 0; i < 3000 && testing_support::read_file(marker + ";touch").empty(); ++i) usleep(10000);
+  const std::string tool = testing_support::read_file(marker + ";touch");
+  ASSERT_FALSE(tool.empty());
+  EXPECT_TRUE(waits_until_gone(std::stoi(tool)));
+  EXPECT_FALSE(server.ended());
+}
+
+TEST_F(ServerSession, ToolLookUpsReadOnlyTheToolsKeysOfTheLocalMachine) {
+  running_server server({"-f"});
+  uint16_t port = server.listening_port();
+  auto look_up = [&](uint8_t root, const std::string& key) {
+    python_peer peer(peer_to(port, send(1284, std::string(1, static_cast<char>(root)) + key + '\0') + " close"));
+    std::string line = peer.line();
+    peer.rest();
+    return reply_body(line);
+  };
+  const std::string name = "Stand-in";
+  std::string registered = "1284:0000" + u32_hex(static_cast<uint32_t>(name.size() + 1)) + hex(name) + "00";
+  EXPECT_EQ(look_up(3, kToolKey).substr(0, registered.size()), registered);
+  EXPECT_EQ(look_up(3, kToolKey + "x"), "1284:0100");
+  EXPECT_EQ(look_up(3, "SOFTWARE\\Karnell\\COBOL\\Other"), "1284:0100");
+  EXPECT_EQ(look_up(3, "SOFTWARE\\Karnell\\COBOL\\JustinTimeDebug\\Client\\..\\..\\Other"), "1284:0100");
+  for (uint8_t root : {0, 1, 2, 4, 5, 7}) EXPECT_EQ(look_up(root, kToolKey), "1284:0100") << int(root);
+}
+
+TEST_F(ServerSession, ListensOnLoopbackAloneUnlessAHostListNamesPeers) {
+  auto listeners = [](uint16_t port) {
+    std::string out = testing_support::command_output("ss -Hltn 'sport = :" + std::to_string(port) + "'");
+    std::string addresses;
+    for (const std::string& local : {"127.0.0.1:", "[::1]:", "0.0.0.0:", "[::]:", "*:"})
+      if (out.find(" " + local + std::to_string(port) + " ") != std::string::npos) addresses += local;
+    return addresses;
+  };
+  {
+    running_server server({"-f"});
+    uint16_t port = server.listening_port();
+    EXPECT_EQ(server.port_line(), "127.0.0.1:" + std::to_string(port) + "\n");
+    EXPECT_EQ(listeners(port), "127.0.0.1:[::1]:");
+  }
+  {
+    running_server server({"-f", "-h", "127.0.0.1"});
+    EXPECT_EQ(listeners(server.listening_port()), "0.0.0.0:[::]:");
+  }
+}
+
+TEST_F(ServerSession, FirstFreePortSkipsATakenOne) {
+  dbgnet_testing::init_layer();
+  dbgnet_testing::listening_server taken(50000);
+  if (taken.result() != 0) GTEST_SKIP() << "port 50000 is in use by another program";
+  running_server server({"-f"});
+  EXPECT_GT(server.listening_port(), 50000);
+}
+
+TEST_F(ServerSession, RefusedSilentAndSurplusPeersAreClosed) {
+  {
+    running_server server({"-f", "-h", "10.9.9.9"});
+    python_peer refused(peer_to(server.listening_port(), send(1281, std::string(4, '\0'))));
+    EXPECT_EQ(refused.rest(), "eof\n");
+  }
+  {
+    // No frame within the first-frame time (1 s here).
+    running_server server({"-f"});
+    python_peer silent(peer_to(server.listening_port(), " hold"));
+    EXPECT_EQ(silent.rest(), "eof\n");
+  }
+  {
+    testing_support::ScopedEnv one_client("@ZEV_REMOTEDEBUG_MAXCLIENTS", "1");
+    running_server server({"-f"});
+    uint16_t port = server.listening_port();
+    const std::string go = folder_.file("surplus-go");
+    python_peer served(peer_to(port, kEnvironment + " await:" + go + " close"));
+    EXPECT_EQ(reply_body(served.line()), "1281:000000000000");
+    python_peer surplus(peer_to(port, " hold"));
+    EXPECT_EQ(surplus.rest(), "eof\n");
+    std::ofstream(go) << "go";
+  }
+}
+
+}  // namespace
