@@ -1,0 +1,174 @@
+// The search for a file (ZELDDIR, the caller's folders, the default order)
+// and its local copy under a unique or its own name.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "forms/platform/files/file_services.h"
+#include "forms/platform/tests/platform_test_support.h"
+#include "testing/read_file.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocalFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"zeld1", "zeld2", "listed", "current", "copies"}) fs::create_directory(folder_.file(folder));
+    previous_ = fs::current_path();
+    fs::current_path(folder_.file("current"));
+  }
+  void TearDown() override { fs::current_path(previous_); }
+  std::string put(const std::string& folder, const std::string& name, const std::string& content = "data") {
+    fs::create_directories(fs::path(folder_.file(folder + "/" + name)).parent_path());
+    std::ofstream(folder_.file(folder + "/" + name)) << content;
+    return folder_.file(folder + "/" + name);
+  }
+  std::string find(const std::string& name, uint32_t options, const std::string& list = "") {
+    char result[kZqPathBuffer] = "junk";
+    uint32_t error = 0;
+    if (ZqFindFile(context(), list.c_str(), name.c_str(), result, options, &error) != 1) return "<none>";
+    return fs::weakly_canonical(result).string();
+  }
+  ExZqTbl* context() { return context_.get(); }
+
+  platform_testing::Context context_ = platform_testing::open_context();
+  testing_support::TempDir folder_;
+  fs::path previous_;
+};
+
+// ZELDDIR first (option 1), then the listed folders, then the default
+// order (the current folder), unless option 2.
+TEST_F(LocalFiles, SearchOrder) {
+  const std::string zeld = folder_.file("zeld1") + ";" + folder_.file("zeld2") + "/";
+  testing_support::ScopedEnv zelddir("ZELDDIR", zeld.c_str());
+  const std::string listed = folder_.file("listed");
+  put("current", "forms/a.pmd");
+  EXPECT_EQ(find("forms/a.pmd", 1, listed), folder_.file("current/forms/a.pmd"));  // found as it stands
+  put("current", "b.pmd");
+  EXPECT_EQ(find("b.pmd", 1, listed), folder_.file("current/b.pmd"));
+  put("listed", "b.pmd");
+  EXPECT_EQ(find("b.pmd", 1, listed), folder_.file("listed/b.pmd"));
+  put("zeld2", "b.pmd");  // the entry ending in "/" gets no second one
+  EXPECT_EQ(find("b.pmd", 1, listed), folder_.file("zeld2/b.pmd"));
+  EXPECT_EQ(find("b.pmd", 0, listed), folder_.file("listed/b.pmd"));  // ZELDDIR only with option 1
+  put("zeld1", "b.pmd");
+  EXPECT_EQ(find("b.pmd", 1, listed), folder_.file("zeld1/b.pmd"));
+
+  put("zeld2", "sub/c.pmd");
+  EXPECT_EQ(find("sub/c.pmd", 1, listed), folder_.file("zeld2/sub/c.pmd"));  // a relative folder part
+  put("current", "d.pmd");
+  EXPECT_EQ(find("d.pmd", 3, listed), "<none>");  // option 2: no default order
+  EXPECT_EQ(find("d.pmd", 1, listed), folder_.file("current/d.pmd"));
+}
+
+TEST_F(LocalFiles, FullFolderPartsAndBadEntries) {
+  const std::string full = "/nowhere-" + std::to_string(getpid()) + "/b.pmd";
+  put("zeld1", full.substr(1));
+  testing_support::ScopedEnv zelddir("ZELDDIR", (folder_.file("zeld1") + ";").c_str());
+  char result[kZqPathBuffer];
+  uint32_t error = 0;
+  EXPECT_EQ(ZqFindFile(context(), nullptr, full.c_str(), result, 1, &error), 0);  // never looked for elsewhere
+  EXPECT_EQ(error, 2u);
+  for (const char* name : {"C:b.pmd", "http://h/b.pmd"}) EXPECT_EQ(ZqFindFile(context(), nullptr, name, result, 1, &error), 0);
+
+  // Empty and over-long entries are passed over; so are candidates that
+  // would not fit 1,040 bytes.
+  const std::string name = std::string(40, 'e') + ".pmd";
+  put("zeld2", name);
+  const std::string entries = ";/" + std::string(1000, 'x') + ";;" + folder_.file("zeld2");
+  testing_support::ScopedEnv odd("ZELDDIR", entries.c_str());
+  EXPECT_EQ(find(name, 1), folder_.file("zeld2/" + name));
+  const std::string long_name(1039 - folder_.file("zeld2/").size() + 1, 'n');
+  EXPECT_EQ(find(long_name, 1), "<none>");
+  EXPECT_EQ(ZqFindFile(context(), nullptr, std::string(1040, 'n').c_str(), result, 1, &error), 0);
+  EXPECT_EQ(error, 206u);
+}
+
+class LocalCopies : public LocalFiles {
+ protected:
+  int32_t get(const std::string& name, const char* extension, const char* prefix, uint32_t options,
+              const char* download = "copies") {
+    const std::string listed = folder_.file("listed");
+    const char* folders[] = {listed.c_str(), nullptr};
+    const std::string target = download == nullptr ? "" : folder_.file(download);
+    uint32_t error = 0;
+    found_[0] = local_[0] = '\0';
+    return ZqGetLocalFile(context(), folders, name.c_str(), extension, found_, download ? target.c_str() : nullptr,
+                          prefix, local_, options, &error);
+  }
+  size_t files_in_copies() {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder_.file("copies")), fs::directory_iterator()));
+  }
+  char found_[kZqPathBuffer];
+  char local_[kZqPathBuffer];
+};
+
+TEST_F(LocalCopies, UsedWhereItIsOrCopied) {
+  const std::string source = put("listed", "a.pmd", "form");
+  EXPECT_EQ(get("a", "pmd", nullptr, 0), 0);  // the default extension
+  EXPECT_EQ(std::string(found_), source);
+  EXPECT_EQ(std::string(local_), source);
+  EXPECT_EQ(get("a.xyz", "pmd", nullptr, 0), -1);  // a name with an extension is looked for unchanged
+  EXPECT_EQ(get("a.pmd", nullptr, nullptr, 8 | 4), 0);
+  EXPECT_EQ(get("a.pmd", nullptr, nullptr, 8), 0);
+
+  // Option 8: a local file is copied when the settings name a CGI path and
+  // option 4 is clear.
+  VuxPara settings{};
+  settings.cgi_path = "";
+  ExZqModSetVuxpara(context(), &settings);
+  EXPECT_EQ(get("a.pmd", nullptr, nullptr, 8 | 4), 0);
+  ExZqModSetVuxpara(context(), nullptr);
+
+  // Option 16 without a prefix: the own name in the download folder, an
+  // older copy replaced.
+  put("copies", "a.pmd", "old");
+  EXPECT_EQ(get("a.pmd", nullptr, nullptr, 16), 1);
+  EXPECT_EQ(std::string(found_), source);
+  EXPECT_EQ(std::string(local_), folder_.file("copies/a.pmd"));
+  EXPECT_EQ(testing_support::read_file(local_), "form");
+}
+
+TEST_F(LocalCopies, UniqueNamesUnderAPrefix) {
+  put("listed", "a.pmd", "form");
+  EXPECT_EQ(get("a.pmd", nullptr, "ZQX", 16), 1);
+  std::string local = local_;
+  EXPECT_EQ(fs::path(local).parent_path(), fs::path(folder_.file("copies")));
+  EXPECT_EQ(fs::path(local).filename().string().substr(0, 3), "ZQX");
+  EXPECT_EQ(fs::path(local).extension(), ".TMP");
+  EXPECT_EQ(testing_support::read_file(local), "form");
+  EXPECT_EQ(files_in_copies(), 1u);
+
+  // Option 32: the requested extension, and the placeholder gone.
+  EXPECT_EQ(get("a.pmd", nullptr, "ZQX", 16 | 32), 1);
+  local = local_;
+  EXPECT_EQ(fs::path(local).extension(), ".pmd");
+  EXPECT_EQ(fs::path(local).filename().string().substr(0, 3), "ZQX");
+  EXPECT_EQ(testing_support::read_file(local), "form");
+  EXPECT_EQ(files_in_copies(), 2u);
+
+  // Without a download folder: the system's temporary folder.
+  testing_support::TempDir system;
+  testing_support::ScopedEnv tmpdir("TMPDIR", system.path().c_str());
+  EXPECT_EQ(get("a.pmd", nullptr, "ZQX", 16 | 32, nullptr), 1);
+  EXPECT_EQ(fs::path(local_).parent_path(), system.path());
+  EXPECT_EQ(get("a.pmd", nullptr, nullptr, 16 | 32, nullptr), 1);
+  EXPECT_EQ(std::string(local_), system.file("a.pmd"));
+}
+
+// A download folder that is not a folder: the temporary name fails at once.
+TEST_F(LocalCopies, FailuresEndTheCopy) {
+  put("listed", "a.pmd");
+  put("", "plain");
+  EXPECT_EQ(get("a.pmd", nullptr, "ZQX", 16, "plain"), -1);
+  EXPECT_EQ(get("absent.pmd", nullptr, "ZQX", 16), -1);
+}
+
+}  // namespace
