@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,29 @@ TEST(NumberTexts, Base64AgreesWithCoreutilsAndPython) {
     std::string back;
     EXPECT_EQ(decode(ours, back), 0);
     EXPECT_EQ(back, bytes) << size;
+  }
+}
+
+// A short mutation run: texts of alphabet characters, fill, blanks and
+// stray bytes, decoded into heap buffers of exactly the capacity promised,
+// so the sanitizer reports a byte written past one.
+TEST(NumberTexts, MutatedTextsStayInsideTheirBuffers) {
+  std::mt19937 random(20261228);
+  const std::string pieces = "AZaz09+/= \r\n\t\x80\xff-_.";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 24, 'A');
+    for (char& c : text) c = pieces[random() % pieces.size()];
+    std::vector<uint8_t> bytes(ExZqStrBase64StrToBinleng(static_cast<uint32_t>(text.size())));
+    uint32_t length = static_cast<uint32_t>(bytes.size());
+    const int32_t result = ExZqStrBase64Decode(text.data(), static_cast<uint32_t>(text.size()),
+                                               bytes.empty() ? nullptr : bytes.data(), &length);
+    EXPECT_TRUE(result >= 0 && result <= 2) << text;
+    EXPECT_LE(length, bytes.size()) << text;
+
+    const std::string digits = text.substr(0, 8);
+    uint32_t value = 0;
+    const int32_t hex = ExZqStrHexstrToBin(digits.c_str(), static_cast<int32_t>(digits.size()), &value);
+    EXPECT_TRUE(hex == 0 || hex == -1);
   }
 }
 
