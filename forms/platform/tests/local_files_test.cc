@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/platform/files/file_services.h"
 #include "forms/platform/tests/platform_test_support.h"
 #include "testing/read_file.h"
@@ -161,6 +162,30 @@ TEST_F(LocalCopies, UniqueNamesUnderAPrefix) {
   EXPECT_EQ(fs::path(local_).parent_path(), system.path());
   EXPECT_EQ(get("a.pmd", nullptr, nullptr, 16 | 32, nullptr), 1);
   EXPECT_EQ(std::string(local_), system.file("a.pmd"));
+}
+
+// A URL found through a ZELDDIR entry that is itself a URL, copied under
+// option 8 and used where it is without it.
+TEST_F(LocalCopies, RemoteFilesAreCopied) {
+  const std::string served = folder_.file("site");
+  fs::create_directory(served);
+  std::ofstream(served + "/r.pmd") << "remote form";
+  const uint16_t port = netfetch_testing::free_port();
+  netfetch_testing::LocalServer server({netfetch_testing::kPython, "-m", "http.server", "--bind", "127.0.0.1",
+                                        "--directory", served, std::to_string(port)},
+                                       port);
+  testing_support::ScopedEnv zelddir("ZELDDIR", server.url("/").c_str());
+  EXPECT_EQ(get("r", "pmd", nullptr, 1), 0);
+  EXPECT_EQ(std::string(found_), server.url("/r.pmd"));
+  EXPECT_EQ(std::string(local_), server.url("/r.pmd"));
+  EXPECT_EQ(get("r", "pmd", "ZQR", 1 | 8 | 32), 1);
+  EXPECT_EQ(std::string(found_), server.url("/r.pmd"));
+  EXPECT_EQ(fs::path(local_).extension(), ".pmd");
+  EXPECT_EQ(testing_support::read_file(local_), "remote form");
+  EXPECT_EQ(get("r.pmd", nullptr, nullptr, 1 | 8), 1);
+  EXPECT_EQ(std::string(local_), folder_.file("copies/r.pmd"));
+  EXPECT_EQ(testing_support::read_file(local_), "remote form");
+  EXPECT_EQ(get("absent.pmd", nullptr, nullptr, 1 | 8), -1);
 }
 
 // A download folder that is not a folder: the temporary name fails at once.

@@ -270,6 +270,29 @@ TEST_F(UrlFiles, FailingHttpReplies) {
   }
 }
 
+// With a CGI path in the context's block, a name is fetched through that
+// relay (the scripted server's relay hands back the name it was asked
+// for); with use parameters 0 the same name is not.
+TEST_F(UrlFiles, CgiPathOfTheSettings) {
+  const std::string relay = netfetch_testing::scripted_server().url("/relay/good?");
+  VuxPara settings{};
+  settings.cgi_path = relay.c_str();
+  ExZqModSetVuxpara(context(), &settings);
+  uint32_t error = 0;
+  const std::string target = folder_.file("relayed");
+  EXPECT_EQ(ExZqFilDownLoad(context(), "http://elsewhere/form.ovl", 0, kCreateAlways, kNormal, target.c_str(), &error),
+            0)
+      << error;
+  EXPECT_EQ(read_file(target), "http://elsewhere/form.ovl");
+  EXPECT_EQ(read_through("http://elsewhere/form.ovl", &error), "http://elsewhere/form.ovl");
+  EXPECT_EQ(ExZqFilUrlCreateFile(context(), "http://elsewhere/form.ovl", 0, kShareAll, kOpenExisting, kNormal, 0,
+                                 &error),
+            nullptr);
+  EXPECT_NE(error, 0u);
+  EXPECT_STREQ(settings.cgi_path, relay.c_str());
+  ExZqModSetVuxpara(context(), nullptr);
+}
+
 TEST_F(UrlFiles, FtpDownloadAgreesWithCurl) {
   const std::string served = folder_.file("ftp");
   std::filesystem::create_directory(served);
