@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/platform/files/file_services.h"
 #include "forms/platform/tests/platform_test_support.h"
+#include "platform/os/errors/system_error.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -186,6 +188,44 @@ TEST_F(LocalCopies, RemoteFilesAreCopied) {
   EXPECT_EQ(std::string(local_), folder_.file("copies/r.pmd"));
   EXPECT_EQ(testing_support::read_file(local_), "remote form");
   EXPECT_EQ(get("absent.pmd", nullptr, nullptr, 1 | 8), -1);
+}
+
+// A library whose search finds every name as it was asked for, and whose
+// copy into a local file always finds the target already there.
+uint32_t finds_everything(const char*, const char* name, const char*, uint32_t length, char* buffer, char**, VuxPara*) {
+  const size_t size = std::strlen(name);
+  if (size >= length) return static_cast<uint32_t>(size + 1);
+  std::memcpy(buffer, name, size + 1);
+  return static_cast<uint32_t>(size);
+}
+int copies_tried = 0;
+void* target_always_exists(const char*, uint32_t, uint32_t, void*, uint32_t, uint32_t, void*, VuxPara*, const char*) {
+  ++copies_tried;
+  platform::os::set_last_error(80);
+  return nullptr;
+}
+
+// A target that keeps existing ends the copy after 100 attempts instead of
+// looping without end; no placeholder is left behind.
+TEST_F(LocalCopies, RetriesAreBounded) {
+  context()->vux_table->search_path = reinterpret_cast<void*>(&finds_everything);
+  uint32_t error = 0;
+  EXPECT_EQ(get("a.pmd", nullptr, "ZQX", 16 | 32), -1);  // every look-alike "exists"
+  EXPECT_EQ(files_in_copies(), 0u);
+  const char* folders[] = {nullptr};
+  EXPECT_EQ(ZqGetLocalFile(context(), folders, "a.pmd", nullptr, found_, folder_.file("copies").c_str(), "ZQX",
+                           local_, 16 | 32, &error),
+            -1);
+  EXPECT_EQ(error, 80u);
+
+  context()->vux_table->create_file_as_file = reinterpret_cast<void*>(&target_always_exists);
+  copies_tried = 0;
+  EXPECT_EQ(ZqGetLocalFile(context(), folders, "http://h/a.pmd", nullptr, found_, folder_.file("copies").c_str(),
+                           "ZQX", local_, 8, &error),
+            -1);
+  EXPECT_EQ(error, 80u);
+  EXPECT_EQ(copies_tried, 100);
+  EXPECT_EQ(files_in_copies(), 0u);
 }
 
 // A download folder that is not a folder: the temporary name fails at once.
