@@ -9,9 +9,11 @@ namespace {
 constexpr int32_t kFieldWidth = 10;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// A one-byte character of the system code set at `text`.
-bool one_byte_at(const char* text) {
-  return printplatform::type_length(printplatform::system_type(nullptr, printplatform::bytes(text), 2)) == 1;
+// A one-byte character of the system code set at `text`, reading no more
+// than the `left` bytes of the caller's field.
+bool one_byte_at(const char* text, int32_t left) {
+  return printplatform::type_length(
+             printplatform::system_type(nullptr, printplatform::bytes(text), static_cast<size_t>(left))) == 1;
 }
 
 }  // namespace
@@ -37,7 +39,7 @@ PRINTPLATFORM_API int32_t ExZqStrStrToBin(const char* text, int32_t n, uint32_t*
   if (text == nullptr) return -1;
   uint32_t result = 0;
   for (int32_t i = 0; i < n; ++i) {
-    if (!one_byte_at(text + i) || text[i] < '0' || text[i] > '9') return -1;
+    if (!one_byte_at(text + i, n - i) || text[i] < '0' || text[i] > '9') return -1;
     result = result * 10 + static_cast<uint32_t>(text[i] - '0');
   }
   *value = result;
@@ -49,10 +51,11 @@ PRINTPLATFORM_API int32_t ExZqStrHexstrToBin(const char* text, int32_t n, uint32
   *value = 0;
   for (int32_t i = 0; i < n && text[i] != '\0'; ++i) {
     const char c = text[i];
+    const bool one_byte = one_byte_at(text + i, n - i);
     uint32_t digit;
-    if (one_byte_at(text + i) && c >= '0' && c <= '9') {
+    if (one_byte && c >= '0' && c <= '9') {
       digit = static_cast<uint32_t>(c - '0');
-    } else if (one_byte_at(text + i) && c >= 'A' && c <= 'F') {
+    } else if (one_byte && c >= 'A' && c <= 'F') {
       digit = static_cast<uint32_t>(c - 'A' + 10);
     } else {
       return -1;

@@ -50,6 +50,13 @@ TEST(NumberTexts, DecimalAndHexadecimalParses) {
   EXPECT_EQ(value, 0u);
   EXPECT_EQ(ExZqStrStrToBin("4294967296", 10, &value), 0);  // unsigned 32-bit arithmetic
   EXPECT_EQ(value, 0u);
+  // A field without a terminator is read no further than its n bytes.
+  const std::vector<char> field{'4', '2'};
+  EXPECT_EQ(ExZqStrStrToBin(field.data(), 2, &value), 0);
+  EXPECT_EQ(value, 42u);
+  const std::vector<char> hex_field{'A', '7'};
+  EXPECT_EQ(ExZqStrHexstrToBin(hex_field.data(), 2, &value), 0);
+  EXPECT_EQ(value, 0xA7u);
 
   EXPECT_EQ(ExZqStrHexstrToBin("FF", 4, &value), 0);  // stops at the terminator
   EXPECT_EQ(value, 255u);
