@@ -24,6 +24,10 @@ constexpr uint32_t kInvalidHandle = 6;
 constexpr uint32_t kAccessDenied = 5;
 constexpr uint32_t kInvalidParameter = 87;
 constexpr uint32_t kFailed = 0xFFFFFFFF;
+constexpr uint32_t kCreateNew = 1;
+constexpr uint32_t kCreateAlways = 2;
+constexpr uint32_t kOpenExisting = 3;
+constexpr uint32_t kInternetInvalidUrl = 12005;
 
 struct VuxFile {
   void* url = nullptr;                         // a VuxUrl* handle
@@ -76,8 +80,11 @@ NETFETCHBASE_API void* VuxCreateFile(const char* name, uint32_t access, uint32_t
       platform::os::set_last_error(kAccessDenied);
       return nullptr;
     }
+    platform::os::set_last_error(0);
     file->url = VuxUrlCreateFile(name, access, share, security, creation, flags, template_file, url_params(block));
     if (file->url == nullptr || file->url == reinterpret_cast<void*>(-1)) {
+      // A name the URL library could not even take apart gives no reason.
+      if (platform::os::last_error() == 0) platform::os::set_last_error(kInternetInvalidUrl);
       delete file;
       return nullptr;
     }
@@ -201,13 +208,22 @@ NETFETCHBASE_API int32_t VuxDeleteFile(const char* name) {
 }
 
 // Opens the source and copies its content into the local target file; the
-// source's handle is returned at its start.
+// source's handle is returned at its start. The source is only read and
+// must exist, so a caller asking for read and write access gets a URL
+// source all the same. The target is made anew: with create new (1) it
+// must not exist yet (80 when it does), else it is replaced.
 NETFETCHBASE_API void* VuxCreateFileAsFile(const char* source, uint32_t access, uint32_t share, void* security,
                                            uint32_t creation, uint32_t flags, void* template_file, VuxPara* block,
                                            const char* target) {
-  void* handle = VuxCreateFile(source, access, share, security, creation, flags, template_file, block);
+  if (target == nullptr || *target == '\0') {
+    platform::os::set_last_error(kInvalidParameter);
+    return nullptr;
+  }
+  const uint32_t source_access = (access & ~kGenericWrite) | kGenericRead;
+  void* handle = VuxCreateFile(source, source_access, share, security, kOpenExisting, flags, template_file, block);
   if (handle == nullptr) return nullptr;
-  void* copy = VuxCreateFile(target, kGenericWrite, 0, nullptr, 2, 0, nullptr, nullptr);
+  void* copy = VuxCreateFile(target, kGenericWrite, 0, nullptr, creation == kCreateNew ? kCreateNew : kCreateAlways, 0,
+                             nullptr, nullptr);
   bool copied = copy != nullptr;
   char chunk[65536];
   uint32_t got = 0;
