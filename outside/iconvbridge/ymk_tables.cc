@@ -95,20 +95,6 @@ std::array<Exception, 115> exception_table() {
   return table;
 }
 
-}  // namespace
-
-uint16_t jis_to_sjis(uint16_t jis) {
-  unsigned row = jis >> 8, cell = jis & 0xFF;
-  if (row <= 0x19) row += 0x7F;
-  unsigned trail = (row & 1) != 0 ? cell + 0x1F : cell + 0x7D;
-  if (trail > 0x7E) ++trail;
-  unsigned lead = ((row - 0x21) >> 1) + 0x81;
-  if (lead > 0x9F) lead += 0x40;
-  return static_cast<uint16_t>(lead << 8 | trail);
-}
-
-namespace {
-
 const std::array<Exception, 115>& exceptions_by_ymk() {
   static const std::array<Exception, 115> table = exception_table();
   return table;

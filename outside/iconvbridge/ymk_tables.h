@@ -36,6 +36,15 @@ std::optional<uint16_t> exception_ymk_of_jis(uint16_t jis);
 uint16_t jis_to_ymk_double(uint16_t jis);
 // The Shift JIS pair of a JIS code; rows 0x00 to 0x19 are the user-defined
 // area (lead bytes 0xF0 to 0xFC).
-uint16_t jis_to_sjis(uint16_t jis);
+// Inline: the converters run it once a character.
+inline uint16_t jis_to_sjis(uint16_t jis) {
+  unsigned row = jis >> 8, cell = jis & 0xFF;
+  if (row <= 0x19) row += 0x7F;
+  unsigned trail = (row & 1) != 0 ? cell + 0x1F : cell + 0x7D;
+  if (trail > 0x7E) ++trail;
+  unsigned lead = ((row - 0x21) >> 1) + 0x81;
+  if (lead > 0x9F) lead += 0x40;
+  return static_cast<uint16_t>(lead << 8 | trail);
+}
 
 }  // namespace iconvbridge

@@ -5,6 +5,7 @@
 // caller's capacity: it is measured before anything is copied into the
 // target.
 #include <cstring>
+#include <utility>
 
 #include "forms/engine/formdefs/conversion/conversion_types.h"
 #include "forms/engine/formdefs/conversion/euc_forms.h"

@@ -202,6 +202,11 @@ int32_t euc_to_sjis_own(const ConverterCall& call, TextWriter& out) {
     } else if (form == kDoubleText && b == 0) {
       step = out.put(0) ? 0 : kInvalidSource;
       ++i;
+    } else if (i + 1 < call.length && is_euc_byte(b) && is_euc_byte(call.source[i + 1])) {
+      // The common case, a JIS X 0208 character.
+      const uint16_t sjis = iconvbridge::jis_to_sjis(static_cast<uint16_t>((b << 8 | call.source[i + 1]) & 0x7F7F));
+      step = out.put_pair(static_cast<uint8_t>(sjis >> 8), static_cast<uint8_t>(sjis)) ? 0 : kInvalidSource;
+      i += 2;
     } else {
       EucCharacter c{};
       if (!read_euc_character(call.source + i, call.length - i, shifts, c)) return kInvalidSource;

@@ -11,22 +11,33 @@ namespace formdefs {
 class TextWriter {
  public:
   TextWriter(uint8_t* target, uint32_t capacity, uint32_t* produced)
-      : target_(target), capacity_(capacity), produced_(produced) {
-    if (produced_ != nullptr) *produced_ = 0;
+      : target_(target), capacity_(capacity), produced_(produced) {}
+  // The produced count is handed out once the writer is done.
+  ~TextWriter() {
+    if (produced_ != nullptr) *produced_ = used_;
   }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
   // False when the bytes do not fit; nothing is written then.
   bool put(const uint8_t* bytes, uint32_t count) {
     if (count > capacity_ - used_) return false;
+    if (count == 0) return true;  // the bytes may be null then
     std::memcpy(target_ + used_, bytes, count);
     used_ += count;
-    if (produced_ != nullptr) *produced_ = used_;
     return true;
   }
-  bool put(uint8_t byte) { return put(&byte, 1); }
+  bool put(uint8_t byte) {
+    if (used_ == capacity_) return false;
+    target_[used_++] = byte;
+    return true;
+  }
   bool put_pair(uint8_t first, uint8_t second) {
-    const uint8_t pair[2] = {first, second};
-    return put(pair, 2);
+    if (capacity_ - used_ < 2) return false;
+    target_[used_] = first;
+    target_[used_ + 1] = second;
+    used_ += 2;
+    return true;
   }
   bool put_text(const char* text) {
     return put(reinterpret_cast<const uint8_t*>(text), static_cast<uint32_t>(std::strlen(text)));
