@@ -140,6 +140,18 @@ TEST_F(IconvBindingTest, ReleaseLeavesNothingOpenUnlessKept) {
   EXPECT_NE(context_.library, nullptr);
 }
 
+TEST_F(IconvBindingTest, YmkToUcs2InEitherByteOrder) {
+  install_in(library_folder());
+  uint8_t out[8] = {};
+  uint32_t produced = 0;
+  const auto* ymk = reinterpret_cast<const uint8_t*>("\xC1\x28\xB0\xA1\x29");  // "A" and U+4E9C
+  EXPECT_EQ(EbymkToUCS2(ymk, 5, out, 8, &produced, 2, 3, "?", "\x81\x48", 0, 0, &context_), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), std::string("\x00\x41\x4E\x9C", 4));
+  EXPECT_EQ(EbymkToUCS2(ymk, 5, out, 8, &produced, 2, 3, "?", "\x81\x48", 0, 1, &context_), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), std::string("\x41\x00\x9C\x4E", 4));
+  EXPECT_EQ(EbymkToUCS2(ymk, 5, out, 3, &produced, 2, 3, "?", "\x81\x48", 0, 1, &context_), -1);
+}
+
 TEST_F(IconvBindingTest, MethodTwoNeverTouchesTheLibrary) {
   install_in(library_folder());
   EXPECT_EQ(EbymkToUCS2(reinterpret_cast<const uint8_t*>("\xC1"), 1, nullptr, 0, nullptr, 1, 1, "?", "", 2, 0,
