@@ -95,43 +95,96 @@ std::array<Exception, 115> exception_table() {
   return table;
 }
 
-uint16_t jis_to_sjis(uint16_t jis) {
-  unsigned row = jis >> 8, cell = jis & 0xFF;
-  if (row <= 0x19) row += 0x7F;
-  unsigned trail = (row & 1) != 0 ? cell + 0x1F : cell + 0x7D;
-  if (trail > 0x7E) ++trail;
-  unsigned lead = ((row - 0x21) >> 1) + 0x81;
-  if (lead > 0x9F) lead += 0x40;
-  return static_cast<uint16_t>(lead << 8 | trail);
+const std::array<Exception, 115>& exceptions_by_ymk() {
+  static const std::array<Exception, 115> table = exception_table();
+  return table;
+}
+
+const std::array<Exception, 115>& exceptions_by_jis() {
+  static const std::array<Exception, 115> table = [] {
+    std::array<Exception, 115> t = exception_table();
+    std::sort(t.begin(), t.end(), [](const Exception& a, const Exception& b) { return a.jis < b.jis; });
+    return t;
+  }();
+  return table;
+}
+
+const std::array<int, 256>& single_table_of(bool kana) {
+  static const std::array<int, 256> kana_table = single_table(kShared, kKanaOnly);
+  static const std::array<int, 256> ascii_table = single_table(kShared, kAsciiOnly);
+  return kana ? kana_table : ascii_table;
+}
+
+std::array<int, 256> reverse_of(const std::array<int, 256>& table) {
+  std::array<int, 256> reverse;
+  reverse.fill(kNone);
+  for (int b = 0; b < 256; ++b) {
+    if (table[b] != kNone) reverse[table[b]] = b;
+  }
+  return reverse;
 }
 
 }  // namespace
 
 std::optional<uint8_t> ymk_single_to_sjis(uint8_t byte, bool kana) {
-  static const std::array<int, 256> kana_table = single_table(kShared, kKanaOnly);
-  static const std::array<int, 256> ascii_table = single_table(kShared, kAsciiOnly);
-  const int to = (kana ? kana_table : ascii_table)[byte];
+  const int to = single_table_of(kana)[byte];
   if (to == kNone) return std::nullopt;
   return static_cast<uint8_t>(to);
 }
 
-DoubleResult ymk_double_to_sjis(uint16_t code, uint16_t& sjis) {
-  static const std::array<Exception, 115> exceptions = exception_table();
+std::optional<uint8_t> sjis_single_to_ymk(uint8_t byte, bool kana) {
+  static const std::array<int, 256> kana_reverse = [] {
+    std::array<int, 256> r = reverse_of(single_table_of(true));
+    r[0xA0] = 0x40;
+    return r;
+  }();
+  static const std::array<int, 256> ascii_reverse = reverse_of(single_table_of(false));
+  const int to = (kana ? kana_reverse : ascii_reverse)[byte];
+  if (to == kNone) return std::nullopt;
+  return static_cast<uint8_t>(to);
+}
+
+std::optional<uint16_t> exception_jis_of_ymk(uint16_t ymk) {
+  const auto& exceptions = exceptions_by_ymk();
+  const auto* found = std::lower_bound(exceptions.begin(), exceptions.end(), ymk,
+                                       [](const Exception& e, uint16_t wanted) { return e.ymk < wanted; });
+  if (found != exceptions.end() && found->ymk == ymk) return found->jis;
+  return std::nullopt;
+}
+
+std::optional<uint16_t> exception_ymk_of_jis(uint16_t jis) {
+  const auto& exceptions = exceptions_by_jis();
+  const auto* found = std::lower_bound(exceptions.begin(), exceptions.end(), jis,
+                                       [](const Exception& e, uint16_t wanted) { return e.jis < wanted; });
+  if (found != exceptions.end() && found->jis == jis) return found->ymk;
+  return std::nullopt;
+}
+
+DoubleResult ymk_double_to_jis(uint16_t code, uint16_t& jis) {
   if (code == 0x4040 || code == 0xA1A1) {
-    sjis = 0x8140;
+    jis = 0x2121;
     return DoubleResult::kConverted;
   }
   const unsigned row = code >> 8, cell = code & 0xFF;
   if (row < 0x41 || row == 0xFF || cell < 0xA1 || cell == 0xFF) return DoubleResult::kInvalid;
-  const auto* found = std::lower_bound(exceptions.begin(), exceptions.end(), code,
-                                       [](const Exception& e, uint16_t wanted) { return e.ymk < wanted; });
-  if (found != exceptions.end() && found->ymk == code) {
-    sjis = jis_to_sjis(found->jis);
+  if (const auto exception = exception_jis_of_ymk(code)) {
+    jis = *exception;
     return DoubleResult::kConverted;
   }
   if (code < 0x80A1 || (code >= 0x9AA1 && code <= 0xA1A0)) return DoubleResult::kNoEquivalent;
-  sjis = jis_to_sjis(code & 0x7F7F);
+  jis = code & 0x7F7F;
   return DoubleResult::kConverted;
+}
+
+uint16_t jis_to_ymk_double(uint16_t jis) {
+  return exception_ymk_of_jis(jis).value_or(static_cast<uint16_t>(jis | 0x8080));
+}
+
+DoubleResult ymk_double_to_sjis(uint16_t code, uint16_t& sjis) {
+  uint16_t jis = 0;
+  const DoubleResult result = ymk_double_to_jis(code, jis);
+  if (result == DoubleResult::kConverted) sjis = jis_to_sjis(jis);
+  return result;
 }
 
 }  // namespace iconvbridge

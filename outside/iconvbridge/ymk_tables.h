@@ -20,4 +20,31 @@ enum class DoubleResult { kConverted, kNoEquivalent, kInvalid };
 // The Shift JIS pair (lead << 8 | trail) of a YMK double-byte code.
 DoubleResult ymk_double_to_sjis(uint16_t code, uint16_t& sjis);
 
+// The YMK byte of a Shift JIS single byte (the exact inverse of the table
+// above; the kana form also maps 0xA0 to the space 0x40), or nothing.
+std::optional<uint8_t> sjis_single_to_ymk(uint8_t byte, bool kana);
+
+// The JIS X 0208 code (row << 8 | cell) of a YMK double-byte code: the
+// space, the exception table, the user-defined rows 0x80 to 0x99 as JIS
+// rows 0x00 to 0x19, and JIS + 0x8080 for rows 0xA1 and above.
+DoubleResult ymk_double_to_jis(uint16_t code, uint16_t& jis);
+// The exception table alone, each way.
+std::optional<uint16_t> exception_jis_of_ymk(uint16_t ymk);
+std::optional<uint16_t> exception_ymk_of_jis(uint16_t jis);
+// The YMK code of a JIS code: the exception table read backwards, else
+// JIS | 0x8080.
+uint16_t jis_to_ymk_double(uint16_t jis);
+// The Shift JIS pair of a JIS code; rows 0x00 to 0x19 are the user-defined
+// area (lead bytes 0xF0 to 0xFC).
+// Inline: the converters run it once a character.
+inline uint16_t jis_to_sjis(uint16_t jis) {
+  unsigned row = jis >> 8, cell = jis & 0xFF;
+  if (row <= 0x19) row += 0x7F;
+  unsigned trail = (row & 1) != 0 ? cell + 0x1F : cell + 0x7D;
+  if (trail > 0x7E) ++trail;
+  unsigned lead = ((row - 0x21) >> 1) + 0x81;
+  if (lead > 0x9F) lead += 0x40;
+  return static_cast<uint16_t>(lead << 8 | trail);
+}
+
 }  // namespace iconvbridge

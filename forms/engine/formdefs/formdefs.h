@@ -3,8 +3,9 @@
 // memory blocks, the conversion settings, the error record), the memory
 // block primitives every caller shares (`fralloc`, `frfree`), the release of
 // a definition's blocks (`fcmfree`), the file entries (`fcs*`) through which
-// overlay files are opened and read, and the conversion of texts of the
-// maker's code set YMK into Shift-JIS with its conversion block.
+// overlay files are opened and read, and the code conversions between YMK
+// (the maker's EBCDIC-based Japanese code set), Shift JIS, EUC and UCS-2,
+// through the outside iconv library or the library's own tables.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +18,29 @@ inline constexpr int32_t kFcsOpenReadWrite = 18;        // read and write, no sh
 inline constexpr int32_t kFcsOpenCreate = 4112;         // create or truncate, read and write
 inline constexpr int32_t kFcsOpenReadShared = 32;       // any other value: read, shared reading
 
-// The conversion block: zero-filled by its owner, one per drawing or
-// conversion pass, released with miconv_relase at the end of the pass.
-struct FormConversionBlock {
-  int32_t ymk_to_sjis_table;  // single-byte table the YMK to Shift-JIS converter is open with; 0 not open
-  uint8_t reserved[500];
+// The conversion context of the iconv binding: zero-filled by its owner,
+// passed to every converter, released with miconv_relase at the end.
+inline constexpr int kMiconvTypes = 24;  // conversion types 1 to 23; index 0 unused
+struct MiconvContext {
+  void* library;  // the loaded conversion library; null when not loaded
+  void* iconv_open_entry;
+  void* iconv_ext_entry;
+  void* iconv_entry;
+  void* iconv_error_entry;
+  void* iconv_close_entry;
+  uint32_t reserved;     // not read or written by the binding
+  int32_t load_failed;   // set when loading failed: later loads fail at once
+  void* handles[kMiconvTypes];    // open library handles by type; null not open
+  uint8_t* settings[kMiconvTypes];  // the 160-byte settings block of each handle (fralloc)
+  int32_t selectors[kMiconvTypes];  // the selector each handle was opened with
+  int32_t keep;     // not 0: miconv_relase does nothing
+  int32_t loaded;
+  uint8_t* input_buffer;
+  uint32_t input_size;
+  uint8_t* output_buffer;
+  uint32_t output_size;
+  char library_path[256];  // the install folder, then the library's file name
 };
-static_assert(sizeof(FormConversionBlock) == 504);
 
 // Opens a file by name; 0 and the handle, or a negative code chosen by the
 // system error (stored in *system_error): -209 not found, -212 bad path,
@@ -37,16 +54,71 @@ FORMDEFS_API int32_t fcsread(int32_t handle, void* buffer, uint32_t count, int32
 FORMDEFS_API int32_t fcslseek(int32_t handle, int32_t distance, int32_t method, int32_t* system_error);
 FORMDEFS_API int32_t fcsclose(int32_t handle, int32_t* system_error);
 
-// YMK text to Shift-JIS: table 1 the kana form of the single bytes, any
-// other the Latin form; characters without a counterpart become substitutes.
-// 0 converted; -2 no room in the destination; -4 a broken source (a shift
-// run cut in half); -1 bad arguments. *out_length receives the bytes written.
-FORMDEFS_API int32_t ebymktosjis(const char* source, int32_t source_length, char* destination, int32_t capacity,
-                                 int32_t* out_length, int32_t table, int32_t double_mode,
+// Code conversions. Every string converter takes: source, its length,
+// target, capacity, produced count out, selector (1 the EBCDIC kana set, 2
+// or 3 the EBCDIC ASCII set), mode (low nibble 1 single-byte, 2
+// double-byte, 3 mixed text; bit 0x10 EUC with single shifts, else compact
+// EUC), the single- and double-byte substitution texts, the method (0 the
+// library of the install folder, then own tables; 1 that library only; 2
+// own tables only; 3 as 0, with "formiconv" when no install folder holds
+// one) and the conversion context. Results: 0 or flags (bit 0 substitution
+// or irreversible conversion, bit 1 a YMK control sequence dropped); -1
+// invalid source, mode or selector, or a result longer than the capacity;
+// -2 unusable substitution; -3 library not usable; -4 out of memory.
+#define FORMDEFS_CONVERTER(name)                                                                             \
+  FORMDEFS_API int32_t name(const uint8_t* source, uint32_t length, uint8_t* target, uint32_t capacity,     \
+                            uint32_t* produced, uint16_t selector, uint8_t mode, const char* single_substitute, \
+                            const char* double_substitute, uint8_t method, MiconvContext* context)
+FORMDEFS_CONVERTER(ebymktosjis);
+FORMDEFS_CONVERTER(sjistoebymk);
+FORMDEFS_CONVERTER(ebymktoeuc);
+FORMDEFS_CONVERTER(euctoebymk);
+FORMDEFS_CONVERTER(sjistoeuc);
+FORMDEFS_CONVERTER(euctosjis);
+#undef FORMDEFS_CONVERTER
+// YMK to UCS-2 through the library only (big-endian, or little-endian when
+// `little_endian` is 1); method 0 is taken as 3; 4 for method 2.
+FORMDEFS_API int32_t EbymkToUCS2(const uint8_t* source, uint32_t length, uint8_t* target, uint32_t capacity,
+                                 uint32_t* produced, uint16_t selector, uint8_t mode, const char* single_substitute,
+                                 const char* double_substitute, uint8_t method, int32_t little_endian,
+                                 MiconvContext* context);
+// One YMK double-byte character to its JIS code (row << 8 | cell): 0
+// converted, 1 no JIS equivalent, -1 invalid, -3 or -4 library failure.
+FORMDEFS_API int32_t ymktojis(const uint8_t* ymk, uint16_t* jis, uint8_t method, MiconvContext* context);
+// As ymktojis; a character without a JIS X 0208 equivalent (also one of the
+// user-defined area) takes the two bytes of `substitution` and gives 1; -2
+// when they are no JIS pair.
+FORMDEFS_API int32_t ymktojis2(const uint8_t* ymk, uint16_t* jis, const uint8_t* substitution, uint8_t method,
+                               MiconvContext* context);
+// Shift JIS to UCS-2 through the ANSI code page; byte order 9 big-endian,
+// 12 little-endian. 0 or -1.
+FORMDEFS_API int32_t sjistoucs2(const uint8_t* source, uint32_t length, uint8_t* target, uint32_t capacity,
+                                uint32_t* produced, uint8_t mode, const char* single_substitute,
+                                const char* double_substitute, int32_t byte_order);
+
+// The library step of every converter; `type` names the pair of code sets
+// (1 to 23). 4 for method 2 (nothing done), else the results above.
+FORMDEFS_API int32_t miconv_conv(const uint8_t* source, uint32_t length, uint8_t* target, uint32_t capacity,
+                                 uint32_t* produced, uint16_t selector, uint8_t mode, const char* single_substitute,
+                                 const char* double_substitute, uint8_t method, int32_t type,
+                                 MiconvContext* context);
+// Opens (or resets and reuses) the handle of `type` and hands out the work
+// buffers: 0, -3 or -4.
+FORMDEFS_API int32_t miconv_open(void** handle, uint8_t** settings, int32_t type, int32_t selector,
                                  const char* single_substitute, const char* double_substitute,
-                                 int32_t conversion_mode, FormConversionBlock* block);
-// Releases what the conversions opened into the block; 0.
-FORMDEFS_API int32_t miconv_relase(FormConversionBlock* block);
+                                 uint8_t** input_buffer, uint32_t input_size, uint8_t** output_buffer,
+                                 uint32_t output_size, uint8_t method, MiconvContext* context);
+// 1 loaded, -1 not loadable (remembered in the context).
+FORMDEFS_API int32_t miconv_load(MiconvContext* context, uint8_t method);
+// Kind 0 the library of the install folder, 1 "formiconv" by name: 0 or -1.
+FORMDEFS_API int32_t miconv_loadlib(MiconvContext* context, int32_t kind);
+FORMDEFS_API int32_t miconv_unloadlib(MiconvContext* context);
+// The install folder of the sibling converter product into the library
+// path: its length, 0 when the settings store has none.
+FORMDEFS_API int32_t miconv_insdir(MiconvContext* context);
+// Closes every handle, frees the settings blocks and work buffers and
+// unloads the library, unless the keep flag is set; 0.
+FORMDEFS_API int32_t miconv_relase(MiconvContext* context);
 
 // ---------------------------------------------------------------------------
 // The blocks of a form definition in memory. The file format itself (header,

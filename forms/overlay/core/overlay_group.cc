@@ -34,12 +34,12 @@ BACKDROP_API int32_t pcom_fogetid(const uint8_t* buffer, uint8_t member, char* n
   if (buffer[kMemberNameCodeOffset] != 0) {
     std::memcpy(name, stored, 8);
   } else {
-    FormConversionBlock block{};
-    int32_t produced = 0;
-    char converted[8] = {};
-    int32_t result = ebymktosjis(reinterpret_cast<const char*>(stored), 8, converted, 8, &produced, kKanaTable, 0, "_",
-                                 "\x81\x51", 0, &block);
-    miconv_relase(&block);
+    MiconvContext conversion{};
+    uint32_t produced = 0;
+    uint8_t converted[8] = {};
+    // Mixed YMK text of the kana set; method 0: the library when installed.
+    int32_t result = ebymktosjis(stored, 8, converted, 8, &produced, kKanaTable, 3, "_", "\x81\x51", 0, &conversion);
+    miconv_relase(&conversion);
     if (result != 0) return result;
     std::memcpy(name, converted, 8);
   }

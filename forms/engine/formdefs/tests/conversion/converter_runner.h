@@ -1,0 +1,42 @@
+// Calls a converter on a byte string and keeps its result and output.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "forms/engine/formdefs/formdefs.h"
+
+namespace formdefs_testing {
+
+using Converter = int32_t (*)(const uint8_t*, uint32_t, uint8_t*, uint32_t, uint32_t*, uint16_t, uint8_t,
+                              const char*, const char*, uint8_t, MiconvContext*);
+
+struct Outcome {
+  int32_t result;
+  std::string bytes;
+  bool operator==(const Outcome&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  out << outcome.result << " [";
+  for (unsigned char c : outcome.bytes) out << ' ' << std::hex << int{c} << std::dec;
+  return out << " ]";
+}
+
+inline Outcome run(Converter converter, const std::string& source, uint16_t selector, uint8_t mode, uint8_t method,
+                   MiconvContext& context, uint32_t capacity = 64, const char* single_substitute = "?",
+                   const char* double_substitute = "\x81\x48") {
+  std::vector<uint8_t> target(capacity + 16, 0xEE);
+  uint32_t produced = 0;
+  const int32_t result =
+      converter(reinterpret_cast<const uint8_t*>(source.data()), static_cast<uint32_t>(source.size()), target.data(),
+                capacity, &produced, selector, mode, single_substitute, double_substitute, method, &context);
+  for (size_t i = capacity; i < target.size(); ++i) {
+    if (target[i] != 0xEE) return {-99, "written past the capacity"};
+  }
+  return {result, std::string(reinterpret_cast<const char*>(target.data()), produced)};
+}
+
+}  // namespace formdefs_testing

@@ -1,0 +1,157 @@
+// The converters' results on the cases that tell their rules apart, with
+// the own tables (method 2) and with the library stand-in first (method 3):
+// both paths give the same bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forms/engine/formdefs/tests/conversion/converter_runner.h"
+
+namespace {
+
+using formdefs_testing::Converter;
+using formdefs_testing::Outcome;
+using formdefs_testing::run;
+
+struct Case {
+  const char* name;
+  Converter converter;
+  std::string source;
+  uint16_t selector;
+  uint8_t mode;
+  int32_t result;
+  std::string expected;
+};
+
+constexpr uint8_t kSingle = 1, kDouble = 2, kMixed = 3, kShifts = 0x10;
+
+const Case kCases[] = {
+    {"ymk space", ebymktosjis, "\x40\x40", 1, kDouble, 0, "\x81\x40"},
+    {"sjis space", sjistoebymk, "\x81\x40", 1, kDouble, 0, "\x40\x40"},
+    {"ymk kanji", ebymktosjis, "\xB0\xA1", 1, kDouble, 0, "\x88\x9F"},
+    {"exchanged kanji", ebymktosjis, "\xB3\xC2", 1, kDouble, 0, "\xE5\x79"},
+    {"exchanged kanji back", sjistoebymk, "\xE5\x79", 1, kDouble, 0, "\xB3\xC2"},
+    {"user area", ebymktosjis, "\x80\xA1", 1, kDouble, 0, "\xF0\x40"},
+    {"no jis equivalent", ebymktosjis, "\x41\xA1", 1, kDouble, 1, "\x81\x48"},
+    {"ymk mixed", ebymktosjis, "\xC1\x28\xB0\xA1\x29\xC2", 2, kMixed, 0, "\x41\x88\x9F\x42"},
+    {"sjis mixed", sjistoebymk, "\x41\x88\x9F\x42", 2, kMixed, 0, "\xC1\x28\xB0\xA1\x29\xC2"},
+    {"sjis mixed ending in a pair", sjistoebymk, "\x41\x88\x9F", 2, kMixed, 0, "\xC1\x28\xB0\xA1\x29"},
+    {"control sequence dropped", ebymktosjis, "\xB0\xA1\x30\xC0\xB0\xA1", 1, kDouble, 2, "\x88\x9F\x88\x9F"},
+    {"ymk kana byte", ebymktosjis, "\x81", 1, kSingle, 0, "\xB1"},
+    {"invalid ymk pair", ebymktosjis, "\x20\xA1", 1, kDouble, -1, ""},
+    {"lead byte in single-byte sjis", sjistoebymk, "\x88", 1, kSingle, -1, ""},
+    {"supplementary with shifts", ebymktoeuc, "\x41\xA1", 1, kDouble | kShifts, 0, "\x8F\xA1\xA1"},
+    {"supplementary compact", ebymktoeuc, "\x41\xA1", 1, kDouble, 0, "\xA1\x21"},
+    {"supplementary back", euctoebymk, "\x8F\xA1\xA1", 1, kDouble | kShifts, 0, "\x41\xA1"},
+    {"compact supplementary back", euctoebymk, "\xA1\x21", 1, kDouble, 0, "\x41\xA1"},
+    {"row 76", ebymktoeuc, "\x76\xA1", 1, kDouble, 0, "\xF7\xA1"},
+    {"row f8", ebymktoeuc, "\xF8\xA1", 1, kDouble | kShifts, 0, "\x8F\xFE\xA1"},
+    {"row f7 substituted", ebymktoeuc, "\xF7\xA1", 1, kDouble, 1, "\xA1\xA9"},
+    {"ymk space to euc", ebymktoeuc, "\x40\x40", 1, kDouble, 0, "\xA1\xA1"},
+    {"euc space to ymk", euctoebymk, "\xA1\xA1", 1, kDouble, 0, "\x40\x40"},
+    {"euc kana to ymk", euctoebymk, "\x8E\xB1", 1, kSingle | kShifts, 0, "\x81"},
+    {"ymk kana to euc", ebymktoeuc, "\x81", 1, kSingle | kShifts, 0, "\x8E\xB1"},
+    {"sjis user area to euc", sjistoeuc, "\xF0\x40", 1, kDouble | kShifts, 0, "\x8F\xDD\xA1"},
+    {"sjis user area to compact euc", sjistoeuc, "\xF0\x40", 1, kDouble, 0, "\xDD\x21"},
+    {"euc user area to sjis", euctosjis, "\x8F\xDD\xA1", 1, kDouble | kShifts, 0, "\xF0\x40"},
+    {"compact user area to sjis", euctosjis, "\xDD\x21", 1, kDouble, 0, "\xF0\x40"},
+    {"supplementary to sjis substituted", euctosjis, "\x8F\xA1\xA1", 1, kDouble | kShifts, 1, "\x81\x48"},
+    {"euc pair with a low byte", euctosjis, "\xA1\x41", 1, kDouble | kShifts, -1, ""},
+    {"sjis mixed to euc", sjistoeuc, "\x41\xB1\x88\x9F", 1, kMixed | kShifts, 0, "\x41\x8E\xB1\xB0\xA1"},
+    {"euc mixed to sjis", euctosjis, "\x41\x8E\xB1\xB0\xA1", 1, kMixed | kShifts, 0, "\x41\xB1\x88\x9F"},
+    {"euc mixed to ymk", euctoebymk, "\x41\xB0\xA1", 2, kMixed | kShifts, 0, "\xC1\x28\xB0\xA1\x29"},
+    {"ymk mixed to euc", ebymktoeuc, "\xC1\x28\xB0\xA1\x29", 2, kMixed | kShifts, 0, "\x41\xB0\xA1"},
+    {"mixed compact ymk to euc", ebymktoeuc, "\xC1", 2, kMixed, -1, ""},
+    {"mixed compact euc to ymk", euctoebymk, "\x41", 2, kMixed, -1, ""},
+    {"mixed compact sjis to euc", sjistoeuc, "\x41", 2, kMixed, -1, ""},
+    {"mixed compact euc to sjis", euctosjis, "\x41", 2, kMixed, -1, ""},
+};
+
+class ConverterCaseTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ConverterCaseTest, OwnTablesAndLibraryAgree) {
+  const Case& c = GetParam();
+  // The double-byte substitution fits the target: Shift JIS or EUC.
+  const bool euc_target = c.converter == ebymktoeuc || c.converter == sjistoeuc;
+  const char* double_substitute = euc_target ? "\xA1\xA9" : "\x81\x48";
+  for (uint8_t method : {2, 3}) {
+    MiconvContext context{};
+    const Outcome outcome = run(c.converter, c.source, c.selector, c.mode, method, context, 64, "?", double_substitute);
+    EXPECT_EQ(outcome.result, c.result) << c.name << " method " << int{method};
+    if (c.result >= 0) EXPECT_EQ(outcome.bytes, c.expected) << c.name << " method " << int{method};
+    miconv_relase(&context);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConverterCaseTest, ::testing::ValuesIn(kCases));
+
+TEST(SubstitutionTest, UnusableSubstitutionTextsGiveMinusTwo) {
+  MiconvContext context{};
+  // A YMK byte without a mapping and an empty single-byte substitution.
+  EXPECT_EQ(run(ebymktosjis, "\x04", 1, kSingle, 2, context, 8, "", "\x81\x48").result, -2);
+  // A single-byte substitution that is a Shift JIS lead byte.
+  EXPECT_EQ(run(ebymktosjis, "\x04", 1, kSingle, 2, context, 8, "\x81", "\x81\x48").result, -2);
+  // A double-byte substitution that is no Shift JIS pair.
+  EXPECT_EQ(run(ebymktosjis, "\x41\xA1", 1, kDouble, 2, context, 8, "?", "ab").result, -2);
+  EXPECT_EQ(run(euctosjis, "\x8F\xA1\xA1", 1, kDouble | kShifts, 2, context, 8, "?", "").result, -2);
+  // The own tables know selectors 1 to 3 only.
+  EXPECT_EQ(run(ebymktosjis, "\xC1", 4, kSingle, 2, context).result, -1);
+}
+
+// The own tables stop with -1 where a result would not fit, and write
+// nothing past the capacity.
+TEST(CapacityTest, OwnTablesNeverWritePastTheCapacity) {
+  struct Short {
+    Converter converter;
+    std::string source;
+    uint8_t mode;
+    uint32_t capacity;
+  };
+  const Short cases[] = {
+      {ebymktosjis, "\xB0\xA1\xB0\xA1", kDouble, 3},
+      {sjistoebymk, "\x41\x88\x9F", kMixed, 4},  // the closing 0x29 does not fit
+      {ebymktoeuc, "\x41\xA1", kDouble | kShifts, 2},
+      {euctoebymk, "\xB0\xA1", kDouble, 1},
+      {sjistoeuc, "\xB1", kSingle | kShifts, 1},
+      {euctosjis, "\x8F\xA1\xA1", kDouble | kShifts, 1},  // the substitution does not fit
+  };
+  for (const Short& s : cases) {
+    MiconvContext context{};
+    const Outcome outcome = run(s.converter, s.source, 1, s.mode, 2, context, s.capacity);
+    EXPECT_EQ(outcome.result, -1) << outcome.bytes;
+    EXPECT_LE(outcome.bytes.size(), s.capacity);
+  }
+}
+
+TEST(YmkToJisTest, CodesAndSubstitutions) {
+  MiconvContext context{};
+  const uint8_t exchanged[] = {0xB3, 0xC2}, user[] = {0x80, 0xA1}, invalid[] = {0x41, 0x20}, own[] = {0x41, 0xA1};
+  uint16_t jis = 0;
+  EXPECT_EQ(ymktojis(exchanged, &jis, 2, &context), 0);
+  EXPECT_EQ(jis, 0x695A);
+  EXPECT_EQ(ymktojis(invalid, &jis, 2, &context), -1);
+  EXPECT_EQ(ymktojis(own, &jis, 2, &context), 1);
+  const uint8_t substitution[] = {0x22, 0x2E};
+  EXPECT_EQ(ymktojis2(user, &jis, substitution, 2, &context), 1);
+  EXPECT_EQ(std::memcmp(&jis, substitution, 2), 0);
+  const uint8_t bad_substitution[] = {0x22, 0x80};
+  EXPECT_EQ(ymktojis2(own, &jis, bad_substitution, 2, &context), -2);
+  EXPECT_EQ(ymktojis2(own, &jis, nullptr, 2, &context), -2);
+  EXPECT_EQ(ymktojis2(nullptr, &jis, substitution, 2, &context), -1);
+}
+
+TEST(SjisToUcs2Test, BothByteOrdersAndTheCapacity) {
+  const uint8_t source[] = {0x41, 0x88, 0x9F};  // "A" and U+4E9C
+  uint8_t target[8] = {};
+  uint32_t produced = 0;
+  EXPECT_EQ(sjistoucs2(source, 3, target, 8, &produced, kMixed, nullptr, nullptr, 9), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(target), produced), std::string("\x00\x41\x4E\x9C", 4));
+  EXPECT_EQ(sjistoucs2(source, 3, target, 8, &produced, kMixed, nullptr, nullptr, 12), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(target), produced), std::string("\x41\x00\x9C\x4E", 4));
+  EXPECT_EQ(sjistoucs2(source, 3, target, 3, &produced, kMixed, nullptr, nullptr, 9), -1);
+  EXPECT_EQ(sjistoucs2(source, 3, target, 2, &produced, kSingle, nullptr, nullptr, 9), -1);
+  EXPECT_EQ(sjistoucs2(source, 3, target, 8, &produced, 5, nullptr, nullptr, 9), -1);
+  EXPECT_EQ(sjistoucs2(source, 0, target, 8, &produced, 5, nullptr, nullptr, 9), 0);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// A conversion library that records what it is asked: it copies its input
+// to its output unchanged and logs each call, so that the tests see the
+// names a handle is opened with, the bytes it is given and when it is reset
+// or closed. Loaded by the tests in place of the install folder's library.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string& log() {
+  static std::string text;
+  return text;
+}
+
+struct Handle {
+  int number;
+};
+int opened = 0;
+
+void log_bytes(const char* bytes, size_t count) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < count; ++i) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    log() += kHex[b >> 4];
+    log() += kHex[b & 15];
+  }
+}
+
+}  // namespace
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+EXPORT void* iconv_open(const char* to, const char* from) {
+  log() += "open " + std::string(to) + " " + from + ";";
+  return new Handle{++opened};
+}
+
+EXPORT size_t iconv(void* handle, const char** in, size_t* in_left, char** out, size_t* out_left) {
+  const int number = static_cast<Handle*>(handle)->number;
+  if (in == nullptr || *in == nullptr) {
+    log() += "reset " + std::to_string(number) + ";";
+    return 0;
+  }
+  log() += "convert " + std::to_string(number) + " ";
+  log_bytes(*in, *in_left);
+  log() += ";";
+  const size_t count = *in_left < *out_left ? *in_left : *out_left;
+  std::memcpy(*out, *in, count);
+  *in += count;
+  *out += count;
+  *in_left -= count;
+  *out_left -= count;
+  return 0;
+}
+
+EXPORT int iconv_ext(void*, const void*) { return 0; }
+EXPORT int iconv_error(void*) { return 0; }
+
+EXPORT int iconv_close(void* handle) {
+  log() += "close " + std::to_string(static_cast<Handle*>(handle)->number) + ";";
+  delete static_cast<Handle*>(handle);
+  return 0;
+}
+
+// The calls so far; cleared by each read.
+EXPORT const char* recording_log() {
+  static std::string last;
+  last = log();
+  log().clear();
+  return last.c_str();
+}
