@@ -1,0 +1,160 @@
+#include "diagnostics/faulthook/launch/tool_start.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "diagnostics/faulthook/fault/debugger_presence.h"
+#include "diagnostics/faulthook/launch/tool_command.h"
+
+namespace faulthook {
+namespace {
+
+constexpr char kReportFailedEnglish[] =
+    "COBOL Error Report could not work properly. Set the environment variable @ZEV_JUSTINTIME_DEBUG=NO to stop "
+    "COBOL Error Report function, and execute the application again. ";
+constexpr char kReportFailedJapanese[] =
+    "診断機能が正しく動作できませんでした．@ZEV_JUSTINTIME_DEBUG=NOの指定により診断機能を停止して，"
+    "アプリケーションを再実行してください．";
+
+void pause_ms(long ms) {
+  timespec wait{ms / 1000, (ms % 1000) * 1000000L};
+  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+int poll_time(uint32_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
+
+// 1 signalled, 0 timed out, -1 failed.
+int wait_for_event(int event, uint32_t ms) {
+  for (;;) {
+    pollfd entry{event, POLLIN, 0};
+    int ready = ::poll(&entry, 1, poll_time(ms));
+    if (ready > 0) return 1;
+    if (ready == 0) return 0;
+    if (errno != EINTR) return -1;
+  }
+}
+
+void end_tool(pid_t tool) {
+  ::kill(tool, SIGKILL);
+  while (::waitpid(tool, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The child: keeps the event across execve and starts the tool; a failed
+// execve sends its errno back through `report`.
+[[noreturn]] void run_tool(const ToolCommand& command, int event, int report, char* const* environment) {
+  int flags = ::fcntl(event, F_GETFD);
+  if (flags >= 0) ::fcntl(event, F_SETFD, flags & ~FD_CLOEXEC);
+  ::execve(command.argv[0], command.argv, environment);
+  int error = errno;
+  ssize_t written = ::write(report, &error, sizeof error);
+  (void)written;
+  ::_exit(127);
+}
+
+StartResult failed_start(const ToolEntry& entry, const StartContext& context, Detail& detail, const char* function,
+                         int error) {
+  const char* prefix = "";
+  if (entry.display_name == kErrorReportName) prefix = context.japanese ? kReportFailedJapanese : kReportFailedEnglish;
+  api_detail(detail, prefix, function, static_cast<uint32_t>(error));
+  return kSystemCallFailed;
+}
+
+StartResult wait_for_attach(const ToolEntry& entry, int event, pid_t tool, Detail& detail) {
+  uint32_t wait = entry.response_time;
+  uint32_t remaining = entry.terminate_time;
+  for (;;) {
+    int signalled = wait_for_event(event, wait);
+    if (signalled < 0) {
+      api_detail(detail, "", "poll", static_cast<uint32_t>(errno));
+      end_tool(tool);
+      return kSystemCallFailed;
+    }
+    if (signalled > 0) {
+      if (wait_for_event(event, 0) <= 0) return kToolEnded;
+      pause_ms(500);
+      // Breaking in without a tracer would end the process.
+      if (!is_being_debugged()) return kToolEnded;
+      ::raise(SIGTRAP);
+      return kAttached;
+    }
+    if (entry.interval_time == 0) {
+      end_tool(tool);
+      return kNoSignal;
+    }
+    pid_t ended = ::waitpid(tool, nullptr, WNOHANG);
+    if (ended == tool) return kToolEnded;
+    if (ended < 0 && errno != EINTR) {
+      api_detail(detail, "", "waitpid", static_cast<uint32_t>(errno));
+      end_tool(tool);
+      return kSystemCallFailed;
+    }
+    if (remaining == 0) {
+      end_tool(tool);
+      return kToolEnded;
+    }
+    remaining = remaining > entry.interval_time ? remaining - entry.interval_time : 0;
+    wait = entry.interval_time;
+  }
+}
+
+}  // namespace
+
+StartResult start_tool(const ToolEntry& entry, const StartContext& context, Detail& detail) {
+  detail.clear();
+  if (context.program_path[0] == '\0') return failed_start(entry, context, detail, "readlink", ENAMETOOLONG);
+  int event = ::eventfd(0, EFD_CLOEXEC);
+  if (event < 0) return failed_start(entry, context, detail, "eventfd", errno);
+  static ToolCommand command;
+  CommandValues values{static_cast<uint64_t>(::getpid()), static_cast<uint64_t>(event), entry.arguments.c_str(),
+                       context.program_path};
+  if (!build_tool_command(entry.command_template.c_str(), values, command)) {
+    ::close(event);
+    return failed_start(entry, context, detail, "execve", E2BIG);
+  }
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    int error = errno;
+    ::close(event);
+    return failed_start(entry, context, detail, "pipe2", error);
+  }
+  pid_t tool = ::fork();
+  if (tool == 0) run_tool(command, event, report[1], context.environment);
+  ::close(report[1]);
+  if (tool < 0) {
+    int error = errno;
+    ::close(report[0]);
+    ::close(event);
+    return failed_start(entry, context, detail, "fork", error);
+  }
+  int error = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  StartResult result;
+  if (got == sizeof error) {
+    while (::waitpid(tool, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    result = failed_start(entry, context, detail, "execve", error);
+  } else {
+    // The tool may trace this process while the hook waits for it.
+    ::prctl(PR_SET_PTRACER, static_cast<unsigned long>(tool), 0, 0, 0);
+    result = wait_for_attach(entry, event, tool, detail);
+    ::prctl(PR_SET_PTRACER, 0, 0, 0, 0);
+  }
+  ::close(event);
+  return result;
+}
+
+}  // namespace faulthook
