@@ -14,7 +14,7 @@ std::string_view utf8_cut(std::string_view text, size_t bytes) {
 
 void copy_utf8_cut(std::string_view text, char* out, size_t capacity) {
   std::string_view cut = utf8_cut(text, capacity - 1);
-  std::memcpy(out, cut.data(), cut.size());
+  if (!cut.empty()) std::memcpy(out, cut.data(), cut.size());
   out[cut.size()] = '\0';
 }
 

@@ -112,6 +112,18 @@ StartResult wait_for_attach(const ToolEntry& entry, int event, pid_t tool, Detai
 
 StartResult start_tool(const ToolEntry& entry, const StartContext& context, Detail& detail) {
   detail.clear();
+  // The attaching service and the remote debugging server are not part of
+  // this installation yet: starts that need them report them missing.
+  if (!entry.server.empty()) {
+    detail.append("REMOTE START IS NOT AVAILABLE\n");
+    detail.append(entry.server.c_str());
+    detail.append("\n");
+    return kNetworkError;
+  }
+  if (!entry.account.empty() && entry.service_flag != 0) {
+    detail.append("THE ATTACHING SERVICE IS NOT AVAILABLE");
+    return kServiceNotRunning;
+  }
   if (context.program_path[0] == '\0') return failed_start(entry, context, detail, "readlink", ENAMETOOLONG);
   int event = ::eventfd(0, EFD_CLOEXEC);
   if (event < 0) return failed_start(entry, context, detail, "eventfd", errno);

@@ -1,6 +1,7 @@
 // The hook in child processes that make the runtime's calls: installation,
 // tool starts for a U message and a real fault, the waits and the messages
 // of failed starts, and Attach.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -123,6 +124,26 @@ TEST(FaultHookStartTest, MissingReportProgramIsAZiveErrorInTheUsersLanguage) {
   EXPECT_NE(japanese.output.find("MSG 772 COBOL ERROR REPORT|ZIVE ERROR|診断機能が正しく動作できませんでした"),
             std::string::npos)
       << japanese.output;
+}
+
+TEST(FaultHookStartTest, DebuggerFrontEndGetsItsCommandLineWithoutAShell) {
+  HookHost host;
+  std::string record = host.record_file() + ".dbgfront";
+  HostRun run = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR,test -x \"y z\" $(touch /tmp/no)"},
+                                        {"DBGFRONT_RECORD", record}});
+  EXPECT_EQ(run.output.find("MSG"), std::string::npos) << run.output;
+  EXPECT_THAT(testing_support::read_file(record),
+              testing::MatchesRegex("dbgfront\n-p\n[0-9]+\n-v\n[0-9]+\n-x\ny z\n\\$\\(touch\n/tmp/no\\)\n"
+                                    ".*/fault_host\n"));
+}
+
+TEST(FaultHookStartTest, StartsThatNeedServicesNotPresentReportThem) {
+  HookHost host;
+  HostRun service = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR,SVCTEST"}});
+  EXPECT_NE(service.output.find("MSG 772 COBOL DEBUGGER|SERVICE NOT RUN|"), std::string::npos) << service.output;
+  HostRun remote = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR,far.example/TEST"}});
+  EXPECT_NE(remote.output.find("MSG 776 REMOTE START IS NOT AVAILABLE|far.example||"), std::string::npos)
+      << remote.output;
 }
 
 TEST(FaultHookAttachTest, AttachesOncePerProcess) {
