@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,14 +34,18 @@ void pause_ms(long ms) {
 
 int poll_time(uint32_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
 
-// 1 signalled, 0 timed out, -1 failed.
-int wait_for_event(int event, uint32_t ms) {
+enum Waited { kWaitFailed = -1, kTimedOut = 0, kSignalled = 1, kToolGone = 2 };
+
+// Waits for the event, and for the tool's end where the tool's pidfd is
+// known (-1 otherwise), so that a tool that ends before it signals is not
+// waited for to the end of a long first wait.
+Waited wait_for_event(int event, int tool_end, uint32_t ms) {
   for (;;) {
-    pollfd entry{event, POLLIN, 0};
-    int ready = ::poll(&entry, 1, poll_time(ms));
-    if (ready > 0) return 1;
-    if (ready == 0) return 0;
-    if (errno != EINTR) return -1;
+    pollfd entries[2] = {{event, POLLIN, 0}, {tool_end, POLLIN, 0}};
+    int ready = ::poll(entries, tool_end >= 0 ? 2 : 1, poll_time(ms));
+    if (ready > 0) return (entries[0].revents & POLLIN) != 0 ? kSignalled : kToolGone;
+    if (ready == 0) return kTimedOut;
+    if (errno != EINTR) return kWaitFailed;
   }
 }
 
@@ -70,18 +75,22 @@ StartResult failed_start(const ToolEntry& entry, const StartContext& context, De
   return kSystemCallFailed;
 }
 
-StartResult wait_for_attach(const ToolEntry& entry, int event, pid_t tool, Detail& detail) {
-  uint32_t wait = entry.response_time;
-  uint32_t remaining = entry.terminate_time;
+StartResult wait_in_steps(const ToolEntry& entry, int event, pid_t tool, int tool_end, uint32_t wait,
+                          uint32_t remaining, Detail& detail) {
   for (;;) {
-    int signalled = wait_for_event(event, wait);
-    if (signalled < 0) {
+    Waited waited = wait_for_event(event, tool_end, wait);
+    if (waited == kWaitFailed) {
       api_detail(detail, "", "poll", static_cast<uint32_t>(errno));
       end_tool(tool);
       return kSystemCallFailed;
     }
-    if (signalled > 0) {
-      if (wait_for_event(event, 0) <= 0) return kToolEnded;
+    if (waited == kToolGone && wait_for_event(event, -1, 0) != kSignalled) {
+      while (::waitpid(tool, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      return kToolEnded;
+    }
+    if (waited != kTimedOut) {
+      if (wait_for_event(event, -1, 0) != kSignalled) return kToolEnded;
       pause_ms(500);
       // Breaking in without a tracer would end the process.
       if (!is_being_debugged()) return kToolEnded;
@@ -106,6 +115,13 @@ StartResult wait_for_attach(const ToolEntry& entry, int event, pid_t tool, Detai
     remaining = remaining > entry.interval_time ? remaining - entry.interval_time : 0;
     wait = entry.interval_time;
   }
+}
+
+StartResult wait_for_attach(const ToolEntry& entry, int event, pid_t tool, Detail& detail) {
+  int tool_end = static_cast<int>(::syscall(SYS_pidfd_open, tool, 0));
+  StartResult result = wait_in_steps(entry, event, tool, tool_end, entry.response_time, entry.terminate_time, detail);
+  if (tool_end >= 0) ::close(tool_end);
+  return result;
 }
 
 }  // namespace
