@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   } else if (what == "umessage" || what == "smessage") {
     std::string text(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 40, 'M');
     notify(0x401000, what == "umessage" ? 16 : 12, text.c_str(), 9, nullptr, 1);
-    std::printf("RETURNED\n");
+    const char* code_type = std::getenv("@QDI_COMPCODETYPE");
+    std::printf("RETURNED codetype=%s\n", code_type ? code_type : "");
   } else if (what == "nullwrite") {
     *reinterpret_cast<volatile int*>(std::getenv("HOST_NEVER_SET")) = 1;
     std::printf("SURVIVED\n");

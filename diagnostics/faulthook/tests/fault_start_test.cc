@@ -44,7 +44,8 @@ TEST(FaultHookStartTest, UMessageStartsTheToolThatAttachesAndGetsTheNotice) {
   HookHost host;
   host.register_probe("PROBE", "attach", 20000, 0, 0);
   HostRun run = host.run({"umessage", "3000"}, {{"@ZEV_JUSTINTIME_DEBUG", "CBLERR,PROBE"}, {"HOST_YMK", "1"}});
-  EXPECT_NE(run.output.find("RETURNED"), std::string::npos) << run.output;
+  // The tool got the code type in its own environment; this process's stays as it was.
+  EXPECT_NE(run.output.find("RETURNED codetype=\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("MSG"), std::string::npos) << run.output;
   EXPECT_EQ(host.record(),
             "started attach codetype=YMK\nattached\nbreak-in\nnotice E9999999\n"
