@@ -209,6 +209,15 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
 
     // ---- setup tools ----
     // ---- end of setup tools ----
+
+    // ---- fault hook ----
+    {"faulthook", 771, 1},
+    {"faulthook", 772, 3},
+    {"faulthook", 773, 0},
+    {"faulthook", 774, 2},
+    {"faulthook", 775, 1},
+    {"faulthook", 776, 4},
+    // ---- end of fault hook ----
 };
 
 inline constexpr std::span<const IssuedMessage> issued_messages() { return kIssuedMessages; }

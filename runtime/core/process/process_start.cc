@@ -143,10 +143,12 @@ void read_flag_options(PCB* pcb) {
   if (option_is(pcb, "@ZEV_FILE_DUP_CLOSE", 31, "YES")) pcb->file_flags |= 0x40;
 }
 
-void install_fault_hook(PCB* pcb) {
+void install_fault_hook(PCB* pcb, const ENTRY_INFORMATION_BLOCK* block) {
   // The fault hook is an optional part of an installation: without it there
   // is nothing to install and nothing to report.
-  void* set_filter = find_library_entry("faulthook", "SetExceptionFilter");
+  // A hook the process loaded itself is the one to install.
+  void* set_filter = find_loaded_entry("faulthook", "SetExceptionFilter");
+  if (set_filter == nullptr) set_filter = find_library_entry("faulthook", "SetExceptionFilter");
   if (set_filter == nullptr) return;
   struct FaultHookRecord {
     int32_t multithread;
@@ -155,8 +157,10 @@ void install_fault_hook(PCB* pcb) {
     char product_version[32];
   } record{pcb->single_thread == 1 ? 0 : 1,
            pcb->process_code_set_kind == 0x20 ? 1 : pcb->process_code_set_kind == 0x80 ? 2 : 0, 0, {}};
+  // The hook exports the run unit's program name for the error report.
+  std::string program(reinterpret_cast<const char*>(block) + block->name_offset, block->name_length & 0xFFFF);
   reinterpret_cast<int32_t (*)(int32_t, void*, const char*, void*, const char*)>(set_filter)(
-      1, reinterpret_cast<void*>(&fault_hook_message), pcb->initialization_file, &record, nullptr);
+      1, reinterpret_cast<void*>(&fault_hook_message), pcb->initialization_file, &record, program.c_str());
 }
 
 // The attach tool the option names is handed to the fault hook; without a
@@ -173,7 +177,8 @@ void attach_tool(PCB* pcb) {
   if (!value || value->empty()) return;
   std::string text = platform::os::utf16_to_utf8(*value).value_or(std::string());
   if (text.size() > 1024) text.clear();
-  platform::os::LibraryHandle hook = platform::os::load_library("faulthook", reinterpret_cast<const void*>(&attach_tool));
+  platform::os::LibraryHandle hook = platform::os::loaded_library("faulthook");
+  if (hook == nullptr) hook = platform::os::load_library("faulthook", reinterpret_cast<const void*>(&attach_tool));
   if (hook == nullptr) return;
   auto attach = platform::os::find_entry<int32_t (*)(const char*, void*)>(hook, "Attach");
   if (attach == nullptr || attach(text.c_str(), reinterpret_cast<void*>(&fault_hook_message)) == 0) {
@@ -221,7 +226,7 @@ void start_process(PCB* pcb, RCB* rcb, const ENTRY_INFORMATION_BLOCK* block, CBL
   read_code_set_options(pcb, block, program);
   auto memory = read_option(pcb, "@ZEV_MEMORY_CHECK", 31);
   pcb->memory_check_mode = memory && *memory == "MODE1" ? 1 : memory && *memory == "MODE2" ? 2 : 0;
-  install_fault_hook(pcb);
+  install_fault_hook(pcb, block);
   load_database_client(pcb);
   if (pcb->vector.QTR1GJDT != nullptr) pcb->vector.QTR1GJDT(reinterpret_cast<intptr_t>(pcb), 0, 0, 0, 0, 0, 0, 0);
   read_flag_options(pcb);

@@ -27,10 +27,13 @@ using MessageCallback = int32_t (*)(uint32_t number, int32_t form, int32_t count
 extern "C" {
 __attribute__((visibility("default"))) MessageCallback installed_callback = nullptr;
 __attribute__((visibility("default"))) int32_t installed_multithread = -1;
+__attribute__((visibility("default"))) char installed_program[64] = {};
 }
 
 extern "C" __attribute__((visibility("default"))) int32_t SetExceptionFilter(int32_t install, void* callback,
-                                                                            const char*, void* record, const char*) {
+                                                                            const char*, void* record,
+                                                                            const char* program) {
+  std::strncpy(installed_program, program != nullptr ? program : "(null)", sizeof installed_program - 1);
   installed_callback = install ? reinterpret_cast<MessageCallback>(callback) : nullptr;
   if (record != nullptr) installed_multithread = *static_cast<int32_t*>(record);
   return 0;

@@ -160,6 +160,7 @@ TEST_F(ProcessStartTest, InstallsThePresentFaultHookWithTheMessageRoutine) {
   auto callback = *static_cast<MessageCallback*>(platform::os::find_symbol(hook, "installed_callback"));
   ASSERT_NE(callback, nullptr);
   EXPECT_EQ(*static_cast<int32_t*>(platform::os::find_symbol(hook, "installed_multithread")), 1);
+  EXPECT_STREQ(static_cast<char*>(platform::os::find_symbol(hook, "installed_program")), "STARTER");
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(callback(510, 1, 2, "FIRST", "SECOND"), 0);

@@ -1,0 +1,188 @@
+#include "diagnostics/faulthook/launch/tool_start.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "diagnostics/faulthook/fault/debugger_presence.h"
+#include "diagnostics/faulthook/launch/tool_command.h"
+
+namespace faulthook {
+namespace {
+
+constexpr char kReportFailedEnglish[] =
+    "COBOL Error Report could not work properly. Set the environment variable @ZEV_JUSTINTIME_DEBUG=NO to stop "
+    "COBOL Error Report function, and execute the application again. ";
+constexpr char kReportFailedJapanese[] =
+    "診断機能が正しく動作できませんでした．@ZEV_JUSTINTIME_DEBUG=NOの指定により診断機能を停止して，"
+    "アプリケーションを再実行してください．";
+
+void pause_ms(long ms) {
+  timespec wait{ms / 1000, (ms % 1000) * 1000000L};
+  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+int poll_time(uint32_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
+
+enum Waited { kWaitFailed = -1, kTimedOut = 0, kSignalled = 1, kToolGone = 2 };
+
+// Waits for the event, and for the tool's end where the tool's pidfd is
+// known (-1 otherwise), so that a tool that ends before it signals is not
+// waited for to the end of a long first wait.
+Waited wait_for_event(int event, int tool_end, uint32_t ms) {
+  for (;;) {
+    pollfd entries[2] = {{event, POLLIN, 0}, {tool_end, POLLIN, 0}};
+    int ready = ::poll(entries, tool_end >= 0 ? 2 : 1, poll_time(ms));
+    if (ready > 0) return (entries[0].revents & POLLIN) != 0 ? kSignalled : kToolGone;
+    if (ready == 0) return kTimedOut;
+    if (errno != EINTR) return kWaitFailed;
+  }
+}
+
+void end_tool(pid_t tool) {
+  ::kill(tool, SIGKILL);
+  while (::waitpid(tool, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The child: keeps the event across execve and starts the tool; a failed
+// execve sends its errno back through `report`.
+[[noreturn]] void run_tool(const ToolCommand& command, int event, int report, char* const* environment) {
+  int flags = ::fcntl(event, F_GETFD);
+  if (flags >= 0) ::fcntl(event, F_SETFD, flags & ~FD_CLOEXEC);
+  ::execve(command.argv[0], command.argv, environment);
+  int error = errno;
+  ssize_t written = ::write(report, &error, sizeof error);
+  (void)written;
+  ::_exit(127);
+}
+
+StartResult failed_start(const ToolEntry& entry, const StartContext& context, Detail& detail, const char* function,
+                         int error) {
+  const char* prefix = "";
+  if (entry.display_name == kErrorReportName) prefix = context.japanese ? kReportFailedJapanese : kReportFailedEnglish;
+  api_detail(detail, prefix, function, static_cast<uint32_t>(error));
+  return kSystemCallFailed;
+}
+
+StartResult wait_in_steps(const ToolEntry& entry, int event, pid_t tool, int tool_end, uint32_t wait,
+                          uint32_t remaining, Detail& detail) {
+  for (;;) {
+    Waited waited = wait_for_event(event, tool_end, wait);
+    if (waited == kWaitFailed) {
+      api_detail(detail, "", "poll", static_cast<uint32_t>(errno));
+      end_tool(tool);
+      return kSystemCallFailed;
+    }
+    if (waited == kToolGone && wait_for_event(event, -1, 0) != kSignalled) {
+      while (::waitpid(tool, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      return kToolEnded;
+    }
+    if (waited != kTimedOut) {
+      if (wait_for_event(event, -1, 0) != kSignalled) return kToolEnded;
+      pause_ms(500);
+      // Breaking in without a tracer would end the process.
+      if (!is_being_debugged()) return kToolEnded;
+      ::raise(SIGTRAP);
+      return kAttached;
+    }
+    if (entry.interval_time == 0) {
+      end_tool(tool);
+      return kNoSignal;
+    }
+    pid_t ended = ::waitpid(tool, nullptr, WNOHANG);
+    if (ended == tool) return kToolEnded;
+    if (ended < 0 && errno != EINTR) {
+      api_detail(detail, "", "waitpid", static_cast<uint32_t>(errno));
+      end_tool(tool);
+      return kSystemCallFailed;
+    }
+    if (remaining == 0) {
+      end_tool(tool);
+      return kToolEnded;
+    }
+    remaining = remaining > entry.interval_time ? remaining - entry.interval_time : 0;
+    wait = entry.interval_time;
+  }
+}
+
+StartResult wait_for_attach(const ToolEntry& entry, int event, pid_t tool, Detail& detail) {
+  int tool_end = static_cast<int>(::syscall(SYS_pidfd_open, tool, 0));
+  StartResult result = wait_in_steps(entry, event, tool, tool_end, entry.response_time, entry.terminate_time, detail);
+  if (tool_end >= 0) ::close(tool_end);
+  return result;
+}
+
+}  // namespace
+
+StartResult start_tool(const ToolEntry& entry, const StartContext& context, Detail& detail) {
+  detail.clear();
+  // The attaching service and the remote debugging server are not part of
+  // this installation yet: starts that need them report them missing.
+  if (!entry.server.empty()) {
+    detail.append("REMOTE START IS NOT AVAILABLE\n");
+    detail.append(entry.server.c_str());
+    detail.append("\n");
+    return kNetworkError;
+  }
+  if (!entry.account.empty() && entry.service_flag != 0) {
+    detail.append("THE ATTACHING SERVICE IS NOT AVAILABLE");
+    return kServiceNotRunning;
+  }
+  if (context.program_path[0] == '\0') return failed_start(entry, context, detail, "readlink", ENAMETOOLONG);
+  int event = ::eventfd(0, EFD_CLOEXEC);
+  if (event < 0) return failed_start(entry, context, detail, "eventfd", errno);
+  static ToolCommand command;
+  CommandValues values{static_cast<uint64_t>(::getpid()), static_cast<uint64_t>(event), entry.arguments.c_str(),
+                       context.program_path};
+  if (!build_tool_command(entry.command_template.c_str(), values, command)) {
+    ::close(event);
+    return failed_start(entry, context, detail, "execve", E2BIG);
+  }
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    int error = errno;
+    ::close(event);
+    return failed_start(entry, context, detail, "pipe2", error);
+  }
+  pid_t tool = ::fork();
+  if (tool == 0) run_tool(command, event, report[1], context.environment);
+  ::close(report[1]);
+  if (tool < 0) {
+    int error = errno;
+    ::close(report[0]);
+    ::close(event);
+    return failed_start(entry, context, detail, "fork", error);
+  }
+  int error = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  StartResult result;
+  if (got == sizeof error) {
+    while (::waitpid(tool, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    result = failed_start(entry, context, detail, "execve", error);
+  } else {
+    // The tool may trace this process while the hook waits for it.
+    ::prctl(PR_SET_PTRACER, static_cast<unsigned long>(tool), 0, 0, 0);
+    result = wait_for_attach(entry, event, tool, detail);
+    ::prctl(PR_SET_PTRACER, 0, 0, 0, 0);
+  }
+  ::close(event);
+  return result;
+}
+
+}  // namespace faulthook

@@ -1,0 +1,137 @@
+// A registered tool for the tests: started by the hook for a failing
+// process, it behaves as its mode asks and writes what it saw, one line per
+// event, to the record file.
+//   attach_probe <record> <pid> <event> attach  - trace the process, signal,
+//       take the break-in, read the exports at the notice or the fault, detach
+//   attach_probe <record> <pid> <event> signal  - signal without tracing
+//   attach_probe <record> <pid> <event> silent  - never signal (until killed)
+//   attach_probe <record> <pid> <event> exit    - end at once
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+FILE* record = nullptr;
+
+void note(const std::string& line) {
+  std::fprintf(record, "%s\n", line.c_str());
+  std::fflush(record);
+}
+
+// Where the hook library lies in `pid`, and its file.
+bool find_hook(pid_t pid, uintptr_t& base, std::string& file) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libfaulthook.so") == std::string::npos) continue;
+    std::istringstream fields(line);
+    std::string range, perms, offset, device, inode;
+    fields >> range >> perms >> offset >> device >> inode >> file;
+    if (std::strtoull(offset.c_str(), nullptr, 16) != 0) continue;
+    base = std::strtoull(range.c_str(), nullptr, 16);
+    return true;
+  }
+  return false;
+}
+
+std::string read_remote(pid_t pid, uintptr_t address, size_t size) {
+  std::string bytes(size, '\0');
+  iovec local{bytes.data(), size};
+  iovec remote{reinterpret_cast<void*>(address), size};
+  ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
+  bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return bytes;
+}
+
+// Reads the exports through their offsets in this process's own copy of
+// the library.
+void read_exports(pid_t pid) {
+  uintptr_t base = 0;
+  std::string file;
+  if (!find_hook(pid, base, file)) return note("no hook");
+  void* own = dlopen(file.c_str(), RTLD_NOW);
+  Dl_info info{};
+  void* message = own ? dlsym(own, "szErrMsg") : nullptr;
+  void* address = own ? dlsym(own, "dwInlineAddr") : nullptr;
+  if (message == nullptr || address == nullptr || dladdr(message, &info) == 0) return note("no exports");
+  auto offset = [&](void* symbol) { return reinterpret_cast<uintptr_t>(symbol) - reinterpret_cast<uintptr_t>(info.dli_fbase); };
+  std::string text = read_remote(pid, base + offset(message), 2016);
+  uint64_t inline_address = 0;
+  std::string word = read_remote(pid, base + offset(address), sizeof inline_address);
+  std::memcpy(&inline_address, word.data(), std::min(word.size(), sizeof inline_address));
+  char line[96];
+  std::snprintf(line, sizeof line, "exports length=%zu address=%" PRIx64, strnlen(text.data(), text.size()),
+                inline_address);
+  note(line);
+}
+
+void signal_event(int event) {
+  uint64_t one = 1;
+  if (write(event, &one, sizeof one) != sizeof one) note("event failed");
+}
+
+int trace(pid_t pid, int event) {
+  if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) {
+    note("seize failed");
+    return 1;
+  }
+  note("attached");
+  signal_event(event);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, __WALL) != pid) return 1;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return 0;
+    int stop = WSTOPSIG(status);
+    siginfo_t info{};
+    ptrace(PTRACE_GETSIGINFO, pid, nullptr, &info);
+    if (stop == SIGTRAP) {
+      note("break-in");
+      ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    } else if (stop == SIGSEGV) {
+      note("fault");
+      read_exports(pid);
+      ptrace(PTRACE_DETACH, pid, nullptr, reinterpret_cast<void*>(static_cast<uintptr_t>(SIGSEGV)));
+      return 0;
+    } else if (stop >= SIGRTMIN && stop <= SIGRTMAX) {
+      char line[64];
+      std::snprintf(line, sizeof line, "notice %08X", static_cast<uint32_t>(info.si_value.sival_int));
+      note(line);
+      read_exports(pid);
+      ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+      note("detached");
+      return 0;
+    } else {
+      ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<uintptr_t>(stop)));
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) return 2;
+  record = std::fopen(argv[1], "a");
+  if (record == nullptr) return 2;
+  pid_t pid = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));
+  int event = static_cast<int>(std::strtol(argv[3], nullptr, 10));
+  std::string mode = argv[4];
+  const char* code_type = std::getenv("@QDI_COMPCODETYPE");
+  note("started " + mode + " codetype=" + (code_type ? code_type : ""));
+  if (mode == "attach") return trace(pid, event);
+  if (mode == "signal") signal_event(event);
+  if (mode == "silent") pause();
+  return 0;
+}
