@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "ipc/client/tests/client_fixture.h"
 #include "testing/local_processes.h"
@@ -101,6 +102,20 @@ TEST_F(Trace, AFolderThatCannotBeOpenedStopsTheTraceAndTheProgramGoesOn) {
   std::string shown = testing_support::read_file(boxes);
   EXPECT_EQ(shown.find("Error|error|topmost|Cannot Open New Logfile."), 0u) << shown;
   EXPECT_EQ(shown.find("|Cannot", 25), std::string::npos) << "one box: " << shown;
+}
+
+// The folder setting is a prefix used as it stands: without a final slash
+// the trace files are named after it, beside it.
+TEST_F(Trace, AFolderWithoutAFinalSlashPrefixesTheFileNames) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string command = "env '@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOGDIR=" + dir_.file("run") + "' " + self +
+                        " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange 2>&1";
+  std::string child = testing_support::command_output(command);
+  ASSERT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) names.push_back(entry.path().filename());
+  ASSERT_EQ(names.size(), 1u) << "one trace file, no folder";
+  EXPECT_TRUE(names[0].starts_with("runZEV_LOG_COBCI_ipcclient_tests_")) << names[0];
 }
 
 // Run by an ordinary user: a folder it cannot write.
