@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "ipc/client/trace_file.h"
-#include "platform/os/sockets/stream_socket.h"
+#include "platform/net/stream_socket.h"
 #include "platform/ui/windows/window.h"
 
 namespace ipcclient {
@@ -84,7 +84,7 @@ namespace {
 void free_context(ThreadContext* context) {
   for (Connection* connection = context->first; connection != nullptr;) {
     Connection* next = connection->next;
-    if (connection->socket != 0) platform::os::close_socket(connection->socket);
+    if (connection->socket != 0) platform::net::close_socket(connection->socket);
     free_connection(connection);
     connection = next;
   }
@@ -132,7 +132,7 @@ bool connection_listed(ThreadContext* context, const Connection* connection) {
 
 void release_connection(ThreadContext* context, Connection* connection) {
   CI_TRACE("yClose", "start", kTracePassage, "socket:%d", connection->socket);
-  if (connection->socket != 0 && !platform::os::close_socket(connection->socket)) {
+  if (connection->socket != 0 && !platform::net::close_socket(connection->socket)) {
     CI_STEP("yClose", "closesocket", kTraceNg);
   }
   if (context->current_socket == connection->socket) context->current_socket = 0;

@@ -6,7 +6,7 @@
 #include "ipc/client/notifications.h"
 #include "ipc/client/trace_file.h"
 #include "platform/os/processes/process.h"
-#include "platform/os/sockets/stream_socket.h"
+#include "platform/net/nonblocking_socket.h"
 
 IPCCLIENT_API int32_t COBCI_CLOSE(COBCI_RESULT* result, const int32_t* handle) {
   using namespace ipcclient;
@@ -38,7 +38,7 @@ IPCCLIENT_API int32_t COBCI_CLOSE(COBCI_RESULT* result, const int32_t* handle) {
     release_connection(context, connection);
     return answer(result, COBCI_CLASS_SOCKET, static_cast<int32_t>(error));
   }
-  if (!platform::os::shut_down_sending(connection->socket)) CI_STEP(kClose, "shutdown", kTraceNg);
+  if (!platform::net::shut_down_sending(connection->socket)) CI_STEP(kClose, "shutdown", kTraceNg);
   WaitOutcome ending = wait_for(context, kClose, {kReady, kServerClosed}, true);
   if (!ending.ended_as_wanted) {
     close_after_failure(context, connection, ending.failure);

@@ -3,7 +3,8 @@
 #include "ipc/client/debug_log.h"
 #include "ipc/client/notifications.h"
 #include "ipc/client/trace_file.h"
-#include "platform/os/sockets/stream_socket.h"
+#include "platform/net/nonblocking_socket.h"
+#include "platform/net/socket_layer_errors.h"
 
 namespace ipcclient {
 namespace {
@@ -26,13 +27,13 @@ bool send_request(ThreadContext* context, const char* function, size_t length, C
   size_t sent = 0;
   while (sent < length) {
     uint32_t error = 0;
-    long n = platform::os::send_bytes(context->current_socket, context->message_buffer + sent, length - sent, &error);
+    long n = platform::net::send_bytes(context->current_socket, context->message_buffer + sent, length - sent, &error);
     if (n >= 0) {
       sent += static_cast<size_t>(n);
       CI_TRACE("MSGSND", "send", kTraceOk, "send %ld bytes", n);
       continue;
     }
-    if (error != platform::os::kSocketWouldBlock) {
+    if (error != platform::net::kSocketWouldBlock) {
       result = {COBCI_CLASS_SOCKET, static_cast<int32_t>(error)};
       CI_TRACE("MSGSND", "send", kTraceNg, "error=%d detail=%d", result.error_class, result.detail);
       return false;
@@ -51,7 +52,7 @@ bool receive_reply(ThreadContext* context, const char* function, ReplyHeader& re
   unsigned char* buffer = context->message_buffer;
   while (received < kReplyCapacity) {
     uint32_t error = 0;
-    long n = platform::os::receive_bytes(context->current_socket, buffer + received, kReplyCapacity - received,
+    long n = platform::net::receive_bytes(context->current_socket, buffer + received, kReplyCapacity - received,
                                          &error);
     if (n > 0) {
       received += static_cast<size_t>(n);
@@ -64,7 +65,7 @@ bool receive_reply(ThreadContext* context, const char* function, ReplyHeader& re
       result = {COBCI_CLASS_CLIENT, COBCI_SERVER_DISCONNECTED};
       return false;
     }
-    if (error != platform::os::kSocketWouldBlock) {
+    if (error != platform::net::kSocketWouldBlock) {
       result = {COBCI_CLASS_SOCKET, static_cast<int32_t>(error)};
       return false;
     }

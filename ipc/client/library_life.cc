@@ -5,7 +5,8 @@
 #include "ipc/client/environment_block.h"
 #include "ipc/client/notifications.h"
 #include "ipc/client/trace_file.h"
-#include "platform/os/sockets/stream_socket.h"
+#include "platform/net/address_lookup.h"
+#include "platform/net/socket_layer_errors.h"
 #include "platform/ui/windows/window.h"
 
 namespace ipcclient {
@@ -37,8 +38,8 @@ __attribute__((constructor)) void load_client() {
   state.startup_status = kStartupStatus;
   start_trace();
   if (trace_active()) {
-    if (auto host = platform::os::local_host()) {
-      set_network_facts(NetworkFacts{platform::os::kSocketLayerVersion, host->name, host->address});
+    if (auto host = platform::net::local_host()) {
+      set_network_facts(NetworkFacts{platform::net::kSocketLayerVersion, host->name, host->address});
     }
     CI_STEP("DLLMain", "start", kTracePassage);
   }

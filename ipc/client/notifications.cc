@@ -8,7 +8,9 @@
 
 #include "ipc/client/client_options.h"
 #include "ipc/client/trace_file.h"
-#include "platform/os/sockets/stream_socket.h"
+#include "platform/net/nonblocking_socket.h"
+#include "platform/net/socket_layer_errors.h"
+#include "platform/net/socket_readiness.h"
 #include "platform/os/threads/thread_messages.h"
 #include "platform/ui/windows/window.h"
 
@@ -25,11 +27,11 @@ intptr_t notification(uint32_t event, uint32_t error) { return static_cast<intpt
 
 // What the socket's readiness means for the events asked for; false when
 // there is nothing to tell yet.
-bool readiness_event(ThreadContext* context, const platform::os::SocketReadiness& seen, intptr_t& second) {
+bool readiness_event(ThreadContext* context, const platform::net::SocketReadiness& seen, intptr_t& second) {
   int32_t socket = context->notify_socket;
   uint32_t events = context->notify_events;
   if (seen.writable && (events & kFdConnect)) {
-    second = notification(kFdConnect, platform::os::connect_outcome(socket));
+    second = notification(kFdConnect, platform::net::connect_outcome(socket));
     return true;
   }
   if (seen.writable && (events & kFdWrite)) {
@@ -38,23 +40,23 @@ bool readiness_event(ThreadContext* context, const platform::os::SocketReadiness
   }
   if (!seen.readable) return false;
   uint32_t error = 0;
-  switch (platform::os::peek_socket(socket, &error)) {
+  switch (platform::net::peek_socket(socket, &error)) {
     case 1: second = notification(kFdRead, 0); return true;
     case 0: second = notification(kFdClose, 0); return true;
     default:
-      if (error == platform::os::kSocketWouldBlock) return false;
+      if (error == platform::net::kSocketWouldBlock) return false;
       second = notification(kFdClose, error);
       return true;
   }
 }
 
 void post_readiness(ThreadContext* context, int queue) {
-  platform::os::SocketReadiness seen;
+  platform::net::SocketReadiness seen;
   uint32_t events = context->notify_events;
   bool watch = context->notify_socket != 0 && events != 0;
   bool readable = watch && (events & (kFdRead | kFdClose));
   bool writable = watch && (events & (kFdWrite | kFdConnect));
-  if (!platform::os::wait_socket_or(watch ? context->notify_socket : -1, readable, writable, queue, seen)) return;
+  if (!platform::net::wait_socket_or(watch ? context->notify_socket : -1, readable, writable, queue, seen)) return;
   intptr_t second;
   if (watch && readiness_event(context, seen, second)) {
     uintptr_t socket = static_cast<uintptr_t>(context->notify_socket);
@@ -113,7 +115,7 @@ void close_all_connections(ThreadContext* context) {
 }  // namespace
 
 uint32_t request_notifications(ThreadContext* context, int32_t socket, uint32_t events) {
-  if (!platform::os::is_socket(socket)) return platform::os::kSocketNotSocket;
+  if (!platform::net::is_socket(socket)) return platform::net::kSocketNotSocket;
   if (events == 0 && context->notify_socket != socket) return 0;
   context->notify_socket = socket;
   context->notify_events = events;

@@ -13,7 +13,11 @@
 #include "ipc/client/names.h"
 #include "ipc/client/notifications.h"
 #include "ipc/client/trace_file.h"
-#include "platform/os/sockets/stream_socket.h"
+#include "platform/net/address_lookup.h"
+#include "platform/net/nonblocking_socket.h"
+#include "platform/net/service_names.h"
+#include "platform/net/socket_layer_errors.h"
+#include "platform/net/stream_socket.h"
 #include "runtime/core/runcore.h"
 
 namespace ipcclient {
@@ -83,10 +87,10 @@ int32_t read_definition(Connection* connection) {
 
 // Connects one address: 0, or the failure (class 13 or 15) with the
 // connection's socket closed again.
-Failure connect_address(ThreadContext* context, Connection* connection, const platform::os::ResolvedAddress& address,
+Failure connect_address(ThreadContext* context, Connection* connection, const platform::net::StreamAddress& address,
                         bool& quit) {
   uint32_t error = 0;
-  auto socket = platform::os::create_stream_socket(address.family, address.type, address.protocol, &error);
+  auto socket = platform::net::create_stream_socket(address.family, address.type, address.protocol, &error);
   if (!socket) {
     debug_log("COBCI_OPEN-Windows Sockets error %d : Couldn't create socket.\r\n", static_cast<int>(error));
     return {COBCI_CLASS_SOCKET, static_cast<int32_t>(error)};
@@ -94,9 +98,9 @@ Failure connect_address(ThreadContext* context, Connection* connection, const pl
   connection->socket = *socket;
   context->current_socket = *socket;
   CI_TRACE(kOpen, "socket", kTraceOk, "socket:%d", *socket);
-  error = platform::os::start_connect(*socket, address.address.data(), address.address.size());
+  error = platform::net::start_connect(*socket, address.bytes.data(), address.bytes.size());
   Failure failure{0, 0};
-  if (error == platform::os::kSocketWouldBlock) {
+  if (error == platform::net::kSocketWouldBlock) {
     error = request_notifications(context, *socket, kFdConnect);
     if (error == 0) {
       WaitOutcome outcome = wait_for(context, kOpen, {kConnected});
@@ -111,7 +115,7 @@ Failure connect_address(ThreadContext* context, Connection* connection, const pl
   if (failure.error_class == 0) return failure;
   CI_TRACE(kOpen, "connect", kTraceNg, "error=%d detail=%d", failure.error_class, failure.detail);
   if (!quit) {
-    platform::os::close_socket(*socket);
+    platform::net::close_socket(*socket);
     connection->socket = 0;
     context->current_socket = 0;
   }
@@ -121,21 +125,21 @@ Failure connect_address(ThreadContext* context, Connection* connection, const pl
 // Steps from the socket to the connected connection; class 0 when connected.
 Failure connect_server(ThreadContext* context, Connection* connection, bool& quit) {
   uint32_t error = 0;
-  auto port = platform::os::service_port(connection->SrvSvc, "tcp", &error);
+  auto port = platform::net::service_port(connection->SrvSvc, "tcp", &error);
   if (!port) {
     debug_log("COBCI_OPEN-Windows Sockets error %d: Couldn't resolve service port.\r\n", static_cast<int>(error));
     return {COBCI_CLASS_SOCKET, static_cast<int32_t>(error)};
   }
-  std::vector<platform::os::ResolvedAddress> addresses;
+  std::vector<platform::net::StreamAddress> addresses;
   if (dotted_form(connection->host_copy)) {
-    auto address = platform::os::dotted_address(connection->HstName);
+    auto address = platform::net::dotted_address(connection->HstName);
     if (!address) {
       debug_log("COBCI_OPEN IP-address convert error : 環境ファイル内のホスト名に誤りがあります\r\n");
       return {COBCI_CLASS_DEFINITION, COBCI_NOT_DEFINED};
     }
-    addresses.push_back(platform::os::ipv4_stream_address(*address, *port));
+    addresses.push_back(platform::net::ipv4_stream_address(*address, *port));
   } else {
-    addresses = platform::os::resolve_host(connection->HstName, *port, &error);
+    addresses = platform::net::resolve_host(connection->HstName, *port, &error);
     if (addresses.empty()) {
       debug_log("COBCI_OPEN IP-address convert error : 環境ファイル内のホスト名に誤りがあります\r\n");
       return {COBCI_CLASS_DEFINITION, COBCI_NOT_DEFINED};
@@ -238,7 +242,7 @@ IPCCLIENT_API int32_t COBCI_OPEN(COBCI_RESULT* result, const char* server_name, 
     if (connection_listed(context, connection)) release_connection(context, connection);
     return answer(result, connected.error_class, connected.detail);
   }
-  if (!platform::os::set_no_delay(connection->socket)) {
+  if (!platform::net::set_no_delay(connection->socket)) {
     debug_log("COBCI_OPEN-Windows Sockets error %d: SetSockOpt(NODELAY) error\r\n", 0);
   }
   request_notifications(context, connection->socket, 0);

@@ -8,21 +8,24 @@
 #include <string>
 
 #include "ipc/client/wire_format.h"
-#include "platform/os/sockets/stream_socket.h"
+#include "platform/net/nonblocking_socket.h"
+#include "platform/net/socket_layer_errors.h"
+#include "platform/net/socket_readiness.h"
+#include "platform/net/stream_socket.h"
 
 namespace ipcserver {
 namespace {
 
-namespace os = platform::os;
+namespace net = platform::net;
 
 bool read_exact(int connection, char* into, size_t length) {
   size_t got = 0;
   while (got < length) {
-    os::SocketReadiness seen;
-    if (!os::wait_socket_or(connection, true, false, -1, seen)) return false;
+    net::SocketReadiness seen;
+    if (!net::wait_socket_or(connection, true, false, -1, seen)) return false;
     uint32_t error = 0;
-    long n = os::receive_bytes(connection, into + got, length - got, &error);
-    if (n == 0 || (n < 0 && error != os::kSocketWouldBlock)) return false;
+    long n = net::receive_bytes(connection, into + got, length - got, &error);
+    if (n == 0 || (n < 0 && error != net::kSocketWouldBlock)) return false;
     if (n > 0) got += static_cast<size_t>(n);
   }
   return true;
@@ -32,13 +35,13 @@ bool write_all(int connection, const std::string& bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
     uint32_t error = 0;
-    long n = os::send_bytes(connection, bytes.data() + sent, bytes.size() - sent, &error);
+    long n = net::send_bytes(connection, bytes.data() + sent, bytes.size() - sent, &error);
     if (n > 0) {
       sent += static_cast<size_t>(n);
       continue;
     }
-    os::SocketReadiness seen;
-    if (error != os::kSocketWouldBlock || !os::wait_socket_or(connection, false, true, -1, seen)) return false;
+    net::SocketReadiness seen;
+    if (error != net::kSocketWouldBlock || !net::wait_socket_or(connection, false, true, -1, seen)) return false;
   }
   return true;
 }
@@ -61,9 +64,9 @@ std::string answer(Destinations& destinations, const ipcclient::RequestHeader& r
 
 std::unique_ptr<Server> Server::start(uint16_t port, bool loopback_only) {
   uint32_t error = 0;
-  auto listener = os::listen_on(port, loopback_only, &error);
+  auto listener = net::listen_on_port(port, loopback_only, &error);
   if (!listener) return nullptr;
-  std::unique_ptr<Server> server(new Server(*listener, os::socket_port(*listener)));
+  std::unique_ptr<Server> server(new Server(*listener, net::socket_port(*listener)));
   server->acceptor_ = std::thread([raw = server.get()] { raw->accept_connections(); });
   return server;
 }
@@ -72,20 +75,20 @@ Server::~Server() {
   {
     std::lock_guard guard(lock_);
     stopping_ = true;
-    for (int connection : connections_) os::stop_listening(connection);
+    for (int connection : connections_) net::stop_listening(connection);
   }
   destinations_.stop();
-  os::stop_listening(listener_);
+  net::stop_listening(listener_);
   acceptor_.join();
   for (auto& worker : workers_) worker.join();
-  os::close_socket(listener_);
+  net::close_socket(listener_);
 }
 
 void Server::accept_connections() {
-  while (auto connection = os::accept_connection(listener_)) {
+  while (auto connection = net::accept_nonblocking(listener_)) {
     std::lock_guard guard(lock_);
     if (stopping_) {
-      os::close_socket(*connection);
+      net::close_socket(*connection);
       return;
     }
     connections_.push_back(*connection);
@@ -117,7 +120,7 @@ void Server::serve(int connection) {
   }
   std::lock_guard guard(lock_);
   connections_.erase(std::remove(connections_.begin(), connections_.end(), connection), connections_.end());
-  os::close_socket(connection);
+  net::close_socket(connection);
 }
 
 }  // namespace ipcserver

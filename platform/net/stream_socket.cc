@@ -27,22 +27,29 @@ int milliseconds_until(Deadline deadline) {
 
 }  // namespace
 
-namespace {
+int make_socket(int family, int type, int protocol, bool non_blocking) {
+  return socket(family, type | SOCK_CLOEXEC | (non_blocking ? SOCK_NONBLOCK : 0), protocol);
+}
+
+int accept_socket(int listening_socket, bool non_blocking) {
+  for (;;) {
+    int accepted = accept4(listening_socket, nullptr, nullptr, SOCK_CLOEXEC | (non_blocking ? SOCK_NONBLOCK : 0));
+    if (accepted >= 0 || errno != EINTR) return accepted;
+  }
+}
 
 // Requests and replies are whole frames, each sent as soon as it is
 // written: a frame's last piece must not wait for the acknowledgement of
 // the one before (Nagle's rule met with a delayed ACK held each 1 MiB frame
 // for milliseconds).
-void send_without_delay(int socket) {
+bool set_no_delay(int socket) {
   const int on = 1;
-  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-}  // namespace
-
 int open_stream_socket(const StreamAddress& address) {
-  int s = socket(address.family, address.type | SOCK_CLOEXEC, address.protocol);
-  if (s >= 0) send_without_delay(s);
+  int s = make_socket(address.family, address.type, address.protocol, false);
+  if (s >= 0) set_no_delay(s);
   return s;
 }
 
@@ -51,13 +58,23 @@ bool connect_to(int socket, const StreamAddress& address) {
   if (errno != EINTR) return false;
   // An interrupted connect goes on in the background: wait for its end.
   pollfd wait{socket, POLLOUT, 0};
-  while (poll(&wait, 1, -1) < 0)
-    if (errno != EINTR) return false;
+  if (poll_events(&wait, 1, -1) < 0) return false;
+  errno = pending_connect_error(socket);
+  return errno == 0;
+}
+
+int pending_connect_error(int socket) {
   int error = 0;
   socklen_t length = sizeof error;
-  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
-  errno = error;
-  return error == 0;
+  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+  return error;
+}
+
+int poll_events(pollfd* waits, size_t count, int timeout_ms) {
+  for (;;) {
+    int ready = poll(waits, count, timeout_ms);
+    if (ready >= 0 || errno != EINTR) return ready;
+  }
 }
 
 bool listen_on(int socket, const StreamAddress& address, int backlog) {
@@ -68,11 +85,9 @@ bool listen_on(int socket, const StreamAddress& address, int backlog) {
 }
 
 int accept_connection(int listening_socket) {
-  for (;;) {
-    int accepted = accept4(listening_socket, nullptr, nullptr, SOCK_CLOEXEC);
-    if (accepted >= 0) send_without_delay(accepted);
-    if (accepted >= 0 || errno != EINTR) return accepted;
-  }
+  int accepted = accept_socket(listening_socket, false);
+  if (accepted >= 0) set_no_delay(accepted);
+  return accepted;
 }
 
 long send_some(int socket, const void* data, size_t length) {
@@ -134,11 +149,7 @@ int wait_for_connection(const std::vector<int>& listening_sockets) {
   std::vector<pollfd> waits;
   for (int s : listening_sockets) waits.push_back({s, POLLIN, 0});
   for (;;) {
-    int ready = poll(waits.data(), waits.size(), -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
+    if (poll_events(waits.data(), waits.size(), -1) < 0) return -1;
     for (size_t i = 0; i < waits.size(); ++i)
       if (waits[i].revents & (POLLIN | POLLERR | POLLHUP)) return static_cast<int>(i);
   }

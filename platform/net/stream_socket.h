@@ -14,13 +14,26 @@
 
 #include "platform/net/address_lookup.h"
 
+struct pollfd;
+
 namespace platform::net {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// The primitives every socket of the wrapper is made with: a new socket,
+// close-on-exec and, when asked, non-blocking, or -1; and the next
+// connection of a listening socket made the same way, or -1.
+int make_socket(int family, int type, int protocol, bool non_blocking);
+int accept_socket(int listening_socket, bool non_blocking);
+// Sends each piece as soon as it is written (TCP_NODELAY).
+bool set_no_delay(int socket);
+
 // A new socket for the address's family, type and protocol, or -1.
 int open_stream_socket(const StreamAddress& address);
 bool connect_to(int socket, const StreamAddress& address);
+// The end of a connect that went on in the background: 0 when it
+// succeeded, else its error number.
+int pending_connect_error(int socket);
 // Binds and listens. An IPv6 socket takes IPv6 alone (IPV6_V6ONLY), so that
 // each family has its own listener on the port; a port whose last
 // connections linger in TIME_WAIT can be bound again at once.
@@ -44,6 +57,10 @@ bool close_socket(int socket);
 // The peer's numeric address text. On failure, empty with errno set and
 // `failed_call` naming the step ("getpeername" or "getnameinfo").
 std::string peer_numeric_name(int socket, const char*& failed_call);
+
+// poll() repeated when a signal interrupts it: the count of descriptors
+// with events, 0 when `timeout_ms` ran out, -1 with errno.
+int poll_events(pollfd* waits, size_t count, int timeout_ms);
 
 // Waits without limit until one of the listening sockets has a connection
 // waiting: the index of the first such socket in the list, or -1.
