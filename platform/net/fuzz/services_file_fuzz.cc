@@ -12,13 +12,16 @@
 
 namespace {
 
+// The file the setting names, removed when the fuzzer ends.
+struct ServicesFile {
+  std::string path = "/tmp/services_file_fuzz." + std::to_string(getpid());
+  ServicesFile() { setenv("COBPLAT_SERVICES_FILE", path.c_str(), 1); }
+  ~ServicesFile() { unlink(path.c_str()); }
+};
+
 const std::string& services_file() {
-  static const std::string path = [] {
-    std::string made = "/tmp/services_file_fuzz." + std::to_string(getpid());
-    setenv("COBPLAT_SERVICES_FILE", made.c_str(), 1);
-    return made;
-  }();
-  return path;
+  static const ServicesFile file;
+  return file.path;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace platform::os {
@@ -11,15 +12,18 @@ namespace {
 
 constexpr uint64_t kUserAddressSpace = uint64_t{1} << 47;
 
-// The "Name: value kB" lines of a procfs file.
+// The "Name: value kB" lines of a procfs file; lines whose value is not a
+// number ("Name:\tprogram", "State:\tR (running)") are passed over, never
+// the end of the reading.
 std::map<std::string, uint64_t> kilobyte_fields(const char* path) {
   std::map<std::string, uint64_t> fields;
   std::ifstream in(path);
-  std::string name;
-  uint64_t value;
-  std::string rest;
-  while (in >> name >> value) {
-    std::getline(in, rest);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name;
+    uint64_t value;
+    if (!(words >> name >> value)) continue;
     if (!name.empty() && name.back() == ':') name.pop_back();
     fields[name] = value;
   }
