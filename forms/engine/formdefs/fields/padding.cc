@@ -14,7 +14,7 @@ int32_t fcpad(uint8_t* position, uint32_t total, uint32_t kind, ConvSettings* se
     case 3: count = total % 256 != 0 ? 256 - total % 256 : 0; break;
     default: return kUnconvertible;
   }
-  std::memset(position, 0xFF, count);
+  if (count > 0) std::memset(position, 0xFF, count);
   settings->output_length = static_cast<uint16_t>(count);
   return 0;
 }

@@ -34,6 +34,7 @@ int32_t fcconvrecord(const uint8_t* input, uint8_t* output, uint32_t output_capa
   };
   const auto flush = [&]() {
     const uint32_t run = in - copy_from;
+    if (run == 0) return true;
     if (run > output_capacity - out) return false;
     std::memmove(output + out, input + copy_from, run);
     out += run;

@@ -121,7 +121,7 @@ int32_t fcconvtext(uint16_t text_class, const uint8_t* input, uint32_t width, ui
       if (produced > kTextCapacity) return fail(kConversionFailed);
     }
     if (produced > output_capacity - total) return fail(overflow_code(settings));
-    std::memcpy(output + total, work.data(), produced);
+    if (produced > 0) std::memcpy(output + total, work.data(), produced);
     total += produced;
     *output_length = total;
   }
