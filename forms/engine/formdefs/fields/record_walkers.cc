@@ -57,6 +57,29 @@ std::optional<int32_t> variant_of(uint8_t section, uint8_t b) {
   }
 }
 
+// The 20-byte extension of section 10 with its 4-byte mixed text at +16:
+// a text grown by its conversion is cut back to 4 bytes and byte 14 says
+// how many of them are in use.
+constexpr int32_t kExtendedItem = 7;
+constexpr uint32_t kExtensionSize = 20;
+
+uint32_t fit_item_extension(uint8_t* extension, uint32_t converted, const ConvSettings* settings) {
+  if (converted <= kExtensionSize) return converted;
+  const uint8_t target = settings->code_pair & 0x0F;
+  uint8_t used = 4;
+  if (target == 5 || target == 6) {
+    if (extension[18] == 0 && extension[19] == 0) used = 2;
+  } else if (extension[17] == 0) {
+    used = 1;
+  } else if (extension[18] == 0) {
+    used = 2;
+  } else if (extension[19] == 0) {
+    used = 3;
+  }
+  extension[14] = used;
+  return kExtensionSize;
+}
+
 std::optional<int32_t> base_of(uint8_t section) {
   switch (section) {
     case 0: return 1;
@@ -107,10 +130,14 @@ int32_t fcwalkvariant(const uint8_t* input, uint32_t length, WalkOutput* output,
     flags |= result;
     at += consumed;
     if (*variant != 0) {
+      const uint32_t start = output->produced;
       result = convert_one(input + at, length - at, output, *base + *variant, settings, context, error, &consumed);
       if (result < 0) return result;
       flags |= result;
       at += consumed;
+      if (settings->section == 10 && *variant == kExtendedItem) {
+        output->produced = start + fit_item_extension(output->data + start, output->produced - start, settings);
+      }
     }
     if (settings->section == 0) break;
   }

@@ -2,6 +2,7 @@
 // fixed layout tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "forms/engine/formdefs/fields/field_conversion.h"
@@ -60,6 +61,33 @@ TEST(RecordWalkersTest, LengthLedRecordsChooseTheirVariant) {
     input.insert(input.end(), second.begin(), second.end());
     EXPECT_EQ(walk.variant(input), 0);
     EXPECT_EQ(walk.produced(), input) << int(c.section) << " " << int(c.length);
+  }
+}
+
+TEST(RecordWalkersTest, AGrownItemExtensionIsCutToItsSize) {
+  struct Case {
+    uint8_t code_pair;
+    Bytes text;  // the Shift JIS text of the extension
+    Bytes kept;  // the converted text bytes kept
+    uint8_t used;
+  };
+  const Case cases[] = {
+      {0x45, {'A', 0, 0, 0}, {0x00, 'A', 0x00, 0x00}, 2},
+      {0x45, {'A', 'B', 0, 0}, {0x00, 'A', 0x00, 'B'}, 4},
+      {0x46, {0x88, 0x9F, 0, 0}, {0x9C, 0x4E, 0x00, 0x00}, 2},
+      {0x43, {'A', 0, 0, 0}, {'A', 0, 0, 0}, 0x77},  // not grown: unchanged
+  };
+  for (const Case& c : cases) {
+    Walk walk(10);
+    walk.settings.type_mask = kMixed;
+    walk.settings.code_pair = c.code_pair;
+    Bytes input = record(32, 0x00);
+    input[12 + 14] = 0x77;
+    std::copy(c.text.begin(), c.text.end(), input.begin() + 12 + 16);
+    ASSERT_GE(walk.variant(input), 0) << int(c.code_pair);
+    ASSERT_EQ(walk.output.produced, 32u) << int(c.code_pair);
+    EXPECT_EQ(walk.out[12 + 14], c.used) << int(c.code_pair);
+    EXPECT_EQ(Bytes(walk.out.begin() + 28, walk.out.begin() + 32), c.kept) << int(c.code_pair);
   }
 }
 
