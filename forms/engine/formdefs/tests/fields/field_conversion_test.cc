@@ -206,6 +206,15 @@ TEST(FieldConversionTest, OutputStopsAtTheCapacity) {
             (Bytes{0x01, 0x00, 'A', 'B', 0x4E, 0x9C, 0x4E, 0x9C, 0x10, 0x20}));
 }
 
+TEST(FieldConversionTest, AnEmptyRecordTouchesNoBuffer) {
+  ConvSettings s = settings_for(0x44);
+  s.output_length = 7;
+  FormDefError error{};
+  EXPECT_EQ(fcconvrecord(nullptr, nullptr, 0, 0, nullptr, &s, &error), 0);
+  EXPECT_EQ(s.output_length, 0);
+  EXPECT_EQ(fcpad(nullptr, 0, 3, &s), 0);
+}
+
 TEST(FieldConversionTest, PaddingByAlignmentKind) {
   struct Case {
     uint32_t kind, total, count;
