@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/os/memory/heap.h"
+#include "platform/os/threads/interlocked.h"
 #include "web/frame/request_lifecycle.h"
 #include "web/services/private_heaps.h"
 #include "web/session/session_objects.h"
@@ -66,8 +67,10 @@ void release_session_table() {
   for (uint32_t chain = 0; chain < table->chain_count; ++chain) {
     for (WBSUB_SHARED_ENTRY* entry = table->chains[chain]; entry; entry = entry->next) {
       auto* session = static_cast<WBSUB_SESSION*>(entry->value);
+      // The runtime may be going too: the count drops without deleting.
       if (session->data != nullptr && session->data_kind == '1') {
-        release_reference(static_cast<OBJECT_REFERENCE*>(session->data));
+        auto* reference = static_cast<OBJECT_REFERENCE*>(session->data);
+        if (reference->header != nullptr) platform::os::interlocked_decrement(&reference->header->count);
       }
       if (session->data_heap != nullptr) platform::os::Heap::destroy(session->data_heap);
       delete session->timer;
@@ -92,6 +95,9 @@ bool expire_session(WBSUB_SESSION* session) {
   shared_table_release(table, session->key);
   if (!idle) return false;
   forget_session_timer(session);
+  if (session->data != nullptr && session->data_kind == '1') {
+    sweep_and_release_reference(static_cast<OBJECT_REFERENCE*>(session->data));
+  }
   free_session(session);
   return true;
 }

@@ -419,3 +419,23 @@ TEST(SessionsUnderLoad, AThousandSessionsByConcurrentClientsLeaveNoThread) {
   EXPECT_EQ(kept.load(), kClients * kSessionsEach);
   EXPECT_EQ(thread_count(), before);
 }
+
+// The programs that release a session's object: exported by the ISAPI
+// library only; each drops one count and clears the reference.
+TEST(SessionObjectPrograms, TheIsapiLibraryExportsTheReleasePrograms) {
+  using Release = int32_t (*)(OBJECT_REFERENCE*);
+  WebLibrary isapi(Form::kIsapi), nsapi(Form::kNsapi);
+  for (const char* name : {"decreaseRefCounter", "invokeSweepSession"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::os::find_entry<Release>(nsapi.handle, name), nullptr);
+    auto release = platform::os::find_entry<Release>(isapi.handle, name);
+    ASSERT_NE(release, nullptr);
+    FakeObject object;
+    object.header.count = 2;
+    OBJECT_REFERENCE held = object.reference();
+    EXPECT_EQ(release(&held), 0);
+    EXPECT_EQ(object.header.count, 1);
+    EXPECT_EQ(held.header, nullptr);
+    EXPECT_EQ(held.class_index, 0u);
+  }
+}
