@@ -57,8 +57,8 @@ FORMDEFS_API int32_t miconv_loadlib(MiconvContext* context, int32_t kind) {
     // The library's own exports only: never the C library's iconv entries.
     entries[i] = find_own_symbol(library, kEntryNames[i]);
     if (entries[i] == nullptr) {
-      free_library(library);
-      context->library = nullptr;
+      // Frees the library and clears the entries already found in it.
+      miconv_unloadlib(context);
       return -1;
     }
   }

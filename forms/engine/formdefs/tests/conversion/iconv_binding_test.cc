@@ -2,6 +2,7 @@
 // context remembers, the reuse and reopening of handles, the compact EUC
 // given to the library, the capacity of the library's results and the
 // release of everything a context holds.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,6 +69,25 @@ TEST_F(IconvBindingTest, InstallFolderFirstThenFormiconvByNameForMethodThree) {
   MiconvContext method_zero{};
   EXPECT_EQ(miconv_load(&method_zero, 0), -1);
   EXPECT_EQ(method_zero.load_failed, 1);
+}
+
+TEST_F(IconvBindingTest, ALibraryWithoutAnEntryIsFreedAndFormiconvTakenForMethodThree) {
+  install_in(PARTIAL_ICONV_FOLDER "/");
+  const std::string partial = PARTIAL_ICONV_FOLDER "/libvantoriconv.so";
+  MiconvContext method_zero{};
+  EXPECT_EQ(miconv_load(&method_zero, 0), -1);
+  EXPECT_EQ(method_zero.library, nullptr);
+  // No entry is left pointing into the freed library.
+  const MiconvContext zero{};
+  EXPECT_EQ(std::memcmp(&method_zero.iconv_open_entry, &zero.iconv_open_entry, 5 * sizeof(void*)), 0);
+  EXPECT_EQ(dlopen(partial.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  EXPECT_EQ(method_zero.load_failed, 1);
+  miconv_relase(&method_zero);
+
+  EXPECT_EQ(miconv_load(&context_, 3), 1);
+  EXPECT_EQ(dlopen(partial.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  EXPECT_NE(context_.iconv_error_entry, nullptr);
+  EXPECT_EQ(run(ebymktosjis, "\xB0\xA1", 1, 2, 3, context_), (formdefs_testing::Outcome{0, "\x88\x9F"}));
 }
 
 TEST_F(IconvBindingTest, HandlesAreReusedWithAResetAndReopenedWhenTheyMustBe) {

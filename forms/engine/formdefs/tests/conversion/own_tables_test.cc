@@ -149,6 +149,9 @@ TEST(SjisToUcs2Test, BothByteOrdersAndTheCapacity) {
   EXPECT_EQ(sjistoucs2(source, 3, target, 8, &produced, kMixed, nullptr, nullptr, 12), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(target), produced), std::string("\x41\x00\x9C\x4E", 4));
   EXPECT_EQ(sjistoucs2(source, 3, target, 3, &produced, kMixed, nullptr, nullptr, 9), -1);
+  // Single-byte text is copied as it is, in either byte order.
+  EXPECT_EQ(sjistoucs2(source, 3, target, 3, &produced, kSingle, nullptr, nullptr, 9), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(target), produced), "\x41\x88\x9F");
   EXPECT_EQ(sjistoucs2(source, 3, target, 2, &produced, kSingle, nullptr, nullptr, 9), -1);
   EXPECT_EQ(sjistoucs2(source, 3, target, 8, &produced, 5, nullptr, nullptr, 9), -1);
   EXPECT_EQ(sjistoucs2(source, 0, target, 8, &produced, 5, nullptr, nullptr, 9), 0);

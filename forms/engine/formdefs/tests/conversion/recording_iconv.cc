@@ -56,7 +56,10 @@ EXPORT size_t iconv(void* handle, const char** in, size_t* in_left, char** out, 
 }
 
 EXPORT int iconv_ext(void*, const void*) { return 0; }
+// The partial build leaves this entry out: a library the binding must refuse.
+#ifndef RECORDING_ICONV_PARTIAL
 EXPORT int iconv_error(void*) { return 0; }
+#endif
 
 EXPORT int iconv_close(void* handle) {
   log() += "close " + std::to_string(static_cast<Handle*>(handle)->number) + ";";
