@@ -48,65 +48,18 @@ std::array<int, 256> single_table(const Run (&shared)[N], const Run (&own)[M]) {
   return table;
 }
 
-// Runs of the exception table: YMK codes first..last (one row) to the JIS
-// codes from `jis` on.
-struct CodeRun {
-  uint16_t first, last, jis;
-};
-constexpr CodeRun kSymbols[] = {
-    {0x76A7, 0x76A7, 0x224C}, {0x76A8, 0x76A8, 0x2268}, {0x76A9, 0x76A9, 0x2262}, {0x76AA, 0x76AA, 0x2261},
-    {0x76D1, 0x76D1, 0x2272}, {0x76D3, 0x76D3, 0x2273}, {0x7CC0, 0x7CC0, 0x283A}, {0x7CC1, 0x7CC4, 0x2823},
-    {0x7CC5, 0x7CC5, 0x2828}, {0x7CC6, 0x7CC6, 0x282A}, {0x7CC7, 0x7CC7, 0x2827}, {0x7CC8, 0x7CC8, 0x2829},
-    {0x7CC9, 0x7CC9, 0x282B}, {0x7CCA, 0x7CCC, 0x2837}, {0x7CCD, 0x7CCD, 0x2840}, {0x7CCE, 0x7CCE, 0x283B},
-    {0x7CD1, 0x7CD2, 0x2821}, {0x7CE6, 0x7CE9, 0x282E}, {0x7CF1, 0x7CF1, 0x2833}, {0x7CF2, 0x7CF2, 0x2835},
-    {0x7CF3, 0x7CF3, 0x2832}, {0x7CF4, 0x7CF4, 0x2834}, {0x7CF5, 0x7CF5, 0x2836}, {0x7CF6, 0x7CF7, 0x282C},
-    {0x7FA1, 0x7FA1, 0x283F}, {0x7FA2, 0x7FA4, 0x283C}, {0x7FD0, 0x7FD7, 0x223A}, {0x7FD8, 0x7FD9, 0x224A},
-    {0x7FDA, 0x7FDD, 0x224D}, {0x7FDE, 0x7FE2, 0x225C}, {0x7FE3, 0x7FE7, 0x2263}, {0x7FE8, 0x7FE9, 0x2269},
-    {0x7FEA, 0x7FEF, 0x2274}, {0x7FF0, 0x7FF0, 0x227E},
+struct CodePair {
+  uint16_t from, to;
 };
 
-// The 22 kanji pairs whose code points JIS X 0208-1983 exchanged against
-// the 1978 arrangement that YMK keeps.
-constexpr uint16_t kExchanged[][2] = {
-    {0x3033, 0x724D}, {0x3229, 0x7274}, {0x3342, 0x695A}, {0x3349, 0x5978}, {0x3376, 0x635E}, {0x3443, 0x5E75},
-    {0x3452, 0x6B5D}, {0x375B, 0x7074}, {0x395C, 0x6268}, {0x3C49, 0x6922}, {0x3F59, 0x7057}, {0x4128, 0x6C4D},
-    {0x445B, 0x5464}, {0x4557, 0x626A}, {0x456E, 0x5B6D}, {0x4573, 0x5E39}, {0x4676, 0x6D6E}, {0x4768, 0x6A24},
-    {0x4930, 0x5B58}, {0x4B79, 0x5056}, {0x4C79, 0x692E}, {0x4F36, 0x6446},
-};
+#include "outside/iconvbridge/ymk_code_tables.inc"
 
-struct Exception {
-  uint16_t ymk, jis;
-};
-
-// The 115 entries, sorted by YMK code.
-std::array<Exception, 115> exception_table() {
-  std::array<Exception, 115> table{};
-  size_t n = 0;
-  for (const CodeRun& run : kSymbols) {
-    for (uint16_t code = run.first; code <= run.last; ++code) {
-      table[n++] = {code, static_cast<uint16_t>(run.jis + (code - run.first))};
-    }
-  }
-  for (const auto& pair : kExchanged) {
-    table[n++] = {static_cast<uint16_t>(pair[0] + 0x8080), pair[1]};
-    table[n++] = {static_cast<uint16_t>(pair[1] + 0x8080), pair[0]};
-  }
-  std::sort(table.begin(), table.end(), [](const Exception& a, const Exception& b) { return a.ymk < b.ymk; });
-  return table;
-}
-
-const std::array<Exception, 115>& exceptions_by_ymk() {
-  static const std::array<Exception, 115> table = exception_table();
-  return table;
-}
-
-const std::array<Exception, 115>& exceptions_by_jis() {
-  static const std::array<Exception, 115> table = [] {
-    std::array<Exception, 115> t = exception_table();
-    std::sort(t.begin(), t.end(), [](const Exception& a, const Exception& b) { return a.jis < b.jis; });
-    return t;
-  }();
-  return table;
+template <size_t N>
+std::optional<uint16_t> look_up(const CodePair (&table)[N], uint16_t code) {
+  const auto* found = std::lower_bound(std::begin(table), std::end(table), code,
+                                       [](const CodePair& p, uint16_t wanted) { return p.from < wanted; });
+  if (found != std::end(table) && found->from == code) return found->to;
+  return std::nullopt;
 }
 
 const std::array<int, 256>& single_table_of(bool kana) {
@@ -144,20 +97,18 @@ std::optional<uint8_t> sjis_single_to_ymk(uint8_t byte, bool kana) {
   return static_cast<uint8_t>(to);
 }
 
-std::optional<uint16_t> exception_jis_of_ymk(uint16_t ymk) {
-  const auto& exceptions = exceptions_by_ymk();
-  const auto* found = std::lower_bound(exceptions.begin(), exceptions.end(), ymk,
-                                       [](const Exception& e, uint16_t wanted) { return e.ymk < wanted; });
-  if (found != exceptions.end() && found->ymk == ymk) return found->jis;
+std::optional<uint16_t> exception_jis_of_ymk(uint16_t ymk) { return look_up(kExceptionsByYmk, ymk); }
+
+std::optional<uint16_t> exception_ymk_of_jis(uint16_t jis) { return look_up(kExceptionsByJis, jis); }
+
+std::optional<EucOfYmk> table_euc_of_ymk(uint16_t ymk) {
+  if (const auto euc = look_up(kTableA, ymk)) return EucOfYmk{false, *euc};
+  if (const auto euc = look_up(kTableB, ymk)) return EucOfYmk{true, *euc};
   return std::nullopt;
 }
 
-std::optional<uint16_t> exception_ymk_of_jis(uint16_t jis) {
-  const auto& exceptions = exceptions_by_jis();
-  const auto* found = std::lower_bound(exceptions.begin(), exceptions.end(), jis,
-                                       [](const Exception& e, uint16_t wanted) { return e.jis < wanted; });
-  if (found != exceptions.end() && found->jis == jis) return found->ymk;
-  return std::nullopt;
+std::optional<uint16_t> table_ymk_of_euc(uint16_t euc, bool supplementary) {
+  return supplementary ? look_up(kReverseB, euc) : look_up(kReverseA, euc);
 }
 
 DoubleResult ymk_double_to_jis(uint16_t code, uint16_t& jis) {

@@ -31,6 +31,16 @@ DoubleResult ymk_double_to_jis(uint16_t code, uint16_t& jis);
 // The exception table alone, each way.
 std::optional<uint16_t> exception_jis_of_ymk(uint16_t ymk);
 std::optional<uint16_t> exception_ymk_of_jis(uint16_t jis);
+// The EUC code of a YMK double-byte code in table A (the JIS X 0208 plane:
+// the exception table in EUC form and YMK's own rows) or table B (the
+// supplementary plane, row and cell with bit 7 set), or nothing.
+struct EucOfYmk {
+  bool supplementary;
+  uint16_t code;
+};
+std::optional<EucOfYmk> table_euc_of_ymk(uint16_t ymk);
+// The reverse table's part for the plane: the YMK code, or nothing.
+std::optional<uint16_t> table_ymk_of_euc(uint16_t euc, bool supplementary);
 // The YMK code of a JIS code: the exception table read backwards, else
 // JIS | 0x8080.
 uint16_t jis_to_ymk_double(uint16_t jis);

@@ -24,8 +24,8 @@ bool read_euc_character(const uint8_t* at, uint32_t left, bool single_shifts, Eu
 
 bool ymk_to_euc(uint16_t ymk, EucCharacter& character) {
   if (ymk == 0x4040) ymk = 0xA1A1;
-  if (const auto jis = iconvbridge::exception_jis_of_ymk(ymk)) {
-    character = {false, static_cast<uint16_t>(*jis | 0x8080), 2};
+  if (const auto euc = iconvbridge::table_euc_of_ymk(ymk)) {
+    character = {euc->supplementary, euc->code, 2};
     return true;
   }
   const unsigned row = ymk >> 8, cell = ymk & 0xFF;
@@ -43,8 +43,8 @@ bool ymk_to_euc(uint16_t ymk, EucCharacter& character) {
 
 uint16_t euc_to_ymk(const EucCharacter& character) {
   const unsigned row = character.code >> 8, cell = character.code & 0xFF;
+  if (const auto ymk = iconvbridge::table_ymk_of_euc(character.code, character.supplementary)) return *ymk;
   if (!character.supplementary) {
-    if (const auto ymk = iconvbridge::exception_ymk_of_jis(character.code & 0x7F7F)) return *ymk;
     if (character.code == 0xA1A1) return 0x4040;
     if (row >= 0xF7 && row <= 0xF9) return static_cast<uint16_t>((row - 0x81) << 8 | cell);
     return character.code;

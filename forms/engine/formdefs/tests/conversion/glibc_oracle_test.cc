@@ -69,7 +69,17 @@ TEST_P(GlibcOracleTest, JisCharactersThroughYmkMatchGlibc) {
   }
   EXPECT_EQ(run(ebymktoeuc, ymk.bytes, 1, kDoubleShifts, method, context, room).bytes, *euc);
   EXPECT_EQ(run(ebymktosjis, ymk.bytes, 1, 2, method, context, room).bytes, sjis);
-  EXPECT_EQ(run(euctoebymk, *euc, 1, kDoubleShifts, method, context, room).bytes, ymk.bytes);
+  // Back from EUC, the reverse table of A and B takes the codes it holds to
+  // YMK's own rows.
+  std::string ymk_back = ymk.bytes;
+  for (size_t i = 0; i < ymk_back.size(); i += 2) {
+    const uint16_t code = static_cast<uint16_t>(static_cast<uint8_t>((*euc)[i]) << 8 | static_cast<uint8_t>((*euc)[i + 1]));
+    if (const auto own = iconvbridge::table_ymk_of_euc(code, false)) {
+      ymk_back[i] = static_cast<char>(*own >> 8);
+      ymk_back[i + 1] = static_cast<char>(*own);
+    }
+  }
+  EXPECT_EQ(run(euctoebymk, *euc, 1, kDoubleShifts, method, context, room).bytes, ymk_back);
   EXPECT_EQ(run(sjistoeuc, sjis, 1, kDoubleShifts, method, context, room), (formdefs_testing::Outcome{0, *euc}));
   EXPECT_EQ(run(euctosjis, *euc, 1, kDoubleShifts, method, context, room), (formdefs_testing::Outcome{0, sjis}));
   miconv_relase(&context);

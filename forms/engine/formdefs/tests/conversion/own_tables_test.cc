@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/engine/formdefs/tests/conversion/converter_runner.h"
+#include "outside/iconvbridge/ymk_tables.h"
 
 namespace {
 
@@ -61,6 +62,15 @@ const Case kCases[] = {
     {"euc mixed to sjis", euctosjis, "\x41\x8E\xB1\xB0\xA1", 1, kMixed | kShifts, 0, "\x41\xB1\x88\x9F"},
     {"euc mixed to ymk", euctoebymk, "\x41\xB0\xA1", 2, kMixed | kShifts, 0, "\xC1\x28\xB0\xA1\x29"},
     {"ymk mixed to euc", ebymktoeuc, "\xC1\x28\xB0\xA1\x29", 2, kMixed | kShifts, 0, "\x41\xB0\xA1"},
+    {"table a own row", ebymktoeuc, "\x43\xEE", 1, kDouble, 0, "\xD1\xCB"},
+    {"table a own row back", euctoebymk, "\xD1\xCB", 1, kDouble, 0, "\x43\xEE"},
+    {"table a symbol", ebymktoeuc, "\x7F\xD3", 1, kDouble, 0, "\xA2\xBD"},
+    {"table a exchanged kanji", ebymktoeuc, "\xC5\xF3", 1, kDouble | kShifts, 0, "\xDE\xB9"},
+    {"table b", ebymktoeuc, "\xA2\xBA", 1, kDouble | kShifts, 0, "\x8F\xDC\xD0"},
+    {"table b compact", ebymktoeuc, "\xA2\xBA", 1, kDouble, 0, "\xDC\x50"},
+    {"table b back", euctoebymk, "\x8F\xDC\xD0", 1, kDouble | kShifts, 0, "\xA2\xBA"},
+    {"table b row fa", ebymktoeuc, "\xFA\xAC", 1, kDouble | kShifts, 0, "\x8F\xD4\xA1"},
+    {"table b row fa back", euctoebymk, "\xD4\x21", 1, kDouble, 0, "\xFA\xAC"},
     {"mixed compact ymk to euc", ebymktoeuc, "\xC1", 2, kMixed, -1, ""},
     {"mixed compact euc to ymk", euctoebymk, "\x41", 2, kMixed, -1, ""},
     {"mixed compact sjis to euc", sjistoeuc, "\x41", 2, kMixed, -1, ""},
@@ -84,6 +94,32 @@ TEST_P(ConverterCaseTest, OwnTablesAndLibraryAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConverterCaseTest, ::testing::ValuesIn(kCases));
+
+// Every YMK code of tables A and B goes to EUC and back to itself through
+// the exports: the reverse table is their exact inverse.
+TEST(EucTablesTest, EveryTableEntryComesBackWithBothMethods) {
+  std::string ymk;
+  size_t in_a = 0, in_b = 0;
+  for (unsigned row = 0x41; row <= 0xFE; ++row) {
+    for (unsigned cell = 0xA1; cell <= 0xFE; ++cell) {
+      const auto euc = iconvbridge::table_euc_of_ymk(static_cast<uint16_t>(row << 8 | cell));
+      if (!euc) continue;
+      ++(euc->supplementary ? in_b : in_a);
+      ymk += static_cast<char>(row);
+      ymk += static_cast<char>(cell);
+    }
+  }
+  EXPECT_EQ(in_a, 516u);
+  EXPECT_EQ(in_b, 441u);
+  for (uint8_t method : {2, 3}) {
+    MiconvContext context{};
+    const Outcome euc = run(ebymktoeuc, ymk, 1, kDouble | kShifts, method, context, 4096);
+    ASSERT_EQ(euc.result, 0);
+    EXPECT_EQ(euc.bytes.size(), 2 * in_a + 3 * in_b);
+    EXPECT_EQ(run(euctoebymk, euc.bytes, 1, kDouble | kShifts, method, context, 4096), (Outcome{0, ymk}));
+    miconv_relase(&context);
+  }
+}
 
 TEST(SubstitutionTest, UnusableSubstitutionTextsGiveMinusTwo) {
   MiconvContext context{};
