@@ -42,6 +42,10 @@ void tgt_free_target(dbginf* info) {
       state->temporaries = temporary->next;
       release(temporary);
     }
+    while (debuggee_block* block = state->blocks) {
+      state->blocks = block->next;
+      release(block);
+    }
     tgt_free_queue(state);
     tgt_free_tracees(state);
     tgt_free_modules(state);
