@@ -315,6 +315,7 @@ struct tgtstate {
   uint8_t linker_hook_byte;
   uint64_t debug_address;       // its r_debug
   debuggee_block* blocks;       // what dbqrmalc mapped and dbqrmfre has not unmapped
+  int32_t long_wait_ms;         // the limit of the long wait (10 s; tests shorten it)
 };
 
 // A procedure run: the routine at prgminaddr called with prmtsize bytes of

@@ -42,6 +42,12 @@ __attribute__((noinline, used)) long proc_through(long a) {
 }
 __attribute__((noinline, used)) long proc_segv(void) { return *(volatile long*)16; }
 
+static const char* volatile atexit_file;
+static void write_atexit_file(void) {
+  FILE* out = fopen(atexit_file, "w");
+  if (out != NULL) fclose(out);
+}
+
 static void* worker(void* unused) {
   (void)unused;
   pthread_barrier_wait(&barrier);
@@ -92,6 +98,14 @@ int main(int count, char** arguments) {
     return 7;
   }
   if (strcmp(what, "threads") == 0) return run_threads();
+  if (strcmp(what, "atexit") == 0) {
+    /* The file shows that the program's exit ran; left alone, it never
+       ends. */
+    atexit_file = arguments[2];
+    atexit(write_atexit_file);
+    hit_me(1);
+    for (;;) counter++;
+  }
   if (strcmp(what, "allocator") == 0) {
     hit_me(1);
     void* volatile block = malloc(64);
