@@ -273,6 +273,13 @@ struct tracee {
   int32_t always_deliver;  // a last-chance signal goes on whatever the mode
 };
 
+// A block of debuggee memory dbqrmalc mapped, kept for dbqrmfre.
+struct debuggee_block {
+  debuggee_block* next;
+  uint64_t address;
+  uint64_t size;
+};
+
 // The library's own state of one debuggee (not seen by the engine).
 struct tgtstate {
   uint32_t process_id;
@@ -307,6 +314,17 @@ struct tgtstate {
   uint64_t linker_hook;         // the dynamic linker's r_brk, 0 when none
   uint8_t linker_hook_byte;
   uint64_t debug_address;       // its r_debug
+  debuggee_block* blocks;       // what dbqrmalc mapped and dbqrmfre has not unmapped
+  int32_t long_wait_ms;         // the limit of the long wait (10 s; tests shorten it)
+};
+
+// A procedure run: the routine at prgminaddr called with prmtsize bytes of
+// 8-byte words at prmtptr (the first six in registers), its rax in funccd.
+struct proginf {
+  uint64_t prgminaddr;
+  uint16_t prmtsize;
+  uint64_t funccd;
+  const uint64_t* prmtptr;
 };
 
 // Entries (the engine's wrappers call them; see each file for the rules).
@@ -335,6 +353,14 @@ DBGTARGET_EXPORT int32_t dbqrexec(const char* LoadName, const char* Parmp, int32
                                   ctlinf* control, dbginf** out, int32_t* detail);
 DBGTARGET_EXPORT int32_t dbqractv(const char* LoadName, uint32_t process_id, int32_t count, const char* const* vector,
                                   ctlinf* control, dbginf** out, int32_t* detail);
+// Calls a routine of the debuggee on a stopped thread (0: the library
+// chooses) and puts the thread back as it was.
+DBGTARGET_EXPORT int32_t dbqrprog(dbginf* info, uint32_t threadid, proginf* program, int32_t* detail);
+// Maps `size` bytes of zero-filled memory in the debuggee (mmap through
+// the system call stub, never the debuggee's allocator, which a stopped
+// thread may hold locked) and unmaps a block it mapped.
+DBGTARGET_EXPORT int32_t dbqrmalc(dbginf* info, uint64_t size, uint64_t* address, int32_t* detail);
+DBGTARGET_EXPORT int32_t dbqrmfre(dbginf* info, uint64_t address, int32_t* detail);
 // Ends the debugging of the debuggee: a process still there is killed,
 // and every block of the library is freed.
 DBGTARGET_EXPORT int32_t dbqrquit(dbginf* info, int32_t* detail);

@@ -133,7 +133,8 @@ Handled on_signal(Loop& loop, const debug_event& event) {
     state->continue_mode = 1;
     if (!state->report_first_chance) {
       // The signal goes to the debuggee's own handler.
-      loop.wait_mode = loop.wait_mode != kWaitForever ? kWaitPolled : kWaitForever;
+      // A limited long wait keeps its limit.
+      if (loop.wait_mode != kWaitLong) loop.wait_mode = loop.wait_mode != kWaitForever ? kWaitPolled : kWaitForever;
       return Handled::wait_on;
     }
     info->brk.type = kEventFirstChance;
@@ -259,7 +260,7 @@ int32_t wait_one(Loop& loop, debug_event& event, int32_t& value) {
   const ctlinf* control = info->control;
   if (mode == kWaitPolled && (control == nullptr || control->run_mode != kRunInterruptible || control->poll == nullptr))
     mode = kWaitForever;
-  int32_t slice = mode == kWaitForever ? -1 : mode == kWaitLong ? 10000 : 100;
+  int32_t slice = mode == kWaitForever ? -1 : mode == kWaitLong ? state->long_wait_ms : 100;
   if (mode < kWaitForever || mode > kWaitLong) {
     *loop.detail = 20419;
     return kTgtSystemCall;

@@ -25,6 +25,7 @@ dbginf* tgt_new_target(uint32_t process_id) {
   state->procedure_mode = -1;
   state->tracer_thread = calling_thread();
   state->alive = process_id == 0 ? 0 : 1;
+  state->long_wait_ms = 10000;
   state->memory_fd = process_id == 0 ? -1 : open_debuggee_memory(process_id);
   if (process_id != 0 && state->memory_fd < 0) {
     release(state);
@@ -41,6 +42,10 @@ void tgt_free_target(dbginf* info) {
     while (tmpbp* temporary = state->temporaries) {
       state->temporaries = temporary->next;
       release(temporary);
+    }
+    while (debuggee_block* block = state->blocks) {
+      state->blocks = block->next;
+      release(block);
     }
     tgt_free_queue(state);
     tgt_free_tracees(state);

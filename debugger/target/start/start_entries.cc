@@ -11,6 +11,7 @@
 #include "debugger/target/events/linker_hook.h"
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/lifecycle/target_block.h"
+#include "debugger/target/procedures/program_end.h"
 #include "debugger/target/memory/temporary_breakpoints.h"
 #include "debugger/target/modules/module_registration.h"
 #include "debugger/target/start/command_line.h"
@@ -268,8 +269,7 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
 extern "C" int32_t dbqrquit(dbginf* info, int32_t* detail) {
   if (info == nullptr || detail == nullptr || info->state == nullptr) return kTgtBadArgument;
   if (!called_by_tracer(info->state)) return kTgtWrongState;
-  if (info->state->alive) kill_debuggee(info->process_id);
-  info->state->alive = 0;
+  tgt_end_program(info, detail);
   close_debuggee_memory(info->state->memory_fd);
   info->state->memory_fd = -1;
   tgt_free_target(info);

@@ -38,6 +38,7 @@ using platform::os::detach_debuggee_thread;
 using platform::os::get_debuggee_registers;
 using platform::os::interrupt_debuggee_thread;
 using platform::os::kill_debuggee;
+using platform::os::terminate_debuggee;
 using platform::os::release_debuggee_thread;
 using platform::os::resume_debuggee_thread;
 using platform::os::seize_debuggee_thread;

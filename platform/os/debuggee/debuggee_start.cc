@@ -110,6 +110,8 @@ DebuggeeStart start_debuggee(const char* path, char* const* arguments, char* con
   return DebuggeeStart::started;
 }
 
+bool terminate_debuggee(uint32_t process_id) { return kill(static_cast<pid_t>(process_id), SIGTERM) == 0; }
+
 void kill_debuggee(uint32_t process_id) {
   uint32_t threads[256];
   int count = debuggee_thread_ids(process_id, threads, 256);

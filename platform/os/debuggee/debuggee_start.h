@@ -18,6 +18,9 @@ enum class DebuggeeStart { started, exec_failed, system_refused };
 DebuggeeStart start_debuggee(const char* path, char* const* arguments, char* const* environment,
                              const char* directory, uint32_t& process_id, int& error);
 
+// Asks a process under debug to end (SIGTERM); false when it is gone.
+bool terminate_debuggee(uint32_t process_id);
+
 // Ends a process under debug and reaps what is left of it.
 void kill_debuggee(uint32_t process_id);
 

@@ -18,6 +18,36 @@ MARK all_running(void) { counter += 100; }
 MARK module_loaded(void) { counter += 1000; }
 MARK module_unloaded(void) { counter += 2000; }
 
+/* Routines the tests call inside the stopped program: each result shows
+   which argument arrived in which place. */
+__attribute__((noinline, used)) long proc_none(void) { return 41; }
+__attribute__((noinline, used)) long proc_one(long a) { return a + 1; }
+__attribute__((noinline, used)) long proc_six(long a, long b, long c, long d, long e, long f) {
+  return a + 10 * b + 100 * c + 1000 * d + 10000 * e + 100000 * f;
+}
+__attribute__((noinline, used)) long proc_eight(long a, long b, long c, long d, long e, long f, long g, long h) {
+  return proc_six(a, b, c, d, e, f) + 1000000 * g + 10000000 * h;
+}
+/* a + 1000, its first instruction a long one: run from its second byte
+   on, the routine computes something else or crashes. */
+long proc_planted(long a);
+__asm__(".globl proc_planted\n.type proc_planted, @function\nproc_planted:\n"
+        "movabs $1000, %rax\nadd %rdi, %rax\nret\n");
+/* Passes through proc_planted, where a test plants a breakpoint, and a
+   breakpoint instruction of its own. */
+__attribute__((noinline, used)) long proc_through(long a) {
+  long sum = proc_planted(a);
+  __asm__ volatile("int3");
+  return sum;
+}
+__attribute__((noinline, used)) long proc_segv(void) { return *(volatile long*)16; }
+
+static const char* volatile atexit_file;
+static void write_atexit_file(void) {
+  FILE* out = fopen(atexit_file, "w");
+  if (out != NULL) fclose(out);
+}
+
 static void* worker(void* unused) {
   (void)unused;
   pthread_barrier_wait(&barrier);
@@ -68,6 +98,20 @@ int main(int count, char** arguments) {
     return 7;
   }
   if (strcmp(what, "threads") == 0) return run_threads();
+  if (strcmp(what, "atexit") == 0) {
+    /* The file shows that the program's exit ran; left alone, it never
+       ends. */
+    atexit_file = arguments[2];
+    atexit(write_atexit_file);
+    hit_me(1);
+    for (;;) counter++;
+  }
+  if (strcmp(what, "allocator") == 0) {
+    hit_me(1);
+    void* volatile block = malloc(64);
+    free(block);
+    return 0;
+  }
   if (strcmp(what, "plugin") == 0) return run_plugin(arguments[2]);
   if (strcmp(what, "arguments") == 0) return write_arguments(count, arguments);
   if (strcmp(what, "int3") == 0) {
