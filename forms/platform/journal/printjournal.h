@@ -76,6 +76,12 @@ PRINTJOURNAL_API int32_t ZqLog_LogErrGet(LogTbl* table, int32_t* c_error, int32_
 PRINTJOURNAL_API int32_t ZqLog_FileFClose(LogTbl* table, int32_t kind, int32_t* error);
 PRINTJOURNAL_API int32_t ZqLog_AllFileClose(LogTbl* table, int32_t* error);
 
+// Job folders: makes room for a new job folder under the log folder (0, or
+// -1 when there is none), and makes a folder under a path (1, or 0 with the
+// path emptied).
+PRINTJOURNAL_API int32_t ZqLog_DirectoryDelCtl(LogTbl* table, uint32_t* error);
+PRINTJOURNAL_API int32_t ZqLogDir_CreateDirectory(char* path, const char* name, uint32_t* error);
+
 // The write path shared by every log kind. They are exported so that the
 // library's own tests can drive them; the forms print engine does not link them.
 PRINTJOURNAL_API void ZqLogFil_Emit(LogTbl* table, const char* text, int32_t length, int32_t kind, int32_t* error,

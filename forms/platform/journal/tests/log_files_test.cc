@@ -2,9 +2,11 @@
 // warnings of failures, audit forwarding and closing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,12 +142,17 @@ TEST_F(LogFiles, OpenFailureWarnsAndSwitchesOff) {
 
 TEST_F(LogFiles, HeaderReadinessRecordsFailuresInTheErrorState) {
   table_->flags |= kLogPreviewTrace;
-  std::strcpy(table_->folder, folder_.file("missing").c_str());
+  // A log root that is a file: no job folder, recorded as a system error.
+  std::string root = folder_.file("events");
+  std::ofstream(root) << "";
+  table_->folder[0] = '\0';
+  table_->flags |= kLogCollectionMode;
+  table_->log_root = root.c_str();
   int32_t error = 0, c_error = 0, number = 0;
   EXPECT_EQ(ZqLogFil_Ready(table_, kLogHeader, &error), 0);
   EXPECT_EQ(ZqLog_LogErrGet(table_, &c_error, &number), -1);
   EXPECT_EQ(c_error, 0);
-  EXPECT_EQ(number, 3);
+  EXPECT_EQ(number, ENOTDIR);
 
   ZqLog_LogErrInit(table_);
   std::strcpy(table_->folder, folder_.path().c_str());
