@@ -12,7 +12,11 @@ void warn(LogTbl*, const char* text, int64_t number) {
   std::string message = text;
   if (number != 0) message += " (" + std::to_string(number) + ")";
   std::string_view strings[] = {message};
-  platform::os::report_event({.source = "Zeld", .type = platform::os::EventType::kWarning, .strings = strings});
+  platform::os::EventRecord event;
+  event.source = "Zeld";
+  event.type = platform::os::EventType::kWarning;
+  event.strings = strings;
+  platform::os::report_event(event);
 }
 
 void switch_file_output_off(LogTbl* table) { table->flags &= ~(kLogCollectionMode | kLogFileOutputMask); }
