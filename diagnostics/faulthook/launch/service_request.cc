@@ -13,18 +13,13 @@
 #include <cstring>
 
 #include "diagnostics/faulthook/fault/debugger_presence.h"
+#include "diagnostics/faulthook/launch/pause_ms.h"
 #include "diagnostics/faulthook/launch/service_reply.h"
 
 namespace faulthook {
 namespace {
 
 constexpr uint32_t kBusyPauseMs = 50;
-
-void pause_ms(long ms) {
-  timespec wait{ms / 1000, (ms % 1000) * 1000000L};
-  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-  }
-}
 
 void copy_text(char* to, size_t capacity, const char* from) {
   size_t size = from == nullptr ? 0 : ::strnlen(from, capacity - 1);

@@ -14,6 +14,7 @@
 #include <climits>
 
 #include "diagnostics/faulthook/fault/debugger_presence.h"
+#include "diagnostics/faulthook/launch/pause_ms.h"
 #include "diagnostics/faulthook/launch/service_request.h"
 #include "diagnostics/faulthook/launch/tool_command.h"
 
@@ -26,12 +27,6 @@ constexpr char kReportFailedEnglish[] =
 constexpr char kReportFailedJapanese[] =
     "診断機能が正しく動作できませんでした．@ZEV_JUSTINTIME_DEBUG=NOの指定により診断機能を停止して，"
     "アプリケーションを再実行してください．";
-
-void pause_ms(long ms) {
-  timespec wait{ms / 1000, (ms % 1000) * 1000000L};
-  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-  }
-}
 
 int poll_time(uint32_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
 
