@@ -55,6 +55,8 @@ const std::string& own_folder() {
 void prepare_start(HookState& state) {
   read_program_path(state.start);
   state.start.japanese = japanese_locale();
+  prepare_service_road(state.start.service);
+  state.start.service.ymk = RTSMode.code_set == 2;
   // The child gets an environment of its own: changing this process's
   // environment for it would race the other threads' getenv.
   state.environment_texts.clear();

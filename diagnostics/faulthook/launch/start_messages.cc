@@ -39,7 +39,8 @@ void report_invalid_setting(MessageCallback callback, const char* option) {
 
 void report_start_result(MessageCallback callback, EntryUse use, StartResult result, const ToolEntry& entry,
                          const Detail& detail) {
-  if (callback == nullptr) return;
+  // A negative result (the attaching service's own) issues no message.
+  if (callback == nullptr || result < 0) return;
   switch (result) {
     case kAttached:
     case kToolEnded:

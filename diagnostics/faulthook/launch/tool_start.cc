@@ -14,6 +14,8 @@
 #include <climits>
 
 #include "diagnostics/faulthook/fault/debugger_presence.h"
+#include "diagnostics/faulthook/launch/pause_ms.h"
+#include "diagnostics/faulthook/launch/service_request.h"
 #include "diagnostics/faulthook/launch/tool_command.h"
 
 namespace faulthook {
@@ -25,12 +27,6 @@ constexpr char kReportFailedEnglish[] =
 constexpr char kReportFailedJapanese[] =
     "診断機能が正しく動作できませんでした．@ZEV_JUSTINTIME_DEBUG=NOの指定により診断機能を停止して，"
     "アプリケーションを再実行してください．";
-
-void pause_ms(long ms) {
-  timespec wait{ms / 1000, (ms % 1000) * 1000000L};
-  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-  }
-}
 
 int poll_time(uint32_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
 
@@ -128,8 +124,8 @@ StartResult wait_for_attach(const ToolEntry& entry, int event, pid_t tool, Detai
 
 StartResult start_tool(const ToolEntry& entry, const StartContext& context, Detail& detail) {
   detail.clear();
-  // The attaching service and the remote debugging server are not part of
-  // this installation yet: starts that need them report them missing.
+  // The remote debugging server is not part of this installation yet: a
+  // start that needs it reports it missing.
   if (!entry.server.empty()) {
     detail.append("REMOTE START IS NOT AVAILABLE\n");
     detail.append(entry.server.c_str());
@@ -137,8 +133,7 @@ StartResult start_tool(const ToolEntry& entry, const StartContext& context, Deta
     return kNetworkError;
   }
   if (!entry.account.empty() && entry.service_flag != 0) {
-    detail.append("THE ATTACHING SERVICE IS NOT AVAILABLE");
-    return kServiceNotRunning;
+    return ask_attaching_service(entry, context.service, context.program_path, detail);
   }
   if (context.program_path[0] == '\0') return failed_start(entry, context, detail, "readlink", ENAMETOOLONG);
   int event = ::eventfd(0, EFD_CLOEXEC);

@@ -6,6 +6,7 @@
 // in the context, so the fault signal handler can start a tool as well.
 #pragma once
 
+#include "diagnostics/faulthook/launch/service_request.h"
 #include "diagnostics/faulthook/launch/start_result.h"
 #include "diagnostics/faulthook/tools/tool_entry.h"
 
@@ -18,6 +19,7 @@ struct StartContext {
   char program_path[kProgramPathBytes + 2] = {};  // in double quotes; empty when unreadable
   char* const* environment = nullptr;             // the child's own environment
   bool japanese = false;                          // the messages' language is Japanese
+  ServiceRoad service;                            // for entries the attaching service starts
 };
 
 StartResult start_tool(const ToolEntry& entry, const StartContext& context, Detail& detail);

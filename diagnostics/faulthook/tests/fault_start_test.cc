@@ -138,10 +138,8 @@ TEST(FaultHookStartTest, DebuggerFrontEndGetsItsCommandLineWithoutAShell) {
                                     ".*/fault_host\n"));
 }
 
-TEST(FaultHookStartTest, StartsThatNeedServicesNotPresentReportThem) {
+TEST(FaultHookStartTest, RemoteStartNotPresentIsReported) {
   HookHost host;
-  HostRun service = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR,SVCTEST"}});
-  EXPECT_NE(service.output.find("MSG 772 COBOL DEBUGGER|SERVICE NOT RUN|"), std::string::npos) << service.output;
   HostRun remote = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR,far.example/TEST"}});
   EXPECT_NE(remote.output.find("MSG 776 REMOTE START IS NOT AVAILABLE|far.example||"), std::string::npos)
       << remote.output;

@@ -82,18 +82,22 @@ std::string tool_key_path(EntryUse use, std::string_view tool) {
   return for_use(use, std::string(kLocalKey) + "\\1\\Extension\\Win32|" + std::string(tool) + "|");
 }
 
-uint32_t local_number(std::string_view name, uint32_t fallback) {
+uint32_t key_number(const char* key_path, std::string_view name, uint32_t fallback) {
   RegistryKey key;
-  if (!open_machine_key(kLocalKey, key)) return fallback;
+  if (!open_machine_key(key_path, key)) return fallback;
   read_number(key, name, fallback);
   return fallback;
 }
 
-std::string local_text(std::string_view name) {
+std::string key_text(const char* key_path, std::string_view name, size_t capacity) {
   RegistryKey key;
-  if (!open_machine_key(kLocalKey, key)) return {};
-  return read_text(key, name, 5200);
+  if (!open_machine_key(key_path, key)) return {};
+  return read_text(key, name, capacity);
 }
+
+uint32_t local_number(std::string_view name, uint32_t fallback) { return key_number(kLocalKey, name, fallback); }
+
+std::string local_text(std::string_view name) { return key_text(kLocalKey, name, 5200); }
 
 bool load_tool_entry(EntryUse use, std::string_view server, std::string_view tool, std::string_view arguments,
                      const std::string& folder, ToolEntry& entry) {
