@@ -17,6 +17,14 @@ inline constexpr int kTextPoolSize = 32768;     // every keyword's text slot
 inline constexpr int kFontCount = 256;
 inline constexpr int kFontNameLimit = 31;
 inline constexpr uint16_t kTableVersion = 257;
+inline constexpr int kMapInfoSlots = 34;
+inline constexpr int kMapInfoLimit = 63;
+inline constexpr int kPageMapSize = 12800;   // one bit per page 0 to 99,999+
+inline constexpr int kSerialSlots = 16;
+inline constexpr int kSerialLimit = 519;
+inline constexpr int kHyphenLimit = 512;
+inline constexpr int kMapFontPairs = 255;
+inline constexpr int kMapFontNameLimit = 63;
 inline constexpr char kEyeCatcher[] = "YJH-Zeld/ZQ PrintInfTbl";
 
 // Flag bits of the first flag word.
@@ -45,6 +53,17 @@ struct PrintInfTbl {
   uint8_t replacement_kanji[2];
   uint8_t font_set[kFontCount / 8];
   char font_names[kFontCount][kFontNameLimit + 1];
+  // Printer-side names of paper sizes, paper sources and the form kind.
+  char map_info[kMapInfoSlots][kMapInfoLimit + 1];
+  // PRTPAGE's selection: page n is bit 0x80 >> (n % 8) of byte n / 8; the
+  // bit of page 0 says that a selection is held.
+  uint8_t page_map[kPageMapSize];
+  char serial_numbers[kSerialSlots][kSerialLimit + 1];
+  char hyphen_top[kHyphenLimit + 2];
+  char hyphen_end[kHyphenLimit + 2];
+  // MAPFONT pairs: a font name and its replacement each.
+  int32_t map_font_count;
+  char map_fonts[kMapFontPairs][2][kMapFontNameLimit + 1];
   // The text values, each at its keyword's slot (see pinf_text_slot).
   char texts[kTextPoolSize];
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "forms/engine/printerinfo/keyword_rows.h"
@@ -213,6 +214,10 @@ bool set_special(PrintInfTbl* table, int32_t index, std::string_view value) {
       put_text(table, index, value);
       return true;
     }
+    case kPrtPage:
+      if (pinf_page_ranges(table, std::string(value).c_str()) != 0) return false;
+      put_text(table, index, value);
+      return true;
     case kPadAnk:
       table->codes[index] = value.empty() ? 0 : static_cast<uint8_t>(value[0]);
       put_text(table, index, value.substr(0, 1));
@@ -221,6 +226,11 @@ bool set_special(PrintInfTbl* table, int32_t index, std::string_view value) {
       break;
   }
   if (index >= kMapInfoFirst && index <= kMapInfoLast) {
+    static constexpr const char* kSlot[][2] = {{"SUPLY", "OT"}, {"FORMSIZE", "OT"}, {"FORMKIND", "F"}};
+    const int32_t slot = pinf_map_info_slot(kSlot[index - kMapInfoFirst][0], kSlot[index - kMapInfoFirst][1]);
+    const std::string_view kept = value.substr(0, kMapInfoLimit);
+    std::memset(table->map_info[slot], 0, sizeof table->map_info[slot]);
+    if (!kept.empty()) std::memcpy(table->map_info[slot], kept.data(), kept.size());
     put_text(table, index, value);
     return true;
   }
