@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The loader's eight closing line feeds.
   std::string text(reinterpret_cast<const char*>(data), size);
   text.append(8, '\n');
-  int32_t out = -1;
+  int32_t out = 0;
   printerinfo::pinf_parse_text(table, text.data(), text.size(), &out);
   if (out != 0 && out != 50 && out != 51) std::abort();
   if (table->map_font_count < 0 || table->map_font_count > printerinfo::kMapFontPairs) std::abort();

@@ -52,7 +52,9 @@ TEST_F(KeywordTable, NewTableHoldsTheDefaults) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text(c.name), c.text) << c.name;
-    if (std::strcmp(c.name, "OVLPSUF") != 0) EXPECT_EQ(code(c.name), c.code) << c.name;
+    if (std::strcmp(c.name, "OVLPSUF") != 0) {
+      EXPECT_EQ(code(c.name), c.code) << c.name;
+    }
   }
   EXPECT_EQ(table_->bar_wide_ratio, 3);
   EXPECT_EQ(std::memcmp(table_->replacement_kanji, "\x81\x51", 2), 0);
@@ -168,7 +170,9 @@ TEST_F(KeywordTable, ValuesAreCheckedByTheirGrammar) {
     const int32_t out = set(c.name, c.value);
     EXPECT_EQ(out, c.accepted ? kOutOk : kOutBadValue) << c.name << " " << c.value;
     EXPECT_EQ(text(c.name), c.text) << c.name << " " << c.value;
-    if (c.code != 0 || c.text[0] != '\0' || !c.accepted) EXPECT_EQ(code(c.name), c.code) << c.name << " " << c.value;
+    if (c.code != 0 || c.text[0] != '\0' || !c.accepted) {
+      EXPECT_EQ(code(c.name), c.code) << c.name << " " << c.value;
+    }
   }
 }
 

@@ -79,6 +79,21 @@ TEST_F(LineParser, TextPastTheLastLineFeedIsNotParsed) {
   EXPECT_EQ(text("COPYG"), "1");
 }
 
+TEST_F(LineParser, DamagedTextsLoseOnlyTheirLines) {
+  std::string lines = "TITLE \"" + std::string(100000, 'T') + "\nCOPYG 5\n";  // a 100 KB line, unclosed
+  lines += std::string("PRTNAME a\0b\n", 12);                                   // a NUL inside a value
+  lines += "FORMID \x81\nPRTDEV \x82\"\n";                                       // lone lead bytes
+  lines += "MAPFONT \"open\nSERIALNUMBER!!! 2 \"open\n";
+  parse(lines);
+  EXPECT_EQ(text("TITLE"), std::string(127, 'T'));
+  EXPECT_EQ(text("COPYG"), "5");
+  EXPECT_EQ(text("PRTNAME"), "a");
+  EXPECT_EQ(text("FORMID"), "\x81");
+  EXPECT_EQ(text("PRTDEV"), "\x82\"");
+  EXPECT_EQ(table_->map_font_count, 0);
+  EXPECT_STREQ(table_->serial_numbers[1], "");
+}
+
 TEST_F(LineParser, MapInfoLines) {
   parse("MAPINFO SUPLY , H1 = \"Upper tray\"\n"
         "MAPINFO SUPLY,H16=\"none\"\n"
