@@ -3,36 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "forms/platform/environment/error_texts.h"
+#include "forms/platform/files/file_services.h"
 #include "forms/platform/text_services.h"
 
-namespace {
-
-constexpr uint32_t kDiskFull[] = {39, 112};
-constexpr uint32_t kResources[] = {8, 14, 84, 147, 1130};
-constexpr uint32_t kFileOrDevice[] = {2,   3,   5,   12,  15,  19,  21,   26,   29,   30,   32,   33,  53, 55,
-                                      64,  65,  66,  67,  80,  82,  85,   106,  108,  110,  111,  123, 161, 183,
-                                      206, 208, 267, 994, 1126, 1127, 1128, 1395, 1807, 1808, 1809};
-
-template <size_t N>
-bool listed(const uint32_t (&numbers)[N], uint32_t error) {
-  return std::find(std::begin(numbers), std::end(numbers), error) != std::end(numbers);
-}
-
-// 1 disk full, 2 memory or resources, 3 file, path, access or device, 4 other.
-int32_t file_error_class(uint32_t error) {
-  if (listed(kDiskFull, error)) return 1;
-  if (listed(kResources, error)) return 2;
-  if (listed(kFileOrDevice, error)) return 3;
-  return 4;
-}
-
-}  // namespace
-
 PRINTPLATFORM_API int32_t ExZqComErrorChk(uint32_t error) {
-  const int32_t error_class = file_error_class(error);
+  // The file error classes; of the other numbers only 63 keeps class 4.
+  const int32_t error_class = ExZqFilErrorChk(error);
   if (error_class != 4) return error_class;
   return error == 63 ? 4 : 0;
 }
@@ -77,5 +55,5 @@ PRINTPLATFORM_API int32_t ExZqComErrorString(uint32_t error, char* buffer, uint3
 
 PRINTPLATFORM_API int32_t ExZqPrtErrorChk(uint32_t error) {
   if (error == 53 || error == 1722 || error == 1783) return 5;
-  return file_error_class(error);
+  return ExZqFilErrorChk(error);
 }
