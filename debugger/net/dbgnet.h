@@ -166,7 +166,7 @@ DBGNET_EXPORT int16_t Socket_ServerFree(server_socket_set* set);
 DBGNET_EXPORT int16_t Manage_Init(uint32_t mode_word, uint16_t version_word);  // 0; 1; -2; -1
 // Connects to "host", "host:port", "[v6]", "[v6]:port" or a bare IPv6
 // address and exchanges the environment. 0; 17; 16; 32; 1; 33; 34; 48; 49; -2; -1.
-DBGNET_EXPORT int16_t Manage_InitClientIn(uint32_t mode_word, uint16_t version_word, const char* host_specification,
+DBGNET_EXPORT int16_t Manage_InitClientIn(uint32_t mode_word, uint16_t version_word, const char* host_address,
                                           uint32_t* socket, uint16_t* peer_platform, uint16_t* peer_code_type);
 DBGNET_EXPORT int16_t Manage_InitAttachedClientIn(uint32_t mode_word, uint16_t version_word, uint32_t socket,
                                                   uint16_t* peer_platform, uint16_t* peer_code_type,

@@ -1,9 +1,9 @@
 // Initializing the layer for a client or a server, and connecting a client:
-// the host specification, the default port by version word, the connection
+// the host address, the default port by version word, the connection
 // and the environment exchange.
 #include "debugger/net/dbgnet.h"
 #include "debugger/net/layer/environment_values.h"
-#include "debugger/net/management/host_specification.h"
+#include "debugger/net/management/host_address.h"
 #include "debugger/net/transport/socket_records.h"
 
 using namespace dbgnet;
@@ -43,15 +43,15 @@ DBGNET_EXPORT int16_t Manage_Init(uint32_t mode_word, uint16_t version_word) {
   return initialized;
 }
 
-DBGNET_EXPORT int16_t Manage_InitClientIn(uint32_t mode_word, uint16_t version_word, const char* host_specification_text,
+DBGNET_EXPORT int16_t Manage_InitClientIn(uint32_t mode_word, uint16_t version_word, const char* host_address_text,
                                           uint32_t* socket, uint16_t* peer_platform, uint16_t* peer_code_type) {
   if (int16_t initialized = Socket_Init(mode_word, version_word); initialized != 0)
     return initialized == kNetNoMemory ? kNetNoMemory : kNetFailed;
-  host_specification spec = parse_host_specification(host_specification_text);
-  uint64_t port = spec.port ? *spec.port : (version_word & kVersionWorkerPort) ? kWorkerPort : kServerPort;
+  host_address target = parse_host_address(host_address_text);
+  uint64_t port = target.port ? *target.port : (version_word & kVersionWorkerPort) ? kWorkerPort : kServerPort;
   if (port < 1024 || port > 65535) return kNetNoNetwork;
   uint32_t connected = 0;
-  if (int16_t opened = connect_result(Socket_OpenClient(spec.host.c_str(), static_cast<uint16_t>(port), &connected));
+  if (int16_t opened = connect_result(Socket_OpenClient(target.host.c_str(), static_cast<uint16_t>(port), &connected));
       opened != 0)
     return opened;
   uint16_t platform = 0, code_type = 0;

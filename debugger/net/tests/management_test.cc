@@ -1,4 +1,4 @@
-// Connection set-up and the serving loop: host specifications and default
+// Connection set-up and the serving loop: host addresses and default
 // ports, the environment exchange against a Python peer, the management
 // requests the loop answers, and request 1283 from a client.
 #include <gtest/gtest.h>
@@ -48,11 +48,11 @@ class serving_thread {
   std::thread thread_;
 };
 
-TEST_F(Management, HostSpecificationsChooseHostAndPort) {
+TEST_F(Management, HostAddressesChooseHostAndPort) {
   const uint16_t free_port = static_cast<uint16_t>(testing_support::free_loopback_port());
   const std::string p = std::to_string(free_port);
   struct Case {
-    std::string specification;
+    std::string host_address;
     uint16_t version;
     int16_t result;
   } cases[] = {
@@ -75,10 +75,10 @@ TEST_F(Management, HostSpecificationsChooseHostAndPort) {
   serving_thread on_free(free_port, 3), on_59999(59999, 4), on_59998(59998, 1), on_65535(65535, 1);
   for (auto* server : {&on_free, &on_59999, &on_59998, &on_65535}) ASSERT_EQ(server->opened(), 0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.specification);
+    SCOPED_TRACE(c.host_address);
     uint32_t socket = 0;
     uint16_t platform = 9, code_type = 9;
-    EXPECT_EQ(Manage_InitClientIn(kModeWord, c.version, c.specification.c_str(), &socket, &platform, &code_type),
+    EXPECT_EQ(Manage_InitClientIn(kModeWord, c.version, c.host_address.c_str(), &socket, &platform, &code_type),
               c.result);
     if (c.result == 0) {
       EXPECT_EQ(platform, 0);

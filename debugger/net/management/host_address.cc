@@ -1,4 +1,4 @@
-#include "debugger/net/management/host_specification.h"
+#include "debugger/net/management/host_address.h"
 
 #include <vector>
 
@@ -38,7 +38,7 @@ size_t significant_digits(const std::string& digits) {
   return first == std::string::npos ? 0 : digits.size() - first;
 }
 
-std::optional<host_specification> ipv6_form(const std::string& text, const std::vector<size_t>& starts) {
+std::optional<host_address> ipv6_form(const std::string& text, const std::vector<size_t>& starts) {
   size_t colons = 0, opens = 0, closes = 0;
   size_t close_at = std::string::npos;
   for (size_t at : starts) {
@@ -53,37 +53,37 @@ std::optional<host_specification> ipv6_form(const std::string& text, const std::
   if (colons < 2) return std::nullopt;
   if (opens == 0 && closes == 0) {
     if (colons > 7) return std::nullopt;
-    return host_specification{text, std::nullopt};
+    return host_address{text, std::nullopt};
   }
   if (opens != 1 || closes != 1 || text[0] != '[' || close_at < 1) return std::nullopt;
   std::string address = text.substr(0, close_at + 1);
   std::string after = text.substr(close_at + 1);
   if (after.empty()) {
     if (colons > 7) return std::nullopt;
-    return host_specification{address, std::nullopt};
+    return host_address{address, std::nullopt};
   }
   if (after[0] != ':') return std::nullopt;
   std::string digits = after.substr(1);
   if (!all_digits(digits) || significant_digits(digits) > 9 || colons > 8) return std::nullopt;
-  return host_specification{address, digits_value(digits)};
+  return host_address{address, digits_value(digits)};
 }
 
 }  // namespace
 
-host_specification parse_host_specification(const char* text) {
-  std::string spec = text ? text : "";
-  size_t skip = spec.find_first_not_of(" \t");
-  spec.erase(0, skip == std::string::npos ? spec.size() : skip);
-  std::vector<size_t> starts = character_starts(spec);
-  if (auto v6 = ipv6_form(spec, starts)) return *v6;
+host_address parse_host_address(const char* text) {
+  std::string given = text ? text : "";
+  size_t skip = given.find_first_not_of(" \t");
+  given.erase(0, skip == std::string::npos ? given.size() : skip);
+  std::vector<size_t> starts = character_starts(given);
+  if (auto v6 = ipv6_form(given, starts)) return *v6;
   size_t last_colon = std::string::npos;
   for (size_t at : starts)
-    if (spec[at] == ':') last_colon = at;
+    if (given[at] == ':') last_colon = at;
   if (last_colon != std::string::npos) {
-    std::string digits = spec.substr(last_colon + 1);
-    if (all_digits(digits)) return host_specification{spec.substr(0, last_colon), digits_value(digits)};
+    std::string digits = given.substr(last_colon + 1);
+    if (all_digits(digits)) return host_address{given.substr(0, last_colon), digits_value(digits)};
   }
-  return host_specification{spec, std::nullopt};
+  return host_address{given, std::nullopt};
 }
 
 }  // namespace dbgnet
