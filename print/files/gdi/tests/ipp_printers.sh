@@ -39,6 +39,12 @@ stop_all() {
   # shellcheck disable=SC2086
   kill $pids 2> /dev/null
   kill "$(cat "$dir/avahi.pid")" "$(cat "$dir/bus.pid")" 2> /dev/null
+  # shellcheck disable=SC2086
+  wait $pids
+  # A private Avahi that does not end on TERM (it can spin when another
+  # mDNS stack answers on the host) must not hold the tests for ever; its
+  # files live in this namespace's own tmpfs, so nothing is left behind.
+  kill -9 "$(cat "$dir/avahi.pid")" 2> /dev/null
   wait
   rm -rf "$dir"
 }
