@@ -185,8 +185,21 @@ TEST_F(Transport, GetPortTakesTheFirstFreePortFrom50000) {
   server_socket_set* set = nullptr;
   uint16_t port = 0;
   ASSERT_EQ(Socket_GetPort(&port, &set), 0);
-  if (next_free) EXPECT_EQ(port, 50001);
-  EXPECT_GT(port, 50000);
+  // Other test programs take ports from 50000 too, at the same time: a port
+  // (or one address family of it) this test did not hold may be taken or
+  // given back between two steps, so only a port held on both families is
+  // known to be skipped.
+  EXPECT_GE(port, 50000);
+  const bool held_whole = took == 0 && taken->count >= 2;
+  if (held_whole) EXPECT_GT(port, 50000);
+  if (held_whole && next_free && port != 50001) {
+    server_socket_set* again = nullptr;
+    EXPECT_NE(Socket_OpenServer(50001, &again), 0) << "port 50001 was free and skipped";
+    if (again) {
+      Socket_ServerClose(again);
+      Socket_ServerFree(again);
+    }
+  }
   uint32_t client = 0;
   EXPECT_EQ(Socket_OpenClient("127.0.0.1", port, &client), 0);
   Socket_Close(client);
