@@ -14,6 +14,7 @@
 #include <string>
 
 #include "forms/platform/journal/printjournal.h"
+#include "forms/platform/journal/tests/event_source.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -58,8 +59,8 @@ class JobFolders : public ::testing::Test {
   }
 
   testing_support::TempDir root_;
-  testing_support::TempDir events_folder_;
-  testing_support::ScopedEnv events_{"COBPLAT_EVENTLOG_FILE", events_folder_.file("events").c_str()};
+  testing_support::TempDir events_folder_;   // a folder outside the log root
+  journal_testing::EventSource source_;
   std::string root_text_ = root_.path().string();
   printplatform::ExZqTbl* context_ = nullptr;
   LogTbl* table_ = nullptr;
@@ -219,8 +220,7 @@ TEST_F(JobFolders, BadLogRootsWarnAndSwitchLoggingOff) {
     EXPECT_EQ(table_->flags & (kLogCollectionMode | kLogFileOutputMask), 0u);
   }
   EXPECT_TRUE(fs::is_empty(root_.path() / "elsewhere"));
-  std::ifstream events(events_folder_.file("events"));
-  std::string text((std::istreambuf_iterator<char>(events)), {});
+  std::string text = source_.events();
   EXPECT_NE(text.find("It failed in making the ZELDPLOG folder for the log collection."), std::string::npos) << text;
 }
 
