@@ -126,6 +126,22 @@ TEST_F(ResourceCopies, LocalFilesAreCopiedEveryTimeOutsideCollectionMode) {
   EXPECT_EQ(c_error, 0);
 }
 
+TEST_F(ResourceCopies, OverlongNamesCopyNothing) {
+  for (uint32_t flags : {kLogPreviewTrace, kLogPreviewTrace | kLogCollectionMode}) {
+    for (size_t length : {1025u, 1039u, 1040u, 1041u}) {
+      SCOPED_TRACE(length);
+      table_->flags = flags;
+      table_->job_limit_mib = 1;
+      ZqLog_LogErrInit(table_);
+      const std::string name = folder_.file("") + std::string(length - folder_.file("").size(), 'n');
+      ZqLog_DownloadFile(table_, nullptr, name.c_str());
+      EXPECT_TRUE(std::filesystem::is_empty(folder_.file("job")));
+      int32_t c_error = 0;
+      if (flags == kLogPreviewTrace) EXPECT_NE(recorded_error(&c_error), -1) << "the failed copy is recorded";
+    }
+  }
+}
+
 TEST_F(ResourceCopies, CollectionModeSkipsPresentAndOversizedResources) {
   table_->flags = 0x01 | kLogCollectionMode;
   table_->job_limit_mib = 1;
