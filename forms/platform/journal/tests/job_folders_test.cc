@@ -15,6 +15,7 @@
 
 #include "forms/platform/journal/printjournal.h"
 #include "forms/platform/journal/tests/event_source.h"
+#include "forms/platform/journal/tests/table_fixture.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -22,22 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class JobFolders : public ::testing::Test {
+class JobFolders : public journal_testing::TableWithContext {
  protected:
   void SetUp() override {
-    uint32_t error = 0;
-    context_ = ExZqModOpen(&error);
-    ASSERT_NE(context_, nullptr);
-    table_ = ZqLog_LibraryOpen(&error);
-    ASSERT_NE(table_, nullptr);
-    table_->context = context_;
+    TableWithContext::SetUp();
+    if (HasFatalFailure()) return;
     table_->log_root = root_text_.c_str();
     table_->flags = kLogCollectionMode | 0x01;
     table_->folder_limit = 32;
-  }
-  void TearDown() override {
-    ZqLog_LibraryClose(table_);
-    ExZqModClose(context_);
   }
   fs::path log_folder() const { return root_.path() / "ZELDPLOG"; }
   // A finished job folder with its placeholder, written at the given time.
@@ -62,8 +55,6 @@ class JobFolders : public ::testing::Test {
   testing_support::TempDir events_folder_;   // a folder outside the log root
   journal_testing::EventSource source_;
   std::string root_text_ = root_.path().string();
-  printplatform::ExZqTbl* context_ = nullptr;
-  LogTbl* table_ = nullptr;
 };
 
 std::string job_name(int number) {

@@ -10,6 +10,7 @@
 #include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/platform/journal/printjournal.h"
 #include "forms/platform/journal/tests/event_source.h"
+#include "forms/platform/journal/tests/table_fixture.h"
 #include "testing/local_processes.h"
 #include "testing/read_file.h"
 #include "testing/temp_dir.h"
@@ -17,22 +18,14 @@
 namespace {
 
 
-class TraceRecords : public ::testing::Test {
+class TraceRecords : public journal_testing::TableWithContext {
  protected:
   void SetUp() override {
-    uint32_t error = 0;
-    context_ = ExZqModOpen(&error);
-    ASSERT_NE(context_, nullptr);
-    table_ = ZqLog_LibraryOpen(&error);
-    ASSERT_NE(table_, nullptr);
-    table_->context = context_;
+    TableWithContext::SetUp();
+    if (HasFatalFailure()) return;
     std::filesystem::create_directory(folder_.file("job"));
     std::strcpy(table_->folder, folder_.file("job").c_str());
     table_->flags = kLogPreviewTrace;   // trace records need no file-output byte
-  }
-  void TearDown() override {
-    ZqLog_LibraryClose(table_);
-    ExZqModClose(context_);
   }
   void trace(uint8_t kind, uint8_t operation, const std::string& data) {
     ZqTraceRecord record{kind, operation, static_cast<uint32_t>(data.size()), data.data()};
@@ -63,8 +56,6 @@ class TraceRecords : public ::testing::Test {
 
   testing_support::TempDir folder_;
   journal_testing::EventSource source_;
-  ExZqTbl* context_ = nullptr;
-  LogTbl* table_ = nullptr;
 };
 
 TEST_F(TraceRecords, RecordsAreFramedByKind) {
