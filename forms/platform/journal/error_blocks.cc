@@ -73,6 +73,7 @@ std::string call_line(const ZqLogErrorRecord& record) {
 // on again at the end; a switch-off of the write path (a failed open or
 // write, the job limit) stays, as it holds for the rest of the job.
 PRINTJOURNAL_API void ZqLog_ErrorFileWriteCode(LogTbl* table, const ZqLogErrorRecord* record) {
+  if (table == nullptr || record == nullptr) return;
   uint32_t cleared = 0;
   if (!ready_or_audit_only(table, &cleared)) return;
   emit(table, "<Notification information>----------\n");
@@ -86,6 +87,7 @@ PRINTJOURNAL_API void ZqLog_ErrorFileWriteCode(LogTbl* table, const ZqLogErrorRe
 }
 
 PRINTJOURNAL_API void ZqLog_ErrorSnapShot(LogTbl* table, const ZqLogErrorRecord* record) {
+  if (table == nullptr || record == nullptr) return;
   const uint32_t forwarding_at_entry = table->flags & kLogAuditForwarding;
   if (success_line(*record)) {
     if ((table->flags & kLogErrorOnly) != 0 || (forwarding_at_entry != 0 && !file_output(table)) ||

@@ -73,7 +73,7 @@ bool source_registered(const char* source) {
 }  // namespace
 
 PRINTJOURNAL_API int32_t ZqLog_EventlogOutDev(ZqLogEventRequest* request) {
-  if (request->type >= 4) return -2;
+  if (request == nullptr || request->type >= 4) return -2;
   request->error = 0;
   const std::string text = event_text(*request);
   if (empty(request->source)) return -2;

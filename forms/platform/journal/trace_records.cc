@@ -13,6 +13,7 @@ constexpr uint32_t kReadAccess = 0;
 constexpr uint32_t kShareRead = 1;
 constexpr uint32_t kOpenExisting = 3;
 constexpr uint32_t kNormalFile = 1;
+constexpr uint32_t kInvalidArgument = 22;   // EINVAL
 
 // One write of the record; false (recorded) when it failed.
 bool write_part(LogTbl* table, const void* bytes, uint32_t length) {
@@ -52,6 +53,12 @@ bool worth_copying(LogTbl* table, const char* resource) {
 }  // namespace
 
 PRINTJOURNAL_API void ZqLog_TraceFileWrite(LogTbl* table, const ZqTraceRecord* record) {
+  if (table == nullptr || record == nullptr) return;
+  // Data that is not there is refused before any byte of the record.
+  if (record->kind != 1 && record->length != 0 && record->data == nullptr) {
+    ZqLog_LogErrSet(table, 1, kInvalidArgument);
+    return;
+  }
   int32_t error = 0;
   if (ZqLogFil_Ready(table, kLogTrace, &error) != 1) {
     ZqLog_LogErrSet(table, 1, static_cast<uint32_t>(error));
@@ -72,7 +79,7 @@ PRINTJOURNAL_API void ZqLog_TraceFileWrite(LogTbl* table, const ZqTraceRecord* r
 // The job folder is made first when the job has none yet, so that the copy
 // never lands in the current folder.
 PRINTJOURNAL_API void ZqLog_DownloadFile(LogTbl* table, void*, const char* resource) {
-  if (resource == nullptr || *resource == '\0') return;
+  if (table == nullptr || resource == nullptr || *resource == '\0') return;
   uint32_t error = 0;
   if (!printjournal::ensure_job_folder(table, &error)) {
     ZqLog_LogErrSet(table, 0, error);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -169,6 +170,17 @@ TEST_F(Switcher, ARefusedChangeIsSilentButFailsTheProgram) {
   EXPECT_FALSE(run(kStart));
   EXPECT_FALSE(registered());
   EXPECT_EQ(boxes(), "");
+}
+
+// Run as an ordinary user: a store folder the user may not write.
+TEST_F(Switcher, AStoreTheUserMayNotWriteRefusesSilently) {
+  install("/opt/zeld/");
+  std::filesystem::permissions(folder_.file("registry"),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_FALSE(run(kStart));
+  EXPECT_FALSE(registered());
+  EXPECT_EQ(boxes(), "");
+  std::filesystem::permissions(folder_.file("registry"), std::filesystem::perms::owner_all);
 }
 
 // The program itself: without the install key it shows its box and ends.

@@ -215,6 +215,33 @@ TEST_F(JobFolders, BadLogRootsWarnAndSwitchLoggingOff) {
   EXPECT_NE(text.find("It failed in making the ZELDPLOG folder for the log collection."), std::string::npos) << text;
 }
 
+// Run as an ordinary user (the superuser may write anywhere): a log root
+// the user may not write, and a job folder that became read-only before a
+// resource copy.
+TEST_F(JobFolders, ReadOnlyPlacesWarnOrRecord) {
+  fs::create_directory(root_.path() / "read-only");
+  fs::permissions(root_.path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string root = (root_.path() / "read-only").string();
+  table_->log_root = root.c_str();
+  int32_t error = 0;
+  EXPECT_EQ(ZqLogFil_Ready(table_, kLogHeader, &error), 0);
+  EXPECT_EQ(table_->flags & (kLogCollectionMode | kLogFileOutputMask), 0u);
+  EXPECT_NE(source_.events().find("It failed in making the ZELDPLOG folder for the log collection.(13)"),
+            std::string::npos)
+      << source_.events();
+
+  table_->log_root = root_text_.c_str();
+  table_->flags = kLogCollectionMode | kLogPreviewTrace | 0x01;
+  ASSERT_EQ(ZqLogFil_Ready(table_, kLogHeader, &error), 1);
+  fs::permissions(table_->folder, fs::perms::owner_read | fs::perms::owner_exec);
+  std::ofstream(root_.path() / "overlay.ovl") << "data";
+  ZqLog_DownloadFile(table_, nullptr, (root_.path() / "overlay.ovl").c_str());
+  int32_t c_error = 0, number = 0;
+  EXPECT_EQ(ZqLog_LogErrGet(table_, &c_error, &number), -1);
+  EXPECT_FALSE(fs::exists(fs::path(table_->folder) / "overlay.ovl"));
+  fs::permissions(table_->folder, fs::perms::owner_all);
+}
+
 TEST(LogFolderCreation, EmptyPathMeansTheWorkFolder) {
   testing_support::TempDir work;
   testing_support::ScopedEnv variable("ZELDTMP", work.path().c_str());

@@ -83,6 +83,17 @@ TEST_F(TraceRecords, FailedDataWriteLeavesKindAndLength) {
   EXPECT_EQ(testing_support::read_file(trace_file()), std::string("\x03\x00\x00\x10\x00", 5));
 }
 
+TEST_F(TraceRecords, MissingDataIsRefusedWhole) {
+  ZqTraceRecord record{2, 0, 10, nullptr};
+  ZqLog_TraceFileWrite(table_, &record);
+  int32_t c_error = 0;
+  EXPECT_EQ(recorded_error(&c_error), 22);
+  EXPECT_EQ(c_error, 1);
+  ZqTraceRecord empty{2, 0, 0, nullptr};
+  ZqLog_TraceFileWrite(table_, &empty);
+  EXPECT_EQ(records_read_by_python(), "2 0 \n");
+}
+
 TEST_F(TraceRecords, AFileThatCannotBeOpenedIsRecorded) {
   std::filesystem::create_directory(folder_.file("job/TRC-000.TMP"));
   trace(1, 1, "");
