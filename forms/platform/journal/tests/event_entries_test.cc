@@ -118,13 +118,14 @@ TEST(EventRequests, BadRequestsAndFailedCalls) {
   EXPECT_EQ(source.events(), "");
 }
 
-// A printer id and a supplement too long for their lines are cut so that
-// each line keeps its end.
-TEST(EventRequests, LongPrinterIdAndSupplementAreCutToTheirLines) {
+// A message is cut at 256 bytes; a printer id and a supplement too long
+// for their lines are cut so that each line keeps its end.
+TEST(EventRequests, LongTextsAreCutToTheirLines) {
   journal_testing::EventSource source;
   const std::string id(200, 'p');
   const std::string supplement(3000, 's');
-  ZqLogEventRequest r = request("m");
+  const std::string message(300, 'm');
+  ZqLogEventRequest r = request(message.c_str());
   r.printer_id = id.c_str();
   r.supplement = supplement.c_str();
   ASSERT_EQ(ZqLog_EventlogOutDev(&r), 0);
@@ -135,6 +136,7 @@ TEST(EventRequests, LongPrinterIdAndSupplementAreCutToTheirLines) {
   const size_t supplement_line = text.find("SUPPLEMENT : ");
   ASSERT_NE(prtid, std::string::npos);
   ASSERT_NE(supplement_line, std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find("ERROR CODE")), std::string(256, 'm') + "\r\n") << "the message's first 256 bytes";
   EXPECT_EQ(text.substr(prtid, supplement_line - prtid), "PRTID : " + std::string(117, 'p') + "\r\n");
   EXPECT_EQ(text.substr(supplement_line), "SUPPLEMENT : " + std::string(2032, 's') + "\r\n");
 }
