@@ -21,7 +21,7 @@ intptr_t CEventsrcDlg::DoModal() {
 
 bool CEventsrcDlg::OnInitDialog(ui::WindowHandle) { return true; }
 
-intptr_t CEventsrcDlg::procedure(ui::WindowHandle dialog, uint32_t message, uintptr_t first, intptr_t) {
+intptr_t CEventsrcDlg::procedure(ui::WindowHandle dialog, uint32_t message, uintptr_t first, intptr_t second) {
   switch (message) {
     case ui::kInitDialogMessage: return OnInitDialog(dialog) ? 1 : 0;
     case ui::kCommandMessage: {
@@ -31,8 +31,14 @@ intptr_t CEventsrcDlg::procedure(ui::WindowHandle dialog, uint32_t message, uint
     }
     // The close box and Esc end the dialog as "Stop Logging" does.
     case ui::kCloseMessage: ui::end_dialog(dialog, kStopLogging); return 1;
+    // Enter presses the focused button, else the default one ("Start
+    // Logging"); Esc is "Stop Logging".
     case ui::kKeyToItemMessage:
       if (first == kEscapeKey) ui::end_dialog(dialog, kStopLogging);
+      if (first == ui::kKeyReturn) {
+        const uint32_t focused = ui::control_id(reinterpret_cast<ui::WindowHandle>(second));
+        ui::end_dialog(dialog, focused == kStopLogging ? kStopLogging : kStartLogging);
+      }
       return 0;
     default: return 0;
   }

@@ -1,5 +1,5 @@
-// The dialog of the event source switcher: "Start Logging" ends it with 1,
-// "Stop Logging", Esc and the close box end it with 2.
+// The dialog of the event source switcher: "Start Logging" (the default
+// button) ends it with 1, "Stop Logging", Esc and the close box with 2.
 #pragma once
 
 #include <cstdint>

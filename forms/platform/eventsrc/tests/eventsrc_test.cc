@@ -54,6 +54,12 @@ const Step kCloseBox = [](ui::WindowHandle dialog) {
   ui::send_message(dialog, ui::kSystemCommandMessage, ui::kCloseCommand, 0);
 };
 const Step kEscape = [](ui::WindowHandle dialog) { ui::press_key(dialog, eventsrc::kStartLogging, 0x1B); };
+const Step kEnterOnStart = [](ui::WindowHandle dialog) {
+  ui::press_key(dialog, eventsrc::kStartLogging, ui::kKeyReturn);
+};
+const Step kEnterOnStop = [](ui::WindowHandle dialog) {
+  ui::press_key(dialog, eventsrc::kStopLogging, ui::kKeyReturn);
+};
 
 class Switcher : public testing::Test {
  protected:
@@ -125,6 +131,14 @@ TEST_F(Switcher, StopCloseBoxAndEscRemoveTheSource) {
   EXPECT_FALSE(registered());
   EXPECT_EQ(boxes(), "");
   EXPECT_EQ(testing_support::read_file(folder_.file("events")), "");
+}
+
+TEST_F(Switcher, EnterPressesTheFocusedButton) {
+  install("/opt/zeld/");
+  EXPECT_TRUE(run(kEnterOnStart));
+  EXPECT_TRUE(registered());
+  EXPECT_TRUE(run(kEnterOnStop));
+  EXPECT_FALSE(registered());
 }
 
 TEST_F(Switcher, AFolderWithoutSeparatorRunsOnIntoTheFileName) {
