@@ -10,7 +10,6 @@
 
 #include "forms/engine/formdefs/tests/conversion/converter_runner.h"
 #include "platform/os/libraries/dynamic_library.h"
-#include "platform/os/settings/tests/scratch_registry.h"
 
 namespace {
 
@@ -19,17 +18,8 @@ namespace os = platform::os;
 
 class IconvBindingTest : public ::testing::Test {
  protected:
-  // Names `folder` as the install folder of the sibling converter product.
-  void install_in(const std::string& folder) {
-    os::RegistryKey key;
-    ASSERT_EQ(os::create_key(registry_.machine(), "SOFTWARE\\Karnell\\VANTOR\\Vantor", os::KeyAccess::kReadWrite,
-                             key, nullptr),
-              os::RegistryResult::kSuccess);
-    ASSERT_EQ(os::set_value(key, "insdir", os::kValueString, std::string(folder) + '\0'),
-              os::RegistryResult::kSuccess);
-  }
-  // The folder of the built libraries (the real library stand-in).
-  static std::string library_folder() { return os::module_folder(reinterpret_cast<const void*>(&miconv_conv)); }
+  void install_in(const std::string& folder) { install_folder_.install(folder); }
+  static std::string library_folder() { return formdefs_testing::InstallFolder::library_folder(); }
   void install_recorder() { install_in(RECORDING_ICONV_FOLDER "/"); }
   std::string calls() {
     using Log = const char* (*)();
@@ -37,7 +27,7 @@ class IconvBindingTest : public ::testing::Test {
     return log == nullptr ? "no recorder" : log();
   }
 
-  registry_testing::ScratchRegistry registry_;
+  formdefs_testing::InstallFolder install_folder_;
   MiconvContext context_{};
   void TearDown() override { miconv_relase(&context_); }
 };

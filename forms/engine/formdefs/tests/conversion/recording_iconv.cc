@@ -1,7 +1,7 @@
 // A conversion library that records what it is asked: it copies its input
 // to its output unchanged and logs each call, so that the tests see the
-// names a handle is opened with, the bytes it is given and when it is reset
-// or closed. Loaded by the tests in place of the install folder's library.
+// names a handle is opened with, the bytes it is given, when it is reset,
+// told that a text ends, or closed. Loaded by the tests in place of the install folder's library.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,7 +40,8 @@ EXPORT void* iconv_open(const char* to, const char* from) {
 EXPORT size_t iconv(void* handle, const char** in, size_t* in_left, char** out, size_t* out_left) {
   const int number = static_cast<Handle*>(handle)->number;
   if (in == nullptr || *in == nullptr) {
-    log() += "reset " + std::to_string(number) + ";";
+    // With an output, the end of a text.
+    log() += (out != nullptr ? "end " : "reset ") + std::to_string(number) + ";";
     return 0;
   }
   log() += "convert " + std::to_string(number) + " ";
