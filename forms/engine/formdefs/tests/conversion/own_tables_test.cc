@@ -57,6 +57,8 @@ const Case kCases[] = {
     {"supplementary compact", ebymktoeuc, "\x41\xA1", 1, kDouble, 0, "\xA1\x21"},
     {"supplementary back", euctoebymk, "\x8F\xA1\xA1", 1, kDouble | kShifts, 0, "\x41\xA1"},
     {"compact supplementary back", euctoebymk, "\xA1\x21", 1, kDouble, 0, "\x41\xA1"},
+    {"compact supplementary through the library", euctoebymk, "\xB0\x21", 1, kDouble, 0, "\x50\xA1"},
+    {"compact supplementary from the library", ebymktoeuc, "\x50\xA1", 1, kDouble, 0, "\xB0\x21"},
     {"row 76", ebymktoeuc, "\x76\xA1", 1, kDouble, 0, "\xF7\xA1"},
     {"row f8", ebymktoeuc, "\xF8\xA1", 1, kDouble | kShifts, 0, "\x8F\xFE\xA1"},
     {"row f7 substituted", ebymktoeuc, "\xF7\xA1", 1, kDouble, 1, "\xA1\xA9"},
@@ -125,7 +127,9 @@ TEST(EucTablesTest, EveryTableEntryComesBackWithBothMethods) {
   }
   EXPECT_EQ(in_a, 516u);
   EXPECT_EQ(in_b, 441u);
-  for (uint8_t method : {2, 3}) {
+  formdefs_testing::InstallFolder folder;
+  folder.install(folder.library_folder());
+  for (uint8_t method : {1, 2}) {
     MiconvContext context{};
     const Outcome euc = run(ebymktoeuc, ymk, 1, kDouble | kShifts, method, context, 4096);
     ASSERT_EQ(euc.result, 0);
