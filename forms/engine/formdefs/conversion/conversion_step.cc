@@ -69,6 +69,7 @@ int32_t run_library(MiconvContext* context, void* handle, uint8_t* settings, int
   char* out = reinterpret_cast<char*>(output);
   size_t out_left = room;
   int32_t flags = 0;
+  const char* passed_at = nullptr;  // where the library was last told to pass a control sequence
   while (true) {
     const size_t result = iconv_entry(context)(handle, &in, &in_left, &out, &out_left);
     if (result != static_cast<size_t>(-1)) {
@@ -78,7 +79,10 @@ int32_t run_library(MiconvContext* context, void* handle, uint8_t* settings, int
     const int error = error_entry(context)(handle);
     if (error != kErrorNoEquivalent) return kInvalidSource;
     const bool at_control = in_left >= 2 && static_cast<uint8_t>(in[0]) == 0x30 && static_cast<uint8_t>(in[1]) == 0xC0;
-    if (!is_ymk_source(type) || !at_control) return kBadSubstitution;
+    // A library that stops again where it was told to pass would be asked
+    // for ever: the character there is one it cannot convert.
+    if (!is_ymk_source(type) || !at_control || in == passed_at) return kBadSubstitution;
+    passed_at = in;
     // Past a control sequence: the library passes it once told to.
     flags |= kFlagControlDropped;
     const int32_t passed = kControlPassed;

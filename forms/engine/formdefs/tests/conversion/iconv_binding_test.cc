@@ -137,6 +137,14 @@ TEST_F(IconvBindingTest, YmkToS90) {
   EXPECT_EQ(miconv_conv(own_row, 2, out, 8, &produced, 1, 0x12, "?", "", 1, 15, &context_), -2);
 }
 
+// 0x30 has no single-byte mapping and there is no substitute: the library
+// stops at 0x30 0xC0 again after being told to pass control sequences.
+TEST_F(IconvBindingTest, ALibraryStoppingAgainAtAControlSequenceIsNotAskedForEver) {
+  install_in(library_folder());
+  EXPECT_EQ(run(ebymktosjis, "\x30\xC0", 1, 1, 1, context_, 8, "", "").result, -2);
+  EXPECT_EQ(run(ebymktosjis, "\x30\xC0", 1, 1, 3, context_, 8, "", ""), (formdefs_testing::Outcome{-2, ""}));
+}
+
 TEST_F(IconvBindingTest, ALibraryResultLongerThanTheCapacityIsRefusedBeforeItIsCopied) {
   install_in(library_folder());
   // Half-width kana with single shifts: two bytes of EUC for one byte of room.
