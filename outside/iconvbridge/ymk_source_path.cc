@@ -54,21 +54,20 @@ class YmkSourcePath : public TextPath {
       bool kanji = kanji_;  // the JIS state after this character
       if (b == kYmkShiftOut || b == kYmkShiftIn) {
         double_ = b == kYmkShiftOut;
+      } else if (b == 0x30 && *in_left >= 2 && (at[1] == 0xC0 || at[1] == 0xC1)) {
+        // In either state: the library is not told the text form.
+        if (control_mode_ != kControlPassed) {
+          error = kErrorRefused;
+          return -1;
+        }
+        step = 2;
       } else if (double_ && b != 0) {
         if (*in_left < 2) {
           error = kErrorTruncated;
           return -1;
         }
         step = 2;
-        const uint16_t code = static_cast<uint16_t>(b << 8 | at[1]);
-        if (b == 0x30 && (at[1] == 0xC0 || at[1] == 0xC1)) {
-          if (control_mode_ != kControlPassed) {
-            error = kErrorRefused;
-            return -1;
-          }
-        } else if (!double_bytes(code, bytes, kanji, substituted, error)) {
-          return -1;
-        }
+        if (!double_bytes(static_cast<uint16_t>(b << 8 | at[1]), bytes, kanji, substituted, error)) return -1;
       } else if (!single_bytes(b, bytes, kanji, substituted, error)) {
         return -1;
       }

@@ -137,12 +137,14 @@ TEST_F(IconvBindingTest, YmkToS90) {
   EXPECT_EQ(miconv_conv(own_row, 2, out, 8, &produced, 1, 0x12, "?", "", 1, 15, &context_), -2);
 }
 
-// 0x30 has no single-byte mapping and there is no substitute: the library
-// stops at 0x30 0xC0 again after being told to pass control sequences.
+// The recorder stops at 0x30 0xC0 again after being told to pass control
+// sequences: the binding gives up rather than ask it for ever.
 TEST_F(IconvBindingTest, ALibraryStoppingAgainAtAControlSequenceIsNotAskedForEver) {
-  install_in(library_folder());
-  EXPECT_EQ(run(ebymktosjis, "\x30\xC0", 1, 1, 1, context_, 8, "", "").result, -2);
-  EXPECT_EQ(run(ebymktosjis, "\x30\xC0", 1, 1, 3, context_, 8, "", ""), (formdefs_testing::Outcome{-2, ""}));
+  install_recorder();
+  EXPECT_EQ(run(ebymktosjis, "\xC1\x30\xC0", 1, 1, 1, context_, 8).result, -2);
+  EXPECT_EQ(calls(), "open sjis ymkkana;convert 1 C130C0;convert 1 30C0;");
+  // The own tables drop the sequence.
+  EXPECT_EQ(run(ebymktosjis, "\x28\xB0\xA1\x30\xC0\x29", 1, 3, 3, context_, 8), (formdefs_testing::Outcome{2, "\x88\x9F"}));
 }
 
 TEST_F(IconvBindingTest, ALibraryResultLongerThanTheCapacityIsRefusedBeforeItIsCopied) {
