@@ -7,6 +7,7 @@
 // the input left at them, until the settings' control mode is 2.
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "outside/iconvbridge/descriptor.h"
 #include "outside/iconvbridge/text_paths.h"
@@ -39,10 +40,10 @@ struct Bytes {
 
 class YmkSourcePath : public TextPath {
  public:
-  YmkSourcePath(bool kana, const Partner& target)
-      : kana_(kana), target_(target),
-        converter_(target.kind == YmkPartner::kGlibc ? target.glibc : "CP932", "CP932") {}
-  bool valid() const { return target_.kind != YmkPartner::kGlibc || converter_.valid(); }
+  YmkSourcePath(bool kana, const Partner& target) : kana_(kana), target_(target) {
+    if (target.kind == YmkPartner::kGlibc) converter_.emplace(target.glibc, "CP932");
+  }
+  bool valid() const { return !converter_ || converter_->valid(); }
 
   int64_t convert(const uint8_t** in, size_t* in_left, uint8_t** out, size_t* out_left, int32_t& error) override {
     int64_t substituted = 0;
@@ -202,12 +203,12 @@ class YmkSourcePath : public TextPath {
 
   // Shift JIS bytes of one character in a glibc target.
   bool through_glibc(const uint8_t* sjis, size_t length, Bytes& bytes, int32_t& error) {
-    converter_.reset();
+    converter_->reset();
     const char* from = reinterpret_cast<const char*>(sjis);
     char* to = reinterpret_cast<char*>(bytes.data + bytes.size);
     size_t from_left = length, to_left = sizeof bytes.data - bytes.size;
     const size_t before = to_left;
-    if (converter_.convert(from, from_left, to, to_left) != platform::os::CharsetConverter::Status::kDone) {
+    if (converter_->convert(from, from_left, to, to_left) != platform::os::CharsetConverter::Status::kDone) {
       error = kErrorRefused;
       return false;
     }
@@ -217,7 +218,7 @@ class YmkSourcePath : public TextPath {
 
   bool kana_;
   Partner target_;
-  platform::os::CharsetConverter converter_;
+  std::optional<platform::os::CharsetConverter> converter_;  // glibc targets only
   Substitutes substitutes_;
   int32_t control_mode_ = 0;
   bool double_ = false;
