@@ -196,6 +196,12 @@ TEST_F(IconvBindingTest, YmkToUcs2InEitherByteOrder) {
   EXPECT_EQ(EbymkToUCS2(ymk, 5, out, 8, &produced, 2, 3, "?", "\x81\x48", 0, 1, &context_), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), std::string("\x41\x00\x9C\x4E", 4));
   EXPECT_EQ(EbymkToUCS2(ymk, 5, out, 3, &produced, 2, 3, "?", "\x81\x48", 0, 1, &context_), -1);
+  // The double-byte substitute is a UCS-2 code in the byte order asked for.
+  const auto* own_row = reinterpret_cast<const uint8_t*>("\x41\xA1");
+  EXPECT_EQ(EbymkToUCS2(own_row, 2, out, 8, &produced, 1, 2, "?", "\x1F\xFF", 0, 1, &context_), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), "\x1F\xFF");
+  EXPECT_EQ(EbymkToUCS2(own_row, 2, out, 8, &produced, 1, 2, "?", "\xFF\x1F", 0, 0, &context_), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), "\xFF\x1F");
 }
 
 TEST_F(IconvBindingTest, MethodTwoNeverTouchesTheLibrary) {
