@@ -118,6 +118,14 @@ bool answers_specially(int32_t index) {
   }
 }
 
+// The start of both entries: the out-code cleared, the table checked (30)
+// and the keyword looked up (50); the index, or -1.
+int32_t entry_keyword(PrintInfTbl* table, const char* keyword, int32_t* out_code) {
+  *out_code = kOutOk;
+  if (pinf_check_table(table, out_code) != 0) return -1;
+  return pinf_keyword_index(table, keyword, out_code);
+}
+
 }  // namespace
 }  // namespace printerinfo
 
@@ -126,10 +134,8 @@ using namespace printerinfo;
 PRINTERINFO_API int32_t ZelpEnvRead(PrintInfTbl* table, const char* keyword, void* answer, int32_t* extra,
                                     int32_t* out_code) {
   int32_t spare = 0;
+  const int32_t index = entry_keyword(table, keyword, out_code != nullptr ? out_code : &spare);
   if (out_code == nullptr) out_code = &spare;
-  *out_code = kOutOk;
-  if (pinf_check_table(table, out_code) != 0) return -1;
-  const int32_t index = pinf_keyword_index(table, keyword, out_code);
   if (index < 0) return -1;
   if (answer == nullptr) {
     *out_code = kOutNoAnswer;
@@ -143,10 +149,8 @@ PRINTERINFO_API int32_t ZelpEnvRead(PrintInfTbl* table, const char* keyword, voi
 PRINTERINFO_API int32_t ZelpEnvWrite(PrintInfTbl* table, const char* keyword, const char* value, void*,
                                      int32_t* out_code) {
   int32_t spare = 0;
+  const int32_t index = entry_keyword(table, keyword, out_code != nullptr ? out_code : &spare);
   if (out_code == nullptr) out_code = &spare;
-  *out_code = kOutOk;
-  if (pinf_check_table(table, out_code) != 0) return -1;
-  const int32_t index = pinf_keyword_index(table, keyword, out_code);
   if (index < 0) return -1;
   const int32_t list = pinf_list_of_keyword(index);
   if (list >= 0 && value == nullptr) {
