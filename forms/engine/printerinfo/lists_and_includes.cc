@@ -80,7 +80,9 @@ int32_t pinf_include_file(PrintInfTbl* table, const char* name, int32_t* out_cod
   PinfFileBuffer* file = pinf_load_file(nullptr, name, nullptr, nullptr, 1, found, out_code, table->context);
   if (file == nullptr) return -1;
   const uint8_t outer_source = table->parsing_url_file;
-  table->parsing_url_file = pinf_found_by_url(table->context, found) ? 1 : 0;
+  // What a downloaded file includes counts as downloaded too: the download
+  // chose it.
+  table->parsing_url_file = outer_source != 0 || pinf_found_by_url(table->context, found) ? 1 : 0;
   table->flags = static_cast<uint16_t>(table->flags | kFlagParsingInclude);
   pinf_parse_text(table, file->text(), file->length, out_code);
   table->flags = static_cast<uint16_t>(table->flags & ~kFlagParsingInclude);

@@ -3,6 +3,7 @@
 // A basic-plane code sets its bit in the override mask (the code has a
 // width of its own) and sets or clears its bit in the override value (wide);
 // a supplementary code sets or clears its bit in the plane's bitmap.
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -20,9 +21,20 @@ struct CodePoint {
   uint32_t code;    // within the plane
 };
 
+// Code k is bit 0x80 >> (k % 8) of byte k / 8.
 void put_bit(uint8_t* bitmap, uint32_t code, bool on) {
   const auto bit = static_cast<uint8_t>(0x80u >> (code % 8));
   bitmap[code / 8] = static_cast<uint8_t>(on ? bitmap[code / 8] | bit : bitmap[code / 8] & ~bit);
+}
+
+// The bits of codes first to last (at most 0xFFFF), whole bytes at a time.
+void put_bits(uint8_t* bitmap, uint32_t first, uint32_t last, bool on) {
+  uint32_t code = first;
+  for (; code <= last && code % 8 != 0; ++code) put_bit(bitmap, code, on);
+  if (code > last) return;
+  const uint32_t whole = (last + 1 - code) / 8;
+  std::memset(bitmap + code / 8, on ? 0xFF : 0x00, whole);
+  for (code += whole * 8; code <= last; ++code) put_bit(bitmap, code, on);
 }
 
 std::optional<uint32_t> hex_number(std::string_view digits) {
@@ -69,10 +81,8 @@ class UnicodeLine {
   }
 
   void mark_basic(ZqUniOverride* area, uint32_t first, uint32_t last) {
-    for (uint32_t code = first; code <= last; ++code) {
-      put_bit(area->mask, code, true);
-      put_bit(area->value, code, wide_);
-    }
+    put_bits(area->mask, first, last, true);
+    put_bits(area->value, first, last, wide_);
   }
 
   // 0, or the out-code that ends the line.
@@ -97,7 +107,7 @@ class UnicodeLine {
       }
       const uint32_t low = plane == first.plane ? first.code : 0;
       const uint32_t high = plane == last.plane ? last.code : 0xFFFF;
-      for (uint32_t code = low; code <= high; ++code) put_bit(bitmap, code, wide_);
+      put_bits(bitmap, low, high, wide_);
     }
     return kOutOk;
   }

@@ -33,7 +33,8 @@ TEST_F(UnicodeLines, BasicPlaneRangesPerFont) {
                       "UNICODEN FONT=\"X\";0020-007E\n"
                       "UNICODEW FONT=\"Y\"0041\n"         // no semicolon: the rest is ignored
                       "UNICODEW 0200,02G1,0202\n"          // a bad element ends the line
-                      "UNICODEW 0300-12345,0301\n"),       // ends of two kinds: ignored
+                      "UNICODEW 0300-12345,0301\n"        // ends of two kinds: ignored
+                      "UNICODEW 0503-0521\n"),
             nullptr);
   ASSERT_NE(table_->width_info, nullptr);
   EXPECT_EQ(width(0x3000), 1);
@@ -45,6 +46,8 @@ TEST_F(UnicodeLines, BasicPlaneRangesPerFont) {
   EXPECT_EQ(width(0x0202), 1);
   EXPECT_EQ(width(0x0300), 1);
   EXPECT_EQ(width(0x0301), 2);
+  for (uint16_t code : {0x0502, 0x0522}) EXPECT_EQ(width(code), 1) << code;
+  for (uint16_t code : {0x0503, 0x0507, 0x0508, 0x0517, 0x0518, 0x0521}) EXPECT_EQ(width(code), 2) << code;
   const ZqUniOverride* x = face("X");
   ASSERT_NE(x, nullptr);
   EXPECT_TRUE(bit(x->mask, 0x20));

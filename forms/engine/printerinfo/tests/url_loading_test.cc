@@ -63,6 +63,10 @@ TEST_F(UrlFiles, FileAndIncludeFetchedByUrl) {
   ASSERT_NE(open(put("local.prt", "EXITPROC!!! mine\nINCLUDE " + include + "\nGLYPCTLLIB!!! mine\n")), nullptr);
   EXPECT_EQ(table_->url_chosen, kUrlChoseExitModule);  // only what the downloaded include set
 
+  const std::string local_include = put("exit.prt", "EXITPROC!!! chosen\n");
+  ASSERT_NE(open(serve("remote.prt", "INCLUDE " + local_include + "\n")), nullptr);
+  EXPECT_EQ(table_->url_chosen, kUrlChoseExitProc);  // a local file that a download named
+
   ASSERT_NE(open(put("gone.prt", "INCLUDE " + server_->url("/gone.prt") + "\n")), nullptr);
   EXPECT_EQ(out_, 21);
   EXPECT_EQ(open(server_->url("/gone.prt")), nullptr);
