@@ -1,0 +1,18 @@
+// SWEEPER, a class deriving from YJBASE whose SWEEP-SESSION counts its runs
+// and, while `sweeper_raises` is set, RAISEs the object itself.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "objects/units/unit_exports.h"
+#include "runtime/core/objects/object_blocks.h"
+
+UNIT_EXPORT CLASS_BLOCK* _SWEEPER_FACTORY(void);
+UNIT_EXPORT intptr_t sweeper_sweep_session(METHOD_INVOCATION_BLOCK* block, intptr_t zero)
+    UNIT_SYMBOL("__SWEEPER__ENTRY_SWEEP-SESSION");
+
+namespace web_testing {
+inline std::atomic<int> sweeper_sweeps{0};
+inline std::atomic<bool> sweeper_raises{false};
+}  // namespace web_testing
