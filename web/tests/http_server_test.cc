@@ -4,8 +4,6 @@
 // cookie jar and by Python's http.client and http.cookies.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "testing/local_processes.h"
 #include "testing/object_program.h"
 #include "testing/temp_dir.h"
+#include "testing/thread_count.h"
 #include "testing/tree_paths.h"
 #include "web/tests/classes/sweeper_class.h"
 #include "web/tests/http/server_forms.h"
@@ -33,14 +32,7 @@ using Lines = std::vector<std::string>;
 
 enum class Form { kIsapi, kNsapi, kCgi };
 
-int thread_count() {
-  int count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-    closedir(tasks);
-  }
-  return count;
-}
+using testing_support::thread_count;
 
 // Runs the shop for one request as a COBOL program of its own run unit.
 ServerProgram shop_of(platform::os::LibraryHandle library) {
@@ -176,6 +168,11 @@ std::string form_name(const testing::TestParamInfo<Form>& info) {
 }
 
 using SessionsOverHttp = OverHttp;
+
+TEST_P(SessionsOverHttp, TheHeaderBlockTheLibraryWritesIsTheResponse) {
+  EXPECT_EQ(lines_of(command_output("curl -s -S -i '" + url("do=info") + "'")),
+            (Lines{"HTTP/1.0 200", "Content-type: text/plain", "", "init 0 0", "info 0 0 0 - 0 0"}));
+}
 
 TEST_P(SessionsOverHttp, DataKeptInCurlsJarUntilEndSendsTheCookieExpired) {
   EXPECT_EQ(visit("do=start&do=set&data=apples"), (Lines{"init 0 0", "start 0 0", "set 0 0"}));

@@ -35,12 +35,14 @@ void as_program(Body body) {
       });
 }
 
-// A new instance of the class, through the factory object's NEW: one count.
-OBJECT_REFERENCE made(const UnitState& program, OBJECT_REFERENCE& factory, ClassFactoryEntry entry) {
+// A new instance of the class, through the factory object's NEW: one
+// count, and a second one for the session when `counts` is 2.
+OBJECT_REFERENCE made(const UnitState& program, OBJECT_REFERENCE& factory, ClassFactoryEntry entry, int counts = 2) {
   object_units::factory_object(program, factory, entry);
   OBJECT_REFERENCE object{};
   object_units::invoke(program, factory, object_units::method_at("NEW", classroot::kNewIndex),
                        object_units::into_reference(object));
+  if (counts == 2) websub::count_reference(object);
   return object;
 }
 
@@ -57,7 +59,6 @@ TEST_F(SessionObjectTest, SweepRunsTheMethodOnceThenTheObjectHasOneReferenceLess
     OBJECT_REFERENCE factory{};
     OBJECT_REFERENCE object = made(program, factory, &_SWEEPER_FACTORY);
     ASSERT_FALSE(object_units::is_null(object));
-    websub::count_reference(object);
     OBJECT_REFERENCE held = object;
     EXPECT_EQ(websub::invoke_sweep_session(&held), 0);
     EXPECT_EQ(sweeper_sweeps, 1);
@@ -77,7 +78,6 @@ TEST_F(SessionObjectTest, AClassWithoutTheMethodIsOnlyReleased) {
   as_program([](const UnitState& program) {
     OBJECT_REFERENCE factory{};
     OBJECT_REFERENCE object = made(program, factory, &_YJBASE_FACTORY);
-    websub::count_reference(object);
     OBJECT_REFERENCE held = object;
     websub::sweep_and_release_reference(&held);
     EXPECT_EQ(held.header, nullptr);
@@ -93,7 +93,6 @@ TEST_F(SessionObjectTest, ATimerThreadWithoutARunUnitSweepsInARunUnitOfItsOwn) {
   as_program([](const UnitState& program) {
     OBJECT_REFERENCE factory{};
     OBJECT_REFERENCE object = made(program, factory, &_SWEEPER_FACTORY);
-    websub::count_reference(object);
     OBJECT_REFERENCE held = object;
     std::thread([&] { websub::sweep_and_release_reference(&held); }).join();
     EXPECT_EQ(sweeper_sweeps, 1);
@@ -116,7 +115,6 @@ TEST_F(SessionObjectTest, TheAdapterClassSweepsNothingAndKeepsTheRootClassMethod
     auto outcome = object_units::invoke(program, adapter, object_units::method_named("SWEEP-SESSION"),
                                         object_units::Receiving{});
     EXPECT_TRUE(outcome.called);
-    websub::count_reference(adapter);
     OBJECT_REFERENCE held = adapter;
     websub::sweep_and_release_reference(&held);
     EXPECT_EQ(adapter.header->count, 1);
@@ -132,7 +130,7 @@ TEST_F(SessionObjectDeathTest, AnExceptionOfSweepSessionEndsTheRun) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(as_program([](const UnitState& program) {
                 OBJECT_REFERENCE factory{};
-                OBJECT_REFERENCE object = made(program, factory, &_SWEEPER_FACTORY);
+                OBJECT_REFERENCE object = made(program, factory, &_SWEEPER_FACTORY, 1);
                 sweeper_raises = true;
                 websub::invoke_sweep_session(&object);
                 std::fputs("the sweep returned\n", stderr);

@@ -3,8 +3,6 @@
 // of every refused call.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -14,6 +12,7 @@
 #include <thread>
 
 #include "runtime/core/objects/object_blocks.h"
+#include "testing/thread_count.h"
 #include "web/tests/web_program.h"
 
 namespace {
@@ -75,14 +74,7 @@ class SessionsTest : public testing::TestWithParam<Form> {
   }
 };
 
-int thread_count() {
-  int count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-    closedir(tasks);
-  }
-  return count;
-}
+using testing_support::thread_count;
 
 TEST_P(SessionsTest, GroupDataIsKeptAcrossRequestsUntilEndWhichSendsTheCookieExpired) {
   std::string cookie;
