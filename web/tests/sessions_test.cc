@@ -3,6 +3,9 @@
 // of every refused call.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -257,6 +260,42 @@ TEST_P(SessionsTest, AnIdleSessionExpiresAfterItsTimeoutAndItsThreadEnds) {
     EXPECT_EQ(p.work.WBSUB_RESULT, 0);
     EXPECT_EQ(info_flag(p), '0');
   });
+}
+
+// A start that cannot make the cookie value leaves nothing behind: the
+// timer thread is stopped and the request has no session.
+TEST_P(SessionsTest, AStartWithoutTheClientsAddressGives7608) {
+  HttpRequest anonymous = visit();
+  anonymous.variables.erase("REMOTE_ADDR");
+  const int before = thread_count();
+  std::string written = serve(anonymous, [&](WebProgram& p) {
+    EXPECT_EQ(start(p, '0', 60), -1);
+    EXPECT_EQ(p.work.WBSUB_RESULT, WBSUB_SESSION_COOKIE_FAILED);
+    EXPECT_EQ(info_flag(p), '0');
+    EXPECT_EQ(thread_count(), before);
+  });
+  EXPECT_TRUE(set_cookie_lines(written).empty());
+}
+
+// Run by an ordinary user, whom the system refuses a thread over the
+// process limit (it refuses the superuser nothing): START reports 7570 and
+// the request has no session. In a child process, which the limit binds.
+TEST_P(SessionsTest, AStartWithoutAThreadLeftGives7570) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        serve(visit(), [](WebProgram&) {});  // the runtime is started before the limit
+        bool refused = false;
+        serve(visit(), [&](WebProgram& p) {
+          rlimit none{0, 0};
+          setrlimit(RLIMIT_NPROC, &none);
+          refused = start(p, '0', 60) == -1 && p.work.WBSUB_RESULT == WBSUB_SESSION_TIMER_FAILED &&
+                    p.call("WBSUB_GET_SESSION_INFO") == 0 && p.work.WBSUB_SESSION_FLAG == '0';
+        });
+        std::fprintf(stderr, refused ? "refused\n" : "not refused\n");
+        _exit(refused ? 0 : 1);  // no leak check: it needs a thread of its own
+      },
+      testing::ExitedWithCode(0), "refused");
 }
 
 TEST_P(SessionsTest, EndingASessionStopsItsThreadBeforeReturning) {
