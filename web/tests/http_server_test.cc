@@ -321,18 +321,27 @@ TEST_P(CookiesOverHttp, SetCookieLinesAsPythonReadsThem) {
             (Lines{"set-cookie twice=1", "cookie twice=1", "body init 0 0", "body setcookie 0 0",
                    "body setcookie -1 8532"}))
       << "ADD twice keeps the first";
+  EXPECT_EQ(python_get("do=setcookie&name=r&value=1&mode=1"), (Lines{"body init 0 0", "body setcookie -1 8530"}))
+      << "REPLACE before any SET";
+  EXPECT_EQ(python_get("do=text&do=setcookie&name=a&value=1"),
+            (Lines{"body text", "body init 0 0", "body text 0 0", "body setcookie -1 8500"}))
+      << "after the header went out";
 }
 
 TEST_P(CookiesOverHttp, CurlsJarKeepsAProgramCookieAndSendsItBack) {
-  EXPECT_EQ(visit("do=getcookie&name=basket"), (Lines{"init 0 0", "getcookie 0 8820 0 "}));
+  EXPECT_EQ(visit("do=getcookie&name=basket"), (Lines{"init 0 0", "getcookie 0 8820 0 0 "}));
   EXPECT_EQ(visit("do=setcookie&name=basket&value=3+pears&path=/&expires=20991231235959"),
             (Lines{"init 0 0", "setcookie 0 0"}));
   EXPECT_NE(jar().find("\t/\tFALSE\t4102444799\tbasket\t3+pears"), std::string::npos) << jar();
-  EXPECT_EQ(visit("do=getcookie&name=basket"), (Lines{"init 0 0", "getcookie 0 0 1 3 pears"}));
+  EXPECT_EQ(visit("do=getcookie&name=basket"), (Lines{"init 0 0", "getcookie 0 0 1 7 3 pears"}));
   const std::string crowded = "Cookie: basket=1; " + std::string(8192, 'k') + "=v";
   EXPECT_EQ(lines_of(command_output("curl -s -S -H '" + crowded + "' '" + url("do=getcookie&name=basket") + "'")),
-            (Lines{"init 0 0", "getcookie 0 0 1 1"}))
+            (Lines{"init 0 0", "getcookie 0 0 1 1 1"}))
       << "an 8 KB Cookie header";
+  EXPECT_EQ(lines_of(command_output("curl -s -S -H 'Cookie: basket=" + std::string(1023, 'p') + "q" + std::string(476, 'r') + "' '" +
+                                    url("do=getcookie&name=basket") + "'")),
+            (Lines{"init 0 0", "getcookie 0 8810 1 1024 ... q"}))
+      << "a value of 1,500 bytes is cut to 1,024";
 }
 
 TEST_P(CookiesOverHttp, SessionEntriesExistOnlyInTheServerForms) {

@@ -116,8 +116,12 @@ class Shop {
       fill(work_.WBSUB_COOKIE_NAME, sizeof work_.WBSUB_COOKIE_NAME, text("name"));
       work_.WBSUB_COOKIE_NAME_LENGTH = 0;
       int32_t result = call("WBSUB_GET_COOKIE_XX");
-      return step + " " + codes(result) + " " + work_.WBSUB_SEARCH_FLAG + " " +
-             std::string(work_.WBSUB_COOKIE_VALUE, size_t(work_.WBSUB_COOKIE_VALUE_LENGTH));
+      const size_t length = size_t(work_.WBSUB_COOKIE_VALUE_LENGTH);
+      // A long value is answered by its length and last byte (a body line
+      // holds at most 1,024 bytes).
+      std::string value(work_.WBSUB_COOKIE_VALUE, length);
+      if (length > 64) value = "... " + value.substr(length - 1);
+      return step + " " + codes(result) + " " + work_.WBSUB_SEARCH_FLAG + " " + std::to_string(length) + " " + value;
     }
     if (step == "parm" || step == "parmwithout") {
       const std::string name = text("name");

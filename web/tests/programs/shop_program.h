@@ -14,7 +14,8 @@
 //   text       a body line at once (the header goes out)
 //   setcookie  SET_COOKIE_XX of "name", "value", "expires", "path",
 //              "domain", "secure" and "mode"
-//   getcookie  GET_COOKIE_XX of "name"
+//   getcookie  GET_COOKIE_XX of "name": flag, length, value (above 64
+//              bytes "..." and its last byte)
 //   parm       SAF_GET_PARM of "name" (parmwithout: with no server
 //              context); basename: SAF_GET_BASENAME
 // The answer is text lines, "init <rc> <result>" first, then one line per
