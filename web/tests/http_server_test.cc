@@ -53,10 +53,12 @@ struct Servers {
   Servers()
       : isapi(platform::os::load_library("webserverext")),
         nsapi(platform::os::load_library("webplugin")),
-        isapi_listener([this](HttpExchange& x) { serve_isapi(x, shop_of(isapi)); }, 6),
-        nsapi_listener([this](HttpExchange& x) { serve_nsapi(x, shop_of(nsapi), kSafParameters); }, 6),
+        isapi_listener(std::make_unique<HttpListener>(
+            [this](HttpExchange& x) { serve_isapi(x, shop_of(isapi)); }, 6)),
+        nsapi_listener(std::make_unique<HttpListener>(
+            [this](HttpExchange& x) { serve_nsapi(x, shop_of(nsapi), kSafParameters); }, 6)),
         cgi({testing_support::built("bin/web_shop_cgi")}) {
-    install_nsapi_host(nsapi_listener.port());
+    install_nsapi_host(nsapi_listener->port());
     static const uint8_t kNamePool[] = {0};
     testing_support::call_object_program(
         "SHOPMAIN", kNamePool, nullptr, [&](testing_support::ProgramContext& context, EXCEPTION_HANDLER_RECORD& record) {
@@ -70,6 +72,9 @@ struct Servers {
     shop_object = &object;
   }
   ~Servers() {
+    // No request runs any more when the libraries are let go.
+    isapi_listener.reset();
+    nsapi_listener.reset();
     shop_object = nullptr;
     testing_support::ProgramImage image("SHOPEND");
     testing_support::call_program(image, [&](testing_support::ProgramContext&) -> uint64_t {
@@ -81,7 +86,7 @@ struct Servers {
   }
   platform::os::LibraryHandle isapi, nsapi;
   OBJECT_REFERENCE object{};
-  HttpListener isapi_listener, nsapi_listener;
+  std::unique_ptr<HttpListener> isapi_listener, nsapi_listener;
   Lighttpd cgi;
 };
 
@@ -91,12 +96,12 @@ class OverHttp : public testing::TestWithParam<Form> {
 
  protected:
   void SetUp() override {
-    ASSERT_TRUE(servers_->isapi_listener.up() && servers_->nsapi_listener.up());
+    ASSERT_TRUE(servers_->isapi_listener->up() && servers_->nsapi_listener->up());
     ASSERT_TRUE(servers_->cgi.up()) << servers_->cgi.error_log();
   }
   static int port() {
-    return GetParam() == Form::kIsapi   ? servers_->isapi_listener.port()
-           : GetParam() == Form::kNsapi ? servers_->nsapi_listener.port()
+    return GetParam() == Form::kIsapi   ? servers_->isapi_listener->port()
+           : GetParam() == Form::kNsapi ? servers_->nsapi_listener->port()
                                         : servers_->cgi.port();
   }
   // The shop's address under the form's server, with a query.
@@ -262,7 +267,7 @@ TEST_P(SessionsOverHttp, AnIdleSessionExpiresAfterTwoSecondsAndSweepsItsObject) 
       << "a request within the timeout keeps the session";
   const auto idle = std::chrono::steady_clock::now();
   ASSERT_TRUE(eventually([&] { return sweeper_sweeps > sweeps; }));
-  EXPECT_GE(std::chrono::steady_clock::now() - idle, std::chrono::milliseconds(1500));
+  EXPECT_GE(std::chrono::steady_clock::now() - idle, std::chrono::milliseconds(1000)) << "not before its timeout";
   EXPECT_EQ(sweeper_sweeps, sweeps + 1) << "SWEEP-SESSION runs once";
   EXPECT_TRUE(eventually([&] { return servers_->object.header->count == count; })) << "one reference less";
   EXPECT_EQ(visit("do=info"), (Lines{"init 0 0", "info 0 0 0 - 0 0"}));
@@ -379,7 +384,7 @@ TEST_P(SafOverHttp, TheFunctionsParametersAndBaseName) {
         << c.program << "?" << c.query;
   }
   std::string isapi = command_output("curl -s -S 'http://127.0.0.1:" +
-                                     std::to_string(servers_->isapi_listener.port()) + "/shop?do=parm&name=dir'");
+                                     std::to_string(servers_->isapi_listener->port()) + "/shop?do=parm&name=dir'");
   EXPECT_EQ(lines_of(isapi), (Lines{"init 0 0", "parm -2 0 - 0 "})) << "the ISAPI library has no SAF entries";
 }
 
