@@ -273,6 +273,16 @@ TEST_P(SessionsOverHttp, AnIdleSessionExpiresAfterTwoSecondsAndSweepsItsObject) 
   EXPECT_EQ(visit("do=info"), (Lines{"init 0 0", "info 0 0 0 - 0 0"}));
 }
 
+TEST_P(SessionsOverHttp, EndGivesBackTheSessionsReferenceWithoutASweep) {
+  const int sweeps = sweeper_sweeps;
+  const int32_t count = servers_->object.header->count;
+  EXPECT_EQ(visit("do=start&kind=1&do=set"), (Lines{"init 0 0", "start 0 0", "set 0 0"}));
+  EXPECT_EQ(servers_->object.header->count, count + 1);
+  EXPECT_EQ(visit("do=end"), (Lines{"init 0 0", "end 0 0"}));
+  EXPECT_EQ(servers_->object.header->count, count);
+  EXPECT_EQ(sweeper_sweeps, sweeps);
+}
+
 TEST_P(SessionsOverHttp, AThousandSessionsOfConcurrentClientsLeaveNoThread) {
   const int before = thread_count();
   std::string result = command_output("python3 " + std::string(WEB_TEST_CLIENTS) + "/session_clients.py " +
