@@ -340,7 +340,6 @@ TEST_P(SessionsTest, ASessionEndedByOneRequestIsGoneForAnotherHoldingIt) {
 TEST_P(SessionsTest, TheCookieIsSecureWhenTheRequestCameOverTls) {
   HttpRequest request = visit();
   request.variables["SERVER_PORT_SECURE"] = "1";
-  if (GetParam() == Form::kNsapi) GTEST_SKIP() << "the NSAPI stand-in serves plain HTTP";
   std::string written = serve(request, [&](WebProgram& p) { ASSERT_EQ(start(p, '0', 60), 0); });
   ASSERT_EQ(set_cookie_lines(written).size(), 1u);
   EXPECT_NE(set_cookie_lines(written)[0].find("; Path=/; HttpOnly; SameSite=Lax; Secure"), std::string::npos);
