@@ -281,6 +281,7 @@ TEST_P(SessionsTest, AStartWithoutTheClientsAddressGives7608) {
 // process limit (it refuses the superuser nothing): START reports 7570 and
 // the request has no session. In a child process, which the limit binds.
 TEST_P(SessionsTest, AStartWithoutAThreadLeftGives7570) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser is refused no thread";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
