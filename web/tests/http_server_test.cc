@@ -269,6 +269,7 @@ TEST_P(SessionsOverHttp, AnIdleSessionExpiresAfterTwoSecondsAndSweepsItsObject) 
   ASSERT_TRUE(eventually([&] { return sweeper_sweeps > sweeps; }));
   EXPECT_GE(std::chrono::steady_clock::now() - idle, std::chrono::milliseconds(1000)) << "not before its timeout";
   EXPECT_EQ(sweeper_sweeps, sweeps + 1) << "SWEEP-SESSION runs once";
+  EXPECT_EQ(last_sweep_invoker(), "invokeSweepSession");
   EXPECT_TRUE(eventually([&] { return servers_->object.header->count == count; })) << "one reference less";
   EXPECT_EQ(visit("do=info"), (Lines{"init 0 0", "info 0 0 0 - 0 0"}));
 }

@@ -62,6 +62,7 @@ TEST_F(SessionObjectTest, SweepRunsTheMethodOnceThenTheObjectHasOneReferenceLess
     OBJECT_REFERENCE held = object;
     EXPECT_EQ(websub::invoke_sweep_session(&held), 0);
     EXPECT_EQ(sweeper_sweeps, 1);
+    EXPECT_EQ(web_testing::last_sweep_invoker(), "invokeSweepSession") << "a program entered as compiled ones are";
     EXPECT_EQ(held.header, nullptr);
     EXPECT_EQ(held.class_index, 0u);
     EXPECT_EQ(object.header->count, 1);
@@ -96,6 +97,7 @@ TEST_F(SessionObjectTest, ATimerThreadWithoutARunUnitSweepsInARunUnitOfItsOwn) {
     OBJECT_REFERENCE held = object;
     std::thread([&] { websub::sweep_and_release_reference(&held); }).join();
     EXPECT_EQ(sweeper_sweeps, 1);
+    EXPECT_EQ(web_testing::last_sweep_invoker(), "invokeSweepSession");
     EXPECT_EQ(held.header, nullptr);
     EXPECT_EQ(object.header->count, 1);
     object_units::set_null(program, object);
