@@ -1,4 +1,5 @@
 // Heads with lists of records, and the string tables of sections 34 and 61.
+#include <optional>
 #include <vector>
 
 #include "forms/engine/formdefs/sections/list_parts.h"
@@ -70,15 +71,28 @@ int32_t section20_lists(const uint8_t* input, uint32_t length, WalkOutput* outpu
   return flags;
 }
 
-// Sections 34 and 61: the head's int16 at +0 gives the element count.
+// Sections 34 and 61: the head's int16 at +0 (the head and its 4-byte
+// elements) gives the element count; none when the elements would not fit.
+constexpr uint32_t kCountedElementSize = 4;
+
+uint32_t counted_head(uint8_t section) { return section == 34 ? 4 : 8; }
+
+std::optional<uint32_t> counted_elements_of(const uint8_t* input, uint32_t length, uint8_t section,
+                                            const ConvSettings* settings) {
+  const uint32_t head = counted_head(section);
+  const uint32_t value = load16(input, input_native(settings));
+  if (value < head) return std::nullopt;
+  const uint32_t count = (value - head) / kCountedElementSize;
+  if (count * kCountedElementSize > length - head) return std::nullopt;
+  return count;
+}
+
 int32_t counted_elements(const uint8_t* input, uint32_t length, WalkOutput* output, uint8_t section,
                          ConvSettings* settings, FormDefContext* context, FormDefError* error) {
-  const int32_t element = section == 34 ? 94 : 154;
-  const uint32_t head = context->layouts[element - 1].size;
-  const int32_t count = (static_cast<int32_t>(load16(input, input_native(settings))) - static_cast<int32_t>(head)) / 4;
-  if (count < 0 || static_cast<uint64_t>(count) * 4 > length - head) return refuse(error);
-  return fcwalkarray(input + head, length - head, output, element, static_cast<uint32_t>(count), settings, context,
-                     error);
+  const std::optional<uint32_t> count = counted_elements_of(input, length, section, settings);
+  if (!count) return refuse(error);
+  const uint32_t head = counted_head(section);
+  return fcwalkarray(input + head, length - head, output, section == 34 ? 94 : 154, *count, settings, context, error);
 }
 
 // The six-list form: records of the layouts after the head's, each followed
@@ -184,13 +198,13 @@ int32_t fcwalkstrings(const uint8_t* input, uint32_t length, WalkOutput* output,
   if (flags < 0) return flags;
   const uint8_t in_native = input_native(settings);
   const uint8_t out_native = settings->native_values;
-  const uint32_t head = section == 34 ? 4 : 8;
-  const uint32_t count = (load16(input, in_native) - head) / 4;
-  const uint32_t first_entry = head + 2;
+  const std::optional<uint32_t> count = counted_elements_of(input, length, section, settings);
+  if (!count) return refuse(error);
+  const uint32_t first_entry = counted_head(section) + 2;
   const uint32_t strings_start = output->produced;
   const uint8_t terminator[2] = {0, 0};
   const uint32_t terminator_size = ucs2_target(settings) ? 2 : 1;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < *count; ++i) {
     const uint32_t field = first_entry + 4 * i;
     const uint32_t offset = load16(input + field, in_native);
     uint32_t end = offset;

@@ -43,6 +43,8 @@ int32_t declared_element(const uint8_t* at, uint32_t room, uint16_t cls, uint32_
     room -= 2;
   }
   if (text_width > room) return refuse(error);
+  // The element is built in the side buffer of one text's capacity.
+  if (fitted > kTextCapacity) return refuse(error, overflow_code(settings));
   SideText side;
   const int32_t result = convert_aside(text, text_width, cls, &side, settings, error);
   if (result < 0) return result;
