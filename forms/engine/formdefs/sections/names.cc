@@ -40,7 +40,9 @@ int32_t fcconvnames(const uint8_t* input, uint32_t length, WalkOutput* output, C
     if (result < 0) return result;
     flags |= result;
     at += name_length;
-    uint32_t kept = fit_name(side.bytes.data(), side.length, wide_budget != 0 ? 24 : 8, target);
+    // A name that already ends with its terminator gets no second one.
+    const uint32_t effective = fctextlen(side.bytes.data(), settings, side.length);
+    const uint32_t kept = fit_name(side.bytes.data(), effective, wide_budget != 0 ? 24 : 8, target);
     side.bytes[kept] = 0x00;
     // The terminator counts, but a UCS-2 name keeps its even length.
     const uint32_t text_length = target == 5 || target == 6 ? kept : kept + 1;
