@@ -39,6 +39,8 @@ Bytes text_in(uint8_t kind, const std::string& logical) {
   return out;
 }
 
+using PoolStep = int32_t (*)(const uint8_t*, uint32_t, WalkOutput*, ConvSettings*, FormDefContext*, FormDefError*,
+                             PoolWork*);
 using SectionStep = std::function<int32_t(SectionRun&, const Bytes&)>;
 
 SectionStep plain(int32_t (*walker)(const uint8_t*, uint32_t, WalkOutput*, ConvSettings*, FormDefContext*, FormDefError*)) {
@@ -171,6 +173,150 @@ TEST(RoundTripTest, SectionsReturnToTheirFileBytes) {
       ASSERT_GE(f.walker(write, memory), 0) << f.what << " kind " << int(kind);
       EXPECT_EQ(trimmed(write.produced()), file) << f.what << " kind " << int(kind);
     }
+  }
+}
+
+// The pools: the sections that address them (item list, attribute
+// records, section 18) are given as the driver has placed them, in the
+// output's order: little-endian with the file's offsets when reading,
+// big-endian with the memory's offsets when writing.
+struct PoolPass : SectionRun {
+  std::vector<PoolReference> references = std::vector<PoolReference>(16);
+  std::vector<uint16_t> order = std::vector<uint16_t>(16);
+  uint32_t old_offsets[kSectionCount] = {};
+  uint32_t new_offsets[kSectionCount] = {};
+  PoolWork work{};
+
+  PoolPass(uint8_t section, uint8_t kind, bool writing) : SectionRun(section) {
+    configure(*this, kind, writing);
+    old_offsets[10] = 500;
+    old_offsets[11] = writing ? 900 : 1000;
+    new_offsets[11] = writing ? 1000 : 900;
+    work = {references.data(), order.data(), 16, old_offsets, new_offsets, 0};
+  }
+  int32_t run(PoolStep collect, PoolStep convert, const Bytes& input) {
+    const auto length = static_cast<uint32_t>(input.size());
+    const int32_t count = collect(input.data(), length, &output, &settings, &context, &error, &work);
+    if (count < 0) return count;
+    return convert(input.data(), length, &output, &settings, &context, &error, &work);
+  }
+};
+
+// The int16 fields at `fields` of every `stride` bytes swapped.
+Bytes swapped(Bytes bytes, uint32_t stride, std::initializer_list<uint32_t> fields) {
+  for (size_t at = 0; at + stride <= bytes.size(); at += stride) {
+    for (const uint32_t f : fields) std::swap(bytes[at + f], bytes[at + f + 1]);
+  }
+  return bytes;
+}
+
+TEST(RoundTripTest, PoolsReturnToTheirFileBytes) {
+  for (const uint8_t kind : {4, 3, 0}) {
+    const uint8_t blank = kind <= 2 ? 0x40 : 0x20;
+    // Section 11: "HELLO" (alnum, odd: a blank follows) and a mixed text
+    // that two items share.
+    const Bytes hello = text_in(kind, "HELLO"), mixed = text_in(kind, "A~B");
+    const Bytes texts = cat({hello, {blank}, mixed, Bytes(mixed.size() % 2, blank)});
+    const auto len = static_cast<uint16_t>(mixed.size());
+    const Bytes records = {4, 0, 4, 0, 4, 0, 2, 0, 4, 0, 4, 0};
+    const Bytes list = cat({le({500, 1006, 0, 0, 0, len, 0, 0}), le({504, 1000, 0, 0, 0, 5, 0, 0}),
+                            le({508, 1006, 0, 0, 0, len, 0, 0}), le({0xFFFF}), Bytes(14, 0)});
+    PoolPass read(11, kind, false);
+    read.placed(10, records);
+    read.placed(9, list);
+    ASSERT_GE(read.run(fccollecttexts, fcconvtexts, texts), 0) << int(kind);
+    ASSERT_NE(read.produced(), texts) << int(kind);  // the memory form differs
+    PoolPass write(11, kind, true);
+    write.placed(10, records);
+    write.placed(9, swapped(read.placed(9), 2, {0}));
+    ASSERT_GE(write.run(fccollecttexts, fcconvtexts, read.produced()), 0) << int(kind);
+    EXPECT_EQ(write.produced(), texts) << int(kind);
+    EXPECT_EQ(write.placed(9), swapped(list, 2, {0})) << int(kind);
+
+    // Section 15: declared widths of 8 without prefixes, two attributes
+    // sharing an entry.
+    const Bytes entry = cat({text_in(kind, "A~BC"), Bytes(8 - text_in(kind, "A~BC").size(), blank)});
+    const Bytes pool15 = cat({entry, text_in(kind, "WXYZ0123")});
+    const Bytes attributes = cat({{0, 0, 0x80, 0}, le({0, 0}), Bytes(8, 0), {0, 0, 0x80, 0}, le({0, 8}), Bytes(8, 0),
+                                  {0, 0, 0x80, 0}, le({0, 0}), Bytes(8, 0)});
+    const Bytes items = cat({le({500, 0x8000, 0, 0, 0, 8, 0, 0}), le({504, 0x8010, 0, 0, 0, 8, 0, 0}),
+                             le({508, 0x8020, 0, 0, 0, 8, 0, 0}), le({0xFFFF}), Bytes(14, 0)});
+    const Bytes types = {4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0};
+    PoolPass read15(15, kind, false);
+    read15.header_byte(29, 0x08);
+    read15.placed(9, items);
+    read15.placed(10, types);
+    read15.placed(14, attributes);
+    ASSERT_GE(read15.run(fccollectpool15, fcconvpool15, pool15), 0) << int(kind);
+    ASSERT_NE(read15.produced(), pool15) << int(kind);
+    PoolPass write15(15, kind, true);
+    write15.header_byte(29, 0x08);
+    write15.placed(9, swapped(items, 2, {0}));
+    write15.placed(10, types);
+    write15.placed(14, swapped(read15.placed(14), 16, {6}));
+    ASSERT_GE(write15.run(fccollectpool15, fcconvpool15, read15.produced()), 0) << int(kind);
+    EXPECT_EQ(write15.produced(), pool15) << int(kind);
+
+    // Section 19: a section 18 record naming two alnum elements.
+    const Bytes pool19 = cat({{5, 0}, text_in(kind, "ABC"), {4, 0}, text_in(kind, "DE")});
+    const Bytes attribute19 = cat({{0, 0, 0x10, 0}, Bytes(10, 0), le({0})});
+    const Bytes record18 = cat({{0, 0}, le({0x4000}), {0, 0, 2, 0}, le({0, 0, 0}), Bytes(6, 0)});
+    PoolPass read19(19, kind, false);
+    read19.placed(9, cat({le({500, 0x8000, 0, 0, 0, 3, 0, 0}), le({0xFFFF}), Bytes(14, 0)}));
+    read19.placed(10, {2, 0, 2, 0});
+    read19.placed(14, attribute19);
+    read19.placed(18, record18);
+    ASSERT_GE(read19.run(fccollectpool19, fcconvpool19, pool19), 0) << int(kind);
+    PoolPass write19(19, kind, true);
+    write19.placed(9, swapped(read19.placed(9), 2, {0}));
+    write19.placed(10, {2, 0, 2, 0});
+    write19.placed(14, swapped(attribute19, 16, {14}));
+    write19.placed(18, swapped(read19.placed(18), 20, {2, 8}));
+    ASSERT_GE(write19.run(fccollectpool19, fcconvpool19, read19.produced()), 0) << int(kind);
+    EXPECT_EQ(write19.produced(), pool19) << int(kind);
+
+    // Section 30: texts named by its head only.
+    const Bytes text30 = text_in(kind, "TEXT~");
+    const Bytes pool30 = cat({{0, 0xC0, 0, 0}, be({16, static_cast<uint16_t>(18 + text30.size() + text30.size() % 2), 0}),
+                              Bytes(6, 0), be({static_cast<uint16_t>(text30.size())}), text30,
+                              Bytes(text30.size() % 2, 0), be({2}), text_in(kind, "OK")});
+    PoolPass read30(30, kind, false);
+    ASSERT_GE(read30.run(fccollectpool30, fcconvpool30, pool30), 0) << int(kind);
+    PoolPass write30(30, kind, true);
+    ASSERT_GE(write30.run(fccollectpool30, fcconvpool30, read30.produced()), 0) << int(kind);
+    EXPECT_EQ(write30.produced(), pool30) << int(kind);
+  }
+}
+
+TEST(RoundTripTest, DescribedRowsReturnWithTheirZonedFields) {
+  // One leading row (alnum 4) and rows of a zoned 3 and a national 2.
+  const auto column = [](uint16_t width, uint8_t type) { return cat({Bytes(2, 0), be({width}), {type}, Bytes(11, 0)}); };
+  const Bytes description = cat({be({1, 2}), Bytes(16, 0), column(4, 0), Bytes(16, 0), column(3, 1), column(2, 5)});
+  for (const uint8_t kind : {4, 3, 0}) {
+    const Bytes zoned = kind <= 2 ? Bytes{0xF1, 0xF2, 0xD3} : Bytes{0x31, 0x32, 0x53};
+    const Bytes national = kind == 3 ? Bytes{0xB0, 0xA1} : kind == 4 ? Bytes{0x88, 0x9F} : Bytes{0x40, 0x40};
+    Bytes head(8, 0);
+    put_be32(head, 0, 4);
+    put_be32(head, 4, 5);
+    const Bytes file = cat({head, text_in(kind, "ROW1"), zoned, national, zoned, national});
+    SectionRun read(25);
+    configure(read, kind, false);
+    read.input(69, description);
+    ASSERT_GE(fcconvrows(file.data(), static_cast<uint32_t>(file.size()), &read.output, &read.settings, &read.context,
+                         &read.error),
+              0)
+        << int(kind);
+    SectionRun write(25);
+    configure(write, kind, true);
+    // The description in memory: its counts and column widths little-endian.
+    write.input(69, cat({swapped(Bytes(description.begin(), description.begin() + 4), 2, {0}),
+                         swapped(Bytes(description.begin() + 4, description.end()), 16, {2})}));
+    const Bytes memory = read.produced();
+    ASSERT_GE(fcconvrows(memory.data(), static_cast<uint32_t>(memory.size()), &write.output, &write.settings,
+                         &write.context, &write.error),
+              0)
+        << int(kind);
+    EXPECT_EQ(write.produced(), file) << int(kind);
   }
 }
 
