@@ -82,26 +82,16 @@ int32_t fcconvpool30(const uint8_t* input, uint32_t length, WalkOutput* output, 
   int32_t flags = fcwalkarray(input, length, output, kSection30Head, 1, settings, context, error);
   if (flags < 0) return flags;
   sort_references(work, native, false);
-  const uint8_t* previous_field = nullptr;
-  uint16_t previous_new_offset = 0;
-  for (uint32_t n = 1; n <= work->count; ++n) {
-    const PoolReference& ref = work->references[work->order[n]];
-    if (ref.offset_field == previous_field) {
-      store16(ref.offset_field, previous_new_offset, native);
-      continue;
-    }
-    const uint32_t at = held_offset(ref, native);
+  // Each text is converted once, however many references hold its offset.
+  const int32_t placed = place_sorted(work, native, Sharing::kSameFieldOrOffset, [&](const PoolReference& ref,
+                                                                                      uint16_t at) {
     if (at < kHeadSize || at >= length) return refuse(error);
     const uint32_t position = output->produced - start;
     if (position > 0xFFFF) return refuse(error, overflow_code(settings));
     store16(ref.offset_field, static_cast<uint16_t>(position), native);
-    previous_field = ref.offset_field;
-    previous_new_offset = static_cast<uint16_t>(position);
-    const int32_t result = long_text(input + at, length - at, output, settings, error, kPool30Cut);
-    if (result < 0) return result;
-    flags |= result;
-  }
-  return flags;
+    return long_text(input + at, length - at, output, settings, error, kPool30Cut);
+  });
+  return placed < 0 ? placed : flags | placed;
 }
 
 int32_t fcconvtext31(const uint8_t* input, uint32_t length, WalkOutput* output, ConvSettings* settings,

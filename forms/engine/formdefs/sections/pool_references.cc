@@ -30,6 +30,34 @@ void sort_references(PoolWork* work, uint8_t native, bool by_length) {
   }
 }
 
+int32_t place_sorted(PoolWork* work, uint8_t native, Sharing sharing,
+                     const std::function<int32_t(const PoolReference&, uint16_t)>& place) {
+  int32_t flags = 0;
+  const PoolReference* previous = nullptr;
+  uint16_t previous_offset = 0;
+  for (uint32_t n = 1; n <= work->count; ++n) {
+    const PoolReference& ref = work->references[work->order[n]];
+    const uint16_t offset = held_offset(ref, native);
+    if (previous != nullptr) {
+      const bool same_field = ref.offset_field == previous->offset_field;
+      const bool same_offset = offset == previous_offset;
+      const bool shares = sharing == Sharing::kSameField    ? same_field
+                          : sharing == Sharing::kSameOffset ? same_offset
+                                                            : same_field || same_offset;
+      if (shares) {
+        store16(ref.offset_field, held_offset(*previous, native), native);
+        continue;
+      }
+    }
+    const int32_t result = place(ref, offset);
+    if (result < 0) return result;
+    flags |= result;
+    previous = &ref;
+    previous_offset = offset;
+  }
+  return flags;
+}
+
 void for_each_item(const ConvSettings* settings, FormDefContext* context, const PoolWork* work,
                    const std::function<void(const ItemEntry&)>& visit) {
   const OutputSection list = output_section(context, 9);

@@ -22,6 +22,17 @@ inline uint16_t held_offset(const PoolReference& reference, uint8_t native) {
   return load16(reference.offset_field, native);
 }
 
+// Which references share the value of the one before them in sorted order.
+enum class Sharing { kSameOffset, kSameField, kSameFieldOrOffset };
+
+// Walks the sorted references: one that shares the previous value gets the
+// previous reference's new offset; every other one goes to `place` with the
+// offset it held, which converts the value, writes the new offset into the
+// reference and returns 0, warning bits or a negative code (which ends the
+// walk). The OR of the results.
+int32_t place_sorted(PoolWork* work, uint8_t native, Sharing sharing,
+                     const std::function<int32_t(const PoolReference&, uint16_t)>& place);
+
 // One entry of the converted item list, with what it addresses.
 struct ItemEntry {
   uint8_t* entry;          // 16 bytes of output section 9

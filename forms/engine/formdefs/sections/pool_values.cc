@@ -96,7 +96,6 @@ int32_t prefixed_element(const uint8_t* at, uint32_t room, uint16_t cls, uint32_
 
 int32_t fccollectpool15(const uint8_t*, uint32_t, WalkOutput*, ConvSettings* settings, FormDefContext* context,
                         FormDefError* error, PoolWork* work) {
-  const uint8_t native = settings->native_values;
   const OutputSection attributes = output_section(context, 14);
   const bool prefixing = (header_byte(context, 28) & 0x40) != 0;
   bool full = false;
@@ -120,7 +119,6 @@ int32_t fccollectpool15(const uint8_t*, uint32_t, WalkOutput*, ConvSettings* set
       if (!add_reference(work, ref)) full = true;
     }
   }
-  (void)native;
   if (full) return refuse(error);
   return static_cast<int32_t>(work->count);
 }
@@ -132,15 +130,7 @@ int32_t fcconvpool15(const uint8_t* input, uint32_t length, WalkOutput* output, 
   const uint32_t start = output->produced;
   const bool units = unit_mode(context);
   int32_t flags = 0;
-  bool have_previous = false;
-  uint16_t previous_offset = 0, previous_new_offset = 0;
-  for (uint32_t n = 1; n <= work->count; ++n) {
-    const PoolReference& ref = work->references[work->order[n]];
-    const uint16_t offset = held_offset(ref, native);
-    if (have_previous && offset == previous_offset) {
-      store16(ref.offset_field, previous_new_offset, native);
-      continue;
-    }
+  const int32_t placed = place_sorted(work, native, Sharing::kSameOffset, [&](const PoolReference& ref, uint16_t offset) {
     const uint16_t cls = value_class(ref.type, ref.extra);
     if (cls == 0 || offset >= length) return refuse(error);
     const uint32_t position = output->produced - start;
@@ -148,16 +138,12 @@ int32_t fcconvpool15(const uint8_t* input, uint32_t length, WalkOutput* output, 
     if (position > 0xFFFF) return refuse(error, overflow_code(settings));
     if (units && position + 2 * width + 4 > kUnitPoolLimit) return refuse(error, overflow_code(settings));
     store16(ref.offset_field, static_cast<uint16_t>(position), native);
-    const int32_t result =
-        ref.prefixed ? prefixed_element(input + offset, length - offset, cls, width, output, settings, error, &flags)
-                     : declared_element(input + offset, length - offset, cls, width, output, settings, context,
-                                        error, &flags);
-    if (result < 0) return result;
-    have_previous = true;
-    previous_offset = offset;
-    previous_new_offset = static_cast<uint16_t>(position);
-  }
-  return flags;
+    return ref.prefixed
+               ? prefixed_element(input + offset, length - offset, cls, width, output, settings, error, &flags)
+               : declared_element(input + offset, length - offset, cls, width, output, settings, context, error,
+                                  &flags);
+  });
+  return placed < 0 ? placed : flags | placed;
 }
 
 int32_t fccollectpool19(const uint8_t*, uint32_t, WalkOutput*, ConvSettings* settings, FormDefContext* context,
@@ -191,23 +177,14 @@ int32_t fcconvpool19(const uint8_t* input, uint32_t length, WalkOutput* output, 
   const uint8_t native = settings->native_values;
   sort_references(work, native, false);
   const uint32_t start = output->produced;
-  int32_t flags = 0;
-  const uint8_t* previous_field = nullptr;
-  uint16_t previous_new_offset = 0;
-  for (uint32_t n = 1; n <= work->count; ++n) {
-    const PoolReference& ref = work->references[work->order[n]];
-    if (ref.offset_field == previous_field) {
-      store16(ref.offset_field, previous_new_offset, native);
-      continue;
-    }
+  return place_sorted(work, native, Sharing::kSameField, [&](const PoolReference& ref, uint16_t offset) -> int32_t {
     const uint8_t kind = ref.type & 0x0F;
     if (kind != 1 && kind != 2) return refuse(error);
     const uint32_t position = output->produced - start;
     if (position > 0xFFFF) return refuse(error, overflow_code(settings));
-    uint32_t at = held_offset(ref, native);
+    uint32_t at = offset;
     store16(ref.offset_field, static_cast<uint16_t>(position), native);
-    previous_field = ref.offset_field;
-    previous_new_offset = static_cast<uint16_t>(position);
+    int32_t flags = 0;
     for (uint32_t e = 0; e < ref.repeat; ++e) {
       // A 2-byte head whose byte 0 is the element's length, then the value.
       if (at + 2 > length || input[at] < 2) return refuse(error);
@@ -229,8 +206,8 @@ int32_t fcconvpool19(const uint8_t* input, uint32_t length, WalkOutput* output, 
       }
       at += zoned ? 2 + std::min<uint32_t>(padded, length - at - 2) : input[at];
     }
-  }
-  return flags;
+    return flags;
+  });
 }
 
 }  // namespace formdefs

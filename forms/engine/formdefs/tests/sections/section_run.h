@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -13,6 +12,7 @@
 
 #include "forms/engine/formdefs/fields/record_walkers.h"
 #include "forms/engine/formdefs/format/form_format.h"
+#include "forms/engine/formdefs/tests/fields/glibc_iconv.h"
 #include "forms/engine/formdefs/tests/format/definition_fixture.h"
 
 namespace formdefs::testing {
@@ -38,21 +38,6 @@ inline Bytes cat(std::initializer_list<Bytes> parts) {
 }
 inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// The bytes glibc iconv gives for `text` from code set `from` to `to`.
-inline Bytes iconv_bytes(const char* to, const char* from, const Bytes& text) {
-  iconv_t cd = iconv_open(to, from);
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in(text.begin(), text.end());
-  Bytes out(text.size() * 4 + 8);
-  char* in_at = in.data();
-  size_t in_left = in.size();
-  char* out_at = reinterpret_cast<char*>(out.data());
-  size_t out_left = out.size();
-  EXPECT_NE(iconv(cd, &in_at, &in_left, &out_at, &out_left), static_cast<size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
 inline Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 struct SectionRun {
