@@ -51,9 +51,9 @@ int32_t run(const Bytes& in, WalkOutput* out, ConvSettings* s, FormDefContext* c
     case 25: return fcconvrows(data, length, out, s, c, e);
     case 31: return fcconvtext31(data, length, out, s, c, e);
     case 34: case 61: return fcwalkstrings(data, length, out, s, c, e);
-    case 66: return (s->version & 1) ? fcwalksixlists(data, length, out, s, c, e) : fcwalklists(data, length, out, s, c, e);
+    case 66: return fcwalksixlistsection(data, length, out, s, c, e);
     case 68: return fcwalkarray(data, length, out, 84, length / 24, s, c, e);
-    case 22: return (s->version & 0x80) ? fcwalktextrecs(data, length, out, s, c, e) : fcwalkheaded(data, length, out, s, c, e);
+    case 22: return fcwalksection22(data, length, out, s, c, e);
     case 38: case 39: case 41: case 43: case 45: case 47: case 52: case 57: case 58: case 62:
       return fcwalktextrecs(data, length, out, s, c, e);
     default: return fcwalkheaded(data, length, out, s, c, e);
@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.native_values = settings.direction == kWriteDirection ? 0 : 1;
   settings.definition_class = (flags & 2) ? 16 : 0;
   settings.version = (flags & 4) ? 0x8C : (flags & 8) ? 2 : 5;
-  if (flags & 0x40) settings.version |= 1;
   settings.list_text_class = (flags & 0x10) ? 0xC0 : (flags & 0x20) ? 0 : 1;
   settings.converter_options = 0x12;
   settings.source_number_form = 1 + data[3] % 3;
@@ -91,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<SectionEntry> entries(204);
   std::vector<Bytes> held(204);
   Bytes header(1024, 0);
+  header[10] = header_flags & 0x02;
   header[28] = header_flags & 0x40;
   header[29] = header_flags & 0x08;
   header[33] = header_flags & 0x01;

@@ -28,3 +28,16 @@ int32_t fcwalksixlists(const uint8_t* input, uint32_t length, WalkOutput* output
                        FormDefContext* context, FormDefError* error);
 
 }  // namespace formdefs
+
+namespace formdefs {
+
+// Kind 15, section 22: records with texts in PMD-layout files, a head and
+// 8-byte elements in older files.
+int32_t fcwalksection22(const uint8_t* input, uint32_t length, WalkOutput* output, ConvSettings* settings,
+                        FormDefContext* context, FormDefError* error);
+// Kind 17, the six-list section: the extended form in PMD-layout files whose
+// converted header byte 10 is not 0, the lists form otherwise.
+int32_t fcwalksixlistsection(const uint8_t* input, uint32_t length, WalkOutput* output, ConvSettings* settings,
+                             FormDefContext* context, FormDefError* error);
+
+}  // namespace formdefs

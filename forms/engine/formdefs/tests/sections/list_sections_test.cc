@@ -155,6 +155,32 @@ TEST(ListSectionsTest, SixAndEightListForms) {
   EXPECT_EQ(Bytes(out.end() - 4, out.end()), Bytes(4, 0xFF));
 }
 
+TEST(ListSectionsTest, TheFileLayoutChoosesTheWalkerOfKinds15And17) {
+  // Section 22: 8-byte elements after a 4-byte head in older files,
+  // records with texts (byte 0 less 4) in PMD-layout files.
+  const Bytes section22 = cat({{12, 0}, be({1}), bytes_of("TEXT0001")});
+  SectionRun older(22);
+  ASSERT_EQ(walk(fcwalksection22, older, section22), 0);
+  EXPECT_EQ(older.produced(), cat({{12, 0}, le({1}), bytes_of("TEXT0001")}));
+  SectionRun pmd(22);
+  pmd.settings.version = 0x8C;
+  pmd.settings.code_pair = 0x43;
+  pmd.settings.type_mask = 0xFFFF;
+  ASSERT_EQ(walk(fcwalksection22, pmd, cat({{7, 0x40}, be({1}), bytes_of("\xb1\xb2\xb3")})), 0);
+  // A mixed text (byte 1 bit 6) of 6 bytes: at least 8, so 8 + 2; byte 0 = 14.
+  EXPECT_EQ(pmd.produced(), cat({{14, 0x40}, le({1}), bytes_of("\x8e\xb1\x8e\xb2\x8e\xb3"), Bytes(4, 0)}));
+  // The six-list section: the extended form only with header byte 10.
+  const Bytes six = cat({be({40, 0, 0, 0, 0, 0}), Bytes(20, 0), Bytes(8, 0x11), bytes_of("RECORD01"),
+                         bytes_of("LISTTEXT16CHARSX")});
+  for (const uint8_t byte10 : {0, 1}) {
+    SectionRun run(66);
+    run.settings.version = 0x8C;
+    run.header_byte(10, byte10);
+    ASSERT_EQ(walk(fcwalksixlistsection, run, six), 0);
+    EXPECT_EQ(le16(run.buffer.data()), byte10 ? 32 : 40) << int(byte10);
+  }
+}
+
 TEST(ListSectionsTest, OutputPastTheBufferIsRefused) {
   struct Case {
     const char* what;
