@@ -77,7 +77,19 @@ def names(data, kind, little):
     return found
 
 
-DECODERS = {34: strings, 62: records, 21: names}
+def long_texts(data, kind, little):
+    """Section 30: the head (L62), whose byte 1 bits 7, 6 and 5 mark texts
+    addressed at +4, +6 and +8; each an int16 length and the text."""
+    found = []
+    for bit, field in ((0x80, 4), (0x40, 6), (0x20, 8)):
+        if data[1] & bit:
+            at = int16(data, field, little)
+            assert at >= size(62), at
+            found.append(data[at + 2:at + 2 + int16(data, at, little)])
+    return found
+
+
+DECODERS = {34: strings, 62: records, 21: names, 30: long_texts}
 
 
 def main():

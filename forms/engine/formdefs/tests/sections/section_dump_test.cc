@@ -57,6 +57,30 @@ Bytes names(uint8_t kind) {
   return cat({out, Bytes(4, 0xFF)});
 }
 
+// Section 30: a head whose three texts (byte 1 bits 7, 6, 5) are the first
+// three sample texts, each an int16 length and the text.
+Bytes long_texts(uint8_t kind) {
+  Bytes texts;
+  std::vector<uint16_t> offsets;
+  for (size_t i = 0; i < 3; ++i) {
+    const Bytes t = in_kind(kind, sample_texts()[i]);
+    offsets.push_back(static_cast<uint16_t>(16 + texts.size()));
+    texts = cat({texts, be({static_cast<uint16_t>(t.size())}), t, Bytes(t.size() % 2, 0)});
+  }
+  return cat({{0, 0xE0, 0, 0}, be({offsets[0], offsets[1], offsets[2]}), Bytes(6, 0), texts});
+}
+
+int32_t convert_pool30(const uint8_t* input, uint32_t length, WalkOutput* output, ConvSettings* settings,
+                       FormDefContext* context, FormDefError* error) {
+  std::vector<PoolReference> references(8);
+  std::vector<uint16_t> order(8);
+  uint32_t offsets[kSectionCount] = {};
+  PoolWork work{references.data(), order.data(), 8, offsets, offsets, 0};
+  const int32_t count = fccollectpool30(input, length, output, settings, context, error, &work);
+  if (count < 0) return count;
+  return fcconvpool30(input, length, output, settings, context, error, &work);
+}
+
 TEST(SectionDumpTest, WritesConvertedSectionsForTheDecoder) {
   namespace fs = std::filesystem;
   const fs::path folder = FORMDEFS_SECTION_DUMP;
@@ -70,7 +94,8 @@ TEST(SectionDumpTest, WritesConvertedSectionsForTheDecoder) {
     Bytes (*build)(uint8_t);
   } kinds[] = {{"strings", 34, fcwalkstrings, string_table},
                {"records", 62, fcwalktextrecs, text_records},
-               {"names", 21, fcconvnames, names}};
+               {"names", 21, fcconvnames, names},
+               {"texts", 30, convert_pool30, long_texts}};
   for (const auto& k : kinds) {
     for (const uint8_t pair : {0x43, 0x34, 0x45, 0x46}) {
       const Bytes source = k.build(pair >> 4);
