@@ -182,6 +182,23 @@ TEST(PooledSectionsTest, DeclaredWidthEntriesAreFittedToTheirWidth) {
   }
 }
 
+TEST(PooledSectionsTest, PoolsRefuseTypesWithoutTheirTextClass) {
+  // Section 15 takes zoned, alnum, national and mixed items (low nibble 1
+  // to 4 and 14); section 19 zoned and alnum only.
+  for (const uint8_t type : {0, 5, 6, 15}) {
+    Pool15 pool;
+    pool.attributes({{0x80, 0}}, type, 4);
+    EXPECT_EQ(pool.run(fccollectpool15, fcconvpool15, bytes_of("ABCD")), kUnconvertible) << int(type);
+  }
+  for (const uint8_t type : {3, 4}) {
+    PoolRun values(19);
+    values.items({{type, 0x8000, 3}});
+    values.placed(14, cat({{0, 0, 0x10, 0}, Bytes(10, 0), le({0})}));
+    values.placed(18, cat({{0, 0}, le({0x2000}), Bytes(6, 0), le({0, 0}), Bytes(6, 0)}));
+    EXPECT_EQ(values.run(fccollectpool19, fcconvpool19, cat({{5, 0}, bytes_of("ABC")})), kUnconvertible) << int(type);
+  }
+}
+
 TEST(PooledSectionsTest, Section15PrefixesAndSharedEntries) {
   // With prefixes: a mixed element has an input prefix too and is fitted to
   // W - 2; the output prefix counts the bytes in use. A second attribute
