@@ -97,6 +97,25 @@ TEST(PooledSectionsTest, UnaddressedTextBytesDisappear) {
   EXPECT_EQ(pool.entry(3, 2), kNewSection11 + 10);
 }
 
+TEST(PooledSectionsTest, StructuredItemTextsTakeTheirLayout) {
+  // Type 14 texts are L22, L23 or L24 by their first byte (other, 16, 24);
+  // type 7 items sharing a text take its new offset.
+  const struct { uint8_t first; uint32_t size; } cases[] = {{0, 12}, {16, 16}, {24, 24}};
+  for (const auto& c : cases) {
+    PoolRun pool(11);
+    pool.items({{14, kSection11, 0}, {7, kSection11 + 24, 6}, {7, kSection11 + 24, 6}});
+    Bytes input(30, 0x00);
+    input[0] = c.first;
+    input[3] = 0x05;  // the int16 at +2, big-endian 5
+    ASSERT_EQ(pool.run(fccollecttexts, fcconvtexts, input), kTextLengthChanged) << int(c.first);
+    EXPECT_EQ(pool.entry(0, 10), c.size) << int(c.first);
+    EXPECT_EQ(pool.buffer[2], 0x05) << int(c.first);  // swapped to little-endian
+    EXPECT_EQ(pool.entry(1, 2), kNewSection11 + c.size) << int(c.first);
+    EXPECT_EQ(pool.entry(2, 2), kNewSection11 + c.size) << int(c.first);
+    EXPECT_EQ(pool.output.produced, c.size + 6) << int(c.first);
+  }
+}
+
 TEST(PooledSectionsTest, ItemTextsInUnitModeAndUcs2Targets) {
   // Unit mode: offsets in 2-byte units from the start of section 11; a 0
   // reference of a structured type addresses the first text.
