@@ -82,9 +82,10 @@ uint32_t read_program_record(unit_reading& reading, prg_node* node) {
     unit_damaged();
   need(reading.cursor, static_cast<uint32_t>(f.length));
 
-  if (f.kind == kRefusedKind) unit_damaged_in(f.id);
   const kind_rule* rule = rule_of(f.kind, reading.old_form);
   node->id = f.id;
+  node->name = program_name(f, record, rule);  // first: a message may name the program
+  if (f.kind == kRefusedKind) unit_damaged_in(f.id);
   node->language = reading.language;
   node->version = reading.version;
   node->recursive = (f.flags & 0x80) != 0;
@@ -97,7 +98,6 @@ uint32_t read_program_record(unit_reading& reading, prg_node* node) {
     if (!character_set_agrees(f, node)) unit_damaged_in(f.id);
   }
   if (rule != nullptr) node->prg_kind = rule->program_kind + (rule->has_variant && (f.charset & 0x80) != 0 ? 1 : 0);
-  node->name = program_name(f, record, rule);
 
   if (!build_code_ranges(reading, node, record, dbi_cursor_left(reading.cursor))) {
     if (reading.old_form) reading.fail();
