@@ -1,5 +1,6 @@
 #include "testing/qdi_writer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
