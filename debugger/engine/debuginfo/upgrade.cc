@@ -177,8 +177,10 @@ void upgrade_section(unit_reading& reading, area_writer& out, uint16_t kind) {
   }
 }
 
-// Section 6 records are rearranged where they are: length, then two words.
-void rearrange_section6(unit_reading& reading) {
+// Walks a section that stays in the old area up to its end record, handing
+// each data record (checked to lie in its area) to `each`.
+template <typename Each>
+void walk_in_place(unit_reading& reading, uint16_t kind, Each each) {
   dbi_cursor& cursor = reading.cursor;
   for (;;) {
     uint8_t* old = need(cursor, 1);
@@ -188,29 +190,18 @@ void rearrange_section6(unit_reading& reading) {
       dbi_cursor_advance(cursor, kShortControl);
       continue;
     }
-    uint32_t length = data_record_length(reading, kSection6);
-    if (length < 8) unit_damaged();
+    uint32_t length = data_record_length(reading, kind);
     need(cursor, length);
-    uint16_t words[3] = {get_u16(old), get_u16(old + 2), get_u16(old + 4)};
-    for (int i = 0; i < 3; ++i) put_u16(old + 2 + 2 * i, words[i]);
+    each(old, length);
     dbi_cursor_advance(cursor, length);
   }
 }
 
-void step_over_section(unit_reading& reading, uint16_t kind) {
-  dbi_cursor& cursor = reading.cursor;
-  for (;;) {
-    const uint8_t* old = need(cursor, 1);
-    if ((old[0] & kControlBit) != 0) {
-      if (control_class(old[0]) == kEndOfSection) return;
-      need(cursor, kShortControl);
-      dbi_cursor_advance(cursor, kShortControl);
-      continue;
-    }
-    uint32_t length = data_record_length(reading, kind);
-    need(cursor, length);
-    dbi_cursor_advance(cursor, length);
-  }
+// Section 6 records are rearranged where they are: length, then two words.
+void rearrange_section6(uint8_t* old, uint32_t length) {
+  if (length < 8) unit_damaged();
+  uint16_t words[3] = {get_u16(old), get_u16(old + 2), get_u16(old + 4)};
+  for (int i = 0; i < 3; ++i) put_u16(old + 2 + 2 * i, words[i]);
 }
 
 }  // namespace
@@ -239,8 +230,8 @@ void upgrade_unit(unit_reading& reading) {
     if (converted) convert_control(start, out.take(upgraded_control_size(kind)));
     dbi_cursor_advance(cursor, kShortControl);
     if (converted) upgrade_section(reading, out, kind);
-    else if (kind == kSection6) rearrange_section6(reading);
-    else step_over_section(reading, kind);
+    else if (kind == kSection6) walk_in_place(reading, kind, rearrange_section6);
+    else walk_in_place(reading, kind, [](uint8_t*, uint32_t) {});
     const uint8_t* end = need(cursor, kShortControl);
     if (converted) convert_control(end, out.take(upgraded_control_size(kind)));
     dbi_cursor_advance(cursor, kShortControl);

@@ -13,6 +13,7 @@
 
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "platform/os/files/file.h"
 
@@ -20,14 +21,6 @@ namespace {
 
 using namespace debugengine;
 
-std::vector<void*> handed_out;
-
-void* allocate(uint32_t size) {
-  void* block = std::malloc(size);
-  handed_out.push_back(block);
-  return block;
-}
-void message(uint16_t, uintptr_t) {}
 int32_t cancel(char*, uint32_t, const char*) { return -1; }
 
 const std::string& folder() {
@@ -75,9 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   platform::os::file_close(file);
 
-  dbq_session session{};
-  session.alloc_proc = allocate;
-  session.message_proc = message;
+  dbq_session session = fuzzing::fuzz_session();
   session.prompt_proc = cancel;
   std::string directory = folder();
   char* directories[] = {directory.data(), nullptr};
@@ -91,8 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};
   });
-  svc_free_all_pools();
-  for (void* block : handed_out) std::free(block);
-  handed_out.clear();
+  fuzzing::release_input();
   return 0;
 }

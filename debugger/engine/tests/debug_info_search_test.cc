@@ -14,8 +14,22 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+struct version_row {
+  uint8_t format_kind;
+  uint16_t major, minor;
+};
+
 class DebugInfoSearchTest : public DebugInfoTest {
  protected:
+  // Writes PROG.qdi of one unit of that version into the listed directory.
+  void write_version(const version_row& r) {
+    qdi::Unit unit = simple_unit();
+    unit.format_kind = r.format_kind;
+    unit.major = r.major;
+    unit.minor = r.minor;
+    write("PROG.qdi", qdi::unit_bytes(unit));
+    set_dirs({dir()});
+  }
   std::string make_dir(const std::string& name) {
     std::filesystem::create_directories(folder_.file(name));
     return folder_.file(name);
@@ -124,17 +138,9 @@ TEST_F(DebugInfoSearchTest, ADamagedFileIsToldAndAnotherDirectoryAsked) {
 }
 
 TEST_F(DebugInfoSearchTest, ANewerVersionUnderTheOlderFormatKindIsRefusedWithoutAPrompt) {
-  struct row {
-    uint8_t format_kind;
-    uint16_t major, minor;
-  } refused[] = {{0x20, 50, 1}, {0x30, 20, 1}, {0x20, 10, 2}, {0x30, 100, 2}, {0x40, 50, 1}};
-  set_dirs({dir()});
-  for (const row& r : refused) {
-    qdi::Unit unit = simple_unit();
-    unit.format_kind = r.format_kind;
-    unit.major = r.major;
-    unit.minor = r.minor;
-    write("PROG.qdi", qdi::unit_bytes(unit));
+  version_row refused[] = {{0x20, 50, 1}, {0x30, 20, 1}, {0x20, 10, 2}, {0x30, 100, 2}, {0x40, 50, 1}};
+  for (const version_row& r : refused) {
+    write_version(r);
     dialogue::messages.clear();
     load("PROG");
     EXPECT_EQ(chain_, nullptr);
@@ -144,18 +150,11 @@ TEST_F(DebugInfoSearchTest, ANewerVersionUnderTheOlderFormatKindIsRefusedWithout
 }
 
 TEST_F(DebugInfoSearchTest, EveryAcceptedVersionLoads) {
-  struct row {
-    uint8_t format_kind;
-    uint16_t major, minor;
-  } accepted[] = {{0x20, 10, 3}, {0x20, 20, 1}, {0x20, 20, 2}, {0x20, 30, 1}, {0x20, 40, 1}, {0x30, 50, 1},
-                  {0x30, 70, 1}, {0x30, 72, 1}, {0x30, 80, 1}, {0x30, 90, 1}, {0x30, 100, 1}};
-  set_dirs({dir()});
-  for (const row& r : accepted) {
-    qdi::Unit unit = simple_unit();
-    unit.format_kind = r.format_kind;
-    unit.major = r.major;
-    unit.minor = r.minor;
-    write("PROG.qdi", qdi::unit_bytes(unit));
+  version_row accepted[] = {{0x20, 10, 3}, {0x20, 20, 1}, {0x20, 20, 2}, {0x20, 30, 1},
+                            {0x20, 40, 1}, {0x30, 50, 1}, {0x30, 70, 1}, {0x30, 72, 1},
+                            {0x30, 80, 1}, {0x30, 90, 1}, {0x30, 100, 1}};
+  for (const version_row& r : accepted) {
+    write_version(r);
     load("PROG");
     ASSERT_EQ(units(), 1u) << r.major << "." << r.minor;
     EXPECT_EQ(chain_->version, uint32_t{r.major} << 16 | r.minor);
