@@ -118,6 +118,17 @@ TEST_F(DebugInfoSearchTest, AFileThatWillNotOpenIsToldAndPrompted) {
   EXPECT_THAT(dialogue::questions, ElementsAre(asked{good, "PROG.qdi"}));
 }
 
+TEST_F(DebugInfoSearchTest, AFailedCloseIsToldAndTheUnitsAreKept) {
+  write("PROG.qdi", qdi::unit_bytes(simple_unit()));
+  set_dirs({dir()});
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "file_close");
+    load("PROG");
+  }
+  EXPECT_EQ(units(), 1u);
+  EXPECT_THAT(dialogue::messages, ElementsAre(told{1696, "PROG.qdi"}));
+}
+
 TEST_F(DebugInfoSearchTest, ADamagedFileIsToldAndAnotherDirectoryAsked) {
   std::string bad = make_dir("bad"), empty = make_dir("empty"), good = make_dir("good");
   write("PROG.qdi", {'M', 'O', 'R', 'V', 'E', 'L'}, "bad");
