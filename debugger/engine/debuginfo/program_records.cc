@@ -1,6 +1,8 @@
 // Program records: a prg_node's flags, kind, name and code ranges. The
 // record's length, its name and every list it points to must lie in the
 // record's area.
+#include <cstring>
+
 #include "debugger/engine/debuginfo/program_record.h"
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/debuginfo/unit_reading.h"
@@ -61,7 +63,7 @@ name_record* program_name(const program_fields& f, const uint8_t* record, const 
   name_record* name = nullptr;
   if (rule != nullptr && rule->fixed_name != nullptr) {
     const char* fixed = rule->fixed_name;
-    uint16_t length = static_cast<uint16_t>(std::char_traits<char>::length(fixed));
+    uint16_t length = static_cast<uint16_t>(std::strlen(fixed));
     name = svc_make_name(length, flag, fixed, kUnitPool);
   } else {
     name = svc_make_name(static_cast<uint16_t>(f.name_length), flag, record + f.name_offset, kUnitPool);

@@ -4,6 +4,7 @@
 // 0, or where the unit's bytes end. Per-program sections hand each of
 // their parts to the program named by the last starting program switch.
 #include <cstring>
+#include <utility>
 
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/debuginfo/unit_reading.h"

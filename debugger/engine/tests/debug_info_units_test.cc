@@ -191,7 +191,7 @@ TEST_F(DebugInfoUnitsTest, ReferencesNameTheFirstByteOfTheirArea) {
   EXPECT_EQ(dbi_area_address(chain_, 4), dbi_area_start(chain_, 1));
   EXPECT_EQ(dbi_area_start(chain_, 1)[0] & 0x80, 0x80);  // the statement section's header
   EXPECT_EQ(chain_->unit_header_ref, 0x80000000u);
-  EXPECT_EQ(chain_->info_ref, 0x80000000u | 72 + 12 + 8);  // after the descriptor and option text
+  EXPECT_EQ(chain_->info_ref, 0x80000000u | (72 + 12 + 8));  // after the descriptor and option text
   uint32_t area1 = dbi_area_end(chain_, 1) - dbi_area_start(chain_, 1) + 1;
   EXPECT_NE(dbi_area_span(chain_, 4, area1), nullptr);
   EXPECT_EQ(dbi_area_span(chain_, 4, area1 + 1), nullptr);

@@ -191,7 +191,9 @@ TEST_F(DebugInfoUpgradeTest, AnOldFormUnitReadsLikeItsCurrentFormTwin) {
                                      &prg_node::sec13_ref, &prg_node::sec3_ref, &prg_node::sec7_ref,
                                      &prg_node::sec14_ref}) {
       EXPECT_EQ(x->*field == 0, y->*field == 0);
-      if (x->*field != 0) EXPECT_EQ(at(x, x->*field, 16), at(y, y->*field, 16));
+      if (x->*field != 0) {
+        EXPECT_EQ(at(x, x->*field, 16), at(y, y->*field, 16));
+      }
     }
     if (x->sec6_ref != 0) {
       octets p = at(x, x->sec6_ref, 8), q = at(y, y->sec6_ref, 8);
