@@ -74,9 +74,11 @@ void merge_first_child(prg_node* root) {
   first->first_child = nullptr;
   first->next = nullptr;
   dbi_free_unit(first);
+  // The unit-wide sections read the same from every node of the unit.
   for (prg_node* child = root->first_child; child != nullptr; child = child->next) {
     child->sec2_ref = root->sec2_ref;
     child->sec10_ref = root->sec10_ref;
+    child->sec15_ref = root->sec15_ref;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "debugger/engine/debuginfo/file_access.h"
 #include "debugger/engine/debuginfo/file_names.h"
+#include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "testing/scoped_env.h"
 
@@ -239,6 +240,45 @@ TEST_F(DebugInfoSearchTest, TwoUnitsComeLastFirst) {
   EXPECT_EQ(name_of(chain_), "STORED2");
   EXPECT_EQ(name_of(chain_->next), "STORED1");
   EXPECT_EQ(std::string(text_bytes(chain_->dbi_name), chain_->dbi_name->length), "PROG");
+}
+
+// Memory running out anywhere in a load ends the call with -3 (for the
+// bytes of an area: internal error 11100) and leaves nothing of the file in
+// the unit pool.
+TEST_F(DebugInfoSearchTest, NoMemoryMidwayLeavesNothingBehind) {
+  std::vector<qdi::Program> programs(60);
+  for (size_t i = 0; i < programs.size(); ++i) {
+    programs[i].id = static_cast<int16_t>(i + 2);
+    programs[i].name = std::string(40, 'P') + std::to_string(i);
+    programs[i].fixed = {{1, 0x10, 0x20}};
+    programs[i].named = {{1, 1, 0x10, 0x10, 4, "ENTRY"}};
+  }
+  qdi::Unit unit = simple_unit("PROG", programs);
+  unit.sections[0].records.insert(unit.sections[0].records.begin() + 1, qdi::statement(450, 9));
+  unit.sections[0].records.insert(unit.sections[0].records.end() - 1, qdi::statement(1003, 30));
+  write("PROG.qdi", qdi::file_bytes({unit, unit}));
+  set_dirs({dir()});
+  static int chunks_left;
+  set_chunk_source([](size_t size) -> void* { return chunks_left-- > 0 ? std::calloc(1, size) : nullptr; });
+  // Chunks the session got before the load keep it from reaching the system.
+  for (int allowed = 0;; ++allowed) {
+    ASSERT_LT(allowed, 64);
+    chunks_left = allowed;
+    int16_t result = load("PROG");
+    if (result == 0) {
+      EXPECT_EQ(units(), 2u);
+      EXPECT_GT(allowed, 3) << "the load should need several chunks";
+      break;
+    }
+    if (result == -1) {
+      EXPECT_THAT(dialogue::messages, ElementsAre(told{9999, "11100"})) << allowed;
+      dialogue::messages.clear();
+    } else {
+      EXPECT_EQ(result, -3) << allowed;
+    }
+    EXPECT_EQ(chain_, nullptr);
+    EXPECT_TRUE(pool_chunks(3).empty()) << allowed;
+  }
 }
 
 // The file layer's argument checks end the call with an internal error.

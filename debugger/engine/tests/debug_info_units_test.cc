@@ -266,7 +266,7 @@ TEST_F(DebugInfoUnitsTest, SectionsRecordTheirStartsPerProgramAndUnitWide) {
   EXPECT_EQ(dbi_area_address(p, p->sec13_ref)[0], 0);
   EXPECT_EQ(root->sec13_ref, 0u);
   EXPECT_NE(root->sec15_ref, 0u);
-  EXPECT_EQ(p->sec15_ref, 0u);
+  EXPECT_EQ(p->sec15_ref, root->sec15_ref);
 }
 
 TEST_F(DebugInfoUnitsTest, AliasPairsComeFromDataDescriptionsAndTheRepository) {
