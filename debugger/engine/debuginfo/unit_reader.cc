@@ -120,6 +120,8 @@ void nest_children(prg_node* root, bool old_form) {
 unit_result dbi_read_unit(prg_node* root, uint32_t version) {
   unit_reading reading{root, version, qdi_old_form(version), 0};
   try {
+    // An old-form unit has one area: its upgraded area is reached as area 1.
+    if (reading.old_form && root->unit.area_count != 1) unit_damaged();
     dbi_cursor_at_area(reading.cursor, root, 0);
     int32_t programs = read_unit_header(reading);
     read_programs(reading, programs);

@@ -377,10 +377,23 @@ TEST_F(DebugInfoUnitsTest, InconsistentUnitsAreDroppedAlone) {
   for (const row& r : rows) {
     dialogue::messages.clear();
     load_units({simple_unit("KEPT"), r.unit});
-    EXPECT_THAT(dialogue::messages, ElementsAre(told{1699, r.text})) << r.what;
     ASSERT_EQ(units(), 1u) << r.what;
+    EXPECT_THAT(dialogue::messages, ElementsAre(told{1699, r.text})) << r.what;
     EXPECT_EQ(name_of(chain_), "KEPT") << r.what;
   }
+}
+
+TEST_F(DebugInfoUnitsTest, AnOldFormUnitOfTwoAreasIsDropped) {
+  qdi::Unit old = simple_unit("OLD");
+  old.major = 10;
+  old.minor = 3;
+  std::vector<std::vector<uint8_t>> areas = qdi::unit_areas(old);
+  areas.push_back(std::vector<uint8_t>(8, 0));
+  write("PROG.qdi", qdi::with_trailer(areas));
+  set_dirs({dir()});
+  load("PROG");
+  EXPECT_EQ(chain_, nullptr);
+  EXPECT_THAT(dialogue::messages, ElementsAre(told{1699, "PROG.qdi|"}));
 }
 
 // A failing program whose name begins with the unit's name is not named.
