@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,13 +24,19 @@ using namespace debugengine;
 
 int32_t cancel(char*, uint32_t, const char*) { return -1; }
 
-const std::string& folder() {
-  static const std::string made = [] {
-    char pattern[] = "/tmp/debug-info-fuzz-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return made;
-}
+// Each input gets a folder of its own, removed after it.
+struct input_folder {
+  char folder[32] = "/tmp/debug-info-fuzz-XXXXXX";
+  char file[48] = {};
+  input_folder() {
+    if (mkdtemp(folder) == nullptr) std::abort();
+    std::snprintf(file, sizeof file, "%s/FUZZ.qdi", folder);
+  }
+  ~input_folder() {
+    unlink(file);
+    rmdir(folder);
+  }
+};
 
 volatile uint8_t sink;
 
@@ -57,9 +64,9 @@ void walk(prg_node* node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = folder() + "/FUZZ.qdi";
+  input_folder place;
   platform::os::FileHandle file =
-      platform::os::file_open(path, platform::os::kAccessWrite, platform::os::kShareReadWrite,
+      platform::os::file_open(place.file, platform::os::kAccessWrite, platform::os::kShareReadWrite,
                               platform::os::Disposition::kCreateAlways);
   if (file == platform::os::kInvalidFile) std::abort();
   uint32_t done = 0;
@@ -70,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   dbq_session session = fuzzing::fuzz_session();
   session.prompt_proc = cancel;
-  std::string directory = folder();
-  char* directories[] = {directory.data(), nullptr};
+  char* directories[] = {place.folder, nullptr};
   session.dbi_dirs = directories;
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] {
