@@ -1,6 +1,9 @@
 // Section 11, the item texts: each text is converted once, in the order of
 // the offsets that address it, and every item list entry (or type-14 item
 // record) that addresses it gets its new offset and length.
+#include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +37,12 @@ uint16_t text_class(uint8_t type) {
 int32_t widen(WalkOutput* output, uint32_t start, ConvSettings* settings, FormDefError* error) {
   const std::string_view text(reinterpret_cast<const char*>(output->data + start), output->produced - start);
   if (text.empty()) return 0;
-  const auto wide = platform::os::ansi_to_utf16(text);
+  std::optional<std::u16string> wide;
+  try {
+    wide = platform::os::ansi_to_utf16(text);
+  } catch (const std::bad_alloc&) {
+    return refuse(error, kSideBufferFailed);
+  }
   if (!wide) return refuse(error, kConversionFailed);
   output->produced = start;
   const bool big_endian = target_kind(settings) == 5;
