@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/os/errors/system_error.h"
+#include "platform/os/settings/settings.h"
 
 extern char** environ;
 
@@ -58,6 +60,25 @@ std::optional<int> run_detached_and_wait(const std::string& program, const std::
 std::optional<int> run_with_standard_streams_and_wait(const std::string& program,
                                                       const std::vector<std::string>& arguments) {
   return spawn_and_wait(program, arguments, false);
+}
+
+std::optional<std::string> program_on_path(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string::npos) {
+    if (access(name.c_str(), X_OK) == 0) return name;
+    return std::nullopt;
+  }
+  std::string folders = environment_value("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform::os
