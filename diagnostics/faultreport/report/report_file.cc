@@ -5,11 +5,14 @@
 #include <cerrno>
 
 #include "diagnostics/faulthook/store/machine_key.h"
+#include "diagnostics/faultreport/notice/message_table.h"
+#include "diagnostics/faultreport/notice/report_messages.h"
 #include "diagnostics/faultreport/notice/result_notice.h"
 #include "diagnostics/faultreport/report/report_settings.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/support/dump_pruning.h"
+#include "diagnostics/faultreport/support/text_conversion.h"
 #include "platform/os/errors/system_error.h"
 #include "platform/os/files/file_ownership.h"
 #include "platform/os/files/private_file.h"
@@ -49,6 +52,15 @@ bool write_whole_file(const std::string& folder, const std::string& path, std::s
 }  // namespace
 
 uint32_t keep_system_awake(uint32_t /*state*/) { return 0; }
+
+void append_dump_deletion_block() {
+  const ReportState& state = report_state();
+  if (!state.dump_delete_failed) return;
+  append_report_text("\r\n");
+  uint32_t code = state.dump_delete_error;
+  append_report_message(kMsgDumpNotDeleted, {utf16_of(state.undeleted_dump), u"SYSTEM ERROR=0x" + hex8(code) + u"(" +
+                                                                                format_system_message(code) + u")"});
+}
 
 bool write_report_file(uint32_t* error) {
   ReportState& state = report_state();

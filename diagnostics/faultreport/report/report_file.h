@@ -27,6 +27,10 @@ platform::os::FileHandle create_dump_file(const std::string& path);
 // Writes the dump through `writer` and prunes the older dumps of its folder.
 void write_dump_file(DumpWriter writer, bool* written, uint32_t* error);
 
+// When deleting an old dump failed: an empty line and message 0x40000118
+// with the file and its system error, the closing block of the report.
+void append_dump_deletion_block();
+
 // Keeps the system from sleeping while the files are written; the previous
 // state, or 0 when the system has no such service (as here).
 uint32_t keep_system_awake(uint32_t state);
