@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,10 +63,21 @@ std::optional<int> run_with_standard_streams_and_wait(const std::string& program
   return spawn_and_wait(program, arguments, false);
 }
 
+namespace {
+
+// A regular file that the caller may run (root too needs an execute bit).
+bool runnable(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0 &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
 std::optional<std::string> program_on_path(const std::string& name) {
   if (name.empty()) return std::nullopt;
   if (name.find('/') != std::string::npos) {
-    if (access(name.c_str(), X_OK) == 0) return name;
+    if (runnable(name)) return name;
     return std::nullopt;
   }
   std::string folders = environment_value("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
@@ -75,7 +87,7 @@ std::optional<std::string> program_on_path(const std::string& name) {
     if (end == std::string::npos) end = folders.size();
     std::string folder = folders.substr(start, end - start);
     std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (runnable(candidate)) return candidate;
     start = end + 1;
   }
   return std::nullopt;
