@@ -1,5 +1,8 @@
 #include "diagnostics/faultreport/report/report_area.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -14,14 +17,14 @@ size_t whole_pages(size_t bytes, size_t page) { return (bytes + page - 1) / page
 
 }  // namespace
 
-// The header's fields are kept beside the range rather than in its first
-// bytes, where a stray write of the text could not reach them anyway; the
-// text still begins kHeaderBytes into the range, so the counts are the
-// ones the reservation's size gives.
+// The header's fields live in the object, out of reach of the text; the
+// text still begins kHeaderBytes into the range, so the room for text is
+// the reservation less the header, as the counts from its start say.
 ReportArea* ReportArea::reserve(size_t size, size_t initial, size_t step, const char** failed_call, uint32_t* error) {
   size_t page = platform::os::page_size();
   if (size == 0) size = kDefaultReserveSize;
-  size = whole_pages(size, page);
+  // The counts are 32-bit: a size past them keeps the whole pages below.
+  size = std::min(whole_pages(size, page), UINT32_MAX / page * page);
   if (initial < page) initial = 2 * page;
   initial = std::min(whole_pages(initial, page), size);
   step = step == 0 ? page : whole_pages(step, page);

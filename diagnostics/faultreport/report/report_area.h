@@ -25,7 +25,8 @@ class ReportArea {
 
   // Null on failure, with the failing call's name and the system error.
   // A size of 0 means 10 MiB; an initial amount below a page two pages; a
-  // step of 0 one page; all raised to whole pages.
+  // step of 0 one page; all raised to whole pages (the size at most the
+  // whole pages below 4 GiB).
   static ReportArea* reserve(size_t size, size_t initial, size_t step, const char** failed_call, uint32_t* error);
   // False (with the error) when a commit failed; `stored` receives the
   // bytes stored (0 when dropped).

@@ -18,14 +18,16 @@ class LauncherTest : public ::testing::Test {
   // A launcher in a folder of its own, beside a report program that records
   // its arguments, waits a moment and fails.
   LauncherTest() : libraries_("LD_LIBRARY_PATH", std::filesystem::path(FAULTLAUNCHER).parent_path().c_str()) {
+    std::filesystem::create_directories(dir_.file("my tools"));
     std::filesystem::copy_file(FAULTLAUNCHER, launcher());
-    std::ofstream script(dir_.file("faultreport"));
+    std::ofstream script(dir_.file("my tools/faultreport"));
     script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << dir_.file("arguments")
            << "'\nsleep 0.2\necho done >> '" << dir_.file("arguments") << "'\nexit 7\n";
     script.close();
-    chmod(dir_.file("faultreport").c_str(), 0755);
+    chmod(dir_.file("my tools/faultreport").c_str(), 0755);
   }
-  std::string launcher() const { return dir_.file("faultlauncher"); }
+  // In a folder whose name has a blank.
+  std::string launcher() const { return dir_.file("my tools/faultlauncher"); }
   std::string arguments() const { return testing_support::read_file(dir_.file("arguments")); }
   testing_support::TempDir dir_;
   testing_support::ScopedEnv libraries_;
@@ -47,7 +49,7 @@ TEST_F(LauncherTest, LongLineIsCut) {
 
 TEST_F(LauncherTest, ReportProgramAlongThePathOrNone) {
   std::filesystem::create_directories(dir_.file("bin"));
-  std::filesystem::rename(dir_.file("faultreport"), dir_.file("bin/faultreport"));
+  std::filesystem::rename(dir_.file("my tools/faultreport"), dir_.file("bin/faultreport"));
   {
     testing_support::ScopedEnv path("PATH", dir_.file("bin").c_str());
     EXPECT_EQ(platform::os::run_detached_and_wait(launcher(), {"-x"}), 0);

@@ -46,6 +46,24 @@ TEST_F(ReportFileTest, AreaOfTheReserveSizeDropsWhatDoesNotFit) {
   EXPECT_EQ(take_report().size(), 8172u);
 }
 
+TEST_F(ReportFileTest, OddReserveSizes) {
+  struct Case {
+    uint32_t reserve;
+    size_t reserved;
+  };
+  for (const Case& c : {Case{1, 4096}, Case{4097, 8192}, Case{0xFFFFFFFF, 0xFFFFF000}}) {
+    set_number("ReserveSize", c.reserve);
+    open_report();
+    EXPECT_EQ(state_.area->reserved(), c.reserved) << c.reserve;
+    std::string fill(c.reserved - 20 - take_report().size(), 'f');
+    if (c.reserved < 100000) EXPECT_EQ(append_report_text("%s", fill.c_str()), 1);
+    close_report();
+  }
+  set_text("ReserveSize", "5000");  // not a number: the default
+  open_report();
+  EXPECT_EQ(state_.area->reserved(), 0xA00000u);
+}
+
 TEST_F(ReportFileTest, DefaultReservationAndFailedCommits) {
   {
     testing_support::ScopedEnv refuse("COBPLAT_FAULT", "range_commit");

@@ -11,6 +11,8 @@
 #include "diagnostics/faultreport/report/report_file.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/support/conversion_filter.h"
+#include "diagnostics/faultreport/support/text_conversion.h"
+#include "diagnostics/faultreport/support/wide_format.h"
 #include "diagnostics/faultreport/support/work_pools.h"
 #include "diagnostics/faultreport/tests/report_fixture.h"
 
@@ -64,6 +66,35 @@ TEST(WorkPoolsTest, FreedSpaceIsReusedAndMergedZeroFilled) {
 TEST(WorkPoolsTest, HeapRefusalIsNull) {
   testing_support::ScopedEnv refuse("COBPLAT_FAULT", "heap_allocate");
   EXPECT_EQ(pool_alloc(10, 2), nullptr);
+}
+
+TEST(TextConversionTest, ConversionsAndBoundedFormatting) {
+  testing_support::ScopedEnv shift_jis("COBPLAT_ANSI_CODEPAGE", "932");
+  std::string ansi;
+  ASSERT_EQ(recode_copy(RecodeDirection::kUtf8ToAnsi, "給与", ansi), 0);
+  EXPECT_EQ(ansi, "\x8B\x8B\x97\x5E");
+  std::string back;
+  ASSERT_EQ(recode_copy(RecodeDirection::kAnsiToUtf8, ansi, back), 0);
+  EXPECT_EQ(back, "給与");
+  ASSERT_EQ(recode_copy(RecodeDirection::kUtf8ToAnsi, "\xFF\xFE", ansi), 0);
+  EXPECT_EQ(ansi, "\xFF\xFE");  // not UTF-8: copied unchanged
+  std::string long_text(kRecodeUnits, 'a');
+  long_text += "給";
+  ASSERT_EQ(recode_copy(RecodeDirection::kUtf8ToAnsi, long_text, ansi), 0);
+  EXPECT_EQ(ansi, long_text);  // beyond the work area: unchanged
+
+  std::u16string wide;
+  EXPECT_EQ(widen_text(NarrowForm::kUtf8, "\xC3", wide), 1);
+  EXPECT_EQ(widen_text(NarrowForm::kAnsi, "\x8B\x8B", wide), 0);
+  EXPECT_EQ(wide, u"給");
+  std::string narrow;
+  EXPECT_EQ(narrow_text(NarrowForm::kUtf8, u"\xD800", narrow), 1);
+
+  char16_t target[8];
+  EXPECT_EQ(format_bounded(target, 8, u"%s=%04X", u"ab", 0x1Fu), 7);
+  EXPECT_EQ(std::u16string(target), u"ab=001F");
+  EXPECT_EQ(format_bounded(target, 8, u"%-5s|%3d|%hs", u"ab", 7, "xyz"), -1);  // cut, never past the end
+  EXPECT_EQ(std::u16string(target), u"ab   | ");
 }
 
 class DumpFilesTest : public testing::ReportFixture {
