@@ -17,13 +17,7 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 bool log_event(uint32_t id, platform::os::EventType type, std::span<const std::string> strings) {
-  std::vector<std::string_view> views(strings.begin(), strings.end());
-  platform::os::EventRecord record;
-  record.source = kEventSource;
-  record.type = type;
-  record.event_id = id;
-  record.strings = views;
-  return platform::os::report_event(record);
+  return platform::os::report_event_strings(kEventSource, type, id, strings);
 }
 
 }  // namespace

@@ -37,26 +37,26 @@ void append_utf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-int widen_text(NarrowForm form, std::string_view text, std::u16string& out) {
+// 0 with the converted text in `out`, 1 when it does not convert, -1 when
+// memory is short.
+template <typename Text, typename Convert>
+int converted_into(Text& out, Convert convert) {
   try {
-    auto wide = wide_of(form, text);
-    if (!wide) return 1;
-    out = std::move(*wide);
+    auto converted = convert();
+    if (!converted) return 1;
+    out = std::move(*converted);
     return 0;
   } catch (const std::bad_alloc&) {
     return -1;
   }
 }
 
+int widen_text(NarrowForm form, std::string_view text, std::u16string& out) {
+  return converted_into(out, [&] { return wide_of(form, text); });
+}
+
 int narrow_text(NarrowForm form, std::u16string_view text, std::string& out) {
-  try {
-    auto narrow = narrow_of(form, text);
-    if (!narrow) return 1;
-    out = std::move(*narrow);
-    return 0;
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+  return converted_into(out, [&] { return narrow_of(form, text); });
 }
 
 int recode_copy(RecodeDirection direction, std::string_view text, std::string& out) {

@@ -164,6 +164,14 @@ TEST_F(DumpFilesTest, DumpCountKeepsTheNewest) {
   }
   struct stat info {};
   ASSERT_EQ(stat((dumps() + "/NEW_faultlauncher.dmp").c_str(), &info), -1);  // count 0 took the new one too
+
+  // A count that is no number is the default, 10.
+  for (int i = 0; i < 10; ++i) old_dump("E" + std::to_string(i) + "_faultlauncher.dmp", 100 + i);
+  set_text("DumpCount", "2");
+  state_.dump_count_read = false;
+  EXPECT_TRUE(write_dump().first);
+  EXPECT_EQ(names().size(), 11u);  // ten dumps and keep.dmp
+  EXPECT_FALSE(names().count("E9_faultlauncher.dmp"));
 }
 
 TEST_F(DumpFilesTest, OtherUsersDumpsAndLinksAreLeftAlone) {
