@@ -104,6 +104,7 @@ void write_dump_file(DumpWriter writer, bool* written, uint32_t* error) {
     }
     if (prune_dump_files(state.dump_folder, state.dump_count, error) == 0) {
       *written = true;
+      *error = 0;
       return;
     }
     platform::os::file_delete(path);

@@ -113,6 +113,15 @@ TEST_F(ReportFileTest, FoldersRelativeMissingAndDefault) {
     EXPECT_EQ(state_.report_folder, c.report_folder) << c.report_option;
     EXPECT_EQ(state_.dump_folder, c.dump_folder) << c.dump_option;
   }
+  // In the no-response mode -r is relative to the current folder.
+  std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.file("app"));
+  state_.no_response_mode = true;
+  state_.report_folder = "reports";
+  choose_output_folders();
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(state_.report_folder, dir_.file("app/reports"));
+  state_.no_response_mode = false;
   // Without "DumpFolder" the default is the common data folder's own place.
   platform::os::delete_value(program_key(), "DumpFolder");
   choose_output_folders();

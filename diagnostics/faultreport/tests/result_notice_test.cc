@@ -1,5 +1,9 @@
 // The result of a run: its message by outcome, the channels and their
 // fall-backs, and the fatal path.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "diagnostics/faultreport/notice/fatal_error.h"
@@ -89,6 +93,18 @@ TEST_F(ResultNoticeTest, EnglishAndJapaneseTexts) {
   EXPECT_NE(japanese.find("\r\nダンプファイル：\r\n'/srv/dumps/PAYROLL_1A4_20240305-090702_faultlauncher.dmp'\r\n\r\n"
                           "*** ダンプファイル(/srv/dumps/OLD_faultlauncher.dmp)の削除に失敗しました.\r\n"),
             std::string::npos);
+}
+
+TEST_F(ResultNoticeTest, YesOpensTheReportWithItsDefaultProgram) {
+  std::filesystem::create_directories(dir_.file("bin"));
+  std::string opener = dir_.file("bin/xdg-open");
+  { std::ofstream(opener) << "#!/bin/sh\nprintf '[%s]' \"$@\" > '" << dir_.file("opened") << "'\n"; }
+  chmod(opener.c_str(), 0755);
+  testing_support::ScopedEnv path("PATH", (dir_.file("bin") + ":/usr/bin:/bin").c_str());
+  testing_support::ScopedEnv yes("COBPLAT_MSGBOX_ANSWER", "YES");
+  state_.report_folder = "/srv/my reports";
+  notify_result({true, 0, true, 0});
+  EXPECT_EQ(testing_support::read_file(dir_.file("opened")), "[/srv/my reports/PAYROLL_1A4_20240305-090702.log]");
 }
 
 TEST_F(ResultNoticeTest, NoDumpIsPlannedOnAFiveZeroSystem) {

@@ -224,6 +224,11 @@ TEST_F(DumpFilesTest, NoDumpOnAFiveZeroSystemOrWithoutFolder) {
   state_.major_version = 6;
   state_.dump_folder = "";
   EXPECT_EQ(write_dump(), std::make_pair(false, 2u));
+  // A dump folder that fails sends the dump to the default folder, once.
+  state_.dump_folder = dir_.file("gone");
+  EXPECT_EQ(write_dump(), std::make_pair(true, 0u));
+  EXPECT_EQ(state_.dump_folder, dumps());
+  EXPECT_TRUE(names().count("NEW_faultlauncher.dmp"));
 }
 
 class ConversionFilterTest : public testing::ReportFixture {
