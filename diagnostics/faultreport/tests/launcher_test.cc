@@ -1,5 +1,6 @@
 // faultlauncher: its arguments reach the report program unchanged, it
 // waits for it and always ends with 0.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -56,7 +56,9 @@ TEST_F(ReportFileTest, OddReserveSizes) {
     open_report();
     EXPECT_EQ(state_.area->reserved(), c.reserved) << c.reserve;
     std::string fill(c.reserved - 20 - take_report().size(), 'f');
-    if (c.reserved < 100000) EXPECT_EQ(append_report_text("%s", fill.c_str()), 1);
+    if (c.reserved < 100000) {
+      EXPECT_EQ(append_report_text("%s", fill.c_str()), 1);
+    }
     close_report();
   }
   set_text("ReserveSize", "5000");  // not a number: the default
