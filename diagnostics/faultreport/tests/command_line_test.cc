@@ -1,6 +1,8 @@
 // The command line: the scanner's fault codes and words, the switches'
 // values and modes through the main flow, and faulty words through the
 // real program's message boxes.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -160,6 +162,20 @@ TEST_F(SwitchValuesTest, NoResponseRunAsksFirst) {
   run_fault_report(u"faultreport -p 44", {&capture_state, &no_step, &no_step});
   EXPECT_EQ(captured.process_id, 0u);  // the snapshot never ran
   EXPECT_NE(boxes().find("|warning|topmost|WARNING: Diagnosing this process"), std::string::npos);
+}
+
+TEST_F(SwitchValuesTest, AttachWithoutAreaSignalsTheEventAndEnds) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  captured = ReportState{};
+  std::string line = "faultreport -p 5 -e " + std::to_string(ends[1]) + " -!a";
+  EXPECT_EQ(run_fault_report(utf16_of(line), {&capture_state, &no_step, &no_step}), 0);
+  uint64_t signalled = 0;
+  EXPECT_EQ(read(ends[0], &signalled, sizeof signalled), static_cast<ssize_t>(sizeof signalled));
+  EXPECT_EQ(signalled, 1u);
+  EXPECT_EQ(captured.process_id, 0u);  // no snapshot
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST_F(ReportFixture, FaultyWordsAreReportedByTheProgram) {
