@@ -26,6 +26,11 @@ inline constexpr int kHyphenLimit = 512;
 inline constexpr int kMapFontPairs = 255;
 inline constexpr int kMapFontNameLimit = 63;
 inline constexpr char kEyeCatcher[] = "YJH-Zeld/ZQ PrintInfTbl";
+inline constexpr int kPathLimit = 1039;         // a found path or URL
+inline constexpr int kListEntrySize = 1040;
+inline constexpr int kListValueLimit = 518;
+inline constexpr int kListGrowth = 16;          // entries added at a time
+inline constexpr int kListMostEntries = 32767;
 
 // Flag bits of the first flag word.
 inline constexpr uint16_t kFlagParsingInclude = 0x0001;
@@ -33,6 +38,35 @@ inline constexpr uint16_t kFlagOutOfMemory = 0x0010;
 inline constexpr uint16_t kFlagNotJapan = 0x0100;
 // Second flag word: no MEDSUF value given yet.
 inline constexpr uint16_t kFlagNoMedsuf = 0x8000;
+
+// Marks of library names that a file found through a URL (directly or by
+// INCLUDE) chose, so that the engine can refuse to load them.
+inline constexpr uint8_t kUrlChoseExitProc = 0x01;     // EXITPROC!!!
+inline constexpr uint8_t kUrlChoseGlyphLib = 0x02;     // GLYPCTLLIB!!!
+inline constexpr uint8_t kUrlChoseExitModule = 0x04;   // EXITMOD!!!
+
+// The lists of the table, by order of their keywords.
+enum PinfListId : int { kListInclude, kListDistribute, kListDistributeP, kListDistributeL, kListDistributeW,
+                        kListCount };
+
+// One list: entries of 1,040 bytes, each a NUL-terminated text of at most
+// 518 bytes, in one block that grows by 16 entries.
+struct PinfList {
+  int32_t count;
+  int32_t capacity;
+  MemHandle handle;
+  char (*entries)[kListEntrySize];   // the locked array, null until the first entry
+};
+
+// What ZelpEnvRead answers for MAPFONT: the pair count and the first pair.
+struct PinfMapFontPair {
+  const char* font;
+  const char* replacement;
+};
+struct PinfMapFontAnswer {
+  int32_t count;
+  PinfMapFontPair* pairs;
+};
 
 struct PrintInfTbl {
   char eye_catcher[24];
@@ -66,6 +100,67 @@ struct PrintInfTbl {
   char map_fonts[kMapFontPairs][2][kMapFontNameLimit + 1];
   // The text values, each at its keyword's slot (see pinf_text_slot).
   char texts[kTextPoolSize];
+
+  // The table's own module context (every file of the table is read
+  // through it) and the URL access settings registered with it; the
+  // settings' texts point at the table's own text values.
+  ExZqTbl* context;
+  VuxPara vux_para;
+  // Where the file of the open was found: a full path or URL.
+  char found_path[kPathLimit + 1];
+  PinfList lists[kListCount];
+  // The width tables that UNICODEN and UNICODEW lines build; null until the
+  // first such line. Freed with the table unless the engine takes them.
+  ZqUniInfo* width_info;
+  ZqUniSuppleInfo* supplementary_info;
+  // Library names chosen by a file found through a URL (kUrlChose*), and
+  // whether the text being parsed now is such a file.
+  uint8_t url_chosen;
+  uint8_t parsing_url_file;
+  // Answers of ZelpEnvRead, rebuilt at each call.
+  const char* map_info_answer[kMapInfoSlots];
+  PinfMapFontPair map_font_pairs[kMapFontPairs];
+  PinfMapFontAnswer map_font_answer;
 };
 
 }  // namespace printerinfo
+
+// ---- the entries of the printer information library ----
+// Every entry's last argument is its out-code: 0 success, 10 memory, 11 disk
+// full, 20 another file error or a short read, 21 file not found, 30 not a
+// table, 50 unknown keyword, 51 value rejected, 52 no answer given.
+#define PRINTERINFO_API extern "C" __attribute__((visibility("default")))
+
+using printerinfo::PrintInfTbl;
+
+// A table with the defaults, the caller's URL settings (block or null, CGI
+// path or null) and, when a file name is given, that file parsed into it:
+// found through ZELDDIR first (search flag 1), the folders of the list and
+// the default search, with ".suffix" added for a non-empty suffix. Null with
+// the out-code when the file cannot be read; a returned table may still
+// carry 50 or 51 from its last line.
+PRINTERINFO_API PrintInfTbl* ZelpEnvOpen(void* reserved, VuxPara* settings, const char* file_name,
+                                         const char* folders, const char* suffix, int32_t search_flag,
+                                         int32_t* out_code, const char* cgi_path);
+// As ZelpEnvOpen; a file that cannot be read gives a defaults-only table
+// (out-code 0). Only a memory shortage gives null (10).
+PRINTERINFO_API PrintInfTbl* ZelpEnvOpenEx(void* reserved, VuxPara* settings, const char* file_name,
+                                           const char* folders, const char* suffix, int32_t search_flag,
+                                           int32_t* out_code, const char* cgi_path);
+// A keyword's value: plain keywords copy their text with its NUL into
+// `answer` (the keyword's limit plus one byte, at most 1,040); INCLUDE with
+// `extra`, MAPINFO, MAPFONT, the DISTRIBUTE lists (`extra` required, the
+// count) and SERIALNUMBER!!! store an address into the slot `answer` names.
+PRINTERINFO_API int32_t ZelpEnvRead(PrintInfTbl* table, const char* keyword, void* answer, int32_t* extra,
+                                    int32_t* out_code);
+// Sets a keyword as a file line would; INCLUDE reads the named file into
+// the table, the list keywords append.
+PRINTERINFO_API int32_t ZelpEnvWrite(PrintInfTbl* table, const char* keyword, const char* value, void* reserved,
+                                     int32_t* out_code);
+// Frees the table, its lists and width tables, and closes its context.
+PRINTERINFO_API int32_t ZelpEnvClose(PrintInfTbl* table, void* reserved, int32_t* out_code);
+// The text of a file (search flag as for the open) in a block of its own:
+// the result is the text length including the 8 line feeds that follow the
+// file's bytes; the caller frees the block with ExZqMemSpdel(*handle).
+PRINTERINFO_API int32_t ZelpEnvFileLoad(ExZqTbl* context, const char* file_name, int32_t search_flag,
+                                        MemHandle* handle, char** text, int32_t* out_code);

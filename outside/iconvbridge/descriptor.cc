@@ -151,6 +151,11 @@ bool Descriptor::apply_settings(const IconvExtBlock& block) {
 
 int64_t Descriptor::convert(const uint8_t** in, size_t* in_left, uint8_t** out, size_t* out_left) {
   if (in == nullptr || *in == nullptr || in_left == nullptr) {
+    // With an output, the end of a text: a stateful target returns to its
+    // initial state there.
+    if (text_path_ && out != nullptr && *out != nullptr && out_left != nullptr) {
+      return text_path_->flush(out, out_left, error_);
+    }
     if (text_path_) text_path_->reset();
     for (auto& step : steps_) {
       step->handle.shiftState = kStateSingle;

@@ -35,7 +35,8 @@ class Descriptor {
   ~Descriptor();
 
   // iconv: returns the substitutions, or -1 with error() set. Null input
-  // resets the shift state.
+  // resets the shift state, after writing the sequence that ends a text of
+  // a stateful target when an output is given.
   int64_t convert(const uint8_t** in, size_t* in_left, uint8_t** out, size_t* out_left);
   // Takes the caller's substitution settings and switches to the extended
   // entries where the pair has them.

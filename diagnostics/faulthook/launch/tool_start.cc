@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
@@ -11,10 +10,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <climits>
 
-#include "diagnostics/faulthook/fault/debugger_presence.h"
-#include "diagnostics/faulthook/launch/pause_ms.h"
+#include "diagnostics/faulthook/launch/attach_wait.h"
+#include "diagnostics/faulthook/launch/remote_start.h"
 #include "diagnostics/faulthook/launch/service_request.h"
 #include "diagnostics/faulthook/launch/tool_command.h"
 
@@ -27,23 +25,6 @@ constexpr char kReportFailedEnglish[] =
 constexpr char kReportFailedJapanese[] =
     "診断機能が正しく動作できませんでした．@ZEV_JUSTINTIME_DEBUG=NOの指定により診断機能を停止して，"
     "アプリケーションを再実行してください．";
-
-int poll_time(uint32_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
-
-enum Waited { kWaitFailed = -1, kTimedOut = 0, kSignalled = 1, kToolGone = 2 };
-
-// Waits for the event, and for the tool's end where the tool's pidfd is
-// known (-1 otherwise), so that a tool that ends before it signals is not
-// waited for to the end of a long first wait.
-Waited wait_for_event(int event, int tool_end, uint32_t ms) {
-  for (;;) {
-    pollfd entries[2] = {{event, POLLIN, 0}, {tool_end, POLLIN, 0}};
-    int ready = ::poll(entries, tool_end >= 0 ? 2 : 1, poll_time(ms));
-    if (ready > 0) return (entries[0].revents & POLLIN) != 0 ? kSignalled : kToolGone;
-    if (ready == 0) return kTimedOut;
-    if (errno != EINTR) return kWaitFailed;
-  }
-}
 
 void end_tool(pid_t tool) {
   ::kill(tool, SIGKILL);
@@ -85,14 +66,7 @@ StartResult wait_in_steps(const ToolEntry& entry, int event, pid_t tool, int too
       }
       return kToolEnded;
     }
-    if (waited != kTimedOut) {
-      if (wait_for_event(event, -1, 0) != kSignalled) return kToolEnded;
-      pause_ms(500);
-      // Breaking in without a tracer would end the process.
-      if (!is_being_debugged()) return kToolEnded;
-      ::raise(SIGTRAP);
-      return kAttached;
-    }
+    if (waited != kTimedOut) return break_in(event);
     if (entry.interval_time == 0) {
       end_tool(tool);
       return kNoSignal;
@@ -124,14 +98,7 @@ StartResult wait_for_attach(const ToolEntry& entry, int event, pid_t tool, Detai
 
 StartResult start_tool(const ToolEntry& entry, const StartContext& context, Detail& detail) {
   detail.clear();
-  // The remote debugging server is not part of this installation yet: a
-  // start that needs it reports it missing.
-  if (!entry.server.empty()) {
-    detail.append("REMOTE START IS NOT AVAILABLE\n");
-    detail.append(entry.server.c_str());
-    detail.append("\n");
-    return kNetworkError;
-  }
+  if (!entry.server.empty()) return start_remote(entry, context, detail);
   if (!entry.account.empty() && entry.service_flag != 0) {
     return ask_attaching_service(entry, context.service, context.program_path, detail);
   }

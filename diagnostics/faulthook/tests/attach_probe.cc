@@ -6,9 +6,17 @@
 //   attach_probe <record> <pid> <event> signal  - signal without tracing
 //   attach_probe <record> <pid> <event> silent  - never signal (until killed)
 //   attach_probe <record> <pid> <event> exit    - end at once
+//   attach_probe <record> <pid> <event> remote <socket> - started by the
+//       remote debugging server on the connection of the hook's remote
+//       start: take the event out of the process, speak to the hook's
+//       serving side (environment, then a start it refuses, which ends its
+//       serving), then trace it and signal as attach does
+//   attach_probe <record> <pid> <event> remote-silent <socket> - speak to the
+//       hook's serving side as remote does, then end without signalling
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +29,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "debugger/net/dbgnet.h"
 
 namespace {
 
@@ -83,13 +93,34 @@ void signal_event(int event) {
   if (write(event, &one, sizeof one) != sizeof one) note("event failed");
 }
 
-int trace(pid_t pid, int event) {
+// The process's own descriptor `event`, as a descriptor of this process.
+int event_of(pid_t pid, int event) {
+  int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  int copy = process < 0 ? -1 : static_cast<int>(syscall(SYS_pidfd_getfd, process, event, 0));
+  if (process >= 0) close(process);
+  if (copy < 0) note("event not reachable");
+  return copy;
+}
+
+// The serving side of the hook: the environment exchange, then a start of
+// a program it does not admit.
+void speak_to_hook(uint32_t socket) {
+  uint16_t platform = 0, code_type = 0;
+  int16_t exchanged = Manage_InitAttachedClientIn(1, 0x1100, socket, &platform, &code_type, nullptr);
+  int16_t started = exchanged == 0 ? Manage_CreateServerIn(socket, 1, "not-admitted %u", nullptr) : exchanged;
+  note("hook answered " + std::to_string(exchanged) + " " + std::to_string(started));
+}
+
+bool seize(pid_t pid) {
   if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) {
     note("seize failed");
-    return 1;
+    return false;
   }
   note("attached");
-  signal_event(event);
+  return true;
+}
+
+int follow(pid_t pid) {
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, __WALL) != pid) return 1;
@@ -130,7 +161,19 @@ int main(int argc, char** argv) {
   std::string mode = argv[4];
   const char* code_type = std::getenv("@QDI_COMPCODETYPE");
   note("started " + mode + " codetype=" + (code_type ? code_type : ""));
-  if (mode == "attach") return trace(pid, event);
+  if (mode == "attach") {
+    if (!seize(pid)) return 1;
+    signal_event(event);
+    return follow(pid);
+  }
+  if (mode == "remote-silent" && argc > 5) speak_to_hook(static_cast<uint32_t>(std::strtoul(argv[5], nullptr, 10)));
+  if (mode == "remote" && argc > 5) {
+    int own_event = event_of(pid, event);
+    speak_to_hook(static_cast<uint32_t>(std::strtoul(argv[5], nullptr, 10)));
+    if (own_event < 0 || !seize(pid)) return 1;
+    signal_event(own_event);
+    return follow(pid);
+  }
   if (mode == "signal") signal_event(event);
   if (mode == "silent") pause();
   return 0;

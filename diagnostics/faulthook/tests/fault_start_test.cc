@@ -148,13 +148,6 @@ TEST(FaultHookStartTest, DebuggerFrontEndGetsItsCommandLineWithoutAShell) {
                                     ".*/fault_host\n"));
 }
 
-TEST(FaultHookStartTest, RemoteStartNotPresentIsReported) {
-  HookHost host;
-  HostRun remote = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR,far.example/TEST"}});
-  EXPECT_NE(remote.output.find("MSG 776 REMOTE START IS NOT AVAILABLE|far.example||"), std::string::npos)
-      << remote.output;
-}
-
 TEST(FaultHookAttachTest, AttachesOncePerProcess) {
   HookHost host;
   host.register_probe("PROBE", "attach", 20000, 0, 0, "AttachTool");

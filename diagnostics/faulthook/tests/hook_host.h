@@ -50,6 +50,20 @@ class HookHost {
     set_number(key, "RaiseException", 1);
   }
 
+  // Registers the probe as tool `name` of the remote debugging server's
+  // machine (this one), started on the connection in its remote mode, and
+  // the times of tools started on a server.
+  void register_remote_probe(const std::string& name, uint32_t response, uint32_t interval,
+                             const std::string& mode = "remote") {
+    std::string command = "\"" + std::string(ATTACH_PROBE) + "\" \"" + record_file() + "\" %1% %2% " + mode + " %6%";
+    auto key = create("SOFTWARE\\Karnell\\COBOL\\JustinTimeDebug\\Client\\1\\Extension\\Win32|" + name + "|1|");
+    set_text(key, "Command", command);
+    set_text(key, "DisplayName", "REMOTE PROBE");
+    auto times = create("SOFTWARE\\Karnell\\COBOL\\JustinTimeDebug\\Server\\1");
+    set_number(times, "ResponseTime", response);
+    set_number(times, "IntervalTime", interval);
+  }
+
   platform::os::RegistryKey create(const std::string& path) {
     platform::os::RegistryKey root = platform::os::registry_root(platform::os::RegistryRoot::kLocalMachine);
     platform::os::RegistryKey key;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "forms/engine/printerinfo/file_loading.h"
 #include "forms/engine/printerinfo/special_lines.h"
-#include "forms/engine/printerinfo/table_operations.h"
 
 namespace printerinfo {
 namespace {
@@ -16,12 +16,14 @@ constexpr size_t kKeywordLimit = 31;
 constexpr size_t kValueLimit = 1039;
 
 enum Index : int32_t {
-  kInclude = 86, kMapInfo = 87, kMapFont = 98, kDistribute = 142, kSerial = 192, kUnicodeN = 212,
-  kUnicodeW = 213, kHyphTop = 217, kHyphEnd = 218, kDistributeP = 262, kDistributeW = 264,
+  kInclude = 86, kMapInfo = 87, kMapFont = 98, kSerial = 192, kUnicodeN = 212, kUnicodeW = 213, kHyphTop = 217,
+  kHyphEnd = 218,
 };
 
-bool is_list_keyword(int32_t index) {
-  return index == kDistribute || (index >= kDistributeP && index <= kDistributeW);
+// A memory shortage stops the parse; the open then fails.
+void note_out_code(PrintInfTbl* table, int32_t code, int32_t* out_code) {
+  *out_code = code;
+  if (code == kOutNoMemory) table->flags = static_cast<uint16_t>(table->flags | kFlagOutOfMemory);
 }
 
 // One line without its line feed.
@@ -55,7 +57,10 @@ void parse_line(PrintInfTbl* table, std::string_view line, int32_t* out_code) {
       return;
     case kUnicodeN:
     case kUnicodeW:
-      return;  // the width tables are not kept by this table yet
+      if (const int32_t code = pinf_unicode_line(table, index == kUnicodeW, rest); code != kOutOk) {
+        note_out_code(table, code, out_code);
+      }
+      return;
     default:
       break;
   }
@@ -73,10 +78,17 @@ void parse_line(PrintInfTbl* table, std::string_view line, int32_t* out_code) {
   }
   const std::string kept(value.substr(0, kValueLimit));
   if (index == kInclude) {
-    // Includes are followed by the loader; inside an included file they are skipped.
+    // One level only: inside an included file INCLUDE lines are skipped.
+    if ((table->flags & kFlagParsingInclude) != 0) return;
+    if (pinf_include_file(table, kept.c_str(), out_code) != 0) note_out_code(table, *out_code, out_code);
     return;
   }
-  if (is_list_keyword(index)) return;  // the lists are collected by the loader
+  if (const int32_t list = pinf_list_of_keyword(index); list >= 0) {
+    int32_t code = kOutOk;
+    pinf_list_append(table, kept.c_str(), &code, static_cast<PinfListId>(list));
+    note_out_code(table, code, out_code);
+    return;
+  }
   pinf_set_value(table, index, kept.c_str(), out_code);
 }
 

@@ -3,8 +3,8 @@
 // its own handle and version, then every keyword's coded and text default.
 #include <cstring>
 
+#include "forms/engine/printerinfo/file_loading.h"
 #include "forms/engine/printerinfo/keyword_rows.h"
-#include "forms/engine/printerinfo/table_operations.h"
 #include "forms/platform/text_services.h"
 
 namespace printerinfo {
@@ -64,7 +64,7 @@ void pinf_set_default_texts(PrintInfTbl* table) {
   }
 }
 
-PrintInfTbl* pinf_new_table() {
+PrintInfTbl* pinf_new_table(ExZqTbl* context) {
   PrintInfTbl* table = nullptr;
   ZqSpgetList list[] = {{&table, sizeof(PrintInfTbl)}, {nullptr, kSpgetListEnd}};
   uint32_t error = 0;
@@ -72,6 +72,7 @@ PrintInfTbl* pinf_new_table() {
   if (handle == nullptr || table == nullptr) return nullptr;
   std::memcpy(table->eye_catcher, kEyeCatcher, sizeof kEyeCatcher);
   table->own_handle = handle;
+  table->context = context;
   table->version = kTableVersion;
   if (ExZqEnvGetLand() != 0) table->flags = static_cast<uint16_t>(table->flags | kFlagNotJapan);
   pinf_set_default_codes(table);
@@ -84,6 +85,21 @@ void pinf_free_table(PrintInfTbl* table) {
   MemHandle handle = table->own_handle;
   std::memset(table->eye_catcher, 0, sizeof table->eye_catcher);
   ExZqMemSpdel(handle);
+}
+
+}  // namespace printerinfo
+
+namespace printerinfo {
+
+void pinf_release_table(PrintInfTbl* table) {
+  if (table == nullptr) return;
+  ExZqTbl* context = table->context;
+  pinf_free_width_tables(table);
+  pinf_free_lists(table);
+  // The context must not keep settings that live in the freed block.
+  if (context != nullptr && ExZqModGetVuxpara(context) == &table->vux_para) ExZqModSetVuxpara(context, nullptr);
+  pinf_free_table(table);
+  if (context != nullptr) ExZqModClose(context);
 }
 
 }  // namespace printerinfo

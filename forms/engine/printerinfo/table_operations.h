@@ -1,6 +1,8 @@
 // The inner operations of the printer information library on one table:
 // keyword lookup, value setting, the eye-catcher check and the defaults.
-// Out-codes: 0 done, 30 not a table, 50 not a keyword name, 51 value rejected.
+// Out-codes: 0 done, 10 memory, 11 disk full, 20 another file error or a
+// short read, 21 not found, 30 not a table, 50 not a keyword name, 51 value
+// rejected, 52 no answer.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +13,14 @@
 namespace printerinfo {
 
 inline constexpr int32_t kOutOk = 0;
+inline constexpr int32_t kOutNoMemory = 10;
+inline constexpr int32_t kOutDiskFull = 11;
+inline constexpr int32_t kOutFileError = 20;
+inline constexpr int32_t kOutNotFound = 21;
 inline constexpr int32_t kOutNotTable = 30;
 inline constexpr int32_t kOutNoKeyword = 50;
 inline constexpr int32_t kOutBadValue = 51;
+inline constexpr int32_t kOutNoAnswer = 52;
 
 int32_t pinf_keyword_index(PrintInfTbl* table, const char* name, int32_t* out_code);
 int32_t pinf_set_value(PrintInfTbl* table, int32_t index, const char* value, int32_t* out_code);
@@ -22,9 +29,15 @@ void pinf_set_default_codes(PrintInfTbl* table);
 void pinf_set_default_texts(PrintInfTbl* table);
 
 // A new table with its defaults, or null when memory is short; freed with
-// pinf_free_table.
-PrintInfTbl* pinf_new_table();
+// pinf_free_table (the block only) or pinf_release_table (everything the
+// table owns: width tables, lists, the block, then its module context).
+PrintInfTbl* pinf_new_table(ExZqTbl* context = nullptr);
 void pinf_free_table(PrintInfTbl* table);
+void pinf_release_table(PrintInfTbl* table);
+
+// After a value was stored: the URL settings bytes that follow VUXCASHE!!!
+// and VUXPROXYTYPE!!!, and the marks of library names a URL file chose.
+void pinf_after_store(PrintInfTbl* table, int32_t index);
 
 // A keyword's text value slot.
 char* pinf_text(PrintInfTbl* table, int32_t index);

@@ -314,6 +314,7 @@ int32_t pinf_set_value(PrintInfTbl* table, int32_t index, const char* value, int
       break;
   }
   if (!accepted) return -1;
+  pinf_after_store(table, index);
   *out_code = kOutOk;
   return 0;
 }

@@ -26,8 +26,9 @@ void close_all_and_switch_off(LogTbl* table) {
   printjournal::switch_file_output_off(table);
 }
 
-// Charges a write to the job; false when the job passes its limit.
-bool charge_job(LogTbl* table, uint32_t length) {
+}  // namespace
+
+PRINTJOURNAL_API int32_t ZqLogFil_ChargeJob(LogTbl* table, uint32_t length) {
   uint32_t mib = table->job_mib + length / kMiB;
   uint32_t bytes = table->job_bytes + length % kMiB;
   if (bytes >= kMiB) {
@@ -37,11 +38,13 @@ bool charge_job(LogTbl* table, uint32_t length) {
   table->job_mib = static_cast<uint16_t>(mib > 0xFFFF ? 0xFFFF : mib);
   table->job_bytes = bytes;
   bool exceeded = mib > table->job_limit_mib || (mib == table->job_limit_mib && bytes > 0);
-  if (!exceeded) return true;
+  if (!exceeded) return 0;
   close_all_and_switch_off(table);
   printjournal::warn(table, kJobLimit, 0);
-  return false;
+  return -1;
 }
+
+namespace {
 
 // Charges a write to a kind's file; true when the file passes 4 GiB.
 bool charge_file(LogTbl* table, int slot, uint32_t length) {
@@ -89,7 +92,7 @@ PRINTJOURNAL_API int32_t ZqLogFil_Write(LogTbl* table, int32_t kind, const void*
                                         int32_t* error) {
   if (!valid_kind(kind) || table->streams[kind - 1] == nullptr) return -1;
   int slot = kind - 1;
-  if ((table->flags & kLogCollectionMode) != 0 && !charge_job(table, length)) return -1;
+  if ((table->flags & kLogCollectionMode) != 0 && ZqLogFil_ChargeJob(table, length) != 0) return -1;
   if (charge_file(table, slot, length)) {
     if (preview_trace(table)) return -1;
     ZqLog_FileFClose(table, kind, error);

@@ -1,22 +1,11 @@
-// Warnings of the print log, written to the event log under the source
-// "Zeld" with the error number in parentheses when it is nonzero.
-#include <string>
-#include <string_view>
-
+// Warnings of the print log: light warning entries of the event log, with
+// the error number in parentheses when it is nonzero.
 #include "forms/platform/journal/journal_internal.h"
-#include "platform/os/logs/event_log.h"
 
 namespace printjournal {
 
 void warn(LogTbl*, const char* text, int64_t number) {
-  std::string message = text;
-  if (number != 0) message += " (" + std::to_string(number) + ")";
-  std::string_view strings[] = {message};
-  platform::os::EventRecord event;
-  event.source = "Zeld";
-  event.type = platform::os::EventType::kWarning;
-  event.strings = strings;
-  platform::os::report_event(event);
+  ZqLog_EventLogLightDev(text, static_cast<int32_t>(number), 2);
 }
 
 void switch_file_output_off(LogTbl* table) { table->flags &= ~(kLogCollectionMode | kLogFileOutputMask); }

@@ -38,6 +38,54 @@ inline constexpr uint8_t kLogErrCLibrary = 0x10;
 using printplatform::ExZqTbl;
 using printplatform::MemHandle;
 
+// A full event-log entry, filled by the caller (ZqLog_EventlogOutDev).
+struct ZqLogEventRequest {
+  const char* source;        // event source name; required
+  uint16_t type;             // 1 error, 2 warning, 0 or 3 information
+  uint32_t event_id;
+  const char* message;       // may be null or empty
+  uint16_t code;             // two characters, the high byte first
+  uint16_t code_number;
+  uint32_t detail1;
+  uint32_t detail2;
+  const char* supplement;    // may be empty
+  const char* printer_id;    // may be null or empty
+  uint32_t error;            // out: the error of the failing event-log call
+};
+
+// The return code of a call that succeeded: the characters "00".
+inline constexpr uint32_t kLogCallSucceeded = 0x3030;
+
+// An error notification (ZqLog_ErrorFileWriteCode reads the numbers and the
+// supplement) or one call's outcome (ZqLog_ErrorSnapShot reads the rest).
+struct ZqLogErrorRecord {
+  uint32_t notification_number;
+  uint32_t system_error_number;
+  uint32_t tool_error_number;
+  const char* source_file;
+  int32_t line;
+  const char* function;
+  uint32_t return_code;
+  const char* os_function;
+  uint32_t os_return_code;
+  const char* supplement;
+};
+
+// One record of the preview trace file: kind 1 is the kind and operation
+// bytes; any other kind is the kind byte, a 32-bit little-endian length and
+// the data.
+struct ZqTraceRecord {
+  uint8_t kind;
+  uint8_t operation;
+  uint32_t length;
+  const void* data;
+};
+
+// The event ids of the library's message table.
+inline constexpr uint32_t kLogInformationEvent = 0x40000001;
+inline constexpr uint32_t kLogWarningEvent = 0x80000001;
+inline constexpr uint32_t kLogErrorEvent = 0xC0000001;
+
 using ZqAuditEntry = int32_t (*)(int32_t, uint32_t, int32_t, uint32_t, int32_t, uint32_t, const char*);
 
 struct LogTbl {
@@ -82,11 +130,25 @@ PRINTJOURNAL_API int32_t ZqLog_AllFileClose(LogTbl* table, int32_t* error);
 PRINTJOURNAL_API int32_t ZqLog_DirectoryDelCtl(LogTbl* table, uint32_t* error);
 PRINTJOURNAL_API int32_t ZqLogDir_CreateDirectory(char* path, const char* name, uint32_t* error);
 
+// Error file entries and event-log entries.
+PRINTJOURNAL_API int32_t ZqLog_EventlogOutDev(ZqLogEventRequest* request);
+PRINTJOURNAL_API int32_t ZqLog_EventLogLightDev(const char* text, int32_t number, uint16_t type);
+PRINTJOURNAL_API void ZqLog_ErrorFileWriteCode(LogTbl* table, const ZqLogErrorRecord* record);
+PRINTJOURNAL_API void ZqLog_ErrorSnapShot(LogTbl* table, const ZqLogErrorRecord* record);
+
+// Preview trace records and copies of the printed resources into the job
+// folder; failures are recorded in the log error state.
+PRINTJOURNAL_API void ZqLog_TraceFileWrite(LogTbl* table, const ZqTraceRecord* record);
+PRINTJOURNAL_API void ZqLog_DownloadFile(LogTbl* table, void* unused, const char* resource);
+
 // The write path shared by every log kind. They are exported so that the
 // library's own tests can drive them; the forms print engine does not link them.
 PRINTJOURNAL_API void ZqLogFil_Emit(LogTbl* table, const char* text, int32_t length, int32_t kind, int32_t* error,
                                     int32_t level);
 PRINTJOURNAL_API int32_t ZqLogFil_Write(LogTbl* table, int32_t kind, const void* bytes, uint32_t length,
                                         int32_t* error);
+// Charges a write (or a resource copy) to the job total; 0, or -1 when the
+// job passes its limit, which stops the job's file logging.
+PRINTJOURNAL_API int32_t ZqLogFil_ChargeJob(LogTbl* table, uint32_t length);
 PRINTJOURNAL_API int32_t ZqLogFil_Ready(LogTbl* table, int32_t kind, int32_t* error);
 PRINTJOURNAL_API void ZqLogFil_Release(LogTbl* table, int32_t kind, int32_t* error);

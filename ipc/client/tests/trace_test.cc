@@ -91,6 +91,32 @@ TEST_F(Trace, TwoThreadsTraceIntoRotatingFilesThatCsvReadersRead) {
   EXPECT_NE(log.find(">COBCI_CLOSE\r\n"), std::string::npos) << log;
 }
 
+// The system-message option's bits: 1 traces each message the waits take
+// from the thread's queue, 2 each message left to the default window
+// procedure (the window's creation at least); a value past 3 traces none.
+TEST_F(Trace, TheSystemMessageBitsChooseWhichWindowMessagesAreTraced) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  struct Case {
+    const char* bits;
+    bool taken_messages;
+    bool default_procedure;
+  } cases[] = {{"0", false, false}, {"1", true, false}, {"2", false, true}, {"3", true, true}, {"4", false, false}};
+  for (const Case& c : cases) {
+    std::string folder = dir_.file(std::string("bits") + c.bits);
+    std::filesystem::create_directory(folder);
+    std::string command = "env '@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOG_SYSTEMMESSAGE=" + std::string(c.bits) +
+                          "' '@ZEV_COBCICL_LOGDIR=" + folder + "/' " + self +
+                          " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange 2>&1";
+    std::string child = testing_support::command_output(command);
+    ASSERT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+    std::string traced;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) traced += testing_support::read_file(entry.path());
+    EXPECT_EQ(traced.find(",GetMessage,Etc,hwnd:0x") != std::string::npos, c.taken_messages) << c.bits;
+    EXPECT_EQ(traced.find(",WndProcRcv,DefWindowProc,Etc,msgid:0x00000001 ") != std::string::npos, c.default_procedure)
+        << c.bits;
+  }
+}
+
 TEST_F(Trace, AFolderThatCannotBeOpenedStopsTheTraceAndTheProgramGoesOn) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe");
   std::string boxes = dir_.file("boxes");

@@ -1,5 +1,5 @@
-// Code arithmetic the converters share: Shift JIS pairs to JIS codes, and
-// the checks of substitution texts.
+// The checks of substitution texts the converters share, and the YMK
+// control sequences they drop.
 #pragma once
 
 #include <cstdint>
@@ -8,24 +8,6 @@
 #include "forms/engine/formdefs/conversion/text_writer.h"
 
 namespace formdefs {
-
-// The JIS code of a valid Shift JIS pair; lead bytes 0xF0 to 0xFC (the
-// user-defined area) give rows 0x00 to 0x19. False for an invalid pair.
-inline bool sjis_to_jis(uint8_t lead, uint8_t trail, uint16_t& jis) {
-  if (!is_sjis_lead(lead) || !is_sjis_trail(trail)) return false;
-  unsigned row = 2u * (lead > 0x9F ? lead - 0xB1u : lead - 0x71u) + 1;
-  unsigned t = trail > 0x7F ? trail - 1u : trail;
-  unsigned cell;
-  if (t >= 0x9E) {
-    ++row;
-    cell = t - 0x7D;
-  } else {
-    cell = t - 0x1F;
-  }
-  if (row >= 0x7F && row <= 0x98) row -= 0x7F;
-  jis = static_cast<uint16_t>(row << 8 | cell);
-  return true;
-}
 
 // A double-byte substitution text usable in Shift JIS: a lead byte and a
 // trail byte first.

@@ -23,7 +23,9 @@ constexpr uint64_t kMaxBufferSize = UINT32_MAX;
 // this much room.
 uint64_t output_room(int32_t type, bool plain_euc, uint32_t capacity) {
   const uint64_t cap = capacity;
-  if (plain_euc && (is_ymk_target(type) || type == 8 || type == 11)) return is_ymk_target(type) ? cap + 1 : 2 * cap;
+  // YMK targets always: their text may begin with a shift byte to drop.
+  if (is_ymk_target(type)) return cap + 1;
+  if (plain_euc && (type == 8 || type == 11)) return 2 * cap;
   switch (type) {
     case 3: case 4: case 9: case 10: case 12: case 13: case 14: case 15:
     case 18: case 19: case 20: case 21: return 2 * cap;
@@ -59,13 +61,15 @@ bool prepare_input(const uint8_t* source, uint32_t length, uint8_t mode, int32_t
 }
 
 // Runs the library over the input; 0 or flags, or -1 and -2.
-int32_t run_library(MiconvContext* context, void* handle, uint8_t* settings, int32_t type, Input input,
-                    uint8_t* output, size_t room, size_t& produced) {
+// `ends_shifted`: the text ends with the library's closing shift.
+int32_t run_library(MiconvContext* context, void* handle, uint8_t* settings, int32_t type, bool ends_shifted,
+                    Input input, uint8_t* output, size_t room, size_t& produced) {
   const char* in = reinterpret_cast<const char*>(input.bytes);
   size_t in_left = input.length;
   char* out = reinterpret_cast<char*>(output);
   size_t out_left = room;
   int32_t flags = 0;
+  const char* passed_at = nullptr;  // where the library was last told to pass a control sequence
   while (true) {
     const size_t result = iconv_entry(context)(handle, &in, &in_left, &out, &out_left);
     if (result != static_cast<size_t>(-1)) {
@@ -75,13 +79,22 @@ int32_t run_library(MiconvContext* context, void* handle, uint8_t* settings, int
     const int error = error_entry(context)(handle);
     if (error != kErrorNoEquivalent) return kInvalidSource;
     const bool at_control = in_left >= 2 && static_cast<uint8_t>(in[0]) == 0x30 && static_cast<uint8_t>(in[1]) == 0xC0;
-    if (!is_ymk_source(type) || !at_control) return kBadSubstitution;
+    // A library that stops again where it was told to pass would be asked
+    // for ever: the character there is one it cannot convert.
+    if (!is_ymk_source(type) || !at_control || in == passed_at) return kBadSubstitution;
+    passed_at = in;
     // Past a control sequence: the library passes it once told to.
     flags |= kFlagControlDropped;
     const int32_t passed = kControlPassed;
     std::memcpy(settings + kControlMode, &passed, sizeof passed);
     if (ext_entry(context)(handle, settings) == -1) return kBadSubstitution;
     if (in_left == 0) break;
+  }
+  if (ends_shifted) {
+    // Mixed YMK ends in single-byte characters, as the own tables end it.
+    if (iconv_entry(context)(handle, nullptr, nullptr, &out, &out_left) == static_cast<size_t>(-1)) {
+      return kInvalidSource;
+    }
   }
   produced = room - out_left;
   return flags;
@@ -95,7 +108,9 @@ bool finish_output(const uint8_t* output, size_t count, int32_t type, uint8_t mo
     TextWriter writer(target, capacity, &produced);
     return single_shift_to_compact(output, static_cast<uint32_t>(count), mode, writer);
   }
-  if (plain_euc && is_ymk_target(type) && count > 0 && (output[0] == 0x28 || output[0] == 0x29) &&
+  // Double-byte and single-byte YMK text has no shift bytes, in either EUC
+  // form of the source.
+  if (is_ymk_target(type) && count > 0 && (output[0] == 0x28 || output[0] == 0x29) &&
       (mode & 0x0F) != kMixedText) {
     ++output;
     --count;
@@ -137,7 +152,8 @@ FORMDEFS_API int32_t miconv_conv(const uint8_t* source, uint32_t length, uint8_t
   const size_t room = buffered_room > 0 ? static_cast<size_t>(buffered_room) : capacity;
   if (buffered_room > 0) std::memset(output_buffer, 0, static_cast<size_t>(output_size));
   size_t count = 0;
-  const int32_t flags = run_library(context, handle, settings, type, input, output, room, count);
+  const bool ends_shifted = is_ymk_target(type) && (mode & 0x0F) == kMixedText;
+  const int32_t flags = run_library(context, handle, settings, type, ends_shifted, input, output, room, count);
   if (flags < 0) return flags;
   uint32_t delivered = static_cast<uint32_t>(count);
   if (output != target && !finish_output(output, count, type, mode, target, capacity, delivered)) {

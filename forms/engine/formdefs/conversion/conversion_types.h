@@ -37,6 +37,10 @@ inline bool is_ymk_source(int32_t type) {
 }
 inline bool is_euc_source(int32_t type) { return type == 1 || type == 2 || type == 8 || type == 11; }
 inline bool is_ymk_target(int32_t type) { return type == 2 || type == 5; }
+// Types whose names hold the YMK name the selector chooses: a handle
+// opened with another selector converts with the other YMK table, so it is
+// opened anew.
+inline bool names_ymk(int32_t type) { return is_ymk_target(type) || is_ymk_source(type); }
 // Types whose handle is opened anew on every use.
 inline bool is_reopened(int32_t type) { return type >= 18 && type <= 21; }
 // Types delivering UCS-2 little-endian from the library's big-endian result.

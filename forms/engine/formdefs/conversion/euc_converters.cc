@@ -4,11 +4,16 @@
 // only.
 #include "forms/engine/formdefs/conversion/code_rules.h"
 #include "forms/engine/formdefs/conversion/converter_call.h"
-#include "forms/engine/formdefs/conversion/euc_characters.h"
 #include "forms/engine/formdefs/formdefs.h"
+#include "outside/iconvbridge/ymk_euc.h"
 #include "outside/iconvbridge/ymk_tables.h"
 
 using namespace formdefs;
+using iconvbridge::EucCharacter;
+using iconvbridge::euc_to_ymk;
+using iconvbridge::read_euc_character;
+using iconvbridge::sjis_to_jis;
+using iconvbridge::ymk_to_euc;
 
 namespace {
 

@@ -92,7 +92,7 @@ FORMDEFS_API int32_t miconv_open(void** handle, uint8_t** settings, int32_t type
   if (output_buffer != nullptr) *output_buffer = context->output_buffer;
   int32_t result = 0;
   const bool open = context->handles[type] != nullptr;
-  if (!open || is_reopened(type) || (is_ymk_target(type) && context->selectors[type] != selector)) {
+  if (!open || is_reopened(type) || (names_ymk(type) && context->selectors[type] != selector)) {
     result = open_anew(context, type, selector, single_substitute, double_substitute);
   } else {
     void* reused = context->handles[type];

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "outside/iconvbridge/ymk_euc.h"
+#include "outside/iconvbridge/ymk_tables.h"
+
 namespace formdefs {
 
 class TextWriter {
@@ -65,8 +68,8 @@ inline constexpr uint8_t kDoubleText = 2;
 inline constexpr uint8_t kMixedText = 3;
 inline constexpr uint8_t kSingleShiftEuc = 0x10;
 
-inline bool is_sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool is_sjis_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-inline bool is_euc_byte(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
+using iconvbridge::is_euc_byte;
+using iconvbridge::is_sjis_lead;
+using iconvbridge::is_sjis_trail;
 
 }  // namespace formdefs

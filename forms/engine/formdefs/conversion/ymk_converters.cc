@@ -73,10 +73,8 @@ int32_t put_single_ymk(const ConverterCall& call, uint8_t b, TextWriter& out, in
 
 // One Shift JIS pair to YMK.
 int32_t put_double_ymk(uint8_t lead, uint8_t trail, TextWriter& out) {
-  if (lead == 0x81 && trail == 0x40) return out.put_pair(0x40, 0x40) ? 0 : kInvalidSource;
-  uint16_t jis = 0;
-  if (!sjis_to_jis(lead, trail, jis)) return kInvalidSource;
-  const uint16_t ymk = iconvbridge::jis_to_ymk_double(jis);
+  uint16_t ymk = 0;
+  if (!iconvbridge::sjis_to_ymk_double(lead, trail, ymk)) return kInvalidSource;
   return out.put_pair(static_cast<uint8_t>(ymk >> 8), static_cast<uint8_t>(ymk)) ? 0 : kInvalidSource;
 }
 

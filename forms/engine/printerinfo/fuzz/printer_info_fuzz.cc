@@ -15,11 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.append(8, '\n');
   int32_t out = 0;
   printerinfo::pinf_parse_text(table, text.data(), text.size(), &out);
-  if (out != 0 && out != 50 && out != 51) std::abort();
+  // Without a context an INCLUDE finds nothing (21); width-table lines may
+  // report their font (50, 52).
+  if (out != 0 && out != 21 && out != 50 && out != 51 && out != 52) std::abort();
   if (table->map_font_count < 0 || table->map_font_count > printerinfo::kMapFontPairs) std::abort();
   for (int i = 0; i < printerinfo::kKeywordCount; ++i) {
     if (std::strlen(printerinfo::pinf_text(table, i)) > 1039) std::abort();
   }
-  printerinfo::pinf_free_table(table);
+  printerinfo::pinf_release_table(table);
   return 0;
 }

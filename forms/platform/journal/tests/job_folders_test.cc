@@ -14,6 +14,8 @@
 #include <string>
 
 #include "forms/platform/journal/printjournal.h"
+#include "forms/platform/journal/tests/event_source.h"
+#include "forms/platform/journal/tests/table_fixture.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -21,22 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class JobFolders : public ::testing::Test {
+class JobFolders : public journal_testing::TableWithContext {
  protected:
   void SetUp() override {
-    uint32_t error = 0;
-    context_ = ExZqModOpen(&error);
-    ASSERT_NE(context_, nullptr);
-    table_ = ZqLog_LibraryOpen(&error);
-    ASSERT_NE(table_, nullptr);
-    table_->context = context_;
+    TableWithContext::SetUp();
+    if (HasFatalFailure()) return;
     table_->log_root = root_text_.c_str();
     table_->flags = kLogCollectionMode | 0x01;
     table_->folder_limit = 32;
-  }
-  void TearDown() override {
-    ZqLog_LibraryClose(table_);
-    ExZqModClose(context_);
   }
   fs::path log_folder() const { return root_.path() / "ZELDPLOG"; }
   // A finished job folder with its placeholder, written at the given time.
@@ -58,11 +52,9 @@ class JobFolders : public ::testing::Test {
   }
 
   testing_support::TempDir root_;
-  testing_support::TempDir events_folder_;
-  testing_support::ScopedEnv events_{"COBPLAT_EVENTLOG_FILE", events_folder_.file("events").c_str()};
+  testing_support::TempDir events_folder_;   // a folder outside the log root
+  journal_testing::EventSource source_;
   std::string root_text_ = root_.path().string();
-  printplatform::ExZqTbl* context_ = nullptr;
-  LogTbl* table_ = nullptr;
 };
 
 std::string job_name(int number) {
@@ -219,9 +211,35 @@ TEST_F(JobFolders, BadLogRootsWarnAndSwitchLoggingOff) {
     EXPECT_EQ(table_->flags & (kLogCollectionMode | kLogFileOutputMask), 0u);
   }
   EXPECT_TRUE(fs::is_empty(root_.path() / "elsewhere"));
-  std::ifstream events(events_folder_.file("events"));
-  std::string text((std::istreambuf_iterator<char>(events)), {});
+  std::string text = source_.events();
   EXPECT_NE(text.find("It failed in making the ZELDPLOG folder for the log collection."), std::string::npos) << text;
+}
+
+// Run as an ordinary user (the superuser may write anywhere): a log root
+// the user may not write, and a job folder that became read-only before a
+// resource copy.
+TEST_F(JobFolders, ReadOnlyPlacesWarnOrRecord) {
+  fs::create_directory(root_.path() / "read-only");
+  fs::permissions(root_.path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string root = (root_.path() / "read-only").string();
+  table_->log_root = root.c_str();
+  int32_t error = 0;
+  EXPECT_EQ(ZqLogFil_Ready(table_, kLogHeader, &error), 0);
+  EXPECT_EQ(table_->flags & (kLogCollectionMode | kLogFileOutputMask), 0u);
+  EXPECT_NE(source_.events().find("It failed in making the ZELDPLOG folder for the log collection.(13)"),
+            std::string::npos)
+      << source_.events();
+
+  table_->log_root = root_text_.c_str();
+  table_->flags = kLogCollectionMode | kLogPreviewTrace | 0x01;
+  ASSERT_EQ(ZqLogFil_Ready(table_, kLogHeader, &error), 1);
+  fs::permissions(table_->folder, fs::perms::owner_read | fs::perms::owner_exec);
+  std::ofstream(root_.path() / "overlay.ovl") << "data";
+  ZqLog_DownloadFile(table_, nullptr, (root_.path() / "overlay.ovl").c_str());
+  int32_t c_error = 0, number = 0;
+  EXPECT_EQ(ZqLog_LogErrGet(table_, &c_error, &number), -1);
+  EXPECT_FALSE(fs::exists(fs::path(table_->folder) / "overlay.ovl"));
+  fs::permissions(table_->folder, fs::perms::owner_all);
 }
 
 TEST(LogFolderCreation, EmptyPathMeansTheWorkFolder) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/platform/journal/printjournal.h"
+#include "forms/platform/journal/tests/event_source.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -40,10 +41,10 @@ class LogFiles : public ::testing::Test {
     ZqLog_AllFileClose(table_, &error);
     return testing_support::read_file(folder_.file(name));
   }
-  std::string events() { return testing_support::read_file(folder_.file("events")); }
+  std::string events() { return source_.events(); }
 
   testing_support::TempDir folder_;
-  testing_support::ScopedEnv log_{"COBPLAT_EVENTLOG_FILE", folder_.file("events").c_str()};
+  journal_testing::EventSource source_;
   LogTbl* table_ = nullptr;
 };
 
@@ -75,7 +76,7 @@ TEST_F(LogFiles, JobLimitExactIsKeptAndOneByteOverStopsFileLogging) {
   EXPECT_EQ(table_->flags & 0x01000000, 0x01000000u) << "the caller's bits stay";
   EXPECT_EQ(table_->streams[kLogError - 1], nullptr);
   EXPECT_EQ(std::filesystem::file_size(folder_.file("ERR-000.TMP")), kMiB - 10) << "the write over is not made";
-  EXPECT_NE(events().find("Zeld|warning|0|0|The log file exceeded the upper bound value of one job.|"),
+  EXPECT_NE(events().find("Zeld|warning|0|2147483649|The log file exceeded the upper bound value of one job.|"),
             std::string::npos)
       << events();
 }
@@ -111,7 +112,7 @@ TEST_F(LogFiles, PassingFourGiBInPreviewTraceFailsWithoutWarning) {
   EXPECT_EQ(write(kLogTrace, "b"), -1);
   EXPECT_EQ(table_->file_numbers[kLogTrace - 1], 0);
   EXPECT_EQ(table_->flags & kLogFileOutputMask, 0x01u);
-  EXPECT_FALSE(std::filesystem::exists(folder_.file("events")));
+  EXPECT_EQ(events(), "");
 }
 
 // A write that cannot be made in full (a full disk) switches file output
@@ -129,7 +130,7 @@ TEST_F(LogFiles, ShortWriteSwitchesFileOutputOff) {
     EXPECT_EQ(table_->flags & kLogFileOutputMask, preview ? 0x01u : 0u);
     if (preview) ZqLog_FileFClose(table_, kLogPrintMethod, &error);
   }
-  EXPECT_NE(events().find("It failed in the write of the log file. (28)"), std::string::npos) << events();
+  EXPECT_NE(events().find("It failed in the write of the log file.(28)"), std::string::npos) << events();
 }
 
 TEST_F(LogFiles, OpenFailureWarnsAndSwitchesOff) {
@@ -137,13 +138,13 @@ TEST_F(LogFiles, OpenFailureWarnsAndSwitchesOff) {
   int32_t error = 0;
   EXPECT_EQ(ZqLogFil_Ready(table_, kLogError, &error), 0);
   EXPECT_EQ(table_->flags & kLogFileOutputMask, 0u);
-  EXPECT_NE(events().find("It failed in the opening of the log file. (21)"), std::string::npos) << events();
+  EXPECT_NE(events().find("It failed in the opening of the log file.(21)"), std::string::npos) << events();
 }
 
 TEST_F(LogFiles, HeaderReadinessRecordsFailuresInTheErrorState) {
   table_->flags |= kLogPreviewTrace;
   // A log root that is a file: no job folder, recorded as a system error.
-  std::string root = folder_.file("events");
+  std::string root = folder_.file("a file");
   std::ofstream(root) << "";
   table_->folder[0] = '\0';
   table_->flags |= kLogCollectionMode;

@@ -1,7 +1,9 @@
 // The presentation-file entries of the inter-application client reached
 // through the driver and the dispatcher: the status record the program sees
 // for the client's classes, the kind codes, the wait-time digits and the
-// blank fill of a short message.
+// blank fill of a short message, the server's classes as file status (one
+// the table lacks from a scripted peer) and a blank server name refused by
+// the client.
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "ipc/client/tests/scripted_server.h"
 #include "print/files/presdispatch/tests/communication_server.h"
 #include "print/files/presdispatch/tests/destination_fixture.h"
 
@@ -83,6 +86,65 @@ TEST_F(CommunicationControlArea, SendsAndReceivesThroughTheServerWithTheirKindCo
   ASSERT_EQ(read(file), 0);
   EXPECT_EQ(status(file), "00");
   EXPECT_EQ(std::string(file.storage.record, 20), "0123456789          ");
+  ASSERT_EQ(close({&file}), 0);
+}
+
+TEST_F(CommunicationControlArea, TheServersClassesReachTheProgramAsTheirStatus) {
+  // Two server names for one stand-in (a thread holds one connection per
+  // server name), their LD "Q" one queue.
+  CommunicationServer server({"SERVER", "OTHER"});
+  SpoolFile sender(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "SERVER,COBCI", 2);
+  SpoolFile receiver(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "OTHER,COBCI", 2);
+  receiver.compiled.description.maximum_record = 20;  // a record area shorter than the message
+  receiver.block()->record_length = 20;
+  prepare(sender, "NW", "    ");
+  prepare(receiver, "NW", "    ");
+  ASSERT_EQ(open({&sender, &receiver}), 0);
+
+  read(receiver);
+  EXPECT_EQ(status(receiver), "0A") << "class 2: nothing queued for a NOWAIT receive";
+
+  std::memcpy(sender.storage.record, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 30);
+  sender.block()->record_length = 30;
+  ASSERT_EQ(write(sender), 0);
+  EXPECT_EQ(status(sender), "00");
+  std::memset(receiver.storage.record, '*', sizeof receiver.storage.record);
+  read(receiver);
+  EXPECT_EQ(status(receiver), "04") << "class 1: the message was cut";
+  EXPECT_EQ(std::string(receiver.storage.record, 24), "ABCDEFGHIJKLMNOPQRST****") << "cut to the record area";
+  ASSERT_EQ(close({&sender, &receiver}), 0);
+}
+
+TEST_F(CommunicationControlArea, ABlankServerNameIsRefusedByTheClient) {
+  CommunicationServer server({"SERVER"});
+  SpoolFile file(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, ",COBCI", 2);
+  prepare(file, "NW", "    ");
+  recdrivers_testing::reports().clear();
+  open({&file});
+  ASSERT_EQ(recdrivers_testing::reports().size(), 1u);
+  EXPECT_EQ(recdrivers_testing::reports()[0].detail, "ERRCD=0B16") << "class 11 detail 2838";
+  EXPECT_EQ(recdrivers_testing::reports()[0].result, 2) << "status 90";
+  EXPECT_EQ(file.detail_code(), "0B16");
+}
+
+// A class the status table does not hold (5, from a scripted peer) is
+// status 99 with the detail 9999.
+TEST_F(CommunicationControlArea, AClassWithoutAStatusIsShownAsNines) {
+  ipctest::ScriptedServer peer({{ipctest::status_reply(5, 0x0503)}, {ipctest::status_reply(0, 0)}});
+  testing_support::TempDir dir;
+  std::string definition = dir.file("cobci.ini");
+  std::string services = dir.file("services");
+  std::ofstream(services) << "cobci " << peer.port() << "/tcp\n";
+  std::ofstream(definition) << "[PEER]\n@HOSTNM=127.0.0.1\n[PEER.LD]\nQ=SRVQ\n";
+  testing_support::ScopedEnv definition_env("@ZEV_CIINF", definition.c_str());
+  testing_support::ScopedEnv services_env("COBPLAT_SERVICES_FILE", services.c_str());
+  SpoolFile file(FILE_ORGANIZATION_PRESENTATION, ASSIGN_LITERAL, "PEER,COBCI", 2);
+  prepare(file, "NW", "    ");
+  ASSERT_EQ(open({&file}), 0);
+  file.block()->record_length = 3;
+  write(file);
+  EXPECT_EQ(status(file), "99");
+  EXPECT_EQ(file.detail_code(), "9999");
   ASSERT_EQ(close({&file}), 0);
 }
 

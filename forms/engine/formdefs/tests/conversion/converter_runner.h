@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "forms/engine/formdefs/formdefs.h"
+#include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/settings/tests/scratch_registry.h"
 
 namespace formdefs_testing {
 
@@ -38,5 +41,27 @@ inline Outcome run(Converter converter, const std::string& source, uint16_t sele
   }
   return {result, std::string(reinterpret_cast<const char*>(target.data()), produced)};
 }
+
+// A settings store of one test that names `folder` (ending with its
+// separator) as the install folder of the sibling converter product.
+class InstallFolder {
+ public:
+  void install(const std::string& folder) {
+    namespace os = platform::os;
+    os::RegistryKey key;
+    if (os::create_key(registry_.machine(), "SOFTWARE\\Karnell\\VANTOR\\Vantor", os::KeyAccess::kReadWrite, key,
+                       nullptr) != os::RegistryResult::kSuccess ||
+        os::set_value(key, "insdir", os::kValueString, folder + '\0') != os::RegistryResult::kSuccess) {
+      throw std::runtime_error("the install folder cannot be set");
+    }
+  }
+  // The folder of the built libraries, where the library stand-in is.
+  static std::string library_folder() {
+    return platform::os::module_folder(reinterpret_cast<const void*>(&miconv_conv));
+  }
+
+ private:
+  registry_testing::ScratchRegistry registry_;
+};
 
 }  // namespace formdefs_testing

@@ -1,5 +1,5 @@
 // Every JIS X 0208 character, Shift JIS to YMK to EUC and back, with the own
-// tables and with the library stand-in, against glibc's SHIFT_JIS and
+// tables and with the library stand-in alone, against glibc's SHIFT_JIS and
 // EUC-JP; and every single byte of both YMK tables both ways.
 #include <gtest/gtest.h>
 
@@ -52,6 +52,8 @@ TEST_P(GlibcOracleTest, JisCharactersThroughYmkMatchGlibc) {
   ASSERT_TRUE(euc);
   const uint32_t room = static_cast<uint32_t>(sjis.size() * 2);
   constexpr uint8_t kDoubleShifts = 0x12;
+  formdefs_testing::InstallFolder folder;
+  folder.install(folder.library_folder());
   MiconvContext context{};
   const auto ymk = run(sjistoebymk, sjis, 1, 2, method, context, room);
   ASSERT_EQ(ymk.result, 0);
@@ -85,33 +87,40 @@ TEST_P(GlibcOracleTest, JisCharactersThroughYmkMatchGlibc) {
   miconv_relase(&context);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, GlibcOracleTest, ::testing::Values(2, 3));
+INSTANTIATE_TEST_SUITE_P(Methods, GlibcOracleTest, ::testing::Values(1, 2));
 
-TEST(SingleByteTableTest, EveryEntryBothWaysAndHalfWidthKanaAgainstGlibc) {
+TEST_P(GlibcOracleTest, EverySingleByteEntryBothWaysAndHalfWidthKana) {
+  const uint8_t method = static_cast<uint8_t>(GetParam());
+  formdefs_testing::InstallFolder folder;
+  folder.install(folder.library_folder());
   MiconvContext context{};
   for (uint16_t selector : {1, 2}) {
     const bool kana = selector == 1;
     for (int b = 0; b < 256; ++b) {
+      // The library is not told the text form: it reads these as the shift
+      // bytes of mixed text.
+      if (method == 1 && (b == 0x28 || b == 0x29)) continue;
       const auto sjis = iconvbridge::ymk_single_to_sjis(static_cast<uint8_t>(b), kana);
       const std::string ymk(1, static_cast<char>(b));
-      const auto forward = run(ebymktosjis, ymk, selector, 1, 2, context, 4, "?");
+      const auto forward = run(ebymktosjis, ymk, selector, 1, method, context, 4, "?");
       if (!sjis) {
         EXPECT_EQ(forward, (formdefs_testing::Outcome{1, "?"})) << b;
         continue;
       }
       ASSERT_EQ(forward, (formdefs_testing::Outcome{0, std::string(1, static_cast<char>(*sjis))})) << b;
-      EXPECT_EQ(run(sjistoebymk, forward.bytes, selector, 1, 2, context, 4).bytes, ymk) << b;
+      EXPECT_EQ(run(sjistoebymk, forward.bytes, selector, 1, method, context, 4).bytes, ymk) << b;
       if (*sjis >= 0xA1 && *sjis <= 0xDF) {
         // Half-width katakana: EUC with its single shift, as glibc writes it.
         const auto euc = glibc("EUC-JP", "SHIFT_JIS", forward.bytes);
         ASSERT_TRUE(euc);
-        EXPECT_EQ(run(ebymktoeuc, ymk, selector, 0x11, 2, context, 4).bytes, *euc) << b;
-        EXPECT_EQ(run(euctoebymk, *euc, selector, 0x11, 2, context, 4).bytes, ymk) << b;
+        EXPECT_EQ(run(ebymktoeuc, ymk, selector, 0x11, method, context, 4).bytes, *euc) << b;
+        EXPECT_EQ(run(euctoebymk, *euc, selector, 0x11, method, context, 4).bytes, ymk) << b;
       }
     }
   }
   // The kana table also takes 0xA0 to the space.
-  EXPECT_EQ(run(sjistoebymk, "\xA0", 1, 1, 2, context).bytes, "\x40");
+  EXPECT_EQ(run(sjistoebymk, "\xA0", 1, 1, method, context).bytes, "\x40");
+  miconv_relase(&context);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include "forms/engine/formdefs/tests/conversion/converter_runner.h"
 #include "platform/os/libraries/dynamic_library.h"
-#include "platform/os/settings/tests/scratch_registry.h"
 
 namespace {
 
@@ -19,17 +18,8 @@ namespace os = platform::os;
 
 class IconvBindingTest : public ::testing::Test {
  protected:
-  // Names `folder` as the install folder of the sibling converter product.
-  void install_in(const std::string& folder) {
-    os::RegistryKey key;
-    ASSERT_EQ(os::create_key(registry_.machine(), "SOFTWARE\\Karnell\\VANTOR\\Vantor", os::KeyAccess::kReadWrite,
-                             key, nullptr),
-              os::RegistryResult::kSuccess);
-    ASSERT_EQ(os::set_value(key, "insdir", os::kValueString, std::string(folder) + '\0'),
-              os::RegistryResult::kSuccess);
-  }
-  // The folder of the built libraries (the real library stand-in).
-  static std::string library_folder() { return os::module_folder(reinterpret_cast<const void*>(&miconv_conv)); }
+  void install_in(const std::string& folder) { install_folder_.install(folder); }
+  static std::string library_folder() { return formdefs_testing::InstallFolder::library_folder(); }
   void install_recorder() { install_in(RECORDING_ICONV_FOLDER "/"); }
   std::string calls() {
     using Log = const char* (*)();
@@ -37,7 +27,7 @@ class IconvBindingTest : public ::testing::Test {
     return log == nullptr ? "no recorder" : log();
   }
 
-  registry_testing::ScratchRegistry registry_;
+  formdefs_testing::InstallFolder install_folder_;
   MiconvContext context_{};
   void TearDown() override { miconv_relase(&context_); }
 };
@@ -95,16 +85,24 @@ TEST_F(IconvBindingTest, HandlesAreReusedWithAResetAndReopenedWhenTheyMustBe) {
   run(ebymktosjis, "\xC1", 1, 1, 1, context_);
   run(ebymktosjis, "\xC2", 1, 1, 1, context_);
   EXPECT_EQ(calls(), "open sjis ymkkana;convert 1 C1;reset 1;convert 1 C2;");
+  // A YMK source read with the other table is opened anew as well.
+  run(ebymktosjis, "\xC1", 2, 1, 1, context_);
+  EXPECT_EQ(calls(), "close 1;open sjis ymkascii;convert 2 C1;");
   // Type 2 opened with selector 1, then 2: a new handle for the ASCII set.
   run(euctoebymk, "\xB0\xA1", 1, 0x12, 1, context_);
   run(euctoebymk, "\xB0\xA1", 2, 0x12, 1, context_);
-  EXPECT_EQ(calls(), "open ymkkana U90;convert 2 B0A1;close 2;open ymkascii U90;convert 3 B0A1;");
+  EXPECT_EQ(calls(), "open ymkkana U90;convert 3 B0A1;close 3;open ymkascii U90;convert 4 B0A1;");
   // Type 18 is opened anew every time.
   uint8_t out[8];
   uint32_t produced = 0;
   miconv_conv(reinterpret_cast<const uint8_t*>("a"), 1, out, 8, &produced, 1, 1, nullptr, nullptr, 1, 18, &context_);
   miconv_conv(reinterpret_cast<const uint8_t*>("a"), 1, out, 8, &produced, 1, 1, nullptr, nullptr, 1, 18, &context_);
-  EXPECT_EQ(calls(), "open UCS2 UTF8;convert 4 61;close 4;open UCS2 UTF8;convert 5 61;");
+  EXPECT_EQ(calls(), "open UCS2 UTF8;convert 5 61;close 5;open UCS2 UTF8;convert 6 61;");
+  // Mixed YMK is ended, so that the library closes its shift; double-byte
+  // YMK is not.
+  run(sjistoebymk, "\x41", 1, 3, 1, context_);
+  run(sjistoebymk, "\x88\x9F", 1, 2, 1, context_);
+  EXPECT_EQ(calls(), "open ymkkana sjis;convert 7 41;end 7;reset 7;convert 7 889F;");
 }
 
 TEST_F(IconvBindingTest, CompactEucReachesTheLibraryWithSingleShiftsAndComesBackCompact) {
@@ -119,6 +117,34 @@ TEST_F(IconvBindingTest, CompactEucReachesTheLibraryWithSingleShiftsAndComesBack
   calls();
   run(ebymktosjis, "\xB0\xA1", 1, 2, 1, context_);
   EXPECT_EQ(calls(), "reset 3;convert 3 28B0A129;");
+}
+
+// YMK to "S90" (type 15) goes by way of Shift JIS: the Microsoft form of
+// EUC, with single shifts or compact.
+TEST_F(IconvBindingTest, YmkToS90) {
+  install_in(library_folder());
+  uint8_t out[8] = {};
+  uint32_t produced = 0;
+  const auto* mixed = reinterpret_cast<const uint8_t*>("\x81\x28\xB0\xA1\x80\xA1\x29");
+  EXPECT_EQ(miconv_conv(mixed, 7, out, 8, &produced, 1, 0x13, "?", "\xA1\xA9", 1, 15, &context_), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), "\x8E\xB1\xB0\xA1\xF5\xA1");
+  EXPECT_EQ(miconv_conv(mixed + 2, 2, out, 2, &produced, 1, 0x02, "?", "\xA1\xA9", 1, 15, &context_), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), "\xB0\xA1");
+  // A YMK row without a Shift JIS form takes the substitute.
+  const auto* own_row = reinterpret_cast<const uint8_t*>("\x41\xA1");
+  EXPECT_EQ(miconv_conv(own_row, 2, out, 8, &produced, 1, 0x12, "?", "\xA1\xA9", 1, 15, &context_), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), "\xA1\xA9");
+  EXPECT_EQ(miconv_conv(own_row, 2, out, 8, &produced, 1, 0x12, "?", "", 1, 15, &context_), -2);
+}
+
+// The recorder stops at 0x30 0xC0 again after being told to pass control
+// sequences: the binding gives up rather than ask it for ever.
+TEST_F(IconvBindingTest, ALibraryStoppingAgainAtAControlSequenceIsNotAskedForEver) {
+  install_recorder();
+  EXPECT_EQ(run(ebymktosjis, "\xC1\x30\xC0", 1, 1, 1, context_, 8).result, -2);
+  EXPECT_EQ(calls(), "open sjis ymkkana;convert 1 C130C0;convert 1 30C0;");
+  // The own tables drop the sequence.
+  EXPECT_EQ(run(ebymktosjis, "\x28\xB0\xA1\x30\xC0\x29", 1, 3, 3, context_, 8), (formdefs_testing::Outcome{2, "\x88\x9F"}));
 }
 
 TEST_F(IconvBindingTest, ALibraryResultLongerThanTheCapacityIsRefusedBeforeItIsCopied) {
@@ -170,6 +196,12 @@ TEST_F(IconvBindingTest, YmkToUcs2InEitherByteOrder) {
   EXPECT_EQ(EbymkToUCS2(ymk, 5, out, 8, &produced, 2, 3, "?", "\x81\x48", 0, 1, &context_), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), std::string("\x41\x00\x9C\x4E", 4));
   EXPECT_EQ(EbymkToUCS2(ymk, 5, out, 3, &produced, 2, 3, "?", "\x81\x48", 0, 1, &context_), -1);
+  // The double-byte substitute is a UCS-2 code in the byte order asked for.
+  const auto* own_row = reinterpret_cast<const uint8_t*>("\x41\xA1");
+  EXPECT_EQ(EbymkToUCS2(own_row, 2, out, 8, &produced, 1, 2, "?", "\x1F\xFF", 0, 1, &context_), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), "\x1F\xFF");
+  EXPECT_EQ(EbymkToUCS2(own_row, 2, out, 8, &produced, 1, 2, "?", "\xFF\x1F", 0, 0, &context_), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), "\xFF\x1F");
 }
 
 TEST_F(IconvBindingTest, MethodTwoNeverTouchesTheLibrary) {

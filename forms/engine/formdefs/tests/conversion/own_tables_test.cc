@@ -1,6 +1,6 @@
 // The converters' results on the cases that tell their rules apart, with
-// the own tables (method 2) and with the library stand-in first (method 3):
-// both paths give the same bytes.
+// the library stand-in alone (method 1), the own tables (method 2) and the
+// library first (method 3): every path gives the same bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +22,11 @@ struct Case {
   uint8_t mode;
   int32_t result;
   std::string expected;
+  // False where the library alone answers otherwise and the own tables take
+  // over (methods 0 and 3): Shift JIS and EUC go through the code-set
+  // converters, which know neither the user-defined rows of supplementary
+  // EUC nor a substitute for the supplementary plane.
+  bool library_agrees = true;
 };
 
 constexpr uint8_t kSingle = 1, kDouble = 2, kMixed = 3, kShifts = 0x10;
@@ -38,6 +43,13 @@ const Case kCases[] = {
     {"sjis mixed", sjistoebymk, "\x41\x88\x9F\x42", 2, kMixed, 0, "\xC1\x28\xB0\xA1\x29\xC2"},
     {"sjis mixed ending in a pair", sjistoebymk, "\x41\x88\x9F", 2, kMixed, 0, "\xC1\x28\xB0\xA1\x29"},
     {"control sequence dropped", ebymktosjis, "\xB0\xA1\x30\xC0\xB0\xA1", 1, kDouble, 2, "\x88\x9F\x88\x9F"},
+    {"control sequence c1 dropped", ebymktosjis, "\xB0\xA1\x30\xC1", 1, kDouble, 2, "\x88\x9F", false},
+    {"control sequence in mixed text to euc", ebymktoeuc, "\xC1\x28\xB0\xA1\x30\xC0\x29\xC2", 2, kMixed | kShifts, 2,
+     "\x41\xB0\xA1\x42"},
+    {"zero byte in double-byte sjis", sjistoebymk, std::string("\x88\x9F\x00\x88\x9F", 5), 1, kDouble, 0,
+     std::string("\xB0\xA1\x00\xB0\xA1", 5)},
+    {"sjis byte without ymk substituted", sjistoebymk, "\xFD", 1, kSingle, 1, "?"},
+    {"ymk byte without euc substituted", ebymktoeuc, "\x04", 1, kSingle, 1, "?"},
     {"ymk kana byte", ebymktosjis, "\x81", 1, kSingle, 0, "\xB1"},
     {"invalid ymk pair", ebymktosjis, "\x20\xA1", 1, kDouble, -1, ""},
     {"lead byte in single-byte sjis", sjistoebymk, "\x88", 1, kSingle, -1, ""},
@@ -45,6 +57,8 @@ const Case kCases[] = {
     {"supplementary compact", ebymktoeuc, "\x41\xA1", 1, kDouble, 0, "\xA1\x21"},
     {"supplementary back", euctoebymk, "\x8F\xA1\xA1", 1, kDouble | kShifts, 0, "\x41\xA1"},
     {"compact supplementary back", euctoebymk, "\xA1\x21", 1, kDouble, 0, "\x41\xA1"},
+    {"compact supplementary through the library", euctoebymk, "\xB0\x21", 1, kDouble, 0, "\x50\xA1"},
+    {"compact supplementary from the library", ebymktoeuc, "\x50\xA1", 1, kDouble, 0, "\xB0\x21"},
     {"row 76", ebymktoeuc, "\x76\xA1", 1, kDouble, 0, "\xF7\xA1"},
     {"row f8", ebymktoeuc, "\xF8\xA1", 1, kDouble | kShifts, 0, "\x8F\xFE\xA1"},
     {"row f7 substituted", ebymktoeuc, "\xF7\xA1", 1, kDouble, 1, "\xA1\xA9"},
@@ -52,11 +66,11 @@ const Case kCases[] = {
     {"euc space to ymk", euctoebymk, "\xA1\xA1", 1, kDouble, 0, "\x40\x40"},
     {"euc kana to ymk", euctoebymk, "\x8E\xB1", 1, kSingle | kShifts, 0, "\x81"},
     {"ymk kana to euc", ebymktoeuc, "\x81", 1, kSingle | kShifts, 0, "\x8E\xB1"},
-    {"sjis user area to euc", sjistoeuc, "\xF0\x40", 1, kDouble | kShifts, 0, "\x8F\xDD\xA1"},
-    {"sjis user area to compact euc", sjistoeuc, "\xF0\x40", 1, kDouble, 0, "\xDD\x21"},
-    {"euc user area to sjis", euctosjis, "\x8F\xDD\xA1", 1, kDouble | kShifts, 0, "\xF0\x40"},
-    {"compact user area to sjis", euctosjis, "\xDD\x21", 1, kDouble, 0, "\xF0\x40"},
-    {"supplementary to sjis substituted", euctosjis, "\x8F\xA1\xA1", 1, kDouble | kShifts, 1, "\x81\x48"},
+    {"sjis user area to euc", sjistoeuc, "\xF0\x40", 1, kDouble | kShifts, 0, "\x8F\xDD\xA1", false},
+    {"sjis user area to compact euc", sjistoeuc, "\xF0\x40", 1, kDouble, 0, "\xDD\x21", false},
+    {"euc user area to sjis", euctosjis, "\x8F\xDD\xA1", 1, kDouble | kShifts, 0, "\xF0\x40", false},
+    {"compact user area to sjis", euctosjis, "\xDD\x21", 1, kDouble, 0, "\xF0\x40", false},
+    {"supplementary to sjis substituted", euctosjis, "\x8F\xA1\xA1", 1, kDouble | kShifts, 1, "\x81\x48", false},
     {"euc pair with a low byte", euctosjis, "\xA1\x41", 1, kDouble | kShifts, -1, ""},
     {"sjis mixed to euc", sjistoeuc, "\x41\xB1\x88\x9F", 1, kMixed | kShifts, 0, "\x41\x8E\xB1\xB0\xA1"},
     {"euc mixed to sjis", euctosjis, "\x41\x8E\xB1\xB0\xA1", 1, kMixed | kShifts, 0, "\x41\xB1\x88\x9F"},
@@ -84,7 +98,9 @@ TEST_P(ConverterCaseTest, OwnTablesAndLibraryAgree) {
   // The double-byte substitution fits the target: Shift JIS or EUC.
   const bool euc_target = c.converter == ebymktoeuc || c.converter == sjistoeuc;
   const char* double_substitute = euc_target ? "\xA1\xA9" : "\x81\x48";
-  for (uint8_t method : {2, 3}) {
+  formdefs_testing::InstallFolder folder;
+  folder.install(folder.library_folder());
+  for (uint8_t method : c.library_agrees ? std::initializer_list<uint8_t>{1, 2, 3} : std::initializer_list<uint8_t>{2, 3}) {
     MiconvContext context{};
     const Outcome outcome = run(c.converter, c.source, c.selector, c.mode, method, context, 64, "?", double_substitute);
     EXPECT_EQ(outcome.result, c.result) << c.name << " method " << int{method};
@@ -111,7 +127,9 @@ TEST(EucTablesTest, EveryTableEntryComesBackWithBothMethods) {
   }
   EXPECT_EQ(in_a, 516u);
   EXPECT_EQ(in_b, 441u);
-  for (uint8_t method : {2, 3}) {
+  formdefs_testing::InstallFolder folder;
+  folder.install(folder.library_folder());
+  for (uint8_t method : {1, 2}) {
     MiconvContext context{};
     const Outcome euc = run(ebymktoeuc, ymk, 1, kDouble | kShifts, method, context, 4096);
     ASSERT_EQ(euc.result, 0);
@@ -159,21 +177,45 @@ TEST(CapacityTest, OwnTablesNeverWritePastTheCapacity) {
   }
 }
 
+// Single characters to JIS, through the library's type 7 (8-bit JIS with
+// its escape sequence) and by the own rules alike.
 TEST(YmkToJisTest, CodesAndSubstitutions) {
-  MiconvContext context{};
-  const uint8_t exchanged[] = {0xB3, 0xC2}, user[] = {0x80, 0xA1}, invalid[] = {0x41, 0x20}, own[] = {0x41, 0xA1};
-  uint16_t jis = 0;
-  EXPECT_EQ(ymktojis(exchanged, &jis, 2, &context), 0);
-  EXPECT_EQ(jis, 0x695A);
-  EXPECT_EQ(ymktojis(invalid, &jis, 2, &context), -1);
-  EXPECT_EQ(ymktojis(own, &jis, 2, &context), 1);
-  const uint8_t substitution[] = {0x22, 0x2E};
-  EXPECT_EQ(ymktojis2(user, &jis, substitution, 2, &context), 1);
-  EXPECT_EQ(std::memcmp(&jis, substitution, 2), 0);
-  const uint8_t bad_substitution[] = {0x22, 0x80};
-  EXPECT_EQ(ymktojis2(own, &jis, bad_substitution, 2, &context), -2);
-  EXPECT_EQ(ymktojis2(own, &jis, nullptr, 2, &context), -2);
-  EXPECT_EQ(ymktojis2(nullptr, &jis, substitution, 2, &context), -1);
+  formdefs_testing::InstallFolder folder;
+  folder.install(folder.library_folder());
+  for (uint8_t method : {1, 2, 3}) {
+    SCOPED_TRACE(int{method});
+    MiconvContext context{};
+    struct Code {
+      uint8_t ymk[2];
+      int32_t result;
+      uint16_t jis;
+    };
+    const Code codes[] = {
+        {{0xB3, 0xC2}, 0, 0x695A}, {{0x40, 0x40}, 0, 0x2121}, {{0x7C, 0xC0}, 0, 0x283A},
+        {{0x80, 0xA1}, 0, 0x0021}, {{0x41, 0xA1}, 1, 0},
+        {{0x41, 0x20}, -1, 0},
+    };
+    for (const Code& code : codes) {
+      uint16_t jis = 0xEEEE;
+      EXPECT_EQ(ymktojis(code.ymk, &jis, method, &context), code.result) << std::hex << int{code.ymk[0]};
+      if (code.result == 0) EXPECT_EQ(jis, code.jis) << std::hex << int{code.ymk[0]};
+    }
+    const uint8_t user[] = {0x80, 0xA1}, own[] = {0x41, 0xA1}, kanji[] = {0xB0, 0xA1}, zero[] = {0, 0};
+    uint16_t jis = 0xEEEE;
+    // Two zero bytes are JIS 0 on the library path only.
+    EXPECT_EQ(ymktojis(zero, &jis, method, &context), method == 2 ? -1 : 0);
+    if (method != 2) EXPECT_EQ(jis, 0);
+    const uint8_t substitution[] = {0x22, 0x2E};
+    EXPECT_EQ(ymktojis2(kanji, &jis, substitution, method, &context), 0);
+    EXPECT_EQ(jis, 0x3021);
+    EXPECT_EQ(ymktojis2(user, &jis, substitution, method, &context), 1);
+    EXPECT_EQ(std::memcmp(&jis, substitution, 2), 0);
+    const uint8_t bad_substitution[] = {0x22, 0x80};
+    EXPECT_EQ(ymktojis2(own, &jis, bad_substitution, method, &context), -2);
+    EXPECT_EQ(ymktojis2(own, &jis, nullptr, method, &context), -2);
+    EXPECT_EQ(ymktojis2(nullptr, &jis, substitution, method, &context), -1);
+    miconv_relase(&context);
+  }
 }
 
 TEST(SjisToUcs2Test, BothByteOrdersAndTheCapacity) {

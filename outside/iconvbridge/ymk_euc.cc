@@ -1,11 +1,10 @@
-#include "forms/engine/formdefs/conversion/euc_characters.h"
+#include "outside/iconvbridge/ymk_euc.h"
 
-#include "forms/engine/formdefs/conversion/text_writer.h"
 #include "outside/iconvbridge/ymk_tables.h"
 
-namespace formdefs {
+namespace iconvbridge {
 
-bool read_euc_character(const uint8_t* at, uint32_t left, bool single_shifts, EucCharacter& character) {
+bool read_euc_character(const uint8_t* at, size_t left, bool single_shifts, EucCharacter& character) {
   if (single_shifts && at[0] == 0x8F) {
     if (left < 3 || !is_euc_byte(at[1]) || !is_euc_byte(at[2])) return false;
     character = {true, static_cast<uint16_t>(at[1] << 8 | at[2]), 3};
@@ -24,7 +23,7 @@ bool read_euc_character(const uint8_t* at, uint32_t left, bool single_shifts, Eu
 
 bool ymk_to_euc(uint16_t ymk, EucCharacter& character) {
   if (ymk == 0x4040) ymk = 0xA1A1;
-  if (const auto euc = iconvbridge::table_euc_of_ymk(ymk)) {
+  if (const auto euc = table_euc_of_ymk(ymk)) {
     character = {euc->supplementary, euc->code, 2};
     return true;
   }
@@ -43,7 +42,7 @@ bool ymk_to_euc(uint16_t ymk, EucCharacter& character) {
 
 uint16_t euc_to_ymk(const EucCharacter& character) {
   const unsigned row = character.code >> 8, cell = character.code & 0xFF;
-  if (const auto ymk = iconvbridge::table_ymk_of_euc(character.code, character.supplementary)) return *ymk;
+  if (const auto ymk = table_ymk_of_euc(character.code, character.supplementary)) return *ymk;
   if (!character.supplementary) {
     if (character.code == 0xA1A1) return 0x4040;
     if (row >= 0xF7 && row <= 0xF9) return static_cast<uint16_t>((row - 0x81) << 8 | cell);
@@ -56,4 +55,4 @@ uint16_t euc_to_ymk(const EucCharacter& character) {
   return static_cast<uint16_t>(ymk_row << 8 | cell | 0x80);
 }
 
-}  // namespace formdefs
+}  // namespace iconvbridge
