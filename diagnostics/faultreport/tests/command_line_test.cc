@@ -69,6 +69,14 @@ TEST(OptionScannerTest, ValuesGluedQuotedRepeatedAndAtCapacity) {
   EXPECT_EQ(std::u16string(spaced.p), u"1234");  // capacity 5: four characters fit
 }
 
+TEST(OptionScannerTest, HeapRefusalDuringTheScanIsAShortage) {
+  testing_support::ScopedEnv refuse("COBPLAT_FAULT", "heap_allocate");
+  ReportState system;
+  SnapOptions options;
+  EXPECT_FALSE(parse_command_line(u" -p 5 -e 3", system, options));
+  EXPECT_EQ(options.process_id, 0u);
+}
+
 TEST(OptionScannerTest, ProgramNameIsSkipped) {
   EXPECT_EQ(skip_program_name(u"\"/opt/my tools/faultreport\" -p 1"), u" -p 1");
   EXPECT_EQ(skip_program_name(u"faultreport\t-p 1"), u"\t-p 1");
@@ -147,6 +155,12 @@ TEST_F(SwitchValuesTest, ModesAndChannels) {
   EXPECT_EQ(local_log.event_log_computer, "");
   EXPECT_FALSE(local_log.messenger);  // version 6 and later have no messenger
 
+  {
+    testing_support::ScopedEnv other_family("COBPLAT_OS_VERSION", "9x:4.10");
+    ReportState other = run("-p 1 -e 2 -l pc -m pc");
+    EXPECT_FALSE(other.event_log);  // both are NT's
+    EXPECT_FALSE(other.messenger);
+  }
   testing_support::ScopedEnv old_system("COBPLAT_OS_VERSION", "5.1.2600");
   ReportState messenger = run("-p 1 -e 2 -m \"pc 7\" -!c -o dumps -!f ERR.TXT");
   EXPECT_TRUE(messenger.messenger);
