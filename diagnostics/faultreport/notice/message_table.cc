@@ -1,6 +1,5 @@
 #include "diagnostics/faultreport/notice/message_table.h"
 
-#include <array>
 
 #include "diagnostics/faultreport/report_state.h"
 #include "platform/os/messages/message_format.h"
