@@ -2,6 +2,8 @@
 // loaded at run time, gets its flag set to 1 and a breakpoint on the
 // routine it hands its notices to, whose hits arrive as kind 10.
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "debugger/engine/tests/target_fixture.h"
 
@@ -10,6 +12,20 @@ namespace {
 
 class TargetRuntimeTest : public TargetTest {
  protected:
+  // The programs are built with the sanitizers, whose leak checker cannot
+  // run under ptrace: it is switched off for them (a later option wins).
+  void SetUp() override {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    kept_ = options != nullptr ? std::optional<std::string>(options) : std::nullopt;
+    setenv("ASAN_OPTIONS", (kept_.value_or("") + ":detect_leaks=0").c_str(), 1);
+  }
+  void TearDown() override {
+    if (kept_)
+      setenv("ASAN_OPTIONS", kept_->c_str(), 1);
+    else
+      unsetenv("ASAN_OPTIONS");
+  }
+
   // The notices up to the end, which must be the program's success.
   void expect_two_notices_then_success() {
     std::vector<uint16_t> kinds;
@@ -23,6 +39,9 @@ class TargetRuntimeTest : public TargetTest {
     EXPECT_THAT(kinds, ::testing::ElementsAre(kTargetRuntimeNotice, kTargetRuntimeNotice, kTargetProcessEnded));
     EXPECT_EQ(event.exit_code, 0u) << "3: the program did not see the flag set";
   }
+
+ private:
+  std::optional<std::string> kept_;
 };
 
 TEST_F(TargetRuntimeTest, ALinkedRuntimeIsHookedAtTheStart) {

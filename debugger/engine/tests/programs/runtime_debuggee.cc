@@ -17,10 +17,6 @@ extern "C" int32_t qtrdbgfg;
 extern "C" intptr_t QTR7LKTC(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
 #endif
 
-// Under ptrace the leak checker cannot run; the tests look at the end of
-// the program, not at its leaks.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 int main(int count, char** arguments) {
 #ifdef RUNTIME_LOADED
   if (count < 2) return 4;
