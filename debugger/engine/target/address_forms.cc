@@ -76,4 +76,11 @@ int target_address::build(const counted_text* module, const counted_text* sectio
   return 0;
 }
 
+bool target_address::build_or_refuse(const counted_text* module, const counted_text* section, uint32_t offset,
+                                     uint64_t address, uint16_t suffix_error) {
+  const int built = build(module, section, offset, address);
+  if (built == -1) svc_abort(suffix_error);
+  return built == 0;
+}
+
 }  // namespace debugengine

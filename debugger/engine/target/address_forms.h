@@ -38,6 +38,10 @@ class target_address {
   // From names and offset when both names are present, else from the
   // address: 0; -1 the section name has no known suffix; 100 no memory.
   int build(const counted_text* module, const counted_text* section, uint32_t offset, uint64_t address);
+  // build, a section name without a known suffix being internal error
+  // `suffix_error`: true, or false when there is no memory.
+  bool build_or_refuse(const counted_text* module, const counted_text* section, uint32_t offset, uint64_t address,
+                       uint16_t suffix_error);
   int32_t amode() const { return amode_; }
   addrinf* info() { return &info_; }
 

@@ -29,17 +29,14 @@ int planted(const break_call& call, const tgt_location* location, const result_m
   const bool named = location->module != nullptr && location->section != nullptr;
   if (!named && location->address == 0) svc_abort(call.no_form_error);
   target_address form;
-  const int built = form.build(location->module, location->section, location->offset, location->address);
-  if (built == -1) svc_abort(call.suffix_error);
-  if (built != 0) return 0;
+  if (!form.build_or_refuse(location->module, location->section, location->offset, location->address,
+                            call.suffix_error))
+    return 0;
   int32_t detail = 0;
-  call_trace trace(call.trace_code);
   const int32_t amode = form.amode();
-  trace_address_inputs(trace, &amode, form.info());
-  trace.called();
-  const int32_t result = call.entry(current_session()->dbginf, amode, form.info(), &detail);
-  trace.returned(result);
-  trace.finish(detail);
+  const int32_t result = traced(
+      call.trace_code, detail, [&](call_trace& trace) { trace_address_inputs(trace, &amode, form.info()); },
+      [&] { return call.entry(current_session()->dbginf, amode, form.info(), &detail); }, kNoTrace);
   return map_result(named ? symbolic : absolute, result, detail);
 }
 

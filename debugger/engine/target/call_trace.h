@@ -48,6 +48,22 @@ class call_trace {
   bool on_;
 };
 
+// One library call between its two trace blocks: `inputs` traces the
+// arguments, `entry` makes the call, `outputs` traces the results (after
+// result 0 only); the detail word is traced after -25. The call's result.
+template <typename Inputs, typename Entry, typename Outputs>
+int32_t traced(int32_t code, const int32_t& detail, Inputs&& inputs, Entry&& entry, Outputs&& outputs) {
+  call_trace trace(code);
+  inputs(trace);
+  trace.called();
+  const int32_t result = entry();
+  trace.returned(result);
+  if (trace.outputs_wanted()) outputs(trace);
+  trace.finish(detail);
+  return result;
+}
+inline constexpr auto kNoTrace = [](call_trace&) {};
+
 // The inputs of a place handed to the library: its mode, then its fields.
 void trace_address_inputs(call_trace& trace, const int32_t* amode, const addrinf* address);
 

@@ -81,12 +81,9 @@ int eng_continue_target(int32_t no_step_over, int32_t report_first_chance, targe
   if (event == nullptr) svc_abort(10120);
   ::dbginf* info = current_session()->dbginf;
   int32_t detail = 0;
-  call_trace trace(kContinueTrace);
-  trace.called();
-  const int32_t result = dbqrcont(info, no_step_over, report_first_chance, &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) trace_event(trace, info->brk);
-  trace.finish(detail);
+  const int32_t result = traced(
+      kContinueTrace, detail, kNoTrace, [&] { return dbqrcont(info, no_step_over, report_first_chance, &detail); },
+      [&](call_trace& trace) { trace_event(trace, info->brk); });
   const int answer = map_result(kContinueResults, result, detail);
   return answer != 0 ? answer : convert_event(info, event);
 }

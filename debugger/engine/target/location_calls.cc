@@ -21,18 +21,15 @@ int eng_address_to_location(tgt_location* location) {
   addrinf address{};
   address.addrs = location->address;
   int32_t detail = 0;
-  call_trace trace(kToLocationTrace);
-  trace.value(kTraceAddress, &address.addrs, "addrinfp->addrs");
-  trace.called();
-  const int32_t result = dbqrsect(current_session()->dbginf, &address, &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) {
-    trace.value(kTraceText, address.loadname, "addrinfp->loadname");
-    trace.value(kTraceText, address.progid_name_ptr, "addrinfp->progid_name_ptr");
-    trace.value(kTraceCount, &address.sectntype, "addrinfp->sectntype");
-    trace.value(kTraceU32, &address.offset, "addrinfp->offset");
-  }
-  trace.finish(detail);
+  const int32_t result = traced(
+      kToLocationTrace, detail, [&](call_trace& trace) { trace.value(kTraceAddress, &address.addrs, "addrinfp->addrs"); },
+      [&] { return dbqrsect(current_session()->dbginf, &address, &detail); },
+      [&](call_trace& trace) {
+        trace.value(kTraceText, address.loadname, "addrinfp->loadname");
+        trace.value(kTraceText, address.progid_name_ptr, "addrinfp->progid_name_ptr");
+        trace.value(kTraceCount, &address.sectntype, "addrinfp->sectntype");
+        trace.value(kTraceU32, &address.offset, "addrinfp->offset");
+      });
   const int answer = map_result(kAddressToLocationResults, result, detail);
   if (answer != 0) return answer;
   if (address.loadname == nullptr || address.progid_name_ptr == nullptr) return 1;
@@ -49,18 +46,13 @@ int eng_location_to_address(tgt_location* location) {
   if (location == nullptr) svc_abort(10140);
   if (location->module == nullptr || location->section == nullptr) svc_abort(10140);
   target_address form;
-  const int built = form.build(location->module, location->section, location->offset, 0);
-  if (built == -1) svc_abort(10141);
-  if (built != 0) return 100;
+  if (!form.build_or_refuse(location->module, location->section, location->offset, 0, 10141)) return 100;
   int32_t detail = 0;
-  call_trace trace(kToAddressTrace);
   const int32_t amode = form.amode();
-  trace_address_inputs(trace, &amode, form.info());
-  trace.called();
-  const int32_t result = dbqraddr(current_session()->dbginf, form.info(), &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) trace.value(kTraceAddress, &form.info()->addrs, "addrinfp->addrs");
-  trace.finish(detail);
+  const int32_t result = traced(
+      kToAddressTrace, detail, [&](call_trace& trace) { trace_address_inputs(trace, &amode, form.info()); },
+      [&] { return dbqraddr(current_session()->dbginf, form.info(), &detail); },
+      [&](call_trace& trace) { trace.value(kTraceAddress, &form.info()->addrs, "addrinfp->addrs"); });
   const int answer = map_result(kLocationToAddressResults, result, detail);
   if (answer == 0) location->address = form.info()->addrs;
   return answer;

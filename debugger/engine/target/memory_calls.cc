@@ -19,19 +19,19 @@ template <typename Entry>
 int transfer(const memory_call& call, const tgt_mem_request* request, Entry entry) {
   if (request == nullptr) svc_abort(call.null_error);
   target_address form;
-  const int built = form.build(request->module, request->section, request->offset, request->address);
-  if (built == -1) svc_abort(call.suffix_error);
-  if (built != 0) return 100;
+  if (!form.build_or_refuse(request->module, request->section, request->offset, request->address, call.suffix_error))
+    return 100;
   int32_t detail = 0;
-  call_trace trace(call.trace_code);
   const int32_t amode = form.amode();
-  trace_address_inputs(trace, &amode, form.info());
-  trace.value(kTraceRecord, request->buffer, "buff");
-  trace.value(kTraceCount, &request->size, "size");
-  trace.called();
-  const int32_t result = entry(current_session()->dbginf, amode, form.info(), request->buffer, request->size, &detail);
-  trace.returned(result);
-  trace.finish(detail);
+  const int32_t result = traced(
+      call.trace_code, detail,
+      [&](call_trace& trace) {
+        trace_address_inputs(trace, &amode, form.info());
+        trace.value(kTraceRecord, request->buffer, "buff");
+        trace.value(kTraceCount, &request->size, "size");
+      },
+      [&] { return entry(current_session()->dbginf, amode, form.info(), request->buffer, request->size, &detail); },
+      kNoTrace);
   return map_result(call.results, result, detail);
 }
 

@@ -21,16 +21,14 @@ int eng_object_names(const char* module, uint16_t* count, char*** names) {
   if (names == nullptr) svc_abort(10212);
   ::dbginf* info = current_session()->dbginf;
   int32_t detail = 0;
-  call_trace trace(kObjectNamesTrace);
-  trace.value(kTraceText, module, "loadnamep");
-  trace.called();
-  const int32_t result = dbqrobjc(info, module, &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) {
-    trace.value(kTraceCount, &info->objno, "dbginfp->objno");
-    for (uint32_t i = 0; i < info->objno; ++i) trace.indexed(kTraceText, info->objname[i], "dbginfp->objname[%u]", i);
-  }
-  trace.finish(detail);
+  const int32_t result = traced(
+      kObjectNamesTrace, detail, [&](call_trace& trace) { trace.value(kTraceText, module, "loadnamep"); },
+      [&] { return dbqrobjc(info, module, &detail); },
+      [&](call_trace& trace) {
+        trace.value(kTraceCount, &info->objno, "dbginfp->objno");
+        for (uint32_t i = 0; i < info->objno; ++i)
+          trace.indexed(kTraceText, info->objname[i], "dbginfp->objname[%u]", i);
+      });
   const int answer = map_result(kObjectNameResults, result, detail);
   if (answer == 1) {
     *count = static_cast<uint16_t>(info->objno);
@@ -45,16 +43,14 @@ int eng_program_ids(const char* path, uint16_t* count, char*** ids) {
   if (ids == nullptr) svc_abort(10222);
   ::dbginf* info = current_session()->dbginf;
   int32_t detail = 0;
-  call_trace trace(kProgramIdsTrace);
-  trace.value(kTraceText, path, "path");
-  trace.called();
-  const int32_t result = dbqrpgid(info, path, &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) {
-    trace.value(kTraceCount, &info->pgidno, "dbginfp->pgidno");
-    for (uint32_t i = 0; i < info->pgidno; ++i) trace.indexed(kTraceText, info->pgidname[i], "dbginfp->pgidname[%u]", i);
-  }
-  trace.finish(detail);
+  const int32_t result = traced(
+      kProgramIdsTrace, detail, [&](call_trace& trace) { trace.value(kTraceText, path, "path"); },
+      [&] { return dbqrpgid(info, path, &detail); },
+      [&](call_trace& trace) {
+        trace.value(kTraceCount, &info->pgidno, "dbginfp->pgidno");
+        for (uint32_t i = 0; i < info->pgidno; ++i)
+          trace.indexed(kTraceText, info->pgidname[i], "dbginfp->pgidname[%u]", i);
+      });
   const int answer = map_result(kProgramIdResults, result, detail);
   if (answer != 0) return answer;
   char** array = nullptr;

@@ -19,16 +19,16 @@ int run(const result_map& results, uint64_t procedure, uint32_t thread, uint64_t
   proginf program{procedure, sizeof parameter, 0, &parameter};
   const uint32_t words = program.prmtsize;
   int32_t detail = 0;
-  call_trace trace(kProcedureTrace);
-  if (on_thread) trace.value(kTraceCount, &thread, "threadid");
-  trace.value(kTraceAddress, &program.prgminaddr, "progp->prgminaddr");
-  trace.value(kTraceCount, &words, "progp->prmtsize");
-  trace.value(kTraceRecord, program.prmtptr, "progp->prmtptr");
-  trace.called();
-  const int32_t result = dbqrprog(current_session()->dbginf, thread, &program, &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) trace.value(kTraceAddress, &program.funccd, "progp->funccd");
-  trace.finish(detail);
+  const int32_t result = traced(
+      kProcedureTrace, detail,
+      [&](call_trace& trace) {
+        if (on_thread) trace.value(kTraceCount, &thread, "threadid");
+        trace.value(kTraceAddress, &program.prgminaddr, "progp->prgminaddr");
+        trace.value(kTraceCount, &words, "progp->prmtsize");
+        trace.value(kTraceRecord, program.prmtptr, "progp->prmtptr");
+      },
+      [&] { return dbqrprog(current_session()->dbginf, thread, &program, &detail); },
+      [&](call_trace& trace) { trace.value(kTraceAddress, &program.funccd, "progp->funccd"); });
   return map_result(results, result, detail);
 }
 
@@ -39,13 +39,10 @@ uint64_t eng_alloc_target(uint32_t size, uint16_t* reason) {
   uint64_t address = 0;
   const uint64_t wanted = size;
   int32_t detail = 0;
-  call_trace trace(kAllocTrace);
-  trace.value(kTraceCount, &size, "size");
-  trace.called();
-  const int32_t result = dbqrmalc(current_session()->dbginf, wanted, &address, &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) trace.value(kTraceAddress, &address, "addr");
-  trace.finish(detail);
+  const int32_t result = traced(
+      kAllocTrace, detail, [&](call_trace& trace) { trace.value(kTraceCount, &size, "size"); },
+      [&] { return dbqrmalc(current_session()->dbginf, wanted, &address, &detail); },
+      [&](call_trace& trace) { trace.value(kTraceAddress, &address, "addr"); });
   switch (map_result(kAllocResults, result, detail)) {
     case 0: *reason = 0; return address;
     case kReasonNotNow: *reason = kReasonNotNow; return 0;
@@ -56,12 +53,9 @@ uint64_t eng_alloc_target(uint32_t size, uint16_t* reason) {
 void eng_free_target(uint64_t address) {
   if (address == 0) svc_abort(10240);
   int32_t detail = 0;
-  call_trace trace(kFreeTrace);
-  trace.value(kTraceAddress, &address, "addr");
-  trace.called();
-  const int32_t result = dbqrmfre(current_session()->dbginf, address, &detail);
-  trace.returned(result);
-  trace.finish(detail);
+  const int32_t result = traced(
+      kFreeTrace, detail, [&](call_trace& trace) { trace.value(kTraceAddress, &address, "addr"); },
+      [&] { return dbqrmfre(current_session()->dbginf, address, &detail); }, kNoTrace);
   map_result(kFreeResults, result, detail);
 }
 

@@ -28,14 +28,13 @@ void eng_get_registers(uint32_t thread, register_request* request) {
     if (node->number >= kRegisterCount) svc_abort(10191);
   ::dbginf* info = current_session()->dbginf;
   int32_t detail = 0;
-  call_trace trace(kRegistersTrace);
-  trace.value(kTraceCount, &thread, "threadid");
-  trace.called();
-  const int32_t result = dbqrregi(info, thread, &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted())
-    for (int32_t i = 0; i < kRegisterCount; ++i) trace.value(kTraceAddress, &info->regs->regi[i], kRegisterLabels[i]);
-  trace.finish(detail);
+  const int32_t result = traced(
+      kRegistersTrace, detail, [&](call_trace& trace) { trace.value(kTraceCount, &thread, "threadid"); },
+      [&] { return dbqrregi(info, thread, &detail); },
+      [&](call_trace& trace) {
+        for (int32_t i = 0; i < kRegisterCount; ++i)
+          trace.value(kTraceAddress, &info->regs->regi[i], kRegisterLabels[i]);
+      });
   map_result(kRegisterResults, result, detail);
   for (register_request* node = request; node != nullptr; node = node->next) node->value = info->regs->regi[node->number];
 }

@@ -24,14 +24,15 @@ bool is_module(const lmntxt* module, const char* name) {
 // has none to give.
 uint64_t look_up(const char* module, const char* name, const char* name_label) {
   uint64_t address = 0;
-  call_trace trace(kLookupTrace);
-  trace.value(kTraceText, module, "loadname");
-  trace.value(kTraceText, name, name_label);
-  trace.called();
-  const int32_t result = dbqrfadr(current_session()->dbginf, module, name, &address);
-  trace.returned(result);
-  if (trace.outputs_wanted()) trace.value(kTraceAddress, &address, "addrs");
-  trace.finish(0);
+  const int32_t no_detail = 0;  // the lookup writes none
+  const int32_t result = traced(
+      kLookupTrace, no_detail,
+      [&](call_trace& trace) {
+        trace.value(kTraceText, module, "loadname");
+        trace.value(kTraceText, name, name_label);
+      },
+      [&] { return dbqrfadr(current_session()->dbginf, module, name, &address); },
+      [&](call_trace& trace) { trace.value(kTraceAddress, &address, "addrs"); });
   return result == 0 ? address : 0;
 }
 

@@ -35,17 +35,20 @@ int eng_start_target(const start_request* request, target_event* event) {
   if (session->dbginf != nullptr) svc_abort(10102);
   ::dbginf* info = nullptr;
   int32_t detail = 0;
-  call_trace trace(kStartTrace);
-  trace.value(kTraceText, request->program_name, "LoadName");
-  trace.value(kTraceText, request->parameters, "Parmp");
-  trace.called();
-  const int32_t result =
-      request->process_id != 0
-          ? dbqractv(request->program_name, request->process_id, 0, nullptr, request->control, &info, &detail)
-          : dbqrexec(request->program_name, request->parameters, 0, nullptr, request->control, &info, &detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) trace_started(trace, info);
-  trace.finish(detail);
+  const int32_t result = traced(
+      kStartTrace, detail,
+      [&](call_trace& trace) {
+        trace.value(kTraceText, request->program_name, "LoadName");
+        trace.value(kTraceText, request->parameters, "Parmp");
+      },
+      [&] {
+        return request->process_id != 0
+                   ? dbqractv(request->program_name, request->process_id, 0, nullptr, request->control, &info,
+                              &detail)
+                   : dbqrexec(request->program_name, request->parameters, 0, nullptr, request->control, &info,
+                              &detail);
+      },
+      [&](call_trace& trace) { trace_started(trace, info); });
   const int answer = map_result(kStartResults, result, detail);
   if (answer != 0) return answer;
 
@@ -67,11 +70,8 @@ void eng_quit_target() {
   dbq_session* session = current_session();
   if (session->dbginf == nullptr) return;
   int32_t detail = 0;
-  call_trace trace(kQuitTrace);
-  trace.called();
-  const int32_t result = dbqrquit(session->dbginf, &detail);
-  trace.returned(result);
-  trace.finish(detail);
+  const int32_t result =
+      traced(kQuitTrace, detail, kNoTrace, [&] { return dbqrquit(session->dbginf, &detail); }, kNoTrace);
   map_result(kQuitResults, result, detail);
   // The addresses name places in a process that is gone: a later start
   // without the runtime must not take its breakpoints for runtime notices.

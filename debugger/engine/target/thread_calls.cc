@@ -21,34 +21,27 @@ constexpr uint32_t kAskSuspendCount = 1, kAskPriority = 2, kAskLocation = 4, kAs
 int suspension(int32_t code, uint32_t thread, int32_t (*entry)(::dbginf*, uint32_t, int32_t*),
                const result_map& results) {
   int32_t detail = 0;
-  call_trace trace(code);
-  trace.value(kTraceCount, &thread, "thread");
-  trace.called();
-  const int32_t result = entry(current_session()->dbginf, thread, &detail);
-  trace.returned(result);
-  trace.finish(detail);
+  const int32_t result = traced(
+      code, detail, [&](call_trace& trace) { trace.value(kTraceCount, &thread, "thread"); },
+      [&] { return entry(current_session()->dbginf, thread, &detail); }, kNoTrace);
   return map_result(results, result, detail);
 }
 
 // dbqrgtrd traced: the first thread (or the list) asked for.
 int32_t list_threads(uint32_t thread, uint32_t flags, thrdinf** found, int32_t* detail) {
-  call_trace trace(kThreadsTrace);
-  trace.value(kTraceCount, &thread, "thread");
-  trace.called();
-  const int32_t result = dbqrgtrd(current_session()->dbginf, thread, flags, found, detail);
-  trace.returned(result);
-  if (trace.outputs_wanted()) {
-    for (const thrdinf* entry = *found; entry != nullptr; entry = thread == 0 ? entry->next : nullptr) {
-      trace.value(kTraceCount, &entry->dwDBGThreadId, "thread->dwDBGThreadId");
-      trace.value(kTraceCount, &entry->dwSysThreadId, "thread->dwSysThreadId");
-      if (thread != 0) {
-        trace.value(kTraceCount, &entry->dwSuspendCount, "thread->dwSuspendCount");
-        trace.value(kTraceI32, &entry->nPriority, "thread->nPriority");
-      }
-    }
-  }
-  trace.finish(*detail);
-  return result;
+  return traced(
+      kThreadsTrace, *detail, [&](call_trace& trace) { trace.value(kTraceCount, &thread, "thread"); },
+      [&] { return dbqrgtrd(current_session()->dbginf, thread, flags, found, detail); },
+      [&](call_trace& trace) {
+        for (const thrdinf* entry = *found; entry != nullptr; entry = thread == 0 ? entry->next : nullptr) {
+          trace.value(kTraceCount, &entry->dwDBGThreadId, "thread->dwDBGThreadId");
+          trace.value(kTraceCount, &entry->dwSysThreadId, "thread->dwSysThreadId");
+          if (thread != 0) {
+            trace.value(kTraceCount, &entry->dwSuspendCount, "thread->dwSuspendCount");
+            trace.value(kTraceI32, &entry->nPriority, "thread->nPriority");
+          }
+        }
+      });
 }
 
 template <typename T>
@@ -126,18 +119,17 @@ int eng_skip_to(uint32_t thread, const tgt_location* location) {
   if (location == nullptr) svc_abort(10291);
   if ((location->module == nullptr || location->section == nullptr) && location->address == 0) svc_abort(10293);
   target_address form;
-  const int built = form.build(location->module, location->section, location->offset, location->address);
-  if (built == -1) svc_abort(10292);
-  if (built != 0) return 0;
+  if (!form.build_or_refuse(location->module, location->section, location->offset, location->address, 10292))
+    return 0;
   int32_t detail = 0;
-  call_trace trace(kSkipTrace);
-  trace.value(kTraceCount, &thread, "thread");
   const int32_t amode = form.amode();
-  trace_address_inputs(trace, &amode, form.info());
-  trace.called();
-  const int32_t result = dbqrskip(current_session()->dbginf, thread, amode, form.info(), &detail);
-  trace.returned(result);
-  trace.finish(detail);
+  const int32_t result = traced(
+      kSkipTrace, detail,
+      [&](call_trace& trace) {
+        trace.value(kTraceCount, &thread, "thread");
+        trace_address_inputs(trace, &amode, form.info());
+      },
+      [&] { return dbqrskip(current_session()->dbginf, thread, amode, form.info(), &detail); }, kNoTrace);
   return map_result(kSkipResults, result, detail);
 }
 
