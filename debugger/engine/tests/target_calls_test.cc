@@ -181,6 +181,28 @@ TEST_F(TargetCallsTest, NoMemoryIsMappedWhileTheDebuggeeCannotRunAProcedure) {
   EXPECT_EQ(reason, 7);
 }
 
+TEST_F(TargetCallsTest, EachKindOfEventIsConvertedWithItsValue) {
+  struct Row {
+    const char* parameters;
+    int32_t report_first_chance;
+    uint16_t kind;
+    uint32_t signal_no;
+    uint32_t exit_code;
+  };
+  for (const Row& row : {Row{"threads", 0, kTargetThreadCreated, 0, 0}, Row{"threads", 0, kTargetThreadEnded, 0, 0},
+                         Row{"threads", 0, kTargetProcessEnded, 0, 3}, Row{"segv", 0, kTargetLastChance, 11, 0},
+                         Row{"segv-caught", 1, kTargetFirstChance, 11, 0}}) {
+    SCOPED_TRACE(std::string(row.parameters) + " to kind " + std::to_string(row.kind));
+    ASSERT_EQ(start(debuggee(), row.parameters), 0);
+    target_event event{};
+    EXPECT_EQ(run_to(row.kind, &event, row.report_first_chance).back(), row.kind);
+    EXPECT_EQ(event.signal_no, row.signal_no);
+    EXPECT_EQ(event.exit_code, row.exit_code);
+    EXPECT_NE(event.thread, 0u);
+    call([] { eng_quit_target(); });
+  }
+}
+
 TEST_F(TargetCallsTest, AQuitWithoutATargetDoesNothingAndTracesNothing) {
   trace_on();
   EXPECT_EQ(call([] { eng_quit_target(); }), 0);

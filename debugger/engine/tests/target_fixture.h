@@ -76,10 +76,10 @@ class TargetTest : public EngineTest {
   }
 
   // One continue; the event's location texts are released at once.
-  target_event next() {
+  target_event next(int32_t report_first_chance = 0) {
     target_event event{};
     int answer = -100;
-    EXPECT_EQ(call([&] { answer = eng_continue_target(0, 0, &event); }), 0);
+    EXPECT_EQ(call([&] { answer = eng_continue_target(0, report_first_chance, &event); }), 0);
     EXPECT_EQ(answer, 0);
     texts_ = {event.location.module != nullptr ? std::string(text_bytes(event.location.module),
                                                              event.location.module->length)
@@ -91,10 +91,10 @@ class TargetTest : public EngineTest {
   }
 
   // Continues until an event of `kind` or the end: the kinds on the way.
-  std::vector<uint16_t> run_to(uint16_t kind, target_event* last = nullptr) {
+  std::vector<uint16_t> run_to(uint16_t kind, target_event* last = nullptr, int32_t report_first_chance = 0) {
     std::vector<uint16_t> kinds;
     for (int i = 0; i < 1000; ++i) {
-      target_event event = next();
+      target_event event = next(report_first_chance);
       kinds.push_back(event.kind);
       if (last != nullptr) *last = event;
       if (event.kind == kind || event.kind == kTargetProcessEnded) break;
