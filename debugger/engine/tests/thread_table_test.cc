@@ -1,6 +1,7 @@
 // The thread table: containers by state, priority order within a bucket,
 // walks by select bits, pending stops and the step a SKIP leaves behind.
 #include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "debugger/engine/threads/stop_modules.h"
 #include "debugger/engine/threads/thread_table.h"
@@ -198,6 +199,25 @@ TEST_F(ThreadTableTest, ClearingAStopFreesWhatItOwns) {
   // The module list went back to the pool: freeing it again is refused.
   EXPECT_EQ(call([&] { svc_free(modules); }), -1);
   EXPECT_THAT(internal_errors(), ::testing::ElementsAre(16111u));
+}
+
+TEST_F(ThreadTableTest, FreeingTheTableGivesBackEveryBlockOfItsEntries) {
+  thr_table* own = nullptr;
+  call([&] {
+    own = thr_table_create(4);
+    counted_text* name = svc_cstr_to_text("libx.so", 2);
+    tgt_location named{name, name, nullptr, 4, 0x500000};
+    for (uint32_t thread : {1u, 9u, 17u}) {
+      thr_node* node = thr_new_node(4, thread, thread);
+      thr_set_stop(&node->entry, thread, 7, &named, 0, nullptr, thread == 9 ? 1 : 0, 0, 0, 0);
+      thr_classify(&node->entry);
+      thr_insert(own, node);
+    }
+    thr_end_node(own, thr_table_find(own, 17));
+  });
+  ASSERT_FALSE(pool_chunks(4).empty());
+  call([&] { thr_table_free(own); });
+  EXPECT_TRUE(pool_chunks(4).empty()) << "nodes, states, their locations' texts, containers, table";
 }
 
 TEST_F(ThreadTableTest, AnEndedThreadTakesNoStopAndAnEntryWithoutStateHasNoValues) {

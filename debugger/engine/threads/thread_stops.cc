@@ -18,7 +18,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kStopPool = 3;
 constexpr uint16_t kSkippedSteps = 2;
 
 bool is_request_kind(uint16_t kind) { return kind >= 14 && kind <= 17; }
@@ -65,7 +64,7 @@ void thr_set_stop(thr_entry* entry, uint32_t serial, uint16_t kind, const tgt_lo
   if (is_request_kind(kind) && datum != 0) {
     state->stop_location.address = datum;
     if (eng_address_to_location(&state->stop_location) == 100) leave_call(-3);
-  } else if (location != nullptr && loc_fill_from(&state->stop_location, kStopPool, location) == 0) {
+  } else if (location != nullptr && loc_fill_from(&state->stop_location, entry->pool, location) == 0) {
     leave_call(-3);
   }
   state->stop_serial = serial;
