@@ -45,6 +45,20 @@ TEST_F(TargetCallsTest, AStartGivesTheStartEventAndASecondStartIsRefused) {
   EXPECT_THAT(internal_errors(), ::testing::ElementsAre(10102u));
 }
 
+TEST_F(TargetCallsTest, AnAttachGivesKind0AndARefusedAttachAnswer12) {
+  const pid_t child = dbgtarget_test::spinning_child(debuggee());
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(attach(static_cast<uint32_t>(child)), 0);
+  EXPECT_EQ(started_.kind, kTargetAttached);
+  EXPECT_EQ(started_.process_id, static_cast<uint32_t>(child));
+  EXPECT_EQ(started_.sys_thread_id, static_cast<uint32_t>(child));
+  call([] { eng_quit_target(); });
+  EXPECT_EQ(session_.dbginf, nullptr);
+  waitpid(child, nullptr, 0);
+
+  EXPECT_EQ(attach(0x7FFFFFF0u), 12) << "the system refuses the attach";
+}
+
 TEST_F(TargetCallsTest, AMissingProgramIsAnswer3) {
   EXPECT_EQ(start("/nonexistent/program", ""), 3);
   EXPECT_EQ(session_.dbginf, nullptr);

@@ -75,6 +75,14 @@ class TargetTest : public EngineTest {
     return answer;
   }
 
+  // Attaches to the running process `pid`: the wrapper's answer.
+  int attach(uint32_t pid) {
+    request_ = {pid, nullptr, 0, nullptr, nullptr, nullptr};
+    int answer = -100;
+    EXPECT_EQ(call([&] { answer = eng_start_target(&request_, &started_); }), 0);
+    return answer;
+  }
+
   // One continue; the event's location texts are released at once.
   target_event next(int32_t report_first_chance = 0) {
     target_event event{};

@@ -110,23 +110,6 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
 
 // The test program spinning in a process group of its own, started by
 // this test without ptrace; it has come to its loop once it says so.
-pid_t spinning_child() {
-  int said[2];
-  if (pipe(said) != 0) return -1;
-  pid_t child = fork();
-  if (child == 0) {
-    setpgid(0, 0);
-    dup2(said[1], 1);
-    execl(debuggee().c_str(), "dbgdebuggee", "spin", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(said[1]);
-  char line[16] = {};
-  if (child > 0 && read(said[0], line, 9) != 9) child = -1;
-  close(said[0]);
-  return child;
-}
-
 std::string status_line(pid_t process, const std::string& key) {
   std::istringstream text(file_text("/proc/" + std::to_string(process) + "/status"));
   for (std::string line; std::getline(text, line);)
@@ -135,7 +118,7 @@ std::string status_line(pid_t process, const std::string& key) {
 }
 
 TEST(Attach, AFailedAttachLeavesTheProcessRunningUntraced) {
-  pid_t child = spinning_child();
+  pid_t child = spinning_child(debuggee());
   ASSERT_GT(child, 0);
   for (int32_t allowed : {0, 3, 12}) {
     SCOPED_TRACE(allowed);
@@ -155,7 +138,7 @@ TEST(Attach, AFailedAttachLeavesTheProcessRunningUntraced) {
 }
 
 TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
-  pid_t child = spinning_child();
+  pid_t child = spinning_child(debuggee());
   ASSERT_GT(child, 0);
   auto done = platform::os::Event::create_manual_reset(false);
   ctlinf control{done.get(), 0, nullptr};
