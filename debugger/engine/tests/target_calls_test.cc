@@ -203,9 +203,10 @@ TEST_F(TargetCallsTest, EachKindOfEventIsConvertedWithItsValue) {
     uint32_t signal_no;
     uint32_t exit_code;
   };
+  // Each run goes on to the end: a quit while new threads are still
+  // arriving can hang in the target layer (see the area note).
   for (const Row& row : {Row{"threads", 0, kTargetThreadCreated, 0, 0}, Row{"threads", 0, kTargetThreadEnded, 0, 0},
-                         Row{"threads", 0, kTargetProcessEnded, 0, 3}, Row{"segv", 0, kTargetLastChance, 11, 0},
-                         Row{"segv-caught", 1, kTargetFirstChance, 11, 0}}) {
+                         Row{"segv", 0, kTargetLastChance, 11, 0}, Row{"segv-caught", 1, kTargetFirstChance, 11, 0}}) {
     SCOPED_TRACE(std::string(row.parameters) + " to kind " + std::to_string(row.kind));
     ASSERT_EQ(start(debuggee(), row.parameters), 0);
     target_event event{};
@@ -213,6 +214,8 @@ TEST_F(TargetCallsTest, EachKindOfEventIsConvertedWithItsValue) {
     EXPECT_EQ(event.signal_no, row.signal_no);
     EXPECT_EQ(event.exit_code, row.exit_code);
     EXPECT_NE(event.thread, 0u);
+    EXPECT_EQ(run_to(kTargetProcessEnded, &event).back(), kTargetProcessEnded);
+    EXPECT_EQ(event.exit_code, row.parameters == std::string("threads") ? 3u : row.kind == kTargetLastChance ? 139u : 42u);
     call([] { eng_quit_target(); });
   }
 }

@@ -53,6 +53,29 @@ TEST_F(TargetRuntimeTest, ALinkedRuntimeIsHookedAtTheStart) {
   expect_two_notices_then_success();
 }
 
+// The request entry, run inside the debuggee at a notice on a block mapped
+// there: with no run unit started it answers status 99 in the block.
+TEST_F(TargetRuntimeTest, TheRequestEntryRunsInsideTheDebuggeeOnABlockThere) {
+  ASSERT_EQ(start(ENGINE_RUNTIME_DEBUGGEE, ""), 0);
+  ASSERT_EQ(run_to(kTargetRuntimeNotice).back(), kTargetRuntimeNotice);
+  uint16_t reason = 99;
+  uint64_t block = 0;
+  call([&] { block = eng_alloc_target(4096, &reason); });
+  ASSERT_NE(block, 0u);
+  uint16_t request[2] = {2001, 4242};
+  tgt_mem_request write{nullptr, nullptr, 0, block, sizeof request, request};
+  int answer = -100;
+  call([&] { answer = eng_write_target(&write); });
+  ASSERT_EQ(answer, 0);
+  call([&] { answer = eng_run_procedure(block); });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(read<uint16_t>(block + 2), 99) << "the runtime's answer: no run unit";
+  call([&] { eng_free_target(block); });
+  target_event event{};
+  EXPECT_EQ(run_to(kTargetProcessEnded, &event).back(), kTargetProcessEnded);
+  EXPECT_EQ(event.exit_code, 0u);
+}
+
 TEST_F(TargetRuntimeTest, ALoadedRuntimeHasItsFlagSetBeforeTheLoadEventIsHandled) {
   ASSERT_EQ(start(ENGINE_RUNTIME_LOADER, ENGINE_RUNCORE), 0);
   EXPECT_EQ(session_.hook_address, 0u);
