@@ -203,8 +203,7 @@ TEST_F(TargetCallsTest, EachKindOfEventIsConvertedWithItsValue) {
     uint32_t signal_no;
     uint32_t exit_code;
   };
-  // Each run goes on to the end: a quit while new threads are still
-  // arriving can hang in the target layer (see the area note).
+  // Each run then goes on to its end, whose exit code is the program's.
   for (const Row& row : {Row{"threads", 0, kTargetThreadCreated, 0, 0}, Row{"threads", 0, kTargetThreadEnded, 0, 0},
                          Row{"segv", 0, kTargetLastChance, 11, 0}, Row{"segv-caught", 1, kTargetFirstChance, 11, 0}}) {
     SCOPED_TRACE(std::string(row.parameters) + " to kind " + std::to_string(row.kind));

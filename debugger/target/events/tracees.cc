@@ -170,6 +170,18 @@ bool any_running(const tgtstate* state) {
   return false;
 }
 
+constexpr int32_t kZombieLookMs = 20;
+
+// A running thread that has ended will report its end, not a stop.
+void stop_waiting_for_zombies(tgtstate* state) {
+  for (uint32_t i = 0; i < state->tracee_room; ++i) {
+    tracee& traced = state->tracees[i];
+    if (traced.thread_id == 0 || !traced.running || !debuggee_thread_ended(traced.thread_id)) continue;
+    traced.running = 0;
+    traced.interrupted = 0;
+  }
+}
+
 bool suspended(dbginf* info, uint32_t thread_id) {
   const thrdinf* entry = tgt_find_thread(info, thread_id, kBySystemId);
   return entry != nullptr && entry->suspend_count > 0;
@@ -221,11 +233,19 @@ int32_t tgt_stop_others(dbginf* info, uint32_t spared) {
     traced.interrupted = 1;
   }
   // Waits for any thread of the debuggee, not for each one in turn: the
-  // first thread's end is reported only after every other thread's.
+  // first thread's end is reported only after every other thread's. That
+  // thread may have become a zombie after it was asked to stop: it never
+  // stops then, and waiting for it would wait for ever on the threads
+  // stopped here, so a wait that brings nothing looks for zombies.
   int32_t result = kTgtOk;
   while (any_running(state)) {
     Stop stop;
-    if (wait_debuggee_stop(-state->process_group, -1, stop) != StopWait::got) {
+    const StopWait waited = wait_debuggee_stop(-state->process_group, kZombieLookMs, stop);
+    if (waited == StopWait::timed_out) {
+      stop_waiting_for_zombies(state);
+      continue;
+    }
+    if (waited != StopWait::got) {
       for (uint32_t i = 0; i < state->tracee_room; ++i)
         if (state->tracees[i].running) forget(state, &state->tracees[i]);
       break;
