@@ -70,8 +70,13 @@ void eng_hook_runtime(uint32_t count, lmntxt* const* modules) {
 }
 
 void eng_runtime_unloaded(uint32_t count, lmntxt* const* modules) {
-  for (uint32_t i = 0; i < count; ++i)
-    if (is_module(modules[i], kAltRuntime)) current_session()->alt_debug_entry = 0;
+  dbq_session* session = current_session();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (is_module(modules[i], kAltRuntime)) session->alt_debug_entry = 0;
+    // The addresses of an unloaded runtime may come to hold other code: a
+    // breakpoint there is no runtime notice, and no request runs there.
+    if (is_module(modules[i], kRuntime)) session->hook_address = session->request_entry = 0;
+  }
 }
 
 }  // namespace debugengine

@@ -158,7 +158,8 @@ int eng_skip_to(uint32_t thread, const tgt_location* location);
 // a breakpoint on QTR7LKTC, the addresses of QTR7LKTC and QTR7LKLB kept in
 // the session; for libruncorealt.so: RTALDBGI's address kept.
 void eng_hook_runtime(uint32_t count, lmntxt* const* modules);
-// RTALDBGI's address becomes 0 when libruncorealt.so is among the modules.
+// RTALDBGI's address becomes 0 when libruncorealt.so is among the modules,
+// those of QTR7LKTC and QTR7LKLB when libruncore.so is.
 void eng_runtime_unloaded(uint32_t count, lmntxt* const* modules);
 
 // The session's attach flag, cleared (the first event after an attach).

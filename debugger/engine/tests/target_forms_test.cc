@@ -101,16 +101,25 @@ TEST_F(TargetFormsTest, MissingArgumentsAreTheWrappersOwnErrors) {
   }
 }
 
-TEST_F(TargetFormsTest, OnlyAnUnloadOfTheAlternativeRuntimeForgetsItsEntry) {
-  lmntxt other{const_cast<char*>("libruncore.so"), nullptr, 0, 0, nullptr};
+TEST_F(TargetFormsTest, AnUnloadedRuntimeIsForgottenAndOnlyThatOne) {
+  lmntxt plugin{const_cast<char*>("libplugin.so"), nullptr, 0, 0, nullptr};
+  lmntxt runtime{const_cast<char*>("libruncore.so"), nullptr, 0, 0, nullptr};
   lmntxt alternative{const_cast<char*>("LibRunCoreAlt.SO"), nullptr, 0, 0, nullptr};
-  lmntxt* first[] = {&other};
-  lmntxt* second[] = {&other, &alternative};
+  lmntxt* other[] = {&plugin};
+  lmntxt* alternative_only[] = {&plugin, &alternative};
+  lmntxt* runtime_only[] = {&runtime};
   session_.alt_debug_entry = 0x7f0000002000;
-  call([&] { eng_runtime_unloaded(1, first); });
+  session_.hook_address = 0x7f0000003000;
+  session_.request_entry = 0x7f0000004000;
+  call([&] { eng_runtime_unloaded(1, other); });
   EXPECT_EQ(session_.alt_debug_entry, 0x7f0000002000u);
-  call([&] { eng_runtime_unloaded(2, second); });
+  EXPECT_EQ(session_.hook_address, 0x7f0000003000u);
+  call([&] { eng_runtime_unloaded(2, alternative_only); });
   EXPECT_EQ(session_.alt_debug_entry, 0u) << "names compared case ignored";
+  EXPECT_EQ(session_.hook_address, 0x7f0000003000u);
+  call([&] { eng_runtime_unloaded(1, runtime_only); });
+  EXPECT_EQ(session_.hook_address, 0u);
+  EXPECT_EQ(session_.request_entry, 0u);
 }
 
 }  // namespace
