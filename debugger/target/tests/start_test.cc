@@ -166,13 +166,19 @@ TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
 TEST(Entries, CalledFromAnotherThreadAnswerWrongState) {
   Started started("loop 1");
   ASSERT_EQ(started.result(), 0);
-  int32_t results[3] = {};
+  ASSERT_EQ(started.plant(debuggee_symbol("hit_me")), 0);
+  ASSERT_EQ(started.run_to(kEventBreakpoint).back(), kEventBreakpoint);
+  int32_t results[5] = {};
   std::thread other([&] {
     int32_t detail = 0;
     thrdinf* threads = nullptr;
+    uint64_t block = 0;
+    proginf program{debuggee_symbol("proc_none"), 0, 0, nullptr};
     results[0] = dbqrcont(started.info(), 0, 0, &detail);
     results[1] = dbqrregi(started.info(), 1, &detail);
     results[2] = dbqrgtrd(started.info(), 0, 1, &threads, &detail);
+    results[3] = dbqrprog(started.info(), 0, &program, &detail);
+    results[4] = dbqrmalc(started.info(), 64, &block, &detail);
   });
   other.join();
   for (int32_t result : results) EXPECT_EQ(result, kTgtWrongState);
