@@ -133,7 +133,13 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       // thread or its only one does.
       if (thrdinf* entry = tgt_find_thread(info, stop.thread_id, kBySystemId)) entry->nPriority = priority_of(stop.thread_id);
       if (stop.thread_id == state->process_id || state->tracee_count <= 1) state->exit_reached = 1;
-      break;
+      // Resumed, it ends without another stop (the first thread waits as
+      // a zombie for the others): a stop asked of it would be waited for
+      // for ever, so none is; its end comes when it comes.
+      resume_debuggee_thread(stop.thread_id, 0);
+      traced->running = 0;
+      traced->interrupted = 0;
+      return Outcome::resumed;
     }
     case PTRACE_EVENT_STOP:
       // The stop the library asked for, or a stop of the whole group,
@@ -168,18 +174,6 @@ bool any_running(const tgtstate* state) {
   for (uint32_t i = 0; i < state->tracee_room; ++i)
     if (state->tracees[i].thread_id != 0 && state->tracees[i].running) return true;
   return false;
-}
-
-constexpr int32_t kZombieLookMs = 20;
-
-// A running thread that has ended will report its end, not a stop.
-void stop_waiting_for_zombies(tgtstate* state) {
-  for (uint32_t i = 0; i < state->tracee_room; ++i) {
-    tracee& traced = state->tracees[i];
-    if (traced.thread_id == 0 || !traced.running || !debuggee_thread_ended(traced.thread_id)) continue;
-    traced.running = 0;
-    traced.interrupted = 0;
-  }
 }
 
 bool suspended(dbginf* info, uint32_t thread_id) {
@@ -233,19 +227,11 @@ int32_t tgt_stop_others(dbginf* info, uint32_t spared) {
     traced.interrupted = 1;
   }
   // Waits for any thread of the debuggee, not for each one in turn: the
-  // first thread's end is reported only after every other thread's. That
-  // thread may have become a zombie after it was asked to stop: it never
-  // stops then, and waiting for it would wait for ever on the threads
-  // stopped here, so a wait that brings nothing looks for zombies.
+  // first thread's end is reported only after every other thread's.
   int32_t result = kTgtOk;
   while (any_running(state)) {
     Stop stop;
-    const StopWait waited = wait_debuggee_stop(-state->process_group, kZombieLookMs, stop);
-    if (waited == StopWait::timed_out) {
-      stop_waiting_for_zombies(state);
-      continue;
-    }
-    if (waited != StopWait::got) {
+    if (wait_debuggee_stop(-state->process_group, -1, stop) != StopWait::got) {
       for (uint32_t i = 0; i < state->tracee_room; ++i)
         if (state->tracees[i].running) forget(state, &state->tracees[i]);
       break;

@@ -33,7 +33,6 @@ using platform::os::debuggee_signal_disposition;
 using platform::os::debuggee_event_message;
 using platform::os::debuggee_signal_info;
 using platform::os::debuggee_thread_ids;
-using platform::os::debuggee_thread_ended;
 using platform::os::debuggee_thread_nice;
 using platform::os::detach_debuggee_thread;
 using platform::os::get_debuggee_registers;

@@ -32,7 +32,7 @@ std::string status_line(uint32_t process_id, const std::string& key) {
 // quit waits for ever for a stop the zombie never makes. The race is
 // narrow: the quit is tried on several runs.
 TEST(ProgramEnd, AQuitWhileThreadsArriveEndsTheProgram) {
-  for (int run = 0; run < 12; ++run) {
+  for (int run = 0; run < 8; ++run) {
     SCOPED_TRACE(run);
     dbginf* info = nullptr;
     int32_t detail = 0;

@@ -141,21 +141,6 @@ SignalDisposition debuggee_signal_disposition(uint32_t process_id, int signal) {
   return disposition;
 }
 
-bool debuggee_thread_ended(uint32_t thread_id) {
-  char name[64];
-  procfs_path(name, sizeof name, thread_id, "stat");
-  std::FILE* file = std::fopen(name, "re");
-  if (file == nullptr) return true;
-  // "<id> (<name>) <state> ...": the name may hold blanks and parentheses,
-  // so the state follows the last ')'.
-  char line[512];
-  const bool read = std::fgets(line, sizeof line, file) != nullptr;
-  std::fclose(file);
-  const char* end = read ? std::strrchr(line, ')') : nullptr;
-  if (end == nullptr || end[1] != ' ') return !read;
-  return end[2] == 'Z' || end[2] == 'X' || end[2] == 'x';
-}
-
 int debuggee_thread_ids(uint32_t process_id, uint32_t* ids, int most) {
   char name[64];
   procfs_path(name, sizeof name, process_id, "task");

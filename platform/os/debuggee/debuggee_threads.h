@@ -49,11 +49,6 @@ StopWait wait_debuggee_stop(int32_t which, int32_t milliseconds, DebuggeeStop& s
 
 // The thread's nice value; false when the system does not know the thread.
 bool debuggee_thread_nice(uint32_t thread_id, int& nice);
-
-// Whether the thread has ended: a zombie (a first thread whose process is
-// ending waits as one for its other threads) or no longer there. A zombie
-// can be sent an interrupt but never stops for it.
-bool debuggee_thread_ended(uint32_t thread_id);
 // What the process does with a signal (procfs status: SigCgt, SigIgn).
 enum class SignalDisposition { caught, ignored, by_default };
 SignalDisposition debuggee_signal_disposition(uint32_t process_id, int signal);
