@@ -1,6 +1,8 @@
-// The first byte chooses the input kind: even, a subcommand operand; odd, a
-// mixed text. Operands split into parts of the token; a mixed text's
-// computed lengths agree with the forms made.
+// The first byte chooses the input kind: 's', a program-section name;
+// otherwise even, a subcommand operand; odd, a mixed text. Operands split
+// into parts of the token; a mixed text's computed lengths agree with the
+// forms made; a section name splits into a program ID that, followed by
+// its type's suffix, gives the name back.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/records/operand_split.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/target/address_forms.h"
 
 namespace {
 
@@ -47,6 +50,18 @@ void walk(const uint8_t* text, uint32_t length) {
   if ((answer == 0 ? made : 0) != cnv_double_byte_length(text, length)) std::abort();
 }
 
+void section(const uint8_t* name, size_t length) {
+  // Names reach the engine as zero-terminated strings: none holds a NUL.
+  if (std::memchr(name, 0, length) != nullptr) return;
+  counted_text* text = txt_make(0, static_cast<uint16_t>(length), name);
+  char* program_id = nullptr;
+  const int type = eng_split_section(text, &program_id);
+  if (type == -1 || type == 100) return;
+  if (type < 0 || type > 3 || program_id == nullptr || program_id[0] == '\0') std::abort();
+  counted_text* again = eng_section_name(0, program_id, type);
+  if (again == nullptr || again->length != length || std::memcmp(text_bytes(again), name, length) != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session.cnv_proc = {single_byte, double_byte, escape};
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] {
-    if (data[0] % 2 == 0) split(data + 1, size - 1);
+    if (data[0] == 's') section(data + 1, size - 1);
+    else if (data[0] % 2 == 0) split(data + 1, size - 1);
     else walk(data + 1, static_cast<uint32_t>(size - 1));
     return int16_t{0};
   });

@@ -133,7 +133,13 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       // thread or its only one does.
       if (thrdinf* entry = tgt_find_thread(info, stop.thread_id, kBySystemId)) entry->nPriority = priority_of(stop.thread_id);
       if (stop.thread_id == state->process_id || state->tracee_count <= 1) state->exit_reached = 1;
-      break;
+      // Resumed, it ends without another stop (the first thread waits as
+      // a zombie for the others): a stop asked of it would be waited for
+      // for ever, so none is; its end comes when it comes.
+      resume_debuggee_thread(stop.thread_id, 0);
+      traced->running = 0;
+      traced->interrupted = 0;
+      return Outcome::resumed;
     }
     case PTRACE_EVENT_STOP:
       // The stop the library asked for, or a stop of the whole group,
