@@ -33,7 +33,7 @@ class EntryFrame {
   forms::ZelpCtlRec* ctlrec_;
   Zelct* session_ = nullptr;
   ZqErrCtx* context_ = nullptr;
-  ZqErrCtx local_;
+  ZqErrCtx local_{};
   JobDate start_date_{};
   uint32_t start_clock_ = 0;
   bool timed_ = false;

@@ -50,7 +50,7 @@ FORMENGINE_API intptr_t ZelpOpenLib(forms::ZelpOpenBlk* openblk, forms::ZelpCtlR
                                     void* table, const char* origfile, int32_t pp) {
   JobDate start_date{};
   const uint32_t start_clock = Zqccm_TimeStart(&start_date);
-  ZqErrCtx ctx;
+  ZqErrCtx ctx{};
   Zqccm_ErrInit(&ctx);
   ctx.api_message = "OPEN error.";
   ctx.file_name = file != nullptr && file[0] != '\0' ? file : nullptr;

@@ -47,7 +47,7 @@ extern "C" int32_t zqccl000_close(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
 }
 
 FORMENGINE_API int32_t ZelpCloseLib(intptr_t handle, forms::ZelpCtlRec* ctlrec) {
-  ZqErrCtx ctx;
+  ZqErrCtx ctx{};
   Zqccm_ErrInit(&ctx);
   ctx.api_message = "CLOSE error.";
   if (ctlrec == nullptr) return -1;
