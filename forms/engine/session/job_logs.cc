@@ -51,11 +51,12 @@ void delete_job_logs(LogTbl* log) {
   int32_t ignored = 0;
   ZqLog_AllFileClose(log, &ignored);
   uint32_t error = 0;
+  const bool folder_ours = log->folder[0] != '\0' && safe_folder(log->folder);
   if (log->in_use_marker != nullptr) {
     std::fclose(log->in_use_marker);
     log->in_use_marker = nullptr;
     char marker[kLogPathBuffer];
-    if (std::strlen(log->folder) + 14 <= kLogPathBuffer) {
+    if (folder_ours && std::strlen(log->folder) + 14 <= kLogPathBuffer) {
       ExZqFilCreatePath(log->folder, "ZELDPEXECUTE", "", marker);
       if (regular_file(marker)) ExZqFilDeleteFile(marker, &error);
     }
@@ -64,7 +65,7 @@ void delete_job_logs(LogTbl* log) {
     ExZqFilUrlDeleteFile(log->context, log->placeholder, 0, &error);
     log->placeholder[0] = '\0';
   }
-  if (log->folder[0] != '\0' && safe_folder(log->folder)) ExZqFilDeleteDirectory(log->folder, &error);
+  if (folder_ours) ExZqFilDeleteDirectory(log->folder, &error);
   log->folder[0] = '\0';
 }
 
