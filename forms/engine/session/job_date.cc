@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "forms/engine/session/decimal_digits.h"
 #include "forms/platform/api_members.h"
 
 namespace formengine {
@@ -15,17 +16,8 @@ int days_in_month(int year, int month) {
   return month == 2 && leap(year) ? 29 : kDays[month - 1];
 }
 
-bool digits_only(const char* text, size_t length) {
-  for (size_t i = 0; i < length; ++i)
-    if (text[i] < '0' || text[i] > '9') return false;
-  return true;
-}
-
-int number(const char* text, size_t length) {
-  int value = 0;
-  for (size_t i = 0; i < length; ++i) value = value * 10 + (text[i] - '0');
-  return value;
-}
+bool digits_only(const char* text, size_t length) { return all_digits(text, length); }
+int number(const char* text, size_t length) { return static_cast<int>(digits_value(text, length)); }
 
 }  // namespace
 

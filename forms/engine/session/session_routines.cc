@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "forms/engine/session/decimal_digits.h"
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/pending_parts.h"
 #include "forms/engine/session/session_start.h"
@@ -15,16 +16,9 @@ constexpr uint16_t kOverlayMost = 16;
 constexpr uint16_t kOverlaySlotWidth = 520;
 constexpr uint32_t kFormFileLimit = 260;
 
-bool digits(const uint8_t* text, size_t length) {
-  for (size_t i = 0; i < length; ++i)
-    if (text[i] < '0' || text[i] > '9') return false;
-  return true;
-}
-
+bool digits(const uint8_t* text, size_t length) { return all_digits(reinterpret_cast<const char*>(text), length); }
 uint32_t number(const uint8_t* text, size_t length) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < length; ++i) value = value * 10 + (text[i] - '0');
-  return value;
+  return digits_value(reinterpret_cast<const char*>(text), length);
 }
 
 void set_advancing(Zelct* session, uint16_t mode, char code, uint32_t count) {
