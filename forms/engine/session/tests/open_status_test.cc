@@ -1,5 +1,6 @@
 // The statuses of a session open, each reached the way a caller meets it.
 #include <cstring>
+#include <vector>
 
 #include "forms/engine/session/tests/session_fixture.h"
 #include "forms/engine/session/session_table.h"
@@ -30,6 +31,7 @@ TEST_F(OpenStatus, FailuresBeforeTheSessionExists) {
       {"code type 8", "", 8, 0, nullptr, nullptr, "13", 0x3010},
       {"code type 17", "", 17, 0, nullptr, nullptr, "13", 0x3010},
       {"UCS-2 for a printer on 9x", "", 16, 0, "9x:4.10", nullptr, "13", 0x3010},
+      {"unknown stream output", "STREAM FOO\n", 0, 0, nullptr, nullptr, "C4", 0x3010},
       {"identification printer without its library", "PRTACS IMD\n", 0, 0, nullptr, nullptr, "C4", 0x3010},
       {"module context", "", 0, 0, nullptr, "formengine_alloc:module_context", "21", 0x0016},
       {"log table", "", 0, 0, nullptr, "formengine_alloc:log_table", "21", 0x0014},
@@ -63,6 +65,41 @@ TEST_F(OpenStatus, UnicodeDataWhereItCanBePrinted) {
     EXPECT_EQ(block(session)->code_type, 16);
     EXPECT_EQ(close(session), 0);
   }
+}
+
+TEST_F(OpenStatus, ReadyTableStaysTheCallers) {
+  int32_t out = 0;
+  PrintInfTbl* table = ZelpEnvOpen(nullptr, nullptr, info_file("PRTLPI 6\n").c_str(), nullptr, nullptr, 0, &out, nullptr);
+  ASSERT_NE(table, nullptr);
+  openblk_.head[1] = 0x80;
+  const intptr_t session = open(dir_.file("not-read.ini"), 0, table);
+  ASSERT_NE(session, -1) << status();
+  EXPECT_EQ(block(session)->printer_info, table);
+  EXPECT_EQ(block(session)->line_pitch, 1200);
+  EXPECT_EQ(close(session), 0);
+  char answer[16] = {};
+  EXPECT_EQ(ZelpEnvRead(table, "PRTLPI", answer, nullptr, &out), 0);  // still open
+  EXPECT_STREQ(answer, "6");
+  EXPECT_EQ(ZelpEnvClose(table, nullptr, &out), 0);
+}
+
+TEST_F(OpenStatus, ColourTable) {
+  std::vector<uint8_t> list;
+  for (int i = 0; i < 150; ++i) list.insert(list.end(), {1, static_cast<uint8_t>(i), 2, 3});
+  list.push_back(0);
+  set_open_u32(4, 0x00400000);
+  openblk_.user_colours = list.data();
+  const intptr_t session = open_plain();
+  ASSERT_NE(session, -1);
+  const uint8_t* colours = block(session)->colour_table;
+  EXPECT_EQ(std::vector<uint8_t>(colours + 4 * 7, colours + 4 * 8), (std::vector<uint8_t>{0xC0, 0xC0, 0xC0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(colours + 4 * 9, colours + 4 * 10), (std::vector<uint8_t>{0x80, 0, 0, 0}));
+  EXPECT_EQ(colours[4 * 32], 0);  // copied at the first write
+  plain_write();
+  ASSERT_EQ(ZelpWriteLib(session, &ctl_, data_), 0);
+  EXPECT_EQ(std::vector<uint8_t>(colours + 4 * 33, colours + 4 * 34), (std::vector<uint8_t>{1, 2, 3, 0}));
+  EXPECT_EQ(colours[4 * 175], 143);  // the first 144 entries count
+  EXPECT_EQ(close(session), 0);
 }
 
 TEST_F(OpenStatus, MissingPrinterInformationFile) {

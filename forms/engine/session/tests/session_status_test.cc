@@ -146,6 +146,35 @@ TEST_F(SessionStatus, FailedCloseWithoutAbortKeepsItsStatusAndFreesTheSession) {
   session_ = -1;
 }
 
+TEST_F(SessionStatus, WriteAtThePageEnd) {
+  block(session_)->page_end = 1;
+  EXPECT_EQ(write("  "), 99);
+  expect("00", 0);
+  block(session_)->page_end = 0;
+}
+
+TEST_F(SessionStatus, WindowOfTheSession) {
+  char not_a_window[8] = {};
+  EXPECT_EQ(ZelpHwndLib(session_, nullptr), -1);
+  EXPECT_EQ(ZelpHwndLib(session_, not_a_window), 0);  // no window check asked for
+  EXPECT_EQ(block(session_)->ditbl->owner_window, not_a_window);
+  EXPECT_NE(block(session_)->ditbl->flags & formengine::kDitblOwnerWindow, 0u);
+}
+
+class CheckedWindowJob : public SessionStatus {
+ protected:
+  CheckedWindowJob() { lines_ = "PRTDIALG Y\nINITRESTRAINT N\n"; }
+};
+
+TEST_F(CheckedWindowJob, WindowMustExistAndReadsAreSuppressed) {
+  char not_a_window[8] = {};
+  EXPECT_EQ(ZelpHwndLib(session_, not_a_window), -1);
+  EXPECT_EQ(block(session_)->ditbl->owner_window, nullptr);
+  plain_write();
+  EXPECT_EQ(ZelpReadLib(session_, &ctl_, data_), 0);
+  expect("00", 0);
+}
+
 TEST_F(SessionStatus, PageControlNeedsItsOption) {
   uint8_t page[128] = {};
   EXPECT_EQ(ZelpPgctlLib(session_, &ctl_, page), -1);
