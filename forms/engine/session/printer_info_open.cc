@@ -3,6 +3,7 @@
 // converted into a table of the session's own; a file is opened.
 #include <cstring>
 
+#include "forms/engine/session/later_printerinfo_entries.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/platform/printplatform.h"
 
@@ -11,16 +12,6 @@ namespace {
 constexpr uint8_t kInfoInMemory = 0x80;
 constexpr int32_t kNotATable = 30;
 
-using ConvEntry = int32_t (*)(PrintInfTbl*, void*, const void*, void*, int32_t*);
-
-// The conversion entry of the printer information library, looked up when
-// first needed.
-ConvEntry conversion_entry() {
-  uint32_t error = 0;
-  printplatform::ModHandle library = ExZqModLoad("libprinterinfo.so", &error);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<ConvEntry>(ExZqModGetAddress(library, "ZelpEnvConv", &error));
-}
 
 }  // namespace
 
@@ -37,7 +28,7 @@ FORMENGINE_API PrintInfTbl* zqcop002_pflopen(forms::ZelpOpenBlk* openblk, const 
     *kind_out = 2;
     PrintInfTbl* made = ZelpEnvOpenEx(nullptr, nullptr, nullptr, nullptr, nullptr, 0, error_out, nullptr);
     if (made == nullptr) return nullptr;
-    const ConvEntry convert = conversion_entry();
+    const auto convert = reinterpret_cast<formengine::ConvEntry>(formengine::printerinfo_entry("ZelpEnvConv"));
     if (convert == nullptr) {
       *error_out = kNotATable;
     } else if (convert(made, nullptr, table, nullptr, error_out) >= 0) {

@@ -6,6 +6,7 @@
 
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
+#include "forms/engine/session/later_printerinfo_entries.h"
 #include "forms/engine/session/pending_parts.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/session_entries.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr uint8_t kInfoInMemory = 0x80;
 constexpr int32_t kMemoryShort = 10;
+constexpr int32_t kDiskFull = 11;
 constexpr int32_t kCheckFailed = 60;
 constexpr uint32_t kLogLockBits = 0x208000FF;
 constexpr uint32_t kLogFolderCleanup = 0x00800000;
@@ -106,9 +108,37 @@ Zelct* allocate_session(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, const char* 
   return session;
 }
 
+// A copy of the printer information in the job's log folder, named after
+// the destination's file ("printer.zel" without one): an in-memory one is
+// saved, a file copied.
+bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
+  LogTbl* log = session->log;
+  if (log->folder[0] == '\0') return true;
+  if (!in_memory) {
+    if (session->printer_info_name[0] == '\0') return true;
+    ZqLog_DownloadFile(log, nullptr, session->printer_info_name);
+    return !log_failed(ctx, 0x0013, 0x0013, 0x0013, "ZqGetLocalFile");
+  }
+  const auto save = reinterpret_cast<SaveEntry>(printerinfo_entry("ZelpEnvSaveFile"));
+  if (save == nullptr) return true;
+  const bool named = session->info_name[0] != '\0';
+  char path[kNameBuffer];
+  if (std::strlen(log->folder) + std::strlen(session->info_name) + std::strlen(session->info_extension) + 3 >=
+      kNameBuffer)
+    return true;
+  ExZqFilCreatePath(log->folder, named ? session->info_name : "printer", named ? session->info_extension : "zel",
+                    path);
+  int32_t error = 0;
+  if (save(session->printer_info, nullptr, path, -1, 1, 1, &error) >= 0) return true;
+  const uint32_t code = error == kDiskFull ? result_code("20", 0x0013)
+                        : error == kMemoryShort ? result_code("21", 0x0013) : result_code("18", 0x0013);
+  set_error(ctx, code, "ZelpEnvSaveFile", static_cast<uint32_t>(error));
+  return false;
+}
+
 // Log housekeeping at open: old job folders and the environment log, under
 // the lock that serialises deletions between processes.
-bool prepare_logs(ZqErrCtx* ctx, Zelct* session) {
+bool prepare_logs(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
   LogTbl* log = session->log;
   ZqLog_LogErrInit(log);
   if ((log->flags & kLogLockBits) != 0) {
@@ -120,28 +150,12 @@ bool prepare_logs(ZqErrCtx* ctx, Zelct* session) {
   if (log_failed(ctx, 0x0011, 0x0019, 0x0011, "PreviewFileAcs")) return false;
   write_trace_record(session, TraceRecord::kOpen);
   if (log_failed(ctx, 0x0012, 0x001A, 0x0012, "PreviewFileAcs")) return false;
-  // A copy of the printer information goes into the job's log folder.
-  if (log->folder[0] != '\0' && session->printer_info_name[0] != '\0') {
-    ZqLog_DownloadFile(log, nullptr, session->printer_info_name);
-    if (log_failed(ctx, 0x0013, 0x0013, 0x0013, "ZqGetLocalFile")) return false;
-  }
-  return true;
-}
-
-using CheckEntry = int32_t (*)(PrintInfTbl*, void*, const char*, int32_t, const char*, void*, int32_t, int32_t*);
-
-// The output check report of the printer information library, looked up
-// when first needed.
-CheckEntry check_entry() {
-  uint32_t error = 0;
-  printplatform::ModHandle library = ExZqModLoad("libprinterinfo.so", &error);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<CheckEntry>(ExZqModGetAddress(library, "ZelpEnvCheckFile", &error));
+  return keep_printer_info_copy(ctx, session, in_memory);
 }
 
 bool write_check_report(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk, const char* origfile,
                         void* table) {
-  const CheckEntry check = check_entry();
+  const auto check = reinterpret_cast<CheckEntry>(printerinfo_entry("ZelpEnvCheckFile"));
   if (check == nullptr) return true;
   char name[kNameBuffer] = "PRTFILE";
   if (origfile != nullptr && origfile[0] != '\0') ExZqFilSplitPath(origfile, nullptr, name, nullptr, 1);
@@ -234,7 +248,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   ExZqModSetVuxpara(module, &session->printer_info->vux_para);
   session->ditbl->not_japan = ExZqEnvGetLand() != 0 ? 1 : 0;
   ExZqFilSplitPath(file, session->info_folder, session->info_name, session->info_extension, 1);
-  if (!prepare_logs(ctx, session)) return failed("ZqLog_LogErrGet");
+  if (!prepare_logs(ctx, session, kind != 3)) return failed("ZqLog_LogErrGet");
 
   session->ditbl->instance = instance;
   const int32_t selected = select_device(ctx, session);

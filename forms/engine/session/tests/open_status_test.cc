@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "forms/engine/session/tests/session_fixture.h"
+#include "forms/engine/session/session_open.h"
 #include "forms/engine/session/session_table.h"
+#include "forms/platform/api_members.h"
 
 namespace engine_testing {
 namespace {
@@ -151,6 +153,26 @@ TEST_F(OpenStatus, SuccessfulOpenWritesTheFormHandleAndClearsTheEntry) {
   EXPECT_NE(openblk_.form_handle, nullptr);
   EXPECT_EQ(open_u32(32), 0u);
   EXPECT_EQ(close(session), 0);
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+TEST(EngineLoad, WindowClassesAreRegistered) {
+  uint32_t error = 0;
+  for (const char* name : {"FORMENGINE WClass", "PRINTOPTDLG WClass"}) {
+    void* window = ExApi_CreateWindow(name, "", 0, 0, 0, 10, 10, nullptr, nullptr, formengine::engine_instance(),
+                                      nullptr, &error);
+    ASSERT_NE(window, nullptr) << name << " " << error;
+    EXPECT_EQ(ExApi_IsWindow(window, &error), 1);
+    EXPECT_NE(ExApi_DestroyWindow(window, &error), 0);
+  }
+  void* missing = ExApi_CreateWindow("NO SUCH WClass", "", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                     formengine::engine_instance(), nullptr, &error);
+  EXPECT_EQ(missing, nullptr);
 }
 
 }  // namespace
