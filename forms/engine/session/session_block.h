@@ -117,6 +117,7 @@ struct Zelct {
   uint32_t open_record_length;
   MemHandle form_table_handle;
   void* current_form;
+  uint8_t form_kind;              // of the current form, set by the form model
   Ditbl* ditbl;
   Prinf* prinf;
   void* device_work;
