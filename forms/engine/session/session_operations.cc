@@ -41,6 +41,18 @@ int32_t write_entry(const char* entry, intptr_t handle, forms::ZelpCtlRec* ctlre
   return frame.finish();
 }
 
+using RequestRoutine = int32_t (*)(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*, const uint8_t*);
+
+// Page control and overlay change: a request block and the routine.
+int32_t request_entry(const char* entry, intptr_t handle, forms::ZelpCtlRec* ctlrec, void* request,
+                      RequestRoutine routine) {
+  EntryFrame frame(entry, "WRITE error.", ctlrec);
+  Zelct* session = frame.enter(handle, request, true);
+  if (session == nullptr) return -1;
+  routine(frame.context(), session, ctlrec, static_cast<const uint8_t*>(request));
+  return frame.finish();
+}
+
 int32_t write_data(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec, void* data) {
   return zqcwr000_write(ctx, session, ctlrec, data);
 }
@@ -68,19 +80,11 @@ FORMENGINE_API int32_t ZelpLWriteLib(intptr_t handle, forms::ZelpCtlRec* ctlrec,
 }
 
 FORMENGINE_API int32_t ZelpPgctlLib(intptr_t handle, forms::ZelpCtlRec* ctlrec, void* request) {
-  EntryFrame frame("ZelpPgctlLib", "WRITE error.", ctlrec);
-  Zelct* session = frame.enter(handle, request, true);
-  if (session == nullptr) return -1;
-  zqclb001_pgwrt(frame.context(), session, ctlrec, static_cast<const uint8_t*>(request));
-  return frame.finish();
+  return request_entry("ZelpPgctlLib", handle, ctlrec, request, zqclb001_pgwrt);
 }
 
 FORMENGINE_API int32_t ZelpChgovlLib(intptr_t handle, forms::ZelpCtlRec* ctlrec, void* request) {
-  EntryFrame frame("ZelpChgovlLib", "WRITE error.", ctlrec);
-  Zelct* session = frame.enter(handle, request, true);
-  if (session == nullptr) return -1;
-  zqclb002_ovchg(frame.context(), session, ctlrec, static_cast<const uint8_t*>(request));
-  return frame.finish();
+  return request_entry("ZelpChgovlLib", handle, ctlrec, request, zqclb002_ovchg);
 }
 
 FORMENGINE_API int32_t ZelpCancelLib(intptr_t handle, forms::ZelpCtlRec* ctlrec) {
