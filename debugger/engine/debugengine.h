@@ -29,6 +29,11 @@ using double_byte_procedure = uint16_t (*)(uint16_t stored);
 // The double-byte character an escape notation (always 7 bytes) at `at`
 // stands for, or `none` (0xFFFF) when there is none there.
 using escape_procedure = uint16_t (*)(const uint8_t* at, uint32_t remaining, uint16_t none);
+// Asks the user where to look for debug information file `file_name`:
+// `directory` holds the directory tried last (zero-terminated, `capacity`
+// bytes in all) and receives the directory to try next. -1 in the low 16
+// bits: the user cancelled.
+using prompt_procedure = int32_t (*)(char* directory, uint32_t capacity, const char* file_name);
 
 struct conversion_procedures {
   single_byte_procedure single_byte;
@@ -144,9 +149,11 @@ struct dbq_session {
   // Start data.
   uint16_t start_switches;
   uint16_t code_set;               // code-set selector, 0 at start
+  char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
   conversion_procedures cnv_proc;  // the caller's three conversions
   alloc_procedure alloc_proc;      // serves pool 5
   message_procedure message_proc;
+  prompt_procedure prompt_proc;    // the caller's directory prompt
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "debugger/engine/conversions/mixed_texts.h"
+#include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/records/operand_split.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -15,14 +16,6 @@ namespace {
 
 using namespace debugengine;
 
-std::vector<void*> handed_out;
-
-void* allocate(uint32_t size) {
-  void* block = std::malloc(size);
-  handed_out.push_back(block);
-  return block;
-}
-void message(uint16_t, uintptr_t) {}
 uint8_t single_byte(uint8_t byte, uint16_t, uint8_t invalid) { return byte == 0xFF ? invalid : byte; }
 uint16_t double_byte(uint16_t stored) { return (stored & 0xE0) == 0x80 ? stored : 0; }
 uint16_t escape(const uint8_t* at, uint32_t remaining, uint16_t none) {
@@ -58,9 +51,7 @@ void walk(const uint8_t* text, uint32_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 0xFFFF) return 0;
-  dbq_session session{};
-  session.alloc_proc = allocate;
-  session.message_proc = message;
+  dbq_session session = fuzzing::fuzz_session();
   session.cnv_proc = {single_byte, double_byte, escape};
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] {
@@ -68,8 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else walk(data + 1, static_cast<uint32_t>(size - 1));
     return int16_t{0};
   });
-  svc_free_all_pools();
-  for (void* block : handed_out) std::free(block);
-  handed_out.clear();
+  fuzzing::release_input();
   return 0;
 }
