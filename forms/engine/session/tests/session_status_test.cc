@@ -146,6 +146,30 @@ TEST_F(SessionStatus, FailedCloseWithoutAbortKeepsItsStatusAndFreesTheSession) {
   session_ = -1;
 }
 
+TEST_F(SessionStatus, ResultFieldsOfWriteAndClose) {
+  block(session_)->block = 2;
+  block(session_)->last_block = 5;
+  block(session_)->line_position = 720;
+  ASSERT_EQ(write("  "), 0);
+  EXPECT_EQ(u16(82), 1);
+  EXPECT_EQ(u16(96), 1);
+  EXPECT_EQ(u32(192), 1u);
+  EXPECT_EQ(u16(188), 2);
+  EXPECT_EQ(u16(190), 5);
+  EXPECT_EQ(u32(196), 720u);
+  block(session_)->prinf->device_type = formengine::kTypeSia;  // the SIA stream printer numbers nothing
+  ASSERT_EQ(write("  "), 0);
+  for (size_t field : {82, 96, 188, 190}) EXPECT_EQ(u16(field), 0) << field;
+  EXPECT_EQ(u32(192), 0u);
+  EXPECT_EQ(u32(196), 0u);
+  block(session_)->prinf->device_type = formengine::kTypeWindowsPrinter;
+  block(session_)->ditbl->page_counter = 3;
+  ASSERT_EQ(close(session_), 0);
+  EXPECT_EQ(u16(96), 3);  // pages finished
+  EXPECT_EQ(u32(192), 3u);
+  session_ = -1;
+}
+
 TEST_F(SessionStatus, WriteAtThePageEnd) {
   block(session_)->page_end = 1;
   EXPECT_EQ(write("  "), 99);
