@@ -4,6 +4,7 @@
 // it to every entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -81,6 +82,45 @@ struct ZqTraceRecord {
   const void* data;
 };
 
+// One page's print method (ZqLog_PrintMethod). Source of the settings: 1
+// the form, 2 a control record, 4 the printer information file.
+struct ZqLogPrintMethodRecord {
+  uint16_t source;
+  int32_t page_number;
+  uint16_t print_form;
+  uint16_t feed;
+  uint16_t paper_size;
+  char form_definition[1040];   // may be empty
+  char overlay_definition[1040];
+};
+
+// A retry of a call (ZqLog_RetryInfomation).
+struct ZqLogRetryRecord {
+  const char* function;
+  const char* content;
+  uint32_t count;
+};
+
+// The engine's font record of one character write: 48 bytes copied into
+// the font file unchanged. The library reads the text being written and the
+// device context it is drawn on; the rest is the engine's.
+struct ZqLogFontRecord {
+  uint8_t engine_head[24];
+  const char* text;             // terminated; may be null
+  void* dc;
+  uint8_t engine_tail[8];
+};
+static_assert(sizeof(ZqLogFontRecord) == 48);
+static_assert(offsetof(ZqLogFontRecord, text) == 24 && offsetof(ZqLogFontRecord, dc) == 32);
+
+// A text record of the font file (ZqLogFnt_FileWrite_Text).
+struct ZqLogFontTextRecord {
+  uint32_t value1;
+  uint32_t value2;
+  uint32_t length;
+  const char* text;
+};
+
 // The event ids of the library's message table.
 inline constexpr uint32_t kLogInformationEvent = 0x40000001;
 inline constexpr uint32_t kLogWarningEvent = 0x80000001;
@@ -140,6 +180,20 @@ PRINTJOURNAL_API void ZqLog_ErrorSnapShot(LogTbl* table, const ZqLogErrorRecord*
 // folder; failures are recorded in the log error state.
 PRINTJOURNAL_API void ZqLog_TraceFileWrite(LogTbl* table, const ZqTraceRecord* record);
 PRINTJOURNAL_API void ZqLog_DownloadFile(LogTbl* table, void* unused, const char* resource);
+
+// The header file (kind 1): the environment, country, OS and loaded-module
+// sections, the module versions, and one line per library call.
+PRINTJOURNAL_API void ZqLog_Environment(LogTbl* table);
+PRINTJOURNAL_API int32_t ZqLog_DllVersion(LogTbl* table);
+PRINTJOURNAL_API int32_t ZqLog_LibInfo(LogTbl* table, const char* api_name);
+// A page's print method (kind 4) and a retry section (kind 3).
+PRINTJOURNAL_API void ZqLog_PrintMethod(LogTbl* table, const ZqLogPrintMethodRecord* record);
+PRINTJOURNAL_API void ZqLog_RetryInfomation(LogTbl* table, const ZqLogRetryRecord* record);
+// The font file (kind 5): tagged items of a font record with its text, the
+// font's metrics and face name (0, or -1 when the write failed), and of a
+// text record (the result of the write of its text).
+PRINTJOURNAL_API int32_t ZqLog_FontFileWriteFont(LogTbl* table, const ZqLogFontRecord* record);
+PRINTJOURNAL_API int32_t ZqLogFnt_FileWrite_Text(LogTbl* table, const ZqLogFontTextRecord* record);
 
 // The write path shared by every log kind. They are exported so that the
 // library's own tests can drive them; the forms print engine does not link them.
