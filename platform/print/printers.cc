@@ -18,6 +18,7 @@ namespace {
 // Printer errors as the callers know them.
 constexpr uint32_t kErrorInvalidPrinterName = 1801;
 constexpr uint32_t kErrorPrinterUnreachable = 1722;
+constexpr int kServerTimeoutMs = 5000;
 
 Printer describe(const cups_dest_t& dest) {
   Printer printer;
@@ -112,6 +113,34 @@ std::vector<RasterFontFace> parse_raster_fonts(std::string_view value) {
 std::vector<Printer> printers() {
   Destinations all;
   load(all);
+  std::vector<Printer> list;
+  for (int i = 0; i < all.count; ++i) {
+    if (all.dests[i].instance == nullptr) list.push_back(describe(all.dests[i]));
+  }
+  return list;
+}
+
+std::optional<std::vector<Printer>> printers_on_server(std::string_view host) {
+  std::string name(host);
+  int port = ippPort();
+  if (const size_t colon = name.rfind(':'); colon != std::string::npos && name.find(':') == colon) {
+    port = std::atoi(name.c_str() + colon + 1);
+    name.erase(colon);
+  }
+  http_t* http = httpConnect2(name.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                              kServerTimeoutMs, nullptr);
+  if (http == nullptr) {
+    os::set_last_error(kErrorPrinterUnreachable);
+    return std::nullopt;
+  }
+  Destinations all;
+  all.count = cupsGetDests2(http, &all.dests);
+  const bool answered = all.count > 0 || cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+  httpClose(http);
+  if (!answered) {
+    os::set_last_error(kErrorPrinterUnreachable);
+    return std::nullopt;
+  }
   std::vector<Printer> list;
   for (int i = 0; i < all.count; ++i) {
     if (all.dests[i].instance == nullptr) list.push_back(describe(all.dests[i]));

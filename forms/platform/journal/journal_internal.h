@@ -47,7 +47,8 @@ class Section {
   Section& operator=(const Section&) = delete;
 
   bool open() const { return open_; }
-  void emit(const std::string& block) const;
+  void emit(const std::string& block) const { emit(block, level_); }
+  void emit(const std::string& block, int32_t level) const;
   LogTbl* table() const { return table_; }
   int32_t kind() const { return kind_; }
 

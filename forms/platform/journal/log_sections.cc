@@ -73,10 +73,10 @@ Section::~Section() {
   table_->flags |= cleared_;
 }
 
-void Section::emit(const std::string& block) const {
+void Section::emit(const std::string& block, int32_t level) const {
   if (!open_) return;
   int32_t error = 0;
-  ZqLogFil_Emit(table_, block.data(), static_cast<int32_t>(block.size()), kind_, &error, level_);
+  ZqLogFil_Emit(table_, block.data(), static_cast<int32_t>(block.size()), kind_, &error, level);
 }
 
 }  // namespace printjournal

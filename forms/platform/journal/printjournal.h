@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "forms/platform/printplatform.h"
+#include "forms/platform/spooler_records.h"
 
 #define PRINTJOURNAL_API extern "C" __attribute__((visibility("default")))
 
@@ -121,6 +122,26 @@ struct ZqLogFontTextRecord {
   const char* text;
 };
 
+// What the engine knows of the target printer (the printer logs).
+struct ZqLogDeviceRecord {
+  void* printer;                // the opened printer
+  const char* printer_name;
+  const char* driver_name;
+  const char* port_name;
+  void* dc;
+  uint16_t bin_count;
+  uint16_t bin_name_size;       // bytes of one bin name slot
+  const char* bin_names;        // bin_count slots, a name need not end in a null
+  const int16_t* bin_ids;
+  uint16_t paper_count;
+  uint16_t paper_name_size;
+  const char* paper_names;
+  const int16_t* paper_ids;
+  const int32_t (*paper_sizes)[2];   // width, length
+  uint16_t map_values[18];      // A3, A4, A5, A6, B4, B5, LETTER, LEGAL, POST, USER, TRACTOR, HOPPER1..4,
+                                // MANUAL, CFYD, AUTO
+};
+
 // The event ids of the library's message table.
 inline constexpr uint32_t kLogInformationEvent = 0x40000001;
 inline constexpr uint32_t kLogWarningEvent = 0x80000001;
@@ -194,6 +215,14 @@ PRINTJOURNAL_API void ZqLog_RetryInfomation(LogTbl* table, const ZqLogRetryRecor
 // text record (the result of the write of its text).
 PRINTJOURNAL_API int32_t ZqLog_FontFileWriteFont(LogTbl* table, const ZqLogFontRecord* record);
 PRINTJOURNAL_API int32_t ZqLogFnt_FileWrite_Text(LogTbl* table, const ZqLogFontTextRecord* record);
+
+// Printer sections of the print-information file (kind 4).
+PRINTJOURNAL_API void ZqLog_MapInfomation(LogTbl* table, const ZqLogDeviceRecord* device);
+PRINTJOURNAL_API void ZqLog_Capability(LogTbl* table, const ZqLogDeviceRecord* device);
+PRINTJOURNAL_API void ZqLog_DeviceCaps(LogTbl* table, const ZqLogDeviceRecord* device);
+PRINTJOURNAL_API void ZqLog_DevmodeStruct(LogTbl* table, const ZqLogDeviceRecord* device,
+                                          const printplatform::DevMode* mode, int32_t level);
+PRINTJOURNAL_API void ZqLog_DriverInfomation(LogTbl* table, const ZqLogDeviceRecord* device);
 
 // The write path shared by every log kind. They are exported so that the
 // library's own tests can drive them; the forms print engine does not link them.

@@ -25,10 +25,11 @@ class JobLogs : public TableWithContext {
     ZqLog_AllFileClose(table_, &error);
     return testing_support::read_file(folder_.file(file));
   }
-  // The file as UTF-8: the log files are Shift JIS.
+  // The file as UTF-8: the log files are Shift JIS (Windows code page 932,
+  // whose 0x5C is the backslash).
   std::string text_of(const char* file) {
     bytes_of(file);
-    return testing_support::command_output("iconv -f SHIFT_JIS -t UTF-8 '" + folder_.file(file) + "'");
+    return testing_support::command_output("iconv -f CP932 -t UTF-8 '" + folder_.file(file) + "'");
   }
 
   testing_support::TempDir folder_;
