@@ -4,14 +4,12 @@
 
 #include <cstring>
 
-#include "platform/os/errors/system_error.h"
 #include "platform/print/destinations.h"
 #include "platform/print/printers.h"
 
 namespace platform::print {
 namespace {
 
-constexpr uint32_t kErrorInvalidPrinterName = 1801;
 constexpr uint32_t kErrorPrinterUnreachable = 1722;
 
 const char* const kRequested[] = {"printer-info",           "printer-location",           "printer-state",
@@ -74,40 +72,23 @@ const char* printer_uri(const cups_dest_t& dest, bool direct) {
 
 uint32_t read_status(const Printer& printer, PrinterStatus& status) {
   status = PrinterStatus{};
-  Destinations all;
-  load(all);
-  cups_dest_t* dest = const_cast<cups_dest_t*>(find(all, printer.name));
-  if (dest == nullptr) {
-    os::set_last_error(kErrorInvalidPrinterName);
-    return kErrorInvalidPrinterName;
-  }
-  bool direct = false;
-  http_t* http = connect_destination(dest, &direct);
-  const char* uri = printer_uri(*dest, direct);
-  if ((direct && http == nullptr) || uri == nullptr) {
-    if (http != nullptr && direct) httpClose(http);
-    os::set_last_error(kErrorPrinterUnreachable);
-    return kErrorPrinterUnreachable;
-  }
-  char scheme[32], user[256], host[256], resource[1024];
-  int port = 0;
-  httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
-                  resource, sizeof resource);
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(sizeof kRequested / sizeof kRequested[0]), nullptr, kRequested);
-  ipp_t* response = cupsDoRequest(http, request, direct ? resource : "/");
-  uint32_t error = 0;
-  if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
-    error = kErrorPrinterUnreachable;
-  } else {
-    read_attributes(response, status);
-  }
-  ippDelete(response);
-  if (direct) httpClose(http);
-  if (error != 0) os::set_last_error(error);
-  return error;
+  return with_connection(printer.name, [&](http_t* http, cups_dest_t* dest, bool direct) -> uint32_t {
+    const char* uri = printer_uri(*dest, direct);
+    if (uri == nullptr) return kErrorPrinterUnreachable;
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                    resource, sizeof resource);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(sizeof kRequested / sizeof kRequested[0]), nullptr, kRequested);
+    ipp_t* response = cupsDoRequest(http, request, direct ? resource : "/");
+    const bool answered = response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+    if (answered) read_attributes(response, status);
+    ippDelete(response);
+    return answered ? 0 : kErrorPrinterUnreachable;
+  });
 }
 
 }  // namespace platform::print

@@ -16,7 +16,6 @@ namespace platform::print {
 namespace {
 
 // Printer errors as the callers know them.
-constexpr uint32_t kErrorInvalidPrinterName = 1801;
 constexpr uint32_t kErrorPrinterUnreachable = 1722;
 constexpr int kServerTimeoutMs = 5000;
 
@@ -169,32 +168,13 @@ namespace {
 // does not answer, or `read` answers false.
 template <typename Read>
 uint32_t with_destination_info(const Printer& printer, Read read) {
-  Destinations all;
-  load(all);
-  cups_dest_t* dest = const_cast<cups_dest_t*>(find(all, printer.name));
-  if (dest == nullptr) {
-    os::set_last_error(kErrorInvalidPrinterName);
-    return kErrorInvalidPrinterName;
-  }
-  // A destination of the fixture is asked at its own URI; a queue of the
-  // scheduler through the scheduler.
-  bool direct = false;
-  http_t* http = connect_destination(dest, &direct);
-  if (direct && http == nullptr) {
-    os::set_last_error(kErrorPrinterUnreachable);
-    return kErrorPrinterUnreachable;
-  }
-  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
-  uint32_t error = 0;
-  if (info == nullptr) {
-    error = kErrorPrinterUnreachable;
-  } else {
-    if (!read(http, dest, info)) error = kErrorPrinterUnreachable;
+  return with_connection(printer.name, [&](http_t* http, cups_dest_t* dest, bool) -> uint32_t {
+    cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
+    if (info == nullptr) return kErrorPrinterUnreachable;
+    const bool answered = read(http, dest, info);
     cupsFreeDestInfo(info);
-  }
-  if (direct) httpClose(http);
-  if (error != 0) os::set_last_error(error);
-  return error;
+    return answered ? 0 : kErrorPrinterUnreachable;
+  });
 }
 
 void copy_size(const cups_size_t& from, MediaSize& to) {

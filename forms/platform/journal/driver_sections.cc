@@ -1,6 +1,7 @@
 // The spooler's driver and printer structures of the target printer in the
 // print-information file, each asked for its size first and then filled.
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,43 +71,57 @@ std::optional<std::vector<uint8_t>> printer_record(void* printer, uint32_t level
   });
 }
 
+struct Field {
+  const char* label;
+  const char* text;
+};
+
+// Quoted lines of the fields, each cut to `limit`.
+std::string quoted_lines(std::initializer_list<Field> fields, int limit) {
+  std::string lines;
+  for (const Field& field : fields) lines += quoted_line(field.label, field.text, limit);
+  return lines;
+}
+
 std::string driver_block(const DriverInfo3& info) {
-  std::string block = "\n[DRIVER_INFO_3 struct Infomation]\t\n";
-  block += formatted("cVersion\t%x.%02x\n", (info.version >> 8) & 0xFF, info.version & 0xFF);
-  block += quoted_line("pName", info.name, 512);
-  block += quoted_line("pEnvironment", info.environment, 512);
-  block += quoted_line("pDriverPath", info.driver_path, 512);
-  block += quoted_line("pDataFile", info.data_file, 512);
-  block += quoted_line("pConfigFile", info.config_file, 512);
-  block += quoted_line("pHelpFile", info.help_file, 512);
-  block += quoted_line("pDependentFiles", info.dependent_files, 512);
-  block += quoted_line("pMonitorName", info.monitor_name, 512);
-  block += quoted_line("pDefaultDataType", info.default_datatype, 512);
-  return block;
+  return "\n[DRIVER_INFO_3 struct Infomation]\t\n" +
+         formatted("cVersion\t%x.%02x\n", (info.version >> 8) & 0xFF, info.version & 0xFF) +
+         quoted_lines({{"pName", info.name},
+                       {"pEnvironment", info.environment},
+                       {"pDriverPath", info.driver_path},
+                       {"pDataFile", info.data_file},
+                       {"pConfigFile", info.config_file},
+                       {"pHelpFile", info.help_file},
+                       {"pDependentFiles", info.dependent_files},
+                       {"pMonitorName", info.monitor_name},
+                       {"pDefaultDataType", info.default_datatype}},
+                      512);
 }
 
 std::string summary_block(const PrinterInfo1& info) {
   return "\n[LPPRINTER_INFO_1 struct Infomation]\t\n" + value_line("Flags", info.flags, kEnumFlags) +
-         quoted_line("pDescription", info.description, 512) + quoted_line("pName", info.name, 512) +
-         quoted_line("pComment", info.comment, 512);
+         quoted_lines({{"pDescription", info.description}, {"pName", info.name}, {"pComment", info.comment}}, 512);
 }
 
 // pLocation is cut like its neighbours: a location of any length fits its line.
 std::string printer_block(const PrinterInfo2& info) {
   std::string block = "\n[LPPRINTER_INFO_2 struct Infomation]\t\n";
-  block += quoted_line("pServerName", info.server_name, 256);
-  block += quoted_line("pPrinterName", info.printer_name, 256);
-  block += quoted_line("pShareName", info.share_name, 256);
-  block += quoted_line("pPortName", info.port_name, 256);
-  block += quoted_line("pDriverName", info.driver_name, 256);
-  block += quoted_line("pComment", info.comment, 256);
-  block += quoted_line("pLocation", info.location, 256);
+  block += quoted_lines({{"pServerName", info.server_name},
+                         {"pPrinterName", info.printer_name},
+                         {"pShareName", info.share_name},
+                         {"pPortName", info.port_name},
+                         {"pDriverName", info.driver_name},
+                         {"pComment", info.comment},
+                         {"pLocation", info.location}},
+                        256);
   block += "pDevMode\t\"Please Look Next DevMode Struct Log\"\n";
-  block += quoted_line("pSepFile", info.sep_file, 256);
-  block += quoted_line("pPrintProcessor", info.print_processor, 256);
-  block += quoted_line("pDatatype", info.datatype, 256);
-  block += quoted_line("pParameters", info.parameters, 256);
-  block += formatted("pSecurityDescriptor\t0x%X\n", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info.security_descriptor)));
+  block += quoted_lines({{"pSepFile", info.sep_file},
+                         {"pPrintProcessor", info.print_processor},
+                         {"pDatatype", info.datatype},
+                         {"pParameters", info.parameters}},
+                        256);
+  block += formatted("pSecurityDescriptor\t0x%X\n",
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info.security_descriptor)));
   block += value_line("Attributes", info.attributes, kAttributes);
   block += formatted("Priority\t%d\nDefaultPriority\t%d\nStartTime\t%d\nUntilTime\t%d\n", info.priority,
                      info.default_priority, info.start_time, info.until_time);

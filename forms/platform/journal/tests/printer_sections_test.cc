@@ -29,6 +29,22 @@ class PrinterSections : public journal_testing::JobLogs {
   std::string log() { return text_of("PRT-000.TMP"); }
 };
 
+// A device record with the given bin and paper tables.
+template <size_t Bins, size_t Papers>
+ZqLogDeviceRecord with_tables(uint16_t bin_size, const char* bins, const int16_t (&bin_ids)[Bins],
+                              uint16_t paper_size, const char* papers, const int16_t (&paper_ids)[Papers]) {
+  ZqLogDeviceRecord device{};
+  device.bin_count = Bins;
+  device.bin_name_size = bin_size;
+  device.bin_names = bins;
+  device.bin_ids = bin_ids;
+  device.paper_count = Papers;
+  device.paper_name_size = paper_size;
+  device.paper_names = papers;
+  device.paper_ids = paper_ids;
+  return device;
+}
+
 // Two printers, Alpha the default; what ipptool reads of Alpha.
 class PrinterSectionsOnIpp : public PrinterSections {
  protected:
@@ -108,17 +124,9 @@ TEST_F(PrinterSections, PrinterMapOfBinsAndPapers) {
   const char papers[] = "A4\0\0\0\0\0\0LetterXX";                        // two slots of 8
   const int16_t paper_ids[] = {9, 1};
   const int32_t sizes[][2] = {{2100, 2970}, {2159, 2794}};
-  ZqLogDeviceRecord device{};
+  ZqLogDeviceRecord device = with_tables(16, bins, bin_ids, 8, papers, paper_ids);
   device.printer_name = "Office";
   device.driver_name = "Office driver";
-  device.bin_count = 2;
-  device.bin_name_size = 16;
-  device.bin_names = bins;
-  device.bin_ids = bin_ids;
-  device.paper_count = 2;
-  device.paper_name_size = 8;
-  device.paper_names = papers;
-  device.paper_ids = paper_ids;
   device.paper_sizes = sizes;
   for (uint16_t i = 0; i < 18; ++i) device.map_values[i] = static_cast<uint16_t>(i * 10);
   ZqLog_MapInfomation(table_, &device);
@@ -160,15 +168,7 @@ TEST_F(PrinterSections, DeviceSettings) {
   const int16_t paper_ids[] = {9};
   const char bins[] = "Upper\0\0\0";
   const int16_t bin_ids[] = {15};
-  ZqLogDeviceRecord device{};
-  device.paper_count = 1;
-  device.paper_name_size = 16;
-  device.paper_names = papers;
-  device.paper_ids = paper_ids;
-  device.bin_count = 1;
-  device.bin_name_size = 8;
-  device.bin_names = bins;
-  device.bin_ids = bin_ids;
+  ZqLogDeviceRecord device = with_tables(8, bins, bin_ids, 16, papers, paper_ids);
   DevMode mode{};
   std::memcpy(mode.device_name, "Office printer with a long name!", 32);   // no null in the field
   mode.spec_version = 0x401;
