@@ -242,11 +242,17 @@ TEST_F(PrinterSectionsOnIpp, DeviceContextValues) {
   ZqLog_DeviceCaps(table_, &device_);
   const int32_t dpi = ExApi_GetDeviceCaps(device_.dc, 88, &error);
   const int32_t width = ExApi_GetDeviceCaps(device_.dc, 110, &error);
+  const int32_t pixels = ExApi_GetDeviceCaps(device_.dc, 8, &error);
   ExApi_DeleteDC(device_.dc, &error);
   const std::string text = log();
   EXPECT_EQ(text.find("\n[DeviceCaps Infomation]\t\nDRIVERVERSION\t"), 0u) << text;
   EXPECT_NE(text.find("\nLOGPIXELSX\t" + std::to_string(dpi) + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nPHYSICALWIDTH\t" + std::to_string(width) + "\n"), std::string::npos);
+  EXPECT_NE(text.find("\nTECHNOLOGY\tDT_RASPRINTER\t\nHORZSIZE\t" +
+                      std::to_string((pixels * 254 + dpi * 5) / (dpi * 10)) + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nPLANES\t1\n"), std::string::npos);
   const std::regex shape(
       "\n\\[DeviceCaps Infomation\\]\t\nDRIVERVERSION\t[0-9a-f]+\\.[0-9a-f]{2}\nTECHNOLOGY\t(DT_[A-Z]+\t)?\n"
       "HORZSIZE\t-?\\d+\nVERTSIZE\t-?\\d+\nHORZRES\t-?\\d+\nVERTRES\t-?\\d+\nLOGPIXELSX\t\\d+\nLOGPIXELSY\t\\d+\n"
