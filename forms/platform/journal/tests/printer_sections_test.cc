@@ -121,9 +121,9 @@ TEST_F(PrinterSections, PrinterMapOfBinsAndPapers) {
   ScopedEnv destinations("COBPLAT_PRINTERS", "/dev/null");
   const char bins[] = "Tray 1\0\0\0\0\0\0\0\0\0\0ManualFeedSlot16";      // two slots of 16 bytes
   const int16_t bin_ids[] = {1, 4};
-  const char papers[] = "A4\0\0\0\0\0\0LetterXX";                        // two slots of 8
-  const int16_t paper_ids[] = {9, 1};
-  const int32_t sizes[][2] = {{2100, 2970}, {2159, 2794}};
+  const char papers[] = "LetterXXA4\0\0\0\0\0";   // two slots of 8, the first without its null
+  const int16_t paper_ids[] = {1, 9};
+  const int32_t sizes[][2] = {{2159, 2794}, {2100, 2970}};
   ZqLogDeviceRecord device = with_tables(16, bins, bin_ids, 8, papers, paper_ids);
   device.printer_name = "Office";
   device.driver_name = "Office driver";
@@ -138,7 +138,7 @@ TEST_F(PrinterSections, PrinterMapOfBinsAndPapers) {
             "\n[EnumPrinter Infomation]\t\n"
             "\n出力先ﾌﾟﾘﾝﾀ\tﾄﾞﾗｲﾊﾞ名\n\"Office\"\t\"Office driver\"\n\n給紙口名\t給紙口ID\n"
             "\"Tray 1\"\t1\n\"ManualFeedSlot16\"\t4\n"
-            "\n用紙名\t用紙ID\t用紙高さ\t用紙幅\n\"A4\"\t9\t2970\t2100\n\"LetterXX\"\t1\t2794\t2159\n" +
+            "\n用紙名\t用紙ID\t用紙高さ\t用紙幅\n\"LetterXX\"\t1\t2794\t2159\n\"A4\"\t9\t2970\t2100\n" +
                 map);
 }
 
