@@ -33,6 +33,7 @@ constexpr uint32_t kPrinterNotFound = 0x100B;        // PDERR_PRINTERNOTFOUND
 constexpr uint32_t kDevModeCopies = 0x00000100;      // DM_COPIES
 constexpr uint32_t kDevModeOrientation = 0x00000001; // DM_ORIENTATION
 constexpr uint32_t kOutBuffer = 2;                   // DM_OUT_BUFFER
+constexpr uint32_t kDefaultPrinterRoom = 1040;
 
 std::string utf8_of(const char* ansi) {
   const auto text = platform::os::utf16_to_utf8(from_ansi(ansi));
@@ -133,6 +134,10 @@ bool choose_printer(DialogChoice& choice) {
   record.owner = static_cast<WindowHandle>(choice.owner);
   record.flags = choice.flags;
   record.copies = choice.copies;
+  // Unanswered, the headless dialog takes the print system's default printer.
+  char default_printer[kDefaultPrinterRoom] = {};
+  uint32_t room = sizeof default_printer, ignored = 0;
+  if (ExApi_GetDefaultPrinter(default_printer, &room, &ignored) == 1) record.unanswered_choice = utf8_of(default_printer);
   PrintDlgA blocks{};
   blocks.dev_mode = choice.dev_mode;
   blocks.dev_names = choice.dev_names;

@@ -102,6 +102,16 @@ TEST_F(PrintDialog, CancelInTheClassicDialog) {
   EXPECT_EQ(owner_windows(), 0u);
 }
 
+// Unanswered, the dialog takes the print system's default printer.
+TEST_F(PrintDialog, UnansweredTakesTheDefaultPrinter) {
+  ScopedEnv system("COBPLAT_OS_VERSION", "4.0 Service Pack 6");
+  ScopedEnv unanswered("COBPLAT_PRINTER_ANSWER", nullptr);
+  PrintDlgRequest request{};
+  ASSERT_EQ(show(request), 1) << name_;
+  EXPECT_STREQ(request.printer_name, "Alpha");
+  EXPECT_EQ(request.print_range, printplatform::kRangeAllPages);
+}
+
 // Options 0: nothing stays with the caller, the name is still given; with
 // PD_NOPAGENUMS the page fields stay as they were.
 TEST_F(PrintDialog, OptionsZeroAndNoPageNumbersOnBothDialogs) {

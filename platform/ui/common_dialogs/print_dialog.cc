@@ -72,8 +72,9 @@ bool print_dialog(PrintDialogRecord& record) {
   record_shown(record);
   if (ScreenPresenter* presenter = presenter_for_unanswered("PRINTER_ANSWER")) return on_screen(*presenter, record);
   std::optional<std::string> answer = platform::os::setting("PRINTER_ANSWER");
-  if (!answer || answer->empty() || *answer == "CANCEL") return false;
-  take_choice(record, {*answer, "", ""}, record.copies);
+  const std::string device = answer && !answer->empty() ? *answer : record.unanswered_choice;
+  if (device.empty() || device == "CANCEL") return false;
+  take_choice(record, {device, "", ""}, record.copies);
   record.pages = chosen_pages();
   return true;
 }

@@ -2,8 +2,9 @@
 // program keeps between calls, so that a printer chosen in the set-up is the
 // one the next print starts with. Without a desktop the user's choice is a
 // setting, as a message box's answer is:
-//   COBPLAT_PRINTER_ANSWER  the device (printer) name chosen; unset, empty
-//                           or "CANCEL": the user cancels
+//   COBPLAT_PRINTER_ANSWER  the device (printer) name chosen; "CANCEL": the
+//                           user cancels; unset or empty: OK on the record's
+//                           unanswered choice when it names one, else cancel
 // Not set at all, with the screen presenter running, the dialog is shown on
 // the desktop: the printers of the printer list, and the copies in the print
 // dialog.
@@ -59,6 +60,7 @@ struct PrintDialogRecord {
   uint32_t flags = 0;
   int32_t copies = 1;
   std::vector<PrintPageRange> pages;   // after OK: the ranges chosen; empty: all pages
+  std::string unanswered_choice;       // the printer OK takes when no answer is set (none: cancel)
 };
 
 // Shows the print dialog (or, with kPrintSetupOnly in the record's flags,
