@@ -124,6 +124,7 @@ struct DialogChoice {
   MemHandle dev_names = nullptr;
   void* dc = nullptr;
   std::vector<platform::ui::PrintPageRange> pages;
+  bool applied = false;
 };
 
 // Runs the window layer's print dialog on the choice's printer: true with
@@ -162,6 +163,7 @@ bool choose_printer(DialogChoice& choice) {
   choice.dev_mode = mode;
   choice.copies = static_cast<uint16_t>(chosen.copies);
   choice.pages = record.pages;
+  choice.applied = record.applied;
   if ((choice.flags & platform::ui::kPrintReturnDeviceContext) != 0) {
     const std::string device = ansi_of(record.device_names->device);
     uint32_t ignored = 0;
@@ -223,7 +225,7 @@ int32_t print_dialog_ex(PrintDlgExA* dialog) {
     dialog->page_range_count = static_cast<uint32_t>(count);
     if (count > 0) dialog->flags |= kPdPageNums;
   }
-  dialog->result_action = kPdResultPrint;
+  dialog->result_action = choice.applied ? kPdResultApply : kPdResultPrint;
   return 0;
 }
 

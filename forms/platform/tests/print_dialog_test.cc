@@ -173,6 +173,23 @@ TEST_F(PrintDialog, PageRangesInThePropertySheetDialog) {
   }
 }
 
+// Apply in the property sheet: nothing is printed, and every block and the
+// context the dialog made are released.
+TEST_F(PrintDialog, ApplyReleasesTheChoice) {
+  load_common_dialogs();
+  ScopedEnv system("COBPLAT_OS_VERSION", "5.1.2600");
+  ScopedEnv apply("COBPLAT_PRINT_BUTTON_ANSWER", "APPLY");
+  const uint32_t blocks_before = ExZqProbeGlobalBlocksInUse();
+  PrintDlgRequest request{};
+  request.options = 1 | 2 | 4;
+  request.dialog_flags = printplatform::kPdReturnDc;
+  EXPECT_EQ(show(request), 2);
+  EXPECT_EQ(request.dc, nullptr);
+  EXPECT_EQ(request.dev_mode, nullptr);
+  EXPECT_EQ(request.dev_names, nullptr);
+  EXPECT_EQ(ExZqProbeGlobalBlocksInUse(), blocks_before);
+}
+
 // Without the common dialog module the property-sheet dialog cannot be
 // had; the hidden owner is gone again.
 TEST_F(PrintDialog, CommonDialogModuleMissing) {

@@ -62,6 +62,7 @@ bool on_screen(ScreenPresenter& presenter, PrintDialogRecord& record) {
   if (!chosen) return false;
   record.copies = chosen->copies;
   record.pages.clear();
+  record.applied = false;
   take_choice(record, {chosen->device, chosen->driver, chosen->port}, chosen->copies);
   return true;
 }
@@ -76,6 +77,7 @@ bool print_dialog(PrintDialogRecord& record) {
   if (device.empty() || device == "CANCEL") return false;
   take_choice(record, {device, "", ""}, record.copies);
   record.pages = chosen_pages();
+  record.applied = platform::os::setting("PRINT_BUTTON_ANSWER").value_or("") == "APPLY";
   return true;
 }
 

@@ -8,6 +8,8 @@
 // Not set at all, with the screen presenter running, the dialog is shown on
 // the desktop: the printers of the printer list, and the copies in the print
 // dialog.
+// COBPLAT_PRINT_BUTTON_ANSWER "APPLY" presses Apply in place of Print in a
+// dialog that has the button (the choice is kept, nothing is printed).
 // The pages chosen are the setting COBPLAT_PRINT_PAGES_ANSWER: page ranges
 // "from-to" separated by ',' ("2-3,7-7"); unset or empty: all pages (a
 // dialog shown on the desktop prints all pages). A damaged range is left out.
@@ -60,6 +62,7 @@ struct PrintDialogRecord {
   uint32_t flags = 0;
   int32_t copies = 1;
   std::vector<PrintPageRange> pages;   // after OK: the ranges chosen; empty: all pages
+  bool applied = false;                // after OK: Apply was pressed, not Print
   std::string unanswered_choice;       // the printer OK takes when no answer is set (none: cancel)
 };
 
