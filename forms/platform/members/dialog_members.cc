@@ -127,6 +127,16 @@ struct DialogChoice {
   bool applied = false;
 };
 
+DialogChoice choice_of(void* owner, uint32_t flags, uint16_t copies, MemHandle dev_mode, MemHandle dev_names) {
+  DialogChoice choice;
+  choice.owner = owner;
+  choice.flags = flags;
+  choice.copies = copies;
+  choice.dev_mode = dev_mode;
+  choice.dev_names = dev_names;
+  return choice;
+}
+
 // Runs the window layer's print dialog on the choice's printer: true with
 // the new blocks (the old ones freed) and pages; false with the call error
 // set, 0 when the user cancelled.
@@ -182,7 +192,7 @@ int32_t print_dialog(PrintDlgA* dialog) {
     set_call_error(kStructSizeError);
     return 0;
   }
-  DialogChoice choice{dialog->owner, dialog->flags, dialog->copies, dialog->dev_mode, dialog->dev_names};
+  DialogChoice choice = choice_of(dialog->owner, dialog->flags, dialog->copies, dialog->dev_mode, dialog->dev_names);
   if (!choose_printer(choice)) return 0;
   dialog->dev_names = choice.dev_names;
   dialog->dev_mode = choice.dev_mode;
@@ -207,8 +217,8 @@ int32_t print_dialog_ex(PrintDlgExA* dialog) {
   if (dialog == nullptr || dialog->struct_size != sizeof(PrintDlgExA) ||
       (dialog->page_range_capacity > 0 && dialog->page_ranges == nullptr))
     return kInvalidArgument;
-  DialogChoice choice{dialog->owner, dialog->flags, static_cast<uint16_t>(dialog->copies), dialog->dev_mode,
-                      dialog->dev_names};
+  DialogChoice choice = choice_of(dialog->owner, dialog->flags, static_cast<uint16_t>(dialog->copies),
+                                  dialog->dev_mode, dialog->dev_names);
   if (!choose_printer(choice)) {
     if (call_error() != 0) return kFailed;
     dialog->result_action = kPdResultCancel;
