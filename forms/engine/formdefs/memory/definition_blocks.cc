@@ -133,13 +133,13 @@ int32_t add_input_block(FormDefContext* context, FormDefError* error, uint32_t s
 // Header phase: one block of 1024 bytes for input entry 0. Section phase:
 // the lengths come from the converted header; consecutive sections share a
 // block as long as their sum stays within 131071 bytes.
-int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase) {
+int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase, uint8_t keep_big_endian) {
   if (phase == kHeaderPhase) {
     context->input_blocks = 1;
     context->entries[0].length = kHeaderBlockSize;
     return add_input_block(context, error, kHeaderBlockSize);
   }
-  if (int32_t code = fcseclengths(context, 0); code != 0) {
+  if (int32_t code = fcseclengths(context, keep_big_endian); code != 0) {
     record_error(error, code);
     return code;
   }
