@@ -121,6 +121,9 @@ int32_t fcsexists(const char* name, VuxPara* parameters) {
 
 int32_t fcsaccess(const char* name, int32_t mode) {
   if (name == nullptr) return -1;
+  // Opening a FIFO or a device to test it could wait for a writer: a local
+  // name that is no regular file cannot be used.
+  if (!url_name(name, nullptr) && fcsattributes(name) != kAttributeNormal) return -1;
   return VuxAccess(library_name(name, nullptr).c_str(), mode);
 }
 
