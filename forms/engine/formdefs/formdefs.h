@@ -2,8 +2,10 @@
 // definition in memory (the definition context with its section entries and
 // memory blocks, the conversion settings, the error record), the memory
 // block primitives every caller shares (`fralloc`, `frfree`), the release of
-// a definition's blocks (`fcmfree`), the file entries (`fcs*`) through which
-// overlay files are opened and read, and the code conversions between YMK
+// a definition's blocks (`fcmfree`), the read entry (`fcrmain`, `fcrcancel`),
+// the file entries (`fcs*`, local names or URLs) through which form and
+// overlay files are opened and read, the path checks (`fck*`), and the code
+// conversions between YMK
 // (the maker's EBCDIC-based Japanese code set), Shift JIS, EUC and UCS-2,
 // through the outside iconv library or the library's own tables.
 #pragma once
