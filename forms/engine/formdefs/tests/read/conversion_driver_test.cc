@@ -145,6 +145,30 @@ TEST(ConversionDriverTest, ItemReferencesFollowSectionTenAndFeedTheSummary) {
   EXPECT_EQ(header16(read, 230), read.out(9).length + read.out(10).length);
 }
 
+TEST(ConversionDriverTest, ClassZeroSummaryTakesTheLargestGroup) {
+  // Item 0: a counted type (2), widths 5 and 4. Item 1: type 8 (not
+  // counted) with bit 6, widths 3 and 9. One group holds both; section 13
+  // has a record of length 20 whose width at +14 is 12.
+  ImageBuilder image;
+  image.version = 14;
+  const uint16_t list = 1024, records = list + 34;
+  image.sections[9] = cat({item_entry(records, 5, 4), item_entry(records + 8, 3, 9), {0xFF, 0xFF}});
+  image.sections[10] = Bytes{8, 0, 0x02, 0, 0, 0, 0, 0, 8, 0, 0x48, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  Bytes body = be({38});
+  body.resize(28, 0);
+  image.sections[12] = cat({body, be({0, list, 0, static_cast<uint16_t>(list + 16)}), {0xFF, 0xFF, 0xFF, 0xFF}});
+  Bytes record(20, 0);
+  record[0] = 20;
+  record[15] = 12;
+  image.sections[13] = cat({record, {0xFF, 0xFF}});
+  OwnKindRead read(image.build());
+  ASSERT_EQ(read.read(), 0) << read.error.last_result;
+  EXPECT_EQ(header16(read, 124), 5);   // the group's counted widths
+  EXPECT_EQ(header16(read, 126), 9);   // the group's bit-6 widths
+  EXPECT_EQ(header16(read, 106), 9);   // every bit-6 width
+  EXPECT_EQ(header16(read, 100), 12);  // raised by section 13
+}
+
 TEST(ConversionDriverTest, SummaryWalksStayInsideTheirSections) {
   uint32_t old10 = 0;
   struct Case {
