@@ -108,9 +108,21 @@ int32_t place_header(Driver& d, MemBlock* header_block) {
   return 0;
 }
 
+// The input of section j: its entry, joined by the overflow entry when that
+// continues it right behind it.
+uint32_t input_length(const Driver& d, int j) {
+  const SectionEntry& input = d.context->entries[j];
+  if (input.data == nullptr) return 0;
+  const int overflow = kFillerSection + d.variant();
+  const SectionEntry& more = d.context->entries[overflow];
+  if (j != overflow && overflow_owner(d.context, overflow) == j && more.data == input.data + input.length)
+    return uint32_t{input.length} + more.length;
+  return input.length;
+}
+
 // The input length without its padding.
 uint32_t trimmed_length(const Driver& d, int j, const SectionEntry& input) {
-  uint32_t length = input.data == nullptr ? 0 : input.length;
+  uint32_t length = input_length(d, j);
   const int bit = d.variant();
   if (j == 7 || j == 9 || j == 65 + bit || j == 67 + bit) return length >= 2 ? length - 2 : 0;
   if (j == 2 || j == 33) return length;
@@ -133,9 +145,10 @@ uint32_t copy_section(Driver& d, int j, const SectionEntry& input, uint32_t leng
   uint32_t extra = 0;
   if (j == 12 || j == 23 || j == 24) extra = 2;
   if (j == 10 && length % 2 != 0) extra = 1;
+  const uint32_t available = input_length(d, j);
   for (uint32_t n = 0; n < extra; ++n) {
     const uint32_t at = length + n;
-    d.buffer()[at] = at < input.length ? input.data[at] : 0xFF;
+    d.buffer()[at] = at < available ? input.data[at] : 0xFF;
   }
   return length + extra;
 }

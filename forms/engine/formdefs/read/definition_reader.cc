@@ -94,7 +94,10 @@ int32_t read_header(FormDefRequest* request, FormDefContext* tables, FormDefErro
 
 int32_t read_sections(FormDefContext* tables, FormDefError* error, Source& source) {
   source.image_at = tables->entries[0].length;
-  for (int j = 1; j < kSectionCount; ++j) {
+  int order[kSectionCount] = {};
+  const int count = fcreadorder(tables, order);
+  for (int n = 0; n < count; ++n) {
+    const int j = order[n];
     SectionEntry& entry = tables->entries[j];
     if (entry.length == 0) continue;
     if (int32_t code = fcplacesection(tables, kInputSide, j); code != 0) return refuse(error, code);

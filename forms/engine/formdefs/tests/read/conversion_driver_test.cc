@@ -192,6 +192,23 @@ TEST(ConversionDriverTest, SummaryWalksStayInsideTheirSections) {
   }
 }
 
+TEST(ConversionDriverTest, ASectionLongerThanOneEntryGoesOnInTheOverflowEntry) {
+  // Section 65 of 65534 and of 65535 bytes (its int32 values and 0xFFFF):
+  // the second is read into its entry and the overflow entry, which lies
+  // before it in section order, and converted as one.
+  for (const uint32_t length : {65534u, 65535u}) {
+    ImageBuilder image;
+    Bytes values(length - 2, 0x01);
+    values.back() = 0x02;
+    image.sections[65] = cat({values, {0xFF, 0xFF}});
+    image.sections[66] = Bytes{1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF};
+    OwnKindRead read(image.build());
+    ASSERT_EQ(read.read(), 0) << length;
+    EXPECT_EQ(out_bytes(read, 65), image.sections[65]) << length << ": every byte, the last one included";
+    EXPECT_EQ(Bytes(read.out(66).data, read.out(66).data + 4), (Bytes{1, 2, 3, 4})) << length << ": not shifted";
+  }
+}
+
 TEST(ConversionDriverTest, TheHeaderPartTouchesNoSection) {
   Bytes file = read_fixture("class0_v11_b.fdi");
   Definition definition;
