@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,5 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fcmfree(&tables, &error, 2);
   }
   require(formdefs::live_global_blocks() == live);
+  if (!name.empty()) std::remove(name.c_str());
   return 0;
 }
