@@ -74,15 +74,9 @@ void* library_handle(int32_t number, int32_t* system_error) {
   return handle;
 }
 
-bool url_name(const char* name, const VuxPara* parameters) {
-  if (parameters != nullptr && parameters->cgi_path != nullptr && *parameters->cgi_path != '\0') return true;
-  const char* colon = std::strstr(name, "://");
-  return colon != nullptr && colon - name > 1;
-}
-
 // The name the library is given: a URL unchanged, a local name with "/".
 std::string library_name(const char* name, const VuxPara* parameters) {
-  return url_name(name, parameters) ? std::string(name) : platform::os::native_path(name);
+  return vux_reads_through_urls(name, parameters) ? std::string(name) : platform::os::native_path(name);
 }
 
 // The open failure code of a system error.
@@ -123,7 +117,7 @@ int32_t fcsaccess(const char* name, int32_t mode) {
   if (name == nullptr) return -1;
   // Opening a FIFO or a device to test it could wait for a writer: a local
   // name that is no regular file cannot be used.
-  if (!url_name(name, nullptr) && fcsattributes(name) != kAttributeNormal) return -1;
+  if (!vux_reads_through_urls(name, nullptr) && fcsattributes(name) != kAttributeNormal) return -1;
   return VuxAccess(library_name(name, nullptr).c_str(), mode);
 }
 
