@@ -226,7 +226,7 @@ static_assert(offsetof(PrintInfRecord, long_prtname) == 256 && offsetof(PrintInf
 // ---- the entries of the printer information library ----
 // Every entry's last argument is its out-code: 0 success, 10 memory, 11 disk
 // full, 20 another file error or a short read, 21 file not found, 30 not a
-// table, 40 no record, 50 unknown keyword, 51 value rejected, 52 no answer given.
+// table, 40 no record, 60 a report or saved file not written whole, 50 unknown keyword, 51 value rejected, 52 no answer given.
 #define PRINTERINFO_API extern "C" __attribute__((visibility("default")))
 
 using printerinfo::PrintInfRecord;
@@ -260,6 +260,18 @@ PRINTERINFO_API int32_t ZelpEnvWrite(PrintInfTbl* table, const char* keyword, co
 // without a file: 40 without a record.
 PRINTERINFO_API int32_t ZelpEnvConv(PrintInfTbl* table, void* reserved, const PrintInfRecord* record,
                                     void* reserved2, int32_t* out_code);
+// With ZELDPTCHK "Y" (or "ALL!!!": every keyword) writes a check report on
+// the table into ZELDPRT under the work folder: the name asked for (or a
+// generated one) with `number` (-1: none) appended and the extension TXT;
+// `report_name` (520 bytes, or null) receives the file's name. The table's
+// PRTDRV becomes `printer` when that is not empty. Passwords are masked.
+PRINTERINFO_API int32_t ZelpEnvCheckFile(PrintInfTbl* table, void* reserved, char* report_name, int32_t number,
+                                         const char* info_file, int32_t non_file, const char* printer,
+                                         int32_t* out_code);
+// Writes the table's keywords as a printer information file that
+// ZelpEnvOpen reads back; `file_name` (520 bytes, or null) in and out.
+PRINTERINFO_API int32_t ZelpEnvSaveFile(PrintInfTbl* table, void* reserved, char* file_name, int32_t number,
+                                        int32_t all_keys, int32_t skip_empty, int32_t* out_code);
 // Frees the table, its lists and width tables, and closes its context.
 PRINTERINFO_API int32_t ZelpEnvClose(PrintInfTbl* table, void* reserved, int32_t* out_code);
 // The text of a file (search flag as for the open) in a block of its own:

@@ -21,6 +21,7 @@ inline constexpr int32_t kOutFileError = 20;
 inline constexpr int32_t kOutNotFound = 21;
 inline constexpr int32_t kOutNotTable = 30;
 inline constexpr int32_t kOutNoRecord = 40;
+inline constexpr int32_t kOutReportFailed = 60;
 inline constexpr int32_t kOutNoKeyword = 50;
 inline constexpr int32_t kOutBadValue = 51;
 inline constexpr int32_t kOutNoAnswer = 52;

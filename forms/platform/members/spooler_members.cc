@@ -188,18 +188,47 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinter(void* printer, uint32_t level, uint8_
   });
 }
 
-// Level 2 of the local printers (the print system's, in its order); the
+namespace {
+
+// Level-1 records of `printers` in one buffer, the texts behind them; too
+// small a buffer gives 122 and `needed`.
+bool lay_out_printer_names(const std::vector<platform::print::Printer>& printers, uint8_t* buffer, uint32_t size,
+                           uint32_t* needed) {
+  const size_t fixed = printers.size() * sizeof(PrinterInfo1);
+  const bool fits_records = buffer != nullptr && size >= fixed;
+  TextArea texts(fits_records ? buffer : nullptr, fixed, size);
+  std::vector<PrinterInfo1> records(printers.size());
+  for (size_t i = 0; i < printers.size(); ++i) {
+    records[i].flags = kPrinterEnumIcon8;
+    records[i].description = texts.add(printers[i].name + "," + printers[i].driver + ",");
+    records[i].name = texts.add(printers[i].name);
+    records[i].comment = texts.add("");
+  }
+  if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
+  if (!fits_records || texts.used() > size) {
+    set_call_error(kErrorInsufficientBuffer);
+    return false;
+  }
+  if (!records.empty()) std::memcpy(buffer, records.data(), records.size() * sizeof(PrinterInfo1));
+  return true;
+}
+
+}  // namespace
+
+// Levels 1 and 2 of the local printers (the print system's, in its order); the
 // flags and the name are not used.
 PRINTPLATFORM_API int32_t ExApi_EnumPrinters(uint32_t, const char*, uint32_t level, uint8_t* buffer, uint32_t size,
                                              uint32_t* needed, uint32_t* returned, uint32_t* error) {
   return wrapped_call(always("ExApi_EnumPrinters"), error, [&]() -> int32_t {
     if (returned != nullptr) *returned = 0;
-    if (level != 2) {
+    if (level != 1 && level != 2) {
       set_call_error(kErrorInvalidLevel);
       return 0;
     }
     const std::vector<platform::print::Printer> printers = platform::print::printers();
-    if (!lay_out_printers(printers, buffer, size, needed)) return 0;
+    const bool laid_out = level == 1 ? lay_out_printer_names(printers, buffer, size, needed)
+                                     : lay_out_printers(printers, buffer, size, needed);
+    if (!laid_out) return 0;
     if (returned != nullptr) *returned = static_cast<uint32_t>(printers.size());
     return 1;
   });
@@ -284,66 +313,6 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char*, uin
     }
     std::memcpy(buffer, &info, sizeof info);
     return 1;
-  });
-}
-
-// What the printer can do, for the capabilities asked most: DC_PAPERNAMES
-// (16: names of 64 characters), DC_PAPERSIZE (3: sizes in tenths of a
-// millimetre), DC_DUPLEX (7: 1 when it prints on both sides). The count of
-// items, or -1 for another capability or a printer that does not answer.
-namespace {
-
-// The capabilities both forms give: paper names as ANSI texts or UTF-16
-// texts of 64 characters each.
-template <typename Char>
-int32_t device_capabilities(const char* device, uint16_t capability, Char* output) {
-  constexpr uint16_t kPaperNames = 16, kPaperSize = 3, kDuplex = 7;
-  constexpr size_t kPaperNameLength = 64;
-  auto printer = platform::print::printer_named(device == nullptr ? "" : device);
-  if (!printer) {
-    set_call_error(kErrorInvalidPrinterName);
-    return -1;
-  }
-  platform::print::PrinterCapabilities capabilities;
-  if (const uint32_t failure = platform::print::read_capabilities(*printer, capabilities); failure != 0) {
-    set_call_error(failure);
-    return -1;
-  }
-  const auto count = static_cast<int32_t>(capabilities.media.size());
-  switch (capability) {
-    case kDuplex: return capabilities.two_sided ? 1 : 0;
-    case kPaperNames:
-      for (size_t i = 0; output != nullptr && i < capabilities.media.size(); ++i) {
-        Char* slot = output + i * kPaperNameLength;
-        std::fill(slot, slot + kPaperNameLength, Char{0});
-        const std::string& name = capabilities.media[i].name;  // PWG names are ASCII
-        std::copy_n(name.begin(), std::min(name.size(), kPaperNameLength - 1), slot);
-      }
-      return count;
-    case kPaperSize:
-      for (size_t i = 0; output != nullptr && i < capabilities.media.size(); ++i) {
-        const int32_t size[2] = {tenths_mm(capabilities.media[i].width), tenths_mm(capabilities.media[i].length)};
-        std::memcpy(reinterpret_cast<char*>(output) + i * sizeof size, size, sizeof size);
-      }
-      return count;
-    default: set_call_error(kErrorInvalidParameter); return -1;
-  }
-}
-
-}  // namespace
-
-PRINTPLATFORM_API int32_t ExApi_DeviceCapabilities(const char* device, const char*, uint16_t capability,
-                                                   char* output, const DevMode*, uint32_t* error) {
-  return wrapped_call(legacy("ExApi_DeviceCapabilities", FailureTest::kMinusOne), error,
-                      [&] { return device_capabilities(device, capability, output); });
-}
-
-// The device named in UTF-16.
-PRINTPLATFORM_API int32_t ExApi_DeviceCapabilitiesW(const char16_t* device, const char16_t*, uint16_t capability,
-                                                    char16_t* output, const void*, uint32_t* error) {
-  return wrapped_call(legacy("ExApi_DeviceCapabilitiesW", FailureTest::kMinusOne), error, [&] {
-    const auto name = platform::os::utf16_to_utf8(device == nullptr ? std::u16string_view() : device);
-    return device_capabilities(name ? name->c_str() : "", capability, output);
   });
 }
 
