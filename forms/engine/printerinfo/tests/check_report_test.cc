@@ -1,0 +1,156 @@
+// The check report: when ZELDPTCHK asks for it, where it is written, its
+// sections against expected text, and passwords kept out of it.
+#include <unistd.h>
+
+#include <string>
+
+#include "forms/engine/printerinfo/tests/report_fixture.h"
+#include "forms/engine/printerinfo/report_run.h"
+#include "testing/tree_paths.h"
+
+namespace {
+
+using printerinfo_testing::file_text;
+using printerinfo_testing::mode_of;
+using printerinfo_testing::Reports;
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+class CheckReports : public Reports {
+ protected:
+  // A file with a password, an include that has one too (quoted, before a
+  // tab and a comment) and an include that is missing.
+  std::string main_file() {
+    put("inc.prt", "VUXPASSWORD!!! \"inner secret\"\t; comment\r\nPRTLPI 8\r\n");
+    return put("main.prt", "PRTID \"Sales\"\r\nVUXPASSWORD!!! secret\r\nINCLUDE " + folder_.file("inc.prt") +
+                               "\r\nINCLUDE missing.prt\r\n");
+  }
+};
+
+TEST_F(CheckReports, ReportMatchesTheExpectedFile) {
+  const std::string main = main_file();
+  ASSERT_NE(open(main), nullptr);
+  set_env("ZELDPTCHK", "y");
+  EXPECT_EQ(check("PRTFILE", 123456, main), 0);
+  EXPECT_EQ(out_, 0);
+  EXPECT_EQ(std::string(name_), report_folder() + "/PRTFILE23456.TXT");
+  const std::string expected = file_text(testing_support::in_source(
+      "forms/engine/printerinfo/tests/expected/check_report.txt"));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(file_text(name_), replaced(expected, "@DIR@", folder_.path().string()));
+  EXPECT_EQ(mode_of(name_), 0600u);
+  EXPECT_EQ(mode_of(report_folder()), 0700u);
+}
+
+TEST_F(CheckReports, PasswordsNeverShow) {
+  const std::string main = main_file();
+  ASSERT_NE(open(main), nullptr);
+  set_env("ZELDPTCHK", "ALL!!!");
+  ASSERT_EQ(write("VUXUSERNAME!!!", "clerk"), 0);
+  ASSERT_EQ(check("PRTFILE", -1, main), 0);
+  const std::string report = file_text(name_);
+  EXPECT_EQ(report.find("secret"), std::string::npos);
+  EXPECT_NE(report.find("VUXPASSWORD!!!       \"********\"\r\n"), std::string::npos);
+  EXPECT_NE(report.find("VUXUSERNAME!!!       \"clerk\"\r\n"), std::string::npos);
+}
+
+TEST_F(CheckReports, MaskCoversEveryFormOfThePasswordLine) {
+  const struct {
+    const char* line;
+    const char* masked;
+  } cases[] = {
+      {"VUXPASSWORD!!! plain\r\n", "VUXPASSWORD!!! \"********\"\r\n"},
+      {"VUXPASSWORD!!!\t\"quoted value\"\t; note\n", "VUXPASSWORD!!!\t\"********\"\n"},
+      {"  vuxpassword!!! old\r\n", "  vuxpassword!!! \"********\"\r\n"},
+      {"VUXPASSWORD!!!", "VUXPASSWORD!!! \"********\""},
+      {"VUXPASSWORD!!!X secret\n", "VUXPASSWORD!!! \"********\"\n"},
+      {"VUXUSERNAME!!! clerk\n", "VUXUSERNAME!!! clerk\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(printerinfo::pinf_mask_passwords(c.line), c.masked) << c.line;
+}
+
+TEST_F(CheckReports, TableWithoutFile) {
+  ASSERT_NE(open(""), nullptr);
+  put("inc.prt", "PRTLPI 8\r\n");
+  ASSERT_EQ(write("INCLUDE", folder_.file("inc.prt").c_str()), 0);
+  ASSERT_EQ(check("PRTFILE", 1, "", 1), 0);
+  const std::string report = file_text(name_);
+  const std::string expected = "[PRINTERINFO]\r\nGETFILENAME=\r\nSETFILENAME=\"NONFILE INTERFACE\"\r\n\r\n\r\n"
+                               "[DATAFILE]\r\n\r\n\r\n* INCLUDE              \"" + folder_.file("inc.prt") +
+                               "\"\r\nPRTLPI 8\r\n\r\n\r\n[DESCRIPTION]\r\n";
+  EXPECT_NE(report.find(expected), std::string::npos) << report;
+}
+
+TEST_F(CheckReports, OnlyYAndAllKeysAskForAReport) {
+  ASSERT_NE(open(""), nullptr);
+  ASSERT_EQ(write("VUXPROXY!!!", "proxy:8080"), 0);
+  const struct {
+    const char* setting;
+    bool written;
+    bool all_keys;
+  } cases[] = {{nullptr, false, false}, {"ALL", false, false}, {"N", false, false}, {"yes", false, false},
+               {"y", true, false},      {"Y", true, false},    {"all!!!", true, true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(report_folder());
+    set_env("ZELDPTCHK", c.setting);
+    EXPECT_EQ(check("PRTFILE", -1, ""), 0);
+    EXPECT_EQ(out_, 0);
+    EXPECT_EQ(std::filesystem::exists(report_folder() + "/PRTFILE.TXT"), c.written) << c.setting;
+    if (c.written) {
+      EXPECT_EQ(file_text(name_).find("VUXPROXY!!!") != std::string::npos, c.all_keys) << c.setting;
+    }
+  }
+}
+
+TEST_F(CheckReports, ReportNames) {
+  ASSERT_NE(open(""), nullptr);
+  ASSERT_EQ(check("/elsewhere/PRTFILE.INF", 12, ""), 0);
+  EXPECT_EQ(std::string(name_), report_folder() + "/PRTFILE00012.TXT");
+  ASSERT_EQ(check("", -1, ""), 0);
+  const std::string generated = name_;
+  EXPECT_EQ(generated.rfind(report_folder() + "/MCK", 0), 0u) << generated;
+  EXPECT_EQ(generated.substr(generated.size() - 4), ".TXT");
+  EXPECT_TRUE(std::filesystem::exists(generated));
+  int32_t out = -1;
+  EXPECT_EQ(ZelpEnvCheckFile(table_, nullptr, nullptr, 7, "", 0, "", &out), 0);
+  EXPECT_EQ(out, 0);
+}
+
+TEST_F(CheckReports, PrinterNameChangesPrtdrv) {
+  ASSERT_NE(open(""), nullptr);
+  // A printer the print system does not know: its capabilities fail (60)
+  // but the report and the table's PRTDRV are still written.
+  EXPECT_EQ(check("PRTFILE", -1, "", 0, "Nowhere"), -1);
+  EXPECT_EQ(out_, 60);
+  EXPECT_EQ(read("PRTDRV"), "Nowhere");
+  const std::string report = file_text(name_);
+  EXPECT_NE(report.find("PRTDRV               \"Nowhere\"\r\n"), std::string::npos);
+  EXPECT_NE(report.find("[PRINTER]\r\nDEFAULT=\"\"\r\n\r\n\r\n"), std::string::npos) << report;
+}
+
+TEST_F(CheckReports, RefusedOutputsLoseNothing) {
+  ASSERT_NE(open(""), nullptr);
+  // A link planted where the report goes is not followed.
+  std::filesystem::create_directories(report_folder());
+  const std::string target = put("precious", "keep me");
+  std::filesystem::create_symlink(target, report_folder() + "/PRTFILE.TXT");
+  EXPECT_EQ(check("PRTFILE", -1, ""), -1);
+  EXPECT_EQ(out_, 60);
+  EXPECT_EQ(file_text(target), "keep me");
+  // A work folder that is a file.
+  const std::string file = put("plain-file", "x");
+  set_env("ZELDTMP", file.c_str());
+  EXPECT_EQ(check("PRTFILE", -1, ""), -1);
+  EXPECT_EQ(out_, 60);
+  EXPECT_EQ(file_text(file), "x");
+  int32_t out = -1;
+  EXPECT_EQ(ZelpEnvCheckFile(nullptr, nullptr, name_, -1, "", 0, "", &out), -1);
+  EXPECT_EQ(out, 30);
+}
+
+}  // namespace
