@@ -1,5 +1,7 @@
 // The report keyword table as data. Row helpers: P plain, Q quoted, A
 // listed only with the all-keys flag, N never listed, O a writer of its own.
+// HYPHTOP and HYPHEND are written without quotes: their line grammar keeps
+// quotes as part of the text, so a quoted value would not read back.
 #include "forms/engine/printerinfo/report_keywords.h"
 
 namespace printerinfo {
@@ -48,7 +50,7 @@ constexpr ReportKeyword kKeywords[] = {
     N("FNPANKZOOM!!!"), A("LWCHARPITCH!!!"), A("JPNCPITCH!!!"), AQ("GAIJIDIR!!!"), A("CHRROWMID!!!"),
     A("ULOFFSET!!!"), A("VRTCLWRUL!!!"), AQ("EXITMOD!!!"), AQ("EXITMODPARAM!!!"), A("EXITPAGE!!!"),
     P("PREVIEWLINE"), P("MEDIADPIX"), P("MEDIADPIY"), P("USECHARTYPE"), O("UNICODEN"), O("UNICODEW"), P("FONTCHK"),
-    P("STAMP"), P("STAMPTYPE"), PQ("HYPHTOP"), PQ("HYPHEND"), P("HYPHHANG"), P("HYPHJUSTIFY"),
+    P("STAMP"), P("STAMPTYPE"), P("HYPHTOP"), P("HYPHEND"), P("HYPHHANG"), P("HYPHJUSTIFY"),
     A("SETERRORMODE!!!"), P("XMLDELLEADSPACE"), P("XYRESOLUTION"), P("PREVIEWZOOM"), P("BARCHKNOC128"),
     N("TRANSSTATICATRW"), N("TIFFEXT"), P("UNIQDATE"), A("LWOLDREDUCTION!!!"), A("LWTIME!!!"), A("PRTIME!!!"),
     A("ALLTIMELOG!!!"), P("BARPDFDATALEN"), P("BARMAXIDATALEN"), P("AREAOVERFLOW"), P("OVERFLOWWARNING"),
