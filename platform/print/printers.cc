@@ -180,13 +180,13 @@ void copy_size(const cups_size_t& from, MediaSize& to) {
   to.bottom = from.bottom;
 }
 
-ipp_attribute_t* supported(cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
-  return cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, option);
-}
-
 // The sources and the settings the printer takes, from its "-supported"
-// attributes.
-void read_features(cups_dest_t* dest, cups_dinfo_t* info, PrinterCapabilities& out) {
+// attributes (asked on the connection the information came from, as the
+// sides are).
+void read_features(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, PrinterCapabilities& out) {
+  auto supported = [&](cups_dest_t* d, cups_dinfo_t* i, const char* option) {
+    return cupsFindDestSupported(http, d, i, option);
+  };
   out.sources.clear();
   if (ipp_attribute_t* a = supported(dest, info, "media-source")) {
     for (int i = 0; i < ippGetCount(a); ++i) {
@@ -241,7 +241,7 @@ uint32_t read_capabilities(const Printer& printer, PrinterCapabilities& capabili
     }
     capabilities.two_sided = cupsCheckDestSupported(http, dest, info, "sides", "two-sided-long-edge") ||
                              cupsCheckDestSupported(http, dest, info, "sides", "two-sided-short-edge");
-    read_features(dest, info, capabilities);
+    read_features(http, dest, info, capabilities);
     return true;
   });
 }
