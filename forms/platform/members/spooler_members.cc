@@ -119,6 +119,20 @@ bool lay_out_printer(const platform::print::Printer& printer, PrinterInfo2& info
   return true;
 }
 
+// Tells the size the records and texts need and, when the buffer holds
+// them, copies the records to its start; too small a buffer gives 122.
+template <typename Record>
+bool place_records(const std::vector<Record>& records, uint8_t* buffer, uint32_t size, bool fits_records,
+                   const TextArea& texts, uint32_t* needed) {
+  if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
+  if (!fits_records || texts.used() > size) {
+    set_call_error(kErrorInsufficientBuffer);
+    return false;
+  }
+  if (!records.empty()) std::memcpy(buffer, records.data(), records.size() * sizeof(Record));
+  return true;
+}
+
 // Level-2 records of `printers` in one buffer: the records, their device
 // settings, then the texts. Too small a buffer gives 122 and `needed`.
 bool lay_out_printers(const std::vector<platform::print::Printer>& printers, uint8_t* buffer, uint32_t size,
@@ -133,13 +147,7 @@ bool lay_out_printers(const std::vector<platform::print::Printer>& printers, uin
                           : nullptr;
     if (!lay_out_printer(printers[i], records[i], mode_slot, texts)) return false;
   }
-  if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
-  if (!fits_records || texts.used() > size) {
-    set_call_error(kErrorInsufficientBuffer);
-    return false;
-  }
-  if (!records.empty()) std::memcpy(buffer, records.data(), records.size() * sizeof(PrinterInfo2));
-  return true;
+  return place_records(records, buffer, size, fits_records, texts, needed);
 }
 
 }  // namespace
@@ -204,13 +212,7 @@ bool lay_out_printer_names(const std::vector<platform::print::Printer>& printers
     records[i].name = texts.add(printers[i].name);
     records[i].comment = texts.add("");
   }
-  if (needed != nullptr) *needed = static_cast<uint32_t>(texts.used());
-  if (!fits_records || texts.used() > size) {
-    set_call_error(kErrorInsufficientBuffer);
-    return false;
-  }
-  if (!records.empty()) std::memcpy(buffer, records.data(), records.size() * sizeof(PrinterInfo1));
-  return true;
+  return place_records(records, buffer, size, fits_records, texts, needed);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The check report: when ZELDPTCHK asks for it, where it is written, its
 // sections against expected text, and passwords kept out of it.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -148,9 +151,49 @@ TEST_F(CheckReports, RefusedOutputsLoseNothing) {
   EXPECT_EQ(check("PRTFILE", -1, ""), -1);
   EXPECT_EQ(out_, 60);
   EXPECT_EQ(file_text(file), "x");
+  // Names of 1,000 bytes: a report name too long for the caller's buffer
+  // is refused; a long printer or information file name is cut.
+  set_env("ZELDTMP", work_.c_str());
+  EXPECT_EQ(check(std::string(1000, 'r'), -1, ""), -1);
+  EXPECT_EQ(out_, 60);
+  EXPECT_EQ(check("LONG", -1, std::string(1000, 'i'), 0, std::string(1000, 'p').c_str()), -1);
+  EXPECT_EQ(out_, 60);  // no such printer
+  EXPECT_EQ(read("PRTDRV"), std::string(519, 'p'));
   int32_t out = -1;
   EXPECT_EQ(ZelpEnvCheckFile(nullptr, nullptr, name_, -1, "", 0, "", &out), -1);
   EXPECT_EQ(out, 30);
+}
+
+// A work folder its user may not write in: the report is refused (60) and
+// nothing is made. The user is "nobody", in a child, when run as root.
+TEST_F(CheckReports, ReadOnlyWorkFolder) {
+  const std::string locked = folder_.file("locked");
+  std::filesystem::create_directories(locked);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  set_env("ZELDTMP", locked.c_str());
+  const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (geteuid() == 0) ASSERT_NE(nobody, nullptr);
+  ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (nobody != nullptr && (setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+                              setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)) {
+      _exit(2);
+    }
+    int32_t out = -1;
+    PrintInfTbl* table = ZelpEnvOpen(nullptr, nullptr, nullptr, nullptr, nullptr, 0, &out, nullptr);
+    if (table == nullptr) _exit(3);
+    char name[520] = "PRTFILE";
+    const int32_t result = ZelpEnvCheckFile(table, nullptr, name, -1, "", 0, "", &out);
+    const bool refused = result == -1 && out == 60;
+    ZelpEnvClose(table, nullptr, &out);
+    _exit(refused && std::filesystem::is_empty(locked) ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

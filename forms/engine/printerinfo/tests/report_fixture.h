@@ -7,21 +7,16 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "forms/engine/printerinfo/tests/entry_fixture.h"
+#include "testing/read_file.h"
 #include "testing/scoped_env.h"
 
 namespace printerinfo_testing {
 
-inline std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+inline std::string file_text(const std::string& path) { return testing_support::read_file(path); }
 
 inline uint32_t mode_of(const std::string& path) {
   struct stat status {};
