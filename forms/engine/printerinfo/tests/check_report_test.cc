@@ -136,6 +136,29 @@ TEST_F(CheckReports, PrinterNameChangesPrtdrv) {
   EXPECT_NE(report.find("[PRINTER]\r\nDEFAULT=\"\"\r\n\r\n\r\n"), std::string::npos) << report;
 }
 
+// The printer list by family: with a server part the older family names
+// each printer under the server; the NT family by its plain name.
+TEST_F(CheckReports, PrinterListByFamily) {
+  std::ofstream(printers_) << "Dest Alpha\nDefault Beta\n";
+  ASSERT_NE(open(""), nullptr);
+  const struct {
+    const char* version;
+    const char* printer;
+    const char* lines;
+  } cases[] = {
+      {"6.1", "", "[PRINTER]\r\nPRINTER001=\"Alpha\"\r\nPRINTER002=\"Beta\"\r\nDEFAULT=\"Beta\"\r\n\r\n\r\n"},
+      {"6.1", "\\\\srv\\lp", "PRINTER001=\"Alpha\"\r\nPRINTER002=\"Beta\"\r\nDEFAULT=\"Beta\"\r\n"},
+      {"9x:4.10", "\\\\srv\\lp",
+       // (the older family takes its default from the system profile)
+       "PRINTER001=\"\\\\srv\\Alpha\"\r\nPRINTER002=\"\\\\srv\\Beta\"\r\nDEFAULT=\"\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    set_env("COBPLAT_OS_VERSION", c.version);
+    check("PRTFILE", -1, "", 0, c.printer);
+    EXPECT_NE(file_text(name_).find(c.lines), std::string::npos) << c.version << c.printer << file_text(name_);
+  }
+}
+
 TEST_F(CheckReports, RefusedOutputsLoseNothing) {
   ASSERT_NE(open(""), nullptr);
   // A link planted where the report goes is not followed.
