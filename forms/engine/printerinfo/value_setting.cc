@@ -264,6 +264,8 @@ void pinf_put_text(PrintInfTbl* table, int32_t index, std::string_view value) {
   slot[length] = '\0';
 }
 
+namespace {
+
 // Walks a "TEXT:code,TEXT:code" list; `match` sees each text and code.
 template <typename Match>
 std::optional<int32_t> walk_choices(const char* accepted, Match match) {
@@ -280,6 +282,8 @@ std::optional<int32_t> walk_choices(const char* accepted, Match match) {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<int32_t> pinf_choice_code(const char* accepted, std::string_view value) {
   return walk_choices(accepted, [&](std::string_view text, int32_t code) -> std::optional<int32_t> {
