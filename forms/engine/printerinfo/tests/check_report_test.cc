@@ -195,13 +195,16 @@ TEST_F(CheckReports, ReadOnlyWorkFolder) {
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
   set_env("ZELDTMP", locked.c_str());
   const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
-  if (geteuid() == 0) ASSERT_NE(nobody, nullptr);
+  if (geteuid() == 0) {
+    ASSERT_NE(nobody, nullptr);
+  }
   ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (nobody != nullptr && (setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
-                              setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)) {
+    if (nobody != nullptr &&
+        (setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+         setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)) {
       _exit(2);
     }
     int32_t out = -1;
