@@ -23,7 +23,7 @@ class IppTestPrinters {
  public:
   struct Printer {
     std::string name;
-    std::string options;  // the script's options after the name ("-2", "raw"), or empty
+    std::string options;  // the script's options after the name ("-2", "raw", "-l~Room-12"), or empty
   };
 
   // `also_needed`: further programs the tests need beside the printers.

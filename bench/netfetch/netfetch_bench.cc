@@ -101,7 +101,7 @@ bool url_file(const std::string& url, size_t size) {
 // zeros are handed to it by reference (vmsplice; they never change), so the
 // program costs next to nothing and lighttpd's copying is the source's cost.
 int stream_zeros(const char* script) {
-  static char zeros[1 << 20] alignas(4096);
+  alignas(4096) static char zeros[1 << 20];
   size_t left = 0;
   std::ifstream(script) >> left;
   const char header[] = "Content-Type: application/octet-stream\r\n\r\n";

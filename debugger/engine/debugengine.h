@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "debugger/target/dbgtarget.h"
+
 namespace debugengine {
 
 // ---- the front end's procedures, handed over at session start ----
@@ -29,6 +31,23 @@ using double_byte_procedure = uint16_t (*)(uint16_t stored);
 // The double-byte character an escape notation (always 7 bytes) at `at`
 // stands for, or `none` (0xFFFF) when there is none there.
 using escape_procedure = uint16_t (*)(const uint8_t* at, uint32_t remaining, uint16_t none);
+// Asks the user where to look for debug information file `file_name`:
+// `directory` holds the directory tried last (zero-terminated, `capacity`
+// bytes in all) and receives the directory to try next. -1 in the low 16
+// bits: the user cancelled.
+using prompt_procedure = int32_t (*)(char* directory, uint32_t capacity, const char* file_name);
+
+// The four entries of the optional trace library. LogFile(op): 0 asks
+// whether logging is wanted, 1 opens a block of trace lines, 2 closes it.
+// Logging(call code, direction 0 in / 1 out, 0, value kind, value, label):
+// the value is an address or the value itself as its kind says.
+// CheckTime(call code, value) marks the start of timed work; code -2 the
+// end of a target-layer call.
+using trace_logfile_procedure = int32_t (*)(int32_t op);
+using trace_logging_procedure = void (*)(int32_t code, int32_t direction, int32_t zero, uint16_t kind,
+                                         uintptr_t value, const char* label);
+using trace_cleartime_procedure = int32_t (*)();
+using trace_checktime_procedure = void (*)(int32_t code, uintptr_t value);
 
 struct conversion_procedures {
   single_byte_procedure single_byte;
@@ -63,13 +82,14 @@ inline const char* name_bytes(const name_record* name) {
 }
 
 // A place in the debuggee, by module / program section / offset and as an
-// absolute address. The texts belong to the location.
+// absolute address. The texts belong to the location. Debuggee addresses
+// are 64-bit throughout the engine; offsets within a section stay 32-bit.
 struct tgt_location {
   counted_text* module;
   counted_text* section;  // program ID + ".text", ".data", ".rodata" or ".bss"
   counted_text* third;    // left null by the target call layer
   uint32_t offset;
-  uint32_t address;
+  uint64_t address;
 };
 
 // One queued message of the current call (pool 2).
@@ -140,13 +160,31 @@ struct stmt_pos {
 inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
 inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 
+struct thr_table;
+
 struct dbq_session {
   // Start data.
   uint16_t start_switches;
   uint16_t code_set;               // code-set selector, 0 at start
+  char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
+  uint16_t attached;               // 1 from an attach until the first event takes it
   conversion_procedures cnv_proc;  // the caller's three conversions
   alloc_procedure alloc_proc;      // serves pool 5
   message_procedure message_proc;
+  prompt_procedure prompt_proc;    // the caller's directory prompt
+  // Trace logging: on while trace_lib is not null.
+  void* trace_lib;
+  trace_logfile_procedure trace_logfile;
+  trace_logging_procedure trace_logging;
+  trace_cleartime_procedure trace_cleartime;
+  trace_checktime_procedure trace_checktime;
+  // The debuggee (target call layer): its state block from a successful
+  // start to a successful quit, and the runtime's entries inside it.
+  ::dbginf* dbginf;
+  uint64_t hook_address;           // QTR7LKTC, where the breakpoint stands; 0 none
+  uint64_t request_entry;          // QTR7LKLB
+  uint64_t alt_debug_entry;        // RTALDBGI, 0 while libruncorealt.so is not loaded
+  thr_table* threads;              // the debuggee's threads (pool 3)
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit

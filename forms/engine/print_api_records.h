@@ -26,11 +26,14 @@ inline constexpr size_t kControlTableSize = 65536;
 inline constexpr size_t kControlStatusOffset = 80;       // 2 characters, "00" success
 inline constexpr uint32_t kOpenControlTableFlag = 0x08000000;  // flag word at stored offset 4
 
-// Control record (`ZelpCtlRec`): the extension pointer at stored offset 100.
+// Control record (`ZelpCtlRec`): the extension pointer (the long form file
+// name) at stored offset 100, the error text at 172.
 struct ZelpCtlRec {
   uint8_t head[100];
   void* extension;
-  uint8_t tail[152];
+  uint8_t middle[68];
+  const char* error_text;
+  uint8_t tail[80];
 };
 
 // Extended control record: the record, 16 further bytes, the extension.
@@ -41,16 +44,28 @@ struct ZelpCtlRecEx {
 };
 
 // Open block (`ZelpOpenBlk`): owner window at stored offset 12, control
-// record table at 24, resolved printer name at 44.
+// record table at 24, the form table handle the engine returns at 28,
+// resolved printer name at 44, the user colour list at
+// 240 and the printer settings handle at 244; the PP signature in the last
+// four bytes.
 struct ZelpOpenBlk {
   uint8_t head[12];
   void* owner_window;
   uint8_t middle[8];
   void* control_table;
-  uint8_t middle2[16];
+  void* form_handle;
+  uint8_t middle2[12];
   void* resolved_name;
-  uint8_t tail[208];
+  uint8_t tail[192];
+  const uint8_t* user_colours;
+  void* printer_settings;
+  uint8_t device_value[4];
+  uint8_t pp_signature[4];
 };
+
+// The signature the PP form of the open requires in the open block's last
+// four bytes; the print preview program writes it.
+inline constexpr uint8_t kPpSignature[4] = {'Z', 'Q', 'P', 'P'};
 
 // Page block: the page's form data at stored offset 28.
 struct ZelpPageBlk {
@@ -99,10 +114,30 @@ inline void copy_around_slots(uint8_t* stored, size_t stored_size, uint8_t* nati
   }
 }
 
-inline constexpr PointerSlot kControlSlots[] = {{100, offsetof(ZelpCtlRec, extension)}};
+inline constexpr PointerSlot kControlSlots[] = {{100, offsetof(ZelpCtlRec, extension)},
+                                                {172, offsetof(ZelpCtlRec, error_text)}};
 inline constexpr PointerSlot kOpenSlots[] = {{12, offsetof(ZelpOpenBlk, owner_window)},
                                              {24, offsetof(ZelpOpenBlk, control_table)},
-                                             {44, offsetof(ZelpOpenBlk, resolved_name)}};
+                                             {28, offsetof(ZelpOpenBlk, form_handle)},
+                                             {44, offsetof(ZelpOpenBlk, resolved_name)},
+                                             {240, offsetof(ZelpOpenBlk, user_colours)},
+                                             {244, offsetof(ZelpOpenBlk, printer_settings)}};
+
+// The native address of a field that is not a pointer, given its stored
+// offset: past each pointer slot the native record runs that much further.
+template <size_t N>
+constexpr size_t native_offset(const PointerSlot (&slots)[N], size_t stored) {
+  size_t native = stored;
+  for (const PointerSlot& slot : slots)
+    if (stored >= slot.stored + 4) native = slot.native + sizeof(void*) + (stored - slot.stored - 4);
+  return native;
+}
+inline uint8_t* control_field(ZelpCtlRec& record, size_t stored) {
+  return reinterpret_cast<uint8_t*>(&record) + native_offset(kControlSlots, stored);
+}
+inline uint8_t* open_field(ZelpOpenBlk& block, size_t stored) {
+  return reinterpret_cast<uint8_t*>(&block) + native_offset(kOpenSlots, stored);
+}
 inline constexpr PointerSlot kPageSlots[] = {{28, offsetof(ZelpPageBlk, form_data)}};
 
 #define FORMS_STORED_RECORD(Type, record_size, slots)                                                          \
@@ -119,9 +154,13 @@ FORMS_STORED_RECORD(ZelpOpenBlk, kStoredOpenBlockSize, kOpenSlots)
 FORMS_STORED_RECORD(ZelpPageBlk, kStoredPageBlockSize, kPageSlots)
 #undef FORMS_STORED_RECORD
 
-static_assert(offsetof(ZelpCtlRec, extension) == 104 && sizeof(ZelpCtlRec) == 264);
-static_assert(offsetof(ZelpOpenBlk, control_table) == 32 && offsetof(ZelpOpenBlk, resolved_name) == 56 &&
-              sizeof(ZelpOpenBlk) == 272);
+static_assert(offsetof(ZelpCtlRec, extension) == 104 && offsetof(ZelpCtlRec, error_text) == 184 &&
+              sizeof(ZelpCtlRec) == 272);
+static_assert(offsetof(ZelpOpenBlk, control_table) == 32 && offsetof(ZelpOpenBlk, form_handle) == 40 &&
+              offsetof(ZelpOpenBlk, resolved_name) == 64 && offsetof(ZelpOpenBlk, user_colours) == 264 &&
+              offsetof(ZelpOpenBlk, pp_signature) == 284 && sizeof(ZelpOpenBlk) == 288);
+static_assert(native_offset(kControlSlots, 176) == 192 && native_offset(kOpenSlots, 32) == 48 &&
+              native_offset(kOpenSlots, 248) == 280);
 static_assert(offsetof(ZelpPageBlk, form_data) == 32 && sizeof(ZelpPageBlk) == 136);
 
 }  // namespace forms

@@ -52,6 +52,8 @@ void* ExApi_HeapAlloc(void* heap, uint32_t flags, size_t size, uint32_t* error);
 void* ExApi_HeapReAlloc(void* heap, uint32_t flags, void* block, size_t size, uint32_t* error);
 int32_t ExApi_HeapFree(void* heap, uint32_t flags, void* block, uint32_t* error);
 int32_t ExApi_GetDefaultPrinter(char* buffer, uint32_t* size, uint32_t* error);
+struct PrintDlgExA;
+int32_t ExApi_PrintDlgEx(PrintDlgExA* dialog, uint32_t* error, char* name);
 
 inline constexpr uint32_t kHeapZeroMemory = 8;
 

@@ -36,7 +36,16 @@ struct DevMode {
   uint32_t pels_height;
   uint32_t display_flags;
   uint32_t display_frequency;
+  uint32_t icm_method;
+  uint32_t icm_intent;
+  uint32_t media_type;
+  uint32_t dither_type;
+  uint32_t reserved1;
+  uint32_t reserved2;
+  uint32_t panning_width;
+  uint32_t panning_height;
 };
+static_assert(sizeof(DevMode) == 156, "the device settings keep the size of the original record");
 
 inline constexpr uint32_t kFieldOrientation = 0x1;
 inline constexpr uint32_t kFieldPaperLength = 0x4;
@@ -53,11 +62,9 @@ inline constexpr uint32_t kFieldFormName = 0x10000;
 inline constexpr uint32_t kDmOutBuffer = 2;
 inline constexpr uint32_t kDmInBuffer = 8;
 
-// Level 1 of the printer list: flags, "name,driver," as the description,
-// the name and an empty comment.
 struct PrinterInfo1 {
-  uint32_t flags;
-  char* description;
+  uint32_t flags;              // PRINTER_ENUM_ICON8 for a printer
+  char* description;           // "name,driver,location"
   char* name;
   char* comment;
 };
@@ -76,6 +83,14 @@ inline constexpr uint32_t kFieldPaperSize = 0x2;
 inline constexpr uint32_t kFieldDefaultSource = 0x200;
 inline constexpr int kBinNameLength = 24;      // characters of a bin name, NUL not counted when full
 inline constexpr int kPaperNameLength = 64;
+
+struct PrinterInfo5 {
+  char* printer_name;
+  char* port_name;
+  uint32_t attributes;
+  uint32_t device_not_selected_timeout;   // milliseconds
+  uint32_t transmission_retry_timeout;
+};
 
 struct PrinterInfo2 {
   char* server_name;
@@ -103,6 +118,11 @@ struct PrinterInfo2 {
 
 inline constexpr uint32_t kPrinterAttributeDefault = 0x4;
 inline constexpr uint32_t kPrinterAttributeLocal = 0x40;
+
+// Enumeration flags.
+inline constexpr uint32_t kPrinterEnumLocal = 0x2;
+inline constexpr uint32_t kPrinterEnumConnections = 0x4;
+inline constexpr uint32_t kPrinterEnumName = 0x8;
 
 struct DriverInfo3 {
   uint32_t version;

@@ -16,8 +16,8 @@ namespace platform::print {
 namespace {
 
 // Printer errors as the callers know them.
-constexpr uint32_t kErrorInvalidPrinterName = 1801;
 constexpr uint32_t kErrorPrinterUnreachable = 1722;
+constexpr int kServerTimeoutMs = 5000;
 
 Printer describe(const cups_dest_t& dest) {
   Printer printer;
@@ -119,6 +119,34 @@ std::vector<Printer> printers() {
   return list;
 }
 
+std::optional<std::vector<Printer>> printers_on_server(std::string_view host) {
+  std::string name(host);
+  int port = ippPort();
+  if (const size_t colon = name.rfind(':'); colon != std::string::npos && name.find(':') == colon) {
+    port = std::atoi(name.c_str() + colon + 1);
+    name.erase(colon);
+  }
+  http_t* http = httpConnect2(name.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                              kServerTimeoutMs, nullptr);
+  if (http == nullptr) {
+    os::set_last_error(kErrorPrinterUnreachable);
+    return std::nullopt;
+  }
+  Destinations all;
+  all.count = cupsGetDests2(http, &all.dests);
+  const bool answered = all.count > 0 || cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+  httpClose(http);
+  if (!answered) {
+    os::set_last_error(kErrorPrinterUnreachable);
+    return std::nullopt;
+  }
+  std::vector<Printer> list;
+  for (int i = 0; i < all.count; ++i) {
+    if (all.dests[i].instance == nullptr) list.push_back(describe(all.dests[i]));
+  }
+  return list;
+}
+
 std::optional<Printer> default_printer() {
   for (Printer& printer : printers()) {
     if (printer.is_default) return std::move(printer);
@@ -140,32 +168,13 @@ namespace {
 // does not answer, or `read` answers false.
 template <typename Read>
 uint32_t with_destination_info(const Printer& printer, Read read) {
-  Destinations all;
-  load(all);
-  cups_dest_t* dest = const_cast<cups_dest_t*>(find(all, printer.name));
-  if (dest == nullptr) {
-    os::set_last_error(kErrorInvalidPrinterName);
-    return kErrorInvalidPrinterName;
-  }
-  // A destination of the fixture is asked at its own URI; a queue of the
-  // scheduler through the scheduler.
-  bool direct = false;
-  http_t* http = connect_destination(dest, &direct);
-  if (direct && http == nullptr) {
-    os::set_last_error(kErrorPrinterUnreachable);
-    return kErrorPrinterUnreachable;
-  }
-  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
-  uint32_t error = 0;
-  if (info == nullptr) {
-    error = kErrorPrinterUnreachable;
-  } else {
-    if (!read(http, dest, info)) error = kErrorPrinterUnreachable;
+  return with_connection(printer.name, [&](http_t* http, cups_dest_t* dest, bool) -> uint32_t {
+    cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
+    if (info == nullptr) return kErrorPrinterUnreachable;
+    const bool answered = read(http, dest, info);
     cupsFreeDestInfo(info);
-  }
-  if (direct) httpClose(http);
-  if (error != 0) os::set_last_error(error);
-  return error;
+    return answered ? 0 : kErrorPrinterUnreachable;
+  });
 }
 
 void copy_size(const cups_size_t& from, MediaSize& to) {

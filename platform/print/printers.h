@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::print {
@@ -38,6 +39,9 @@ struct Printer {
 
 std::vector<Printer> printers();
 std::optional<Printer> default_printer();
+// The printers of the print server on `host` ("name" or "name:port"), as
+// its scheduler lists them; nothing when it does not answer.
+std::optional<std::vector<Printer>> printers_on_server(std::string_view host);
 // The printer of that name, the letters compared in either case.
 std::optional<Printer> printer_named(std::string_view name);
 
@@ -88,6 +92,24 @@ struct PrinterCapabilities {
 // Asks the printer for its papers, sources and settings: 0, or the system
 // error code of the failure (also left as the last error).
 uint32_t read_capabilities(const Printer& printer, PrinterCapabilities& capabilities);
+
+// What a printer tells of itself beside its pages: its description, its
+// state, its queue and what it accepts.
+struct PrinterStatus {
+  std::string info;                     // printer-info
+  std::string location;                 // printer-location
+  int32_t state = 3;                    // printer-state: 3 idle, 4 processing, 5 stopped
+  std::vector<std::string> reasons;     // printer-state-reasons, "none" left out
+  int32_t queued_jobs = 0;              // queued-job-count
+  std::vector<std::string> document_formats;   // document-format-supported
+  std::vector<std::pair<int32_t, int32_t>> resolutions;   // printer-resolution-supported, dots per inch
+  int32_t most_copies = 1;              // upper bound of copies-supported
+  bool landscape = false;               // orientation-requested-supported holds landscape
+};
+
+// Asks the printer for its status (Get-Printer-Attributes): 0, or the
+// system error code of the failure (also left as the last error).
+uint32_t read_status(const Printer& printer, PrinterStatus& status);
 
 // The size of a paper known by its PWG name (margins 0); false for a name
 // that is not one.

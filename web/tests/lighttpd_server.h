@@ -1,7 +1,8 @@
 // Debian's lighttpd on 127.0.0.1 for one test program: mod_cgi runs the
 // test CGI programs of the build, mod_auth guards the /auth path with
 // basic authentication (user alice, password secret), mod_setenv marks the
-// /secure/ paths as HTTPS. The server is started on a free port and waited
+// /secure/ paths as HTTPS; a request header may hold up to 32 KiB. The
+// server is started on a free port and waited
 // for by connecting, within a bound.
 #pragma once
 
@@ -36,6 +37,7 @@ class Lighttpd {
         << "server.document-root = \"" << folder_.file("htdocs") << "\"\n"
         << "server.bind = \"127.0.0.1\"\nserver.port = " << port_ << "\n"
         << "server.errorlog = \"" << folder_.file("error.log") << "\"\n"
+        << "server.max-request-field-size = 32768\n"
         << "cgi.assign = (\"\" => \"\")\n"
         << "auth.backend = \"plain\"\nauth.backend.plain.userfile = \"" << folder_.file("users") << "\"\n"
         << "auth.require = (\"/cgi/web_test_cgi/auth\" => (\"method\" => \"basic\", \"realm\" => \"web\", "

@@ -61,6 +61,11 @@ TEST_P(MessagesTest, WithoutAMessageLibraryTheTwoFallbackLinesAreWritten) {
   testing_support::TempDir folder;
   std::string file = platform::os::library_file_name(library_of(GetParam()));
   std::filesystem::copy_file(testing_support::built("bin/" + file), folder.file(file));
+  // The NSAPI library's session adapter class needs the root class beside it.
+  if (GetParam() == Form::kNsapi) {
+    const std::string root = platform::os::library_file_name("classroot");
+    std::filesystem::copy_file(testing_support::built("bin/" + root), folder.file(root));
+  }
   platform::os::LibraryHandle handle = platform::os::load_library(folder.file(file));
   ASSERT_NE(handle, nullptr) << platform::os::last_library_error();
   auto init = platform::os::find_entry<EntryFunction>(handle, "WBSUB_INIT");

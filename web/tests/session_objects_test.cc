@@ -1,93 +1,143 @@
-// The object a session of data kind "1" holds, released through the
-// runtime: the last reference deletes the object, and an expiring session
-// has SWEEP-SESSION run on it first, also from a thread without a run unit.
+// The object a session of data kind "1" holds, given back through the
+// programs decreaseRefCounter and invokeSweepSession: the last reference
+// deletes the object; SWEEP-SESSION runs first when the class has it, also
+// on a thread without a run unit; an exception object it ends with goes to
+// the runtime's exception service, which ends the run. The NSAPI library's
+// class WBSUB-SESSION-ADAPTER is such a class, with a SWEEP-SESSION that
+// does nothing and the root class's other methods.
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <thread>
 
-#include "runtime/core/objects/tests/object_test.h"
+#include "objects/classroot/classroot.h"
+#include "objects/units/unit_statements.h"
+#include "testing/object_program.h"
+#include "web/nsapi/session_adapter.h"
+#include "web/session/release_programs.h"
 #include "web/session/session_objects.h"
+#include "web/tests/classes/sweeper_class.h"
 
 namespace {
 
-using namespace object_testing;
+using object_units::UnitState;
+using web_testing::sweeper_raises;
+using web_testing::sweeper_sweeps;
 
-OBJECT_HEADER* swept = nullptr;
-int sweeps = 0;
-intptr_t sweep_session(METHOD_INVOCATION_BLOCK* block, void*) {
-  swept = block->header;
-  ++sweeps;
-  return 0;
+constexpr uint8_t kNamePool[] = {0};
+
+template <typename Body>
+void as_program(Body body) {
+  testing_support::call_object_program(
+      "SESSPROG", kNamePool, nullptr, [&](testing_support::ProgramContext& context, EXCEPTION_HANDLER_RECORD& record) {
+        UnitState program{context.area, &record};
+        body(program);
+      });
 }
 
-class SessionObjectTest : public ObjectRunUnitTest {
+// A new instance of the class, through the factory object's NEW: one
+// count, and a second one for the session when `counts` is 2.
+OBJECT_REFERENCE made(const UnitState& program, OBJECT_REFERENCE& factory, ClassFactoryEntry entry, int counts = 2) {
+  object_units::factory_object(program, factory, entry);
+  OBJECT_REFERENCE object{};
+  object_units::invoke(program, factory, object_units::method_at("NEW", classroot::kNewIndex),
+                       object_units::into_reference(object));
+  if (counts == 2) websub::count_reference(object);
+  return object;
+}
+
+class SessionObjectTest : public testing::Test {
  protected:
-  void TearDown() override {
-    swept = nullptr;
-    sweeps = 0;
-    ObjectRunUnitTest::TearDown();
+  void SetUp() override {
+    sweeper_sweeps = 0;
+    sweeper_raises = false;
   }
-  // An instance of a class with or without SWEEP-SESSION, counted twice.
-  OBJECT_REFERENCE instance(bool sweeps_sessions) {
-    ClassShape shape{"HOLDER", 0, 8};
-    if (sweeps_sessions) shape.methods = {{"SWEEP-SESSION", reinterpret_cast<void*>(&sweep_session)}};
-    image_ = std::make_unique<ClassImage>(0, shape);
-    factory_ = make_factory(pcb_, *image_);
-    OBJECT_REFERENCE object = make_instance(factory_);
-    websub::count_reference(object);
-    return object;
-  }
-  std::unique_ptr<ClassImage> image_;
-  OBJECT_REFERENCE factory_{};
 };
 
-TEST_F(SessionObjectTest, TheLastReleasedReferenceDeletesTheObject) {
-  OBJECT_REFERENCE object = instance(false);
-  OBJECT_HEADER* header = object.header;
-  OBJECT_REFERENCE held = object;
-  websub::release_reference(&held);
-  EXPECT_EQ(held.header, nullptr);
-  EXPECT_EQ(held.class_index, 0u);
-  ASSERT_TRUE(live_header(pcb_, header));
-  websub::release_reference(&object);
-  EXPECT_FALSE(live_header(pcb_, header));
-}
-
-TEST_F(SessionObjectTest, SweepRunsTheMethodThenReleases) {
-  OBJECT_REFERENCE object = instance(true);
-  OBJECT_HEADER* header = object.header;
-  OBJECT_REFERENCE held = object;
-  websub::sweep_and_release_reference(&held);
-  EXPECT_EQ(sweeps, 1);
-  EXPECT_EQ(swept, header);
-  EXPECT_EQ(held.header, nullptr);
-  ASSERT_TRUE(live_header(pcb_, header));
-  EXPECT_EQ(header->count, 1);
-  websub::release_reference(&object);
-  EXPECT_FALSE(live_header(pcb_, header));
+TEST_F(SessionObjectTest, SweepRunsTheMethodOnceThenTheObjectHasOneReferenceLess) {
+  as_program([](const UnitState& program) {
+    OBJECT_REFERENCE factory{};
+    OBJECT_REFERENCE object = made(program, factory, &_SWEEPER_FACTORY);
+    ASSERT_FALSE(object_units::is_null(object));
+    OBJECT_REFERENCE held = object;
+    EXPECT_EQ(websub::invoke_sweep_session(&held), 0);
+    EXPECT_EQ(sweeper_sweeps, 1);
+    EXPECT_EQ(web_testing::last_sweep_invoker(), "invokeSweepSession") << "a program entered as compiled ones are";
+    EXPECT_EQ(held.header, nullptr);
+    EXPECT_EQ(held.class_index, 0u);
+    EXPECT_EQ(object.header->count, 1);
+    OBJECT_HEADER* header = object.header;
+    EXPECT_EQ(websub::decrease_ref_counter(&object), 0);
+    EXPECT_EQ(object.header, nullptr);
+    EXPECT_EQ(header->data, nullptr) << "the last reference deleted the object";
+    EXPECT_EQ(sweeper_sweeps, 1) << "decreaseRefCounter sweeps nothing";
+    object_units::set_null(program, factory);
+  });
 }
 
 TEST_F(SessionObjectTest, AClassWithoutTheMethodIsOnlyReleased) {
-  OBJECT_REFERENCE object = instance(false);
-  OBJECT_REFERENCE held = object;
-  websub::sweep_and_release_reference(&held);
-  EXPECT_EQ(sweeps, 0);
-  EXPECT_EQ(held.header, nullptr);
-  EXPECT_EQ(object.header->count, 1);
-  websub::release_reference(&object);
+  as_program([](const UnitState& program) {
+    OBJECT_REFERENCE factory{};
+    OBJECT_REFERENCE object = made(program, factory, &_YJBASE_FACTORY);
+    OBJECT_REFERENCE held = object;
+    websub::sweep_and_release_reference(&held);
+    EXPECT_EQ(held.header, nullptr);
+    EXPECT_EQ(object.header->count, 1);
+    object_units::set_null(program, object);
+    object_units::set_null(program, factory);
+  });
+  OBJECT_REFERENCE none{};
+  EXPECT_EQ(websub::invoke_sweep_session(&none), 0) << "a NULL reference binds nothing";
 }
 
-TEST_F(SessionObjectTest, ATimerThreadWithoutARunUnitSweepsToo) {
-  OBJECT_REFERENCE object = instance(true);
-  OBJECT_HEADER* header = object.header;
-  OBJECT_REFERENCE held = object;
-  std::thread([&] { websub::sweep_and_release_reference(&held); }).join();
-  EXPECT_EQ(sweeps, 1);
-  EXPECT_EQ(header->count, 1);
-  websub::release_reference(&object);
-  EXPECT_FALSE(live_header(pcb_, header));
+TEST_F(SessionObjectTest, ATimerThreadWithoutARunUnitSweepsInARunUnitOfItsOwn) {
+  as_program([](const UnitState& program) {
+    OBJECT_REFERENCE factory{};
+    OBJECT_REFERENCE object = made(program, factory, &_SWEEPER_FACTORY);
+    OBJECT_REFERENCE held = object;
+    std::thread([&] { websub::sweep_and_release_reference(&held); }).join();
+    EXPECT_EQ(sweeper_sweeps, 1);
+    EXPECT_EQ(web_testing::last_sweep_invoker(), "invokeSweepSession");
+    EXPECT_EQ(held.header, nullptr);
+    EXPECT_EQ(object.header->count, 1);
+    object_units::set_null(program, object);
+    object_units::set_null(program, factory);
+  });
+}
+
+TEST_F(SessionObjectTest, TheAdapterClassSweepsNothingAndKeepsTheRootClassMethods) {
+  as_program([](const UnitState& program) {
+    OBJECT_REFERENCE factory{};
+    OBJECT_REFERENCE adapter = made(program, factory, &websub::session_adapter_class);
+    ASSERT_FALSE(object_units::is_null(adapter));
+    OBJECT_REFERENCE its_class{};
+    object_units::invoke(program, adapter, object_units::method_named("GETCLASS"),
+                         object_units::into_reference(its_class));
+    EXPECT_EQ(object_units::compare_references(&its_class, &factory), 0);
+    auto outcome = object_units::invoke(program, adapter, object_units::method_named("SWEEP-SESSION"),
+                                        object_units::Receiving{});
+    EXPECT_TRUE(outcome.called);
+    OBJECT_REFERENCE held = adapter;
+    websub::sweep_and_release_reference(&held);
+    EXPECT_EQ(adapter.header->count, 1);
+    object_units::set_null(program, its_class);
+    object_units::set_null(program, adapter);
+    object_units::set_null(program, factory);
+  });
+}
+
+using SessionObjectDeathTest = SessionObjectTest;
+
+TEST_F(SessionObjectDeathTest, AnExceptionOfSweepSessionEndsTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(as_program([](const UnitState& program) {
+                OBJECT_REFERENCE factory{};
+                OBJECT_REFERENCE object = made(program, factory, &_SWEEPER_FACTORY, 1);
+                sweeper_raises = true;
+                websub::invoke_sweep_session(&object);
+                std::fputs("the sweep returned\n", stderr);
+              }),
+              testing::ExitedWithCode(255), "QTR0104I-U .*EXCEPTION=OBJECT");
 }
 
 }  // namespace

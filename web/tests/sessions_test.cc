@@ -3,7 +3,8 @@
 // of every refused call.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "runtime/core/objects/object_blocks.h"
+#include "testing/thread_count.h"
 #include "web/tests/web_program.h"
 
 namespace {
@@ -75,14 +77,7 @@ class SessionsTest : public testing::TestWithParam<Form> {
   }
 };
 
-int thread_count() {
-  int count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-    closedir(tasks);
-  }
-  return count;
-}
+using testing_support::thread_count;
 
 TEST_P(SessionsTest, GroupDataIsKeptAcrossRequestsUntilEndWhichSendsTheCookieExpired) {
   std::string cookie;
@@ -267,6 +262,43 @@ TEST_P(SessionsTest, AnIdleSessionExpiresAfterItsTimeoutAndItsThreadEnds) {
   });
 }
 
+// A start that cannot make the cookie value leaves nothing behind: the
+// timer thread is stopped and the request has no session.
+TEST_P(SessionsTest, AStartWithoutTheClientsAddressGives7608) {
+  HttpRequest anonymous = visit();
+  anonymous.variables.erase("REMOTE_ADDR");
+  const int before = thread_count();
+  std::string written = serve(anonymous, [&](WebProgram& p) {
+    EXPECT_EQ(start(p, '0', 60), -1);
+    EXPECT_EQ(p.work.WBSUB_RESULT, WBSUB_SESSION_COOKIE_FAILED);
+    EXPECT_EQ(info_flag(p), '0');
+    EXPECT_EQ(thread_count(), before);
+  });
+  EXPECT_TRUE(set_cookie_lines(written).empty());
+}
+
+// Run by an ordinary user, whom the system refuses a thread over the
+// process limit (it refuses the superuser nothing): START reports 7570 and
+// the request has no session. In a child process, which the limit binds.
+TEST_P(SessionsTest, AStartWithoutAThreadLeftGives7570) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser is refused no thread";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        serve(visit(), [](WebProgram&) {});  // the runtime is started before the limit
+        bool refused = false;
+        serve(visit(), [&](WebProgram& p) {
+          rlimit none{0, 0};
+          setrlimit(RLIMIT_NPROC, &none);
+          refused = start(p, '0', 60) == -1 && p.work.WBSUB_RESULT == WBSUB_SESSION_TIMER_FAILED &&
+                    p.call("WBSUB_GET_SESSION_INFO") == 0 && p.work.WBSUB_SESSION_FLAG == '0';
+        });
+        std::fprintf(stderr, refused ? "refused\n" : "not refused\n");
+        _exit(refused ? 0 : 1);  // no leak check: it needs a thread of its own
+      },
+      testing::ExitedWithCode(0), "refused");
+}
+
 TEST_P(SessionsTest, EndingASessionStopsItsThreadBeforeReturning) {
   const int before = thread_count();
   serve(visit(), [&](WebProgram& p) {
@@ -309,7 +341,6 @@ TEST_P(SessionsTest, ASessionEndedByOneRequestIsGoneForAnotherHoldingIt) {
 TEST_P(SessionsTest, TheCookieIsSecureWhenTheRequestCameOverTls) {
   HttpRequest request = visit();
   request.variables["SERVER_PORT_SECURE"] = "1";
-  if (GetParam() == Form::kNsapi) GTEST_SKIP() << "the NSAPI stand-in serves plain HTTP";
   std::string written = serve(request, [&](WebProgram& p) { ASSERT_EQ(start(p, '0', 60), 0); });
   ASSERT_EQ(set_cookie_lines(written).size(), 1u);
   EXPECT_NE(set_cookie_lines(written)[0].find("; Path=/; HttpOnly; SameSite=Lax; Secure"), std::string::npos);

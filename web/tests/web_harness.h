@@ -175,6 +175,10 @@ inline int32_t map_url_to_path(void*, uint32_t request, void* buffer, uint32_t* 
 
 inline const NSAPI_HOST kRecordingHost{&record_net_write, &record_net_read, "www.example.test", nullptr,
                                        "http://www.example.test:8080", 8080, 0, 0};
+// The same server listening securely: a request that names SERVER_PORT_SECURE
+// "1" came over TLS.
+inline const NSAPI_HOST kSecureRecordingHost{&record_net_write, &record_net_read, "www.example.test", nullptr,
+                                             "https://www.example.test:8443", 8443, 1, 0};
 
 // The server side of one request of `form`.
 class Server {
@@ -190,7 +194,9 @@ class Server {
     session_.csd = &session_;
     values_.session = &session_;
     values_.request = &request_;
-    nsapiserver_install_host(&kRecordingHost);
+    auto secure = request.variables.find("SERVER_PORT_SECURE");
+    bool over_tls = secure != request.variables.end() && secure->second == "1";
+    nsapiserver_install_host(over_tls ? &kSecureRecordingHost : &kRecordingHost);
     serve(request);
     if (form_ == Form::kCgi) {
       // The library writes to descriptor 1, now the response file; the

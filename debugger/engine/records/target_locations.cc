@@ -19,7 +19,7 @@ bool copy_into(counted_text** slot, uint16_t pool, const counted_text* text) {
 void loc_zero(tgt_location* location) { *location = tgt_location{}; }
 
 int loc_fill(tgt_location* location, uint16_t pool, const counted_text* module, const counted_text* section,
-             const counted_text* third, uint32_t offset, uint32_t address) {
+             const counted_text* third, uint32_t offset, uint64_t address) {
   loc_zero(location);
   if (!copy_into(&location->module, pool, module) || !copy_into(&location->section, pool, section) ||
       !copy_into(&location->third, pool, third)) {
@@ -37,7 +37,7 @@ int loc_fill_from(tgt_location* location, uint16_t pool, const tgt_location* sou
 }
 
 tgt_location* loc_new(uint16_t pool, const counted_text* module, const counted_text* section,
-                      const counted_text* third, uint32_t offset, uint32_t address) {
+                      const counted_text* third, uint32_t offset, uint64_t address) {
   auto* location = static_cast<tgt_location*>(svc_alloc(sizeof(tgt_location), pool, 1, 0));
   if (location == nullptr) return nullptr;
   if (loc_fill(location, pool, module, section, third, offset, address) == 0) {

@@ -13,11 +13,11 @@ void loc_zero(tgt_location* location);
 // Copies each non-null text into `pool`: 1; a failed copy clears the
 // location (the copies made are freed) and gives 0.
 int loc_fill(tgt_location* location, uint16_t pool, const counted_text* module, const counted_text* section,
-             const counted_text* third, uint32_t offset, uint32_t address);
+             const counted_text* third, uint32_t offset, uint64_t address);
 int loc_fill_from(tgt_location* location, uint16_t pool, const tgt_location* source);
 // A new location in `pool`, filled; null when the block or a copy fails.
 tgt_location* loc_new(uint16_t pool, const counted_text* module, const counted_text* section,
-                      const counted_text* third, uint32_t offset, uint32_t address);
+                      const counted_text* third, uint32_t offset, uint64_t address);
 tgt_location* loc_copy(uint16_t pool, const tgt_location* location);
 // Frees the texts present, then zeroes all five fields.
 void loc_clear(tgt_location* location);

@@ -182,7 +182,9 @@ void report_end(dbginf* info, thrdinf* entry, int32_t priority, uint32_t exit_co
 
 Handled on_thread_ended(Loop& loop, const debug_event& event, int32_t priority) {
   thrdinf* entry = tgt_find_thread(loop.info, event.thread_id, kBySystemId);
-  if (entry == nullptr) return fail(loop, 20445);
+  // While the program is ended, a thread may end before its creation was
+  // taken: there is nothing to report of it.
+  if (entry == nullptr) return loop.purpose == kForDraining ? Handled::wait_on : fail(loop, 20445);
   report_end(loop.info, entry, priority, event.exit_code);
   loop.info->brk.type = kEventThreadEnded;
   return Handled::taken;

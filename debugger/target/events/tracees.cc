@@ -102,10 +102,14 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
   tracee* traced = tgt_tracee(state, stop.thread_id);
   const int status = stop.status;
   if (WIFEXITED(status) || WIFSIGNALED(status)) {
-    if (traced != nullptr) forget(state, traced);
     event.code = stop.thread_id == state->process_id ? kDebugExitProcess : kDebugExitThread;
-    event.exit_code = WIFEXITED(status) ? static_cast<uint32_t>(WEXITSTATUS(status))
-                                        : 128u + static_cast<uint32_t>(WTERMSIG(status));
+    // A thread collected after the process began to end reports the
+    // process's exit code: its own is the one announced at its end.
+    int ended = status;
+    if (event.code == kDebugExitThread && traced != nullptr && traced->exit_seen) ended = traced->exit_status;
+    if (traced != nullptr) forget(state, traced);
+    event.exit_code = WIFEXITED(ended) ? static_cast<uint32_t>(WEXITSTATUS(ended))
+                                       : 128u + static_cast<uint32_t>(WTERMSIG(ended));
     return Outcome::event;
   }
   if (traced == nullptr) {
@@ -133,7 +137,17 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       // thread or its only one does.
       if (thrdinf* entry = tgt_find_thread(info, stop.thread_id, kBySystemId)) entry->nPriority = priority_of(stop.thread_id);
       if (stop.thread_id == state->process_id || state->tracee_count <= 1) state->exit_reached = 1;
-      break;
+      if (uint64_t announced = 0; debuggee_event_message(stop.thread_id, announced)) {
+        traced->exit_seen = 1;
+        traced->exit_status = static_cast<int32_t>(announced);
+      }
+      // Resumed, it ends without another stop (the first thread waits as
+      // a zombie for the others): a stop asked of it would be waited for
+      // for ever, so none is; its end comes when it comes.
+      resume_debuggee_thread(stop.thread_id, 0);
+      traced->running = 0;
+      traced->interrupted = 0;
+      return Outcome::resumed;
     }
     case PTRACE_EVENT_STOP:
       // The stop the library asked for, or a stop of the whole group,

@@ -1,5 +1,6 @@
 #include "debugger/target/procedures/procedure_run.h"
 
+#include "debugger/target/common/calling_thread.h"
 #include "debugger/target/events/event_queue.h"
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/memory/breakpoints.h"
@@ -141,6 +142,11 @@ Ending wait_return(dbginf* info, const thrdinf* thread, uint64_t return_address,
 }  // namespace
 
 thrdinf* tgt_proc_thread(dbginf* info, uint32_t threadid, int32_t* result, int32_t* detail) {
+  // Only the tracer may make a thread of the debuggee run.
+  if (!called_by_tracer(info->state)) {
+    *result = kTgtWrongState;
+    return nullptr;
+  }
   const int32_t type = info->brk.type;
   thrdinf* thread = nullptr;
   if (threadid != 0) {

@@ -14,7 +14,8 @@ namespace dbgtarget {
 // The thread a run borrows: the given thread (it must be the thread of the
 // current breakpoint or last-chance event and not suspended), or with 0
 // the thread of the last event when that event was not a start, a module
-// change or the end. Null with kTgtWrongState or -25 in `result`.
+// change or the end. Null with kTgtWrongState (also when another thread
+// than the tracer calls) or -25 in `result`.
 thrdinf* tgt_proc_thread(dbginf* info, uint32_t threadid, int32_t* result, int32_t* detail);
 
 }  // namespace dbgtarget

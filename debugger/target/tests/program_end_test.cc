@@ -27,6 +27,25 @@ std::string status_line(uint32_t process_id, const std::string& key) {
   return "";
 }
 
+// The exit runs on the first thread, which then waits as a zombie for
+// the others; those that stopped meanwhile must be let go again, or the
+// quit waits for ever for a stop the zombie never makes. The race is
+// narrow: the quit is tried on several runs.
+TEST(ProgramEnd, AQuitWhileThreadsArriveEndsTheProgram) {
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    dbginf* info = nullptr;
+    int32_t detail = 0;
+    ASSERT_EQ(dbqrexec(debuggee().c_str(), "threads", 0, nullptr, nullptr, &info, &detail), 0);
+    do {
+      ASSERT_EQ(dbqrcont(info, 0, 0, &detail), 0);
+    } while (info->brk.type != kEventThreadCreated);
+    const uint32_t process_id = info->process_id;
+    EXPECT_EQ(dbqrquit(info, &detail), 0);
+    EXPECT_TRUE(process_gone(process_id)) << status_line(process_id, "State:") << " detail " << detail;
+  }
+}
+
 TEST(ProgramEnd, ExitRunsTheAtexitHandlersOfTheProgram) {
   const std::string file = own_temporary("atexit_done");
   std::remove(file.c_str());

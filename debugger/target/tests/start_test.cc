@@ -110,23 +110,6 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
 
 // The test program spinning in a process group of its own, started by
 // this test without ptrace; it has come to its loop once it says so.
-pid_t spinning_child() {
-  int said[2];
-  if (pipe(said) != 0) return -1;
-  pid_t child = fork();
-  if (child == 0) {
-    setpgid(0, 0);
-    dup2(said[1], 1);
-    execl(debuggee().c_str(), "dbgdebuggee", "spin", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(said[1]);
-  char line[16] = {};
-  if (child > 0 && read(said[0], line, 9) != 9) child = -1;
-  close(said[0]);
-  return child;
-}
-
 std::string status_line(pid_t process, const std::string& key) {
   std::istringstream text(file_text("/proc/" + std::to_string(process) + "/status"));
   for (std::string line; std::getline(text, line);)
@@ -135,7 +118,7 @@ std::string status_line(pid_t process, const std::string& key) {
 }
 
 TEST(Attach, AFailedAttachLeavesTheProcessRunningUntraced) {
-  pid_t child = spinning_child();
+  pid_t child = spinning_child(debuggee());
   ASSERT_GT(child, 0);
   for (int32_t allowed : {0, 3, 12}) {
     SCOPED_TRACE(allowed);
@@ -155,7 +138,7 @@ TEST(Attach, AFailedAttachLeavesTheProcessRunningUntraced) {
 }
 
 TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
-  pid_t child = spinning_child();
+  pid_t child = spinning_child(debuggee());
   ASSERT_GT(child, 0);
   auto done = platform::os::Event::create_manual_reset(false);
   ctlinf control{done.get(), 0, nullptr};
@@ -183,13 +166,19 @@ TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
 TEST(Entries, CalledFromAnotherThreadAnswerWrongState) {
   Started started("loop 1");
   ASSERT_EQ(started.result(), 0);
-  int32_t results[3] = {};
+  ASSERT_EQ(started.plant(debuggee_symbol("hit_me")), 0);
+  ASSERT_EQ(started.run_to(kEventBreakpoint).back(), kEventBreakpoint);
+  int32_t results[5] = {};
   std::thread other([&] {
     int32_t detail = 0;
     thrdinf* threads = nullptr;
+    uint64_t block = 0;
+    proginf program{debuggee_symbol("proc_none"), 0, 0, nullptr};
     results[0] = dbqrcont(started.info(), 0, 0, &detail);
     results[1] = dbqrregi(started.info(), 1, &detail);
     results[2] = dbqrgtrd(started.info(), 0, 1, &threads, &detail);
+    results[3] = dbqrprog(started.info(), 0, &program, &detail);
+    results[4] = dbqrmalc(started.info(), 64, &block, &detail);
   });
   other.join();
   for (int32_t result : results) EXPECT_EQ(result, kTgtWrongState);

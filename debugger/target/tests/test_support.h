@@ -101,6 +101,25 @@ inline uint64_t mapped_base(pid_t pid, const std::string& file_name) {
   return 0;
 }
 
+// `program` (the target tests' program) started with "spin" in a process
+// group of its own, once it says that it runs; -1 when it does not.
+inline pid_t spinning_child(const std::string& program) {
+  int said[2];
+  if (pipe(said) != 0) return -1;
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    dup2(said[1], 1);
+    execl(program.c_str(), "dbgdebuggee", "spin", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(said[1]);
+  char line[16] = {};
+  if (child > 0 && read(said[0], line, 9) != 9) child = -1;
+  close(said[0]);
+  return child;
+}
+
 // A child stopped under this process's ptrace. Without a program it is a
 // copy of this process, memory laid out as the parent's at the fork, so
 // the tests name its bytes by their own pointers; with one, it is stopped

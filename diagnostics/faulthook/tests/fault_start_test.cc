@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include "diagnostics/faulthook/tests/hook_host.h"
 
 namespace faulthook_test {
@@ -114,14 +116,22 @@ TEST(FaultHookStartTest, ToolsThatNeverAttach) {
 }
 
 TEST(FaultHookStartTest, MissingReportProgramIsAZiveErrorInTheUsersLanguage) {
+  // A hook installed without the report program beside it; its own
+  // libraries still come from the build.
+  testing_support::TempDir lone;
+  std::filesystem::copy_file(FAULTHOOK_LIBRARY, lone.file("libfaulthook.so"));
+  std::string built = std::filesystem::path(FAULTHOOK_LIBRARY).parent_path().string();
   HookHost host;
-  HostRun english = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR,ZIVE"}, {"LANG", "C"}});
+  host.use_library(lone.file("libfaulthook.so"));
+  HostRun english = host.run({"umessage"},
+                             {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR,ZIVE"}, {"LANG", "C"}, {"LD_LIBRARY_PATH", built}});
   EXPECT_NE(english.output.find("MSG 772 COBOL ERROR REPORT|ZIVE ERROR|COBOL Error Report could not work properly. "
                                 "Set the environment variable @ZEV_JUSTINTIME_DEBUG=NO"),
             std::string::npos)
       << english.output;
   EXPECT_NE(english.output.find("API=execve, CODE=2\n"), std::string::npos) << english.output;
-  HostRun japanese = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR"}, {"LANG", "ja_JP.UTF-8"}});
+  HostRun japanese = host.run(
+      {"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", "ALLERR"}, {"LANG", "ja_JP.UTF-8"}, {"LD_LIBRARY_PATH", built}});
   EXPECT_NE(japanese.output.find("MSG 772 COBOL ERROR REPORT|ZIVE ERROR|診断機能が正しく動作できませんでした"),
             std::string::npos)
       << japanese.output;

@@ -31,6 +31,10 @@ class HookHost {
   HookHost() : store_("COBPLAT_REGISTRY_MACHINE", folder_.file("machine").c_str()) {}
 
   std::string record_file() const { return folder_.file("record"); }
+
+  // Loads the hook from another file than the built one (a copy in a folder
+  // of its own, without the built-in tools beside it).
+  void use_library(const std::string& path) { library_ = path; }
   std::string record() const { return testing_support::read_file(record_file()); }
 
   // Registers the probe as tool `name`, run in `mode`, with the given times.
@@ -92,7 +96,7 @@ class HookHost {
     std::vector<char*> environment;
     for (auto& text : texts) environment.push_back(text.data());
     environment.push_back(nullptr);
-    std::vector<std::string> words{FAULT_HOST, FAULTHOOK_LIBRARY};
+    std::vector<std::string> words{FAULT_HOST, library_};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
@@ -119,6 +123,7 @@ class HookHost {
  private:
   testing_support::TempDir folder_;
   testing_support::ScopedEnv store_;
+  std::string library_ = FAULTHOOK_LIBRARY;
 };
 
 }  // namespace faulthook_test

@@ -1,15 +1,12 @@
 #include "diagnostics/faulthook/tools/tool_entry.h"
 
-#include <cstring>
-
+#include "diagnostics/faulthook/store/machine_key.h"
 #include "diagnostics/faulthook/tools/trusted_store.h"
-#include "platform/os/settings/registry.h"
 
 namespace faulthook {
 namespace {
 
 using platform::os::RegistryKey;
-using platform::os::RegistryResult;
 
 constexpr char kServerKey[] = "SOFTWARE\\Karnell\\COBOL\\JustinTimeDebug\\Server\\1";
 constexpr char kDebuggerArguments[] = " -p %lu -v %lu %s %s";
@@ -21,29 +18,14 @@ std::string for_use(EntryUse use, std::string text) {
   return text;
 }
 
-bool open_machine_key(const std::string& path, RegistryKey& key) {
-  RegistryKey root = platform::os::registry_root(platform::os::RegistryRoot::kLocalMachine);
-  return platform::os::open_key(root, path, platform::os::KeyAccess::kRead, key) == RegistryResult::kSuccess;
-}
-
 std::string read_text(const RegistryKey& key, std::string_view name, size_t capacity) {
-  std::string data(capacity, '\0');
-  uint32_t size = static_cast<uint32_t>(capacity);
-  uint32_t type = 0;
-  if (platform::os::query_value(key, name, &type, data.data(), &size) != RegistryResult::kSuccess) return {};
-  if (type != platform::os::kValueString && type != platform::os::kValueExpandString) return {};
-  data.resize(size);
-  return std::string(data.c_str(), std::min(std::strlen(data.c_str()), capacity - 1));
+  std::string text;
+  read_key_text(key, name, capacity, text);
+  return text;
 }
 
 bool read_number(const RegistryKey& key, std::string_view name, uint32_t& value) {
-  uint32_t number = 0;
-  uint32_t size = sizeof number;
-  uint32_t type = 0;
-  if (platform::os::query_value(key, name, &type, &number, &size) != RegistryResult::kSuccess) return false;
-  if (type != platform::os::kValueNumber || size != sizeof number) return false;
-  value = number;
-  return true;
+  return read_key_number(key, name, value);
 }
 
 void read_times(const RegistryKey& key, ToolEntry& entry) {
@@ -80,19 +62,6 @@ bool built_in_entry(EntryUse use, std::string_view tool, const std::string& fold
 
 std::string tool_key_path(EntryUse use, std::string_view tool) {
   return for_use(use, std::string(kLocalKey) + "\\1\\Extension\\Win32|" + std::string(tool) + "|");
-}
-
-uint32_t key_number(const char* key_path, std::string_view name, uint32_t fallback) {
-  RegistryKey key;
-  if (!open_machine_key(key_path, key)) return fallback;
-  read_number(key, name, fallback);
-  return fallback;
-}
-
-std::string key_text(const char* key_path, std::string_view name, size_t capacity) {
-  RegistryKey key;
-  if (!open_machine_key(key_path, key)) return {};
-  return read_text(key, name, capacity);
 }
 
 uint32_t local_number(std::string_view name, uint32_t fallback) { return key_number(kLocalKey, name, fallback); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "diagnostics/faulthook/store/machine_key.h"
+
 namespace faulthook {
 
 inline constexpr char kErrorReportName[] = "COBOL ERROR REPORT";
@@ -50,10 +52,5 @@ std::string local_text(std::string_view name);
 // The key of the attaching service ("Pipe32", "BusyTime"), shared by the
 // just-in-time start and Attach.
 inline constexpr char kServiceKey[] = "SOFTWARE\\Karnell\\COBOL\\AttachTool\\Local";
-
-// A number or text (of up to `capacity` - 1 bytes) of a local-machine key;
-// `fallback` or empty when missing.
-uint32_t key_number(const char* key_path, std::string_view name, uint32_t fallback);
-std::string key_text(const char* key_path, std::string_view name, size_t capacity);
 
 }  // namespace faulthook

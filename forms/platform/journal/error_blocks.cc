@@ -1,6 +1,5 @@
 // The error file of a job: error notification blocks and call-information
 // lines, written to the file and forwarded to the bound audit entry.
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -14,19 +13,7 @@ constexpr int32_t kBlockLevel = 1;
 bool empty(const char* text) { return text == nullptr || *text == '\0'; }
 const char* text_or_empty(const char* text) { return text == nullptr ? "" : text; }
 
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  va_list again;
-  va_copy(again, arguments);
-  const int size = std::vsnprintf(nullptr, 0, format, arguments);
-  va_end(arguments);
-  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
+using printjournal::formatted;
 
 void emit(LogTbl* table, const std::string& text) {
   int32_t error = 0;

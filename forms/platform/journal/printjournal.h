@@ -4,10 +4,12 @@
 // it to every entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "forms/platform/printplatform.h"
+#include "forms/platform/spooler_records.h"
 
 #define PRINTJOURNAL_API extern "C" __attribute__((visibility("default")))
 
@@ -81,6 +83,65 @@ struct ZqTraceRecord {
   const void* data;
 };
 
+// One page's print method (ZqLog_PrintMethod). Source of the settings: 1
+// the form, 2 a control record, 4 the printer information file.
+struct ZqLogPrintMethodRecord {
+  uint16_t source;
+  int32_t page_number;
+  uint16_t print_form;
+  uint16_t feed;
+  uint16_t paper_size;
+  char form_definition[1040];   // may be empty
+  char overlay_definition[1040];
+};
+
+// A retry of a call (ZqLog_RetryInfomation).
+struct ZqLogRetryRecord {
+  const char* function;
+  const char* content;
+  uint32_t count;
+};
+
+// The engine's font record of one character write: 48 bytes copied into
+// the font file unchanged. The library reads the text being written and the
+// device context it is drawn on; the rest is the engine's.
+struct ZqLogFontRecord {
+  uint8_t engine_head[24];
+  const char* text;             // terminated; may be null
+  void* dc;
+  uint8_t engine_tail[8];
+};
+static_assert(sizeof(ZqLogFontRecord) == 48);
+static_assert(offsetof(ZqLogFontRecord, text) == 24 && offsetof(ZqLogFontRecord, dc) == 32);
+
+// A text record of the font file (ZqLogFnt_FileWrite_Text).
+struct ZqLogFontTextRecord {
+  uint32_t value1;
+  uint32_t value2;
+  uint32_t length;
+  const char* text;
+};
+
+// What the engine knows of the target printer (the printer logs).
+struct ZqLogDeviceRecord {
+  void* printer;                // the opened printer
+  const char* printer_name;
+  const char* driver_name;
+  const char* port_name;
+  void* dc;
+  uint16_t bin_count;
+  uint16_t bin_name_size;       // bytes of one bin name slot
+  const char* bin_names;        // bin_count slots, a name need not end in a null
+  const int16_t* bin_ids;
+  uint16_t paper_count;
+  uint16_t paper_name_size;
+  const char* paper_names;
+  const int16_t* paper_ids;
+  const int32_t (*paper_sizes)[2];   // width, length
+  uint16_t map_values[18];      // A3, A4, A5, A6, B4, B5, LETTER, LEGAL, POST, USER, TRACTOR, HOPPER1..4,
+                                // MANUAL, CFYD, AUTO
+};
+
 // The event ids of the library's message table.
 inline constexpr uint32_t kLogInformationEvent = 0x40000001;
 inline constexpr uint32_t kLogWarningEvent = 0x80000001;
@@ -140,6 +201,28 @@ PRINTJOURNAL_API void ZqLog_ErrorSnapShot(LogTbl* table, const ZqLogErrorRecord*
 // folder; failures are recorded in the log error state.
 PRINTJOURNAL_API void ZqLog_TraceFileWrite(LogTbl* table, const ZqTraceRecord* record);
 PRINTJOURNAL_API void ZqLog_DownloadFile(LogTbl* table, void* unused, const char* resource);
+
+// The header file (kind 1): the environment, country, OS and loaded-module
+// sections, the module versions, and one line per library call.
+PRINTJOURNAL_API void ZqLog_Environment(LogTbl* table);
+PRINTJOURNAL_API int32_t ZqLog_DllVersion(LogTbl* table);
+PRINTJOURNAL_API int32_t ZqLog_LibInfo(LogTbl* table, const char* api_name);
+// A page's print method (kind 4) and a retry section (kind 3).
+PRINTJOURNAL_API void ZqLog_PrintMethod(LogTbl* table, const ZqLogPrintMethodRecord* record);
+PRINTJOURNAL_API void ZqLog_RetryInfomation(LogTbl* table, const ZqLogRetryRecord* record);
+// The font file (kind 5): tagged items of a font record with its text, the
+// font's metrics and face name (0, or -1 when the write failed), and of a
+// text record (the result of the write of its text).
+PRINTJOURNAL_API int32_t ZqLog_FontFileWriteFont(LogTbl* table, const ZqLogFontRecord* record);
+PRINTJOURNAL_API int32_t ZqLogFnt_FileWrite_Text(LogTbl* table, const ZqLogFontTextRecord* record);
+
+// Printer sections of the print-information file (kind 4).
+PRINTJOURNAL_API void ZqLog_MapInfomation(LogTbl* table, const ZqLogDeviceRecord* device);
+PRINTJOURNAL_API void ZqLog_Capability(LogTbl* table, const ZqLogDeviceRecord* device);
+PRINTJOURNAL_API void ZqLog_DeviceCaps(LogTbl* table, const ZqLogDeviceRecord* device);
+PRINTJOURNAL_API void ZqLog_DevmodeStruct(LogTbl* table, const ZqLogDeviceRecord* device,
+                                          const printplatform::DevMode* mode, int32_t level);
+PRINTJOURNAL_API void ZqLog_DriverInfomation(LogTbl* table, const ZqLogDeviceRecord* device);
 
 // The write path shared by every log kind. They are exported so that the
 // library's own tests can drive them; the forms print engine does not link them.

@@ -4,11 +4,14 @@
 // its device names and settings in global memory. Locked always; the print
 // dialog keeps the lock while it is open. The platform's windows have no
 // foreground to bring a dialog to, so nothing is done for that.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "forms/platform/ansi_text.h"
 #include "forms/platform/api_members.h"
+#include "forms/platform/api_locks.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/global_memory.h"
 #include "forms/platform/members/dialog_records.h"
@@ -30,6 +33,7 @@ constexpr uint32_t kPrinterNotFound = 0x100B;        // PDERR_PRINTERNOTFOUND
 constexpr uint32_t kDevModeCopies = 0x00000100;      // DM_COPIES
 constexpr uint32_t kDevModeOrientation = 0x00000001; // DM_ORIENTATION
 constexpr uint32_t kOutBuffer = 2;                   // DM_OUT_BUFFER
+constexpr uint32_t kDefaultPrinterRoom = 1040;
 
 std::string utf8_of(const char* ansi) {
   const auto text = platform::os::utf16_to_utf8(from_ansi(ansi));
@@ -111,20 +115,48 @@ void read_blocks(const PrintDlgA& dialog, platform::ui::PrintDialogRecord& recor
   }
 }
 
-int32_t print_dialog(PrintDlgA* dialog) {
-  if (dialog == nullptr || dialog->struct_size != sizeof(PrintDlgA)) {
-    set_call_error(kStructSizeError);
-    return 0;
-  }
+// The blocks, device context and pages a dialog hands back.
+struct DialogChoice {
+  void* owner = nullptr;
+  uint32_t flags = 0;
+  uint16_t copies = 1;
+  MemHandle dev_mode = nullptr;
+  MemHandle dev_names = nullptr;
+  void* dc = nullptr;
+  std::vector<platform::ui::PrintPageRange> pages;
+  bool applied = false;
+};
+
+DialogChoice choice_of(void* owner, uint32_t flags, uint16_t copies, MemHandle dev_mode, MemHandle dev_names) {
+  DialogChoice choice;
+  choice.owner = owner;
+  choice.flags = flags;
+  choice.copies = copies;
+  choice.dev_mode = dev_mode;
+  choice.dev_names = dev_names;
+  return choice;
+}
+
+// Runs the window layer's print dialog on the choice's printer: true with
+// the new blocks (the old ones freed) and pages; false with the call error
+// set, 0 when the user cancelled.
+bool choose_printer(DialogChoice& choice) {
   platform::ui::PrintDialogRecord record;
-  record.owner = static_cast<WindowHandle>(dialog->owner);
-  record.flags = dialog->flags;
-  record.copies = dialog->copies;
-  read_blocks(*dialog, record);
-  if (!platform::ui::print_dialog(record)) return 0;  // cancelled: error word 0
+  record.owner = static_cast<WindowHandle>(choice.owner);
+  record.flags = choice.flags;
+  record.copies = choice.copies;
+  // Unanswered, the headless dialog takes the print system's default printer.
+  char default_printer[kDefaultPrinterRoom] = {};
+  uint32_t room = sizeof default_printer, ignored = 0;
+  if (ExApi_GetDefaultPrinter(default_printer, &room, &ignored) == 1) record.unanswered_choice = utf8_of(default_printer);
+  PrintDlgA blocks{};
+  blocks.dev_mode = choice.dev_mode;
+  blocks.dev_names = choice.dev_names;
+  read_blocks(blocks, record);
+  if (!platform::ui::print_dialog(record)) return false;  // cancelled: error word 0
   if (!record.device_names) {
     set_call_error(kPrinterNotFound);
-    return 0;
+    return false;
   }
   const platform::ui::PrintDeviceMode chosen = record.device_mode.value_or(platform::ui::PrintDeviceMode{});
   MemHandle names = dev_names_block(*record.device_names);
@@ -133,23 +165,78 @@ int32_t print_dialog(PrintDlgA* dialog) {
     if (names != nullptr) global_free(names);
     if (mode != nullptr) global_free(mode);
     set_call_error(mode == nullptr && names != nullptr ? kPrinterNotFound : kMemoryError);
-    return 0;
+    return false;
   }
-  if (dialog->dev_names != nullptr) global_free(dialog->dev_names);
-  if (dialog->dev_mode != nullptr) global_free(dialog->dev_mode);
-  dialog->dev_names = names;
-  dialog->dev_mode = mode;
-  dialog->copies = static_cast<uint16_t>(chosen.copies);
-  if ((dialog->flags & platform::ui::kPrintReturnDeviceContext) != 0) {
+  if (choice.dev_names != nullptr) global_free(choice.dev_names);
+  if (choice.dev_mode != nullptr) global_free(choice.dev_mode);
+  choice.dev_names = names;
+  choice.dev_mode = mode;
+  choice.copies = static_cast<uint16_t>(chosen.copies);
+  choice.pages = record.pages;
+  choice.applied = record.applied;
+  if ((choice.flags & platform::ui::kPrintReturnDeviceContext) != 0) {
     const std::string device = ansi_of(record.device_names->device);
     uint32_t ignored = 0;
-    dialog->dc = ExApi_CreateDC("WINSPOOL", device.c_str(), nullptr, nullptr, &ignored);
-    if (dialog->dc == nullptr) {
+    choice.dc = ExApi_CreateDC("WINSPOOL", device.c_str(), nullptr, nullptr, &ignored);
+    if (choice.dc == nullptr) {
       set_call_error(kPrinterNotFound);
-      return 0;
+      return false;
     }
   }
+  return true;
+}
+
+// The classic dialog: one page range, from page to page.
+int32_t print_dialog(PrintDlgA* dialog) {
+  if (dialog == nullptr || dialog->struct_size != sizeof(PrintDlgA)) {
+    set_call_error(kStructSizeError);
+    return 0;
+  }
+  DialogChoice choice = choice_of(dialog->owner, dialog->flags, dialog->copies, dialog->dev_mode, dialog->dev_names);
+  if (!choose_printer(choice)) return 0;
+  dialog->dev_names = choice.dev_names;
+  dialog->dev_mode = choice.dev_mode;
+  dialog->copies = choice.copies;
+  if (choice.dc != nullptr) dialog->dc = choice.dc;
+  if ((dialog->flags & kPdNoPageNums) == 0 && !choice.pages.empty()) {
+    dialog->flags |= kPdPageNums;
+    dialog->from_page = static_cast<uint16_t>(choice.pages.front().from);
+    dialog->to_page = static_cast<uint16_t>(choice.pages.front().to);
+  } else {
+    dialog->flags &= ~kPdPageNums;
+  }
   return 1;
+}
+
+constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057);   // E_INVALIDARG
+constexpr int32_t kFailed = static_cast<int32_t>(0x80004005);            // E_FAIL
+
+// The property-sheet dialog: the chosen ranges into the caller's array, at
+// most its capacity. A cancel is no failure: S_OK with the cancel action.
+int32_t print_dialog_ex(PrintDlgExA* dialog) {
+  if (dialog == nullptr || dialog->struct_size != sizeof(PrintDlgExA) ||
+      (dialog->page_range_capacity > 0 && dialog->page_ranges == nullptr))
+    return kInvalidArgument;
+  DialogChoice choice = choice_of(dialog->owner, dialog->flags, static_cast<uint16_t>(dialog->copies),
+                                  dialog->dev_mode, dialog->dev_names);
+  if (!choose_printer(choice)) {
+    if (call_error() != 0) return kFailed;
+    dialog->result_action = kPdResultCancel;
+    return 0;
+  }
+  dialog->dev_names = choice.dev_names;
+  dialog->dev_mode = choice.dev_mode;
+  dialog->copies = choice.copies;
+  dialog->dc = choice.dc;
+  dialog->flags &= ~kPdPageNums;
+  if ((dialog->flags & kPdNoPageNums) == 0 && !choice.pages.empty()) {
+    const size_t count = std::min<size_t>(choice.pages.size(), dialog->page_range_capacity);
+    for (size_t i = 0; i < count; ++i) dialog->page_ranges[i] = {choice.pages[i].from, choice.pages[i].to};
+    dialog->page_range_count = static_cast<uint32_t>(count);
+    if (count > 0) dialog->flags |= kPdPageNums;
+  }
+  dialog->result_action = choice.applied ? kPdResultApply : kPdResultPrint;
+  return 0;
 }
 
 }  // namespace
@@ -207,6 +294,14 @@ PRINTPLATFORM_API void* ExApi_CreateDialogParam(void* instance, const char* name
     if (dialog == nullptr) set_call_error(kErrorInvalidParameter);
     return dialog;
   });
+}
+
+// The property-sheet dialog of the common dialog module (libcomdlg32.so,
+// whose PrintDlgExA hands its record here): S_OK or the failing HRESULT.
+PRINTPLATFORM_API int32_t ExZqPrintDialogEx(void* record) {
+  ApiLockGuard hold;
+  set_call_error(0);
+  return print_dialog_ex(static_cast<PrintDlgExA*>(record));
 }
 
 // The error word is the dialog's extended error: 0 when the user cancelled.

@@ -30,6 +30,47 @@ struct PrintDlgA {
   void* setup_template_handle;
 };
 
+struct PrintPageRange {
+  uint32_t from_page;
+  uint32_t to_page;
+};
+
+// PRINTDLGEXA: the property-sheet print dialog's record.
+struct PrintDlgExA {
+  uint32_t struct_size;
+  void* owner;
+  MemHandle dev_mode;
+  MemHandle dev_names;
+  void* dc;
+  uint32_t flags;
+  uint32_t flags2;
+  uint32_t exclusion_flags;
+  uint32_t page_range_count;
+  uint32_t page_range_capacity;
+  PrintPageRange* page_ranges;
+  uint32_t min_page;
+  uint32_t max_page;
+  uint32_t copies;
+  void* instance;
+  const char* print_template;
+  void* callback;
+  uint32_t property_page_count;
+  void* property_pages;
+  uint32_t start_page;
+  uint32_t result_action;
+};
+
+// Dialog flags and results.
+inline constexpr uint32_t kPdAllPages = 0x0;
+inline constexpr uint32_t kPdPageNums = 0x2;
+inline constexpr uint32_t kPdNoPageNums = 0x8;
+inline constexpr uint32_t kPdReturnDc = 0x100;
+inline constexpr uint32_t kPdNoCurrentPage = 0x00800000;
+inline constexpr uint32_t kStartPageGeneral = 0xFFFFFFFF;
+inline constexpr uint32_t kPdResultCancel = 0;
+inline constexpr uint32_t kPdResultPrint = 1;
+inline constexpr uint32_t kPdResultApply = 2;
+
 struct DevNames {         // followed by the texts; offsets in characters from its start
   uint16_t driver_offset;
   uint16_t device_offset;

@@ -165,12 +165,35 @@ PRINTPLATFORM_API int32_t ExApi_BitBlt(void* dc, int32_t x, int32_t y, int32_t w
   });
 }
 
+namespace {
+
+// Millimetres of `pixels` at `dpi` pixels per inch.
+int32_t millimetres(int32_t pixels, int32_t dpi) {
+  return dpi <= 0 ? 0 : static_cast<int32_t>((static_cast<int64_t>(pixels) * 254 + dpi * 5) / (dpi * 10));
+}
+
+}  // namespace
+
 // Indexes 88 and 90 (pixels per inch), 8 and 10 (surface), 12 (bits per
-// pixel), 110 to 113 (sheet and offsets).
+// pixel), 110 to 113 (sheet and offsets), and from them 2 (technology: a
+// raster printer or display), 4 and 6 (the surface in millimetres) and 14
+// (one colour plane). Any other index answers 0.
 PRINTPLATFORM_API int32_t ExApi_GetDeviceCaps(void* dc, int32_t index, uint32_t* error) {
   return wrapped_call(legacy("ExApi_GetDeviceCaps"), error, [&]() -> int32_t {
     using platform::gdi::DeviceCap;
+    if (dc == nullptr) {
+      set_call_error(kErrorInvalidHandle);
+      return 0;
+    }
     switch (index) {
+      case 2: return as_dc(dc)->is_printer() ? 2 : 1;   // DT_RASPRINTER, DT_RASDISPLAY
+      case 4:
+        return millimetres(as_dc(dc)->device_cap(DeviceCap::kWidthPixels),
+                           as_dc(dc)->device_cap(DeviceCap::kPixelsPerInchX));
+      case 6:
+        return millimetres(as_dc(dc)->device_cap(DeviceCap::kHeightPixels),
+                           as_dc(dc)->device_cap(DeviceCap::kPixelsPerInchY));
+      case 14: return 1;
       case 8: return as_dc(dc)->device_cap(DeviceCap::kWidthPixels);
       case 10: return as_dc(dc)->device_cap(DeviceCap::kHeightPixels);
       case 12: return as_dc(dc)->device_cap(DeviceCap::kBitsPerPixel);

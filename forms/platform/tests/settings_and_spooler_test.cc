@@ -106,8 +106,34 @@ TEST(SpoolerMembers, AgainstAnIppPrinter) {
   EXPECT_EQ(info->dev_mode->print_quality, ipp.dpi);
   EXPECT_EQ(info->dev_mode->form_name, ipp.media);
   EXPECT_EQ(info->dev_mode->paper_width, (ipp.width + 5) / 10);
-  EXPECT_EQ(ExApi_GetPrinter(printer, 1, buffer.data(), needed, &needed, &error), 0);
+  EXPECT_EQ(ExApi_GetPrinter(printer, 3, buffer.data(), needed, &needed, &error), 0);
   EXPECT_EQ(error, 124u);
+  // The printer's own description, state and queue.
+  std::smatch value;
+  ASSERT_TRUE(std::regex_search(ipp.all, value, std::regex("printer-info \\(textWithoutLanguage\\) = ([^\\n]*)")));
+  EXPECT_EQ(info->comment, value[1].str());
+  ASSERT_TRUE(std::regex_search(ipp.all, value, std::regex("queued-job-count \\(integer\\) = (\\d+)")));
+  EXPECT_EQ(info->jobs, static_cast<uint32_t>(std::stoi(value[1])));
+  EXPECT_STREQ(info->print_processor, "Alpha");
+
+  // Levels 1 and 5.
+  std::vector<uint8_t> level1(1024);
+  ASSERT_EQ(ExApi_GetPrinter(printer, 1, level1.data(), 1024, &needed, &error), 1);
+  const auto* summary = reinterpret_cast<const printplatform::PrinterInfo1*>(level1.data());
+  EXPECT_EQ(summary->flags, printplatform::kPrinterEnumIcon8);
+  EXPECT_STREQ(summary->name, "Alpha");
+  std::vector<uint8_t> port(256);
+  ASSERT_EQ(ExApi_GetPrinter(printer, 5, port.data(), 256, &needed, &error), 1);
+  EXPECT_STREQ(reinterpret_cast<const printplatform::PrinterInfo5*>(port.data())->port_name, "LPT1:");
+
+  // The data types of the printer's processor are the formats it takes.
+  std::vector<uint8_t> types(4096);
+  uint32_t type_count = 0;
+  ASSERT_EQ(ExApi_EnumPrintProcessorDatatypes(nullptr, "Alpha", 1, types.data(), 4096, &needed, &type_count, &error),
+            1);
+  ASSERT_GT(type_count, 0u);
+  ASSERT_TRUE(std::regex_search(ipp.all, value, std::regex("document-format-supported \\([^)]*\\) = ([^\\n]*)")));
+  EXPECT_EQ(value[1].str().find(reinterpret_cast<char* const*>(types.data())[0]), 0u);
 
   ASSERT_EQ(ExApi_GetPrinterDriver(printer, nullptr, 3, nullptr, 0, &needed, &error), 0);
   EXPECT_EQ(error, 122u);

@@ -158,7 +158,14 @@ FileHandle file_open(const std::string& path, uint32_t access, uint32_t share, D
 bool file_close(FileHandle handle) {
   forget_locks(handle);
   forget_handle(handle);
-  return close(handle) == 0;
+  bool closed = close(handle) == 0;
+  // The fault point plays a close that reports an error (as a delayed
+  // write error would); the descriptor is gone all the same, as with close(2).
+  if (closed && fault_injected("file_close")) {
+    set_last_error(EIO);
+    return false;
+  }
+  return closed;
 }
 
 uint32_t file_access(FileHandle handle) {

@@ -27,6 +27,11 @@ struct COBPLAT_DATA_RESOURCE {
 #define COBPLAT_DATA_TABLE \
   extern "C" __attribute__((visibility("default"))) const COBPLAT_DATA_RESOURCE cobplat_data_table[]
 
+// The product version text of a library ("V10.1.0"), as its version
+// resource holds it:
+//   COBPLAT_PRODUCT_VERSION = "V10.1.0";
+#define COBPLAT_PRODUCT_VERSION extern "C" __attribute__((visibility("default"))) const char cobplat_product_version[]
+
 // Dialog templates: a dialog by number, its title, its controls (ending with
 // a control of id 0 and no kind) and its menu commands (ending with popup
 // -1). Control kinds: "BUTTON", "EDIT", "LISTBOX", "LABEL"; a list box's

@@ -42,4 +42,12 @@ std::optional<uint32_t> load_data_word(LibraryHandle library, std::string_view n
   return std::nullopt;
 }
 
+std::optional<std::string> load_product_version(LibraryHandle library) {
+  if (library == nullptr) return std::nullopt;
+  // The library's own text only: a library it depends on may have another.
+  auto* text = static_cast<const char*>(find_own_symbol(library, "cobplat_product_version"));
+  if (text == nullptr) return std::nullopt;
+  return std::string(text);
+}
+
 }  // namespace platform::os

@@ -22,4 +22,8 @@ bool has_icon(LibraryHandle module, const std::string& name);
 // The first word of the named data resource; nothing when there is none.
 std::optional<uint32_t> load_data_word(LibraryHandle library, std::string_view name);
 
+// The library's product version text (COBPLAT_PRODUCT_VERSION); nothing
+// when it has none.
+std::optional<std::string> load_product_version(LibraryHandle library);
+
 }  // namespace platform::os

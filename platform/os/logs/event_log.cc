@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/os/settings/settings.h"
 
@@ -75,6 +76,17 @@ bool report_event(const EventRecord& event) {
     }
   }
   return true;
+}
+
+bool report_event_strings(std::string_view source, EventType type, uint32_t event_id,
+                          std::span<const std::string> strings) {
+  std::vector<std::string_view> views(strings.begin(), strings.end());
+  EventRecord record;
+  record.source = source;
+  record.type = type;
+  record.event_id = event_id;
+  record.strings = views;
+  return report_event(record);
 }
 
 }  // namespace platform::os

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform::os {
@@ -29,5 +30,9 @@ struct EventRecord {
 // False when the source cannot be registered (fault point "event_source")
 // and nothing was written.
 bool report_event(const EventRecord& event);
+
+// An event of the local computer with strings and no data or category.
+bool report_event_strings(std::string_view source, EventType type, uint32_t event_id,
+                          std::span<const std::string> strings);
 
 }  // namespace platform::os

@@ -1,6 +1,7 @@
 #include "platform/os/memory/large_block.h"
 
 #include "platform/os/memory/address_sanitizer.h"
+#include "platform/os/memory/reserved_range.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -35,11 +36,6 @@ constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Far below SIZE_MAX, so that no length computed from a size overflows.
 constexpr std::size_t kLargest = SIZE_MAX / 4;
-
-std::size_t page_size() {
-  static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return size;
-}
 
 std::size_t round_up(std::size_t length, std::size_t unit) { return (length + unit - 1) / unit * unit; }
 

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/os/errors/system_error.h"
+#include "platform/os/settings/settings.h"
 
 extern char** environ;
 
@@ -58,6 +61,36 @@ std::optional<int> run_detached_and_wait(const std::string& program, const std::
 std::optional<int> run_with_standard_streams_and_wait(const std::string& program,
                                                       const std::vector<std::string>& arguments) {
   return spawn_and_wait(program, arguments, false);
+}
+
+namespace {
+
+// A regular file that the caller may run (root too needs an execute bit).
+bool runnable(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0 &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> program_on_path(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string::npos) {
+    if (runnable(name)) return name;
+    return std::nullopt;
+  }
+  std::string folders = environment_value("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    if (runnable(candidate)) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform::os

@@ -17,4 +17,9 @@ std::optional<int> run_detached_and_wait(const std::string& program, const std::
 std::optional<int> run_with_standard_streams_and_wait(const std::string& program,
                                                       const std::vector<std::string>& arguments);
 
+// The program file `name` stands for: a name with a '/' as it is, else the
+// first executable file of that name in the folders of PATH. Nothing when
+// there is none.
+std::optional<std::string> program_on_path(const std::string& name);
+
 }  // namespace platform::os

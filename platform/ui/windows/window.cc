@@ -111,6 +111,7 @@ WindowHandle create_window(std::u16string_view class_name, std::u16string_view t
                               kCloseCommand};
     }
     created->visible = (style & kStyleVisible) != 0;
+    created->enabled = (style & kStyleDisabled) == 0;
     created->minimized = (style & kStyleMinimize) != 0;
     window = created.get();
     registry().windows.push_back(std::move(created));

@@ -43,6 +43,7 @@ inline constexpr uint32_t kUserMessage = 0x0400;
 // Window styles.
 inline constexpr uint32_t kStyleMinimize = 0x20000000;
 inline constexpr uint32_t kStyleVisible = 0x10000000;
+inline constexpr uint32_t kStyleDisabled = 0x08000000;   // starts disabled
 inline constexpr uint32_t kStyleSystemMenu = 0x00080000;
 inline constexpr uint32_t kStyleCaption = 0x00C00000;
 inline constexpr uint32_t kStyleVerticalScroll = 0x00200000;

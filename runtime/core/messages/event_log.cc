@@ -37,13 +37,7 @@ uint32_t event_identifier(PCB* pcb, const std::string& digits) {
 }
 
 bool report(platform::os::EventType type, uint32_t identifier, const std::vector<std::string>& strings) {
-  std::vector<std::string_view> views(strings.begin(), strings.end());
-  platform::os::EventRecord record;
-  record.source = kEventSource;
-  record.type = type;
-  record.event_id = identifier;
-  record.strings = views;
-  return platform::os::report_event(record);
+  return platform::os::report_event_strings(kEventSource, type, identifier, strings);
 }
 
 }  // namespace

@@ -218,6 +218,19 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"faulthook", 775, 1},
     {"faulthook", 776, 4},
     // ---- end of fault hook ----
+
+    // ---- debugger engine: debug information files (sent to the front end) ----
+    {"debugengine", 1608, 1},
+    {"debugengine", 1609, 1},
+    {"debugengine", 1690, 1},
+    {"debugengine", 1691, 1},
+    {"debugengine", 1693, 1},
+    {"debugengine", 1694, 1},
+    {"debugengine", 1695, 1},
+    {"debugengine", 1696, 1},
+    {"debugengine", 1698, 1},
+    {"debugengine", 1699, 2},
+    // ---- end of debugger engine ----
 };
 
 inline constexpr std::span<const IssuedMessage> issued_messages() { return kIssuedMessages; }

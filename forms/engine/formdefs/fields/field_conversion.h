@@ -16,6 +16,7 @@ inline constexpr uint32_t kTextCapacity = 20480;
 // Result codes of the field operations.
 inline constexpr int32_t kUnconvertible = -903;
 inline constexpr int32_t kConversionFailed = -905;
+inline constexpr int32_t kSideBufferFailed = -401;  // no memory for a text widened to UCS-2
 inline constexpr int32_t kLibraryUnusable = -116;
 inline constexpr int32_t kIconvForbidden = -109;
 inline constexpr int32_t kReadOverflow = -253;   // output would pass the buffer while reading

@@ -1,18 +1,16 @@
 // The equal-record and length-led walkers.
 #include "forms/engine/formdefs/fields/record_walkers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "forms/engine/formdefs/fields/field_conversion.h"
+#include "forms/engine/formdefs/fields/section_access.h"
 #include "forms/engine/formdefs/format/form_format.h"
 
 namespace formdefs {
 namespace {
-
-int32_t refuse(FormDefError* error) {
-  record_error(error, kUnconvertible);
-  return kUnconvertible;
-}
 
 // Converts one record of layout `layout` at `input`, `available` bytes
 // left there; the input size consumed through `consumed`.
@@ -80,6 +78,70 @@ uint32_t fit_item_extension(uint8_t* extension, uint32_t converted, const ConvSe
   return kExtensionSize;
 }
 
+// The 24-byte records with a 6-character name of older files: when the code
+// kinds are of different families and byte 9 names a kind 0 to 2, the two
+// bytes at +22 are a text as well.
+constexpr int32_t kShortNameRecord = 84;
+constexpr uint32_t kShortNameSize = 24;
+
+bool different_families(const ConvSettings* settings) {
+  const uint8_t s = source_kind(settings), t = target_kind(settings);
+  // A kind is always of its own family.
+  if (s == t) return false;
+  switch (s) {
+    case 0: return t != 1 && t != 2;
+    case 1: return t != 0 && t != 2;
+    case 2: return t != 0 && t != 1;
+    case 3: return t != 7;
+    default: return true;
+  }
+}
+
+int32_t convert_short_name(const uint8_t* record, uint8_t* field, ConvSettings* settings, FormDefError* error) {
+  if ((record[9] & 0x0F) > 2) return 0;
+  uint8_t text[kTextCapacity];
+  uint32_t produced = 0;
+  const uint8_t original[2] = {field[0], field[1]};
+  const int32_t result = fcconvtext(kAlnum, original, 2, text, kTextCapacity, &produced, 1, settings, error);
+  if (result < 0) return result;
+  std::memcpy(field, text, std::min<uint32_t>(produced, 2));
+  return result;
+}
+
+// The prefix of section 28 in class 16 and 17 files whose header byte 36
+// has bit 3: one L53 record, then as many L54 records as its first byte says.
+constexpr int32_t kPrefixHead = 53;
+constexpr int32_t kPrefixElement = 54;
+
+bool has_prefix(const ConvSettings* settings, const FormDefContext* context) {
+  return settings->section == 28 && (settings->definition_class == 16 || settings->definition_class == 17) &&
+         (header_byte(context, 36) & 0x08) != 0;
+}
+
+// The geometry of class 0 section 28 records of length 10 (converter option
+// bit 4, header byte 56 bit 5): the int16 at +4 loses 6, the one at +6
+// moves by the record's byte 2.
+bool adjusts_geometry(const ConvSettings* settings, const FormDefContext* context) {
+  return settings->section == 28 && settings->definition_class == 0 && (settings->converter_options & 0x10) != 0 &&
+         (header_byte(context, 56) & 0x20) != 0;
+}
+
+int16_t lowered(int16_t value, int16_t by) { return value < by ? 0 : static_cast<int16_t>(value - by); }
+
+void adjust_geometry(uint8_t* record, uint8_t native) {
+  const uint8_t b = record[2];
+  store16(record + 4, static_cast<uint16_t>(lowered(static_cast<int16_t>(load16(record + 4, native)), 6)), native);
+  int16_t y = static_cast<int16_t>(load16(record + 6, native));
+  if ((b & 0x80) && (b & 0x20)) {
+    y = lowered(y, 5);
+  } else if (b & 0x80) {
+    y = static_cast<int16_t>(y + 1);
+  } else if (b & 0x40) {
+    y = static_cast<int16_t>(y + 6);
+  }
+  store16(record + 6, static_cast<uint16_t>(y), native);
+}
+
 std::optional<int32_t> base_of(uint8_t section) {
   switch (section) {
     case 0: return 1;
@@ -96,15 +158,22 @@ std::optional<int32_t> base_of(uint8_t section) {
 
 int32_t fcwalkarray(const uint8_t* input, uint32_t length, WalkOutput* output, int32_t layout, uint32_t count,
                     ConvSettings* settings, FormDefContext* context, FormDefError* error) {
+  const bool short_name = layout == kShortNameRecord && !pmd_file(settings) && different_families(settings);
   int32_t flags = 0;
   uint32_t at = 0;
   for (uint32_t n = 0; n < count; ++n) {
     uint32_t consumed = 0;
-    const int32_t result =
-        convert_one(input + at, length - at, output, layout, settings, context, error, &consumed);
+    const uint32_t start = output->produced;
+    int32_t result = convert_one(input + at, length - at, output, layout, settings, context, error, &consumed);
     if (result < 0) return result;
     flags |= result;
     at += consumed;
+    if (short_name && output->produced - start >= kShortNameSize) {
+      // The int16 closes the record, after a name that may have grown.
+      result = convert_short_name(output->data + start, output->data + output->produced - 2, settings, error);
+      if (result < 0) return result;
+      flags |= result;
+    }
   }
   return flags;
 }
@@ -115,6 +184,20 @@ int32_t fcwalkvariant(const uint8_t* input, uint32_t length, WalkOutput* output,
   if (!base) return refuse(error);
   int32_t flags = 0;
   uint32_t at = 0;
+  if (has_prefix(settings, context)) {
+    const uint32_t count = length > 0 ? input[0] : 0;
+    uint32_t consumed = 0;
+    int32_t result = convert_one(input, length, output, kPrefixHead, settings, context, error, &consumed);
+    if (result < 0) return result;
+    flags |= result;
+    at += consumed;
+    const uint32_t element = context->layouts[kPrefixElement].size;
+    result = fcwalkarray(input + at, length - at, output, kPrefixElement, count, settings, context, error);
+    if (result < 0) return result;
+    flags |= result;
+    at += count * element;
+  }
+  const bool geometry = adjusts_geometry(settings, context);
   while (at < length) {
     std::optional<int32_t> variant;
     if (settings->section == 0) {
@@ -125,10 +208,15 @@ int32_t fcwalkvariant(const uint8_t* input, uint32_t length, WalkOutput* output,
     }
     if (!variant) return refuse(error);
     uint32_t consumed = 0;
+    const uint32_t record_start = output->produced;
+    const uint8_t record_length = input[at];
     int32_t result = convert_one(input + at, length - at, output, *base, settings, context, error, &consumed);
     if (result < 0) return result;
     flags |= result;
     at += consumed;
+    if (geometry && record_length == 10 && output->produced - record_start >= 8) {
+      adjust_geometry(output->data + record_start, settings->native_values);
+    }
     if (*variant != 0) {
       const uint32_t start = output->produced;
       result = convert_one(input + at, length - at, output, *base + *variant, settings, context, error, &consumed);

@@ -29,3 +29,22 @@ int32_t fcwalkvariant(const uint8_t* input, uint32_t length, WalkOutput* output,
                       FormDefContext* context, FormDefError* error);
 
 }  // namespace formdefs
+
+namespace formdefs {
+
+// A head and a counted run of elements per record (sections 3, 12, 22, 23,
+// 24, 33, 35, 40, 55, 56, 59, 69, 70); the count comes from the converted
+// head. Records of sections 12, 23 and 24 end with a 2-byte terminator,
+// written as 0xFFFF. Group bodies of files without the PMD layout are
+// widened to the 28-byte memory head on reads and narrowed on writes. A
+// count or record that would pass the section gives -903.
+int32_t fcwalkheaded(const uint8_t* input, uint32_t length, WalkOutput* output, ConvSettings* settings,
+                     FormDefContext* context, FormDefError* error);
+
+// The group directory: 8-byte entries (a 6-character name and the offset
+// of the group's body in section 12), `length` / 8 of them; in files
+// without the PMD layout the offsets follow the bodies' change of size.
+int32_t fcwalkgroupdir(const uint8_t* input, uint32_t length, WalkOutput* output, ConvSettings* settings,
+                       FormDefContext* context, FormDefError* error);
+
+}  // namespace formdefs

@@ -136,9 +136,10 @@ TEST_F(CheckReports, PrinterNameChangesPrtdrv) {
   EXPECT_NE(report.find("[PRINTER]\r\nDEFAULT=\"\"\r\n\r\n\r\n"), std::string::npos) << report;
 }
 
-// The printer list by family: with a server part the older family names
-// each printer under the server; the NT family by its plain name.
-TEST_F(CheckReports, PrinterListByFamily) {
+// The printer list of either system family without a server part; a
+// server part asks that print server, and one that does not answer leaves
+// the list out (60) with the rest of the section.
+TEST_F(CheckReports, PrinterList) {
   std::ofstream(printers_) << "Dest Alpha\nDefault Beta\n";
   ASSERT_NE(open(""), nullptr);
   const struct {
@@ -147,14 +148,14 @@ TEST_F(CheckReports, PrinterListByFamily) {
     const char* lines;
   } cases[] = {
       {"6.1", "", "[PRINTER]\r\nPRINTER001=\"Alpha\"\r\nPRINTER002=\"Beta\"\r\nDEFAULT=\"Beta\"\r\n\r\n\r\n"},
-      {"6.1", "\\\\srv\\lp", "PRINTER001=\"Alpha\"\r\nPRINTER002=\"Beta\"\r\nDEFAULT=\"Beta\"\r\n"},
-      {"9x:4.10", "\\\\srv\\lp",
-       // (the older family takes its default from the system profile)
-       "PRINTER001=\"\\\\srv\\Alpha\"\r\nPRINTER002=\"\\\\srv\\Beta\"\r\nDEFAULT=\"\"\r\n"},
+      // (the older family takes its default from the system profile)
+      {"9x:4.10", "", "[PRINTER]\r\nPRINTER001=\"Alpha\"\r\nPRINTER002=\"Beta\"\r\nDEFAULT=\"\"\r\n\r\n\r\n"},
+      {"6.1", "\\\\127.0.0.1:1\\lp", "[PRINTER]\r\nDEFAULT=\"Beta\"\r\n"},
   };
   for (const auto& c : cases) {
     set_env("COBPLAT_OS_VERSION", c.version);
-    check("PRTFILE", -1, "", 0, c.printer);
+    const int32_t result = check("PRTFILE", -1, "", 0, c.printer);
+    EXPECT_EQ(result, c.printer[0] == '\0' ? 0 : -1) << c.version << c.printer;
     EXPECT_NE(file_text(name_).find(c.lines), std::string::npos) << c.version << c.printer << file_text(name_);
   }
 }

@@ -40,6 +40,10 @@ class Reports : public Entries {
     printers_ = put("printers", "");
     set_env("COBPLAT_PRINTERS", printers_.c_str());
   }
+  // The settings go back newest first, so a name set twice ends as it began.
+  ~Reports() override {
+    while (!scoped_.empty()) scoped_.pop_back();
+  }
   void set_env(const char* name, const char* value) {
     scoped_.push_back(std::make_unique<testing_support::ScopedEnv>(name, value));
   }

@@ -56,6 +56,7 @@ std::string control_record(uint32_t length, char fill = 'c', size_t size = 256) 
   std::string record = filled(size, fill);
   std::memcpy(record.data() + 92, &length, 4);
   std::memset(record.data() + 100, 0, 4);
+  std::memset(record.data() + 172, 0, 4);  // the error text slot
   return record;
 }
 
@@ -143,7 +144,7 @@ TEST_F(TraceReplayTest, ReplaysEveryOperationWithItsBlocks) {
   const RecordedCall& open = (*calls_)[0];
   std::string expected_block = open_block();
   std::memset(expected_block.data() + 12, 0, 4);  // no owner window
-  std::memset(expected_block.data() + 24, 0, 4);  // pointer slots are written as zero
+  for (size_t slot : {24, 28, 240, 244}) std::memset(expected_block.data() + slot, 0, 4);  // pointer slots are written as zero
   EXPECT_EQ(open.block, expected_block);
   EXPECT_EQ(open.printer_info, "printer.ini");
   EXPECT_EQ(open.data, "PRT4-B");  // the later PRT4

@@ -55,8 +55,10 @@ for printer in "$@"; do
   name=${rest%%:*}
   options=""
   [ "$rest" != "$name" ] && options=${rest#*:}
-  # "raw": a printer taking raw jobs only.
+  # "raw": a printer taking raw jobs only; otherwise ippeveprinter's own
+  # options, a "~" standing for each blank ("-l~Room-12" sets the location).
   [ "$options" = raw ] && options="-f application/vnd.cups-raw"
+  options=$(printf '%s' "$options" | tr '~' ' ')
   # 600 pages a minute: at its default 10 the printer holds every job it
   # simulates processing for seconds, and the tests wait for them.
   jobs="-s 600 -f application/pdf,image/pwg-raster"

@@ -1,7 +1,6 @@
 // Field conversion: integers, zoned fields, texts through the conversion
 // services (checked against glibc iconv), padding, and the output bounds.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "forms/engine/formdefs/fields/field_conversion.h"
 #include "forms/engine/formdefs/format/form_format.h"
+#include "forms/engine/formdefs/tests/fields/glibc_iconv.h"
 
 namespace formdefs {
 namespace {
@@ -24,22 +24,6 @@ ConvSettings settings_for(uint8_t code_pair, uint16_t mask = 0xFFFF, uint8_t opt
   s.source_number_form = 1;
   s.target_number_form = 2;
   return s;
-}
-
-// The bytes glibc iconv gives for `text`.
-Bytes glibc(const char* to, const char* from, const Bytes& text) {
-  iconv_t cd = iconv_open(to, from);
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in(text.begin(), text.end());
-  Bytes out(text.size() * 4 + 8);
-  char* in_at = in.data();
-  size_t in_left = in.size();
-  char* out_at = reinterpret_cast<char*>(out.data());
-  size_t out_left = out.size();
-  EXPECT_NE(iconv(cd, &in_at, &in_left, &out_at, &out_left), static_cast<size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
 }
 
 struct Converted {
@@ -147,7 +131,7 @@ TEST(FieldConversionTest, TextsMatchGlibcAndChangeTheRecordLength) {
         convert(input, {{2, 0, 1, kInt16}, {4, 2, 1, kMixed}, {2, 6, 1, kInt16}}, settings_for(c.code_pair));
     ASSERT_GE(converted.code, 0) << c.glibc_target;
     Bytes expected = {0x07, 0x00};
-    const Bytes text = glibc(c.glibc_target, "SHIFT_JIS", sjis);
+    const Bytes text = testing::iconv_bytes(c.glibc_target, "SHIFT_JIS", sjis);
     expected.insert(expected.end(), text.begin(), text.end());
     expected.insert(expected.end(), {0x09, 0x00});
     EXPECT_EQ(converted.bytes, expected) << c.glibc_target;
@@ -162,7 +146,7 @@ TEST(FieldConversionTest, RepeatedTextsAreConcatenated) {
   FormDefError error{};
   EXPECT_GE(fcconvtext(kNational, input.data(), 2, out.data(), 16, &length, 2, &s, &error), 0);
   out.resize(length);
-  EXPECT_EQ(out, glibc("EUC-JP", "SHIFT_JIS", input));
+  EXPECT_EQ(out, testing::iconv_bytes("EUC-JP", "SHIFT_JIS", input));
 }
 
 TEST(FieldConversionTest, RefusedPairsTypesAndOptions) {

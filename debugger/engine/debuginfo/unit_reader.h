@@ -1,0 +1,22 @@
+// Reading one translation unit whose areas are in memory: its program
+// records, its sections, the merge of the first program record into the
+// root and the nesting of the others, and the upgrade of an old-form unit.
+#pragma once
+
+#include <cstdint>
+
+#include "debugger/engine/debuginfo/debug_units.h"
+
+namespace debugengine {
+
+struct unit_result {
+  bool usable;
+  bool id_known;    // when not usable: the failing program's ID is known
+  int16_t failing_id;
+};
+
+// Reads the unit of `root` (areas read, version set) with the file's
+// version. A unit that is not usable is left whole for the caller to free.
+unit_result dbi_read_unit(prg_node* root, uint32_t version);
+
+}  // namespace debugengine

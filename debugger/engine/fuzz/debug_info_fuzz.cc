@@ -1,0 +1,93 @@
+// A debug information file as the reader meets it: the input is written
+// to a file in a folder of its own, the object is loaded from that folder,
+// and every unit that comes back is walked through its references, scope
+// chain and alias pairs. Damage must give a dropped unit or an empty chain,
+// never a crash, a hang or a read outside the areas.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "debugger/engine/debuginfo/debug_info_reader.h"
+#include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/session/entry_frame.h"
+#include "platform/os/files/file.h"
+
+namespace {
+
+using namespace debugengine;
+
+int32_t cancel(char*, uint32_t, const char*) { return -1; }
+
+// Each input gets a folder of its own, removed after it.
+struct input_folder {
+  char folder[32] = "/tmp/debug-info-fuzz-XXXXXX";
+  char file[48] = {};
+  input_folder() {
+    if (mkdtemp(folder) == nullptr) std::abort();
+    std::snprintf(file, sizeof file, "%s/FUZZ.qdi", folder);
+  }
+  ~input_folder() {
+    unlink(file);
+    rmdir(folder);
+  }
+};
+
+volatile uint8_t sink;
+
+void touch(prg_node* node, dbi_ref ref, uint32_t length) {
+  if (ref == 0) return;
+  if (const uint8_t* at = dbi_area_span(node, ref, length))
+    for (uint32_t i = 0; i < length; ++i) sink = at[i];
+}
+
+void walk(prg_node* node) {
+  for (; node != nullptr; node = node->next) {
+    touch(node, node->info_ref, 60);
+    for (dbi_ref ref : {node->stmt_ref, node->stmt_end_ref, node->sec2_ref, node->sec3_ref, node->sec4_ref,
+                        node->sec6_ref, node->sec7_ref, node->sec9_ref, node->sec10_ref, node->sec12_ref,
+                        node->sec13_ref, node->sec14_ref, node->sec16_ref})
+      touch(node, ref, 1);
+    for (int32_t i = 0; i < node->range_count; ++i) sink = static_cast<uint8_t>(node->ranges[i].last_offset);
+    for (scope_record* s = node->scopes; s != nullptr; s = s->following) sink = s->statement[0];
+    for (alias_pair* a = node->aliases; a != nullptr; a = a->next)
+      sink = static_cast<uint8_t>(a->name_a->length + a->name_b->length);
+    walk(node->first_child);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  input_folder place;
+  platform::os::FileHandle file =
+      platform::os::file_open(place.file, platform::os::kAccessWrite, platform::os::kShareReadWrite,
+                              platform::os::Disposition::kCreateAlways);
+  if (file == platform::os::kInvalidFile) std::abort();
+  uint32_t done = 0;
+  if (!platform::os::file_truncate(file, 0) ||
+      (size != 0 && !platform::os::file_write(file, data, static_cast<uint32_t>(size), &done)))
+    std::abort();
+  platform::os::file_close(file);
+
+  dbq_session session = fuzzing::fuzz_session();
+  session.prompt_proc = cancel;
+  char* directories[] = {place.folder, nullptr};
+  session.dbi_dirs = directories;
+  ERR* err = nullptr;
+  run_in_entry_frame(&session, &err, [&] {
+    prg_node* chain = nullptr;
+    dbi_load_object(&chain, nullptr, "C:\\obj\\FUZZ.OBJ");
+    walk(chain);
+    for (prg_node* root = chain; root != nullptr; root = root->next) dbi_check_usable(root);
+    while (chain != nullptr) chain = dbi_free_unit(chain);
+    return int16_t{0};
+  });
+  fuzzing::release_input();
+  return 0;
+}

@@ -1,0 +1,39 @@
+// The front end's procedures as the engine's fuzz targets play them: an
+// allocator whose blocks are kept and given back after each input, and a
+// message procedure that drops what it is told.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "debugger/engine/debugengine.h"
+#include "debugger/engine/services/memory_pools.h"
+
+namespace debugengine::fuzzing {
+
+inline std::vector<void*> handed_out;
+
+inline void* allocate(uint32_t size) {
+  void* block = std::malloc(size);
+  handed_out.push_back(block);
+  return block;
+}
+inline void ignore_message(uint16_t, uintptr_t) {}
+
+// A session with these procedures (the caller adds what else it needs).
+inline dbq_session fuzz_session() {
+  dbq_session session{};
+  session.alloc_proc = allocate;
+  session.message_proc = ignore_message;
+  return session;
+}
+
+// After an input: the session's pools and the front end's blocks.
+inline void release_input() {
+  svc_free_all_pools();
+  for (void* block : handed_out) std::free(block);
+  handed_out.clear();
+}
+
+}  // namespace debugengine::fuzzing

@@ -1,0 +1,140 @@
+// A session that reads debug information files: a temporary folder for the
+// files, the session's directory list, a prompt procedure that answers from
+// a script (a directory, or cancel) and records what it was asked, and a
+// message procedure that keeps the texts (the reader's texts live only for
+// the call).
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "debugger/engine/debuginfo/debug_info_reader.h"
+#include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/tests/engine_fixture.h"
+#include "testing/qdi_writer.h"
+#include "testing/temp_dir.h"
+
+namespace debugengine::testing {
+
+namespace qdi = testing_support::qdi;
+
+struct told {
+  uint16_t number;
+  std::string text;  // for 1699 the two parts joined by "|"
+  bool operator==(const told&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const told& t) { return out << t.number << " " << t.text; }
+
+struct asked {
+  std::string directory;
+  std::string file_name;
+  bool operator==(const asked&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const asked& a) { return out << a.directory << " " << a.file_name; }
+
+struct dialogue {
+  static inline std::vector<told> messages;
+  static inline std::vector<asked> questions;
+  static inline std::deque<std::optional<std::string>> answers;  // nullopt: cancel
+
+  static void message(uint16_t number, uintptr_t value) {
+    if (number == 9999) {
+      messages.push_back({number, std::to_string(value)});
+      return;
+    }
+    const char* text = reinterpret_cast<const char*>(value);
+    std::string kept = text;
+    if (number == 1699) kept += "|" + std::string(text + kept.size() + 1);
+    messages.push_back({number, kept});
+  }
+  static int32_t prompt(char* directory, uint32_t capacity, const char* file_name) {
+    questions.push_back({directory, file_name});
+    if (answers.empty() || !answers.front()) {
+      if (!answers.empty()) answers.pop_front();
+      return -1;
+    }
+    std::string next = *answers.front();
+    answers.pop_front();
+    next.copy(directory, capacity - 1);
+    directory[std::min<size_t>(next.size(), capacity - 1)] = '\0';
+    return 0;
+  }
+};
+
+class DebugInfoTest : public EngineTest {
+ protected:
+  DebugInfoTest() {
+    session_.message_proc = dialogue::message;
+    session_.prompt_proc = dialogue::prompt;
+    dialogue::messages.clear();
+    dialogue::questions.clear();
+    dialogue::answers.clear();
+  }
+  ~DebugInfoTest() override {
+    current_session() = &session_;
+    for (prg_node* at = chain_; at != nullptr;) at = dbi_free_unit(at);
+  }
+
+  std::string dir() const { return folder_.path().string(); }
+  std::string write(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& sub = "") {
+    std::string path = sub.empty() ? folder_.file(name) : folder_.file(sub + "/" + name);
+    qdi::write_file(path, bytes);
+    return path;
+  }
+  void set_dirs(std::vector<std::string> directories) {
+    dirs_ = std::move(directories);
+    pointers_.clear();
+    for (std::string& d : dirs_) pointers_.push_back(d.data());
+    pointers_.push_back(nullptr);
+    session_.dbi_dirs = pointers_.data();
+  }
+
+  // Loads `object` (the chain is kept for the test and freed after it); the
+  // call's result.
+  int16_t load(const std::string& object, const std::string& module_directory = "") {
+    for (prg_node* at = chain_; at != nullptr;) at = dbi_free_unit(at);
+    chain_ = nullptr;
+    return call([&] { dbi_load_object(&chain_, module_directory.c_str(), object.c_str()); });
+  }
+  size_t units() const {
+    size_t n = 0;
+    for (prg_node* at = chain_; at != nullptr; at = at->next) ++n;
+    return n;
+  }
+  static std::string name_of(const prg_node* node) {
+    return node->name == nullptr ? std::string() : std::string(name_bytes(node->name), node->name->length);
+  }
+
+  // A unit of one compilation unit (ID 1) and the given programs, with a
+  // statement section that opens and closes each program's part.
+  static qdi::Unit simple_unit(const std::string& name = "PROG", std::vector<qdi::Program> more = {}) {
+    qdi::Unit unit;
+    qdi::Program cu;
+    cu.record_kind = 11;
+    cu.depth = 0;
+    cu.id = 1;
+    cu.name = name;
+    unit.programs.push_back(cu);
+    qdi::Section statements{1, {}};
+    statements.records.push_back(qdi::start(1));
+    statements.records.push_back(qdi::statement(301, 10));
+    for (const qdi::Program& p : more) {
+      unit.programs.push_back(p);
+      statements.records.push_back(qdi::start(p.id));
+      statements.records.push_back(qdi::statement(301, 20));
+      statements.records.push_back(qdi::end(p.id));
+    }
+    statements.records.push_back(qdi::end(1));
+    unit.sections.push_back(statements);
+    return unit;
+  }
+
+  testing_support::TempDir folder_;
+  std::vector<std::string> dirs_;
+  std::vector<char*> pointers_;
+  prg_node* chain_ = nullptr;
+};
+
+}  // namespace debugengine::testing

@@ -1,0 +1,24 @@
+// Results and fatal errors in the event log, under the source "Quorvane
+// ZIVE" with the message identifier as event identifier and the inserts as
+// the event's strings. There is no road to another computer's log: a
+// computer named with -l other than this one cannot be reached, so its
+// events go to the local log after the warning 0x80000004 that says so.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/os/logs/event_log.h"
+
+namespace faultreport {
+
+inline constexpr char kEventSource[] = "Quorvane ZIVE";
+
+// True when logged.
+bool write_event_log(uint32_t id, platform::os::EventType type, std::span<const std::u16string> inserts);
+
+// Whether `computer` (with or without leading backslashes) names this computer.
+bool is_local_computer(std::string_view computer);
+
+}  // namespace faultreport

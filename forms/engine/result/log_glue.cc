@@ -1,0 +1,67 @@
+// The event-log entry, the error record and the call trace of a failure,
+// written through the print log library.
+#include "forms/engine/result/log_glue.h"
+
+#include <cstring>
+
+#include "forms/platform/text_services.h"
+
+namespace formengine {
+namespace {
+
+uint16_t entry_type(uint8_t event_class) {
+  if (event_class == 2) return 2;
+  if (event_class == 1) return 3;
+  return 1;
+}
+
+const ZqErrSlot& result_slot(const ZqErrCtx* ctx) { return has_kept(ctx) ? ctx->kept : ctx->primary; }
+
+}  // namespace
+
+void write_event_entry(const ZqErrCtx* ctx) {
+  if (ctx->event_suppressed != 0) return;
+  const ZqErrSlot& slot = result_slot(ctx);
+  ZqLogEventRequest request{};
+  request.source = ExZqModGetEventSrcName();
+  request.type = entry_type(ctx->event_class);
+  request.event_id = request.type == 1 ? kLogErrorEvent : request.type == 2 ? kLogWarningEvent : kLogInformationEvent;
+  request.message = ctx->api_message;
+  request.code = status_of(slot.code);
+  request.code_number = detail_of(slot.code);
+  request.detail1 = slot.value;
+  request.supplement = ctx->message;
+  ZqLog_EventlogOutDev(&request);
+}
+
+void write_error_record(const ZqErrCtx* ctx) {
+  if (ctx->log == nullptr || (ctx->log->flags & kLogErrorFile) == 0) return;
+  const ZqErrSlot& slot = result_slot(ctx);
+  ZqLogErrorRecord record{};
+  record.notification_number = slot.code;
+  record.system_error_number = slot.value;
+  record.supplement = ctx->message;
+  ZqLog_ErrorFileWriteCode(ctx->log, &record);
+}
+
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" LogTbl* ZqLogEnt_LibraryOpen(uint32_t* error) { return ZqLog_LibraryOpen(error); }
+
+extern "C" void ZqLogEnt_LibraryClose(LogTbl* table) {
+  if (table != nullptr) ZqLog_LibraryClose(table);
+}
+
+extern "C" void ZqLogEnt_CallTrace(const ZqErrCtx* ctx, const char* function, const char* callee, int32_t line) {
+  if (ctx->log == nullptr || (ctx->log->flags & kLogErrorFile) == 0) return;
+  ZqLogErrorRecord record{};
+  record.source_file = __FILE__;
+  record.line = line;
+  record.function = function;
+  record.return_code = ctx->primary.code;
+  record.os_function = callee;
+  record.os_return_code = ctx->primary.value;
+  ZqLog_ErrorSnapShot(ctx->log, &record);
+}

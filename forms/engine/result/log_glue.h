@@ -1,0 +1,35 @@
+// The engine's side of the print log: the entries through which the engine
+// writes its event-log entries, error records and call traces, and opens
+// and closes its log table.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/result/error_context.h"
+
+namespace formengine {
+
+// Bits of the log table's level word that the engine reads or sets.
+inline constexpr uint32_t kLogErrorFile = 0x00000001;
+inline constexpr uint32_t kLogTraceFile = 0x00000008;
+inline constexpr uint32_t kLogApiTiming = 0x01000000;
+inline constexpr uint32_t kLogObservation = 0x02000000;
+inline constexpr uint32_t kLogErrorOccurred = 0x04000000;
+inline constexpr uint32_t kLogKeep = 0x10000000;
+inline constexpr uint32_t kLogTraceOnly = 0x20000000;
+inline constexpr uint32_t kLogErrorLogged = 0x40000000;
+inline constexpr uint32_t kLogOnErrorOnly = 0x80000000;
+
+// One event-log entry of the context's event class, unless suppressed.
+void write_event_entry(const ZqErrCtx* ctx);
+// The error record of the result, when the table's error log is on.
+void write_error_record(const ZqErrCtx* ctx);
+
+}  // namespace formengine
+
+extern "C" {
+LogTbl* ZqLogEnt_LibraryOpen(uint32_t* error);
+void ZqLogEnt_LibraryClose(LogTbl* table);
+// One call-trace line: the function, its result, the callee and its result.
+void ZqLogEnt_CallTrace(const ZqErrCtx* ctx, const char* function, const char* callee, int32_t line);
+}

@@ -1,0 +1,126 @@
+// The steps other parts of the engine own, as far as a session needs them
+// before those parts arrive.
+#include "forms/engine/session/pending_parts.h"
+
+#include <cstring>
+#include <string>
+
+#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/session/printer_keys.h"
+#include "platform/os/settings/settings.h"
+
+namespace formengine {
+namespace {
+
+constexpr int32_t kImdLibraryId = 28;
+constexpr int32_t kAccessImd = 1;
+constexpr uint32_t kNotEnoughMemory = 8;
+
+bool blank(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] != ' ' && text[i] != '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+bool allocation_fault(const char* name) {
+  return platform::os::fault_injected(std::string("formengine_alloc:") + name);
+}
+
+MemHandle allocate_block(printplatform::ZqSpgetList* list, uint32_t* error, const char* name) {
+  if (allocation_fault(name)) {
+    *error = kNotEnoughMemory;
+    return nullptr;
+  }
+  return ExZqMemSpget(list, error);
+}
+
+// A printer driven through the identification printer library needs that
+// library; every other device is taken by the printer information's
+// stream setting, or is the Windows printer.
+int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
+  const PrintInfTbl* info = session->printer_info;
+  Ditbl* ditbl = session->ditbl;
+  Prinf* prinf = session->prinf;
+  if (info->codes[printerinfo_index::kPrtacs] == kAccessImd) {
+    const char* name = ExZqModGetName(session->module, kImdLibraryId);
+    uint32_t error = 0;
+    void* library = name != nullptr ? ExZqModLoad(name, &error) : nullptr;
+    if (library == nullptr) {
+      set_error(ctx, result_code("C4", 0x3010), name, error);
+      return -1;
+    }
+    ExZqModUnload(library);
+  }
+  switch (info->codes[printerinfo_index::kStream]) {
+    case 1: ditbl->stream_kind = 1; prinf->device_type = kTypeLw; break;
+    case 2: ditbl->stream_kind = 2; prinf->device_type = kTypePdf; break;
+    case 3: ditbl->stream_kind = 3; prinf->device_type = kTypeXml; break;
+    case 4: ditbl->stream_kind = 5; prinf->device_type = kTypeYmk; break;
+    case 6: case 7: ditbl->stream_kind = 6; prinf->device_type = kTypeXlsx; break;
+    case 0: ditbl->stream_kind = 0; prinf->device_type = kTypeWindowsPrinter; break;
+    default:
+      set_error(ctx, result_code("C4", 0x3010), "STREAM");
+      return -1;
+  }
+  ditbl->device_kind = ditbl->stream_kind != 0 ? kDeviceStream : kDeviceWindowsPrinter;
+  if (prinf->x_resolution == 0) prinf->x_resolution = prinf->y_resolution = 600;
+  return 0;
+}
+
+int32_t open_device(ZqErrCtx*, Zelct*) { return 0; }
+// The fault point "formengine_device_close" of COBPLAT_FAULT (tests only)
+// makes the close of the output fail.
+int32_t close_device(ZqErrCtx* ctx, Zelct*) {
+  if (!platform::os::fault_injected("formengine_device_close")) return 0;
+  set_error(ctx, result_code("40", 0x3010), "zqfcl000_close");
+  return -1;
+}
+int32_t finish_device_settings(ZqErrCtx*, Zelct*) { return 0; }
+void write_trace_record(Zelct*, TraceRecord) {}
+int32_t form_setup(ZqErrCtx*, Zelct*) { return 0; }
+int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }
+int32_t write_control_record(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*) { return 0; }
+int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
+void free_character_tables(Zelct*) {}
+
+uint8_t check_request(ZqErrCtx*, Zelct*, forms::ZelpCtlRec* ctlrec) {
+  const char* access = reinterpret_cast<const char*>(forms::control_field(*ctlrec, 0));
+  if (std::memcmp(access, "  ", 2) == 0) return kWritePlain;
+  if (std::memcmp(access, "CT", 2) == 0) return kWriteControl;
+  if (std::memcmp(access, "FW", 2) == 0) return kWriteForward;
+  if (std::memcmp(access, "PW", 2) == 0) return kWritePositioned;
+  return 0;
+}
+
+int32_t change_form(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
+  const char* form = reinterpret_cast<const char*>(forms::control_field(*ctlrec, 10));
+  if (blank(form, 8)) return 0;
+  char name[9] = {};
+  std::memcpy(name, form, 8);
+  for (int i = 7; i >= 0 && name[i] == ' '; --i) name[i] = '\0';
+  if (std::strcmp(name, session->current_medium) == 0) return 0;
+  return zqccm100_mcntl(ctx, session, name);
+}
+
+// Records are found in the form model; without a form no record is found.
+int32_t read_record(ZqErrCtx* ctx, Zelct*, forms::ZelpCtlRec*) {
+  set_error(ctx, result_code("24", 0x2040), "PMedSchName");
+  return -1;
+}
+
+int32_t page_skip(ZqErrCtx*, Zelct* session) {
+  session->vertical_position = 0;
+  session->output_pending = 0;
+  session->page_started = 1;
+  return 0;
+}
+
+int32_t flush_pending_output(ZqErrCtx* ctx, Zelct* session) {
+  if (session->ditbl->pending_output == 0) return 0;
+  session->ditbl->pending_output = 0;
+  return page_skip(ctx, session);
+}
+
+}  // namespace formengine

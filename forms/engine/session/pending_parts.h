@@ -1,0 +1,48 @@
+// The steps of a session that other parts of the engine carry out: device
+// selection, opening and closing, the character tables, the preview trace,
+// the form change, the request check, record writing, page skips and line
+// writes. Until a part arrives its step here does the least that keeps a
+// session sound: it succeeds without output, or refuses what cannot work
+// yet. Every step returns 0 or -1 with the error in the context.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/print_api_records.h"
+#include "forms/engine/session/session_block.h"
+
+namespace formengine {
+
+// One block for every part of the list (ExZqMemSpget). The fault point
+// "formengine_alloc:<name>" of COBPLAT_FAULT makes it fail with error 8.
+MemHandle allocate_block(printplatform::ZqSpgetList* list, uint32_t* error, const char* name);
+// Whether COBPLAT_FAULT lists "formengine_alloc:<name>".
+bool allocation_fault(const char* name);
+
+// Selects the device by the printer information: 0, -2 when the device is
+// not available, -1 when it cannot be used.
+int32_t select_device(ZqErrCtx* ctx, Zelct* session);
+int32_t open_device(ZqErrCtx* ctx, Zelct* session);
+int32_t close_device(ZqErrCtx* ctx, Zelct* session);
+int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session);
+
+// The preview trace record of an operation; a failure is in the log error state.
+enum class TraceRecord { kOpen, kClose, kRead, kWrite, kControlWrite, kPageControl, kOverlayChange, kLineWrite,
+                         kWindow };
+void write_trace_record(Zelct* session, TraceRecord record);
+
+// The write kind of the control record's access code (0 for none).
+uint8_t check_request(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
+// Changes to the control record's form when it names one.
+int32_t change_form(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
+int32_t form_setup(ZqErrCtx* ctx, Zelct* session);
+int32_t read_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
+int32_t write_record(ZqErrCtx* ctx, Zelct* session);
+int32_t write_control_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
+int32_t write_line(ZqErrCtx* ctx, Zelct* session, void* line);
+int32_t page_skip(ZqErrCtx* ctx, Zelct* session);
+// Ends pending device output (device control 6) before a read or write.
+int32_t flush_pending_output(ZqErrCtx* ctx, Zelct* session);
+void free_character_tables(Zelct* session);
+
+}  // namespace formengine

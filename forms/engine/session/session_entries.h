@@ -1,0 +1,32 @@
+// The session entries of `formengine` that the distribution layer calls:
+// one session per destination, its handle the address of the session
+// block, every result in the caller's 256-byte control record.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/print_api_records.h"
+#include "forms/engine/print_info_table.h"
+
+#define FORMENGINE_API extern "C" __attribute__((visibility("default")))
+
+FORMENGINE_API intptr_t ZelpOpenLib(forms::ZelpOpenBlk* openblk, forms::ZelpCtlRec* ctlrec, const char* file,
+                                    void* table, const char* origfile, int32_t pp);
+FORMENGINE_API int32_t ZelpReadLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* data);
+FORMENGINE_API int32_t ZelpWriteLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* data);
+FORMENGINE_API int32_t ZelpPgctlLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* request);
+FORMENGINE_API int32_t ZelpChgovlLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* request);
+FORMENGINE_API int32_t ZelpLWriteLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* line);
+FORMENGINE_API int32_t ZelpHwndLib(intptr_t session, void* window);
+FORMENGINE_API int32_t ZelpCancelLib(intptr_t session, forms::ZelpCtlRec* ctlrec);
+FORMENGINE_API int32_t ZelpCloseLib(intptr_t session, forms::ZelpCtlRec* ctlrec);
+
+// Opens the printer information of a session: kind 1 the table argument is
+// a ready table, 2 a printer information in memory converted into a new
+// table, 3 the file opened. The error out is the printer information
+// library's code.
+FORMENGINE_API PrintInfTbl* zqcop002_pflopen(forms::ZelpOpenBlk* openblk, const char* file, void* table,
+                                             int32_t* kind_out, int32_t* error_out);
+
+// The window procedure of the class "FORMENGINE WClass".
+FORMENGINE_API intptr_t zqfcm300_wproc(void* window, uint32_t message, uintptr_t first, intptr_t second);
