@@ -228,3 +228,17 @@ TEST_F(SessionTest, AnEmptyDirectoryListIsCopiedAsItsTerminatorAlone) {
 
 }  // namespace
 }  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+TEST_F(SessionTest, ABreakpointInstructionWithoutAPointIsNotReported) {
+  ASSERT_EQ(start("int3"), 0);
+  reported_stop end;
+  EXPECT_THAT(run_until(kEvtProcessEnded, &end), ::testing::ElementsAre(kEvtProcessEnded));
+  EXPECT_EQ(end.evt.exit_code, 5u);
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+}  // namespace
+}  // namespace debugengine::testing
