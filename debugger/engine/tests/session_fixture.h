@@ -98,12 +98,7 @@ class SessionTest : public ::testing::Test {
     return types;
   }
 
-  std::vector<uintptr_t> internal_errors() const {
-    std::vector<uintptr_t> codes;
-    for (auto [number, value] : front_end::messages)
-      if (number == 9999) codes.push_back(value);
-    return codes;
-  }
+  std::vector<uintptr_t> internal_errors() const { return front_end::internal_errors(); }
 
   conversion_procedures conversions_{front_end::single_byte, front_end::double_byte, front_end::escape};
   ctlinf control_{};
