@@ -37,10 +37,11 @@ TEST_F(SessionTest, AStartGivesTheSessionItsFirstListAndTheDebuggeesProcessAndTh
   EXPECT_EQ(session_->stop_switches, 0x11) << "codes 7 and 1536 on at start";
   EXPECT_EQ(session_->run_flags & 1, 0);
 
-  reported_stop end;
-  EXPECT_THAT(run_until(kEvtProcessEnded, &end), ElementsAre(kEvtProcessEnded));
+  reported_stop end = run(true);
+  ASSERT_EQ(end.result, 0);
+  EXPECT_EQ(end.evt.type, kEvtProcessEnded);
   EXPECT_EQ(end.evt.exit_code, 7u);
-  EXPECT_EQ(end.resume_kind, 0);
+  EXPECT_EQ(end.resume_kind, 1) << "RUNT";
   EXPECT_EQ(end.err, nullptr);
   EXPECT_EQ(codes_of(end.ccd), std::vector<uint16_t>({9, 14, 18, 19, 20, 21, 26, 27, 28}));
 }
