@@ -49,6 +49,8 @@ void apply_notification_mode(uint16_t mode, uint16_t internal) {
 
 int16_t run(const run_args& args) {
   dbq_session* session = current_session();
+  // A session whose start ended by an internal error has no debuggee.
+  if (session->threads == nullptr || session->dbginf == nullptr) leave_call(-5);
   void* parsed = nullptr;
   void* first = nullptr;
   void* second = nullptr;

@@ -2,6 +2,7 @@
 // hooks, the attribute word and THA, the thread list, the check that a
 // continue can run anything at all.
 #include <cstring>
+#include <initializer_list>
 
 #include "debugger/engine/modules/load_modules.h"
 #include "debugger/engine/services/internal_error.h"

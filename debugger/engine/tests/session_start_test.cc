@@ -243,3 +243,21 @@ TEST_F(SessionTest, ABreakpointInstructionWithoutAPointIsNotReported) {
 
 }  // namespace
 }  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+TEST_F(SessionTest, ARunOfASessionWithoutADebuggeeGivesMinus5) {
+  dbq_session bare{};
+  std::memcpy(bare.ident, kSessionIdent, sizeof kSessionIdent);
+  bare.alloc_proc = front_end::allocate;
+  bare.message_proc = front_end::message;
+  session_ = &bare;
+  reported_stop stop = run();
+  EXPECT_EQ(stop.result, -5);
+  EXPECT_EQ(stop.err, nullptr);
+  session_ = nullptr;
+}
+
+}  // namespace
+}  // namespace debugengine::testing
