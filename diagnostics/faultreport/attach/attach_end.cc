@@ -11,6 +11,8 @@
 
 namespace faultreport {
 
+extern AttachHandle* current_handle;
+
 namespace {
 
 constexpr uint64_t kRedZone = 512;  // below the thread's stack pointer, untouched by the call
@@ -18,6 +20,7 @@ constexpr uint64_t kRedZone = 512;  // below the thread's stack pointer, untouch
 void free_handle(AttachHandle*& handle) {
   platform::os::close_debuggee_memory(handle->memory_fd);
   watch_for_termination(false);
+  if (current_handle == handle) current_handle = nullptr;
   delete handle;
   handle = nullptr;
 }

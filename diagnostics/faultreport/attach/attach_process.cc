@@ -14,6 +14,9 @@
 
 namespace faultreport {
 
+// The attachment that current_attachment() names (one per run).
+AttachHandle* current_handle = nullptr;
+
 namespace {
 
 constexpr uint32_t kLauncherRunning = 1;
@@ -89,6 +92,8 @@ int32_t complete_attach(AttachHandle& handle, int event_fd, const WatchArea* wat
 
 }  // namespace
 
+AttachHandle* current_attachment() { return current_handle; }
+
 int32_t attach_process(uint32_t process_id, int event_fd, const WatchArea* watch, AttachHandle*& handle,
                        int32_t& detail) {
   detail = 0;
@@ -100,7 +105,7 @@ int32_t attach_process(uint32_t process_id, int event_fd, const WatchArea* watch
   watch_for_termination(true);
   int32_t result = complete_attach(*fresh, event_fd, watch, detail);
   if (result == 0) {
-    handle = fresh;
+    handle = current_handle = fresh;
     return 0;
   }
   // Nothing of ours stays in the process.

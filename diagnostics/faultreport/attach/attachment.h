@@ -11,6 +11,10 @@
 
 namespace faultreport {
 
+// The program's one attachment: the handle of the last successful attach
+// until it is released or ended, else null.
+AttachHandle* current_attachment();
+
 // Attaches to `process_id`, holds it, learns its threads, modules,
 // environment and command line, sets the watch, and then signals the
 // hook's eventfd (`event_fd`, the descriptor number inside the process;

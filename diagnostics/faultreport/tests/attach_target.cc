@@ -3,14 +3,20 @@
 // it uses the fault hook's exports and a runtime library. It tells the
 // test what it has on standard output and acts on lines from standard input.
 //   attach_target hold    - an eventfd, "ready <pid> <fd>", waits on it, "signalled"
-//   attach_target notice  - fills the hook's fault information and sends its notice
+//   attach_target notice [nonul] [<library>] - fills the hook's fault
+//                           information (nonul: a text filling its buffer) and,
+//                           after loading the library ("loaded <base>"), sends
+//                           the hook's notice
 //   attach_target fault   - a handler of its own sees SIGSEGV first, then gives up
 //   attach_target watch   - "area <address>"; each input line: r (a write from
 //                           the runtime), p<n> (one of its own at byte n), t<n>
 //                           (one from a new thread)
-//   attach_target env     - sets a variable after its start
+//   attach_target env [garbage] - sets a variable after its start (garbage:
+//                           then points environ at no memory)
 //   attach_target parent <mode> - runs the mode in a child and reports "exit <code>"
 //   attach_target traced  - under the trace of its parent
+#include <dlfcn.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -97,15 +103,26 @@ int hold() {
 
 void no_op(int) {}
 
-int notice() {
+int notice(const std::string& text, const std::string& library) {
   signal(SIGRTMIN + 3, no_op);
-  std::snprintf(szErrMsg, sizeof szErrMsg, "JMP0015I-U CANNOT CALL PROGRAM 'NOPE'.");
+  if (text == "nonul")
+    std::memset(szErrMsg, 'A', sizeof szErrMsg);
+  else
+    std::snprintf(szErrMsg, sizeof szErrMsg, "JMP0015I-U CANNOT CALL PROGRAM 'NOPE'.");
   dwInlineAddr = reinterpret_cast<uint64_t>(&hello_notice_point);
   hello_notice_point();
   bDumpFlag = 1;
   say("ready " + std::to_string(getpid()));
   std::string line;
   next_line(line);
+  if (!library.empty()) {
+    void* loaded = dlopen(library.c_str(), RTLD_NOW);
+    link_map* map = nullptr;
+    if (loaded != nullptr) dlinfo(loaded, RTLD_DI_LINKMAP, &map);
+    char base[48];
+    std::snprintf(base, sizeof base, "loaded %lx", map != nullptr ? static_cast<unsigned long>(map->l_addr) : 0ul);
+    say(loaded == nullptr ? std::string("not loaded: ") + dlerror() : base);
+  }
   sigval value{};
   value.sival_int = static_cast<int>(0xE9999999u);
   pthread_sigqueue(pthread_self(), SIGRTMIN + 3, value);
@@ -148,18 +165,19 @@ int watch() {
   return 0;
 }
 
-int env() {
+int env(bool garbage) {
   setenv("LATE_NAME", "late value", 1);
+  if (garbage) environ = reinterpret_cast<char**>(16);
   say("ready " + std::to_string(getpid()));
   wait_for_input_end();
   return 0;
 }
 
-int run(const std::string& mode);
+int run(const std::string& mode, const std::string& first, const std::string& second);
 
 int parent(const std::string& mode) {
   pid_t child = fork();
-  if (child == 0) _exit(run(mode));
+  if (child == 0) _exit(run(mode, "", ""));
   int status = 0;
   waitpid(child, &status, 0);
   say("exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
@@ -173,12 +191,12 @@ int traced() {
   return 0;
 }
 
-int run(const std::string& mode) {
+int run(const std::string& mode, const std::string& first = "", const std::string& second = "") {
   if (mode == "hold") return hold();
-  if (mode == "notice") return notice();
+  if (mode == "notice") return first == "nonul" ? notice(first, second) : notice("", first);
   if (mode == "fault") return fault();
   if (mode == "watch") return watch();
-  if (mode == "env") return env();
+  if (mode == "env") return env(first == "garbage");
   if (mode == "traced") return traced();
   return 2;
 }
@@ -189,5 +207,5 @@ extern "C" void hello_notice_point() {}
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "parent") return parent(argv[2]);
-  return argc >= 2 ? run(argv[1]) : 2;
+  return argc >= 2 ? run(argv[1], argc >= 3 ? argv[2] : "", argc >= 4 ? argv[3] : "") : 2;
 }

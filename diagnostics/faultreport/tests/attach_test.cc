@@ -83,6 +83,28 @@ TEST(AttachTest, TheHooksNoticeIsReportedWithItsFaultInformation) {
   EXPECT_EQ(child.line(), "notice sent");
 }
 
+TEST(AttachTest, AHookTextWithoutItsNulIsCutAtItsBuffer) {
+  TargetChild child({"notice", "nonul", "libcrypt.so.1"});
+  uint32_t pid = child.ready();
+  AttachHandle* handle = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
+  child.say("go");
+  ASSERT_EQ(wait_report_event(handle, false, detail), 0) << detail;
+  EXPECT_EQ(handle->event.type, kEventNotice);
+  EXPECT_EQ(handle->event.error_text, std::string(2016, 'A'));
+  // The library it loaded after the attach.
+  std::string loaded = child.line();
+  EXPECT_EQ(loaded.rfind("loaded ", 0), 0u) << loaded;
+  // An address in a library loaded after the attach is found by reading the maps again.
+  AddressDescriptor where;
+  where.address = std::strtoull(loaded.c_str() + 7, nullptr, 16) + 1;
+  ASSERT_EQ(describe_process_address(*handle, where), 0);
+  EXPECT_EQ(where.module_name.rfind("libcrypt.so.1", 0), 0u) << where.module_name;
+  EXPECT_EQ(where.section_type, kSectionOutside);
+  EXPECT_EQ(release_process(handle), 0);
+}
+
 TEST(AttachTest, AFaultGoesToTheHandlerFirstAndEndsTheProcessWhenPassedOn) {
   TargetChild child({"fault"});
   uint32_t pid = child.ready();
@@ -150,6 +172,20 @@ TEST(AttachTest, EnvironmentAndCommandLineAreTheProcesss) {
   ASSERT_TRUE(handle->has_command_line);
   EXPECT_EQ(handle->command_line, testing::command_output("ps -o args= -p " + std::to_string(pid)));
   EXPECT_EQ(release_process(handle), 0);
+}
+
+TEST(AttachTest, AGarbageEnvironArrayFallsBackToTheStartingEnvironment) {
+  TargetChild child({"env", "garbage"});
+  uint32_t pid = child.ready();
+  AttachHandle* handle = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
+  ASSERT_TRUE(handle->has_environment);
+  EXPECT_EQ(handle->environment.find("LATE_NAME="), std::string::npos);
+  EXPECT_NE(handle->environment.find("PATH="), std::string::npos);
+  EXPECT_EQ(release_process(handle), 0);
+  child.close_input();
+  EXPECT_EQ(child.exit_code(), 0);
 }
 
 TEST(AttachTest, EndingGivesTheParentTheExitCode) {
