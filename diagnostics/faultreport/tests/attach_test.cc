@@ -18,6 +18,16 @@ namespace {
 using testing::TargetChild;
 
 
+// Attaches to the child once it is ready; null (with a failure) when that fails.
+AttachHandle* attach_ready(TargetChild& child, const WatchArea* watch = nullptr) {
+  uint32_t pid = child.ready();
+  AttachHandle* handle = nullptr;
+  int32_t detail = 0;
+  int32_t result = attach_process(pid, -1, watch, handle, detail);
+  EXPECT_EQ(result, 0) << detail;
+  return handle;
+}
+
 bool has_module(const AttachHandle& handle, const std::string& name) {
   for (const ModuleRecord& module : handle.modules)
     if (module.name == name) return true;
@@ -68,10 +78,9 @@ TEST(AttachTest, AProcessTracedAlreadyIsRefused) {
 
 TEST(AttachTest, TheHooksNoticeIsReportedWithItsFaultInformation) {
   TargetChild child({"notice"});
-  uint32_t pid = child.ready();
-  AttachHandle* handle = nullptr;
+  AttachHandle* handle = attach_ready(child);
+  ASSERT_NE(handle, nullptr);
   int32_t detail = 0;
-  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
   child.say("go");
   ASSERT_EQ(wait_report_event(handle, false, detail), 0) << detail;
   EXPECT_EQ(handle->event.type, kEventNotice);
@@ -85,10 +94,9 @@ TEST(AttachTest, TheHooksNoticeIsReportedWithItsFaultInformation) {
 
 TEST(AttachTest, AHookTextWithoutItsNulIsCutAtItsBuffer) {
   TargetChild child({"notice", "nonul", "libcrypt.so.1"});
-  uint32_t pid = child.ready();
-  AttachHandle* handle = nullptr;
+  AttachHandle* handle = attach_ready(child);
+  ASSERT_NE(handle, nullptr);
   int32_t detail = 0;
-  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
   child.say("go");
   ASSERT_EQ(wait_report_event(handle, false, detail), 0) << detail;
   EXPECT_EQ(handle->event.type, kEventNotice);
@@ -107,17 +115,16 @@ TEST(AttachTest, AHookTextWithoutItsNulIsCutAtItsBuffer) {
 
 TEST(AttachTest, AFaultGoesToTheHandlerFirstAndEndsTheProcessWhenPassedOn) {
   TargetChild child({"fault"});
-  uint32_t pid = child.ready();
-  AttachHandle* handle = nullptr;
+  AttachHandle* handle = attach_ready(child);
+  ASSERT_NE(handle, nullptr);
   int32_t detail = 0;
-  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
   child.say("go");
   ASSERT_EQ(wait_report_event(handle, true, detail), 0) << detail;
   EXPECT_EQ(child.line(), "handler");
   EXPECT_EQ(handle->event.type, kEventUnhandled);
   EXPECT_EQ(handle->event.exception_code, 0xC0000005u);
   EXPECT_EQ(handle->event.where.module_name, "attach_target");
-  EXPECT_EQ(handle->event.thread_id, pid);
+  EXPECT_EQ(handle->event.thread_id, handle->process_id);
   ASSERT_EQ(wait_report_event(handle, true, detail), 0) << detail;
   EXPECT_EQ(handle->event.type, kEventEnded);
   EXPECT_EQ(handle->event.exit_code, 128 + SIGSEGV);
@@ -145,11 +152,11 @@ TEST(AttachTest, WatchedWritesOfTheProgramStopItOnEveryThread) {
     EXPECT_EQ(handle->event.type, kEventWatchHit);
     EXPECT_EQ(handle->event.where.module_name, "attach_target");
     EXPECT_NE(handle->event.where.other_symbol.find("own_write"), std::string::npos);
-    EXPECT_EQ(handle->event.thread_id, pid);
+    EXPECT_EQ(handle->event.thread_id, handle->process_id);
     child.say("t0");
     ASSERT_EQ(wait_report_event(handle, false, detail), 0) << detail;
     EXPECT_EQ(handle->event.type, kEventWatchHit);
-    EXPECT_NE(handle->event.thread_id, pid);
+    EXPECT_NE(handle->event.thread_id, handle->process_id);
     EXPECT_EQ(release_process(handle), 0);
     EXPECT_EQ(child.line(), "done p" + last);
     EXPECT_EQ(child.line(), "done t0");
@@ -162,24 +169,22 @@ TEST(AttachTest, WatchedWritesOfTheProgramStopItOnEveryThread) {
 
 TEST(AttachTest, EnvironmentAndCommandLineAreTheProcesss) {
   TargetChild child({"env", "with words"});
-  uint32_t pid = child.ready();
-  AttachHandle* handle = nullptr;
+  AttachHandle* handle = attach_ready(child);
+  ASSERT_NE(handle, nullptr);
   int32_t detail = 0;
-  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
   ASSERT_TRUE(handle->has_environment);
   EXPECT_NE(handle->environment.find(std::string("\0LATE_NAME=late value\0", 22)), std::string::npos);
   EXPECT_EQ(handle->environment.substr(handle->environment.size() - 2), std::string("\0\0", 2));
   ASSERT_TRUE(handle->has_command_line);
-  EXPECT_EQ(handle->command_line, testing::command_output("ps -o args= -p " + std::to_string(pid)));
+  EXPECT_EQ(handle->command_line, testing::command_output("ps -o args= -p " + std::to_string(handle->process_id)));
   EXPECT_EQ(release_process(handle), 0);
 }
 
 TEST(AttachTest, AGarbageEnvironArrayFallsBackToTheStartingEnvironment) {
   TargetChild child({"env", "garbage"});
-  uint32_t pid = child.ready();
-  AttachHandle* handle = nullptr;
+  AttachHandle* handle = attach_ready(child);
+  ASSERT_NE(handle, nullptr);
   int32_t detail = 0;
-  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
   ASSERT_TRUE(handle->has_environment);
   EXPECT_EQ(handle->environment.find("LATE_NAME="), std::string::npos);
   EXPECT_NE(handle->environment.find("PATH="), std::string::npos);
@@ -190,10 +195,8 @@ TEST(AttachTest, AGarbageEnvironArrayFallsBackToTheStartingEnvironment) {
 
 TEST(AttachTest, EndingGivesTheParentTheExitCode) {
   TargetChild parent({"parent", "env"});
-  uint32_t pid = parent.ready();
-  AttachHandle* handle = nullptr;
-  int32_t detail = 0;
-  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
+  AttachHandle* handle = attach_ready(parent);
+  ASSERT_NE(handle, nullptr);
   EXPECT_EQ(end_process(handle, 7), 0);
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(parent.line(), "exit 7");
