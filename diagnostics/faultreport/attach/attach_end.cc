@@ -61,7 +61,7 @@ void wait_for_end(AttachHandle& handle) {
   bool killed = false;
   while (!handle.ended) {
     platform::os::DebuggeeStop stop;
-    if (next_stop(handle, stop) == StopWaitResult::kNoneLeft) break;
+    if (next_stop(handle, stop, false) == StopWaitResult::kNoneLeft) break;
     if (book_stop(handle, stop)) {
       if (!handle.ended && stop_event(stop.status) != 0) platform::os::resume_debuggee_thread(stop.thread_id, 0);
       continue;

@@ -111,8 +111,9 @@ int32_t read_process_data(const AttachHandle& handle, uint64_t address, void* in
 }
 
 int32_t write_process_data(const AttachHandle& handle, uint64_t address, const void* from, std::size_t size) {
-  if (from == nullptr || size == 0 || handle.ended || handle.memory_fd < 0) return kBadArgument;
+  if (from == nullptr || size == 0) return kBadArgument;
   if (in_read_only_data(handle.modules, address, size)) return kWriteFailed;
+  if (handle.ended || handle.memory_fd < 0) return kBadArgument;
   return transfer_result(platform::os::write_debuggee(handle.memory_fd, address, from, size));
 }
 

@@ -78,11 +78,12 @@ int32_t seize_process(AttachHandle& handle, int32_t& detail) {
   return 0;
 }
 
-StopWaitResult next_stop(AttachHandle& handle, platform::os::DebuggeeStop& stop) {
+StopWaitResult next_stop(AttachHandle& handle, platform::os::DebuggeeStop& stop, bool interruptible) {
   // The process's own group when it has one apart from ours, so that the
   // program's other children are left alone.
   pid_t which = handle.process_group > 0 && handle.process_group != getpgrp() ? -handle.process_group : -1;
   for (;;) {
+    if (interruptible && termination_requested()) return StopWaitResult::kInterrupted;
     int status = 0;
     pid_t got = waitpid(which, &status, __WALL);
     if (got > 0) {
@@ -90,10 +91,7 @@ StopWaitResult next_stop(AttachHandle& handle, platform::os::DebuggeeStop& stop)
       stop.status = status;
       return StopWaitResult::kGot;
     }
-    if (got < 0 && errno == EINTR) {
-      if (termination_requested()) return StopWaitResult::kInterrupted;
-      continue;
-    }
+    if (got < 0 && errno == EINTR) continue;
     return StopWaitResult::kNoneLeft;
   }
 }
@@ -141,8 +139,7 @@ bool hold_process(AttachHandle& handle) {
                            [](const ThreadEntry& thread) { return thread.stopped; });
     if (all && !handle.threads.empty()) return true;
     platform::os::DebuggeeStop stop;
-    if (next_stop(handle, stop) != StopWaitResult::kGot) {
-      if (termination_requested()) continue;  // holding comes first
+    if (next_stop(handle, stop, false) != StopWaitResult::kGot) {
       handle.ended = true;
       return false;
     }

@@ -21,9 +21,10 @@ bool hold_process(AttachHandle& handle);
 // Lets every stopped thread go on with its pending signal.
 void resume_process(AttachHandle& handle);
 
-// The next stop or end of a thread of the process. Interrupted when a
-// termination request came (the program is asked to end).
-StopWaitResult next_stop(AttachHandle& handle, platform::os::DebuggeeStop& stop);
+// The next stop or end of a thread of the process. Interrupted, when
+// `interruptible`, once a termination request came (the program is asked
+// to end); holding and ending the process are not interrupted.
+StopWaitResult next_stop(AttachHandle& handle, platform::os::DebuggeeStop& stop, bool interruptible);
 
 // Books a stop into the thread table: thread ends, new threads, exit
 // events. true when the stop needs no further look (it was booked), false

@@ -105,7 +105,7 @@ int32_t wait_report_event(AttachHandle* handle, bool pass_on, int32_t& detail) {
       handle->queued.pop_front();
     } else {
       resume_process(*handle);
-      StopWaitResult got = next_stop(*handle, stop);
+      StopWaitResult got = next_stop(*handle, stop, true);
       if (got == StopWaitResult::kNoneLeft) {
         handle->ended = true;
         continue;

@@ -90,6 +90,32 @@ int32_t describe_address(const ModuleList& modules, AddressDescriptor& where) {
   return 0;
 }
 
+int32_t resolve_address(const ModuleList& modules, AddressDescriptor& where, uint64_t offset, int32_t& detail) {
+  detail = 0;
+  if (where.module_name.empty() || where.cobol_symbol.empty() || where.section_type < 0 ||
+      where.section_type >= kSectionCount)
+    return kBadArgument;
+  const ModuleRecord* module = find_module(modules, where.module_folder, where.module_name);
+  if (module == nullptr) return kNoAddress;
+  const SectionEntry& section = module->sections[where.section_type];
+  if (!section.present) {
+    detail = kDetailNoSuchSection;
+    return kSystemFailure;
+  }
+  for (const SectionSymbol& symbol : section.symbols) {
+    if (symbol.name != where.cobol_symbol) continue;
+    if (symbol.kind != SymbolKind::kCobolProgram) {
+      detail = kDetailNotAProgram;
+      return kSystemFailure;
+    }
+    if (offset >= symbol.size) return kOffsetBeyondSymbol;
+    where.address = symbol.start + offset;
+    where.symbol_offset = offset;
+    return 0;
+  }
+  return kSymbolNotFound;
+}
+
 const ModuleRecord* find_module(const ModuleList& modules, const std::string& folder, const std::string& name) {
   for (const ModuleRecord& record : modules)
     if (strcasecmp(record.name.c_str(), name.c_str()) == 0 && strcasecmp(record.folder.c_str(), folder.c_str()) == 0)

@@ -167,6 +167,24 @@ TEST(AttachTest, WatchedWritesOfTheProgramStopItOnEveryThread) {
   }
 }
 
+TEST(AttachTest, ATerminationRequestEndsTheWaitAndReleaseLeavesNoWatch) {
+  TargetChild child({"watch"});
+  uint32_t pid = child.ready();
+  std::string area = child.line();
+  WatchArea watch{std::strtoull(area.c_str() + 5, nullptr, 16), 4};
+  AttachHandle* handle = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(attach_process(pid, -1, &watch, handle, detail), 0) << detail;
+  raise(SIGTERM);  // noted while attached, not acted on
+  EXPECT_EQ(wait_report_event(handle, false, detail), kSystemFailure);
+  EXPECT_EQ(detail, kDetailWaitFailed);
+  EXPECT_EQ(release_process(handle), 0);
+  child.say("p0");
+  EXPECT_EQ(child.line(), "done p0");
+  child.close_input();
+  EXPECT_EQ(child.exit_code(), 0);
+}
+
 TEST(AttachTest, EnvironmentAndCommandLineAreTheProcesss) {
   TargetChild child({"env", "with words"});
   AttachHandle* handle = attach_ready(child);

@@ -136,6 +136,38 @@ TEST(ModuleTableTest, AddressesAreDescribedBySectionAndSymbol) {
   EXPECT_EQ(past.symbol_offset, code + 48 - (kBase + readelf_symbol(ATTACH_TARGET, past.other_symbol)));
 }
 
+TEST(ModuleTableTest, ProgramAreasResolveToAddresses) {
+  ModuleList modules = register_file(ATTACH_TARGET);
+  const std::string folder = modules[0].folder;
+  const uint64_t data = kBase + readelf_symbol(ATTACH_TARGET, "$HELLO.DATA");
+  struct Case {
+    const char* what;
+    std::string module, symbol;
+    int32_t section;
+    uint64_t offset;
+    int32_t result, detail;
+  } cases[] = {
+      {"a data area", "attach_target", "HELLO", kSectionData, 31, 0, 0},
+      {"the offset at the size", "attach_target", "HELLO", kSectionData, 32, kOffsetBeyondSymbol, 0},
+      {"a function's name", "attach_target", "hello_helper", kSectionCode, 0, kSystemFailure, kDetailNotAProgram},
+      {"a name not in the section", "attach_target", "OTHER", kSectionData, 0, kSymbolNotFound, 0},
+      {"a module not in the list", "other", "HELLO", kSectionData, 0, kNoAddress, 0},
+      {"a section type out of range", "attach_target", "HELLO", 4, 0, kBadArgument, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddressDescriptor where;
+    where.module_name = c.module;
+    where.module_folder = folder;
+    where.cobol_symbol = c.symbol;
+    where.section_type = c.section;
+    int32_t detail = 0;
+    EXPECT_EQ(resolve_address(modules, where, c.offset, detail), c.result);
+    EXPECT_EQ(detail, c.detail);
+    if (c.result == 0) EXPECT_EQ(where.address, data + c.offset);
+  }
+}
+
 TEST(ModuleTableTest, ExportsAreTheDynamicSymbolsInTableOrder) {
   std::string hook = FAULTHOOK_LIBRARY;
   ModuleList modules = register_file(hook);
