@@ -189,7 +189,6 @@ TEST(AttachTest, EnvironmentAndCommandLineAreTheProcesss) {
   TargetChild child({"env", "with words"});
   AttachHandle* handle = attach_ready(child);
   ASSERT_NE(handle, nullptr);
-  int32_t detail = 0;
   ASSERT_TRUE(handle->has_environment);
   EXPECT_NE(handle->environment.find(std::string("\0LATE_NAME=late value\0", 22)), std::string::npos);
   EXPECT_EQ(handle->environment.substr(handle->environment.size() - 2), std::string("\0\0", 2));
@@ -202,7 +201,6 @@ TEST(AttachTest, AGarbageEnvironArrayFallsBackToTheStartingEnvironment) {
   TargetChild child({"env", "garbage"});
   AttachHandle* handle = attach_ready(child);
   ASSERT_NE(handle, nullptr);
-  int32_t detail = 0;
   ASSERT_TRUE(handle->has_environment);
   EXPECT_EQ(handle->environment.find("LATE_NAME="), std::string::npos);
   EXPECT_NE(handle->environment.find("PATH="), std::string::npos);
