@@ -28,7 +28,7 @@ inline std::string command_output(const std::string& command) {
 
 class TargetChild {
  public:
-  explicit TargetChild(std::vector<std::string> arguments) {
+  explicit TargetChild(std::vector<std::string> arguments, std::string program = ATTACH_TARGET) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -39,7 +39,6 @@ class TargetChild {
       close(out[0]);
       setpgid(0, 0);  // a group of its own, as a failed program is apart from the report program
       std::vector<char*> argv;
-      std::string program = ATTACH_TARGET;
       argv.push_back(program.data());
       for (std::string& argument : arguments) argv.push_back(argument.data());
       argv.push_back(nullptr);

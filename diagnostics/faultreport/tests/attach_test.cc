@@ -11,6 +11,8 @@
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/attach/process_data.h"
 #include "diagnostics/faultreport/tests/attach_fixture.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace faultreport {
 namespace {
@@ -64,6 +66,24 @@ TEST(AttachTest, HoldsTheProcessThenSignalsTheHookAndReleasesIt) {
   child.close_input();
   EXPECT_EQ(child.exit_code(), 0);
   EXPECT_EQ(release_process(handle), kBadArgument);
+}
+
+TEST(AttachTest, AModuleFileReplacedAfterLoadingIsNotReadAsTheModule) {
+  testing_support::TempDir dir;
+  std::string program = dir.file("attach_target");
+  ASSERT_EQ(std::system(("cp " + std::string(ATTACH_TARGET) + " " + program).c_str()), 0);
+  std::string libraries = std::string(ATTACH_TARGET).substr(0, std::string(ATTACH_TARGET).rfind('/'));
+  testing_support::ScopedEnv library_path("LD_LIBRARY_PATH", libraries.c_str());
+  TargetChild child({"env"}, program);
+  uint32_t pid = child.ready();
+  // Another file under its name: the mapping still holds the first.
+  ASSERT_EQ(std::system(("cp /bin/true " + program + ".new && mv " + program + ".new " + program).c_str()), 0);
+  AttachHandle* handle = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(attach_process(pid, -1, nullptr, handle, detail), 0) << detail;
+  EXPECT_EQ(handle->modules[0].object_names, std::vector<std::string>{"HELLO.OBJ"});
+  EXPECT_EQ(handle->modules[0].cobol_symbols, 1u);
+  EXPECT_EQ(release_process(handle), 0);
 }
 
 TEST(AttachTest, AProcessTracedAlreadyIsRefused) {

@@ -136,6 +136,25 @@ TEST(ModuleTableTest, AddressesAreDescribedBySectionAndSymbol) {
   EXPECT_EQ(past.symbol_offset, code + 48 - (kBase + readelf_symbol(ATTACH_TARGET, past.other_symbol)));
 }
 
+TEST(ModuleTableTest, ProgramsUninitialisedAreasMakeTheMissingBss) {
+  // A library without .bss whose program has ".BSS" and ".BSS.SZ" in .data
+  // (at 0x2020, 16 bytes; .data at 0x2000, 48 bytes).
+  ModuleList modules = register_file(AREAS_WITHOUT_BSS);
+  ASSERT_EQ(modules.size(), 1u);
+  const ModuleRecord& module = modules[0];
+  ASSERT_TRUE(module.sections[kSectionUninitialised].present);
+  EXPECT_EQ(module.sections[kSectionUninitialised].start, kBase + 0x2020);
+  EXPECT_EQ(module.sections[kSectionUninitialised].end, kBase + 0x202f);
+  EXPECT_EQ(module.sections[kSectionData].start, kBase + 0x2000);
+  EXPECT_EQ(module.sections[kSectionData].end, kBase + 0x201f);
+  AddressDescriptor where;
+  where.address = kBase + 0x2025;
+  ASSERT_EQ(describe_address(modules, where), 0);
+  EXPECT_EQ(where.section_type, kSectionUninitialised);
+  EXPECT_EQ(where.cobol_symbol, "HELLO");
+  EXPECT_EQ(where.symbol_offset, 5u);
+}
+
 TEST(ModuleTableTest, ProgramAreasResolveToAddresses) {
   ModuleList modules = register_file(ATTACH_TARGET);
   const std::string folder = modules[0].folder;
