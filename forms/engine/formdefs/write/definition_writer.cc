@@ -6,10 +6,12 @@
 #include <string>
 
 #include "forms/engine/formdefs/fields/section_access.h"
+#include "forms/engine/formdefs/files/form_files.h"
 #include "forms/engine/formdefs/format/form_format.h"
 #include "forms/engine/formdefs/read/read_steps.h"
 #include "forms/engine/formdefs/write/write_steps.h"
 #include "outside/netfetchbase/netfetchbase.h"
+#include "platform/os/errors/windows_error.h"
 #include "platform/os/files/file_path.h"
 #include "platform/os/files/file_replace.h"
 
@@ -57,7 +59,10 @@ struct Target {
 };
 
 int32_t open_target(FormDefRequest* request, FormDefError* error, Target& target) {
-  if (target.opened.empty()) return refuse(error, -322);
+  if (target.opened.empty()) {
+    const int32_t code = fcsopencode(platform::os::windows_error_from_errno(target.replacement->error()));
+    return refuse(error, code - kOpenCodeShift);
+  }
   int32_t handle = 0, system_error = 0;
   const int32_t code = fcsopenfile(target.opened.c_str(), kFcsOpenCreate, &handle, &system_error, nullptr);
   if (code != 0) return refuse(error, code - kOpenCodeShift);

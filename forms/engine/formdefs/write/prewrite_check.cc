@@ -1,11 +1,14 @@
 // The check of a name before a definition is written to it: what the
 // attribute query says about the name, and whether an existing file may be
 // replaced.
+#include <string>
+
 #include "forms/engine/formdefs/fields/section_access.h"
 #include "forms/engine/formdefs/files/form_files.h"
 #include "forms/engine/formdefs/format/form_format.h"
 #include "forms/engine/formdefs/write/write_steps.h"
 #include "platform/os/errors/system_error.h"
+#include "platform/os/files/file.h"
 #include "platform/os/files/file_path.h"
 #include "platform/os/files/file_permissions.h"
 
@@ -30,6 +33,17 @@ int32_t missing_name_code(uint32_t system_error) {
   }
 }
 
+constexpr uint32_t kFileNotFound = 2;
+constexpr uint32_t kPathNotFound = 3;
+
+bool folder_exists(const char* name) {
+  const std::string path = platform::os::native_path(name);
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return true;
+  const auto status = platform::os::file_status(slash == 0 ? std::string("/") : path.substr(0, slash));
+  return status && status->kind == platform::os::FileKind::kDirectory;
+}
+
 int32_t existing_file(FormDefRequest* request, FormDefContext* tables, FormDefError* error) {
   if (request->flags != 0) return 0;
   if (error != nullptr && error->quiet == 0) {
@@ -48,7 +62,10 @@ int32_t existing_file(FormDefRequest* request, FormDefContext* tables, FormDefEr
 int32_t fcprewrite(FormDefRequest* request, FormDefContext* tables, FormDefError* error) {
   const uint32_t attributes = fcsattributes(request->name);
   if (attributes == kNoAttributes) {
-    const int32_t code = missing_name_code(platform::os::last_error());
+    uint32_t system_error = platform::os::last_error();
+    // A name whose folder is missing is not found either: its path is.
+    if (system_error == kFileNotFound && !folder_exists(request->name)) system_error = kPathNotFound;
+    const int32_t code = missing_name_code(system_error);
     if (code == kExistingFile) return existing_file(request, tables, error);
     if (code != 0 && code != kOtherSystemError) record_error(error, code);
     return code;
