@@ -2,6 +2,7 @@
 // converted from the input side first when the tables hold it there; the
 // layout tables live in the call's own work areas.
 #include "forms/engine/formdefs/driver/conversion_driver.h"
+#include "forms/engine/formdefs/read/call_work_areas.h"
 #include "forms/engine/formdefs/fields/section_access.h"
 #include "forms/engine/formdefs/format/form_format.h"
 #include "forms/engine/formdefs/read/read_steps.h"
@@ -19,45 +20,7 @@ bool refused_code_kinds(const FormDefRequest* request) {
   return (target == 8) != (request->file_code_kind == 8);
 }
 
-// The call's own work areas; the table pointers are valid only during it.
-struct WriteCall {
-  FormDefRequest* request;
-  FormDefContext* tables;
-  FormDefError* error;
-  SectionDirEntry directory[kSectionCount] = {};
-  LayoutRecord layouts[kLayoutCount] = {};
-  FieldRow rows[kFieldRowCount] = {};
-  uint16_t masks[kMaskCount] = {};
-  ConvSettings settings{};
-  MiconvContext iconv{};
-
-  WriteCall(FormDefRequest* r, FormDefContext* t, FormDefError* e) : request(r), tables(t), error(e) {
-    t->directory = directory;
-    t->layouts = layouts;
-    t->field_rows = rows;
-    t->masks = masks;
-    settings.iconv_context = &iconv;
-  }
-  WriteCall(const WriteCall&) = delete;
-  WriteCall& operator=(const WriteCall&) = delete;
-  ~WriteCall() {
-    miconv_relase(&iconv);
-    tables->directory = nullptr;
-    tables->layouts = nullptr;
-    tables->field_rows = nullptr;
-    tables->masks = nullptr;
-  }
-
-  // The clean-up after a failure: the file closed, the tables freed by
-  // their free kind.
-  int32_t fail(int32_t code) {
-    fcclosefile(request);
-    fcmfree(tables, error, tables->free_kind);
-    return code;
-  }
-};
-
-int32_t convert_input_side(WriteCall& call) {
+int32_t convert_input_side(CallWorkAreas& call) {
   if (int32_t code = fcbuildsettings(call.request, &call.settings, kWriteDirection, kBothParts); code != 0)
     return refuse(call.error, code);
   return fcconvert(&call.settings, call.tables, nullptr, call.error);
@@ -73,7 +36,7 @@ FORMDEFS_API int32_t fcwmain(FormDefRequest* request, FormDefContext* tables, Fo
   // A memory image is no file to write to: its length is no handle.
   if (request->state == 2) return kInvalidRequest;
   if (tables->mode == 2) tables->mode = 1;
-  WriteCall call(request, tables, error);
+  CallWorkAreas call(request, tables, error);
   if (tables->build_flag == 1) fcbuildlayout(tables);
   const int32_t variant = fcdirbit(tables, 1, 1);
   fcbuilddir(tables, variant);
