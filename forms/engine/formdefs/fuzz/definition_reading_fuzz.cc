@@ -10,6 +10,7 @@
 
 #include "forms/engine/formdefs/definition_reading.h"
 #include "forms/engine/formdefs/formdefs.h"
+#include "forms/engine/formdefs/fuzz/fuzz_read_blocks.h"
 
 namespace {
 
@@ -47,30 +48,10 @@ void walk(const uint8_t* definition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   std::vector<uint8_t> image(data + 1, data + size);
-  std::vector<SectionEntry> entries(204);
-  std::vector<MemBlock> blocks(20);
-  FormDefContext tables{};
-  tables.build_flag = 1;
-  tables.mode = 1;
-  tables.free_kind = 2;
-  tables.entries = entries.data();
-  tables.blocks = blocks.data();
-  char single[2] = {'?', 0}, dbl[3] = {'\x81', '\x40', 0};
-  FormDefRequest request{};
-  request.single_substitute = single;
-  request.double_substitute = dbl;
-  request.skip_section25 = request.skip_section26 = 1;
-  request.open_kind = 1;
-  request.target_code_kind = kTargets[data[0] & 3];
-  request.option_flags = 2;
-  request.converter_option = 2;
-  request.state = 2;
-  request.name = reinterpret_cast<char*>(image.data());
-  request.handle = static_cast<int32_t>(image.size());
-  FormDefError error{};
-  error.quiet = 1;
-  if (fcrmain(&request, &tables, &error, 1) < 0) return 0;
-  if (entries[kOutputEntryBase].data != nullptr) walk(entries[kOutputEntryBase].data);
-  fcmfree(&tables, &error, 2);
+  FuzzReadBlocks read(kTargets[data[0] & 3], 1);
+  read.memory(image);
+  if (fcrmain(&read.request, &read.tables, &read.error, 1) < 0) return 0;
+  if (read.entries[kOutputEntryBase].data != nullptr) walk(read.entries[kOutputEntryBase].data);
+  fcmfree(&read.tables, &read.error, 2);
   return 0;
 }
