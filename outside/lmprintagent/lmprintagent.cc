@@ -6,8 +6,8 @@ constexpr const char* kStatus = "LMPRINTAGENT_STATUS";
 constexpr intptr_t kHandle = 0x4C01;
 }  // namespace
 
-AGENT_API intptr_t ZelpOpenLM(void*, void* control, const char*, void*) {
-  return agent_standin::open_answer(kStatus, "ZelpOpenLM", control, kHandle);
+AGENT_API intptr_t ZelpOpenLM(void* open, void* control, const char*, void*) {
+  return agent_standin::open_answer(kStatus, "ZelpOpenLM", open, control, kHandle);
 }
 AGENT_API int32_t ZelpWriteLM(intptr_t handle, void* control, void*) {
   return agent_standin::answer(kStatus, "ZelpWriteLM", handle, control);

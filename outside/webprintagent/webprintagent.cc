@@ -6,11 +6,11 @@ constexpr const char* kStatus = "WEBPRINTAGENT_STATUS";
 constexpr intptr_t kHandle = 0x5701;
 }  // namespace
 
-AGENT_API intptr_t ZelpOpenWeb(void*, void* control, const char*, void*) {
-  return agent_standin::open_answer(kStatus, "ZelpOpenWeb", control, kHandle);
+AGENT_API intptr_t ZelpOpenWeb(void* open, void* control, const char*, void*) {
+  return agent_standin::open_answer(kStatus, "ZelpOpenWeb", open, control, kHandle);
 }
-AGENT_API intptr_t ZelpOpenPPWeb(void*, void* control, const char*, void*) {
-  return agent_standin::open_answer(kStatus, "ZelpOpenPPWeb", control, kHandle);
+AGENT_API intptr_t ZelpOpenPPWeb(void* open, void* control, const char*, void*) {
+  return agent_standin::open_answer(kStatus, "ZelpOpenPPWeb", open, control, kHandle);
 }
 AGENT_API int32_t ZelpWriteWeb(intptr_t handle, void* control, void*) {
   return agent_standin::answer(kStatus, "ZelpWriteWeb", handle, control);
