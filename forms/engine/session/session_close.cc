@@ -6,6 +6,7 @@
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/pending_parts.h"
+#include "forms/engine/trace/trace_writers.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_open.h"
 #include "forms/engine/session/session_routines.h"
@@ -26,7 +27,7 @@ int32_t finish_output(ZqErrCtx* ctx, Zelct* session) {
 
 extern "C" int32_t zqccl000_close(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   ZqLog_LogErrInit(session->log);
-  write_trace_record(session, TraceRecord::kClose);
+  ZqLogTrc_Close(session);
   session->state = kStateClose;
   bool failed = finish_output(ctx, session) != 0;
   if (close_device(ctx, session) != 0) failed = true;
