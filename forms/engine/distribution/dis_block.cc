@@ -15,8 +15,8 @@ struct LiveBlocks {
 };
 
 LiveBlocks& live() {
-  static LiveBlocks* blocks = new LiveBlocks;  // outlives every static destructor
-  return *blocks;
+  static LiveBlocks blocks;
+  return blocks;
 }
 
 void release_grown(ZQDisCtl* block) {

@@ -32,8 +32,8 @@ struct Forwarder {
 };
 
 Forwarder& forwarder() {
-  static Forwarder* f = new Forwarder;  // used until the process ends
-  return *f;
+  static Forwarder f;
+  return f;
 }
 
 // The entry bound now, or null before any open.

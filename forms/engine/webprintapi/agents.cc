@@ -22,8 +22,8 @@ struct Modules {
 };
 
 Modules& modules() {
-  static Modules* m = new Modules;  // freed at detach only
-  return *m;
+  static Modules m;
+  return m;
 }
 
 template <typename Entry>
@@ -83,8 +83,8 @@ __attribute__((destructor)) void detach() {
 }  // namespace
 
 RouterState& router_state() {
-  static RouterState* state = new RouterState;
-  return *state;
+  static RouterState state;
+  return state;
 }
 
 bool lm_id_set() {
