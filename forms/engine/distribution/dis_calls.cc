@@ -145,4 +145,23 @@ int32_t distribute_window(ZQDisCtl* block, void* window, const Layer& layer) {
   return first_nonzero != 0 ? first_nonzero : last;
 }
 
+int32_t window_entry(intptr_t handle, void* window, const Layer& layer) {
+  ZQDisCtl* block = nullptr;
+  switch (enter_block(handle, &block)) {
+    case HandleCheck::kNotBlock: return 0;
+    case HandleCheck::kNullHandle:
+    case HandleCheck::kBusy: return -1;
+    case HandleCheck::kBlock: break;
+  }
+  const int32_t result = distribute_window(block, window, layer);
+  leave_block(block);
+  return result;
+}
+
+int32_t close_and_free(ZQDisCtl* block, forms::ZelpCtlRec* control, const Layer& layer) {
+  const int32_t result = distribute_to_all(block, control, layer.close, true);
+  free_block(block);
+  return result;
+}
+
 }  // namespace distribution

@@ -61,5 +61,11 @@ int32_t distribute_to_all(ZQDisCtl* block, forms::ZelpCtlRec* control,
                           int32_t (*each)(const Destination&, forms::ZelpCtlRec*), bool cancelled_replaces);
 // The window: the first nonzero result, else the last.
 int32_t distribute_window(ZQDisCtl* block, void* window, const Layer& layer);
+// The window entry of a layer: -1 for a null or -1 handle (and while
+// another call runs on the block), 0 for any other handle that is not a
+// live block.
+int32_t window_entry(intptr_t handle, void* window, const Layer& layer);
+// Closes every destination of an entered block and frees it.
+int32_t close_and_free(ZQDisCtl* block, forms::ZelpCtlRec* control, const Layer& layer);
 
 }  // namespace distribution

@@ -126,10 +126,8 @@ FORMENGINE_API int32_t ZelpCloseEx(intptr_t handle, forms::ZelpCtlRec* ctlrec) {
   ExFrame frame("CLOSE error.", 0x3034, ctlrec);
   ZQDisCtl* block = frame.enter(handle);
   if (block == nullptr) return -1;
-  const int32_t result = distribution::distribute_to_all(block, ctlrec, close_session, true);
   frame.forget();
-  distribution::free_block(block);
-  return result;
+  return distribution::close_and_free(block, ctlrec, kLayer);
 }
 
 FORMENGINE_API int32_t ZelpCancelEx(intptr_t handle, forms::ZelpCtlRec* ctlrec) {
@@ -139,17 +137,6 @@ FORMENGINE_API int32_t ZelpCancelEx(intptr_t handle, forms::ZelpCtlRec* ctlrec) 
   return distribution::distribute_to_all(block, ctlrec, cancel_session, false);
 }
 
-// No control record: a null or -1 handle gives -1, any other handle that is
-// not a live block 0.
 FORMENGINE_API int32_t ZelpHwndEx(intptr_t handle, void* window) {
-  ZQDisCtl* block = nullptr;
-  switch (distribution::enter_block(handle, &block)) {
-    case HandleCheck::kNullHandle: return -1;
-    case HandleCheck::kNotBlock: return 0;
-    case HandleCheck::kBusy: return -1;
-    case HandleCheck::kBlock: break;
-  }
-  const int32_t result = distribution::distribute_window(block, window, kLayer);
-  distribution::leave_block(block);
-  return result;
+  return distribution::window_entry(handle, window, kLayer);
 }

@@ -67,21 +67,10 @@ PRINTAPI_API int32_t ZelpClose(intptr_t handle, forms::ZelpCtlRec* ctlrec) {
   Entered entered(handle, ctlrec);
   ZQDisCtl* block = entered.block();
   if (block == nullptr) return -1;
-  const int32_t result = distribution::distribute_to_all(block, ctlrec, destination_layer().close, true);
   entered.forget();
-  distribution::free_block(block);
-  return result;
+  return distribution::close_and_free(block, ctlrec, destination_layer());
 }
 
 PRINTAPI_API int32_t ZelpHwnd(intptr_t handle, void* window) {
-  ZQDisCtl* block = nullptr;
-  switch (distribution::enter_block(handle, &block)) {
-    case HandleCheck::kNullHandle: return -1;
-    case HandleCheck::kNotBlock: return 0;
-    case HandleCheck::kBusy: return -1;
-    case HandleCheck::kBlock: break;
-  }
-  const int32_t result = distribution::distribute_window(block, window, destination_layer());
-  distribution::leave_block(block);
-  return result;
+  return distribution::window_entry(handle, window, destination_layer());
 }
