@@ -54,14 +54,20 @@ extern "C" void ZqLogEnt_LibraryClose(LogTbl* table) {
   if (table != nullptr) ZqLog_LibraryClose(table);
 }
 
-extern "C" void ZqLogEnt_CallTrace(const ZqErrCtx* ctx, const char* function, const char* callee, int32_t line) {
-  if (ctx->log == nullptr || (ctx->log->flags & kLogErrorFile) == 0) return;
+extern "C" void ZqLogEnt_CallTrace(LogTbl*, const char* source, int32_t line, const char* function,
+                                   const ZqErrCtx* ctx, const char* callee, uint32_t callee_code) {
+  if (ctx == nullptr || ctx->module == nullptr || ctx->log == nullptr) return;
+  if ((ctx->log->flags & (kLogErrorFile | kLogObservation)) == 0) return;
+  // The second code counts unless it is "00" as a whole word.
+  const ZqErrSlot& slot = ctx->kept.code == kSuccess ? ctx->primary : ctx->kept;
   ZqLogErrorRecord record{};
-  record.source_file = __FILE__;
+  record.notification_number = slot.code;
+  record.system_error_number = slot.value;
+  record.source_file = source;
   record.line = line;
-  record.function = function;
-  record.return_code = ctx->primary.code;
-  record.os_function = callee;
-  record.os_return_code = ctx->primary.value;
+  record.function = function != nullptr ? function : "(---)";
+  record.return_code = function != nullptr ? slot.code : 0;
+  record.os_function = callee != nullptr ? callee : "(---)";
+  record.os_return_code = callee == nullptr ? 0 : callee_code != 0 ? callee_code : slot.value;
   ZqLog_ErrorSnapShot(ctx->log, &record);
 }

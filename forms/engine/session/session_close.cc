@@ -42,7 +42,7 @@ extern "C" int32_t zqccl000_close(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
       set_both(ctx, result_code("92", 0x1003));
     }
   }
-  if (failed) ZqLogEnt_CallTrace(ctx, "zqccl000_close", "zqfcl000_close", __LINE__);
+  if (failed) ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqccl000_close", ctx, "zqfcl000_close", 0);
   free_session(session);
   return failed ? -1 : 0;
 }

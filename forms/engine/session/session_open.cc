@@ -233,7 +233,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   if (session == nullptr) return nullptr;
   bool device_open = false;
   auto failed = [&](const char* function) -> Zelct* {
-    ZqLogEnt_CallTrace(ctx, "zqcop000_open", function, __LINE__);
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqcop000_open", ctx, function, 0);
     if (device_open) close_device(ctx, session);
     free_session(session);
     return nullptr;
