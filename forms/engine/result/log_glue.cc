@@ -4,16 +4,11 @@
 
 #include <cstring>
 
+#include "forms/engine/log_entries/event_entry.h"
 #include "forms/platform/text_services.h"
 
 namespace formengine {
 namespace {
-
-uint16_t entry_type(uint8_t event_class) {
-  if (event_class == 2) return 2;
-  if (event_class == 1) return 3;
-  return 1;
-}
 
 const ZqErrSlot& result_slot(const ZqErrCtx* ctx) { return has_kept(ctx) ? ctx->kept : ctx->primary; }
 
@@ -21,17 +16,7 @@ const ZqErrSlot& result_slot(const ZqErrCtx* ctx) { return has_kept(ctx) ? ctx->
 
 void write_event_entry(const ZqErrCtx* ctx) {
   if (ctx->event_suppressed != 0) return;
-  const ZqErrSlot& slot = result_slot(ctx);
-  ZqLogEventRequest request{};
-  request.source = ExZqModGetEventSrcName();
-  request.type = entry_type(ctx->event_class);
-  request.event_id = request.type == 1 ? kLogErrorEvent : request.type == 2 ? kLogWarningEvent : kLogInformationEvent;
-  request.message = ctx->api_message;
-  request.code = status_of(slot.code);
-  request.code_number = detail_of(slot.code);
-  request.detail1 = slot.value;
-  request.supplement = ctx->message;
-  ZqLog_EventlogOutDev(&request);
+  ZqLog_EventLogCtlDev(const_cast<ZqErrCtx*>(ctx));
 }
 
 void write_error_record(const ZqErrCtx* ctx) {

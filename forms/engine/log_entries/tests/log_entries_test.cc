@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "forms/engine/log_entries/elapsed_time.h"
+#include "forms/engine/log_entries/event_entry.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/tests/session_fixture.h"
 #include "testing/local_processes.h"
@@ -90,6 +91,61 @@ TEST_F(CallTrace, GatedByTheErrorLogOrTheObservationBit) {
   ZqLogEnt_CallTrace(nullptr, "a.cc", 2, "f", &no_module, "g", 0);
   EXPECT_EQ(ctx_.log->paths[kLogError - 1][0], '\0');
   ZqLogEnt_CallTrace(nullptr, "a.cc", 3, "f", nullptr, "g", 0);
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// Event-log entries land in COBPLAT_EVENTLOG_FILE, one record per entry.
+class EventEntry : public SessionTest {
+ protected:
+  size_t records() {
+    const std::string text = events();
+    size_t count = 0;
+    for (size_t at = text.find("CLOSE error."); at != std::string::npos; at = text.find("CLOSE error.", at + 1))
+      ++count;
+    return count;
+  }
+  ZqErrCtx context(uint8_t event_class) {
+    ZqErrCtx ctx{};
+    Zqccm_ErrInit(&ctx);
+    ctx.api_message = "CLOSE error.";
+    ctx.event_class = event_class;
+    formengine::set_error(&ctx, formengine::result_code("26", 0x1000));
+    return ctx;
+  }
+};
+
+TEST_F(EventEntry, OneErrorEntryPerContextAndNoneOn9x) {
+  ZqErrCtx error = context(0);
+  EXPECT_EQ(ZqLog_EventLogCtlDev(&error), 0);
+  EXPECT_EQ(ZqLog_EventLogCtlDev(&error), 0);
+  EXPECT_EQ(records(), 1u);
+  ZqErrCtx other = context(0);
+  EXPECT_EQ(ZqLog_EventLogCtlDev(&other), 0);
+  EXPECT_EQ(records(), 2u);
+  for (uint8_t event_class : {1, 2}) {
+    ZqErrCtx notice = context(event_class);
+    EXPECT_EQ(ZqLog_EventLogCtlDev(&notice), 0);
+    EXPECT_EQ(ZqLog_EventLogCtlDev(&notice), 0);
+    EXPECT_EQ(notice.event_reported, 0);
+  }
+  EXPECT_EQ(records(), 6u);
+  testing_support::ScopedEnv old_windows("COBPLAT_OS_VERSION", "9x:4.10");
+  ZqErrCtx on_9x = context(0);
+  EXPECT_EQ(ZqLog_EventLogCtlDev(&on_9x), 0);
+  EXPECT_EQ(records(), 6u);
+}
+
+TEST_F(EventEntry, EventSourceNames) {
+  EXPECT_EQ(ZqLogEnt_EventSourceExists(nullptr), 0);
+  EXPECT_EQ(ZqLogEnt_EventSourceExists(""), 0);
+  EXPECT_EQ(ZqLogEnt_EventSourceExists("Zeld"), 1);
+  EXPECT_EQ(ZqLogEnt_EventSourceExists(std::string(200, 's').c_str()), 1);
+  EXPECT_EQ(ZqLogEnt_EventSourceExists(std::string(202, 's').c_str()), 0);
 }
 
 }  // namespace
