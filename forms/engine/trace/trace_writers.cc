@@ -158,7 +158,12 @@ int32_t control_data_length(const uint8_t* word, const uint8_t* argument, const 
     std::memcpy(&second, area + 2, 2);
   }
   if (is("PRCT")) return 32;
-  if (is("COVL")) return area != nullptr ? static_cast<int32_t>(first) * second + 8 : -1;
+  if (is("COVL")) {
+    // Up to 65,535 x 65,535 + 8: more than the result holds, and far more
+    // than any record; the cap by the record length follows.
+    if (area == nullptr) return -1;
+    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(first) * second + 8, INT32_MAX));
+  }
   if (is("XMEM")) return -1;  // a record of its own (kind 19)
   if (is("XINF")) return 540;
   if (is("XFIL")) return static_cast<int32_t>(std::min<uint32_t>(record_length, INT32_MAX));

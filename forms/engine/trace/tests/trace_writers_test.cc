@@ -65,7 +65,7 @@ TEST_F(TraceWriters, ExtendedControlRecordAndLongName) {
 TEST_F(TraceWriters, ControlWritesByWordAndArgument) {
   zelct()->record_length = 100;
   uint8_t area[2048] = {};
-  const uint16_t covl[2] = {200, 300};  // 60,008 bytes asked for: capped at 100
+  const uint16_t covl[2] = {65535, 65535};  // more bytes than 32 bits count: capped at 100
   struct Case {
     const char* word;
     const char* argument;
@@ -77,7 +77,7 @@ TEST_F(TraceWriters, ControlWritesByWordAndArgument) {
       {"PAPR", "US", "kind 4 length 76 first 0\n"},
       {"SCAL", "Y ", "kind 4 length 16 first 0\n"},
       {"SCAL", "N ", ""},
-      {"COVL", "  ", "kind 4 length 100 first 200\n"},
+      {"COVL", "  ", "kind 4 length 100 first -1\n"},
       {"XCEL", "  ", "kind 4 length 6 first 4\n"},
       {"XMEM", "  ", ""},  // a null address: no record
   };
