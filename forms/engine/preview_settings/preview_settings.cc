@@ -18,6 +18,7 @@ constexpr uint32_t kGenericWrite = 0x40000000;
 constexpr uint32_t kOpenAlways = 4;
 constexpr uint32_t kNormalFile = 0x80;
 constexpr uint32_t kFromEnd = 2;
+constexpr uint32_t kNotTheCopy = 5;  // access denied
 
 void copy_text(char* to, const char* from) {
   std::snprintf(to, kPreviewPathBuffer, "%s", from != nullptr ? from : "");
@@ -51,6 +52,12 @@ extern "C" int32_t zqc_previewchg(ZqErrCtx* ctx, Zelct* session, const char* fil
                                   uint8_t preview_mode, PreviewInfo* info) {
   if (preview_mode == 0 || preview_mode == 3) return 0;
   const char* log_folder = session->log != nullptr ? session->log->folder : "";
+  // The block goes into the job's copy of the printer information in its
+  // log folder, never into the user's own file.
+  const size_t folder_length = std::strlen(log_folder);
+  if (file_name == nullptr || folder_length == 0 || std::strncmp(file_name, log_folder, folder_length) != 0 ||
+      file_name[folder_length] != '/' || std::strchr(file_name + folder_length + 1, '/') != nullptr)
+    return failed(ctx, "zqc_previewchg", kNotTheCopy);
   ExZqFilCreatePath(log_folder, "pvw", nullptr, info->preview_path);
   copy_text(info->log_folder, log_folder);
   copy_text(info->info_file, file_name);

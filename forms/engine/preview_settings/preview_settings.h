@@ -24,8 +24,8 @@ struct PreviewInfo {
 }  // namespace formengine
 
 extern "C" {
-// Appends the preview block to `file_name` for preview modes other than 0
-// and 3; 0, or -1 with the error in the context (by the error class of the
+// Appends the preview block to `file_name`, the job's copy of its printer
+// information in the log folder, for preview modes other than 0 and 3; 0, or -1 with the error in the context (by the error class of the
 // system error: "20", "21" or "18"). `dialog`: the caller asks for the
 // print dialog.
 int32_t zqc_previewchg(ZqErrCtx* ctx, formengine::Zelct* session, const char* file_name, int32_t dialog,

@@ -10,10 +10,10 @@ namespace {
 class PreviewSettings : public SessionTest {
  protected:
   void SetUp() override {
-    file_ = info_file("SETPRTDIALOG 11\n");
+    std::filesystem::create_directory(dir_.file("job"));
+    file_ = info_file("SETPRTDIALOG 11\n", "job/printer.ini");
     session_ = open(file_);
     ASSERT_NE(session_, -1) << status();
-    std::filesystem::create_directory(dir_.file("job"));
     std::strcpy(block(session_)->log->folder, dir_.file("job").c_str());
     Zqccm_ErrInit(&ctx_);
   }
@@ -44,8 +44,17 @@ TEST_F(PreviewSettings, ModesZeroAndThreeWriteNothing) {
 }
 
 TEST_F(PreviewSettings, AFileThatCannotBeOpenedFailsByItsErrorClass) {
-  EXPECT_EQ(zqc_previewchg(&ctx_, block(session_), dir_.file("no/such/printer.ini").c_str(), 0, 2, &info_), -1);
+  std::filesystem::create_directory(dir_.file("job/folder.ini"));  // no file can be opened there
+  EXPECT_EQ(zqc_previewchg(&ctx_, block(session_), dir_.file("job/folder.ini").c_str(), 0, 2, &info_), -1);
+  EXPECT_STREQ(ctx_.primary.text, "ExZqFilUrlCreateFile");
   EXPECT_EQ(ctx_.primary.code, 0x00143138u);  // "18": neither disk full nor memory
+}
+
+TEST_F(PreviewSettings, OnlyTheCopyInTheLogFolderIsChanged) {
+  const std::string users = info_file("PRTLPI 6\n", "users.ini");
+  for (const std::string& name : {users, dir_.file("job2/printer.ini"), dir_.file("job")})
+    EXPECT_EQ(zqc_previewchg(&ctx_, block(session_), name.c_str(), 0, 2, &info_), -1) << name;
+  EXPECT_EQ(testing_support::read_file(users), "PRTLPI 6\n");
 }
 
 }  // namespace
