@@ -5,6 +5,7 @@
 
 #include "forms/engine/log_entries/elapsed_time.h"
 #include "forms/engine/log_entries/event_entry.h"
+#include "forms/engine/log_entries/save_file.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/tests/session_fixture.h"
 #include "testing/local_processes.h"
@@ -146,6 +147,41 @@ TEST_F(EventEntry, EventSourceNames) {
   EXPECT_EQ(ZqLogEnt_EventSourceExists("Zeld"), 1);
   EXPECT_EQ(ZqLogEnt_EventSourceExists(std::string(200, 's').c_str()), 1);
   EXPECT_EQ(ZqLogEnt_EventSourceExists(std::string(202, 's').c_str()), 0);
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+class SaveFile : public CallTrace {
+ protected:
+  std::string folder() { return ctx_.log->folder; }
+};
+
+TEST_F(SaveFile, PlainNamesInTheLogFolderOnly) {
+  namespace fs = std::filesystem;
+  fs::create_directory(dir_.file("job"));
+  std::strcpy(ctx_.log->folder, dir_.file("job").c_str());
+  ctx_.log->flags = 0;
+  ZqLogEnt_SaveFile(&ctx_, 0, "abc", 3, "off", nullptr);
+  EXPECT_FALSE(fs::exists(dir_.file("job/off")));
+  ctx_.log->flags = formengine::kLogErrorFile;
+  ZqLogEnt_SaveFile(&ctx_, 0, "abc", 3, "buffer", "dat");
+  ZqLogEnt_SaveFile(&ctx_, 1, "def", 3, "buffer", "dat");
+  EXPECT_EQ(testing_support::read_file(dir_.file("job/buffer.dat")), "abcdef");
+  ZqLogEnt_SaveFile(&ctx_, 0, "x", 1, "buffer", "dat");
+  EXPECT_EQ(testing_support::read_file(dir_.file("job/buffer.dat")), "x");
+  for (const char* name : {"../escaped", "..", ".", "", "sub/file"}) ZqLogEnt_SaveFile(&ctx_, 0, "abc", 3, name, nullptr);
+  ZqLogEnt_SaveFile(&ctx_, 0, "abc", 3, "name", "../up");
+  EXPECT_FALSE(fs::exists(dir_.file("escaped")));
+  EXPECT_FALSE(fs::exists(dir_.file("name.")));
+  // A link in the log folder is not followed.
+  std::ofstream(dir_.file("target")) << "kept";
+  fs::create_symlink(dir_.file("target"), dir_.file("job/link"));
+  ZqLogEnt_SaveFile(&ctx_, 0, "abc", 3, "link", nullptr);
+  EXPECT_EQ(testing_support::read_file(dir_.file("target")), "kept");
 }
 
 }  // namespace
