@@ -80,7 +80,7 @@ TEST_F(ForwarderTest, ALibraryWithoutEveryEntryGivesNull) {
 }
 
 TEST_F(ForwarderTest, TheLibraryStaysWhileATableIsOpen) {
-  if (!complete_library()) GTEST_SKIP() << "printerinfo lacks ZelpEnvConv";
+  ASSERT_TRUE(complete_library());
   void* first = open("PRTLPI 6\n");
   void* second = open("PRTLPI 8\n");
   ASSERT_NE(first, nullptr);
@@ -93,7 +93,7 @@ TEST_F(ForwarderTest, TheLibraryStaysWhileATableIsOpen) {
 }
 
 TEST_F(ForwarderTest, AFailedOpenGivesItsLoadBack) {
-  if (!complete_library()) GTEST_SKIP() << "printerinfo lacks ZelpEnvConv";
+  ASSERT_TRUE(complete_library());
   int32_t out = 0;
   EXPECT_EQ(ZelpEnvOpen(nullptr, nullptr, dir_.file("missing.ini").c_str(), nullptr, nullptr, 0, &out, nullptr),
             nullptr);
