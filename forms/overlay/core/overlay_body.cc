@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/core/big_endian.h"
 #include "forms/overlay/core/element_stream.h"
 

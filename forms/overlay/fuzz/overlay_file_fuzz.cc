@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/engine/formdefs/formdefs.h"
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void walk(const uint8_t* cursor, int32_t available) {
     uint16_t class_id = 0;
     int32_t length = 0;
     (void)foreadkindget(cursor, available);
-    (void)fogetlineid(cursor, available);
+    (void)fogetlineid_within(cursor, available);
     int32_t result = foreadclassid(cursor, available, &class_id, &length);
     if ((result != 0 && result != kOverlaySegmentMarker) || length <= 0) return;
     cursor += length;

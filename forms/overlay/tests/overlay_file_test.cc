@@ -7,7 +7,7 @@
 
 #include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/engine/formdefs/formdefs.h"
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "testing/temp_dir.h"
 
@@ -315,8 +315,16 @@ TEST_F(OverlayFileTest, OverlayNamedByUrl) {
             0);
   EXPECT_EQ(r.bytes_read, static_cast<int32_t>(file.size()));
   EXPECT_EQ(0, std::memcmp(r.buffer.data(), file.data(), 256));
+  // The size comes from the server's Content-Length: a file past the least
+  // buffer size shows it is the file's own.
+  Bytes large = picture_file();
+  large.resize(140000, 0);
+  write_file(dir_.file("LARGE.OVL"), large);
   int32_t read_size = 0;
+  ASSERT_EQ(pcom_fogetreadsize(server.url("/LARGE.OVL").c_str(), &read_size, nullptr), 0);
+  EXPECT_EQ(read_size, 147456);
   EXPECT_EQ(pcom_fogetreadsize(server.url("/NONE.OVL").c_str(), &read_size, nullptr), -209);
+  EXPECT_EQ(read_size, 147456) << "left unchanged";
 }
 
 }  // namespace

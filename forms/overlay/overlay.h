@@ -184,8 +184,12 @@ BACKDROP_API int32_t foreadclassid(const uint8_t* cursor, int32_t available, uin
 // The kind of the first drawable element at or after the cursor.
 BACKDROP_API int32_t foreadkindget(const uint8_t* cursor, int32_t available);
 // 1 a disjoint polyline comes first, 0 a line primitive, -1 the end of the
-// line group or of the `available` bytes.
-BACKDROP_API int32_t fogetlineid(const uint8_t* cursor, int32_t available);
+// line group. It takes no length: the walk ends at END PICTURE or at a
+// class-and-id of 0 (the zeroes behind a read body), which also give -1.
+BACKDROP_API int32_t fogetlineid(const uint8_t* cursor);
+// The same walk, also ended (-1) by the end of the `available` bytes: the
+// form the plug-ins use on a buffer they know the length of.
+BACKDROP_API int32_t fogetlineid_within(const uint8_t* cursor, int32_t available);
 // Member `member` (1 to the count) of a read G overlay, 8 bytes with blanks as NUL.
 BACKDROP_API int32_t pcom_fogetid(const uint8_t* buffer, uint8_t member, char* name);
 BACKDROP_API int32_t pcom_fogetgrptype(const uint8_t* buffer, uint8_t* group_type);
