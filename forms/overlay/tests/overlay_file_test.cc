@@ -271,6 +271,50 @@ TEST_F(OverlayFileTest, DamagedFilesAreRefused) {
   }
 }
 
+// A file cut at each block boundary (and inside the blocks) is a short read;
+// lengths of 0 and 0xFFFFFFFF are refused without a read past the buffer.
+TEST_F(OverlayFileTest, CutFilesAndExtremeLengths) {
+  const Bytes picture = picture_file();
+  const Bytes group = group_file({"A", "B"});
+  const size_t body_end = 384 + be_body_size(picture);
+  ASSERT_EQ(body_end, picture.size());
+  for (size_t cut : {size_t{0}, size_t{100}, size_t{255}, size_t{256}, size_t{260}, size_t{267}, size_t{384},
+                     size_t{384 + 512}, size_t{384 + 776}, size_t{384 + 776 + 16 + 36}, body_end - 1}) {
+    Bytes f(picture.begin(), picture.begin() + static_cast<ptrdiff_t>(cut));
+    ReadResult r = read(f);
+    EXPECT_EQ(r.code, kOverlayIoFailure) << "picture cut at " << cut;
+    EXPECT_EQ(r.bytes_read, 0);
+  }
+  for (size_t cut : {size_t{256}, size_t{259}, size_t{260}, group.size() - 1}) {
+    Bytes f(group.begin(), group.begin() + static_cast<ptrdiff_t>(cut));
+    EXPECT_EQ(read(f).code, kOverlayIoFailure) << "group cut at " << cut;
+  }
+  struct Case {
+    const char* what;
+    const Bytes& file;
+    size_t at;
+    uint32_t value;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"group length 0", group, 256, 0, kOverlayTooSmall},
+      {"group length 2, below its own 4 bytes", group, 256, 2, kOverlayTooSmall},
+      {"group length 0xFFFFFFFF", group, 256, 0xFFFFFFFF, kOverlayTooSmall},
+      {"lead-block length 0: the body read from the lead block", picture, 257, 0, kOverlayBroken},
+      {"lead-block length whose rounding overflows", picture, 257, 0xFFFFFFFF, kOverlayIoFailure},
+      {"body length 0", picture, 230, 0, kOverlayBroken},
+      {"body length 2^31, negative as signed", picture, 230, 0x80000000, kOverlayBroken},
+      {"body length 0xFFFFFFFF", picture, 230, 0xFFFFFFFF, kOverlayBroken},
+  };
+  for (const Case& c : cases) {
+    Bytes f = c.file;
+    put32(f, c.at, c.value);
+    ReadResult r = read(f, 4096 + 65536);
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_EQ(r.bytes_read, 0) << c.what;
+  }
+}
+
 TEST_F(OverlayFileTest, MissingFileGivesTheOpenFailure) {
   Bytes buffer(1024);
   int32_t size = 1024, bytes = 9;
