@@ -315,6 +315,46 @@ TEST_F(OverlayFileTest, CutFilesAndExtremeLengths) {
   }
 }
 
+// The descriptor block's layouts, decoded from the bytes held only.
+TEST(DescriptorBlockTest, RecordFormCodeOfEachLayout) {
+  auto block = [](uint16_t n4, std::initializer_list<std::pair<size_t, uint16_t>> values) {
+    Bytes b(n4 + 4u, 0);
+    put16(b, 2, n4);
+    for (auto [at, value] : values) put16(b, at, value);
+    return b;
+  };
+  auto cut = [](Bytes b, size_t size) {
+    b.resize(size);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int32_t result;
+    uint16_t code;
+    int16_t form;
+  };
+  Case cases[] = {
+      {"length 32: the code at 34", block(32, {{34, 0x0080}}), 0, 0x0080, 3},
+      {"sub-record F4 03 at 18", block(40, {{18, 0xF403}, {22, 0x0002}}), 0, 0x0002, 2},
+      {"F4 02 skipped, then F4 03", block(100, {{18, 0xF402}, {90, 0xF403}, {94, 0x0001}}), 0, 1, 1},
+      {"no sub-record: code 1", block(40, {{18, 0x1234}}), 0, 1, 1},
+      {"F4 02 with nothing behind it: code 1", block(20, {{18, 0xF402}}), 0, 1, 1},
+      {"length 32 cut before its code", Bytes{0, 0, 0, 32}, kOverlayBroken, 0, 0},
+      {"F4 03 cut before its code", cut(block(40, {{18, 0xF403}}), 22), kOverlayBroken, 0, 0},
+      {"no length word", Bytes{0, 0}, kOverlayBroken, 0, 0},
+  };
+  for (const Case& c : cases) {
+    OverlayDescriptorBlock decoded{};
+    EXPECT_EQ(fodescriptorblock(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), &decoded), c.result) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(decoded.formCode, c.code) << c.what;
+      EXPECT_EQ(decoded.recordForm, c.form) << c.what;
+      EXPECT_EQ(decoded.length, c.bytes.size()) << c.what;
+    }
+  }
+}
+
 TEST_F(OverlayFileTest, MissingFileGivesTheOpenFailure) {
   Bytes buffer(1024);
   int32_t size = 1024, bytes = 9;
