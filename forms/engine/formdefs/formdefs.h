@@ -56,6 +56,9 @@ FORMDEFS_API int32_t fcsread(int32_t handle, void* buffer, uint32_t count, int32
 // The new position from the start, or -1; method 0 start, 1 current, 2 end.
 FORMDEFS_API int32_t fcslseek(int32_t handle, int32_t distance, int32_t method, int32_t* system_error);
 FORMDEFS_API int32_t fcsclose(int32_t handle, int32_t* system_error);
+// The size of an open file as the URL access base library reports it (a
+// local file's size, a URL's Content-Length), or -1 when no size is known.
+FORMDEFS_API int32_t fcsgetfilesize(int32_t handle, int32_t* system_error);
 // Bytes written; fewer than asked store 112 (disk full), none of a non-zero
 // count gives -1 with 112; -1 when the write fails.
 FORMDEFS_API int32_t fcswrite(int32_t handle, const void* buffer, uint32_t count, int32_t* system_error);

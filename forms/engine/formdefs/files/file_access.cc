@@ -185,6 +185,16 @@ FORMDEFS_API int32_t fcslseek(int32_t handle, int32_t distance, int32_t method, 
   return static_cast<int32_t>(position);
 }
 
+FORMDEFS_API int32_t fcsgetfilesize(int32_t handle, int32_t* system_error) {
+  void* file = formdefs::library_handle(handle, system_error);
+  if (file == nullptr) return -1;
+  uint32_t high = 0;
+  const uint32_t size = VuxGetFileSize(file, &high);
+  // No size, or one past 2 GB, is no size the callers can use.
+  if (size == formdefs::kSeekFailed || high != 0 || size > INT32_MAX) return -1;
+  return static_cast<int32_t>(size);
+}
+
 FORMDEFS_API int32_t fcsclose(int32_t handle, int32_t* system_error) {
   void* file = formdefs::library_handle(handle, system_error);
   if (file == nullptr) return -1;
