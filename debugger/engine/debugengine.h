@@ -135,24 +135,29 @@ struct load_module {
   int32_t loaded;         // 0 or 1
 };
 
-// The statement position (fields these operations touch; the statement
-// records own the rest).
+// The statement position: one statement of a translation unit's table as
+// the engine passes it around (a value; the name records belong to the copy
+// that allocated them).
 struct stmt_pos {
-  stmt_pos* route_next;
+  uint32_t tag;            // 1536 in every position the engine builds
+  stmt_pos* route_next;    // next position inward along an include route
+  uint16_t request;        // query flags; 0x40 set by a lookup by offset inside the statement
+  uint8_t attr;            // bit 0 names, 1 continuation, 2 no stop point, 3 second stop kind
+  int16_t file_no;
+  uint16_t kind;           // 0 for a control entry
+  uint32_t code_offset;    // segment base + the entry's offset
+  int32_t in_line;         // ordinal among the statements of its line, from 1
+  uint32_t file_line;
+  uint32_t line;
+  uint32_t stmt_id;        // segment identifier base + the entry's identifier
   name_record* section_name;
   name_record* paragraph_name;
-  void* program;
-  uint32_t line;
-  uint32_t file_line;
-  uint32_t stmt_id;
-  uint32_t in_line;
-  uint16_t column;
-  uint16_t extent;
-  uint16_t width;
-  uint16_t kind;
-  uint16_t file_no;
-  uint8_t attr;
-  uint8_t request;
+  uint32_t stmt_no;        // entry number in the unit's table; 0 before the first
+  void* program;           // the program node whose part holds the entry
+  int16_t column;          // 32767: the line was changed by a skipped pseudo entry
+  int16_t code_section;
+  int16_t extent;
+  int16_t width;
 };
 
 // ---- the session block ----

@@ -70,9 +70,9 @@ load_module* lm_unlink(load_module** head, load_module* record) {
   return record;
 }
 
-void lm_add_tu(load_module* record, unit_root_links* root) {
-  root->ordinal = ++record->unit_count;
-  root->next = record->first_unit;
+void lm_add_tu(load_module* record, prg_node* root) {
+  root->unit.tu_ordinal = ++record->unit_count;
+  root->next = static_cast<prg_node*>(record->first_unit);
   record->first_unit = root;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/debuginfo/debug_units.h"
 
 namespace debugengine {
 
@@ -24,14 +25,9 @@ void lm_add(load_module** head, load_module* record);
 // a record not in the list leaves the list as it was.
 load_module* lm_unlink(load_module** head, load_module* record);
 
-// A translation-unit root as the record's unit list needs it: its next root
-// and its unit ordinal.
-struct unit_root_links {
-  void* next;
-  uint16_t ordinal;
-};
-// Counts the unit, gives `root` that count as ordinal and puts it first.
-void lm_add_tu(load_module* record, unit_root_links* root);
+// Counts the unit, gives `root` that count as its unit ordinal
+// (prg_node::unit.tu_ordinal) and puts it first.
+void lm_add_tu(load_module* record, prg_node* root);
 
 // Calls visitor(ID, user) for each loaded record (a null visitor only
 // counts) and counts them into *count: 1 all visited; 0 the visitor
