@@ -71,7 +71,9 @@ int rec_offset_valid(prg_node* root, uint16_t offset, uint32_t n) {
 int rec_stmt_by_offset(prg_node* program, int16_t section, uint32_t offset, stmt_pos* position) {
   if (entry_number(program, program->stmt_end_ref) <= entry_number(program, program->stmt_ref) + 1) return 1;
   best_statement best;
-  for (; section >= 1 && best.n == 0; --section, offset = UINT32_MAX) search_section(program, section, offset, best);
+  // Nothing in the section: the last statement of the sections before it.
+  uint32_t wanted = offset;
+  for (; section >= 1 && best.n == 0; --section, wanted = UINT32_MAX) search_section(program, section, wanted, best);
   if (best.n == 0) return 1;
   rec_get_statement(program, best.n, position);
   while (position->kind == 1005 && rec_locate_statement(position) == 0) {
