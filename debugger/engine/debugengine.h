@@ -128,8 +128,8 @@ struct load_module {
   counted_text* name;
   char* file_name;
   char* path_name;
-  uint32_t start_address;
-  uint32_t end_address;
+  uint64_t start_address;  // the debuggee's libraries lie above 4 GB
+  uint64_t end_address;
   uint16_t id;            // never reused within a session
   uint16_t unit_count;
   int32_t loaded;         // 0 or 1
@@ -166,6 +166,12 @@ inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
 inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 
 struct thr_table;
+struct prg_node;
+
+// A debug-information change hook: called with a change code and a
+// translation-unit root (or null for the closing call of a pass).
+using dbi_hook = void (*)(uint16_t code, prg_node* root);
+inline constexpr int kHookSlots = 8;  // categories 1, 11, 12, 13, 14, 15, 16, 17
 
 struct dbq_session {
   // Start data.
@@ -197,6 +203,7 @@ struct dbq_session {
   cleanup_node* cleanup;           // newest first
   unsigned char* pools[kChunkPools];  // newest chunk first
   load_module* modules;            // newest first
+  dbi_hook dbi_hooks[kHookSlots];  // the change hooks of the load-module life cycle
   uint16_t last_module_id;         // the last ID handed out; only grows
   unsigned char* work_a;           // code-table work buffers (pool 1)
   uint32_t work_a_size;

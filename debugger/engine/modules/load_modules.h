@@ -14,7 +14,7 @@ namespace debugengine {
 // A new zero-filled record in `pool`; any of the three names may be null.
 // No memory: what was made is freed and the call ends with -3.
 load_module* lm_create(uint16_t pool, const char* name, const char* file_name, const char* path_name,
-                       uint32_t start_address, uint32_t end_address, int loaded);
+                       uint64_t start_address, uint64_t end_address, int loaded);
 // Frees each record of the chain with its names (not its units).
 void lm_free_chain(load_module* first);
 // Gives the record the session's next module ID and puts it first. IDs come
@@ -40,8 +40,8 @@ void* lm_first_tu(const load_module* record);
 const counted_text* lm_name(const load_module* record);
 const char* lm_file_name(const load_module* record);
 const char* lm_path_name(const load_module* record);
-uint32_t lm_start_address(const load_module* record);
-uint32_t lm_end_address(const load_module* record);
+uint64_t lm_start_address(const load_module* record);
+uint64_t lm_end_address(const load_module* record);
 uint16_t lm_id(const load_module* record);
 void lm_set_loaded(load_module* record, int value);
 
