@@ -7,6 +7,7 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/file_names.h"
 #include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -18,9 +19,6 @@ namespace {
 constexpr uint32_t kHeaderFixed = 72;
 constexpr uint16_t kCallPool = 2;
 
-int16_t s16_at(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-uint32_t u32_at(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint32_t pad4(uint32_t n) { return (n + 3) / 4 * 4; }
 
 std::string object_of(const prg_node* root) {
   return root->dbi_name == nullptr ? std::string()
@@ -32,8 +30,8 @@ std::string object_of(const prg_node* root) {
 int dbi_check_module(prg_node* root) {
   const uint8_t* header = dbi_area_span(root, root->unit_header_ref, kHeaderFixed);
   if (header == nullptr) return 0;
-  const int16_t text_length = s16_at(header + 44);
-  const int16_t descriptor_length = s16_at(header + 70);
+  const int16_t text_length = get_s16(header + 44);
+  const int16_t descriptor_length = get_s16(header + 70);
   if (text_length <= 0) return 1;  // no option text to compare
   if (descriptor_length <= 0) return 0;
   const uint32_t text_at = kHeaderFixed + pad4(static_cast<uint32_t>(descriptor_length));
@@ -50,7 +48,7 @@ int dbi_check_module(prg_node* root) {
   std::memcpy(buffer, header + text_at, static_cast<size_t>(text_length));
   tgt_location place{};
   prg_module_name(root, &place);
-  tgt_mem_request request{place.module, section_text, u32_at(header + 64), 0, static_cast<uint32_t>(text_length),
+  tgt_mem_request request{place.module, section_text, get_u32(header + 64), 0, static_cast<uint32_t>(text_length),
                           buffer};
   int answer = eng_read_target(&request);
   int result = 0;

@@ -10,8 +10,6 @@ constexpr uint8_t kSkipKind = 2;
 constexpr uint8_t kScopeMarker = 5;
 constexpr uint32_t kSegmentLength = 16;
 
-uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t u32_at(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 }  // namespace
 
@@ -23,7 +21,7 @@ const uint8_t* rec_list_record(prg_node* node, dbi_ref* ref, uint32_t length) {
     if ((record[0] & kControlBit) == 0) return dbi_area_span(node, *ref, length);
     uint8_t kind = control_class(record[0]);
     bool skip = kind == kScopeMarker ||
-                (kind == kSkipKind && u16_at(record + 2) == 2 && (record[0] & kEndFlag) == 0);
+                (kind == kSkipKind && get_u16(record + 2) == 2 && (record[0] & kEndFlag) == 0);
     if (!skip || dbi_area_span(node, *ref, kSkipLength) == nullptr) return nullptr;
     *ref += kSkipLength;
   }
@@ -35,10 +33,10 @@ bool rec_segment_at(prg_node* node, uint32_t index, segment_record* segment) {
     const uint8_t* record = rec_list_record(node, &ref, kSegmentLength);
     if (record == nullptr) return false;
     if (i == index) {
-      segment->section = static_cast<int16_t>(u16_at(record + 2));
-      segment->first_stmt = u32_at(record + 4);
-      segment->base = u32_at(record + 8);
-      segment->id_base = u32_at(record + 12);
+      segment->section = static_cast<int16_t>(get_u16(record + 2));
+      segment->first_stmt = get_u32(record + 4);
+      segment->base = get_u32(record + 8);
+      segment->id_base = get_u32(record + 12);
       return true;
     }
     ref += kSegmentLength;

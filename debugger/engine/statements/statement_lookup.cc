@@ -10,8 +10,6 @@
 namespace debugengine {
 namespace {
 
-uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t u32_at(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 constexpr uint32_t kNameHead = 8;
 constexpr uint8_t kSectionBit = 0x20;
@@ -47,7 +45,7 @@ void search_section(prg_node* program, int16_t section, uint32_t offset, best_st
 }
 
 name_record* name_of(const uint8_t* record) {
-  uint16_t length = u16_at(record + 2);
+  uint16_t length = get_u16(record + 2);
   uint8_t flag = (record[0] & kNameFlagBit) != 0 ? 1 : 0;
   return svc_make_name(length, flag, record + kNameHead, 4);
 }
@@ -92,10 +90,10 @@ int rec_stmt_names(prg_node* program, uint32_t n, stmt_pos* position) {
   for (;;) {
     const uint8_t* record = rec_list_record(program, &ref, kNameHead);
     if (record == nullptr) break;
-    uint16_t length = u16_at(record + 2);
-    uint32_t size = kNameHead + ((length + 3u) / 4u) * 4u;
+    uint16_t length = get_u16(record + 2);
+    uint32_t size = kNameHead + pad4(length);
     if (dbi_area_span(program, ref, size) == nullptr) break;  // a name past its area
-    uint32_t at = u32_at(record + 4);
+    uint32_t at = get_u32(record + 4);
     if (at > n) break;
     bool is_section = (record[0] & kSectionBit) != 0;
     if (at == n) {

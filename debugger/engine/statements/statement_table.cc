@@ -12,8 +12,6 @@
 namespace debugengine {
 namespace {
 
-uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t u32_at(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 constexpr uint8_t kProgramSwitch = 4;
 constexpr uint8_t kScopeMarker = 5;
@@ -56,9 +54,9 @@ int16_t position_width(prg_node* root, uint32_t n, const uint8_t* entry) {
     const uint8_t* e = rec_stmt_entry(root, at);
     if (e == nullptr || rec_is_control(e)) return 0;
     uint16_t k = rec_entry_kind(e);
-    int16_t column = static_cast<int16_t>(u16_at(e + 18));
+    int16_t column = static_cast<int16_t>(get_u16(e + 18));
     if (column != 0) {
-      return rec_is_continuation(e) ? static_cast<int16_t>(column - static_cast<int16_t>(u16_at(entry + 18))) : 0;
+      return rec_is_continuation(e) ? static_cast<int16_t>(column - static_cast<int16_t>(get_u16(entry + 18))) : 0;
     }
     if (k == 1005 || k == 1003) return 0;
   }
@@ -99,10 +97,10 @@ const uint8_t* rec_stmt_entry(prg_node* node, uint32_t n) {
 
 bool rec_is_control(const uint8_t* entry) { return (entry[0] & kControlBit) != 0; }
 uint8_t rec_control_kind(const uint8_t* entry) { return control_class(entry[0]); }
-uint16_t rec_entry_kind(const uint8_t* entry) { return rec_is_control(entry) ? 0 : u16_at(entry + 2); }
-uint32_t rec_entry_line(const uint8_t* entry) { return u32_at(entry + 8); }
-uint16_t rec_entry_offset(const uint8_t* entry) { return u16_at(entry + 12); }
-int16_t rec_entry_file(const uint8_t* entry) { return static_cast<int16_t>(u16_at(entry + 16)); }
+uint16_t rec_entry_kind(const uint8_t* entry) { return rec_is_control(entry) ? 0 : get_u16(entry + 2); }
+uint32_t rec_entry_line(const uint8_t* entry) { return get_u32(entry + 8); }
+uint16_t rec_entry_offset(const uint8_t* entry) { return get_u16(entry + 12); }
+int16_t rec_entry_file(const uint8_t* entry) { return static_cast<int16_t>(get_u16(entry + 16)); }
 bool rec_is_continuation(const uint8_t* entry) { return !rec_is_control(entry) && (entry[0] & 0x20) != 0; }
 
 void rec_fill_position(prg_node* program, const uint8_t* entry, uint32_t n, stmt_pos* position) {
@@ -121,11 +119,11 @@ void rec_fill_position(prg_node* program, const uint8_t* entry, uint32_t n, stmt
   position->file_no = rec_entry_file(entry);
   position->kind = rec_entry_kind(entry);
   position->code_offset = rec_entry_offset(entry) + segment.base;
-  position->file_line = u32_at(entry + 4);
+  position->file_line = get_u32(entry + 4);
   position->line = rec_entry_line(entry);
-  position->stmt_id = u16_at(entry + 14) + segment.id_base;
-  position->column = static_cast<int16_t>(u16_at(entry + 18));
-  position->extent = static_cast<int16_t>(u16_at(entry + 20));
+  position->stmt_id = get_u16(entry + 14) + segment.id_base;
+  position->column = static_cast<int16_t>(get_u16(entry + 18));
+  position->extent = static_cast<int16_t>(get_u16(entry + 20));
   position->width = position_width(root, n, entry);
 }
 
@@ -182,7 +180,7 @@ int rec_locate_statement(stmt_pos* position) {
       if (current->level == 0) return 4;
       current = current->parent;
     } else if (is_begin_switch(entry)) {
-      prg_node* child = prg_find_id_in_tree(static_cast<int16_t>(u16_at(entry + 2)), current->first_child);
+      prg_node* child = prg_find_id_in_tree(static_cast<int16_t>(get_u16(entry + 2)), current->first_child);
       if (child != nullptr) current = child;
     } else if (!is_marker(entry)) {
       return 4;  // a table boundary
@@ -221,7 +219,7 @@ prg_node* rec_program_of_stmt(prg_node* root, uint32_t n) {
     } else if (count != 0) {
       --count;
     } else {
-      int16_t id = static_cast<int16_t>(u16_at(e + 2));
+      int16_t id = static_cast<int16_t>(get_u16(e + 2));
       if (prg_node* node = prg_find_by_number(id, root)) return node;
       return root->id == id ? root : nullptr;
     }

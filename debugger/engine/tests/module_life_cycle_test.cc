@@ -14,6 +14,7 @@
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
@@ -21,7 +22,6 @@
 namespace debugengine::testing {
 namespace {
 
-namespace qdi = testing_support::qdi;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -49,12 +49,7 @@ struct hooks {
 
 qdi::Unit library_unit(const std::string& program, const std::string& option_text) {
   qdi::Unit unit;
-  qdi::Program cu;
-  cu.record_kind = 11;
-  cu.depth = 0;
-  cu.id = 1;
-  cu.name = program;
-  unit.programs.push_back(cu);
+  unit.programs.push_back(compilation_unit(program));
   unit.option_text = option_text;
   unit.address_descriptor = "LIBP1 .rodata";
   unit.option_copy_offset = 0;

@@ -50,11 +50,7 @@ class StatementTableTest : public DebugInfoTest {
  protected:
   StatementTableTest() {
     qdi::Unit unit;
-    qdi::Program cu;
-    cu.record_kind = 11;
-    cu.depth = 0;
-    cu.id = 1;
-    cu.name = "PROG";
+    qdi::Program cu = compilation_unit("PROG");
     qdi::Program inner;
     inner.record_kind = 22;
     inner.id = 2;
