@@ -160,7 +160,7 @@ bytes control(bool old, bool statements, uint8_t first, uint16_t value) {
 
 bytes statement_record(const Statement& s, bool old) {
   bytes out(old ? 20 : 24, 0);
-  out[0] = s.continuation ? 0x20 : 0;
+  out[0] = static_cast<uint8_t>((s.continuation ? 0x20 : 0) | (s.attributes & 0x7C));
   put16(out, 2, s.kind);
   put32(out, 4, s.file_line);
   if (old) {

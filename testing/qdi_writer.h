@@ -25,6 +25,7 @@ struct Statement {
   uint16_t identifier = 0;
   int16_t file = 0;
   int16_t extent = 0;
+  uint8_t attributes = 0;  // byte 0 bits 2-6 besides the continuation bit (6 included text, 4 no stop point)
 };
 
 // One record of a section.

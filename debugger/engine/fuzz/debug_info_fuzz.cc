@@ -15,7 +15,9 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/statements/statement_table.h"
 #include "platform/os/files/file.h"
 
 namespace {
@@ -61,6 +63,23 @@ void walk(prg_node* node) {
   }
 }
 
+// Steps through each unit's statements and looks each one up by its code
+// offset and number: every read must stay inside the unit's areas.
+void walk_statements(prg_node* root) {
+  stmt_pos position{};
+  position.program = root;
+  for (uint32_t steps = 0; steps < 4096 && rec_locate_statement(&position) == 0; ++steps) {
+    stmt_pos found{};
+    rec_stmt_by_offset(root, position.code_section, position.code_offset + 1, &found);
+    svc_free_position(&found);
+    rec_program_of_stmt(root, position.stmt_no);
+    rec_stmt_names(root, position.stmt_no, &found);
+    svc_free_position(&found);
+  }
+  stmt_pos past{};
+  rec_get_statement(root, rec_last_entry(root) + 1, &past);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,7 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prg_node* chain = nullptr;
     dbi_load_object(&chain, nullptr, "C:\\obj\\FUZZ.OBJ");
     walk(chain);
-    for (prg_node* root = chain; root != nullptr; root = root->next) dbi_check_usable(root);
+    for (prg_node* root = chain; root != nullptr; root = root->next) {
+      dbi_check_usable(root);
+      walk_statements(root);
+    }
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};
   });
