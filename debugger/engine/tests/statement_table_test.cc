@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "debugger/engine/statements/statement_kinds.h"
+#include "debugger/engine/statements/statement_search.h"
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
@@ -43,7 +44,7 @@ qdi::Record name_bytes_of(const std::string& text, uint32_t stmt, bool section) 
 //  2 301 line 10 +0    7 313 line 20 +0x20
 //  3 339 line 10 +8 (continuation)   8 end INNER
 //  4 1005 line 11 (pseudo, no code)  9 365 line 30 +0 (second segment)
-//  5 345 line 12 +0x10              10 end PROG
+//  5 345 line 12 +0x10             10 begin EMPTY, 11 end EMPTY, 12 end PROG
 // Segments: section 1 from entry 2 at base 0x100; section 2 from entry 9 at
 // base 0x200.
 class StatementTableTest : public DebugInfoTest {
@@ -55,11 +56,15 @@ class StatementTableTest : public DebugInfoTest {
     inner.record_kind = 22;
     inner.id = 2;
     inner.name = "INNER";
-    unit.programs = {cu, inner};
+    qdi::Program empty = inner;
+    empty.id = 3;
+    empty.name = "EMPTY";
+    unit.programs = {cu, inner, empty};
     unit.sections.push_back({1,
                              {qdi::start(1), statement_at(301, 10, 0), statement_at(339, 10, 8, true),
                               statement_at(1005, 11, 0), statement_at(345, 12, 0x10), qdi::start(2),
-                              statement_at(313, 20, 0x20), qdi::end(2), statement_at(365, 30, 0), qdi::end(1)}});
+                              statement_at(313, 20, 0x20), qdi::end(2), statement_at(365, 30, 0), qdi::start(3),
+                              qdi::end(3), qdi::end(1)}});
     unit.sections.push_back({2, {segment_bytes(1, 2, 0x100, 1000), segment_bytes(2, 9, 0x200, 2000)}});
     unit.sections.push_back({4,
                              {qdi::start(1), name_bytes_of("SEC-1", 2, true), name_bytes_of("PARA-A", 2, false),
@@ -69,6 +74,7 @@ class StatementTableTest : public DebugInfoTest {
     EXPECT_EQ(load("PROG.OBJ"), 0);
     root_ = chain_;
     inner_ = root_ != nullptr ? root_->first_child : nullptr;
+    empty_ = inner_ != nullptr ? inner_->next : nullptr;
   }
   static std::string text(const name_record* name) {
     return name == nullptr ? "-" : std::string(name_bytes(name), name->length);
@@ -76,6 +82,7 @@ class StatementTableTest : public DebugInfoTest {
 
   prg_node* root_ = nullptr;
   prg_node* inner_ = nullptr;
+  prg_node* empty_ = nullptr;
 };
 
 TEST_F(StatementTableTest, SteppingWalksTheWholeUnitAndCountsStatementsInALine) {
@@ -117,7 +124,7 @@ TEST_F(StatementTableTest, StatementNumbersPastTheTableAreNone) {
   ASSERT_NE(root_, nullptr);
   stmt_pos position{};
   call([&] {
-    EXPECT_EQ(rec_get_statement(root_, 11, &position), 0);
+    EXPECT_EQ(rec_get_statement(root_, 13, &position), 0);
     EXPECT_EQ(rec_get_statement(root_, 0xFFFFFFFFu, &position), 0);
     EXPECT_EQ(rec_stmt_entry(root_, 0), nullptr);
     EXPECT_NE(rec_stmt_entry(root_, 10), nullptr);
@@ -199,6 +206,59 @@ TEST_F(StatementTableTest, NamesComeFromTheProgramsNameRecords) {
     EXPECT_EQ(text(position.paragraph_name), r.paragraph);
     svc_free_position(&position);
   }
+}
+
+TEST_F(StatementTableTest, NextStopPointsStayInTheirProgramAndStopAtTheLimit) {
+  ASSERT_NE(empty_, nullptr);
+  stmt_pos s3 = {}, s5 = {};
+  call([&] {
+    rec_get_statement(root_, 3, &s3);
+    rec_get_statement(root_, 5, &s5);
+  });
+  struct row {
+    const stmt_pos* from;
+    const stmt_pos* to;
+    int mode;
+    int result;
+    uint32_t stmt_no;
+  } rows[] = {
+      {nullptr, nullptr, kOwnStatements, 0, 2},
+      {&s5, nullptr, kOwnStatements, 4, 9},  // INNER's statement passed; 9 is the limit
+      {&s5, nullptr, kAnyProgram, 0, 7},
+      {&s3, &s3, kOwnStatements, 8, 0},      // the limit is passed at once
+  };
+  for (const row& r : rows) {
+    stmt_pos found{};
+    int result = -1;
+    call([&] { result = rec_next_statement(root_, r.from, r.to, r.mode, &found); });
+    EXPECT_EQ(result, r.result);
+    EXPECT_EQ(found.stmt_no, r.stmt_no);
+  }
+  EXPECT_EQ(call([&] {
+              stmt_pos found{};
+              rec_next_statement(root_, &s5, &s3, kOwnStatements, &found);
+            }),
+            -1);
+  EXPECT_THAT(dialogue::messages, ElementsAre(told{9999, "17050"}));
+  stmt_pos last{}, first{};
+  call([&] {
+    EXPECT_EQ(rec_first_statement(inner_, &last), 1);
+    EXPECT_EQ(rec_has_statements(inner_, &first), 1);
+  });
+  EXPECT_EQ(last.stmt_no, 9u);  // the unit's last stop point
+  EXPECT_EQ(first.stmt_no, 2u);
+}
+
+TEST_F(StatementTableTest, AProgramWithoutStatements) {
+  ASSERT_NE(empty_, nullptr);
+  stmt_pos position{};
+  position.program = empty_;
+  call([&] {
+    EXPECT_EQ(rec_locate_statement(&position), 4);
+    stmt_pos found{};
+    EXPECT_EQ(rec_next_statement(empty_, nullptr, nullptr, kOwnStatements, &found), 8);
+    EXPECT_EQ(rec_stmt_by_offset(empty_, 1, 0x100, &found), 1);
+  });
 }
 
 TEST(StatementKindsTest, ReportedKindsAndVerbs) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "debugger/engine/modules/statement_positions.h"
+#include "debugger/engine/statements/statement_search.h"
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/statements/statement_walks.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
@@ -31,10 +32,10 @@ qdi::Record bytes_record(uint32_t length, std::initializer_list<std::pair<size_t
   return qdi::data(out);
 }
 
-// Entries: 1 begin; 2 MOVE-like 301 line 5; 3 an inclusion (120) of text
+// Entries: 1 begin; 2 the main entry (475) line 5; 3 an inclusion (120) of text
 // holding 4, an inner inclusion (250) of text holding 5, the statement
 // (339); 6 and 7 the two ends of included text; 8 a program entry (1006);
-// 9 345 line 11; 10 a program end (1007); 11 end.
+// 9 a secondary entry (316) line 11; 10 a program end (1007); 11 end.
 class StatementWalksTest : public DebugInfoTest {
  protected:
   StatementWalksTest() {
@@ -42,9 +43,9 @@ class StatementWalksTest : public DebugInfoTest {
     unit.programs = {compilation_unit("PROG")};
     unit.sections.push_back(
         {1,
-         {qdi::start(1), qdi::statement(301, 5), flagged(120, 6, kNoStop), flagged(250, 7, kNoStop | kIncluded),
+         {qdi::start(1), qdi::statement(475, 5), flagged(120, 6, kNoStop), flagged(250, 7, kNoStop | kIncluded),
           flagged(339, 8, kNoStop | kIncluded), flagged(1003, 8, kNoStop | kIncluded), flagged(1003, 8, kNoStop),
-          flagged(1006, 9, kNoStop), qdi::statement(345, 11), flagged(1007, 12, kNoStop), qdi::end(1)}});
+          flagged(1006, 9, kNoStop), qdi::statement(316, 11), flagged(1007, 12, kNoStop), qdi::end(1)}});
     unit.sections.push_back({10, {bytes_record(12, {{0, 1}}, {{8, 12}}), bytes_record(16, {{0, 2}}, {{8, 16}})}});
     unit.sections.push_back({13,
                              {qdi::start(1), bytes_record(16, {{4, 2}, {8, 9}}, {{0, 0x0100}}),
@@ -112,6 +113,29 @@ TEST_F(StatementWalksTest, ProgramEntryAndEndReportTheStopPointBefore) {
   });
   EXPECT_EQ(first.stmt_no, 2u);
   EXPECT_EQ(last.stmt_no, 9u);  // the program end (kind 1007) is not a statement
+}
+
+TEST_F(StatementWalksTest, EntryPointsByOrdinal) {
+  ASSERT_NE(root_, nullptr);
+  stmt_pos main_entry = at(2);
+  struct row {
+    uint32_t n;
+    const stmt_pos* from;
+    int result;
+    uint32_t stmt_no;
+  } rows[] = {{0, nullptr, 0, 2}, {1, nullptr, 0, 2}, {2, nullptr, 0, 9}, {3, nullptr, 8, 0},
+              {0, &main_entry, 0, 9}, {1, &main_entry, 8, 0}};
+  for (const row& r : rows) {
+    stmt_pos found{};
+    int result = -1;
+    call([&] { result = rec_find_entry_point(root_, r.n, r.from, &found); });
+    EXPECT_EQ(result, r.result) << r.n;
+    EXPECT_EQ(found.stmt_no, r.stmt_no) << r.n;
+  }
+  stmt_pos numbered{};
+  call([&] { EXPECT_EQ(rec_stmt_by_number(root_, 2, &numbered), 0); });
+  EXPECT_EQ(numbered.stmt_no, 9u);
+  call([&] { EXPECT_EQ(rec_stmt_by_number(root_, 5, &numbered), 1); });
 }
 
 TEST_F(StatementWalksTest, ScopeSourceFileAndCodeRangeRecords) {
