@@ -8,6 +8,7 @@
 #include "debugger/engine/statements/statement_search.h"
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/target/tests/test_support.h"
 
 namespace debugengine::testing {
 namespace {
@@ -259,6 +260,45 @@ TEST_F(StatementTableTest, AProgramWithoutStatements) {
     EXPECT_EQ(rec_next_statement(empty_, nullptr, nullptr, kOwnStatements, &found), 8);
     EXPECT_EQ(rec_stmt_by_offset(empty_, 1, 0x100, &found), 1);
   });
+}
+
+// The statements of a unit lie where the labels of libstatementlabels.so
+// are: one segment whose base is the first label's offset in the code.
+class LabelledStatementsTest : public DebugInfoTest {
+ protected:
+  static uint32_t offset_of(const char* label) {
+    return static_cast<uint32_t>(dbgtarget_test::nm_value(ENGINE_STATEMENT_LABELS, label) -
+                                 dbgtarget_test::nm_value(ENGINE_STATEMENT_LABELS, "$STMTS.CODE"));
+  }
+};
+
+TEST_F(LabelledStatementsTest, CodeOffsetsOfTheLabelsFindTheirStatements) {
+  const char* labels[] = {"stmt_move", "stmt_add", "stmt_display"};
+  const uint32_t base = offset_of(labels[0]);
+  ASSERT_EQ(base, 0x10u) << "nm must list the labels";
+  qdi::Unit unit;
+  unit.programs = {compilation_unit("STMTS")};
+  qdi::Section statements{1, {qdi::start(1)}};
+  for (const char* label : labels)
+    statements.records.push_back(statement_at(301, 10, static_cast<uint16_t>(offset_of(label) - base)));
+  statements.records.push_back(qdi::end(1));
+  unit.sections = {statements, {2, {segment_bytes(1, 2, base, 0)}}};
+  write("stmts.qdi", qdi::file_bytes({unit}));
+  set_dirs({dir()});
+  ASSERT_EQ(load("stmts.OBJ"), 0);
+  ASSERT_NE(chain_, nullptr);
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(labels[i]);
+    for (uint32_t past : {0u, 1u}) {
+      stmt_pos position{};
+      call([&] { EXPECT_EQ(rec_stmt_by_offset(chain_, 1, offset_of(labels[i]) + past, &position), 0); });
+      EXPECT_EQ(position.stmt_no, i + 2);
+      EXPECT_EQ(position.code_offset, offset_of(labels[i]));
+      EXPECT_EQ((position.request & kOffsetInside) != 0, past == 1);
+    }
+  }
+  stmt_pos before{};
+  call([&] { EXPECT_EQ(rec_stmt_by_offset(chain_, 1, base - 1, &before), 1); });
 }
 
 TEST(StatementKindsTest, ReportedKindsAndVerbs) {

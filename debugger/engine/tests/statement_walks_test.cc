@@ -105,6 +105,11 @@ TEST_F(StatementWalksTest, ProgramEntryAndEndReportTheStopPointBefore) {
     call([&] { EXPECT_EQ(rec_real_statement_before(&pseudo, &real), 1); });
     EXPECT_EQ(real.stmt_no, r.reported) << r.kind;
   }
+  // Nothing before the program's first statement: the walk would leave
+  // the program through its begin switch.
+  stmt_pos opening = at(2), real{};
+  EXPECT_EQ(call([&] { rec_real_statement_before(&opening, &real); }), -1);
+  EXPECT_THAT(dialogue::messages, ElementsAre(told{9999, "17090"}));
   stmt_pos first{}, last{};
   call([&] {
     EXPECT_EQ(rec_following_statement(root_, &first), 1);
