@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support::qdi {
@@ -88,6 +89,9 @@ struct Program {
   std::vector<FixedEntry> fixed;
   std::vector<ExitRange> exits;
   std::optional<CallPoints> calls;
+  // Code sections of the program's section list (current form only): its
+  // number and program-section name, written as kind 2 entries.
+  std::vector<std::pair<int16_t, std::string>> code_sections;
 };
 
 struct Unit {

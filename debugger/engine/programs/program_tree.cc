@@ -5,6 +5,7 @@
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/statements/section_table.h"
 
 namespace debugengine {
 namespace {
@@ -160,6 +161,16 @@ int prg_find_in_ranges(prg_node* root, int16_t section, uint32_t offset, prg_nod
     return 1;
   }
   return 0;
+}
+
+int prg_find_by_address(const tgt_location* address, prg_node** found, int16_t* range_kind) {
+  load_module* record = lm_find_by_name(address->module);
+  if (record == nullptr) return 0;
+  prg_node* root = tu_find_by_program_id(record, address->section);
+  if (root == nullptr) return 0;
+  int16_t section = rec_find_section_number(root, address->section);
+  if (section == 0) return 0;
+  return prg_find_in_ranges(root, section, address->offset, found, range_kind);
 }
 
 int32_t prg_range_ordinal(const prg_node* node, int16_t section, uint32_t offset) {

@@ -50,6 +50,11 @@ load_module* lm_next_with_info(load_module* record);
 
 // ---- code ranges ----
 
+// The node whose code ranges hold the target location (load-module name,
+// program-section name, offset) and that range's kind (when `range_kind`
+// is not null): 1 found, 0 not.
+int prg_find_by_address(const tgt_location* address, prg_node** found, int16_t* range_kind);
+
 // The first node of the unit (walk order) with a range in `section` that
 // holds `offset`, and that range's kind; 1 found, 0 not.
 int prg_find_in_ranges(prg_node* root, int16_t section, uint32_t offset, prg_node** found, int16_t* range_kind);
