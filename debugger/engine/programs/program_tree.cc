@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "debugger/engine/programs/entry_names.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -42,6 +43,28 @@ void names_of(prg_node* node, name_record** first, name_record** second) {
       *second = node->name;
     }
   }
+}
+
+// One visit per entry name of the program after the first (its own name):
+// 1 go on, 0 stopped, 100 no memory. The names are fresh copies, freed
+// after each visit.
+int visit_entry_names(prg_node* program, prg_visitor visitor, void* user) {
+  constexpr uint16_t kVisitPool = 0;
+  int32_t index = 0;
+  uint32_t cursor = 0;
+  name_record* name = nullptr;
+  int got = rec_next_entry_name(program, &index, &cursor, &name, kVisitPool);
+  if (got == 100) return 100;
+  if (got != 0) return 1;
+  nam_free(name);
+  while ((got = rec_next_entry_name(program, &index, &cursor, &name, kVisitPool)) == 0) {
+    prg_visit visit{kEntryNameVisit, name, nullptr, program};
+    int answer = visitor(visit, user);
+    nam_free(name);
+    if (answer == 0 || answer == 100) return answer;
+    if (answer != 1) svc_abort(11307);
+  }
+  return got == 100 ? 100 : 1;
 }
 
 }  // namespace
@@ -188,6 +211,10 @@ int prg_walk_kinds(prg_node* root, uint32_t mask, prg_visitor visitor, void* use
     if (answer == 0) return 0;
     if (answer == 100) return 100;
     if (answer != 1) svc_abort(11306);
+    if (at->prg_kind == kProgram && (mask & kEntryNameBit) != 0) {
+      int entries = visit_entry_names(at, visitor, user);
+      if (entries != 1) return entries;
+    }
   }
   return 0;
 }
