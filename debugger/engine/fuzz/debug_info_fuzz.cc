@@ -17,7 +17,13 @@
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/programs/entry_names.h"
+#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/statements/section_table.h"
 #include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/statements/statement_walks.h"
 #include "platform/os/files/file.h"
 
 namespace {
@@ -80,6 +86,32 @@ void walk_statements(prg_node* root) {
   rec_get_statement(root, rec_last_entry(root) + 1, &past);
 }
 
+// The program records' entry names and section tables, and each program's
+// scope, source-file and code-range lists.
+void walk_program_records(prg_node* root) {
+  counted_text* section = svc_cstr_to_text("FUZZ.text", 0);
+  for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
+    int32_t index = 0;
+    uint32_t cursor = 0;
+    name_record* name = nullptr;
+    for (int i = 0; i < 256 && rec_next_entry_name(node, &index, &cursor, &name, 0) == 0; ++i) nam_free(name);
+    if (section != nullptr) rec_find_section_number(node, section);
+    uint8_t* record = nullptr;
+    rec_code_range(node, 1, 0x10, &record);
+    if (record != nullptr) svc_free(record);
+    for (int32_t n = 1; n <= 3; ++n) {
+      rec_source_file(node, n, &record);
+      if (record != nullptr) svc_free(record);
+    }
+    stmt_pos position{};
+    if (rec_following_statement(node, &position) == 1) {
+      uint8_t scope[16];
+      rec_paragraph_name(&position, 0, scope);
+    }
+  }
+  if (section != nullptr) txt_free(section);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (prg_node* root = chain; root != nullptr; root = root->next) {
       dbi_check_usable(root);
       walk_statements(root);
+      walk_program_records(root);
     }
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};
