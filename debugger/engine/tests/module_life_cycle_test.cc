@@ -208,6 +208,15 @@ TEST_F(ModuleLifeCycleTest, StartSwitchesDecideWhichUnitsStay) {
   EXPECT_EQ(hooks::calls.back().code, 9) << "no hook is called at the end of the session";
 }
 
+TEST_F(ModuleLifeCycleTest, UnitsAreNumberedInNameOrder) {
+  // One file of both units: the reader hands them over last unit first.
+  write_file("libp1.qdi", {library_unit("LIBP1", "LIBP1"), library_unit("LIBP2", "LIBP1")});
+  std::filesystem::remove(folder_.file("libp2.qdi"));
+  EXPECT_EQ(update(kModulesLoaded), 1);
+  EXPECT_THAT(units(), ElementsAre(std::pair<std::string, uint16_t>{"LIBP1", 1},
+                                   std::pair<std::string, uint16_t>{"LIBP2", 2}));
+}
+
 TEST_F(ModuleLifeCycleTest, AModuleWithoutDebugInformationLeavesNoRecord) {
   write_file("libp1.qdi", {library_unit("OTHER", "LIBP1")});  // a unit of no program of the module
   std::filesystem::remove(folder_.file("libp2.qdi"));
