@@ -36,13 +36,6 @@ struct VuxFile {
 
 VuxUrlParams* url_params(VuxPara* block) { return reinterpret_cast<VuxUrlParams*>(block); }
 
-bool through_urls(const char* name, const VuxPara* block) {
-  if (block != nullptr && block->cgi_path != nullptr && *block->cgi_path != '\0') return true;
-  const std::string_view text(name);
-  const size_t colon = text.find("://");
-  return colon != std::string_view::npos && colon > 1;
-}
-
 void fail_from_system() {
   platform::os::set_last_error(platform::os::windows_error_from_errno(static_cast<int>(platform::os::last_error())));
 }
@@ -74,7 +67,7 @@ NETFETCHBASE_API void* VuxCreateFile(const char* name, uint32_t access, uint32_t
     return nullptr;
   }
   auto* file = new VuxFile;
-  if (through_urls(name, block)) {
+  if (vux_reads_through_urls(name, block)) {
     if (access & kGenericWrite) {
       delete file;
       platform::os::set_last_error(kAccessDenied);
@@ -174,7 +167,7 @@ NETFETCHBASE_API uint32_t VuxGetFileSize(void* handle, uint32_t* high) {
 // has none.
 NETFETCHBASE_API uint32_t VuxSearchPath(const char* folders, const char* name, const char* extension,
                                         uint32_t length, char* buffer, char** file_part, VuxPara* block) {
-  if (through_urls(name, block)) return VuxUrlSearchPath(name, length, buffer, file_part, url_params(block));
+  if (vux_reads_through_urls(name, block)) return VuxUrlSearchPath(name, length, buffer, file_part, url_params(block));
   std::string file(name);
   if (extension != nullptr && file.find('.', file.rfind('/') + 1) == std::string::npos) file += extension;
   std::string_view list = folders != nullptr ? folders : ".";
@@ -196,7 +189,7 @@ NETFETCHBASE_API uint32_t VuxSearchPath(const char* folders, const char* name, c
 }
 
 NETFETCHBASE_API int32_t VuxDeleteFile(const char* name) {
-  if (through_urls(name, nullptr)) {
+  if (vux_reads_through_urls(name, nullptr)) {
     platform::os::set_last_error(kAccessDenied);
     return 0;
   }

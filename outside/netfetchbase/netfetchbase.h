@@ -6,8 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "forms/platform/printplatform.h"
+
+// Whether the library reads `name` through URL access rather than as a
+// local file: a CGI path in the parameters does, and so does a name with a
+// scheme ("x://", two or more characters before it).
+inline bool vux_reads_through_urls(const char* name, const VuxPara* block) {
+  if (block != nullptr && block->cgi_path != nullptr && *block->cgi_path != '\0') return true;
+  const std::string_view text(name);
+  const size_t colon = text.find("://");
+  return colon != std::string_view::npos && colon > 1;
+}
 
 #define NETFETCHBASE_API extern "C" __attribute__((visibility("default")))
 

@@ -17,10 +17,8 @@ void dbi_load_object(prg_node** chain, const char* module_directory, const char*
 
 // 1 when the unit is marked debuggable; otherwise message 1695, 0.
 int dbi_check_usable(prg_node* root);
-// 1 when the compile option text the unit header stores equals its copy in
-// the running module (read through the target at the place the header
-// names, in the unit's load module); otherwise 0, with message 1693 when
-// the texts differ. The root's parent must be its load-module record.
+// 1 when the unit's compile option text equals its copy in the running
+// module; 0 when it differs (message 1693) or cannot be read there.
 int dbi_check_module(prg_node* root);
 
 }  // namespace debugengine

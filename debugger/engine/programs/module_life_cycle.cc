@@ -86,16 +86,15 @@ void free_dropped() {
   }
 }
 
-void note_module(evt_module_changes* event, uint16_t type, uint16_t id, uint32_t room) {
+void note_module(EVT* event, uint16_t type, uint16_t id, uint32_t room) {
   if (event == nullptr) return;
-  event->event_type = type;
-  if (event->module_ids == nullptr) {
-    event->module_ids = static_cast<uint16_t*>(alloc_or_leave((room + 1) * sizeof(uint16_t), kCallerPool, 1, 0));
-  }
-  event->module_ids[1 + event->module_ids[0]++] = id;
+  event->type = static_cast<uint8_t>(type);
+  if (event->module_ids == nullptr) event->module_ids = alloc_or_leave((room + 1) * sizeof(uint16_t), kCallerPool, 1, 0);
+  auto* ids = static_cast<uint16_t*>(event->module_ids);
+  ids[1 + ids[0]++] = id;
 }
 
-void note_dropped(evt_module_changes* event, const load_module* record) {
+void note_dropped(EVT* event, const load_module* record) {
   if (event == nullptr) return;
   std::vector<uint16_t> ordinals;
   for (prg_node* root = first_unit(record); root != nullptr; root = root->next)
@@ -104,11 +103,11 @@ void note_dropped(evt_module_changes* event, const load_module* record) {
   auto* block = static_cast<dropped_units*>(alloc_or_leave(
       static_cast<uint32_t>(offsetof(dropped_units, ordinals) + (ordinals.size() + 1) * sizeof(uint16_t)),
       kCallerPool, 1, 0));
-  block->previous = event->dropped;
+  block->previous = static_cast<dropped_units*>(event->dropped_units);
   block->module_id = record->id;
   block->count = static_cast<uint16_t>(ordinals.size());
   std::copy(ordinals.begin(), ordinals.end(), block->ordinals);
-  event->dropped = block;
+  event->dropped_units = block;
 }
 
 bool unit_may_stay(prg_node* root, std::vector<bool>& taken, char** ids, uint16_t id_count) {
@@ -139,7 +138,7 @@ uint32_t list_length(const stop_module* modules) {
 }
 
 // One module of a load event: 1 when it was accepted.
-int load_one(const stop_module& event_module, evt_module_changes* event, uint32_t room) {
+int load_one(const stop_module& event_module, EVT* event, uint32_t room) {
   dbq_session* session = current_session();
   char* name = cstr_or_leave(event_module.load_name);
   uint16_t object_count = 0;
@@ -211,7 +210,7 @@ int load_one(const stop_module& event_module, evt_module_changes* event, uint32_
   return 1;
 }
 
-int modules_loaded(const stop_module* modules, evt_module_changes* event) {
+int modules_loaded(const stop_module* modules, EVT* event) {
   int result = 0;
   const uint32_t room = list_length(modules);
   for (const stop_module* m = modules; m != nullptr; m = m->next) result |= load_one(*m, event, room);
@@ -224,7 +223,7 @@ int modules_loaded(const stop_module* modules, evt_module_changes* event) {
   return result;
 }
 
-int modules_unloaded(const stop_module* modules, evt_module_changes* event) {
+int modules_unloaded(const stop_module* modules, EVT* event) {
   int result = 0;
   const uint32_t room = list_length(modules);
   for (const stop_module* m = modules; m != nullptr; m = m->next) {
@@ -259,7 +258,7 @@ void end_session() {
 
 }  // namespace
 
-int dbi_update_modules(int request, const stop_module* modules, evt_module_changes* event) {
+int dbi_update_modules(int request, const stop_module* modules, EVT* event) {
   switch (request) {
     case kModulesLoaded: return modules_loaded(modules, event);
     case kModulesUnloaded: return modules_unloaded(modules, event);

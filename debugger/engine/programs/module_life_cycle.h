@@ -23,12 +23,9 @@ struct dropped_units {
   uint16_t ordinals[1];  // `count` of them
 };
 
-// What a load or unload writes into the stop event record (pool 5).
-struct evt_module_changes {
-  uint16_t event_type;    // 9 modules loaded, 10 modules unloaded
-  uint16_t* module_ids;   // count, then the accepted load-module IDs; null when none
-  dropped_units* dropped; // newest block first
-};
+// A load or an unload writes into the stop event record (EVT, pool 5): the
+// event type, `module_ids` (a count, then the accepted load-module IDs) and
+// `dropped_units` (a chain of dropped_units blocks, newest first).
 inline constexpr uint16_t kEventModulesLoaded = 9;
 inline constexpr uint16_t kEventModulesUnloaded = 10;
 
@@ -36,6 +33,6 @@ inline constexpr uint16_t kEventModulesUnloaded = 10;
 // was accepted (3) or known (4); the others answer 0. Memory shortage ends
 // the call with -3; a program-ID answer other than none is internal error
 // 11200.
-int dbi_update_modules(int request, const stop_module* modules, evt_module_changes* event);
+int dbi_update_modules(int request, const stop_module* modules, EVT* event);
 
 }  // namespace debugengine

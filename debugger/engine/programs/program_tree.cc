@@ -80,10 +80,6 @@ prg_node* prg_walk_next(prg_node* root, prg_node* node) {
   return at->next;
 }
 
-load_module* prg_load_module(prg_node* node) {
-  return reinterpret_cast<load_module*>(prg_root(node)->parent);
-}
-
 int prg_is_class_kind(const prg_node* node) {
   if (node->level == 0) node = node->first_child;
   return node != nullptr && node->prg_kind >= 3 && node->prg_kind <= 10 ? 1 : 0;
@@ -107,12 +103,6 @@ prg_node* prg_owner(prg_node* node) {
   const name_record* second = node->prg_kind == 4 ? nullptr : node->name;
   prg_node* found = nullptr;
   return prg_find_by_name(first, second, mask, &found) == kNameFound ? found : nullptr;
-}
-
-const counted_text* prg_module_name(prg_node* node, tgt_location* location) {
-  load_module* record = prg_load_module(node);
-  location->module = record->name;
-  return record->name;
 }
 
 prg_node* prg_find_by_number(int16_t program_id, prg_node* root) {

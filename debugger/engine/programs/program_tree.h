@@ -9,6 +9,7 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/debuginfo/program_tree.h"  // prg_load_module, prg_module_name
 
 namespace debugengine {
 
@@ -18,8 +19,6 @@ namespace debugengine {
 // `root` (the first node below the root for a null node); null at the end.
 // The root itself is never returned.
 prg_node* prg_walk_next(prg_node* root, prg_node* node);
-// The load-module record of the node's unit (the root's parent).
-load_module* prg_load_module(prg_node* node);
 // Kinds 3-10 (for a unit root: the kind of its first child).
 int prg_is_class_kind(const prg_node* node);
 // Kinds 4, 6, 8 and 10: separately compiled forms of 3, 5, 7 and 9.
@@ -27,10 +26,6 @@ int prg_is_separate_kind(const prg_node* node);
 // The node a separately compiled node belongs to, found by name; any other
 // node is its own owner. Null when nothing is found.
 prg_node* prg_owner(prg_node* node);
-// Puts the name of the node's load module into the location's module field
-// and returns it. The location borrows the name: it is the module's, and a
-// caller clears the field before it releases the location.
-const counted_text* prg_module_name(prg_node* node, tgt_location* location);
 
 // ---- lookups by identifier ----
 

@@ -51,7 +51,7 @@ qdi::Unit library_unit(const std::string& program, const std::string& option_tex
   qdi::Unit unit;
   unit.programs.push_back(compilation_unit(program));
   unit.option_text = option_text;
-  unit.address_descriptor = "LIBP1 .rodata";
+  unit.address_descriptor = "LIBP1.rodata";
   unit.option_copy_offset = 0;
   unit.sections.push_back({1, {qdi::start(1), qdi::statement(301, 10), qdi::end(1)}});
   return unit;
@@ -88,7 +88,7 @@ class ModuleLifeCycleTest : public TargetTest {
   void write_file(const std::string& name, const std::vector<qdi::Unit>& units) {
     qdi::write_file(folder_.file(name), qdi::file_bytes(units));
   }
-  int update(int request, evt_module_changes* event = nullptr) {
+  int update(int request, EVT* event = nullptr) {
     int result = -100;
     EXPECT_EQ(call([&] { result = dbi_update_modules(request, &event_module_, event); }), 0);
     return result;
@@ -101,9 +101,10 @@ class ModuleLifeCycleTest : public TargetTest {
       out.emplace_back(std::string(name_bytes(root->name), root->name->length), root->unit.tu_ordinal);
     return out;
   }
-  static std::vector<uint16_t> ids(const evt_module_changes& event) {
+  static std::vector<uint16_t> ids(const EVT& event) {
     if (event.module_ids == nullptr) return {};
-    return {event.module_ids + 1, event.module_ids + 1 + event.module_ids[0]};
+    auto* list = static_cast<const uint16_t*>(event.module_ids);
+    return {list + 1, list + 1 + list[0]};
   }
 
   testing_support::TempDir folder_;
@@ -115,12 +116,12 @@ class ModuleLifeCycleTest : public TargetTest {
 
 TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
   session_.start_switches = 0x400;
-  evt_module_changes loaded{};
+  EVT loaded{};
   EXPECT_EQ(update(kModulesLoaded, &loaded), 1);
   ASSERT_NE(library(), nullptr);
-  EXPECT_EQ(loaded.event_type, kEventModulesLoaded);
+  EXPECT_EQ(loaded.type, kEventModulesLoaded);
   EXPECT_THAT(ids(loaded), ElementsAre(library()->id));
-  EXPECT_EQ(loaded.dropped, nullptr);
+  EXPECT_EQ(loaded.dropped_units, nullptr);
   // Sorted by name, whatever order the objects came in.
   EXPECT_THAT(units(), ElementsAre(std::pair<std::string, uint16_t>{"LIBP1", 1}, std::pair<std::string, uint16_t>{"LIBP2", 2}));
   EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 6, "LIBP1"}, hook_call{1, 6, "LIBP2"}, hook_call{1, 9, "-"},
@@ -128,9 +129,9 @@ TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
                                         hook_call{11, 9, "-"}));
   hooks::calls.clear();
 
-  evt_module_changes unloaded{};
+  EVT unloaded{};
   EXPECT_EQ(update(kModulesUnloaded, &unloaded), 1);
-  EXPECT_EQ(unloaded.event_type, kEventModulesUnloaded);
+  EXPECT_EQ(unloaded.type, kEventModulesUnloaded);
   EXPECT_THAT(ids(unloaded), ElementsAre(library()->id));
   EXPECT_EQ(library()->loaded, 0);
   auto* first = static_cast<prg_node*>(library()->first_unit);
@@ -145,16 +146,17 @@ TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
   // dropped, LIBP1 is kept with the same record.
   prg_node* libp2 = first->next;
   uint8_t* stored = dbi_area_address(libp2, libp2->unit_header_ref);
-  stored[72 + 16 + 8] ^= 0x20;  // a byte of "LIBP1 lit", after the header and the descriptor
+  stored[72 + 12 + 8] ^= 0x20;  // a byte of "LIBP1 lit", after the header and the descriptor
   const uint16_t id = library()->id;
-  evt_module_changes again{};
+  EVT again{};
   EXPECT_EQ(update(kModulesLoaded, &again), 1);
   EXPECT_THAT(ids(again), ElementsAre(id));
-  ASSERT_NE(again.dropped, nullptr);
-  EXPECT_EQ(again.dropped->module_id, id);
-  EXPECT_EQ(again.dropped->count, 1);
-  EXPECT_EQ(again.dropped->ordinals[0], 2);
-  EXPECT_EQ(again.dropped->previous, nullptr);
+  auto* dropped = static_cast<const dropped_units*>(again.dropped_units);
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(dropped->module_id, id);
+  EXPECT_EQ(dropped->count, 1);
+  EXPECT_EQ(dropped->ordinals[0], 2);
+  EXPECT_EQ(dropped->previous, nullptr);
   EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 7, "LIBP1"}, hook_call{1, 8, "LIBP2"}, hook_call{1, 9, "-"},
                                         hook_call{11, 7, "LIBP1"}, hook_call{11, 8, "LIBP2"},
                                         hook_call{11, 9, "-"}));
@@ -220,7 +222,7 @@ TEST_F(ModuleLifeCycleTest, UnitsAreNumberedInNameOrder) {
 TEST_F(ModuleLifeCycleTest, AModuleWithoutDebugInformationLeavesNoRecord) {
   write_file("libp1.qdi", {library_unit("OTHER", "LIBP1")});  // a unit of no program of the module
   std::filesystem::remove(folder_.file("libp2.qdi"));
-  evt_module_changes loaded{};
+  EVT loaded{};
   EXPECT_EQ(update(kModulesLoaded, &loaded), 0);
   EXPECT_EQ(session_.modules, nullptr);
   EXPECT_THAT(ids(loaded), IsEmpty());

@@ -243,7 +243,7 @@ TEST_F(ProgramTreeTest, ModulesAndUnitsAreFoundByIdNameObjectAndProgramSection) 
     EXPECT_EQ(quiet, session_.modules);
   });
   tgt_location place{};
-  EXPECT_EQ(prg_module_name(b, &place), lib->name);
+  EXPECT_EQ(prg_module_name(b, &place), &place);
   EXPECT_EQ(place.module, lib->name);
 }
 

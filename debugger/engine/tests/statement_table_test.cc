@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/statements/statement_kinds.h"
 #include "debugger/engine/statements/statement_search.h"
 #include "debugger/engine/statements/statement_table.h"

@@ -1,6 +1,8 @@
 // The table as a whole: creation and release, lookups and walks.
 #include "debugger/engine/threads/thread_table.h"
 
+#include <initializer_list>
+
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"

@@ -2,8 +2,10 @@
 // definition in memory (the definition context with its section entries and
 // memory blocks, the conversion settings, the error record), the memory
 // block primitives every caller shares (`fralloc`, `frfree`), the release of
-// a definition's blocks (`fcmfree`), the file entries (`fcs*`) through which
-// overlay files are opened and read, and the code conversions between YMK
+// a definition's blocks (`fcmfree`), the read entry (`fcrmain`, `fcrcancel`),
+// the file entries (`fcs*`, local names or URLs) through which form and
+// overlay files are opened and read, the path checks (`fck*`), and the code
+// conversions between YMK
 // (the maker's EBCDIC-based Japanese code set), Shift JIS, EUC and UCS-2,
 // through the outside iconv library or the library's own tables.
 #pragma once
@@ -53,6 +55,22 @@ FORMDEFS_API int32_t fcsread(int32_t handle, void* buffer, uint32_t count, int32
 // The new position from the start, or -1; method 0 start, 1 current, 2 end.
 FORMDEFS_API int32_t fcslseek(int32_t handle, int32_t distance, int32_t method, int32_t* system_error);
 FORMDEFS_API int32_t fcsclose(int32_t handle, int32_t* system_error);
+// Bytes written; fewer than asked store 112 (disk full), none of a non-zero
+// count gives -1 with 112; -1 when the write fails.
+FORMDEFS_API int32_t fcswrite(int32_t handle, const void* buffer, uint32_t count, int32_t* system_error);
+// The attributes of a name into *attributes (0xFFFFFFFF when it has none);
+// status and result 2 then, else 0.
+FORMDEFS_API int32_t fcsgetfileattr3(const char* name, uint32_t* attributes, int32_t* status);
+// The full path of a name (the current folder for an empty one) into a
+// 256-byte buffer; with check 1 its file part must pass the 8.3 rule. 0,
+// -111 longer than 255 characters, -113 no full path, -114 no or a bad file
+// part.
+FORMDEFS_API int32_t fckpathchk(const char* name, char* buffer, uint8_t check);
+// The full path of a name into the 256-byte folder buffer; with a split
+// flag other than 0 its file part (8.3 rule) goes to the file buffer and the
+// folder keeps its trailing separator. An empty name empties both. Results
+// as fckpathchk.
+FORMDEFS_API int32_t fckgetdirfile(const char* name, char* folder, char* file, uint8_t split);
 
 // Code conversions. Every string converter takes: source, its length,
 // target, capacity, produced count out, selector (1 the EBCDIC kana set, 2
@@ -240,6 +258,51 @@ struct ConvSettings {
   uint8_t start_alignment; // output position modulo 4 at the start of a section
   void* iconv_context;     // the conversion context of the iconv binding
 };
+
+namespace printplatform {
+struct VuxPara;  // the print job's URL access parameters (forms/platform/printplatform.h)
+}
+
+// The file request of the read and write entries; owned and filled by the
+// caller, updated by the entries.
+struct FormDefRequest {
+  char* name;                     // file name or URL; in state 2 the image's address
+  const char* single_substitute;  // 1 Shift JIS byte for unconvertible single-byte characters
+  const char* double_substitute;  // 2 Shift JIS bytes for unconvertible double-byte characters
+  uint8_t skip_section25;         // 1: section 25 is copied, not converted
+  uint8_t skip_section26;
+  uint8_t drop_list;          // 1: the list section (L66 class 0, L73 classes 16 and 17) is discarded
+  uint8_t flags;              // reading: bit 0 search the suffix list, bit 1 copy the suffix back
+  uint8_t keep_big_endian;    // 1: integers of the result stay big-endian
+  uint8_t list_text_class;    // header byte 158 (class 0) or 266
+  uint8_t definition_class;   // header byte 9
+  uint8_t version;            // header byte 13
+  uint8_t file_code_kind;     // header byte 32 bits 0 to 3
+  uint8_t target_code_kind;   // 0 to 8, or 128 for the file's own
+  uint8_t state;              // 0 nothing open, 1 `handle` is open, 2 `name` is an image of `handle` bytes
+  uint8_t open_kind;          // 1 read sharing reads, else read and write unshared
+  uint8_t file_number_form;   // 1 to 3
+  uint8_t target_number_form; // 0 derived, else 1 to 3
+  uint8_t converter_option;   // low 4 bits: the code converters' option
+  uint8_t option_flags;       // bit 1 convert the substitution characters; shifted into the converter options
+  int32_t handle;             // open file (state 1) or image length (state 2); 0 none
+  uint32_t total_length;      // header byte 16
+  printplatform::VuxPara* url_parameters;  // may be null
+  uint32_t reserved;
+};
+
+// The name that stands for a definition already in memory.
+inline constexpr char kMemoryDefinitionName[] = "\\\\\\FORM_CNV\\FCRMAIN\\MEDONMEMORY";
+
+// Reads a form definition (a file by name, an open file, or a memory
+// image) into the output side of the tables. 0 or the OR of both
+// conversion phases' warning bits; a negative code (in the error block)
+// after closing the file and freeing the tables by their free kind.
+FORMDEFS_API int32_t fcrmain(FormDefRequest* request, FormDefContext* tables, FormDefError* error,
+                             uint8_t close_after);
+// Closes the request's open file and frees both sides of the tables: the
+// result of fcmfree, or -221 when the close fails (nothing freed).
+FORMDEFS_API int32_t fcrcancel(FormDefRequest* request, FormDefContext* tables, FormDefError* error);
 
 // A zero-filled block of at least `size` bytes and its handle (stored in
 // *handle unless null); null when memory is short.

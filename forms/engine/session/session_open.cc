@@ -6,7 +6,6 @@
 
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
-#include "forms/engine/session/later_printerinfo_entries.h"
 #include "forms/engine/session/pending_parts.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/session_entries.h"
@@ -119,8 +118,6 @@ bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
     ZqLog_DownloadFile(log, nullptr, session->printer_info_name);
     return !log_failed(ctx, 0x0013, 0x0013, 0x0013, "ZqGetLocalFile");
   }
-  const auto save = reinterpret_cast<SaveEntry>(printerinfo_entry("ZelpEnvSaveFile"));
-  if (save == nullptr) return true;
   const bool named = session->info_name[0] != '\0';
   char path[kNameBuffer];
   if (std::strlen(log->folder) + std::strlen(session->info_name) + std::strlen(session->info_extension) + 3 >=
@@ -129,7 +126,7 @@ bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
   ExZqFilCreatePath(log->folder, named ? session->info_name : "printer", named ? session->info_extension : "zel",
                     path);
   int32_t error = 0;
-  if (save(session->printer_info, nullptr, path, -1, 1, 1, &error) >= 0) return true;
+  if (ZelpEnvSaveFile(session->printer_info, nullptr, path, -1, 1, 1, &error) >= 0) return true;
   const uint32_t code = error == kDiskFull ? result_code("20", 0x0013)
                         : error == kMemoryShort ? result_code("21", 0x0013) : result_code("18", 0x0013);
   set_error(ctx, code, "ZelpEnvSaveFile", static_cast<uint32_t>(error));
@@ -155,16 +152,16 @@ bool prepare_logs(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
 
 bool write_check_report(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk, const char* origfile,
                         void* table) {
-  const auto check = reinterpret_cast<CheckEntry>(printerinfo_entry("ZelpEnvCheckFile"));
-  if (check == nullptr) return true;
   char name[kNameBuffer] = "PRTFILE";
   if (origfile != nullptr && origfile[0] != '\0') ExZqFilSplitPath(origfile, nullptr, name, nullptr, 1);
   int32_t destination = 0;
   std::memcpy(&destination, forms::open_field(*openblk, 36), sizeof destination);
   const bool in_memory = (openblk->head[1] & kInfoInMemory) != 0;
   int32_t error = 0;
-  if (check(session->printer_info, nullptr, name, destination, session->printer_info_name,
-            in_memory ? table : nullptr, 1, &error) >= 0)
+  // The report names the in-memory printer information as not a file; the
+  // engine names no printer of its own for it.
+  if (ZelpEnvCheckFile(session->printer_info, nullptr, name, destination, session->printer_info_name,
+                       in_memory && table != nullptr ? 1 : 0, nullptr, &error) >= 0)
     return true;
   if (error == kMemoryShort) set_error(ctx, result_code("21", 0x0017), "ZelpEnvCheckFile", error);
   else if (error == kCheckFailed) set_error(ctx, result_code("18", 0x0010), "ZelpEnvCheckFile", error);

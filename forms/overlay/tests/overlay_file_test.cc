@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/engine/formdefs/formdefs.h"
 #include "forms/overlay/backdrop.h"
 #include "forms/overlay/tests/overlay_fixture.h"
@@ -295,6 +296,27 @@ TEST_F(OverlayFileTest, ReadSizeLeavesRoomForTheWholeFile) {
     ASSERT_EQ(pcom_fogetreadsize(path_.c_str(), &size, nullptr), 0);
     EXPECT_EQ(size, c.size) << c.file_size;
   }
+}
+
+// An overlay named by a URL is fetched through the URL access library.
+TEST_F(OverlayFileTest, OverlayNamedByUrl) {
+  const Bytes file = picture_file();
+  write_file(path_, file);
+  const uint16_t port = netfetch_testing::free_port();
+  netfetch_testing::LocalServer server({netfetch_testing::kPython, "-m", "http.server", "--bind", "127.0.0.1",
+                                        "--directory", dir_.path().string(), std::to_string(port)},
+                                       port);
+  const std::string url = server.url("/FORM0001.OVL");
+  ReadResult r{};
+  int32_t buffer_size = 65536;
+  r.buffer.assign(static_cast<size_t>(buffer_size), 0xEE);
+  ASSERT_EQ(pcom_foreadd33(3, url.c_str(), r.buffer.data(), &buffer_size, &r.bytes_read, &r.kind, &r.record_form,
+                           &r.code_type, nullptr),
+            0);
+  EXPECT_EQ(r.bytes_read, static_cast<int32_t>(file.size()));
+  EXPECT_EQ(0, std::memcmp(r.buffer.data(), file.data(), 256));
+  int32_t read_size = 0;
+  EXPECT_EQ(pcom_fogetreadsize(server.url("/NONE.OVL").c_str(), &read_size, nullptr), -209);
 }
 
 }  // namespace

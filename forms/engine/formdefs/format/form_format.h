@@ -90,7 +90,15 @@ int32_t fcplacesection(FormDefContext* context, int32_t side, int32_t section);
 int32_t fcnewoutblock(FormDefContext* context, FormDefError* error);
 inline constexpr int32_t kHeaderPhase = 1;
 inline constexpr int32_t kSectionPhase = 2;
-int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase);
+// The section phase derives the lengths from the converted header, whose
+// integers are big-endian when `keep_big_endian` is 1.
+int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase, uint8_t keep_big_endian = 0);
+// The input sections 1 to 71 in the order of the file (the overflow entry
+// right after the section it continues): their count into `order`.
+int fcreadorder(const FormDefContext* context, int* order);
+// The section the overflow entry continues (0 the header), or -1 when the
+// overflow entry is empty.
+int overflow_owner(const FormDefContext* context, int overflow);
 // Entries of the sort work table (12 bytes each, plus a 2-byte index entry)
 // that the pool collectors of the input image may fill; never fewer than
 // they store.

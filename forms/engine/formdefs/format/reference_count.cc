@@ -132,7 +132,7 @@ int32_t fccountrefs(FormDefContext* context, ConvSettings* settings) {
   bool big_endian = settings->direction != kWriteDirection || settings->keep_big_endian != 0;
   InputImage image(context->entries, big_endian);
   uint32_t offsets[kSectionCount] = {};
-  fcgetoffsets(context, offsets, settings->keep_big_endian ? 0 : 1);  // the converted header
+  fcgetoffsets(context, offsets, settings->native_values);  // the converted header, in the output's order
   Addressing how{fcdirbit(context, 1, 0) != 0, settings->definition_class == 0,
                  (settings->version & kPmdVersionBit) != 0, offsets[10]};
   PoolCounts counts;

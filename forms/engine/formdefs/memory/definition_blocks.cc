@@ -133,20 +133,48 @@ int32_t add_input_block(FormDefContext* context, FormDefError* error, uint32_t s
 // Header phase: one block of 1024 bytes for input entry 0. Section phase:
 // the lengths come from the converted header; consecutive sections share a
 // block as long as their sum stays within 131071 bytes.
-int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase) {
+// The overflow entry continues the section before it in the file: the
+// section of 65534 bytes it follows, or the header when none is that long.
+int overflow_owner(const FormDefContext* context, int overflow) {
+  if (context->entries[overflow].length == 0) return -1;
+  for (int j = 1; j < kSectionCount; ++j) {
+    if (j != overflow && context->entries[j].length == kLongestSectionEntry) return j;
+  }
+  return 0;
+}
+
+int fcreadorder(const FormDefContext* context, int* order) {
+  const SectionEntry& header = context->entries[kOutputEntryBase];
+  const int variant = header.data != nullptr && header.length > kHeaderDirectoryFlags
+                          ? (header.data[kHeaderDirectoryFlags] >> 6) & 1 : 0;
+  const int overflow = kFillerSection + variant;
+  const int owner = overflow_owner(context, overflow);
+  int count = 0;
+  if (owner == 0) order[count++] = overflow;
+  for (int j = 1; j < kSectionCount; ++j) {
+    if (j == overflow && owner >= 0) continue;
+    order[count++] = j;
+    if (j == owner) order[count++] = overflow;
+  }
+  return count;
+}
+
+int32_t fcallocinput(FormDefContext* context, FormDefError* error, int32_t phase, uint8_t keep_big_endian) {
   if (phase == kHeaderPhase) {
     context->input_blocks = 1;
     context->entries[0].length = kHeaderBlockSize;
     return add_input_block(context, error, kHeaderBlockSize);
   }
-  if (int32_t code = fcseclengths(context, 0); code != 0) {
+  if (int32_t code = fcseclengths(context, keep_big_endian); code != 0) {
     record_error(error, code);
     return code;
   }
   context->input_blocks = 1;
   uint32_t sum = 0;
-  for (int j = 1; j < kSectionCount; ++j) {
-    uint32_t length = context->entries[j].length;
+  int order[kSectionCount] = {};
+  const int count = fcreadorder(context, order);
+  for (int n = 0; n < count; ++n) {
+    uint32_t length = context->entries[order[n]].length;
     if (sum + length > kInputBlockLimit) {
       if (int32_t code = add_input_block(context, error, sum); code != 0) return code;
       context->input_blocks++;

@@ -44,6 +44,7 @@ struct Image {
     }
     ConvSettings settings{};
     settings.direction = 2;
+    settings.native_values = 1;  // the converted header of a read is in the machine's order
     settings.definition_class = definition_class;
     return fccountrefs(&definition.context, &settings);
   }
