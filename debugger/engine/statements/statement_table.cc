@@ -1,6 +1,7 @@
 #include "debugger/engine/statements/statement_table.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/programs/program_tree.h"
