@@ -271,23 +271,32 @@ class LabelledStatementsTest : public DebugInfoTest {
     return static_cast<uint32_t>(dbgtarget_test::nm_value(ENGINE_STATEMENT_LABELS, label) -
                                  dbgtarget_test::nm_value(ENGINE_STATEMENT_LABELS, "$STMTS.CODE"));
   }
+
+  static constexpr const char* kLabels[] = {"stmt_move", "stmt_add", "stmt_display"};
+
+  // Loads a unit of one statement per label, of the given kinds.
+  void load_labelled(const uint16_t (&kinds)[3]) {
+    const uint32_t base = offset_of(kLabels[0]);
+    ASSERT_EQ(base, 0x10u) << "nm must list the labels";
+    qdi::Unit unit;
+    unit.programs = {compilation_unit("STMTS")};
+    qdi::Section statements{1, {qdi::start(1)}};
+    for (int i = 0; i < 3; ++i)
+      statements.records.push_back(statement_at(kinds[i], 10, static_cast<uint16_t>(offset_of(kLabels[i]) - base)));
+    statements.records.push_back(qdi::end(1));
+    unit.sections = {statements, {2, {segment_bytes(1, 2, base, 0)}}};
+    write("stmts.qdi", qdi::file_bytes({unit}));
+    set_dirs({dir()});
+    ASSERT_EQ(load("stmts.OBJ"), 0);
+    ASSERT_NE(chain_, nullptr);
+  }
 };
 
 TEST_F(LabelledStatementsTest, CodeOffsetsOfTheLabelsFindTheirStatements) {
-  const char* labels[] = {"stmt_move", "stmt_add", "stmt_display"};
-  const uint32_t base = offset_of(labels[0]);
-  ASSERT_EQ(base, 0x10u) << "nm must list the labels";
-  qdi::Unit unit;
-  unit.programs = {compilation_unit("STMTS")};
-  qdi::Section statements{1, {qdi::start(1)}};
-  for (const char* label : labels)
-    statements.records.push_back(statement_at(301, 10, static_cast<uint16_t>(offset_of(label) - base)));
-  statements.records.push_back(qdi::end(1));
-  unit.sections = {statements, {2, {segment_bytes(1, 2, base, 0)}}};
-  write("stmts.qdi", qdi::file_bytes({unit}));
-  set_dirs({dir()});
-  ASSERT_EQ(load("stmts.OBJ"), 0);
+  load_labelled({301, 301, 301});
   ASSERT_NE(chain_, nullptr);
+  const auto& labels = kLabels;
+  const uint32_t base = offset_of(labels[0]);
   for (uint32_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(labels[i]);
     for (uint32_t past : {0u, 1u}) {
@@ -300,6 +309,20 @@ TEST_F(LabelledStatementsTest, CodeOffsetsOfTheLabelsFindTheirStatements) {
   }
   stmt_pos before{};
   call([&] { EXPECT_EQ(rec_stmt_by_offset(chain_, 1, base - 1, &before), 1); });
+}
+
+TEST_F(LabelledStatementsTest, TheKindBeforeACodePositionLooksBackToTheNearestScopeKind) {
+  struct row {
+    uint16_t kinds[3];
+    int result;
+  } rows[] = {{{382, 339, 301}, 1}, {{404, 339, 301}, 0}, {{382, 376, 301}, 0}, {{301, 301, 382}, 1}};
+  for (const row& r : rows) {
+    load_labelled(r.kinds);
+    ASSERT_NE(chain_, nullptr);
+    int result = -1;
+    call([&] { result = rec_scope_kind_before(chain_, 1, offset_of("stmt_display") + 1); });
+    EXPECT_EQ(result, r.result) << r.kinds[0] << " " << r.kinds[1];
+  }
 }
 
 TEST(StatementKindsTest, ReportedKindsAndVerbs) {
