@@ -202,8 +202,11 @@ TEST_F(ModuleLifeCycleTest, StartSwitchesDecideWhichUnitsStay) {
     update(kModulesLoaded);
     std::vector<std::string> names;
     for (auto& [name, ordinal] : units()) names.push_back(name);
-    if (r.stays) EXPECT_THAT(names, ElementsAre("LIBP1", "LIBP2"));
-    else EXPECT_THAT(names, ElementsAre("LIBP1"));
+    if (r.stays) {
+      EXPECT_THAT(names, ElementsAre("LIBP1", "LIBP2"));
+    } else {
+      EXPECT_THAT(names, ElementsAre("LIBP1"));
+    }
     update(kEndSession);
     EXPECT_EQ(session_.modules, nullptr);
   }

@@ -161,7 +161,9 @@ TEST_F(NameSearchTest, ResultsFollowTheMatchRules) {
     SCOPED_TRACE(std::string(r.first) + "/" + (r.second ? r.second : "-"));
     prg_node* found = nullptr;
     EXPECT_EQ(find(r.first, r.second, r.mask, &found), r.result);
-    if (r.expected != nullptr) EXPECT_EQ(found, this->*r.expected);
+    if (r.expected != nullptr) {
+      EXPECT_EQ(found, this->*r.expected);
+    }
   }
 }
 
@@ -205,8 +207,11 @@ TEST_F(NameSearchTest, NamePairsByKind) {
     prg_name_pair_record pair{};
     call([&] { EXPECT_EQ(prg_name_pair(this->*r.node, &pair, 4), 1); });
     EXPECT_STREQ(pair.first, r.first);
-    if (r.second == nullptr) EXPECT_EQ(pair.second, nullptr);
-    else EXPECT_STREQ(pair.second, r.second);
+    if (r.second == nullptr) {
+      EXPECT_EQ(pair.second, nullptr);
+    } else {
+      EXPECT_STREQ(pair.second, r.second);
+    }
     EXPECT_EQ(pair.kind_code, r.code);
   }
   prg_name_pair_record pair{};

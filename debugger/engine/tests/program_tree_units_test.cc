@@ -76,7 +76,9 @@ TEST_F(ProgramTreeUnitsTest, ProgramsAreFoundByCodeAddress) {
     });
     EXPECT_EQ(result, r.node != nullptr ? 1 : 0);
     EXPECT_EQ(found, r.node);
-    if (r.node != nullptr) EXPECT_EQ(kind, kEntryCode);
+    if (r.node != nullptr) {
+      EXPECT_EQ(kind, kEntryCode);
+    }
   }
 }
 
@@ -106,7 +108,9 @@ TEST_F(ProgramTreeUnitsTest, SecondaryEntryNamesMatchOnlyWithBit31) {
       result = prg_find_by_name(name, nullptr, r.mask, &found);
     });
     EXPECT_EQ(result, r.result) << r.name << " " << r.mask;
-    if (r.result == kNameFound) EXPECT_EQ(found, root->first_child);
+    if (r.result == kNameFound) {
+      EXPECT_EQ(found, root->first_child);
+    }
   }
   // A visit answering something other than 0, 1 or 100 for an entry name.
   EXPECT_EQ(call([&] {

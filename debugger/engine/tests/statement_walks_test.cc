@@ -165,8 +165,11 @@ TEST_F(StatementWalksTest, ScopeSourceFileAndCodeRangeRecords) {
   for (const file_row& r : files) {
     uint8_t* record = nullptr;
     call([&] { EXPECT_EQ(rec_source_file(root_, r.n, &record), r.result) << r.n; });
-    if (r.result == 0) EXPECT_EQ(record[0], r.first_word);
-    else EXPECT_EQ(record, nullptr);
+    if (r.result == 0) {
+      EXPECT_EQ(record[0], r.first_word);
+    } else {
+      EXPECT_EQ(record, nullptr);
+    }
   }
   struct range_row {
     int16_t section;
