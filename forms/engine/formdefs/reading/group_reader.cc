@@ -3,6 +3,7 @@
 // name tables (sections 7 and 8). A body shorter than its fixed part, or
 // one that does not lie in section 12, has no members to give.
 #include <cstring>
+#include <initializer_list>
 
 #include "forms/engine/formdefs/reading/definition_view.h"
 
