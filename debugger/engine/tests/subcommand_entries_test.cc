@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <future>
 
 #include "debugger/engine/commands/stop_position.h"
@@ -316,6 +317,7 @@ TEST_F(SubcommandTest, QuitEndsTheDebuggeeAndTheSession) {
 }
 
 TEST_F(SubcommandTest, RerunStartsANewDebuggeeAndGivesItsModulesAndThreads) {
+  trace_library_beside library(true, false);
   ASSERT_EQ(start("loop 1"), 0);
   const uint32_t first = session_->dbginf->process_id;
   ERR* err = kUntouched;
@@ -334,8 +336,20 @@ TEST_F(SubcommandTest, RerunStartsANewDebuggeeAndGivesItsModulesAndThreads) {
   EXPECT_TRUE(process_gone(first));
   EXPECT_EQ(task_list(second).size(), 1u);
 
-  // Null places are neither written nor needed.
+  EXPECT_THAT(from_line(library.lines(), "CheckTime 11"),
+              ::testing::IsSupersetOf({"Logging 11 1 不整合翻訳単位(UMT構造体)=(null)",
+                                       "Logging 11 1 ロードモジュール情報(LID構造体)=(record)",
+                                       "Logging 11 1 プロセスID=0", "Logging 11 1 スレッド情報(TLT構造体)=(record)"}));
+
+  // Null places are neither written, needed nor traced.
+  const size_t logged = library.lines().size();
   ASSERT_EQ(rerun(&err, nullptr, nullptr, nullptr), 0);
+  const std::vector<std::string> lines = library.lines();
+  const std::vector<std::string> again(lines.begin() + static_cast<long>(logged), lines.end());
+  for (const char* absent : {"LID", "プロセスID", "TLT"})
+    EXPECT_TRUE(std::none_of(again.begin(), again.end(),
+                             [&](const std::string& line) { return line.find(absent) != std::string::npos; }))
+        << absent;
   // The new debuggee runs to its end.
   EXPECT_EQ(run_until(kEvtProcessEnded).back(), kEvtProcessEnded);
 }
