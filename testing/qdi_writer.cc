@@ -137,6 +137,18 @@ bytes program_record(const Program& p, const Unit& u) {
     }
     put16(out, 34, static_cast<uint16_t>(p.name.size()));
   } else {
+    if (!p.code_sections.empty()) {
+      put32(out, 48, static_cast<uint32_t>(p.code_sections.size()));
+      put32(out, 52, static_cast<uint32_t>(out.size()));
+      for (const auto& [number, name] : p.code_sections) {
+        bytes entry(12 + (name.size() + 3) / 4 * 4, 0);
+        put16(entry, 0, 2);
+        put16(entry, 2, static_cast<uint16_t>(number));
+        put16(entry, 8, static_cast<uint16_t>(name.size()));
+        std::copy(name.begin(), name.end(), entry.begin() + 12);
+        out.insert(out.end(), entry.begin(), entry.end());
+      }
+    }
     put32(out, 0, static_cast<uint32_t>(out.size()));
     put32(out, 24, static_cast<uint32_t>(p.named.size()));
     put32(out, 28, entries);
@@ -160,7 +172,7 @@ bytes control(bool old, bool statements, uint8_t first, uint16_t value) {
 
 bytes statement_record(const Statement& s, bool old) {
   bytes out(old ? 20 : 24, 0);
-  out[0] = s.continuation ? 0x20 : 0;
+  out[0] = static_cast<uint8_t>((s.continuation ? 0x20 : 0) | (s.attributes & 0x7C));
   put16(out, 2, s.kind);
   put32(out, 4, s.file_line);
   if (old) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support::qdi {
@@ -25,6 +26,7 @@ struct Statement {
   uint16_t identifier = 0;
   int16_t file = 0;
   int16_t extent = 0;
+  uint8_t attributes = 0;  // byte 0 bits 2-6 besides the continuation bit (6 included text, 4 no stop point)
 };
 
 // One record of a section.
@@ -87,6 +89,9 @@ struct Program {
   std::vector<FixedEntry> fixed;
   std::vector<ExitRange> exits;
   std::optional<CallPoints> calls;
+  // Code sections of the program's section list (current form only): its
+  // number and program-section name, written as kind 2 entries.
+  std::vector<std::pair<int16_t, std::string>> code_sections;
 };
 
 struct Unit {

@@ -128,31 +128,36 @@ struct load_module {
   counted_text* name;
   char* file_name;
   char* path_name;
-  uint32_t start_address;
-  uint32_t end_address;
+  uint64_t start_address;  // the debuggee's libraries lie above 4 GB
+  uint64_t end_address;
   uint16_t id;            // never reused within a session
   uint16_t unit_count;
   int32_t loaded;         // 0 or 1
 };
 
-// The statement position (fields these operations touch; the statement
-// records own the rest).
+// The statement position: one statement of a translation unit's table as
+// the engine passes it around (a value; the name records belong to the copy
+// that allocated them).
 struct stmt_pos {
-  stmt_pos* route_next;
+  uint32_t tag;            // 1536 in every position the engine builds
+  stmt_pos* route_next;    // next position inward along an include route
+  uint16_t request;        // query flags; 0x40 set by a lookup by offset inside the statement
+  uint8_t attr;            // bit 0 names, 1 continuation, 2 no stop point, 3 second stop kind
+  int16_t file_no;
+  uint16_t kind;           // 0 for a control entry
+  uint32_t code_offset;    // segment base + the entry's offset
+  int32_t in_line;         // ordinal among the statements of its line, from 1
+  uint32_t file_line;
+  uint32_t line;
+  uint32_t stmt_id;        // segment identifier base + the entry's identifier
   name_record* section_name;
   name_record* paragraph_name;
-  void* program;
-  uint32_t line;
-  uint32_t file_line;
-  uint32_t stmt_id;
-  uint32_t in_line;
-  uint16_t column;
-  uint16_t extent;
-  uint16_t width;
-  uint16_t kind;
-  uint16_t file_no;
-  uint8_t attr;
-  uint8_t request;
+  uint32_t stmt_no;        // entry number in the unit's table; 0 before the first
+  void* program;           // the program node whose part holds the entry
+  int16_t column;          // 32767: the line was changed by a skipped pseudo entry
+  int16_t code_section;
+  int16_t extent;
+  int16_t width;
 };
 
 // ---- the session block ----
@@ -161,6 +166,12 @@ inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
 inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 
 struct thr_table;
+struct prg_node;
+
+// A debug-information change hook: called with a change code and a
+// translation-unit root (or null for the closing call of a pass).
+using dbi_hook = void (*)(uint16_t code, prg_node* root);
+inline constexpr int kHookSlots = 8;  // categories 1, 11, 12, 13, 14, 15, 16, 17
 struct start_request;
 struct EVT;
 struct CCD;
@@ -231,6 +242,7 @@ struct dbq_session {
   cleanup_node* cleanup;           // newest first
   unsigned char* pools[kChunkPools];  // newest chunk first
   load_module* modules;            // newest first
+  dbi_hook dbi_hooks[kHookSlots];  // the change hooks of the load-module life cycle
   uint16_t last_module_id;         // the last ID handed out; only grows
   unsigned char* work_a;           // code-table work buffers (pool 1)
   uint32_t work_a_size;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "debugger/engine/debuginfo/qdi_format.h"
-#include "debugger/engine/debuginfo/statement_kinds.h"
+#include "debugger/engine/statements/statement_kinds.h"
 #include "debugger/engine/debuginfo/unit_reading.h"
 #include "debugger/engine/services/memory_pools.h"
 

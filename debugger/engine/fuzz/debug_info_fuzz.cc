@@ -15,7 +15,15 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/programs/entry_names.h"
+#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/statements/section_table.h"
+#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/statements/statement_walks.h"
 #include "platform/os/files/file.h"
 
 namespace {
@@ -61,6 +69,49 @@ void walk(prg_node* node) {
   }
 }
 
+// Steps through each unit's statements and looks each one up by its code
+// offset and number: every read must stay inside the unit's areas.
+void walk_statements(prg_node* root) {
+  stmt_pos position{};
+  position.program = root;
+  for (uint32_t steps = 0; steps < 4096 && rec_locate_statement(&position) == 0; ++steps) {
+    stmt_pos found{};
+    rec_stmt_by_offset(root, position.code_section, position.code_offset + 1, &found);
+    svc_free_position(&found);
+    rec_program_of_stmt(root, position.stmt_no);
+    rec_stmt_names(root, position.stmt_no, &found);
+    svc_free_position(&found);
+  }
+  stmt_pos past{};
+  rec_get_statement(root, rec_last_entry(root) + 1, &past);
+}
+
+// The program records' entry names and section tables, and each program's
+// scope, source-file and code-range lists.
+void walk_program_records(prg_node* root) {
+  counted_text* section = svc_cstr_to_text("FUZZ.text", 0);
+  for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
+    int32_t index = 0;
+    uint32_t cursor = 0;
+    name_record* name = nullptr;
+    for (int i = 0; i < 256 && rec_next_entry_name(node, &index, &cursor, &name, 0) == 0; ++i) nam_free(name);
+    if (section != nullptr) rec_find_section_number(node, section);
+    uint8_t* record = nullptr;
+    rec_code_range(node, 1, 0x10, &record);
+    if (record != nullptr) svc_free(record);
+    for (int32_t n = 1; n <= 3; ++n) {
+      rec_source_file(node, n, &record);
+      if (record != nullptr) svc_free(record);
+    }
+    stmt_pos position{};
+    if (rec_following_statement(node, &position) == 1) {
+      uint8_t scope[16];
+      rec_paragraph_name(&position, 0, scope);
+    }
+  }
+  if (section != nullptr) txt_free(section);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,7 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prg_node* chain = nullptr;
     dbi_load_object(&chain, nullptr, "C:\\obj\\FUZZ.OBJ");
     walk(chain);
-    for (prg_node* root = chain; root != nullptr; root = root->next) dbi_check_usable(root);
+    for (prg_node* root = chain; root != nullptr; root = root->next) {
+      dbi_check_usable(root);
+      walk_statements(root);
+      walk_program_records(root);
+    }
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};
   });

@@ -26,7 +26,7 @@ void free_names(load_module* record) {
 }  // namespace
 
 load_module* lm_create(uint16_t pool, const char* name, const char* file_name, const char* path_name,
-                       uint32_t start_address, uint32_t end_address, int loaded) {
+                       uint64_t start_address, uint64_t end_address, int loaded) {
   auto* record = static_cast<load_module*>(alloc_or_leave(sizeof(load_module), pool, 1, 0));
   bool made = (name == nullptr || (record->name = svc_cstr_to_text(name, pool)) != nullptr) &&
               (file_name == nullptr || (record->file_name = copy_string(file_name, pool)) != nullptr) &&
@@ -70,9 +70,9 @@ load_module* lm_unlink(load_module** head, load_module* record) {
   return record;
 }
 
-void lm_add_tu(load_module* record, unit_root_links* root) {
-  root->ordinal = ++record->unit_count;
-  root->next = record->first_unit;
+void lm_add_tu(load_module* record, prg_node* root) {
+  root->unit.tu_ordinal = ++record->unit_count;
+  root->next = static_cast<prg_node*>(record->first_unit);
   record->first_unit = root;
 }
 
@@ -95,8 +95,8 @@ void* lm_first_tu(const load_module* record) { return record->first_unit; }
 const counted_text* lm_name(const load_module* record) { return record->name; }
 const char* lm_file_name(const load_module* record) { return record->file_name; }
 const char* lm_path_name(const load_module* record) { return record->path_name; }
-uint32_t lm_start_address(const load_module* record) { return record->start_address; }
-uint32_t lm_end_address(const load_module* record) { return record->end_address; }
+uint64_t lm_start_address(const load_module* record) { return record->start_address; }
+uint64_t lm_end_address(const load_module* record) { return record->end_address; }
 uint16_t lm_id(const load_module* record) { return record->id; }
 void lm_set_loaded(load_module* record, int value) { record->loaded = value != 0 ? 1 : 0; }
 

@@ -7,13 +7,14 @@
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/debuginfo/debug_units.h"
 
 namespace debugengine {
 
 // A new zero-filled record in `pool`; any of the three names may be null.
 // No memory: what was made is freed and the call ends with -3.
 load_module* lm_create(uint16_t pool, const char* name, const char* file_name, const char* path_name,
-                       uint32_t start_address, uint32_t end_address, int loaded);
+                       uint64_t start_address, uint64_t end_address, int loaded);
 // Frees each record of the chain with its names (not its units).
 void lm_free_chain(load_module* first);
 // Gives the record the session's next module ID and puts it first. IDs come
@@ -24,14 +25,9 @@ void lm_add(load_module** head, load_module* record);
 // a record not in the list leaves the list as it was.
 load_module* lm_unlink(load_module** head, load_module* record);
 
-// A translation-unit root as the record's unit list needs it: its next root
-// and its unit ordinal.
-struct unit_root_links {
-  void* next;
-  uint16_t ordinal;
-};
-// Counts the unit, gives `root` that count as ordinal and puts it first.
-void lm_add_tu(load_module* record, unit_root_links* root);
+// Counts the unit, gives `root` that count as its unit ordinal
+// (prg_node::unit.tu_ordinal) and puts it first.
+void lm_add_tu(load_module* record, prg_node* root);
 
 // Calls visitor(ID, user) for each loaded record (a null visitor only
 // counts) and counts them into *count: 1 all visited; 0 the visitor
@@ -44,8 +40,8 @@ void* lm_first_tu(const load_module* record);
 const counted_text* lm_name(const load_module* record);
 const char* lm_file_name(const load_module* record);
 const char* lm_path_name(const load_module* record);
-uint32_t lm_start_address(const load_module* record);
-uint32_t lm_end_address(const load_module* record);
+uint64_t lm_start_address(const load_module* record);
+uint64_t lm_end_address(const load_module* record);
 uint16_t lm_id(const load_module* record);
 void lm_set_loaded(load_module* record, int value);
 

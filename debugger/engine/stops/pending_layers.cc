@@ -15,7 +15,6 @@ void ses_apply_switches_at_frame(uint32_t) {}
 int pnt_lookup(uint32_t, const tgt_location*, pnt_hit*) { return 0; }
 int pnt_handle(uint16_t, uint32_t, const pnt_hit*, EVT*) { return 0; }
 
-int dbi_update_modules(uint16_t, stop_module*, EVT*) { return 0; }
 
 uint16_t rtq_decode_notification(uint32_t, uint64_t*, void**) { return 0; }
 

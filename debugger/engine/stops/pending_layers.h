@@ -1,6 +1,5 @@
 // The operations of the layers above run control that a run reaches: the
-// call-stack frames, the point tables, the load-module life cycle, the
-// runtime's notices and the subcommand layer. Until those layers are built
+// call-stack frames, the point tables, the runtime's notices and the subcommand layer. Until those layers are built
 // here, each answers as a session without frames, points, modules of
 // interest or subcommand state does: nothing to report, nothing refused.
 #pragma once
@@ -10,8 +9,6 @@
 #include "debugger/engine/debugengine.h"
 
 namespace debugengine {
-
-struct stop_module;
 
 // ---- call-stack frames ----
 void frm_build_stacks(uint32_t thread);
@@ -37,11 +34,6 @@ struct pnt_hit {
 int pnt_lookup(uint32_t thread, const tgt_location* location, pnt_hit* hit);
 // The handler of one point kind at a stop: 1 report, 0 go on.
 int pnt_handle(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT* evt);
-
-// ---- load modules ----
-// Module event 3 (loaded) or 4 (unloaded): 1 when a module of interest
-// changed and the EVT (type 9 or 10) is filled.
-int dbi_update_modules(uint16_t event, stop_module* modules, EVT* evt);
 
 // ---- runtime notices ----
 // The sub-kind (1-8) of the notice at the runtime's hook, with its datum and

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"

@@ -63,6 +63,16 @@ struct dialogue {
   }
 };
 
+// The program record of a unit's compilation unit (ID 1, the unit's root).
+inline qdi::Program compilation_unit(const std::string& name) {
+  qdi::Program cu;
+  cu.record_kind = 11;
+  cu.depth = 0;
+  cu.id = 1;
+  cu.name = name;
+  return cu;
+}
+
 class DebugInfoTest : public EngineTest {
  protected:
   DebugInfoTest() {
@@ -111,12 +121,7 @@ class DebugInfoTest : public EngineTest {
   // statement section that opens and closes each program's part.
   static qdi::Unit simple_unit(const std::string& name = "PROG", std::vector<qdi::Program> more = {}) {
     qdi::Unit unit;
-    qdi::Program cu;
-    cu.record_kind = 11;
-    cu.depth = 0;
-    cu.id = 1;
-    cu.name = name;
-    unit.programs.push_back(cu);
+    unit.programs.push_back(compilation_unit(name));
     qdi::Section statements{1, {}};
     statements.records.push_back(qdi::start(1));
     statements.records.push_back(qdi::statement(301, 10));

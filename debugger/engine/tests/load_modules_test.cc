@@ -69,11 +69,11 @@ TEST_F(LoadModulesTest, VisitsCountLoadedModulesAndStopOnTheVisitorsAnswer) {
 
 TEST_F(LoadModulesTest, UnitsAreCountedAndPutFirst) {
   load_module* record = lm_create(3, "M", nullptr, nullptr, 0, 0, 1);
-  unit_root_links a{}, b{};
+  prg_node a{}, b{};
   lm_add_tu(record, &a);
   lm_add_tu(record, &b);
-  EXPECT_EQ(a.ordinal, 1);
-  EXPECT_EQ(b.ordinal, 2);
+  EXPECT_EQ(a.unit.tu_ordinal, 1);
+  EXPECT_EQ(b.unit.tu_ordinal, 2);
   EXPECT_EQ(lm_first_tu(record), &b);
   EXPECT_EQ(b.next, &a);
 }

@@ -7,6 +7,7 @@
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/pending_parts.h"
+#include "forms/engine/trace/trace_writers.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_start.h"
@@ -135,7 +136,9 @@ bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
 
 // Log housekeeping at open: old job folders and the environment log, under
 // the lock that serialises deletions between processes.
-bool prepare_logs(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
+bool prepare_logs(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk, const char* file, void* table,
+                  int32_t kind) {
+  const bool in_memory = kind != 3;
   LogTbl* log = session->log;
   ZqLog_LogErrInit(log);
   if ((log->flags & kLogLockBits) != 0) {
@@ -145,7 +148,7 @@ bool prepare_logs(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
     ExZqModUnlockProcess(session->module, &error);
   }
   if (log_failed(ctx, 0x0011, 0x0019, 0x0011, "PreviewFileAcs")) return false;
-  write_trace_record(session, TraceRecord::kOpen);
+  ZqLogTrc_Open(session, openblk, file, table, kind);
   if (log_failed(ctx, 0x0012, 0x001A, 0x0012, "PreviewFileAcs")) return false;
   return keep_printer_info_copy(ctx, session, in_memory);
 }
@@ -227,7 +230,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   if (session == nullptr) return nullptr;
   bool device_open = false;
   auto failed = [&](const char* function) -> Zelct* {
-    ZqLogEnt_CallTrace(ctx, "zqcop000_open", function, __LINE__);
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqcop000_open", ctx, function, 0);
     if (device_open) close_device(ctx, session);
     free_session(session);
     return nullptr;
@@ -245,7 +248,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   ExZqModSetVuxpara(module, &session->printer_info->vux_para);
   session->ditbl->not_japan = ExZqEnvGetLand() != 0 ? 1 : 0;
   ExZqFilSplitPath(file, session->info_folder, session->info_name, session->info_extension, 1);
-  if (!prepare_logs(ctx, session, kind != 3)) return failed("ZqLog_LogErrGet");
+  if (!prepare_logs(ctx, session, openblk, file, table, kind)) return failed("ZqLog_LogErrGet");
 
   session->ditbl->instance = instance;
   const int32_t selected = select_device(ctx, session);

@@ -11,7 +11,7 @@ namespace {
 template <typename Entry>
 Entry plugin_entry(const OverlayPluginHandle* handle, const char* name) {
   if (handle == nullptr || handle->module == nullptr) return nullptr;
-  return platform::os::find_entry<Entry>(handle->module, name);
+  return platform::os::find_own_entry<Entry>(handle->module, name);
 }
 
 // A 16-bit result in the low half, and one sign-extended.

@@ -1,4 +1,4 @@
-#include "debugger/engine/debuginfo/statement_kinds.h"
+#include "debugger/engine/statements/statement_kinds.h"
 
 #include <algorithm>
 #include <iterator>
