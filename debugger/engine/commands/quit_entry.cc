@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "debugger/engine/commands/subcommand_frame.h"
+#include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/pending_layers.h"
@@ -28,6 +29,7 @@ int16_t quit(const void* block, bool forced) {
   ses_reset_run_flags();
   ses_clear_stop_data(0);
   if (current_session()->threads != nullptr) thr_apply_event(kSessionEnd, 0);
+  dbi_update_modules(kEndSession, nullptr, nullptr);
   eng_quit_target();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "debugger/engine/commands/subcommand_frame.h"
+#include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/api_threads.h"
@@ -71,6 +72,8 @@ int16_t rerun(const analysed_command& command, const rerun_places& places) {
   EVT before{};
   session->cur_evt = &before;
   thr_apply_event(kRerunAnnounced, 0);
+  // The point commands keep or cancel their points (module hooks 12, 13).
+  dbi_update_modules(kTargetEnded, nullptr, &before);
   clear_stop_fields(session);
 
   eng_quit_target();
