@@ -224,6 +224,7 @@ struct dbq_session {
   uint32_t mode;                   // DBQ_MODE's value, handed to every continue
   uint8_t stop_switches;           // bit 0 code 7, 1 code 24, 2 code 96, 3 code 384, 4 code 1536
   uint16_t syntax_option;          // option word of the subcommand parser
+  uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
@@ -334,9 +335,50 @@ struct THA {
 };
 static_assert(sizeof(THA) == 24 && offsetof(THA, suspend_count) == 8 && offsetof(THA, priority) == 20);
 
-// The statement position record of a stop (its fields belong to the
-// subcommand layer, which fills it).
-struct RPO;
+// Where a thread stands, in the caller's memory; its texts come from the
+// caller's allocator. The original's 32-bit stop address and pointers are
+// native here, so the record is 112 bytes; offsets in sections stay 32-bit.
+struct RPO {
+  uint64_t address;           // absolute stop address; 0 without a stop
+  char* module_name;          // load module of the stop address, or null
+  char* program_name;         // program identification name, or null
+  uint32_t offset;            // offset of the stop address in its section
+  uint32_t zero_1;
+  uint32_t thread;            // always set
+  uint16_t module_id;         // of the translation unit
+  uint16_t unit_id;
+  uint16_t language;          // 1, 2 or 3
+  uint16_t zero_2;
+  uint8_t statement[40];      // SPO of the statement holding the stop address
+  uint16_t statement_start;   // 1 at the statement's first byte, 0 inside it
+  uint16_t range_level;       // 0 unless stop switch 384 is on
+  uint32_t generation;        // active invocations of the program
+  char* section_name;
+  char* paragraph_name;
+};
+static_assert(sizeof(RPO) == 112 && offsetof(RPO, statement_start) == 84);
+
+// One thread of DBQ_THL's list.
+struct thread_info {
+  RPO rpo;
+  uint32_t sys_thread_id;
+  uint8_t effect;             // 1: debugging in effect on the thread
+  uint8_t state;              // 1 live, 2 ended, 0 neither
+  uint8_t current;            // 1 for the current thread
+  uint8_t zero;
+  uint32_t suspend_count;
+  uint32_t thread_words[2];
+  int32_t priority;
+};
+// DBQ_THL's list: a count, then the threads in ascending ID (caller's memory).
+struct thread_info_list {
+  uint32_t count;
+  uint32_t unused;
+  thread_info threads[1];     // `count` of them
+};
+inline constexpr size_t thread_info_list_size(size_t count) {
+  return offsetof(thread_info_list, threads) + sizeof(thread_info) * count;
+}
 
 }  // namespace debugengine
 
@@ -376,5 +418,23 @@ DEBUGENGINE_EXPORT int16_t DBQ_CONT(dbq_session* handle, const void* subcommand,
 DEBUGENGINE_EXPORT int16_t DBQ_RUNT(dbq_session* handle, const void* subcommand, ERR** err,
                                     uint16_t notification_mode, uint16_t* resume_kind, EVT* evt, RPO** rpo,
                                     THA* tha, CCD** ccd);
+
+// The subcommand entries take the session, the subcommand block (its first
+// field the subcommand text) and the place of the ERR pointer first.
+// A null block or text is refused with 1 and message 2.
+
+// Where the selected thread stands.
+DEBUGENGINE_EXPORT int16_t DBQ_WHER(dbq_session* handle, const void* block, ERR** err, RPO* rpo);
+// The debuggee's threads (all, or the one the subcommand names).
+DEBUGENGINE_EXPORT int16_t DBQ_THL(dbq_session* handle, const void* block, ERR** err, thread_info_list** list);
+// Ends the debuggee and the session; a nonzero `forced` ends it whatever
+// the subcommand text. A handle of -1 answers 0.
+DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
+// Starts the debuggee again in the same session. The places of LID, the
+// process ID and TLT may be null.
+DEBUGENGINE_EXPORT int16_t DBQ_RRUN(dbq_session* handle, const void* block, ERR** err, void** cid,
+                                    void** breakpoint_errors, void** count_point_errors, void** dtrace_errors,
+                                    void** datachk_errors, void** umt, LID** lid, void** dte, void** dce,
+                                    uint32_t* process_id, TLT** tlt);
 
 }  // namespace debugengine

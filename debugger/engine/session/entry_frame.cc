@@ -1,10 +1,19 @@
 #include "debugger/engine/session/entry_frame.h"
 
+#include "debugger/engine/services/internal_error.h"
+
 namespace debugengine {
 
 void leave_call(int16_t status) {
   current_session()->status = status;
   throw engine_exit{};
+}
+
+int16_t step_result(int status, uint16_t internal) {
+  if (status == 0) return 0;
+  if (status == 1) return 1;
+  if (status == 100) return -3;
+  svc_abort(internal);
 }
 
 }  // namespace debugengine

@@ -2,8 +2,9 @@
 // the memory-shortage exits leave the work by throwing engine_exit, which
 // only this frame catches: destructors of the frames in between run, which a
 // long jump across C++ frames would skip. After such an exit the call's
-// result is the session's status, no ERR is built and pools 0 and 2 stay as
-// they were until the next normal end of a call.
+// result is the session's status and no ERR is built; the queued messages
+// are dropped and pools 0 and 2 released as at a normal end, so an entry
+// that keeps failing does not keep growing the work memory.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,14 @@ int16_t run_in_entry_frame(dbq_session* session, ERR** err, Work&& work) {
     svc_free_work_pools();
     return result;
   } catch (const engine_exit&) {
+    session->messages = nullptr;
+    svc_free_work_pools();
     return session->status;
   }
 }
+
+// The entry's answer to a step's status: 0 go on, 1 refused, 100 no
+// memory (-3); any other status is the internal error `internal`.
+int16_t step_result(int status, uint16_t internal);
 
 }  // namespace debugengine

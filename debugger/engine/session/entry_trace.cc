@@ -5,6 +5,7 @@ namespace debugengine {
 bool entry_trace::on() const { return current_session()->trace_lib != nullptr; }
 
 void entry_trace::open() {
+  opened_ = true;
   if (on()) current_session()->trace_logfile(1);
 }
 
@@ -15,7 +16,8 @@ void entry_trace::value(uint16_t kind, const void* value, const char* label) {
 
 void entry_trace::started(uintptr_t characteristic) {
   if (!on()) return;
-  current_session()->trace_logfile(2);
+  // An entry whose only input is its subcommand text opens no input block.
+  if (opened_) current_session()->trace_logfile(2);
   current_session()->trace_checktime(code_, characteristic);
 }
 

@@ -15,10 +15,16 @@ namespace debugengine {
 enum : uint16_t {
   kTraceErr = 0x0000,
   kTraceRpo = 0x0003,
+  kTraceCid = 0x0007,
+  kTraceLer = 0x0009,
+  kTraceDte = 0x000A,
+  kTraceDce = 0x000B,
   kTraceEvt = 0x000C,
   kTraceCcd = 0x000D,
+  kTraceUmt = 0x000F,
   kTraceLid = 0x0010,
   kTraceDirectories = 0x0024,
+  kTraceThreadList = 0x0032,
   kTraceTlt = 0x0034,
   kTraceTha = 0x0035,
   kTraceI16 = 0x0200,
@@ -34,6 +40,10 @@ enum : int32_t {
   kCallAttach = 1,
   kCallContinue = 7,
   kCallRunTarget = 8,
+  kCallRerun = 11,
+  kCallWhere = 21,
+  kCallQuit = 23,
+  kCallThreadList = 30,
 };
 
 class entry_trace {
@@ -53,6 +63,7 @@ class entry_trace {
  private:
   int32_t code_;
   int32_t direction_ = 0;
+  bool opened_ = false;
 };
 
 // Loads the trace library beside the engine's own file into the current

@@ -7,6 +7,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/run_to_stop.h"
 #include "debugger/engine/target/target_calls.h"
@@ -105,9 +106,24 @@ void check_drained(const EVT& record) {
 
 }  // namespace
 
+int ses_start_debuggee(EVT* first, EVT* second, uint32_t* process_id, bool first_start) {
+  dbq_session* session = current_session();
+  target_event event{};
+  if (const int answer = eng_start_target(session->start_request, &event); answer != 0) return answer;
+  if (first_start) ses_register_hooks();
+  session->threads = thr_table_create(kSessionPool);
+  evt_handle_target_event(session->threads, &event);
+  drain(first);
+  event.kind = kTargetModulesLoaded;
+  evt_handle_target_event(session->threads, &event);
+  *process_id = event.process_id;
+  evt_free_event(&event);
+  drain(second);
+  return 0;
+}
+
 bool ses_is_session(const dbq_session* handle) {
-  return handle != nullptr && handle != reinterpret_cast<const dbq_session*>(-1) &&
-         std::strcmp(handle->ident, kSessionIdent) == 0;
+  return ses_is_live(handle) && std::strcmp(handle->ident, kSessionIdent) == 0;
 }
 
 void ses_register_hooks() {
@@ -130,19 +146,11 @@ int16_t ses_start(uint32_t process_id, const char* program, uint16_t detach, con
   ses_add_cleanup(free_start_request);
   ses_add_cleanup(free_directories);
 
-  target_event event{};
-  if (const int answer = eng_start_target(request, &event); answer != 0) return static_cast<int16_t>(answer);
-  ses_register_hooks();
-  session->threads = thr_table_create(kSessionPool);
-  evt_handle_target_event(session->threads, &event);
   EVT first{};
-  drain(&first);
-  event.kind = kTargetModulesLoaded;
-  evt_handle_target_event(session->threads, &event);
-  const uint32_t debuggee = event.process_id;
-  evt_free_event(&event);
   EVT second{};
-  drain(&second);
+  uint32_t debuggee = 0;
+  if (const int answer = ses_start_debuggee(&first, &second, &debuggee, true); answer != 0)
+    return static_cast<int16_t>(answer);
   check_drained(first);
   check_drained(second);
   if (lid != nullptr) *lid = ses_build_lid(kCallerPool);

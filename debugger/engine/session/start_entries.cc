@@ -7,6 +7,7 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/session/entry_trace.h"
+#include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/target/target_calls.h"
@@ -93,6 +94,7 @@ int16_t start_session(const start_args& args) {
     return -3;
   }
   std::memcpy(session->ident, kSessionIdent, sizeof kSessionIdent);
+  ses_add_live(session);
   *args.handle = session;
   current_session() = session;
   ses_load_trace_library();
@@ -135,6 +137,7 @@ void ses_free_session(dbq_session* session) {
   });
   svc_free_all_pools();
   ses_unload_trace_library();
+  ses_remove_live(session);
   std::free(session);
   current_session() = nullptr;
 }
@@ -145,6 +148,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_STRT(void*, const char* program, const char* para
                                     message_procedure message, prompt_procedure prompt,
                                     const conversion_procedures* conversions, dbq_session** handle, CCD** ccd,
                                     LID** lid, uint32_t* process_id, TLT** tlt) {
+  std::lock_guard hold(engine_entry_lock());
   return start_session({kCallStart, 0, program, 0, parameters, directories, control, max_breakpoints,
                         max_count_points, alloc, switches, message, prompt, conversions, handle, ccd, lid,
                         process_id, tlt});
@@ -156,6 +160,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_ATTC(void*, uint32_t process_id, const char* prog
                                     message_procedure message, prompt_procedure prompt,
                                     const conversion_procedures* conversions, dbq_session** handle, CCD** ccd,
                                     LID** lid, TLT** tlt) {
+  std::lock_guard hold(engine_entry_lock());
   return start_session({kCallAttach, process_id, program, detach, nullptr, directories, control, max_breakpoints,
                         max_count_points, alloc, switches, message, prompt, conversions, handle, ccd, lid, nullptr,
                         tlt});

@@ -28,6 +28,11 @@ int opr_analyze(void* parsed, void** first, void** second) {
   *second = nullptr;
   return 0;
 }
+int opr_thread_operand(const void* command, uint32_t* thread) {
+  *thread = 0;
+  return command != nullptr ? 1 : 0;
+}
+uint8_t opr_rerun_cancels(const void*) { return 0; }
 int runt_setup(void*, void*) { return 0; }
 void runt_clear() {}
 void ses_reset_run_flags() {}
@@ -41,10 +46,6 @@ void ses_set_switches(uint16_t codes, bool on) {
     if ((codes & kCodes[bit]) != kCodes[bit]) continue;
     switches = on ? (switches | (1u << bit)) : (switches & ~(1u << bit));
   }
-}
-uint16_t thr_fill_rpo(uint32_t, RPO** rpo, uint16_t, uint16_t) {
-  if (rpo != nullptr) *rpo = nullptr;
-  return 0;
 }
 
 }  // namespace debugengine

@@ -44,6 +44,12 @@ uint16_t rtq_decode_notification(uint32_t thread, uint64_t* datum, void** data);
 // 0 parsed / analysed, 1 refused (messages queued), 100 no memory.
 int opr_parse_subcommand(uint16_t code, const void* block, uint16_t syntax_option, void** parsed);
 int opr_analyze(void* parsed, void** first, void** second);
+// The thread operand of an analysed command: 1 with the thread (0 for all
+// threads), 0 when the command has none.
+int opr_thread_operand(const void* command, uint32_t* thread);
+// The CANCEL bits of a rerun command (bit 0 BREAK, 1 COUNT, 2 FTRACE,
+// 3 DTRACE, 4 DATACHK); 0 keeps every kind of point.
+uint8_t opr_rerun_cancels(const void* command);
 int runt_setup(void* first, void* second);
 void runt_clear();
 void ses_reset_run_flags();
@@ -55,7 +61,5 @@ bool ses_trace_or_checks_active();
 // Turns the stop switches of the codes in `codes` (7, 24, 96, 384, 1536)
 // on or off.
 void ses_set_switches(uint16_t codes, bool on);
-// Fills the stop position record in `pool`; its statement flag.
-uint16_t thr_fill_rpo(uint32_t thread, RPO** rpo, uint16_t flag, uint16_t pool);
 
 }  // namespace debugengine

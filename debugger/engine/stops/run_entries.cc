@@ -2,10 +2,12 @@
 // debuggee run to its next reportable stop, and the stop described.
 #include <cstring>
 
+#include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/session/entry_trace.h"
+#include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/pending_layers.h"
@@ -30,14 +32,6 @@ struct run_args {
   CCD** ccd;
 };
 
-// 0 accepted, else the entry's result; other answers are `internal`.
-int16_t checked(int answer, uint16_t internal) {
-  if (answer == 0) return 0;
-  if (answer == 1) return 1;
-  if (answer == 100) return -3;
-  svc_abort(internal);
-}
-
 void apply_notification_mode(uint16_t mode, uint16_t internal) {
   if (mode == 1)
     ftr_start(0, 0);
@@ -55,15 +49,15 @@ int16_t run(const run_args& args) {
   void* first = nullptr;
   void* second = nullptr;
   const uint16_t internal = args.run_target ? 10626 : 10623;
-  int16_t refused = checked(opr_parse_subcommand(args.run_target ? kSubcommandRunt : kSubcommandCont,
+  int16_t refused = step_result(opr_parse_subcommand(args.run_target ? kSubcommandRunt : kSubcommandCont,
                                                  args.subcommand, session->syntax_option, &parsed),
                             internal);
-  if (refused == 0) refused = checked(opr_analyze(parsed, &first, &second), internal);
+  if (refused == 0) refused = step_result(opr_analyze(parsed, &first, &second), internal);
   if (refused != 0) return refused;
   if (first == nullptr || second != nullptr) svc_abort(10624);
   if (ses_check_runnable(args.run_target ? 1 : 0) == 0) return 1;
   if (args.run_target) {
-    if (const int16_t answer = checked(runt_setup(first, second), 10627); answer != 0) return answer;
+    if (const int16_t answer = step_result(runt_setup(first, second), 10627); answer != 0) return answer;
     ses_reset_run_flags();
     apply_notification_mode(args.notification_mode, 10628);
   } else {
@@ -109,6 +103,7 @@ void trace_outputs(entry_trace& trace, const run_args& args, const int16_t* resu
 }
 
 int16_t run_entry(dbq_session* handle, const run_args& args) {
+  std::lock_guard hold(engine_entry_lock());
   if (!ses_is_session(handle)) return 2;
   if (args.err == nullptr || args.resume_kind == nullptr || args.evt == nullptr || args.rpo == nullptr ||
       args.tha == nullptr || args.ccd == nullptr)

@@ -1,5 +1,6 @@
 #include "debugger/engine/stops/thread_operations.h"
 
+#include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/pending_layers.h"

@@ -154,7 +154,7 @@ TEST_F(PoolsTest, ASystemWithoutMemoryGivesNullOrEndsTheCallWithMinusThree) {
   EXPECT_EQ(call([] { alloc_or_leave(10, kPool, 0, 0); }), -3);
 }
 
-TEST_F(PoolsTest, TheFrameFreesTheWorkPoolsAtANormalEndOnly) {
+TEST_F(PoolsTest, TheFrameFreesTheWorkPoolsHoweverTheCallEnds) {
   EXPECT_EQ(call([] {
               for (uint16_t pool : {0, 1, 2, 3}) svc_alloc(10, pool, 0, 0);
             }),
@@ -167,7 +167,8 @@ TEST_F(PoolsTest, TheFrameFreesTheWorkPoolsAtANormalEndOnly) {
               svc_alloc(0, 0, 0, 0);
             }),
             -1);
-  EXPECT_EQ(pool_chunks(0).size(), 1u);
+  EXPECT_TRUE(pool_chunks(0).empty());
+  EXPECT_EQ(session_.messages, nullptr);
 }
 
 TEST_F(PoolsTest, CleanUpProceduresRunNewestFirstAtSessionEnd) {

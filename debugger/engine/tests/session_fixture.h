@@ -5,6 +5,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -32,6 +33,27 @@ inline std::set<uint32_t> task_list(uint32_t pid) {
     closedir(dir);
   }
   return tasks;
+}
+
+// A child running `program` in a process group of its own, once it has
+// said it spins; -1 when it did not.
+inline pid_t spinning(const char* program) {
+  int said[2];
+  if (pipe(said) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    dup2(said[1], 1);
+    // The leak checker cannot run in a process under ptrace.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(said[1]);
+  char line[16] = {};
+  const bool spins = child > 0 && read(said[0], line, 9) == 9;
+  close(said[0]);
+  return spins ? child : -1;
 }
 
 // One stop a run reported, with what came with it.

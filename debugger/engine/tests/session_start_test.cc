@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/target/target_calls.h"
 #include "debugger/engine/threads/thread_table.h"
@@ -253,7 +254,9 @@ TEST_F(SessionTest, ARunOfASessionWithoutADebuggeeGivesMinus5) {
   bare.alloc_proc = front_end::allocate;
   bare.message_proc = front_end::message;
   session_ = &bare;
+  ses_add_live(&bare);
   reported_stop stop = run();
+  ses_remove_live(&bare);
   EXPECT_EQ(stop.result, -5);
   EXPECT_EQ(stop.err, nullptr);
   session_ = nullptr;

@@ -10,27 +10,6 @@
 namespace debugengine::testing {
 namespace {
 
-// A child running `program` in a process group of its own, once it has
-// said it spins; -1 when it did not.
-pid_t spinning(const char* program) {
-  int said[2];
-  if (pipe(said) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    setpgid(0, 0);
-    dup2(said[1], 1);
-    // The leak checker cannot run in a process under ptrace.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    execl(program, program, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(said[1]);
-  char line[16] = {};
-  const bool spins = child > 0 && read(said[0], line, 9) == 9;
-  close(said[0]);
-  return spins ? child : -1;
-}
-
 // The LWPs gdb's "info threads" lists for a process (gdb attaches and
 // detaches again).
 std::set<uint32_t> gdb_threads(pid_t pid) {

@@ -232,6 +232,7 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 1699, 2},
     {"debugengine", 4004, 0},
     {"debugengine", 4020, 0},
+    {"debugengine", 4091, 1},
     // ---- end of debugger engine ----
 };
 

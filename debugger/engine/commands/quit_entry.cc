@@ -1,0 +1,60 @@
+// DBQ_QUIT: the debuggee ended and the session freed. A forced end skips
+// the subcommand text; a text that is refused leaves the session as it was.
+#include <cstring>
+
+#include "debugger/engine/commands/subcommand_frame.h"
+#include "debugger/engine/programs/module_life_cycle.h"
+#include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/target/target_calls.h"
+
+namespace debugengine {
+namespace {
+
+constexpr subcommand_entry kQuit{21, kCallQuit, 14510, false};
+constexpr uint16_t kQuitRecords = 14511;
+constexpr uint16_t kSessionEnd = 14;
+
+int16_t quit(const void* block, bool forced) {
+  if (!forced) {
+    if (subcommand_text(block) == nullptr) {
+      svc_add_message(2, "");
+      return 1;
+    }
+    analysed_command command;
+    if (const int16_t refused = parse_and_analyse(kQuit, block, &command); refused != 0) return refused;
+    if (command.first == nullptr || command.second != nullptr) svc_abort(kQuitRecords);
+  }
+  ses_reset_run_flags();
+  ses_clear_stop_data(0);
+  if (current_session()->threads != nullptr) thr_apply_event(kSessionEnd, 0);
+  dbi_update_modules(kEndSession, nullptr, nullptr);
+  eng_quit_target();
+  return 0;
+}
+
+}  // namespace
+
+DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced) {
+  std::lock_guard hold(engine_entry_lock());
+  if (handle == reinterpret_cast<dbq_session*>(-1)) return 0;
+  if (!ses_is_session(handle) || err == nullptr) return 2;
+  current_session() = handle;
+  const uint16_t forced_flag = static_cast<uint16_t>(forced);
+  entry_trace trace(kQuit.trace_code);
+  trace.open();
+  trace.value(kTraceWord, &forced_flag, "強制終了指示");
+  trace.started(reinterpret_cast<uintptr_t>(subcommand_text(block)));
+  const int16_t result = run_in_entry_frame(handle, err, [&] { return quit(block, forced_flag != 0); });
+  if (forced_flag != 0 && result == 0) *err = nullptr;
+  trace.finished();
+  if (result == 0 || result == 1) trace.value(kTraceErr, *err, "エラー情報(ERR構造体)");
+  trace.result(&result);
+  // The session's lists and pools, the trace library and the block go; the
+  // handle names no session from here on.
+  if (result == 0) ses_free_session(handle);
+  return result;
+}
+
+}  // namespace debugengine

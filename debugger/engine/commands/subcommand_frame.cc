@@ -1,0 +1,26 @@
+#include "debugger/engine/commands/subcommand_frame.h"
+
+#include <cstring>
+
+#include "debugger/engine/stops/pending_layers.h"
+
+namespace debugengine {
+
+const char* subcommand_text(const void* block) {
+  if (block == nullptr) return nullptr;
+  const char* text = nullptr;
+  std::memcpy(&text, block, sizeof text);
+  return text;
+}
+
+int16_t parse_and_analyse(const subcommand_entry& entry, const void* block, analysed_command* command) {
+  const uint16_t mode = entry.statement_mode ? current_session()->syntax_option : 0;
+  void* parsed = nullptr;
+  if (const int16_t refused = step_result(opr_parse_subcommand(entry.subcommand, block, mode, &parsed),
+                                          entry.internal_error);
+      refused != 0)
+    return refused;
+  return step_result(opr_analyze(parsed, &command->first, &command->second), entry.internal_error);
+}
+
+}  // namespace debugengine
