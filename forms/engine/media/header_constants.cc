@@ -1,0 +1,147 @@
+// The definition header's values in the medium constants, and the line
+// table of line pitches.
+#include "forms/engine/media/definition_conversion.h"
+
+#include "forms/engine/session/pending_parts.h"
+#include "forms/platform/printplatform.h"
+
+namespace formengine::media {
+namespace {
+
+int32_t ceiling(int32_t value, int32_t unit) { return unit <= 0 ? 0 : (value + unit - 1) / unit; }
+bool bit(uint32_t value, int n) { return ((value >> n) & 1) != 0; }
+
+uint8_t print_code(uint8_t h28, uint8_t h29) {
+  if (!bit(h28, 3)) return 16;
+  if (!bit(h28, 2)) return bit(h28, 1) ? 80 : 48;
+  if (bit(h29, 2)) return 6;
+  return bit(h28, 1) ? 68 : 36;
+}
+
+uint8_t form_kind(uint8_t h36) {
+  if (bit(h36, 7)) return 64;
+  if (bit(h36, 6)) return 32;
+  if (bit(h36, 5)) return 8;
+  return 0;
+}
+
+uint16_t flags_word(const DefinitionView& d, bool later_level) {
+  uint8_t h56 = d.u8(56), h71 = d.u8(71);
+  uint16_t f = 0;
+  auto put = [&](bool on, int n) { if (on) f |= static_cast<uint16_t>(1u << n); };
+  put(bit(d.u8(29), 3), 3);
+  put(bit(h56, 7), 15);
+  put(bit(h56, 5), 9);
+  put(bit(h56, 6), 14);
+  put(bit(h56, 2), 13);
+  put(bit(h56, 3), 12);
+  put(bit(h56, 0), 11);
+  put(bit(d.u8(36), 2), 0);
+  if (later_level) {
+    put(bit(h71, 4), 5);
+    put(bit(h71, 3), 8);
+    put(bit(h71, 0), 4);
+    put(bit(h71, 1) && d.u8(96) != 0, 7);
+  }
+  return f;
+}
+
+// 900, 600 or 1,200 per line from the per-line pitch bytes, else one pitch
+// for every line.
+int32_t build_line_table(PMACSTBL* t, const DefinitionView& d) {
+  PMedConst* c = t->constants;
+  int32_t lines = c->lines > 0 ? c->lines : 0;
+  if (lines == 0) return 0;
+  printplatform::ZqSpgetList list[] = {{nullptr, 0}, {nullptr, printplatform::kSpgetListEnd}};
+  void* slot = nullptr;
+  list[0] = {&slot, static_cast<uint32_t>(lines * sizeof(int32_t))};
+  uint32_t error = 0;
+  t->line_handle = allocate_block(list, &error, "medium_line_table");
+  if (t->line_handle == nullptr) return -1;
+  t->line_table = static_cast<int32_t*>(slot);
+  c->line_table = t->line_table;
+  auto per_line = d.section(64);
+  if (bit(d.u8(56), 1) && per_line && d.has(*per_line, static_cast<uint32_t>(lines))) {
+    for (int32_t i = 0; i < lines; ++i) {
+      uint8_t b = d.u8(*per_line + i);
+      int32_t pitch = (b & 0x0F) == 1 ? 900 : (b & 0x0F) == 2 ? 600 : 1200;
+      t->line_table[i] = static_cast<int32_t>(static_cast<uint32_t>(pitch) | (bit(b, 7) ? 0x80000000u : 0));
+    }
+    return 0;
+  }
+  int32_t pitch = bit(d.u8(33), 2) ? d.u16(256) * kUnitsPerTwip : d.u8(63) == 1 ? 900 : 1200;
+  for (int32_t i = 0; i < lines; ++i) t->line_table[i] = pitch;
+  return 0;
+}
+
+}  // namespace
+
+uint16_t session_character(const ConversionSession& s, uint8_t character) {
+  if (s.code_kind != 16) return character;
+  uint16_t out = character;
+  if (s.to_ucs2 != nullptr && !s.to_ucs2(character, &out)) return kUcs2LowLine;
+  return out;
+}
+
+int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s) {
+  PMedConst* c = t->constants;
+  uint8_t level = d.u8(13);
+  bool later = level == 14 || level > 128;
+  if (bit(d.u8(33), 2)) {
+    int32_t unit = d.u16(256);
+    c->lines = ceiling(d.u16(20), unit);
+    c->columns = ceiling(d.u16(22), 144);
+    c->height = d.u16(20) * kUnitsPerTwip;
+    c->width = d.u16(22) * kUnitsPerTwip;
+    c->line1_height = static_cast<uint16_t>(unit * kUnitsPerTwip);
+  } else {
+    c->lines = d.u16(20);
+    c->columns = d.u16(22);
+  }
+  c->record_length = d.u16(24);
+  c->print_code = print_code(d.u8(28), d.u8(29));
+  c->definition_flags = d.u8(33);
+  c->definition_code = d.u8(32);
+  c->form_kind = form_kind(d.u8(36));
+  c->decimal_point = session_character(s, d.u8(30));
+  c->separator = session_character(s, d.u8(31));
+  uint8_t h59 = d.u8(59);
+  static constexpr uint16_t kPercent[4] = {100, 70, 80, 86};
+  c->code98 = h59 & 0xC0;
+  c->percentage = kPercent[(h59 >> 2) & 3];
+  c->code99 = h59 & 3;
+  uint8_t h61 = d.u8(61);
+  c->code102 = h61 == 1 ? 1 : h61 == 255 ? 0xFF : 0;
+  uint8_t h62 = d.u8(62);
+  c->code103 = h62 >= 1 && h62 <= 6 ? h62 : 0;
+  c->code104 = d.u8(58);
+  c->flags = flags_word(d, later);
+  if (later && bit(d.u8(71), 1)) c->percentage = d.u8(96);
+  if (later && bit(d.u8(71), 3)) {
+    c->page224 = d.u16(108) * kUnitsPerTwip;
+    c->page228 = d.u16(110) * kUnitsPerTwip;
+  }
+  if (later && bit(d.u8(71), 2)) {
+    c->page184[0] = d.u16(154) * kUnitsPerTwip;
+    c->page184[1] = d.u16(152) * kUnitsPerTwip;
+  }
+  if (bit(d.u8(54), 7)) c->flags248 |= 0x10000; else c->flags248 &= ~0x10000u;
+  c->value149 = d.u8(10);
+  c->value150 = d.u8(137) != 0 ? d.u8(137) : 128;
+  c->value151 = d.u8(138);
+  c->block_count = level >= 133 && d.u16(412) >= 2 ? d.u16(412) : 0;
+  c->level = level;
+  c->source = bit(d.u8(36), 3) ? 4 : kSourceFormdefs;
+  c->partitions = level >= 138 ? d.u8(436) : 0;
+  if (later) {
+    if (auto palette = d.section(512); palette && d.has(*palette, 4 + 4 * kPaletteEntries)) {
+      for (int i = 0; i < kPaletteEntries; ++i) {
+        const uint8_t* e = d.at(*palette + 4 + 4 * i, 4);
+        c->palette[i] = {e[1], e[2], e[3], 0};
+      }
+    }
+  }
+  return build_line_table(t, d);
+}
+
+}  // namespace formengine::media

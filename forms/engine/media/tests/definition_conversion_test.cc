@@ -1,0 +1,300 @@
+// Definition tables converted into a medium: the header's values, the items
+// of both geometries, the position conversion, and refused definitions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "forms/engine/media/definition_conversion.h"
+#include "forms/engine/media/tests/form_builder.h"
+#include "testing/scoped_env.h"
+
+namespace media_testing {
+namespace {
+
+using namespace formengine::media;
+
+class Conversion : public ::testing::Test {
+ protected:
+  void SetUp() override { table_ = create_access_table(); ASSERT_NE(table_, nullptr); }
+  void TearDown() override { release_medium(table_, true); }
+  int32_t convert(FormBuilder& b, const ConversionSession& s = {}) {
+    return convert_definition(table_, b.view(), s, &error_);
+  }
+  PMedItem* text(uint16_t i) { return item_at(table_, kTableSelector0, i); }
+  PMACSTBL* table_ = nullptr;
+  MediumError error_;
+};
+
+TEST_F(Conversion, RefusedDefinitions) {
+  struct Case {
+    const char* name;
+    void (*shape)(FormBuilder&);
+    uint16_t list_flags;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {"level 143", [](FormBuilder& b) { b.level(143); }, 0, kKindLevel},
+      {"level 200", [](FormBuilder& b) { b.level(200); }, 0, kKindLevel},
+      {"printer-kind flag differs", [](FormBuilder& b) { b.put8(36, 4); }, 1, kKindPrinterKind},
+      {"field list without an end mark", [](FormBuilder& b) { b.section(164, {'A', ' ', ' ', ' ', ' ', ' ', 0, 0}); },
+       0, kKindUnusable},
+      {"item entry past the tables",
+       [](FormBuilder& b) { b.section(164, {'A', ' ', ' ', ' ', ' ', ' ', 0xF0, 0xFF, 0xFF, 0xFF}); }, 0,
+       kKindUnusable},
+      {"field list slot past the tables", [](FormBuilder& b) { b.put32(164, 0x7FFFFFFF); }, 0, kKindUnusable},
+      {"block list missing", [](FormBuilder& b) { b.level(135).put16(412, 3); }, 0, kKindUnusable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PMACSTBL* table = create_access_table();
+    FormBuilder b;
+    c.shape(b);
+    ConversionSession s;
+    s.list_flags = c.list_flags;
+    MediumError error;
+    int32_t result = convert_definition(table, b.view(), s, &error);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(error.kind, c.kind);
+    // Nothing is left allocated by a refused definition.
+    EXPECT_EQ(table->index, nullptr);
+    EXPECT_EQ(table->line_table, nullptr);
+    EXPECT_EQ(table->index_count, 0);
+    release_medium(table, true);
+  }
+}
+
+TEST_F(Conversion, LevelRefusedBeforeAnyAllocation) {
+  // With every table's allocation failing, level 143 still reports its kind.
+  testing_support::ScopedEnv fault("COBPLAT_FAULT", "formengine_alloc:medium_line_table");
+  FormBuilder b;
+  b.level(143);
+  EXPECT_EQ(convert(b), -1);
+  EXPECT_EQ(error_.kind, kKindLevel);
+}
+
+TEST_F(Conversion, HeaderValues) {
+  FormBuilder b;
+  b.twips(14400, 11520, 240).put8(30, ',').put8(31, '.').put16(24, 132).put8(28, 0x08 | 0x02);
+  ASSERT_EQ(convert(b), 0);
+  const PMedConst& c = *table_->constants;
+  EXPECT_EQ(c.lines, 60);
+  EXPECT_EQ(c.columns, 80);
+  EXPECT_EQ(c.height, 72000);
+  EXPECT_EQ(c.width, 57600);
+  EXPECT_EQ(c.line1_height, 1200);
+  EXPECT_EQ(c.record_length, 132u);
+  EXPECT_EQ(c.print_code, 80);
+  EXPECT_EQ(c.decimal_point, ',');
+  EXPECT_EQ(c.separator, '.');
+  EXPECT_NE(c.flags & kFlagTwips, 0);
+  EXPECT_EQ(c.level, 130);
+  EXPECT_EQ(c.source, kSourceFormdefs);
+  ASSERT_NE(c.line_table, nullptr);
+  EXPECT_EQ(c.line_table[59], 1200);
+}
+
+TEST_F(Conversion, Ucs2DecimalPointThatCannotBeConverted) {
+  FormBuilder b;
+  b.put8(30, 0xA5).put8(31, ',');
+  ConversionSession s;
+  s.code_kind = 16;
+  s.to_ucs2 = [](uint8_t c, uint16_t* out) { *out = c; return c < 0x80; };
+  ASSERT_EQ(convert(b, s), 0);
+  EXPECT_EQ(table_->constants->decimal_point, kUcs2LowLine);
+  EXPECT_EQ(table_->constants->separator, ',');
+}
+
+TEST_F(Conversion, LinePitches) {
+  struct Case {
+    const char* name;
+    uint8_t h63;
+    std::vector<uint8_t> per_line;  // h56 bit 1 and the bytes at h64
+    std::vector<int32_t> expected;
+  };
+  const Case cases[] = {
+      {"default", 0, {}, {1200, 1200, 1200}},
+      {"h63 = 1", 1, {}, {900, 900, 900}},
+      {"per line", 0, {1, 0x82, 0}, {900, static_cast<int32_t>(0x80000258u), 1200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PMACSTBL* table = create_access_table();
+    FormBuilder b;
+    b.lines(3, 80).put8(63, c.h63);
+    if (!c.per_line.empty()) {
+      b.put8(56, 2);
+      b.section(64, c.per_line);
+    }
+    MediumError error;
+    ASSERT_EQ(convert_definition(table, b.view(), {}, &error), 0);
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(table->line_table[i], c.expected[i]) << i;
+    release_medium(table, true);
+  }
+}
+
+TEST_F(Conversion, ItemsOfTheFieldList) {
+  FormBuilder b;
+  b.field({.name = "NONE", .type = 0});
+  b.field({.name = "AMT", .type = 0x20, .line = 2, .column = 4, .width = 6, .length = 6, .record_offset = 12});
+  b.field({.name = "LIT", .type = 0x40, .line = 0, .column = 0, .width = 5, .literal = "TOTAL"});
+  b.field({.name = "BAR", .type = 0x2E});
+  b.field({.name = "GONE", .type = 0x25});
+  b.field({.name = "KEY", .type = 0x29});
+  ASSERT_EQ(convert(b), 0);
+  ASSERT_EQ(table_->index_count, 4);  // type 0 and low bits 5 make nothing
+  EXPECT_EQ(table_->constants->index_count, 4u);
+  EXPECT_EQ(std::string(table_->index[0].name, 8), "AMT     ");
+  EXPECT_EQ(std::string(table_->index[3].name, 8), "KEY     ");
+  EXPECT_EQ(table_->item_counts[kTableSelector0], 2);
+  EXPECT_EQ(table_->item_counts[kTableSelector16], 1);
+  EXPECT_EQ(table_->item_counts[kTableSelector1], 1);
+  EXPECT_EQ(table_->index[2].selector, 16);
+  EXPECT_EQ(indexed_item(table_, table_->index[3])->head.kind, kItemSelector1);
+
+  const PMedItem& amount = *text(0);
+  EXPECT_EQ(amount.head.kind, kItemText);
+  EXPECT_EQ(amount.head.line, 30);
+  EXPECT_EQ(amount.head.column, 50);
+  EXPECT_EQ(amount.head.width, 60);
+  EXPECT_EQ(amount.head.length, 6);
+  EXPECT_EQ(amount.head.data_offset, 12u);
+  EXPECT_EQ(amount.head.control_heading[0], 0);
+  EXPECT_EQ(amount.text.size, 105);
+  EXPECT_EQ(amount.text.sub_kind, 1);
+  EXPECT_EQ(amount.text.literal_text, nullptr);
+
+  const PMedItem& literal = *text(1);
+  EXPECT_NE(literal.text.sub_kind & 0x10, 0);
+  ASSERT_NE(literal.text.literal_text, nullptr);
+  EXPECT_STREQ(literal.text.literal_text, "TOTAL");
+}
+
+TEST_F(Conversion, CharacterSizes) {
+  struct Case {
+    uint16_t word12;
+    uint16_t size;
+    uint16_t pitch;
+  };
+  const Case cases[] = {{0x8000, 70, 360}, {0x4000, 90, 450}, {0x2000, 120, 720}, {0x0002, 105, 540}, {0, 105, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word12);
+    PMACSTBL* table = create_access_table();
+    FieldSpec f{.name = "F"};
+    std::memcpy(&f.attributes[12], &c.word12, 2);
+    FormBuilder b;
+    b.field(f);
+    MediumError error;
+    ASSERT_EQ(convert_definition(table, b.view(), {}, &error), 0);
+    const PMedItem& item = *item_at(table, kTableSelector0, 0);
+    EXPECT_EQ(item.text.size, c.size);
+    EXPECT_EQ(item.text.pitch1, c.pitch);
+    EXPECT_EQ(item.text.proportional, c.pitch == 0 ? 1 : 0);
+    release_medium(table, true);
+  }
+}
+
+TEST_F(Conversion, TwipsGeometryItems) {
+  FormBuilder b;
+  b.twips(14400, 11520, 240);
+  b.field({.name = "A", .type = 0x20, .line = 100, .column = 200, .width = 300});
+  b.field({.name = "B", .type = 0x2E, .line = 100, .column = 200, .width = 300});
+  ASSERT_EQ(convert(b), 0);
+  const PMedItem& a = *text(0);
+  EXPECT_EQ(a.head.line, 504);
+  EXPECT_EQ(a.head.column, 1000);
+  EXPECT_EQ(a.head.width, 1500);
+  EXPECT_EQ(a.head.given_position1, 500);
+  EXPECT_EQ(a.head.given_position2, 1000);
+  EXPECT_EQ(item_at(table_, kTableSelector16, 0)->head.line, 500);
+  // Positions are in 1/7200 inch already: the conversion leaves items alone.
+  ASSERT_EQ(convert_positions(table_), 0);
+  EXPECT_EQ(a.head.line, 504);
+  EXPECT_EQ(table_->constants->height, 72000);
+}
+
+TEST_F(Conversion, PositionsOfLinesAndColumns) {
+  FormBuilder b;
+  b.lines(10, 80);
+  b.field({.name = "A", .type = 0x20, .line = 2, .column = 4, .width = 6});
+  b.field({.name = "B", .type = 0x2E, .line = 2, .column = 4});
+  ASSERT_EQ(convert(b), 0);
+  ASSERT_EQ(convert_positions(table_), 0);
+  const PMedItem& a = *text(0);
+  EXPECT_EQ(a.head.line, 3599);  // line 3 spans 2,400 to 3,600
+  EXPECT_EQ(a.head.column, 4 * 720);
+  EXPECT_EQ(a.head.width, 6 * 720);
+  EXPECT_EQ(a.head.pitch, 720);
+  EXPECT_EQ(item_at(table_, kTableSelector16, 0)->head.line, 2400);  // kind 8: the top of its line
+  const PMedConst& c = *table_->constants;
+  EXPECT_EQ(c.height, 12000);
+  EXPECT_EQ(c.width, 80 * 720);
+  EXPECT_EQ(c.line1_height, 1200);
+  EXPECT_NE(c.definition_flags & kPositionsAbsolute, 0);
+  // A second conversion does nothing.
+  ASSERT_EQ(convert_positions(table_), 0);
+  EXPECT_EQ(a.head.line, 3599);
+}
+
+TEST_F(Conversion, PositionConversionWithoutMemory) {
+  FormBuilder b;
+  ASSERT_EQ(convert(b), 0);
+  testing_support::ScopedEnv fault("COBPLAT_FAULT", "formengine_alloc:medium_positions");
+  EXPECT_EQ(convert_positions(table_), -1);
+}
+
+TEST_F(Conversion, BlockTable) {
+  struct Case {
+    const char* name;
+    uint8_t head_byte1;
+    int32_t second[2];
+  };
+  const Case cases[] = {{"own lengths", 0, {150, 200}}, {"all like the first", 0x80, {500, 1000}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PMACSTBL* table = create_access_table();
+    FormBuilder b;
+    b.level(135).put16(412, 2);
+    std::vector<uint8_t> list(16 + 16, 0);
+    list[1] = c.head_byte1;
+    uint16_t lengths[4] = {100, 200, 30, 40};
+    std::memcpy(&list[16], &lengths[0], 4);
+    std::memcpy(&list[24], &lengths[2], 4);
+    b.section(540, list);
+    MediumError error;
+    ASSERT_EQ(convert_definition(table, b.view(), {}, &error), 0);
+    EXPECT_EQ(table->constants->block_count, 2);
+    EXPECT_EQ(table->constants->blocks[0].lengths[0], 500);
+    EXPECT_EQ(table->constants->blocks[1].lengths[0], c.head_byte1 ? 500 : 150);
+    release_medium(table, true);
+  }
+}
+
+TEST_F(Conversion, AllocationFailures) {
+  const char* points[] = {"medium_line_table", "medium_literals", "medium_index", "medium_selector0",
+                          "medium_selector16", "medium_initial_data", "medium_blocks"};
+  for (const char* point : points) {
+    SCOPED_TRACE(point);
+    std::string setting = std::string("formengine_alloc:") + point;
+    PMACSTBL* table = create_access_table();
+    FormBuilder b;
+    b.level(135).put16(24, 40).put16(412, 2).section(540, std::vector<uint8_t>(32, 0));
+    b.field({.name = "A", .type = 0x20});
+    b.field({.name = "L", .type = 0x40, .literal = "X"});
+    b.field({.name = "B", .type = 0x2E});
+    MediumError error;
+    {
+      testing_support::ScopedEnv fault("COBPLAT_FAULT", setting.c_str());
+      EXPECT_EQ(convert_definition(table, b.view(), {}, &error), -1);
+    }
+    EXPECT_EQ(error.kind, -1);
+    EXPECT_EQ(error.detail, kNoMediumTable);
+    EXPECT_EQ(table->index, nullptr);
+    EXPECT_EQ(table->literals, nullptr);
+    // The sanitizer build reports any block left behind at exit.
+    release_medium(table, true);
+  }
+}
+
+}  // namespace
+}  // namespace media_testing
