@@ -2,6 +2,8 @@
 // definition, the counting pass, the tables, the items and the block table.
 #include "forms/engine/media/definition_conversion.h"
 
+#include <cstring>
+
 #include "forms/engine/media/field_items.h"
 #include "forms/engine/session/pending_parts.h"
 #include "forms/platform/printplatform.h"
@@ -36,6 +38,19 @@ int32_t fill_items(PMACSTBL* t, const DefinitionView& d, const ConversionSession
   return ok ? 0 : -1;
 }
 
+// Each item's program data name, from the program-name table by item name.
+void link_program_names(PMACSTBL* t) {
+  for (uint16_t n = 0; n < t->program_name_count; ++n) {
+    const PMedProgramName& name = t->program_names[n];
+    for (int table = 0; table < kItemTables; ++table)
+      for (uint16_t i = 0; i < t->item_counts[table]; ++i) {
+        PMedItem* item = item_at(t, table, i);
+        if (item->head.program_name == nullptr && std::memcmp(item->head.name, name.item_name, 6) == 0)
+          item->head.program_name = name.program_name;
+      }
+  }
+}
+
 // Blocks of the page: a 16-byte head (byte 1 bit 7: every block has the
 // first entry's lengths), then 8-byte entries of two 16-bit twips lengths.
 int32_t fill_blocks(PMACSTBL* t, const DefinitionView& d) {
@@ -67,8 +82,8 @@ int32_t allocate_literals(PMACSTBL* t, uint32_t size) {
 }
 
 // The slots of the sections the conversion reads: per-line pitches, field
-// list, item, attribute and data arrays, palette, block list.
-constexpr uint32_t kSectionSlots[] = {64, 164, 176, 180, 184, 512, 540};
+// list, item, attribute and data arrays, name list, palette, block list.
+constexpr uint32_t kSectionSlots[] = {64, 164, 176, 180, 184, 204, 512, 540};
 
 int32_t refuse(PMACSTBL* t, MediumError* error, MediumError pair) {
   release_tables(t);
@@ -87,6 +102,11 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
     if (!d.slot_sound(slot)) return refuse(t, error, {kKindUnusable, error->detail});
   t->source = kSourceFormdefs;
   if (convert_header(t, d, s) != 0) return refuse(t, error, {-1, kNoMediumTable});
+  if (d.u8(13) >= 128) {
+    bool memory = false;
+    if (build_program_names(t, d, s, &memory) != 0)
+      return refuse(t, error, memory ? MediumError{-1, kNoMediumTable} : MediumError{kKindUnusable, error->detail});
+  }
   TableCounts counts;
   if (!count_items(d, &counts)) return refuse(t, error, {kKindUnusable, error->detail});
   counts.blocks = t->constants->block_count;
@@ -94,6 +114,7 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
   if (allocate_literals(t, counts.literal_size) != 0 || allocate_tables(t, counts, error) != 0)
     return refuse(t, error, {-1, kNoMediumTable});
   if (fill_items(t, d, s) != 0 || fill_blocks(t, d) != 0) return refuse(t, error, {kKindUnusable, error->detail});
+  link_program_names(t);
   t->constants->index_count = t->index_count;
   return 0;
 }

@@ -79,8 +79,11 @@ int32_t build_line_table(PMACSTBL* t, const DefinitionView& d) {
 uint16_t session_character(const ConversionSession& s, uint8_t character) {
   if (s.code_kind != 16) return character;
   uint16_t out = character;
-  if (s.to_ucs2 != nullptr && !s.to_ucs2(character, &out)) return kUcs2LowLine;
-  return out;
+  if (s.to_ucs2 != nullptr) return s.to_ucs2(character, &out) ? out : kUcs2LowLine;
+  uint8_t bytes[8] = {};
+  if (session_text_ucs2(s, &character, 1, bytes, sizeof bytes) != 2) return kUcs2LowLine;
+  return s.little_endian ? static_cast<uint16_t>(bytes[0] | bytes[1] << 8)
+                         : static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s) {

@@ -1,5 +1,7 @@
 // Positions from line and column numbers to 1/7200 inch: a table of line
 // bottoms and character pitches, then every item and figure moved onto it.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "forms/engine/media/definition_conversion.h"
@@ -9,9 +11,15 @@ namespace formengine::media {
 namespace {
 
 struct LineStop {
-  int32_t bottom;  // of the line; the previous stop is its top
+  int64_t bottom;  // of the line; the previous stop is its top
   int32_t pitch;   // character pitch
 };
+
+// Definitions may give sizes whose products leave 32 bits: positions stop
+// at the largest value rather than wrap.
+int32_t clamp(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 int32_t line_pitch(const PMACSTBL* t, int32_t line) {
   return t->line_table != nullptr ? static_cast<int32_t>(static_cast<uint32_t>(t->line_table[line]) & 0x7FFFFFFF)
@@ -28,9 +36,9 @@ void move_item(PMedItemHead& h, const std::vector<LineStop>& stops, bool top_of_
   int32_t line = h.line / 10;
   int32_t column = h.column / 10;
   const LineStop& here = stop(stops, line);
-  h.width = h.width * pitch / 10;
-  h.line = top_of_line ? stop(stops, line - 1).bottom : here.bottom - 1;
-  h.column = here.pitch * (column - 1);
+  h.width = clamp(int64_t{h.width} * pitch / 10);
+  h.line = clamp(top_of_line ? stop(stops, line - 1).bottom : here.bottom - 1);
+  h.column = clamp(int64_t{here.pitch} * (column - 1));
 }
 
 int32_t text_pitch(const PMedItem& item, const LineStop& line) {
@@ -58,8 +66,8 @@ int32_t convert_positions(PMACSTBL* t) {
   }
   c->definition_flags |= kPositionsAbsolute;
   c->line1_height = static_cast<uint16_t>(lines > 0 ? stops[1].bottom : 0);
-  c->height = stops.back().bottom;
-  c->width = (lines > 0 ? stops[1].pitch : default_pitch) * c->columns;
+  c->height = clamp(stops.back().bottom);
+  c->width = clamp(int64_t{lines > 0 ? stops[1].pitch : default_pitch} * c->columns);
   if ((c->flags & kFlagTwips) != 0) return 0;
   c->flags |= kFlagTwips;
   for (int table = 0; table < kItemTables; ++table) {

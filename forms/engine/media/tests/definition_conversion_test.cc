@@ -272,13 +272,15 @@ TEST_F(Conversion, BlockTable) {
 
 TEST_F(Conversion, AllocationFailures) {
   const char* points[] = {"medium_line_table", "medium_literals", "medium_index", "medium_selector0",
-                          "medium_selector16", "medium_initial_data", "medium_blocks"};
+                          "medium_selector16", "medium_initial_data", "medium_blocks", "medium_program_names"};
   for (const char* point : points) {
     SCOPED_TRACE(point);
     std::string setting = std::string("formengine_alloc:") + point;
     PMACSTBL* table = create_access_table();
     FormBuilder b;
     b.level(135).put16(24, 40).put16(412, 2).section(540, std::vector<uint8_t>(32, 0));
+    b.section(204, {0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 24, 0, 'A', ' ', ' ', ' ', ' ', ' ', 0, 0, 'N', 'A', 'M', 'E',
+                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     b.field({.name = "A", .type = 0x20});
     b.field({.name = "L", .type = 0x40, .literal = "X"});
     b.field({.name = "B", .type = 0x2E});
@@ -294,6 +296,104 @@ TEST_F(Conversion, AllocationFailures) {
     // The sanitizer build reports any block left behind at exit.
     release_medium(table, true);
   }
+}
+
+}  // namespace
+}  // namespace media_testing
+
+namespace media_testing {
+namespace {
+
+using namespace formengine::media;
+
+std::vector<uint8_t> name_list(const std::vector<std::vector<uint8_t>>& entries, bool end_mark) {
+  std::vector<uint8_t> list(12, 0);
+  std::vector<uint8_t> body;
+  for (const auto& e : entries) body.insert(body.end(), e.begin(), e.end());
+  if (end_mark) body.insert(body.end(), {0xFF, 0xFF});
+  list[8] = 12;
+  list[10] = static_cast<uint8_t>(body.size());
+  list.insert(list.end(), body.begin(), body.end());
+  return list;
+}
+
+std::vector<uint8_t> long_entry(const std::string& item, uint8_t code, const std::string& name) {
+  std::vector<uint8_t> e(item.begin(), item.end());
+  e.resize(6, ' ');
+  e.insert(e.end(), {0, 0, code, static_cast<uint8_t>(name.size())});
+  e.insert(e.end(), name.begin(), name.end());
+  return e;
+}
+
+TEST(ProgramNames, ShortAndLongEntries) {
+  std::vector<uint8_t> short_entry = {'A', ' ', ' ', ' ', ' ', ' ', 0, 0};
+  for (char c : std::string("CUSTOMER-NUMBER1")) short_entry.push_back(static_cast<uint8_t>(c));
+  struct Case {
+    const char* name;
+    uint8_t h158;
+    std::vector<uint8_t> list;
+    uint16_t count;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"24-byte entries", 0, name_list({short_entry, short_entry}, false), 2, "CUSTOMER-NUMBER1"},
+      {"named entries up to the end mark", 192,
+       name_list({long_entry("A", 0, "AMOUNT"), long_entry("B", 0, "X")}, true), 2, "AMOUNT"},
+      {"end mark first", 192, name_list({}, true), 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PMACSTBL* t = create_access_table();
+    FormBuilder b;
+    b.level(130).put8(158, c.h158).section(204, c.list);
+    b.field({.name = "A", .type = 0x20});
+    MediumError error;
+    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    EXPECT_EQ(t->program_name_count, c.count);
+    if (c.first != nullptr) {
+      EXPECT_STREQ(t->program_names[0].program_name, c.first);
+      EXPECT_EQ(t->program_names[c.count].item_name[0], 0);  // the spare entry ends the table
+      EXPECT_EQ(item_at(t, kTableSelector0, 0)->head.program_name, t->program_names[0].program_name);
+    } else {
+      EXPECT_EQ(t->program_names, nullptr);
+    }
+    release_medium(t, true);
+  }
+}
+
+TEST(ProgramNames, EntryPastItsListIsRefused) {
+  PMACSTBL* t = create_access_table();
+  std::vector<uint8_t> list = name_list({long_entry("A", 0, "AMOUNT")}, false);
+  list[10] = 12;  // the entries' length ends inside the name
+  FormBuilder b;
+  b.level(130).put8(158, 192).section(204, list);
+  MediumError error;
+  EXPECT_EQ(convert_definition(t, b.view(), {}, &error), -1);
+  EXPECT_EQ(error.kind, kKindUnusable);
+  release_medium(t, true);
+}
+
+TEST(ProgramNames, Ucs2SessionConvertsOneByteNames) {
+  uint32_t status = 0;
+  ExZqTbl* context = ExZqModOpen(&status);
+  ASSERT_NE(context, nullptr);
+  PMACSTBL* t = create_access_table();
+  FormBuilder b;
+  b.level(130).put8(158, 192).put8(30, '.');
+  b.section(204, name_list({long_entry("A", 1, "AMT"), long_entry("B", 0, "KEEP")}, true));
+  ConversionSession s;
+  s.code_kind = 16;
+  s.context = context;
+  MediumError error;
+  ASSERT_EQ(convert_definition(t, b.view(), s, &error), 0);
+  const char expected[] = {'A', 0, 'M', 0, 'T', 0, 0, 0};
+  EXPECT_EQ(std::memcmp(t->program_names[0].program_name, expected, sizeof expected), 0);
+  EXPECT_STREQ(t->program_names[1].program_name, "KEEP");  // code byte 0: kept as it is
+  EXPECT_EQ(t->program_names[0].code, 1);
+  // The decimal point goes the same way.
+  EXPECT_EQ(t->constants->decimal_point, '.');
+  release_medium(t, true);
+  ExZqModClose(context);
 }
 
 }  // namespace
