@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "forms/engine/formdefs/formdefs.h"
 #include "forms/engine/formdefs/memory/global_blocks.h"
 #include "forms/engine/media/medium_build.h"
+#include "forms/engine/media/tests/formdefs_tables.h"
 
 namespace {
 
@@ -30,30 +30,10 @@ void convert(const DefinitionView& view, const ConversionSession& session) {
 }
 
 void through_formdefs(std::vector<uint8_t>& image, const ConversionSession& session) {
-  std::vector<SectionEntry> entries(204);
-  std::vector<MemBlock> blocks(20);
-  FormDefContext tables{};
-  tables.build_flag = 1;
-  tables.mode = 1;
-  tables.free_kind = 2;
-  tables.entries = entries.data();
-  tables.blocks = blocks.data();
-  char single[2] = {'?', 0}, dbl[3] = {'\x81', '\x40', 0};
-  FormDefRequest request{};
-  request.single_substitute = single;
-  request.double_substitute = dbl;
-  request.skip_section25 = request.skip_section26 = 1;
-  request.open_kind = 1;
-  request.target_code_kind = 4;
-  request.state = 2;
-  request.name = reinterpret_cast<char*>(image.data());
-  request.handle = static_cast<int32_t>(image.size());
-  FormDefError error{};
-  error.quiet = 1;
-  if (fcrmain(&request, &tables, &error, 1) < 0) return;
-  DefinitionView view = definition_of(tables);
+  media_testing::FormdefsTables tables;
+  if (tables.read(&image, nullptr) < 0) return;
+  DefinitionView view = tables.definition();
   if (view.base() != nullptr) convert(view, session);
-  fcmfree(&tables, &error, 2);
 }
 
 }  // namespace
