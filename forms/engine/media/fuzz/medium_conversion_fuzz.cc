@@ -9,7 +9,7 @@
 
 #include "forms/engine/formdefs/memory/global_blocks.h"
 #include "forms/engine/media/medium_build.h"
-#include "forms/engine/media/tests/formdefs_tables.h"
+#include "forms/engine/formdefs/tests/read/read_fixture.h"
 
 namespace {
 
@@ -30,9 +30,11 @@ void convert(const DefinitionView& view, const ConversionSession& session) {
 }
 
 void through_formdefs(std::vector<uint8_t>& image, const ConversionSession& session) {
-  media_testing::FormdefsTables tables;
-  if (tables.read(&image, nullptr) < 0) return;
-  DefinitionView view = tables.definition();
+  formdefs::testing::ReadBlocks read;
+  read.request.target_code_kind = 4;
+  read.memory(image);
+  if (read.read() < 0) return;
+  DefinitionView view = definition_of(read.tables);
   if (view.base() != nullptr) convert(view, session);
 }
 

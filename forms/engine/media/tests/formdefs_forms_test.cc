@@ -7,7 +7,7 @@
 
 #include "forms/engine/formdefs/memory/global_blocks.h"
 #include "forms/engine/media/medium_build.h"
-#include "forms/engine/media/tests/formdefs_tables.h"
+#include "forms/engine/formdefs/tests/read/read_fixture.h"
 
 namespace media_testing {
 namespace {
@@ -23,10 +23,11 @@ TEST(FormdefsForms, CheckedInFormsBecomeMedia) {
     const size_t live = formdefs::live_global_blocks();
     {
       std::string path = std::string(FORMDEFS_FIXTURES) + "/" + form + ".fdi";
-      FormdefsTables tables;
-      ASSERT_GE(tables.read(nullptr, path.data()), 0);
+      formdefs::testing::ReadBlocks read(4);
+      read.file(path);
+      ASSERT_GE(read.read(), 0);
       MediumError error;
-      PMACSTBL* medium = build_user_medium(tables.definition(), {}, &error);
+      PMACSTBL* medium = build_user_medium(definition_of(read.tables), {}, &error);
       if (medium == nullptr) {
         EXPECT_LT(error.kind, 0);
         continue;
@@ -35,7 +36,7 @@ TEST(FormdefsForms, CheckedInFormsBecomeMedia) {
       const PMedConst& c = *medium->constants;
       EXPECT_NE(c.definition_flags & kPositionsAbsolute, 0);
       EXPECT_EQ(c.index_count, medium->index_count);
-      EXPECT_EQ(c.level, tables.definition().u8(13));
+      EXPECT_EQ(c.level, definition_of(read.tables).u8(13));
       release_medium(medium, true);
     }
     EXPECT_EQ(formdefs::live_global_blocks(), live);
