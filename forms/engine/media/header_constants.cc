@@ -2,6 +2,8 @@
 // table of line pitches.
 #include "forms/engine/media/definition_conversion.h"
 
+#include <cstring>
+
 #include "forms/engine/session/pending_parts.h"
 #include "forms/platform/printplatform.h"
 
@@ -74,6 +76,51 @@ int32_t build_line_table(PMACSTBL* t, const DefinitionView& d) {
   return 0;
 }
 
+uint8_t code100(uint8_t h60, bool later, bool code28) {
+  switch (h60 & 0xE0) {
+    case 32: return 32;
+    case 64: return later || code28 ? 64 : 32;
+    case 96: return later || code28 ? 96 : 64;
+    case 192: return 192;
+    case 224: return 224;
+    default: return 0;
+  }
+}
+
+// Print size code: 16 for bit 4, plus the low bits 3 to 8; 15 a custom
+// size given at 384 and 386.
+void print_size(PMedConst* c, const DefinitionView& d) {
+  uint8_t h60 = d.u8(60);
+  uint8_t low = h60 & 0x0F;
+  if (low == 15) {
+    c->code101 = 32;
+    c->custom_width = d.u16(386) * kUnitsPerTwip;
+    c->custom_height = d.u16(384) * kUnitsPerTwip;
+  } else if (low >= 3 && low <= 8) {
+    c->code101 = static_cast<uint8_t>((bit(h60, 4) ? 16 : 0) + low);
+  } else {
+    c->code101 = 0;
+  }
+}
+
+// Head, tail and body areas of forms of kinds 32 and 64 that are not
+// bodies forms, each sum kept as a byte.
+void kind_layout(PMedConst* c, const DefinitionView& d) {
+  auto b = [&](uint32_t at, int add) { return static_cast<int32_t>(static_cast<uint8_t>(d.u8(at) + add)); };
+  if (c->form_kind == 32) {
+    c->head_top = b(37, 1), c->head_lines = b(38, 0);
+    c->tail_top = b(42, 1), c->tail_lines = b(43, 0);
+    c->body_top = b(39, 1);
+    c->body_height = d.u8(41) != 0 ? d.u8(40) / d.u8(41) : 0;
+    c->bodies = d.u8(41);
+  } else if (c->form_kind == 64) {
+    c->head_lines = b(38, 1);
+    c->body_top = b(39, 1);
+    c->body_height = b(40, 1);
+    c->bodies = b(41, 1);
+  }
+}
+
 }  // namespace
 
 uint16_t session_character(const ConversionSession& s, uint8_t character) {
@@ -118,7 +165,16 @@ int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSes
   uint8_t h62 = d.u8(62);
   c->code103 = h62 >= 1 && h62 <= 6 ? h62 : 0;
   c->code104 = d.u8(58);
+  c->code100 = code100(d.u8(60), later, false);
+  print_size(c, d);
+  if (later && (d.u8(97) == 1 || d.u8(97) == 2)) {
+    c->code105 = static_cast<uint8_t>((c->code105 & ~3) | d.u8(97));
+    c->value106 = static_cast<uint16_t>(d.u8(98) * kUnitsPerTwip);
+  } else {
+    c->code105 &= static_cast<uint8_t>(~3);
+  }
   c->flags = flags_word(d, later);
+  if (!bit(d.u8(36), 3)) kind_layout(c, d);
   if (later && bit(d.u8(71), 1)) c->percentage = d.u8(96);
   if (later && bit(d.u8(71), 3)) {
     c->page224 = d.u16(108) * kUnitsPerTwip;
@@ -129,6 +185,7 @@ int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSes
     c->page184[1] = d.u16(152) * kUnitsPerTwip;
   }
   if (bit(d.u8(54), 7)) c->flags248 |= 0x10000; else c->flags248 &= ~0x10000u;
+  if (auto text = d.section(128); text && d.has(*text + 6, 1)) c->texts[0] = d.base() + *text + 6;
   c->value149 = d.u8(10);
   c->value150 = d.u8(137) != 0 ? d.u8(137) : 128;
   c->value151 = d.u8(138);
@@ -136,6 +193,16 @@ int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSes
   c->level = level;
   c->source = bit(d.u8(36), 3) ? 4 : kSourceFormdefs;
   c->partitions = level >= 138 ? d.u8(436) : 0;
+  if (level >= 135) {
+    c->level_values[0] = d.u8(420);
+    c->level_values[2] = d.u8(422);
+    c->level_values[3] = d.u8(423);
+    uint32_t value = d.u32(424);
+    std::memcpy(&c->level_values[4], &value, 4);
+    c->level_values[8] = d.u8(428);
+    c->level_values[9] = d.u8(429);
+  }
+  if (level > 141) c->value319 = d.u8(430) & 0xF0;
   if (later) {
     if (auto palette = d.section(512); palette && d.has(*palette, 4 + 4 * kPaletteEntries)) {
       for (int i = 0; i < kPaletteEntries; ++i) {

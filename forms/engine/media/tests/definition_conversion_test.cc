@@ -94,6 +94,44 @@ TEST_F(Conversion, HeaderValues) {
   EXPECT_EQ(c.line_table[59], 1200);
 }
 
+TEST_F(Conversion, PrintSizeCodes) {
+  struct Case {
+    uint8_t h60;
+    uint8_t code100, code101;
+    int32_t width, height;
+  };
+  const Case cases[] = {{0x04, 0, 4, 0, 0}, {0x14, 0, 20, 0, 0}, {0x02, 0, 0, 0, 0}, {0x0F, 0, 32, 500, 1000},
+                        {0x24, 32, 4, 0, 0}, {0x44, 64, 4, 0, 0}, {0xC0, 192, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.h60);
+    PMACSTBL* t = create_access_table();
+    FormBuilder b;
+    b.put8(60, c.h60).put16(384, 200).put16(386, 100);
+    MediumError error;
+    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    EXPECT_EQ(t->constants->code100, c.code100);
+    EXPECT_EQ(t->constants->code101, c.code101);
+    EXPECT_EQ(t->constants->custom_width, c.width);
+    EXPECT_EQ(t->constants->custom_height, c.height);
+    release_medium(t, true);
+  }
+}
+
+TEST_F(Conversion, HeadBodyAndTailOfAKind32Form) {
+  FormBuilder b;
+  b.put8(36, 0x40).put8(37, 1).put8(38, 3).put8(39, 5).put8(40, 12).put8(41, 4).put8(42, 20).put8(43, 2);
+  ASSERT_EQ(convert(b), 0);
+  const PMedConst& c = *table_->constants;
+  EXPECT_EQ(c.form_kind, 32);
+  EXPECT_EQ(c.head_top, 2);
+  EXPECT_EQ(c.head_lines, 3);
+  EXPECT_EQ(c.body_top, 6);
+  EXPECT_EQ(c.body_height, 3);
+  EXPECT_EQ(c.bodies, 4);
+  EXPECT_EQ(c.tail_top, 21);
+  EXPECT_EQ(c.tail_lines, 2);
+}
+
 TEST_F(Conversion, Ucs2DecimalPointThatCannotBeConverted) {
   FormBuilder b;
   b.put8(30, 0xA5).put8(31, ',');
