@@ -5,6 +5,7 @@
 
 #include "forms/engine/media/definition_conversion.h"
 #include "forms/engine/media/field_items.h"
+#include "forms/engine/media/text_attributes.h"
 
 namespace formengine::media {
 namespace {
@@ -36,6 +37,17 @@ void size_and_pitch(PMedItem* item, const DefinitionView& d, const FieldEntry& e
   } else {
     text.proportional = 1;
   }
+  // Doubled and halved characters widen and narrow the pitch; a field of
+  // lines and columns keeps its extent by the opposite change of its width.
+  uint8_t flags3 = d.u8(e.attributes + 3);
+  bool twips = (d.u8(56) & 0x20) != 0;
+  if ((word12 & 0x0640) != 0) {
+    pitch *= 2;
+    if (!twips) item->head.width /= 2;
+  } else if (bit(byte12, 5) && !(bit(flags3, 5) && bit(flags3, 0))) {
+    pitch /= 2;
+    if (!twips) item->head.width *= 2;
+  }
   text.pitch1 = static_cast<uint16_t>(pitch);
   text.size1 = text.size;
 }
@@ -65,10 +77,8 @@ void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const
   text.scale2_h = text.scale2_v = 1;
   text.sub_kind = static_cast<uint8_t>(choice.sub_kind | (choice.literal ? 0x10 : 0));
   size_and_pitch(item, d, e, t->constants->level);
-  if (e.attribute_length > 6) text.colour = d.u8(e.attributes + 6);
-  if (e.attribute_length > 7) text.attr114 = d.u8(e.attributes + 7);
-  if (e.attribute_length > 11) text.attr117 = d.u8(e.attributes + 11);
-  if (e.attribute_length > 10) text.decimal_point = session_character(s, d.u8(e.attributes + 10));
+  AttributeRecord record{d, e.attributes, e.attribute_length};
+  first_attribute_set(text, record, e.type, t->constants->level, s);
   // The second attribute set is a copy of the first.
   text.word160 = static_cast<uint16_t>(text.word160 | text.attr_word120);
   text.attr162 = text.attr124;
@@ -78,6 +88,8 @@ void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const
   text.scale2_v = text.scale_v;
   text.size2 = text.size1 = text.size;
   text.pitch2 = text.pitch3 = text.pitch1;
+  text.value184 = text.value182;
+  after_second_set(text, record);
   if (choice.literal && item->head.length > 0 && t->literals != nullptr) {
     const uint8_t* value = literal_text(d, e, item->head.length);
     char* target = t->literals + t->literal_used;

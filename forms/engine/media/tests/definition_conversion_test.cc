@@ -232,6 +232,44 @@ TEST_F(Conversion, CharacterSizes) {
   }
 }
 
+TEST_F(Conversion, TextAttributeRows) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, uint8_t>> bytes;  // attribute record bytes
+    bool (*holds)(const PMedItem&);
+  };
+  const Case cases[] = {
+      {"colour", {{6, 0x8B}}, [](const PMedItem& i) { return i.text.colour == 0x8B; }},
+      {"decimal point with byte 7 bit 5", {{7, 0x20}, {10, ','}},
+       [](const PMedItem& i) { return i.text.attr114 == 0x20 && i.text.value182 == 1 && i.text.decimal_point == ','; }},
+      {"currency sign", {{9, 0x20}, {10, '$'}},
+       [](const PMedItem& i) { return i.text.currency == '$' && i.text.linked_values[2] == &i.text.currency; }},
+      {"byte 3 bit 3", {{3, 0x08}},
+       [](const PMedItem& i) { return i.text.attr137 == 0x20 && i.text.attr163 == 0x20; }},
+      {"linked text", {{3, 0x80}},
+       [](const PMedItem& i) { return (i.text.attr_word120 & 0x1000) != 0 && (i.text.word160 & 0x1000) != 0; }},
+      {"doubled width", {{13, 0x20}, {12, 0x40}},
+       [](const PMedItem& i) { return i.text.pitch1 == 1440 && i.head.width == 30; }},
+      {"halved width", {{13, 0x20}, {12, 0x20}},
+       [](const PMedItem& i) { return i.text.pitch1 == 360 && i.head.width == 120; }},
+      {"font number", {{12, 0x80}, {15, 3}},
+       [](const PMedItem& i) { return i.text.font_number1 == 3 && i.text.font_number2 == 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PMACSTBL* t = create_access_table();
+    FieldSpec f{.name = "F", .width = 6};
+    f.attributes.resize(24, 0);
+    for (auto [at, value] : c.bytes) f.attributes[static_cast<size_t>(at)] = value;
+    FormBuilder b;
+    b.field(f);
+    MediumError error;
+    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    EXPECT_TRUE(c.holds(*item_at(t, kTableSelector0, 0)));
+    release_medium(t, true);
+  }
+}
+
 TEST_F(Conversion, TwipsGeometryItems) {
   FormBuilder b;
   b.twips(14400, 11520, 240);
