@@ -225,7 +225,7 @@ void release_tables(PMACSTBL* t) {
   drop(&t->line_handle, &t->line_table);
   t->index_count = t->group_count = t->figure_count = t->drawing_count = 0;
   std::memset(t->item_counts, 0, sizeof t->item_counts);
-  t->link_count = t->extension_count = t->program_name_count = 0;
+  t->link_count = t->extension_count = t->program_name_count = t->extensions_used = 0;
   t->constants->line_table = nullptr;
   t->constants->blocks = nullptr;
   t->constants->links = nullptr;

@@ -18,6 +18,7 @@ bool count_items(const DefinitionView& d, TableCounts* n) {
     if (n->index == UINT16_MAX || n->items[choice.table] == UINT16_MAX) return false;
     ++n->index;
     ++n->items[choice.table];
+    if (choice.table == kTableSelector0 && extension_data(d, e)) ++n->extensions;
     if (choice.literal) n->literal_size += d.u16(e.item + 10) + 1u;
     return true;
   });
@@ -82,8 +83,9 @@ int32_t allocate_literals(PMACSTBL* t, uint32_t size) {
 }
 
 // The slots of the sections the conversion reads: per-line pitches, field
-// list, item, attribute and data arrays, name list, palette, block list.
-constexpr uint32_t kSectionSlots[] = {64, 164, 176, 180, 184, 204, 512, 540};
+// list, item, attribute and data arrays, name list, data and initial value
+// bases, palette, block list.
+constexpr uint32_t kSectionSlots[] = {64, 164, 176, 180, 184, 204, 332, 336, 512, 540};
 
 int32_t refuse(PMACSTBL* t, MediumError* error, MediumError pair) {
   release_tables(t);

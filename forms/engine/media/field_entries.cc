@@ -31,6 +31,16 @@ std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool
   return FieldEntry{d.at(at, 6), item, attributes, length, d.u8(attributes + 2)};
 }
 
+std::optional<uint32_t> extension_data(const DefinitionView& d, const FieldEntry& e) {
+  uint16_t reference = d.u16(e.item + 2);
+  if ((d.u8(33) & 1) == 0 || (reference & 0x8000) == 0) return std::nullopt;
+  auto base = d.section(332);
+  if (!base) return std::nullopt;
+  uint32_t at = *base + (reference & 0x7FFFu) * 2;
+  if (!d.has(at, 34) || (d.u8(at + 2) & 0x20) == 0) return std::nullopt;
+  return at;
+}
+
 ItemChoice choose_item(uint8_t t) {
   ItemChoice none{kItemTables, 0, 0, false};
   if (t == 0) return none;

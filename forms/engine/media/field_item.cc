@@ -2,6 +2,7 @@
 // common head from the item entry, and for text fields and literals their
 // character size, pitch, colour and literal text.
 #include <cstring>
+#include <optional>
 
 #include "forms/engine/media/definition_conversion.h"
 #include "forms/engine/media/field_items.h"
@@ -52,15 +53,59 @@ void size_and_pitch(PMedItem* item, const DefinitionView& d, const FieldEntry& e
   text.size1 = text.size;
 }
 
-// A literal's text is the data its item entry's word 1 refers to.
-const uint8_t* literal_text(const DefinitionView& d, const FieldEntry& e, uint32_t length) {
+// The offset of the data record the item entry's word 1 refers to.
+std::optional<uint32_t> item_data(const DefinitionView& d, const FieldEntry& e) {
   uint32_t reference = d.u16(e.item + 2) & 0x7FFF;
   if ((d.u8(33) & 1) != 0) {
     auto base = d.section(184);
-    if (!base) return nullptr;
+    if (!base) return std::nullopt;
     reference = *base + reference * 2;
   }
-  return d.at(reference, length);
+  return reference;
+}
+
+// A literal's text is that data record.
+const uint8_t* literal_text(const DefinitionView& d, const FieldEntry& e, uint32_t length) {
+  auto data = item_data(d, e);
+  return data ? d.at(*data, length) : nullptr;
+}
+
+// The initial value: the header's base at 336 plus the data's value at 6,
+// when the data reference has bit 15 and the data's byte 2 bit 7.
+const uint8_t* initial_value(const DefinitionView& d, const FieldEntry& e, uint32_t length) {
+  auto data = item_data(d, e);
+  auto base = d.section(336);
+  if (!data || !base || (d.u16(e.item + 2) & 0x8000) == 0 || !d.has(*data, 8) || (d.u8(*data + 2) & 0x80) == 0)
+    return nullptr;
+  return d.at(*base + d.u16(*data + 6), length > 0 ? length : 1);
+}
+
+// The extension entry of an item whose data carries the extension bit.
+void extension_entry(PMACSTBL* t, PMedItem* item, const DefinitionView& d, uint32_t data) {
+  if (t->extensions_used >= t->extension_count) return;
+  PMedExtension& x = t->extensions[t->extensions_used++];
+  uint8_t b16 = d.u8(data + 16), b17 = d.u8(data + 17);
+  x.flags0 = b16 & 0xAF;
+  x.flags1 = static_cast<uint8_t>((b17 & 0xC0) | ((b17 & 0x1E) << 1));
+  static constexpr uint32_t kValues[7] = {20, 22, 32, 24, 26, 28, 30};
+  for (int i = 0; i < 7; ++i) x.values[i] = d.u16(data + kValues[i]) * kUnitsPerTwip;
+  item->text.extension = &x;
+}
+
+// Tails of the small selector tables that the data record fills.
+void small_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
+  uint8_t* tail = item->small;
+  if (item->head.kind == kItemSelector1) {
+    if ((e.type & 0x0F) == 9) tail[0] = 1;
+    if ((d.u8(56) & 0x40) != 0) tail[3] = 1;
+    return;
+  }
+  auto data = item_data(d, e);
+  if (item->head.kind != kItemSelector4 || !data || !d.has(*data, 4)) return;
+  uint8_t b1 = d.u8(*data + 1);
+  tail[0] = static_cast<uint8_t>((b1 & 0xC0) | ((b1 & 0x3F) == 4 ? 4 : 0) | (b1 & 1));
+  int32_t value = d.u16(*data + 2) * 60;
+  std::memcpy(&tail[4], &value, 4);
 }
 
 void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const FieldEntry& e,
@@ -117,7 +162,7 @@ int32_t convert_field_item(PMACSTBL* t, const DefinitionView& d, const FieldEntr
   h.data_offset = word(6);
   h.sequence = word(7);
   if ((d.u8(56) & 0x20) != 0) {
-    bool plain = (e.type & 0x0F) != 14;
+    bool plain = (e.type & 0x0F) != 14 && !extension_data(d, e);
     h.line = word(2) * kUnitsPerTwip + (plain ? 4 : 0);
     h.column = word(3) * kUnitsPerTwip;
     h.width = word(4) * kUnitsPerTwip;
@@ -138,7 +183,11 @@ int32_t convert_field_item(PMACSTBL* t, const DefinitionView& d, const FieldEntr
   if (e.type >= 0x30 && e.type <= 0x3F) h.flags |= 0x10;
   if (e.type >= 0xF0) h.flags |= 0x02;
   if (choice.kind == kItemLayout) h.flags |= 0x02;
+  h.initial_value = initial_value(d, e, h.length);
   if (choice.kind == kItemText) text_attributes(t, item, d, e, choice, s);
+  if (choice.table <= kTableSelector8) small_tail(item, d, e);
+  if (choice.table == kTableSelector0)
+    if (auto data = extension_data(d, e)) extension_entry(t, item, d, *data);
   std::memset(index->name, ' ', 8);
   std::memcpy(index->name, e.name, 6);
   for (int i = 5; i >= 0 && index->name[i] == '\0'; --i) index->name[i] = ' ';

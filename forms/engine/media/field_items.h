@@ -40,6 +40,10 @@ int32_t convert_field_item(PMACSTBL* table, const DefinitionView& d, const Field
                            const ItemChoice& choice, uint16_t record, PMedIndex* index,
                            const struct ConversionSession& session);
 
+// The data record that carries an item's extension values (indexed
+// references only, data reference bit 15, bit 5 of the record's byte 2).
+std::optional<uint32_t> extension_data(const DefinitionView& d, const FieldEntry& entry);
+
 inline constexpr uint32_t kFieldEntrySize = 8;
 
 template <typename Visit>

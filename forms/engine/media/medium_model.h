@@ -428,6 +428,7 @@ struct PMACSTBL {
   void (*hand_back)(PMACSTBL* table);
   uint32_t literal_size;
   uint32_t literal_used;
+  uint16_t extensions_used;
 };
 
 inline constexpr uint8_t kSourceFormdefs = 1;

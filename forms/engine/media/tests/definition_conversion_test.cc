@@ -208,6 +208,74 @@ TEST_F(Conversion, ItemsOfTheFieldList) {
   EXPECT_STREQ(literal.text.literal_text, "TOTAL");
 }
 
+TEST_F(Conversion, InitialValuesAndSelectorTails) {
+  FormBuilder b;
+  b.section(336, {'0', '0', '1', '2', '3', '4'});
+  b.put8(56, 0x40);
+  // A data record with byte 2 bit 7 and the initial value's offset 2 at 6;
+  // for the selector-4 item: byte 1 = 0x84 and the value 3 at 2.
+  uint32_t data = b.section(1000, {0, 0x84, 0x83, 0, 0, 0, 2, 0});  // slot 1000: read by nothing
+  uint16_t reference = static_cast<uint16_t>(0x8000 | data);
+  b.field({.name = "A", .type = 0x20, .length = 4});
+  b.field({.name = "C", .type = 0x26});
+  b.field({.name = "K", .type = 0x29});
+  const std::vector<uint8_t>& image = b.build();
+  // Point both items' word 1 at the data record.
+  std::vector<uint8_t> patched = image;
+  uint32_t list;
+  std::memcpy(&list, &patched[164], 4);
+  for (int i = 0; i < 2; ++i) {
+    uint16_t item;
+    std::memcpy(&item, &patched[list + 8 * i + 6], 2);
+    std::memcpy(&patched[(item & 0x7FFF) + 2], &reference, 2);
+  }
+  DefinitionView view(patched.data(), static_cast<uint32_t>(patched.size()));
+  ASSERT_EQ(convert_definition(table_, view, {}, &error_), 0);
+  const PMedItem& a = *text(0);
+  ASSERT_NE(a.head.initial_value, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.head.initial_value), 4), "1234");
+  const PMedItem& c = *item_at(table_, kTableSelector4, 0);
+  EXPECT_EQ(c.small[0], 0x84);
+  int32_t value;
+  std::memcpy(&value, &c.small[4], 4);
+  EXPECT_EQ(value, 0x83 * 60);
+  const PMedItem& k = *item_at(table_, kTableSelector1, 0);
+  EXPECT_EQ(k.small[0], 1);
+  EXPECT_EQ(k.small[3], 1);
+}
+
+TEST_F(Conversion, ExtensionEntries) {
+  // Indexed references: item entries from the array at 176, attribute
+  // records from 180, the extension data from 332, in 16-bit units.
+  FormBuilder b;
+  b.put8(33, 1).twips(14400, 11520, 240);
+  std::vector<uint8_t> attributes(17, 0);
+  attributes[0] = 17;
+  attributes[2] = 0x20;
+  uint32_t attr_base = b.section(180, attributes);
+  (void)attr_base;
+  std::vector<uint8_t> data(34, 0);
+  data[2] = 0x20;
+  data[16] = 0xFF;
+  data[17] = 0xDE;
+  data[20] = 10;  // first value
+  data[32] = 7;   // third value
+  b.section(332, data);
+  // Item entry: attribute record 0, data reference 0x8000 (record 0), line 100.
+  b.section(176, {0, 0, 0, 0x80, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  b.section(164, {'X', ' ', ' ', ' ', ' ', ' ', 0x00, 0x80, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(convert(b), 0);
+  ASSERT_EQ(table_->extension_count, 1);
+  const PMedItem& x = *text(0);
+  ASSERT_EQ(x.text.extension, &table_->extensions[0]);
+  EXPECT_EQ(table_->extensions[0].flags0, 0xAF);
+  EXPECT_EQ(table_->extensions[0].flags1, 0xFC);  // bits 7, 6 and bits 4 to 1 one place higher
+  EXPECT_EQ(table_->extensions[0].values[0], 50);
+  EXPECT_EQ(table_->extensions[0].values[1], 0);
+  EXPECT_EQ(table_->extensions[0].values[2], 35);
+  EXPECT_EQ(x.head.line, 500);  // no 4 added for an item with extension values
+}
+
 TEST_F(Conversion, CharacterSizes) {
   struct Case {
     uint16_t word12;
