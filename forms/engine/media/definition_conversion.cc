@@ -97,14 +97,14 @@ int32_t refuse(PMACSTBL* t, MediumError* error, MediumError pair) {
 
 int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s, MediumError* error) {
   if (!d.has(0, kDefinitionHeaderSize)) return refuse(t, error, {kKindUnusable, error->detail});
-  if (d.u8(13) >= kLevelLimit) return refuse(t, error, {kKindLevel, error->detail});
-  if ((s.list_flags & 1) != 0 && ((d.u8(36) >> 2) & 1) != ((s.list_flags >> 1) & 1))
+  if (d.h8(13) >= kLevelLimit) return refuse(t, error, {kKindLevel, error->detail});
+  if ((s.list_flags & 1) != 0 && ((d.h8(36) >> 2) & 1) != ((s.list_flags >> 1) & 1))
     return refuse(t, error, {kKindPrinterKind, error->detail});
   for (uint32_t slot : kSectionSlots)
     if (!d.slot_sound(slot)) return refuse(t, error, {kKindUnusable, error->detail});
   t->source = kSourceFormdefs;
   if (convert_header(t, d, s) != 0) return refuse(t, error, {-1, kNoMediumTable});
-  if (d.u8(13) >= 128) {
+  if (d.h8(13) >= 128) {
     bool memory = false;
     if (build_program_names(t, d, s, &memory) != 0)
       return refuse(t, error, memory ? MediumError{-1, kNoMediumTable} : MediumError{kKindUnusable, error->detail});

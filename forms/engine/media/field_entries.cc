@@ -11,7 +11,7 @@ std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool
   }
   uint16_t reference = d.u16(at + 6);
   if ((reference & 0x8000) == 0) return std::nullopt;  // a group or drawing entry
-  bool indexed = (d.u8(33) & 1) != 0;
+  bool indexed = (d.h8(33) & 1) != 0;
   uint32_t item = reference & 0x7FFF;
   if (indexed) {
     auto base = d.section(176);
@@ -33,7 +33,7 @@ std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool
 
 std::optional<uint32_t> extension_data(const DefinitionView& d, const FieldEntry& e) {
   uint16_t reference = d.u16(e.item + 2);
-  if ((d.u8(33) & 1) == 0 || (reference & 0x8000) == 0) return std::nullopt;
+  if ((d.h8(33) & 1) == 0 || (reference & 0x8000) == 0) return std::nullopt;
   auto base = d.section(332);
   if (!base) return std::nullopt;
   uint32_t at = *base + (reference & 0x7FFFu) * 2;

@@ -31,7 +31,7 @@ void size_and_pitch(PMedItem* item, const DefinitionView& d, const FieldEntry& e
     uint16_t value = d.u16(e.attributes + 20);
     bool later = level == 14 || level > 128;
     if (level > 140 && bit(byte12, 1)) pitch = value * kUnitsPerTwip;
-    else if (value != 0) pitch = (later && bit(d.u8(71), 0) ? 72000 : 7200) / value;
+    else if (value != 0) pitch = (later && bit(d.h8(71), 0) ? 72000 : 7200) / value;
     text.word160 |= 4;
   } else if (bit(byte12, 1)) {
     pitch = 540;
@@ -41,7 +41,7 @@ void size_and_pitch(PMedItem* item, const DefinitionView& d, const FieldEntry& e
   // Doubled and halved characters widen and narrow the pitch; a field of
   // lines and columns keeps its extent by the opposite change of its width.
   uint8_t flags3 = d.u8(e.attributes + 3);
-  bool twips = (d.u8(56) & 0x20) != 0;
+  bool twips = (d.h8(56) & 0x20) != 0;
   if ((word12 & 0x0640) != 0) {
     pitch *= 2;
     if (!twips) item->head.width /= 2;
@@ -56,7 +56,7 @@ void size_and_pitch(PMedItem* item, const DefinitionView& d, const FieldEntry& e
 // The offset of the data record the item entry's word 1 refers to.
 std::optional<uint32_t> item_data(const DefinitionView& d, const FieldEntry& e) {
   uint32_t reference = d.u16(e.item + 2) & 0x7FFF;
-  if ((d.u8(33) & 1) != 0) {
+  if ((d.h8(33) & 1) != 0) {
     auto base = d.section(184);
     if (!base) return std::nullopt;
     reference = *base + reference * 2;
@@ -97,7 +97,7 @@ void small_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
   uint8_t* tail = item->small;
   if (item->head.kind == kItemSelector1) {
     if ((e.type & 0x0F) == 9) tail[0] = 1;
-    if ((d.u8(56) & 0x40) != 0) tail[3] = 1;
+    if ((d.h8(56) & 0x40) != 0) tail[3] = 1;
     return;
   }
   auto data = item_data(d, e);
@@ -161,7 +161,7 @@ int32_t convert_field_item(PMACSTBL* t, const DefinitionView& d, const FieldEntr
   h.length = word(5);
   h.data_offset = word(6);
   h.sequence = word(7);
-  if ((d.u8(56) & 0x20) != 0) {
+  if ((d.h8(56) & 0x20) != 0) {
     bool plain = (e.type & 0x0F) != 14 && !extension_data(d, e);
     h.line = word(2) * kUnitsPerTwip + (plain ? 4 : 0);
     h.column = word(3) * kUnitsPerTwip;

@@ -102,7 +102,7 @@ DefinitionView definition_of(const FormDefContext& tables) {
   if (reservation.pointer != nullptr && header.data >= reservation.pointer &&
       header.data < reservation.pointer + reservation.size)
     size = static_cast<uint32_t>(reservation.pointer + reservation.size - header.data);
-  return {header.data, size};
+  return {header.data, size, header.length};
 }
 
 MediumError read_error(int32_t result) {
@@ -150,8 +150,8 @@ int32_t PMedFcRead(PMACSTBL* t, ExZqTbl* context, const char* path, const ReadCo
   t->hand_back = hand_back;
   *definition = definition_of(tables);
   if (r.state == 1 || definition->base() == nullptr) return fail(t, error, {-4, 0}, true);
-  if ((definition->u8(28) & 0x20) != 0) return fail(t, error, {-3, -2}, true);
-  if (codes.code_kind == 6 && definition->u8(32) >= 3) return fail(t, error, {-4, 0}, true);
+  if ((definition->h8(28) & 0x20) != 0) return fail(t, error, {-3, -2}, true);
+  if (codes.code_kind == 6 && definition->h8(32) >= 3) return fail(t, error, {-4, 0}, true);
 
   void* state = nullptr;
   printplatform::ZqSpgetList state_list[] = {{&state, kStateSize}, {nullptr, printplatform::kSpgetListEnd}};

@@ -31,7 +31,7 @@ bool list_entries(const DefinitionView& d, std::vector<NameEntry>* out) {
   uint32_t at = *list + d.u16(*list + 8);
   uint32_t end = at + d.u16(*list + 10);
   if (!d.has(at, end - at)) return false;
-  bool long_form = d.u8(158) >= 192;
+  bool long_form = d.h8(158) >= 192;
   while (at < end) {
     if (end - at >= 2 && d.u16(at) == 0xFFFF) break;
     NameEntry e{at, kShortEntry, at + 8, 16, 0};

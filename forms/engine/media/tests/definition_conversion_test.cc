@@ -73,6 +73,21 @@ TEST_F(Conversion, LevelRefusedBeforeAnyAllocation) {
   EXPECT_EQ(error_.kind, kKindLevel);
 }
 
+TEST_F(Conversion, FieldsPastAShortHeaderReadAsZero) {
+  // A 384-byte header: what follows it (here the bytes at 412 and 256
+  // within a section) is not the header's.
+  FormBuilder b;
+  b.level(135).put16(412, 2).twips(14400, 11520, 240);
+  const std::vector<uint8_t>& image = b.build();
+  DefinitionView short_header(image.data(), static_cast<uint32_t>(image.size()), 384);
+  EXPECT_EQ(short_header.h16(412), 0);
+  EXPECT_EQ(short_header.u16(412), 2);
+  ASSERT_EQ(convert_definition(table_, short_header, {}, &error_), 0);
+  EXPECT_EQ(table_->constants->block_count, 0);
+  EXPECT_EQ(table_->block_table, nullptr);
+  EXPECT_EQ(table_->constants->line1_height, 1200);  // 256 lies inside the 384 bytes
+}
+
 TEST_F(Conversion, HeaderValues) {
   FormBuilder b;
   b.twips(14400, 11520, 240).put8(30, ',').put8(31, '.').put16(24, 132).put8(28, 0x08 | 0x02);
