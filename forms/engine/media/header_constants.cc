@@ -121,6 +121,61 @@ void kind_layout(PMedConst* c, const DefinitionView& d) {
   }
 }
 
+// Bodies forms (bit 3 of h36): the layout the low four bits of h258 choose.
+void bodies_layout(PMedConst* c, const DefinitionView& d) {
+  uint8_t h396 = d.h8(396);
+  c->group_counts[0] = bit(h396, 7);
+  c->group_counts[1] = bit(h396, 6);
+  c->group_counts[4] = bit(h396, 5);
+  c->group_counts[5] = bit(h396, 4);
+  c->group_counts[2] = d.h8(397);
+  c->group_counts[3] = d.h8(399);
+  c->detail_groups = c->form_kind == 64 ? d.h8(398) : d.h16(400);
+  uint16_t h400 = d.h16(400), h402 = d.h16(402), h404 = d.h16(404);
+  auto areas = [&] {
+    c->body_top = d.h16(388) * kUnitsPerTwip;
+    c->body_height = d.h16(392) * kUnitsPerTwip;
+  };
+  switch (d.h8(258) & 0x0F) {
+    case 1:
+      c->form_kind |= 0x01;
+      break;
+    case 3:
+      c->form_kind |= 0x20;
+      c->flags |= 2;
+      c->bodies = h400;
+      c->counts[5] = d.h16(406);
+      c->body_columns = h404 != 0 ? h402 : (h402 != 0 ? static_cast<uint16_t>(h400 / h402) : 0);
+      c->body_rows = h404 != 0 ? (h402 != 0 ? static_cast<uint16_t>(h400 / h402) : 0) : h402;
+      c->bodies_flag = static_cast<uint8_t>(h404);
+      c->counts[4] = static_cast<uint16_t>(d.h16(774) / 12);
+      areas();
+      break;
+    case 4:
+      c->form_kind |= 0x04;
+      c->flags |= 2;
+      c->bodies = h400;
+      areas();
+      break;
+    case 5:
+      c->form_kind |= 0x40;
+      areas();
+      c->head_lines = d.h16(390) * kUnitsPerTwip;
+      c->bodies = d.h16(394) * kUnitsPerTwip;
+      c->counts[4] = static_cast<uint16_t>(d.h16(774) / 12);
+      c->counts[5] = d.h16(406);
+      c->body_columns = 1;
+      c->body_rows = d.h8(398);
+      c->bodies_flag = 0;
+      break;
+    case 6:
+      c->form_kind |= 0x80;
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 uint16_t session_character(const ConversionSession& s, uint8_t character) {
@@ -174,7 +229,7 @@ int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSes
     c->code105 &= static_cast<uint8_t>(~3);
   }
   c->flags = flags_word(d, later);
-  if (!bit(d.h8(36), 3)) kind_layout(c, d);
+  if (bit(d.h8(36), 3)) bodies_layout(c, d); else kind_layout(c, d);
   if (later && bit(d.h8(71), 1)) c->percentage = d.h8(96);
   if (later && bit(d.h8(71), 3)) {
     c->page224 = d.h16(108) * kUnitsPerTwip;

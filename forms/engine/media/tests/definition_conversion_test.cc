@@ -147,6 +147,37 @@ TEST_F(Conversion, HeadBodyAndTailOfAKind32Form) {
   EXPECT_EQ(c.tail_lines, 2);
 }
 
+TEST_F(Conversion, BodiesForms) {
+  struct Case {
+    uint8_t h258;
+    uint8_t form_kind;
+    int32_t bodies;
+    uint16_t columns, rows;
+  };
+  // 12 bodies, 3 to a row (h402), h404 set or not.
+  const Case cases[] = {{1, 0x01, 0, 0, 0}, {3, 0x20, 12, 4, 3}, {4, 0x04, 12, 0, 0}, {6, 0x80, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.h258);
+    PMACSTBL* t = create_access_table();
+    FormBuilder b;
+    b.put8(36, 0x08).put8(258, c.h258).put16(400, 12).put16(402, 3).put16(388, 100).put16(392, 50);
+    b.put8(396, 0xC0).put8(397, 2);
+    MediumError error;
+    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    const PMedConst& k = *t->constants;
+    EXPECT_EQ(k.form_kind, c.form_kind);
+    EXPECT_EQ(k.source, 4);
+    EXPECT_EQ(k.bodies, c.bodies);
+    EXPECT_EQ(k.body_columns, c.columns);
+    EXPECT_EQ(k.body_rows, c.rows);
+    EXPECT_EQ(k.group_counts[0], 1);  // report heading
+    EXPECT_EQ(k.group_counts[2], 2);  // control headings
+    if (c.bodies != 0) EXPECT_EQ(k.body_top, 500);
+    if (c.bodies != 0) EXPECT_NE(k.flags & 2, 0);
+    release_medium(t, true);
+  }
+}
+
 TEST_F(Conversion, Ucs2DecimalPointThatCannotBeConverted) {
   FormBuilder b;
   b.put8(30, 0xA5).put8(31, ',');
