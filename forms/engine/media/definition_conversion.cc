@@ -84,8 +84,8 @@ int32_t allocate_literals(PMACSTBL* t, uint32_t size) {
 
 // The slots of the sections the conversion reads: per-line pitches, field
 // list, item, attribute and data arrays, name list, data and initial value
-// bases, palette, block list.
-constexpr uint32_t kSectionSlots[] = {64, 164, 176, 180, 184, 204, 332, 336, 512, 540};
+// bases, palette, font table, block list.
+constexpr uint32_t kSectionSlots[] = {64, 164, 176, 180, 184, 204, 332, 336, 512, 516, 540};
 
 int32_t refuse(PMACSTBL* t, MediumError* error, MediumError pair) {
   release_tables(t);

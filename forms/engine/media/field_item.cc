@@ -124,6 +124,7 @@ void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const
   size_and_pitch(item, d, e, t->constants->level);
   AttributeRecord record{d, e.attributes, e.attribute_length};
   first_attribute_set(text, record, e.type, t->constants->level, s);
+  if (choice.literal) literal_overflow(text, record, t->constants->level);
   // The second attribute set is a copy of the first.
   text.word160 = static_cast<uint16_t>(text.word160 | text.attr_word120);
   text.attr162 = text.attr124;

@@ -10,6 +10,17 @@ namespace {
 bool bit(uint32_t value, int n) { return ((value >> n) & 1) != 0; }
 uint16_t with(uint16_t word, int n, bool on) { return on ? static_cast<uint16_t>(word | (1u << n)) : word; }
 
+// The font table (header 516): a 16-bit length, then 4-byte entries of a
+// number byte and a 16-bit offset at 2.
+const uint8_t* font_entry(const DefinitionView& d, uint8_t number) {
+  auto table = d.section(516);
+  if (!table || !d.has(*table, 2)) return nullptr;
+  uint32_t length = d.u16(*table);
+  for (uint32_t at = *table + 2; at + 4 <= *table + 2 + length && d.has(at, 4); at += 4)
+    if (d.u8(at) == number) return d.at(at, 4);
+  return nullptr;
+}
+
 }  // namespace
 
 void first_attribute_set(PMedTextTail& text, const AttributeRecord& a, uint8_t type, uint8_t level,
@@ -83,9 +94,21 @@ void first_attribute_set(PMedTextTail& text, const AttributeRecord& a, uint8_t t
     if (bit(b14, 1)) text.attr137 |= 4;
     if (bit(b14, 2)) text.attr137 |= 16;
   }
-  if (bit(b12, 7)) {
+  if (const uint8_t* font = level >= 129 ? font_entry(a.d, a.u8(15)) : nullptr) {
+    text.font1 = text.font2 = font;
+  } else if (bit(b12, 7)) {
     text.font_number1 = a.u8(15);
     text.attr_word120 |= 0x4000;
+  }
+}
+
+void literal_overflow(PMedTextTail& text, const AttributeRecord& a, uint8_t level) {
+  if (level > 139 && bit(a.u8(29), 7)) {
+    text.overflow_mode = 1;
+    text.overflow_value = a.u8(29) & 0x0F;
+  } else if (level >= 17 && level <= 127 && bit(a.u8(11), 7)) {
+    text.overflow_mode = 3;
+    text.overflow_value = a.u8(11) & 0x0F;
   }
 }
 

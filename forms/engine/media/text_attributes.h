@@ -21,6 +21,7 @@ struct AttributeRecord {
 
 void first_attribute_set(PMedTextTail& text, const AttributeRecord& record, uint8_t type, uint8_t level,
                          const ConversionSession& session);
+void literal_overflow(PMedTextTail& text, const AttributeRecord& record, uint8_t level);
 void after_second_set(PMedTextTail& text, const AttributeRecord& record);
 
 }  // namespace formengine::media

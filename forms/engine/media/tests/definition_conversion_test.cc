@@ -384,6 +384,60 @@ TEST_F(Conversion, TextAttributeRows) {
   }
 }
 
+TEST_F(Conversion, LiteralOverflowModes) {
+  struct Case {
+    uint8_t level;
+    uint8_t mode, value;
+  };
+  // Byte 11 = 0x85 and byte 29 = 0x83 in every case.
+  const Case cases[] = {{20, 3, 5}, {130, 0, 0}, {140, 1, 3}, {16, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    PMACSTBL* t = create_access_table();
+    FieldSpec f{.name = "L", .type = 0x40, .literal = "AB"};
+    f.attributes.resize(32, 0);
+    f.attributes[11] = 0x85;
+    f.attributes[29] = 0x83;
+    FormBuilder b;
+    b.level(c.level);
+    b.field(f);
+    MediumError error;
+    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    EXPECT_EQ(item_at(t, kTableSelector0, 0)->text.overflow_mode, c.mode);
+    EXPECT_EQ(item_at(t, kTableSelector0, 0)->text.overflow_value, c.value);
+    release_medium(t, true);
+  }
+}
+
+TEST_F(Conversion, FontTableEntries) {
+  struct Case {
+    uint8_t level;
+    uint8_t number;
+    bool found;
+  };
+  const Case cases[] = {{130, 2, true}, {130, 9, false}, {128, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    PMACSTBL* t = create_access_table();
+    FieldSpec f{.name = "F"};
+    f.attributes[15] = c.number;
+    FormBuilder b;
+    b.level(c.level);
+    uint32_t fonts = b.section(516, {8, 0, 1, 0, 40, 0, 2, 0, 60, 0});
+    b.field(f);
+    MediumError error;
+    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    const PMedItem& item = *item_at(t, kTableSelector0, 0);
+    if (c.found) {
+      EXPECT_EQ(item.text.font1, b.build().data() + fonts + 6);
+      EXPECT_EQ(item.text.font2, item.text.font1);
+    } else {
+      EXPECT_EQ(item.text.font1, nullptr);
+    }
+    release_medium(t, true);
+  }
+}
+
 TEST_F(Conversion, TwipsGeometryItems) {
   FormBuilder b;
   b.twips(14400, 11520, 240);
