@@ -161,10 +161,26 @@ inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
 inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 
 struct thr_table;
+struct start_request;
+struct EVT;
+struct CCD;
+
+// The text every session block begins with (31 characters and its NUL).
+inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
+static_assert(sizeof(kSessionIdent) == 32);
+
+// A thread-event report hook: (thread event number, thread).
+using report_hook = void (*)(uint16_t event, uint32_t thread);
+inline constexpr int kReportHooks = 7;
 
 struct dbq_session {
+  char ident[32];                  // kSessionIdent; every entry checks it first
   // Start data.
+  uint16_t max_breakpoints;        // 0: no limit
+  uint16_t max_count_points;       // 0: no limit
   uint16_t start_switches;
+  uint16_t switch_0400;            // 1 when start switch 0x0400 is set
+  struct start_request* start_request;  // pool 3, from the start to the session end
   uint16_t code_set;               // code-set selector, 0 at start
   char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
   uint16_t attached;               // 1 from an attach until the first event takes it
@@ -185,6 +201,28 @@ struct dbq_session {
   uint64_t request_entry;          // QTR7LKLB
   uint64_t alt_debug_entry;        // RTALDBGI, 0 while libruncorealt.so is not loaded
   thr_table* threads;              // the debuggee's threads (pool 3)
+  // Run control: the stop now reported and what may follow it.
+  EVT* cur_evt;                    // the caller's EVT while a run is in progress
+  const CCD* cur_ccd;              // the subcommands valid now
+  uint8_t last_evt_type;           // the last EVT reported by a run
+  uint8_t last_evt_flags;
+  uint16_t last_evt_detail;
+  uint16_t last_evt_datum;
+  uint8_t run_flags;               // bit 0: runtime requests possible now
+  report_hook report_hooks[kReportHooks];
+  uint32_t mode;                   // DBQ_MODE's value, handed to every continue
+  uint8_t stop_switches;           // bit 0 code 7, 1 code 24, 2 code 96, 3 code 384, 4 code 1536
+  uint16_t syntax_option;          // option word of the subcommand parser
+  // Data of the current stop (pool 3).
+  uint64_t* stop_address;          // absolute address of the stop, when not 0
+  tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
+  uint16_t stop_module_id;
+  uint16_t stop_unit_ordinal;
+  uint16_t stop_language;
+  stmt_pos* stop_positions;
+  uint16_t stop_item_flags;
+  uint32_t stop_generation;
+  void* stop_program;              // program node where the thread stands, or null
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit
@@ -199,9 +237,132 @@ struct dbq_session {
   uint32_t work_b_size;
 };
 
-// The session of the entry now running (one library-wide pointer: every
-// entry runs on its caller's thread and sets it first).
-inline dbq_session* current_session_pointer = nullptr;
+// The session of the entry now running. Kept per thread: every entry runs
+// on its caller's thread and sets it first, so sessions driven from two
+// threads never meet.
+inline thread_local dbq_session* current_session_pointer = nullptr;
 inline dbq_session*& current_session() { return current_session_pointer; }
+
+// ---- records handed to the front end ----
+
+// The subcommands that may be given now: a count, then the codes ascending.
+struct CCD {
+  uint16_t count;
+  uint16_t codes[28];
+};
+inline constexpr size_t ccd_size(size_t count) { return sizeof(uint16_t) * (count + 1); }
+
+// Load-module IDs in the order of the session's list (pool 5).
+struct LID {
+  uint16_t count;
+  uint16_t ids[1];  // `count` of them
+};
+// Identifiers of the threads that have not ended (pool 5).
+struct TLT {
+  uint32_t count;
+  uint32_t threads[1];  // `count` of them
+};
+
+// The stop a run reports, in the caller's memory (field order of the
+// original record; pointers are native).
+struct EVT {
+  uint8_t type;
+  uint8_t flags;
+  uint16_t detail;            // event type 8: 1 or 3
+  uint32_t zero;
+  void* breakpoints;          // types 9 and 10: points brought up to date
+  void* count_points;
+  void* run_target;
+  void* dtrace_entries;
+  void* datachk_entries;
+  void* dropped_units;
+  void* module_ids;
+  uint16_t hit_count;
+  void* dtrace_fired;
+  void* datachk_fired;
+  uint32_t exit_code;         // types 3 and 15
+  uint32_t exception_code;    // types 4 and 5
+  void* notice_data;          // type 6
+  char* notice_text;          // type 127
+  void* notice_block;         // type 128
+  void* notice_exception;     // type 13
+};
+
+// Event types of EVT.
+enum : uint8_t {
+  kEvtStart = 0,
+  kEvtPoint = 1,
+  kEvtProgramStarted = 2,
+  kEvtProcessEnded = 3,
+  kEvtLastChance = 4,
+  kEvtFirstChance = 5,
+  kEvtNotice = 6,
+  kEvtInterrupted = 7,
+  kEvtSwitchReport = 8,
+  kEvtModulesLoaded = 9,
+  kEvtModulesUnloaded = 10,
+  kEvtSwitchEntry = 11,
+  kEvtSwitchExit = 12,
+  kEvtNoticeException = 13,
+  kEvtThreadStarted = 14,
+  kEvtThreadEnded = 15,
+  kEvtNoticeText = 127,
+  kEvtNoticeBlock = 128,
+};
+
+// A thread's attributes, in the caller's memory (24 bytes, byte-exact).
+struct THA {
+  uint32_t sys_thread_id;
+  uint8_t hold;               // 1 with the hold flag
+  uint8_t state;              // 1 live, 2 ended, 0 neither
+  uint8_t unused[2];
+  uint32_t suspend_count;
+  uint32_t thread_words[2];
+  uint32_t priority;
+};
+static_assert(sizeof(THA) == 24 && offsetof(THA, suspend_count) == 8 && offsetof(THA, priority) == 20);
+
+// The statement position record of a stop (its fields belong to the
+// subcommand layer, which fills it).
+struct RPO;
+
+}  // namespace debugengine
+
+// ---- the entries ----
+
+#define DEBUGENGINE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace debugengine {
+
+// Every entry answers a signed 16-bit result: 0 done; 1 refused (ERR holds
+// the messages); 2 a foreign handle or a missing required argument, with no
+// output touched; -1 internal error; -2 the front end's allocator had no
+// memory; -3 memory shortage; -5 the debuggee has ended.
+
+// Starts `program` under debug. The outputs: the session handle (-1 when a
+// start fails), the subcommands now valid, the load modules, the
+// debuggee's process ID and its threads.
+DEBUGENGINE_EXPORT int16_t DBQ_STRT(void* unused, const char* program, const char* parameters,
+                                    const char* const* directories, ctlinf* control, uint16_t max_breakpoints,
+                                    uint16_t max_count_points, alloc_procedure alloc, uint16_t switches,
+                                    message_procedure message, prompt_procedure prompt,
+                                    const conversion_procedures* conversions, dbq_session** handle, CCD** ccd,
+                                    LID** lid, uint32_t* process_id, TLT** tlt);
+// Attaches to the running process `process_id`.
+DEBUGENGINE_EXPORT int16_t DBQ_ATTC(void* unused, uint32_t process_id, const char* program, uint16_t detach,
+                                    uint32_t unused_word, const char* const* directories, ctlinf* control,
+                                    uint16_t max_breakpoints, uint16_t max_count_points, alloc_procedure alloc,
+                                    uint16_t switches, message_procedure message, prompt_procedure prompt,
+                                    const conversion_procedures* conversions, dbq_session** handle, CCD** ccd,
+                                    LID** lid, TLT** tlt);
+// Runs the debuggee to its next reportable stop (RUNT: after arming the
+// run target the subcommand block names). `evt` and `tha` are the caller's
+// records; RPO, CCD and ERR are handed out in the caller's memory.
+DEBUGENGINE_EXPORT int16_t DBQ_CONT(dbq_session* handle, const void* subcommand, ERR** err,
+                                    uint16_t notification_mode, uint16_t* resume_kind, EVT* evt, RPO** rpo,
+                                    THA* tha, CCD** ccd);
+DEBUGENGINE_EXPORT int16_t DBQ_RUNT(dbq_session* handle, const void* subcommand, ERR** err,
+                                    uint16_t notification_mode, uint16_t* resume_kind, EVT* evt, RPO** rpo,
+                                    THA* tha, CCD** ccd);
 
 }  // namespace debugengine

@@ -80,13 +80,14 @@ struct ZelpOverlayBlk {
 };
 
 // The entries of `printapi`.
-using ZelpOpenEntry = int32_t (*)(ZelpOpenBlk* open, ZelpCtlRec* control, const char* printer_info,
-                                  const void* printer_table);
-using ZelpDataEntry = int32_t (*)(int32_t handle, ZelpCtlRec* control, void* data);
-using ZelpCloseEntry = int32_t (*)(int32_t handle, ZelpCtlRec* control);
-using ZelpPgctlEntry = int32_t (*)(int32_t handle, ZelpCtlRec* control, ZelpPageBlk* page);
-using ZelpChgovlEntry = int32_t (*)(int32_t handle, ZelpCtlRec* control, ZelpOverlayBlk* overlay);
-using ZelpHwndEntry = int32_t (*)(int32_t handle, void* window);
+// The handle is the address of the job's distribution block.
+using ZelpOpenEntry = intptr_t (*)(ZelpOpenBlk* open, ZelpCtlRec* control, const char* printer_info,
+                                   const void* printer_table);
+using ZelpDataEntry = int32_t (*)(intptr_t handle, ZelpCtlRec* control, void* data);
+using ZelpCloseEntry = int32_t (*)(intptr_t handle, ZelpCtlRec* control);
+using ZelpPgctlEntry = int32_t (*)(intptr_t handle, ZelpCtlRec* control, ZelpPageBlk* page);
+using ZelpChgovlEntry = int32_t (*)(intptr_t handle, ZelpCtlRec* control, ZelpOverlayBlk* overlay);
+using ZelpHwndEntry = int32_t (*)(intptr_t handle, void* window);
 
 // Copies between the stored form and a native record whose pointer slots
 // are listed, as (stored offset, native offset of the pointer) pairs in

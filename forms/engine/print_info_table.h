@@ -5,6 +5,7 @@
 // storage. Both libraries use this one definition.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "forms/platform/printplatform.h"
@@ -123,14 +124,112 @@ struct PrintInfTbl {
   PinfMapFontAnswer map_font_answer;
 };
 
+// The record of common printer settings an application may hand the print
+// API instead of a file (little-endian, byte-exact). Texts end with a NUL
+// within their width; an `*_at` field is the distance in bytes from the
+// start of the record to a NUL-terminated text behind it (0: none).
+#pragma pack(push, 1)
+struct PrintInfRecord {
+  char prtid[16];
+  int16_t prtacs;
+  char prtdev[12];
+  int16_t draft;
+  int16_t prtform;
+  uint16_t copyg;
+  int16_t formkind;
+  uint16_t suply;
+  uint16_t formsize;
+  uint16_t prtlpi;
+  int16_t zqpspcl;
+  int16_t side;
+  int16_t bsup;
+  uint16_t upsize;
+  uint16_t ovlpdir_at;
+  uint8_t unused_54[2];
+  char ovlpname[8];
+  uint16_t meddir_at;
+  uint8_t unused_66[2];
+  uint16_t medcnt;
+  uint16_t prtcpi;
+  uint16_t mediadir_at;
+  uint8_t unused_74[2];
+  uint16_t mediacnt;
+  int16_t prtdialg;
+  char fontface[32];
+  char medsuf[8];
+  int16_t prtfont;
+  int16_t banner;
+  int16_t jalign;
+  uint16_t putfile_at;
+  char prtname[16];
+  uint16_t prtdot;
+  int16_t putmsg;
+  char ovlpsuf[8];
+  int16_t prtkc;
+  int16_t ankfont;
+  char filter[16];
+  int16_t pacimg;
+  int16_t prtscale;
+  uint8_t qidset;
+  uint8_t phypage;
+  uint16_t prtposx;
+  uint16_t prtposy;
+  uint16_t title_at;
+  uint8_t hatchptn;
+  uint8_t ymkextn;
+  int16_t eucgaiji;
+  uint8_t unused_192;
+  uint8_t repkanji[2];
+  uint8_t repank;
+  uint8_t unused_196;
+  char formid[5];
+  char scaleper[5];
+  uint8_t unload;
+  uint8_t offset;
+  uint8_t pgleng;
+  uint16_t command_at;
+  uint8_t unused_212;
+  uint8_t fontsvr;
+  uint8_t prthold;
+  uint8_t ovlpent;
+  uint8_t flags;             // bit 0: the fields from long_prtname on are given
+  uint8_t unused_217;
+  uint8_t jpnhfusr;
+  uint8_t unused_219[17];
+  uint8_t jistype;
+  uint8_t cblside;
+  uint16_t prtdpi;
+  uint16_t ovlprepeat;
+  uint16_t copyn;
+  uint8_t mixleng;
+  uint8_t unused_245;
+  uint16_t prtmposx;
+  uint16_t prtmposy;
+  int16_t alllog;
+  uint8_t unused_252[4];
+  char long_prtname[66];
+  char prtdrv[66];
+  uint8_t metaout;
+  uint8_t editpat;
+  uint16_t metafile_at;
+};
+#pragma pack(pop)
+static_assert(sizeof(PrintInfRecord) == 392);
+static_assert(offsetof(PrintInfRecord, ovlpname) == 56 && offsetof(PrintInfRecord, fontface) == 80);
+static_assert(offsetof(PrintInfRecord, eucgaiji) == 190 && offsetof(PrintInfRecord, repkanji) == 193);
+static_assert(offsetof(PrintInfRecord, command_at) == 210 && offsetof(PrintInfRecord, flags) == 216);
+static_assert(offsetof(PrintInfRecord, jistype) == 236 && offsetof(PrintInfRecord, alllog) == 250);
+static_assert(offsetof(PrintInfRecord, long_prtname) == 256 && offsetof(PrintInfRecord, metafile_at) == 390);
+
 }  // namespace printerinfo
 
 // ---- the entries of the printer information library ----
 // Every entry's last argument is its out-code: 0 success, 10 memory, 11 disk
 // full, 20 another file error or a short read, 21 file not found, 30 not a
-// table, 50 unknown keyword, 51 value rejected, 52 no answer given.
+// table, 40 no record, 60 a report or saved file not written whole, 50 unknown keyword, 51 value rejected, 52 no answer given.
 #define PRINTERINFO_API extern "C" __attribute__((visibility("default")))
 
+using printerinfo::PrintInfRecord;
 using printerinfo::PrintInfTbl;
 
 // A table with the defaults, the caller's URL settings (block or null, CGI
@@ -157,6 +256,22 @@ PRINTERINFO_API int32_t ZelpEnvRead(PrintInfTbl* table, const char* keyword, voi
 // the table, the list keywords append.
 PRINTERINFO_API int32_t ZelpEnvWrite(PrintInfTbl* table, const char* keyword, const char* value, void* reserved,
                                      int32_t* out_code);
+// Copies an application's printer information record into a table opened
+// without a file: 40 without a record.
+PRINTERINFO_API int32_t ZelpEnvConv(PrintInfTbl* table, void* reserved, const PrintInfRecord* record,
+                                    void* reserved2, int32_t* out_code);
+// With ZELDPTCHK "Y" (or "ALL!!!": every keyword) writes a check report on
+// the table into ZELDPRT under the work folder: the name asked for (or a
+// generated one) with `number` (-1: none) appended and the extension TXT;
+// `report_name` (520 bytes, or null) receives the file's name. The table's
+// PRTDRV becomes `printer` when that is not empty. Passwords are masked.
+PRINTERINFO_API int32_t ZelpEnvCheckFile(PrintInfTbl* table, void* reserved, char* report_name, int32_t number,
+                                         const char* info_file, int32_t non_file, const char* printer,
+                                         int32_t* out_code);
+// Writes the table's keywords as a printer information file that
+// ZelpEnvOpen reads back; `file_name` (520 bytes, or null) in and out.
+PRINTERINFO_API int32_t ZelpEnvSaveFile(PrintInfTbl* table, void* reserved, char* file_name, int32_t number,
+                                        int32_t all_keys, int32_t skip_empty, int32_t* out_code);
 // Frees the table, its lists and width tables, and closes its context.
 PRINTERINFO_API int32_t ZelpEnvClose(PrintInfTbl* table, void* reserved, int32_t* out_code);
 // The text of a file (search flag as for the open) in a block of its own:

@@ -356,6 +356,13 @@ PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void* window, void* printer, 
 
 PRINTPLATFORM_API int32_t ExApi_DeviceCapabilitiesW(const char16_t* device, const char16_t* port, uint16_t capability,
                                                     char16_t* output, const void* mode, uint32_t* error);
+// As the two members above for a device without port or settings, with room
+// for at most `most` items in `output`: the count of all the printer's items
+// comes back, only the first `most` are written.
+PRINTPLATFORM_API int32_t ExApi_DeviceCapabilitiesBounded(const char* device, uint16_t capability, char* output,
+                                                          uint32_t most, uint32_t* error);
+PRINTPLATFORM_API int32_t ExApi_DeviceCapabilitiesBoundedW(const char16_t* device, uint16_t capability,
+                                                           char16_t* output, uint32_t most, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_EnumPrintProcessorDatatypes(const char* server, const char* processor, uint32_t level,
                                                             uint8_t* buffer, uint32_t size, uint32_t* needed,
                                                             uint32_t* returned, uint32_t* error);

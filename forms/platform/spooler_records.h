@@ -70,6 +70,20 @@ struct PrinterInfo1 {
 };
 inline constexpr uint32_t kPrinterEnumIcon8 = 0x00800000;
 
+// Capability indices of the device capability query, and the device
+// settings fields it reports for kCapabilityFields.
+inline constexpr uint16_t kCapabilityFields = 1;
+inline constexpr uint16_t kCapabilityPapers = 2;
+inline constexpr uint16_t kCapabilityPaperSize = 3;
+inline constexpr uint16_t kCapabilityBins = 6;
+inline constexpr uint16_t kCapabilityDuplex = 7;
+inline constexpr uint16_t kCapabilityBinNames = 12;
+inline constexpr uint16_t kCapabilityPaperNames = 16;
+inline constexpr uint32_t kFieldPaperSize = 0x2;
+inline constexpr uint32_t kFieldDefaultSource = 0x200;
+inline constexpr int kBinNameLength = 24;      // characters of a bin name, NUL not counted when full
+inline constexpr int kPaperNameLength = 64;
+
 struct PrinterInfo5 {
   char* printer_name;
   char* port_name;

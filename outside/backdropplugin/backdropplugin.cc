@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "outside/call_record.h"
 #include "platform/gdi/device_context.h"
 

@@ -189,6 +189,44 @@ void copy_size(const cups_size_t& from, MediaSize& to) {
   to.bottom = from.bottom;
 }
 
+// The sources and the settings the printer takes, from its "-supported"
+// attributes (asked on the connection the information came from, as the
+// sides are).
+void read_features(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, PrinterCapabilities& out) {
+  auto supported = [&](cups_dest_t* d, cups_dinfo_t* i, const char* option) {
+    return cupsFindDestSupported(http, d, i, option);
+  };
+  out.sources.clear();
+  if (ipp_attribute_t* a = supported(dest, info, "media-source")) {
+    for (int i = 0; i < ippGetCount(a); ++i) {
+      if (const char* source = ippGetString(a, i, nullptr)) out.sources.emplace_back(source);
+    }
+  }
+  out.orientation = supported(dest, info, "orientation-requested") != nullptr;
+  if (ipp_attribute_t* a = supported(dest, info, "copies")) {
+    int upper = 1;
+    if (ippGetValueTag(a) == IPP_TAG_RANGE) ippGetRange(a, 0, &upper);
+    else if (ippGetValueTag(a) == IPP_TAG_INTEGER) upper = ippGetInteger(a, 0);
+    out.copies = upper > 1;
+  }
+  out.scaling = supported(dest, info, "print-scaling") != nullptr;
+  out.custom_size = false;
+  if (ipp_attribute_t* a = supported(dest, info, "media")) {
+    for (int i = 0; i < ippGetCount(a); ++i) {
+      const char* name = ippGetString(a, i, nullptr);
+      if (name != nullptr && std::strncmp(name, "custom_m", 8) == 0) out.custom_size = true;
+    }
+  }
+  out.resolution = supported(dest, info, "printer-resolution") != nullptr;
+  out.color = false;
+  if (ipp_attribute_t* a = supported(dest, info, "print-color-mode")) {
+    for (int i = 0; i < ippGetCount(a); ++i) {
+      const char* mode = ippGetString(a, i, nullptr);
+      if (mode != nullptr && std::strcmp(mode, "color") == 0) out.color = true;
+    }
+  }
+}
+
 }  // namespace
 
 uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults) {
@@ -212,6 +250,7 @@ uint32_t read_capabilities(const Printer& printer, PrinterCapabilities& capabili
     }
     capabilities.two_sided = cupsCheckDestSupported(http, dest, info, "sides", "two-sided-long-edge") ||
                              cupsCheckDestSupported(http, dest, info, "sides", "two-sided-short-edge");
+    read_features(http, dest, info, capabilities);
     return true;
   });
 }

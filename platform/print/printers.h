@@ -74,14 +74,23 @@ struct MediaSize {
 };
 
 // What a printer can do, as far as a job's settings need it: its papers in
-// the order it lists them, and whether it prints on both sides.
+// the order it lists them, its paper sources (media-source-supported
+// keywords, in its order), whether it prints on both sides, and which job
+// settings it takes at all.
 struct PrinterCapabilities {
   std::vector<MediaSize> media;
+  std::vector<std::string> sources;
   bool two_sided = false;
+  bool orientation = false;             // orientation-requested-supported
+  bool copies = false;                  // copies-supported beyond 1
+  bool scaling = false;                 // print-scaling-supported
+  bool custom_size = false;             // a custom_min_/custom_max_ size in media-supported
+  bool resolution = false;              // printer-resolution-supported
+  bool color = false;                   // color-supported
 };
 
-// Asks the printer for its papers and sides: 0, or the system error code of
-// the failure (also left as the last error).
+// Asks the printer for its papers, sources and settings: 0, or the system
+// error code of the failure (also left as the last error).
 uint32_t read_capabilities(const Printer& printer, PrinterCapabilities& capabilities);
 
 // What a printer tells of itself beside its pages: its description, its

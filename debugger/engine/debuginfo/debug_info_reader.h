@@ -17,5 +17,8 @@ void dbi_load_object(prg_node** chain, const char* module_directory, const char*
 
 // 1 when the unit is marked debuggable; otherwise message 1695, 0.
 int dbi_check_usable(prg_node* root);
+// 1 when the unit's compile option text equals its copy in the running
+// module; 0 when it differs (message 1693) or cannot be read there.
+int dbi_check_module(prg_node* root);
 
 }  // namespace debugengine

@@ -34,6 +34,12 @@ struct front_end {
     return block;
   }
   static void message(uint16_t number, uintptr_t value) { messages.emplace_back(number, value); }
+  static std::vector<uintptr_t> internal_errors() {
+    std::vector<uintptr_t> codes;
+    for (auto [number, value] : messages)
+      if (number == 9999) codes.push_back(value);
+    return codes;
+  }
 
   static uint8_t single_byte(uint8_t byte, uint16_t, uint8_t invalid) { return byte == '#' ? invalid : byte; }
   static uint16_t double_byte(uint16_t stored) {
@@ -75,12 +81,7 @@ class EngineTest : public ::testing::Test {
   }
 
   // The internal error codes the front end was told of.
-  std::vector<uintptr_t> internal_errors() const {
-    std::vector<uintptr_t> codes;
-    for (auto [number, value] : front_end::messages)
-      if (number == 9999) codes.push_back(value);
-    return codes;
-  }
+  std::vector<uintptr_t> internal_errors() const { return front_end::internal_errors(); }
 
   dbq_session session_{};
 };

@@ -18,6 +18,9 @@ struct stop_module {
   uint64_t text_end;
 };
 
+// The records of a module table in its order, in `pool`. A memory
+// shortage frees what was built and ends the call with -3.
+stop_module* stop_modules_build(uint32_t count, lmntxt* const* table, uint16_t pool);
 // Frees the records and their texts.
 void stop_modules_free(stop_module* first);
 

@@ -97,7 +97,10 @@ int32_t read_image(Elf* elf, ImageVisitor& visitor, bool symbols, bool exports) 
     bool going = true;
     if (symbols && header.sh_type == SHT_SYMTAB) {
       going = for_each_symbol(elf, scn, header, nullptr,
-                              [&](const char* name, const GElf_Sym& sym) { return visitor.symbol(name, sym.st_value); });
+                              [&](const char* name, const GElf_Sym& sym) {
+                                return visitor.symbol(name, sym.st_value,
+                                                      GELF_ST_TYPE(sym.st_info) == STT_FUNC && sym.st_shndx != SHN_UNDEF);
+                              });
     } else if (exports && header.sh_type == SHT_DYNSYM) {
       going = for_each_symbol(elf, scn, header, versions, [&](const char* name, const GElf_Sym& sym) {
         if (sym.st_shndx == SHN_UNDEF) return true;
@@ -124,6 +127,8 @@ bool image_layout(Elf* elf, ImageLayout& layout) {
       layout.first_load = segment.p_vaddr & ~static_cast<uint64_t>(0xFFF);
       loaded = true;
     }
+    if (segment.p_type == PT_LOAD && segment.p_vaddr + segment.p_memsz > layout.load_end)
+      layout.load_end = segment.p_vaddr + segment.p_memsz;
     if (segment.p_type == PT_DYNAMIC) layout.dynamic = segment.p_vaddr;
   }
   return loaded;

@@ -28,8 +28,9 @@ class ImageVisitor {
   // address relative to the load base; a later section of the same name
   // comes again and replaces the earlier one.
   virtual void section(int32_t type, uint64_t address, uint64_t size) = 0;
-  // A named symbol of .symtab; false stops the reading (no memory).
-  virtual bool symbol(const char* name, uint64_t value) = 0;
+  // A named symbol of .symtab (`function` for STT_FUNC); false stops the
+  // reading (no memory).
+  virtual bool symbol(const char* name, uint64_t value, bool function) = 0;
   // A defined symbol of .dynsym in its default version; `indirect` for an
   // indirect function, whose value is its resolver. false stops.
   virtual bool dynamic_export(const char* name, uint64_t value, bool indirect) = 0;
@@ -49,11 +50,12 @@ int32_t read_image(Elf* elf, ImageVisitor& visitor, bool symbols, bool exports);
 
 // The load-base facts of an image: its entry point and the address of its
 // first loaded segment (relative to the load base), and the address of its
-// dynamic section (0 when it has none). false for an image without them.
+// dynamic section (0 when it has none), and the end of its loaded segments. false for an image without them.
 struct ImageLayout {
   uint64_t entry;
   uint64_t first_load;
   uint64_t dynamic;
+  uint64_t load_end;  // the end of the highest loaded segment
 };
 bool image_layout(Elf* elf, ImageLayout& layout);
 

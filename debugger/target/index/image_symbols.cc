@@ -31,7 +31,7 @@ void ImageSymbols::section(int32_t type, uint64_t address, uint64_t size) {
   sections_.size[type] = size;
 }
 
-bool ImageSymbols::symbol(const char* name, uint64_t value) {
+bool ImageSymbols::symbol(const char* name, uint64_t value, bool /*function*/) {
   SymbolName named = classify_symbol(name);
   if (named.kind == kSymIgnored) return true;
   if (named.kind == kSymObject) {

@@ -32,7 +32,7 @@ class ImageSymbols : public ImageVisitor {
   ImageSymbols& operator=(const ImageSymbols&) = delete;
 
   void section(int32_t type, uint64_t address, uint64_t size) override;
-  bool symbol(const char* name, uint64_t value) override;
+  bool symbol(const char* name, uint64_t value, bool function) override;
   bool dynamic_export(const char* name, uint64_t value, bool indirect) override;
 
   const SectionSizes& sections() const { return sections_; }

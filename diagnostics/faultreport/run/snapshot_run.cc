@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/notice/fatal_error.h"
 #include "diagnostics/faultreport/notice/message_table.h"
 #include "diagnostics/faultreport/report_state.h"
@@ -15,7 +16,9 @@ SnapshotOutcome run_snapshot() {
   fatal_error(kMsgAttachFailed, FatalKind::kNone, ENOSYS);
 }
 
-void end_debug_session_after_fatal_error() {}
+void end_debug_session_after_fatal_error() {
+  if (AttachHandle* session = current_attachment()) end_process(session, -1);
+}
 
 void write_task_list() {}
 

@@ -2,7 +2,8 @@
 // definition in memory (the definition context with its section entries and
 // memory blocks, the conversion settings, the error record), the memory
 // block primitives every caller shares (`fralloc`, `frfree`), the release of
-// a definition's blocks (`fcmfree`), the read entry (`fcrmain`, `fcrcancel`),
+// a definition's blocks (`fcmfree`), the read and write entries (`fcrmain`,
+// `fcrcancel`, `fcwmain`, `fcwcancel`),
 // the file entries (`fcs*`, local names or URLs) through which form and
 // overlay files are opened and read, the path checks (`fck*`), and the code
 // conversions between YMK
@@ -55,6 +56,9 @@ FORMDEFS_API int32_t fcsread(int32_t handle, void* buffer, uint32_t count, int32
 // The new position from the start, or -1; method 0 start, 1 current, 2 end.
 FORMDEFS_API int32_t fcslseek(int32_t handle, int32_t distance, int32_t method, int32_t* system_error);
 FORMDEFS_API int32_t fcsclose(int32_t handle, int32_t* system_error);
+// The size of an open file as the URL access base library reports it (a
+// local file's size, a URL's Content-Length), or -1 when no size is known.
+FORMDEFS_API int32_t fcsgetfilesize(int32_t handle, int32_t* system_error);
 // Bytes written; fewer than asked store 112 (disk full), none of a non-zero
 // count gives -1 with 112; -1 when the write fails.
 FORMDEFS_API int32_t fcswrite(int32_t handle, const void* buffer, uint32_t count, int32_t* system_error);
@@ -303,6 +307,16 @@ FORMDEFS_API int32_t fcrmain(FormDefRequest* request, FormDefContext* tables, Fo
 // Closes the request's open file and frees both sides of the tables: the
 // result of fcmfree, or -221 when the close fails (nothing freed).
 FORMDEFS_API int32_t fcrcancel(FormDefRequest* request, FormDefContext* tables, FormDefError* error);
+// Writes the definition of the tables into the request's file: the input
+// side converted first in mode 1 (write state 0), else the output side as
+// it is; nothing with a write state above 1. 0 or the conversion's warning
+// bits; a negative code after closing the file and freeing the tables by
+// their free kind (-901 for a refused code kind or a memory image frees
+// nothing). With close-after 1 the file is closed, else left open.
+FORMDEFS_API int32_t fcwmain(FormDefRequest* request, FormDefContext* tables, FormDefError* error,
+                             uint8_t close_after);
+// Closes a file a write left open: 0, or -321 when the close fails.
+FORMDEFS_API int32_t fcwcancel(FormDefRequest* request, FormDefError* error);
 
 // A zero-filled block of at least `size` bytes and its handle (stored in
 // *handle unless null); null when memory is short.

@@ -87,7 +87,8 @@ int32_t pinf_mapfont_line(PrintInfTbl* table, std::string_view rest) {
   std::string_view font;
   std::string_view replacement;
   if (!take_quoted(rest, font)) return kOutOk;
-  skip_blanks(rest);
+  // Blanks or a tab between the names: a saved file puts a tab there.
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
   if (!take_quoted(rest, replacement)) return kOutOk;
   font = font.substr(0, kMapFontNameLimit);
   int32_t pair = 0;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "forms/engine/print_info_table.h"
 
@@ -18,6 +20,8 @@ inline constexpr int32_t kOutDiskFull = 11;
 inline constexpr int32_t kOutFileError = 20;
 inline constexpr int32_t kOutNotFound = 21;
 inline constexpr int32_t kOutNotTable = 30;
+inline constexpr int32_t kOutNoRecord = 40;
+inline constexpr int32_t kOutReportFailed = 60;
 inline constexpr int32_t kOutNoKeyword = 50;
 inline constexpr int32_t kOutBadValue = 51;
 inline constexpr int32_t kOutNoAnswer = 52;
@@ -39,6 +43,12 @@ void pinf_release_table(PrintInfTbl* table);
 // and VUXPROXYTYPE!!!, and the marks of library names a URL file chose.
 void pinf_after_store(PrintInfTbl* table, int32_t index);
 
+// Stores a text value, cut to the keyword's slot.
+void pinf_put_text(PrintInfTbl* table, int32_t index, std::string_view value);
+// The code of a text in a "TEXT:code,TEXT:code" list, and the text of a code.
+std::optional<int32_t> pinf_choice_code(const char* accepted, std::string_view value);
+std::optional<std::string_view> pinf_choice_text(const char* accepted, int32_t code);
+
 // A keyword's text value slot.
 char* pinf_text(PrintInfTbl* table, int32_t index);
 const char* pinf_text(const PrintInfTbl* table, int32_t index);
@@ -54,6 +64,10 @@ void pinf_parse_text(PrintInfTbl* table, const char* text, size_t length, int32_
 // A page list such as 1-3,5,9-: replaces the page selection when at least
 // one item is valid, else -1 (out-code 51 for the caller).
 int32_t pinf_page_ranges(PrintInfTbl* table, const char* list);
+
+// Copies an application record of `size` bytes into the table (texts that
+// an offset puts past the size are not read).
+void pinf_conv_record(PrintInfTbl* table, const void* record, size_t size);
 
 // The MAPINFO slot of a kind and code, or -1.
 int32_t pinf_map_info_slot(const char* kind, const char* code);

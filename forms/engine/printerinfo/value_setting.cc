@@ -20,30 +20,9 @@ enum Index : int32_t {
   kBarFnc4 = 162, kStamp = 215, kPreviewZoom = 224, kPadAnk = 238,
 };
 
-void put_text(PrintInfTbl* table, int32_t index, std::string_view value) {
-  const size_t room = static_cast<size_t>(text_slot_size(index) - 1);
-  const size_t length = value.size() < room ? value.size() : room;
-  char* slot = pinf_text(table, index);
-  if (length > 0) std::memcpy(slot, value.data(), length);
-  slot[length] = '\0';
-}
-
-// The code of a value in a "TEXT:code,TEXT:code" list.
+void put_text(PrintInfTbl* table, int32_t index, std::string_view value) { pinf_put_text(table, index, value); }
 std::optional<int32_t> choice_code(const char* accepted, std::string_view value) {
-  std::string_view rest(accepted);
-  while (!rest.empty()) {
-    const size_t comma = rest.find(',');
-    const std::string_view item = rest.substr(0, comma);
-    const size_t colon = item.rfind(':');
-    if (item.substr(0, colon) == value) {
-      int32_t code = 0;
-      for (char c : item.substr(colon + 1)) code = code * 10 + (c - '0');
-      return code;
-    }
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return std::nullopt;
+  return pinf_choice_code(accepted, value);
 }
 
 // A value of decimal digits only; empty reads 0. A number that does not fit
@@ -276,6 +255,53 @@ bool set_number(PrintInfTbl* table, int32_t index, const KeywordRow& row, const 
 }
 
 }  // namespace
+
+void pinf_put_text(PrintInfTbl* table, int32_t index, std::string_view value) {
+  const size_t room = static_cast<size_t>(text_slot_size(index) - 1);
+  const size_t length = value.size() < room ? value.size() : room;
+  char* slot = pinf_text(table, index);
+  if (length > 0) std::memcpy(slot, value.data(), length);
+  slot[length] = '\0';
+}
+
+namespace {
+
+// Walks a "TEXT:code,TEXT:code" list; `match` sees each text and code.
+template <typename Match>
+std::optional<int32_t> walk_choices(const char* accepted, Match match) {
+  std::string_view rest(accepted);
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    const size_t colon = item.rfind(':');
+    int32_t code = 0;
+    for (char c : item.substr(colon + 1)) code = code * 10 + (c - '0');
+    if (auto found = match(item.substr(0, colon), code)) return found;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int32_t> pinf_choice_code(const char* accepted, std::string_view value) {
+  return walk_choices(accepted, [&](std::string_view text, int32_t code) -> std::optional<int32_t> {
+    if (text == value) return code;
+    return std::nullopt;
+  });
+}
+
+std::optional<std::string_view> pinf_choice_text(const char* accepted, int32_t code) {
+  std::string_view found;
+  const bool known = walk_choices(accepted, [&](std::string_view text, int32_t item) -> std::optional<int32_t> {
+                       if (item != code) return std::nullopt;
+                       found = text;
+                       return item;
+                     }).has_value();
+  if (!known) return std::nullopt;
+  return found;
+}
 
 int32_t pinf_set_value(PrintInfTbl* table, int32_t index, const char* value, int32_t* out_code) {
   *out_code = kOutBadValue;

@@ -58,6 +58,7 @@ struct ZqErrCtx {
   const char* api_message;   // "OPEN error.", ...
   uint8_t event_class;       // 2 warning, 1 information, other error
   uint8_t event_suppressed;
+  uint8_t event_reported;    // 1 once this context has written its error entry
   FolderSetting folder;      // the folder setting that led to the failing file
   const char* folder_value;
   char message[kMessageBuffer];

@@ -4,16 +4,11 @@
 
 #include <cstring>
 
+#include "forms/engine/log_entries/event_entry.h"
 #include "forms/platform/text_services.h"
 
 namespace formengine {
 namespace {
-
-uint16_t entry_type(uint8_t event_class) {
-  if (event_class == 2) return 2;
-  if (event_class == 1) return 3;
-  return 1;
-}
 
 const ZqErrSlot& result_slot(const ZqErrCtx* ctx) { return has_kept(ctx) ? ctx->kept : ctx->primary; }
 
@@ -21,17 +16,7 @@ const ZqErrSlot& result_slot(const ZqErrCtx* ctx) { return has_kept(ctx) ? ctx->
 
 void write_event_entry(const ZqErrCtx* ctx) {
   if (ctx->event_suppressed != 0) return;
-  const ZqErrSlot& slot = result_slot(ctx);
-  ZqLogEventRequest request{};
-  request.source = ExZqModGetEventSrcName();
-  request.type = entry_type(ctx->event_class);
-  request.event_id = request.type == 1 ? kLogErrorEvent : request.type == 2 ? kLogWarningEvent : kLogInformationEvent;
-  request.message = ctx->api_message;
-  request.code = status_of(slot.code);
-  request.code_number = detail_of(slot.code);
-  request.detail1 = slot.value;
-  request.supplement = ctx->message;
-  ZqLog_EventlogOutDev(&request);
+  ZqLog_EventLogCtlDev(const_cast<ZqErrCtx*>(ctx));
 }
 
 void write_error_record(const ZqErrCtx* ctx) {
@@ -54,14 +39,20 @@ extern "C" void ZqLogEnt_LibraryClose(LogTbl* table) {
   if (table != nullptr) ZqLog_LibraryClose(table);
 }
 
-extern "C" void ZqLogEnt_CallTrace(const ZqErrCtx* ctx, const char* function, const char* callee, int32_t line) {
-  if (ctx->log == nullptr || (ctx->log->flags & kLogErrorFile) == 0) return;
+extern "C" void ZqLogEnt_CallTrace(LogTbl*, const char* source, int32_t line, const char* function,
+                                   const ZqErrCtx* ctx, const char* callee, uint32_t callee_code) {
+  if (ctx == nullptr || ctx->module == nullptr || ctx->log == nullptr) return;
+  if ((ctx->log->flags & (kLogErrorFile | kLogObservation)) == 0) return;
+  // The second code counts unless it is "00" as a whole word.
+  const ZqErrSlot& slot = ctx->kept.code == kSuccess ? ctx->primary : ctx->kept;
   ZqLogErrorRecord record{};
-  record.source_file = __FILE__;
+  record.notification_number = slot.code;
+  record.system_error_number = slot.value;
+  record.source_file = source;
   record.line = line;
-  record.function = function;
-  record.return_code = ctx->primary.code;
-  record.os_function = callee;
-  record.os_return_code = ctx->primary.value;
+  record.function = function != nullptr ? function : "(---)";
+  record.return_code = function != nullptr ? slot.code : 0;
+  record.os_function = callee != nullptr ? callee : "(---)";
+  record.os_return_code = callee == nullptr ? 0 : callee_code != 0 ? callee_code : slot.value;
   ZqLog_ErrorSnapShot(ctx->log, &record);
 }

@@ -13,7 +13,7 @@ namespace formengine {
 inline constexpr uint32_t kLogErrorFile = 0x00000001;
 inline constexpr uint32_t kLogTraceFile = 0x00000008;
 inline constexpr uint32_t kLogApiTiming = 0x01000000;
-inline constexpr uint32_t kLogObservation = 0x02000000;
+inline constexpr uint32_t kLogObservation = 0x02000000;  // bit 25
 inline constexpr uint32_t kLogErrorOccurred = 0x04000000;
 inline constexpr uint32_t kLogKeep = 0x10000000;
 inline constexpr uint32_t kLogTraceOnly = 0x20000000;
@@ -30,6 +30,10 @@ void write_error_record(const ZqErrCtx* ctx);
 extern "C" {
 LogTbl* ZqLogEnt_LibraryOpen(uint32_t* error);
 void ZqLogEnt_LibraryClose(LogTbl* table);
-// One call-trace line: the function, its result, the callee and its result.
-void ZqLogEnt_CallTrace(const ZqErrCtx* ctx, const char* function, const char* callee, int32_t line);
+// One call-trace line: the reporting routine with the context's selected
+// result code, and the call that failed with what it returned (the
+// selected value when 0); "(---)" stands for a name not given. The log
+// table argument is not used: the table is the context's.
+void ZqLogEnt_CallTrace(LogTbl* ignored, const char* source, int32_t line, const char* function,
+                        const ZqErrCtx* ctx, const char* callee, uint32_t callee_code);
 }

@@ -78,7 +78,6 @@ int32_t close_device(ZqErrCtx* ctx, Zelct*) {
   return -1;
 }
 int32_t finish_device_settings(ZqErrCtx*, Zelct*) { return 0; }
-void write_trace_record(Zelct*, TraceRecord) {}
 int32_t form_setup(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_control_record(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*) { return 0; }

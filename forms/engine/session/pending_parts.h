@@ -26,10 +26,6 @@ int32_t open_device(ZqErrCtx* ctx, Zelct* session);
 int32_t close_device(ZqErrCtx* ctx, Zelct* session);
 int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session);
 
-// The preview trace record of an operation; a failure is in the log error state.
-enum class TraceRecord { kOpen, kClose, kRead, kWrite, kControlWrite, kPageControl, kOverlayChange, kLineWrite,
-                         kWindow };
-void write_trace_record(Zelct* session, TraceRecord record);
 
 // The write kind of the control record's access code (0 for none).
 uint8_t check_request(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);

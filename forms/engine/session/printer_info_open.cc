@@ -3,15 +3,12 @@
 // converted into a table of the session's own; a file is opened.
 #include <cstring>
 
-#include "forms/engine/session/later_printerinfo_entries.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/platform/printplatform.h"
 
 namespace {
 
 constexpr uint8_t kInfoInMemory = 0x80;
-constexpr int32_t kNotATable = 30;
-
 
 }  // namespace
 
@@ -28,12 +25,7 @@ FORMENGINE_API PrintInfTbl* zqcop002_pflopen(forms::ZelpOpenBlk* openblk, const 
     *kind_out = 2;
     PrintInfTbl* made = ZelpEnvOpenEx(nullptr, nullptr, nullptr, nullptr, nullptr, 0, error_out, nullptr);
     if (made == nullptr) return nullptr;
-    const auto convert = reinterpret_cast<formengine::ConvEntry>(formengine::printerinfo_entry("ZelpEnvConv"));
-    if (convert == nullptr) {
-      *error_out = kNotATable;
-    } else if (convert(made, nullptr, table, nullptr, error_out) >= 0) {
-      return made;
-    }
+    if (ZelpEnvConv(made, nullptr, static_cast<const PrintInfRecord*>(table), nullptr, error_out) >= 0) return made;
     int32_t ignored = 0;
     ZelpEnvClose(made, nullptr, &ignored);
     return nullptr;

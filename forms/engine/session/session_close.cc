@@ -6,6 +6,7 @@
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/pending_parts.h"
+#include "forms/engine/trace/trace_writers.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_open.h"
 #include "forms/engine/session/session_routines.h"
@@ -26,7 +27,7 @@ int32_t finish_output(ZqErrCtx* ctx, Zelct* session) {
 
 extern "C" int32_t zqccl000_close(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   ZqLog_LogErrInit(session->log);
-  write_trace_record(session, TraceRecord::kClose);
+  ZqLogTrc_Close(session);
   session->state = kStateClose;
   bool failed = finish_output(ctx, session) != 0;
   if (close_device(ctx, session) != 0) failed = true;
@@ -41,7 +42,7 @@ extern "C" int32_t zqccl000_close(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
       set_both(ctx, result_code("92", 0x1003));
     }
   }
-  if (failed) ZqLogEnt_CallTrace(ctx, "zqccl000_close", "zqfcl000_close", __LINE__);
+  if (failed) ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqccl000_close", ctx, "zqfcl000_close", 0);
   free_session(session);
   return failed ? -1 : 0;
 }

@@ -6,8 +6,8 @@
 
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
-#include "forms/engine/session/later_printerinfo_entries.h"
 #include "forms/engine/session/pending_parts.h"
+#include "forms/engine/trace/trace_writers.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_start.h"
@@ -119,8 +119,6 @@ bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
     ZqLog_DownloadFile(log, nullptr, session->printer_info_name);
     return !log_failed(ctx, 0x0013, 0x0013, 0x0013, "ZqGetLocalFile");
   }
-  const auto save = reinterpret_cast<SaveEntry>(printerinfo_entry("ZelpEnvSaveFile"));
-  if (save == nullptr) return true;
   const bool named = session->info_name[0] != '\0';
   char path[kNameBuffer];
   if (std::strlen(log->folder) + std::strlen(session->info_name) + std::strlen(session->info_extension) + 3 >=
@@ -129,7 +127,7 @@ bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
   ExZqFilCreatePath(log->folder, named ? session->info_name : "printer", named ? session->info_extension : "zel",
                     path);
   int32_t error = 0;
-  if (save(session->printer_info, nullptr, path, -1, 1, 1, &error) >= 0) return true;
+  if (ZelpEnvSaveFile(session->printer_info, nullptr, path, -1, 1, 1, &error) >= 0) return true;
   const uint32_t code = error == kDiskFull ? result_code("20", 0x0013)
                         : error == kMemoryShort ? result_code("21", 0x0013) : result_code("18", 0x0013);
   set_error(ctx, code, "ZelpEnvSaveFile", static_cast<uint32_t>(error));
@@ -138,7 +136,9 @@ bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
 
 // Log housekeeping at open: old job folders and the environment log, under
 // the lock that serialises deletions between processes.
-bool prepare_logs(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
+bool prepare_logs(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk, const char* file, void* table,
+                  int32_t kind) {
+  const bool in_memory = kind != 3;
   LogTbl* log = session->log;
   ZqLog_LogErrInit(log);
   if ((log->flags & kLogLockBits) != 0) {
@@ -148,23 +148,23 @@ bool prepare_logs(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
     ExZqModUnlockProcess(session->module, &error);
   }
   if (log_failed(ctx, 0x0011, 0x0019, 0x0011, "PreviewFileAcs")) return false;
-  write_trace_record(session, TraceRecord::kOpen);
+  ZqLogTrc_Open(session, openblk, file, table, kind);
   if (log_failed(ctx, 0x0012, 0x001A, 0x0012, "PreviewFileAcs")) return false;
   return keep_printer_info_copy(ctx, session, in_memory);
 }
 
 bool write_check_report(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk, const char* origfile,
                         void* table) {
-  const auto check = reinterpret_cast<CheckEntry>(printerinfo_entry("ZelpEnvCheckFile"));
-  if (check == nullptr) return true;
   char name[kNameBuffer] = "PRTFILE";
   if (origfile != nullptr && origfile[0] != '\0') ExZqFilSplitPath(origfile, nullptr, name, nullptr, 1);
   int32_t destination = 0;
   std::memcpy(&destination, forms::open_field(*openblk, 36), sizeof destination);
   const bool in_memory = (openblk->head[1] & kInfoInMemory) != 0;
   int32_t error = 0;
-  if (check(session->printer_info, nullptr, name, destination, session->printer_info_name,
-            in_memory ? table : nullptr, 1, &error) >= 0)
+  // The report names the in-memory printer information as not a file; the
+  // engine names no printer of its own for it.
+  if (ZelpEnvCheckFile(session->printer_info, nullptr, name, destination, session->printer_info_name,
+                       in_memory && table != nullptr ? 1 : 0, nullptr, &error) >= 0)
     return true;
   if (error == kMemoryShort) set_error(ctx, result_code("21", 0x0017), "ZelpEnvCheckFile", error);
   else if (error == kCheckFailed) set_error(ctx, result_code("18", 0x0010), "ZelpEnvCheckFile", error);
@@ -230,7 +230,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   if (session == nullptr) return nullptr;
   bool device_open = false;
   auto failed = [&](const char* function) -> Zelct* {
-    ZqLogEnt_CallTrace(ctx, "zqcop000_open", function, __LINE__);
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqcop000_open", ctx, function, 0);
     if (device_open) close_device(ctx, session);
     free_session(session);
     return nullptr;
@@ -248,7 +248,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   ExZqModSetVuxpara(module, &session->printer_info->vux_para);
   session->ditbl->not_japan = ExZqEnvGetLand() != 0 ? 1 : 0;
   ExZqFilSplitPath(file, session->info_folder, session->info_name, session->info_extension, 1);
-  if (!prepare_logs(ctx, session, kind != 3)) return failed("ZqLog_LogErrGet");
+  if (!prepare_logs(ctx, session, openblk, file, table, kind)) return failed("ZqLog_LogErrGet");
 
   session->ditbl->instance = instance;
   const int32_t selected = select_device(ctx, session);

@@ -3,6 +3,7 @@
 
 #include "forms/engine/session/entry_frame.h"
 #include "forms/engine/session/pending_parts.h"
+#include "forms/engine/trace/trace_writers.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_routines.h"
 #include "forms/engine/session/session_table.h"
@@ -105,7 +106,7 @@ FORMENGINE_API int32_t ZelpHwndLib(intptr_t handle, void* window) {
   if (window == nullptr || handle == -1 || handle == 0) return -1;
   if (session_enter(static_cast<uintptr_t>(handle)) != kSuccess) return -1;
   Zelct* session = reinterpret_cast<Zelct*>(handle);
-  write_trace_record(session, TraceRecord::kWindow);
+  ZqLogTrc_Hwnd(session);
   uint32_t error = 0;
   int32_t result = 0;
   if ((session->ditbl->flags & kDitblWindowCheck) != 0 && ExApi_IsWindow(window, &error) == 0) {

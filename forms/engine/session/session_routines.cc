@@ -6,6 +6,7 @@
 #include "forms/engine/session/decimal_digits.h"
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/pending_parts.h"
+#include "forms/engine/trace/trace_writers.h"
 #include "forms/engine/session/session_start.h"
 
 namespace formengine {
@@ -122,7 +123,7 @@ extern "C" int32_t zqcrd000_read(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRe
   session->record_length = session->open_record_length != 0 ? session->open_record_length : control_length;
   session->state = kStateRead;
   session->data = data;
-  write_trace_record(session, TraceRecord::kRead);
+  ZqLogTrc_Read(session, ctlrec, data);
   if (session->prinf->device_type != kTypeXml && change_form(ctx, session, ctlrec) != 0) return -1;
   if (read_record(ctx, session, ctlrec) != 0) return -1;
   store_position(ctlrec, session, true, 0);
@@ -147,8 +148,9 @@ extern "C" int32_t zqcwr000_write(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
       if (change_form(ctx, session, ctlrec) != 0) return -1;
       break;
     case kWriteControl:
+      if (std::memcmp(word, "CHKP", 4) == 0) ZqLogTrc_Write(session, ctlrec, data);
+      else ZqLogTrc_CtlWrite(session, ctlrec, data);
       if (write_control_record(ctx, session, ctlrec) != 0) return -1;
-      write_trace_record(session, TraceRecord::kControlWrite);
       return 0;
     case kWriteForward:
       if (change_form(ctx, session, ctlrec) != 0) return -1;
@@ -163,7 +165,7 @@ extern "C" int32_t zqcwr000_write(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
       set_error(ctx, result_code("25", 0x3041), "zqccm205_dcchk");
       return -1;
   }
-  write_trace_record(session, TraceRecord::kWrite);
+  ZqLogTrc_Write(session, ctlrec, data);
   keep_form_file(session);
   if (take_job_date(ctx, session, ctlrec) != 0) return -1;
   if (write_record(ctx, session) != 0) return -1;
@@ -179,7 +181,7 @@ extern "C" int32_t zqclb001_pgwrt(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
     set_error(ctx, result_code("9I", 0x3D10), "zqclb001_pgwrt");
     return -1;
   }
-  write_trace_record(session, TraceRecord::kPageControl);
+  ZqLogTrc_Pgctl(session, ctlrec, request);
   if ((session->options & kOptionPageControl) == 0 || session->page_control == nullptr) {
     set_error(ctx, result_code("90", 0x3061), "zqclb001_pgwrt");
     return -1;
@@ -220,7 +222,7 @@ extern "C" int32_t zqclb001_pgwrt(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
 }
 
 extern "C" int32_t zqclb002_ovchg(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec, const uint8_t* request) {
-  write_trace_record(session, TraceRecord::kOverlayChange);
+  ZqLogTrc_Chgovl(session, ctlrec, request);
   session->state = kStateOverlayChange;
   const bool sia = session->prinf->device_type == kTypeSia;
   if (!sia && output_on_page(session) && page_skip(ctx, session) != 0) return -1;
@@ -251,12 +253,12 @@ extern "C" int32_t zqclb002_ovchg(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
   return 0;
 }
 
-extern "C" int32_t zqclb003_lnwrt(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec*, void* line) {
+extern "C" int32_t zqclb003_lnwrt(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec, void* line) {
   if (session->ditbl->stream_kind == 6) {
     set_error(ctx, result_code("90", 0x3066), "zqclb003_lnwrt");
     return -1;
   }
-  write_trace_record(session, TraceRecord::kLineWrite);
+  ZqLogTrc_LWrite(session, ctlrec, line);
   session->state = kStateLineWrite;
   session->checkpoint = 0;
   return write_line(ctx, session, line);

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/core/big_endian.h"
+#include "forms/overlay/core/element_stream.h"
 
 namespace backdrop {
 namespace {
@@ -56,20 +57,29 @@ struct ExtendedTarget {
   int16_t* pattern;
 };
 
+// Whether the element's own length takes in the bytes [offset, offset + size).
+bool holds(const uint8_t* element, int32_t offset, int32_t size) {
+  return offset + size <= vouched_element_length(element);
+}
+
 // Extended line or edge type (class 5, id 38 or 39): in the long form the
 // code is at element bytes 4-5, in the short form at 2-3 and every later
-// offset is 2 smaller.
+// offset is 2 smaller. A field the element does not hold changes nothing.
 void read_extended_type(const uint8_t* element, uint16_t long_form, ExtendedTarget target) {
   int shift = be16(element) == long_form ? 0 : -2;
+  if (!holds(element, 4 + shift, 2)) return;
   uint16_t code = be16(element + 4 + shift);
   if (code == 8) {
+    if (!holds(element, 8 + shift, 2)) return;
     target.kind = 12;
     target.value = be16s(element + 8 + shift);
   } else if (code == 9) {
+    if (!holds(element, 14 + shift, 2)) return;
     target.kind = 13;
     uint16_t values = be16(element + 14 + shift);
-    // Only the values the pattern holds are stored, and counted.
-    target.count = std::min<uint16_t>(values, kExtPatternValues);
+    // Only the values the pattern and the element hold are stored, and counted.
+    int32_t present = std::max(0, (vouched_element_length(element) - (16 + shift)) / 2);
+    target.count = static_cast<uint16_t>(std::min<int32_t>({values, kExtPatternValues, present}));
     for (int i = 0; i < target.count; ++i) target.pattern[i] = be16s(element + 16 + shift + 2 * i);
   } else {
     target.kind = line_kind_of_extended_code(code);
@@ -103,7 +113,7 @@ using namespace backdrop;
 
 BACKDROP_API void foreadlinekind(const uint8_t* element, OverlayPrimitiveAttributes* attributes,
                                  OverlayDrawState* state) {
-  if (element == nullptr || attributes == nullptr || state == nullptr) return;
+  if (element == nullptr || attributes == nullptr || state == nullptr || !holds(element, 2, 2)) return;
   int16_t type = be16s(element + 2);
   attributes->lineKind = line_kind_of_type(type);
   attributes->lineType = type;
@@ -120,7 +130,7 @@ BACKDROP_API void foreadlinekind(const uint8_t* element, OverlayPrimitiveAttribu
 
 BACKDROP_API void foreadlinekind2(const uint8_t* element, OverlayPrimitiveAttributes* attributes,
                                   const OverlayDrawState* state) {
-  if (element == nullptr || attributes == nullptr || state == nullptr) return;
+  if (element == nullptr || attributes == nullptr || state == nullptr || !holds(element, 2, 2)) return;
   int16_t type = be16s(element + 2);
   attributes->edgeKind = line_kind_of_type(type);
   attributes->edgeType = type;
@@ -146,13 +156,15 @@ BACKDROP_API void foreadlinekindEx2(const uint8_t* element, OverlayPrimitiveAttr
 
 BACKDROP_API void foreadlinedef(const uint8_t* element, OverlayPrimitiveAttributes* attributes,
                                 OverlayDrawState* state) {
-  if (element == nullptr || state == nullptr) return;
+  // A definition the element does not hold whole changes nothing.
+  if (element == nullptr || state == nullptr || !holds(element, 0, 18)) return;
   int16_t type = be16s(element + 6);
   if (type < kFirstUserType || type > kLastUserType) return;
+  bool four = be16s(element + 12) > 2;
+  if (four && !holds(element, 18, 4)) return;
   OverlayLineDefinition& slot = state->lineDefinitions[type - kFirstUserType];
   slot.dash1 = length_in_240ths(element + 14);
   slot.gap1 = length_in_240ths(element + 16);
-  bool four = be16s(element + 12) > 2;
   slot.dash2 = four ? length_in_240ths(element + 18) : 0;
   slot.gap2 = four ? length_in_240ths(element + 20) : 0;
   slot.elementCount = four ? 4 : 2;
@@ -213,7 +225,7 @@ BACKDROP_API int32_t fordlinekind2(const OverlayPrimitiveAttributes* attributes,
 }
 
 BACKDROP_API int32_t fordlineend(const uint8_t* element) {
-  if (element == nullptr) return 1;
+  if (element == nullptr || !holds(element, 6, 2)) return 1;
   switch (be16(element + 6)) {
     case 0: return 3;
     case 1: return 2;

@@ -2,7 +2,7 @@
 // bytes the passes set and the decoders read.
 #include <cstring>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 
 namespace {
 

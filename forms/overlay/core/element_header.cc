@@ -1,7 +1,7 @@
 // The element stream of an overlay picture: element headers (short and long
 // form, segment markers), the kind of the next drawable element, and the
 // line identification scan.
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/core/big_endian.h"
 #include "forms/overlay/core/element_stream.h"
 
@@ -110,14 +110,25 @@ BACKDROP_API int32_t foreadkindget(const uint8_t* cursor, int32_t available) {
   }
 }
 
-BACKDROP_API int32_t fogetlineid(const uint8_t* cursor, int32_t available) {
+namespace backdrop {
+
+int32_t vouched_element_length(const uint8_t* element) {
+  uint16_t parameters = be16(element) & 0x1F;
+  if (parameters != 31) return 2 + parameters;
+  return 4 + (be16(element + 2) & 0x7FFF);
+}
+
+}  // namespace backdrop
+
+BACKDROP_API int32_t fogetlineid_within(const uint8_t* cursor, int32_t available) {
   if (cursor == nullptr) return kOverlayPastData;
   int64_t left = available;
   while (left >= 2) {
-    int32_t length = full_element_length(cursor, static_cast<int32_t>(left));
-    if (length < 0) return kOverlayPastData;
     uint16_t word = be16(cursor);
     uint16_t value = word & 0xFFE0;
+    if (value == kElementEndPicture || value == 0) return kOverlayPastData;
+    int32_t length = full_element_length(cursor, static_cast<int32_t>(left));
+    if (length < 0) return kOverlayPastData;
     if (word != kSegmentMarkerWord) {
       if (value == kElementDisjointPolyline) return 1;
       if (value == kElementDrawingPrimitive && primitive_identifier(cursor, length) == 12) return 0;
@@ -128,3 +139,5 @@ BACKDROP_API int32_t fogetlineid(const uint8_t* cursor, int32_t available) {
   }
   return kOverlayPastData;
 }
+
+BACKDROP_API int32_t fogetlineid(const uint8_t* cursor) { return fogetlineid_within(cursor, INT32_MAX); }

@@ -16,6 +16,11 @@ int32_t full_element_length(const uint8_t* cursor, int32_t available);
 uint16_t escape_identifier(const uint8_t* element, int32_t length);
 uint16_t primitive_identifier(const uint8_t* element, int32_t available);
 
+// The bytes of the element at `element` that its header word vouches for,
+// for readers given no length: 2 + the parameter length of a short form,
+// the header and first partition (4 + its length) of a long form.
+int32_t vouched_element_length(const uint8_t* element);
+
 }  // namespace backdrop
 
 namespace backdrop {

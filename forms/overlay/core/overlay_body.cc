@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/core/big_endian.h"
 #include "forms/overlay/core/element_stream.h"
 
@@ -33,18 +33,6 @@ struct BodyCursor {
   }
   uint8_t* here() const { return data + at; }
 };
-
-// The record-form code of the descriptor block at the cursor (N4 its
-// length word); -1 when the block does not hold what it points at.
-int32_t record_form_code(const BodyCursor& c, uint16_t n4) {
-  if (n4 == 32) return c.fits(36) ? be16(c.here() + 34) : -1;
-  uint64_t sub = 18;
-  if (!c.fits(sub + 2)) return -1;
-  if (be16(c.here() + sub) == 0xF402) sub += 72;
-  if (!c.fits(sub + 2)) return 1;
-  if (be16(c.here() + sub) != 0xF403) return 1;
-  return c.fits(sub + 6) ? be16(c.here() + sub + 4) : -1;
-}
 
 // Takes the segment markers out of a segmented data record that begins at
 // the cursor, moving the data down over them; the bytes removed, or -1 for
@@ -167,14 +155,13 @@ int32_t check_overlay_body(uint8_t* body, uint32_t held, bool ebcdic_tag, int64_
   if (c.here()[12] != marker) return kOverlayBroken;
   uint16_t n3 = be16(c.here() + 2);
   if (!c.skip(uint64_t{n3} + 8) || !c.fits(4)) return kOverlayBroken;
-  uint16_t n4 = be16(c.here() + 2);
-  int32_t code = record_form_code(c, n4);
-  if (code < 0) return kOverlayBroken;
-  facts.record_form = code == 1 ? 1 : (code & 0x80) ? 3 : 2;
+  OverlayDescriptorBlock descriptor{};
+  if (fodescriptorblock(c.here(), c.end - c.at, &descriptor) != 0) return kOverlayBroken;
+  facts.record_form = descriptor.recordForm;
   if (marker != (facts.record_form == 3 ? 0x00 : kFormMarkerRecordForms12)) return kOverlayBroken;
-  if (facts.record_form == 2 && (code & kUnsupportedForm2Bits)) return kOverlayUnsupported;
+  if (facts.record_form == 2 && (descriptor.formCode & kUnsupportedForm2Bits)) return kOverlayUnsupported;
 
-  if (!c.skip(uint64_t{n4} + 4) || !c.fits(2)) return kOverlayBroken;
+  if (!c.skip(descriptor.length) || !c.fits(2)) return kOverlayBroken;
   if (be16(c.here()) == kDataRecordSegmented) {
     int64_t removed = join_segments(c);
     if (removed < 0) return kOverlayBroken;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "forms/engine/formdefs/formdefs.h"
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/core/big_endian.h"
 #include "forms/overlay/core/overlay_body.h"
 
@@ -40,8 +40,7 @@ class OverlayFile {
   }
   int32_t seek_forward(uint32_t distance) { return fcslseek(handle_, static_cast<int32_t>(distance), 1, &error_); }
   int32_t size() {
-    int32_t end = fcslseek(handle_, 0, 2, &error_);
-    return end;
+    return fcsgetfilesize(handle_, &error_);
   }
   bool close() {
     if (!open_) return true;

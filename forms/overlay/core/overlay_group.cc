@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "forms/engine/formdefs/formdefs.h"
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 
 namespace backdrop {
 namespace {

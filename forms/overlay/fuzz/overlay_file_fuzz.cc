@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "forms/engine/formdefs/formdefs.h"
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
+#include "forms/overlay/tests/element_walk.h"
 
 namespace {
 
@@ -43,23 +44,7 @@ FORMDEFS_API int32_t fcslseek(int32_t, int32_t distance, int32_t method, int32_t
 
 FORMDEFS_API int32_t fcsclose(int32_t, int32_t*) { return 0; }
 
-namespace {
-
-// Walks every element of the loaded bytes as the walkers do: must end.
-void walk(const uint8_t* cursor, int32_t available) {
-  while (available >= 2) {
-    uint16_t class_id = 0;
-    int32_t length = 0;
-    (void)foreadkindget(cursor, available);
-    (void)fogetlineid(cursor, available);
-    int32_t result = foreadclassid(cursor, available, &class_id, &length);
-    if ((result != 0 && result != kOverlaySegmentMarker) || length <= 0) return;
-    cursor += length;
-    available -= length;
-  }
-}
-
-}  // namespace
+FORMDEFS_API int32_t fcsgetfilesize(int32_t, int32_t*) { return static_cast<int32_t>(std::min<size_t>(file_size, INT32_MAX)); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -80,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (kind == 1) {
     if (record_form < 1 || record_form > 3 || code_type < 1 || code_type > 3) __builtin_trap();
     (void)pcom_foprint_getdpi(buffer.data(), code_type);
-    walk(buffer.data() + kOverlayBodyOffset, bytes_read - static_cast<int32_t>(kOverlayBodyOffset));
+    static OverlayDrawState state;
+    fosetlinedef(&state);
+    overlay_walk::walk(buffer.data() + kOverlayBodyOffset, bytes_read - static_cast<int32_t>(kOverlayBodyOffset), state);
   } else if (kind == 2) {
     char name[8];
     uint8_t group_type = 0;

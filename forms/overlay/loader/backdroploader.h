@@ -2,12 +2,12 @@
 // forwards each `fo*` call to the plug-in's `p_fo*` entry, looked up anew on
 // every call. An entry the plug-in lacks is never called: the export answers
 // -8 (0xFFF8 in the low half for the 16-bit entries). The records are in
-// backdrop.h; the plug-in entry set is described in plugin_entries.h.
+// overlay.h; the plug-in entry set is described in plugin_entries.h.
 #pragma once
 
 #include <cstdint>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 
 #define BACKDROPLOADER_API extern "C" __attribute__((visibility("default")))
 
@@ -48,9 +48,12 @@ BACKDROPLOADER_API int32_t foreadclassidl(const uint8_t* cursor, int32_t availab
                                           int32_t* length, OverlayPluginHandle* handle);
 
 // Loads the plug-in: the first 12 characters of `file_name`, the character
-// at index 7 replaced by the mode letter ("A" to "Z"; a blank keeps the name,
-// anything else counts as "G"). 0; -6 bad arguments; -1 with the system
-// error when the library cannot be loaded.
+// at index 7 replaced by the mode letter ("A" to "Z"; a blank keeps the
+// name). The pair "backdrpG.dll" and "backdrpF.dll" names this system's
+// plug-ins, libbackdroppaint.so and libbackdropcmds.so; another name is the
+// library of that name. 0; -6 bad arguments (a name holding "/" or "\",
+// shorter than 8 characters, another letter: nothing is loaded); -1 with the
+// system error when the library cannot be loaded.
 BACKDROPLOADER_API int32_t foprintload(const char* file_name, int32_t mode_letter, int32_t* system_error,
                                        OverlayPluginHandle* handle);
 BACKDROPLOADER_API int32_t foprintdelete(OverlayPluginHandle* handle);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 
 namespace backdrop::plugin {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 
 namespace {
@@ -102,12 +102,54 @@ TEST_F(AttributeReadersTest, ExtendedTypesInBothForms) {
   EXPECT_EQ(attributes_.lineKind, 4);
 
   // Code 9 with 16 values: 14 are stored, and counted.
-  Bytes short9 = words({0x54FE, 9, 0, 0, 0, 0, 16});
-  for (uint16_t i = 1; i <= 16; ++i) append16(short9, i);
-  foreadlinekindEx2(short9.data(), &attributes_);
+  Bytes long9 = words({0x54FF, 44, 9, 0, 0, 0, 0, 16});
+  for (uint16_t i = 1; i <= 16; ++i) append16(long9, i);
+  foreadlinekindEx2(long9.data(), &attributes_);
   EXPECT_EQ(attributes_.edgeKind, 13);
   EXPECT_EQ(attributes_.extEdgePatternCount, 14);
   EXPECT_EQ(attributes_.extEdgePattern[13], 14);
+
+  // A short form holds at most 9 values, whatever its count says: the
+  // bytes behind it are not its own.
+  Bytes short9 = words({0x54FE, 9, 0, 0, 0, 0, 16});
+  for (uint16_t i = 1; i <= 16; ++i) append16(short9, i);
+  foreadlinekindEx2(short9.data(), &attributes_);
+  EXPECT_EQ(attributes_.extEdgePatternCount, 9);
+  EXPECT_EQ(attributes_.extEdgePattern[8], 9);
+}
+
+// Readers given an element whose header word holds fewer bytes than the
+// field read nothing behind it: the fields and the state stay as they were.
+TEST_F(AttributeReadersTest, ReadersStayInsideTheElement) {
+  const OverlayDrawState before = *state_;
+  struct Case {
+    const char* what;
+    Bytes element;  // the header word's length ends before the field; the bytes behind would change it
+    void (*read)(const uint8_t*, OverlayPrimitiveAttributes*, OverlayDrawState*);
+  };
+  Case cases[] = {
+      {"line type of no parameters", words({0x5040, 3}), foreadlinekind},
+      {"edge type of no parameters", words({0x5140, 3}), [](const uint8_t* e, OverlayPrimitiveAttributes* a,
+                                                            OverlayDrawState* s) { foreadlinekind2(e, a, s); }},
+      {"line definition cut at its lengths", words({0x602E, 63, 0, static_cast<uint16_t>(-16400), 0, 0, 2, 60, 60}),
+       foreadlinedef},
+      {"four lengths of which two are held",
+       words({0x6030, 63, 0, static_cast<uint16_t>(-16399), 0, 0, 4, 60, 60, 60, 60}), foreadlinedef},
+      {"extended type without its code", words({0x54C0, 8, 0, 77}),
+       [](const uint8_t* e, OverlayPrimitiveAttributes* a, OverlayDrawState*) { foreadlinekindEx(e, a); }},
+      {"extended code 8 without its value", words({0x54C4, 8, 0, 77}),
+       [](const uint8_t* e, OverlayPrimitiveAttributes* a, OverlayDrawState*) { foreadlinekindEx(e, a); }},
+  };
+  for (const Case& c : cases) {
+    OverlayPrimitiveAttributes attributes{};
+    c.read(c.element.data(), &attributes, state_.get());
+    EXPECT_EQ(attributes.lineKind, 0) << c.what;
+    EXPECT_EQ(attributes.edgeKind, 0) << c.what;
+    EXPECT_EQ(attributes.lineType, 0) << c.what;
+    EXPECT_EQ(0, std::memcmp(&before, state_.get(), sizeof before)) << c.what;
+  }
+  EXPECT_EQ(fordlineend(words({0x6024, 53, 0, 0}).data()), 1) << "line end past the element: the default";
+  EXPECT_EQ(fordlineend(words({0x6026, 53, 0, 0}).data()), 3);
 }
 
 TEST_F(AttributeReadersTest, PatternsInPrinterDotsAndLineEnds) {

@@ -2,7 +2,7 @@
 // identification scan and the resolution codes.
 #include <gtest/gtest.h>
 
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 
 namespace {
@@ -92,9 +92,14 @@ TEST(ElementHeaderTest, LineIdentificationScanStopsAtTheEndOfTheData) {
       {concat({words({0xF004, 0}), words({0x6022, 19})}), -1},
       {concat({skipped, rectangle()}), -1},
       {words({0x4168, 0}), -1},
+      {concat({skipped, words({0x00A0}), words({0x4048, 0, 0, 1, 1})}), -1},  // END PICTURE ends the walk
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fogetlineid(c.stream.data(), static_cast<int32_t>(c.stream.size())), c.result);
+    EXPECT_EQ(fogetlineid_within(c.stream.data(), static_cast<int32_t>(c.stream.size())), c.result);
+    // Without a length the walk ends at END PICTURE or at the zeroes behind
+    // the data.
+    Bytes ended = concat({c.stream, words({0, 0, 0, 0, 0, 0, 0, 0})});
+    EXPECT_EQ(fogetlineid(ended.data()), c.result);
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/engine/formdefs/formdefs.h"
-#include "forms/overlay/backdrop.h"
+#include "forms/overlay/overlay.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "testing/temp_dir.h"
 
@@ -271,6 +271,90 @@ TEST_F(OverlayFileTest, DamagedFilesAreRefused) {
   }
 }
 
+// A file cut at each block boundary (and inside the blocks) is a short read;
+// lengths of 0 and 0xFFFFFFFF are refused without a read past the buffer.
+TEST_F(OverlayFileTest, CutFilesAndExtremeLengths) {
+  const Bytes picture = picture_file();
+  const Bytes group = group_file({"A", "B"});
+  const size_t body_end = 384 + be_body_size(picture);
+  ASSERT_EQ(body_end, picture.size());
+  for (size_t cut : {size_t{0}, size_t{100}, size_t{255}, size_t{256}, size_t{260}, size_t{267}, size_t{384},
+                     size_t{384 + 512}, size_t{384 + 776}, size_t{384 + 776 + 16 + 36}, body_end - 1}) {
+    Bytes f(picture.begin(), picture.begin() + static_cast<ptrdiff_t>(cut));
+    ReadResult r = read(f);
+    EXPECT_EQ(r.code, kOverlayIoFailure) << "picture cut at " << cut;
+    EXPECT_EQ(r.bytes_read, 0);
+  }
+  for (size_t cut : {size_t{256}, size_t{259}, size_t{260}, group.size() - 1}) {
+    Bytes f(group.begin(), group.begin() + static_cast<ptrdiff_t>(cut));
+    EXPECT_EQ(read(f).code, kOverlayIoFailure) << "group cut at " << cut;
+  }
+  struct Case {
+    const char* what;
+    const Bytes& file;
+    size_t at;
+    uint32_t value;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"group length 0", group, 256, 0, kOverlayTooSmall},
+      {"group length 2, below its own 4 bytes", group, 256, 2, kOverlayTooSmall},
+      {"group length 0xFFFFFFFF", group, 256, 0xFFFFFFFF, kOverlayTooSmall},
+      {"lead-block length 0: the body read from the lead block", picture, 257, 0, kOverlayBroken},
+      {"lead-block length whose rounding overflows", picture, 257, 0xFFFFFFFF, kOverlayIoFailure},
+      {"body length 0", picture, 230, 0, kOverlayBroken},
+      {"body length 2^31, negative as signed", picture, 230, 0x80000000, kOverlayBroken},
+      {"body length 0xFFFFFFFF", picture, 230, 0xFFFFFFFF, kOverlayBroken},
+  };
+  for (const Case& c : cases) {
+    Bytes f = c.file;
+    put32(f, c.at, c.value);
+    ReadResult r = read(f, 4096 + 65536);
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_EQ(r.bytes_read, 0) << c.what;
+  }
+}
+
+// The descriptor block's layouts, decoded from the bytes held only.
+TEST(DescriptorBlockTest, RecordFormCodeOfEachLayout) {
+  auto block = [](uint16_t n4, std::initializer_list<std::pair<size_t, uint16_t>> values) {
+    Bytes b(n4 + 4u, 0);
+    put16(b, 2, n4);
+    for (auto [at, value] : values) put16(b, at, value);
+    return b;
+  };
+  auto cut = [](Bytes b, size_t size) {
+    b.resize(size);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int32_t result;
+    uint16_t code;
+    int16_t form;
+  };
+  Case cases[] = {
+      {"length 32: the code at 34", block(32, {{34, 0x0080}}), 0, 0x0080, 3},
+      {"sub-record F4 03 at 18", block(40, {{18, 0xF403}, {22, 0x0002}}), 0, 0x0002, 2},
+      {"F4 02 skipped, then F4 03", block(100, {{18, 0xF402}, {90, 0xF403}, {94, 0x0001}}), 0, 1, 1},
+      {"no sub-record: code 1", block(40, {{18, 0x1234}}), 0, 1, 1},
+      {"F4 02 with nothing behind it: code 1", block(20, {{18, 0xF402}}), 0, 1, 1},
+      {"length 32 cut before its code", Bytes{0, 0, 0, 32}, kOverlayBroken, 0, 0},
+      {"F4 03 cut before its code", cut(block(40, {{18, 0xF403}}), 22), kOverlayBroken, 0, 0},
+      {"no length word", Bytes{0, 0}, kOverlayBroken, 0, 0},
+  };
+  for (const Case& c : cases) {
+    OverlayDescriptorBlock decoded{};
+    EXPECT_EQ(fodescriptorblock(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), &decoded), c.result) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(decoded.formCode, c.code) << c.what;
+      EXPECT_EQ(decoded.recordForm, c.form) << c.what;
+      EXPECT_EQ(decoded.length, c.bytes.size()) << c.what;
+    }
+  }
+}
+
 TEST_F(OverlayFileTest, MissingFileGivesTheOpenFailure) {
   Bytes buffer(1024);
   int32_t size = 1024, bytes = 9;
@@ -315,8 +399,16 @@ TEST_F(OverlayFileTest, OverlayNamedByUrl) {
             0);
   EXPECT_EQ(r.bytes_read, static_cast<int32_t>(file.size()));
   EXPECT_EQ(0, std::memcmp(r.buffer.data(), file.data(), 256));
+  // The size comes from the server's Content-Length: a file past the least
+  // buffer size shows it is the file's own.
+  Bytes large = picture_file();
+  large.resize(140000, 0);
+  write_file(dir_.file("LARGE.OVL"), large);
   int32_t read_size = 0;
+  ASSERT_EQ(pcom_fogetreadsize(server.url("/LARGE.OVL").c_str(), &read_size, nullptr), 0);
+  EXPECT_EQ(read_size, 147456);
   EXPECT_EQ(pcom_fogetreadsize(server.url("/NONE.OVL").c_str(), &read_size, nullptr), -209);
+  EXPECT_EQ(read_size, 147456) << "left unchanged";
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ TEST_F(PluginLoaderTest, ModeLetterNamesThePlugin) {
   };
   Case cases[] = {
       {' ', true, false}, {'G', true, false}, {'F', false, false}, {'L', false, true},
-      {'f', true, false}, {'.', true, false}, {'/', true, false},  {0, true, false},
   };
   for (const Case& c : cases) {
     OverlayPluginHandle handle{};
@@ -69,10 +68,24 @@ TEST_F(PluginLoaderTest, BadArgumentsAndMissingLibraries) {
   EXPECT_EQ(foprintload(nullptr, 'G', &error, &handle), kOverlayBadArgument);
   EXPECT_EQ(foprintload(kPluginName, 'G', nullptr, &handle), kOverlayBadArgument);
   EXPECT_EQ(foprintload(kPluginName, 'G', &error, nullptr), kOverlayBadArgument);
+  // A name that reaches outside the installation, a stem too short for the
+  // letter, a letter that is neither a capital nor a blank: nothing loaded.
+  struct Refused {
+    const char* name;
+    int32_t letter;
+  };
+  for (const Refused& r : {Refused{"../backdG.dll", ' '}, Refused{"backdro/.dll", 'G'}, Refused{"back\\roG.dll", ' '},
+                           Refused{"bdroG", ' '}, Refused{"backdro", 'G'}, Refused{kPluginName, 'f'},
+                           Refused{kPluginName, '.'}, Refused{kPluginName, '/'}, Refused{kPluginName, 0},
+                           Refused{kPluginName, 'G' + 0x100}}) {
+    error = 5;
+    EXPECT_EQ(foprintload(r.name, r.letter, &error, &handle), kOverlayBadArgument) << r.name << " " << r.letter;
+    EXPECT_EQ(error, 5);
+  }
   EXPECT_EQ(handle.module, reinterpret_cast<void*>(0x1)) << "the handle is left untouched";
   handle.module = nullptr;
   EXPECT_EQ(foprintload(kPluginName, 'Q', &error, &handle), -1);
-  EXPECT_EQ(error, static_cast<int32_t>(platform::os::kErrorModNotFound));
+  EXPECT_EQ(error, 126) << "the module was not found";
   EXPECT_EQ(handle.module, nullptr);
   // Only the first 12 characters count: the rest of a longer name is ignored.
   EXPECT_EQ(foprintload("backdroG.dllXYZ", ' ', &error, &handle), 0);

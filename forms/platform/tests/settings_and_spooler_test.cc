@@ -186,6 +186,29 @@ TEST(SpoolerMembers, AgainstAnIppPrinter) {
     EXPECT_NE(ipp.all.find(paper), std::string::npos) << paper;
     EXPECT_GT(sizes[static_cast<size_t>(i) * 2], 0);
   }
+  // Paper codes: A4 is the Windows number 9 where the printer lists it. The
+  // bounded form writes no more than its room and tells the whole count.
+  std::vector<uint16_t> codes(static_cast<size_t>(papers) + 1, 0xEEEE);
+  EXPECT_EQ(ExApi_DeviceCapabilitiesBounded("Alpha", 2, reinterpret_cast<char*>(codes.data()), 1, &error), papers);
+  EXPECT_NE(codes[0], 0xEEEE);
+  EXPECT_EQ(codes[1], 0xEEEE);
+  for (int32_t i = 0; i < papers; ++i) {
+    if (std::string(&names[static_cast<size_t>(i) * 64]) == "iso_a4_210x297mm") {
+      ExApi_DeviceCapabilities("Alpha", "LPT1:", 2, reinterpret_cast<char*>(codes.data()), nullptr, &error);
+      EXPECT_EQ(codes[static_cast<size_t>(i)], 9);
+    }
+  }
+  EXPECT_NE(ExApi_DeviceCapabilities("Alpha", nullptr, 1, nullptr, nullptr, &error) & 0x2, 0);  // paper sizes
+  // Level 1 of the printer list: flags, description, name and comment.
+  EXPECT_EQ(ExApi_EnumPrinters(2, nullptr, 1, nullptr, 0, &needed, &returned, &error), 0);
+  std::vector<uint8_t> names_only(needed);
+  ASSERT_EQ(ExApi_EnumPrinters(2, nullptr, 1, names_only.data(), needed, &needed, &returned, &error), 1);
+  ASSERT_EQ(returned, 1u);
+  const auto* first = reinterpret_cast<const printplatform::PrinterInfo1*>(names_only.data());
+  EXPECT_STREQ(first->name, "Alpha");
+  EXPECT_EQ(std::string(first->description).rfind("Alpha,", 0), 0u);
+  EXPECT_EQ(ExApi_EnumPrinters(2, nullptr, 3, nullptr, 0, &needed, &returned, &error), 0);
+  EXPECT_EQ(error, 124u);
   EXPECT_EQ(ExApi_DeviceCapabilities("Alpha", "LPT1:", 7, nullptr, nullptr, &error), 0);  // one-sided
   EXPECT_EQ(ExApi_DeviceCapabilities("Alpha", "LPT1:", 99, nullptr, nullptr, &error), -1);
   EXPECT_EQ(error, 87u);

@@ -316,8 +316,9 @@ class Replay {
       if (code == 1 && (flags & forms::kOpenControlTableFlag) != 0 && open_table_slot_ != 0) {
         open_.control_table = control_table_.data();
       }
-      result = open(&open_, control, printer_info_.c_str(), prt4_present_ ? prt4_.data() : nullptr);
-      if (result != -1) handle_ = result;
+      const intptr_t handle = open(&open_, control, printer_info_.c_str(), prt4_present_ ? prt4_.data() : nullptr);
+      result = handle == -1 ? -1 : 0;
+      if (handle != -1) handle_ = handle;
     } else if (code == 5) {
       auto close = entry<forms::ZelpCloseEntry>(code);
       if (close == nullptr) return false;
@@ -367,7 +368,7 @@ class Replay {
   std::string printer_info_;
   platform::os::LibraryHandle library_ = nullptr;
   void* found_[11] = {};
-  int32_t handle_ = -1;
+  intptr_t handle_ = -1;
   int pending_ = 0;
   uint64_t pending_offset_ = 0;
   forms::ZelpOpenBlk open_{};

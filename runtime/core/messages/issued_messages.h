@@ -230,6 +230,8 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 1696, 1},
     {"debugengine", 1698, 1},
     {"debugengine", 1699, 2},
+    {"debugengine", 4004, 0},
+    {"debugengine", 4020, 0},
     // ---- end of debugger engine ----
 };
 

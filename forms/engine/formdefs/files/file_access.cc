@@ -79,8 +79,10 @@ std::string library_name(const char* name, const VuxPara* parameters) {
   return vux_reads_through_urls(name, parameters) ? std::string(name) : platform::os::native_path(name);
 }
 
+}  // namespace
+
 // The open failure code of a system error.
-int32_t open_failure_code(uint32_t system_error) {
+int32_t fcsopencode(uint32_t system_error) {
   switch (system_error) {
     case 2: return -209;
     case 3: case 123: return -212;
@@ -100,8 +102,6 @@ int32_t open_failure_code(uint32_t system_error) {
     default: return -222;
   }
 }
-
-}  // namespace
 
 int32_t fcsexists(const char* name, VuxPara* parameters) {
   if (name == nullptr || *name == '\0') return -209;
@@ -129,7 +129,7 @@ FORMDEFS_API int32_t fcsopenfile(const char* name, int32_t mode, int32_t* handle
   auto* parameters = static_cast<VuxPara*>(access_context);
   if (name == nullptr || handle == nullptr) {
     store_error(system_error, platform::os::kErrorInvalidName);
-    return open_failure_code(platform::os::kErrorInvalidName);
+    return fcsopencode(platform::os::kErrorInvalidName);
   }
   uint32_t access = kGenericRead, share = kShareRead, creation = kOpenExisting;
   if (mode == kFcsOpenReadWrite || mode == kFcsOpenCreate) access = kGenericRead | kGenericWrite, share = 0;
@@ -139,7 +139,7 @@ FORMDEFS_API int32_t fcsopenfile(const char* name, int32_t mode, int32_t* handle
   if (opened == nullptr || opened == reinterpret_cast<void*>(-1)) {
     const uint32_t error = platform::os::last_error();
     store_error(system_error, error);
-    return open_failure_code(error);
+    return fcsopencode(error);
   }
   *handle = handles().add(opened);
   return 0;
@@ -183,6 +183,16 @@ FORMDEFS_API int32_t fcslseek(int32_t handle, int32_t distance, int32_t method, 
     return -1;
   }
   return static_cast<int32_t>(position);
+}
+
+FORMDEFS_API int32_t fcsgetfilesize(int32_t handle, int32_t* system_error) {
+  void* file = formdefs::library_handle(handle, system_error);
+  if (file == nullptr) return -1;
+  uint32_t high = 0;
+  const uint32_t size = VuxGetFileSize(file, &high);
+  // No size, or one past 2 GB, is no size the callers can use.
+  if (size == formdefs::kSeekFailed || high != 0 || size > INT32_MAX) return -1;
+  return static_cast<int32_t>(size);
 }
 
 FORMDEFS_API int32_t fcsclose(int32_t handle, int32_t* system_error) {

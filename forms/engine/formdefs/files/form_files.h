@@ -12,6 +12,9 @@ namespace formdefs {
 // 0 when the URL access library finds the file, else -209. Only the answer
 // counts; the path found is not used.
 int32_t fcsexists(const char* name, VuxPara* parameters);
+// The open failure code of fcsopenfile for a system error (a Windows
+// number): -209 not found, -212 bad path, -218 access denied, ...
+int32_t fcsopencode(uint32_t system_error);
 // The access test of the URL access library (mode 2 asks for reading): -1
 // when the name cannot be used.
 int32_t fcsaccess(const char* name, int32_t mode);

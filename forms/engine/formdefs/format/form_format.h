@@ -83,6 +83,10 @@ int32_t fcputlengths(FormDefContext* context, uint8_t native);
 
 // Memory blocks of a definition.
 void record_error(FormDefError* error, int32_t code);
+// The message hook that answers a recorded code when the error block is not
+// quiet (its reply byte); none answers 0. Returns the hook it replaces.
+using MessageHook = uint8_t (*)(int32_t code, uint32_t owner);
+MessageHook set_message_hook(MessageHook hook);
 uint16_t block_capacity(const FormDefContext* context);
 int32_t fcallocblock(MemBlock* block);
 void fcfreeblock(MemBlock* block);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/engine/formdefs/formdefs.h"
+#include "forms/engine/formdefs/fuzz/fuzz_read_blocks.h"
 #include "forms/engine/formdefs/memory/global_blocks.h"
 
 namespace {
@@ -39,35 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> image(data + 1, data + size);
   const size_t live = formdefs::live_global_blocks();
 
-  std::vector<SectionEntry> entries(204);
-  std::vector<MemBlock> blocks(20);
-  FormDefContext tables{};
-  tables.build_flag = 1;
-  tables.mode = (choice >> 6) & 1;
-  tables.free_kind = 2;
-  tables.entries = entries.data();
-  tables.blocks = blocks.data();
-  char single[2] = {'?', 0}, dbl[3] = {'\x81', '\x40', 0};
-  FormDefRequest request{};
-  request.single_substitute = single;
-  request.double_substitute = dbl;
-  request.skip_section25 = request.skip_section26 = 1;
-  request.open_kind = 1;
-  request.target_code_kind = kTargets[choice & 7];
+  FuzzReadBlocks read(kTargets[choice & 7], (choice >> 6) & 1);
+  FormDefContext& tables = read.tables;
+  FormDefRequest& request = read.request;
+  FormDefError& error = read.error;
   request.keep_big_endian = (choice >> 3) & 1;
-  request.option_flags = 2;
-  request.converter_option = 2;
   request.drop_list = (choice >> 4) & 1;
-  FormDefError error{};
-  error.quiet = 1;
   std::string name;
   if ((choice & 0x80) != 0) {
     name = image_file(image.data(), image.size());
     request.name = name.data();
   } else {
-    request.state = 2;
-    request.name = reinterpret_cast<char*>(image.data());
-    request.handle = static_cast<int32_t>(image.size());
+    read.memory(image);
   }
   const int32_t result = fcrmain(&request, &tables, &error, 1);
   require(request.state != 1 && request.handle == (choice & 0x80 ? 0 : static_cast<int32_t>(image.size())));

@@ -4,6 +4,7 @@
 // the front of the free room. Blocks that a failure leaves allocated stay
 // counted, and the next fcmfree of their side gives them back. No block is
 // ever taken beyond the input range or the caller's array.
+#include <atomic>
 #include <cstring>
 
 #include "forms/engine/formdefs/format/form_format.h"
@@ -18,11 +19,19 @@ constexpr uint32_t kHeaderBlockSize = 1024;
 
 }  // namespace
 
+namespace {
+std::atomic<MessageHook> message_hook{nullptr};
+}  // namespace
+
+MessageHook set_message_hook(MessageHook hook) { return message_hook.exchange(hook); }
+
 void record_error(FormDefError* error, int32_t code) {
   if (error == nullptr) return;
   error->last_result = code;
   // The message hook of this system shows nothing and answers 0.
-  if (error->quiet == 0) error->reply = 0;
+  if (error->quiet != 0) return;
+  const MessageHook hook = message_hook.load();
+  error->reply = hook == nullptr ? 0 : hook(code, error->owner);
 }
 
 uint16_t block_capacity(const FormDefContext* context) {

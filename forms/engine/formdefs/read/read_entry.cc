@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "forms/engine/formdefs/driver/conversion_driver.h"
+#include "forms/engine/formdefs/read/call_work_areas.h"
 #include "forms/engine/formdefs/fields/section_access.h"
 #include "forms/engine/formdefs/files/form_files.h"
 #include "forms/engine/formdefs/format/form_format.h"
@@ -19,48 +20,16 @@ constexpr uint8_t kListLayoutClass0 = 66;
 constexpr uint8_t kListLayoutOthers = 73;
 
 // The call's own work areas and what it must give back when it ends.
-struct ReadCall {
-  FormDefRequest* request;
-  FormDefContext* tables;
-  FormDefError* error;
-  SectionDirEntry directory[kSectionCount] = {};
-  LayoutRecord layouts[kLayoutCount] = {};
-  FieldRow rows[kFieldRowCount] = {};
-  uint16_t masks[kMaskCount] = {};
-  ConvSettings settings{};
-  MiconvContext iconv{};
+struct ReadCall : CallWorkAreas {
   uint8_t* suffix_buffer = nullptr;
   char* caller_name = nullptr;
   MemBlock held_header{};
 
-  ReadCall(FormDefRequest* r, FormDefContext* t, FormDefError* e) : request(r), tables(t), error(e) {
-    caller_name = r->name;
-    t->directory = directory;
-    t->layouts = layouts;
-    t->field_rows = rows;
-    t->masks = masks;
-    settings.iconv_context = &iconv;
-  }
-  ReadCall(const ReadCall&) = delete;
-  ReadCall& operator=(const ReadCall&) = delete;
-  // Everything of the call given back: the caller's name, the suffix
-  // buffer, the conversion context; the table pointers no longer valid.
+  ReadCall(FormDefRequest* r, FormDefContext* t, FormDefError* e) : CallWorkAreas(r, t, e), caller_name(r->name) {}
+  // The caller's name and the suffix buffer given back.
   ~ReadCall() {
     request->name = caller_name;
     if (suffix_buffer != nullptr) frfree(suffix_buffer, nullptr);
-    miconv_relase(&iconv);
-    tables->directory = nullptr;
-    tables->layouts = nullptr;
-    tables->field_rows = nullptr;
-    tables->masks = nullptr;
-  }
-
-  // The clean-up after a failure: the file closed, the tables freed by
-  // their free kind.
-  int32_t fail(int32_t code) {
-    fcclosefile(request);
-    fcmfree(tables, error, tables->free_kind);
-    return code;
   }
 };
 

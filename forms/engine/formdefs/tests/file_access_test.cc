@@ -28,7 +28,10 @@ TEST(FormFileAccessTest, ReadsSeeksAndCloses) {
   EXPECT_EQ(std::string(buffer, 4), "6789");
   EXPECT_EQ(fcslseek(handle, 0, 2, &error), 10);
   EXPECT_EQ(fcslseek(handle, -20, 1, &error), -1);
+  EXPECT_EQ(fcsgetfilesize(handle, &error), 10);
+  EXPECT_EQ(fcslseek(handle, 0, 1, &error), 10) << "the size query leaves the position";
   EXPECT_EQ(fcsclose(handle, &error), 0);
+  EXPECT_EQ(fcsgetfilesize(handle, &error), -1) << "a closed handle";
 }
 
 TEST(FormFileAccessTest, OpenFailuresByCause) {

@@ -85,6 +85,18 @@ TEST_F(OpenStatus, ReadyTableStaysTheCallers) {
   EXPECT_EQ(ZelpEnvClose(table, nullptr, &out), 0);
 }
 
+TEST_F(OpenStatus, AnApplicationRecordBecomesATableOfTheSessionsOwn) {
+  PrintInfRecord record{};
+  openblk_.head[1] = 0x80;
+  const intptr_t session = open(dir_.file("not-read.ini"), 0, &record);
+  ASSERT_NE(session, -1) << status();
+  PrintInfTbl* table = block(session)->printer_info;
+  ASSERT_NE(table, nullptr);
+  EXPECT_NE(static_cast<void*>(table), static_cast<void*>(&record));
+  EXPECT_EQ(std::memcmp(table, printerinfo::kEyeCatcher, sizeof printerinfo::kEyeCatcher), 0);
+  EXPECT_EQ(close(session), 0);
+}
+
 TEST_F(OpenStatus, ColourTable) {
   std::vector<uint8_t> list;
   for (int i = 0; i < 150; ++i) list.insert(list.end(), {1, static_cast<uint8_t>(i), 2, 3});

@@ -15,7 +15,7 @@ std::vector<RecordedCall> calls;
 std::map<std::string, std::string> failures;  // entry -> status of its next call
 constexpr int32_t kHandle = 7;
 
-RecordedCall called(const char* entry, int32_t handle) {
+RecordedCall called(const char* entry, intptr_t handle) {
   RecordedCall call;
   call.entry = entry;
   call.handle = handle;
@@ -42,7 +42,7 @@ int32_t answer(RecordedCall call, forms::ZelpCtlRec* control, int32_t success) {
   return -1;
 }
 
-int32_t data_call(const char* entry, int32_t handle, forms::ZelpCtlRec* control, void* data) {
+int32_t data_call(const char* entry, intptr_t handle, forms::ZelpCtlRec* control, void* data) {
   RecordedCall call = called(entry, handle);
   uint32_t length = 0;
   std::memcpy(&length, control->head + 92, sizeof length);
@@ -57,7 +57,7 @@ int32_t data_call(const char* entry, int32_t handle, forms::ZelpCtlRec* control,
 RECORDER_EXPORT std::vector<RecordedCall>* printapi_recorder_calls() { return &calls; }
 RECORDER_EXPORT void printapi_recorder_fail(const char* entry, const char* status) { failures[entry] = status; }
 
-RECORDER_EXPORT int32_t ZelpOpen(forms::ZelpOpenBlk* open, forms::ZelpCtlRec* control, const char* printer_info,
+RECORDER_EXPORT intptr_t ZelpOpen(forms::ZelpOpenBlk* open, forms::ZelpCtlRec* control, const char* printer_info,
                                  const void* printer_table) {
   RecordedCall call = called("ZelpOpen", 0);
   call.block.assign(forms::kStoredOpenBlockSize, '\0');
@@ -73,21 +73,21 @@ RECORDER_EXPORT int32_t ZelpOpen(forms::ZelpOpenBlk* open, forms::ZelpCtlRec* co
   return answer(std::move(call), control, kHandle);
 }
 
-RECORDER_EXPORT int32_t ZelpRead(int32_t handle, forms::ZelpCtlRec* control, void* data) {
+RECORDER_EXPORT int32_t ZelpRead(intptr_t handle, forms::ZelpCtlRec* control, void* data) {
   return data_call("ZelpRead", handle, control, data);
 }
-RECORDER_EXPORT int32_t ZelpWrite(int32_t handle, forms::ZelpCtlRec* control, void* data) {
+RECORDER_EXPORT int32_t ZelpWrite(intptr_t handle, forms::ZelpCtlRec* control, void* data) {
   return data_call("ZelpWrite", handle, control, data);
 }
-RECORDER_EXPORT int32_t ZelpLWrite(int32_t handle, forms::ZelpCtlRec* control, void* data) {
+RECORDER_EXPORT int32_t ZelpLWrite(intptr_t handle, forms::ZelpCtlRec* control, void* data) {
   return data_call("ZelpLWrite", handle, control, data);
 }
 
-RECORDER_EXPORT int32_t ZelpClose(int32_t handle, forms::ZelpCtlRec* control) {
+RECORDER_EXPORT int32_t ZelpClose(intptr_t handle, forms::ZelpCtlRec* control) {
   return answer(called("ZelpClose", handle), control, 0);
 }
 
-RECORDER_EXPORT int32_t ZelpPgctl(int32_t handle, forms::ZelpCtlRec* control, forms::ZelpPageBlk* page) {
+RECORDER_EXPORT int32_t ZelpPgctl(intptr_t handle, forms::ZelpCtlRec* control, forms::ZelpPageBlk* page) {
   RecordedCall call = called("ZelpPgctl", handle);
   call.block.assign(forms::kStoredPageBlockSize, '\0');
   forms::to_stored(*page, reinterpret_cast<uint8_t*>(call.block.data()));
@@ -95,13 +95,13 @@ RECORDER_EXPORT int32_t ZelpPgctl(int32_t handle, forms::ZelpCtlRec* control, fo
   return answer(std::move(call), control, 0);
 }
 
-RECORDER_EXPORT int32_t ZelpChgovl(int32_t handle, forms::ZelpCtlRec* control, forms::ZelpOverlayBlk* overlay) {
+RECORDER_EXPORT int32_t ZelpChgovl(intptr_t handle, forms::ZelpCtlRec* control, forms::ZelpOverlayBlk* overlay) {
   RecordedCall call = called("ZelpChgovl", handle);
   call.block.assign(reinterpret_cast<const char*>(overlay->bytes), sizeof overlay->bytes);
   return answer(std::move(call), control, 0);
 }
 
-RECORDER_EXPORT int32_t ZelpHwnd(int32_t handle, void* window) {
+RECORDER_EXPORT int32_t ZelpHwnd(intptr_t handle, void* window) {
   RecordedCall call = called("ZelpHwnd", handle);
   if (window != nullptr) call.data = "window";
   return answer(std::move(call), nullptr, 0);

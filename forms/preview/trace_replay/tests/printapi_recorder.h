@@ -11,7 +11,7 @@ namespace printapi_recorder {
 
 struct RecordedCall {
   std::string entry;
-  int32_t handle = 0;
+  intptr_t handle = 0;
   std::string control;       // the control record, stored form (256 bytes)
   std::string block;         // open, page or overlay block, stored form
   std::string data;          // record data (length at control offset 92), form data, PRT4 text

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Test printers on loopback: IPP Everywhere printers (ippeveprinter), one per
-# "port:name[:options]" argument (options "raw": raw jobs only), with the
+# "port:name[:options]" argument (options "raw": raw jobs only;
+# "attributes=FILE": the printer's attributes from FILE), with the
 # private D-Bus and Avahi daemons ippeveprinter needs to start. Run inside its own mount namespace
 # (unshare -m) so that this Avahi's files stay private. Prints "ready" once
 # every printer answers, then runs until the file "$1/run" is removed or the
@@ -58,11 +59,15 @@ for printer in "$@"; do
   # options, a "~" standing for each blank ("-l~Room-12" sets the location).
   [ "$options" = raw ] && options="-f application/vnd.cups-raw"
   options=$(printf '%s' "$options" | tr '~' ' ')
-  mkdir -p "$dir/spool-$port"
   # 600 pages a minute: at its default 10 the printer holds every job it
   # simulates processing for seconds, and the tests wait for them.
+  jobs="-s 600 -f application/pdf,image/pwg-raster"
+  # "attributes=FILE": the printer's attributes from that file (ippeveprinter
+  # takes no speed or formats beside them).
+  case "$options" in attributes=*) jobs=""; options="-a ${options#attributes=}" ;; esac
+  mkdir -p "$dir/spool-$port"
   # shellcheck disable=SC2086
-  ippeveprinter -k -s 600 -f application/pdf,image/pwg-raster $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
+  ippeveprinter -k $jobs $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
   pids="$pids $!"
 done
 for printer in "$@"; do

@@ -21,9 +21,12 @@
 
 namespace destination_testing {
 
-inline std::string bin_folder() { return platform::os::module_folder(nullptr); }
+// The test program lies in bin/presdispatch_printapi beside the recording
+// printapi, so that the dispatcher finds the recording beside itself before
+// the real library in bin/.
+inline std::string bin_folder() { return platform::os::module_folder(nullptr) + "../"; }
 inline std::string stand_in_path(const std::string& folder) {
-  return bin_folder() + folder + ":" + bin_folder() + "presdispatch_printapi";
+  return bin_folder() + folder + ":" + bin_folder() + "presdispatch_printapi:" + bin_folder();
 }
 
 // A stand-in library as the dispatcher loads it, held for the scripting.

@@ -1,4 +1,5 @@
-"""Decodes the tables that read_dump_test.cc wrote by the file format's
+"""Decodes the tables that read_dump_test.cc wrote, and the files that
+write_dump_test.cc wrote (names ending in ".fdi"), by the file format's
 layouts (make_fixtures.py) and compares them with the fixture images they
 were read from: the header's code kind and number form, the total length,
 every record's integers in the byte order asked for, and its texts through
@@ -21,6 +22,13 @@ def sections_of(path):
         out.append(data[at + 4:at + 4 + n])
         at += 4 + n
     return out
+
+
+def written_sections(path):
+    """A written file's header and sections in the order of sections_of."""
+    data = open(path, "rb").read()
+    found = file_sections(data, bool(data[33] & 0x40))
+    return [data[:mf.header_size(data[9], data[13])]] + [found.get(s, b"") for s in range(1, 72)]
 
 
 def file_sections(image, variant_a):
@@ -71,16 +79,19 @@ def main():
     args = {name: a for name, _, a in mf.FIXTURES}
     entries = mf.directory(False)
     for file in sorted(os.listdir(dump)):
-        name, target, keep = file.rsplit(".", 2)
+        written = file.endswith(".fdi")
+        name, target, keep = (file[:-4] if written else file).rsplit(".", 2)
         image = open(os.path.join(fixtures, name + ".fdi"), "rb").read()
         variant_a = args[name].get("variant_a", False)
         kind = image[32] & 0x0F if target == "128" else int(target)
         order = ">" if keep == "1" else "<"
-        out = sections_of(os.path.join(dump, file))
+        out = (written_sections if written else sections_of)(os.path.join(dump, file))
         header = out[0]
         assert header[32] & 0x0F == kind, (file, header[32])
         (total,) = struct.unpack_from(order + "I", header, 16)
-        assert total == sum(len(s) for s in out), (file, total)
+        # A file's filler runs belong to no section: its total is its size.
+        size = os.path.getsize(os.path.join(dump, file)) if written else sum(len(s) for s in out)
+        assert total == size, (file, total)
         (sum_9_to_11,) = struct.unpack_from(order + "H", header, 230)
         assert sum_9_to_11 == len(out[9]) + len(out[10]) + len(out[11]), file
         originals = file_sections(image, variant_a)

@@ -4,12 +4,14 @@
 // compares the texts through Python's codecs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "forms/engine/formdefs/sections/lists.h"
 #include "forms/engine/formdefs/sections/pools.h"
 #include "forms/engine/formdefs/tests/sections/section_run.h"
+#include "testing/temp_dir.h"
 
 namespace formdefs {
 namespace {
@@ -83,7 +85,11 @@ int32_t convert_pool30(const uint8_t* input, uint32_t length, WalkOutput* output
 
 TEST(SectionDumpTest, WritesConvertedSectionsForTheDecoder) {
   namespace fs = std::filesystem;
-  const fs::path folder = FORMDEFS_SECTION_DUMP;
+  // The decoding test names its own folder; a plain run of the suite
+  // writes into one of its own, so the two never share files.
+  testing_support::TempDir own;
+  const char* named = std::getenv("FORMDEFS_SECTION_DUMP");
+  const fs::path folder = named != nullptr ? fs::path(named) : own.path() / "sections";
   fs::create_directories(folder);
   std::ofstream manifest(folder / "sections.txt");
   using Walker = int32_t (*)(const uint8_t*, uint32_t, WalkOutput*, ConvSettings*, FormDefContext*, FormDefError*);

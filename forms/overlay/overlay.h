@@ -181,11 +181,25 @@ BACKDROP_API int32_t pcom_foreadd33(uint8_t wanted_kind, const char* file_name, 
                                     int16_t* record_form, int16_t* code_type, void* access_context);
 // The element header at the cursor: 0, -100 (segment marker, length 4) or -1.
 BACKDROP_API int32_t foreadclassid(const uint8_t* cursor, int32_t available, uint16_t* class_id, int32_t* length);
+// The descriptor block of a P overlay's body (the fourth block), decoded
+// once for the reader, the GDI pass and the command conversion.
+struct OverlayDescriptorBlock {
+  uint32_t length;             // N4 + 4: the data record follows
+  uint16_t formCode;           // the record-form code
+  int16_t recordForm;          // 1, 2 or 3
+};
+// `block` holds `held` bytes from the block's start on. 0; -2 when the block
+// is too short for its length word or for the code its layout points at.
+BACKDROP_API int32_t fodescriptorblock(const uint8_t* block, uint32_t held, OverlayDescriptorBlock* decoded);
 // The kind of the first drawable element at or after the cursor.
 BACKDROP_API int32_t foreadkindget(const uint8_t* cursor, int32_t available);
 // 1 a disjoint polyline comes first, 0 a line primitive, -1 the end of the
-// line group or of the `available` bytes.
-BACKDROP_API int32_t fogetlineid(const uint8_t* cursor, int32_t available);
+// line group. It takes no length: the walk ends at END PICTURE or at a
+// class-and-id of 0 (the zeroes behind a read body), which also give -1.
+BACKDROP_API int32_t fogetlineid(const uint8_t* cursor);
+// The same walk, also ended (-1) by the end of the `available` bytes: the
+// form the plug-ins use on a buffer they know the length of.
+BACKDROP_API int32_t fogetlineid_within(const uint8_t* cursor, int32_t available);
 // Member `member` (1 to the count) of a read G overlay, 8 bytes with blanks as NUL.
 BACKDROP_API int32_t pcom_fogetid(const uint8_t* buffer, uint8_t member, char* name);
 BACKDROP_API int32_t pcom_fogetgrptype(const uint8_t* buffer, uint8_t* group_type);

@@ -1,0 +1,35 @@
+#include "debugger/engine/session/entry_trace.h"
+
+namespace debugengine {
+
+bool entry_trace::on() const { return current_session()->trace_lib != nullptr; }
+
+void entry_trace::open() {
+  if (on()) current_session()->trace_logfile(1);
+}
+
+void entry_trace::value(uint16_t kind, const void* value, const char* label) {
+  if (on())
+    current_session()->trace_logging(code_, direction_, 0, kind, reinterpret_cast<uintptr_t>(value), label);
+}
+
+void entry_trace::started(uintptr_t characteristic) {
+  if (!on()) return;
+  current_session()->trace_logfile(2);
+  current_session()->trace_checktime(code_, characteristic);
+}
+
+void entry_trace::finished() {
+  direction_ = 1;
+  if (!on()) return;
+  current_session()->trace_checktime(-1, 0);
+  current_session()->trace_logfile(1);
+}
+
+void entry_trace::result(const int16_t* result) {
+  if (!on()) return;
+  value(kTraceI16, result, "復帰値");
+  current_session()->trace_logfile(2);
+}
+
+}  // namespace debugengine

@@ -1,0 +1,75 @@
+// The optional trace library: "libdbgoption.so" in the folder of the
+// engine's own file. It is kept when its load calls ask for logging, and
+// unloaded at once when both decline.
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "debugger/engine/session/entry_trace.h"
+
+namespace debugengine {
+namespace {
+
+constexpr char kTraceLibrary[] = "libdbgoption.so";
+
+// The trace library's path: the engine file's folder, then its name.
+std::string trace_library_path() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&ses_load_trace_library), &info) == 0 || info.dli_fname == nullptr) return {};
+  std::string path = info.dli_fname;
+  const size_t slash = path.rfind('/');
+  path.erase(slash == std::string::npos ? 0 : slash + 1);
+  return path + kTraceLibrary;
+}
+
+void forget_trace_library(dbq_session* session) {
+  session->trace_lib = nullptr;
+  session->trace_logfile = nullptr;
+  session->trace_logging = nullptr;
+  session->trace_cleartime = nullptr;
+  session->trace_checktime = nullptr;
+}
+
+}  // namespace
+
+void ses_load_trace_library() {
+  dbq_session* session = current_session();
+  const std::string path = trace_library_path();
+  struct stat facts {};
+  if (path.empty() || stat(path.c_str(), &facts) != 0) return;
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return;
+  session->trace_logfile = reinterpret_cast<trace_logfile_procedure>(dlsym(library, "LogFile"));
+  session->trace_logging = reinterpret_cast<trace_logging_procedure>(dlsym(library, "Logging"));
+  session->trace_cleartime = reinterpret_cast<trace_cleartime_procedure>(dlsym(library, "ClearTimeFile"));
+  session->trace_checktime = reinterpret_cast<trace_checktime_procedure>(dlsym(library, "CheckTime"));
+  if (session->trace_logfile == nullptr || session->trace_logging == nullptr || session->trace_cleartime == nullptr ||
+      session->trace_checktime == nullptr) {
+    // A library without the four entries would be called through null.
+    dlclose(library);
+    forget_trace_library(session);
+    return;
+  }
+  const int32_t cleared = session->trace_cleartime();
+  const int32_t wanted = session->trace_logfile(0);
+  if (wanted != 0) {
+    session->trace_lib = library;
+    session->trace_logfile(2);
+    return;
+  }
+  if (cleared == 0) {
+    dlclose(library);
+    forget_trace_library(session);
+    return;
+  }
+  session->trace_lib = library;
+}
+
+void ses_unload_trace_library() {
+  dbq_session* session = current_session();
+  if (session->trace_lib != nullptr) dlclose(session->trace_lib);
+  forget_trace_library(session);
+}
+
+}  // namespace debugengine

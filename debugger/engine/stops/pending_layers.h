@@ -1,0 +1,69 @@
+// The operations of the layers above run control that a run reaches: the
+// call-stack frames, the point tables, the load-module life cycle, the
+// runtime's notices and the subcommand layer. Until those layers are built
+// here, each answers as a session without frames, points, modules of
+// interest or subcommand state does: nothing to report, nothing refused.
+#pragma once
+
+#include <cstdint>
+
+#include "debugger/engine/debugengine.h"
+
+namespace debugengine {
+
+struct stop_module;
+
+// ---- call-stack frames ----
+void frm_build_stacks(uint32_t thread);
+void frm_check_return(uint32_t thread, const tgt_location* location);
+void frm_on_target_event(uint32_t thread, uint16_t what, uint64_t datum);
+void frm_set_call_position(uint32_t thread, uint16_t value);
+void frm_enter_position(uint32_t thread, uint64_t datum);
+void frm_restore_position(uint32_t thread);
+void frm_clear_position(uint32_t thread);
+void frm_on_thread_event(uint16_t event, uint32_t thread);
+void ses_apply_switches_at_frame(uint32_t thread);
+
+// ---- points ----
+// The point kinds present at a stop location (bit n for point kind n) and
+// their data. 0 when no point table entry matches.
+struct pnt_hit {
+  void* program;
+  uint32_t section;
+  uint32_t offset;
+  uint32_t kinds;
+  void* data[19];
+};
+int pnt_lookup(uint32_t thread, const tgt_location* location, pnt_hit* hit);
+// The handler of one point kind at a stop: 1 report, 0 go on.
+int pnt_handle(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT* evt);
+
+// ---- load modules ----
+// Module event 3 (loaded) or 4 (unloaded): 1 when a module of interest
+// changed and the EVT (type 9 or 10) is filled.
+int dbi_update_modules(uint16_t event, stop_module* modules, EVT* evt);
+
+// ---- runtime notices ----
+// The sub-kind (1-8) of the notice at the runtime's hook, with its datum and
+// data; 0 when it is none of those.
+uint16_t rtq_decode_notification(uint32_t thread, uint64_t* datum, void** data);
+
+// ---- subcommand layer ----
+// 0 parsed / analysed, 1 refused (messages queued), 100 no memory.
+int opr_parse_subcommand(uint16_t code, const void* block, uint16_t syntax_option, void** parsed);
+int opr_analyze(void* parsed, void** first, void** second);
+int runt_setup(void* first, void* second);
+void runt_clear();
+void ses_reset_run_flags();
+void ftr_start(uint16_t a, uint16_t b);
+void ftr_stop(uint16_t a);
+// True when flow-trace collection or output is on, or a DTRACE or DATACHK
+// entry exists.
+bool ses_trace_or_checks_active();
+// Turns the stop switches of the codes in `codes` (7, 24, 96, 384, 1536)
+// on or off.
+void ses_set_switches(uint16_t codes, bool on);
+// Fills the stop position record in `pool`; its statement flag.
+uint16_t thr_fill_rpo(uint32_t thread, RPO** rpo, uint16_t flag, uint16_t pool);
+
+}  // namespace debugengine

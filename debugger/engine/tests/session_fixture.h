@@ -1,0 +1,117 @@
+// A front end driving the engine through its entries: the allocator and
+// message procedure of the engine tests, a prompt that cancels, a control
+// block whose poll routine asks for an interrupt once told to, and the
+// program the target tests debug.
+#pragma once
+
+#include <dirent.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "debugger/engine/session/session_start.h"
+#include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/target/tests/test_support.h"
+
+namespace debugengine::testing {
+
+struct run_control_front_end {
+  static inline bool interrupt = false;
+  static uint32_t poll() { return interrupt ? 1 : 0; }
+  static int32_t prompt(char*, uint32_t, const char*) { return -1; }
+};
+
+// The identifiers of a process's threads as the system lists them.
+inline std::set<uint32_t> task_list(uint32_t pid) {
+  std::set<uint32_t> tasks;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* dir = opendir(folder.c_str()); dir != nullptr) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') tasks.insert(static_cast<uint32_t>(std::stoul(entry->d_name)));
+    closedir(dir);
+  }
+  return tasks;
+}
+
+// One stop a run reported, with what came with it.
+struct reported_stop {
+  int16_t result = -100;
+  EVT evt{};
+  THA tha{};
+  CCD* ccd = nullptr;
+  ERR* err = nullptr;
+  uint16_t resume_kind = 0xFFFF;
+};
+
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() {
+    front_end::refuses = false;
+    front_end::messages.clear();
+    run_control_front_end::interrupt = false;
+    control_.run_mode = kRunInterruptible;
+    control_.poll = run_control_front_end::poll;
+  }
+  ~SessionTest() override {
+    if (session_ != nullptr && session_ != reinterpret_cast<dbq_session*>(-1)) ses_free_session(session_);
+    for (void* block : front_end::handed_out) std::free(block);
+    front_end::handed_out.clear();
+  }
+
+  static std::string debuggee() { return dbgtarget_test::fixture("dbgdebuggee"); }
+
+  int16_t start(const char* what, uint16_t switches = 0) {
+    program_ = debuggee();
+    return DBQ_STRT(nullptr, program_.c_str(), what, nullptr, &control_, 0, 0, front_end::allocate, switches,
+                    front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
+                    &process_id_, &tlt_);
+  }
+
+  int16_t attach(uint32_t pid) {
+    program_ = debuggee();
+    return DBQ_ATTC(nullptr, pid, program_.c_str(), 0, 0, nullptr, &control_, 0, 0, front_end::allocate, 0,
+                    front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
+                    &tlt_);
+  }
+
+  reported_stop run(bool run_target = false, uint16_t notification_mode = 0) {
+    reported_stop stop;
+    RPO* rpo = nullptr;
+    const uint16_t subcommand[2] = {run_target ? uint16_t{6} : uint16_t{5}, 0};
+    stop.result = (run_target ? DBQ_RUNT : DBQ_CONT)(session_, subcommand, &stop.err, notification_mode,
+                                                     &stop.resume_kind, &stop.evt, &rpo, &stop.tha, &stop.ccd);
+    return stop;
+  }
+
+  // Runs until event type `type` or anything else that cannot go on: the
+  // types on the way.
+  std::vector<int> run_until(int type, reported_stop* last = nullptr) {
+    std::vector<int> types;
+    for (int i = 0; i < 100; ++i) {
+      reported_stop stop = run();
+      if (stop.result != 0) break;
+      types.push_back(stop.evt.type);
+      if (last != nullptr) *last = stop;
+      if (stop.evt.type == type || stop.evt.type == kEvtProcessEnded) break;
+    }
+    return types;
+  }
+
+  std::vector<uintptr_t> internal_errors() const { return front_end::internal_errors(); }
+
+  conversion_procedures conversions_{front_end::single_byte, front_end::double_byte, front_end::escape};
+  ctlinf control_{};
+  std::string program_;
+  dbq_session* session_ = nullptr;
+  CCD* ccd_ = nullptr;
+  LID* lid_ = nullptr;
+  uint32_t process_id_ = 0;
+  TLT* tlt_ = nullptr;
+};
+
+inline std::vector<uint16_t> codes_of(const CCD* list) {
+  return list == nullptr ? std::vector<uint16_t>{} : std::vector<uint16_t>(list->codes, list->codes + list->count);
+}
+
+}  // namespace debugengine::testing

@@ -1,0 +1,48 @@
+// The rules of the reads and writes that need no live process: fault
+// signals as exception codes, writes into read-only data refused.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "diagnostics/faultreport/attach/fault_signals.h"
+#include "diagnostics/faultreport/attach/process_data.h"
+#include "diagnostics/faultreport/modules/module_image.h"
+
+namespace faultreport {
+namespace {
+
+TEST(FaultSignalTest, SignalsAndCodesGiveTheExceptionCodes) {
+  struct Case {
+    int signal, code;
+    uint32_t exception;
+  } cases[] = {
+      {SIGSEGV, SEGV_MAPERR, 0xC0000005}, {SIGSEGV, SEGV_ACCERR, 0xC0000005}, {SIGBUS, BUS_ADRALN, 0x80000002},
+      {SIGBUS, BUS_ADRERR, 0xC0000006},   {SIGFPE, FPE_INTDIV, 0xC0000094},   {SIGFPE, FPE_INTOVF, 0xC0000095},
+      {SIGFPE, FPE_FLTDIV, 0xC000008E},   {SIGFPE, FPE_FLTINV, 0xC0000090},   {SIGILL, ILL_PRVOPC, 0xC0000096},
+      {SIGILL, ILL_ILLOPC, 0xC000001D},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fault_exception_code(c.signal, c.code), c.exception) << c.signal << " " << c.code;
+  EXPECT_FALSE(is_fault_signal(SIGABRT));
+  EXPECT_TRUE(is_fault_signal(SIGBUS));
+}
+
+TEST(ProcessDataTest, WritesIntoReadOnlyDataAreRefused) {
+  AttachHandle handle;
+  int fd = open(ATTACH_TARGET, O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(register_module_image(handle.modules, "attach_target", "/", fd, 0x7f0000000000), 0);
+  close(fd);
+  const SectionEntry& literals = handle.modules[0].sections[kSectionReadOnly];
+  ASSERT_TRUE(literals.present);
+  const uint32_t word = 1;
+  EXPECT_EQ(write_process_data(handle, literals.start, &word, sizeof word), kWriteFailed);
+  EXPECT_EQ(write_process_data(handle, literals.start - 2, &word, sizeof word), kWriteFailed);  // overlapping
+  EXPECT_EQ(write_process_data(handle, literals.end + 1, &word, sizeof word), kBadArgument);  // no process
+  EXPECT_EQ(write_process_data(handle, literals.start, &word, 0), kBadArgument);
+  uint64_t address = 0;
+  EXPECT_EQ(find_export(handle, kHookModule, "szErrMsg", address), kNotAllExported);
+  EXPECT_EQ(address, 0u);
+}
+
+}  // namespace
+}  // namespace faultreport

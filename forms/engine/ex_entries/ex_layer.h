@@ -1,0 +1,13 @@
+// How the engine's distribution entries call one session.
+#pragma once
+
+#include "forms/engine/distribution/dis_calls.h"
+#include "forms/engine/ex_entries/ex_entries.h"
+
+namespace formengine {
+
+inline constexpr uint8_t kEngineKind = 3;
+
+const distribution::Layer& engine_layer();
+
+}  // namespace formengine

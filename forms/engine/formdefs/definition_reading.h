@@ -1,0 +1,93 @@
+// The definition reading API of formdefs: a program walks a form definition
+// that a read in mode 1 left in memory (the output header, whose offset
+// slots hold each section's distance from the header) through records that
+// it owns, one element a call: the definition's constants, its groups and
+// their members, each with its comment text from the text lists.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/formdefs/formdefs.h"
+
+struct FrmdConstants {
+  uint8_t code;          // header byte 32
+  uint8_t version;       // byte 13
+  uint8_t flags;         // byte 28
+  uint8_t flags2;        // byte 29 bits 0 and 1, 0x80 when byte 13 has bit 7
+  uint32_t total_length; // byte 16
+  uint16_t values[3];    // header offsets 20, 22, 24
+  uint8_t pair[2];       // header bytes 158 and 159
+  uint8_t bytes[10];     // header bytes 36 to 45
+  uint16_t value46;      // header offset 46
+  uint8_t zero[2];
+};
+static_assert(sizeof(FrmdConstants) == 32);
+
+struct FrmdGroup {
+  char name[8];           // the first 6 set
+  uint16_t member_count;
+  uint8_t a;              // group body byte 2
+  uint8_t b, c, d, e;     // body bytes 4 to 7 (header byte 28 bit 7)
+  uint8_t f;              // body byte 3
+  uint16_t g;             // body offset 10 (header byte 28 bit 7)
+  uint16_t h;             // body offset 8 (header byte 28 bit 7)
+  char member_name[8];    // the first 6 set
+  uint16_t group_counter;
+  uint16_t member_counter;
+  uint8_t reserved[4];
+};
+static_assert(sizeof(FrmdGroup) == 36);
+
+struct FrmdAttrName {
+  uint8_t code;
+  uint8_t flags;
+  uint8_t source_kind;
+  uint8_t where;
+  char name[4];
+  uint16_t named_end;
+  uint8_t state;
+  uint8_t spare;
+  uint16_t section1_counter;
+  uint16_t section21_position;
+  uint16_t section17_position;
+  uint8_t reserved[6];
+};
+static_assert(sizeof(FrmdAttrName) == 24);
+
+// The item record: 68 bytes of the element returned, then 24 bytes of
+// reading state.
+struct FrmdItem {
+  uint8_t element[68];
+  uint8_t reading_state[24];
+};
+static_assert(sizeof(FrmdItem) == 92);
+
+struct FrmdHandle {
+  const uint8_t* definition;  // the output header
+  FrmdConstants* constants;
+  FrmdItem* item;
+  FrmdGroup* group;
+  FrmdAttrName* attribute_name;
+};
+
+// Clears the records of the handle that are present; the definition's total
+// length, 0 when the handle or its definition is null.
+FORMDEFS_API int32_t frmdinit(FrmdHandle* handle);
+// 1 usable; -2 header byte 28 bit 5 set; -3 version out of range; 0 null.
+FORMDEFS_API int32_t frmedchk(const uint8_t* const* definition);
+// 1 when 1 <= level <= the kind's highest level; -4 above it; 0 for level 0
+// or an unknown kind (1 constants, 2 items, 3 groups, 4 attribute names,
+// 5 reading resets).
+FORMDEFS_API int32_t frflvchk(uint8_t kind, uint8_t level);
+// The constants record and the definition's own text: 1, -4 bad level, 0
+// a missing argument.
+FORMDEFS_API int32_t frmdcst(uint8_t level, FrmdHandle* handle, uint8_t* text);
+// Type 1 the next group, 2 the next member of the last group, 3 the name of
+// member `index` (from 1) of the group `name` into `name_out`: 1 found, -1
+// no more, 0 a missing argument or an unknown name, -4 bad level, -5 other
+// type.
+FORMDEFS_API int32_t frmdgrp(uint8_t level, FrmdHandle* handle, uint8_t type, uint8_t* text, const char* name,
+                             uint16_t index, char* name_out);
+// Restarts the reading of items (kind 2) or attribute names (kind 4): 1,
+// -6 another kind, 0 its record missing, -4 bad level.
+FORMDEFS_API int32_t frreadinit(uint8_t level, FrmdHandle* handle, uint8_t kind);

@@ -1,0 +1,30 @@
+// backdroppaint, the GDI plug-in: the entries it answers on its own. It
+// writes no printer commands: the conversion and every command entry answer
+// 0 (nothing written). The draw pass and the metafile recording are not
+// built yet: they answer kPassNotBuilt, so that a caller reports the
+// overlay as not printed rather than a blank page as printed.
+#include "forms/overlay/plugins/plugin_api.h"
+
+using backdrop::plugin::kPassNotBuilt;
+
+BACKDROP_PLUGIN_API int32_t p_foprintgdi(OverlayPluginHandle* handle, OverlayReadRequest* request) {
+  if (handle == nullptr || request == nullptr) return kOverlayBadArgument;
+  return kPassNotBuilt;
+}
+
+BACKDROP_PLUGIN_API void* p_focreateenhmeta(const char*, int32_t* error, OverlayPluginHandle* handle,
+                                            OverlayReadRequest* request) {
+  if (error != nullptr) *error = handle == nullptr || request == nullptr ? kOverlayBadArgument : kPassNotBuilt;
+  return nullptr;
+}
+
+BACKDROP_PLUGIN_API int32_t p_fovditofm(OverlayWorkArea*, OverlayPluginHandle*, OverlayReadRequest*) { return 0; }
+BACKDROP_PLUGIN_API int32_t p_fosethatch(uint8_t*, uint16_t, uint8_t*) { return 0; }
+BACKDROP_PLUGIN_API uint16_t p_foprintove1(uint8_t*, uint16_t) { return 0; }
+BACKDROP_PLUGIN_API uint16_t p_foprintove0(uint8_t*) { return 0; }
+BACKDROP_PLUGIN_API uint16_t p_foprintovcm1(uint8_t*, OverlayPluginHandle*) { return 0; }
+BACKDROP_PLUGIN_API uint16_t p_foprintcovcm1(uint8_t*, uint16_t, OverlayPluginHandle*) { return 0; }
+BACKDROP_PLUGIN_API uint16_t p_foprintovcm0(uint8_t*, uint16_t) { return 0; }
+BACKDROP_PLUGIN_API uint16_t p_foprintovcl(uint8_t*, OverlayPluginHandle*) { return 0; }
+BACKDROP_PLUGIN_API uint16_t p_foprintpaper(uint8_t*, uint8_t, uint8_t, uint8_t, uint8_t) { return 0; }
+BACKDROP_PLUGIN_API uint16_t p_foprintdch(uint8_t*, uint16_t, OverlayPluginHandle*) { return 0; }
