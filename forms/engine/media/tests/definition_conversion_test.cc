@@ -14,6 +14,16 @@ namespace {
 
 using namespace formengine::media;
 
+// A fresh access table for one case, released at the end of its scope.
+struct FreshMedium {
+  PMACSTBL* table = create_access_table();
+  MediumError error;
+  ~FreshMedium() { release_medium(table, true); }
+  int32_t convert(FormBuilder& b, const ConversionSession& s = {}) {
+    return convert_definition(table, b.view(), s, &error);
+  }
+};
+
 class Conversion : public ::testing::Test {
  protected:
   void SetUp() override { table_ = create_access_table(); ASSERT_NE(table_, nullptr); }
@@ -47,20 +57,18 @@ TEST_F(Conversion, RefusedDefinitions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PMACSTBL* table = create_access_table();
+    FreshMedium m;
+    PMACSTBL* table = m.table;
     FormBuilder b;
     c.shape(b);
     ConversionSession s;
     s.list_flags = c.list_flags;
-    MediumError error;
-    int32_t result = convert_definition(table, b.view(), s, &error);
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(m.convert(b, s), -1);
+    EXPECT_EQ(m.error.kind, c.kind);
     // Nothing is left allocated by a refused definition.
     EXPECT_EQ(table->index, nullptr);
     EXPECT_EQ(table->line_table, nullptr);
     EXPECT_EQ(table->index_count, 0);
-    release_medium(table, true);
   }
 }
 
@@ -119,16 +127,15 @@ TEST_F(Conversion, PrintSizeCodes) {
                         {0x24, 32, 4, 0, 0}, {0x44, 64, 4, 0, 0}, {0xC0, 192, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.h60);
-    PMACSTBL* t = create_access_table();
+    FreshMedium m;
+    PMACSTBL* t = m.table;
     FormBuilder b;
     b.put8(60, c.h60).put16(384, 200).put16(386, 100);
-    MediumError error;
-    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     EXPECT_EQ(t->constants->code100, c.code100);
     EXPECT_EQ(t->constants->code101, c.code101);
     EXPECT_EQ(t->constants->custom_width, c.width);
     EXPECT_EQ(t->constants->custom_height, c.height);
-    release_medium(t, true);
   }
 }
 
@@ -158,12 +165,12 @@ TEST_F(Conversion, BodiesForms) {
   const Case cases[] = {{1, 0x01, 0, 0, 0}, {3, 0x20, 12, 4, 3}, {4, 0x04, 12, 0, 0}, {6, 0x80, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.h258);
-    PMACSTBL* t = create_access_table();
+    FreshMedium m;
+    PMACSTBL* t = m.table;
     FormBuilder b;
     b.put8(36, 0x08).put8(258, c.h258).put16(400, 12).put16(402, 3).put16(388, 100).put16(392, 50);
     b.put8(396, 0xC0).put8(397, 2);
-    MediumError error;
-    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     const PMedConst& k = *t->constants;
     EXPECT_EQ(k.form_kind, c.form_kind);
     EXPECT_EQ(k.source, 4);
@@ -174,7 +181,6 @@ TEST_F(Conversion, BodiesForms) {
     EXPECT_EQ(k.group_counts[2], 2);  // control headings
     if (c.bodies != 0) EXPECT_EQ(k.body_top, 500);
     if (c.bodies != 0) EXPECT_NE(k.flags & 2, 0);
-    release_medium(t, true);
   }
 }
 
@@ -203,17 +209,16 @@ TEST_F(Conversion, LinePitches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PMACSTBL* table = create_access_table();
+    FreshMedium m;
+    PMACSTBL* table = m.table;
     FormBuilder b;
     b.lines(3, 80).put8(63, c.h63);
     if (!c.per_line.empty()) {
       b.put8(56, 2);
       b.section(64, c.per_line);
     }
-    MediumError error;
-    ASSERT_EQ(convert_definition(table, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(table->line_table[i], c.expected[i]) << i;
-    release_medium(table, true);
   }
 }
 
@@ -331,18 +336,17 @@ TEST_F(Conversion, CharacterSizes) {
   const Case cases[] = {{0x8000, 70, 360}, {0x4000, 90, 450}, {0x2000, 120, 720}, {0x0002, 105, 540}, {0, 105, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word12);
-    PMACSTBL* table = create_access_table();
+    FreshMedium m;
+    PMACSTBL* table = m.table;
     FieldSpec f{.name = "F"};
     std::memcpy(&f.attributes[12], &c.word12, 2);
     FormBuilder b;
     b.field(f);
-    MediumError error;
-    ASSERT_EQ(convert_definition(table, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     const PMedItem& item = *item_at(table, kTableSelector0, 0);
     EXPECT_EQ(item.text.size, c.size);
     EXPECT_EQ(item.text.pitch1, c.pitch);
     EXPECT_EQ(item.text.proportional, c.pitch == 0 ? 1 : 0);
-    release_medium(table, true);
   }
 }
 
@@ -371,16 +375,15 @@ TEST_F(Conversion, TextAttributeRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PMACSTBL* t = create_access_table();
+    FreshMedium m;
+    PMACSTBL* t = m.table;
     FieldSpec f{.name = "F", .width = 6};
     f.attributes.resize(24, 0);
     for (auto [at, value] : c.bytes) f.attributes[static_cast<size_t>(at)] = value;
     FormBuilder b;
     b.field(f);
-    MediumError error;
-    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     EXPECT_TRUE(c.holds(*item_at(t, kTableSelector0, 0)));
-    release_medium(t, true);
   }
 }
 
@@ -393,7 +396,8 @@ TEST_F(Conversion, LiteralOverflowModes) {
   const Case cases[] = {{20, 3, 5}, {130, 0, 0}, {140, 1, 3}, {16, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    PMACSTBL* t = create_access_table();
+    FreshMedium m;
+    PMACSTBL* t = m.table;
     FieldSpec f{.name = "L", .type = 0x40, .literal = "AB"};
     f.attributes.resize(32, 0);
     f.attributes[11] = 0x85;
@@ -401,11 +405,9 @@ TEST_F(Conversion, LiteralOverflowModes) {
     FormBuilder b;
     b.level(c.level);
     b.field(f);
-    MediumError error;
-    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     EXPECT_EQ(item_at(t, kTableSelector0, 0)->text.overflow_mode, c.mode);
     EXPECT_EQ(item_at(t, kTableSelector0, 0)->text.overflow_value, c.value);
-    release_medium(t, true);
   }
 }
 
@@ -418,15 +420,15 @@ TEST_F(Conversion, FontTableEntries) {
   const Case cases[] = {{130, 2, true}, {130, 9, false}, {128, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    PMACSTBL* t = create_access_table();
+    FreshMedium m;
+    PMACSTBL* t = m.table;
     FieldSpec f{.name = "F"};
     f.attributes[15] = c.number;
     FormBuilder b;
     b.level(c.level);
     uint32_t fonts = b.section(516, {8, 0, 1, 0, 40, 0, 2, 0, 60, 0});
     b.field(f);
-    MediumError error;
-    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     const PMedItem& item = *item_at(t, kTableSelector0, 0);
     if (c.found) {
       EXPECT_EQ(item.text.font1, b.build().data() + fonts + 6);
@@ -434,7 +436,6 @@ TEST_F(Conversion, FontTableEntries) {
     } else {
       EXPECT_EQ(item.text.font1, nullptr);
     }
-    release_medium(t, true);
   }
 }
 
@@ -496,7 +497,8 @@ TEST_F(Conversion, BlockTable) {
   const Case cases[] = {{"own lengths", 0, {150, 200}}, {"all like the first", 0x80, {500, 1000}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PMACSTBL* table = create_access_table();
+    FreshMedium m;
+    PMACSTBL* table = m.table;
     FormBuilder b;
     b.level(135).put16(412, 2);
     std::vector<uint8_t> list(16 + 16, 0);
@@ -505,12 +507,10 @@ TEST_F(Conversion, BlockTable) {
     std::memcpy(&list[16], &lengths[0], 4);
     std::memcpy(&list[24], &lengths[2], 4);
     b.section(540, list);
-    MediumError error;
-    ASSERT_EQ(convert_definition(table, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     EXPECT_EQ(table->constants->block_count, 2);
     EXPECT_EQ(table->constants->blocks[0].lengths[0], 500);
     EXPECT_EQ(table->constants->blocks[1].lengths[0], c.head_byte1 ? 500 : 150);
-    release_medium(table, true);
   }
 }
 
@@ -520,7 +520,8 @@ TEST_F(Conversion, AllocationFailures) {
   for (const char* point : points) {
     SCOPED_TRACE(point);
     std::string setting = std::string("formengine_alloc:") + point;
-    PMACSTBL* table = create_access_table();
+    FreshMedium m;
+    PMACSTBL* table = m.table;
     FormBuilder b;
     b.level(135).put16(24, 40).put16(412, 2).section(540, std::vector<uint8_t>(32, 0));
     b.section(204, {0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 24, 0, 'A', ' ', ' ', ' ', ' ', ' ', 0, 0, 'N', 'A', 'M', 'E',
@@ -528,17 +529,15 @@ TEST_F(Conversion, AllocationFailures) {
     b.field({.name = "A", .type = 0x20});
     b.field({.name = "L", .type = 0x40, .literal = "X"});
     b.field({.name = "B", .type = 0x2E});
-    MediumError error;
     {
       testing_support::ScopedEnv fault("COBPLAT_FAULT", setting.c_str());
-      EXPECT_EQ(convert_definition(table, b.view(), {}, &error), -1);
+      EXPECT_EQ(m.convert(b), -1);
     }
-    EXPECT_EQ(error.kind, -1);
-    EXPECT_EQ(error.detail, kNoMediumTable);
+    EXPECT_EQ(m.error.kind, -1);
+    EXPECT_EQ(m.error.detail, kNoMediumTable);
     EXPECT_EQ(table->index, nullptr);
     EXPECT_EQ(table->literals, nullptr);
     // The sanitizer build reports any block left behind at exit.
-    release_medium(table, true);
   }
 }
 
@@ -587,12 +586,12 @@ TEST(ProgramNames, ShortAndLongEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PMACSTBL* t = create_access_table();
+    FreshMedium m;
+    PMACSTBL* t = m.table;
     FormBuilder b;
     b.level(130).put8(158, c.h158).section(204, c.list);
     b.field({.name = "A", .type = 0x20});
-    MediumError error;
-    ASSERT_EQ(convert_definition(t, b.view(), {}, &error), 0);
+    ASSERT_EQ(m.convert(b), 0);
     EXPECT_EQ(t->program_name_count, c.count);
     if (c.first != nullptr) {
       EXPECT_STREQ(t->program_names[0].program_name, c.first);
@@ -601,42 +600,38 @@ TEST(ProgramNames, ShortAndLongEntries) {
     } else {
       EXPECT_EQ(t->program_names, nullptr);
     }
-    release_medium(t, true);
   }
 }
 
 TEST(ProgramNames, EntryPastItsListIsRefused) {
-  PMACSTBL* t = create_access_table();
+  FreshMedium m;
   std::vector<uint8_t> list = name_list({long_entry("A", 0, "AMOUNT")}, false);
   list[10] = 12;  // the entries' length ends inside the name
   FormBuilder b;
   b.level(130).put8(158, 192).section(204, list);
-  MediumError error;
-  EXPECT_EQ(convert_definition(t, b.view(), {}, &error), -1);
-  EXPECT_EQ(error.kind, kKindUnusable);
-  release_medium(t, true);
+  EXPECT_EQ(m.convert(b), -1);
+  EXPECT_EQ(m.error.kind, kKindUnusable);
 }
 
 TEST(ProgramNames, Ucs2SessionConvertsOneByteNames) {
   uint32_t status = 0;
   ExZqTbl* context = ExZqModOpen(&status);
   ASSERT_NE(context, nullptr);
-  PMACSTBL* t = create_access_table();
+  FreshMedium m;
+  PMACSTBL* t = m.table;
   FormBuilder b;
   b.level(130).put8(158, 192).put8(30, '.');
   b.section(204, name_list({long_entry("A", 1, "AMT"), long_entry("B", 0, "KEEP")}, true));
   ConversionSession s;
   s.code_kind = 16;
   s.context = context;
-  MediumError error;
-  ASSERT_EQ(convert_definition(t, b.view(), s, &error), 0);
+  ASSERT_EQ(m.convert(b, s), 0);
   const char expected[] = {'A', 0, 'M', 0, 'T', 0, 0, 0};
   EXPECT_EQ(std::memcmp(t->program_names[0].program_name, expected, sizeof expected), 0);
   EXPECT_STREQ(t->program_names[1].program_name, "KEEP");  // code byte 0: kept as it is
   EXPECT_EQ(t->program_names[0].code, 1);
   // The decimal point goes the same way.
   EXPECT_EQ(t->constants->decimal_point, '.');
-  release_medium(t, true);
   ExZqModClose(context);
 }
 
