@@ -136,6 +136,7 @@ void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const
   text.pitch2 = text.pitch3 = text.pitch1;
   text.value184 = text.value182;
   after_second_set(text, record);
+  text_mode(text, record, s.code_kind == 16);
   if (choice.literal && item->head.length > 0 && t->literals != nullptr) {
     const uint8_t* value = literal_text(d, e, item->head.length);
     char* target = t->literals + t->literal_used;

@@ -4,6 +4,8 @@
 #include "forms/engine/media/definition_conversion.h"
 #include "forms/engine/media/text_attributes.h"
 
+#include <algorithm>
+
 namespace formengine::media {
 namespace {
 
@@ -110,6 +112,25 @@ void literal_overflow(PMedTextTail& text, const AttributeRecord& a, uint8_t leve
     text.overflow_mode = 3;
     text.overflow_value = a.u8(11) & 0x0F;
   }
+}
+
+void text_mode(PMedTextTail& text, const AttributeRecord& a, bool ucs2) {
+  if (a.length != 32 || !bit(a.u16(8), 12)) return;
+  uint8_t mode = a.u8(24);
+  text.text_mode = mode == 1 || mode == 2 || mode == 255 ? mode : 0;
+  if (mode == 255) {
+    // The text: byte 26 bytes from byte 28, inside the record and ended by
+    // one zero byte (two in a UCS-2 session).
+    uint32_t length = a.u8(26);
+    uint32_t room = sizeof text.text - (ucs2 ? 2 : 1);
+    if (length > room) length = room;
+    if (28 + length > a.length) length = a.length > 28 ? a.length - 28u : 0;
+    for (uint32_t i = 0; i < length; ++i) text.text[i] = static_cast<char>(a.u8(28 + i));
+    std::fill(text.text + length, text.text + sizeof text.text, '\0');
+  }
+  uint8_t b25 = a.u8(25);
+  if (bit(b25, 7))
+    text.colour2 = static_cast<uint16_t>(kColourGiven | (bit(b25, 6) ? kColourPalette | (b25 & 0x1F) : (b25 & 0x3F)));
 }
 
 void after_second_set(PMedTextTail& text, const AttributeRecord& a) {

@@ -22,6 +22,9 @@ struct AttributeRecord {
 void first_attribute_set(PMedTextTail& text, const AttributeRecord& record, uint8_t type, uint8_t level,
                          const ConversionSession& session);
 void literal_overflow(PMedTextTail& text, const AttributeRecord& record, uint8_t level);
+// Records of exactly 32 bytes with bit 12 of word 8: the text mode, its
+// text and the second colour word.
+void text_mode(PMedTextTail& text, const AttributeRecord& record, bool ucs2);
 void after_second_set(PMedTextTail& text, const AttributeRecord& record);
 
 }  // namespace formengine::media

@@ -370,6 +370,12 @@ TEST_F(Conversion, TextAttributeRows) {
        [](const PMedItem& i) { return i.text.pitch1 == 1440 && i.head.width == 30; }},
       {"halved width", {{13, 0x20}, {12, 0x20}},
        [](const PMedItem& i) { return i.text.pitch1 == 360 && i.head.width == 120; }},
+      {"text mode and colour of a 32-byte record", {{31, 0}, {9, 0x10}, {24, 255}, {25, 0xC5}, {26, 2}, {28, 'O'}, {29, 'K'}},
+       [](const PMedItem& i) {
+         return i.text.text_mode == 255 && std::string(i.text.text) == "OK" && i.text.colour2 == 0xC005;
+       }},
+      {"text mode of another length", {{9, 0x10}, {24, 1}},
+       [](const PMedItem& i) { return i.text.text_mode == 0; }},
       {"font number", {{12, 0x80}, {15, 3}},
        [](const PMedItem& i) { return i.text.font_number1 == 3 && i.text.font_number2 == 3; }},
   };
@@ -379,7 +385,10 @@ TEST_F(Conversion, TextAttributeRows) {
     PMACSTBL* t = m.table;
     FieldSpec f{.name = "F", .width = 6};
     f.attributes.resize(24, 0);
-    for (auto [at, value] : c.bytes) f.attributes[static_cast<size_t>(at)] = value;
+    for (auto [at, value] : c.bytes) {
+      if (static_cast<size_t>(at) >= f.attributes.size()) f.attributes.resize(static_cast<size_t>(at) + 1, 0);
+      f.attributes[static_cast<size_t>(at)] = value;
+    }
     FormBuilder b;
     b.field(f);
     ASSERT_EQ(m.convert(b), 0);
