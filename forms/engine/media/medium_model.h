@@ -93,7 +93,7 @@ struct PMedItemHead {
   int32_t given_position2;
 };
 
-// The tail of text fields (kind 1). Spec offsets are those of the record;
+// The tail of text fields (kind 1). Record offsets (112 on) name the fields;
 // here they follow the head.
 struct PMedTextTail {
   uint8_t sub_kind;          // 1 to 4, 5 to 7 literals; bit 4 literal
@@ -140,11 +140,11 @@ struct PMedTextTail {
   uint8_t level_flags256, level_flags257;
 };
 
-// The tails of the other kinds, carried as bytes from spec offset 112.
+// The tails of the other kinds, carried as bytes from record offset 112.
 inline constexpr size_t kSmallTail = 16;   // selectors 1, 2, 4, 8
 inline constexpr size_t kLargeTail = 48;   // selector 16, drawing items
 
-// Figure drawing part (spec bytes 112 to 223).
+// Figure drawing part (record bytes 112 to 223).
 struct PMedFigureTail {
   int32_t coordinates[4];
   uint8_t shape_code;

@@ -338,7 +338,7 @@ TEST_F(Conversion, CharacterSizes) {
     SCOPED_TRACE(c.word12);
     FreshMedium m;
     PMACSTBL* table = m.table;
-    FieldSpec f{.name = "F"};
+    FieldShape f{.name = "F"};
     std::memcpy(&f.attributes[12], &c.word12, 2);
     FormBuilder b;
     b.field(f);
@@ -383,7 +383,7 @@ TEST_F(Conversion, TextAttributeRows) {
     SCOPED_TRACE(c.name);
     FreshMedium m;
     PMACSTBL* t = m.table;
-    FieldSpec f{.name = "F", .width = 6};
+    FieldShape f{.name = "F", .width = 6};
     f.attributes.resize(24, 0);
     for (auto [at, value] : c.bytes) {
       if (static_cast<size_t>(at) >= f.attributes.size()) f.attributes.resize(static_cast<size_t>(at) + 1, 0);
@@ -407,7 +407,7 @@ TEST_F(Conversion, LiteralOverflowModes) {
     SCOPED_TRACE(c.level);
     FreshMedium m;
     PMACSTBL* t = m.table;
-    FieldSpec f{.name = "L", .type = 0x40, .literal = "AB"};
+    FieldShape f{.name = "L", .type = 0x40, .literal = "AB"};
     f.attributes.resize(32, 0);
     f.attributes[11] = 0x85;
     f.attributes[29] = 0x83;
@@ -431,7 +431,7 @@ TEST_F(Conversion, FontTableEntries) {
     SCOPED_TRACE(c.number);
     FreshMedium m;
     PMACSTBL* t = m.table;
-    FieldSpec f{.name = "F"};
+    FieldShape f{.name = "F"};
     f.attributes[15] = c.number;
     FormBuilder b;
     b.level(c.level);

@@ -12,7 +12,7 @@
 
 namespace media_testing {
 
-struct FieldSpec {
+struct FieldShape {
   std::string name;
   uint8_t type = 0x20;            // item type byte
   uint16_t line = 0, column = 0;  // item entry words 2 and 3 (0-based)
@@ -41,7 +41,7 @@ class FormBuilder {
     put8(56, image_[56] | 0x20);
     return put16(20, height).put16(22, width).put16(256, unit);
   }
-  FormBuilder& field(FieldSpec spec) { return fields_.push_back(std::move(spec)), *this; }
+  FormBuilder& field(FieldShape shape) { return fields_.push_back(std::move(shape)), *this; }
   // A section of raw bytes whose distance goes to a header slot.
   uint32_t section(uint32_t slot, const std::vector<uint8_t>& bytes) {
     uint32_t at = append(bytes);
@@ -69,7 +69,7 @@ class FormBuilder {
   }
   void write_fields() {
     std::vector<uint32_t> items;
-    for (FieldSpec& f : fields_) {
+    for (FieldShape& f : fields_) {
       std::vector<uint8_t> attributes = f.attributes;
       attributes[0] = static_cast<uint8_t>(attributes.size());
       attributes[2] = f.type;
@@ -96,7 +96,7 @@ class FormBuilder {
   }
 
   std::vector<uint8_t> image_;
-  std::vector<FieldSpec> fields_;
+  std::vector<FieldShape> fields_;
 };
 
 }  // namespace media_testing
