@@ -1,0 +1,124 @@
+// The conversion of formdefs' tables into a medium: the checks of the
+// definition, the counting pass, the tables, the items and the block table.
+#include "forms/engine/media/definition_conversion.h"
+
+#include <cstring>
+
+#include "forms/engine/media/field_items.h"
+#include "forms/engine/session/pending_parts.h"
+#include "forms/platform/printplatform.h"
+
+namespace formengine::media {
+namespace {
+
+bool count_items(const DefinitionView& d, TableCounts* n) {
+  return walk_field_list(d, [&](const FieldEntry& e) {
+    ItemChoice choice = choose_item(e.type);
+    if (choice.table == kItemTables) return true;
+    if (n->index == UINT16_MAX || n->items[choice.table] == UINT16_MAX) return false;
+    ++n->index;
+    ++n->items[choice.table];
+    if (choice.table == kTableSelector0 && extension_data(d, e)) ++n->extensions;
+    if (choice.literal) n->literal_size += d.u16(e.item + 10) + 1u;
+    return true;
+  });
+}
+
+int32_t fill_items(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s) {
+  uint16_t next[kItemTables] = {};
+  uint16_t index = 0;
+  bool ok = walk_field_list(d, [&](const FieldEntry& e) {
+    ItemChoice choice = choose_item(e.type);
+    if (choice.table == kItemTables) return true;
+    if (index >= t->index_count || next[choice.table] >= t->item_counts[choice.table]) return false;
+    if (convert_field_item(t, d, e, choice, next[choice.table], &t->index[index], s) != 0) return false;
+    ++next[choice.table];
+    ++index;
+    return true;
+  });
+  return ok ? 0 : -1;
+}
+
+// Each item's program data name, from the program-name table by item name.
+void link_program_names(PMACSTBL* t) {
+  for (uint16_t n = 0; n < t->program_name_count; ++n) {
+    const PMedProgramName& name = t->program_names[n];
+    for (int table = 0; table < kItemTables; ++table)
+      for (uint16_t i = 0; i < t->item_counts[table]; ++i) {
+        PMedItem* item = item_at(t, table, i);
+        if (item->head.program_name == nullptr && std::memcmp(item->head.name, name.item_name, 6) == 0)
+          item->head.program_name = name.program_name;
+      }
+  }
+}
+
+// Blocks of the page: a 16-byte head (byte 1 bit 7: every block has the
+// first entry's lengths), then 8-byte entries of two 16-bit twips lengths.
+int32_t fill_blocks(PMACSTBL* t, const DefinitionView& d) {
+  uint16_t count = t->constants->block_count;
+  if (count < 2) return 0;
+  auto list = d.section(540);
+  if (!list || !d.has(*list, 16)) return -1;
+  bool same = (d.u8(*list + 1) & 0x80) != 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint32_t entry = *list + 16 + 8u * (same ? 0 : i);
+    if (!d.has(entry, 4)) return -1;
+    t->block_table[i + 1].lengths[0] = d.u16(entry) * kUnitsPerTwip;
+    t->block_table[i + 1].lengths[1] = d.u16(entry + 2) * kUnitsPerTwip;
+  }
+  return 0;
+}
+
+int32_t allocate_literals(PMACSTBL* t, uint32_t size) {
+  if (size == 0) return 0;
+  void* slot = nullptr;
+  printplatform::ZqSpgetList list[] = {{&slot, size}, {nullptr, printplatform::kSpgetListEnd}};
+  uint32_t error = 0;
+  t->literal_handle = allocate_block(list, &error, "medium_literals");
+  if (t->literal_handle == nullptr) return -1;
+  t->literals = static_cast<char*>(slot);
+  t->literal_size = size;
+  t->literal_used = 0;
+  return 0;
+}
+
+// The slots of the sections the conversion reads: per-line pitches, field
+// list, item, attribute and data arrays, name list, data and initial value
+// bases, palette, font table, block list.
+constexpr uint32_t kSectionSlots[] = {64, 164, 176, 180, 184, 204, 332, 336, 512, 516, 540};
+
+int32_t refuse(PMACSTBL* t, MediumError* error, MediumError pair) {
+  release_tables(t);
+  *error = pair;
+  return -1;
+}
+
+}  // namespace
+
+int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s, MediumError* error) {
+  if (!d.has(0, kDefinitionHeaderSize)) return refuse(t, error, {kKindUnusable, error->detail});
+  if (d.h8(13) >= kLevelLimit) return refuse(t, error, {kKindLevel, error->detail});
+  if ((s.list_flags & 1) != 0 && ((d.h8(36) >> 2) & 1) != ((s.list_flags >> 1) & 1))
+    return refuse(t, error, {kKindPrinterKind, error->detail});
+  for (uint32_t slot : kSectionSlots)
+    if (!d.slot_sound(slot)) return refuse(t, error, {kKindUnusable, error->detail});
+  t->source = kSourceFormdefs;
+  if (convert_header(t, d, s) != 0) return refuse(t, error, {-1, kNoMediumTable});
+  if (d.h8(13) >= 128) {
+    bool memory = false;
+    if (build_program_names(t, d, s, &memory) != 0)
+      return refuse(t, error, memory ? MediumError{-1, kNoMediumTable} : MediumError{kKindUnusable, error->detail});
+  }
+  TableCounts counts;
+  if (!count_items(d, &counts)) return refuse(t, error, {kKindUnusable, error->detail});
+  counts.blocks = t->constants->block_count;
+  counts.initial_size = t->constants->record_length;
+  if (allocate_literals(t, counts.literal_size) != 0 || allocate_tables(t, counts, error) != 0)
+    return refuse(t, error, {-1, kNoMediumTable});
+  if (fill_items(t, d, s) != 0 || fill_blocks(t, d) != 0) return refuse(t, error, {kKindUnusable, error->detail});
+  link_program_names(t);
+  t->constants->index_count = t->index_count;
+  return 0;
+}
+
+}  // namespace formengine::media

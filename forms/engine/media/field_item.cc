@@ -1,0 +1,203 @@
+// One item of the field list as an item record and its index entry: the
+// common head from the item entry, and for text fields and literals their
+// character size, pitch, colour and literal text.
+#include <cstring>
+#include <optional>
+
+#include "forms/engine/media/definition_conversion.h"
+#include "forms/engine/media/field_items.h"
+#include "forms/engine/media/text_attributes.h"
+
+namespace formengine::media {
+namespace {
+
+bool bit(uint32_t value, int n) { return ((value >> n) & 1) != 0; }
+
+void size_and_pitch(PMedItem* item, const DefinitionView& d, const FieldEntry& e, uint8_t level) {
+  PMedTextTail& text = item->text;
+  text.size = 105;
+  if (e.attribute_length < 17) return;
+  uint16_t word12 = d.u16(e.attributes + 12);
+  uint8_t byte12 = d.u8(e.attributes + 12);
+  int32_t pitch = 0;
+  if (bit(word12, 15)) {
+    text.size = 70, pitch = 360;
+  } else if (bit(word12, 14)) {
+    text.size = 90, pitch = 450;
+  } else if (bit(word12, 13)) {
+    text.size = 120, pitch = 720;
+  } else if (bit(word12, 12) && e.attribute_length >= 24) {
+    text.size = d.u16(e.attributes + 22);
+    uint16_t value = d.u16(e.attributes + 20);
+    bool later = level == 14 || level > 128;
+    if (level > 140 && bit(byte12, 1)) pitch = value * kUnitsPerTwip;
+    else if (value != 0) pitch = (later && bit(d.h8(71), 0) ? 72000 : 7200) / value;
+    text.word160 |= 4;
+  } else if (bit(byte12, 1)) {
+    pitch = 540;
+  } else {
+    text.proportional = 1;
+  }
+  // Doubled and halved characters widen and narrow the pitch; a field of
+  // lines and columns keeps its extent by the opposite change of its width.
+  uint8_t flags3 = d.u8(e.attributes + 3);
+  bool twips = (d.h8(56) & 0x20) != 0;
+  if ((word12 & 0x0640) != 0) {
+    pitch *= 2;
+    if (!twips) item->head.width /= 2;
+  } else if (bit(byte12, 5) && !(bit(flags3, 5) && bit(flags3, 0))) {
+    pitch /= 2;
+    if (!twips) item->head.width *= 2;
+  }
+  text.pitch1 = static_cast<uint16_t>(pitch);
+  text.size1 = text.size;
+}
+
+// The offset of the data record the item entry's word 1 refers to.
+std::optional<uint32_t> item_data(const DefinitionView& d, const FieldEntry& e) {
+  uint32_t reference = d.u16(e.item + 2) & 0x7FFF;
+  if ((d.h8(33) & 1) != 0) {
+    auto base = d.section(184);
+    if (!base) return std::nullopt;
+    reference = *base + reference * 2;
+  }
+  return reference;
+}
+
+// A literal's text is that data record.
+const uint8_t* literal_text(const DefinitionView& d, const FieldEntry& e, uint32_t length) {
+  auto data = item_data(d, e);
+  return data ? d.at(*data, length) : nullptr;
+}
+
+// The initial value: the header's base at 336 plus the data's value at 6,
+// when the data reference has bit 15 and the data's byte 2 bit 7.
+const uint8_t* initial_value(const DefinitionView& d, const FieldEntry& e, uint32_t length) {
+  auto data = item_data(d, e);
+  auto base = d.section(336);
+  if (!data || !base || (d.u16(e.item + 2) & 0x8000) == 0 || !d.has(*data, 8) || (d.u8(*data + 2) & 0x80) == 0)
+    return nullptr;
+  return d.at(*base + d.u16(*data + 6), length > 0 ? length : 1);
+}
+
+// The extension entry of an item whose data carries the extension bit.
+void extension_entry(PMACSTBL* t, PMedItem* item, const DefinitionView& d, uint32_t data) {
+  if (t->extensions_used >= t->extension_count) return;
+  PMedExtension& x = t->extensions[t->extensions_used++];
+  uint8_t b16 = d.u8(data + 16), b17 = d.u8(data + 17);
+  x.flags0 = b16 & 0xAF;
+  x.flags1 = static_cast<uint8_t>((b17 & 0xC0) | ((b17 & 0x1E) << 1));
+  static constexpr uint32_t kValues[7] = {20, 22, 32, 24, 26, 28, 30};
+  for (int i = 0; i < 7; ++i) x.values[i] = d.u16(data + kValues[i]) * kUnitsPerTwip;
+  item->text.extension = &x;
+}
+
+// Tails of the small selector tables that the data record fills.
+void small_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
+  uint8_t* tail = item->small;
+  if (item->head.kind == kItemSelector1) {
+    if ((e.type & 0x0F) == 9) tail[0] = 1;
+    if ((d.h8(56) & 0x40) != 0) tail[3] = 1;
+    return;
+  }
+  auto data = item_data(d, e);
+  if (item->head.kind != kItemSelector4 || !data || !d.has(*data, 4)) return;
+  uint8_t b1 = d.u8(*data + 1);
+  tail[0] = static_cast<uint8_t>((b1 & 0xC0) | ((b1 & 0x3F) == 4 ? 4 : 0) | (b1 & 1));
+  int32_t value = d.u16(*data + 2) * 60;
+  std::memcpy(&tail[4], &value, 4);
+}
+
+void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const FieldEntry& e,
+                     const ItemChoice& choice, const ConversionSession& s) {
+  PMedTextTail& text = item->text;
+  text.attr114 = 8;
+  text.attr115 = 0x5C;
+  text.attr116 = 0x2E;
+  text.attr_word118 = 0x1000;
+  text.scale_h = text.scale_v = 1;
+  text.attr127 = 0x20;
+  text.attr137 = 1;
+  text.attr163 = 1;
+  text.scale2_h = text.scale2_v = 1;
+  text.sub_kind = static_cast<uint8_t>(choice.sub_kind | (choice.literal ? 0x10 : 0));
+  size_and_pitch(item, d, e, t->constants->level);
+  AttributeRecord record{d, e.attributes, e.attribute_length};
+  first_attribute_set(text, record, e.type, t->constants->level, s);
+  if (choice.literal) literal_overflow(text, record, t->constants->level);
+  // The second attribute set is a copy of the first.
+  text.word160 = static_cast<uint16_t>(text.word160 | text.attr_word120);
+  text.attr162 = text.attr124;
+  text.attr163 = text.attr137;
+  text.font_number2 = text.font_number1;
+  text.scale2_h = text.scale_h;
+  text.scale2_v = text.scale_v;
+  text.size2 = text.size1 = text.size;
+  text.pitch2 = text.pitch3 = text.pitch1;
+  text.value184 = text.value182;
+  after_second_set(text, record);
+  text_mode(text, record, s.code_kind == 16);
+  if (choice.literal && item->head.length > 0 && t->literals != nullptr) {
+    const uint8_t* value = literal_text(d, e, item->head.length);
+    char* target = t->literals + t->literal_used;
+    if (value != nullptr && t->literal_used + item->head.length + 1u <= t->literal_size) {
+      std::memcpy(target, value, item->head.length);
+      target[item->head.length] = '\0';
+      t->literal_used += item->head.length + 1u;
+      text.literal_text = target;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t convert_field_item(PMACSTBL* t, const DefinitionView& d, const FieldEntry& e, const ItemChoice& choice,
+                           uint16_t record, PMedIndex* index, const ConversionSession& s) {
+  PMedItem* item = item_at(t, choice.table, record);
+  PMedItemHead& h = item->head;
+  h.kind = choice.kind;
+  h.count = 1;
+  h.occurrences[0] = -1;
+  h.pitch = kDefaultPitch;
+  auto word = [&](int n) { return d.u16(e.item + 2 * n); };
+  h.length = word(5);
+  h.data_offset = word(6);
+  h.sequence = word(7);
+  if ((d.h8(56) & 0x20) != 0) {
+    bool plain = (e.type & 0x0F) != 14 && !extension_data(d, e);
+    h.line = word(2) * kUnitsPerTwip + (plain ? 4 : 0);
+    h.column = word(3) * kUnitsPerTwip;
+    h.width = word(4) * kUnitsPerTwip;
+    h.given_position1 = word(2) * kUnitsPerTwip;
+    h.given_position2 = word(3) * kUnitsPerTwip;
+  } else {
+    h.line = (word(2) + 1) * 10;
+    h.column = (word(3) + 1) * 10;
+    h.width = word(4) * 10;
+    h.given_position1 = h.column;
+    h.given_position2 = h.line;
+  }
+  std::memcpy(h.name, e.name, 6);
+  h.name_address = reinterpret_cast<const char*>(e.name);
+  uint8_t flags3 = d.u8(e.attributes + 3);
+  h.flags = static_cast<uint8_t>((bit(flags3, 6) ? 1 : 0) | (bit(flags3, 2) ? 0x40 : 0) | (bit(flags3, 1) ? 0x80 : 0));
+  if (e.type >= 0x10 && e.type <= 0x1F) h.flags |= 0x08;
+  if (e.type >= 0x30 && e.type <= 0x3F) h.flags |= 0x10;
+  if (e.type >= 0xF0) h.flags |= 0x02;
+  if (choice.kind == kItemLayout) h.flags |= 0x02;
+  h.initial_value = initial_value(d, e, h.length);
+  if (choice.kind == kItemText) text_attributes(t, item, d, e, choice, s);
+  if (choice.table <= kTableSelector8) small_tail(item, d, e);
+  if (choice.table == kTableSelector0)
+    if (auto data = extension_data(d, e)) extension_entry(t, item, d, *data);
+  std::memset(index->name, ' ', 8);
+  std::memcpy(index->name, e.name, 6);
+  for (int i = 5; i >= 0 && index->name[i] == '\0'; --i) index->name[i] = ' ';
+  index->item = record;
+  index->item_class = kIndexItem;
+  static constexpr uint8_t kSelector[kItemTables] = {1, 2, 4, 8, 16, 0};
+  index->selector = kSelector[choice.table];
+  return 0;
+}
+
+}  // namespace formengine::media

@@ -1,0 +1,63 @@
+// The items of a definition's field list: where each item entry and its
+// attribute record lie, and which table and kind the item type chooses.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "forms/engine/media/access_table.h"
+#include "forms/engine/media/definition_view.h"
+
+namespace formengine::media {
+
+struct FieldEntry {
+  const uint8_t* name;      // 6 bytes
+  uint32_t item;            // the item entry's offset (eight 16-bit words)
+  uint32_t attributes;      // the attribute record's offset
+  uint8_t attribute_length;
+  uint8_t type;             // item type byte
+};
+
+struct ItemChoice {
+  int table;                // kItemTables: no record
+  uint8_t kind;
+  uint8_t sub_kind;
+  bool literal;
+};
+
+// Walks the field list (header slot 164) until its end mark, calling `visit`
+// for every item entry. false when an entry, item entry or attribute record
+// lies outside the definition.
+template <typename Visit>
+bool walk_field_list(const DefinitionView& d, Visit&& visit);
+
+std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t entry_offset, bool* bad);
+ItemChoice choose_item(uint8_t type);
+
+// Fills one item record and its index entry from a field entry; -1 when the
+// item's data lies outside the definition.
+int32_t convert_field_item(PMACSTBL* table, const DefinitionView& d, const FieldEntry& entry,
+                           const ItemChoice& choice, uint16_t record, PMedIndex* index,
+                           const struct ConversionSession& session);
+
+// The data record that carries an item's extension values (indexed
+// references only, data reference bit 15, bit 5 of the record's byte 2).
+std::optional<uint32_t> extension_data(const DefinitionView& d, const FieldEntry& entry);
+
+inline constexpr uint32_t kFieldEntrySize = 8;
+
+template <typename Visit>
+bool walk_field_list(const DefinitionView& d, Visit&& visit) {
+  auto list = d.section(164);
+  if (!list) return true;
+  for (uint32_t at = *list;; at += kFieldEntrySize) {
+    if (!d.has(at, 2)) return false;
+    if (d.u16(at) == 0xFFFF) return true;
+    bool bad = false;
+    auto entry = field_entry(d, at, &bad);
+    if (bad) return false;
+    if (entry && !visit(*entry)) return false;
+  }
+}
+
+}  // namespace formengine::media

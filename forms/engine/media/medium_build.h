@@ -1,0 +1,18 @@
+// A medium built whole: from a form definition file read through formdefs,
+// or from definition tables a caller hands over (a user medium).
+#pragma once
+
+#include "forms/engine/media/definition_conversion.h"
+#include "forms/engine/media/formdefs_read.h"
+
+namespace formengine::media {
+
+// The access table of the file's medium, holding formdefs' tables until
+// `release_medium(table, false)`; null with the error pair set.
+PMACSTBL* build_file_medium(ExZqTbl* context, const char* path, const ReadCodes& codes,
+                            const ConversionSession& session, MediumError* error);
+// The medium of a caller's definition tables, which stay the caller's:
+// release it with `release_medium(table, true)`. Null with the error pair set.
+PMACSTBL* build_user_medium(const DefinitionView& definition, const ConversionSession& session, MediumError* error);
+
+}  // namespace formengine::media

@@ -1,0 +1,437 @@
+// The form model: a loaded form (a medium) held as the medium access table
+// `PMACSTBL` with its constants, field index, item tables, groups, figures,
+// partitions and auxiliary tables. Outside callers read these records by
+// address, so this header is theirs too. Addresses are native pointers;
+// every other field keeps its width and order. Records without pointers
+// carry their byte offsets as static_asserts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace formengine::media {
+
+using MemHandle = void*;
+
+// Positions and lengths are in 1/7200 inch; before the position conversion
+// an item's line and column are numbers times 10 (line 1 is 10).
+inline constexpr int32_t kUnitsPerTwip = 5;
+inline constexpr int32_t kUnitsPer240th = 30;
+inline constexpr int32_t kDefaultPitch = 720;
+
+// Colour words: bit 15 a colour is given; bit 14 a palette index in the low
+// five bits, else a colour code in the low six bits.
+inline constexpr uint16_t kColourGiven = 0x8000;
+inline constexpr uint16_t kColourPalette = 0x4000;
+
+struct PaletteEntry {
+  uint8_t red, green, blue, zero;
+};
+inline constexpr int kPaletteEntries = 16;
+
+// Field index entry: one per named item, in the definition's order.
+struct PMedIndex {
+  char name[8];           // space padded
+  uint32_t position_key;  // binary records only
+  uint16_t item;          // index of the item record in its table
+  uint8_t item_class;     // 1 an item of a selector table, 2 a drawing item
+  uint8_t flags;          // bit 0 attributes applied, bit 1 a repeated copy
+  uint8_t unused16[4];
+  uint8_t selector;       // 1, 2, 4, 8, 16; any other value the 304-byte table
+  uint8_t unused21[11];
+};
+static_assert(sizeof(PMedIndex) == 32);
+static_assert(offsetof(PMedIndex, position_key) == 8 && offsetof(PMedIndex, item) == 12);
+static_assert(offsetof(PMedIndex, item_class) == 14 && offsetof(PMedIndex, selector) == 20);
+
+inline constexpr uint8_t kIndexItem = 1;
+inline constexpr uint8_t kIndexDrawing = 2;
+
+// Item kinds (byte 0 of every item record).
+enum ItemKind : uint8_t {
+  kItemText = 1,
+  kItemLayout = 3,
+  kItemSelector1 = 4,
+  kItemSelector2 = 5,
+  kItemSelector4 = 6,
+  kItemSelector8 = 7,
+  kItemSelector16 = 8,
+  kItemDrawing = 9,
+  kFigureLine = 10,
+  kFigureLine2 = 11,
+  kFigureShape = 12,
+};
+
+// The head every item record and figure begins with.
+struct PMedItemHead {
+  uint8_t kind;
+  uint8_t flags;            // bit 1 layout item, bit 3 usage 1, bit 4, bit 5 control group, 6, 7
+  uint16_t length;          // bytes of the field's data
+  int32_t line;             // line position
+  int32_t column;           // column position
+  int32_t width;            // columns x 10 before the position conversion
+  uint32_t data_offset;     // in the program record (of its body)
+  uint32_t base_offset;
+  uint16_t sequence;
+  uint16_t first_occurrence;
+  int32_t pitch;            // character pitch
+  const uint8_t* initial_value;
+  const void* definition_value1;
+  const void* definition_value2;
+  const char* program_name;  // the program data name the field is filled from
+  uint8_t binary_flags;      // binary records: 16 or 32, bit 0 a value at 54
+  uint16_t count;            // default 1
+  uint16_t binary_values[4];
+  const char* name_address;  // the item's name in the definition
+  char control_heading[8];   // "CH" and the level, or a first byte 0
+  char control_footing[8];   // "CF" and the level, or a first byte 0
+  int16_t occurrences[4];    // up to three record layout occurrence indexes, ended by -1
+  uint8_t unused88[8];
+  char name[6];              // copy of the item name
+  uint8_t unused102[2];
+  int32_t given_position1;   // positions as the definition gave them
+  int32_t given_position2;
+};
+
+// The tail of text fields (kind 1). Record offsets (112 on) name the fields;
+// here they follow the head.
+struct PMedTextTail {
+  uint8_t sub_kind;          // 1 to 4, 5 to 7 literals; bit 4 literal
+  uint8_t attr113, attr114, attr115, attr116, attr117;
+  uint16_t attr_word118;     // editing bits
+  uint16_t attr_word120;     // bit 12 linked text, ...
+  uint8_t unused122;
+  uint8_t attr123, attr124;
+  uint8_t scale_h, scale_v;  // percent
+  uint8_t attr127;
+  uint16_t size;             // character size in tenths of a point
+  uint16_t pitch1;
+  uint16_t pitch2, pitch3;
+  uint8_t attr136, attr137;
+  uint16_t value138, value140;
+  uint16_t colour;           // colour word of the characters
+  const void* font1;         // font entry or face name; -1 standard face; null none
+  const void* font2;
+  const char* literal_text;
+  const char* linked_text;
+  uint16_t word160;          // second set: bit 2 custom pitch, bit 5, bit 12
+  uint8_t attr162, attr163;
+  uint16_t value164;
+  uint8_t font_number1, font_number2;
+  uint8_t scale2_h, scale2_v;
+  uint16_t size2, size1;     // character sizes of the second and first set
+  uint16_t linked_length;
+  uint8_t proportional;
+  uint8_t attr179, attr180, attr181;
+  uint16_t value182, value184;
+  uint8_t overflow_mode, overflow_value;
+  const void* definition_text;
+  void* extension;           // the item's extension entry
+  uint8_t text_mode;         // 1, 2 or 255
+  uint16_t colour2;
+  char text[8];
+  uint16_t decimal_point;
+  uint16_t currency;
+  uint16_t fill;
+  uint8_t linked_mode;
+  const void* linked_values[3];
+  uint32_t flags236;
+  uint8_t link_values[14];
+  uint8_t level_flags256, level_flags257;
+};
+
+// The tails of the other kinds, carried as bytes from record offset 112.
+inline constexpr size_t kSmallTail = 16;   // selectors 1, 2, 4, 8
+inline constexpr size_t kLargeTail = 48;   // selector 16, drawing items
+
+// Figure drawing part (record bytes 112 to 223).
+struct PMedFigureTail {
+  int32_t coordinates[4];
+  uint8_t shape_code;
+  uint8_t unused129;
+  uint8_t shape_flags;
+  uint8_t unused131;
+  uint16_t style_values[10];
+  uint8_t flags;
+  uint8_t line_style;        // 0 solid, 1, 2, 3
+  uint8_t unused154;
+  uint8_t fill_pattern;
+  uint16_t line_colour;
+  uint16_t fill_colour;
+  uint16_t values[3];
+  uint8_t unused166[2];
+  uint32_t line_width;       // bit 31 set when given
+  uint8_t unused172[4];
+  int32_t corners[4];
+  uint8_t unused192[32];
+};
+static_assert(sizeof(PMedFigureTail) == 112);
+static_assert(offsetof(PMedFigureTail, fill_pattern) == 155 - 112);
+static_assert(offsetof(PMedFigureTail, line_width) == 168 - 112);
+static_assert(offsetof(PMedFigureTail, corners) == 176 - 112);
+
+struct PMedFigure {
+  PMedItemHead head;
+  PMedFigureTail drawing;
+};
+
+struct PMedItem {
+  PMedItemHead head;
+  union {
+    PMedTextTail text;
+    uint8_t small[kSmallTail];
+    uint8_t large[kLargeTail];
+  };
+};
+
+// The item tables of the access table, in the order of their counts.
+enum ItemTable : int {
+  kTableSelector1,
+  kTableSelector2,
+  kTableSelector4,
+  kTableSelector8,
+  kTableSelector16,
+  kTableSelector0,
+  kItemTables,
+};
+// Record stride of each item table and of the drawing items.
+size_t item_record_size(int table);
+inline constexpr size_t kDrawingRecordSize = sizeof(PMedItemHead) + kLargeTail;
+int table_of_selector(uint8_t selector);
+
+struct PMedPartition;
+
+struct PMedGroup {
+  uint8_t placement;        // bit 0 relative, bits 5, 6, bit 7 a named group of a head-and-bodies form
+  uint8_t attributes;
+  uint8_t level2_kind;      // 128 head, 64 body, 32 tail
+  uint8_t unused3;
+  uint16_t body_repeat;
+  uint16_t program_item_count;
+  int32_t height;
+  void* program_items;      // 32-byte entries
+  char name[8];
+  const void* kind_extra;   // binary records, group kinds 101 to 113
+  uint8_t attribute30;
+  uint8_t flags31;          // bit 0 a relative group on lines of unequal pitch
+  int32_t start;            // start line, line spacing, or a position
+  int32_t value36;
+  int32_t geometry40, geometry44;
+  PMedPartition* partition;
+  MemHandle index_handle;
+  PMedIndex* index;
+  MemHandle figure_handle;
+  PMedFigure* figures;
+  uint16_t index_count;
+  uint16_t figure_count;
+  uint16_t kind;            // 1 report heading ... 7 report footing
+  uint8_t binary_flags;
+  MemHandle program_items_handle;
+};
+
+struct PMedPartition {
+  char name[8];             // 6 characters, then two zero bytes
+  uint32_t flags;           // bit 0 fixed partition
+  int32_t top, limit, origin, height;
+  PMedPartition* after_page_skip;
+  PMedPartition* after_block_skip;
+};
+
+struct PMedLink {
+  char name[8];
+  const char* program_name;
+  uint8_t flags;            // bit 0 always, bits 1 and 2 from the definition
+  uint16_t value14, value16;
+  PMedGroup* start_group;
+  PMedGroup* end_group;
+};
+
+struct PMedExtension {
+  uint8_t flags0, flags1;
+  uint8_t unused2[2];
+  int32_t values[7];        // 1/7200 inch
+  uint8_t unused32[32];
+};
+static_assert(sizeof(PMedExtension) == 64);
+
+struct PMedProgramName {
+  char item_name[6];
+  char program_name[132];   // ended by two zero bytes
+  uint8_t code;             // 1: in the session's one-byte code
+  uint8_t unused139[9];
+};
+static_assert(sizeof(PMedProgramName) == 148);
+static_assert(offsetof(PMedProgramName, code) == 138);
+
+struct PMedBlock {
+  int32_t lengths[2];       // 1/7200 inch; their sum reaches the next block
+  uint8_t unused8[8];
+};
+static_assert(sizeof(PMedBlock) == 16);
+
+// List area: up to 10 entries of 48 bytes.
+struct PMedListEntry {
+  uint8_t bytes[12];
+  uint8_t present;          // zero in the entry after the last
+  uint8_t unused13[3];
+  int32_t values[2];
+  uint8_t unused24[24];
+};
+static_assert(sizeof(PMedListEntry) == 48);
+struct PMedList {
+  uint8_t count;
+  uint8_t single_values;    // bit 0
+  uint8_t unused2[46];
+  PMedListEntry entries[9];
+  uint8_t unused[16];
+};
+static_assert(sizeof(PMedList) == 496);
+
+struct PMedConst {
+  int32_t lines;
+  int32_t columns;
+  uint32_t initial_size;
+  uint32_t record_length;
+  uint32_t body_record_length;
+  uint16_t format_level;
+  uint8_t print_code;       // formdefs: 6, 16, 36, 48, 68 or 80
+  uint8_t definition_flags; // bit 2 positions absolute
+  const char* medium_name;
+  const void* record_layout;
+  uint8_t definition_code;
+  uint8_t form_kind;        // 0x10 bodies form, 0x80 partitioned, ...
+  uint16_t decimal_point;
+  uint16_t separator;
+  const void* face1;        // -1 the standard face
+  const void* face2;
+  uint16_t char_size;
+  uint16_t char_pitch;      // 0 means 720
+  uint16_t char_pitch2, char_pitch3;
+  uint16_t page64, page66, page68;
+  uint8_t page_flags70, page_flags71;
+  const void* texts[3];
+  int32_t* line_table;
+  PaletteEntry* palette;
+  PMedList* list;
+  uint16_t percentage;
+  uint8_t code98, code99, code100, code101, code102, code103, code104, code105;
+  uint16_t value106;
+  uint16_t page108, page110;
+  int32_t custom_width, custom_height;
+  uint16_t flags;           // bit 9 twips geometry, ...
+  uint16_t colour122, line_colour, fill_colour;
+  uint8_t fill_pattern;
+  uint8_t page_flag129;
+  uint16_t line_width;
+  uint16_t dashes[8];
+  uint8_t program_lists;
+  uint8_t value149, value150, value151;
+  uint16_t counts[14];      // 152 to 178
+  uint32_t index_count;
+  int32_t page184[6];
+  uint16_t body_columns, body_rows;
+  uint8_t bodies_flag;
+  uint16_t layout_items;
+  uint16_t line1_height;
+  uint16_t block_count;
+  PMedBlock* blocks;        // the block table's entries (after its head)
+  int32_t page224, page228;
+  int32_t width, height;    // of the form
+  char field_group[8];
+  uint32_t flags248;
+  uint16_t code254;
+  uint8_t level;            // definition level
+  uint8_t source;           // 1 formdefs, 2 binary records, 4 bodies form from formdefs
+  uint16_t link_groups;
+  PMedLink* links;
+  uint16_t detail_groups;
+  uint8_t group_counts[6];  // report/page/control heading, control/page/report footing
+  int32_t head_top, head_lines;
+  int32_t tail_top, tail_lines;
+  int32_t body_top, body_height;
+  int32_t bodies;
+  uint8_t level_values[10]; // 308 to 317
+  uint8_t partitions;       // 318
+  uint8_t value319;
+  const void* definition_addresses[2];
+};
+
+inline constexpr uint16_t kFlagTwips = 0x0200;
+inline constexpr uint8_t kPositionsAbsolute = 0x04;
+
+struct PMACSTBL {
+  char eye_catcher[8];      // "PMACSTBL"
+  MemHandle handle;         // this table, the list area, the constants, the palette
+  MemHandle image_handle;   // binary records' file image
+  const uint8_t* image;
+  MemHandle line_handle;
+  int32_t* line_table;
+  PMedConst* constants;
+  uint8_t source;           // 1 formdefs (names compare on 6 bytes), 0 binary records
+  uint8_t scan_kind;        // 0 none, 1 fields, 2 drawing items, 3 figures
+  uint16_t scan_cursor;
+  uint16_t group_kind;
+  uint16_t group_cursor;
+  uint16_t scan_flags;
+  MemHandle index_handle;
+  PMedIndex* index;
+  MemHandle group_handle;
+  PMedGroup* groups;
+  MemHandle figure_handle;
+  PMedFigure* figures;
+  MemHandle drawing_handle;
+  uint8_t* drawings;        // kDrawingRecordSize each
+  MemHandle item_handles[kItemTables];
+  uint8_t* items[kItemTables];  // item_record_size(table) each
+  PMedIndex* scope_index;
+  PMedFigure* scope_figures;
+  // Counts: index, groups, free figures, drawing items, the six item tables.
+  uint16_t index_count, group_count, figure_count, drawing_count;
+  uint16_t item_counts[kItemTables];
+  uint16_t scope_index_count;
+  uint16_t scope_figure_count;
+  uint16_t link_count;
+  uint16_t program_name_count;
+  uint16_t extension_count;
+  MemHandle initial_handle;
+  uint8_t* initial_data;
+  MemHandle link_handle;
+  PMedLink* links;
+  MemHandle state_handle;   // kept while formdefs' tables are held
+  uint8_t* state;
+  MemHandle literal_handle;
+  char* literals;
+  PMedGroup* current_group;
+  MemHandle program_name_handle;
+  PMedProgramName* program_names;
+  MemHandle extension_handle;
+  PMedExtension* extensions;
+  MemHandle block_handle;
+  PMedBlock* block_table;   // the head, then one entry per block
+  void* formdefs_module;
+  void* fcrmain;
+  void* fcmfree;
+  void* fcwmain;
+  const void* code_info;
+  MemHandle work_handle;
+  void* request;
+  void* work_header;
+  void* work_area;
+  MemHandle layout_handle;
+  void* record_layout;
+  MemHandle occurrence_handle;
+  void* occurrences;
+  MemHandle partition_handle;
+  PMedPartition* partitions;
+  // Not read by outside callers: what the hand-back of formdefs' tables
+  // needs, and the literal area's fill level while the medium is built.
+  void (*hand_back)(PMACSTBL* table);
+  uint32_t literal_size;
+  uint32_t literal_used;
+  uint16_t extensions_used;
+};
+
+inline constexpr uint8_t kSourceFormdefs = 1;
+inline constexpr uint8_t kSourceBinary = 0;
+
+}  // namespace formengine::media

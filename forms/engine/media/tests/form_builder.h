@@ -1,0 +1,102 @@
+// Definition tables built in a test, laid out as formdefs hands them to the
+// engine: a 1,024-byte header whose slots hold each section's distance from
+// the header, then the sections. References are byte offsets from the header.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "forms/engine/media/definition_view.h"
+
+namespace media_testing {
+
+struct FieldShape {
+  std::string name;
+  uint8_t type = 0x20;            // item type byte
+  uint16_t line = 0, column = 0;  // item entry words 2 and 3 (0-based)
+  uint16_t width = 0;
+  uint16_t length = 0;
+  uint16_t record_offset = 0;
+  std::vector<uint8_t> attributes = std::vector<uint8_t>(17, 0);  // byte 0 set to the size
+  std::string literal;            // text data of a literal
+};
+
+class FormBuilder {
+ public:
+  FormBuilder() : image_(formengine::media::kDefinitionHeaderSize, 0) {
+    put8(13, 130);
+    put16(20, 10);
+    put16(22, 80);
+  }
+  FormBuilder& put8(uint32_t at, uint8_t value) { return grow(at + 1), image_[at] = value, *this; }
+  FormBuilder& put16(uint32_t at, uint16_t value) { return grow(at + 2), std::memcpy(&image_[at], &value, 2), *this; }
+  FormBuilder& put32(uint32_t at, uint32_t value) { return grow(at + 4), std::memcpy(&image_[at], &value, 4), *this; }
+  FormBuilder& level(uint8_t value) { return put8(13, value); }
+  FormBuilder& lines(uint16_t lines, uint16_t columns) { return put16(20, lines).put16(22, columns); }
+  // Twips geometry: height and width in twips, the line unit in twips.
+  FormBuilder& twips(uint16_t height, uint16_t width, uint16_t unit) {
+    put8(33, image_[33] | 4);
+    put8(56, image_[56] | 0x20);
+    return put16(20, height).put16(22, width).put16(256, unit);
+  }
+  FormBuilder& field(FieldShape shape) { return fields_.push_back(std::move(shape)), *this; }
+  // A section of raw bytes whose distance goes to a header slot.
+  uint32_t section(uint32_t slot, const std::vector<uint8_t>& bytes) {
+    uint32_t at = append(bytes);
+    put32(slot, at);
+    return at;
+  }
+  // The finished tables; the field list is written here.
+  const std::vector<uint8_t>& build() {
+    if (!fields_.empty() && image_.size() >= 4 && read32(164) == 0) write_fields();
+    return image_;
+  }
+  formengine::media::DefinitionView view() {
+    build();
+    return {image_.data(), static_cast<uint32_t>(image_.size())};
+  }
+
+ private:
+  void grow(size_t size) { if (image_.size() < size) image_.resize(size, 0); }
+  uint32_t read32(uint32_t at) const { uint32_t v; std::memcpy(&v, &image_[at], 4); return v; }
+  uint32_t append(const std::vector<uint8_t>& bytes) {
+    while (image_.size() % 4 != 0) image_.push_back(0);
+    uint32_t at = static_cast<uint32_t>(image_.size());
+    image_.insert(image_.end(), bytes.begin(), bytes.end());
+    return at;
+  }
+  void write_fields() {
+    std::vector<uint32_t> items;
+    for (FieldShape& f : fields_) {
+      std::vector<uint8_t> attributes = f.attributes;
+      attributes[0] = static_cast<uint8_t>(attributes.size());
+      attributes[2] = f.type;
+      uint32_t attr_at = append(attributes);
+      uint32_t data_at = f.literal.empty() ? 0 : append({f.literal.begin(), f.literal.end()});
+      uint16_t length = f.literal.empty() ? f.length : static_cast<uint16_t>(f.literal.size());
+      std::vector<uint8_t> entry(16, 0);
+      uint16_t words[8] = {static_cast<uint16_t>(attr_at), static_cast<uint16_t>(data_at), f.line, f.column,
+                           f.width, length, f.record_offset, 0};
+      std::memcpy(entry.data(), words, 16);
+      items.push_back(append(entry));
+    }
+    std::vector<uint8_t> list;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      std::string name = fields_[i].name;
+      name.resize(6, ' ');
+      list.insert(list.end(), name.begin(), name.end());
+      uint16_t reference = static_cast<uint16_t>(0x8000 | items[i]);
+      list.push_back(static_cast<uint8_t>(reference));
+      list.push_back(static_cast<uint8_t>(reference >> 8));
+    }
+    list.insert(list.end(), {0xFF, 0xFF, 0, 0, 0, 0, 0, 0});
+    section(164, list);
+  }
+
+  std::vector<uint8_t> image_;
+  std::vector<FieldShape> fields_;
+};
+
+}  // namespace media_testing

@@ -1,0 +1,124 @@
+// The formdefs road: results of the read mapped to error pairs, and a read
+// that cannot bind the library holding nothing afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forms/engine/media/definition_conversion.h"
+#include "forms/engine/media/formdefs_read.h"
+#include "forms/engine/media/medium_build.h"
+#include "testing/scoped_env.h"
+
+namespace media_testing {
+namespace {
+
+using namespace formengine::media;
+
+TEST(FormdefsRead, ResultsBecomeErrorPairs) {
+  struct Case {
+    int32_t result;
+    int32_t kind, detail;
+  };
+  const Case cases[] = {{-401, -1, -4}, {-254, -3, -254}, {-252, -5, -252}, {-223, -2, 0}, {-209, -9, -209}};
+  for (const Case& c : cases) {
+    MediumError e = read_error(c.result);
+    EXPECT_EQ(e.kind, c.kind) << c.result;
+    EXPECT_EQ(e.detail, c.detail) << c.result;
+  }
+}
+
+class FormdefsReadSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uint32_t error = 0;
+    context_ = ExZqModOpen(&error);
+    ASSERT_NE(context_, nullptr);
+    // formdefs keeps a registry for the life of its process image; this
+    // process keeps the library loaded so that a medium's unload does not
+    // strand the registry (and the leak check does not report it).
+    static void* held = ExZqModLoad(ExZqModGetName(context_, kFormdefsModule), &error);
+    (void)held;
+    table_ = create_access_table();
+  }
+  void TearDown() override {
+    release_medium(table_, false);
+    ExZqModClose(context_);
+  }
+  ExZqTbl* context_ = nullptr;
+  PMACSTBL* table_ = nullptr;
+};
+
+TEST_F(FormdefsReadSession, NoWorkBlock) {
+  testing_support::ScopedEnv fault("COBPLAT_FAULT", "formengine_alloc:medium_formdefs_work");
+  DefinitionView view(nullptr, 0);
+  MediumError error;
+  EXPECT_EQ(PMedFcRead(table_, context_, "/nonexistent/FORM.fdi", {}, &view, &error), -1);
+  EXPECT_EQ(error.kind, -1);
+  EXPECT_EQ(error.detail, -6);
+  EXPECT_EQ(table_->work_handle, nullptr);
+  EXPECT_EQ(table_->formdefs_module, nullptr);
+}
+
+TEST_F(FormdefsReadSession, FailedReadHoldsNothing) {
+  DefinitionView view(nullptr, 0);
+  MediumError error;
+  EXPECT_EQ(PMedFcRead(table_, context_, "/nonexistent/FORM.fdi", {}, &view, &error), -1);
+  EXPECT_LT(error.kind, 0) << error.detail;
+  EXPECT_EQ(table_->work_handle, nullptr);
+  EXPECT_EQ(table_->formdefs_module, nullptr);
+  EXPECT_EQ(table_->hand_back, nullptr);
+}
+
+TEST_F(FormdefsReadSession, FormFileThroughTheBoundLibrary) {
+  std::string path = std::string(FORMDEFS_FIXTURES) + "/class0_v11_a.fdi";
+  DefinitionView view(nullptr, 0);
+  MediumError error;
+  ASSERT_EQ(PMedFcRead(table_, context_, path.c_str(), {}, &view, &error), 0) << error.kind << " " << error.detail;
+  EXPECT_NE(table_->formdefs_module, nullptr);
+  EXPECT_NE(table_->fcwmain, nullptr);
+  EXPECT_NE(table_->state, nullptr);
+  EXPECT_EQ(table_->hand_back != nullptr, true);
+  ASSERT_NE(view.base(), nullptr);
+  EXPECT_EQ(view.h8(13), 0x11);
+  EXPECT_EQ(convert_definition(table_, view, {}, &error), 0);
+  // TearDown releases the medium with the hand-back.
+}
+
+TEST_F(FormdefsReadSession, WholeMediumFromAFile) {
+  std::string path = std::string(FORMDEFS_FIXTURES) + "/class0_pmd12_a.fdi";
+  MediumError error;
+  PMACSTBL* medium = build_file_medium(context_, path.c_str(), {}, {}, &error);
+  ASSERT_NE(medium, nullptr) << error.kind << " " << error.detail;
+  EXPECT_NE(medium->constants->definition_flags & kPositionsAbsolute, 0);
+  release_medium(medium, false);
+  // A missing file: formdefs' result becomes the pair, nothing is held.
+  EXPECT_EQ(build_file_medium(context_, "/nonexistent/FORM.fdi", {}, {}, &error), nullptr);
+  EXPECT_EQ(error.kind, -9);
+  EXPECT_LT(error.detail, 0);
+}
+
+TEST_F(FormdefsReadSession, AllocationFailuresHandTheTablesBack) {
+  struct Case {
+    const char* point;
+    int32_t kind, detail;
+  };
+  const Case cases[] = {{"medium_access_table", -1, kNoAccessTable}, {"medium_formdefs_work", -1, -6},
+                        {"medium_formdefs_state", -1, -5},        {"medium_positions", -1, kNoPositionMemory}};
+  std::string path = std::string(FORMDEFS_FIXTURES) + "/class0_pmd12_a.fdi";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    std::string setting = std::string("formengine_alloc:") + c.point;
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", setting.c_str());
+    MediumError error;
+    PMACSTBL* medium = build_file_medium(context_, path.c_str(), {}, {}, &error);
+    EXPECT_EQ(medium, nullptr);
+    if (medium != nullptr) release_medium(medium, false);
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(error.detail, c.detail);
+  }
+  // Every road released formdefs' tables: the sanitizer's leak check at exit
+  // reports any block left behind.
+}
+
+}  // namespace
+}  // namespace media_testing
