@@ -175,6 +175,7 @@ struct LogTbl {
   FILE* in_use_marker;
   char caller_path[kLogPathBuffer];
   char placeholder[kLogPathBuffer];
+  char timing_file[kLogPathBuffer];          // the session's API timing file, once made
 };
 
 PRINTJOURNAL_API LogTbl* ZqLog_LibraryOpen(uint32_t* error);

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "forms/engine/log_entries/log_folder.h"
-#include "forms/engine/session/tests/session_fixture.h"
+#include "forms/engine/log_entries/tests/log_fixture.h"
 #include "forms/platform/journal/tests/event_source.h"
 
 namespace engine_testing {
@@ -17,26 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LogFolder : public SessionTest {
+class LogFolder : public LogTableTest {
  protected:
-  void SetUp() override {
-    uint32_t error = 0;
-    Zqccm_ErrInit(&ctx_);
-    ctx_.module = ExZqModOpen(&error);
-    ctx_.log = ZqLog_LibraryOpen(&error);
-    ASSERT_NE(ctx_.log, nullptr);
-    ctx_.log->context = ctx_.module;
-    ctx_.log->log_root = root_.c_str();
-    ctx_.log->job_limit_mib = 16;
-    fs::create_directories(root_);
-    session_.log = ctx_.log;
-    session_.module = ctx_.module;
-    session_.error_context = &ctx_;
-  }
-  void TearDown() override {
-    if (ctx_.log != nullptr) ZqLog_LibraryClose(ctx_.log);
-    ExZqModClose(ctx_.module);
-  }
   fs::path log_folder() const { return fs::path(root_) / "ZELDPLOG"; }
   // A job's start in log collection mode: room for its folder under the
   // process lock, then the folder. The entry's result.
@@ -63,10 +45,7 @@ class LogFolder : public SessionTest {
     ::utimensat(AT_FDCWD, folder.c_str(), times, 0);
   }
 
-  std::string root_ = dir_.file("root");
   journal_testing::EventSource source_;   // the event-log file of the entry's warning
-  ZqErrCtx ctx_{};
-  formengine::Zelct session_{};
 };
 
 TEST_F(LogFolder, PathOnlyWhileALogOrThePreviewTraceIsOn) {
