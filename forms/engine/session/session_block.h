@@ -93,6 +93,10 @@ struct Ditbl {
   const void* instance;
   uint32_t device_value;
   char form_file[261];
+  // API timing lines of the stream printer devices ("LWT") and of the
+  // Windows printer device ("PRT").
+  uint8_t timing_lwt;
+  uint8_t timing_prt;
 };
 
 // The job date record.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/pending_parts.h"
@@ -144,7 +145,7 @@ bool prepare_logs(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk, co
   if ((log->flags & kLogLockBits) != 0) {
     uint32_t error = 0;
     ExZqModLockProcess(session->module, &error);
-    if ((log->flags & kLogFolderCleanup) != 0) ZqLog_DirectoryDelCtl(log, &error);
+    if ((log->flags & kLogFolderCleanup) != 0) ZqLogEnt_DirectoryDelCtl(session);
     ExZqModUnlockProcess(session->module, &error);
   }
   if (log_failed(ctx, 0x0011, 0x0019, 0x0011, "PreviewFileAcs")) return false;

@@ -299,4 +299,6 @@ extern "C" void ZqLogTrc_Close(Zelct* session) {
   int32_t error = 0;
   if (log->streams[kLogTrace - 1] != nullptr) ZqLog_FileFClose(log, kLogTrace, &error);
   if ((log->flags & kPreviewTraceMode) != 0) make_preview_marker(log);
+  // The marker's lock ends and the marker goes: the trace is complete.
+  ZqLog_InUseMarkerClose(log);
 }

@@ -148,14 +148,17 @@ PRINTJOURNAL_API int32_t ZqLog_AllFileClose(LogTbl* table, int32_t* error) {
   int32_t result = 0;
   for (int32_t kind = 1; kind <= kLogKinds; ++kind)
     if (ZqLog_FileFClose(table, kind, error) != 0) result = -1;
-  if (table->in_use_marker != nullptr) {
-    int32_t ignored = 0;
-    ExZqFilFClose(table->in_use_marker, &ignored);
-    table->in_use_marker = nullptr;
-    char marker[kLogPathBuffer];
-    ExZqFilCreatePath(table->folder, "ZELDPEXECUTE", "", marker);
-    uint32_t delete_error = 0;
-    ExZqFilDeleteFile(marker, &delete_error);
-  }
+  ZqLog_InUseMarkerClose(table);
   return result;
+}
+
+PRINTJOURNAL_API void ZqLog_InUseMarkerClose(LogTbl* table) {
+  if (table == nullptr || table->in_use_marker == nullptr) return;
+  int32_t ignored = 0;
+  ExZqFilFClose(table->in_use_marker, &ignored);
+  table->in_use_marker = nullptr;
+  char marker[kLogPathBuffer];
+  ExZqFilCreatePath(table->folder, "ZELDPEXECUTE", "", marker);
+  uint32_t delete_error = 0;
+  ExZqFilDeleteFile(marker, &delete_error);
 }

@@ -175,6 +175,7 @@ struct LogTbl {
   FILE* in_use_marker;
   char caller_path[kLogPathBuffer];
   char placeholder[kLogPathBuffer];
+  char timing_file[kLogPathBuffer];          // the session's API timing file, once made
 };
 
 PRINTJOURNAL_API LogTbl* ZqLog_LibraryOpen(uint32_t* error);
@@ -184,6 +185,9 @@ PRINTJOURNAL_API void ZqLog_LogErrSet(LogTbl* table, int32_t kind, uint32_t numb
 PRINTJOURNAL_API int32_t ZqLog_LogErrGet(LogTbl* table, int32_t* c_error, int32_t* number);
 PRINTJOURNAL_API int32_t ZqLog_FileFClose(LogTbl* table, int32_t kind, int32_t* error);
 PRINTJOURNAL_API int32_t ZqLog_AllFileClose(LogTbl* table, int32_t* error);
+// Releases the job's in-use marker ZELDPEXECUTE and deletes it, so that
+// the job's folder may go with old ones.
+PRINTJOURNAL_API void ZqLog_InUseMarkerClose(LogTbl* table);
 
 // Job folders: makes room for a new job folder under the log folder (0, or
 // -1 when there is none), and makes a folder under a path (1, or 0 with the

@@ -7,7 +7,7 @@
 #include "forms/engine/log_entries/event_entry.h"
 #include "forms/engine/log_entries/save_file.h"
 #include "forms/engine/result/log_glue.h"
-#include "forms/engine/session/tests/session_fixture.h"
+#include "forms/engine/log_entries/tests/log_fixture.h"
 #include "testing/local_processes.h"
 
 namespace engine_testing {
@@ -28,20 +28,8 @@ TEST(ElapsedMs, Table) {
                                                                   << c.us1;
 }
 
-class CallTrace : public SessionTest {
+class CallTrace : public LogTableTest {
  protected:
-  void SetUp() override {
-    uint32_t error = 0;
-    Zqccm_ErrInit(&ctx_);
-    ctx_.module = ExZqModOpen(&error);
-    ctx_.log = ZqLog_LibraryOpen(&error);
-    ASSERT_NE(ctx_.log, nullptr);
-    ctx_.log->context = ctx_.module;
-  }
-  void TearDown() override {
-    if (ctx_.log != nullptr) ZqLog_LibraryClose(ctx_.log);
-    ExZqModClose(ctx_.module);
-  }
   // The call-information lines of the error log, as (source, line,
   // function, code, callee, callee code) that Python's re read.
   std::string lines() {
@@ -61,7 +49,6 @@ class CallTrace : public SessionTest {
     std::ofstream(dir_.file("lines.py")) << script;
     return testing_support::command_output("python3 " + dir_.file("lines.py") + " " + path);
   }
-  ZqErrCtx ctx_{};
 };
 
 TEST_F(CallTrace, LinesFollowTheSelectedCodeAndNames) {

@@ -1,5 +1,9 @@
 // The trace writers' records, read back by an independent decoder written
 // with Python's struct module.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -111,6 +115,25 @@ TEST_F(TraceWriters, PageControlReadAndOverlay) {
                            "kind 9 length 4\nkind 7 length 128\nop 3\n" + extended +
                            "kind 4 length 40 first 0\nop 7\n" + extended + "kind 8 length 136\nop 5\nbytes " +
                            std::to_string(2 * (2 + 1317 + 133) + 9 + 2 + 1317 + 45 + 2 + 1317 + 141 + 2) + "\n");
+}
+
+// In preview trace mode the close leaves the preview marker and releases
+// and deletes the in-use marker, which was locked while the job ran.
+TEST_F(TraceWriters, CloseMarksTheTraceComplete) {
+  testing_support::ScopedEnv preview("ZELDPREVIEW", "ZELDPREVIEW");
+  log()->flags |= kLogPreviewTrace;
+  ZqLogTrc_Hwnd(zelct());
+  const fs::path folder = log()->folder;
+  ASSERT_FALSE(folder.empty());
+  const int held = ::open((folder / "ZELDPEXECUTE").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  EXPECT_NE(::flock(held, LOCK_EX | LOCK_NB), 0) << "the running job holds its marker";
+  ::close(held);
+  ZqLogTrc_Close(zelct());
+  EXPECT_EQ(log()->in_use_marker, nullptr);
+  EXPECT_FALSE(fs::exists(folder / "ZELDPEXECUTE"));
+  EXPECT_TRUE(fs::is_regular_file(folder / "ZELDPREVIEW"));
+  EXPECT_EQ(close(session_), 0) << status();
 }
 
 TEST_F(TraceWriters, NothingWithoutTheTraceBits) {
