@@ -10,6 +10,7 @@
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/debuggee_access.h"
+#include "diagnostics/faultreport/snapshot/exception_names.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/snapshot/report_sections.h"
 
@@ -47,7 +48,7 @@ void write_sections(SnapshotRun& run, const FailureEvent& event) {
 
 void write_dump(SnapshotRun& run) { write_dump_file(&write_no_dump, &run.outcome.dump_written, &run.outcome.dump_error); }
 
-std::string exception_text(uint32_t code) {
+std::string hex_code(uint32_t code) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", code);
   return text;
@@ -58,7 +59,7 @@ void on_application_error(SnapshotRun& run, const FailureEvent& event, ReportSta
     bool first = run.first_report;
     if (first) {
       state.failure_kind = FailureKind::kApplicationError;
-      state.failure_text = exception_text(event.exception_code);
+      state.failure_text = std::string(exception_name(event.exception_code)) + "(" + hex_code(event.exception_code) + ")";
     }
     write_sections(run, event);
     if (first && state.dump_mode != DumpMode::kNo) write_dump(run);

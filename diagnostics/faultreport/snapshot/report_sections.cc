@@ -2,11 +2,17 @@
 
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
+#include "diagnostics/faultreport/snapshot/summary_section.h"
 
 namespace faultreport {
 namespace {
 
 using SectionWriter = int32_t (*)(const FailureEvent& event);
+
+int32_t summary_and_detail(const FailureEvent& event) {
+  StackStart start;
+  return write_summary_and_detail(event, start);
+}
 
 struct Section {
   SectionWriter write;  // null: the section has no writer in this build
@@ -18,7 +24,7 @@ struct Section {
 // command line and environment, execution environment, stack and heap,
 // task list, module list, stack summary, stack dump, thread information.
 constexpr Section kSections[kSectionSwitches] = {
-    {nullptr, true, 0}, {nullptr, true, 0}, {nullptr, true, 0}, {nullptr, true, 0},  {nullptr, true, 0},
+    {&summary_and_detail, true, 0}, {nullptr, true, 0}, {nullptr, true, 0}, {nullptr, true, 0}, {nullptr, true, 0},
     {nullptr, true, 0}, {nullptr, true, 0}, {nullptr, false, 1}, {nullptr, false, 2}, {nullptr, true, 0},
 };
 

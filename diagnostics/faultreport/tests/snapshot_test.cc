@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "diagnostics/faultreport/run/main_flow.h"
+#include "diagnostics/faultreport/snapshot/exception_names.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/tests/attach_fixture.h"
 #include "diagnostics/faultreport/tests/report_fixture.h"
@@ -25,6 +27,7 @@ class SnapshotTest : public testing::ReportFixture {
     std::string rest;
     uint32_t pid = child.ready(&rest);
     EXPECT_NE(pid, 0u);
+    child_pid_ = pid;
     std::string line = "faultreport -p " + std::to_string(pid) + " -e " + rest + " -r \"" + dir_.file("out") + "\" " + more;
     std::filesystem::create_directory(dir_.file("out"));
     std::u16string wide(line.begin(), line.end());
@@ -33,7 +36,17 @@ class SnapshotTest : public testing::ReportFixture {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.file("out"))) files.push_back(entry.path());
     return files;
   }
+  static std::string hex8(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+  }
+  std::string only_report(const std::vector<std::filesystem::path>& files) {
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? "" : testing_support::read_file(files[0].string());
+  }
   int32_t exit_code_ = -1000;
+  uint32_t child_pid_ = 0;
 };
 
 TEST_F(SnapshotTest, AnApplicationErrorIsReportedAndTheFaultEndsTheProcess) {
@@ -46,7 +59,25 @@ TEST_F(SnapshotTest, AnApplicationErrorIsReportedAndTheFaultEndsTheProcess) {
   struct stat info {};
   ASSERT_EQ(stat(files[0].c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
-  EXPECT_EQ(testing_support::read_file(files[0].string()).rfind("\xEF\xBB\xBF", 0), 0u);
+  std::string report = testing_support::read_file(files[0].string());
+  EXPECT_EQ(report.rfind("\xEF\xBB\xBFQuorvane COBOL ERROR REPORT\r\n\r\n<<Summary>>\r\n"
+                         " The application error occurred:\r\n", 0), 0u) << report;
+  EXPECT_NE(report.find("attach_target(PID=" + hex8(child_pid_) + ")\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  Exception Number  : EXCEPTION_ACCESS_VIOLATION(C0000005)\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  Thread ID    : " + hex8(child_pid_) + "\r\n"), std::string::npos);
+  // The FAULT row is at the thread's instruction pointer, inside its stack
+  // mapping's bounds the stack pointer lies.
+  std::smatch rip, fault, commit, rsp;
+  ASSERT_TRUE(std::regex_search(report, rip, std::regex("RIP=([0-9A-F]{16})")));
+  ASSERT_TRUE(std::regex_search(report, fault, std::regex("FAULT ->([0-9A-F]{16})( [0-9A-F]{2}){16}\r\n")));
+  EXPECT_EQ(rip[1], fault[1]);
+  ASSERT_TRUE(std::regex_search(report, rsp, std::regex("RSP=([0-9A-F]{16})")));
+  ASSERT_TRUE(std::regex_search(report, commit,
+                                std::regex("Stack Commit : ([0-9A-F]{16}) \\(Top:([0-9A-F]{16}), Base:([0-9A-F]{16})\\)")));
+  uint64_t sp = std::stoull(rsp[1], nullptr, 16), top = std::stoull(commit[2], nullptr, 16),
+           base = std::stoull(commit[3], nullptr, 16);
+  EXPECT_TRUE(sp >= base && sp < top);
+  EXPECT_EQ(std::stoull(commit[1], nullptr, 16), top - base);
   EXPECT_EQ(child.line(), "handler");
   EXPECT_EQ(child.line(), "exit " + std::to_string(128 + SIGSEGV));  // the parent sees the signal
   EXPECT_NE(boxes().find("APPLICATION ERROR"), std::string::npos);
@@ -56,14 +87,42 @@ TEST_F(SnapshotTest, AnApplicationErrorIsReportedAndTheFaultEndsTheProcess) {
 TEST_F(SnapshotTest, ACobolNoticeFollowedByTheEndGivesOneReport) {
   TargetChild child({"parent", "notice", "event"});
   child.close_input();  // the program ends after its notice
-  auto files = run_for(child, "-d NO");
+  std::string report = only_report(run_for(child, "-d NO"));
   EXPECT_EQ(exit_code_, 0);
-  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(report.find(" The COBOL run-time message occurred:\r\n"
+                        "  Application       : "), std::string::npos) << report;
+  EXPECT_NE(report.find("  Exception Number  : JMP0015I-U CANNOT CALL PROGRAM 'NOPE'.\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("<<Destroyed Area>>"), std::string::npos);
   EXPECT_EQ(child.line(), "notice sent");
   EXPECT_EQ(child.line(), "exit 0");
   EXPECT_NE(boxes().find("COBOL RUN-TIME MESSAGE"), std::string::npos);
   EXPECT_NE(boxes().find("JMP0015I-U CANNOT CALL PROGRAM 'NOPE'."), std::string::npos);
   EXPECT_EQ(boxes().find("APPLICATION ERROR"), std::string::npos);
+}
+
+TEST_F(SnapshotTest, OutputInfoLeavesTheSummaryOut) {
+  set_text("OutputInfo", "0 0");
+  TargetChild child({"parent", "fault", "event"});
+  std::string report = only_report(run_for(child, "-d NO"));
+  EXPECT_EQ(report.find("<<Summary>>"), std::string::npos) << report;
+  EXPECT_NE(boxes().find("EXCEPTION_ACCESS_VIOLATION(C0000005)"), std::string::npos);  // the result still names it
+}
+
+TEST_F(SnapshotTest, ANoResponseReportEndsTheProcessAfterItsQuestion) {
+  testing_support::ScopedEnv answers("COBPLAT_MSGBOX_ANSWERS", "YES,NO");  // attach, then do not open the report
+  TargetChild child({"parent", "env"});
+  uint32_t pid = child.ready();
+  std::string line = "faultreport -p " + std::to_string(pid) + " -r \"" + dir_.file("out") + "\"";
+  std::filesystem::create_directory(dir_.file("out"));
+  EXPECT_EQ(run_fault_report(std::u16string(line.begin(), line.end()), program_steps()), 0);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("out"))) files.push_back(entry.path());
+  std::string report = only_report(files);
+  EXPECT_NE(report.find(" Diagnosed an application with no response:\r\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Exception Number"), std::string::npos);
+  EXPECT_EQ(report.find("<<Detail>>"), std::string::npos);
+  EXPECT_NE(boxes().find("QTW0008I-I"), std::string::npos);
+  EXPECT_EQ(child.line(), "exit 255");  // ended with exit code -1
 }
 
 TEST_F(SnapshotTest, AProcessEndingBeforeTheAttachEndsTheRunWithItsMessage) {
@@ -76,6 +135,12 @@ TEST_F(SnapshotTest, AProcessEndingBeforeTheAttachEndsTheRunWithItsMessage) {
   EXPECT_EQ(static_cast<uint8_t>(run_fault_report(std::u16string(line.begin(), line.end()), program_steps())), 251);
   bool ended = boxes().find("QTW0007I-U") != std::string::npos || boxes().find("QTW0006I-U") != std::string::npos;
   EXPECT_TRUE(ended) << boxes();
+}
+
+TEST(ExceptionNameTest, KnownCodesAndOthers) {
+  EXPECT_STREQ(exception_name(0xC0000005), "EXCEPTION_ACCESS_VIOLATION");
+  EXPECT_STREQ(exception_name(0xC0000017), "EXCEPTION_NO_MEMORY");
+  EXPECT_STREQ(exception_name(0xE06D7363), "UNDEFINED_EXCEPTION");
 }
 
 TEST(OutputInfoTest, SwitchesByEvenPositionsAndShortValuesKeepTheRestOn) {
