@@ -10,6 +10,7 @@
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/debuggee_access.h"
+#include "diagnostics/faultreport/snapshot/environment_sections.h"
 #include "diagnostics/faultreport/snapshot/exception_names.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/snapshot/report_sections.h"
@@ -154,6 +155,6 @@ void end_debug_session_after_fatal_error() {
   if (AttachHandle* session = current_attachment()) end_process(session, -1);
 }
 
-void write_task_list() {}
+void write_task_list() { print_task_list(); }
 
 }  // namespace faultreport

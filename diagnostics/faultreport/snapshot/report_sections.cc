@@ -1,6 +1,7 @@
 #include "diagnostics/faultreport/snapshot/report_sections.h"
 
 #include "diagnostics/faultreport/report_state.h"
+#include "diagnostics/faultreport/snapshot/environment_sections.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/snapshot/summary_section.h"
 
@@ -14,6 +15,11 @@ int32_t summary_and_detail(const FailureEvent& event) {
   return write_summary_and_detail(event, start);
 }
 
+template <int32_t (*Write)()>
+int32_t without_event(const FailureEvent&) {
+  return Write();
+}
+
 struct Section {
   SectionWriter write;  // null: the section has no writer in this build
   bool with_no_response;
@@ -24,8 +30,16 @@ struct Section {
 // command line and environment, execution environment, stack and heap,
 // task list, module list, stack summary, stack dump, thread information.
 constexpr Section kSections[kSectionSwitches] = {
-    {&summary_and_detail, true, 0}, {nullptr, true, 0}, {nullptr, true, 0}, {nullptr, true, 0}, {nullptr, true, 0},
-    {nullptr, true, 0}, {nullptr, true, 0}, {nullptr, false, 1}, {nullptr, false, 2}, {nullptr, true, 0},
+    {&summary_and_detail, true, 0},
+    {&without_event<write_system_information>, true, 0},
+    {&without_event<write_command_line_and_environment>, true, 0},
+    {nullptr, true, 0},
+    {&without_event<write_stack_heap_information>, true, 0},
+    {&without_event<write_task_list_section>, true, 0},
+    {&without_event<write_module_list>, true, 0},
+    {nullptr, false, 1},
+    {nullptr, false, 2},
+    {nullptr, true, 0},
 };
 
 }  // namespace

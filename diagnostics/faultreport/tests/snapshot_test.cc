@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "diagnostics/faultreport/run/main_flow.h"
+#include "diagnostics/faultreport/snapshot/environment_sections.h"
 #include "diagnostics/faultreport/snapshot/exception_names.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/tests/attach_fixture.h"
@@ -44,6 +46,15 @@ class SnapshotTest : public testing::ReportFixture {
   std::string only_report(const std::vector<std::filesystem::path>& files) {
     EXPECT_EQ(files.size(), 1u);
     return files.empty() ? "" : testing_support::read_file(files[0].string());
+  }
+  // Whether Python reads the report as UTF-8.
+  std::string python_utf8_check(const std::string& report) {
+    std::string path = dir_.file("check.log");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(report.data(), 1, report.size(), file);
+    std::fclose(file);
+    return testing::command_output("python3 -c 'import sys; open(sys.argv[1], encoding=\"utf-8\").read(); print(\"ok\")' " +
+                                   path + " 2>&1");
   }
   int32_t exit_code_ = -1000;
   uint32_t child_pid_ = 0;
@@ -110,6 +121,9 @@ TEST_F(SnapshotTest, OutputInfoLeavesTheSummaryOut) {
 
 TEST_F(SnapshotTest, ANoResponseReportEndsTheProcessAfterItsQuestion) {
   testing_support::ScopedEnv answers("COBPLAT_MSGBOX_ANSWERS", "YES,NO");  // attach, then do not open the report
+  testing_support::ScopedEnv secret("APP_PASSWORD", "hunter2");
+  testing_support::ScopedEnv folders("@SNAP_DBGINFLIB", "/debug/info");
+  testing_support::ScopedEnv odd("ODD_BYTES", "a\xff\xfe\x01" "b");
   TargetChild child({"parent", "env"});
   uint32_t pid = child.ready();
   std::string line = "faultreport -p " + std::to_string(pid) + " -r \"" + dir_.file("out") + "\"";
@@ -123,6 +137,34 @@ TEST_F(SnapshotTest, ANoResponseReportEndsTheProcessAfterItsQuestion) {
   EXPECT_EQ(report.find("<<Detail>>"), std::string::npos);
   EXPECT_NE(boxes().find("QTW0008I-I"), std::string::npos);
   EXPECT_EQ(child.line(), "exit 255");  // ended with exit code -1
+
+  // The machine, as the system's own tools name it.
+  EXPECT_NE(report.find("\r\n<<System Information>>\r\n  Computer Name   : " +
+                        testing::command_output("hostname") + "\r\n  User Name       : " +
+                        testing::command_output("id -un") + "\r\n"), std::string::npos) << report;
+  std::string pretty = testing::command_output(". /etc/os-release && printf %s \"$PRETTY_NAME\"");
+  EXPECT_NE(report.find("  Windows Version : " + pretty + "\r\n  Version Number  : " +
+                        testing::command_output("uname -r") + "\r\n"), std::string::npos);
+  // The environment: the secret masked, the debug folders left out, odd
+  // bytes kept valid UTF-8; the process's own late entry.
+  EXPECT_NE(report.find("\r\n<<Environment Variable>>\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  APP_PASSWORD=********\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("hunter2"), std::string::npos);
+  EXPECT_EQ(report.find("/debug/info"), std::string::npos);
+  EXPECT_NE(report.find("  ODD_BYTES=a???b\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  LATE_NAME=late value\r\n"), std::string::npos);
+  EXPECT_NE(report.find("\r\n<<Command Line>>\r\n  "), std::string::npos);
+  // The process in the task list, its program in the module list at the
+  // address its maps gave.
+  char task[32];
+  std::snprintf(task, sizeof task, "  %8X attach_target\r\n", pid);
+  EXPECT_NE(report.find(std::string("\r\n<<Task List>>\r\n")), std::string::npos);
+  EXPECT_NE(report.find(task), std::string::npos);
+  std::smatch module;
+  ASSERT_TRUE(std::regex_search(report, module, std::regex("\r\n  ([0-9A-F]{16}) - ([0-9A-F]{16})  (/[^\r]*/attach_target)\r\n")));
+  EXPECT_EQ(module[3], ATTACH_TARGET);
+  EXPECT_NE(report.find("\r\n<<STACK/HEAP Information>>\r\n  Stack : "), std::string::npos);
+  EXPECT_EQ(python_utf8_check(report), "ok");
 }
 
 TEST_F(SnapshotTest, AProcessEndingBeforeTheAttachEndsTheRunWithItsMessage) {
@@ -135,6 +177,33 @@ TEST_F(SnapshotTest, AProcessEndingBeforeTheAttachEndsTheRunWithItsMessage) {
   EXPECT_EQ(static_cast<uint8_t>(run_fault_report(std::u16string(line.begin(), line.end()), program_steps())), 251);
   bool ended = boxes().find("QTW0007I-U") != std::string::npos || boxes().find("QTW0006I-U") != std::string::npos;
   EXPECT_TRUE(ended) << boxes();
+}
+
+TEST_F(SnapshotTest, ListModePrintsTheProcessesPsShows) {
+  std::string listed = testing::command_output("COBPLAT_COMMAND_LINE=faultreport " FAULTREPORT);
+  EXPECT_EQ(listed.rfind("  PID     Application\n\n", 0), 0u) << listed;
+  // Every process that lives through both scans is listed: init and this test.
+  for (uint32_t pid : {1u, static_cast<uint32_t>(getpid())}) {
+    char line[16];
+    std::snprintf(line, sizeof line, "\n  %8X ", pid);
+    EXPECT_NE(listed.find(line), std::string::npos) << pid;
+  }
+  std::string ps = testing::command_output("ps -e -o pid= | wc -l");
+  size_t lines = std::count(listed.begin(), listed.end(), '\n') - 1;
+  EXPECT_NEAR(static_cast<double>(lines), std::stod(ps), 8.0);
+}
+
+TEST(EnvironmentEntryTest, SecretsMaskedOthersKept) {
+  struct Case {
+    const char* entry;
+    const char* shown;
+  } cases[] = {
+      {"DB_PASSWORD=x", "DB_PASSWORD=********"}, {"db_passwd=x", "db_passwd=********"},
+      {"MYPWD=a=b", "MYPWD=********"},           {"PWD=/home/u", "PWD=/home/u"},
+      {"NOEQUALS", "NOEQUALS"},                  {"=C:=C:\\x", "=C:=C:\\x"},
+      {"PASSWORD_HINT", "PASSWORD_HINT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(masked_environment_entry(c.entry), c.shown) << c.entry;
 }
 
 TEST(ExceptionNameTest, KnownCodesAndOthers) {
