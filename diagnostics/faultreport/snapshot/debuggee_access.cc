@@ -1,7 +1,9 @@
 #include "diagnostics/faultreport/snapshot/debuggee_access.h"
 
 #include <cerrno>
+#include <cstring>
 
+#include "diagnostics/faulthook/fault_info_layout.h"
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/attach/process_data.h"
 #include "diagnostics/faultreport/notice/fatal_error.h"
@@ -58,7 +60,42 @@ void translate_stop_record(const AttachHandle& handle, FailureEvent& event) {
   if (event.where.address == 0) event.where.address = stop.address;
 }
 
+// A NUL-ended text of the hook, at most `capacity` bytes; false when it
+// cannot be read.
+bool read_hook_text(const AttachHandle& handle, const char* export_name, size_t capacity, std::string& text) {
+  uint64_t address = 0;
+  if (find_export(handle, kHookModule, export_name, address) != 0) return false;
+  text.clear();
+  for (size_t i = 0; i < capacity; ++i) {
+    char c = 0;
+    if (read_process_data(handle, address + i, &c, 1) != 0) return false;
+    if (c == '\0') break;
+    text += c;
+  }
+  return true;
+}
+
 }  // namespace
+
+FaultHookData read_fault_hook_data() {
+  FaultHookData data;
+  const AttachHandle* handle = current_attachment();
+  if (handle == nullptr) return data;
+  data.has_file_name = read_hook_text(*handle, "szZEVFileName", faulthook::kZevFileNameBytes, data.file_name);
+  if (!data.has_file_name) return data;
+  data.has_program_name = read_hook_text(*handle, "szProgramName", faulthook::kProgramNameBytes, data.program_name);
+  if (!data.has_program_name) return data;
+  uint64_t address = 0;
+  faulthook::RtsMode mode{};
+  if (find_export(*handle, kHookModule, "RTSMode", address) == 0 &&
+      read_process_data(*handle, address, &mode, sizeof mode) == 0) {
+    data.thread_mode = static_cast<int32_t>(mode.thread_mode);
+    data.code_set = static_cast<int32_t>(mode.code_set);
+    data.reserved = static_cast<int32_t>(mode.reserved);
+    data.product_version.assign(mode.product_version, strnlen(mode.product_version, sizeof mode.product_version));
+  }
+  return data;
+}
 
 void attach_failed_process(uint32_t process_id, int event_fd, const WatchArea* watch) {
   if (process_id == 0) fatal_internal_error(kInternalAttachNoProcess);

@@ -64,6 +64,20 @@ int32_t end_debugging(int32_t exit_code);
 // the process. 0, or 100 when memory ran out.
 int32_t next_failure_event(bool pass_on, FailureEvent& event);
 
+// The fault hook's exports in the failed process: the runtime's
+// initialization file, the program name and the run-time mode record.
+struct FaultHookData {
+  bool has_file_name = false;
+  std::string file_name;
+  bool has_program_name = false;
+  std::string program_name;
+  int32_t thread_mode = -1;
+  int32_t code_set = -1;
+  int32_t reserved = -1;
+  std::string product_version;
+};
+FaultHookData read_fault_hook_data();
+
 // One entry per module, in the table's order.
 std::vector<LoadedModule> list_loaded_modules();
 

@@ -82,28 +82,6 @@ void for_each_entry(std::string_view block, Visit visit) {
   }
 }
 
-// The process line text, valid UTF-8 (other bytes as '?').
-std::string valid_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    bool whole = length != 0 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (whole && length == 2 && lead < 0xC2) whole = false;
-    if (!whole) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    bool control = length == 1 && (lead < 0x20 || lead == 0x7F);
-    out += control ? std::string("?") : std::string(text.substr(i, length));
-    i += length;
-  }
-  return out;
-}
-
 // The stack limit of the process (its soft value from procfs), 0 unknown.
 uint64_t stack_limit(uint32_t process_id) {
   std::ifstream file("/proc/" + std::to_string(process_id) + "/limits");
@@ -144,6 +122,27 @@ void write_module_time(const LoadedModule& module) {
 
 }  // namespace
 
+std::string valid_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    bool whole = length != 0 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (whole && length == 2 && lead < 0xC2) whole = false;
+    if (!whole) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    bool control = length == 1 && (lead < 0x20 || lead == 0x7F);
+    out += control ? std::string("?") : std::string(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 std::vector<ProcessEntry> list_processes() {
   std::vector<uint32_t> ids;
   if (DIR* proc = opendir("/proc")) {
@@ -176,16 +175,19 @@ std::vector<ProcessEntry> list_processes() {
 }
 
 std::string masked_environment_entry(std::string_view entry) {
-  size_t equals = entry.find('=', entry.empty() || entry[0] != '=' ? 0 : 1);
-  if (equals == std::string_view::npos) return valid_utf8(entry);
-  std::string name(entry.substr(0, equals));
-  std::string upper = name;
+  // The keyword ends at the first '=', blank or tab (a leading '=' is part
+  // of the name, as in "=C:"); leading blanks of a file line are kept.
+  size_t from = entry.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return valid_utf8(entry);
+  size_t end = entry.find_first_of("= \t", entry[from] == '=' ? from + 1 : from);
+  if (end == std::string_view::npos) return valid_utf8(entry);
+  std::string upper(entry.substr(from, end - from));
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   bool secret = upper.find("PASSWORD") != std::string::npos || upper.find("PASSWD") != std::string::npos ||
                 upper.find("PWD") != std::string::npos;
-  // The working folder is no secret.
-  if (upper == "PWD" || upper == "OLDPWD") secret = false;
-  return valid_utf8(secret ? name + "=" + kPasswordMask : std::string(entry));
+  if (upper == "PWD" || upper == "OLDPWD") secret = false;  // the working folder is no secret
+  if (!secret) return valid_utf8(entry);
+  return valid_utf8(entry.substr(0, end + 1)) + kPasswordMask;
 }
 
 int32_t write_system_information() {

@@ -21,9 +21,14 @@ struct ProcessEntry {
 // ends during the scan is left out.
 std::vector<ProcessEntry> list_processes();
 
-// An environment entry as the report shows it: the value of a name that
-// holds "PASSWORD" or "PWD" (any case) masked.
+// An environment entry or a line of an initialization file as the report
+// shows it: what follows a keyword holding "PASSWORD", "PASSWD" or "PWD"
+// (any case) masked, the text valid UTF-8.
 std::string masked_environment_entry(std::string_view entry);
+
+// A text taken from the system or the failed process, made valid UTF-8
+// (other bytes and control characters as '?').
+std::string valid_utf8(std::string_view text);
 
 int32_t write_system_information();
 int32_t write_command_line_and_environment();

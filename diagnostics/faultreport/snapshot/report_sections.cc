@@ -2,6 +2,7 @@
 
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/environment_sections.h"
+#include "diagnostics/faultreport/snapshot/execution_environment.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/snapshot/summary_section.h"
 
@@ -33,7 +34,7 @@ constexpr Section kSections[kSectionSwitches] = {
     {&summary_and_detail, true, 0},
     {&without_event<write_system_information>, true, 0},
     {&without_event<write_command_line_and_environment>, true, 0},
-    {nullptr, true, 0},
+    {&without_event<write_execution_environment>, true, 0},
     {&without_event<write_stack_heap_information>, true, 0},
     {&without_event<write_task_list_section>, true, 0},
     {&without_event<write_module_list>, true, 0},

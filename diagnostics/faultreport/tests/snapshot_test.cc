@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
 #include "diagnostics/faultreport/run/main_flow.h"
 #include "diagnostics/faultreport/snapshot/environment_sections.h"
 #include "diagnostics/faultreport/snapshot/exception_names.h"
+#include "diagnostics/faultreport/snapshot/execution_environment.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/tests/attach_fixture.h"
 #include "diagnostics/faultreport/tests/report_fixture.h"
@@ -124,6 +126,13 @@ TEST_F(SnapshotTest, ANoResponseReportEndsTheProcessAfterItsQuestion) {
   testing_support::ScopedEnv secret("APP_PASSWORD", "hunter2");
   testing_support::ScopedEnv folders("@SNAP_DBGINFLIB", "/debug/info");
   testing_support::ScopedEnv odd("ODD_BYTES", "a\xff\xfe\x01" "b");
+  std::string ci = dir_.file("ci inf.txt");
+  {
+    std::ofstream file(ci, std::ios::binary);
+    file << "\xEF\xBB\xBFUSER=me\n  DB_PASSWORD=s3cret\n" << std::string(1500, 'L') << "\nbin\x01\xff";
+  }
+  testing_support::ScopedEnv ci_entry("@ZEV_CIINF", ("  \"" + ci + "\"  ").c_str());
+  testing_support::ScopedEnv odbc_entry("@ODBC_Inf", dir_.file("missing.inf").c_str());
   TargetChild child({"parent", "env"});
   uint32_t pid = child.ready();
   std::string line = "faultreport -p " + std::to_string(pid) + " -r \"" + dir_.file("out") + "\"";
@@ -164,6 +173,17 @@ TEST_F(SnapshotTest, ANoResponseReportEndsTheProcessAfterItsQuestion) {
   ASSERT_TRUE(std::regex_search(report, module, std::regex("\r\n  ([0-9A-F]{16}) - ([0-9A-F]{16})  (/[^\r]*/attach_target)\r\n")));
   EXPECT_EQ(module[3], ATTACH_TARGET);
   EXPECT_NE(report.find("\r\n<<STACK/HEAP Information>>\r\n  Stack : "), std::string::npos);
+  // The hook loaded but never told: empty names and zero modes. The named
+  // file copied with its secret masked, its long line in pieces, its last
+  // line without a line feed kept and its odd bytes replaced.
+  EXPECT_NE(report.find("\r\n<<Execution Environment Information>>\r\n  Run-time System : \r\n"
+                        "  Run-time Mode   : ASCII, SINGLE THREAD\r\n  Program Name    : NONE\r\n"
+                        "  .ZEV File       : NONE\r\n\r\n  @ZEV_CIINF : " + ci + "\r\n    USER=me\r\n"
+                        "      DB_PASSWORD=********\r\n    " + std::string(1039, 'L') + "\r\n    " +
+                        std::string(461, 'L') + "\r\n    bin??\r\n    [EOF]\r\n\r\n  @ODBC_Inf : " +
+                        dir_.file("missing.inf") + "\r\n    [Could not find the file.]\r\n"),
+            std::string::npos) << report;
+  EXPECT_EQ(report.find("s3cret"), std::string::npos);
   EXPECT_EQ(python_utf8_check(report), "ok");
 }
 
@@ -204,6 +224,42 @@ TEST(EnvironmentEntryTest, SecretsMaskedOthersKept) {
       {"PASSWORD_HINT", "PASSWORD_HINT"},
   };
   for (const Case& c : cases) EXPECT_EQ(masked_environment_entry(c.entry), c.shown) << c.entry;
+}
+
+TEST(FileAccessTest, AFileIsReadOnlyWhenTheProcessUserMayReadIt) {
+  testing_support::TempDir dir;
+  std::string path = dir.file("settings.inf");
+  std::ofstream(path) << "x\n";
+  uint32_t owner = geteuid(), group = getegid();
+  struct Case {
+    mode_t mode;
+    ProcessCredentials who;
+    bool readable;
+  } cases[] = {
+      {0600, {true, owner, {group}}, true},
+      {0600, {true, owner + 4242, {group + 4242}}, false},
+      {0640, {true, owner + 4242, {group + 4242, group}}, true},
+      {0604, {true, owner + 4242, {group + 4242}}, true},
+      {0000, {true, 0, {0}}, true},  // the superuser
+      {0644, {false, owner, {group}}, false},  // credentials unknown
+  };
+  for (const Case& c : cases) {
+    chmod(path.c_str(), c.mode);
+    EXPECT_EQ(readable_by(path, c.who), c.readable) << std::oct << c.mode << " uid " << std::dec << c.who.uid;
+  }
+  EXPECT_FALSE(readable_by(dir.file("none"), {true, 0, {0}}));
+  ProcessCredentials mine = process_credentials(static_cast<uint32_t>(getpid()));
+  EXPECT_TRUE(mine.known);
+  EXPECT_EQ(mine.uid, geteuid());
+  EXPECT_NE(std::find(mine.groups.begin(), mine.groups.end(), getegid()), mine.groups.end());
+}
+
+TEST(EnvironmentValueTest, FirstEntryTrimmedAndUnquoted) {
+  using namespace std::string_literals;
+  std::string block = "A=1\0@zev_ciinf=  \"/a b/c.inf\"  \0@ZEV_CIINF=/second\0@ODBC_Inf=x=y\0\0"s;
+  EXPECT_EQ(find_environment_value(block, "@ZEV_CIINF="), "/a b/c.inf");
+  EXPECT_EQ(find_environment_value(block, "@ODBC_Inf="), "y");  // after the last '='
+  EXPECT_EQ(find_environment_value(block, "@ZEV_ENTRYFILE="), "");
 }
 
 TEST(ExceptionNameTest, KnownCodesAndOthers) {
