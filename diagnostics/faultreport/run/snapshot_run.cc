@@ -9,6 +9,7 @@
 #include "diagnostics/faultreport/report/report_names.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
+#include "diagnostics/faultreport/snapshot/core_dump.h"
 #include "diagnostics/faultreport/snapshot/debuggee_access.h"
 #include "diagnostics/faultreport/snapshot/environment_sections.h"
 #include "diagnostics/faultreport/snapshot/exception_names.h"
@@ -27,13 +28,6 @@ struct SnapshotRun {
   SnapshotOutcome outcome;
 };
 
-// The process dump has no writer in this build: a due dump is reported as
-// not written.
-bool write_no_dump(const std::string&, uint32_t* error) {
-  *error = ENOSYS;
-  return false;
-}
-
 void fetch_program_names(ReportState& state) {
   const AttachHandle* handle = current_attachment();
   if (handle == nullptr || handle->modules.empty()) return;
@@ -47,7 +41,7 @@ void write_sections(SnapshotRun& run, const FailureEvent& event) {
   run.written = true;
 }
 
-void write_dump(SnapshotRun& run) { write_dump_file(&write_no_dump, &run.outcome.dump_written, &run.outcome.dump_error); }
+void write_dump(SnapshotRun& run) { write_dump_file(&write_core_dump, &run.outcome.dump_written, &run.outcome.dump_error); }
 
 std::string hex_code(uint32_t code) {
   char text[16];

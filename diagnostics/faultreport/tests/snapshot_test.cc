@@ -113,6 +113,48 @@ TEST_F(SnapshotTest, ACobolNoticeFollowedByTheEndGivesOneReport) {
   EXPECT_EQ(boxes().find("APPLICATION ERROR"), std::string::npos);
 }
 
+TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
+  TargetChild child({"parent", "fault", "event"});
+  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+  ASSERT_EQ(files.size(), 2u);
+  std::filesystem::path report = files[0].extension() == ".log" ? files[0] : files[1];
+  std::filesystem::path dump = files[0].extension() == ".log" ? files[1] : files[0];
+  EXPECT_EQ(dump.filename().string().substr(dump.filename().string().size() - 18), "_faultlauncher.dmp");
+  struct stat info {};
+  ASSERT_EQ(stat(dump.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+  EXPECT_NE(boxes().find("DUMP FILE:"), std::string::npos) << boxes();
+
+  std::string notes = testing::command_output("eu-readelf -n " + dump.string() + " 2>&1");
+  EXPECT_NE(notes.find("PRSTATUS"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("SIGINFO"), std::string::npos);
+  EXPECT_NE(notes.find("si_signo: 11"), std::string::npos);
+  EXPECT_NE(notes.find("PRPSINFO"), std::string::npos);
+  EXPECT_NE(notes.find("AUXV"), std::string::npos);
+  EXPECT_NE(notes.find("FILE"), std::string::npos);
+
+  // gdb reads the failing thread's registers and instruction bytes from it
+  // as the report shows them.
+  std::string text = testing_support::read_file(report.string());
+  std::smatch rip, fault;
+  ASSERT_TRUE(std::regex_search(text, rip, std::regex("RIP=([0-9A-F]{16})")));
+  ASSERT_TRUE(std::regex_search(text, fault, std::regex("FAULT ->[0-9A-F]{16}((?: [0-9A-F]{2}){16})")));
+  std::string gdb = testing::command_output("gdb -batch -nx -ex 'printf \"%016lX\\n\", $pc' -ex 'x/16xb $pc' -ex bt " +
+                                            std::string(ATTACH_TARGET) + " -c " + dump.string() + " 2>&1");
+  EXPECT_NE(gdb.find(rip[1].str() + "\n"), std::string::npos) << gdb;
+  std::string bytes;
+  std::regex byte("0x([0-9a-f]{2})");
+  std::string x_lines = gdb.substr(gdb.find(rip[1].str()));
+  for (auto it = std::sregex_iterator(x_lines.begin(), x_lines.end(), byte); it != std::sregex_iterator(); ++it) {
+    if (bytes.size() >= 48) break;
+    std::string b = (*it)[1];
+    for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if ((*it).position() > 0 && x_lines[(*it).position() - 1] == '\t') bytes += " " + b;
+  }
+  EXPECT_EQ(bytes, fault[1].str()) << gdb;
+  EXPECT_TRUE(std::regex_search(gdb, std::regex("#0 [^\\n]*fault"))) << gdb;  // the failing function on the stack
+}
+
 TEST_F(SnapshotTest, OutputInfoLeavesTheSummaryOut) {
   set_text("OutputInfo", "0 0");
   TargetChild child({"parent", "fault", "event"});
