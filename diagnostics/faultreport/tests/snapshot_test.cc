@@ -155,6 +155,26 @@ TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
   EXPECT_TRUE(std::regex_search(gdb, std::regex("#0 [^\\n]*fault"))) << gdb;  // the failing function on the stack
 }
 
+TEST_F(SnapshotTest, DumpModesByEventKind) {
+  struct Case {
+    const char* child_mode;
+    const char* dump_mode;
+    bool dump;
+  } cases[] = {
+      {"fault", "NO", false},  {"fault", "YES", true},  {"fault", "ALL", true},
+      {"notice", "NO", false}, {"notice", "YES", true},  // the notice asks for a dump
+      {"notice", "ALL", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_.file("out"));
+    TargetChild child({"parent", c.child_mode, "event"});
+    child.close_input();
+    auto files = run_for(child, std::string("-d ") + c.dump_mode + " -o \"" + dir_.file("out") + "\"");
+    EXPECT_EQ(files.size(), c.dump ? 2u : 1u) << c.child_mode << " " << c.dump_mode;
+    for (const auto& file : files) EXPECT_NE(file.extension(), ".part");
+  }
+}
+
 TEST_F(SnapshotTest, OutputInfoLeavesTheSummaryOut) {
   set_text("OutputInfo", "0 0");
   TargetChild child({"parent", "fault", "event"});
