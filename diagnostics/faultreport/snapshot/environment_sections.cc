@@ -18,6 +18,7 @@
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/debuggee_access.h"
+#include "diagnostics/faultreport/snapshot/process_texts.h"
 #include "platform/os/time/local_time.h"
 
 namespace faultreport {
@@ -69,19 +70,6 @@ bool starts_with_any_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-// Each NUL-ended entry of an environment block, up to its empty entry.
-template <typename Visit>
-void for_each_entry(std::string_view block, Visit visit) {
-  while (!block.empty()) {
-    size_t end = block.find('\0');
-    std::string_view entry = block.substr(0, end);
-    if (entry.empty()) break;
-    visit(entry);
-    if (end == std::string_view::npos) break;
-    block.remove_prefix(end + 1);
-  }
-}
-
 // The stack limit of the process (its soft value from procfs), 0 unknown.
 uint64_t stack_limit(uint32_t process_id) {
   std::ifstream file("/proc/" + std::to_string(process_id) + "/limits");
@@ -109,13 +97,9 @@ uint64_t heap_size(uint32_t process_id) {
 
 void write_module_time(const LoadedModule& module) {
   struct stat info {};
-  std::tm local {};
+  platform::os::LocalTime when{};
   std::string path = module.folder + module.file_name;
-  if (stat(path.c_str(), &info) != 0 || localtime_r(&info.st_mtime, &local) == nullptr) return;
-  platform::os::LocalTime when{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
-                               static_cast<uint16_t>(local.tm_wday),        static_cast<uint16_t>(local.tm_mday),
-                               static_cast<uint16_t>(local.tm_hour),        static_cast<uint16_t>(local.tm_min),
-                               static_cast<uint16_t>(local.tm_sec),         0};
+  if (stat(path.c_str(), &info) != 0 || !local_time_of(info.st_mtime, when)) return;
   ReportDateTime text = format_report_date_time(when, report_state().language);
   append_report_text("                         %s(%s)\r\n", text.date.c_str(), text.time.c_str());
 }
@@ -220,9 +204,9 @@ int32_t write_command_line_and_environment() {
     append_report_text("[Could not get the environment variable information.]\r\n");
     return 0;
   }
-  for_each_entry(*block, [](std::string_view entry) {
-    if (starts_with_any_case(entry, kDbginfEntry)) return;
-    append_report_text("  %s\r\n", masked_environment_entry(entry).c_str());
+  for_each_environment_entry(*block, [](std::string_view entry) {
+    if (!starts_with_any_case(entry, kDbginfEntry)) append_report_text("  %s\r\n", masked_environment_entry(entry).c_str());
+    return false;
   });
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/debuggee_access.h"
 #include "diagnostics/faultreport/snapshot/environment_sections.h"
+#include "diagnostics/faultreport/snapshot/process_texts.h"
 
 namespace faultreport {
 namespace {
@@ -122,17 +123,13 @@ bool readable_by(const std::string& path, const ProcessCredentials& who) {
 }
 
 std::string find_environment_value(std::string_view block, std::string_view prefix) {
-  while (!block.empty()) {
-    size_t end = block.find('\0');
-    std::string_view entry = block.substr(0, end);
-    if (entry.empty()) break;
-    if (entry.size() >= prefix.size() && strncasecmp(entry.data(), prefix.data(), prefix.size()) == 0) {
-      return trimmed(entry.substr(entry.rfind('=') + 1));
-    }
-    if (end == std::string_view::npos) break;
-    block.remove_prefix(end + 1);
-  }
-  return {};
+  std::string value;
+  for_each_environment_entry(block, [&](std::string_view entry) {
+    if (entry.size() < prefix.size() || strncasecmp(entry.data(), prefix.data(), prefix.size()) != 0) return false;
+    value = trimmed(entry.substr(entry.rfind('=') + 1));
+    return true;
+  });
+  return value;
 }
 
 void write_file_lines(const std::string& path, const ProcessCredentials& who) {

@@ -4,6 +4,7 @@
 
 #include "diagnostics/faulthook/store/machine_key.h"
 #include "diagnostics/faultreport/report/report_settings.h"
+#include "diagnostics/faultreport/snapshot/process_texts.h"
 
 namespace faultreport {
 namespace {
@@ -41,17 +42,13 @@ std::vector<std::string> dbginf_folders(std::string_view block) {
   std::vector<std::string> folders;
   std::string_view value;
   bool found = false;
-  while (!block.empty() && !found) {
-    size_t end = block.find('\0');
-    std::string_view entry = block.substr(0, end);
-    if (entry.empty()) break;
-    if (entry.size() >= kDbginfEntry.size() &&
-        strncasecmp(entry.data(), kDbginfEntry.data(), kDbginfEntry.size()) == 0) {
-      value = entry.substr(kDbginfEntry.size());
-      found = true;
-    }
-    block = end == std::string_view::npos ? std::string_view{} : block.substr(end + 1);
-  }
+  for_each_environment_entry(block, [&](std::string_view entry) {
+    if (entry.size() < kDbginfEntry.size() || strncasecmp(entry.data(), kDbginfEntry.data(), kDbginfEntry.size()) != 0)
+      return false;
+    value = entry.substr(kDbginfEntry.size());
+    found = true;
+    return true;
+  });
   bool quoted = false;
   size_t start = 0;
   for (size_t i = 0; found && i <= value.size(); ++i) {

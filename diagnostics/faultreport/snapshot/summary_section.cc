@@ -18,6 +18,7 @@
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/exception_names.h"
+#include "diagnostics/faultreport/snapshot/process_texts.h"
 #include "diagnostics/faultreport/support/text_conversion.h"
 #include "platform/os/debuggee/debuggee_threads.h"
 
@@ -42,14 +43,9 @@ ModuleFacts module_facts(const AddressDescriptor& where) {
   }
   facts.path = where.module_folder + where.module_name;
   struct stat info {};
-  std::tm local {};
-  if (stat(facts.path.c_str(), &info) == 0 && localtime_r(&info.st_mtime, &local) != nullptr) {
+  if (stat(facts.path.c_str(), &info) == 0 && local_time_of(info.st_mtime, facts.written)) {
     facts.known = true;
     facts.size = static_cast<uint64_t>(info.st_size);
-    facts.written = {static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
-                     static_cast<uint16_t>(local.tm_wday), static_cast<uint16_t>(local.tm_mday),
-                     static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
-                     static_cast<uint16_t>(local.tm_sec), 0};
   }
   return facts;
 }
