@@ -175,6 +175,33 @@ TEST_F(SnapshotTest, DumpModesByEventKind) {
   }
 }
 
+TEST_F(SnapshotTest, OutputInfoAndDetailLevelChooseTheSections) {
+  std::string ci = dir_.file("ci.inf");
+  std::ofstream(ci) << "LINE\n";
+  testing_support::ScopedEnv ci_entry("@ZEV_CIINF", ci.c_str());
+  struct Case {
+    const char* output_info;
+    const char* level;
+    std::vector<const char*> present, absent;
+  } cases[] = {
+      {"1 0 1 0 1 0 1 0 1 0", "2", {"<<Summary>>", "<<Command Line>>", "<<STACK/HEAP", "<<Module List>>"},
+       {"<<System Information>>", "<<Task List>>", "<<Execution Environment"}},
+      {"1 1 1 1 1 1 1 1 1 1", "2", {"  @ZEV_CIINF : ", "    LINE\r\n"}, {}},
+      {"1 1 1 1 1 1 1 1 1 1", "0", {"<<Command Line>>", "<<Module List>>"},
+       {"<<Environment Variable>>", "<<Execution Environment"}},
+      {"1 1 1 1 1 1 1 1 1 1", "1", {"<<Environment Variable>>", "<<Execution Environment"}, {"    LINE\r\n"}},
+      {"0 1 0 0 0 0 0 0 0 0", "2", {"<<System Information>>"}, {"<<Summary>>", "<<Command Line>>", "<<Module List>>"}},
+  };
+  for (const Case& c : cases) {
+    set_text("OutputInfo", c.output_info);
+    std::filesystem::remove_all(dir_.file("out"));
+    TargetChild child({"parent", "fault", "event"});
+    std::string report = only_report(run_for(child, std::string("-d NO -i ") + c.level));
+    for (const char* text : c.present) EXPECT_NE(report.find(text), std::string::npos) << c.output_info << " " << text;
+    for (const char* text : c.absent) EXPECT_EQ(report.find(text), std::string::npos) << c.output_info << " " << text;
+  }
+}
+
 TEST_F(SnapshotTest, OutputInfoLeavesTheSummaryOut) {
   set_text("OutputInfo", "0 0");
   TargetChild child({"parent", "fault", "event"});
