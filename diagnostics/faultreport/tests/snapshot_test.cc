@@ -2,6 +2,7 @@
 // process ended as it would end without the report, the report file's
 // place and rights; the section switch and the debug folders.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -153,6 +154,25 @@ TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
   }
   EXPECT_EQ(bytes, fault[1].str()) << gdb;
   EXPECT_TRUE(std::regex_search(gdb, std::regex("#0 [^\\n]*fault"))) << gdb;  // the failing function on the stack
+}
+
+TEST_F(SnapshotTest, ADumpThatCannotBeCompletedLeavesNoFile) {
+  // Files may grow to 256 KiB only: the report fits, the dump does not.
+  rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 256 * 1024;
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  set_text("DumpFolder", dir_.file("out"));  // no second try elsewhere
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  TargetChild child({"parent", "fault", "event"});
+  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previous);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".log");
+  EXPECT_NE(boxes().find("THE OUTPUT TO DUMP FILE FAILED:"), std::string::npos) << boxes();
+  EXPECT_NE(boxes().find("File too large"), std::string::npos);
 }
 
 TEST_F(SnapshotTest, DumpModesByEventKind) {
