@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/os/time/local_time.h"
 
@@ -32,6 +33,7 @@ struct ReportState {
 
   // The process and the mode of the run.
   uint32_t process_id = 0;
+  uint64_t event_handle = 0;      // the hook's eventfd in the failed process, 0 none
   bool no_response_mode = false;  // a process id without an event handle
   bool watch_mode = false;        // attach mode with a watch address
 
@@ -72,6 +74,10 @@ struct ReportState {
   uint32_t dump_delete_error = 0;
   uint32_t append_error = 0;  // system error of the last failed append
   ReportArea* area = nullptr;
+
+  // Filled by the snapshot.
+  std::vector<std::string> debug_info_folders;  // "@SNAP_DBGINFLIB" of the failed process
+  uint32_t sections_run = 0;  // 1 the stack summary, 2 the stack dump
 };
 
 // The run's state; the main flow sets it, tests install their own.

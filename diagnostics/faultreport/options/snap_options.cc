@@ -178,6 +178,7 @@ bool parse_command_line(std::u16string_view arguments, const ReportState& system
 
 void apply_options(const SnapOptions& options, ReportState& state) {
   state.process_id = options.process_id;
+  state.event_handle = options.event_handle;
   if (options.event_handle == 0 && options.process_id != 0) {
     state.no_response_mode = true;
   } else if ((options.flags & kFlagAttach) != 0 && (options.flags & kFlagWatchAddress) != 0) {

@@ -1,7 +1,6 @@
 // The seam between the main flow and the snapshot of the failed process:
-// attaching to it, waiting for its failure and writing the report and the
-// dump. Until the attach is built, a snapshot ends the run as an attach
-// that failed (message 0x40000006, exit code -5).
+// attaching to it, waiting for its failure, writing the report and the
+// dump, and ending it or letting its fault end it.
 #pragma once
 
 #include "diagnostics/faultreport/notice/result_notice.h"

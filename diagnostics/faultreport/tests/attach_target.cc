@@ -90,6 +90,13 @@ void wait_for_input_end() {
   }
 }
 
+// Waits until the report program signals the eventfd, as the fault hook does.
+void wait_for_event(int event) {
+  pollfd wait{event, POLLIN, 0};
+  while (poll(&wait, 1, -1) != 1) {
+  }
+}
+
 int hold() {
   int event = eventfd(0, EFD_CLOEXEC);
   say("ready " + std::to_string(getpid()) + " " + std::to_string(event));
@@ -112,10 +119,16 @@ int notice(const std::string& text, const std::string& library) {
   dwInlineAddr = reinterpret_cast<uint64_t>(&hello_notice_point);
   hello_notice_point();
   bDumpFlag = 1;
-  say("ready " + std::to_string(getpid()));
   std::string line;
-  next_line(line);
-  if (!library.empty()) {
+  if (library == "event") {
+    int event = eventfd(0, EFD_CLOEXEC);
+    say("ready " + std::to_string(getpid()) + " " + std::to_string(event));
+    wait_for_event(event);
+  } else {
+    say("ready " + std::to_string(getpid()));
+    next_line(line);
+  }
+  if (!library.empty() && library != "event") {
     void* loaded = dlopen(library.c_str(), RTLD_NOW);
     link_map* map = nullptr;
     if (loaded != nullptr) dlinfo(loaded, RTLD_DI_LINKMAP, &map);
@@ -137,11 +150,15 @@ void first_chance(int) {
   signal(SIGSEGV, SIG_DFL);  // gives up: the repeated fault is the last chance
 }
 
-int fault() {
+int fault(bool on_event) {
   signal(SIGSEGV, first_chance);
-  say("ready " + std::to_string(getpid()));
+  int event = eventfd(0, EFD_CLOEXEC);
+  say("ready " + std::to_string(getpid()) + " " + std::to_string(event));
   std::string line;
-  next_line(line);
+  if (on_event)
+    wait_for_event(event);
+  else
+    next_line(line);
   *static_cast<volatile int*>(nullptr) = 1;
   return 0;
 }
@@ -175,9 +192,9 @@ int env(bool garbage) {
 
 int run(const std::string& mode, const std::string& first, const std::string& second);
 
-int parent(const std::string& mode) {
+int parent(const std::string& mode, const std::string& first) {
   pid_t child = fork();
-  if (child == 0) _exit(run(mode, "", ""));
+  if (child == 0) _exit(run(mode, first, ""));
   int status = 0;
   waitpid(child, &status, 0);
   say("exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
@@ -194,7 +211,7 @@ int traced() {
 int run(const std::string& mode, const std::string& first = "", const std::string& second = "") {
   if (mode == "hold") return hold();
   if (mode == "notice") return first == "nonul" ? notice(first, second) : notice("", first);
-  if (mode == "fault") return fault();
+  if (mode == "fault") return fault(first == "event");
   if (mode == "watch") return watch();
   if (mode == "env") return env(first == "garbage");
   if (mode == "traced") return traced();
@@ -206,6 +223,6 @@ int run(const std::string& mode, const std::string& first = "", const std::strin
 extern "C" void hello_notice_point() {}
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::string(argv[1]) == "parent") return parent(argv[2]);
+  if (argc >= 3 && std::string(argv[1]) == "parent") return parent(argv[2], argc >= 4 ? argv[3] : "");
   return argc >= 2 ? run(argv[1], argc >= 3 ? argv[2] : "", argc >= 4 ? argv[3] : "") : 2;
 }

@@ -1,0 +1,55 @@
+// The whole road of an application error: the hook in a failing program
+// starts the error report program beside it, which attaches, reports the
+// fault, writes the dump and lets the fault end the program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "diagnostics/faulthook/tests/hook_host.h"
+#include "platform/os/settings/registry.h"
+#include "testing/read_file.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using faulthook_test::HookHost;
+using faulthook_test::HostRun;
+
+void set_program_text(const std::string& name, const std::string& text) {
+  platform::os::RegistryKey root = platform::os::registry_root(platform::os::RegistryRoot::kLocalMachine);
+  platform::os::RegistryKey key;
+  platform::os::create_key(root, "SOFTWARE\\Karnell\\COBOL\\Faultlauncher", platform::os::KeyAccess::kReadWrite, key,
+                           nullptr);
+  platform::os::set_value(key, name, platform::os::kValueString, std::string_view(text.c_str(), text.size() + 1));
+}
+
+TEST(ErrorReportRoadTest, ANullWriteLeavesAReportAndADumpAndEndsByItsSignal) {
+  HookHost host;
+  testing_support::TempDir dir;
+  std::string out = dir.file("reports");
+  std::filesystem::create_directory(out);
+  set_program_text("DumpFolder", out);
+  HostRun run = host.run({"nullwrite"}, {{"@ZEV_JUSTINTIME_DEBUG", "APLERR,ZIVE"},
+                                         {"COBPLAT_MSGBOX_FILE", dir.file("boxes.txt")},
+                                         {"COBPLAT_MSGBOX_ANSWER", "NO"},
+                                         {"LANG", "C"}});
+  ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+  EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
+  EXPECT_EQ(run.output.find("SURVIVED"), std::string::npos);
+  std::string report, dump;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    if (entry.path().extension() == ".log") report = testing_support::read_file(entry.path().string());
+    if (entry.path().extension() == ".dmp") dump = entry.path().string();
+  }
+  EXPECT_NE(report.find(" The application error occurred:\r\n  Application       : " + std::string(FAULT_HOST)),
+            std::string::npos)
+      << report << testing_support::read_file(dir.file("boxes.txt"));
+  EXPECT_NE(report.find("  Exception Number  : EXCEPTION_ACCESS_VIOLATION(C0000005)\r\n"), std::string::npos);
+  EXPECT_NE(report.find("libfaulthook.so"), std::string::npos);  // in the module list
+  EXPECT_FALSE(dump.empty());
+  EXPECT_NE(testing_support::read_file(dir.file("boxes.txt")).find("QTW0001I-I"), std::string::npos);
+}
+
+}  // namespace

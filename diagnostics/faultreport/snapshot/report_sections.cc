@@ -1,0 +1,62 @@
+#include "diagnostics/faultreport/snapshot/report_sections.h"
+
+#include "diagnostics/faultreport/report_state.h"
+#include "diagnostics/faultreport/snapshot/environment_sections.h"
+#include "diagnostics/faultreport/snapshot/execution_environment.h"
+#include "diagnostics/faultreport/snapshot/output_info.h"
+#include "diagnostics/faultreport/snapshot/summary_section.h"
+
+namespace faultreport {
+namespace {
+
+using SectionWriter = int32_t (*)(const FailureEvent& event);
+
+int32_t summary_and_detail(const FailureEvent& event) {
+  StackStart start;
+  return write_summary_and_detail(event, start);
+}
+
+template <int32_t (*Write)()>
+int32_t without_event(const FailureEvent&) {
+  return Write();
+}
+
+struct Section {
+  SectionWriter write;  // null: the section has no writer in this build
+  bool with_no_response;
+  uint32_t run_flag;  // marked in the state when it ran
+};
+
+// Positions 1-10 of "OutputInfo": summary and detail, system information,
+// command line and environment, execution environment, stack and heap,
+// task list, module list, stack summary, stack dump, thread information.
+constexpr Section kSections[kSectionSwitches] = {
+    {&summary_and_detail, true, 0},
+    {&without_event<write_system_information>, true, 0},
+    {&without_event<write_command_line_and_environment>, true, 0},
+    {&without_event<write_execution_environment>, true, 0},
+    {&without_event<write_stack_heap_information>, true, 0},
+    {&without_event<write_task_list_section>, true, 0},
+    {&without_event<write_module_list>, true, 0},
+    {nullptr, false, 1},
+    {nullptr, false, 2},
+    {nullptr, true, 0},
+};
+
+}  // namespace
+
+int32_t write_report_sections(const FailureEvent& event, bool first_report) {
+  if (!first_report) return 0;
+  SectionSwitches switches = read_output_info();
+  ReportState& state = report_state();
+  for (size_t i = 0; i < kSectionSwitches; ++i) {
+    const Section& section = kSections[i];
+    if (!switches[i] || (event.kind == kFailureNoResponse && !section.with_no_response)) continue;
+    state.sections_run |= section.run_flag;
+    if (section.write == nullptr) continue;
+    if (int32_t result = section.write(event); result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace faultreport

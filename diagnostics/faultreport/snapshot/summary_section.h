@@ -1,0 +1,29 @@
+// The first section of the report: the summary of the failure (what
+// happened, in which program, when, the module it happened in, a damaged
+// runtime area) and its detail (thread, registers, stack, the instruction
+// bytes around the failing instruction).
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/faultreport/snapshot/debuggee_access.h"
+
+namespace faultreport {
+
+// Where the stack sections start: from the failing thread's registers.
+struct StackStart {
+  uint64_t frame_pointer = 0;
+  uint64_t stack_pointer = 0;
+  uint64_t instruction = 0;
+  uint64_t stack_top = 0;
+};
+
+int32_t write_summary_and_detail(const FailureEvent& event, StackStart& start);
+
+// The 16 bytes before `address` and the 16 at it (unreadable ones as 00).
+void write_instruction_bytes(uint64_t address);
+
+// The runtime's own area found overwritten: its rows of 16 bytes.
+void write_destroyed_area(uint64_t location, uint64_t area_start, uint64_t area_length);
+
+}  // namespace faultreport

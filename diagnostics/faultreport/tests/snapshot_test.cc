@@ -1,0 +1,416 @@
+// The snapshot run against child programs: the failure reported once, the
+// process ended as it would end without the report, the report file's
+// place and rights; the section switch and the debug folders.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "diagnostics/faultreport/run/main_flow.h"
+#include "diagnostics/faultreport/snapshot/environment_sections.h"
+#include "diagnostics/faultreport/snapshot/exception_names.h"
+#include "diagnostics/faultreport/snapshot/execution_environment.h"
+#include "diagnostics/faultreport/snapshot/output_info.h"
+#include "diagnostics/faultreport/tests/attach_fixture.h"
+#include "diagnostics/faultreport/tests/report_fixture.h"
+
+namespace faultreport {
+namespace {
+
+using testing::TargetChild;
+
+class SnapshotTest : public testing::ReportFixture {
+ protected:
+  // Runs the report program's flow in this process for the child that said
+  // "ready <pid> <eventfd>"; the report files of the folder afterwards.
+  std::vector<std::filesystem::path> run_for(TargetChild& child, const std::string& more = "") {
+    std::string rest;
+    uint32_t pid = child.ready(&rest);
+    EXPECT_NE(pid, 0u);
+    child_pid_ = pid;
+    std::string line = "faultreport -p " + std::to_string(pid) + " -e " + rest + " -r \"" + dir_.file("out") + "\" " + more;
+    std::filesystem::create_directory(dir_.file("out"));
+    std::u16string wide(line.begin(), line.end());
+    exit_code_ = run_fault_report(wide, program_steps());
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("out"))) files.push_back(entry.path());
+    return files;
+  }
+  static std::string hex8(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+  }
+  std::string only_report(const std::vector<std::filesystem::path>& files) {
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? "" : testing_support::read_file(files[0].string());
+  }
+  // Whether Python reads the report as UTF-8.
+  std::string python_utf8_check(const std::string& report) {
+    std::string path = dir_.file("check.log");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(report.data(), 1, report.size(), file);
+    std::fclose(file);
+    return testing::command_output("python3 -c 'import sys; open(sys.argv[1], encoding=\"utf-8\").read(); print(\"ok\")' " +
+                                   path + " 2>&1");
+  }
+  int32_t exit_code_ = -1000;
+  uint32_t child_pid_ = 0;
+};
+
+TEST_F(SnapshotTest, AnApplicationErrorIsReportedAndTheFaultEndsTheProcess) {
+  TargetChild child({"parent", "fault", "event"});  // faults once the report program is there
+  auto files = run_for(child, "-d NO");
+  EXPECT_EQ(exit_code_, 0);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".log");
+  EXPECT_EQ(files[0].filename().string().rfind("attach_target_", 0), 0u) << files[0];
+  struct stat info {};
+  ASSERT_EQ(stat(files[0].c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+  std::string report = testing_support::read_file(files[0].string());
+  EXPECT_EQ(report.rfind("\xEF\xBB\xBFQuorvane COBOL ERROR REPORT\r\n\r\n<<Summary>>\r\n"
+                         " The application error occurred:\r\n", 0), 0u) << report;
+  EXPECT_NE(report.find("attach_target(PID=" + hex8(child_pid_) + ")\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  Exception Number  : EXCEPTION_ACCESS_VIOLATION(C0000005)\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  Thread ID    : " + hex8(child_pid_) + "\r\n"), std::string::npos);
+  // The FAULT row is at the thread's instruction pointer, inside its stack
+  // mapping's bounds the stack pointer lies.
+  std::smatch rip, fault, commit, rsp;
+  ASSERT_TRUE(std::regex_search(report, rip, std::regex("RIP=([0-9A-F]{16})")));
+  ASSERT_TRUE(std::regex_search(report, fault, std::regex("FAULT ->([0-9A-F]{16})( [0-9A-F]{2}){16}\r\n")));
+  EXPECT_EQ(rip[1], fault[1]);
+  ASSERT_TRUE(std::regex_search(report, rsp, std::regex("RSP=([0-9A-F]{16})")));
+  ASSERT_TRUE(std::regex_search(report, commit,
+                                std::regex("Stack Commit : ([0-9A-F]{16}) \\(Top:([0-9A-F]{16}), Base:([0-9A-F]{16})\\)")));
+  uint64_t sp = std::stoull(rsp[1], nullptr, 16), top = std::stoull(commit[2], nullptr, 16),
+           base = std::stoull(commit[3], nullptr, 16);
+  EXPECT_TRUE(sp >= base && sp < top);
+  EXPECT_EQ(std::stoull(commit[1], nullptr, 16), top - base);
+  EXPECT_EQ(child.line(), "handler");
+  EXPECT_EQ(child.line(), "exit " + std::to_string(128 + SIGSEGV));  // the parent sees the signal
+  EXPECT_NE(boxes().find("APPLICATION ERROR"), std::string::npos);
+  EXPECT_NE(boxes().find(files[0].string()), std::string::npos);
+}
+
+TEST_F(SnapshotTest, ACobolNoticeFollowedByTheEndGivesOneReport) {
+  TargetChild child({"parent", "notice", "event"});
+  child.close_input();  // the program ends after its notice
+  std::string report = only_report(run_for(child, "-d NO"));
+  EXPECT_EQ(exit_code_, 0);
+  EXPECT_NE(report.find(" The COBOL run-time message occurred:\r\n"
+                        "  Application       : "), std::string::npos) << report;
+  EXPECT_NE(report.find("  Exception Number  : JMP0015I-U CANNOT CALL PROGRAM 'NOPE'.\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("<<Destroyed Area>>"), std::string::npos);
+  EXPECT_EQ(child.line(), "notice sent");
+  EXPECT_EQ(child.line(), "exit 0");
+  EXPECT_NE(boxes().find("COBOL RUN-TIME MESSAGE"), std::string::npos);
+  EXPECT_NE(boxes().find("JMP0015I-U CANNOT CALL PROGRAM 'NOPE'."), std::string::npos);
+  EXPECT_EQ(boxes().find("APPLICATION ERROR"), std::string::npos);
+}
+
+TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
+  TargetChild child({"parent", "fault", "event"});
+  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+  ASSERT_EQ(files.size(), 2u);
+  std::filesystem::path report = files[0].extension() == ".log" ? files[0] : files[1];
+  std::filesystem::path dump = files[0].extension() == ".log" ? files[1] : files[0];
+  EXPECT_EQ(dump.filename().string().substr(dump.filename().string().size() - 18), "_faultlauncher.dmp");
+  struct stat info {};
+  ASSERT_EQ(stat(dump.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+  EXPECT_NE(boxes().find("DUMP FILE:"), std::string::npos) << boxes();
+
+  std::string notes = testing::command_output("eu-readelf -n " + dump.string() + " 2>&1");
+  EXPECT_NE(notes.find("PRSTATUS"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("SIGINFO"), std::string::npos);
+  EXPECT_NE(notes.find("si_signo: 11"), std::string::npos);
+  EXPECT_NE(notes.find("PRPSINFO"), std::string::npos);
+  EXPECT_NE(notes.find("AUXV"), std::string::npos);
+  EXPECT_NE(notes.find("FILE"), std::string::npos);
+
+  // gdb reads the failing thread's registers and instruction bytes from it
+  // as the report shows them.
+  std::string text = testing_support::read_file(report.string());
+  std::smatch rip, fault;
+  ASSERT_TRUE(std::regex_search(text, rip, std::regex("RIP=([0-9A-F]{16})")));
+  ASSERT_TRUE(std::regex_search(text, fault, std::regex("FAULT ->[0-9A-F]{16}((?: [0-9A-F]{2}){16})")));
+  std::string gdb = testing::command_output("gdb -batch -nx -ex 'printf \"%016lX\\n\", $pc' -ex 'x/16xb $pc' -ex bt " +
+                                            std::string(ATTACH_TARGET) + " -c " + dump.string() + " 2>&1");
+  EXPECT_NE(gdb.find(rip[1].str() + "\n"), std::string::npos) << gdb;
+  std::string bytes;
+  std::regex byte("0x([0-9a-f]{2})");
+  std::string x_lines = gdb.substr(gdb.find(rip[1].str()));
+  for (auto it = std::sregex_iterator(x_lines.begin(), x_lines.end(), byte); it != std::sregex_iterator(); ++it) {
+    if (bytes.size() >= 48) break;
+    std::string b = (*it)[1];
+    for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if ((*it).position() > 0 && x_lines[(*it).position() - 1] == '\t') bytes += " " + b;
+  }
+  EXPECT_EQ(bytes, fault[1].str()) << gdb;
+  EXPECT_TRUE(std::regex_search(gdb, std::regex("#0 [^\\n]*fault"))) << gdb;  // the failing function on the stack
+}
+
+TEST_F(SnapshotTest, ADumpThatCannotBeCompletedLeavesNoFile) {
+  // Files may grow to 256 KiB only: the report fits, the dump does not.
+  rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 256 * 1024;
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  set_text("DumpFolder", dir_.file("out"));  // no second try elsewhere
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  TargetChild child({"parent", "fault", "event"});
+  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previous);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].extension(), ".log");
+  EXPECT_NE(boxes().find("THE OUTPUT TO DUMP FILE FAILED:"), std::string::npos) << boxes();
+  EXPECT_NE(boxes().find("File too large"), std::string::npos);
+}
+
+TEST_F(SnapshotTest, DumpModesByEventKind) {
+  struct Case {
+    const char* child_mode;
+    const char* dump_mode;
+    bool dump;
+  } cases[] = {
+      {"fault", "NO", false},  {"fault", "YES", true},  {"fault", "ALL", true},
+      {"notice", "NO", false}, {"notice", "YES", true},  // the notice asks for a dump
+      {"notice", "ALL", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_.file("out"));
+    TargetChild child({"parent", c.child_mode, "event"});
+    child.close_input();
+    auto files = run_for(child, std::string("-d ") + c.dump_mode + " -o \"" + dir_.file("out") + "\"");
+    EXPECT_EQ(files.size(), c.dump ? 2u : 1u) << c.child_mode << " " << c.dump_mode;
+    for (const auto& file : files) EXPECT_NE(file.extension(), ".part");
+  }
+}
+
+TEST_F(SnapshotTest, OutputInfoAndDetailLevelChooseTheSections) {
+  std::string ci = dir_.file("ci.inf");
+  std::ofstream(ci) << "LINE\n";
+  testing_support::ScopedEnv ci_entry("@ZEV_CIINF", ci.c_str());
+  struct Case {
+    const char* output_info;
+    const char* level;
+    std::vector<const char*> present, absent;
+  } cases[] = {
+      {"1 0 1 0 1 0 1 0 1 0", "2", {"<<Summary>>", "<<Command Line>>", "<<STACK/HEAP", "<<Module List>>"},
+       {"<<System Information>>", "<<Task List>>", "<<Execution Environment"}},
+      {"1 1 1 1 1 1 1 1 1 1", "2", {"  @ZEV_CIINF : ", "    LINE\r\n"}, {}},
+      {"1 1 1 1 1 1 1 1 1 1", "0", {"<<Command Line>>", "<<Module List>>"},
+       {"<<Environment Variable>>", "<<Execution Environment"}},
+      {"1 1 1 1 1 1 1 1 1 1", "1", {"<<Environment Variable>>", "<<Execution Environment"}, {"    LINE\r\n"}},
+      {"0 1 0 0 0 0 0 0 0 0", "2", {"<<System Information>>"}, {"<<Summary>>", "<<Command Line>>", "<<Module List>>"}},
+  };
+  for (const Case& c : cases) {
+    set_text("OutputInfo", c.output_info);
+    std::filesystem::remove_all(dir_.file("out"));
+    TargetChild child({"parent", "fault", "event"});
+    std::string report = only_report(run_for(child, std::string("-d NO -i ") + c.level));
+    for (const char* text : c.present) EXPECT_NE(report.find(text), std::string::npos) << c.output_info << " " << text;
+    for (const char* text : c.absent) EXPECT_EQ(report.find(text), std::string::npos) << c.output_info << " " << text;
+  }
+}
+
+TEST_F(SnapshotTest, OutputInfoLeavesTheSummaryOut) {
+  set_text("OutputInfo", "0 0");
+  TargetChild child({"parent", "fault", "event"});
+  std::string report = only_report(run_for(child, "-d NO"));
+  EXPECT_EQ(report.find("<<Summary>>"), std::string::npos) << report;
+  EXPECT_NE(boxes().find("EXCEPTION_ACCESS_VIOLATION(C0000005)"), std::string::npos);  // the result still names it
+}
+
+TEST_F(SnapshotTest, ANoResponseReportEndsTheProcessAfterItsQuestion) {
+  testing_support::ScopedEnv answers("COBPLAT_MSGBOX_ANSWERS", "YES,NO");  // attach, then do not open the report
+  testing_support::ScopedEnv secret("APP_PASSWORD", "hunter2");
+  testing_support::ScopedEnv folders("@SNAP_DBGINFLIB", "/debug/info");
+  testing_support::ScopedEnv odd("ODD_BYTES", "a\xff\xfe\x01" "b");
+  std::string ci = dir_.file("ci inf.txt");
+  {
+    std::ofstream file(ci, std::ios::binary);
+    file << "\xEF\xBB\xBFUSER=me\n  DB_PASSWORD=s3cret\n" << std::string(1500, 'L') << "\nbin\x01\xff";
+  }
+  testing_support::ScopedEnv ci_entry("@ZEV_CIINF", ("  \"" + ci + "\"  ").c_str());
+  testing_support::ScopedEnv odbc_entry("@ODBC_Inf", dir_.file("missing.inf").c_str());
+  TargetChild child({"parent", "env"});
+  uint32_t pid = child.ready();
+  std::string line = "faultreport -p " + std::to_string(pid) + " -r \"" + dir_.file("out") + "\"";
+  std::filesystem::create_directory(dir_.file("out"));
+  EXPECT_EQ(run_fault_report(std::u16string(line.begin(), line.end()), program_steps()), 0);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("out"))) files.push_back(entry.path());
+  std::string report = only_report(files);
+  EXPECT_NE(report.find(" Diagnosed an application with no response:\r\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Exception Number"), std::string::npos);
+  EXPECT_EQ(report.find("<<Detail>>"), std::string::npos);
+  EXPECT_NE(boxes().find("QTW0008I-I"), std::string::npos);
+  EXPECT_EQ(child.line(), "exit 255");  // ended with exit code -1
+
+  // The machine, as the system's own tools name it.
+  EXPECT_NE(report.find("\r\n<<System Information>>\r\n  Computer Name   : " +
+                        testing::command_output("hostname") + "\r\n  User Name       : " +
+                        testing::command_output("id -un") + "\r\n"), std::string::npos) << report;
+  std::string pretty = testing::command_output(". /etc/os-release && printf %s \"$PRETTY_NAME\"");
+  EXPECT_NE(report.find("  Windows Version : " + pretty + "\r\n  Version Number  : " +
+                        testing::command_output("uname -r") + "\r\n"), std::string::npos);
+  // The environment: the secret masked, the debug folders left out, odd
+  // bytes kept valid UTF-8; the process's own late entry.
+  EXPECT_NE(report.find("\r\n<<Environment Variable>>\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  APP_PASSWORD=********\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("hunter2"), std::string::npos);
+  EXPECT_EQ(report.find("/debug/info"), std::string::npos);
+  EXPECT_NE(report.find("  ODD_BYTES=a???b\r\n"), std::string::npos);
+  EXPECT_NE(report.find("  LATE_NAME=late value\r\n"), std::string::npos);
+  EXPECT_NE(report.find("\r\n<<Command Line>>\r\n  "), std::string::npos);
+  // The process in the task list, its program in the module list at the
+  // address its maps gave.
+  char task[32];
+  std::snprintf(task, sizeof task, "  %8X attach_target\r\n", pid);
+  EXPECT_NE(report.find(std::string("\r\n<<Task List>>\r\n")), std::string::npos);
+  EXPECT_NE(report.find(task), std::string::npos);
+  std::smatch module;
+  ASSERT_TRUE(std::regex_search(report, module, std::regex("\r\n  ([0-9A-F]{16}) - ([0-9A-F]{16})  (/[^\r]*/attach_target)\r\n")));
+  EXPECT_EQ(module[3], ATTACH_TARGET);
+  EXPECT_NE(report.find("\r\n<<STACK/HEAP Information>>\r\n  Stack : "), std::string::npos);
+  // The hook loaded but never told: empty names and zero modes. The named
+  // file copied with its secret masked, its long line in pieces, its last
+  // line without a line feed kept and its odd bytes replaced.
+  EXPECT_NE(report.find("\r\n<<Execution Environment Information>>\r\n  Run-time System : \r\n"
+                        "  Run-time Mode   : ASCII, SINGLE THREAD\r\n  Program Name    : NONE\r\n"
+                        "  .ZEV File       : NONE\r\n\r\n  @ZEV_CIINF : " + ci + "\r\n    USER=me\r\n"
+                        "      DB_PASSWORD=********\r\n    " + std::string(1039, 'L') + "\r\n    " +
+                        std::string(461, 'L') + "\r\n    bin??\r\n    [EOF]\r\n\r\n  @ODBC_Inf : " +
+                        dir_.file("missing.inf") + "\r\n    [Could not find the file.]\r\n"),
+            std::string::npos) << report;
+  EXPECT_EQ(report.find("s3cret"), std::string::npos);
+  EXPECT_EQ(python_utf8_check(report), "ok");
+}
+
+TEST_F(SnapshotTest, AProcessEndingBeforeTheAttachEndsTheRunWithItsMessage) {
+  TargetChild child({"fault"});
+  std::string rest;
+  uint32_t pid = child.ready(&rest);
+  kill(static_cast<pid_t>(pid), SIGKILL);
+  child.exit_code();
+  std::string line = "faultreport -p " + std::to_string(pid) + " -e " + rest;
+  EXPECT_EQ(static_cast<uint8_t>(run_fault_report(std::u16string(line.begin(), line.end()), program_steps())), 251);
+  bool ended = boxes().find("QTW0007I-U") != std::string::npos || boxes().find("QTW0006I-U") != std::string::npos;
+  EXPECT_TRUE(ended) << boxes();
+}
+
+TEST_F(SnapshotTest, ListModePrintsTheProcessesPsShows) {
+  std::string listed = testing::command_output("COBPLAT_COMMAND_LINE=faultreport " FAULTREPORT);
+  EXPECT_EQ(listed.rfind("  PID     Application\n\n", 0), 0u) << listed;
+  // Every process that lives through both scans is listed: init and this test.
+  for (uint32_t pid : {1u, static_cast<uint32_t>(getpid())}) {
+    char line[16];
+    std::snprintf(line, sizeof line, "\n  %8X ", pid);
+    EXPECT_NE(listed.find(line), std::string::npos) << pid;
+  }
+  std::string ps = testing::command_output("ps -e -o pid= | wc -l");
+  size_t lines = std::count(listed.begin(), listed.end(), '\n') - 1;
+  EXPECT_NEAR(static_cast<double>(lines), std::stod(ps), 8.0);
+}
+
+TEST(EnvironmentEntryTest, SecretsMaskedOthersKept) {
+  struct Case {
+    const char* entry;
+    const char* shown;
+  } cases[] = {
+      {"DB_PASSWORD=x", "DB_PASSWORD=********"}, {"db_passwd=x", "db_passwd=********"},
+      {"MYPWD=a=b", "MYPWD=********"},           {"PWD=/home/u", "PWD=/home/u"},
+      {"NOEQUALS", "NOEQUALS"},                  {"=C:=C:\\x", "=C:=C:\\x"},
+      {"PASSWORD_HINT", "PASSWORD_HINT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(masked_environment_entry(c.entry), c.shown) << c.entry;
+}
+
+TEST(FileAccessTest, AFileIsReadOnlyWhenTheProcessUserMayReadIt) {
+  testing_support::TempDir dir;
+  std::string path = dir.file("settings.inf");
+  std::ofstream(path) << "x\n";
+  uint32_t owner = geteuid(), group = getegid();
+  struct Case {
+    mode_t mode;
+    ProcessCredentials who;
+    bool readable;
+  } cases[] = {
+      {0600, {true, owner, {group}}, true},
+      {0600, {true, owner + 4242, {group + 4242}}, false},
+      {0640, {true, owner + 4242, {group + 4242, group}}, true},
+      {0604, {true, owner + 4242, {group + 4242}}, true},
+      {0000, {true, 0, {0}}, true},  // the superuser
+      {0644, {false, owner, {group}}, false},  // credentials unknown
+  };
+  for (const Case& c : cases) {
+    chmod(path.c_str(), c.mode);
+    EXPECT_EQ(readable_by(path, c.who), c.readable) << std::oct << c.mode << " uid " << std::dec << c.who.uid;
+  }
+  EXPECT_FALSE(readable_by(dir.file("none"), {true, 0, {0}}));
+  ProcessCredentials mine = process_credentials(static_cast<uint32_t>(getpid()));
+  EXPECT_TRUE(mine.known);
+  EXPECT_EQ(mine.uid, geteuid());
+  EXPECT_NE(std::find(mine.groups.begin(), mine.groups.end(), getegid()), mine.groups.end());
+}
+
+TEST(EnvironmentValueTest, FirstEntryTrimmedAndUnquoted) {
+  using namespace std::string_literals;
+  std::string block = "A=1\0@zev_ciinf=  \"/a b/c.inf\"  \0@ZEV_CIINF=/second\0@ODBC_Inf=x=y\0\0"s;
+  EXPECT_EQ(find_environment_value(block, "@ZEV_CIINF="), "/a b/c.inf");
+  EXPECT_EQ(find_environment_value(block, "@ODBC_Inf="), "y");  // after the last '='
+  EXPECT_EQ(find_environment_value(block, "@ZEV_ENTRYFILE="), "");
+}
+
+TEST(ExceptionNameTest, KnownCodesAndOthers) {
+  EXPECT_STREQ(exception_name(0xC0000005), "EXCEPTION_ACCESS_VIOLATION");
+  EXPECT_STREQ(exception_name(0xC0000017), "EXCEPTION_NO_MEMORY");
+  EXPECT_STREQ(exception_name(0xE06D7363), "UNDEFINED_EXCEPTION");
+}
+
+TEST(OutputInfoTest, SwitchesByEvenPositionsAndShortValuesKeepTheRestOn) {
+  struct Case {
+    const char* value;
+    const char* expected;  // '1' on, '0' off, for the ten sections
+  } cases[] = {
+      {"1 1 1 1 1 1 1 1 1 1", "1111111111"},
+      {"0 0", "0011111111"},
+      {"1 0 1 0 1 0 1 0 1 0", "1010101010"},
+      {"", "1111111111"},
+      {"x 1 2 1", "0101111111"},
+      {"0101010101", "0000011111"},  // the odd characters are never read
+  };
+  for (const Case& c : cases) {
+    SectionSwitches switches = parse_output_info(c.value);
+    std::string got;
+    for (bool on : switches) got += on ? '1' : '0';
+    EXPECT_EQ(got, c.expected) << c.value;
+  }
+}
+
+TEST(OutputInfoTest, DebugFoldersSplitOutsideQuotes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string block;
+    std::vector<std::string> folders;
+  } cases[] = {
+      {"A=1\0@snap_dbginflib= \"/x;y\" ;\t/z ;;\0\0"s, {"/x;y", "/z"}},
+      {"@SNAP_DBGINFLIB=\0\0"s, {}},
+      {"A=1\0\0"s, {}},
+      {"SNAP_DBGINFLIB=/no\0\0"s, {}},
+      {"@SNAP_DBGINFLIB=/a\0@SNAP_DBGINFLIB=/b\0\0"s, {"/a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dbginf_folders(c.block), c.folders) << c.block;
+}
+
+}  // namespace
+}  // namespace faultreport
