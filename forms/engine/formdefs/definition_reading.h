@@ -88,6 +88,10 @@ FORMDEFS_API int32_t frmdcst(uint8_t level, FrmdHandle* handle, uint8_t* text);
 // type.
 FORMDEFS_API int32_t frmdgrp(uint8_t level, FrmdHandle* handle, uint8_t type, uint8_t* text, const char* name,
                              uint16_t index, char* name_out);
+// The next attribute name; level 2 gives the records of section 1 as they
+// are, level 1 every distinct name of sections 1, 21 and 17 once: 1, -1 no
+// more, -4 bad level, 0 a missing argument.
+FORMDEFS_API int32_t frmdatmn(uint8_t level, FrmdHandle* handle, uint8_t* text);
 // Restarts the reading of items (kind 2) or attribute names (kind 4): 1,
 // -6 another kind, 0 its record missing, -4 bad level.
 FORMDEFS_API int32_t frreadinit(uint8_t level, FrmdHandle* handle, uint8_t kind);
