@@ -216,6 +216,20 @@ TEST(ItemReaderTest, ColumnsAndLinesFromFineUnits) {
   e.position1 = 270;
   EXPECT_EQ(frmdgeom(e, DefinitionView{plain.header()}, {}), 1);
   EXPECT_EQ(e.position1, 1);
+  // A section 13 record spans columns and lines: its width +8 and depth
+  // +10 give the attribute values (columns 40 wide, lines 24 high).
+  MemoryDefinition wide;
+  wide.put16(20, 10);
+  uint8_t r13[20] = {};
+  const uint16_t span[] = {300, 288, 360, 300};  // +4, +6, +8, +10
+  std::memcpy(r13 + 4, span, sizeof span);
+  FrmdItemElement spanned{};
+  spanned.kind = 0x2E, spanned.position1 = 300, spanned.position2 = 288;
+  EXPECT_EQ(frmdgeom(spanned, DefinitionView{wide.header()}, {r13, sizeof r13}), 1);
+  EXPECT_EQ(spanned.position1, 1);
+  EXPECT_EQ(spanned.position2, 2);
+  EXPECT_EQ(spanned.attribute2, 2);  // to column 2, which holds 109
+  EXPECT_EQ(spanned.attribute1, 3);  // 50 / 24 taken up
   // A line divisor of the item record: 2400 / 10 per line.
   plain.header()[71] = 1;
   uint8_t record[22] = {};
