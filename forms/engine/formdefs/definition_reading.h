@@ -54,11 +54,57 @@ struct FrmdAttrName {
 };
 static_assert(sizeof(FrmdAttrName) == 24);
 
-// The item record: 68 bytes of the element returned, then 24 bytes of
-// reading state.
+// The element an item reading returns (cleared at every call).
+struct FrmdItemElement {
+  char name[8];              // the first 6 set
+  uint16_t position1, position2;
+  uint16_t width1, width2;
+  uint8_t kind;              // class in the high 4 bits, type in the low 4
+  uint8_t attribute1, attribute2;
+  uint8_t item_flags;
+  uint16_t order;
+  uint8_t zero1[2];
+  uint16_t value_a;
+  uint8_t value_b, value_x;
+  uint16_t value_d;
+  uint8_t value_e, value_f;
+  uint16_t value_g;
+  uint8_t value_h, value_i;
+  uint16_t value_j;
+  uint16_t value_flags;
+  uint8_t text1, zero2;
+  uint16_t text2;
+  uint8_t text3, text4;
+  uint16_t text5;
+  uint8_t record1, record2, record3;
+  uint8_t zero3[5];
+  uint8_t line_kind, zero4;
+  uint16_t line_value;
+  uint8_t line_class, line_flags;
+  uint16_t line_extra;
+  uint8_t zero5[4];
+};
+static_assert(sizeof(FrmdItemElement) == 68);
+
+// Where an item reading stands. The waiting section 13 record is kept as
+// the index of its name table entry and its distance into section 13.
+struct FrmdItemState {
+  uint16_t section7_counter, section8_counter, section68_counter;
+  uint8_t spare;
+  uint8_t break_given;
+  uint8_t record_pending;
+  uint8_t section8_done;
+  uint16_t pending_order;
+  uint32_t pending_name;
+  uint32_t pending_record;
+  uint8_t reserved[4];
+};
+static_assert(sizeof(FrmdItemState) == 24);
+
+// The item record: the element returned, then the reading state.
 struct FrmdItem {
-  uint8_t element[68];
-  uint8_t reading_state[24];
+  FrmdItemElement element;
+  FrmdItemState reading_state;
 };
 static_assert(sizeof(FrmdItem) == 92);
 
@@ -88,6 +134,16 @@ FORMDEFS_API int32_t frmdcst(uint8_t level, FrmdHandle* handle, uint8_t* text);
 // type.
 FORMDEFS_API int32_t frmdgrp(uint8_t level, FrmdHandle* handle, uint8_t type, uint8_t* text, const char* name,
                              uint16_t index, char* name_out);
+// The next attribute name; level 2 gives the records of section 1 as they
+// are, level 1 every distinct name of sections 1, 21 and 17 once: 1, -1 no
+// more, -4 bad level, 0 a missing argument.
+FORMDEFS_API int32_t frmdatmn(uint8_t level, FrmdHandle* handle, uint8_t* text);
+// The next item (order 1: by section 68, or items and section 13 records
+// merged by order value with the page-break entry; order 2: the items, then
+// the records), its text from list 1: 1 an element, in order 2 an item's
+// repeat status (1 to 3), -1 no more, -4 bad level, -5 other order, 0 a
+// missing argument.
+FORMDEFS_API int32_t frmditm(uint8_t level, FrmdHandle* handle, uint8_t* text, uint8_t order);
 // Restarts the reading of items (kind 2) or attribute names (kind 4): 1,
 // -6 another kind, 0 its record missing, -4 bad level.
 FORMDEFS_API int32_t frreadinit(uint8_t level, FrmdHandle* handle, uint8_t kind);

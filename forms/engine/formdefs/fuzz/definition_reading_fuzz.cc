@@ -1,6 +1,7 @@
 // A form definition of any bytes read in mode 1 and, when the read takes
 // it, walked through the reading entries: the checks, the constants, every
-// group and member and the look-up of members by group name. Nothing may be
+// group and member, the look-up of members by group name, the attribute
+// names in both modes and the items in both orders at every level. Nothing may be
 // read outside the definition's sections (the sanitizer watches). The first
 // byte chooses the target code kind; the rest is the image.
 #include <cstdint>
@@ -40,7 +41,18 @@ void walk(const uint8_t* definition) {
   }
   char found[8] = {};
   for (uint16_t index = 1; index < 5; ++index) frmdgrp(1, &handle, 3, text, first, index, found);
-  require(frreadinit(1, &handle, 2) == 1 && frreadinit(1, &handle, 4) == 1);
+  for (uint8_t level : {1, 2}) {
+    require(frreadinit(1, &handle, 4) == 1);
+    for (int names = 0; names < kLongestWalk && frmdatmn(level, &handle, text) == 1; ++names) {
+    }
+  }
+  for (uint8_t order : {1, 2}) {
+    for (uint8_t level = 1; level <= 3; ++level) {
+      require(frreadinit(1, &handle, 2) == 1);
+      for (int items = 0; items < kLongestWalk && frmditm(level, &handle, text, order) != -1; ++items) {
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -41,6 +41,22 @@ struct DefinitionView {
     if (distance == 0 || entry.length_slot == 0) return {};
     return {header + distance, value16(entry.length_slot)};
   }
+  // Section `number` of a kind whose header has no length slot: it runs
+  // to the nearest section placed after it, or, when none follows, to the
+  // end of the output block it lies in (a read carves the blocks of one
+  // definition in slices of kOutputBlockSize from the header on).
+  SectionBytes section_to_next(int number) const {
+    const uint32_t distance = native32(header + kDirectoryB[number].offset_slot);
+    if (distance == 0) return {};
+    uint32_t end = (distance / kOutputBlockSize + 1) * kOutputBlockSize;
+    for (int other = 0; other < kSectionCount; ++other) {
+      const uint32_t slot = kDirectoryB[other].offset_slot;
+      if (slot == 0 || slot + 4 > kReadHeaderSize) continue;
+      const uint32_t at = native32(header + slot);
+      if (at > distance && at < end) end = at;
+    }
+    return {header + distance, end - distance};
+  }
 };
 
 // Copies a comment text into the caller's buffer; an empty text when

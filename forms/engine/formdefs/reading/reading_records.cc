@@ -49,7 +49,7 @@ FORMDEFS_API int32_t frreadinit(uint8_t level, FrmdHandle* handle, uint8_t kind)
   if (handle == nullptr) return 0;
   if (kind == kItemsKind) {
     if (handle->item == nullptr) return 0;
-    std::memset(handle->item->reading_state, 0, sizeof handle->item->reading_state);
+    handle->item->reading_state = FrmdItemState{};
     return 1;
   }
   FrmdAttrName* record = handle->attribute_name;

@@ -209,8 +209,8 @@ TEST(ReadingApiTest, ReadingsRestart) {
   std::memset(&name, 0x55, sizeof name);
   FrmdHandle handle{d.header(), nullptr, &item, nullptr, &name};
   EXPECT_EQ(frreadinit(1, &handle, 2), 1);
-  EXPECT_EQ(item.element[67], 0x55);
-  EXPECT_EQ(item.reading_state[0] | item.reading_state[23], 0);
+  EXPECT_EQ(item.element.zero5[3], 0x55);
+  EXPECT_EQ(item.reading_state.section7_counter | item.reading_state.reserved[3], 0);
   EXPECT_EQ(frreadinit(1, &handle, 4), 1);
   EXPECT_EQ(name.code, 0x55);
   EXPECT_EQ(name.state | name.named_end | name.section17_position, 0);

@@ -3,6 +3,7 @@
 // follow them.
 #include <gtest/gtest.h>
 
+#include "forms/engine/formdefs/fields/field_conversion.h"
 #include "forms/engine/formdefs/tests/sections/section_run.h"
 
 namespace formdefs {
