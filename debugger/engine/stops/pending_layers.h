@@ -20,8 +20,13 @@ void frm_restore_position(uint32_t thread);
 void frm_clear_position(uint32_t thread);
 void frm_on_thread_event(uint16_t event, uint32_t thread);
 void ses_apply_switches_at_frame(uint32_t thread);
+// 1 when the thread has no program frame, or its innermost program frame
+// belongs to `program` and holds a resume position: the points there then
+// show only the switch kinds a resume needs. The frames are not kept yet,
+// so nothing is hidden (0).
+int frm_resume_held(uint32_t thread, const void* program);
 
-// ---- points ----
+// ---- points (points/point_table.h) ----
 // The point kinds present at a stop location (bit n for point kind n) and
 // their data. 0 when no point table entry matches.
 struct pnt_hit {
