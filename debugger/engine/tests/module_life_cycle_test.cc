@@ -285,7 +285,27 @@ TEST_F(ModuleLifeCycleTest, PointsPlantOneBreakpointPerAddressInTheDebuggee) {
   call([&] { first = pnt_plant_program(1, program); });
   EXPECT_EQ(first, 1);
   EXPECT_EQ(read<uint8_t>(code + 0x20), 0xCC);
-  EXPECT_TRUE(internal_errors().empty());
+
+  // The life cycle: an unload keeps the entries, marked out of the target;
+  // the module's return plants them again.
+  pnt_entry* entry = pnt_table_of(program)->buckets[pnt_bucket(1, 0x20)];
+  ASSERT_NE(entry, nullptr);
+  // The library stays mapped here: the target forgets its breakpoint as it
+  // would with the code gone.
+  call([&] {
+    tgt_location at{svc_cstr_to_text(kLibrary, 2), svc_cstr_to_text("LIBP1.text", 2), nullptr, 0x20, 0};
+    EXPECT_EQ(eng_delete_break(&at), 1);
+  });
+  EXPECT_EQ(update(kModulesUnloaded), 1);
+  EXPECT_EQ(entry->planted, 0);
+  EXPECT_EQ(program->points_lifted, 1);
+  call([&] { first = pnt_set(12, program, 1, 0x30, &marker, 0); });  // entered while away
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(update(kModulesLoaded), 1);
+  EXPECT_EQ(program->points_lifted, 0);
+  EXPECT_EQ(entry->planted, 1);
+  EXPECT_EQ(read<uint8_t>(code + 0x30), 0xCC);
+  EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
 }  // namespace
