@@ -74,6 +74,15 @@ inline qdi::Program compilation_unit(const std::string& name) {
   return cu;
 }
 
+// The program record of a nested program.
+inline qdi::Program nested_program(int16_t id, const std::string& name) {
+  qdi::Program program;
+  program.record_kind = 22;
+  program.id = id;
+  program.name = name;
+  return program;
+}
+
 class DebugInfoTest : public EngineTest {
  protected:
   DebugInfoTest() {

@@ -246,10 +246,7 @@ namespace {
 TEST_F(ModuleLifeCycleTest, PointsPlantOneBreakpointPerAddressInTheDebuggee) {
   qdi::Unit unit = library_unit("LIBP1", "LIBP1");
   unit.programs[0].code_sections = {{1, "LIBP1.text"}};
-  qdi::Program inner;
-  inner.record_kind = 22;
-  inner.id = 2;
-  inner.name = "INNER";
+  qdi::Program inner = nested_program(2, "INNER");
   unit.programs.push_back(inner);
   unit.sections[0].records = {qdi::start(1), qdi::statement(301, 10), qdi::start(2), qdi::statement(301, 20),
                               qdi::end(2), qdi::end(1)};

@@ -21,10 +21,7 @@ class PointTableTest : public LoadedUnitTest {
   PointTableTest() {
     qdi::Program cu = compilation_unit("PROG");
     cu.code_sections = {{1, "PROG.text"}};
-    qdi::Program inner;
-    inner.record_kind = 22;
-    inner.id = 2;
-    inner.name = "INNER";
+    qdi::Program inner = nested_program(2, "INNER");
     inner.named = {{1, 1, 0, 0, 0x10, "INNER"}};  // fixed entries come with named ones
     inner.fixed = {{1, 0, 0x40000}};
     qdi::Unit unit = simple_unit("PROG", {inner});

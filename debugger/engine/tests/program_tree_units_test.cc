@@ -16,10 +16,7 @@ using ProgramTreeUnitsTest = LoadedUnitTest;
 TEST_F(ProgramTreeUnitsTest, ProgramsAreFoundByCodeAddress) {
   qdi::Program cu = compilation_unit("PROG");
   cu.code_sections = {{1, "PROG.text"}};
-  qdi::Program inner;
-  inner.record_kind = 22;
-  inner.id = 2;
-  inner.name = "INNER";
+  qdi::Program inner = nested_program(2, "INNER");
   inner.named = {{1, 1, 0x10, 0x10, 0x10, "INNER"}};
   qdi::Unit unit = simple_unit("PROG", {inner});
   unit.programs[0] = cu;
