@@ -126,14 +126,15 @@ int pnt_set(uint16_t kind, prg_node* program, uint16_t section, uint32_t offset,
     }
     entry->section = section;
     entry->offset = offset;
-    if (!program->points_lifted) {
-      if (pnt_plant(program, entry, kSetErrors) == 0) {
-        svc_free(entry);
-        free_table_if_empty(program);
-        return 0;
-      }
-      entry->planted = 1;
+    // While the module is away the address is only checked.
+    const int planted = program->points_lifted ? pnt_check_address(program, entry, kSetErrors) * 2
+                                               : pnt_plant(program, entry, kSetErrors);
+    if (planted == 0) {
+      svc_free(entry);
+      free_table_if_empty(program);
+      return 0;
     }
+    entry->planted = planted == 1 ? 1 : 0;
     entry->next = *link;
     *link = entry;
   }

@@ -38,6 +38,10 @@ int at_address(prg_node* program, const pnt_entry* entry, const pnt_address_erro
 
 }  // namespace
 
+int pnt_check_address(prg_node* program, const pnt_entry* entry, const pnt_address_errors& errors) {
+  return at_address(program, entry, errors, [](const tgt_location*) { return 1; });
+}
+
 int pnt_plant(prg_node* program, const pnt_entry* entry, const pnt_address_errors& errors) {
   return at_address(program, entry, errors, [](const tgt_location* at) { return eng_set_break(at); });
 }
@@ -50,7 +54,7 @@ void pnt_lift_emptied(prg_node* program, const pnt_entry* entry, const pnt_addre
   if (prg_root(program)->unloaded || entry->planted != 1) return;
   if (program->points_lifted) {
     // The module is away: only the address is checked.
-    at_address(program, entry, errors, [](const tgt_location*) { return 1; });
+    pnt_check_address(program, entry, errors);
     return;
   }
   if (pnt_lift(program, entry, errors) == 0) leave_call(-3);

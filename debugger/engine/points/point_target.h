@@ -15,6 +15,9 @@ struct pnt_address_errors {
   uint16_t unusable;
 };
 
+// 1 when the entry's address can be built, 0 no memory for it: the checks
+// a plant makes, without the target call (the module is away).
+int pnt_check_address(prg_node* program, const pnt_entry* entry, const pnt_address_errors& errors);
 // 1 planted, 0 no memory (for the name or in the target).
 int pnt_plant(prg_node* program, const pnt_entry* entry, const pnt_address_errors& errors);
 // 1 lifted, 0 the target had no memory.

@@ -20,7 +20,7 @@ class PointTableTest : public LoadedUnitTest {
  protected:
   PointTableTest() {
     qdi::Program cu = compilation_unit("PROG");
-    cu.code_sections = {{1, "PROG.text"}};
+    cu.code_sections = {{1, "PROG.text"}, {2, "PROG.text2"}};
     qdi::Program inner = nested_program(2, "INNER");
     inner.named = {{1, 1, 0, 0, 0x10, "INNER"}};  // fixed entries come with named ones
     inner.fixed = {{1, 0, 0x40000}};
@@ -125,6 +125,7 @@ TEST_F(PointTableTest, RequestsThatDoNotFitAreInternalErrors) {
       {"kind 10", [&] { pnt_set(10, program_, 1, 0, &marker_, 0); }, 10703},
       {"kind 17", [&] { pnt_set(17, program_, 1, 0, &marker_, 0); }, 10703},
       {"kind 19", [&] { pnt_set(19, program_, 1, 0, &marker_, 0); }, 10703},
+      {"no storage entry for the section", [&] { pnt_set(11, program_, 5, 0, &marker_, 0); }, 10704},
       {"no program", [&] { pnt_set(11, nullptr, 1, 0, &marker_, 0); }, 10700},
       {"collection with data", [&] { pnt_set(13, program_, 1, 0, &marker_, 0); }, 10701},
       {"breakpoint without data", [&] { pnt_set(11, program_, 1, 0, nullptr, 0); }, 10702},
@@ -145,8 +146,9 @@ TEST_F(PointTableTest, RequestsThatDoNotFitAreInternalErrors) {
     EXPECT_EQ(call(r.work), -1);
     EXPECT_THAT(internal_errors(), ElementsAre(r.code));
   }
-  // The entry is as it was.
+  // The entry is as it was, and the refused one left nothing behind.
   EXPECT_EQ(pnt_table_of(program_)->buckets[1]->kinds, 0x0400 | 0x2000);
+  EXPECT_EQ(pnt_table_of(program_)->buckets[pnt_bucket(5, 0)], nullptr);
 }
 
 TEST_F(PointTableTest, DeletingAKindFromTheProgramKeepsOrFreesEntries) {
