@@ -9,6 +9,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/statements/section_table.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/pending_layers.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "debugger/engine/debuginfo/debug_units.h"
-#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/points/point_hit.h"
 
 namespace debugengine {
 
