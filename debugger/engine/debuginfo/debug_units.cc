@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "debugger/engine/points/point_table.h"
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
@@ -93,8 +94,10 @@ prg_node* dbi_free_unit(prg_node* node) {
   if (node->name != nullptr) nam_free(node->name);
   if (node->ranges != nullptr) svc_free(node->ranges);
   if (node->level != 0) {
-    // The point table, switch points and caches are chains of the layers
-    // that fill them; the reader leaves them empty.
+    // The points go without a target call: the debug information is
+    // released. The switch points and caches are chains of the layers that
+    // fill them; the reader leaves them empty.
+    pnt_free_table(node);
     for (void* cache : node->caches)
       if (cache != nullptr) svc_free_chain(cache);
   } else {

@@ -8,6 +8,7 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/modules/load_modules.h"
+#include "debugger/engine/points/point_table.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -41,13 +42,16 @@ char* cstr_or_leave(const counted_text* text) {
   return string;
 }
 
-// Marks the unit's programs and root as having their points out of the
-// target. The points themselves belong to the point tables, which take them
-// out (and put them back) through the change hooks' codes.
+// Takes the points of the unit's programs out of the target (1) or puts
+// them back (0), and marks the programs and the root. An unloaded unit's
+// points are only marked: its code is gone. A plant the target refuses is a
+// memory shortage.
 void set_lifted(prg_node* root, uint8_t value) {
   root->points_lifted = value;
-  for (prg_node* at = prg_walk_next(root, nullptr); at != nullptr; at = prg_walk_next(root, at))
+  for (prg_node* at = prg_walk_next(root, nullptr); at != nullptr; at = prg_walk_next(root, at)) {
+    if (at->points_lifted != value && pnt_plant_program(value == 0 ? 1 : 0, at) == 0) leave_call(-3);
     at->points_lifted = value;
+  }
 }
 
 std::string name_text(const prg_node* root) {

@@ -11,8 +11,8 @@ void frm_restore_position(uint32_t) {}
 void frm_clear_position(uint32_t) {}
 void frm_on_thread_event(uint16_t, uint32_t) {}
 void ses_apply_switches_at_frame(uint32_t) {}
+int frm_resume_held(uint32_t, const void*) { return 0; }
 
-int pnt_lookup(uint32_t, const tgt_location*, pnt_hit*) { return 0; }
 int pnt_handle(uint16_t, uint32_t, const pnt_hit*, EVT*) { return 0; }
 
 

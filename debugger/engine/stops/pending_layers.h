@@ -1,12 +1,14 @@
 // The operations of the layers above run control that a run reaches: the
-// call-stack frames, the point tables, the runtime's notices and the subcommand layer. Until those layers are built
-// here, each answers as a session without frames, points, modules of
-// interest or subcommand state does: nothing to report, nothing refused.
+// call-stack frames, the handlers of the points found at a stop, the
+// runtime's notices and the subcommand layer. Until those layers are built
+// here, each answers as a session without frames, point handlers, modules
+// of interest or subcommand state does: nothing to report, nothing refused.
 #pragma once
 
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/points/point_hit.h"
 
 namespace debugengine {
 
@@ -20,18 +22,13 @@ void frm_restore_position(uint32_t thread);
 void frm_clear_position(uint32_t thread);
 void frm_on_thread_event(uint16_t event, uint32_t thread);
 void ses_apply_switches_at_frame(uint32_t thread);
+// 1 when the thread has no program frame, or its innermost program frame
+// belongs to `program` and holds a resume position: the points there then
+// show only the switch kinds a resume needs. The frames are not kept yet,
+// so nothing is hidden (0).
+int frm_resume_held(uint32_t thread, const void* program);
 
 // ---- points ----
-// The point kinds present at a stop location (bit n for point kind n) and
-// their data. 0 when no point table entry matches.
-struct pnt_hit {
-  void* program;
-  uint32_t section;
-  uint32_t offset;
-  uint32_t kinds;
-  void* data[19];
-};
-int pnt_lookup(uint32_t thread, const tgt_location* location, pnt_hit* hit);
 // The handler of one point kind at a stop: 1 report, 0 go on.
 int pnt_handle(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT* evt);
 

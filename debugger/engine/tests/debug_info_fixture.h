@@ -12,6 +12,7 @@
 
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/modules/load_modules.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
@@ -71,6 +72,15 @@ inline qdi::Program compilation_unit(const std::string& name) {
   cu.id = 1;
   cu.name = name;
   return cu;
+}
+
+// The program record of a nested program.
+inline qdi::Program nested_program(int16_t id, const std::string& name) {
+  qdi::Program program;
+  program.record_kind = 22;
+  program.id = id;
+  program.name = name;
+  return program;
 }
 
 class DebugInfoTest : public EngineTest {
@@ -140,6 +150,34 @@ class DebugInfoTest : public EngineTest {
   std::vector<std::string> dirs_;
   std::vector<char*> pointers_;
   prg_node* chain_ = nullptr;
+};
+
+// Units the reader loaded, handed to a load module of the session.
+class LoadedUnitTest : public DebugInfoTest {
+ protected:
+  // Loads the unit and hands it to a new load module "libprog.so".
+  prg_node* adopt(const qdi::Unit& unit) {
+    write("PROG.qdi", qdi::file_bytes({unit}));
+    set_dirs({dir()});
+    EXPECT_EQ(load("PROG.OBJ"), 0);
+    prg_node* root = chain_;
+    if (root == nullptr) return nullptr;
+    chain_ = nullptr;
+    call([&] {
+      load_module* record = lm_create(3, "libprog.so", nullptr, nullptr, 0, 0, 1);
+      lm_add(&session_.modules, record);
+      root->parent = reinterpret_cast<prg_node*>(record);
+      lm_add_tu(record, root);
+    });
+    return root;
+  }
+  ~LoadedUnitTest() override {
+    current_session() = &session_;
+    for (load_module* m = session_.modules; m != nullptr; m = m->next)
+      for (auto* root = static_cast<prg_node*>(m->first_unit); root != nullptr;) root = dbi_free_unit(root);
+    lm_free_chain(session_.modules);
+    session_.modules = nullptr;
+  }
 };
 
 }  // namespace debugengine::testing

@@ -10,6 +10,7 @@
 
 #include "debugger/engine/debuginfo/file_names.h"
 #include "debugger/engine/modules/load_modules.h"
+#include "debugger/engine/points/point_table.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/programs/program_tree.h"
@@ -232,6 +233,76 @@ TEST_F(ModuleLifeCycleTest, AModuleWithoutDebugInformationLeavesNoRecord) {
   EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 9, "-"}, hook_call{11, 9, "-"}));
   // An unload of a module never accepted changes nothing.
   EXPECT_EQ(update(kModulesUnloaded), 0);
+}
+
+}  // namespace
+}  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+// Points of a program of the loaded library: one breakpoint instruction in
+// the debuggee for two kinds at one address, lifted with the last of them.
+TEST_F(ModuleLifeCycleTest, PointsPlantOneBreakpointPerAddressInTheDebuggee) {
+  qdi::Unit unit = library_unit("LIBP1", "LIBP1");
+  unit.programs[0].code_sections = {{1, "LIBP1.text"}};
+  qdi::Program inner = nested_program(2, "INNER");
+  unit.programs.push_back(inner);
+  unit.sections[0].records = {qdi::start(1), qdi::statement(301, 10), qdi::start(2), qdi::statement(301, 20),
+                              qdi::end(2), qdi::end(1)};
+  write_file("libp1.qdi", {unit});
+  ASSERT_EQ(update(kModulesLoaded), 1);
+  auto* root = static_cast<prg_node*>(library()->first_unit);
+  ASSERT_NE(root, nullptr);
+  prg_node* program = root->first_child;
+  ASSERT_NE(program, nullptr);
+  const uint64_t code = dbgtarget_test::mapped_base(started_.process_id, kLibrary) + nm_value(library_path_, "$LIBP1.CODE");
+  const uint8_t original = read<uint8_t>(code + 0x10);
+
+  int marker = 0, first = -1, second = -1;
+  call([&] {
+    first = pnt_set(11, program, 1, 0x10, &marker, 0);
+    second = pnt_set(13, program, 1, 0x10, nullptr, 0);
+  });
+  ASSERT_EQ(first, 1);
+  ASSERT_EQ(second, 1);
+  EXPECT_EQ(read<uint8_t>(code + 0x10), 0xCC);
+  EXPECT_EQ(call([&] { pnt_delete(11, program, 1, 0x10); }), 0);
+  EXPECT_EQ(read<uint8_t>(code + 0x10), 0xCC);
+  EXPECT_EQ(call([&] { pnt_delete(13, program, 1, 0x10); }), 0);
+  EXPECT_EQ(read<uint8_t>(code + 0x10), original);
+  EXPECT_EQ(program->point_table, nullptr);
+
+  // Lifted with the module and planted again on its return.
+  call([&] { first = pnt_set(11, program, 1, 0x20, &marker, 0); });
+  ASSERT_EQ(first, 1);
+  call([&] { first = pnt_plant_program(0, program); });
+  EXPECT_EQ(first, 1);
+  EXPECT_NE(read<uint8_t>(code + 0x20), 0xCC);
+  call([&] { first = pnt_plant_program(1, program); });
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(read<uint8_t>(code + 0x20), 0xCC);
+
+  // The life cycle: an unload keeps the entries, marked out of the target;
+  // the module's return plants them again.
+  pnt_entry* entry = pnt_table_of(program)->buckets[pnt_bucket(1, 0x20)];
+  ASSERT_NE(entry, nullptr);
+  // The library stays mapped here: the target forgets its breakpoint as it
+  // would with the code gone.
+  call([&] {
+    tgt_location at{svc_cstr_to_text(kLibrary, 2), svc_cstr_to_text("LIBP1.text", 2), nullptr, 0x20, 0};
+    EXPECT_EQ(eng_delete_break(&at), 1);
+  });
+  EXPECT_EQ(update(kModulesUnloaded), 1);
+  EXPECT_EQ(entry->planted, 0);
+  EXPECT_EQ(program->points_lifted, 1);
+  call([&] { first = pnt_set(12, program, 1, 0x30, &marker, 0); });  // entered while away
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(update(kModulesLoaded), 1);
+  EXPECT_EQ(program->points_lifted, 0);
+  EXPECT_EQ(entry->planted, 1);
+  EXPECT_EQ(read<uint8_t>(code + 0x30), 0xCC);
+  EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // pick the node), and by their secondary entry names.
 #include <cstring>
 
-#include "debugger/engine/modules/load_modules.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
@@ -12,40 +11,12 @@
 namespace debugengine::testing {
 namespace {
 
-class ProgramTreeUnitsTest : public DebugInfoTest {
- protected:
-  // Loads the unit and hands it to a new load module "libprog.so".
-  prg_node* adopt(const qdi::Unit& unit) {
-    write("PROG.qdi", qdi::file_bytes({unit}));
-    set_dirs({dir()});
-    EXPECT_EQ(load("PROG.OBJ"), 0);
-    prg_node* root = chain_;
-    if (root == nullptr) return nullptr;
-    chain_ = nullptr;
-    call([&] {
-      load_module* record = lm_create(3, "libprog.so", nullptr, nullptr, 0, 0, 1);
-      lm_add(&session_.modules, record);
-      root->parent = reinterpret_cast<prg_node*>(record);
-      lm_add_tu(record, root);
-    });
-    return root;
-  }
-  ~ProgramTreeUnitsTest() override {
-    current_session() = &session_;
-    for (load_module* m = session_.modules; m != nullptr; m = m->next)
-      for (auto* root = static_cast<prg_node*>(m->first_unit); root != nullptr;) root = dbi_free_unit(root);
-    lm_free_chain(session_.modules);
-    session_.modules = nullptr;
-  }
-};
+using ProgramTreeUnitsTest = LoadedUnitTest;
 
 TEST_F(ProgramTreeUnitsTest, ProgramsAreFoundByCodeAddress) {
   qdi::Program cu = compilation_unit("PROG");
   cu.code_sections = {{1, "PROG.text"}};
-  qdi::Program inner;
-  inner.record_kind = 22;
-  inner.id = 2;
-  inner.name = "INNER";
+  qdi::Program inner = nested_program(2, "INNER");
   inner.named = {{1, 1, 0x10, 0x10, 0x10, "INNER"}};
   qdi::Unit unit = simple_unit("PROG", {inner});
   unit.programs[0] = cu;
