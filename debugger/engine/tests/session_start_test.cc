@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/tests/session_fixture.h"
