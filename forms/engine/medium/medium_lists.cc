@@ -1,27 +1,17 @@
-// The loader the medium table starts with: it keeps the lists of the table
-// and the tables the application registers, and loads no form from a file
-// (every name is "not found") until the engine's form loading installs its
-// own loader.
+// The lists-only loader (for tests that stand in for the form loading) and
+// the installed loader, which starts as the engine's form loader.
 #include <atomic>
 #include <cstring>
 
 #include "forms/engine/medium/medium_table.h"
+#include "forms/engine/medium/node_lists.h"
 
 namespace formengine {
+
+// The engine's form loader (medium_list/).
+extern const MediumLoader kFormLoader;
+
 namespace {
-
-void unlink_from(MedtEntry*& head, MedtEntry*& tail, MedtEntry* entry) {
-  (entry->previous != nullptr ? entry->previous->next : head) = entry->next;
-  (entry->next != nullptr ? entry->next->previous : tail) = entry->previous;
-  entry->previous = entry->next = nullptr;
-}
-
-void append_to(MedtEntry*& head, MedtEntry*& tail, MedtEntry* entry) {
-  entry->previous = tail;
-  entry->next = nullptr;
-  (tail != nullptr ? tail->next : head) = entry;
-  tail = entry;
-}
 
 bool on_list(MedtEntry* head, const MedtEntry* entry) {
   for (MedtEntry* node = head; node != nullptr; node = node->next)
@@ -71,7 +61,7 @@ void drop_latest_node(Medt* medt) {
 
 const MediumLoader kListsOnly = {load_nothing, find_by_name, register_in_free_node, unlink_node,
                                  release_nothing, medium_itself, no_image, drop_latest_node};
-std::atomic<const MediumLoader*> installed{&kListsOnly};
+std::atomic<const MediumLoader*> installed{&kFormLoader};
 
 }  // namespace
 
@@ -79,7 +69,7 @@ const MediumLoader& default_medium_loader() { return kListsOnly; }
 const MediumLoader& medium_loader() { return *installed.load(); }
 
 const MediumLoader* set_medium_loader(const MediumLoader* loader) {
-  return installed.exchange(loader != nullptr ? loader : &kListsOnly);
+  return installed.exchange(loader != nullptr ? loader : &kFormLoader);
 }
 
 }  // namespace formengine

@@ -43,8 +43,8 @@ class MediumTable : public SessionTest {
     Zqccm_ErrInit(&ctx_);
   }
   void TearDown() override {
+    EXPECT_EQ(close(session_), 0);  // the double's media are released by the double
     formengine::set_medium_loader(before_);
-    EXPECT_EQ(close(session_), 0);
   }
   Medt* medt() { return block(session_)->medt; }
   int count(MedtEntry* head) {

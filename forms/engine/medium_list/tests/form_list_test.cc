@@ -1,0 +1,165 @@
+// The engine's form loader on a session's medium table: folder and suffix
+// search, found and loaded results, eviction, and the codes of its failures.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "forms/engine/media/access_table.h"
+#include "forms/engine/media/formdefs_read.h"
+#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/session/tests/session_fixture.h"
+
+namespace engine_testing {
+namespace {
+
+using formengine::Medt;
+using formengine::MedtEntry;
+namespace fs = std::filesystem;
+
+const std::string kForm = std::string(FORMDEFS_FIXTURES) + "/class0_v11_a.fdi";
+
+class FormList : public SessionTest {
+ protected:
+  void SetUp() override {
+    // formdefs keeps a registry for the life of the process image: keep the
+    // library loaded so that a medium's release does not strand it.
+    uint32_t error = 0;
+    static ExZqTbl* context = ExZqModOpen(&error);
+    static void* held = ExZqModLoad(ExZqModGetName(context, formengine::media::kFormdefsModule), &error);
+    (void)held;
+    Zqccm_ErrInit(&ctx_);
+  }
+  void TearDown() override {
+    if (session_ != -1) EXPECT_EQ(close(session_), 0);
+  }
+  void open_with(const std::string& folders, const std::string& suffix = "pmd", int nodes = 3) {
+    session_ = open_plain("MEDCNT " + std::to_string(nodes) + "\nMEDDIR " + folders + "\nMEDSUF " + suffix + "\n");
+    ASSERT_NE(session_, -1);
+  }
+  std::string folder(const std::string& name) {
+    const std::string path = dir_.file(name);
+    fs::create_directories(path);
+    return path;
+  }
+  void form(const std::string& path) { fs::copy_file(kForm, path, fs::copy_options::overwrite_existing); }
+  void junk(const std::string& path) { std::ofstream(path) << "not a form definition\n"; }
+  Medt* medt() { return block(session_)->medt; }
+  int32_t load(const char* name) {
+    Zqccm_ErrInit(&ctx_);
+    return formengine::medium_loader().find_or_load(medt(), name);
+  }
+  std::string names() {
+    std::string out;
+    for (MedtEntry* e = medt()->used_head; e != nullptr; e = e->next) out += std::string(e->name) + " ";
+    return out;
+  }
+
+  intptr_t session_ = -1;
+  ZqErrCtx ctx_{};
+};
+
+// The wanted form is a real definition; the one that must not be taken is
+// junk, so loading the wrong one fails.
+TEST_F(FormList, FolderAndSuffixOrder) {
+  const std::string a = folder("a"), b = folder("b");
+  struct Case {
+    const char* what;
+    bool all_suffixes;
+    std::vector<std::pair<std::string, bool>> files;  // path, a real form
+  };
+  const Case cases[] = {
+      {"second folder only", false, {{b + "/F.pmd", true}}},
+      {"every suffix of the first folder before the second", true, {{a + "/F.smd", true}, {b + "/F.pmd", false}}},
+      {"pmd before smd", true, {{a + "/F.pmd", true}, {a + "/F.smd", false}}},
+      {"pxd before smd", true, {{a + "/F.pxd", true}, {a + "/F.smd", false}}},
+      {"no bare name in a listed folder", false, {{a + "/F", false}, {b + "/F.pmd", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(a), fs::remove_all(b), fs::create_directories(a), fs::create_directories(b);
+    for (const auto& [path, real] : c.files) real ? form(path) : junk(path);
+    open_with(a + ";" + b);
+    if (c.all_suffixes) medt()->flags |= 0x8000;
+    EXPECT_EQ(load("F"), 0) << medt()->error_kind << " " << medt()->error_detail;
+    EXPECT_EQ(close(session_), 0);
+    session_ = -1;
+  }
+}
+
+TEST_F(FormList, FoundResultsAndMostRecentFirst) {
+  const std::string a = folder("a");
+  for (const char* n : {"F1", "F2"}) form(a + "/" + n + ".pmd");
+  open_with(a);
+  EXPECT_EQ(load("F1"), 0) << medt()->error_kind << " " << medt()->error_detail;
+  EXPECT_EQ(load("F1"), 2);
+  EXPECT_EQ(names(), "F1 ");
+  EXPECT_EQ(load("F2"), 0);
+  EXPECT_EQ(names(), "F2 F1 ");
+  EXPECT_EQ(load("F1"), 1);
+  EXPECT_EQ(names(), "F1 F2 ");
+  EXPECT_EQ(load("F1"), 2);
+  fs::remove(a + "/F2.pmd");  // a loaded form is not read again
+  EXPECT_EQ(load("F2"), 1);
+}
+
+TEST_F(FormList, EvictionTakesTheOldestEngineMediumOfTheLowestState) {
+  const std::string a = folder("a");
+  for (const char* n : {"F1", "F2", "F3", "F4", "F5"}) form(a + "/" + n + ".pmd");
+  open_with(a);
+  for (const char* n : {"F1", "F2", "F3"}) ASSERT_EQ(load(n), 0);
+  medt()->used_tail->state = formengine::kMediumKept;  // F1, the oldest
+  EXPECT_EQ(load("F4"), 0);
+  EXPECT_EQ(names(), "F4 F3 F1 ");
+  EXPECT_EQ(load("F5"), 0);
+  EXPECT_EQ(names(), "F5 F4 F1 ");
+  // Only kept media left to take: the oldest of them goes.
+  for (MedtEntry* e = medt()->used_head; e != nullptr; e = e->next) e->state = formengine::kMediumKept;
+  EXPECT_EQ(load("F2"), 0);
+  EXPECT_EQ(names(), "F2 F5 F4 ");
+}
+
+TEST_F(FormList, NoNodeWhenEveryNodeHoldsAUserTable) {
+  const std::string a = folder("a");
+  for (const char* n : {"F1", "F2", "F3", "F4"}) form(a + "/" + n + ".pmd");
+  open_with(a);
+  for (const char* n : {"F1", "F2", "F3"}) ASSERT_EQ(load(n), 0);
+  for (MedtEntry* e = medt()->used_head; e != nullptr; e = e->next) e->state = formengine::kMediumRegistered;
+  EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), "F4"), -1);
+  EXPECT_EQ(ctx_.primary.code, 0x30504338u);
+  EXPECT_EQ(names(), "F3 F2 F1 ");
+  // They are the engine's media after all: the close hands their tables back.
+  for (MedtEntry* e = medt()->used_head; e != nullptr; e = e->next) e->state = formengine::kMediumLoaded;
+}
+
+TEST_F(FormList, FailuresReachTheirCodes) {
+  const std::string a = folder("a");
+  std::ofstream(a + "/HIGH.pmd") << "\x85 a first byte of the refused class";
+  std::ofstream(a + "/JUNK.pmd") << "not a form definition\n";
+  fs::resize_file((std::ofstream(a + "/HUGE.pmd"), a + "/HUGE.pmd"), (64u << 20) + 1);  // sparse
+  open_with(a);
+  struct Case {
+    const char* name;
+    int32_t kind, detail;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {"MISSING", -9, -209, 0x30503232},
+      {"HIGH", -3, -1, 0x30503332},
+      {"HUGE", -8, 0, 0x30503232},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), c.name), -1);
+    EXPECT_EQ(medt()->error_kind, c.kind);
+    EXPECT_EQ(medt()->error_detail, c.detail);
+    EXPECT_EQ(ctx_.primary.code, c.code);
+    Zqccm_ErrInit(&ctx_);
+  }
+  EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), "JUNK"), -1);
+  EXPECT_LT(medt()->error_kind, 0);
+  EXPECT_EQ(names(), "");
+}
+
+}  // namespace
+}  // namespace engine_testing
