@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "forms/engine/formdefs/tests/read/read_fixture.h"
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/media/formdefs_read.h"
 #include "forms/engine/medium/medium_table.h"
@@ -48,6 +49,11 @@ class FormList : public SessionTest {
   int32_t load(const char* name) {
     Zqccm_ErrInit(&ctx_);
     return formengine::medium_loader().find_or_load(medt(), name);
+  }
+  int count_free() {
+    int n = 0;
+    for (MedtEntry* e = medt()->free_head; e != nullptr; e = e->next) ++n;
+    return n;
   }
   std::string names() {
     std::string out;
@@ -159,6 +165,40 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), "JUNK"), -1);
   EXPECT_LT(medt()->error_kind, 0);
   EXPECT_EQ(names(), "");
+}
+
+// The application's tables registered as media on the real loader: a
+// registration of a loaded form's name is refused, one of a registered name
+// replaces it, and deletion knows what it may delete.
+TEST_F(FormList, ApplicationTables) {
+  const std::string a = folder("a");
+  form(a + "/F1.pmd");
+  open_with(a);
+  formdefs::testing::ReadBlocks first(4), second(4);
+  first.file(kForm);
+  second.file(kForm);
+  ASSERT_GE(first.read(), 0);
+  ASSERT_GE(second.read(), 0);
+  ASSERT_EQ(zqccm102_ument(&ctx_, medt(), "APP", &first.tables, block(session_)), 0);
+  ASSERT_EQ(zqccm102_ument(&ctx_, medt(), "APP", &second.tables, block(session_)), 0);
+  EXPECT_EQ(names(), "APP ");
+  EXPECT_EQ(load("F1"), 0);
+  EXPECT_EQ(names(), "F1 APP ");
+  EXPECT_EQ(zqccm102_ument(&ctx_, medt(), "F1", &first.tables, block(session_)), -1);
+  EXPECT_EQ(ctx_.primary.code, 0x30504347u);  // "CG"
+  struct Case {
+    const char* name;
+    uint32_t code;
+  };
+  for (const Case& c : {Case{"NONE", 0x30514339u}, Case{"F1", 0x30504339u}}) {  // both "C9"
+    Zqccm_ErrInit(&ctx_);
+    EXPECT_EQ(zqccm103_umdel(&ctx_, block(session_), c.name), -1);
+    EXPECT_EQ(ctx_.primary.code, c.code) << c.name;
+  }
+  EXPECT_EQ(zqccm103_umdel(&ctx_, block(session_), "APP"), 0);
+  EXPECT_EQ(names(), "F1 ");
+  // The deleted table's node is free again.
+  EXPECT_EQ(count_free(), 2);
 }
 
 }  // namespace
