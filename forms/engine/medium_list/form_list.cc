@@ -98,16 +98,25 @@ PMACSTBL* load(Medt* medt, const char* name) {
       continue;
     }
     MediumError error;
-    // A file the engine cannot open or size itself still goes to formdefs;
-    // one over the size limit, or of the refused class, goes nowhere.
-    const int32_t file_class = medium_list::read_class(context, path, &error);
-    if (error.kind == -8 || file_class == medium_list::kHighFirstByte) {
-      medt->error_kind = error.kind == -8 ? -8 : -3;
-      medt->error_detail = error.kind == -8 ? 0 : -1;
+    char local[kZqPathBuffer] = {};
+    const bool url = ExZqFilUrlCheck(path) != 0;
+    if (url && !medium_list::work_copy(context, path, local, &error)) {
+      medt->error_kind = error.kind;
+      medt->error_detail = 0;
       return nullptr;
     }
-    error = {};
-    PMACSTBL* t = media::build_file_medium(context, path, codes_of(medt), conversion_of(medt), &error);
+    const char* file = url ? local : path;
+    // A file the engine cannot open or size itself still goes to formdefs;
+    // one over the size limit, or of the refused class, goes nowhere.
+    const int32_t file_class = medium_list::read_class(context, file, &error);
+    PMACSTBL* t = nullptr;
+    if (error.kind == -8 || file_class == medium_list::kHighFirstByte) {
+      error = {error.kind == -8 ? -8 : -3, error.kind == -8 ? 0 : -1};
+    } else {
+      error = {};
+      t = media::build_file_medium(context, file, codes_of(medt), conversion_of(medt), &error);
+    }
+    if (url) medium_list::drop_work_copy(context, local);
     if (t == nullptr && error.kind == -1 && evict_one(medt)) {
       cursor = before;
       continue;

@@ -69,4 +69,23 @@ int32_t read_class(ExZqTbl* context, const char* path, media::MediumError* error
   return result;
 }
 
+bool work_copy(ExZqTbl* context, const char* url, char* local, media::MediumError* error) {
+  constexpr uint32_t kCreateAlways = 2, kNormalFile = 0x80;
+  char folder[kZqPathBuffer] = {};
+  uint32_t os_error = 0;
+  local[0] = '\0';
+  if (ExZqFilGetTempPath(folder, &os_error) != 0 || ExZqFilGetTempFile(folder, "ZQM", local, &os_error) != 0 ||
+      ExZqFilDownLoad(context, url, 0, kCreateAlways, kNormalFile, local, &os_error) != 0) {
+    drop_work_copy(context, local);
+    error->kind = -6;
+    return false;
+  }
+  return true;
+}
+
+void drop_work_copy(ExZqTbl* context, const char* local) {
+  uint32_t ignored = 0;
+  if (local[0] != '\0') ExZqFilUrlDeleteFile(context, local, 0, &ignored);
+}
+
 }  // namespace formengine::medium_list

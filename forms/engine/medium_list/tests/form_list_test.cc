@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/engine/formdefs/tests/read/read_fixture.h"
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/media/formdefs_read.h"
@@ -199,6 +200,21 @@ TEST_F(FormList, ApplicationTables) {
   EXPECT_EQ(names(), "F1 ");
   // The deleted table's node is free again.
   EXPECT_EQ(count_free(), 2);
+}
+
+// A form on a web server is read from a work copy that is gone afterwards.
+TEST_F(FormList, FormByUrl) {
+  const std::string served = folder("served");
+  form(served + "/WEB.pmd");
+  const std::string work = folder("work");
+  testing_support::ScopedEnv tmp("ZELDTMP", work.c_str());
+  const uint16_t port = netfetch_testing::free_port();
+  netfetch_testing::LocalServer server({netfetch_testing::kPython, "-m", "http.server", "--bind", "127.0.0.1",
+                                        "--directory", served, std::to_string(port)},
+                                       port);
+  open_with(server.url("/"));
+  EXPECT_EQ(load("WEB"), 0) << medt()->error_kind << " " << medt()->error_detail;
+  EXPECT_TRUE(fs::is_empty(work));
 }
 
 }  // namespace
