@@ -429,6 +429,9 @@ struct PMACSTBL {
   uint32_t literal_size;
   uint32_t literal_used;
   uint16_t extensions_used;
+  // Set by a loader for a medium the form list evicts only after every
+  // other engine medium.
+  uint8_t evict_last;
 };
 
 inline constexpr uint8_t kSourceFormdefs = 1;

@@ -174,7 +174,7 @@ int32_t find_or_load(Medt* medt, const char* name) {
     media::release_medium(t, false);
     return -3;
   }
-  take_node(medt, name, t, kMediumLoaded)->loader_data[0] = 1;
+  take_node(medt, name, t, t->evict_last != 0 ? kMediumKept : kMediumLoaded)->loader_data[0] = 1;
   return 0;
 }
 
