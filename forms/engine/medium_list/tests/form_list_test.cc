@@ -217,5 +217,21 @@ TEST_F(FormList, FormByUrl) {
   EXPECT_TRUE(fs::is_empty(work));
 }
 
+// Memory short while a form is built: the oldest engine media are given up
+// one by one and the same folder tried again; when nothing is left the
+// memory failure is reported.
+TEST_F(FormList, LackOfMemoryEvictsAndRetries) {
+  const std::string a = folder("a");
+  for (const char* n : {"F1", "F2", "F3"}) form(a + "/" + n + ".pmd");
+  open_with(a);
+  for (const char* n : {"F1", "F2"}) ASSERT_EQ(load(n), 0);
+  testing_support::ScopedEnv fault("COBPLAT_FAULT", "formengine_alloc:medium_formdefs_work");
+  EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), "F3"), -1);
+  EXPECT_EQ(medt()->error_kind, -1);
+  EXPECT_EQ(medt()->error_detail, -6);
+  EXPECT_EQ(ctx_.primary.code, 0x00503233u);
+  EXPECT_EQ(names(), "");
+}
+
 }  // namespace
 }  // namespace engine_testing
