@@ -19,6 +19,8 @@
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/exception_names.h"
 #include "diagnostics/faultreport/snapshot/process_texts.h"
+#include "diagnostics/faultreport/stack/call_stack.h"
+#include "diagnostics/faultreport/stack/failure_position.h"
 #include "diagnostics/faultreport/support/text_conversion.h"
 #include "platform/os/debuggee/debuggee_threads.h"
 
@@ -164,6 +166,8 @@ void write_detail(const FailureEvent& event, StackStart& start) {
     append_report_text("  [Could not get the committing size.]\r\n");
   }
   write_instruction_bytes(start.instruction);
+  if (event.where.address != 0) write_position(event.where);
+  write_call_stack(start.frame_pointer);
   append_report_text("\r\n");
 }
 

@@ -156,6 +156,63 @@ TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
   EXPECT_TRUE(std::regex_search(gdb, std::regex("#0 [^\\n]*fault"))) << gdb;  // the failing function on the stack
 }
 
+// The call stack's entries (symbol and offset of each return address) and
+// gdb's frames 1-3 on the core file of the same run (the walk ends where
+// the C library's start code keeps no frame pointer).
+TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
+  TargetChild child({"parent", "fault", "event"});
+  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+  ASSERT_EQ(files.size(), 2u);
+  std::filesystem::path report = files[0].extension() == ".log" ? files[0] : files[1];
+  std::filesystem::path dump = files[0].extension() == ".log" ? files[1] : files[0];
+  std::string text = testing_support::read_file(report.string());
+  size_t stack = text.find("\r\n <Call Stack>\r\n[  1]---");
+  ASSERT_NE(stack, std::string::npos) << text;
+  // The failure position comes before it: the faulting function.
+  std::smatch own;
+  std::string before = text.substr(0, stack);
+  ASSERT_TRUE(std::regex_search(before, own, std::regex("Symbol Relative Position : (\\S+)\\+[0-9A-F]{8}")));
+  EXPECT_NE(testing::command_output("c++filt '" + own[1].str() + "'").find("fault(bool)"), std::string::npos);
+
+  std::string gdb = testing::command_output("gdb -batch -nx -ex 'frame 1' -ex 'info symbol $pc' -ex 'frame 2' "
+                                            "-ex 'info symbol $pc' -ex 'frame 3' -ex 'info symbol $pc' " +
+                                            std::string(ATTACH_TARGET) + " -c " + dump.string() + " 2>&1");
+  std::regex gdb_symbol("\\n([^\\n]+) \\+ ([0-9]+) in section \\.text");
+  std::vector<std::string> expected;
+  for (auto it = std::sregex_iterator(gdb.begin(), gdb.end(), gdb_symbol); it != std::sregex_iterator(); ++it) {
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%08lX", std::stoul((*it)[2].str()));
+    std::string frame = (*it)[1].str() + "+" + offset;
+    if (expected.empty() || expected.back() != frame) expected.push_back(frame);  // inlined frames share one
+  }
+  std::string entries = text.substr(stack);
+  std::regex entry("\\[  ([1-3])\\]-+\r\n  Module File : ([^\r]+)\r\n  Section Relative Position : "
+                   "\\.text\\+[0-9A-F]{8}\r\n(?:  Export[^\r]*\r\n)?  Symbol Relative Position : (\\S+)\\+([0-9A-F]{8})");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(entries.begin(), entries.end(), entry); it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ((*it)[2].str(), std::string(ATTACH_TARGET));
+    std::string name = testing::command_output("c++filt '" + (*it)[3].str() + "'");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    found.push_back(name + "+" + (*it)[4].str());
+  }
+  ASSERT_GE(found.size(), 2u) << entries;
+  expected.resize(std::min(expected.size(), found.size()));
+  EXPECT_EQ(found, expected) << entries << gdb;
+}
+
+TEST_F(SnapshotTest, AFrameChainWithoutEndStopsAtItsBound) {
+  TargetChild child({"parent", "fault", "event", "chain"});
+  std::string text = only_report(run_for(child, "-d NO"));
+  size_t last = text.find("[1024]---");
+  ASSERT_NE(last, std::string::npos) << text.substr(0, 4000);
+  EXPECT_EQ(text.find("[1025]"), std::string::npos);
+  std::string after = text.substr(last);
+  size_t notice = after.find("[Could not reference the stack area.]\r\n");
+  ASSERT_NE(notice, std::string::npos);
+  EXPECT_EQ(after.substr(0, notice).find("[Could not find"), std::string::npos);
+  EXPECT_NE(after.find("fault_in_frame"), std::string::npos);  // the made-up frames' return address
+}
+
 TEST_F(SnapshotTest, ADumpThatCannotBeCompletedLeavesNoFile) {
   // Files may grow to 256 KiB only: the report fits, the dump does not.
   rlimit before {};
