@@ -213,6 +213,67 @@ TEST_F(SnapshotTest, AFrameChainWithoutEndStopsAtItsBound) {
   EXPECT_NE(after.find("fault_in_frame"), std::string::npos);  // the made-up frames' return address
 }
 
+// The stack summary's words and the stack dump's rows against the
+// registers of the detail section and gdb's reading of the core file.
+TEST_F(SnapshotTest, StackSummaryAndDumpByParameterCountAndDumpSize) {
+  struct Case {
+    const char* options;
+    int parameters;
+    int dump_rows;  // 0: up to the stack top
+  };
+  for (const Case& c : {Case{"-t 16 -s 2", 16, 128}, Case{"-s 0", 8, 0}}) {
+    std::filesystem::remove_all(dir_.file("out"));
+    TargetChild child({"parent", "fault", "event"});
+    auto files = run_for(child, std::string(c.options) + " -d YES -o \"" + dir_.file("out") + "\"");
+    ASSERT_EQ(files.size(), 2u) << c.options;
+    std::filesystem::path report = files[0].extension() == ".log" ? files[0] : files[1];
+    std::filesystem::path dump = files[0].extension() == ".log" ? files[1] : files[0];
+    std::string text = testing_support::read_file(report.string());
+    std::smatch rbp, rsp, top;
+    ASSERT_TRUE(std::regex_search(text, rbp, std::regex("RBP=([0-9A-F]{16})")));
+    ASSERT_TRUE(std::regex_search(text, rsp, std::regex("RSP=([0-9A-F]{16})")));
+    ASSERT_TRUE(std::regex_search(text, top, std::regex("Top:([0-9A-F]{16})")));
+
+    std::string heading = "\r\n<<Stack Summary>>\r\n  FramePtr         RetAddr          ";
+    for (int i = 1; i <= c.parameters; ++i) heading += "Param-" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "         ";
+    heading += "Module:Program\r\n";
+    size_t summary = text.find(heading);
+    ASSERT_NE(summary, std::string::npos) << c.options << text.substr(0, 3000);
+    std::string first = text.substr(summary + heading.size(), text.find("\r\n", summary + heading.size()) - summary - heading.size());
+    std::string words = "(?: [0-9A-F]{16}){" + std::to_string(c.parameters + 1) + "}";
+    EXPECT_TRUE(std::regex_match(first, std::regex("  " + rbp[1].str() + words + " attach_target:\\S*fault\\S*"))) << first;
+
+    size_t dump_at = text.find("\r\n<<Stack Dump>>\r\n");
+    ASSERT_NE(dump_at, std::string::npos);
+    std::string rows = text.substr(dump_at + 18, text.find("\r\n\r\n", dump_at + 18) - dump_at - 19);
+    std::regex row("  ([0-9A-F]{16})  ((?:[0-9A-F]{2} ){7}[0-9A-F]{2}) - ((?:[0-9A-F]{2} ){7}[0-9A-F]{2})  [\\x20-\\x7E]{16}\r\n");
+    std::vector<std::smatch> found;
+    for (auto it = std::sregex_iterator(rows.begin(), rows.end(), row); it != std::sregex_iterator(); ++it) found.push_back(*it);
+    uint64_t from = std::stoull(rsp[1].str(), nullptr, 16) & ~uint64_t{15};
+    uint64_t stack_top = std::stoull(top[1].str(), nullptr, 16);
+    ASSERT_FALSE(found.empty()) << rows.substr(0, 400);
+    EXPECT_EQ(std::stoull(found.front()[1].str(), nullptr, 16), from);
+    if (c.dump_rows != 0) {
+      EXPECT_EQ(found.size(), static_cast<size_t>(c.dump_rows));
+    } else {
+      EXPECT_EQ(std::stoull(found.back()[1].str(), nullptr, 16) + 16, stack_top);
+    }
+    char address[24];
+    std::snprintf(address, sizeof address, "0x%llx", static_cast<unsigned long long>(from));
+    std::string gdb = testing::command_output("gdb -batch -nx -ex 'x/16xb " + std::string(address) + "' " +
+                                              std::string(ATTACH_TARGET) + " -c " + dump.string() + " 2>&1");
+    std::string bytes;
+    std::regex byte("0x([0-9a-f]{2})(?=\\s|$)");
+    std::string x_lines = gdb.substr(gdb.rfind(address));
+    for (auto it = std::sregex_iterator(x_lines.begin(), x_lines.end(), byte); it != std::sregex_iterator(); ++it) {
+      std::string b = (*it)[1];
+      for (char& ch : b) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      bytes += (bytes.empty() ? "" : " ") + b;
+    }
+    EXPECT_EQ(bytes, found.front()[2].str() + " " + found.front()[3].str()) << gdb;
+  }
+}
+
 TEST_F(SnapshotTest, ADumpThatCannotBeCompletedLeavesNoFile) {
   // Files may grow to 256 KiB only: the report fits, the dump does not.
   rlimit before {};
