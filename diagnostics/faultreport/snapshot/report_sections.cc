@@ -6,6 +6,7 @@
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/snapshot/summary_section.h"
 #include "diagnostics/faultreport/stack/stack_summary.h"
+#include "diagnostics/faultreport/stack/thread_information.h"
 
 namespace faultreport {
 namespace {
@@ -34,6 +35,11 @@ int32_t stack_dump(const FailureEvent&) {
   return 0;
 }
 
+int32_t thread_information(const FailureEvent& event) {
+  write_thread_information(event.kind == kFailureNoResponse ? 0 : event.thread_id);
+  return 0;
+}
+
 template <int32_t (*Write)()>
 int32_t without_event(const FailureEvent&) {
   return Write();
@@ -58,7 +64,7 @@ constexpr Section kSections[kSectionSwitches] = {
     {&without_event<write_module_list>, true, 0},
     {&stack_summary, false, 1},
     {&stack_dump, false, 2},
-    {nullptr, true, 0},
+    {&thread_information, true, 0},
 };
 
 }  // namespace
@@ -70,8 +76,11 @@ int32_t write_report_sections(const FailureEvent& event, bool first_report) {
   ReportState& state = report_state();
   for (size_t i = 0; i < kSectionSwitches; ++i) {
     const Section& section = kSections[i];
-    if (!switches[i] || (event.kind == kFailureNoResponse && !section.with_no_response)) continue;
+    if (!switches[i]) continue;
+    // The stack summary and dump switches also serve every thread of the
+    // thread information, in no-response mode too.
     state.sections_run |= section.run_flag;
+    if (event.kind == kFailureNoResponse && !section.with_no_response) continue;
     if (section.write == nullptr) continue;
     if (int32_t result = section.write(event); result != 0) return result;
   }

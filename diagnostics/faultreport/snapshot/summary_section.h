@@ -20,6 +20,11 @@ struct StackStart {
 
 int32_t write_summary_and_detail(const FailureEvent& event, StackStart& start);
 
+// A thread's ID, registers and stack commit lines; its frame and stack
+// pointers, instruction and stack top into `start` (zeros when its
+// registers cannot be read).
+void write_thread_head(uint32_t thread_id, StackStart& start);
+
 // The 16 bytes before `address` and the 16 at it (unreadable ones as 00).
 void write_instruction_bytes(uint64_t address);
 

@@ -15,6 +15,7 @@
 //                           (one from a new thread)
 //   attach_target env [garbage] - sets a variable after its start (garbage:
 //                           then points environ at no memory)
+//   attach_target threads - two more threads that wait, "ready <pid>"
 //   attach_target parent <mode> - runs the mode in a child and reports "exit <code>"
 //   attach_target traced  - under the trace of its parent
 #include <dlfcn.h>
@@ -216,6 +217,16 @@ int env(bool garbage) {
   return 0;
 }
 
+int threads() {
+  for (int i = 0; i < 2; ++i)
+    std::thread([] {
+      for (;;) pause();
+    }).detach();
+  say("ready " + std::to_string(getpid()));
+  wait_for_input_end();
+  return 0;
+}
+
 int run(const std::string& mode, const std::string& first, const std::string& second);
 
 int parent(const std::string& mode, const std::string& first, const std::string& second) {
@@ -241,6 +252,7 @@ int run(const std::string& mode, const std::string& first = "", const std::strin
   if (mode == "watch") return watch();
   if (mode == "env") return env(first == "garbage");
   if (mode == "traced") return traced();
+  if (mode == "threads") return threads();
   return 2;
 }
 

@@ -274,6 +274,47 @@ TEST_F(SnapshotTest, StackSummaryAndDumpByParameterCountAndDumpSize) {
   }
 }
 
+TEST_F(SnapshotTest, TheThreadInformationListsEveryThreadWithoutResponse) {
+  testing_support::ScopedEnv answers("COBPLAT_MSGBOX_ANSWERS", "YES,NO");
+  TargetChild child({"parent", "threads"});
+  uint32_t pid = child.ready();
+  std::vector<std::string> tasks;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+    tasks.push_back(hex8(static_cast<uint32_t>(std::stoul(entry.path().filename().string()))));
+  std::sort(tasks.begin(), tasks.end());
+  ASSERT_GE(tasks.size(), 3u);
+  std::string line = "faultreport -p " + std::to_string(pid) + " -r \"" + dir_.file("out") + "\"";
+  std::filesystem::create_directory(dir_.file("out"));
+  EXPECT_EQ(run_fault_report(std::u16string(line.begin(), line.end()), program_steps()), 0);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("out"))) files.push_back(entry.path());
+  std::string report = only_report(files);
+  size_t section = report.find("\r\n<<Thread Information>>\r\n");
+  ASSERT_NE(section, std::string::npos) << report;
+  std::string threads = report.substr(section);
+  std::vector<std::string> listed;
+  std::regex head("  Thread ID    : ([0-9A-F]{8})\r\n  Register     : RAX=");
+  for (auto it = std::sregex_iterator(threads.begin(), threads.end(), head); it != std::sregex_iterator(); ++it)
+    listed.push_back((*it)[1].str());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, tasks) << threads;
+  // Each thread's call stack, and its stack summary and dump by the
+  // switches of those sections (both on), which no-response mode leaves out.
+  EXPECT_EQ(report.substr(0, section).find("<<Stack Summary>>"), std::string::npos);
+  for (const char* block : {" <Call Stack>", "<<Stack Summary>>", "<<Stack Dump>>"}) {
+    size_t count = 0;
+    for (size_t at = threads.find(block); at != std::string::npos; at = threads.find(block, at + 1)) ++count;
+    EXPECT_EQ(count, tasks.size()) << block;
+  }
+}
+
+TEST_F(SnapshotTest, AProcessOfOneThreadHasNoThreadInformation) {
+  TargetChild child({"parent", "fault", "event"});
+  std::string text = only_report(run_for(child, "-d NO"));
+  EXPECT_NE(text.find("<<Stack Summary>>"), std::string::npos);
+  EXPECT_EQ(text.find("<<Thread Information>>"), std::string::npos);
+}
+
 TEST_F(SnapshotTest, ADumpThatCannotBeCompletedLeavesNoFile) {
   // Files may grow to 256 KiB only: the report fits, the dump does not.
   rlimit before {};
