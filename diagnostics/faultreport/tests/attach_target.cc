@@ -10,7 +10,7 @@
 //   attach_target fault [event] [chain] - a handler of its own sees SIGSEGV
 //                           first, then gives up (chain: the failing frame's
 //                           saved frame pointer leads into 2,000 made-up frames)
-//   attach_target watch   - "area <address>"; each input line: r (a write from
+//   attach_target watch   - "ready <pid> <fd>", "area <address>"; each input line: r (a write from
 //                           the runtime), p<n> (one of its own at byte n), t<n>
 //                           (one from a new thread)
 //   attach_target env [garbage] - sets a variable after its start (garbage:
@@ -193,7 +193,8 @@ int fault(bool on_event) {
 __attribute__((noinline)) void own_write(int at) { watched_area[at] = 'p'; }
 
 int watch() {
-  say("ready " + std::to_string(getpid()));
+  int event = eventfd(0, EFD_CLOEXEC);  // for a report program that signals one
+  say("ready " + std::to_string(getpid()) + " " + std::to_string(event));
   char address[32];
   std::snprintf(address, sizeof address, "area %lx", reinterpret_cast<unsigned long>(watched_area));
   say(address);

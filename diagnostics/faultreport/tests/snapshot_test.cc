@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "diagnostics/faultreport/run/main_flow.h"
 #include "diagnostics/faultreport/snapshot/environment_sections.h"
@@ -313,6 +314,61 @@ TEST_F(SnapshotTest, AProcessOfOneThreadHasNoThreadInformation) {
   std::string text = only_report(run_for(child, "-d NO"));
   EXPECT_NE(text.find("<<Stack Summary>>"), std::string::npos);
   EXPECT_EQ(text.find("<<Thread Information>>"), std::string::npos);
+}
+
+// Watch mode: the report program runs on a thread of its own while the
+// child writes into its area once it is traced.
+class WatchReportTest : public SnapshotTest {
+ protected:
+  std::string watch_report(const std::vector<std::string>& writes, const std::string& size) {
+    TargetChild child({"watch"});
+    std::string event;
+    uint32_t pid = child.ready(&event);
+    std::string area = child.line().substr(5);
+    std::filesystem::create_directory(dir_.file("out"));
+    std::string line = "faultreport -p " + std::to_string(pid) + " -e " + event + " -!a -w " + area + "," + size + " -r \"" +
+                       dir_.file("out") + "\"";
+    std::thread report([&] { exit_code_ = run_fault_report(std::u16string(line.begin(), line.end()), program_steps()); });
+    std::string status = "/proc/" + std::to_string(pid) + "/status";
+    while (testing_support::read_file(status).find("TracerPid:\t0\n") != std::string::npos) usleep(10000);
+    for (const std::string& write : writes) {
+      child.say(write);
+      EXPECT_EQ(child.line(), "done " + write);
+    }
+    child.close_input();
+    report.join();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("out"))) files.push_back(entry.path());
+    return only_report(files);
+  }
+};
+
+TEST_F(WatchReportTest, EachWriteIsANumberedBlockWithItsWriter) {
+  std::string text = watch_report({"p0", "p5"}, "6");  // raised to 8 bytes
+  EXPECT_NE(text.find("<<Summary>>\r\n Watched the writing of an area:\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Watch Size    : 8bytes\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("[Not written"), std::string::npos);
+  std::regex block("\r\n<<([0-9]+)>>={81}\r\n  Watch Area : \\+0 \\+1 \\+2 \\+3 \\+4 \\+5 \\+6 \\+7\r\n"
+                   " {15}((?:[0-9A-F]{2} ){8})\r\n  Thread ID    : [0-9A-F]{8}\r\n  Module File : ([^\r]+)\r\n"
+                   "(?:  [^\r]*\r\n)*?  Symbol Relative Position : (\\S+)\\+[0-9A-F]{8}\r\n\r\n <Call Stack>\r\n\\[  1\\]");
+  std::vector<std::smatch> blocks;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), block); it != std::sregex_iterator(); ++it) blocks.push_back(*it);
+  ASSERT_EQ(blocks.size(), 2u) << text;
+  EXPECT_EQ(blocks[0][1].str(), "1");
+  EXPECT_EQ(blocks[1][1].str(), "2");
+  EXPECT_EQ(blocks[0][2].str().substr(0, 3), "70 ");  // 'p' at byte 0, then at byte 5 too
+  EXPECT_EQ(blocks[1][2].str().substr(15, 3), "70 ");
+  for (const auto& b : blocks) {
+    EXPECT_EQ(b[3].str(), std::string(ATTACH_TARGET));
+    EXPECT_NE(testing::command_output("c++filt '" + b[4].str() + "'").find("own_write"), std::string::npos);
+  }
+}
+
+TEST_F(WatchReportTest, AnAreaNeverWrittenGetsItsNotice) {
+  std::string text = watch_report({}, "4");
+  EXPECT_NE(text.find("  Watch Size    : 4bytes\r\n\r\n[Not written in the watch area.]\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("<<1>>"), std::string::npos);
 }
 
 TEST_F(SnapshotTest, ADumpThatCannotBeCompletedLeavesNoFile) {
