@@ -15,13 +15,14 @@ using SectionWriter = int32_t (*)(const FailureEvent& event);
 
 // The failing thread's stack as the detail section found it, for the stack
 // summary and the stack dump that follow.
-StackBlocks failing_stack;
+StackStart failing_stack;
 
 int32_t summary_and_detail(const FailureEvent& event) {
   StackStart start;
   int32_t result = write_summary_and_detail(event, start);
-  failing_stack = StackBlocks{start.frame_pointer, start.stack_pointer, start.instruction, start.stack_top,
-                              event.kind == kFailureException && event.where.address != 0, event.where};
+  start.has_position = event.kind == kFailureException && event.where.address != 0;
+  start.position = event.where;
+  failing_stack = start;
   return result;
 }
 
@@ -72,7 +73,7 @@ constexpr Section kSections[kSectionSwitches] = {
 int32_t write_report_sections(const FailureEvent& event, bool first_report) {
   if (!first_report) return 0;
   SectionSwitches switches = read_output_info();
-  failing_stack = StackBlocks{};
+  failing_stack = StackStart{};
   ReportState& state = report_state();
   for (size_t i = 0; i < kSectionSwitches; ++i) {
     const Section& section = kSections[i];

@@ -16,6 +16,8 @@ struct StackStart {
   uint64_t stack_pointer = 0;
   uint64_t instruction = 0;
   uint64_t stack_top = 0;
+  bool has_position = false;  // `position` holds the instruction's position
+  AddressDescriptor position;
 };
 
 int32_t write_summary_and_detail(const FailureEvent& event, StackStart& start);

@@ -31,7 +31,7 @@ void write_dump_row(uint64_t address, const unsigned char* row) {
 
 }  // namespace
 
-void write_stack_dump(const StackBlocks& start) {
+void write_stack_dump(const StackStart& start) {
   append_report_text("\r\n<<Stack Dump>>\r\n");
   AttachHandle* handle = current_attachment();
   if (start.stack_pointer == 0 || start.stack_top == 0 || handle == nullptr ||

@@ -24,7 +24,7 @@ std::string summary_heading(uint32_t parameters) {
   return heading + "Module:Program\r\n";
 }
 
-AddressDescriptor first_position(AttachHandle& handle, const StackBlocks& start) {
+AddressDescriptor first_position(AttachHandle& handle, const StackStart& start) {
   if (start.has_position) return start.position;
   AddressDescriptor where;
   where.address = start.instruction;
@@ -62,7 +62,7 @@ void write_stack_summary_line(const AddressDescriptor& where, const uint64_t* wo
   append_report_text("%s\r\n", line.c_str());
 }
 
-void write_stack_summary(const StackBlocks& start) {
+void write_stack_summary(const StackStart& start) {
   append_report_text("\r\n<<Stack Summary>>\r\n");
   AttachHandle* handle = current_attachment();
   if (start.frame_pointer == 0 || handle == nullptr) {

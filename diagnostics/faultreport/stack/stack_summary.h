@@ -6,23 +6,14 @@
 #include <cstdint>
 
 #include "diagnostics/faultreport/modules/module_record.h"
+#include "diagnostics/faultreport/snapshot/summary_section.h"
 
 namespace faultreport {
 
-// Where a thread's stack blocks start: its registers and stack top, and
-// the position of its instruction when that is known already.
-struct StackBlocks {
-  uint64_t frame_pointer = 0;
-  uint64_t stack_pointer = 0;
-  uint64_t instruction = 0;
-  uint64_t stack_top = 0;
-  bool has_position = false;
-  AddressDescriptor position;
-};
 
 // "<<Stack Summary>>" with one line per frame, `report_state().parameter_count`
 // parameter words each; at most kMaxCallStackEntries lines.
-void write_stack_summary(const StackBlocks& start);
+void write_stack_summary(const StackStart& start);
 
 // One summary line: the frame, the return address and the parameter words
 // of `words` (frame, return address, parameters), and the position.
@@ -30,6 +21,6 @@ void write_stack_summary_line(const AddressDescriptor& where, const uint64_t* wo
 
 // "<<Stack Dump>>" with rows of 16 bytes from the stack pointer, for
 // `report_state().stack_dump_size` KiB (0: up to the stack top).
-void write_stack_dump(const StackBlocks& start);
+void write_stack_dump(const StackStart& start);
 
 }  // namespace faultreport

@@ -25,13 +25,13 @@ void write_thread_information(uint32_t failing_thread) {
   for (uint32_t id : ids) {
     StackStart start;
     write_thread_head(id, start);
-    StackBlocks blocks{start.frame_pointer, start.stack_pointer, start.instruction, start.stack_top, true, {}};
-    blocks.position.address = start.instruction;
-    if (start.instruction != 0) describe_process_address(*handle, blocks.position);
-    write_position(blocks.position);
+    start.has_position = true;
+    start.position.address = start.instruction;
+    if (start.instruction != 0) describe_process_address(*handle, start.position);
+    write_position(start.position);
     write_call_stack(start.frame_pointer);
-    if (sections & 1) write_stack_summary(blocks);
-    if (sections & 2) write_stack_dump(blocks);
+    if (sections & 1) write_stack_summary(start);
+    if (sections & 2) write_stack_dump(start);
     append_report_text("\r\n");
   }
 }

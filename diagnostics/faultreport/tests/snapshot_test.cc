@@ -60,6 +60,12 @@ class SnapshotTest : public testing::ReportFixture {
     return testing::command_output("python3 -c 'import sys; open(sys.argv[1], encoding=\"utf-8\").read(); print(\"ok\")' " +
                                    path + " 2>&1");
   }
+  // The report and the dump of a run that wrote both.
+  static std::pair<std::filesystem::path, std::filesystem::path> report_and_dump(
+      const std::vector<std::filesystem::path>& files) {
+    bool log_first = files[0].extension() == ".log";
+    return {log_first ? files[0] : files[1], log_first ? files[1] : files[0]};
+  }
   int32_t exit_code_ = -1000;
   uint32_t child_pid_ = 0;
 };
@@ -119,8 +125,7 @@ TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
   TargetChild child({"parent", "fault", "event"});
   auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
   ASSERT_EQ(files.size(), 2u);
-  std::filesystem::path report = files[0].extension() == ".log" ? files[0] : files[1];
-  std::filesystem::path dump = files[0].extension() == ".log" ? files[1] : files[0];
+  auto [report, dump] = report_and_dump(files);
   EXPECT_EQ(dump.filename().string().substr(dump.filename().string().size() - 18), "_faultlauncher.dmp");
   struct stat info {};
   ASSERT_EQ(stat(dump.c_str(), &info), 0);
@@ -164,8 +169,7 @@ TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
   TargetChild child({"parent", "fault", "event"});
   auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
   ASSERT_EQ(files.size(), 2u);
-  std::filesystem::path report = files[0].extension() == ".log" ? files[0] : files[1];
-  std::filesystem::path dump = files[0].extension() == ".log" ? files[1] : files[0];
+  auto [report, dump] = report_and_dump(files);
   std::string text = testing_support::read_file(report.string());
   size_t stack = text.find("\r\n <Call Stack>\r\n[  1]---");
   ASSERT_NE(stack, std::string::npos) << text;
@@ -227,8 +231,7 @@ TEST_F(SnapshotTest, StackSummaryAndDumpByParameterCountAndDumpSize) {
     TargetChild child({"parent", "fault", "event"});
     auto files = run_for(child, std::string(c.options) + " -d YES -o \"" + dir_.file("out") + "\"");
     ASSERT_EQ(files.size(), 2u) << c.options;
-    std::filesystem::path report = files[0].extension() == ".log" ? files[0] : files[1];
-    std::filesystem::path dump = files[0].extension() == ".log" ? files[1] : files[0];
+    auto [report, dump] = report_and_dump(files);
     std::string text = testing_support::read_file(report.string());
     std::smatch rbp, rsp, top;
     ASSERT_TRUE(std::regex_search(text, rbp, std::regex("RBP=([0-9A-F]{16})")));
