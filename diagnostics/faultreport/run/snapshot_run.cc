@@ -9,6 +9,7 @@
 #include "diagnostics/faultreport/report/report_names.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
+#include "diagnostics/faultreport/watch/watch_report.h"
 #include "diagnostics/faultreport/snapshot/core_dump.h"
 #include "diagnostics/faultreport/snapshot/debuggee_access.h"
 #include "diagnostics/faultreport/snapshot/environment_sections.h"
@@ -79,6 +80,24 @@ void on_cobol_notice(SnapshotRun& run, const FailureEvent& event, ReportState& s
   run.cobol_notice_seen = true;
 }
 
+// Watch mode: every write into the area, and every failure meanwhile, adds
+// to the one report until the process ends.
+void watch_until_end(SnapshotRun& run) {
+  reset_watch_report();
+  while (!run.done) {
+    FailureEvent event;
+    if (next_failure_event(run.pass_on, event) != 0) fatal_out_of_memory();
+    write_watch_report(event);
+    run.written = true;
+    if (event.kind == kFailureEnded) {
+      end_debugging(0);
+      run.done = true;
+    } else if (event.kind == kFailureException) {
+      run.pass_on = true;  // the fault ends the process as it would unwatched
+    }
+  }
+}
+
 void wait_for_failure(SnapshotRun& run, ReportState& state) {
   while (!run.done) {
     FailureEvent event;
@@ -132,6 +151,8 @@ SnapshotOutcome run_snapshot() {
   SnapshotRun run;
   if (state.no_response_mode) {
     report_no_response(run);
+  } else if (state.watch_mode) {
+    watch_until_end(run);
   } else {
     wait_for_failure(run, state);
   }

@@ -5,15 +5,40 @@
 #include "diagnostics/faultreport/snapshot/execution_environment.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
 #include "diagnostics/faultreport/snapshot/summary_section.h"
+#include "diagnostics/faultreport/stack/stack_summary.h"
+#include "diagnostics/faultreport/stack/thread_information.h"
 
 namespace faultreport {
 namespace {
 
 using SectionWriter = int32_t (*)(const FailureEvent& event);
 
+// The failing thread's stack as the detail section found it, for the stack
+// summary and the stack dump that follow.
+StackStart failing_stack;
+
 int32_t summary_and_detail(const FailureEvent& event) {
   StackStart start;
-  return write_summary_and_detail(event, start);
+  int32_t result = write_summary_and_detail(event, start);
+  start.has_position = event.kind == kFailureException && event.where.address != 0;
+  start.position = event.where;
+  failing_stack = start;
+  return result;
+}
+
+int32_t stack_summary(const FailureEvent&) {
+  write_stack_summary(failing_stack);
+  return 0;
+}
+
+int32_t stack_dump(const FailureEvent&) {
+  write_stack_dump(failing_stack);
+  return 0;
+}
+
+int32_t thread_information(const FailureEvent& event) {
+  write_thread_information(event.kind == kFailureNoResponse ? 0 : event.thread_id);
+  return 0;
 }
 
 template <int32_t (*Write)()>
@@ -38,9 +63,9 @@ constexpr Section kSections[kSectionSwitches] = {
     {&without_event<write_stack_heap_information>, true, 0},
     {&without_event<write_task_list_section>, true, 0},
     {&without_event<write_module_list>, true, 0},
-    {nullptr, false, 1},
-    {nullptr, false, 2},
-    {nullptr, true, 0},
+    {&stack_summary, false, 1},
+    {&stack_dump, false, 2},
+    {&thread_information, true, 0},
 };
 
 }  // namespace
@@ -48,11 +73,15 @@ constexpr Section kSections[kSectionSwitches] = {
 int32_t write_report_sections(const FailureEvent& event, bool first_report) {
   if (!first_report) return 0;
   SectionSwitches switches = read_output_info();
+  failing_stack = StackStart{};
   ReportState& state = report_state();
   for (size_t i = 0; i < kSectionSwitches; ++i) {
     const Section& section = kSections[i];
-    if (!switches[i] || (event.kind == kFailureNoResponse && !section.with_no_response)) continue;
+    if (!switches[i]) continue;
+    // The stack summary and dump switches also serve every thread of the
+    // thread information, in no-response mode too.
     state.sections_run |= section.run_flag;
+    if (event.kind == kFailureNoResponse && !section.with_no_response) continue;
     if (section.write == nullptr) continue;
     if (int32_t result = section.write(event); result != 0) return result;
   }

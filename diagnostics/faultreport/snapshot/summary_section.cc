@@ -19,6 +19,8 @@
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/snapshot/exception_names.h"
 #include "diagnostics/faultreport/snapshot/process_texts.h"
+#include "diagnostics/faultreport/stack/call_stack.h"
+#include "diagnostics/faultreport/stack/failure_position.h"
 #include "diagnostics/faultreport/support/text_conversion.h"
 #include "platform/os/debuggee/debuggee_threads.h"
 
@@ -144,26 +146,11 @@ bool stack_mapping(uint32_t process_id, uint64_t stack_pointer, uint64_t& top, u
 }
 
 void write_detail(const FailureEvent& event, StackStart& start) {
-  ReportState& state = report_state();
-  append_report_text("\r\n<<Detail>>\r\n  Thread ID    : %08X\r\n", event.thread_id);
-  platform::os::DebuggeeRegisters registers{};
-  if (event.thread_id != 0 && platform::os::get_debuggee_registers(event.thread_id, registers)) {
-    write_registers(registers);
-    start.frame_pointer = registers.rbp;
-    start.stack_pointer = registers.rsp;
-    start.instruction = registers.rip;
-  } else {
-    append_report_text("  [Could not refer to the register information.]\r\n");
-  }
-  uint64_t top = 0, base = 0;
-  if (start.stack_pointer != 0 && stack_mapping(state.process_id, start.stack_pointer, top, base)) {
-    append_report_text("  Stack Commit : %016" PRIX64 " (Top:%016" PRIX64 ", Base:%016" PRIX64 ")\r\n", top - base,
-                       top, base);
-    start.stack_top = top;
-  } else {
-    append_report_text("  [Could not get the committing size.]\r\n");
-  }
+  append_report_text("\r\n<<Detail>>\r\n");
+  write_thread_head(event.thread_id, start);
   write_instruction_bytes(start.instruction);
+  if (event.where.address != 0) write_position(event.where);
+  write_call_stack(start.frame_pointer);
   append_report_text("\r\n");
 }
 
@@ -178,6 +165,27 @@ std::string byte_row(const unsigned char* bytes) {
 }
 
 }  // namespace
+
+void write_thread_head(uint32_t thread_id, StackStart& start) {
+  append_report_text("  Thread ID    : %08X\r\n", thread_id);
+  platform::os::DebuggeeRegisters registers{};
+  if (thread_id != 0 && platform::os::get_debuggee_registers(thread_id, registers)) {
+    write_registers(registers);
+    start.frame_pointer = registers.rbp;
+    start.stack_pointer = registers.rsp;
+    start.instruction = registers.rip;
+  } else {
+    append_report_text("  [Could not refer to the register information.]\r\n");
+  }
+  uint64_t top = 0, base = 0;
+  if (start.stack_pointer != 0 && stack_mapping(report_state().process_id, start.stack_pointer, top, base)) {
+    append_report_text("  Stack Commit : %016" PRIX64 " (Top:%016" PRIX64 ", Base:%016" PRIX64 ")\r\n", top - base,
+                       top, base);
+    start.stack_top = top;
+  } else {
+    append_report_text("  [Could not get the committing size.]\r\n");
+  }
+}
 
 void write_instruction_bytes(uint64_t address) {
   if (address == 0) {

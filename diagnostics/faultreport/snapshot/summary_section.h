@@ -16,9 +16,16 @@ struct StackStart {
   uint64_t stack_pointer = 0;
   uint64_t instruction = 0;
   uint64_t stack_top = 0;
+  bool has_position = false;  // `position` holds the instruction's position
+  AddressDescriptor position;
 };
 
 int32_t write_summary_and_detail(const FailureEvent& event, StackStart& start);
+
+// A thread's ID, registers and stack commit lines; its frame and stack
+// pointers, instruction and stack top into `start` (zeros when its
+// registers cannot be read).
+void write_thread_head(uint32_t thread_id, StackStart& start);
 
 // The 16 bytes before `address` and the 16 at it (unreadable ones as 00).
 void write_instruction_bytes(uint64_t address);

@@ -7,12 +7,15 @@
 //                           information (nonul: a text filling its buffer) and,
 //                           after loading the library ("loaded <base>"), sends
 //                           the hook's notice
-//   attach_target fault   - a handler of its own sees SIGSEGV first, then gives up
-//   attach_target watch   - "area <address>"; each input line: r (a write from
+//   attach_target fault [event] [chain] - a handler of its own sees SIGSEGV
+//                           first, then gives up (chain: the failing frame's
+//                           saved frame pointer leads into 2,000 made-up frames)
+//   attach_target watch   - "ready <pid> <fd>", "area <address>"; each input line: r (a write from
 //                           the runtime), p<n> (one of its own at byte n), t<n>
 //                           (one from a new thread)
 //   attach_target env [garbage] - sets a variable after its start (garbage:
 //                           then points environ at no memory)
+//   attach_target threads - two more threads that wait, "ready <pid>"
 //   attach_target parent <mode> - runs the mode in a child and reports "exit <code>"
 //   attach_target traced  - under the trace of its parent
 #include <dlfcn.h>
@@ -150,6 +153,30 @@ void first_chance(int) {
   signal(SIGSEGV, SIG_DFL);  // gives up: the repeated fault is the last chance
 }
 
+// Rising frames of the caller's stack, each naming `fault_in_frame` as its
+// return address, the last one ending the chain.
+constexpr int kMadeUpFrames = 2000;
+
+int fault(bool on_event);
+
+__attribute__((noinline)) int fault_in_frame(bool on_event, uint64_t* frames) {
+  if (frames != nullptr) *static_cast<uint64_t* volatile*>(__builtin_frame_address(0)) = frames;
+  int result = fault(on_event);
+  asm volatile("" ::: "memory");  // no tail call: this frame stays on the stack
+  return result + 1;
+}
+
+__attribute__((noinline)) int fault_through_frames(bool on_event) {
+  uint64_t frames[2 * kMadeUpFrames + 2] = {};
+  for (int i = 0; i < kMadeUpFrames; ++i) {
+    frames[2 * i] = reinterpret_cast<uint64_t>(&frames[2 * i + 2]);
+    frames[2 * i + 1] = reinterpret_cast<uint64_t>(&fault_in_frame) + 1;
+  }
+  int result = fault_in_frame(on_event, frames);
+  asm volatile("" ::: "memory");
+  return result + 1;
+}
+
 int fault(bool on_event) {
   signal(SIGSEGV, first_chance);
   int event = eventfd(0, EFD_CLOEXEC);
@@ -166,7 +193,8 @@ int fault(bool on_event) {
 __attribute__((noinline)) void own_write(int at) { watched_area[at] = 'p'; }
 
 int watch() {
-  say("ready " + std::to_string(getpid()));
+  int event = eventfd(0, EFD_CLOEXEC);  // for a report program that signals one
+  say("ready " + std::to_string(getpid()) + " " + std::to_string(event));
   char address[32];
   std::snprintf(address, sizeof address, "area %lx", reinterpret_cast<unsigned long>(watched_area));
   say(address);
@@ -190,11 +218,21 @@ int env(bool garbage) {
   return 0;
 }
 
+int threads() {
+  for (int i = 0; i < 2; ++i)
+    std::thread([] {
+      for (;;) pause();
+    }).detach();
+  say("ready " + std::to_string(getpid()));
+  wait_for_input_end();
+  return 0;
+}
+
 int run(const std::string& mode, const std::string& first, const std::string& second);
 
-int parent(const std::string& mode, const std::string& first) {
+int parent(const std::string& mode, const std::string& first, const std::string& second) {
   pid_t child = fork();
-  if (child == 0) _exit(run(mode, first, ""));
+  if (child == 0) _exit(run(mode, first, second));
   int status = 0;
   waitpid(child, &status, 0);
   say("exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
@@ -211,10 +249,11 @@ int traced() {
 int run(const std::string& mode, const std::string& first = "", const std::string& second = "") {
   if (mode == "hold") return hold();
   if (mode == "notice") return first == "nonul" ? notice(first, second) : notice("", first);
-  if (mode == "fault") return fault(first == "event");
+  if (mode == "fault") return second == "chain" ? fault_through_frames(first == "event") : fault(first == "event");
   if (mode == "watch") return watch();
   if (mode == "env") return env(first == "garbage");
   if (mode == "traced") return traced();
+  if (mode == "threads") return threads();
   return 2;
 }
 
@@ -223,6 +262,6 @@ int run(const std::string& mode, const std::string& first = "", const std::strin
 extern "C" void hello_notice_point() {}
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::string(argv[1]) == "parent") return parent(argv[2], argc >= 4 ? argv[3] : "");
+  if (argc >= 3 && std::string(argv[1]) == "parent") return parent(argv[2], argc >= 4 ? argv[3] : "", argc >= 5 ? argv[4] : "");
   return argc >= 2 ? run(argv[1], argc >= 3 ? argv[2] : "", argc >= 4 ? argv[3] : "") : 2;
 }

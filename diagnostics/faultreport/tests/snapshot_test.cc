@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "diagnostics/faultreport/run/main_flow.h"
 #include "diagnostics/faultreport/snapshot/environment_sections.h"
@@ -58,6 +59,12 @@ class SnapshotTest : public testing::ReportFixture {
     std::fclose(file);
     return testing::command_output("python3 -c 'import sys; open(sys.argv[1], encoding=\"utf-8\").read(); print(\"ok\")' " +
                                    path + " 2>&1");
+  }
+  // The report and the dump of a run that wrote both.
+  static std::pair<std::filesystem::path, std::filesystem::path> report_and_dump(
+      const std::vector<std::filesystem::path>& files) {
+    bool log_first = files[0].extension() == ".log";
+    return {log_first ? files[0] : files[1], log_first ? files[1] : files[0]};
   }
   int32_t exit_code_ = -1000;
   uint32_t child_pid_ = 0;
@@ -118,8 +125,7 @@ TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
   TargetChild child({"parent", "fault", "event"});
   auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
   ASSERT_EQ(files.size(), 2u);
-  std::filesystem::path report = files[0].extension() == ".log" ? files[0] : files[1];
-  std::filesystem::path dump = files[0].extension() == ".log" ? files[1] : files[0];
+  auto [report, dump] = report_and_dump(files);
   EXPECT_EQ(dump.filename().string().substr(dump.filename().string().size() - 18), "_faultlauncher.dmp");
   struct stat info {};
   ASSERT_EQ(stat(dump.c_str(), &info), 0);
@@ -154,6 +160,218 @@ TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
   }
   EXPECT_EQ(bytes, fault[1].str()) << gdb;
   EXPECT_TRUE(std::regex_search(gdb, std::regex("#0 [^\\n]*fault"))) << gdb;  // the failing function on the stack
+}
+
+// The call stack's entries (symbol and offset of each return address) and
+// gdb's frames 1-3 on the core file of the same run (the walk ends where
+// the C library's start code keeps no frame pointer).
+TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
+  TargetChild child({"parent", "fault", "event"});
+  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+  ASSERT_EQ(files.size(), 2u);
+  auto [report, dump] = report_and_dump(files);
+  std::string text = testing_support::read_file(report.string());
+  size_t stack = text.find("\r\n <Call Stack>\r\n[  1]---");
+  ASSERT_NE(stack, std::string::npos) << text;
+  // The failure position comes before it: the faulting function.
+  std::smatch own;
+  std::string before = text.substr(0, stack);
+  ASSERT_TRUE(std::regex_search(before, own, std::regex("Symbol Relative Position : (\\S+)\\+[0-9A-F]{8}")));
+  EXPECT_NE(testing::command_output("c++filt '" + own[1].str() + "'").find("fault(bool)"), std::string::npos);
+
+  std::string gdb = testing::command_output("gdb -batch -nx -ex 'frame 1' -ex 'info symbol $pc' -ex 'frame 2' "
+                                            "-ex 'info symbol $pc' -ex 'frame 3' -ex 'info symbol $pc' " +
+                                            std::string(ATTACH_TARGET) + " -c " + dump.string() + " 2>&1");
+  std::regex gdb_symbol("\\n([^\\n]+) \\+ ([0-9]+) in section \\.text");
+  std::vector<std::string> expected;
+  for (auto it = std::sregex_iterator(gdb.begin(), gdb.end(), gdb_symbol); it != std::sregex_iterator(); ++it) {
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%08lX", std::stoul((*it)[2].str()));
+    std::string frame = (*it)[1].str() + "+" + offset;
+    if (expected.empty() || expected.back() != frame) expected.push_back(frame);  // inlined frames share one
+  }
+  std::string entries = text.substr(stack);
+  std::regex entry("\\[  ([1-3])\\]-+\r\n  Module File : ([^\r]+)\r\n  Section Relative Position : "
+                   "\\.text\\+[0-9A-F]{8}\r\n(?:  Export[^\r]*\r\n)?  Symbol Relative Position : (\\S+)\\+([0-9A-F]{8})");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(entries.begin(), entries.end(), entry); it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ((*it)[2].str(), std::string(ATTACH_TARGET));
+    std::string name = testing::command_output("c++filt '" + (*it)[3].str() + "'");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    found.push_back(name + "+" + (*it)[4].str());
+  }
+  ASSERT_GE(found.size(), 2u) << entries;
+  expected.resize(std::min(expected.size(), found.size()));
+  EXPECT_EQ(found, expected) << entries << gdb;
+}
+
+TEST_F(SnapshotTest, AFrameChainWithoutEndStopsAtItsBound) {
+  TargetChild child({"parent", "fault", "event", "chain"});
+  std::string text = only_report(run_for(child, "-d NO"));
+  size_t last = text.find("[1024]---");
+  ASSERT_NE(last, std::string::npos) << text.substr(0, 4000);
+  EXPECT_EQ(text.find("[1025]"), std::string::npos);
+  std::string after = text.substr(last);
+  size_t notice = after.find("[Could not reference the stack area.]\r\n");
+  ASSERT_NE(notice, std::string::npos);
+  EXPECT_EQ(after.substr(0, notice).find("[Could not find"), std::string::npos);
+  EXPECT_NE(after.find("fault_in_frame"), std::string::npos);  // the made-up frames' return address
+}
+
+// The stack summary's words and the stack dump's rows against the
+// registers of the detail section and gdb's reading of the core file.
+TEST_F(SnapshotTest, StackSummaryAndDumpByParameterCountAndDumpSize) {
+  struct Case {
+    const char* options;
+    int parameters;
+    int dump_rows;  // 0: up to the stack top
+  };
+  for (const Case& c : {Case{"-t 16 -s 2", 16, 128}, Case{"-s 0", 8, 0}}) {
+    std::filesystem::remove_all(dir_.file("out"));
+    TargetChild child({"parent", "fault", "event"});
+    auto files = run_for(child, std::string(c.options) + " -d YES -o \"" + dir_.file("out") + "\"");
+    ASSERT_EQ(files.size(), 2u) << c.options;
+    auto [report, dump] = report_and_dump(files);
+    std::string text = testing_support::read_file(report.string());
+    std::smatch rbp, rsp, top;
+    ASSERT_TRUE(std::regex_search(text, rbp, std::regex("RBP=([0-9A-F]{16})")));
+    ASSERT_TRUE(std::regex_search(text, rsp, std::regex("RSP=([0-9A-F]{16})")));
+    ASSERT_TRUE(std::regex_search(text, top, std::regex("Top:([0-9A-F]{16})")));
+
+    std::string heading = "\r\n<<Stack Summary>>\r\n  FramePtr         RetAddr          ";
+    for (int i = 1; i <= c.parameters; ++i) heading += "Param-" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "         ";
+    heading += "Module:Program\r\n";
+    size_t summary = text.find(heading);
+    ASSERT_NE(summary, std::string::npos) << c.options << text.substr(0, 3000);
+    std::string first = text.substr(summary + heading.size(), text.find("\r\n", summary + heading.size()) - summary - heading.size());
+    std::string words = "(?: [0-9A-F]{16}){" + std::to_string(c.parameters + 1) + "}";
+    EXPECT_TRUE(std::regex_match(first, std::regex("  " + rbp[1].str() + words + " attach_target:\\S*fault\\S*"))) << first;
+
+    size_t dump_at = text.find("\r\n<<Stack Dump>>\r\n");
+    ASSERT_NE(dump_at, std::string::npos);
+    std::string rows = text.substr(dump_at + 18, text.find("\r\n\r\n", dump_at + 18) - dump_at - 19);
+    std::regex row("  ([0-9A-F]{16})  ((?:[0-9A-F]{2} ){7}[0-9A-F]{2}) - ((?:[0-9A-F]{2} ){7}[0-9A-F]{2})  [\\x20-\\x7E]{16}\r\n");
+    std::vector<std::smatch> found;
+    for (auto it = std::sregex_iterator(rows.begin(), rows.end(), row); it != std::sregex_iterator(); ++it) found.push_back(*it);
+    uint64_t from = std::stoull(rsp[1].str(), nullptr, 16) & ~uint64_t{15};
+    uint64_t stack_top = std::stoull(top[1].str(), nullptr, 16);
+    ASSERT_FALSE(found.empty()) << rows.substr(0, 400);
+    EXPECT_EQ(std::stoull(found.front()[1].str(), nullptr, 16), from);
+    if (c.dump_rows != 0) {
+      EXPECT_EQ(found.size(), static_cast<size_t>(c.dump_rows));
+    } else {
+      EXPECT_EQ(std::stoull(found.back()[1].str(), nullptr, 16) + 16, stack_top);
+    }
+    char address[24];
+    std::snprintf(address, sizeof address, "0x%llx", static_cast<unsigned long long>(from));
+    std::string gdb = testing::command_output("gdb -batch -nx -ex 'x/16xb " + std::string(address) + "' " +
+                                              std::string(ATTACH_TARGET) + " -c " + dump.string() + " 2>&1");
+    std::string bytes;
+    std::regex byte("0x([0-9a-f]{2})(?=\\s|$)");
+    std::string x_lines = gdb.substr(gdb.rfind(address));
+    for (auto it = std::sregex_iterator(x_lines.begin(), x_lines.end(), byte); it != std::sregex_iterator(); ++it) {
+      std::string b = (*it)[1];
+      for (char& ch : b) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      bytes += (bytes.empty() ? "" : " ") + b;
+    }
+    EXPECT_EQ(bytes, found.front()[2].str() + " " + found.front()[3].str()) << gdb;
+  }
+}
+
+TEST_F(SnapshotTest, TheThreadInformationListsEveryThreadWithoutResponse) {
+  testing_support::ScopedEnv answers("COBPLAT_MSGBOX_ANSWERS", "YES,NO");
+  TargetChild child({"parent", "threads"});
+  uint32_t pid = child.ready();
+  std::vector<std::string> tasks;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+    tasks.push_back(hex8(static_cast<uint32_t>(std::stoul(entry.path().filename().string()))));
+  std::sort(tasks.begin(), tasks.end());
+  ASSERT_GE(tasks.size(), 3u);
+  std::string line = "faultreport -p " + std::to_string(pid) + " -r \"" + dir_.file("out") + "\"";
+  std::filesystem::create_directory(dir_.file("out"));
+  EXPECT_EQ(run_fault_report(std::u16string(line.begin(), line.end()), program_steps()), 0);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("out"))) files.push_back(entry.path());
+  std::string report = only_report(files);
+  size_t section = report.find("\r\n<<Thread Information>>\r\n");
+  ASSERT_NE(section, std::string::npos) << report;
+  std::string threads = report.substr(section);
+  std::vector<std::string> listed;
+  std::regex head("  Thread ID    : ([0-9A-F]{8})\r\n  Register     : RAX=");
+  for (auto it = std::sregex_iterator(threads.begin(), threads.end(), head); it != std::sregex_iterator(); ++it)
+    listed.push_back((*it)[1].str());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, tasks) << threads;
+  // Each thread's call stack, and its stack summary and dump by the
+  // switches of those sections (both on), which no-response mode leaves out.
+  EXPECT_EQ(report.substr(0, section).find("<<Stack Summary>>"), std::string::npos);
+  for (const char* block : {" <Call Stack>", "<<Stack Summary>>", "<<Stack Dump>>"}) {
+    size_t count = 0;
+    for (size_t at = threads.find(block); at != std::string::npos; at = threads.find(block, at + 1)) ++count;
+    EXPECT_EQ(count, tasks.size()) << block;
+  }
+}
+
+TEST_F(SnapshotTest, AProcessOfOneThreadHasNoThreadInformation) {
+  TargetChild child({"parent", "fault", "event"});
+  std::string text = only_report(run_for(child, "-d NO"));
+  EXPECT_NE(text.find("<<Stack Summary>>"), std::string::npos);
+  EXPECT_EQ(text.find("<<Thread Information>>"), std::string::npos);
+}
+
+// Watch mode: the report program runs on a thread of its own while the
+// child writes into its area once it is traced.
+class WatchReportTest : public SnapshotTest {
+ protected:
+  std::string watch_report(const std::vector<std::string>& writes, const std::string& size) {
+    TargetChild child({"watch"});
+    std::string event;
+    uint32_t pid = child.ready(&event);
+    std::string area = child.line().substr(5);
+    std::filesystem::create_directory(dir_.file("out"));
+    std::string line = "faultreport -p " + std::to_string(pid) + " -e " + event + " -!a -w " + area + "," + size + " -r \"" +
+                       dir_.file("out") + "\"";
+    std::thread report([&] { exit_code_ = run_fault_report(std::u16string(line.begin(), line.end()), program_steps()); });
+    std::string status = "/proc/" + std::to_string(pid) + "/status";
+    while (testing_support::read_file(status).find("TracerPid:\t0\n") != std::string::npos) usleep(10000);
+    for (const std::string& write : writes) {
+      child.say(write);
+      EXPECT_EQ(child.line(), "done " + write);
+    }
+    child.close_input();
+    report.join();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("out"))) files.push_back(entry.path());
+    return only_report(files);
+  }
+};
+
+TEST_F(WatchReportTest, EachWriteIsANumberedBlockWithItsWriter) {
+  std::string text = watch_report({"p0", "p5"}, "6");  // raised to 8 bytes
+  EXPECT_NE(text.find("<<Summary>>\r\n Watched the writing of an area:\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Watch Size    : 8bytes\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("[Not written"), std::string::npos);
+  std::regex block("\r\n<<([0-9]+)>>={81}\r\n  Watch Area : \\+0 \\+1 \\+2 \\+3 \\+4 \\+5 \\+6 \\+7\r\n"
+                   " {15}((?:[0-9A-F]{2} ){8})\r\n  Thread ID    : [0-9A-F]{8}\r\n  Module File : ([^\r]+)\r\n"
+                   "(?:  [^\r]*\r\n)*?  Symbol Relative Position : (\\S+)\\+[0-9A-F]{8}\r\n\r\n <Call Stack>\r\n\\[  1\\]");
+  std::vector<std::smatch> blocks;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), block); it != std::sregex_iterator(); ++it) blocks.push_back(*it);
+  ASSERT_EQ(blocks.size(), 2u) << text;
+  EXPECT_EQ(blocks[0][1].str(), "1");
+  EXPECT_EQ(blocks[1][1].str(), "2");
+  EXPECT_EQ(blocks[0][2].str().substr(0, 3), "70 ");  // 'p' at byte 0, then at byte 5 too
+  EXPECT_EQ(blocks[1][2].str().substr(15, 3), "70 ");
+  for (const auto& b : blocks) {
+    EXPECT_EQ(b[3].str(), std::string(ATTACH_TARGET));
+    EXPECT_NE(testing::command_output("c++filt '" + b[4].str() + "'").find("own_write"), std::string::npos);
+  }
+}
+
+TEST_F(WatchReportTest, AnAreaNeverWrittenGetsItsNotice) {
+  std::string text = watch_report({}, "4");
+  EXPECT_NE(text.find("  Watch Size    : 4bytes\r\n\r\n[Not written in the watch area.]\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("<<1>>"), std::string::npos);
 }
 
 TEST_F(SnapshotTest, ADumpThatCannotBeCompletedLeavesNoFile) {

@@ -1,0 +1,30 @@
+// Where an address of the failed process lies, written as report lines:
+// its module, the offset in the module's code, the nearest export and the
+// symbol or COBOL area that holds it.
+#pragma once
+
+#include <cstdint>
+
+#include "diagnostics/faultreport/modules/module_record.h"
+
+namespace faultreport {
+
+// How a position is described: module and section only, a COBOL program
+// area, or a function of the module's symbol table.
+enum class PositionKind : int32_t { kPlain = 0, kCobol = 1, kSymbols = 2 };
+
+PositionKind position_kind(const AddressDescriptor& where);
+
+// The section suffix of the area or symbol that holds the position.
+const char* section_suffix(int32_t section_type);
+
+void write_position_plain(const AddressDescriptor& where);
+void write_position_symbols(const AddressDescriptor& where);
+// A position in a COBOL program area; without the program's debug
+// information its lines are those of the module and the area.
+void write_position_cobol(const AddressDescriptor& where);
+
+// The position by its kind.
+void write_position(const AddressDescriptor& where);
+
+}  // namespace faultreport
