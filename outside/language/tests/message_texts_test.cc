@@ -89,12 +89,13 @@ TEST_P(MessageTextsTest, EachIssuedMessageHasATextThatTakesItsInserts) {
       continue;
     }
     std::string identifier = "QTR" + digits(number);
-    EXPECT_EQ(found->substr(0, 7), identifier) << *found;
+    EXPECT_EQ(found->substr(0, identifier.size()), identifier) << *found;
     // The letter after the digits, a hyphen, then the severity letter or an
     // insert that supplies it.
-    ASSERT_GE(found->size(), 10u) << *found;
-    EXPECT_EQ((*found)[8], '-') << *found;
-    EXPECT_NE(std::string("IWESU%").find((*found)[9]), std::string::npos) << *found;
+    const size_t hyphen = identifier.size() + 1;
+    ASSERT_GE(found->size(), hyphen + 2) << *found;
+    EXPECT_EQ((*found)[hyphen], '-') << *found;
+    EXPECT_NE(std::string("IWESU%").find((*found)[hyphen + 1]), std::string::npos) << *found;
 
     std::set<int> wanted;
     for (int place = 1; place <= inserts + 2; ++place) wanted.insert(place);
