@@ -35,16 +35,7 @@ class QueryTest : public SessionTest {
   // Starts the debuggee with two units of libdbgprograms.so described and
   // runs it until the library is loaded; the library's module ID.
   uint16_t start_with_library() {
-    for (const char* program : {"LIBP1", "LIBP2"}) {
-      qdi::Unit unit;
-      unit.programs = {compilation_unit(program)};
-      unit.option_text = "LIBP1";
-      unit.address_descriptor = "LIBP1.rodata";
-      unit.sections.push_back({1, {qdi::start(1), qdi::statement(301, 10), qdi::end(1)}});
-      std::string object = program;
-      for (char& c : object) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      qdi::write_file(folder_.file(object + ".qdi"), qdi::file_bytes({unit}));
-    }
+    write_library_units(folder_);
     directory_ = folder_.path().string();
     const char* directories[] = {directory_.c_str(), nullptr};
     program_ = debuggee();
@@ -142,10 +133,7 @@ TEST_F(QueryTest, TheFrameAnswersEachWayACallCanEnd) {
     }
     EXPECT_EQ(front_end::internal_errors(),
               end.result == -1 ? std::vector<uintptr_t>{19001} : std::vector<uintptr_t>{});
-    current_session() = session_;
-    EXPECT_TRUE(pool_chunks(0).empty());
-    EXPECT_TRUE(pool_chunks(2).empty());
-    EXPECT_EQ(session_->messages, nullptr);
+    expect_work_memory_released(session_);
   }
   front_end::refuses = false;
 }

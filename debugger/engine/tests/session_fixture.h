@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
@@ -131,6 +132,14 @@ class SessionTest : public ::testing::Test {
   uint32_t process_id_ = 0;
   TLT* tlt_ = nullptr;
 };
+
+// After a call, whatever its ending: no work memory and no queued message.
+inline void expect_work_memory_released(dbq_session* session) {
+  current_session() = session;
+  EXPECT_TRUE(pool_chunks(0).empty());
+  EXPECT_TRUE(pool_chunks(2).empty());
+  EXPECT_EQ(session->messages, nullptr);
+}
 
 inline std::vector<uint16_t> codes_of(const CCD* list) {
   return list == nullptr ? std::vector<uint16_t>{} : std::vector<uint16_t>(list->codes, list->codes + list->count);

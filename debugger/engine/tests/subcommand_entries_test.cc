@@ -165,10 +165,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
       EXPECT_EQ(err, nullptr);
     }
     // Whatever the ending, no work memory and no queued message stays.
-    current_session() = session_;
-    EXPECT_TRUE(pool_chunks(0).empty());
-    EXPECT_TRUE(pool_chunks(2).empty());
-    EXPECT_EQ(session_->messages, nullptr);
+    expect_work_memory_released(session_);
   }
   front_end::refuses = false;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/libraries/dynamic_library.h"
@@ -76,7 +77,11 @@ std::map<uint16_t, int> most_inserts() {
 
 TEST(IssuedMessagesTest, NumbersAreNumberedMessages) {
   for (const auto& message : runcore::issued_messages()) {
-    EXPECT_TRUE(message.number > 0 && message.number < 10000) << message.issuer << " " << message.number;
+    // Four digits, but for the debugger engine's query refusals 53248-53270.
+    const bool query_refusal = std::string_view(message.issuer) == "debugengine" && message.number >= 53248 &&
+                               message.number <= 53270;
+    EXPECT_TRUE(message.number > 0 && (message.number < 10000 || query_refusal))
+        << message.issuer << " " << message.number;
     EXPECT_LE(message.inserts, 8) << message.issuer << " " << message.number;
   }
 }
