@@ -85,13 +85,7 @@ TEST_F(QueryTest, ForeignHandlesAreRefusedUnreadAndMissingPlacesAreInternalError
 
 TEST_F(QueryTest, TheFrameAnswersEachWayACallCanEnd) {
   ASSERT_EQ(start("loop 1"), 0);
-  struct ending {
-    const char* name;
-    int16_t result;
-    bool err_written;
-    std::function<int16_t()> body;
-  };
-  const std::vector<ending> endings = {
+  const std::vector<call_ending> endings = {
       {"done", 0, true, [] { return int16_t{0}; }},
       {"refused", 1, true,
        [] {
@@ -107,7 +101,7 @@ TEST_F(QueryTest, TheFrameAnswersEachWayACallCanEnd) {
        }},
       {"work memory exhausted", -3, false, []() -> int16_t { leave_call(-3); }},
   };
-  for (const ending& end : endings) {
+  for (const call_ending& end : endings) {
     SCOPED_TRACE(end.name);
     front_end::refuses = false;
     front_end::messages.clear();

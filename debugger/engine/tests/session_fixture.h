@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,6 +132,15 @@ class SessionTest : public ::testing::Test {
   LID* lid_ = nullptr;
   uint32_t process_id_ = 0;
   TLT* tlt_ = nullptr;
+};
+
+// One way an entry's work can end, for tables of a frame's endings: the
+// entry's result, whether ERR is written, and the work that ends so.
+struct call_ending {
+  const char* name;
+  int16_t result;
+  bool err_written;
+  std::function<int16_t()> body;
 };
 
 // After a call, whatever its ending: no work memory and no queued message.

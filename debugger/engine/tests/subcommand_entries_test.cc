@@ -122,13 +122,7 @@ TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
 TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
   ASSERT_EQ(start("loop 1"), 0);
   const subcommand_entry entry{19, 21, 14010, false};
-  struct ending {
-    const char* name;
-    int16_t result;
-    bool err_written;
-    std::function<int16_t()> body;
-  };
-  const std::vector<ending> endings = {
+  const std::vector<call_ending> endings = {
       {"done", 0, true, [] { return int16_t{0}; }},
       {"refused with messages", 1, true,
        [] {
@@ -144,7 +138,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
        }},
       {"no memory in a step", -3, true, [] { return step_result(100, 14010); }},
   };
-  for (const ending& end : endings) {
+  for (const call_ending& end : endings) {
     SCOPED_TRACE(end.name);
     front_end::refuses = false;
     ERR* err = kUntouched;
