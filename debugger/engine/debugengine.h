@@ -224,6 +224,7 @@ struct dbq_session {
   uint32_t mode;                   // DBQ_MODE's value, handed to every continue
   uint8_t stop_switches;           // bit 0 code 7, 1 code 24, 2 code 96, 3 code 384, 4 code 1536
   uint16_t syntax_option;          // option word of the subcommand parser
+  uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
   uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
@@ -267,6 +268,11 @@ inline constexpr size_t ccd_size(size_t count) { return sizeof(uint16_t) * (coun
 
 // Load-module IDs in the order of the session's list (pool 5).
 struct LID {
+  uint16_t count;
+  uint16_t ids[1];  // `count` of them
+};
+// Translation-unit IDs of one load module in its unit chain's order (pool 5).
+struct TID {
   uint16_t count;
   uint16_t ids[1];  // `count` of them
 };
@@ -429,6 +435,26 @@ DEBUGENGINE_EXPORT int16_t DBQ_WHER(dbq_session* handle, const void* block, ERR*
 DEBUGENGINE_EXPORT int16_t DBQ_THL(dbq_session* handle, const void* block, ERR** err, thread_info_list** list);
 // Ends the debuggee and the session; a nonzero `forced` ends it whatever
 // the subcommand text. A handle of -1 answers 0.
+// Sets one session mode: kind 1 the statement-number input mode (0-2),
+// 2 the name case mode (0, 1, 3), 3-5 limits (any value), 6-8 switches and
+// 9 the mode word handed to every continue (0, 1). 0 stored; 1 a foreign
+// handle; 2 a kind outside 1-9; 3 a value outside its kind's range.
+DEBUGENGINE_EXPORT int16_t DBQ_MODE(dbq_session* handle, uint32_t kind, uint32_t mode);
+// The engine's version, 0x0A0A0001; needs no session.
+DEBUGENGINE_EXPORT uint32_t DBQ_GVER();
+
+// The load modules with debug information.
+DEBUGENGINE_EXPORT int16_t DBQ_GLMI(dbq_session* handle, ERR** err, LID** lid);
+// The translation units of a load module.
+DEBUGENGINE_EXPORT int16_t DBQ_GTUI(dbq_session* handle, ERR** err, uint32_t module_id, TID** tid);
+// A load module's file and path names (null when it has none) and its load
+// range. The addresses are 64-bit: the debuggee's libraries lie above 4 GB.
+DEBUGENGINE_EXPORT int16_t DBQ_GLMN(dbq_session* handle, ERR** err, uint32_t module_id, char** file_name,
+                                    char** path_name, uint64_t* start_address, uint64_t* end_address);
+// The object module name a translation unit was looked up with.
+DEBUGENGINE_EXPORT int16_t DBQ_GOMN(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    char** object_name);
+
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the
 // process ID and TLT may be null.

@@ -6,6 +6,7 @@
 // the text's identifier in the message table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/os/libraries/resource_table.h"
@@ -14,9 +15,12 @@ namespace language {
 
 // Identifiers are the number above 0x10000, so that no text of another
 // table can be taken for a message by mistake.
-constexpr uint32_t message_identifier(const char (&digits)[5]) {
+// Numbers have four digits, five from 10000 on (the debugger's queries).
+template <size_t N>
+constexpr uint32_t message_identifier(const char (&digits)[N]) {
+  static_assert(N == 5 || N == 6, "a message number has four or five digits");
   uint32_t number = 0;
-  for (int i = 0; i < 4; ++i) number = number * 10 + static_cast<uint32_t>(digits[i] - '0');
+  for (size_t i = 0; i + 1 < N; ++i) number = number * 10 + static_cast<uint32_t>(digits[i] - '0');
   return 0x10000u + number;
 }
 

@@ -20,6 +20,7 @@ enum : uint16_t {
   kTraceDte = 0x000A,
   kTraceDce = 0x000B,
   kTraceEvt = 0x000C,
+  kTraceTid = 0x000E,
   kTraceCcd = 0x000D,
   kTraceUmt = 0x000F,
   kTraceLid = 0x0010,
@@ -32,6 +33,7 @@ enum : uint16_t {
   kTraceSwitches = 0x0207,
   kTraceValue32 = 0x0300,
   kTraceString = 0x0403,
+  kTraceAddress = 0x0700,
 };
 
 // Entry call codes.

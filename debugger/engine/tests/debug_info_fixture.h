@@ -74,6 +74,21 @@ inline qdi::Program compilation_unit(const std::string& name) {
   return cu;
 }
 
+// The debug information of libdbgprograms.so's two units, LIBP1 and LIBP2,
+// one statement each, written into `folder` under their object names.
+inline void write_library_units(const testing_support::TempDir& folder) {
+  for (const char* program : {"LIBP1", "LIBP2"}) {
+    qdi::Unit unit;
+    unit.programs = {compilation_unit(program)};
+    unit.option_text = "LIBP1";
+    unit.address_descriptor = "LIBP1.rodata";
+    unit.sections.push_back({1, {qdi::start(1), qdi::statement(301, 10), qdi::end(1)}});
+    std::string object = program;
+    for (char& c : object) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    qdi::write_file(folder.file(object + ".qdi"), qdi::file_bytes({unit}));
+  }
+}
+
 // The program record of a nested program.
 inline qdi::Program nested_program(int16_t id, const std::string& name) {
   qdi::Program program;

@@ -7,10 +7,12 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
@@ -131,6 +133,23 @@ class SessionTest : public ::testing::Test {
   uint32_t process_id_ = 0;
   TLT* tlt_ = nullptr;
 };
+
+// One way an entry's work can end, for tables of a frame's endings: the
+// entry's result, whether ERR is written, and the work that ends so.
+struct call_ending {
+  const char* name;
+  int16_t result;
+  bool err_written;
+  std::function<int16_t()> body;
+};
+
+// After a call, whatever its ending: no work memory and no queued message.
+inline void expect_work_memory_released(dbq_session* session) {
+  current_session() = session;
+  EXPECT_TRUE(pool_chunks(0).empty());
+  EXPECT_TRUE(pool_chunks(2).empty());
+  EXPECT_EQ(session->messages, nullptr);
+}
 
 inline std::vector<uint16_t> codes_of(const CCD* list) {
   return list == nullptr ? std::vector<uint16_t>{} : std::vector<uint16_t>(list->codes, list->codes + list->count);

@@ -12,16 +12,7 @@ namespace {
 
 TEST_F(SessionTest, ALibraryWithDebugInformationIsReportedLoadedAndUnloaded) {
   testing_support::TempDir folder;
-  for (const char* program : {"LIBP1", "LIBP2"}) {
-    qdi::Unit unit;
-    unit.programs = {compilation_unit(program)};
-    unit.option_text = "LIBP1";
-    unit.address_descriptor = "LIBP1.rodata";
-    unit.sections.push_back({1, {qdi::start(1), qdi::statement(301, 10), qdi::end(1)}});
-    std::string object = program;
-    for (char& c : object) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    qdi::write_file(folder.file(object + ".qdi"), qdi::file_bytes({unit}));
-  }
+  write_library_units(folder);
   const std::string directory = folder.path().string();
   const char* directories[] = {directory.c_str(), nullptr};
   program_ = debuggee();

@@ -122,13 +122,7 @@ TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
 TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
   ASSERT_EQ(start("loop 1"), 0);
   const subcommand_entry entry{19, 21, 14010, false};
-  struct ending {
-    const char* name;
-    int16_t result;
-    bool err_written;
-    std::function<int16_t()> body;
-  };
-  const std::vector<ending> endings = {
+  const std::vector<call_ending> endings = {
       {"done", 0, true, [] { return int16_t{0}; }},
       {"refused with messages", 1, true,
        [] {
@@ -144,7 +138,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
        }},
       {"no memory in a step", -3, true, [] { return step_result(100, 14010); }},
   };
-  for (const ending& end : endings) {
+  for (const call_ending& end : endings) {
     SCOPED_TRACE(end.name);
     front_end::refuses = false;
     ERR* err = kUntouched;
@@ -165,10 +159,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
       EXPECT_EQ(err, nullptr);
     }
     // Whatever the ending, no work memory and no queued message stays.
-    current_session() = session_;
-    EXPECT_TRUE(pool_chunks(0).empty());
-    EXPECT_TRUE(pool_chunks(2).empty());
-    EXPECT_EQ(session_->messages, nullptr);
+    expect_work_memory_released(session_);
   }
   front_end::refuses = false;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/libraries/dynamic_library.h"
@@ -76,7 +77,11 @@ std::map<uint16_t, int> most_inserts() {
 
 TEST(IssuedMessagesTest, NumbersAreNumberedMessages) {
   for (const auto& message : runcore::issued_messages()) {
-    EXPECT_TRUE(message.number > 0 && message.number < 10000) << message.issuer << " " << message.number;
+    // Four digits, but for the debugger engine's query refusals 53248-53270.
+    const bool query_refusal = std::string_view(message.issuer) == "debugengine" && message.number >= 53248 &&
+                               message.number <= 53270;
+    EXPECT_TRUE(message.number > 0 && (message.number < 10000 || query_refusal))
+        << message.issuer << " " << message.number;
     EXPECT_LE(message.inserts, 8) << message.issuer << " " << message.number;
   }
 }
@@ -89,12 +94,13 @@ TEST_P(MessageTextsTest, EachIssuedMessageHasATextThatTakesItsInserts) {
       continue;
     }
     std::string identifier = "QTR" + digits(number);
-    EXPECT_EQ(found->substr(0, 7), identifier) << *found;
+    EXPECT_EQ(found->substr(0, identifier.size()), identifier) << *found;
     // The letter after the digits, a hyphen, then the severity letter or an
     // insert that supplies it.
-    ASSERT_GE(found->size(), 10u) << *found;
-    EXPECT_EQ((*found)[8], '-') << *found;
-    EXPECT_NE(std::string("IWESU%").find((*found)[9]), std::string::npos) << *found;
+    const size_t hyphen = identifier.size() + 1;
+    ASSERT_GE(found->size(), hyphen + 2) << *found;
+    EXPECT_EQ((*found)[hyphen], '-') << *found;
+    EXPECT_NE(std::string("IWESU%").find((*found)[hyphen + 1]), std::string::npos) << *found;
 
     std::set<int> wanted;
     for (int place = 1; place <= inserts + 2; ++place) wanted.insert(place);

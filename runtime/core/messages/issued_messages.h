@@ -233,6 +233,8 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4004, 0},
     {"debugengine", 4020, 0},
     {"debugengine", 4091, 1},
+    {"debugengine", 53248, 0},
+    {"debugengine", 53249, 0},
     // ---- end of debugger engine ----
 };
 

@@ -16,17 +16,22 @@ struct DefinedSeverity {
   char letter;  // '%' when the caller's first insert gives it
 };
 
-constexpr uint32_t number_of(const char (&digits)[5]) {
+// Four digits, five for the numbers from 10000 on.
+template <size_t N>
+constexpr uint32_t number_of(const char (&digits)[N]) {
+  static_assert(N == 5 || N == 6, "a message number has four or five digits");
   uint32_t number = 0;
-  for (int i = 0; i < 4; ++i) number = number * 10 + static_cast<uint32_t>(digits[i] - '0');
+  for (size_t i = 0; i + 1 < N; ++i) number = number * 10 + static_cast<uint32_t>(digits[i] - '0');
   return number;
 }
 
-// "QTRnnnnI-X": the letter X is the tenth character.
+// "QTRnnnnI-X" (or "QTRnnnnnI-X"): the letter X follows the first hyphen.
 template <size_t N>
 constexpr char letter_of(const char (&text)[N]) {
   static_assert(N > 10, "a message text starts with its identifier");
-  return text[9];
+  size_t at = 0;
+  while (at + 1 < N && text[at] != '-') ++at;
+  return text[at + 1];
 }
 
 constexpr DefinedSeverity kUnsorted[] = {

@@ -1,0 +1,61 @@
+// The frame every information query runs in: the engine lock, the handle
+// checked against the live sessions before it is read, the session made
+// current for this call, the inputs traced, the work run where an internal
+// error or a failed allocation can leave it, the messages turned into ERR,
+// the work pools released, and the outputs and the result traced.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "debugger/engine/debugengine.h"
+#include "debugger/engine/services/messages.h"
+#include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/entry_trace.h"
+#include "debugger/engine/session/live_sessions.h"
+#include "debugger/engine/session/session_start.h"
+
+namespace debugengine {
+
+// Trace codes of the query entries.
+enum : int32_t {
+  kQueryLoadModules = 0x101,
+  kQueryUnits = 0x102,
+  kQuerySourceFiles = 0x103,
+  kQueryProgramStructure = 0x104,
+  kQueryFileName = 0x105,
+  kQueryCompileOptions = 0x108,
+  kQueryModuleName = 0x10D,
+  kQueryObjectModuleName = 0x10E,
+  kQueryBreakableStatements = 0x113,
+  kQueryRepository = 0x117,
+  kQueryMode = 0x200,
+};
+
+// Runs one query entry. `inputs(trace)` traces the entry's inputs (the
+// input block is opened only when the entry has any); `body()` answers the
+// result of the work; `outputs(trace)` traces the outputs after ERR on
+// result 0. A foreign handle answers 2 untouched; a missing ERR place or
+// result place (`places_given` false) answers -1 and writes nothing.
+template <typename Inputs, typename Body, typename Outputs>
+int16_t run_query(int32_t trace_code, dbq_session* handle, ERR** err, bool places_given, bool has_inputs,
+                  Inputs&& inputs, Body&& body, Outputs&& outputs) {
+  std::lock_guard hold(engine_entry_lock());
+  if (!ses_is_session(handle)) return 2;
+  if (err == nullptr || !places_given) return -1;
+  current_session() = handle;
+  entry_trace trace(trace_code);
+  if (has_inputs) {
+    trace.open();
+    inputs(trace);
+  }
+  trace.started(0);
+  const int16_t result = run_in_entry_frame(handle, err, body);
+  trace.finished();
+  if (result == 0 || result == 1) trace.value(kTraceErr, *err, "エラー情報(ERR構造体)");
+  if (result == 0) outputs(trace);
+  trace.result(&result);
+  return result;
+}
+
+}  // namespace debugengine

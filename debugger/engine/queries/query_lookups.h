@@ -1,0 +1,25 @@
+// What the load-module and translation-unit queries share: the module and
+// the unit named by their IDs (refused with a message when unknown) and
+// strings copied into the caller's memory.
+#pragma once
+
+#include <cstdint>
+
+#include "debugger/engine/debugengine.h"
+
+namespace debugengine {
+
+inline constexpr uint16_t kNoSuchModule = 53248;
+inline constexpr uint16_t kNoSuchUnit = 53249;
+inline constexpr uint16_t kNoSuchFile = 53250;
+
+// The session's module with that ID; null after queuing 53248.
+load_module* qry_find_module(uint16_t module_id);
+// The module's unit with that ID; null after queuing 53249 (or 53248).
+prg_node* qry_find_unit(uint16_t module_id, uint16_t unit_id);
+// A copy of `text` in the caller's memory; null for a null text. A caller
+// allocator with no memory leaves the call (-2).
+char* qry_caller_string(const char* text);
+char* qry_caller_string(const counted_text* text);
+
+}  // namespace debugengine
