@@ -28,6 +28,9 @@ void skip_spaces(std::string_view& rest) {
 void skip_blanks(std::string_view& rest) {
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
 }
+void skip_blanks_and_tabs(std::string_view& rest) {
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+}
 
 std::string_view take_word(std::string_view& rest) {
   size_t n = 0;
@@ -87,8 +90,9 @@ int32_t pinf_mapfont_line(PrintInfTbl* table, std::string_view rest) {
   std::string_view font;
   std::string_view replacement;
   if (!take_quoted(rest, font)) return kOutOk;
-  // Blanks or a tab between the names: a saved file puts a tab there.
-  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  // ZelpEnvSaveFile writes the two names with a tab between them, so the
+  // line reads them back whether blanks or tabs separate them.
+  skip_blanks_and_tabs(rest);
   if (!take_quoted(rest, replacement)) return kOutOk;
   font = font.substr(0, kMapFontNameLimit);
   int32_t pair = 0;
