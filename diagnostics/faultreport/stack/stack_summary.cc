@@ -36,7 +36,7 @@ AddressDescriptor first_position(AttachHandle& handle, const StackStart& start) 
 
 void write_stack_summary_line(const AddressDescriptor& where, const uint64_t* words, uint32_t parameters) {
   std::string line;
-  char word[24];
+  char word[32];  // "Address:" and 16 digits, with room to spare
   std::snprintf(word, sizeof word, "  %016llX ", static_cast<unsigned long long>(words[0]));
   line += word;
   for (uint32_t i = 1; i < parameters + 2; ++i) {
