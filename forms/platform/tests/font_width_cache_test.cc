@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "forms/platform/printplatform.h"
 #include "forms/platform/tests/platform_test_support.h"
+#include "forms/platform/tests/text_recording.h"
 #include "forms/platform/tests/width_test_bits.h"
 #include "forms/platform/widths/text_widths.h"
 #include "platform/gdi/font_catalog.h"
@@ -208,6 +210,38 @@ TEST(FontWidthCache, FacesWithoutAFontAndMultibyteJobs) {
     }
     EXPECT_EQ(context->cache_count, 1u);
   }
+}
+
+// With a width mode set, a face is measured on the printer DC given to the
+// context: its state saved before and restored after, the font made for the
+// face selected there, and the widths the same as the screen's.
+TEST(FontWidthCache, AWidthModeMeasuresOnThePrinterDc) {
+  using platform::gdi::RecordType;
+  Context screen = unicode_context(2);
+  ExAPi_ResetCharWidth(screen.get(), "IPAGothic");
+  ASSERT_EQ(screen->cache_count, 1u);
+
+  Context context = unicode_context(2);
+  platform_testing::RecordingDc printer;
+  ExZqUniSetDChpr(context.get(), printer.dc());
+  ExAPi_ResetCharWidth(context.get(), "IPAGothic");
+  ExZqUniSetDChpr(context.get(), nullptr);
+  ASSERT_EQ(context->cache_count, 1u);
+  EXPECT_STREQ(context->face_names[0], "IPAGothic");
+  EXPECT_EQ(std::memcmp(context->current_bitmap, screen->current_bitmap, 8192), 0);
+
+  const std::vector<platform_testing::Record> records = printer.records();
+  std::vector<uint16_t> order;
+  for (const auto& record : records) {
+    if (record.type == static_cast<uint16_t>(RecordType::kSave) ||
+        record.type == static_cast<uint16_t>(RecordType::kRestore) ||
+        (record.type == static_cast<uint16_t>(RecordType::kSelectFont) &&
+         record.arguments.find("IPAGothic") != std::string::npos))
+      order.push_back(record.type);
+  }
+  EXPECT_EQ(order, (std::vector<uint16_t>{static_cast<uint16_t>(RecordType::kSave),
+                                          static_cast<uint16_t>(RecordType::kSelectFont),
+                                          static_cast<uint16_t>(RecordType::kRestore)}));
 }
 
 // The width lookup and the character classes read what the tables and the
