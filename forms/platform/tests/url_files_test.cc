@@ -332,6 +332,16 @@ TEST_F(UrlFiles, WorkFolder) {
   testing_support::ScopedEnv system("TMPDIR", nullptr);
   EXPECT_EQ(ExZqFilGetTempPath(buffer, &error), 0);
   EXPECT_STREQ(buffer, P_tmpdir "/");
+
+  // Edition 4 never reads ZELDTMP.
+  testing_support::ScopedEnv set("ZELDTMP", "/forms/work");
+  platform_testing::LayerCopy edition4("libzq04print.so");
+  auto temp_path = edition4.entry<int32_t (*)(char*, uint32_t*)>("ExZqFilGetTempPath");
+  ASSERT_NE(temp_path, nullptr);
+  EXPECT_EQ(temp_path(buffer, &error), 0);
+  EXPECT_STREQ(buffer, P_tmpdir "/");
+  EXPECT_EQ(ExZqFilGetTempPath(buffer, &error), 0);
+  EXPECT_STREQ(buffer, "/forms/work");
 }
 
 TEST_F(UrlFiles, TemporaryFiles) {
