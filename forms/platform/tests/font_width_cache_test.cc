@@ -275,6 +275,31 @@ TEST(FontWidthCache, TheLookupAndCharacterClassesSeeTheCurrentBitmaps) {
   EXPECT_EQ(ExZqStrCharType(context.get(), reinterpret_cast<const char*>(pair), 0, nullptr, kUcs2Little), 0x64);
 }
 
+// Closing the context frees every block of the width tables: attached
+// information, face bitmaps, the font width cache, its measuring buffer and
+// the text work area.
+TEST(FontWidthCache, ClosingTheContextFreesEveryWidthBlock) {
+  const uint32_t blocks = ExZqProbeGlobalBlocksInUse();
+  {
+    Context context = unicode_context(0);
+    uint32_t error = 0;
+    auto* info = static_cast<ZqUniInfo*>(ExZqUniInfoTblCtl(0, nullptr, nullptr, &error));
+    ExZqUniInfoTblCtl(2, info, "IPAMincho", &error);
+    ExZqUniInfoTblCtl(1, info, nullptr, &error);
+    ASSERT_EQ(ExZqUniCharWidthFntCrt(context.get(), info, 1, &error), 0);
+    ExZqUniInfoTblAdrSet(context.get(), info);
+    auto* planes = static_cast<ZqUniSuppleInfo*>(ExZqUniSuppleInfoTblCtl(0, nullptr, nullptr, 0, 0, &error));
+    ExZqUniSuppleInfoTblCtl(1, planes, nullptr, 2, 0, &error);
+    ExZqUniSuppleInfoTblCtl(2, planes, "IPAGothic", 3, 0, &error);
+    ExZqUniSuppleInfoTblAdrSet(context.get(), planes);
+    ASSERT_EQ(ExApi_StartWin32Api(context.get(), &error), 1);
+    ExAPi_ResetCharWidth(context.get(), "IPAGothic");
+    ASSERT_NE(context->measuring_buffer, nullptr);
+    EXPECT_GT(ExZqProbeGlobalBlocksInUse(), blocks);
+  }
+  EXPECT_EQ(ExZqProbeGlobalBlocksInUse(), blocks);
+}
+
 TEST(FontWidthCache, TheEnumerationCallbackTakesTheFirstNamedFace) {
   LogFontA font{};
   char name[512] = "unchanged";
