@@ -376,7 +376,9 @@ TEST_F(UrlFiles, TemporaryFiles) {
     EXPECT_EQ(std::string(name).size(), total < kZqPathBuffer ? total : 0u) << total;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep), std::filesystem::directory_iterator()),
               total < kZqPathBuffer ? 1 : 0);
-    if (result != 0) EXPECT_EQ(error, 206u);
+    if (result != 0) {
+      EXPECT_EQ(error, 206u);
+    }
   }
 
   // A folder that is a file, a symbolic link or missing.
