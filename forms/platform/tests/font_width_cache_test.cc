@@ -244,8 +244,8 @@ TEST(FontWidthCache, AWidthModeMeasuresOnThePrinterDc) {
                                           static_cast<uint16_t>(RecordType::kRestore)}));
 }
 
-// The width lookup and the character classes read what the tables and the
-// cache made current.
+// The width lookup, the character classes and the counters read what the
+// tables and the cache made current.
 TEST(FontWidthCache, TheLookupAndCharacterClassesSeeTheCurrentBitmaps) {
   constexpr uint8_t kUnit = 2, kPair = 12, kUcs2Little = 7;
   Context context = unicode_context(0);
@@ -256,11 +256,20 @@ TEST(FontWidthCache, TheLookupAndCharacterClassesSeeTheCurrentBitmaps) {
   EXPECT_EQ(unit_width(u'A'), 1);
   EXPECT_EQ(unit_width(u'あ'), 2);  // bitmap 1
   EXPECT_EQ(unit_class(u'あ'), 0x22);
+  // The counter by Unicode width, over the extended-Unicode escape of あ.
+  auto wide_count = [&] {
+    int32_t narrow = 0, wide = 0;
+    EXPECT_EQ(ExZqStrCharCountUCS2(context.get(), "\xff\x21\x42\x30", 4, &narrow, &wide), 1);
+    return wide;
+  };
+  EXPECT_EQ(wide_count(), 1);
   ExAPi_ResetCharWidth(context.get(), "DejaVu Sans Mono");
   EXPECT_EQ(unit_width(u'あ'), 1);
   EXPECT_EQ(unit_class(u'あ'), 0x32);
+  EXPECT_EQ(wide_count(), 0);
   ExAPi_ResetCharWidth(context.get(), "IPAGothic");
   EXPECT_EQ(unit_width(u'あ'), 2);
+  EXPECT_EQ(wide_count(), 1);
   EXPECT_EQ(unit_width(u'A'), 1);  // whatever the bitmap says
 
   const char16_t pair[2] = {0xD840, 0xDC0B};  // U+2000B, plane 2
