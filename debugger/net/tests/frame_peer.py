@@ -16,6 +16,7 @@ Steps, run in order, each printing one line where it reports:
     close     close the connection
     hold      read until the other side closes: "eof"
     await:PATH  wait until the file PATH exists (the test's go-ahead)
+    pause:SECONDS  send nothing for that long
 """
 import os
 import socket
@@ -99,6 +100,8 @@ def run(connection, steps):
             elif fields[0] == "await":
                 while not os.path.exists(":".join(fields[1:])):
                     time.sleep(0.01)
+            elif fields[0] == "pause":
+                time.sleep(float(fields[1]))
             elif fields[0] == "hold":
                 connection.settimeout(60)
                 while connection.recv(65536):
