@@ -211,6 +211,23 @@ TEST_F(Transport, GetPortTakesTheFirstFreePortFrom50000) {
   }
 }
 
+// The resolver's answer for this machine's name, as Python's socket module
+// gets it: its address when it is one IPv4 address, else the name.
+TEST_F(Transport, TheHostAddressIsTheNamesOneIpv4AddressElseTheName) {
+  const std::string expected = testing_support::command_output(
+      "python3 -c \"import socket\n"
+      "name = socket.gethostname()\n"
+      "try:\n"
+      "    found = socket.getaddrinfo(name, 0, 0, socket.SOCK_STREAM)\n"
+      "except OSError:\n"
+      "    found = []\n"
+      "one = len(found) == 1 and found[0][0] == socket.AF_INET\n"
+      "print(found[0][4][0] if one else name, end='')\"");
+  char text[1025];
+  ASSERT_EQ(Socket_GetHostIPAddress(text), 0);
+  EXPECT_EQ(std::string(text), expected);
+}
+
 TEST(LayerBeforeInit, PacketsAndTheErrorRecordAnswerAsUninitialized) {
   EXPECT_EQ(testing_support::command_output(testing_support::built("bin/dbgnet_frame_probe") + " uninitialized"),
             "create -1 read 30 destroy 30 errinfo 1 platform 1\n");
