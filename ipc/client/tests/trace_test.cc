@@ -24,19 +24,7 @@ TEST_F(Trace, DISABLED_TwoThreadsExchange) {
   ScriptedServer server({{status_reply(0, 0)}, {data_reply(0, "AB")}, {status_reply(0, 0)},
                          {status_reply(0, 0)}, {data_reply(0, "AB")}, {status_reply(0, 0)}});
   define(server.port());
-  auto program = [&] {
-    in_program([&] {
-      COBCI_RESULT result;
-      int32_t handle = 0;
-      ASSERT_EQ(open_server(result, "SRV1", handle), 0);
-      COBCI_PARAM send = param(2, 0, 0, 0);
-      EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("AB").c_str(), &send, "XY"), 0);
-      char buffer[8];
-      COBCI_PARAM receive = param(8, 0, 0, 0);
-      EXPECT_EQ(COBCI_READ(&result, &handle, ld_field("AB").c_str(), &receive, buffer), 0);
-      EXPECT_EQ(COBCI_CLOSE(&result, &handle), 0);
-    });
-  };
+  auto program = [&] { in_program([] { send_receive_close("AB", "XY", 0); }); };
   std::thread first(program), second(program);
   first.join();
   second.join();
@@ -117,17 +105,33 @@ TEST_F(Trace, TheSystemMessageBitsChooseWhichWindowMessagesAreTraced) {
   }
 }
 
-TEST_F(Trace, AFolderThatCannotBeOpenedStopsTheTraceAndTheProgramGoesOn) {
+TEST_F(Trace, AFileThatCannotBeOpenedOrWrittenStopsTheTraceAndTheProgramGoesOn) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  std::string boxes = dir_.file("boxes");
-  std::string command = "env '@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOGDIR=" + dir_.file("missing") + "/' " +
-                        "COBPLAT_MSGBOX_FILE=" + boxes + " " + self +
-                        " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange 2>&1";
-  std::string child = testing_support::command_output(command);
-  EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
-  std::string shown = testing_support::read_file(boxes);
-  EXPECT_EQ(shown.find("Error|error|topmost|Cannot Open New Logfile."), 0u) << shown;
-  EXPECT_EQ(shown.find("|Cannot", 25), std::string::npos) << "one box: " << shown;
+  std::string folder = dir_.file("traces");
+  std::filesystem::create_directory(folder);
+  struct Case {
+    const char* what;
+    std::string folder;
+    const char* limit;  // the shell's limit of a file's size, in KiB
+    const char* box;
+  } cases[] = {
+      {"a folder that does not exist", dir_.file("missing") + "/", "unlimited", "Cannot Open New Logfile."},
+      // A write past the limit fails (SIGXFSZ ignored, as a process may).
+      {"a file that cannot grow", folder + "/", "1", "Cannot Write Logfile."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string boxes = dir_.file(std::string("boxes-") + c.limit);
+    std::string command = "bash -c \"trap '' XFSZ; ulimit -f " + std::string(c.limit) + "; exec env " +
+                          "'@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOGDIR=" + c.folder + "' COBPLAT_MSGBOX_FILE=" +
+                          boxes + " " + self +
+                          " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange\" 2>&1";
+    std::string child = testing_support::command_output(command);
+    EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+    std::string shown = testing_support::read_file(boxes);
+    EXPECT_EQ(shown.find("Error|error|topmost|" + std::string(c.box)), 0u) << shown;
+    EXPECT_EQ(shown.find("|Cannot", 25), std::string::npos) << "one box: " << shown;
+  }
 }
 
 // The folder setting is a prefix used as it stands: without a final slash
