@@ -191,7 +191,9 @@ TEST_F(Transport, GetPortTakesTheFirstFreePortFrom50000) {
   // known to be skipped.
   EXPECT_GE(port, 50000);
   const bool held_whole = took == 0 && taken->count >= 2;
-  if (held_whole) EXPECT_GT(port, 50000);
+  if (held_whole) {
+    EXPECT_GT(port, 50000);
+  }
   if (held_whole && next_free && port != 50001) {
     server_socket_set* again = nullptr;
     EXPECT_NE(Socket_OpenServer(50001, &again), 0) << "port 50001 was free and skipped";

@@ -85,7 +85,9 @@ TEST_F(BadPeers, RepliesOfTheWrongShapeFailWithoutTouchingMemoryBeyondTheBuffers
     EXPECT_EQ(outcome.result, c.error_class == 0 ? 0 : -1) << c.what;
     EXPECT_EQ(outcome.pair.error_class, c.error_class) << c.what;
     EXPECT_EQ(outcome.pair.detail, c.detail) << c.what;
-    if (c.receive) EXPECT_EQ(outcome.received, c.received) << c.what;
+    if (c.receive) {
+      EXPECT_EQ(outcome.received, c.received) << c.what;
+    }
     EXPECT_EQ(outcome.still_open, c.still_open) << c.what;
     EXPECT_TRUE(outcome.past_buffer_untouched) << c.what;
   }
@@ -109,12 +111,16 @@ TEST_F(BadPeers, MutatedRepliesEndInKnownOutcomes) {
     Outcome outcome = one_exchange({reply, 0, false, true}, receive);
     seen.insert({outcome.pair.error_class, outcome.pair.detail});
     EXPECT_EQ(outcome.result, outcome.pair.error_class == 0 ? 0 : -1) << round;
-    if (receive) EXPECT_TRUE(outcome.received >= 0 && outcome.received <= 8) << round;
+    if (receive) {
+      EXPECT_TRUE(outcome.received >= 0 && outcome.received <= 8) << round;
+    }
     EXPECT_TRUE(outcome.past_buffer_untouched) << round;
   }
   for (auto [error_class, detail] : seen) {
     bool client_side = error_class == COBCI_CLASS_CLIENT;
-    if (client_side) EXPECT_TRUE(detail == COBCI_REPLY_LENGTH || detail == COBCI_SERVER_DISCONNECTED) << detail;
+    if (client_side) {
+      EXPECT_TRUE(detail == COBCI_REPLY_LENGTH || detail == COBCI_SERVER_DISCONNECTED) << detail;
+    }
   }
 }
 

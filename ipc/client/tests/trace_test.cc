@@ -53,6 +53,33 @@ for name in sorted(glob.glob(sys.argv[1] + '/ZEV_LOG_COBCI_*.csv')):
           all(int(b[0]) == int(a[0]) + 1 for a, b in zip(rows, rows[1:])))
 )";
 
+// The environment block of a trace file against what Python reads from the
+// system: host name and address, procfs memory counts, one "Hard Drive" line
+// per mounted device with statvfs's total, the program's path.
+constexpr const char* kCheckBlock = R"(
+import glob, os, socket, sys
+lines = open(glob.glob(sys.argv[1] + '/ZEV_LOG_COBCI_*_1.csv')[0]).read().split('\n')
+block = lines[2:lines.index('/* Environment Datas End -------------------------------------------------------*/')]
+values, drives = {}, []
+for line in block:
+    key, _, value = line.partition(',')
+    if key == 'Hard Drive':
+        drives.append(value.split(','))
+    else:
+        values[key] = value
+memory = {l.split(':')[0]: int(l.split()[1]) for l in open('/proc/meminfo')}
+name = socket.gethostname()
+def total(folder):
+    sizes = os.statvfs(folder)
+    return sizes.f_blocks * sizes.f_frsize // 1024
+print(values['Computer name'] == name, values['Winsock version'] == '2.2', values['Host name'] == name,
+      values['IP Addres'] == socket.getaddrinfo(name, 0, socket.AF_INET, socket.SOCK_STREAM)[0][4][0],
+      int(values['Total memory(KB)']) == memory['MemTotal'], int(values['Total Paging file(KB)']) == memory['SwapTotal'],
+      0 <= int(values['Using memory(%)']) <= 100, values['IPCPROG fullpath'] == sys.argv[2],
+      [d[0] for d in drives] == [l.split()[1] for l in open('/proc/self/mounts') if l.startswith('/dev/')],
+      all(d[3] == 'Total(KB):%d' % total(d[0]) for d in drives))
+)";
+
 TEST_F(Trace, TwoThreadsTraceIntoRotatingFilesThatCsvReadersRead) {
   std::string folder = dir_.file("traces");
   std::filesystem::create_directory(folder);
@@ -72,6 +99,10 @@ TEST_F(Trace, TwoThreadsTraceIntoRotatingFilesThatCsvReadersRead) {
               seen.starts_with("0.csv True 2 True True\n") || seen.starts_with("0.csv True 3 True True\n"))
       << seen;
   EXPECT_NE(seen.find("\n1.csv True 3 True True\n"), std::string::npos) << seen;
+  std::string check = dir_.file("check_block.py");
+  std::ofstream(check) << kCheckBlock;
+  EXPECT_EQ(testing_support::command_output("python3 " + check + " " + folder + " " + self + " 2>&1"),
+            "True True True True True True True True True True\n");
 
   std::string log = testing_support::read_file(dir_.file("cobcicl.log"));
   EXPECT_EQ(log.rfind("\r\n\r\nNowOpen.\r\n<", 0), 0u) << log;
