@@ -4,10 +4,11 @@
 //
 // Locks: `table_lock` guards the list of thread entries, every entry's
 // socket list (a socket may be closed by another thread than the one that
-// registered it) and its last started process (a waiting thread clears it). A thread's packet list is its own and takes no lock: only
-// the thread whose key names the entry touches it (with a fixed key, the
-// threads that share it must take turns themselves). The environment values
-// are atomics. The state lives from the first Socket_Init to process exit.
+// registered it) and its last started process (a waiting thread clears
+// it). A thread's packet list is its own and takes no lock: only the thread
+// whose key names the entry touches it (with a fixed key, the threads that
+// share it must take turns themselves). The environment values are atomics.
+// The state lives from the first Socket_Init to process exit.
 #pragma once
 
 #include <atomic>

@@ -74,7 +74,8 @@ def total(folder):
     return sizes.f_blocks * sizes.f_frsize // 1024
 print(values['Computer name'] == name, values['Winsock version'] == '2.2', values['Host name'] == name,
       values['IP Addres'] == socket.getaddrinfo(name, 0, socket.AF_INET, socket.SOCK_STREAM)[0][4][0],
-      int(values['Total memory(KB)']) == memory['MemTotal'], int(values['Total Paging file(KB)']) == memory['SwapTotal'],
+      int(values['Total memory(KB)']) == memory['MemTotal'],
+      int(values['Total Paging file(KB)']) == memory['SwapTotal'],
       0 <= int(values['Using memory(%)']) <= 100, values['IPCPROG fullpath'] == sys.argv[2],
       [d[0] for d in drives] == [l.split()[1] for l in open('/proc/self/mounts') if l.startswith('/dev/')],
       all(d[3] == 'Total(KB):%d' % total(d[0]) for d in drives))
