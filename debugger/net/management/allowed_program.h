@@ -1,7 +1,8 @@
 // The programs a client may have the serving side start behind request
 // 1283: the worker beside this library, or (for a client of the remote
-// debugging server) a tool that this machine's administrator registered. Anything else a client names is refused, since
-// the protocol has no authentication and the line comes from the network.
+// debugging server) a tool that this machine's administrator registered.
+// Anything else a client names is refused, since the protocol has no
+// authentication and the line comes from the network.
 #pragma once
 
 #include <optional>
