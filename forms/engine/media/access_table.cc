@@ -165,6 +165,20 @@ int32_t allocate_tables(PMACSTBL* t, const TableCounts& n, MediumError* error) {
   return 0;
 }
 
+int32_t allocate_group_tables(PMedGroup* g, uint16_t index, uint16_t figures, uint16_t program_items) {
+  constexpr size_t kProgramItem = 32;
+  if (index > 0 && !obtain(&g->index_handle, &g->index, index * sizeof(PMedIndex), "medium_group_index")) return -1;
+  g->index_count = index;
+  if (figures > 0 && !obtain(&g->figure_handle, &g->figures, figures * sizeof(PMedFigure), "medium_group_figures"))
+    return -1;
+  g->figure_count = figures;
+  if (program_items > 0 &&
+      !obtain(&g->program_items_handle, &g->program_items, program_items * kProgramItem, "medium_group_items"))
+    return -1;
+  g->program_item_count = program_items;
+  return 0;
+}
+
 int32_t grow_table(PMACSTBL* t, int item_table) {
   MemHandle* handle;
   uint8_t** address;

@@ -143,6 +143,8 @@ struct PMedTextTail {
 // The tails of the other kinds, carried as bytes from record offset 112.
 inline constexpr size_t kSmallTail = 16;   // selectors 1, 2, 4, 8
 inline constexpr size_t kLargeTail = 48;   // selector 16, drawing items
+// Record offset of a drawing item's colour word (from its colour byte).
+inline constexpr size_t kDrawingColourOffset = 124;
 
 // Figure drawing part (record bytes 112 to 223).
 struct PMedFigureTail {
@@ -429,6 +431,9 @@ struct PMACSTBL {
   uint32_t literal_size;
   uint32_t literal_used;
   uint16_t extensions_used;
+  // The session's code kind when the medium was built (16: program data
+  // names are UCS-2).
+  uint8_t code_kind;
   // Set by a loader for a medium the form list evicts only after every
   // other engine medium.
   uint8_t evict_last;
