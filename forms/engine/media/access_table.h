@@ -44,6 +44,8 @@ PMACSTBL* create_access_table();
 // table and the constants. -1 (error pair (-1, kNoMediumTable)) with the
 // blocks obtained so far kept for the release.
 int32_t allocate_tables(PMACSTBL* table, const TableCounts& counts, MediumError* error);
+// A zero-filled block of `size` bytes, null when memory is short.
+void* obtain_block(MemHandle* handle, size_t size, const char* name);
 // A group's own tables: its index copies, figures and program-item
 // entries (32 bytes each); -1 when memory is short, what was obtained kept
 // for the release.

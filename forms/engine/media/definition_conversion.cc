@@ -63,7 +63,7 @@ bool count_parts(PMACSTBL* t, const DefinitionView& d, TableCounts* n) {
   auto drawings = drawing_entries(d);
   auto figures = figure_list(d);
   auto groups = count_groups(d);
-  auto partitions = count_partitions(d);
+  auto partitions = count_partitions(d, t->constants->form_kind);
   if (!drawings || !figures || !groups || !partitions) return false;
   if (n->index + drawings->size() > UINT16_MAX) return false;
   n->drawings = static_cast<uint16_t>(drawings->size());
@@ -71,14 +71,18 @@ bool count_parts(PMACSTBL* t, const DefinitionView& d, TableCounts* n) {
   n->figures = count_free_figures(d, *figures);
   n->groups = *groups;
   n->partitions = *partitions;
+  n->links = t->constants->counts[4];  // 160
   t->constants->partitions = static_cast<uint8_t>(*partitions);
   return true;
 }
 
-// 0 done, -1 outside the definition, -2 no memory.
-int32_t part_failure(PartResult result) {
-  if (result == PartResult::kDone) return 0;
-  return result == PartResult::kNoMemory ? -2 : -1;
+// The error pair of a part that could not be built.
+MediumError part_error(PartResult result, const MediumError& error) {
+  switch (result) {
+    case PartResult::kNoMemory: return {-1, kNoMediumTable};
+    case PartResult::kRefused: return {kKindLevel, error.detail};
+    default: return {kKindUnusable, error.detail};
+  }
 }
 
 // Each item's program data name, from the program-name table by item name.
@@ -164,10 +168,11 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
   if (fill_items(t, d, s, &places) != 0 || fill_blocks(t, d) != 0)
     return refuse(t, error, {kKindUnusable, error->detail});
   if (auto figures = figure_list(d)) fill_free_figures(t, d, *figures);
-  int32_t parts = part_failure(build_groups(t, d, places));
-  if (parts == 0) parts = part_failure(build_partitions(t, d));
-  if (parts != 0)
-    return refuse(t, error, parts == -2 ? MediumError{-1, kNoMediumTable} : MediumError{kKindUnusable, error->detail});
+  PartResult part = build_record_layout(t, d);
+  if (part == PartResult::kDone) part = build_groups(t, d, places);
+  if (part == PartResult::kDone) part = build_partitions(t, d);
+  if (part == PartResult::kDone) part = build_links(t, d);
+  if (part != PartResult::kDone) return refuse(t, error, part_error(part, *error));
   link_program_names(t);
   t->constants->index_count = t->index_count;
   return 0;

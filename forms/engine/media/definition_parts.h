@@ -21,7 +21,9 @@ struct ListPlaces {
 };
 
 // What a part's step can end with besides success.
-enum class PartResult { kDone, kOutside, kNoMemory };
+// kRefused: the definition asks for more than the medium allows (error
+// kind -5).
+enum class PartResult { kDone, kOutside, kNoMemory, kRefused };
 
 inline bool twips_geometry(const DefinitionView& d) { return (d.h8(56) & 0x20) != 0; }
 
@@ -72,7 +74,19 @@ void count_groups_by_name(PMACSTBL* table, const DefinitionView& d);
 
 // Partitions (form kind bit 7, header 616), counted first; the groups the
 // list refers to get their partition.
-std::optional<uint16_t> count_partitions(const DefinitionView& d);
+std::optional<uint16_t> count_partitions(const DefinitionView& d, uint8_t form_kind);
 PartResult build_partitions(PMACSTBL* table, const DefinitionView& d);
+
+// The record layout (levels 128 and up, header 208, size at 248) expanded
+// into its occurrences, and every field linked to the occurrence its
+// sequence number names. kRefused when the occurrences would pass the
+// program record's length (or 65,535).
+PartResult build_record_layout(PMACSTBL* table, const DefinitionView& d);
+
+// Link entries: the constants' count (160) of 12-byte link descriptors
+// (header 524, their length at 774): the layout entry named at 0, flags at
+// 2 (bits 0 and 1 for the entry, bit 7 a start group, bit 6 an end group),
+// the start and end group numbers at 4 and 6.
+PartResult build_links(PMACSTBL* table, const DefinitionView& d);
 
 }  // namespace formengine::media

@@ -90,7 +90,7 @@ void fill_drawing(PMACSTBL* t, const DefinitionView& d, const DrawingEntry& e, u
   const uint8_t colour = d.u8(data + 16);
   if ((colour & 0x80) != 0) {
     uint16_t word = kColourGiven | ((colour & 0x08) != 0 ? 0 : kDrawingColours[colour & 7]);
-    std::memcpy(tail + kDrawingColourOffset - 112, &word, 2);
+    std::memcpy(tail + (kDrawingColourOffset - 112), &word, 2);
   }
   set_index_entry(index, e.name, record, kIndexDrawing, 0);
 }

@@ -120,7 +120,7 @@ void selector16_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& 
   const bool value = type == 7 || type == 8 || type == 195 || type == 197 || (type == 194 && bit(f, 7));
   if (value) {
     const uint16_t v = d.u16(*data + 8);
-    std::memcpy(tail + 124 - 112, &v, 2);
+    std::memcpy(tail + (124 - 112), &v, 2);
   }
   const int32_t unit = (d.h8(56) & 0x20) != 0 ? kUnitsPerTwip : 10;
   put_tail32(tail, 116, d.u16(*data + 2) * unit);

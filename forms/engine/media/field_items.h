@@ -55,7 +55,7 @@ inline constexpr uint32_t kFieldEntrySize = 8;
 
 // A 32-bit value at a record offset (112 on) of an item's tail.
 inline void put_tail32(uint8_t* tail, size_t record_offset, int32_t value) {
-  std::memcpy(tail + record_offset - 112, &value, 4);
+  std::memcpy(tail + (record_offset - 112), &value, 4);
 }
 
 // An index entry named by a list entry's 6 bytes (zero bytes at its end

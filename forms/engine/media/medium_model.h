@@ -229,6 +229,9 @@ struct PMedGroup {
   uint16_t kind;            // 1 report heading ... 7 report footing
   uint8_t binary_flags;
   MemHandle program_items_handle;
+  // Link entries that start or end in this group (formdefs' tables; byte 6
+  // counts program items).
+  uint16_t link_count;
 };
 
 struct PMedPartition {
@@ -246,6 +249,19 @@ struct PMedLink {
   uint16_t value14, value16;
   PMedGroup* start_group;
   PMedGroup* end_group;
+};
+
+// One elementary occurrence of the program record layout: its number
+// (from 1), the number of its first occurrence, the program data name it
+// is filled from, up to three subscripts (ended by -1) and the layout
+// entry's values.
+struct PMedOccurrence {
+  uint16_t number;
+  uint16_t first;
+  const char* program_name;
+  int16_t subscripts[4];
+  uint16_t value2, value22;
+  uint8_t class_byte;       // 16: an item of the record layout without a field of its own
 };
 
 struct PMedExtension {
@@ -420,7 +436,8 @@ struct PMACSTBL {
   void* work_header;
   void* work_area;
   MemHandle layout_handle;
-  void* record_layout;
+  PMedOccurrence* record_layout;  // the expanded record layout
+  uint16_t occurrence_count;
   MemHandle occurrence_handle;
   void* occurrences;
   MemHandle partition_handle;

@@ -13,10 +13,10 @@ constexpr uint32_t kPartitionHead = 44;  // group references start here
 // The list entries' offsets, in order; none when an entry is shorter than
 // its head or passes the definition. A form that is not partitioned, or of
 // a level without the list, has none.
-std::optional<std::vector<uint32_t>> partition_entries(const DefinitionView& d) {
+std::optional<std::vector<uint32_t>> partition_entries(const DefinitionView& d, uint8_t form_kind) {
   std::vector<uint32_t> out;
   auto list = d.section(616);
-  if ((d.h8(36) & 0x80) == 0 || d.h8(13) < 138 || !list) return out;
+  if ((form_kind & 0x80) == 0 || d.h8(13) < 138 || !list) return out;
   for (uint32_t at = *list;;) {
     if (!d.has(at, 2)) return std::nullopt;
     if (d.u16(at) == 0xFFFF) return out;
@@ -56,8 +56,8 @@ PMedGroup* numbered_group(PMACSTBL* t, const DefinitionView& d, uint16_t number)
 
 }  // namespace
 
-std::optional<uint16_t> count_partitions(const DefinitionView& d) {
-  auto entries = partition_entries(d);
+std::optional<uint16_t> count_partitions(const DefinitionView& d, uint8_t form_kind) {
+  auto entries = partition_entries(d, form_kind);
   if (!entries) return std::nullopt;
   // More entries than the header declares is a list past its count.
   if (entries->size() > d.h8(436)) return std::nullopt;
@@ -65,7 +65,7 @@ std::optional<uint16_t> count_partitions(const DefinitionView& d) {
 }
 
 PartResult build_partitions(PMACSTBL* t, const DefinitionView& d) {
-  auto entries = partition_entries(d);
+  auto entries = partition_entries(d, t->constants->form_kind);
   if (!entries || entries->size() != t->constants->partitions) return PartResult::kOutside;
   if (entries->empty()) return PartResult::kDone;
   const uint32_t list = *d.section(616);

@@ -43,23 +43,23 @@ void move_item(PMedItemHead& h, const std::vector<LineStop>& stops, bool top_of_
   h.column = clamp(int64_t{here.pitch} * (column - 1));
 }
 
-// A point given as line and column times 10.
+// A point given as line and column times 10, counted from 0: the bottom
+// of its line less 1, and the column at the line's character pitch.
 void move_point(int32_t* line, int32_t* column, const std::vector<LineStop>& stops) {
-  const LineStop& here = stop(stops, *line / 10);
+  const LineStop& here = stop(stops, *line / 10 + 1);
   const int32_t columns = *column / 10;
   *line = clamp(here.bottom - 1);
-  *column = clamp(int64_t{here.pitch} * (columns - 1));
+  *column = clamp(int64_t{here.pitch} * columns);
 }
 
-// An extent of lines times 10 from `line` on: the distance between the
-// line's top and the top of the line after the extent.
+// An extent of lines times 10 from the top of the 0-based line `line`.
 int32_t lines_extent(const std::vector<LineStop>& stops, int32_t line, int32_t lines10) {
-  return clamp(stop(stops, line - 1 + lines10 / 10).bottom - stop(stops, line - 1).bottom);
+  return clamp(stop(stops, line + lines10 / 10).bottom - stop(stops, line).bottom);
 }
 
 int32_t tail32(const uint8_t* tail, size_t record_offset) {
   int32_t value;
-  std::memcpy(&value, tail + record_offset - 112, 4);
+  std::memcpy(&value, tail + (record_offset - 112), 4);
   return value;
 }
 
@@ -74,23 +74,25 @@ void move_figure(PMedFigure& f, const std::vector<LineStop>& stops) {
   }
 }
 
-// Drawing items keep line, column, height and width at 128 to 140;
-// selector-16 items their width and height at 116 and 120.
+int32_t columns_extent(int32_t columns10) { return clamp(int64_t{columns10} * kDefaultPitch / 10); }
+
+// Drawing items keep line, column, height and width (from 0, times 10) at
+// 128 to 140: the top of the line, the column, and both extents.
 void move_drawing_extent(PMedItem& item, const std::vector<LineStop>& stops) {
   uint8_t* tail = item.large;
-  int32_t line = tail32(tail, 128), column = tail32(tail, 132);
-  const int32_t first = line / 10;
-  move_point(&line, &column, stops);  // the column; the line takes the top
-  put_tail32(tail, 128, clamp(stop(stops, first - 1).bottom));
-  put_tail32(tail, 132, column);
-  put_tail32(tail, 136, lines_extent(stops, first, tail32(tail, 136)));
-  put_tail32(tail, 140, clamp(int64_t{tail32(tail, 140)} * kDefaultPitch / 10));
+  const int32_t line = tail32(tail, 128) / 10;
+  put_tail32(tail, 128, clamp(stop(stops, line).bottom));
+  put_tail32(tail, 132, clamp(int64_t{stop(stops, line + 1).pitch} * (tail32(tail, 132) / 10)));
+  put_tail32(tail, 136, lines_extent(stops, line, tail32(tail, 136)));
+  put_tail32(tail, 140, columns_extent(tail32(tail, 140)));
 }
 
+// Selector-16 items keep their width and height at 116 and 120; `line` is
+// the item's line (1-based).
 void move_selector16_extent(PMedItem& item, const std::vector<LineStop>& stops, int32_t line) {
   uint8_t* tail = item.large;
-  put_tail32(tail, 116, clamp(int64_t{tail32(tail, 116)} * kDefaultPitch / 10));
-  put_tail32(tail, 120, lines_extent(stops, line, tail32(tail, 120)));
+  put_tail32(tail, 116, columns_extent(tail32(tail, 116)));
+  put_tail32(tail, 120, lines_extent(stops, line - 1, tail32(tail, 120)));
 }
 
 // Groups: start and height from lines to the tops of lines.
