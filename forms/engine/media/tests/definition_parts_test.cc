@@ -44,7 +44,7 @@ TEST(GroupNames, KindsOfAReportLayout) {
 FormBuilder head_and_bodies() {
   FormBuilder b;
   b.lines(30, 80).put8(36, 0x40).put8(37, 0).put8(38, 2).put8(39, 2).put8(40, 45).put8(41, 3).put8(42, 20).put8(43, 3);
-  for (const char* name : {"HEAD", "BODY01", "BODY02", "BODY03", "TAIL", "NOTE"}) b.group({name});
+  for (const char* name : {"HEAD", "BODY01", "BODY02", "BODY03", "TAIL", "NOTE"}) b.group({.name = name});
   return b;
 }
 
@@ -82,7 +82,7 @@ TEST(Groups, ReportLayoutCountsEveryKind) {
   FreshMedium m;
   FormBuilder b;
   b.put8(36, 0x80);
-  for (const char* name : {"RH", "PH", "CH1", "DE", "CF1", "PF", "RF", "ODD"}) b.group({name});
+  for (const char* name : {"RH", "PH", "CH1", "DE", "CF1", "PF", "RF", "ODD"}) b.group({.name = name});
   ASSERT_EQ(m.convert(b), 0);
   const PMedConst& c = *m.table->constants;
   for (int i = 0; i < 6; ++i) EXPECT_EQ(c.group_counts[i], 1) << i;
@@ -91,7 +91,7 @@ TEST(Groups, ReportLayoutCountsEveryKind) {
   // An ordinary form makes every group a detail.
   FreshMedium plain;
   FormBuilder p;
-  p.group({"RH"}).group({"CH1"});
+  p.group({.name = "RH"}).group({.name = "CH1"});
   ASSERT_EQ(plain.convert(p), 0);
   EXPECT_EQ(plain.table->constants->detail_groups, 2);
   EXPECT_EQ(plain.table->groups[0].kind, 4);
@@ -100,10 +100,10 @@ TEST(Groups, ReportLayoutCountsEveryKind) {
 // Fields A and B, drawing items D and E, and two groups with records.
 FormBuilder grouped_form() {
   FormBuilder b;
-  b.field({"A", 0x20, 1, 4, 10, 10});
-  b.field({"B", 0x20, 6, 0, 5, 5, 10});
-  b.drawing({"D", 4, 0, 2, 3, 2, 10, 0x81});
-  b.drawing({"E", 8, 0, 7, 0, 1, 1});
+  b.field({.name = "A", .type = 0x20, .line = 1, .column = 4, .width = 10, .length = 10});
+  b.field({.name = "B", .type = 0x20, .line = 6, .column = 0, .width = 5, .length = 5, .record_offset = 10});
+  b.drawing({.name = "D", .type = 4, .flags = 0, .line = 2, .column = 3, .height = 2, .width = 10, .colour = 0x81});
+  b.drawing({.name = "E", .type = 8, .line = 7, .height = 1, .width = 1});
   std::vector<uint8_t> fixed(28, 0), relative(28, 0);
   fixed[2] = 0x08;  // attribute bit 1
   fixed[5] = 0x15;  // its low bits into the value at 36
@@ -112,8 +112,8 @@ FormBuilder grouped_form() {
   relative[2] = 0x01;
   relative[4] = 2;  // 2 lines after the group before
   relative[7] = 1;
-  b.group({"DE1", fixed, {{0, false}, {0, true}, {9, false}}});
-  b.group({"DE2", relative, {{1, false}, {1, true}}});
+  b.group({.name = "DE1", .record = fixed, .members = {{0, false}, {0, true}, {9, false}}});
+  b.group({.name = "DE2", .record = relative, .members = {{1, false}, {1, true}}});
   return b;
 }
 
@@ -182,7 +182,7 @@ TEST(Figures, FreeAndGroupFigures) {
   FreshMedium m;
   FormBuilder b;
   b.level(130);
-  b.group({"DE", {0x1C, 0, 0, 0, 0, 0, 0, 4}, {}});
+  b.group({.name = "DE", .record = {0x1C, 0, 0, 0, 0, 0, 0, 4}});
   b.figure({0x01, 0, 0, 0x00, 2, 0, 10, 0, 2, 0, 100, 0, 0});          // line, style 1, in no group
   b.figure({0x10, 0x04, 0xF7, 0x81, 0, 0, 0, 0, 30, 0, 40, 0, 3, 0});  // box of the group
   b.figure({0x50, 0, 0, 0, 0, 0, 0, 0});                                // type 80: no figure
@@ -212,7 +212,7 @@ TEST(Figures, FreeAndGroupFigures) {
 TEST(Medium, WithoutGroupsFiguresOrDrawings) {
   FreshMedium m;
   FormBuilder b;
-  b.field({"A"});
+  b.field({.name = "A"});
   ASSERT_EQ(m.load(b), 0);
   PMACSTBL* t = m.table;
   EXPECT_EQ(t->groups, nullptr);
@@ -232,7 +232,7 @@ TEST(Medium, WithoutGroupsFiguresOrDrawings) {
 FormBuilder partitioned(uint8_t declared) {
   FormBuilder b;
   b.level(140).put8(36, 0x08).put8(258, 6).put8(436, declared);
-  b.group({"TOP", {}, {}, 7}).group({"REST", {}, {}, 8}).group({"LOOSE", {}, {}, 9});
+  b.group({.name = "TOP", .number = 7}).group({.name = "REST", .number = 8}).group({.name = "LOOSE", .number = 9});
   std::vector<uint8_t> list;
   auto entry = [&](const char* name, uint16_t fixed, uint16_t page_skip, uint16_t group) {
     std::vector<uint8_t> e(48, 0);
@@ -307,9 +307,9 @@ FormBuilder layout_form(uint16_t record_length) {
     names.insert(names.end(), e.begin(), e.end());
   }
   b.section(204, names);
-  FieldShape first{"B1", 0x20, 0, 0, 2, 2, 40};
+  FieldShape first{.name = "B1", .type = 0x20, .width = 2, .length = 2, .record_offset = 40};
   first.sequence = 1;
-  FieldShape later{"B4", 0x20, 1, 0, 2, 2, 46};
+  FieldShape later{.name = "B4", .type = 0x20, .line = 1, .width = 2, .length = 2, .record_offset = 46};
   later.sequence = 4;
   return b.field(first).field(later);
 }
@@ -372,10 +372,10 @@ TEST(RecordLayout, OccurrencesPastTheRecordAreRefused) {
 FormBuilder linked(std::vector<uint8_t> descriptor) {
   FormBuilder b = layout_form(100);
   b.put8(36, 0x08).put8(258, 5).put16(774, 12);
-  b.group({"START"}).group({"END"});
+  b.group({.name = "START"}).group({.name = "END"});
   descriptor.resize(12, 0);
   b.section(524, descriptor);
-  return b.field({"C", 0x20});
+  return b.field({.name = "C", .type = 0x20});
 }
 
 TEST(Links, EntriesTieGroupsAndMarkTheirFields) {
@@ -404,7 +404,7 @@ TEST(DefinitionParts, OutsideTheirCountsIsRefused) {
     int32_t kind;
   };
   const Case cases[] = {
-      {"group list longer than the tables", [] { FormBuilder b; b.group({"DE"}); b.build(); b.put16(224, 0xFFF0); return b; },
+      {"group list longer than the tables", [] { FormBuilder b; b.group({.name = "DE"}); b.build(); b.put16(224, 0xFFF0); return b; },
        kKindUnusable},
       {"group record past the tables",
        [] { FormBuilder b; b.put8(36, 0x20); b.section(160, {'D', 'E', ' ', ' ', ' ', ' ', 0xF0, 0x7F}); b.put16(224, 8); return b; },
@@ -412,7 +412,7 @@ TEST(DefinitionParts, OutsideTheirCountsIsRefused) {
       {"figure count past the list", [] { FormBuilder b; b.figure({1}); b.build(); b.put16(94, 2000); return b; },
        kKindUnusable},
       {"group figures past the figure list",
-       [] { FormBuilder b; b.group({"DE"}).figure({1}); b.section(320, {0, 0, 2, 0}); return b; }, kKindUnusable},
+       [] { FormBuilder b; b.group({.name = "DE"}).figure({1}); b.section(320, {0, 0, 2, 0}); return b; }, kKindUnusable},
       {"drawing data past the tables",
        [] { FormBuilder b; b.section(168, {'D', ' ', ' ', ' ', ' ', ' ', 0xF0, 0x7F, 0xFF, 0xFF}); return b; },
        kKindUnusable},

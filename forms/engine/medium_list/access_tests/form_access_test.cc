@@ -26,7 +26,11 @@ TEST(FormAccess, FoundThroughTheExports) {
   auto close = reinterpret_cast<decltype(&ZelpCloseLib)>(dlsym(engine, "ZelpCloseLib"));
   auto change = reinterpret_cast<decltype(&PMedChange)>(dlsym(engine, "PMedChange"));
   auto constants = reinterpret_cast<decltype(&PMedGetConst)>(dlsym(engine, "PMedGetConst"));
-  ASSERT_TRUE(open && close && change && constants);
+  auto get_field = reinterpret_cast<decltype(&PMedGetFld)>(dlsym(engine, "PMedGetFld"));
+  auto get_group = reinterpret_cast<decltype(&PMedGetGroup)>(dlsym(engine, "PMedGetGroup"));
+  auto by_program = reinterpret_cast<decltype(&PMedPrg2FldName)>(dlsym(engine, "PMedPrg2FldName"));
+  auto by_name = reinterpret_cast<decltype(&PMedSchName)>(dlsym(engine, "PMedSchName"));
+  ASSERT_TRUE(open && close && change && constants && get_field && get_group && by_program && by_name);
 
   testing_support::TempDir dir;
   fs::create_directories(dir.file("forms"));
@@ -45,6 +49,16 @@ TEST(FormAccess, FoundThroughTheExports) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c, table->constants);
   EXPECT_NE(c->definition_flags & formengine::media::kPositionsAbsolute, 0);
+  // The form has no fields, groups or drawing items: every scan and search
+  // ends at once, and an unknown search type finds nothing.
+  EXPECT_EQ(get_field(table, 0x8001), nullptr);
+  EXPECT_EQ(get_field(table, 0x8002), nullptr);
+  EXPECT_EQ(get_group(table, 4), nullptr);
+  EXPECT_EQ(by_program(table, "ANY-NAME"), nullptr);
+  void* found = nullptr;
+  EXPECT_EQ(by_name(&found, table, "DE", 0), -1);
+  EXPECT_EQ(by_name(&found, table, "DE", 3), -1);
+  EXPECT_EQ(found, nullptr);
   EXPECT_EQ(change(medt, "NONE"), nullptr);
   EXPECT_EQ(medt->error_kind, -9);
   EXPECT_EQ(close(session, &ctl), 0);
