@@ -73,7 +73,7 @@ struct Expansion {
   // occurrences below it a subscript (up to three).
   void walk(int32_t index, std::array<int16_t, 3> subscripts, int depth) {
     Node& n = tree.nodes[static_cast<size_t>(index)];
-    for (uint16_t r = 1; r <= n.repeat; ++r) {
+    for (uint32_t r = 1; r <= n.repeat; ++r) {
       std::array<int16_t, 3> here = subscripts;
       int deeper = depth;
       if (n.repeat > 1 && deeper < 3) here[static_cast<size_t>(deeper++)] = static_cast<int16_t>(r);

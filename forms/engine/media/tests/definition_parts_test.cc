@@ -343,6 +343,19 @@ TEST(RecordLayout, OccurrencesAndTheirFields) {
   EXPECT_EQ(later.data_offset, 46u);
 }
 
+TEST(RecordLayout, ALeafRepeatedToTheLimit) {
+  // No record length: 65,535 occurrences at most, each made once.
+  FreshMedium m;
+  FormBuilder b;
+  b.level(130);
+  b.section(208, {0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 'Q', ' ', ' ', ' ', ' ', ' ', 0, 0});
+  b.put16(248, 24);
+  ASSERT_EQ(m.convert(b), 0) << m.error.kind;
+  ASSERT_EQ(m.table->occurrence_count, 65535);
+  EXPECT_EQ(m.table->record_layout[65534].number, 65535);
+  EXPECT_EQ(m.table->record_layout[65534].first, 1);
+}
+
 TEST(RecordLayout, OccurrencesPastTheRecordAreRefused) {
   {
     FreshMedium m;  // 7 occurrences of a 6-byte record
