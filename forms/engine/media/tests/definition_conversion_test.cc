@@ -170,8 +170,10 @@ TEST_F(Conversion, BodiesForms) {
     EXPECT_EQ(k.body_rows, c.rows);
     EXPECT_EQ(k.group_counts[0], 1);  // report heading
     EXPECT_EQ(k.group_counts[2], 2);  // control headings
-    if (c.bodies != 0) EXPECT_EQ(k.body_top, 500);
-    if (c.bodies != 0) EXPECT_NE(k.flags & 2, 0);
+    if (c.bodies != 0) {
+      EXPECT_EQ(k.body_top, 500);
+      EXPECT_NE(k.flags & 2, 0);
+    }
   }
 }
 

@@ -21,8 +21,8 @@ struct FieldShape {
   uint16_t length = 0;
   uint16_t record_offset = 0;
   std::vector<uint8_t> attributes = std::vector<uint8_t>(17, 0);  // byte 0 set to the size
-  std::string literal;            // text data of a literal
-  std::vector<uint8_t> data;      // the data record of other kinds
+  std::string literal{};          // text data of a literal
+  std::vector<uint8_t> data{};    // the data record of other kinds
   uint16_t sequence = 0;          // item entry word 7: the record layout occurrence
 };
 
@@ -31,8 +31,8 @@ struct FieldShape {
 // place in the field list or (drawing) in the drawing item list.
 struct GroupShape {
   std::string name;
-  std::vector<uint8_t> record;
-  std::vector<std::pair<uint16_t, bool>> members;
+  std::vector<uint8_t> record{};
+  std::vector<std::pair<uint16_t, bool>> members{};
   uint16_t number = 0;  // the list entry's number when there are no records
 };
 

@@ -33,7 +33,9 @@ class FormList : public SessionTest {
     Zqccm_ErrInit(&ctx_);
   }
   void TearDown() override {
-    if (session_ != -1) EXPECT_EQ(close(session_), 0);
+    if (session_ != -1) {
+      EXPECT_EQ(close(session_), 0);
+    }
   }
   void open_with(const std::string& folders, const std::string& suffix = "pmd", int nodes = 3) {
     session_ = open_plain("MEDCNT " + std::to_string(nodes) + "\nMEDDIR " + folders + "\nMEDSUF " + suffix + "\n");
