@@ -89,6 +89,7 @@ void apply_record(PMedGroup& g, const PMedConst& c, const DefinitionView& d, uin
   if (bit(b2, 1)) g.placement |= 0x20;
   else if (c.source == 4 && bit(c.flags, 1)) g.placement |= 0x40;
   g.attribute30 = d.u8(r + 25);
+  g.geometry_given = twips ? 1 : 0;
   if (twips) {
     g.height = d.u16(r + 10) * kUnitsPerTwip;
     g.geometry40 = d.u16(r + 12) * kUnitsPerTwip;

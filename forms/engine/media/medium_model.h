@@ -232,6 +232,9 @@ struct PMedGroup {
   // Link entries that start or end in this group (formdefs' tables; byte 6
   // counts program items).
   uint16_t link_count;
+  // Set when the group record gave its start and height in 1/7200 inch,
+  // which the position conversion leaves as they are.
+  uint8_t geometry_given;
 };
 
 struct PMedPartition {

@@ -99,6 +99,7 @@ void move_selector16_extent(PMedItem& item, const std::vector<LineStop>& stops, 
 void move_groups(PMACSTBL* t, const std::vector<LineStop>& stops, bool equal_pitches) {
   for (uint16_t i = 0; i < t->group_count; ++i) {
     PMedGroup& g = t->groups[i];
+    if (g.geometry_given != 0) continue;
     if ((g.placement & 1) != 0) {
       if (!equal_pitches) g.flags31 |= 1;
       g.height = clamp(stop(stops, g.height).bottom);
@@ -137,11 +138,11 @@ int32_t convert_positions(PMACSTBL* t) {
   c->line1_height = static_cast<uint16_t>(lines > 0 ? stops[1].bottom : 0);
   c->height = clamp(stops.back().bottom);
   c->width = clamp(int64_t{lines > 0 ? stops[1].pitch : default_pitch} * c->columns);
-  if ((c->flags & kFlagTwips) != 0) return 0;
-  c->flags |= kFlagTwips;
   bool equal_pitches = true;
   for (int32_t i = 1; i < lines; ++i) equal_pitches = equal_pitches && line_pitch(t, i) == line_pitch(t, 0);
   move_groups(t, stops, equal_pitches);
+  if ((c->flags & kFlagTwips) != 0) return 0;
+  c->flags |= kFlagTwips;
   for (int table = 0; table < kItemTables; ++table) {
     for (uint16_t i = 0; i < t->item_counts[table]; ++i) {
       PMedItem* item = item_at(t, table, i);

@@ -114,6 +114,8 @@ FormBuilder grouped_form() {
   relative[7] = 1;
   b.group({.name = "DE1", .record = fixed, .members = {{0, false}, {0, true}, {9, false}}});
   b.group({.name = "DE2", .record = relative, .members = {{1, false}, {1, true}}});
+  // In twips: from 8 x 5, 100 x 5 high, geometry values 20 and 30 x 5.
+  b.group({.name = "DE3", .record = {28, 0, 0x20, 0, 0, 0, 0, 0, 8, 0, 100, 0, 20, 0, 30}});
   return b;
 }
 
@@ -122,7 +124,7 @@ TEST(Groups, RecordsGivePlacementAndIndexCopies) {
   FormBuilder b = grouped_form();
   ASSERT_EQ(m.convert(b), 0) << m.error.kind;
   PMACSTBL* t = m.table;
-  ASSERT_EQ(t->group_count, 2);
+  ASSERT_EQ(t->group_count, 3);
   const PMedGroup& fixed = t->groups[0];
   EXPECT_EQ(fixed.placement & 1, 0);
   EXPECT_EQ(fixed.start, 5);
@@ -141,10 +143,17 @@ TEST(Groups, RecordsGivePlacementAndIndexCopies) {
   EXPECT_EQ(relative.start, 2);
   ASSERT_EQ(relative.index_count, 2);
   EXPECT_EQ(std::string(relative.index[1].name, 8), name8("E"));
+  const PMedGroup& twips = t->groups[2];
+  EXPECT_EQ(twips.start, 40);
+  EXPECT_EQ(twips.height, 500);
+  EXPECT_EQ(twips.geometry40, 100);
+  EXPECT_EQ(twips.geometry44, 150);
   ASSERT_EQ(convert_positions(t), 0);
   EXPECT_EQ(t->groups[0].start, 4 * 1200);
   EXPECT_EQ(t->groups[0].height, 3 * 1200);
   EXPECT_EQ(t->groups[1].height, 1200);
+  EXPECT_EQ(t->groups[2].start, 40);  // already in 1/7200 inch
+  EXPECT_EQ(t->groups[2].height, 500);
 }
 
 TEST(DrawingItems, RecordsAfterTheFields) {

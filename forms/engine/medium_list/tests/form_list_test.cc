@@ -145,6 +145,9 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   const std::string a = folder("a");
   std::ofstream(a + "/HIGH.pmd") << "\x85 a first byte of the refused class";
   std::ofstream(a + "/JUNK.pmd") << "not a form definition\n";
+  // A binary medium file: the engine has no reader of its own for one, so
+  // it goes to formdefs, which refuses its header.
+  std::ofstream(a + "/BIN.pmd") << std::string("\x01\x02\x03\x04\x00\x00\x00\x01", 8) << std::string(600, '\x20');
   fs::resize_file((std::ofstream(a + "/HUGE.pmd"), a + "/HUGE.pmd"), (64u << 20) + 1);  // sparse
   open_with(a);
   struct Case {
@@ -156,6 +159,7 @@ TEST_F(FormList, FailuresReachTheirCodes) {
       {"MISSING", -9, -209, 0x30503232},
       {"HIGH", -3, -1, 0x30503332},
       {"HUGE", -8, 0, 0x30503232},
+      {"BIN", -3, -254, 0x30503332},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
