@@ -131,9 +131,10 @@ int32_t allocate_literals(PMACSTBL* t, uint32_t size) {
 // The slots of the sections the conversion reads: per-line pitches, group,
 // field and drawing item lists, item, attribute and data arrays, group
 // records, figure list, name list, figure-group list, data and initial
-// value bases, palette, font table, block list, partition list.
-constexpr uint32_t kSectionSlots[] = {64,  160, 164, 168, 176, 180, 184, 188, 200,
-                                      204, 320, 332, 336, 512, 516, 540, 616};
+// value bases, palette, font table, link descriptors, text table, linked
+// texts, definition texts, block list, partition list.
+constexpr uint32_t kSectionSlots[] = {64,  160, 164, 168, 176, 180, 184, 188, 200, 204,
+                                      320, 332, 336, 512, 516, 524, 528, 532, 536, 540, 616};
 
 int32_t refuse(PMACSTBL* t, MediumError* error, MediumError pair) {
   release_tables(t);

@@ -30,7 +30,9 @@ std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool
   if (!d.has(attributes, 3)) return *bad = true, std::nullopt;
   uint8_t length = d.u8(attributes);
   if (length < 3 || !d.has(attributes, length)) return *bad = true, std::nullopt;
-  return FieldEntry{d.at(at, 6), item, attributes, length, d.u8(attributes + 2)};
+  FieldEntry entry{d.at(at, 6), item, attributes, length, d.u8(attributes + 2)};
+  entry.reference = reference & 0x7FFF;
+  return entry;
 }
 
 void set_index_entry(PMedIndex* index, const uint8_t* name, uint16_t record, uint8_t item_class, uint8_t selector) {

@@ -147,8 +147,8 @@ void small_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
   std::memcpy(&tail[4], &value, 4);
 }
 
-void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const FieldEntry& e,
-                     const ItemChoice& choice, const ConversionSession& s) {
+int32_t text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const FieldEntry& e,
+                        const ItemChoice& choice, const ConversionSession& s) {
   PMedTextTail& text = item->text;
   text.attr114 = 8;
   text.attr115 = 0x5C;
@@ -186,6 +186,7 @@ void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const
       text.literal_text = target;
     }
   }
+  return linked_texts(t, item, d, e);
 }
 
 }  // namespace
@@ -225,7 +226,7 @@ int32_t convert_field_item(PMACSTBL* t, const DefinitionView& d, const FieldEntr
   if (e.type >= 0xF0) h.flags |= 0x02;
   if (choice.kind == kItemLayout) h.flags |= 0x02;
   h.initial_value = initial_value(d, e, h.length);
-  if (choice.kind == kItemText) text_attributes(t, item, d, e, choice, s);
+  if (choice.kind == kItemText && text_attributes(t, item, d, e, choice, s) != 0) return -1;
   if (choice.table <= kTableSelector8) small_tail(item, d, e);
   if (choice.table == kTableSelector16) selector16_tail(item, d, e);
   if (choice.table == kTableSelector0)

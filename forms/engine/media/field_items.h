@@ -18,6 +18,7 @@ struct FieldEntry {
   uint8_t attribute_length;
   uint8_t type;             // item type byte
   uint32_t ordinal = 0;     // the entry's place in the field list
+  uint16_t reference = 0;   // the list entry's reference to the item entry (bit 15 cleared)
 };
 
 struct ItemChoice {
@@ -41,6 +42,13 @@ ItemChoice choose_item(uint8_t type);
 int32_t convert_field_item(PMACSTBL* table, const DefinitionView& d, const FieldEntry& entry,
                            const ItemChoice& choice, uint16_t record, PMedIndex* index,
                            const struct ConversionSession& session);
+
+// Linked texts of a text field: the text table's entry of the item (header
+// 528, 16-byte entries, their length at 776) gives the linked text (header
+// 532 plus its value at 4: a 16-bit length, then from byte 4 the text) and
+// the definition text (header 536 plus its value at 6). 0, or -1 when what
+// the entry names lies outside the definition.
+int32_t linked_texts(PMACSTBL* table, PMedItem* item, const DefinitionView& d, const FieldEntry& entry);
 
 // The data record a 16-bit data reference names: with indexed references
 // 16-bit units from the data base (header 184), else a byte offset from the

@@ -419,6 +419,47 @@ TEST(Links, EntriesTieGroupsAndMarkTheirFields) {
   EXPECT_NE(item_at(t, kTableSelector0, 2)->head.flags & 0x20, 0);
 }
 
+// A text field with a linked text (attribute byte 3 bit 7, word 4 bit 7)
+// and a definition text (byte 7 bit 7), both found through the text table
+// by the field's item entry; `text_at` is where the linked text lies.
+FormBuilder linked_text_form(uint16_t text_at) {
+  FormBuilder b;
+  FieldShape f{.name = "T", .type = 0x20, .width = 5, .length = 5};
+  f.attributes[3] = 0x80;
+  f.attributes[4] = 0x80;
+  f.attributes[7] = 0x80;
+  b.field(f);
+  // The field list's only entry refers to its item entry.
+  const auto& image = b.build();
+  uint32_t list = 0;
+  std::memcpy(&list, &image[164], 4);
+  uint16_t reference = 0;
+  std::memcpy(&reference, &image[list + 6], 2);
+  reference &= 0x7FFF;
+  std::vector<uint8_t> entry(16, 0);
+  std::memcpy(&entry[2], &reference, 2);
+  std::memcpy(&entry[4], &text_at, 2);
+  b.section(528, entry);
+  b.put16(776, 16);
+  b.section(532, {5, 0, 0, 0, 'H', 'E', 'L', 'L', 'O'});
+  b.section(536, {0, 0xC0, 0, 0, 'X'});
+  return b;
+}
+
+TEST(LinkedTexts, FoundThroughTheTextTable) {
+  FreshMedium m;
+  FormBuilder b = linked_text_form(0);
+  ASSERT_EQ(m.convert(b), 0) << m.error.kind;
+  const PMedTextTail& text = item_at(m.table, kTableSelector0, 0)->text;
+  ASSERT_NE(text.linked_text, nullptr);
+  EXPECT_EQ(std::string(text.linked_text, text.linked_length), "HELLO");
+  EXPECT_NE(text.attr_word120 & 0x1000, 0);
+  EXPECT_EQ(text.attr_word118 & 0x8010, 0x8010);
+  ASSERT_NE(text.definition_text, nullptr);
+  EXPECT_EQ(*static_cast<const char*>(text.definition_text), 'X');
+  EXPECT_EQ(m.table->constants->counts[5], 1);  // 162
+}
+
 TEST(DefinitionParts, OutsideTheirCountsIsRefused) {
   struct Case {
     const char* name;
@@ -445,6 +486,7 @@ TEST(DefinitionParts, OutsideTheirCountsIsRefused) {
       {"layout size past the tables", [] { FormBuilder b = layout_form(100); b.build(); b.put16(248, 0xFFF0); return b; },
        kKindUnusable},
       {"link naming a layout entry past the layout", [] { return linked({9, 0, 0x01}); }, kKindUnusable},
+      {"linked text past the tables", [] { return linked_text_form(0x7000); }, kKindUnusable},
       {"link naming a group past the groups", [] { return linked({2, 0, 0x80, 0, 5}); }, kKindUnusable},
   };
   for (const Case& c : cases) {
