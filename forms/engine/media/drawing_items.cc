@@ -64,11 +64,10 @@ void fill_drawing(PMACSTBL* t, const DefinitionView& d, const DrawingEntry& e, u
   h.line = twips ? line * kUnitsPerTwip + 4 : line * 10 + 10;
   h.column = twips ? column * kUnitsPerTwip : column * 10 + 10;
   const uint8_t flags = d.u8(data + 3);
+  // Data of kind 1 is filled from the program record.
   if ((flags & 3) == 1) {
     h.length = d.u16(data + 14);
     h.data_offset = d.u16(data + 12);
-    auto base = d.section(336);
-    if (base && (d.u8(data + 2) & 0x80) != 0) h.initial_value = d.at(*base + d.u16(data + 6), h.length);
   }
   // The tail's template, then the drawing's own values.
   tail[0] = e.class_code;
