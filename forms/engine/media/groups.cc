@@ -245,6 +245,20 @@ PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& 
     }
   }
   count_groups_by_name(t, d);
+  // A bodies form's fields are those of BODY01: their lengths make up the
+  // record length of one body.
+  if (k.source == 4) {
+    for (uint16_t i = 0; i < t->group_count; ++i) {
+      const PMedGroup& g = t->groups[i];
+      if (std::memcmp(g.name, "BODY01", 6) != 0) continue;
+      uint32_t length = 0;
+      for (uint16_t n = 0; n < g.index_count; ++n)
+        if (const PMedItem* item = g.index[n].item_class == kIndexItem ? indexed_item(t, g.index[n]) : nullptr)
+          length += item->head.length;
+      k.body_record_length = length;
+      break;
+    }
+  }
   return PartResult::kDone;
 }
 

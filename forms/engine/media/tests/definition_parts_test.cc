@@ -78,6 +78,22 @@ TEST(Groups, HeadBodiesAndTail) {
   EXPECT_EQ(t->groups[2].height, 5 * 1200);
 }
 
+TEST(Groups, BodiesFormRecordLengthOfOneBody) {
+  // A bodies form (source 4): BODY01's fields, 6 and 4 bytes, make one body.
+  FreshMedium m;
+  FormBuilder b;
+  b.put8(36, 0x08).put8(258, 4);
+  b.field({.name = "A", .type = 0x20, .length = 6}).field({.name = "B", .type = 0x20, .length = 4});
+  b.field({.name = "C", .type = 0x20, .length = 9});
+  std::vector<uint8_t> record(28, 0);
+  b.group({.name = "BODY01", .record = record, .members = {{0, false}, {1, false}}});
+  b.group({.name = "BODY02", .record = record, .members = {{2, false}}});
+  ASSERT_EQ(m.convert(b), 0) << m.error.kind;
+  EXPECT_EQ(m.table->constants->source, 4);
+  EXPECT_EQ(m.table->constants->body_record_length, 10u);
+  EXPECT_EQ(m.table->constants->detail_groups, 2);
+}
+
 TEST(Groups, ReportLayoutCountsEveryKind) {
   FreshMedium m;
   FormBuilder b;
