@@ -26,6 +26,7 @@ struct DeviceContext::State {
   bool background_opaque;
   std::unique_ptr<Region> clip;
   Point position;
+  uint32_t text_align;
 };
 
 namespace {
@@ -307,7 +308,7 @@ RegionKind DeviceContext::intersect_clip_rect(const Rect& logical) {
 int DeviceContext::save() {
   if (display_list_) display_list_->save();
   State s{mapping_, pen_, brush_, font_, text_color_, background_color_, background_opaque_,
-          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_};
+          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_, text_align_};
   pen_->selections_++;
   brush_->selections_++;
   font_->selections_++;
@@ -340,6 +341,7 @@ bool DeviceContext::restore(int which) {
   background_opaque_ = s.background_opaque;
   clip_ = std::move(s.clip);
   position_ = s.position;
+  text_align_ = s.text_align;
   saved_.pop_back();
   return true;
 }

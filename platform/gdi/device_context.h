@@ -128,8 +128,11 @@ class DeviceContext {
   int get_clip_region(Region* out) const;
   RegionKind intersect_clip_rect(const Rect& logical);
 
-  // Saved states: save() returns the new depth (0 on failure); restore(n)
-  // with n > 0 goes back to that depth, with n < 0 goes back -n levels.
+  // Saved states: the mapping, the selected pen, brush and font, the text
+  // and background colours, the background mode, the clipping region, the
+  // current position and the text alignment. save() returns the new depth
+  // (0 on failure); restore(n) with n > 0 goes back to that depth, with
+  // n < 0 goes back -n levels.
   int save();
   bool restore(int which);
 
