@@ -27,6 +27,7 @@ struct DeviceContext::State {
   std::unique_ptr<Region> clip;
   Point position;
   uint32_t text_align;
+  int32_t stretch_mode;
 };
 
 namespace {
@@ -308,7 +309,7 @@ RegionKind DeviceContext::intersect_clip_rect(const Rect& logical) {
 int DeviceContext::save() {
   if (display_list_) display_list_->save();
   State s{mapping_, pen_, brush_, font_, text_color_, background_color_, background_opaque_,
-          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_, text_align_};
+          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_, text_align_, stretch_mode_};
   pen_->selections_++;
   brush_->selections_++;
   font_->selections_++;
@@ -342,6 +343,7 @@ bool DeviceContext::restore(int which) {
   clip_ = std::move(s.clip);
   position_ = s.position;
   text_align_ = s.text_align;
+  stretch_mode_ = s.stretch_mode;
   saved_.pop_back();
   return true;
 }
