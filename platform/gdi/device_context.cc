@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "platform/gdi/display_list.h"
@@ -798,6 +800,21 @@ const uint8_t* DeviceContext::image_rows(int32_t* width, int32_t* height, int32_
   *height = cairo_image_surface_get_height(surface_);
   *stride = cairo_image_surface_get_stride(surface_);
   return cairo_image_surface_get_data(surface_);
+}
+
+bool DeviceContext::put_image_rows(int32_t width, int32_t height, int32_t stride, const uint8_t* rows) {
+  if (cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE || rows == nullptr) return false;
+  cairo_surface_flush(surface_);
+  uint8_t* data = cairo_image_surface_get_data(surface_);
+  const int32_t own_stride = cairo_image_surface_get_stride(surface_);
+  const int32_t columns = std::min(width, cairo_image_surface_get_width(surface_));
+  const int32_t lines = std::min(height, cairo_image_surface_get_height(surface_));
+  for (int32_t y = 0; y < lines; ++y) {
+    std::memcpy(data + static_cast<ptrdiff_t>(y) * own_stride, rows + static_cast<ptrdiff_t>(y) * stride,
+                static_cast<size_t>(std::max(columns, 0)) * 4);
+  }
+  cairo_surface_mark_dirty(surface_);
+  return true;
 }
 
 bool DeviceContext::save_png(const std::string& path) const {

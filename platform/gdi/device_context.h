@@ -223,6 +223,9 @@ class DeviceContext {
   // `stride` bytes apart; null for other surfaces. Valid until the next
   // drawing.
   const uint8_t* image_rows(int32_t* width, int32_t* height, int32_t* stride) const;
+  // Copies pixels of that form into an image surface from its top left
+  // corner, as far as both reach; false for other surfaces.
+  bool put_image_rows(int32_t width, int32_t height, int32_t stride, const uint8_t* rows);
 
   // For metafile recording and playback.
   cairo_surface_t* target() const;
