@@ -22,6 +22,7 @@ using platform::os::read_debuggee;
 using platform::os::write_debuggee;
 
 using platform::os::debuggee_aux_value;
+using platform::os::debuggee_current_directory;
 using platform::os::debuggee_program_path;
 
 using Registers = platform::os::DebuggeeRegisters;

@@ -200,6 +200,44 @@ TEST(Run, LoadsAndUnloadsAreReportedOnceEachAsGdbListsTheLibraries) {
   EXPECT_EQ(started.event().exitcode, 0u);
 }
 
+// A library named by a path relative to the program's directory (where the
+// program runs) and one that brings a second library along: every module
+// that came is reported once, in link map order, with its directory, before
+// the program goes on, and each is reported again when it goes.
+TEST(Run, EveryModuleOfALoadIsReportedHoweverItsPathIsSpelled) {
+  struct Case {
+    std::string path;
+    std::vector<std::string> modules;
+  } cases[] = {
+      {"./libdbgplugin.so", {"libdbgplugin.so"}},
+      {fixture("libdbgpair.so"), {"libdbgpair.so", "libdbgpairdependency.so"}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.path);
+    Started started("plugin " + one.path);
+    ASSERT_EQ(started.result(), 0);
+    ASSERT_EQ(started.plant(debuggee_symbol("module_loaded")), 0);
+    std::vector<std::string> loaded, unloaded;
+    while (started.cont() == 0 && started.event().type != kEventProcessEnded) {
+      const dbginf* info = started.info();
+      if (started.event().type == kEventModuleLoaded) {
+        ASSERT_EQ(info->loadno, 1u);
+        loaded.push_back(info->lmntxtpp[0]->loadname);
+        EXPECT_STREQ(info->lmntxtpp[0]->pathname, fixture("").c_str());
+      }
+      if (started.event().type == kEventModuleUnloaded) unloaded.push_back(info->lmntxtpp[0]->loadname);
+      if (started.event().type == kEventBreakpoint) EXPECT_EQ(loaded, one.modules);
+    }
+    EXPECT_EQ(loaded, one.modules);
+    std::sort(unloaded.begin(), unloaded.end());
+    std::vector<std::string> sorted = one.modules;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(unloaded, sorted);
+    EXPECT_EQ(started.event().type, kEventProcessEnded);
+    EXPECT_EQ(started.event().exitcode, 0u);
+  }
+}
+
 uint32_t polls_left;
 uint32_t poll_after_some() { return polls_left == 0 ? 1 : (--polls_left, 0); }
 
