@@ -156,11 +156,16 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       break;
     case PTRACE_EVENT_EXEC: break;
     case 0:
+      traced->stepping = 0;
       make_exception(state, traced, signal, event);
       return Outcome::event;
     default: break;
   }
-  traced->running = resume_debuggee_thread(stop.thread_id, 0) ? 1 : 0;
+  // A stop asked for earlier may still come after the stop reported in
+  // its place (a breakpoint): the thread goes on as it was sent, one
+  // single step on when it was stepping.
+  const bool going = traced->stepping ? step_debuggee_thread(stop.thread_id) : resume_debuggee_thread(stop.thread_id, 0);
+  traced->running = going ? 1 : 0;
   // A stop reported first may take the place of the one asked for: it is
   // asked for again.
   if (expected && traced->running) interrupt_debuggee_thread(stop.thread_id);
@@ -290,6 +295,7 @@ bool tgt_continue_event(dbginf* info, bool deliver) {
     traced.running = 1;
     traced.signal = 0;
     traced.always_deliver = 0;
+    traced.stepping = 0;
   }
   return resumed;
 }
@@ -302,6 +308,7 @@ NextEvent tgt_run_alone(dbginf* info, uint32_t thread_id, bool step, debug_event
   if (!going) return NextEvent::gone;
   traced->running = 1;
   traced->signal = 0;
+  traced->stepping = step ? 1 : 0;
   for (;;) {
     Stop stop;
     if (wait_debuggee_stop(static_cast<int32_t>(thread_id), -1, stop) != StopWait::got) return NextEvent::gone;
@@ -311,7 +318,8 @@ NextEvent tgt_run_alone(dbginf* info, uint32_t thread_id, bool step, debug_event
     if (state->exit_reached) return NextEvent::gone;
     if (outcome == Outcome::stopped) {
       tracee* again = tgt_tracee(state, thread_id);
-      if (again == nullptr || !resume_debuggee_thread(thread_id, 0)) return NextEvent::gone;
+      if (again == nullptr || !(step ? step_debuggee_thread(thread_id) : resume_debuggee_thread(thread_id, 0)))
+        return NextEvent::gone;
       again->running = 1;
     }
   }

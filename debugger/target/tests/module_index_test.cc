@@ -176,6 +176,14 @@ TEST_F(ModuleIndex, FilesThatAreNoImagesRegisterWithAnEmptyIndex) {
 
   EXPECT_EQ(add(::testing::TempDir() + "/no_such_library.so", kBase + 0x10000), kTgtSystemCall);
   EXPECT_EQ(tgt_find_module(info_->state, "no_such_library.so"), nullptr);
+
+  // A module with programs but without .rodata is dropped from the index.
+  int32_t dropped = 0;
+  EXPECT_EQ(test_target::add_image(info_, fixture("libdbgdropped.so").c_str(), kBase + 0x20000, &dropped),
+            kTgtSystemCall);
+  EXPECT_EQ(dropped, 22910);
+  EXPECT_EQ(tgt_find_module(info_->state, "libdbgdropped.so"), nullptr);
+  EXPECT_EQ(readelf_section(fixture("libdbgdropped.so"), ".rodata").size, 0u);
 }
 
 // Whichever allocation fails, the registration answers -14 and leaves no

@@ -107,6 +107,42 @@ TEST(Run, ThreadsAreNumberedReportedAndCountedAsGdbCountsThem) {
   EXPECT_EQ(started.event().exitcode, 3u);
 }
 
+// Several threads hit one breakpoint at once; the hits after the first wait
+// in the queue. Each is reported once, on its own thread, and stepped over;
+// lifted after the first report, the breakpoint is reported no more: each
+// queued thread runs the instruction that was there. The program returns 4
+// only when every call came back.
+TEST(Run, HitsOfSeveralThreadsAtOnceAreReportedOnceEachUntilLifted) {
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  for (int run = 0; run < 12; ++run) {
+    const bool lift = run % 2 == 1;
+    SCOPED_TRACE(run);
+    Started started("hits");
+    ASSERT_EQ(started.result(), 0);
+    ASSERT_EQ(started.plant(hit_me), 0);
+    ASSERT_EQ(started.run_to(kEventBreakpoint).back(), kEventBreakpoint);
+    std::set<uint32_t> threads{started.event().dwDBGThreadId};
+    if (lift) {
+      addrinf where{};
+      where.addrs = hit_me;
+      int32_t detail = 0;
+      ASSERT_EQ(dbqrdbrk(started.info(), 0, &where, &detail), 0);
+    }
+    int breakpoints = 1;
+    while (started.cont() == 0 && started.event().type != kEventProcessEnded) {
+      EXPECT_NE(started.event().type, kEventLastChance);
+      if (started.event().type != kEventBreakpoint) continue;
+      ++breakpoints;
+      EXPECT_EQ(started.event().brakeaddrs, hit_me);
+      threads.insert(started.event().dwDBGThreadId);
+    }
+    EXPECT_EQ(breakpoints, lift ? 1 : 4);
+    EXPECT_EQ(threads.size(), static_cast<size_t>(breakpoints));
+    EXPECT_EQ(started.event().type, kEventProcessEnded);
+    EXPECT_EQ(started.event().exitcode, 4u);
+  }
+}
+
 TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
   struct Case {
     const char* what;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -77,6 +78,16 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
   std::ifstream from(debuggee(), std::ios::binary);
   std::ofstream(closed, std::ios::binary) << from.rdbuf();
   chmod(closed.c_str(), 0644);
+  // An ELF64 x86-64 program whose program headers the system cannot read:
+  // the execve's own "not executable".
+  const std::string unreadable = own_temporary("dbgtarget_unreadable_headers");
+  {
+    std::ifstream original(debuggee(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    bytes[54] = bytes[55] = 0;  // e_phentsize
+    std::ofstream(unreadable, std::ios::binary) << bytes;
+  }
+  chmod(unreadable.c_str(), 0755);
   struct Case {
     std::string program;
     int32_t result;
@@ -85,6 +96,7 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
       {own_temporary("dbgtarget_no_such_program"), kTgtNoProgramFile, 0},
       {text, kTgtNotExecutable, 20800},
       {closed, kTgtStartFailed, 0},
+      {unreadable, kTgtNotExecutable, 0},
       // A linked library ends the process in its constructor.
       {fixture("dbgearlyend"), kTgtStartFailed, 0},
   };
@@ -102,6 +114,7 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
   }
   std::remove(text.c_str());
   std::remove(closed.c_str());
+  std::remove(unreadable.c_str());
   dbginf* info = nullptr;
   int32_t detail = 0;
   EXPECT_EQ(dbqrexec("", nullptr, 0, nullptr, nullptr, &info, &detail), kTgtBadArgument);
@@ -148,6 +161,7 @@ TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
   ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, &control, &info, &detail), 0);
   EXPECT_EQ(done->wait(0), platform::os::WaitResult::kAcquired);
   EXPECT_EQ(info->brk.type, kEventNone);
+  EXPECT_EQ(info->brk.dwDBGThreadId, info->threads->dwDBGThreadId);
   EXPECT_EQ(info->threads->dwSysThreadId, static_cast<uint32_t>(child));
   EXPECT_TRUE(module_names(info).count("dbgdebuggee"));
   // Stopped under the tracer, and its memory readable.

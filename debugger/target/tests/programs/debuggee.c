@@ -71,6 +71,26 @@ static int run_threads(void) {
   return 3;
 }
 
+/* Four threads call hit_me at once: a breakpoint there is hit by several
+   before the first hit is reported. 4 when each call came back. */
+static int calls_back;
+static void* hitting_worker(void* unused) {
+  (void)unused;
+  pthread_barrier_wait(&barrier);
+  hit_me(1);
+  __atomic_add_fetch(&calls_back, 1, __ATOMIC_SEQ_CST);
+  return NULL;
+}
+
+static int run_hits(void) {
+  pthread_t threads[3];
+  pthread_barrier_init(&barrier, NULL, 4);
+  for (int i = 0; i < 3; ++i) pthread_create(&threads[i], NULL, hitting_worker, NULL);
+  hitting_worker(NULL);
+  for (int i = 0; i < 3; ++i) pthread_join(threads[i], NULL);
+  return calls_back;
+}
+
 static int run_plugin(const char* path) {
   void* plugin = dlopen(path, RTLD_NOW);
   if (plugin == NULL) return 1;
@@ -98,6 +118,7 @@ int main(int count, char** arguments) {
     return 7;
   }
   if (strcmp(what, "threads") == 0) return run_threads();
+  if (strcmp(what, "hits") == 0) return run_hits();
   if (strcmp(what, "atexit") == 0) {
     /* The file shows that the program's exit ran; left alone, it never
        ends. */
