@@ -9,6 +9,7 @@
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/linker_hook.h"
+#include "debugger/target/exports/forwarders.h"
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/lifecycle/target_block.h"
 #include "debugger/target/procedures/program_end.h"
@@ -129,6 +130,9 @@ int32_t run_to_entry(dbginf* info, int32_t* detail) {
 // with: its modules, the linker hook, the register block.
 int32_t settle(dbginf* info, ctlinf* control) {
   if (tgt_register_loaded_modules(info) != 0) return kTgtNoMemory;
+  // The thread at the entry point after a start, the first one after an attach.
+  tgt_resolve_forwarders(info, info->brk.dwDBGThreadId != 0 ? tgt_find_thread(info, info->brk.dwDBGThreadId, kByNumber)
+                                                            : info->threads);
   tgt_plant_linker_hook(info);
   tgt_resume_marked(info);
   info->regs = allocate_record<regstr>();

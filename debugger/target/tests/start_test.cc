@@ -16,6 +16,7 @@
 
 #include "debugger/target/tests/live_support.h"
 #include "platform/os/threads/event.h"
+#include "testing/scoped_env.h"
 
 using namespace dbgtarget_test;
 
@@ -55,6 +56,24 @@ TEST(Start, StopsAtTheEntryPointWithEveryModuleAndEndsAsUnderGdb) {
   EXPECT_TRUE(has_line_with(gdb_lines("loop 2", {"run"}), "exited with code 07"));
   // After the end every continue reports it again.
   EXPECT_EQ(started.cont(), kTgtBadArgument);
+}
+
+// An indirect export of a hooked library is resolved at the start by its
+// resolver, run in the program: the slot then holds the code nm names.
+TEST(Start, AnIndirectExportIsResolvedToItsCode) {
+  const std::string runtime = fixture("libruncorealt.so");
+  testing_support::ScopedEnv preload("LD_PRELOAD", runtime.c_str());
+  Started started("loop 1");
+  ASSERT_EQ(started.result(), 0) << started.detail();
+  const uint64_t base = mapped_base(started.info()->process_id, "libruncorealt.so");
+  ASSERT_NE(base, 0u);
+  uint64_t found = 0;
+  ASSERT_EQ(dbqrfadr(started.info(), "libruncorealt.so", "RTALDBGI", &found), 0);
+  EXPECT_EQ(found, base + nm_value(runtime, "rtaldbgi_code"));
+  EXPECT_NE(found, base + nm_value(runtime, "RTALDBGI", true));
+  // The program goes on as if nothing had run.
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 7u);
 }
 
 TEST(Start, ParametersOfAnyLengthBecomeTheArgumentVector) {
