@@ -262,7 +262,9 @@ TEST(Run, EveryModuleOfALoadIsReportedHoweverItsPathIsSpelled) {
         EXPECT_STREQ(info->lmntxtpp[0]->pathname, fixture("").c_str());
       }
       if (started.event().type == kEventModuleUnloaded) unloaded.push_back(info->lmntxtpp[0]->loadname);
-      if (started.event().type == kEventBreakpoint) EXPECT_EQ(loaded, one.modules);
+      if (started.event().type == kEventBreakpoint) {
+        EXPECT_EQ(loaded, one.modules);
+      }
     }
     EXPECT_EQ(loaded, one.modules);
     std::sort(unloaded.begin(), unloaded.end());
