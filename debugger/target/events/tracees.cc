@@ -73,6 +73,12 @@ void make_exception(tgtstate* state, tracee* traced, int signal, debug_event& ev
   traced->always_deliver = event.first_chance ? 0 : 1;
 }
 
+bool all_ending(const tgtstate* state) {
+  for (uint32_t i = 0; i < state->tracee_room; ++i)
+    if (state->tracees[i].thread_id != 0 && !state->tracees[i].ending) return false;
+  return true;
+}
+
 void forget(tgtstate* state, tracee* traced) {
   if (traced->thread_id != 0) --state->tracee_count;
   *traced = tracee{};
@@ -133,10 +139,17 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       return Outcome::event;
     }
     case PTRACE_EVENT_EXIT: {
-      // The thread is about to end; the process ends when its first
-      // thread or its only one does.
-      if (thrdinf* entry = tgt_find_thread(info, stop.thread_id, kBySystemId)) entry->nPriority = priority_of(stop.thread_id);
-      if (stop.thread_id == state->process_id || state->tracee_count <= 1) state->exit_reached = 1;
+      // The thread is about to end; the process ends once every thread
+      // is: a first thread that ends alone (pthread_exit) leaves the
+      // others running, and the program can still be interrupted.
+      // Its entry keeps the priority for the end's report and no longer
+      // names a thread that can be stopped or read.
+      if (thrdinf* entry = tgt_find_thread(info, stop.thread_id, kBySystemId)) {
+        entry->nPriority = priority_of(stop.thread_id);
+        entry->handle = 0;
+      }
+      traced->ending = 1;
+      if (all_ending(state)) state->exit_reached = 1;
       if (uint64_t announced = 0; debuggee_event_message(stop.thread_id, announced)) {
         traced->exit_seen = 1;
         traced->exit_status = static_cast<int32_t>(announced);

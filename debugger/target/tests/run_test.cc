@@ -294,6 +294,28 @@ TEST(Run, ThePollRoutineInterruptsARunningProgram) {
   EXPECT_EQ(started.event().type, kEventInterrupt);
 }
 
+// The first thread ends alone (pthread_exit) while another spins on: the
+// program is not ending, so the poll routine still interrupts it, naming
+// the thread that runs, and the quit ends it.
+TEST(Run, AProgramWhoseFirstThreadEndedAloneIsStillInterrupted) {
+  ctlinf control{nullptr, kRunInterruptible, poll_after_some};
+  Started started("leader-ends", &control);
+  ASSERT_EQ(started.result(), 0);
+  std::vector<int32_t> seen;
+  for (int i = 0; i < 10 && (seen.empty() || (seen.back() != kEventInterrupt && seen.back() != kEventProcessEnded));
+       ++i) {
+    polls_left = 3;
+    ASSERT_EQ(started.cont(), 0);
+    seen.push_back(started.event().type);
+  }
+  ASSERT_EQ(seen.back(), kEventInterrupt) << testing::PrintToString(seen);
+  EXPECT_EQ(started.event().dwDBGThreadId, 2u);
+  EXPECT_STREQ(started.event().brakeldmnamep, "dbgdebuggee");
+  thrdinf* threads = nullptr;
+  int32_t detail = 0;
+  EXPECT_EQ(dbqrgtrd(started.info(), 0, 1 | 2 | 4, &threads, &detail), 0) << detail;
+}
+
 TEST(Run, TheSyscallStubMapsAndUnmapsMemoryInTheDebuggee) {
   Started started("loop 1");
   ASSERT_EQ(started.result(), 0);

@@ -91,6 +91,13 @@ static int run_hits(void) {
   return calls_back;
 }
 
+/* The first thread ends alone; the other spins on. */
+static void* spinning_worker(void* unused) {
+  (void)unused;
+  for (;;) counter++;
+  return NULL;
+}
+
 static int run_plugin(const char* path) {
   void* plugin = dlopen(path, RTLD_NOW);
   if (plugin == NULL) return 1;
@@ -119,6 +126,11 @@ int main(int count, char** arguments) {
   }
   if (strcmp(what, "threads") == 0) return run_threads();
   if (strcmp(what, "hits") == 0) return run_hits();
+  if (strcmp(what, "leader-ends") == 0) {
+    pthread_t spinner;
+    pthread_create(&spinner, NULL, spinning_worker, NULL);
+    pthread_exit(NULL);
+  }
   if (strcmp(what, "atexit") == 0) {
     /* The file shows that the program's exit ran; left alone, it never
        ends. */
