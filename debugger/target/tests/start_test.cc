@@ -174,11 +174,22 @@ TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
   ASSERT_GT(child, 0);
   auto done = platform::os::Event::create_manual_reset(false);
   ctlinf control{done.get(), 0, nullptr};
+  // A thread that waits for the event sees every thread of the process
+  // stopped under the tracer when it comes.
+  std::string state_when_set;
+  std::thread waiter([&] {
+    if (done->wait(20000) != platform::os::WaitResult::kAcquired) return;
+    for (const std::string& line : output_lines("cat /proc/" + std::to_string(child) + "/task/*/status"))
+      if (line.rfind("State:", 0) == 0) state_when_set += line.substr(line.find('(')) + " ";
+  });
   dbgalloc_reset_counters();
   dbginf* info = nullptr;
   int32_t detail = 0;
-  ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, &control, &info, &detail), 0);
+  const int32_t attached = dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, &control, &info, &detail);
+  waiter.join();
+  ASSERT_EQ(attached, 0);
   EXPECT_EQ(done->wait(0), platform::os::WaitResult::kAcquired);
+  EXPECT_EQ(state_when_set, "(tracing stop) ");
   EXPECT_EQ(info->brk.type, kEventNone);
   EXPECT_EQ(info->brk.dwDBGThreadId, info->threads->dwDBGThreadId);
   EXPECT_EQ(info->threads->dwSysThreadId, static_cast<uint32_t>(child));
