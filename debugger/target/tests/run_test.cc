@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -140,6 +141,26 @@ TEST(Run, HitsOfSeveralThreadsAtOnceAreReportedOnceEachUntilLifted) {
     EXPECT_EQ(threads.size(), static_cast<size_t>(breakpoints));
     EXPECT_EQ(started.event().type, kEventProcessEnded);
     EXPECT_EQ(started.event().exitcode, 4u);
+  }
+}
+
+// A signal waits for the thread that stands at a breakpoint: it comes
+// before the step over the breakpoint. The program handles it and comes
+// back to the breakpoint, which is stepped over then; every later hit is
+// still reported.
+TEST(Run, ASignalThatComesBeforeTheStepOverLosesNoHit) {
+  for (int32_t report_first_chance : {0, 1}) {
+    SCOPED_TRACE(report_first_chance);
+    Started started("loop-usr1");
+    ASSERT_EQ(started.result(), 0);
+    ASSERT_EQ(started.plant(debuggee_symbol("hit_me")), 0);
+    ASSERT_EQ(started.run_to(kEventBreakpoint).back(), kEventBreakpoint);
+    ASSERT_EQ(syscall(SYS_tgkill, started.info()->process_id, started.event().system_thread_id, SIGUSR1), 0);
+    std::vector<int32_t> seen = started.run_to(kEventProcessEnded, report_first_chance);
+    std::vector<int32_t> expected{kEventBreakpoint, kEventBreakpoint, kEventProcessEnded};
+    if (report_first_chance) expected.insert(expected.begin(), kEventFirstChance);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(started.event().exitcode, 17u);
   }
 }
 

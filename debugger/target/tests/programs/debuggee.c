@@ -55,6 +55,12 @@ static void* worker(void* unused) {
   return NULL;
 }
 
+static volatile int signals_handled;
+static void count_signal(int signal) {
+  (void)signal;
+  ++signals_handled;
+}
+
 static void leave(int signal) {
   (void)signal;
   _exit(42);
@@ -119,6 +125,13 @@ static int write_arguments(int count, char** arguments) {
 
 int main(int count, char** arguments) {
   const char* what = count > 1 ? arguments[1] : "";
+  if (strcmp(what, "loop-usr1") == 0) {
+    /* A test sends SIGUSR1 while the program stands at hit_me: it is
+       handled, and 7 plus 10 for each handling comes back. */
+    signal(SIGUSR1, count_signal);
+    for (int i = 0; i < 3; ++i) hit_me(1);
+    return 7 + 10 * signals_handled;
+  }
   if (strcmp(what, "loop") == 0) {
     int times = count > 2 ? atoi(arguments[2]) : 1;
     for (int i = 0; i < times; ++i) hit_me(1);
