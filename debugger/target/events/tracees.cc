@@ -9,6 +9,7 @@
 
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/event_queue.h"
+#include "debugger/target/events/forked_children.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/thread_list.h"
 
@@ -162,6 +163,13 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       traced->interrupted = 0;
       return Outcome::resumed;
     }
+    case PTRACE_EVENT_FORK: {
+      // A process the thread forked: given its own bytes back and let go;
+      // the thread goes on below.
+      if (uint64_t child = 0; debuggee_event_message(stop.thread_id, child) && child != 0)
+        tgt_let_forked_child_go(state, static_cast<uint32_t>(child));
+      break;
+    }
     case PTRACE_EVENT_STOP:
       // The stop the library asked for, or a stop of the whole group,
       // which the debugger does not keep.
@@ -208,6 +216,8 @@ bool suspended(dbginf* info, uint32_t thread_id) {
 }
 
 }  // namespace
+
+void tgt_forget_tracee(tgtstate* state, tracee* traced) { forget(state, traced); }
 
 tracee* tgt_tracee(tgtstate* state, uint32_t thread_id) {
   for (uint32_t i = 0; i < state->tracee_room; ++i)

@@ -205,6 +205,7 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   tgtstate* state = info->state;
   state->process_group = static_cast<int32_t>(process_id);
   int32_t result = add_thread(info, process_id, false);
+  follow_debuggee_forks(process_id);
   state->program_directory = result == 0 ? copy_text(directory) : nullptr;
   if (result == 0 && state->program_directory == nullptr) result = kTgtNoMemory;
   if (result == 0) result = plant_program_entry(state, detail);
@@ -256,6 +257,8 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
   for (int i = 0; i < seized_count && result == 0; ++i)
     if (seized[i] != process_id) result = add_thread(info, seized[i], true);
   if (result == 0) result = tgt_stop_others(info, 0);
+  for (uint32_t i = 0; result == 0 && i < state->tracee_room; ++i)
+    if (state->tracees[i].thread_id != 0) follow_debuggee_forks(state->tracees[i].thread_id);
   if (result == 0) result = settle(info, control);
   if (result != 0) {
     give_up_attached(info, seized, seized_count);

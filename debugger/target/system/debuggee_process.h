@@ -36,6 +36,7 @@ using platform::os::debuggee_signal_info;
 using platform::os::debuggee_thread_ids;
 using platform::os::debuggee_thread_nice;
 using platform::os::detach_debuggee_thread;
+using platform::os::follow_debuggee_forks;
 using platform::os::get_debuggee_registers;
 using platform::os::interrupt_debuggee_thread;
 using platform::os::kill_debuggee;

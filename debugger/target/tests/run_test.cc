@@ -164,6 +164,18 @@ TEST(Run, ASignalThatComesBeforeTheStepOverLosesNoHit) {
   }
 }
 
+// A child the program forks runs through a planted breakpoint without it
+// (its copy of the memory gets its own bytes back) and ends normally; the
+// program's own hit is reported.
+TEST(Run, AForkedChildRunsWithoutTheBreakpoints) {
+  Started started("fork");
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(debuggee_symbol("hit_me")), 0);
+  std::vector<int32_t> seen = started.run_to(kEventProcessEnded);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventBreakpoint), 1);
+  EXPECT_EQ(started.event().exitcode, 5u);
+}
+
 TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define MARK __attribute__((noinline, used)) void
@@ -139,6 +140,18 @@ int main(int count, char** arguments) {
   }
   if (strcmp(what, "threads") == 0) return run_threads();
   if (strcmp(what, "hits") == 0) return run_hits();
+  if (strcmp(what, "fork") == 0) {
+    /* The child runs through hit_me: 5 when it ended normally. */
+    pid_t child = fork();
+    if (child == 0) {
+      hit_me(1);
+      _exit(5);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    hit_me(1);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+  }
   if (strcmp(what, "leader-ends") == 0) {
     pthread_t spinner;
     pthread_create(&spinner, NULL, spinning_worker, NULL);
