@@ -293,6 +293,7 @@ TEST(Run, EveryModuleOfALoadIsReportedHoweverItsPathIsSpelled) {
         ASSERT_EQ(info->loadno, 1u);
         loaded.push_back(info->lmntxtpp[0]->loadname);
         EXPECT_STREQ(info->lmntxtpp[0]->pathname, fixture("").c_str());
+        EXPECT_EQ(started.event().dwDBGThreadId, 1u);  // the thread that loaded it
       }
       if (started.event().type == kEventModuleUnloaded) unloaded.push_back(info->lmntxtpp[0]->loadname);
       if (started.event().type == kEventBreakpoint) {
