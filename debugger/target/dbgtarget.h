@@ -291,6 +291,10 @@ struct tgtstate {
   lmentry* modules;
   bpentry* breakpoints[kBreakpointBuckets];
   hookent hooks[kHookSlots];
+  // The program image's own definitions of hooked names: a program that
+  // uses a library's data object directly holds a copy of it (a copy
+  // relocation), which the library itself then uses too.
+  uint64_t program_copies[kHookSlots];
   char* program_directory;
   uint32_t event_thread;        // the thread of the last event taken
   uint32_t event_code;

@@ -27,6 +27,10 @@ bool is_hooked_module(const char* file_name);
 // An export of a scanned module: fills the slot of that name, if any.
 void note_hooked_export(tgtstate* state, const char* name, uint64_t address, bool indirect);
 
+// An export of the program's own image: the copy the process uses of the
+// hooked data object of that name, if it is one.
+void note_program_copy(tgtstate* state, const char* name, uint64_t address);
+
 // The slot that dbqrfadr reaches by `name`, or -1.
 int32_t slot_of_accepted_name(const char* name);
 
