@@ -80,11 +80,12 @@ void ses_apply_mask(prg_node* program, uint16_t mask, bool restricted, bool plan
     program->switch_bits |= added;
     return;
   }
-  const uint16_t taken = mask & program->switch_bits;
-  if (taken == 0) return;
+  // Every planted point of the groups goes, also an end point a start
+  // planted as its partner outside its group's planting: left behind, its
+  // breakpoint would stay in the code after its unit was dropped.
   for (sw_point* at = sw_list(program); at != nullptr; at = at->next)
-    if (sw_planted(at) && (sw_mask_bit(at) & taken) != 0) ses_plant_point(program, at, false);
-  program->switch_bits &= static_cast<uint16_t>(~taken);
+    if (sw_planted(at) && (sw_mask_bit(at) & mask) != 0) ses_plant_point(program, at, false);
+  program->switch_bits &= static_cast<uint16_t>(~mask);
 }
 
 void ses_apply_to_unit(prg_node* root, uint16_t mask, uint16_t value) {
