@@ -1,0 +1,238 @@
+// Switch points and frames in a real debuggee driven through DBQ_CONT:
+// engine_call_chain runs CALLA -> CALLB -> CALLC(2) -> CALLC(1) -> CALLC(0)
+// -> CALLD (nested in CALLC). The debug information of its object lies in
+// the session's directory; every offset comes from the labels nm lists.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/tests/frame_fixture.h"
+#include "debugger/engine/tests/session_fixture.h"
+
+namespace debugengine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string kProgram = ENGINE_CALL_CHAIN;
+
+uint64_t symbol(const std::string& name) { return dbgtarget_test::nm_value(kProgram, name); }
+uint32_t offset_in(const std::string& area, const std::string& label) {
+  return static_cast<uint32_t>(symbol(label) - symbol("$" + area + ".CODE"));
+}
+
+// A program record for the code between `first` and `last` (labels): its
+// entry after the prologue, its statements up to the exit point and the
+// exit code after it.
+qdi::Program program_record(const std::string& area, const std::string& name, uint8_t record_kind, int8_t depth,
+                            int16_t id, const std::string& first, const std::string& last, bool recursive) {
+  qdi::Program p;
+  p.record_kind = record_kind;
+  p.depth = depth;
+  p.id = id;
+  p.name = name;
+  p.flags = recursive ? 0x80 : 0;
+  const std::string label = name;
+  for (char& c : const_cast<std::string&>(label)) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const uint32_t start = offset_in(area, first), entry = offset_in(area, label + "_entry");
+  const uint32_t exit = offset_in(area, label + "_exit"), end = offset_in(area, last);
+  p.named = {{1, 1, start, entry, static_cast<int16_t>(entry == start ? 1 : entry - start), name}};
+  p.calls = qdi::CallPoints{entry, exit, 1, 1, {}};
+  p.exits = {{exit, end, exit, 1, 1}};
+  return p;
+}
+
+qdi::Unit program_unit(const std::string& area, std::vector<qdi::Program> programs) {
+  qdi::Unit unit;
+  unit.major = 30;
+  unit.minor = 1;
+  unit.option_text = "";
+  qdi::Program cu = compilation_unit(area);
+  cu.code_sections = {{1, area + ".text"}};
+  unit.programs.push_back(cu);
+  qdi::Section statements{1, {qdi::start(1), qdi::statement(301, 1)}};
+  for (const qdi::Program& p : programs) {
+    unit.programs.push_back(p);
+    statements.records.push_back(qdi::start(p.id));
+    statements.records.push_back(qdi::statement(301, static_cast<uint32_t>(10 * p.id)));
+    // A range without length: the programs have statement ranges, and no
+    // return address falls in one.
+    unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
+  }
+  for (auto it = programs.rbegin(); it != programs.rend(); ++it) statements.records.push_back(qdi::end(it->id));
+  statements.records.push_back(qdi::end(1));
+  unit.sections.insert(unit.sections.begin(), statements);
+  return unit;
+}
+
+// What the tests compare of a frame.
+struct frame_facts {
+  std::string program;
+  uint64_t frame_address;
+  uint8_t state;
+  uint32_t to;
+  bool direct;
+  bool operator==(const frame_facts&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const frame_facts& f) {
+  return out << f.program << "@" << std::hex << f.frame_address << " state " << int(f.state) << " to " << f.to
+             << (f.direct ? " direct" : "");
+}
+std::vector<frame_facts> facts_of(const frm_frame* head) {
+  std::vector<frame_facts> facts;
+  for (const frm_frame* at = head; at != nullptr; at = at->next)
+    facts.push_back({std::string(name_bytes(at->program->name), at->program->name->length), at->frame_address,
+                     at->state, at->to.offset, (at->flags & kDirectCaller) != 0});
+  return facts;
+}
+
+struct hook_state {
+  static inline int calls_of_c = 0;
+  static inline int stop_at_generation = 0;
+  static inline uint16_t stop_at_exit_of = 0;  // program ID whose exit asks for a stop
+};
+// Asks for a stop at the entry of CALLC's chosen generation, or at the
+// exit of the chosen program.
+int stopping_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
+  if (frame == nullptr) return 0;
+  if (code == 1 && frame->program->name->length == 5 && std::memcmp(name_bytes(frame->program->name), "CALLC", 5) == 0)
+    return frm_count_generation(frame, nullptr) == static_cast<uint32_t>(hook_state::stop_at_generation) ? 1 : 0;
+  if (code == 2 && frame->program->id == hook_state::stop_at_exit_of) return 1;
+  return 0;
+}
+
+class CallChainTest : public SessionTest {
+ protected:
+  void start_chain(bool c_recursive) {
+    qdi::Unit a = program_unit("CALLA", {program_record("CALLA", "CALLA", 21, 1, 2, "calla", "calla_end", false)});
+    qdi::Unit b = program_unit("CALLB", {program_record("CALLB", "CALLB", 21, 1, 2, "callb", "callb_end", false)});
+    qdi::Unit c = program_unit("CALLC", {program_record("CALLC", "CALLC", 21, 1, 2, "callc", "calld", c_recursive),
+                                         program_record("CALLC", "CALLD", 22, 2, 3, "calld", "callc_end", false)});
+    qdi::write_file(folder_.file("calls.qdi"), qdi::file_bytes({a, b, c}));
+    directory_ = folder_.path().string();
+    const char* directories[] = {directory_.c_str(), nullptr};
+    program_ = kProgram;
+    ASSERT_EQ(DBQ_STRT(nullptr, program_.c_str(), "", directories, &control_, 0, 0, front_end::allocate, 0,
+                       front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
+                       &process_id_, &tlt_),
+              0);
+    ASSERT_NE(session_->modules, nullptr);
+    hook_state::stop_at_generation = 0;
+    hook_state::stop_at_exit_of = 0;
+    current_session() = session_;
+    ses_set_check_hook(11, stopping_hook, 2);
+  }
+  uint32_t stopped_thread() const { return session_->threads->stop_node->entry.thread; }
+  frm_stack* holder() const { return &session_->threads->stop_node->entry.state->frames; }
+
+  // The frames rebuilt from the machine stack at the stop (the kept ones
+  // are put back afterwards).
+  std::vector<frame_facts> rebuilt() {
+    std::vector<frame_facts> facts;
+    frm_stack* list = holder();
+    frm_frame* kept = frm_stack_head(list);
+    frm_stack_set_head(list, nullptr);
+    run_in_entry_frame(session_, nullptr, [&] {
+      frm_build_stack(stopped_thread());
+      facts = facts_of(frm_stack_head(list));
+      for (frm_frame* at = frm_stack_head(list); at != nullptr;) {
+        frm_frame* next = at->next;
+        frm_free(at);
+        at = next;
+      }
+      return int16_t{0};
+    });
+    frm_stack_set_head(list, kept);
+    return facts;
+  }
+
+  testing_support::TempDir folder_;
+  std::string directory_;
+};
+
+TEST_F(CallChainTest, ARecursiveEntryOfAProgramWithoutTheRecursiveFlagIsReported) {
+  start_chain(false);
+  std::vector<std::pair<int, int>> reports;
+  for (int i = 0; i < 20; ++i) {
+    reported_stop stop = run();
+    ASSERT_EQ(stop.result, 0);
+    reports.emplace_back(stop.evt.type, stop.evt.detail);
+    if (stop.evt.type == kEvtProcessEnded) break;
+  }
+  // CALLC's second and third invocations; nothing else asks to stop.
+  EXPECT_THAT(reports, ElementsAre(std::pair{int{kEvtSwitchReport}, 1}, std::pair{int{kEvtSwitchReport}, 1},
+                                   std::pair{int{kEvtProcessEnded}, 0}));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// The frames at the deepest CALLC's entry, kept by the switch points, and
+// rebuilt from the stack; and the stack gdb sees at the same place.
+TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
+  start_chain(true);
+  hook_state::stop_at_generation = 3;
+  reported_stop stop = run();
+  ASSERT_EQ(stop.result, 0);
+  ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+  const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
+  ASSERT_EQ(kept.size(), 5u);
+  std::vector<std::string> programs;
+  for (const frame_facts& f : kept) programs.push_back(f.program);
+  EXPECT_THAT(programs, ElementsAre("CALLC", "CALLC", "CALLC", "CALLB", "CALLA"));
+  EXPECT_EQ(kept[0].state, 0);  // just entered
+  EXPECT_EQ(kept[1].to, offset_in("CALLC", "callc_return"));
+  EXPECT_EQ(kept[3].to, offset_in("CALLB", "callb_return"));
+  EXPECT_EQ(kept[4].to, offset_in("CALLA", "calla_return"));
+  for (const frame_facts& f : kept) EXPECT_TRUE(f.direct) << f;
+  EXPECT_EQ(rebuilt(), kept);
+
+  // gdb, stopped at the third entry of callc in a run of its own: the same
+  // return addresses, and frames as far apart as ours.
+  const std::string entry = std::to_string(symbol("callc_entry"));
+  std::string command = "gdb -nx -batch -ex 'break *" + entry + "' -ex run -ex continue -ex continue -ex bt";
+  for (int level = 0; level < 5; ++level) command += " -ex 'frame " + std::to_string(level) + "' -ex 'info frame'";
+  command += " " + kProgram + " 2>&1";
+  std::vector<uint64_t> pcs(4, 0), cfas;
+  const std::regex pc_line(R"(^#([1-9]) +0x([0-9a-f]+) in )"), cfa_line(R"(^Stack level [0-9]+, frame at 0x([0-9a-f]+))");
+  for (const std::string& line : dbgtarget_test::output_lines(command)) {
+    std::smatch m;
+    // The backtrace's lines; "frame N" prints its line again.
+    if (std::regex_search(line, m, pc_line) && std::stoi(m[1]) <= 4 && pcs[std::stoi(m[1]) - 1] == 0)
+      pcs[std::stoi(m[1]) - 1] = std::stoull(m[2], nullptr, 16);
+    if (std::regex_search(line, m, cfa_line)) cfas.push_back(std::stoull(m[1], nullptr, 16));
+  }
+  EXPECT_EQ(pcs[0], symbol("$CALLC.CODE") + kept[1].to);
+  EXPECT_EQ(pcs[1], symbol("$CALLC.CODE") + kept[2].to);
+  EXPECT_EQ(pcs[2], symbol("$CALLB.CODE") + kept[3].to);
+  EXPECT_EQ(pcs[3], symbol("$CALLA.CODE") + kept[4].to);
+  ASSERT_EQ(cfas.size(), 5u);
+  for (size_t i = 1; i < 5; ++i)  // gdb's frame address is the frame pointer + 16
+    EXPECT_EQ(cfas[i] - cfas[0], kept[i].frame_address - kept[0].frame_address) << i;
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+TEST_F(CallChainTest, AnExitAHookStopsAtIsReportedAndItsFrameIsGone) {
+  start_chain(true);
+  hook_state::stop_at_exit_of = 2;  // every program's own ID
+  std::vector<std::vector<std::string>> lists;
+  for (int i = 0; i < 6; ++i) {
+    reported_stop stop = run();
+    ASSERT_EQ(stop.result, 0);
+    if (stop.evt.type != kEvtSwitchExit) break;
+    std::vector<std::string> names;
+    for (const frame_facts& f : facts_of(frm_stack_head(holder()))) names.push_back(f.program);
+    lists.push_back(names);
+  }
+  // CALLD has ID 3: its exit runs on; then each CALLC, CALLB and CALLA.
+  EXPECT_THAT(lists, ElementsAre(std::vector<std::string>{"CALLC", "CALLC", "CALLB", "CALLA"},
+                                 std::vector<std::string>{"CALLC", "CALLB", "CALLA"},
+                                 std::vector<std::string>{"CALLB", "CALLA"}, std::vector<std::string>{"CALLA"},
+                                 std::vector<std::string>{}));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace debugengine::testing
