@@ -8,6 +8,7 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/target/target_calls.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
@@ -211,6 +212,36 @@ TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
   ASSERT_EQ(cfas.size(), 5u);
   for (size_t i = 1; i < 5; ++i)  // gdb's frame address is the frame pointer + 16
     EXPECT_EQ(cfas[i] - cfas[0], kept[i].frame_address - kept[0].frame_address) << i;
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// A saved frame pointer that does not rise, points into the program's
+// image or cannot be read ends the walk there; the frames up to it stay.
+TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
+  start_chain(true);
+  hook_state::stop_at_generation = 3;
+  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
+  ASSERT_EQ(kept.size(), 5u);
+  auto write_word = [&](uint64_t address, uint64_t value) {
+    run_in_entry_frame(session_, nullptr, [&] {
+      tgt_mem_request request{nullptr, nullptr, 0, address, sizeof value, &value};
+      EXPECT_EQ(eng_write_target(&request), 0);
+      return int16_t{0};
+    });
+  };
+  // The second CALLC's frame holds the first one's frame pointer.
+  const uint64_t at = kept[1].frame_address;
+  for (uint64_t damage : {kept[0].frame_address, symbol("chain_data"), uint64_t{1} << 46}) {
+    SCOPED_TRACE(damage);
+    write_word(at, damage);
+    std::vector<frame_facts> facts = rebuilt();
+    ASSERT_EQ(facts.size(), 3u);  // the first CALLC's return address is still read
+    EXPECT_EQ(facts[2].frame_address, damage);
+    EXPECT_EQ(facts[1], kept[1]);
+  }
+  write_word(at, kept[2].frame_address);
+  EXPECT_EQ(rebuilt(), kept);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
