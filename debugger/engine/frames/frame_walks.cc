@@ -7,6 +7,7 @@
 namespace debugengine {
 
 frm_frame* frm_first(uint32_t thread) {
+  if (current_session()->threads == nullptr) return nullptr;  // no debuggee: no call stack
   frm_stack* holder = thr_frame_list(thread != 0 ? thread : thr_selected());
   return holder != nullptr ? frm_stack_head(holder) : nullptr;
 }

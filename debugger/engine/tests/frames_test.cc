@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/frame_fixture.h"
 
 namespace debugengine::testing {
@@ -203,6 +205,42 @@ TEST_F(FramesTest, ARebuildLeavesFramesThatAreThere) {
   EXPECT_EQ(result, 1);
   EXPECT_THAT(list(), ElementsAre(kept));
   EXPECT_EQ(call([&] { frm_build_stack(99); }), 0);  // a thread without a list
+}
+
+// A unit of another module holding the same programs.
+TEST_F(FramesTest, TheCallStackLeadsTheNameSearch) {
+  prg_node* other_root = adopt(frame_unit());
+  ASSERT_NE(other_root, nullptr);
+  prg_node* other_inner = other_root->first_child;
+  name_record* outer = nullptr;
+  name_record* name = nullptr;
+  call([&] {
+    outer = svc_make_name(5, 0, "INNER", 3);  // a nested program is named after the unit's first program
+    name = svc_make_name(5, 0, "INNER", 3);
+  });
+  auto find = [&] {
+    prg_node* found = nullptr;
+    EXPECT_EQ(prg_find_by_name(kThread, outer, name, 0x4, &found), kNameFound);
+    return found;
+  };
+  prg_node* first = find();  // by the modules alone
+  ASSERT_TRUE(first == inner_ || first == other_inner);
+  prg_node* later = first == inner_ ? other_inner : inner_;
+  frames({frame(later)});
+  EXPECT_EQ(find(), later);  // on the call stack
+  frames({frame(later->next)});
+  EXPECT_EQ(find(), later);  // in the unit of a program on the call stack
+  frames({});
+  EXPECT_EQ(find(), first);
+
+  std::vector<prg_node*> visited;
+  frames({frame(inner_), frame(inner_), frame(other_), frame(inner_)});
+  auto visit = [](const prg_visit& v, void* user) {
+    static_cast<std::vector<prg_node*>*>(user)->push_back(v.node);
+    return 1;
+  };
+  EXPECT_EQ(prg_walk_frames(kThread, 0x4, visit, &visited), 0);
+  EXPECT_THAT(visited, ElementsAre(inner_, other_, inner_));  // the repeated frame once
 }
 
 }  // namespace
