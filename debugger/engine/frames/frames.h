@@ -71,6 +71,15 @@ void frm_build_stacks(uint32_t thread);
 // Hidden frames take over the following frames of their program.
 void frm_merge_hidden(frm_frame* head);
 
+// ---- the stop-position synchronization ----
+
+// Brings the frames to where the thread stopped (`address`) for this stop
+// and sets the thread's stop position (none when the address lies in no
+// program and nothing matches).
+void frm_stop_position(uint32_t thread, uint64_t address);
+// Undoes what frm_stop_position did and clears the stop position.
+void frm_stop_end(uint32_t thread);
+
 // ---- thread events ----
 
 void frm_drop_all(uint32_t thread, uint16_t reason);

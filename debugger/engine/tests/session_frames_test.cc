@@ -8,6 +8,7 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/frame_fixture.h"
@@ -59,7 +60,7 @@ qdi::Unit program_unit(const std::string& area, std::vector<qdi::Program> progra
   for (const qdi::Program& p : programs) {
     unit.programs.push_back(p);
     statements.records.push_back(qdi::start(p.id));
-    statements.records.push_back(qdi::statement(301, static_cast<uint32_t>(10 * p.id)));
+    statements.records.push_back(qdi::statement(475, static_cast<uint32_t>(10 * p.id)));  // its entry
     // A range without length: the programs have statement ranges, and no
     // return address falls in one.
     unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
@@ -242,6 +243,56 @@ TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
   }
   write_word(at, kept[2].frame_address);
   EXPECT_EQ(rebuilt(), kept);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// Where the thread stands for one stop, by the switch points at the
+// address and the frames; the stop's end takes back what it added.
+TEST_F(CallChainTest, TheStopPositionFollowsTheFramesAtTheAddress) {
+  start_chain(true);
+  hook_state::stop_at_generation = 3;
+  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  const uint32_t thread = stopped_thread();
+  frm_frame* innermost = frm_stack_head(holder());
+  struct row {
+    const char* label;
+    const char* program;  // of the stop position; null: none
+    size_t frames;        // while the stop lasts
+  } rows[] = {
+      {"callc_entry", "CALLC", 5},   // the entry point of the innermost frame
+      {"callb_return", "CALLB", 5},  // another program: its own place
+      {"callc", "CALLC", 6},         // entry code: a temporary frame for the stop
+      {"run_chain", nullptr, 5},     // no program there
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    tgt_location* location = nullptr;
+    void* program = nullptr;
+    uint16_t section = 0;
+    uint32_t offset = 0;
+    size_t during = 0;
+    EXPECT_EQ(run_in_entry_frame(session_, nullptr, [&] {
+      frm_stop_position(thread, symbol(r.label));
+      during = facts_of(frm_stack_head(holder())).size();
+      thr_stop_details(thread, &location, &program, &section, &offset);
+      return int16_t{0};
+    }), 0);
+    EXPECT_EQ(during, r.frames);
+    if (r.program == nullptr) {
+      EXPECT_EQ(program, nullptr);
+    } else {
+      ASSERT_NE(program, nullptr);
+      const name_record* name = static_cast<prg_node*>(program)->name;
+      EXPECT_EQ(std::string(name_bytes(name), name->length), r.program);
+    }
+    run_in_entry_frame(session_, nullptr, [&] {
+      frm_stop_end(thread);
+      thr_stop_details(thread, &location, &program, &section, &offset);
+      return int16_t{0};
+    });
+    EXPECT_EQ(program, nullptr);
+    EXPECT_EQ(frm_stack_head(holder()), innermost);
+  }
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
