@@ -10,6 +10,7 @@
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
+#include "debugger/engine/tests/call_chain_units.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
@@ -21,55 +22,10 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const std::string kProgram = ENGINE_CALL_CHAIN;
+const call_chain_units kChain{kProgram};
 
-uint64_t symbol(const std::string& name) { return dbgtarget_test::nm_value(kProgram, name); }
-uint32_t offset_in(const std::string& area, const std::string& label) {
-  return static_cast<uint32_t>(symbol(label) - symbol("$" + area + ".CODE"));
-}
-
-// A program record for the code between `first` and `last` (labels): its
-// entry after the prologue, its statements up to the exit point and the
-// exit code after it.
-qdi::Program program_record(const std::string& area, const std::string& name, uint8_t record_kind, int8_t depth,
-                            int16_t id, const std::string& first, const std::string& last, bool recursive) {
-  qdi::Program p;
-  p.record_kind = record_kind;
-  p.depth = depth;
-  p.id = id;
-  p.name = name;
-  p.flags = recursive ? 0x80 : 0;
-  const std::string label = name;
-  for (char& c : const_cast<std::string&>(label)) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const uint32_t start = offset_in(area, first), entry = offset_in(area, label + "_entry");
-  const uint32_t exit = offset_in(area, label + "_exit"), end = offset_in(area, last);
-  p.named = {{1, 1, start, entry, static_cast<int16_t>(entry == start ? 1 : entry - start), name}};
-  p.calls = qdi::CallPoints{entry, exit, 1, 1, {}};
-  p.exits = {{exit, end, exit, 1, 1}};
-  return p;
-}
-
-qdi::Unit program_unit(const std::string& area, std::vector<qdi::Program> programs) {
-  qdi::Unit unit;
-  unit.major = 30;
-  unit.minor = 1;
-  unit.option_text = "";
-  qdi::Program cu = compilation_unit(area);
-  cu.code_sections = {{1, area + ".text"}};
-  unit.programs.push_back(cu);
-  qdi::Section statements{1, {qdi::start(1), qdi::statement(301, 1)}};
-  for (const qdi::Program& p : programs) {
-    unit.programs.push_back(p);
-    statements.records.push_back(qdi::start(p.id));
-    statements.records.push_back(qdi::statement(475, static_cast<uint32_t>(10 * p.id)));  // its entry
-    // A range without length: the programs have statement ranges, and no
-    // return address falls in one.
-    unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
-  }
-  for (auto it = programs.rbegin(); it != programs.rend(); ++it) statements.records.push_back(qdi::end(it->id));
-  statements.records.push_back(qdi::end(1));
-  unit.sections.insert(unit.sections.begin(), statements);
-  return unit;
-}
+uint64_t symbol(const std::string& name) { return kChain.symbol(name); }
+uint32_t offset_in(const std::string& area, const std::string& label) { return kChain.offset_in(area, label); }
 
 // What the tests compare of a frame.
 struct frame_facts {
@@ -110,11 +66,7 @@ int stopping_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
 class CallChainTest : public SessionTest {
  protected:
   void start_chain(bool c_recursive) {
-    qdi::Unit a = program_unit("CALLA", {program_record("CALLA", "CALLA", 21, 1, 2, "calla", "calla_end", false)});
-    qdi::Unit b = program_unit("CALLB", {program_record("CALLB", "CALLB", 21, 1, 2, "callb", "callb_end", false)});
-    qdi::Unit c = program_unit("CALLC", {program_record("CALLC", "CALLC", 21, 1, 2, "callc", "calld", c_recursive),
-                                         program_record("CALLC", "CALLD", 22, 2, 3, "calld", "callc_end", false)});
-    qdi::write_file(folder_.file("calls.qdi"), qdi::file_bytes({a, b, c}));
+    kChain.write(folder_.path().string(), c_recursive);
     directory_ = folder_.path().string();
     const char* directories[] = {directory_.c_str(), nullptr};
     program_ = kProgram;
