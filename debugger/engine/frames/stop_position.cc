@@ -2,6 +2,8 @@
 // the frames are brought to where the thread stands for this stop only (a
 // temporary frame, a parked exited frame, a saved position), and the
 // thread's stop position is set; the stop's end undoes it.
+#include <initializer_list>
+
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/programs/program_tree.h"

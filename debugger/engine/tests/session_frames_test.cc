@@ -49,7 +49,6 @@ std::vector<frame_facts> facts_of(const frm_frame* head) {
 }
 
 struct hook_state {
-  static inline int calls_of_c = 0;
   static inline int stop_at_generation = 0;
   static inline uint16_t stop_at_exit_of = 0;  // program ID whose exit asks for a stop
 };
