@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_runs.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/tests/call_chain_units.h"
 
@@ -72,16 +73,10 @@ double under_gdb(const std::string& program, uint64_t entry, uint64_t exit, cons
     std::fprintf(out, "break *0x%llx\ncommands\nsilent\ncontinue\nend\n", static_cast<unsigned long long>(address));
   std::fprintf(out, "run\n");
   std::fclose(out);
-  const std::string command = "gdb -nx -batch -x '" + script + "' --args '" + program + "' loop >/dev/null 2>&1";
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) return -1;
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return bench::timed_command("gdb -nx -batch -x '" + script + "' --args '" + program + "' loop >/dev/null 2>&1");
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/frames/machine_state.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -54,11 +55,7 @@ void frm_free(frm_frame* frame) {
   if (frame == nullptr) return;
   sw_free_chain(frame->return_point);
   frm_item_free_chain(frame->item);
-  for (frm_saved* at = frame->saved_positions; at != nullptr;) {
-    frm_saved* next = at->next;
-    svc_free(at);
-    at = next;
-  }
+  if (frame->saved_positions != nullptr) svc_free_chain(frame->saved_positions);
   svc_free(frame);
 }
 

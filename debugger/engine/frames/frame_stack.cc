@@ -1,6 +1,7 @@
 // The thread's frame-list holder and the item list of a frame.
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/statements/statement_table.h"
@@ -123,11 +124,7 @@ int frm_item_repeated(const frm_frame* frame) {
 }
 
 void frm_item_free_chain(frm_item* item) {
-  while (item != nullptr) {
-    frm_item* next = item->next;
-    svc_free(item);
-    item = next;
-  }
+  if (item != nullptr) svc_free_chain(item);
 }
 
 }  // namespace debugengine

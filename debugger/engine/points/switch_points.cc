@@ -2,6 +2,7 @@
 // order for the temporary return points, in building order otherwise.
 #include "debugger/engine/points/switch_points.h"
 
+#include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
@@ -25,11 +26,7 @@ sw_point* sw_create(int16_t section, uint32_t offset, uint16_t kind, int32_t val
 }
 
 void sw_free_chain(sw_point* point) {
-  while (point != nullptr) {
-    sw_point* next = point->next;
-    svc_free(point);
-    point = next;
-  }
+  if (point != nullptr) svc_free_chain(point);
 }
 
 void sw_insert(prg_node* program, sw_point* point, sw_point* hint) {

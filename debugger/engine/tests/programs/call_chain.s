@@ -6,6 +6,22 @@
 # offset from the labels nm lists, and gdb unwinds by the call frame
 # information. Given any argument, the start calls
 # CALLA 100,000 times.
+        # A frame with its call frame information, and its end.
+        .macro prologue
+        .cfi_startproc
+        push %rbp
+        .cfi_def_cfa_offset 16
+        .cfi_offset %rbp, -16
+        mov %rsp, %rbp
+        .cfi_def_cfa_register %rbp
+        .endm
+        .macro epilogue
+        pop %rbp
+        .cfi_def_cfa %rsp, 8
+        ret
+        .cfi_endproc
+        .endm
+
         .text
         .globl _start
 _start:
@@ -32,55 +48,34 @@ run_chain:
         .balign 16
 "$CALLA.CODE":
 calla:
-        .cfi_startproc
-        push %rbp
-        .cfi_def_cfa_offset 16
-        .cfi_offset %rbp, -16
-        mov %rsp, %rbp
-        .cfi_def_cfa_register %rbp
+        prologue
 calla_entry:
         call callb
 calla_return:
         nop
 calla_exit:
-        pop %rbp
-        .cfi_def_cfa %rsp, 8
-        ret
-        .cfi_endproc
+        epilogue
 calla_end:
         .set "$CALLA.CODE.SZ", calla_end - "$CALLA.CODE"
 
         .balign 16
 "$CALLB.CODE":
 callb:
-        .cfi_startproc
-        push %rbp
-        .cfi_def_cfa_offset 16
-        .cfi_offset %rbp, -16
-        mov %rsp, %rbp
-        .cfi_def_cfa_register %rbp
+        prologue
 callb_entry:
         mov $2, %edi
         call callc
 callb_return:
         nop
 callb_exit:
-        pop %rbp
-        .cfi_def_cfa %rsp, 8
-        ret
-        .cfi_endproc
+        epilogue
 callb_end:
         .set "$CALLB.CODE.SZ", callb_end - "$CALLB.CODE"
 
         .balign 16
 "$CALLC.CODE":
 callc:
-        .cfi_startproc
-        push %rbp
-        .cfi_def_cfa_offset 16
-        .cfi_offset %rbp, -16
-        mov %rsp, %rbp
-        .cfi_def_cfa_register %rbp
+        prologue
 callc_entry:
         sub $16, %rsp
         mov %edi, -4(%rbp)
@@ -94,10 +89,7 @@ callc_nested_return:
         nop
 callc_exit:
         mov %rbp, %rsp
-        pop %rbp
-        .cfi_def_cfa %rsp, 8
-        ret
-        .cfi_endproc
+        epilogue
 calld:
         .cfi_startproc
 calld_entry:
