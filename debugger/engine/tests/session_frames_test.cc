@@ -51,6 +51,7 @@ std::vector<frame_facts> facts_of(const frm_frame* head) {
 struct hook_state {
   static inline int stop_at_generation = 0;
   static inline uint16_t stop_at_exit_of = 0;  // program ID whose exit asks for a stop
+  static inline bool stop_at_nested = false;   // the entry of CALLD
 };
 // Asks for a stop at the entry of CALLC's chosen generation, or at the
 // exit of the chosen program.
@@ -59,6 +60,7 @@ int stopping_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
   if (code == 1 && frame->program->name->length == 5 && std::memcmp(name_bytes(frame->program->name), "CALLC", 5) == 0)
     return frm_count_generation(frame, nullptr) == static_cast<uint32_t>(hook_state::stop_at_generation) ? 1 : 0;
   if (code == 2 && frame->program->id == hook_state::stop_at_exit_of) return 1;
+  if (code == 1 && hook_state::stop_at_nested && frame->program->prg_kind == kNestedProgram) return 1;
   return 0;
 }
 
@@ -76,6 +78,7 @@ class CallChainTest : public SessionTest {
     ASSERT_NE(session_->modules, nullptr);
     hook_state::stop_at_generation = 0;
     hook_state::stop_at_exit_of = 0;
+    hook_state::stop_at_nested = false;
     current_session() = session_;
     ses_set_check_hook(11, stopping_hook, 2);
   }
@@ -164,6 +167,24 @@ TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
   ASSERT_EQ(cfas.size(), 5u);
   for (size_t i = 1; i < 5; ++i)  // gdb's frame address is the frame pointer + 16
     EXPECT_EQ(cfas[i] - cfas[0], kept[i].frame_address - kept[0].frame_address) << i;
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// A nested program runs in its parent's machine frame: its frame shares the
+// parent's frame address, and the parent's position comes from the return
+// address at the stack pointer.
+TEST_F(CallChainTest, ANestedProgramsEntryPositionsItsParentFromTheStackPointer) {
+  start_chain(true);
+  hook_state::stop_at_nested = true;
+  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
+  ASSERT_EQ(kept.size(), 6u);
+  EXPECT_EQ(kept[0].program, "CALLD");
+  EXPECT_TRUE(kept[0].direct);
+  EXPECT_EQ(kept[0].frame_address, kept[1].frame_address);
+  EXPECT_EQ(kept[1].program, "CALLC");
+  EXPECT_EQ(kept[1].state, 1);
+  EXPECT_EQ(kept[1].to, offset_in("CALLC", "callc_nested_return"));
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
