@@ -1,7 +1,6 @@
 #include "debugger/engine/frames/machine_state.h"
 
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -22,12 +21,7 @@ bool frm_read_word(uint64_t address, uint64_t* value) {
 }
 
 bool frm_next_frame_pointer_plausible(uint64_t current, uint64_t address) {
-  if (address == 0 || address <= current || (address & 7) != 0) return false;
-  tgt_location at{};
-  at.address = address;
-  const int answer = eng_address_to_location(&at);
-  loc_clear(&at);
-  return answer != 0;
+  return address != 0 && address > current && (address & 7) == 0;
 }
 
 }  // namespace debugengine

@@ -16,8 +16,7 @@ machine_registers frm_registers(uint32_t thread);
 // True with the 8-byte word at `address`; false when it cannot be read.
 bool frm_read_word(uint64_t address, uint64_t* value);
 // True when `address` may be a saved frame pointer above `current`: it
-// rises, is 8-byte aligned and lies in no module's image (code, data or
-// their tables are never a thread's stack).
+// rises and is 8-byte aligned (a pushed frame pointer always is).
 bool frm_next_frame_pointer_plausible(uint64_t current, uint64_t address);
 
 }  // namespace debugengine

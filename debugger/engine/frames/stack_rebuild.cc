@@ -1,8 +1,8 @@
 // The rebuild of a thread's frames from the machine stack: the innermost
 // machine frame from the instruction pointer, the outer ones from the
 // return addresses along the chain of saved frame pointers. A damaged stack
-// ends the walk (a saved pointer that does not rise, lies in a module's
-// image or cannot be read), never the call.
+// ends the walk (a saved pointer that does not rise, is not 8-byte aligned
+// or cannot be read), never the call.
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/frames/machine_state.h"

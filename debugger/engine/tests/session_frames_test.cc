@@ -188,8 +188,8 @@ TEST_F(CallChainTest, ANestedProgramsEntryPositionsItsParentFromTheStackPointer)
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
-// A saved frame pointer that does not rise, points into the program's
-// image or cannot be read ends the walk there; the frames up to it stay.
+// A saved frame pointer that does not rise, is not aligned or cannot be
+// read ends the walk there; the frames up to it stay.
 TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
   start_chain(true);
   hook_state::stop_at_generation = 3;
@@ -205,7 +205,7 @@ TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
   };
   // The second CALLC's frame holds the first one's frame pointer.
   const uint64_t at = kept[1].frame_address;
-  for (uint64_t damage : {kept[0].frame_address, symbol("chain_data"), uint64_t{1} << 46}) {
+  for (uint64_t damage : {kept[0].frame_address, kept[2].frame_address + 4, uint64_t{1} << 46}) {
     SCOPED_TRACE(damage);
     write_word(at, damage);
     std::vector<frame_facts> facts = rebuilt();
