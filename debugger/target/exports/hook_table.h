@@ -9,8 +9,9 @@
 // that exported its name, until that module is removed.
 //
 // An indirect function (STT_GNU_IFUNC) is exported as its resolver: the
-// code it stands for is only known by running the resolver. Its slot is
-// flagged and stays so; it is never handed out, never made to run.
+// code it stands for is only known by running the resolver (forwarders.h,
+// at the end of a start or an attach). Until then its slot is flagged; a
+// flagged slot is never handed out, never made to run as the code.
 #pragma once
 
 #include <cstdint>

@@ -7,22 +7,13 @@
 
 #include "forms/engine/media/definition_conversion.h"
 #include "forms/engine/media/tests/form_builder.h"
+#include "forms/engine/media/tests/fresh_medium.h"
 #include "testing/scoped_env.h"
 
 namespace media_testing {
 namespace {
 
 using namespace formengine::media;
-
-// A fresh access table for one case, released at the end of its scope.
-struct FreshMedium {
-  PMACSTBL* table = create_access_table();
-  MediumError error;
-  ~FreshMedium() { release_medium(table, true); }
-  int32_t convert(FormBuilder& b, const ConversionSession& s = {}) {
-    return convert_definition(table, b.view(), s, &error);
-  }
-};
 
 class Conversion : public ::testing::Test {
  protected:
@@ -179,8 +170,10 @@ TEST_F(Conversion, BodiesForms) {
     EXPECT_EQ(k.body_rows, c.rows);
     EXPECT_EQ(k.group_counts[0], 1);  // report heading
     EXPECT_EQ(k.group_counts[2], 2);  // control headings
-    if (c.bodies != 0) EXPECT_EQ(k.body_top, 500);
-    if (c.bodies != 0) EXPECT_NE(k.flags & 2, 0);
+    if (c.bodies != 0) {
+      EXPECT_EQ(k.body_top, 500);
+      EXPECT_NE(k.flags & 2, 0);
+    }
   }
 }
 

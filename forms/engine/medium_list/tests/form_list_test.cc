@@ -33,7 +33,9 @@ class FormList : public SessionTest {
     Zqccm_ErrInit(&ctx_);
   }
   void TearDown() override {
-    if (session_ != -1) EXPECT_EQ(close(session_), 0);
+    if (session_ != -1) {
+      EXPECT_EQ(close(session_), 0);
+    }
   }
   void open_with(const std::string& folders, const std::string& suffix = "pmd", int nodes = 3) {
     session_ = open_plain("MEDCNT " + std::to_string(nodes) + "\nMEDDIR " + folders + "\nMEDSUF " + suffix + "\n");
@@ -143,20 +145,33 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   const std::string a = folder("a");
   std::ofstream(a + "/HIGH.pmd") << "\x85 a first byte of the refused class";
   std::ofstream(a + "/JUNK.pmd") << "not a form definition\n";
+  // A binary medium file: the engine has no reader of its own for one, so
+  // it goes to formdefs, which refuses its header.
+  std::ofstream(a + "/BIN.pmd") << std::string("\x01\x02\x03\x04\x00\x00\x00\x01", 8) << std::string(600, '\x20');
   fs::resize_file((std::ofstream(a + "/HUGE.pmd"), a + "/HUGE.pmd"), (64u << 20) + 1);  // sparse
+  fs::copy_file(std::string(FORMDEFS_FIXTURES) + "/class0_pmd15_badversion.fdi", a + "/BADVER.pmd");
+  form(a + "/F1.pmd");
   open_with(a);
   struct Case {
     const char* name;
     int32_t kind, detail;
     uint32_t code;
+    const char* fault = nullptr;  // memory short at this point
   };
   const Case cases[] = {
       {"MISSING", -9, -209, 0x30503232},
       {"HIGH", -3, -1, 0x30503332},
       {"HUGE", -8, 0, 0x30503232},
+      {"BIN", -3, -254, 0x30503332},
+      {"BADVER", -5, -252, 0x30513332},
+      {"F1", -1, -1, 0x00503233, "formengine_alloc:medium_access_table"},
+      {"F1", -1, -7, 0x00503233, "formengine_alloc:medium_positions"},
+      {"F1", -1, -5, 0x00503233, "formengine_alloc:medium_formdefs_state"},
+      {"F1", -1, -6, 0x00503233, "formengine_alloc:medium_formdefs_work"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.fault != nullptr ? c.fault : c.name);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", c.fault);
     EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), c.name), -1);
     EXPECT_EQ(medt()->error_kind, c.kind);
     EXPECT_EQ(medt()->error_detail, c.detail);
