@@ -128,6 +128,33 @@ TEST_F(FramesTest, TheCurrentPositionIsTheInnermostPositionedFrames) {
   EXPECT_THAT(internal_errors(), ElementsAre(11007));
 }
 
+TEST_F(FramesTest, AFramesPositionIsTheStopsForTheInnermostFrameInItsProgram) {
+  frm_frame* innermost = frame(inner_, 0, 1, 1);
+  innermost->from = {1, 0x20};
+  frm_frame* outer = frame(other_);
+  frames({innermost, outer});
+  thr_entry* entry = &thr_table_find(session_.threads, kThread)->entry;
+  prg_node* program = nullptr;
+  int16_t section = 0;
+  uint32_t offset = 0;
+  auto position = [&](const frm_frame* f) { return frm_position(kThread, f, &program, &section, &offset); };
+  EXPECT_EQ(position(innermost), 1);  // no stop position
+  thr_set_position(entry, inner_, 1, 0x28);
+  EXPECT_EQ(position(innermost), 0);
+  EXPECT_EQ(offset, 0x28u);
+  thr_set_position(entry, other_, 1, 0x90);  // the stop lies elsewhere: the frame's own
+  EXPECT_EQ(position(innermost), 0);
+  EXPECT_EQ(program, inner_);
+  EXPECT_EQ(offset, 0x20u);
+  thr_set_position(entry, inner_, 1, 0);  // in the program without an offset
+  EXPECT_EQ(position(innermost), 1);
+  EXPECT_EQ(position(outer), 1);  // an outer frame without a position
+  outer->state = 1;
+  outer->from = {1, 0x60};
+  EXPECT_EQ(position(outer), 0);
+  EXPECT_EQ(offset, 0x60u);
+}
+
 TEST_F(FramesTest, TheHolderRefusesWhatItCannotKeep) {
   frm_frame* exited = frame(inner_, 0, 1, 3);
   struct row {
