@@ -5,6 +5,7 @@
 // (names, counts, kinds of call). Every case ends with no live record.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,79 @@ TEST_F(MemberCallsTest, AnAggregatedInstanceIsCalledThroughItsAggregator) {
     account->release();
     EXPECT_EQ(aggregator.count, 1u);
     EXPECT_EQ(aggregator.inner->release(), 0u);
+    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+  });
+}
+
+}  // namespace
+}  // namespace comserver_testing
+
+namespace comserver_testing {
+namespace {
+
+// By-reference arguments of the types a client passes to a COBOL binary
+// item: SWAP's first parameter takes the argument's value and gives back
+// the second's in the argument's own type (written where the reference
+// points, the old text freed). A reference the item cannot take, or one
+// that points nowhere, is refused with the argument's number and nothing
+// is called.
+TEST_F(MemberCallsTest, ByReferenceArgumentsOfEachType) {
+  as_program([](PlayedProgram& program) {
+    com::Dispatch* account = new_account();
+    auto of = [](uint16_t type, auto value) {
+      com::Variant v{};
+      v.type = type;
+      std::memcpy(v.bytes, &value, sizeof value);
+      return v;
+    };
+    com::Variant five_decimal{};
+    com::Decimal five{};
+    five.low = 5;
+    com::set_decimal(five_decimal, five);
+    enum class Points { kValue, kVariant, kWhole, kNowhere };
+    struct Case {
+      const char* what;
+      com::Variant held;  // what the reference points at, with its type
+      Points points = Points::kValue;
+      com::Result result = com::kOk;
+      int32_t taken = 5;  // SWAP's first parameter received
+      int32_t given = 7;  // the argument afterwards, as a word
+    };
+    Case cases[] = {
+        {"i2", of(com::kVtI2, int16_t{5})},
+        {"r4", of(com::kVtR4, 5.0f)},
+        {"r8", of(com::kVtR8, 5.0)},
+        {"currency", of(com::kVtCy, int64_t{50000})},
+        {"i8", of(com::kVtI8, int64_t{5})},
+        {"text", of(com::kVtBstr, com::bstr_allocate(u"5"))},
+        {"Boolean: true is -1, and 7 comes back true", of(com::kVtBool, int16_t{-1}), Points::kValue, com::kOk, -1,
+         -1},
+        {"decimal", five_decimal, Points::kWhole},
+        {"variant", of(com::kVtI4, int32_t{5}), Points::kVariant},
+        {"an object", of(com::kVtDispatch, static_cast<void*>(nullptr)), Points::kValue, com::kTypeMismatch, 0, 0},
+        {"a reference to nothing", of(com::kVtI4, int32_t{0}), Points::kNowhere, com::kTypeMismatch, 0, 0},
+    };
+    for (Case& c : cases) {
+      int32_t second = 7;
+      void* to = c.points == Points::kValue ? static_cast<void*>(c.held.bytes)
+                 : c.points == Points::kNowhere ? nullptr
+                                                : static_cast<void*>(&c.held);
+      uint16_t type = c.points == Points::kVariant ? com::kVtVariant : c.held.type;
+      Outcome swapped = call(account, kSwap, com::kCallMethod,
+                             Arguments{{by_reference(com::kVtI4, &second), by_reference(type, to)}});
+      EXPECT_EQ(swapped.result, c.result) << c.what;
+      if (c.result == com::kOk) {
+        EXPECT_EQ(second, c.taken) << c.what;
+        com::Variant given{};
+        ASSERT_EQ(com::change_type(given, c.held, 0, com::kVtI4), com::kOk) << c.what;
+        EXPECT_EQ(given.i4, c.given) << c.what;
+      } else {
+        EXPECT_EQ(swapped.argument_error, 1u) << c.what;
+        EXPECT_EQ(second, 7) << c.what;
+      }
+      com::variant_clear(c.held);
+    }
+    EXPECT_EQ(account->release(), 0u);
     EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
