@@ -232,6 +232,31 @@ TEST_F(MemberCallsTest, AnUntypedObjectReturnedIsUnexpectedAndNotKept) {
   });
 }
 
+// An object reference the method returns reaches the client as a COM object
+// of its own that holds one reference on the COBOL object: the call keeps
+// none, the client's release gives that one back, and the instance is
+// finalised once, at the last release of all.
+TEST_F(MemberCallsTest, AnObjectReturnedHoldsItsOwnReference) {
+  as_program([](PlayedProgram& program) {
+    com::Dispatch* account = new_account();
+    OBJECT_HEADER* object = comserver::fields_of(account).object.header;
+    int32_t count = object->count, finalised = account_finalizations();
+    Outcome twin = call(account, kTwin, com::kCallMethod);
+    ASSERT_EQ(twin.result, com::kOk);
+    ASSERT_EQ(twin.value.type, com::kVtDispatch);
+    ASSERT_NE(twin.value.pointer, nullptr);
+    EXPECT_NE(twin.value.pointer, static_cast<com::Unknown*>(account));
+    EXPECT_EQ(comserver::fields_of(static_cast<com::Unknown*>(twin.value.pointer)).object.header, object);
+    EXPECT_EQ(object->count, count + 1);
+    com::variant_clear(twin.value);
+    EXPECT_EQ(object->count, count);
+    EXPECT_EQ(account_finalizations(), finalised);
+    EXPECT_EQ(account->release(), 0u);
+    EXPECT_EQ(account_finalizations(), finalised + 1);
+    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+  });
+}
+
 // An object that aggregates an ACCOUNT: it hands out the inner dispatch
 // object as its own IDispatch and keeps the inner object's identity.
 class Aggregator final : public com::Unknown {
