@@ -355,7 +355,7 @@ TEST_F(MemberCallsTest, ByReferenceArgumentsOfEachType) {
       void* to = c.points == Points::kValue ? static_cast<void*>(c.held.bytes)
                  : c.points == Points::kNowhere ? nullptr
                                                 : static_cast<void*>(&c.held);
-      uint16_t type = c.points == Points::kVariant ? com::kVtVariant : c.held.type;
+      uint16_t type = c.points == Points::kVariant ? uint16_t{com::kVtVariant} : c.held.type;
       Outcome swapped = call(account, kSwap, com::kCallMethod,
                              Arguments{{by_reference(com::kVtI4, &second), by_reference(type, to)}});
       EXPECT_EQ(swapped.result, c.result) << c.what;

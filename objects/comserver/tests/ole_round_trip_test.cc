@@ -166,7 +166,9 @@ TEST(OleRoundTripTest, ACobolProgramDrivesTheServersClassThroughOle) {
           EXPECT_EQ(data.code, failure.code) << failure.what;
           EXPECT_EQ(data.description == nullptr ? u"" : std::u16string(data.description), failure.description)
               << failure.what;
-          if (failure.code == 5) EXPECT_EQ(data.help_context, 77u);
+          if (failure.code == 5) {
+            EXPECT_EQ(data.help_context, 77u);
+          }
           object_units::end_declarative(program);
         }
         EXPECT_EQ(peer.header, nullptr);
