@@ -211,6 +211,30 @@ TEST_F(MemberCallsTest, RaisedExceptionsBecomeTheClientsExceptionInformation) {
   });
 }
 
+// A by-reference argument that cannot take what the method left in it is
+// refused with its number even when the method also raised an exception;
+// that exception goes with the call: the object loses the reference it
+// held, and the next call reports nothing of it.
+TEST_F(MemberCallsTest, AnExceptionDoesNotOutliveACallWhoseWriteBackFailed) {
+  as_program([](PlayedProgram& program) {
+    com::Dispatch* account = new_account();
+    OBJECT_HEADER* object = comserver::fields_of(account).object.header;
+    int32_t count = object->count;
+    int16_t small = 1;
+    Outcome refused = call(account, kOverdraw, com::kCallMethod, Arguments{{by_reference(com::kVtI2, &small)}});
+    EXPECT_EQ(refused.result, com::kTypeMismatch);
+    EXPECT_EQ(refused.argument_error, 1u);
+    EXPECT_EQ(small, 1);
+    EXPECT_EQ(object->count, count);
+    Outcome next = call(account, kDeposit, com::kCallMethod, Arguments{{word(3)}});
+    EXPECT_EQ(next.result, com::kOk);
+    EXPECT_EQ(next.value.i4, 3);
+    forget(next);
+    EXPECT_EQ(account->release(), 0u);
+    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+  });
+}
+
 // An untyped object reference cannot be handed to COM; the reference the
 // method returned is given back all the same.
 TEST_F(MemberCallsTest, AnUntypedObjectReturnedIsUnexpectedAndNotKept) {
