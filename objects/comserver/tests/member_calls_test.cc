@@ -178,6 +178,19 @@ TEST_F(MemberCallsTest, CallsThatFindNoMethodOrTheWrongArguments) {
       EXPECT_EQ(outcome.result, c.result) << c.what;
       EXPECT_EQ(outcome.value.type, com::kVtEmpty) << c.what;
     }
+    // Arguments or names counted but not given.
+    com::Variant one = word(1);
+    struct Damaged {
+      int32_t member;
+      uint16_t kind;
+      com::DispatchParameters parameters;
+    };
+    for (Damaged damaged : {Damaged{kDeposit, com::kCallMethod, {nullptr, nullptr, 1, 0}},
+                            Damaged{kBalance, com::kCallPropertyPut, {&one, nullptr, 1, 1}}}) {
+      EXPECT_EQ(account->invoke(damaged.member, com::kNullId, 0, damaged.kind, &damaged.parameters, nullptr, nullptr,
+                                nullptr),
+                com::kInvalidArgument);
+    }
     EXPECT_EQ(call(account, kBalance, com::kCallPropertyGet).value.i4, 0);  // nothing was called
     EXPECT_EQ(account->release(), 0u);
     EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
