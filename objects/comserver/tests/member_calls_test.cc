@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "objects/classroot/tests/played_program.h"
@@ -219,6 +220,23 @@ TEST_F(MemberCallsTest, RaisedExceptionsBecomeTheClientsExceptionInformation) {
     com::DispatchParameters none{};
     EXPECT_EQ(account->invoke(kFailOle, com::kNullId, 0, com::kCallMethod, &none, nullptr, nullptr, nullptr),
               com::kException);
+    EXPECT_EQ(account->release(), 0u);
+    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+  });
+}
+
+// A client calls from a thread of its own (the classes are registered for
+// both threading models): the method runs there, in a COBOL frame of that
+// thread's run unit.
+TEST_F(MemberCallsTest, AClientsOwnThreadCallsTheMethod) {
+  as_program([](PlayedProgram& program) {
+    com::Dispatch* account = new_account();
+    Outcome deposit{};
+    std::thread client([&] { deposit = call(account, kDeposit, com::kCallMethod, Arguments{{word(3)}}); });
+    client.join();
+    EXPECT_EQ(deposit.result, com::kOk);
+    EXPECT_EQ(deposit.value.i4, 3);
+    EXPECT_EQ(call(account, kBalance, com::kCallPropertyGet).value.i4, 3);
     EXPECT_EQ(account->release(), 0u);
     EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
