@@ -70,6 +70,17 @@ class MemberCallsTest : public classroot_testing::ClassrootTest {
                                     &outcome.argument_error);
     return outcome;
   }
+  // The body's calls on a new ACCOUNT instance; the client's release of it
+  // then leaves no live record.
+  template <typename Body>
+  void with_account(Body body) {
+    as_program([&](PlayedProgram& program) {
+      com::Dispatch* account = new_account();
+      body(account);
+      EXPECT_EQ(account->release(), 0u);
+      EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+    });
+  }
   static void forget(Outcome& outcome) {
     com::variant_clear(outcome.value);
     for (com::Bstr text : {outcome.exception.source, outcome.exception.description, outcome.exception.help_file}) {
@@ -79,8 +90,7 @@ class MemberCallsTest : public classroot_testing::ClassrootTest {
 };
 
 TEST_F(MemberCallsTest, MethodsAndPropertiesTakeTheClientsValuesAndGiveTheirResults) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     const uint16_t kMethodOrGet = com::kCallMethod | com::kCallPropertyGet;
     struct Step {
       const char* what;
@@ -105,14 +115,11 @@ TEST_F(MemberCallsTest, MethodsAndPropertiesTakeTheClientsValuesAndGiveTheirResu
       EXPECT_EQ(got.value.type, com::kVtI4) << step.what;
       EXPECT_EQ(got.value.i4, step.balance) << step.what;
     }
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
 TEST_F(MemberCallsTest, ByReferenceArgumentsComeBackChanged) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     int32_t first = 1, second = 2;
     // COM's order: SWAP's second parameter first.
     Outcome swapped = call(account, kSwap, com::kCallMethod,
@@ -141,14 +148,11 @@ TEST_F(MemberCallsTest, ByReferenceArgumentsComeBackChanged) {
     EXPECT_EQ(refused.argument_error, 1u);
     com::variant_clear(text);
     EXPECT_EQ(call(account, kBalance, com::kCallPropertyGet).value.i4, 0);
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
 TEST_F(MemberCallsTest, CallsThatFindNoMethodOrTheWrongArguments) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     struct Case {
       const char* what;
       int32_t member;
@@ -193,14 +197,11 @@ TEST_F(MemberCallsTest, CallsThatFindNoMethodOrTheWrongArguments) {
                 com::kInvalidArgument);
     }
     EXPECT_EQ(call(account, kBalance, com::kCallPropertyGet).value.i4, 0);  // nothing was called
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
 TEST_F(MemberCallsTest, RaisedExceptionsBecomeTheClientsExceptionInformation) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     Outcome ole = call(account, kFailOle, com::kCallMethod);
     EXPECT_EQ(ole.result, com::kException);
     EXPECT_EQ(ole.exception.code, 5);
@@ -220,8 +221,6 @@ TEST_F(MemberCallsTest, RaisedExceptionsBecomeTheClientsExceptionInformation) {
     com::DispatchParameters none{};
     EXPECT_EQ(account->invoke(kFailOle, com::kNullId, 0, com::kCallMethod, &none, nullptr, nullptr, nullptr),
               com::kException);
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
@@ -229,16 +228,13 @@ TEST_F(MemberCallsTest, RaisedExceptionsBecomeTheClientsExceptionInformation) {
 // both threading models): the method runs there, in a COBOL frame of that
 // thread's run unit.
 TEST_F(MemberCallsTest, AClientsOwnThreadCallsTheMethod) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     Outcome deposit{};
     std::thread client([&] { deposit = call(account, kDeposit, com::kCallMethod, Arguments{{word(3)}}); });
     client.join();
     EXPECT_EQ(deposit.result, com::kOk);
     EXPECT_EQ(deposit.value.i4, 3);
     EXPECT_EQ(call(account, kBalance, com::kCallPropertyGet).value.i4, 3);
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
@@ -247,8 +243,7 @@ TEST_F(MemberCallsTest, AClientsOwnThreadCallsTheMethod) {
 // that exception goes with the call: the object loses the reference it
 // held, and the next call reports nothing of it.
 TEST_F(MemberCallsTest, AnExceptionDoesNotOutliveACallWhoseWriteBackFailed) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     OBJECT_HEADER* object = comserver::fields_of(account).object.header;
     int32_t count = object->count;
     int16_t small = 1;
@@ -261,16 +256,13 @@ TEST_F(MemberCallsTest, AnExceptionDoesNotOutliveACallWhoseWriteBackFailed) {
     EXPECT_EQ(next.result, com::kOk);
     EXPECT_EQ(next.value.i4, 3);
     forget(next);
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
 // An untyped object reference cannot be handed to COM; the reference the
 // method returned is given back all the same.
 TEST_F(MemberCallsTest, AnUntypedObjectReturnedIsUnexpectedAndNotKept) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     OBJECT_HEADER* object = comserver::fields_of(account).object.header;
     int32_t count = object->count;
     Outcome made = call(account, kMakePeer, com::kCallMethod);
@@ -282,8 +274,6 @@ TEST_F(MemberCallsTest, AnUntypedObjectReturnedIsUnexpectedAndNotKept) {
     EXPECT_EQ(account->invoke(kMakePeer, com::kNullId, 0, com::kCallMethod, &none, nullptr, nullptr, nullptr),
               com::kOk);
     EXPECT_EQ(object->count, count);
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
@@ -370,8 +360,7 @@ namespace {
 // that points nowhere, is refused with the argument's number and nothing
 // is called.
 TEST_F(MemberCallsTest, ByReferenceArgumentsOfEachType) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     auto of = [](uint16_t type, auto value) {
       com::Variant v{};
       v.type = type;
@@ -425,8 +414,6 @@ TEST_F(MemberCallsTest, ByReferenceArgumentsOfEachType) {
       }
       com::variant_clear(c.held);
     }
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
