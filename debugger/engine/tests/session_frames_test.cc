@@ -218,6 +218,60 @@ TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// Frame pointers never leave the thread's stack. The thread is moved onto
+// a stack of its own in a block mapped in the debuggee, whose one frame
+// holds the real second CALLC's frame pointer: readable, rising and
+// aligned, but outside that stack, so the walk ends there. A frame
+// pointer outside the stack is not followed at all.
+TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheRebuild) {
+  start_chain(true);
+  hook_state::stop_at_generation = 3;
+  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
+  ASSERT_EQ(kept.size(), 5u);
+  const uint32_t thread = stopped_thread();
+  ::dbginf* info = session_->dbginf;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqrregi(info, thread, &detail), 0);
+  const uint64_t rsp = info->regs->regi[kRegRsp], rbp = info->regs->regi[kRegRbp];
+  auto set_stack = [&](uint64_t stack_pointer, uint64_t frame_pointer) {
+    ASSERT_EQ(dbqrregi(info, thread, &detail), 0);
+    info->regs->regi[kRegRsp] = stack_pointer;
+    info->regs->regi[kRegRbp] = frame_pointer;
+    info->regs->changed[kRegRsp] = info->regs->changed[kRegRbp] = 1;
+    ASSERT_EQ(dbqrregu(info, thread, &detail), 0);
+  };
+  uint64_t block = 0;
+  run_in_entry_frame(session_, nullptr, [&] {
+    uint16_t reason = 0;
+    block = eng_alloc_target(4096, &reason);
+    const uint64_t frame[2] = {kept[1].frame_address, symbol("callc_return")};
+    tgt_mem_request request{nullptr, nullptr, 0, block + 2048, sizeof frame, const_cast<uint64_t*>(frame)};
+    EXPECT_EQ(eng_write_target(&request), 0);
+    return int16_t{0};
+  });
+  ASSERT_NE(block, 0u);
+
+  set_stack(block + 2032, block + 2048);
+  std::vector<frame_facts> facts = rebuilt();
+  ASSERT_EQ(facts.size(), 2u);
+  EXPECT_EQ(facts[0].frame_address, block + 2048);
+  EXPECT_EQ(facts[1], kept[1]);  // from the return address beside the pointer
+
+  set_stack(rsp, block + 2048);
+  facts = rebuilt();
+  ASSERT_EQ(facts.size(), 1u);
+  EXPECT_EQ(facts[0].program, "CALLC");
+
+  set_stack(rsp, rbp);
+  EXPECT_EQ(rebuilt(), kept);
+  run_in_entry_frame(session_, nullptr, [&] {
+    eng_free_target(block);
+    return int16_t{0};
+  });
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 // Where the thread stands for one stop, by the switch points at the
 // address and the frames; the stop's end takes back what it added.
 TEST_F(CallChainTest, TheStopPositionFollowsTheFramesAtTheAddress) {
