@@ -108,7 +108,9 @@ int frm_set_call_position(uint32_t thread, uint16_t mode) {
   const int found = position_of(&at, &program, &section, &offset);
   loc_clear(&at);
   if (found == 0 || program != frame->program || section == 0) return 0;
-  if (program->sec7_ref == 0) svc_abort(11009);
+  // A program without statement ranges (debug information need not give
+  // any) takes the call before the return address, as any position in no
+  // range does.
   frm_apply_call_rule(frame, section, offset);
   return 1;
 }

@@ -66,8 +66,10 @@ int stopping_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
 
 class CallChainTest : public SessionTest {
  protected:
-  void start_chain(bool c_recursive) {
-    kChain.write(folder_.path().string(), c_recursive);
+  void start_chain(bool c_recursive, bool statement_ranges = true) {
+    call_chain_units chain{kProgram};
+    chain.statement_ranges = statement_ranges;
+    chain.write(folder_.path().string(), c_recursive);
     directory_ = folder_.path().string();
     const char* directories[] = {directory_.c_str(), nullptr};
     program_ = kProgram;
@@ -167,6 +169,26 @@ TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
   ASSERT_EQ(cfas.size(), 5u);
   for (size_t i = 1; i < 5; ++i)  // gdb's frame address is the frame pointer + 16
     EXPECT_EQ(cfas[i] - cfas[0], kept[i].frame_address - kept[0].frame_address) << i;
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// Debug information need not give a program statement ranges: a caller's
+// position is then the call before its return address.
+TEST_F(CallChainTest, AProgramWithoutStatementRangesTakesTheCallBeforeItsReturnAddress) {
+  start_chain(true, false);
+  hook_state::stop_at_generation = 3;
+  reported_stop stop = run();
+  ASSERT_EQ(stop.result, 0);
+  ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+  const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
+  ASSERT_EQ(kept.size(), 5u);
+  const frm_frame* second = frm_stack_head(holder())->next;
+  EXPECT_EQ(second->state, 1);
+  EXPECT_EQ(second->from.offset + 5, second->to.offset);
+  EXPECT_EQ(kept[1].to, offset_in("CALLC", "callc_return"));
+  EXPECT_EQ(kept[3].to, offset_in("CALLB", "callb_return"));
+  EXPECT_EQ(kept[4].to, offset_in("CALLA", "calla_return"));
+  EXPECT_EQ(rebuilt(), kept);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
