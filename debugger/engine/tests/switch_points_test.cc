@@ -112,7 +112,8 @@ TEST_F(SwitchPointsTest, InProgramCallsExistOnlyWhenTheirSwitchWasOnAtLoad) {
 // A statement table that ends before the program's 473 is damaged: the
 // in-program calls found up to there keep their points, a call whose end
 // never comes gets none, and the unit stays.
-TEST_F(FrameTest, InProgramCallsEndWhereADamagedStatementTableEnds) {
+using InProgramCallsTest = FrameTest;
+TEST_F(InProgramCallsTest, TheyEndWhereADamagedStatementTableEnds) {
   struct damage {
     const char* what;
     std::vector<uint16_t> inner_kinds;  // INNER's statements after its 471
