@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "debugger/engine/frames/frames.h"
+#include "debugger/engine/frames/machine_state.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/stops/switch_handler.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
 #include "debugger/engine/tests/call_chain_units.h"
@@ -52,10 +54,12 @@ struct hook_state {
   static inline int stop_at_generation = 0;
   static inline uint16_t stop_at_exit_of = 0;  // program ID whose exit asks for a stop
   static inline bool stop_at_nested = false;   // the entry of CALLD
+  static inline std::vector<uint16_t> asked;   // the codes the hook was asked with
 };
 // Asks for a stop at the entry of CALLC's chosen generation, or at the
 // exit of the chosen program.
 int stopping_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
+  hook_state::asked.push_back(code);
   if (frame == nullptr) return 0;
   if (code == 1 && frame->program->name->length == 5 && std::memcmp(name_bytes(frame->program->name), "CALLC", 5) == 0)
     return frm_count_generation(frame, nullptr) == static_cast<uint32_t>(hook_state::stop_at_generation) ? 1 : 0;
@@ -81,6 +85,7 @@ class CallChainTest : public SessionTest {
     hook_state::stop_at_generation = 0;
     hook_state::stop_at_exit_of = 0;
     hook_state::stop_at_nested = false;
+    hook_state::asked.clear();
     current_session() = session_;
     ses_set_check_hook(11, stopping_hook, 2);
   }
@@ -291,6 +296,65 @@ TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheRebuild) {
     eng_free_target(block);
     return int16_t{0};
   });
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// An in-program call (a kind-8 point without the 382 flag) finds where it
+// returns to in the word just below the stack pointer: the frame waits
+// there with a return point and the call's five bytes as its position. A
+// call into another program of the frame's machine frame opens a hidden
+// frame of that program, told to the hooks as code 6.
+TEST_F(CallChainTest, AnInProgramCallWaitsAtTheReturnAddressBelowTheStackPointer) {
+  start_chain(true);
+  hook_state::stop_at_generation = 3;
+  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  const uint32_t thread = stopped_thread();
+  frm_frame* callc = frm_stack_head(holder());
+  const int16_t section = callc->next->to.section;
+  const uint32_t back = offset_in("CALLC", "callc_return"), here = offset_in("CALLC", "callc_entry");
+  run_in_entry_frame(session_, nullptr, [&] {
+    uint64_t word = symbol("callc_return");
+    tgt_mem_request request{nullptr, nullptr, 0, frm_registers(thread).stack_pointer - 8, sizeof word, &word};
+    EXPECT_EQ(eng_write_target(&request), 0);
+    return int16_t{0};
+  });
+  auto in_program_call = [&](prg_node* program) {
+    int reported = -1;
+    run_in_entry_frame(session_, nullptr, [&] {
+      sw_point* point = sw_create(section, here, kInProgramCall, 7, 0);
+      sw_insert(program, point, nullptr);
+      reported = evt_switch_point(thread, program, section, here, point);
+      return int16_t{0};
+    });
+    return reported;
+  };
+  auto waits_at_the_return = [&] {
+    ASSERT_NE(callc->return_point, nullptr);
+    EXPECT_EQ(sw_kind(callc->return_point), kReturnPoint);
+    EXPECT_EQ(callc->return_point->offset, back);
+    EXPECT_EQ(callc->state, 1);
+    EXPECT_EQ(callc->from.offset, back - 5);
+    EXPECT_EQ(callc->to.offset, back);
+    ASSERT_NE(callc->saved_positions, nullptr);  // the entry's position, pushed once
+    EXPECT_EQ(callc->saved_positions->next, nullptr);
+  };
+
+  hook_state::asked.clear();
+  EXPECT_EQ(in_program_call(callc->program), 0);
+  waits_at_the_return();
+  EXPECT_EQ(frm_stack_head(holder()), callc);
+  EXPECT_THAT(hook_state::asked, IsEmpty());
+
+  prg_node* calld = callc->program->first_child;
+  EXPECT_EQ(in_program_call(calld), 0);
+  waits_at_the_return();
+  frm_frame* hidden = frm_stack_head(holder());
+  ASSERT_NE(hidden, callc);
+  EXPECT_EQ(hidden->program, calld);
+  EXPECT_EQ(hidden->flags & (kHidden | kDirectCaller), kHidden);
+  EXPECT_EQ(hidden->entry_ordinal, 7u);
+  EXPECT_EQ(hidden->next, callc);
+  EXPECT_THAT(hook_state::asked, ElementsAre(6));
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
