@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/frames/machine_state.h"
 #include "debugger/engine/points/switch_points.h"
@@ -355,6 +356,62 @@ TEST_F(CallChainTest, AnInProgramCallWaitsAtTheReturnAddressBelowTheStackPointer
   EXPECT_EQ(hidden->entry_ordinal, 7u);
   EXPECT_EQ(hidden->next, callc);
   EXPECT_THAT(hook_state::asked, ElementsAre(6));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// A frame entered at an address gets the call before it as its position
+// for the stop, kept in the holder and restored afterwards; a COBOL main
+// program entered from elsewhere takes its resume position instead.
+TEST_F(CallChainTest, AnEnteredFramesPositionIsKeptForTheStopAndRestored) {
+  start_chain(true);
+  hook_state::stop_at_generation = 3;
+  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  const uint32_t thread = stopped_thread();
+  frm_frame* callc = frm_stack_head(holder());
+  prg_node* program = callc->program;
+  const int16_t section = callc->next->to.section;
+  const uint32_t back = offset_in("CALLC", "callc_return"), resume = offset_in("CALLC", "callc_entry");
+  struct row {
+    const char* label;
+    bool cobol_main;  // a COBOL main program with a resume position
+    uint8_t state;    // the frame's before the call
+    int entered;
+    uint32_t from, to;
+  } rows[] = {
+      {"callc_return", false, 0, 1, back - 5, back},
+      {"callb_return", false, 0, 0, 0, 0},  // another program's address
+      {"callb_return", true, 0, 1, resume, resume + 1},
+      {"callc_return", false, 2, 0, 0, 0},  // a frame with a position of its own
+  };
+  const uint8_t language = program->language;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    program->language = r.cobol_main ? kCobolLanguage : language;
+    program->kind_flag = r.cobol_main ? 1 : 0;
+    callc->resume = r.cobol_main ? code_position{section, resume} : code_position{};
+    callc->state = r.state;
+    int entered = -1;
+    frm_frame during{};
+    run_in_entry_frame(session_, nullptr, [&] {
+      entered = frm_enter_position(thread, symbol(r.label));
+      during = *callc;
+      frm_restore_position(thread);
+      return int16_t{0};
+    });
+    EXPECT_EQ(entered, r.entered);
+    if (r.entered == 1) {
+      EXPECT_EQ(during.state, 1);
+      EXPECT_EQ(during.from.offset, r.from);
+      EXPECT_EQ(during.to.offset, r.to);
+      EXPECT_EQ(during.to.section, section);
+    }
+    EXPECT_EQ(callc->state, r.state);  // as it was
+    EXPECT_EQ(callc->to.offset, 0u);
+    EXPECT_EQ(holder()->flags & 0x2, 0u);
+  }
+  program->language = language;
+  program->kind_flag = 0;
+  callc->state = 0;
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
