@@ -2,6 +2,9 @@
 // engine_call_chain runs CALLA -> CALLB -> CALLC(2) -> CALLC(1) -> CALLC(0)
 // -> CALLD (nested in CALLC). The debug information of its object lies in
 // the session's directory; every offset comes from the labels nm lists.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -413,6 +416,58 @@ TEST_F(CallChainTest, AnEnteredFramesPositionIsKeptForTheStopAndRestored) {
   program->kind_flag = 0;
   callc->state = 0;
   EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// Attached to a running program, the engine knows no frames until an
+// event needs them: the first exception after the attach rebuilds them
+// from the machine stack. The call chain's variant waits in the deepest
+// CALLC until the debugger sets its flag, then runs into an invalid
+// instruction.
+TEST_F(CallChainTest, TheFirstExceptionAfterAnAttachRebuildsTheFramesFromTheStack) {
+  const call_chain_units trap{ENGINE_CALL_CHAIN_TRAP};
+  trap.write(folder_.path().string(), true);
+  const pid_t child = spinning(ENGINE_CALL_CHAIN_TRAP);
+  ASSERT_GT(child, 0);
+  directory_ = folder_.path().string();
+  const char* directories[] = {directory_.c_str(), nullptr};
+  program_ = ENGINE_CALL_CHAIN_TRAP;
+  ASSERT_EQ(DBQ_ATTC(nullptr, static_cast<uint32_t>(child), program_.c_str(), 0, 0, directories, &control_, 0, 0,
+                     front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
+                     &session_, &ccd_, &lid_, &tlt_),
+            0);
+  ASSERT_NE(session_->modules, nullptr);
+  ASSERT_EQ(tlt_->count, 1u);
+  const uint32_t thread = tlt_->threads[0];
+  frm_stack* list = &thr_table_find(session_->threads, thread)->entry.state->frames;
+  EXPECT_EQ(frm_stack_head(list), nullptr);
+  run_in_entry_frame(session_, nullptr, [&] {
+    uint8_t go = 1;
+    tgt_mem_request request{nullptr, nullptr, 0, trap.symbol("chain_go"), sizeof go, &go};
+    EXPECT_EQ(eng_write_target(&request), 0);
+    return int16_t{0};
+  });
+
+  reported_stop stop = run();
+  ASSERT_EQ(stop.result, 0);
+  ASSERT_EQ(stop.evt.type, kEvtLastChance);
+  const std::vector<frame_facts> facts = facts_of(frm_stack_head(list));
+  std::vector<std::string> programs;
+  for (const frame_facts& f : facts) programs.push_back(f.program);
+  EXPECT_THAT(programs, ElementsAre("CALLC", "CALLC", "CALLC", "CALLB", "CALLA"));
+  ASSERT_EQ(facts.size(), 5u);
+  EXPECT_EQ(facts[0].state, 0);  // where the instruction pointer stands
+  EXPECT_EQ(facts[1].to, trap.offset_in("CALLC", "callc_return"));
+  EXPECT_EQ(facts[2].to, trap.offset_in("CALLC", "callc_return"));
+  EXPECT_EQ(facts[3].to, trap.offset_in("CALLB", "callb_return"));
+  EXPECT_EQ(facts[4].to, trap.offset_in("CALLA", "calla_return"));
+  for (size_t i = 0; i + 1 < facts.size(); ++i) EXPECT_LT(facts[i].frame_address, facts[i + 1].frame_address);
+  for (const frame_facts& f : facts) EXPECT_TRUE(f.direct) << f;
+  EXPECT_THAT(internal_errors(), IsEmpty());
+
+  ses_free_session(session_);
+  session_ = nullptr;
+  kill(-child, SIGKILL);
+  waitpid(child, nullptr, 0);
 }
 
 // Where the thread stands for one stop, by the switch points at the
