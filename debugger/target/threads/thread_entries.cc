@@ -8,7 +8,6 @@
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/registers.h"
 #include "debugger/target/threads/thread_list.h"
-#include "platform/os/debuggee/debuggee_mappings.h"
 
 using namespace dbgtarget;
 
@@ -115,8 +114,8 @@ extern "C" int32_t dbqrstck(dbginf* info, uint32_t threadid, uint64_t* low, uint
   if (entry == nullptr) return kTgtBadArgument;
   uint64_t stack_pointer = 0;
   if (entry->handle == 0 || !tgt_get_register(entry, kRegRsp, &stack_pointer)) return kTgtWrongState;
-  platform::os::DebuggeeMapping stack;
-  if (!platform::os::debuggee_mapping_of(info->process_id, stack_pointer, stack)) return fail(detail, 23400);
+  DebuggeeMapping stack;
+  if (!debuggee_mapping_of(info->process_id, stack_pointer, stack)) return fail(detail, 23400);
   *low = stack.start;
   *high = stack.end;
   return kTgtOk;
