@@ -54,6 +54,21 @@ std::vector<frame_facts> facts_of(const frm_frame* head) {
   return facts;
 }
 
+// The frames at (or inside) the deepest CALLC: three CALLCs, CALLB and
+// CALLA, the innermost just entered and each other waiting at its call.
+void expect_deepest_callc(const std::vector<frame_facts>& facts, const call_chain_units& chain) {
+  std::vector<std::string> programs;
+  for (const frame_facts& f : facts) programs.push_back(f.program);
+  EXPECT_THAT(programs, ElementsAre("CALLC", "CALLC", "CALLC", "CALLB", "CALLA"));
+  ASSERT_EQ(facts.size(), 5u);
+  EXPECT_EQ(facts[0].state, 0);
+  EXPECT_EQ(facts[1].to, chain.offset_in("CALLC", "callc_return"));
+  EXPECT_EQ(facts[2].to, chain.offset_in("CALLC", "callc_return"));
+  EXPECT_EQ(facts[3].to, chain.offset_in("CALLB", "callb_return"));
+  EXPECT_EQ(facts[4].to, chain.offset_in("CALLA", "calla_return"));
+  for (const frame_facts& f : facts) EXPECT_TRUE(f.direct) << f;
+}
+
 struct hook_state {
   static inline int stop_at_generation = 0;
   static inline uint16_t stop_at_exit_of = 0;  // program ID whose exit asks for a stop
@@ -92,6 +107,21 @@ class CallChainTest : public SessionTest {
     hook_state::asked.clear();
     current_session() = session_;
     ses_set_check_hook(11, stopping_hook, 2);
+  }
+  // Runs to the entry of the third, deepest CALLC.
+  void run_to_third_callc(bool statement_ranges = true) {
+    start_chain(true, statement_ranges);
+    hook_state::stop_at_generation = 3;
+    reported_stop stop = run();
+    ASSERT_EQ(stop.result, 0);
+    ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+  }
+  void write_target(uint64_t address, const void* bytes, uint32_t size) {
+    run_in_entry_frame(session_, nullptr, [&] {
+      tgt_mem_request request{nullptr, nullptr, 0, address, size, const_cast<void*>(bytes)};
+      EXPECT_EQ(eng_write_target(&request), 0);
+      return int16_t{0};
+    });
   }
   uint32_t stopped_thread() const { return session_->threads->stop_node->entry.thread; }
   frm_stack* holder() const { return &session_->threads->stop_node->entry.state->frames; }
@@ -139,21 +169,9 @@ TEST_F(CallChainTest, ARecursiveEntryOfAProgramWithoutTheRecursiveFlagIsReported
 // The frames at the deepest CALLC's entry, kept by the switch points, and
 // rebuilt from the stack; and the stack gdb sees at the same place.
 TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  reported_stop stop = run();
-  ASSERT_EQ(stop.result, 0);
-  ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
-  ASSERT_EQ(kept.size(), 5u);
-  std::vector<std::string> programs;
-  for (const frame_facts& f : kept) programs.push_back(f.program);
-  EXPECT_THAT(programs, ElementsAre("CALLC", "CALLC", "CALLC", "CALLB", "CALLA"));
-  EXPECT_EQ(kept[0].state, 0);  // just entered
-  EXPECT_EQ(kept[1].to, offset_in("CALLC", "callc_return"));
-  EXPECT_EQ(kept[3].to, offset_in("CALLB", "callb_return"));
-  EXPECT_EQ(kept[4].to, offset_in("CALLA", "calla_return"));
-  for (const frame_facts& f : kept) EXPECT_TRUE(f.direct) << f;
+  ASSERT_NO_FATAL_FAILURE(expect_deepest_callc(kept, kChain));
   EXPECT_EQ(rebuilt(), kept);
 
   // gdb, stopped at the third entry of callc in a run of its own: the same
@@ -184,19 +202,13 @@ TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
 // Debug information need not give a program statement ranges: a caller's
 // position is then the call before its return address.
 TEST_F(CallChainTest, AProgramWithoutStatementRangesTakesTheCallBeforeItsReturnAddress) {
-  start_chain(true, false);
-  hook_state::stop_at_generation = 3;
-  reported_stop stop = run();
-  ASSERT_EQ(stop.result, 0);
-  ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc(false));
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
-  ASSERT_EQ(kept.size(), 5u);
-  const frm_frame* second = frm_stack_head(holder())->next;
-  EXPECT_EQ(second->state, 1);
-  EXPECT_EQ(second->from.offset + 5, second->to.offset);
-  EXPECT_EQ(kept[1].to, offset_in("CALLC", "callc_return"));
-  EXPECT_EQ(kept[3].to, offset_in("CALLB", "callb_return"));
-  EXPECT_EQ(kept[4].to, offset_in("CALLA", "calla_return"));
+  ASSERT_NO_FATAL_FAILURE(expect_deepest_callc(kept, kChain));
+  for (const frm_frame* at = frm_stack_head(holder())->next; at != nullptr; at = at->next) {
+    EXPECT_EQ(at->state, 1);
+    EXPECT_EQ(at->from.offset + 5, at->to.offset);
+  }
   EXPECT_EQ(rebuilt(), kept);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
@@ -222,18 +234,10 @@ TEST_F(CallChainTest, ANestedProgramsEntryPositionsItsParentFromTheStackPointer)
 // A saved frame pointer that does not rise, is not aligned or cannot be
 // read ends the walk there; the frames up to it stay.
 TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
   ASSERT_EQ(kept.size(), 5u);
-  auto write_word = [&](uint64_t address, uint64_t value) {
-    run_in_entry_frame(session_, nullptr, [&] {
-      tgt_mem_request request{nullptr, nullptr, 0, address, sizeof value, &value};
-      EXPECT_EQ(eng_write_target(&request), 0);
-      return int16_t{0};
-    });
-  };
+  auto write_word = [&](uint64_t address, uint64_t value) { write_target(address, &value, sizeof value); };
   // The second CALLC's frame holds the first one's frame pointer.
   const uint64_t at = kept[1].frame_address;
   for (uint64_t damage : {kept[0].frame_address, kept[2].frame_address + 4, uint64_t{1} << 46}) {
@@ -255,9 +259,7 @@ TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
 // aligned, but outside that stack, so the walk ends there. A frame
 // pointer outside the stack is not followed at all.
 TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheRebuild) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
   ASSERT_EQ(kept.size(), 5u);
   const uint32_t thread = stopped_thread();
@@ -276,12 +278,11 @@ TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheRebuild) {
   run_in_entry_frame(session_, nullptr, [&] {
     uint16_t reason = 0;
     block = eng_alloc_target(4096, &reason);
-    const uint64_t frame[2] = {kept[1].frame_address, symbol("callc_return")};
-    tgt_mem_request request{nullptr, nullptr, 0, block + 2048, sizeof frame, const_cast<uint64_t*>(frame)};
-    EXPECT_EQ(eng_write_target(&request), 0);
     return int16_t{0};
   });
   ASSERT_NE(block, 0u);
+  const uint64_t frame[2] = {kept[1].frame_address, symbol("callc_return")};
+  write_target(block + 2048, frame, sizeof frame);
 
   set_stack(block + 2032, block + 2048);
   std::vector<frame_facts> facts = rebuilt();
@@ -309,19 +310,18 @@ TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheRebuild) {
 // call into another program of the frame's machine frame opens a hidden
 // frame of that program, told to the hooks as code 6.
 TEST_F(CallChainTest, AnInProgramCallWaitsAtTheReturnAddressBelowTheStackPointer) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const uint32_t thread = stopped_thread();
   frm_frame* callc = frm_stack_head(holder());
   const int16_t section = callc->next->to.section;
   const uint32_t back = offset_in("CALLC", "callc_return"), here = offset_in("CALLC", "callc_entry");
+  uint64_t below = 0;
   run_in_entry_frame(session_, nullptr, [&] {
-    uint64_t word = symbol("callc_return");
-    tgt_mem_request request{nullptr, nullptr, 0, frm_registers(thread).stack_pointer - 8, sizeof word, &word};
-    EXPECT_EQ(eng_write_target(&request), 0);
+    below = frm_registers(thread).stack_pointer - 8;
     return int16_t{0};
   });
+  const uint64_t word = symbol("callc_return");
+  write_target(below, &word, sizeof word);
   auto in_program_call = [&](prg_node* program) {
     int reported = -1;
     run_in_entry_frame(session_, nullptr, [&] {
@@ -366,9 +366,7 @@ TEST_F(CallChainTest, AnInProgramCallWaitsAtTheReturnAddressBelowTheStackPointer
 // for the stop, kept in the holder and restored afterwards; a COBOL main
 // program entered from elsewhere takes its resume position instead.
 TEST_F(CallChainTest, AnEnteredFramesPositionIsKeptForTheStopAndRestored) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const uint32_t thread = stopped_thread();
   frm_frame* callc = frm_stack_head(holder());
   prg_node* program = callc->program;
@@ -440,28 +438,15 @@ TEST_F(CallChainTest, TheFirstExceptionAfterAnAttachRebuildsTheFramesFromTheStac
   const uint32_t thread = tlt_->threads[0];
   frm_stack* list = &thr_table_find(session_->threads, thread)->entry.state->frames;
   EXPECT_EQ(frm_stack_head(list), nullptr);
-  run_in_entry_frame(session_, nullptr, [&] {
-    uint8_t go = 1;
-    tgt_mem_request request{nullptr, nullptr, 0, trap.symbol("chain_go"), sizeof go, &go};
-    EXPECT_EQ(eng_write_target(&request), 0);
-    return int16_t{0};
-  });
+  const uint8_t go = 1;
+  write_target(trap.symbol("chain_go"), &go, sizeof go);
 
   reported_stop stop = run();
   ASSERT_EQ(stop.result, 0);
   ASSERT_EQ(stop.evt.type, kEvtLastChance);
   const std::vector<frame_facts> facts = facts_of(frm_stack_head(list));
-  std::vector<std::string> programs;
-  for (const frame_facts& f : facts) programs.push_back(f.program);
-  EXPECT_THAT(programs, ElementsAre("CALLC", "CALLC", "CALLC", "CALLB", "CALLA"));
-  ASSERT_EQ(facts.size(), 5u);
-  EXPECT_EQ(facts[0].state, 0);  // where the instruction pointer stands
-  EXPECT_EQ(facts[1].to, trap.offset_in("CALLC", "callc_return"));
-  EXPECT_EQ(facts[2].to, trap.offset_in("CALLC", "callc_return"));
-  EXPECT_EQ(facts[3].to, trap.offset_in("CALLB", "callb_return"));
-  EXPECT_EQ(facts[4].to, trap.offset_in("CALLA", "calla_return"));
+  ASSERT_NO_FATAL_FAILURE(expect_deepest_callc(facts, trap));
   for (size_t i = 0; i + 1 < facts.size(); ++i) EXPECT_LT(facts[i].frame_address, facts[i + 1].frame_address);
-  for (const frame_facts& f : facts) EXPECT_TRUE(f.direct) << f;
   EXPECT_THAT(internal_errors(), IsEmpty());
 
   ses_free_session(session_);
@@ -473,9 +458,7 @@ TEST_F(CallChainTest, TheFirstExceptionAfterAnAttachRebuildsTheFramesFromTheStac
 // Where the thread stands for one stop, by the switch points at the
 // address and the frames; the stop's end takes back what it added.
 TEST_F(CallChainTest, TheStopPositionFollowsTheFramesAtTheAddress) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const uint32_t thread = stopped_thread();
   frm_frame* innermost = frm_stack_head(holder());
   struct row {
