@@ -257,8 +257,9 @@ TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
 // a stack of its own in a block mapped in the debuggee, whose one frame
 // holds the real second CALLC's frame pointer: readable, rising and
 // aligned, but outside that stack, so the walk ends there. A frame
-// pointer outside the stack is not followed at all.
-TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheRebuild) {
+// pointer outside the stack is not followed at all; nor is a caller looked
+// for outside it.
+TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheWalks) {
   ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
   ASSERT_EQ(kept.size(), 5u);
@@ -294,6 +295,21 @@ TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheRebuild) {
   facts = rebuilt();
   ASSERT_EQ(facts.size(), 1u);
   EXPECT_EQ(facts[0].program, "CALLC");
+
+  // Nor is the innermost program frame's caller looked for outside the
+  // stack: the block's frame names a frame below the real stack pointer
+  // that holds the program frame's address and a return address into it.
+  const uint64_t below = kept[0].frame_address - 64;
+  const uint64_t into_program[2] = {kept[0].frame_address, symbol("callc_return")};
+  write_target(below, into_program, sizeof into_program);
+  write_target(block + 2048, &below, sizeof below);
+  set_stack(block + 2032, block + 2048);
+  uint64_t caller = 0;
+  run_in_entry_frame(session_, nullptr, [&] {
+    caller = frm_caller_address(thread, 0);
+    return int16_t{0};
+  });
+  EXPECT_EQ(caller, 1u);  // not found
 
   set_stack(rsp, rbp);
   EXPECT_EQ(rebuilt(), kept);
