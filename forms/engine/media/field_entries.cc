@@ -21,11 +21,13 @@ std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool
     item = *base + item * 2;
   }
   if (!d.has(item, 16)) return *bad = true, std::nullopt;
+  // The attribute record: a byte offset within its section (header 180)
+  // with indexed references, as formdefs keeps it; else from the header.
   uint32_t attributes = d.u16(item);
   if (indexed) {
     auto base = d.section(180);
     if (!base) return *bad = true, std::nullopt;
-    attributes = *base + attributes * 2;
+    attributes += *base;
   }
   if (!d.has(attributes, 3)) return *bad = true, std::nullopt;
   uint8_t length = d.u8(attributes);

@@ -290,7 +290,7 @@ TEST_F(Conversion, InitialValuesAndSelectorTails) {
 
 TEST_F(Conversion, ExtensionEntries) {
   // Indexed references: item entries from the array at 176, attribute
-  // records from 180, the extension data from 332, in 16-bit units.
+  // records from 180 (bytes), the extension data from 332 (16-bit units).
   FormBuilder b;
   b.put8(33, 1).twips(14400, 11520, 240);
   std::vector<uint8_t> attributes(17, 0);

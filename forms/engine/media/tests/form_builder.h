@@ -28,7 +28,8 @@ struct FieldShape {
 
 // A group of the group list: its record (the first 28 bytes; empty for a
 // definition without group records) and the fields it lists, by their
-// place in the field list or (drawing) in the drawing item list.
+// place in the field list or (drawing) in the drawing item list; the
+// record names each by its list entry's distance from the header.
 struct GroupShape {
   std::string name;
   std::vector<uint8_t> record{};
@@ -150,7 +151,7 @@ class FormBuilder {
     section(168, list);
   }
   void write_groups() {
-    std::vector<uint8_t> list;
+    std::vector<uint8_t> list, records_section;
     bool records = false;
     for (const GroupShape& g : groups_) {
       uint16_t reference = g.number;
@@ -159,16 +160,19 @@ class FormBuilder {
         std::vector<uint8_t> record = g.record;
         record.resize(28, 0);
         for (const auto& [place, drawing] : g.members) {
-          const uint16_t words[2] = {place, static_cast<uint16_t>(drawing ? 0x8000 : 0)};
+          const uint32_t list = read32(drawing ? 168 : 164);
+          const uint16_t words[2] = {static_cast<uint16_t>(list + 8 * place), static_cast<uint16_t>(drawing ? 0x8000 : 0)};
           record.insert(record.end(), reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + 4);
         }
         record.insert(record.end(), {0xFF, 0xFF});
         const uint16_t length = static_cast<uint16_t>(record.size());
         std::memcpy(record.data(), &length, 2);
-        reference = static_cast<uint16_t>(append(record));
+        reference = static_cast<uint16_t>(records_section.size());
+        records_section.insert(records_section.end(), record.begin(), record.end());
       }
       name_entry(list, g.name, reference);
     }
+    if (records) section(188, records_section);
     section(160, list);
     put16(224, static_cast<uint16_t>(list.size()));
     if (records) put8(36, image_[36] | 0x20);

@@ -1,0 +1,120 @@
+// Forms written by formdefs' write entry and read back by its read entry,
+// then turned into media: the references of both addressings (2-byte units
+// and byte offsets) lead to the item records and group records the file
+// holds, in both geometries.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "forms/engine/formdefs/memory/global_blocks.h"
+#include "forms/engine/media/medium_build.h"
+#include "forms/engine/media/tests/form_file_builder.h"
+#include "testing/temp_dir.h"
+
+namespace media_testing {
+namespace {
+
+using namespace formengine::media;
+
+// The medium of a form file, read by formdefs as the engine's read does.
+struct FileMedium {
+  formdefs::testing::ReadBlocks read{4};
+  PMACSTBL* medium = nullptr;
+  MediumError error;
+
+  explicit FileMedium(const std::string& path) {
+    read.file(path);
+    if (read.read() < 0) return;
+    medium = build_user_medium(definition_of(read.tables), {}, &error);
+  }
+  ~FileMedium() {
+    if (medium != nullptr) release_medium(medium, true);
+  }
+  const PMedItem* item(const char* name) const {
+    for (uint32_t i = 0; i < medium->index_count; ++i)
+      if (std::memcmp(medium->index[i].name, name, std::strlen(name)) == 0) return indexed_item(medium, medium->index[i]);
+    return nullptr;
+  }
+};
+
+FormFileBuilder items_and_group(bool units) {
+  FormFileBuilder form(0x8C, units);
+  // Line 3, column 5 (words 2 and 3 are 2 and 4); an item of type 0; a
+  // field at record offset 8.
+  form.field({.name = "AMOUNT", .type = 0x22, .line = 2, .column = 4, .width = 8, .length = 8})
+      .field({.name = "GONE", .type = 0, .line = 5, .column = 1, .width = 2, .length = 2})
+      .field({.name = "DATE", .type = 0x23, .line = 7, .column = 10, .width = 6, .length = 6, .record_offset = 8});
+  // A fixed group at line 4, 4 lines high, listing all three fields.
+  form.group({.name = "DE", .record = true, .start = 3, .height = 4, .fields = {0, 1, 2}});
+  form.group({.name = "RF", .record = true, .flags = 1, .spacing = 2, .fields = {2}});
+  return form;
+}
+
+TEST(FormFile, ItemsAndGroupRecordsInBothAddressings) {
+  for (bool units : {true, false}) {
+    SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
+    const size_t live = formdefs::live_global_blocks();
+    {
+      testing_support::TempDir dir;
+      const std::string path = dir.file("FORM.PMD");
+      ASSERT_GE(items_and_group(units).write(path), 0);
+      FileMedium m(path);
+      ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+      ASSERT_EQ(m.medium->index_count, 2u);  // no entry for the item of type 0
+      EXPECT_EQ(m.item("GONE"), nullptr);
+      const PMedItem* amount = m.item("AMOUNT");
+      const PMedItem* date = m.item("DATE");
+      ASSERT_NE(amount, nullptr);
+      ASSERT_NE(date, nullptr);
+      EXPECT_EQ(amount->head.kind, kItemText);
+      EXPECT_EQ(amount->text.sub_kind, 2);
+      EXPECT_EQ(date->text.sub_kind, 3);
+      // Before the conversion at 30 and 50 (kept as given); lines of 1,200:
+      // line 3 runs from 2,400, its item at the line's bottom less one.
+      EXPECT_EQ(amount->head.given_position1, 50);
+      EXPECT_EQ(amount->head.given_position2, 30);
+      EXPECT_EQ(amount->head.line, 3599);
+      EXPECT_EQ(amount->head.column, 4 * 720);
+      EXPECT_EQ(amount->head.width, 8 * 720);
+      EXPECT_EQ(amount->head.length, 8);
+      EXPECT_EQ(date->head.data_offset, 8u);
+      ASSERT_EQ(m.medium->group_count, 2);
+      const PMedGroup& de = m.medium->groups[0];
+      EXPECT_EQ(std::string(de.name, 8), "DE      ");
+      EXPECT_EQ(de.start, 3 * 1200);
+      EXPECT_EQ(de.height, 4 * 1200);
+      ASSERT_EQ(de.index_count, 2);
+      EXPECT_EQ(indexed_item(m.medium, de.index[0]), amount);
+      EXPECT_EQ(indexed_item(m.medium, de.index[1]), date);
+      const PMedGroup& rf = m.medium->groups[1];
+      EXPECT_EQ(rf.placement & 1, 1);  // relative, spacing 2
+      EXPECT_EQ(rf.start, 2);
+      ASSERT_EQ(rf.index_count, 1);
+      EXPECT_EQ(indexed_item(m.medium, rf.index[0]), date);
+    }
+    EXPECT_EQ(formdefs::live_global_blocks(), live);
+  }
+}
+
+// Twips geometry: 14,400 twips at a line unit of 240 give 60 lines; an item
+// keeps its twips positions (× 5, 4 added to the line).
+TEST(FormFile, TwipsGeometry) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("TWIPS.PMD");
+  FormFileBuilder form(0x8C, true);
+  form.twips(14400, 11520, 240).field({.name = "F", .type = 0x22, .line = 1200, .column = 720, .width = 1440, .length = 4});
+  ASSERT_GE(form.write(path), 0);
+  FileMedium m(path);
+  ASSERT_NE(m.medium, nullptr) << m.error.kind;
+  EXPECT_EQ(m.medium->constants->lines, 60);
+  EXPECT_EQ(m.medium->constants->columns, 80);
+  const PMedItem* f = m.item("F");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->head.line, 1200 * 5 + 4);
+  EXPECT_EQ(f->head.column, 720 * 5);
+  EXPECT_EQ(f->head.width, 1440 * 5);
+}
+
+}  // namespace
+}  // namespace media_testing
