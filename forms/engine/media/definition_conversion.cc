@@ -161,6 +161,9 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
   }
   TableCounts counts;
   if (!count_items(d, &counts) || !count_parts(t, d, &counts)) return refuse(t, error, {kKindUnusable, error->detail});
+  const uint16_t layout_items = count_layout_items(*t->constants, d);
+  if (counts.items[kTableSelector0] > UINT16_MAX - layout_items) return refuse(t, error, {kKindUnusable, error->detail});
+  counts.items[kTableSelector0] = static_cast<uint16_t>(counts.items[kTableSelector0] + layout_items);
   counts.blocks = t->constants->block_count;
   counts.initial_size = t->constants->record_length;
   if (allocate_literals(t, counts.literal_size) != 0 || allocate_tables(t, counts, error) != 0)

@@ -82,6 +82,12 @@ PartResult build_partitions(PMACSTBL* table, const DefinitionView& d);
 // sequence number names. kRefused when the occurrences would pass the
 // program record's length (or 65,535).
 PartResult build_record_layout(PMACSTBL* table, const DefinitionView& d);
+// Below this level every elementary occurrence of the record layout is also
+// an item of kind 3 (selector 0) without a field of its own.
+inline constexpr uint8_t kLayoutItemLevel = 132;
+// How many such items the layout gives (0 at other levels, or when the
+// layout is refused, which its build reports).
+uint16_t count_layout_items(const PMedConst& constants, const DefinitionView& d);
 
 // Link entries: the constants' count (160) of 12-byte link descriptors
 // (header 524, their length at 774): the layout entry named at 0, flags at
