@@ -137,10 +137,10 @@ void apply_kind(PMedGroup& g, const PMedConst& c, const DefinitionView& d, std::
 // The group record's field reference pairs: the first word locates the
 // field's entry in the field list, or in the drawing item list when bit 15
 // of the second word is set (indexed references: bytes from the list's
-// start; else from the header). Each pair that names an entry with an index
-// entry gives one copy; a word that names no entry is passed over.
+// start; else from the header). Each pair gives the entry's place in its
+// list; a word that names no entry is passed over.
 template <typename Visit>
-void walk_pairs(const DefinitionView& d, uint32_t r, const ListPlaces& places, Visit&& visit) {
+void walk_members(const DefinitionView& d, uint32_t r, Visit&& visit) {
   const uint16_t length = d.u16(r);
   const uint32_t pairs = (length - 26u) / 4;
   const bool indexed = (d.h8(33) & 1) != 0;
@@ -149,12 +149,19 @@ void walk_pairs(const DefinitionView& d, uint32_t r, const ListPlaces& places, V
     const uint16_t entry = d.u16(at);
     if (entry == 0xFFFF) return;
     const bool drawing = (d.u16(at + 2) & 0x8000) != 0;
-    const std::vector<int32_t>& list = drawing ? places.drawings : places.fields;
     const uint32_t start = indexed ? 0 : d.section(drawing ? 168 : 164).value_or(0);
     if (entry < start || (entry - start) % kListEntrySize != 0) continue;
-    const uint32_t place = (entry - start) / kListEntrySize;
-    if (place < list.size() && list[place] >= 0) visit(list[place]);
+    visit((entry - start) / kListEntrySize, drawing);
   }
+}
+
+// Each pair that names an entry with an index entry gives one copy.
+template <typename Visit>
+void walk_pairs(const DefinitionView& d, uint32_t r, const ListPlaces& places, Visit&& visit) {
+  walk_members(d, r, [&](uint32_t place, bool drawing) {
+    const std::vector<int32_t>& list = drawing ? places.drawings : places.fields;
+    if (place < list.size() && list[place] >= 0) visit(list[place]);
+  });
 }
 
 // The figures the figure-group list (header 320, levels above 11) gives the
@@ -187,6 +194,25 @@ uint16_t report_kind(const char* n) {
 int body_number(const char* n) {
   if (std::memcmp(n, "BODY", 4) != 0 || !digit(n[4]) || !digit(n[5])) return 0;
   return (n[4] - '0') * 10 + (n[5] - '0');
+}
+
+std::vector<bool> later_body_fields(const DefinitionView& d) {
+  std::vector<bool> later;
+  auto entries = group_entries(d);
+  if (!entries || !bit(d.h8(36), 3) || !bit(d.h8(36), 5)) return later;
+  for (const GroupListEntry& e : *entries) {
+    char name[6];
+    for (int k = 0; k < 6; ++k) name[k] = e.name[k] != 0 ? static_cast<char>(e.name[k]) : ' ';
+    if (body_number(name) < 2) continue;
+    auto record = group_record(d, e.reference);
+    if (!record) continue;  // the group build refuses it
+    walk_members(d, *record, [&](uint32_t place, bool drawing) {
+      if (drawing) return;
+      if (later.size() <= place) later.resize(place + 1, false);
+      later[place] = true;
+    });
+  }
+  return later;
 }
 
 std::optional<uint16_t> count_groups(const DefinitionView& d) {

@@ -80,18 +80,29 @@ TEST(Groups, HeadBodiesAndTail) {
 
 TEST(Groups, BodiesFormRecordLengthOfOneBody) {
   // A bodies form (source 4): BODY01's fields, 6 and 4 bytes, make one body.
+  // BODY02's field C makes no item (only BODY01 carries field definitions),
+  // its literal L is kept; a field no later body lists stays.
   FreshMedium m;
   FormBuilder b;
   b.put8(36, 0x08).put8(258, 4);
   b.field({.name = "A", .type = 0x20, .length = 6}).field({.name = "B", .type = 0x20, .length = 4});
-  b.field({.name = "C", .type = 0x20, .length = 9});
+  b.field({.name = "C", .type = 0x20, .length = 9}).field({.name = "L", .type = 0x42, .literal = "TOTAL"});
+  b.field({.name = "D", .type = 0x20, .length = 3});
   std::vector<uint8_t> record(28, 0);
   b.group({.name = "BODY01", .record = record, .members = {{0, false}, {1, false}}});
-  b.group({.name = "BODY02", .record = record, .members = {{2, false}}});
+  b.group({.name = "BODY02", .record = record, .members = {{2, false}, {3, false}}});
   ASSERT_EQ(m.convert(b), 0) << m.error.kind;
-  EXPECT_EQ(m.table->constants->source, 4);
-  EXPECT_EQ(m.table->constants->body_record_length, 10u);
-  EXPECT_EQ(m.table->constants->detail_groups, 2);
+  const PMACSTBL* t = m.table;
+  EXPECT_EQ(t->constants->source, 4);
+  EXPECT_EQ(t->constants->body_record_length, 10u);
+  EXPECT_EQ(t->constants->detail_groups, 2);
+  ASSERT_EQ(t->index_count, 4);
+  std::string names;
+  for (uint16_t i = 0; i < t->index_count; ++i) names += t->index[i].name[0];
+  EXPECT_EQ(names, "ABLD");
+  EXPECT_EQ(t->item_counts[kTableSelector0], 4);
+  ASSERT_EQ(t->groups[1].index_count, 1);
+  EXPECT_EQ(t->groups[1].index[0].name[0], 'L');
 }
 
 TEST(Groups, ReportLayoutCountsEveryKind) {
