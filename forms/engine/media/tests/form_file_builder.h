@@ -200,4 +200,19 @@ class FormFileBuilder {
   std::vector<FileGroup> groups_;
 };
 
+// The sample form: line 3, column 5 (words 2 and 3 are 2 and 4), an item of
+// type 0, a field at record offset 8; a fixed group DE at line 4, 4 lines
+// high, listing all three fields, and a relative group RF (spacing 2)
+// listing DATE. `forms/SAMPLE.PMD` beside the tests is this form written
+// with 2-byte unit references.
+inline FormFileBuilder sample_form(bool units) {
+  FormFileBuilder form(0x8C, units);
+  form.field({.name = "AMOUNT", .type = 0x22, .line = 2, .column = 4, .width = 8, .length = 8})
+      .field({.name = "GONE", .type = 0, .line = 5, .column = 1, .width = 2, .length = 2})
+      .field({.name = "DATE", .type = 0x23, .line = 7, .column = 10, .width = 6, .length = 6, .record_offset = 8});
+  form.group({.name = "DE", .record = true, .start = 3, .height = 4, .fields = {0, 1, 2}});
+  form.group({.name = "RF", .record = true, .flags = 1, .spacing = 2, .fields = {2}});
+  return form;
+}
+
 }  // namespace media_testing

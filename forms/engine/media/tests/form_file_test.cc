@@ -38,19 +38,6 @@ struct FileMedium {
   }
 };
 
-FormFileBuilder items_and_group(bool units) {
-  FormFileBuilder form(0x8C, units);
-  // Line 3, column 5 (words 2 and 3 are 2 and 4); an item of type 0; a
-  // field at record offset 8.
-  form.field({.name = "AMOUNT", .type = 0x22, .line = 2, .column = 4, .width = 8, .length = 8})
-      .field({.name = "GONE", .type = 0, .line = 5, .column = 1, .width = 2, .length = 2})
-      .field({.name = "DATE", .type = 0x23, .line = 7, .column = 10, .width = 6, .length = 6, .record_offset = 8});
-  // A fixed group at line 4, 4 lines high, listing all three fields.
-  form.group({.name = "DE", .record = true, .start = 3, .height = 4, .fields = {0, 1, 2}});
-  form.group({.name = "RF", .record = true, .flags = 1, .spacing = 2, .fields = {2}});
-  return form;
-}
-
 TEST(FormFile, ItemsAndGroupRecordsInBothAddressings) {
   for (bool units : {true, false}) {
     SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
@@ -58,7 +45,7 @@ TEST(FormFile, ItemsAndGroupRecordsInBothAddressings) {
     {
       testing_support::TempDir dir;
       const std::string path = dir.file("FORM.PMD");
-      ASSERT_GE(items_and_group(units).write(path), 0);
+      ASSERT_GE(sample_form(units).write(path), 0);
       FileMedium m(path);
       ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
       ASSERT_EQ(m.medium->index_count, 2u);  // no entry for the item of type 0
