@@ -37,7 +37,7 @@ struct GroupShape {
   uint16_t number = 0;  // the list entry's number when there are no records
 };
 
-// A drawing item's 28-byte data record.
+// A drawing item's 28-byte data record (header 192).
 struct DrawingShape {
   std::string name;
   uint8_t type = 4;
@@ -136,7 +136,7 @@ class FormBuilder {
     list.push_back(static_cast<uint8_t>(reference >> 8));
   }
   void write_drawings() {
-    std::vector<uint8_t> list;
+    std::vector<uint8_t> list, records;
     for (const DrawingShape& g : drawings_) {
       std::vector<uint8_t> data(28, 0);
       data[0] = 28;
@@ -145,9 +145,11 @@ class FormBuilder {
       const uint16_t words[4] = {g.line, g.column, g.height, g.width};
       std::memcpy(&data[4], words, 8);
       data[16] = g.colour;
-      name_entry(list, g.name, static_cast<uint16_t>(append(data)));
+      name_entry(list, g.name, static_cast<uint16_t>(records.size()));
+      records.insert(records.end(), data.begin(), data.end());
     }
     list.insert(list.end(), {0xFF, 0xFF, 0, 0, 0, 0, 0, 0});
+    section(192, records);
     section(168, list);
   }
   void write_groups() {

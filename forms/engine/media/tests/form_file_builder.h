@@ -6,8 +6,9 @@
 // from here is therefore one formdefs reads back, not bytes of our own.
 //
 // Sections: 6 the group list, 7 the field list (names and item list
-// references), 9 the item list (16-byte entries), 10 the item records
-// (24 bytes: length, type at 2, flags at 3), 12 the group records.
+// references), 8 the drawing item list, 9 the item list (16-byte entries),
+// 10 the item records (24 bytes: length, type at 2, flags at 3), 12 the
+// group records, 13 the drawing records (28 bytes).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,14 @@ struct FileField {
   uint16_t line = 0, column = 0, width = 0, length = 0, record_offset = 0, sequence = 0;
 };
 
+// A drawing item: an entry of the drawing item list and its 28-byte
+// record (type at 2, flags at 3, line, column, height, width at 4 to 10).
+struct FileDrawing {
+  std::string name;
+  uint8_t type = 4;
+  uint16_t line = 0, column = 0, height = 0, width = 0;
+};
+
 // A group of the group list; with `record` set it has a group record
 // (flags byte 2, spacing byte 4, start byte 6, height byte 7) listing the
 // fields by their place in the field list.
@@ -34,6 +43,7 @@ struct FileGroup {
   bool record = false;
   uint8_t flags = 0, spacing = 0, start = 0, height = 0;
   std::vector<uint16_t> fields{};
+  std::vector<uint16_t> drawings{};  // places in the drawing item list
 };
 
 class FormFileBuilder {
@@ -60,6 +70,7 @@ class FormFileBuilder {
   }
   FormFileBuilder& field(FileField f) { return fields_.push_back(std::move(f)), *this; }
   FormFileBuilder& group(FileGroup g) { return groups_.push_back(std::move(g)), *this; }
+  FormFileBuilder& drawing(FileDrawing g) { return drawings_.push_back(std::move(g)), *this; }
 
   // The file image: header and sections, offsets and lengths in their slots.
   std::vector<uint8_t> image() const {
@@ -85,8 +96,10 @@ class FormFileBuilder {
     uint16_t offset, length;
   };
   static inline const std::map<int, Slots> kSlots = {
-      {6, {160, 224}}, {7, {164, 226}}, {9, {176, 232}}, {10, {180, 234}}, {12, {188, 238}}};
+      {6, {160, 224}}, {7, {164, 226}}, {8, {168, 228}}, {9, {176, 232}}, {10, {180, 234}}, {12, {188, 238}},
+      {13, {192, 240}}};
   static constexpr uint32_t kItemRecordSize = 24;
+  static constexpr uint32_t kDrawingRecordSize = 28;
 
   static void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b[at] = static_cast<uint8_t>(v >> 8);
@@ -116,6 +129,21 @@ class FormFileBuilder {
       s[10] = std::vector<uint8_t>(kItemRecordSize * fields_.size());
     }
     if (records()) s[12] = std::vector<uint8_t>(group_records_size());
+    if (!drawings_.empty()) {
+      std::vector<uint8_t> names, records;
+      for (size_t i = 0; i < drawings_.size(); ++i) {
+        const FileDrawing& g = drawings_[i];
+        const uint32_t record = kDrawingRecordSize * static_cast<uint32_t>(i);
+        append_name(names, g.name);
+        append16(names, static_cast<uint16_t>(units_ ? record / 2 : record));
+        std::vector<uint8_t> r{kDrawingRecordSize, 0, g.type, 0};
+        for (uint16_t w : {g.line, g.column, g.height, g.width}) append16(r, w);
+        r.resize(kDrawingRecordSize, 0);
+        records.insert(records.end(), r.begin(), r.end());
+      }
+      append16(names, 0xFFFF);
+      s[8] = names, s[13] = records;
+    }
     std::map<int, uint32_t> at;
     uint32_t place = static_cast<uint32_t>(header.size());
     for (const auto& [number, bytes] : s) {
@@ -167,7 +195,9 @@ class FormFileBuilder {
   }
   // A record: the 28-byte head, a member per field (the field's name entry
   // in the field list in bytes, its item list entry), an 0xFFFF member.
-  static uint32_t record_size(const FileGroup& g) { return 28 + 4 * static_cast<uint32_t>(g.fields.size()) + 2; }
+  static uint32_t record_size(const FileGroup& g) {
+    return 28 + 4 * static_cast<uint32_t>(g.fields.size() + g.drawings.size()) + 2;
+  }
   uint32_t group_records_size() const {
     uint32_t size = 2;
     for (const FileGroup& g : groups_) size += g.record ? record_size(g) : 0;
@@ -187,6 +217,10 @@ class FormFileBuilder {
         append16(r, static_cast<uint16_t>(8 * f + (units_ ? 0 : at[7])));
         append16(r, static_cast<uint16_t>(units_ ? 8 * f : at[9] + 16 * f));
       }
+      for (uint16_t d : g.drawings) {
+        append16(r, static_cast<uint16_t>(8 * d + (units_ ? 0 : at[8])));
+        append16(r, static_cast<uint16_t>(0x8000 | (units_ ? 14 * d : kDrawingRecordSize * d)));
+      }
       append16(r, 0xFFFF);
       out.insert(out.end(), r.begin(), r.end());
     }
@@ -198,6 +232,7 @@ class FormFileBuilder {
   bool units_;
   std::vector<FileField> fields_;
   std::vector<FileGroup> groups_;
+  std::vector<FileDrawing> drawings_;
 };
 
 // The sample form: line 3, column 5 (words 2 and 3 are 2 and 4), an item of

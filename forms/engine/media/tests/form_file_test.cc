@@ -84,6 +84,39 @@ TEST(FormFile, ItemsAndGroupRecordsInBothAddressings) {
   }
 }
 
+// Drawing items: the drawing item list's records (header 192) give their
+// class and positions, and a group record lists them beside a field.
+TEST(FormFile, DrawingItemsInBothAddressings) {
+  for (bool units : {true, false}) {
+    SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
+    testing_support::TempDir dir;
+    const std::string path = dir.file("DRAW.PMD");
+    FormFileBuilder form(0x8C, units);
+    form.field({.name = "A", .type = 0x22, .line = 1, .column = 4, .width = 10, .length = 10});
+    form.drawing({.name = "BOX", .type = 4, .line = 2, .column = 3, .height = 2, .width = 10});
+    form.drawing({.name = "RULE", .type = 8, .line = 7, .height = 1, .width = 1});
+    form.group({.name = "DE", .record = true, .start = 0, .height = 9, .fields = {0}, .drawings = {1}});
+    ASSERT_GE(form.write(path), 0);
+    FileMedium m(path);
+    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+    ASSERT_EQ(m.medium->drawing_count, 2);
+    ASSERT_EQ(m.medium->index_count, 3);
+    const PMedIndex& box = m.medium->index[1];
+    EXPECT_EQ(std::string(box.name, 8), "BOX     ");
+    EXPECT_EQ(box.item_class, kIndexDrawing);
+    const PMedItem* item = indexed_item(m.medium, box);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->large[0], 112);  // the class code of type 4
+    EXPECT_EQ(item->head.line, 2 * 1200);  // the top of line 3 for a drawing item
+    EXPECT_EQ(item->head.column, 3 * 720);
+    EXPECT_EQ(indexed_item(m.medium, m.medium->index[2])->large[0], 96);  // type 8
+    const PMedGroup& de = m.medium->groups[0];
+    ASSERT_EQ(de.index_count, 2);
+    EXPECT_EQ(std::string(de.index[0].name, 8), "A       ");
+    EXPECT_EQ(std::string(de.index[1].name, 8), "RULE    ");
+  }
+}
+
 // Twips geometry: 14,400 twips at a line unit of 240 give 60 lines; an item
 // keeps its twips positions (× 5, 4 added to the line).
 TEST(FormFile, TwipsGeometry) {
