@@ -9,6 +9,7 @@
 
 #include "forms/engine/formdefs/memory/global_blocks.h"
 #include "forms/engine/media/medium_build.h"
+#include "forms/engine/media/medium_scan.h"
 #include "forms/engine/media/tests/form_file_builder.h"
 #include "testing/temp_dir.h"
 
@@ -115,6 +116,32 @@ TEST(FormFile, DrawingItemsInBothAddressings) {
     EXPECT_EQ(std::string(de.index[0].name, 8), "A       ");
     EXPECT_EQ(std::string(de.index[1].name, 8), "RULE    ");
   }
+}
+
+// A form of one field and nothing else: no blocks for groups, figures and
+// drawing items, their counts 0, and every scan over them ends at once.
+TEST(FormFile, NoGroupsFiguresOrDrawingItems) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("ONE.PMD");
+  FormFileBuilder form;
+  form.field({.name = "ONLY", .type = 0x22, .line = 1, .column = 1, .width = 4, .length = 4});
+  ASSERT_GE(form.write(path), 0);
+  FileMedium m(path);
+  ASSERT_NE(m.medium, nullptr) << m.error.kind;
+  PMACSTBL* t = m.medium;
+  EXPECT_EQ(t->group_count, 0);
+  EXPECT_EQ(t->figure_count, 0);
+  EXPECT_EQ(t->drawing_count, 0);
+  EXPECT_EQ(t->group_handle, nullptr);
+  EXPECT_EQ(t->figure_handle, nullptr);
+  EXPECT_EQ(t->drawing_handle, nullptr);
+  EXPECT_EQ(get_field(t, 0x8002), nullptr);
+  EXPECT_EQ(get_field(t, 0x8003), nullptr);
+  EXPECT_EQ(get_group(t, 4), nullptr);
+  EXPECT_EQ(PMedFirstGroup(t), nullptr);
+  EXPECT_EQ(PMedNextFreeFigure(t), nullptr);
+  EXPECT_NE(get_field(t, 0x8001), nullptr);
+  EXPECT_EQ(get_field(t, 1), nullptr);
 }
 
 // Twips geometry: 14,400 twips at a line unit of 240 give 60 lines; an item
