@@ -169,9 +169,10 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
   }
   TableCounts counts;
   const std::vector<bool> later_bodies = later_body_fields(d);
-  if (!count_items(d, later_bodies, &counts) || !count_parts(t, d, &counts)) return refuse(t, error, {kKindUnusable, error->detail});
   const uint16_t layout_items = count_layout_items(*t->constants, d);
-  if (counts.items[kTableSelector0] > UINT16_MAX - layout_items) return refuse(t, error, {kKindUnusable, error->detail});
+  if (!count_items(d, later_bodies, &counts) || !count_parts(t, d, &counts) ||
+      counts.items[kTableSelector0] > UINT16_MAX - layout_items)
+    return refuse(t, error, {kKindUnusable, error->detail});
   counts.items[kTableSelector0] = static_cast<uint16_t>(counts.items[kTableSelector0] + layout_items);
   counts.blocks = t->constants->block_count;
   counts.initial_size = t->constants->record_length;

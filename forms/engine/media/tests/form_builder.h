@@ -163,7 +163,8 @@ class FormBuilder {
         record.resize(28, 0);
         for (const auto& [place, drawing] : g.members) {
           const uint32_t list = read32(drawing ? 168 : 164);
-          const uint16_t words[2] = {static_cast<uint16_t>(list + 8 * place), static_cast<uint16_t>(drawing ? 0x8000 : 0)};
+          const uint16_t words[2] = {static_cast<uint16_t>(list + 8 * place),
+                                     static_cast<uint16_t>(drawing ? 0x8000 : 0)};
           record.insert(record.end(), reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + 4);
         }
         record.insert(record.end(), {0xFF, 0xFF});

@@ -34,7 +34,8 @@ struct FileMedium {
   }
   const PMedItem* item(const char* name) const {
     for (uint32_t i = 0; i < medium->index_count; ++i)
-      if (std::memcmp(medium->index[i].name, name, std::strlen(name)) == 0) return indexed_item(medium, medium->index[i]);
+      if (std::memcmp(medium->index[i].name, name, std::strlen(name)) == 0)
+        return indexed_item(medium, medium->index[i]);
     return nullptr;
   }
 };
@@ -150,7 +151,8 @@ TEST(FormFile, TwipsGeometry) {
   testing_support::TempDir dir;
   const std::string path = dir.file("TWIPS.PMD");
   FormFileBuilder form(0x8C, true);
-  form.twips(14400, 11520, 240).field({.name = "F", .type = 0x22, .line = 1200, .column = 720, .width = 1440, .length = 4});
+  form.twips(14400, 11520, 240)
+      .field({.name = "F", .type = 0x22, .line = 1200, .column = 720, .width = 1440, .length = 4});
   ASSERT_GE(form.write(path), 0);
   FileMedium m(path);
   ASSERT_NE(m.medium, nullptr) << m.error.kind;
