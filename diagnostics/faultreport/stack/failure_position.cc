@@ -1,8 +1,10 @@
 #include "diagnostics/faultreport/stack/failure_position.h"
 
+#include <optional>
 #include <string>
 
 #include "diagnostics/faultreport/report/report_text.h"
+#include "diagnostics/faultreport/stack/cobol_source.h"
 
 namespace faultreport {
 namespace {
@@ -68,16 +70,18 @@ void write_position_symbols(const AddressDescriptor& where) {
   write_symbol_line(where.other_symbol, where.symbol_offset);
 }
 
-void write_position_cobol(const AddressDescriptor& where) {
+void write_position_cobol(const AddressDescriptor& where, bool load) {
+  std::optional<CobolSource> source = find_cobol_source(where, load);
   write_module_line(where);
   write_text_offset_line(where);
   if (!where.export_name.empty()) write_export_line(where);
   if (where.section_type == kSectionCode) write_symbol_line(where.cobol_symbol, where.symbol_offset);
+  if (source) write_cobol_source(*source);
 }
 
 void write_position(const AddressDescriptor& where) {
   switch (position_kind(where)) {
-    case PositionKind::kCobol: write_position_cobol(where); break;
+    case PositionKind::kCobol: write_position_cobol(where, true); break;
     case PositionKind::kSymbols: write_position_symbols(where); break;
     case PositionKind::kPlain: write_position_plain(where); break;
   }

@@ -20,9 +20,10 @@ const char* section_suffix(int32_t section_type);
 
 void write_position_plain(const AddressDescriptor& where);
 void write_position_symbols(const AddressDescriptor& where);
-// A position in a COBOL program area; without the program's debug
-// information its lines are those of the module and the area.
-void write_position_cobol(const AddressDescriptor& where);
+// A position in a COBOL program area; with the program's debug information
+// (read first when `load` is set) its compilation, program and source
+// lines follow those of the module and the area.
+void write_position_cobol(const AddressDescriptor& where, bool load);
 
 // The position by its kind.
 void write_position(const AddressDescriptor& where);

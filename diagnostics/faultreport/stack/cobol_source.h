@@ -1,0 +1,30 @@
+// The COBOL side of a position: the program of the failed process's debug
+// information that holds the address, and the statement there.
+#pragma once
+
+#include <optional>
+
+#include "diagnostics/faultreport/modules/module_record.h"
+#include "diagnostics/faultreport/stack/source_position.h"
+
+namespace faultreport {
+
+struct CobolSource {
+  SourcePosition statement;
+  // The program's attributes for the compilation line.
+  bool unicode = false;
+  bool maker_code_set = false;
+  bool multithread = false;
+};
+
+// With `load`, reads the module's debug information first (once per run).
+// Nothing when no program of the debug information holds the position, or
+// when the information could not be interpreted (0x40000115 is then in
+// the report).
+std::optional<CobolSource> find_cobol_source(const AddressDescriptor& where, bool load);
+
+// "  Compilation Information : <code set>, <thread mode>, <optimization>"
+// and the program and source lines.
+void write_cobol_source(const CobolSource& source);
+
+}  // namespace faultreport
