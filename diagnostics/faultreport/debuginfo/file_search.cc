@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
@@ -11,6 +12,7 @@
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/support/text_conversion.h"
+#include "platform/os/files/file.h"
 
 namespace faultreport {
 namespace {
@@ -36,25 +38,35 @@ std::optional<std::string> joined(const std::u16string& folder, const std::u16st
 
 int32_t rpt_open_file(const std::u16string& folder, const std::u16string& file_name, uint16_t mode) {
   if (file_name.empty()) fatal_internal_error(16501);
-  int flags = 0;
+  uint32_t access = 0;
+  platform::os::Disposition disposition = platform::os::Disposition::kOpenAlways;
   switch (mode) {
-    case kOpenRead: flags = O_RDONLY; break;
-    case kOpenWrite: flags = O_WRONLY | O_CREAT; break;
-    case kOpenReadWrite: flags = O_RDWR | O_CREAT; break;
+    case kOpenRead: access = platform::os::kAccessRead; disposition = platform::os::Disposition::kOpenExisting; break;
+    case kOpenWrite: access = platform::os::kAccessWrite; break;
+    case kOpenReadWrite: access = platform::os::kAccessReadWrite; break;
     default: fatal_internal_error(16502);
   }
   std::optional<std::string> path = joined(folder, &file_name);
   if (!path) return kNoFile;
-  // Not blocking while it opens: a FIFO named like the file must not hold
-  // the run.
-  int fd = ::open(path->c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd < 0) return kNoFile;
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(fd, F_SETFL, flags & O_ACCMODE) != 0) {
-    ::close(fd);
-    return kNoFile;
+  // Looked at first without blocking and without creating: a FIFO or a
+  // device named like the file must neither hold the run nor be opened for
+  // the file manager's handle.
+  int probe = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (probe < 0) {
+    if (errno != ENOENT || mode == kOpenRead) return kNoFile;
+  } else {
+    struct stat status {};
+    bool regular = ::fstat(probe, &status) == 0 && S_ISREG(status.st_mode);
+    if (!regular) {
+      ::close(probe);
+      return kNoFile;
+    }
+    // The file looked at, not whatever the name may meanwhile stand for.
+    *path = "/proc/self/fd/" + std::to_string(probe);
   }
-  return fd;
+  platform::os::FileHandle handle = platform::os::file_open(*path, access, platform::os::kShareRead, disposition);
+  if (probe >= 0) ::close(probe);
+  return handle == platform::os::kInvalidFile ? kNoFile : handle;
 }
 
 int rpt_path_exists(const std::u16string& folder, const std::u16string* file_name) {

@@ -14,7 +14,6 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/programs/program_tree.h"
-#include "debugger/engine/statements/statement_table.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/notice/fatal_error.h"
@@ -44,9 +43,7 @@ void write_ranges(de::prg_node* root) {
         continue;
       }
       de::stmt_pos statement{};
-      int found = de::rec_stmt_by_offset(node, range.section, range.first_offset, &statement);
-      if (found == 100) de::leave_call(-3);
-      if (found != 0) continue;
+      if (faultreport::statement_at_offset(node, range.section, range.first_offset, statement) != 0) continue;
       auto* holder = statement.program != nullptr ? static_cast<de::prg_node*>(statement.program) : node;
       faultreport::write_program_lines(faultreport::build_source_position(holder, statement));
       de::svc_free_position(&statement);

@@ -2,7 +2,6 @@
 
 #include "debugger/engine/debuginfo/file_names.h"
 #include "debugger/engine/modules/statement_positions.h"
-#include "debugger/engine/statements/statement_table.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
@@ -27,9 +26,7 @@ std::optional<CobolSource> interpret(const ProgramPlace& place, uint32_t offset)
     return source;
   }
   de::stmt_pos statement{};
-  int found = de::rec_stmt_by_offset(program, place.section, offset, &statement);
-  if (found == 100) de::leave_call(-3);
-  if (found != 0) return std::nullopt;
+  if (statement_at_offset(program, place.section, offset, statement) != 0) return std::nullopt;
   de::prg_node* holder = statement.program != nullptr ? static_cast<de::prg_node*>(statement.program) : program;
   source.statement = build_source_position(holder, statement);
   de::svc_free_position(&statement);

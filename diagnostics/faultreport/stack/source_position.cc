@@ -5,6 +5,7 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/statements/statement_walks.h"
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
 #include "diagnostics/faultreport/notice/message_table.h"
@@ -82,6 +83,17 @@ std::string line_text(const SourceEntry& entry) {
 }
 
 }  // namespace
+
+int statement_at_offset(de::prg_node* program, int16_t section, uint32_t offset, de::stmt_pos& statement) {
+  de::stmt_pos found{};
+  int result = de::rec_stmt_by_offset(program, section, offset, &found);
+  if (result == 100) de::leave_call(-3);
+  if (result != 0) return 1;
+  const uint32_t number = found.stmt_no;
+  de::svc_free_position(&found);
+  statement = de::stmt_pos{};
+  return de::rec_get_statement(program, number, &statement) == 1 ? 0 : 1;
+}
 
 void set_program_names(de::prg_node* program, SourcePosition& position) {
   de::prg_name_pair_record pair{};

@@ -33,6 +33,12 @@ struct SourcePosition {
   std::vector<SourceEntry> entries;  // the program's own file first, then the include route
 };
 
+// The statement of `program` that holds `offset` in code section
+// `section`, with its ordinal within its line: 0 found, 1 none (engine
+// code; the caller frees the position with svc_free_position).
+int statement_at_offset(debugengine::prg_node* program, int16_t section, uint32_t offset,
+                        debugengine::stmt_pos& statement);
+
 // The names and flags of `program` (engine code, in the engine session).
 void set_program_names(debugengine::prg_node* program, SourcePosition& position);
 // The position of statement `statement` of `program`, by the program's
