@@ -150,7 +150,7 @@ void write_detail(const FailureEvent& event, StackStart& start) {
   write_thread_head(event.thread_id, start);
   write_instruction_bytes(start.instruction);
   if (event.where.address != 0) write_position(event.where);
-  write_call_stack(start.frame_pointer);
+  write_call_stack(start.frame_pointer, start.instruction, start.stack_pointer);
   append_report_text("\r\n");
 }
 

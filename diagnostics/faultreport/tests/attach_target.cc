@@ -160,7 +160,12 @@ constexpr int kMadeUpFrames = 2000;
 int fault(bool on_event);
 
 __attribute__((noinline)) int fault_in_frame(bool on_event, uint64_t* frames) {
-  if (frames != nullptr) *static_cast<uint64_t* volatile*>(__builtin_frame_address(0)) = frames;
+  if (frames != nullptr) {
+    // Each made-up frame returns where this one does, into a function that
+    // keeps a frame pointer.
+    for (int i = 0; i < kMadeUpFrames; ++i) frames[2 * i + 1] = reinterpret_cast<uint64_t>(__builtin_return_address(0));
+    *static_cast<uint64_t* volatile*>(__builtin_frame_address(0)) = frames;
+  }
   int result = fault(on_event);
   asm volatile("" ::: "memory");  // no tail call: this frame stays on the stack
   return result + 1;
@@ -170,7 +175,6 @@ __attribute__((noinline)) int fault_through_frames(bool on_event) {
   uint64_t frames[2 * kMadeUpFrames + 2] = {};
   for (int i = 0; i < kMadeUpFrames; ++i) {
     frames[2 * i] = reinterpret_cast<uint64_t>(&frames[2 * i + 2]);
-    frames[2 * i + 1] = reinterpret_cast<uint64_t>(&fault_in_frame) + 1;
   }
   int result = fault_in_frame(on_event, frames);
   asm volatile("" ::: "memory");

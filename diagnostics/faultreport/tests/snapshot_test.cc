@@ -215,7 +215,7 @@ TEST_F(SnapshotTest, AFrameChainWithoutEndStopsAtItsBound) {
   size_t notice = after.find("[Could not reference the stack area.]\r\n");
   ASSERT_NE(notice, std::string::npos);
   EXPECT_EQ(after.substr(0, notice).find("[Could not find"), std::string::npos);
-  EXPECT_NE(after.find("fault_in_frame"), std::string::npos);  // the made-up frames' return address
+  EXPECT_NE(after.find("fault_through_frames"), std::string::npos);  // the made-up frames' return address
 }
 
 // The stack summary's words and the stack dump's rows against the

@@ -72,13 +72,17 @@ void write_watch_report(const FailureEvent& event) {
   }
   append_report_text("\r\n<<%d>>=================================================================================\r\n",
                      ++watch_report.blocks);
-  uint64_t frame_pointer = 0;
+  uint64_t frame_pointer = 0, instruction = 0, stack_pointer = 0;
   if (event.kind == kFailureWatchHit) {
     watch_report.area_written = true;
     write_area_contents(state);
     append_report_text("  Thread ID    : %08X\r\n", event.thread_id);
     platform::os::DebuggeeRegisters registers{};
-    if (platform::os::get_debuggee_registers(event.thread_id, registers)) frame_pointer = registers.rbp;
+    if (platform::os::get_debuggee_registers(event.thread_id, registers)) {
+      frame_pointer = registers.rbp;
+      instruction = registers.rip;
+      stack_pointer = registers.rsp;
+    }
     write_position(event.where);
   } else {
     if (event.kind == kFailureException) {
@@ -93,8 +97,10 @@ void write_watch_report(const FailureEvent& event) {
     write_instruction_bytes(start.instruction);
     if (event.where.address != 0) write_position(event.where);
     frame_pointer = start.frame_pointer;
+    instruction = start.instruction;
+    stack_pointer = start.stack_pointer;
   }
-  write_call_stack(frame_pointer);
+  write_call_stack(frame_pointer, instruction, stack_pointer);
 }
 
 }  // namespace faultreport
