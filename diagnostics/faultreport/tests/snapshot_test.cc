@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -203,6 +204,64 @@ TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
   ASSERT_GE(found.size(), 2u) << entries;
   expected.resize(std::min(expected.size(), found.size()));
   EXPECT_EQ(found, expected) << entries << gdb;
+}
+
+// A caller that keeps no frame pointer and uses the register otherwise:
+// the frames follow the modules' call-frame information, frame by frame as
+// eu-stack and gdb find them in the core of the same run.
+TEST_F(SnapshotTest, AFrameWithoutFramePointerKeepsItsCallersAsEuStackAndGdbShowThem) {
+  TargetChild child({"parent", "fault", "event", "nofp"});
+  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+  ASSERT_EQ(files.size(), 2u);
+  auto [report, dump] = report_and_dump(files);
+  std::string text = testing_support::read_file(report.string());
+  size_t stack = text.find("\r\n <Call Stack>\r\n");
+  ASSERT_NE(stack, std::string::npos) << text;
+  std::string entries = text.substr(stack, text.find("\r\n\r\n", stack + 4) - stack);
+  std::string eu = testing::command_output("eu-stack -b -m --core=" + dump.string() + " -e " + ATTACH_TARGET + " 2>&1");
+  std::string gdb = testing::command_output("gdb -batch -nx -ex bt " + std::string(ATTACH_TARGET) + " -c " +
+                                            dump.string() + " 2>&1");
+  // eu-stack: each frame's address, module and load address.
+  struct Frame {
+    uint64_t address;
+    std::string module;
+  };
+  std::map<std::string, uint64_t> load_address;
+  std::vector<Frame> expected;
+  std::regex eu_frame("#([0-9]+) +0x([0-9a-f]+) [^\n]* - ([^\n]+)\n +\\[[0-9a-f]+\\]@0x([0-9a-f]+)");
+  for (auto it = std::sregex_iterator(eu.begin(), eu.end(), eu_frame); it != std::sregex_iterator(); ++it) {
+    load_address[(*it)[3].str()] = std::stoull((*it)[4].str(), nullptr, 16);
+    if ((*it)[1].str() != "0") expected.push_back({std::stoull((*it)[2].str(), nullptr, 16), (*it)[3].str()});
+  }
+  ASSERT_GE(expected.size(), 4u) << eu;
+  // The report's entries as addresses: the module's load address, its
+  // .text address (objdump) and the entry's offset in it.
+  std::vector<Frame> found;
+  std::regex entry("\\[ *[0-9]+\\]-+\r\n  Module File : ([^\r]+)\r\n  Section Relative Position : \\.text\\+([0-9A-F]{8})");
+  for (auto it = std::sregex_iterator(entries.begin(), entries.end(), entry); it != std::sregex_iterator(); ++it) {
+    std::string path = (*it)[1].str();
+    std::string module = std::filesystem::path(path).filename().string();
+    uint64_t text_start = std::stoull(
+        testing::command_output("objdump -h '" + path + "' | awk '$2==\".text\"{print $4}'"), nullptr, 16);
+    found.push_back({load_address[module] + text_start + std::stoull((*it)[2].str(), nullptr, 16), module});
+  }
+  ASSERT_EQ(found.size(), expected.size()) << entries << eu;
+  for (size_t i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(found[i].address, expected[i].address) << entries << eu;
+    EXPECT_EQ(found[i].module, expected[i].module);
+  }
+  EXPECT_NE(entries.find("Symbol Relative Position : call_without_frame+"), std::string::npos) << entries;
+  // gdb's frames, up to the one it shows for main, are the same addresses.
+  std::regex gdb_frame("\n#([1-9][0-9]*) +0x([0-9a-f]+) in ");
+  size_t compared = 0;
+  for (auto it = std::sregex_iterator(gdb.begin(), gdb.end(), gdb_frame); it != std::sregex_iterator(); ++it) {
+    size_t n = std::stoul((*it)[1].str());
+    ASSERT_LE(n, found.size()) << gdb;
+    EXPECT_EQ(std::stoull((*it)[2].str(), nullptr, 16), found[n - 1].address) << gdb << entries;
+    ++compared;
+  }
+  EXPECT_GE(compared, 4u) << gdb;
 }
 
 TEST_F(SnapshotTest, AFrameChainWithoutEndStopsAtItsBound) {

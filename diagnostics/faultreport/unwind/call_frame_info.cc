@@ -109,6 +109,11 @@ std::optional<uint64_t> encoded(Cursor& in, uint8_t encoding, uint64_t section_a
   }
 }
 
+// A factored operand: damaged ones wrap instead of overflowing.
+int64_t scaled(uint64_t value, int64_t factor) {
+  return static_cast<int64_t>(value * static_cast<uint64_t>(factor));
+}
+
 struct Cie {
   uint64_t code_alignment = 1;
   int64_t data_alignment = 1;
@@ -243,7 +248,7 @@ class RowMachine {
           if (!advance(low * cie_.code_alignment)) return true;
           continue;
         case 0x80: {
-          int64_t offset = static_cast<int64_t>(in.uleb()) * cie_.data_alignment;
+          int64_t offset = scaled(in.uleb(), cie_.data_alignment);
           set(row, low, {RegisterRule::kOffset, offset});
           continue;
         }
@@ -287,7 +292,7 @@ class RowMachine {
       case 0x04: advance(in.fixed(4) * cie_.code_alignment); return in.ok();
       case 0x05: {  // offset_extended
         uint64_t reg = in.uleb();
-        set(row, reg, {RegisterRule::kOffset, static_cast<int64_t>(in.uleb()) * cie_.data_alignment});
+        set(row, reg, {RegisterRule::kOffset, scaled(in.uleb(), cie_.data_alignment)});
         return in.ok();
       }
       case 0x06: restore(row, in.uleb()); return in.ok();
@@ -302,16 +307,11 @@ class RowMachine {
         if (saved_.size() >= kMostSavedRows) return false;
         saved_.push_back(row);
         return true;
-      case 0x0B: {  // restore_state: the CFA stays as it is
+      case 0x0B:  // restore_state: the whole row, its CFA too
         if (saved_.empty()) return false;
-        CallFrameRow kept = saved_.back();
+        row = saved_.back();
         saved_.pop_back();
-        kept.cfa_register = row.cfa_register;
-        kept.cfa_offset = row.cfa_offset;
-        kept.cfa_expression = row.cfa_expression;
-        row = kept;
         return true;
-      }
       case 0x0C:
         row.cfa_register = static_cast<uint8_t>(std::min<uint64_t>(in.uleb(), 0xFF));
         row.cfa_offset = static_cast<int64_t>(in.uleb());
@@ -332,29 +332,29 @@ class RowMachine {
       }
       case 0x11: {
         uint64_t reg = in.uleb();
-        set(row, reg, {RegisterRule::kOffset, in.sleb() * cie_.data_alignment});
+        set(row, reg, {RegisterRule::kOffset, scaled(static_cast<uint64_t>(in.sleb()), cie_.data_alignment)});
         return in.ok();
       }
       case 0x12:
         row.cfa_register = static_cast<uint8_t>(std::min<uint64_t>(in.uleb(), 0xFF));
-        row.cfa_offset = in.sleb() * cie_.data_alignment;
+        row.cfa_offset = scaled(static_cast<uint64_t>(in.sleb()), cie_.data_alignment);
         row.cfa_expression = false;
         return in.ok();
-      case 0x13: row.cfa_offset = in.sleb() * cie_.data_alignment; return in.ok();
+      case 0x13: row.cfa_offset = scaled(static_cast<uint64_t>(in.sleb()), cie_.data_alignment); return in.ok();
       case 0x14: {
         uint64_t reg = in.uleb();
-        set(row, reg, {RegisterRule::kValueOffset, static_cast<int64_t>(in.uleb()) * cie_.data_alignment});
+        set(row, reg, {RegisterRule::kValueOffset, scaled(in.uleb(), cie_.data_alignment)});
         return in.ok();
       }
       case 0x15: {
         uint64_t reg = in.uleb();
-        set(row, reg, {RegisterRule::kValueOffset, in.sleb() * cie_.data_alignment});
+        set(row, reg, {RegisterRule::kValueOffset, scaled(static_cast<uint64_t>(in.sleb()), cie_.data_alignment)});
         return in.ok();
       }
       case 0x2E: in.uleb(); return in.ok();  // GNU_args_size
       case 0x2F: {                           // GNU_negative_offset_extended
         uint64_t reg = in.uleb();
-        set(row, reg, {RegisterRule::kOffset, -static_cast<int64_t>(in.uleb()) * cie_.data_alignment});
+        set(row, reg, {RegisterRule::kOffset, scaled(0 - in.uleb(), cie_.data_alignment)});
         return in.ok();
       }
       default: return false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace faultreport {
@@ -47,6 +48,8 @@ class CallFrameIndex {
   // and its instructions up to the address could all be followed.
   bool row_at(uint64_t address, CallFrameRow& row) const;
   size_t size() const { return entries_.size(); }
+  // The address range [first, second) of FDE `i` in address order.
+  std::pair<uint64_t, uint64_t> range(size_t i) const { return {entries_[i].start, entries_[i].end}; }
 
  private:
   struct Entry {
