@@ -301,4 +301,13 @@ void put32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
   put16(out, at + 2, static_cast<uint16_t>(value >> 16));
 }
 
+Program compilation_unit(const std::string& name) {
+  Program cu;
+  cu.record_kind = 11;
+  cu.depth = 0;
+  cu.id = 1;
+  cu.name = name;
+  return cu;
+}
+
 }  // namespace testing_support::qdi

@@ -108,6 +108,10 @@ struct Unit {
   bool old_form() const { return major == 10 && minor == 3; }
 };
 
+// The program record of a unit's compilation unit (record kind 11, ID 1,
+// depth 0): the record the unit's root takes over.
+Program compilation_unit(const std::string& name);
+
 // The unit's areas, in order.
 std::vector<std::vector<uint8_t>> unit_areas(const Unit& unit);
 // The unit's areas and its trailer.

@@ -64,15 +64,7 @@ struct dialogue {
   }
 };
 
-// The program record of a unit's compilation unit (ID 1, the unit's root).
-inline qdi::Program compilation_unit(const std::string& name) {
-  qdi::Program cu;
-  cu.record_kind = 11;
-  cu.depth = 0;
-  cu.id = 1;
-  cu.name = name;
-  return cu;
-}
+using qdi::compilation_unit;
 
 // The debug information of libdbgprograms.so's two units, LIBP1 and LIBP2,
 // one statement each, written into `folder` under their object names.

@@ -28,14 +28,7 @@ namespace {
 namespace de = debugengine;
 namespace qdi = testing_support::qdi;
 
-qdi::Program compilation_unit(const std::string& name) {
-  qdi::Program cu;
-  cu.record_kind = 11;
-  cu.depth = 0;
-  cu.id = 1;
-  cu.name = name;
-  return cu;
-}
+using qdi::compilation_unit;
 
 qdi::Unit simple_unit(const std::string& name) {
   qdi::Unit unit;

@@ -67,6 +67,14 @@ class SnapshotTest : public testing::ReportFixture {
     bool log_first = files[0].extension() == ".log";
     return {log_first ? files[0] : files[1], log_first ? files[1] : files[0]};
   }
+  // The report's text and the dump of a run that writes both.
+  std::pair<std::string, std::filesystem::path> report_text_and_dump(TargetChild& child) {
+    auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+    EXPECT_EQ(files.size(), 2u);
+    if (files.size() != 2) return {};
+    auto [report, dump] = report_and_dump(files);
+    return {testing_support::read_file(report.string()), dump};
+  }
   int32_t exit_code_ = -1000;
   uint32_t child_pid_ = 0;
 };
@@ -164,14 +172,11 @@ TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
 }
 
 // The call stack's entries (symbol and offset of each return address) and
-// gdb's frames 1-3 on the core file of the same run (the walk ends where
-// the C library's start code keeps no frame pointer).
+// gdb's frames 1-3 on the core file of the same run.
 TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
   TargetChild child({"parent", "fault", "event"});
-  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
-  ASSERT_EQ(files.size(), 2u);
-  auto [report, dump] = report_and_dump(files);
-  std::string text = testing_support::read_file(report.string());
+  auto [text, dump] = report_text_and_dump(child);
+  ASSERT_FALSE(text.empty());
   size_t stack = text.find("\r\n <Call Stack>\r\n[  1]---");
   ASSERT_NE(stack, std::string::npos) << text;
   // The failure position comes before it: the faulting function.
@@ -211,10 +216,8 @@ TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
 // eu-stack and gdb find them in the core of the same run.
 TEST_F(SnapshotTest, AFrameWithoutFramePointerKeepsItsCallersAsEuStackAndGdbShowThem) {
   TargetChild child({"parent", "fault", "event", "nofp"});
-  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
-  ASSERT_EQ(files.size(), 2u);
-  auto [report, dump] = report_and_dump(files);
-  std::string text = testing_support::read_file(report.string());
+  auto [text, dump] = report_text_and_dump(child);
+  ASSERT_FALSE(text.empty());
   size_t stack = text.find("\r\n <Call Stack>\r\n");
   ASSERT_NE(stack, std::string::npos) << text;
   std::string entries = text.substr(stack, text.find("\r\n\r\n", stack + 4) - stack);

@@ -6,6 +6,7 @@
 // no row, never a read beyond the bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
