@@ -20,6 +20,7 @@
 #include "diagnostics/faultreport/stack/source_position.h"
 #include "diagnostics/faultreport/tests/attach_fixture.h"
 #include "diagnostics/faultreport/tests/report_fixture.h"
+#include "platform/os/files/file.h"
 #include "testing/qdi_writer.h"
 
 namespace faultreport {
@@ -89,6 +90,12 @@ TEST_F(DebugInfoTest, FilesAreSearchedAndReadWithTheirNotices) {
   const std::string plain_file = dir_.file("plain");
   qdi::write_file(plain_file, {0});
   ASSERT_EQ(mkfifo((folder("fifo") + "/PROG1.qdi").c_str(), 0600), 0);
+  // A file another program holds without letting anyone read it.
+  put(folder("locked"), "PROG1.qdi", qdi::file_bytes({simple_unit("LOCKED")}));
+  platform::os::FileHandle lock = platform::os::file_open(dir_.file("locked") + "/PROG1.qdi", platform::os::kAccessRead,
+                                                          platform::os::kShareNone,
+                                                          platform::os::Disposition::kOpenExisting);
+  ASSERT_NE(lock, platform::os::kInvalidFile);
   folder("directory/PROG1.qdi");
 
   qdi::Unit old_form = simple_unit("OLD");
@@ -141,6 +148,9 @@ TEST_F(DebugInfoTest, FilesAreSearchedAndReadWithTheirNotices) {
        {"OTHER"},
        " [Outputting the language image information for this program failed because an error occurred while  "
        "opening the debugging information file 'PROG1.qdi'.]\r\n"},
+      {"a locked file", {dir_.file("locked"), other}, "", "PROG1.OBJ", {"OTHER"},
+       " [Outputting the language image information for this program failed because an error occurred while  "
+       "opening the debugging information file 'PROG1.qdi'.]\r\n"},
       {"so is a folder", {dir_.file("directory"), other}, "", "PROG1.OBJ", {"OTHER"},
        " [Outputting the language image information for this program failed because an error occurred while  "
        "opening the debugging information file 'PROG1.qdi'.]\r\n"},
@@ -162,6 +172,7 @@ TEST_F(DebugInfoTest, FilesAreSearchedAndReadWithTheirNotices) {
     EXPECT_EQ(load(r.module_folder, r.object), r.units);
     EXPECT_EQ(notices(), r.notices);
   }
+  platform::os::file_close(lock);
   // A missing folder is noted once for every file searched.
   state_.debug_info_folders = {dir_.file("missing"), other};
   load("", "PROG1.OBJ");
