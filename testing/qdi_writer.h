@@ -92,6 +92,13 @@ struct Program {
   // Code sections of the program's section list (current form only): its
   // number and program-section name, written as kind 2 entries.
   std::vector<std::pair<int16_t, std::string>> code_sections;
+  // Named data sections (kinds 11-14) written after them.
+  struct NamedSection {
+    uint16_t kind;
+    int16_t number;
+    std::string name;
+  };
+  std::vector<NamedSection> data_sections;
 };
 
 struct Unit {

@@ -96,6 +96,13 @@ DebugModule* rpt_dbi_find_module(const std::string& name, const std::string& fol
   return nullptr;
 }
 
+const DebugModule* rpt_dbi_module_of(const de::prg_node* root) {
+  for (const DebugModule& module : debug_modules)
+    for (const DebugUnit& unit : module.units)
+      if (unit.root == root) return &module;
+  return nullptr;
+}
+
 int rpt_dbi_check_unit(const DebugModule& module, const DebugUnit& unit) {
   const de::dbi_check_data check = run_engine([&] { return de::dbi_unit_check_data(unit.root); });
   if (check.length == 0) return 1;

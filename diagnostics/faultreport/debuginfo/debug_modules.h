@@ -31,6 +31,9 @@ struct DebugModule {
 // first; null when the module has none.
 DebugModule* rpt_dbi_find_module(const std::string& name, const std::string& folder);
 
+// The module whose table holds the unit `root`; null when none does.
+const DebugModule* rpt_dbi_module_of(const debugengine::prg_node* root);
+
 // Reads the debug information file of `object_name` (found in the listed
 // folders, then in `module_folder`): the units read and parsed, the file's
 // last unit first; none when the file is missing, damaged (0x40000110) or

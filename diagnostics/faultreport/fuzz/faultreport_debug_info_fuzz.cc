@@ -1,6 +1,7 @@
 // Debug information files found through the failed process's folders and
 // read by the report program's reader; every program of every unit that
-// comes back has the source lines of each of its code ranges written. The
+// comes back has the source lines of each of its code ranges written, and
+// the return item of each nested program placed. The
 // reader must end every damaged file with a notice, never with an
 // internal error or a read outside its areas.
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
+#include "diagnostics/faultreport/debuginfo/item_address.h"
 #include "diagnostics/faultreport/notice/fatal_error.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
@@ -35,7 +37,14 @@ std::string fuzz_folder() {
 }
 
 void write_ranges(de::prg_node* root) {
+  const faultreport::DebugModule module{"libfuzz.so", "/fuzz/", 1, {}};
   for (de::prg_node* node = de::prg_walk_next(root, nullptr); node != nullptr; node = de::prg_walk_next(root, node)) {
+    // A nested program's return item and its place in a frame (no process
+    // is attached: what would be read is not there).
+    if (const uint8_t* item = faultreport::rec_own_name_record(node)) {
+      uint64_t address = 0;
+      faultreport::rpt_dbi_item_address(node, module, item, 0x7FFF0000, address);
+    }
     for (int32_t i = 0; i < node->range_count; ++i) {
       const de::prg_range& range = node->ranges[i];
       if (range.kind != 0) {

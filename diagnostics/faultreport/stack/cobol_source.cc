@@ -18,6 +18,7 @@ namespace de = debugengine;
 std::optional<CobolSource> interpret(const ProgramPlace& place, uint32_t offset) {
   CobolSource source;
   de::prg_node* program = place.program;
+  if (program->level > 1 && program->prg_kind == de::kNestedProgram) source.nested = program;
   source.unicode = program->national_form != 0;
   source.maker_code_set = program->attr_e != 0;
   source.multithread = program->multithread != 0;

@@ -11,6 +11,9 @@ namespace faultreport {
 
 struct CobolSource {
   SourcePosition statement;
+  // The nested program that holds the position, whose caller's return
+  // address its return item keeps; null for any other program.
+  debugengine::prg_node* nested = nullptr;
   // The program's attributes for the compilation line.
   bool unicode = false;
   bool maker_code_set = false;

@@ -16,6 +16,8 @@
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/modules/address_description.h"
 #include "diagnostics/faultreport/report/report_text.h"
+#include "diagnostics/faultreport/attach/process_data.h"
+#include "diagnostics/faultreport/stack/call_stack.h"
 #include "diagnostics/faultreport/stack/failure_position.h"
 #include "diagnostics/faultreport/stack/source_position.h"
 #include "diagnostics/faultreport/tests/attach_fixture.h"
@@ -390,6 +392,79 @@ TEST_F(AttachedDebugInfoTest, TheCheckBytesDecideWhetherAPositionGetsItsSourceLi
     EXPECT_NE(lines.find(r.tail), std::string::npos) << lines;
     if (r.tail.empty()) {
       EXPECT_EQ(lines.find("Source"), std::string::npos) << lines;
+    }
+  }
+}
+
+// HELLO with a nested program INNER (statement code 30-39, a statement at
+// 32 on line 200) whose return item lies at the start of HELLO's data.
+qdi::Unit nested_unit() {
+  qdi::Unit unit = hello_unit();
+  unit.programs[0].data_sections = {{11, 2, "HELLO.data"}};
+  unit.programs[1].calls = qdi::CallPoints{8, 30, 1, 1, {{1, 16}}};
+  qdi::Program inner;
+  inner.record_kind = 22;
+  inner.depth = 2;
+  inner.id = 3;
+  inner.name = "INNER";
+  inner.calls = qdi::CallPoints{30, 40, 1, 1, {{1, 32}}};
+  unit.programs.push_back(inner);
+  std::vector<qdi::Record>& statements = unit.sections[0].records;
+  statements.insert(statements.end() - 2, {qdi::start(3), line_statement(301, 200, 32), qdi::end(3)});
+  std::vector<uint8_t> item(84, 0);
+  qdi::put16(item, 8, 84);
+  item[10] = 22;  // the item named like the nested program
+  item[11] = 1;
+  qdi::put16(item, 38, 68);  // its storage: area 2 (HELLO.data), offset 0
+  qdi::put16(item, 58, 5);
+  std::copy_n("INNER", 5, item.begin() + 60);
+  qdi::put16(item, 68, 2);
+  unit.sections.push_back({3, {qdi::start(3), qdi::data(item), qdi::end(3)}});
+  return unit;
+}
+
+TEST_F(AttachedDebugInfoTest, ANestedProgramsCallerComesFromItsReturnItem) {
+  ASSERT_NE(handle_, nullptr);
+  put(folder("nested"), "HELLO.qdi", qdi::file_bytes({nested_unit()}));
+  state_.debug_info_folders = {dir_.file("nested")};
+  AddressDescriptor data;
+  data.module_name = "attach_target";
+  data.module_folder = hello_code(0).module_folder;
+  data.cobol_symbol = "HELLO";
+  data.section_type = kSectionData;
+  int32_t detail = 0;
+  ASSERT_EQ(resolve_address(handle_->modules, data, 0, detail), 0);
+  struct row {
+    const char* name;
+    uint64_t return_address;
+    std::string entry;
+  } rows[] = {
+      {"a return into HELLO", hello_code(0x11).address,
+       "[  1]---------------------------------------------------------------------------------\r\n"
+       "  Module File : " + data.module_folder + "attach_target\r\n"},
+      {"no return address kept", 0,
+       "[  1]---------------------------------------------------------------------------------\r\n"
+       "[Could not reference the stack area.]\r\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_EQ(write_process_data(*handle_, data.address, &r.return_address, sizeof r.return_address), 0);
+    AddressDescriptor inner = hello_code(0x21);
+    notices();
+    de::prg_node* nested = write_position(inner);
+    ASSERT_NE(nested, nullptr);
+    std::string position = notices();
+    EXPECT_NE(position.find("  External Program/Class : HELLO\r\n  Internal Program/Method : INNER\r\n"
+                            "  Source File : MAIN.cbl\r\n  Source Line : 200\r\n"),
+              std::string::npos)
+        << position;
+    write_call_stack(1, 0, 0, nested);  // no frame to walk after the nested callers
+    std::string stack = notices();
+    EXPECT_EQ(stack.find("\r\n <Call Stack>\r\n" + r.entry), 0u) << stack;
+    if (r.return_address != 0) {
+      EXPECT_NE(stack.find("  Symbol Relative Position : HELLO+00000011\r\n"), std::string::npos) << stack;
+      EXPECT_NE(stack.find("  Source Line : 120.2\r\n"), std::string::npos) << stack;
+      EXPECT_EQ(stack.find("[  2]"), std::string::npos) << stack;
     }
   }
 }

@@ -73,6 +73,7 @@ void write_watch_report(const FailureEvent& event) {
   append_report_text("\r\n<<%d>>=================================================================================\r\n",
                      ++watch_report.blocks);
   uint64_t frame_pointer = 0, instruction = 0, stack_pointer = 0;
+  debugengine::prg_node* nested = nullptr;
   if (event.kind == kFailureWatchHit) {
     watch_report.area_written = true;
     write_area_contents(state);
@@ -83,7 +84,7 @@ void write_watch_report(const FailureEvent& event) {
       instruction = registers.rip;
       stack_pointer = registers.rsp;
     }
-    write_position(event.where);
+    nested = write_position(event.where);
   } else {
     if (event.kind == kFailureException) {
       append_report_text(" The application error occurred:\r\n  Exception Number : %s(%08X)\r\n",
@@ -95,12 +96,12 @@ void write_watch_report(const FailureEvent& event) {
     StackStart start;
     write_thread_head(event.thread_id, start);
     write_instruction_bytes(start.instruction);
-    if (event.where.address != 0) write_position(event.where);
+    if (event.where.address != 0) nested = write_position(event.where);
     frame_pointer = start.frame_pointer;
     instruction = start.instruction;
     stack_pointer = start.stack_pointer;
   }
-  write_call_stack(frame_pointer, instruction, stack_pointer);
+  write_call_stack(frame_pointer, instruction, stack_pointer, nested);
 }
 
 }  // namespace faultreport
