@@ -27,14 +27,6 @@ constexpr uint8_t kReturnItemKind = 22;
 // cycle of them.
 constexpr int kMostPointerLevels = 8;
 
-// The record at `ref` of the unit with its whole length, or null.
-const uint8_t* record_at(de::prg_node* program, de::dbi_ref ref) {
-  const uint8_t* head = de::dbi_area_span(program, ref, kRecordHead);
-  if (head == nullptr || (head[0] & de::kControlBit) != 0) return nullptr;
-  const uint16_t length = de::get_u16(head + 8);
-  return length >= kRecordHead ? de::dbi_area_span(program, ref, length) : nullptr;
-}
-
 // The place of a named program section ("PROG.data" and its kin).
 int named_section_address(const DebugModule& module, const de::counted_text* name, uint64_t offset,
                           uint64_t& address) {
@@ -69,7 +61,7 @@ int item_address(de::prg_node* program, const DebugModule& module, const uint8_t
   if ((flags & kObjectData) != 0) return kItemNotAvailable;  // object instance data: no object here
   uint64_t base = 0;
   if ((flags & kBased) != 0) {
-    const uint8_t* pointer = record_at(program, de::get_u32(storage + 8));
+    const uint8_t* pointer = rec_data_record_at(program, de::get_u32(storage + 8));
     if (pointer == nullptr) de::svc_abort(17002);
     if (level == kMostPointerLevels) return kItemNotAvailable;
     uint64_t pointer_address = 0;
@@ -101,6 +93,13 @@ int item_address(de::prg_node* program, const DebugModule& module, const uint8_t
 }
 
 }  // namespace
+
+const uint8_t* rec_data_record_at(de::prg_node* program, de::dbi_ref ref) {
+  const uint8_t* head = de::dbi_area_span(program, ref, kRecordHead);
+  if (head == nullptr || (head[0] & de::kControlBit) != 0) return nullptr;
+  const uint16_t length = de::get_u16(head + 8);
+  return length >= kRecordHead ? de::dbi_area_span(program, ref, length) : nullptr;
+}
 
 int rpt_dbi_item_address(de::prg_node* program, const DebugModule& module, const uint8_t* record, uint64_t frame,
                          uint64_t& address) {

@@ -24,6 +24,10 @@ enum : int {
 int rpt_dbi_item_address(debugengine::prg_node* program, const DebugModule& module, const uint8_t* record,
                          uint64_t frame, uint64_t& address);
 
+// The data description record at reference `ref` of the program's unit,
+// whole; null when it is no such record there.
+const uint8_t* rec_data_record_at(debugengine::prg_node* program, debugengine::dbi_ref ref);
+
 // The data description record of kind 22 named like the nested program
 // `program` (its return item); null when there is none.
 const uint8_t* rec_own_name_record(debugengine::prg_node* program);

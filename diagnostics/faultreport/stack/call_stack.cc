@@ -63,7 +63,7 @@ void write_call_stack(uint64_t frame_pointer, uint64_t instruction, uint64_t sta
     }
     write_separator(++written);
     ++entries;
-    if (!nested_chain(write_position(where), frame.frame_pointer)) return;
+    if (!nested_chain(write_position(where, frame.frame_pointer), frame.frame_pointer)) return;
   }
   if (entries == 0) append_report_text(kNoStackArea);
 }

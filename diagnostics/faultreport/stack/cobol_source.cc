@@ -7,6 +7,7 @@
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
+#include "diagnostics/faultreport/stack/diverged_position.h"
 #include "diagnostics/faultreport/stack/failure_position.h"
 
 namespace faultreport {
@@ -15,7 +16,7 @@ namespace {
 namespace de = debugengine;
 
 // The statement or code range at the place (engine code).
-std::optional<CobolSource> interpret(const ProgramPlace& place, uint32_t offset) {
+std::optional<CobolSource> interpret(const ProgramPlace& place, uint32_t offset, uint64_t frame_pointer) {
   CobolSource source;
   de::prg_node* program = place.program;
   if (program->level > 1 && program->prg_kind == de::kNestedProgram) source.nested = program;
@@ -31,12 +32,13 @@ std::optional<CobolSource> interpret(const ProgramPlace& place, uint32_t offset)
   de::prg_node* holder = statement.program != nullptr ? static_cast<de::prg_node*>(statement.program) : program;
   source.statement = build_source_position(holder, statement);
   de::svc_free_position(&statement);
+  if (frame_pointer != 0) source.diverged = find_diverged_position(place, offset, frame_pointer, source.nested);
   return source;
 }
 
 }  // namespace
 
-std::optional<CobolSource> find_cobol_source(const AddressDescriptor& where, bool load) {
+std::optional<CobolSource> find_cobol_source(const AddressDescriptor& where, bool load, uint64_t frame_pointer) {
   if (where.module_name.empty() || where.cobol_symbol.empty() || where.section_type != kSectionCode)
     return std::nullopt;
   if (load && !where.module_folder.empty()) load_module_debug_info(where.module_folder, where.module_name);
@@ -49,7 +51,7 @@ std::optional<CobolSource> find_cobol_source(const AddressDescriptor& where, boo
   // interpret: the position is written without it.
   de::dbq_session& session = engine_session();
   try {
-    return interpret(place, offset);
+    return interpret(place, offset, frame_pointer);
   } catch (const de::engine_exit&) {
     if (session.status != -1) engine_left(session.status);
   }
@@ -66,6 +68,9 @@ void write_cobol_source(const CobolSource& source) {
                      source.multithread ? "MULTITHREAD" : "SINGLE THREAD",
                      source.statement.optimized ? "OPTIMIZE" : "NOOPTIMIZE");
   write_program_lines(source.statement);
+  if (!source.diverged) return;
+  append_report_text(" <Diverged Position>\r\n");
+  write_program_lines(*source.diverged);
 }
 
 }  // namespace faultreport

@@ -70,8 +70,8 @@ void write_position_symbols(const AddressDescriptor& where) {
   write_symbol_line(where.other_symbol, where.symbol_offset);
 }
 
-debugengine::prg_node* write_position_cobol(const AddressDescriptor& where, bool load) {
-  std::optional<CobolSource> source = find_cobol_source(where, load);
+debugengine::prg_node* write_position_cobol(const AddressDescriptor& where, bool load, uint64_t frame_pointer) {
+  std::optional<CobolSource> source = find_cobol_source(where, load, frame_pointer);
   write_module_line(where);
   write_text_offset_line(where);
   if (!where.export_name.empty()) write_export_line(where);
@@ -81,9 +81,9 @@ debugengine::prg_node* write_position_cobol(const AddressDescriptor& where, bool
   return source->nested;
 }
 
-debugengine::prg_node* write_position(const AddressDescriptor& where) {
+debugengine::prg_node* write_position(const AddressDescriptor& where, uint64_t frame_pointer) {
   switch (position_kind(where)) {
-    case PositionKind::kCobol: return write_position_cobol(where, true);
+    case PositionKind::kCobol: return write_position_cobol(where, true, frame_pointer);
     case PositionKind::kSymbols: write_position_symbols(where); break;
     case PositionKind::kPlain: write_position_plain(where); break;
   }

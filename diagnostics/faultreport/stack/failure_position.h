@@ -24,10 +24,11 @@ void write_position_symbols(const AddressDescriptor& where);
 // A position in a COBOL program area; with the program's debug information
 // (read first when `load` is set) its compilation, program and source
 // lines follow those of the module and the area. The nested program that
-// holds it, or null: its callers are found through its return item.
-debugengine::prg_node* write_position_cobol(const AddressDescriptor& where, bool load);
+// holds it, or null: its callers are found through its return item. With
+// the frame pointer of its frame the diverged position follows.
+debugengine::prg_node* write_position_cobol(const AddressDescriptor& where, bool load, uint64_t frame_pointer = 0);
 
 // The position by its kind; the nested program that holds it, or null.
-debugengine::prg_node* write_position(const AddressDescriptor& where);
+debugengine::prg_node* write_position(const AddressDescriptor& where, uint64_t frame_pointer = 0);
 
 }  // namespace faultreport

@@ -33,7 +33,7 @@ int nested_caller(uint64_t frame, de::prg_node* program, de::prg_node*& next) {
   where.address = return_address;
   if (describe_process_address(*handle, where) != 0 || position_kind(where) != PositionKind::kCobol)
     return kNoFurtherCaller;
-  next = write_position_cobol(where, false);
+  next = write_position_cobol(where, false, frame);
   return kCallerWritten;
 }
 

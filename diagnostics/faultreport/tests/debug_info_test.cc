@@ -423,6 +423,87 @@ qdi::Unit nested_unit() {
   return unit;
 }
 
+// A data description record of HELLO's data at `offset`.
+qdi::Record data_item(const std::string& name, uint8_t kind, uint32_t offset) {
+  std::vector<uint8_t> item(84, 0);
+  qdi::put16(item, 8, 84);
+  item[10] = kind;
+  item[11] = 1;
+  qdi::put16(item, 38, 68);  // its storage: area 2 (HELLO.data)
+  qdi::put16(item, 58, static_cast<uint16_t>(name.size()));
+  std::copy(name.begin(), name.end(), item.begin() + 60);
+  qdi::put16(item, 68, 2);
+  qdi::put32(item, 80, offset);
+  return qdi::data(item);
+}
+
+// HELLO's code range 8-15 performs 24-29 and keeps in two items the return
+// into the first part (HELLO.data+8) and the return address of the call
+// that started it (HELLO.data+16).
+qdi::Unit diverging_unit(uint32_t first_item, uint32_t second_item) {
+  qdi::Unit unit = hello_unit();
+  unit.programs[0].data_sections = {{11, 2, "HELLO.data"}};
+  unit.sections.push_back({3, {qdi::start(2), data_item("RET-A", 1, 8), data_item("RET-B", 1, 16), qdi::end(2)}});
+  std::vector<uint8_t> range(40, 0);
+  qdi::put16(range, 2, 40);
+  qdi::put16(range, 4, 1);
+  const uint32_t parts[2][3] = {{8, 16, first_item}, {24, 30, second_item}};
+  for (int i = 0; i < 2; ++i) {
+    qdi::put16(range, 8 + 16 * i, 1);
+    qdi::put16(range, 10 + 16 * i, 1);
+    qdi::put32(range, 12 + 16 * i, parts[i][0]);
+    qdi::put32(range, 16 + 16 * i, parts[i][1]);
+    qdi::put32(range, 20 + 16 * i, parts[i][2]);
+  }
+  unit.sections.push_back({16, {qdi::start(2), qdi::data(range), qdi::end(2)}});
+  return unit;
+}
+
+TEST_F(AttachedDebugInfoTest, TheDivergedPositionComesFromTheCodeRangesItems) {
+  ASSERT_NE(handle_, nullptr);
+  // The items' references are known once the file is read: a first file
+  // tells them, the second (of the same layout) names them.
+  const std::string units = folder("diverging");
+  put(units, "HELLO.qdi", qdi::file_bytes({diverging_unit(0, 0)}));
+  state_.debug_info_folders = {units};
+  std::vector<de::prg_node*> first = rpt_dbi_load("", "HELLO.OBJ");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_NE(first[0]->first_child, nullptr);
+  const uint32_t item = first[0]->first_child->sec3_ref;
+  run_engine([&] { de::dbi_free_unit(first[0]); });
+  ASSERT_NE(item, 0u);
+  put(units, "HELLO.qdi", qdi::file_bytes({diverging_unit(item, item + 84)}));
+  release_debug_info();
+
+  AddressDescriptor data;
+  data.module_name = "attach_target";
+  data.module_folder = hello_code(0).module_folder;
+  data.cobol_symbol = "HELLO";
+  data.section_type = kSectionData;
+  int32_t detail = 0;
+  ASSERT_EQ(resolve_address(handle_->modules, data, 0, detail), 0);
+  const std::string diverged = " <Diverged Position>\r\n  External Program/Class : HELLO\r\n"
+                               "  Source File : MAIN.cbl\r\n  Source Line : 120.2\r\n";
+  struct row {
+    const char* name;
+    uint64_t back, caller;  // offsets in HELLO's code of the two items' values
+    bool shown;
+  } rows[] = {
+      {"both items lead back", 12, 23, true},
+      {"the first item leaves the range's first part", 20, 23, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    uint64_t values[2] = {hello_code(r.back).address, hello_code(r.caller).address};
+    ASSERT_EQ(write_process_data(*handle_, data.address + 8, values, sizeof values), 0);
+    notices();
+    write_position(hello_code(26), data.address);  // any frame: the items lie in HELLO's data
+    std::string lines = notices();
+    EXPECT_NE(lines.find("  Source Line : 12 <- 40 <- 310\r\n"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(diverged) != std::string::npos, r.shown) << lines;
+  }
+}
+
 TEST_F(AttachedDebugInfoTest, ANestedProgramsCallerComesFromItsReturnItem) {
   ASSERT_NE(handle_, nullptr);
   put(folder("nested"), "HELLO.qdi", qdi::file_bytes({nested_unit()}));

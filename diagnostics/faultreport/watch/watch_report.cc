@@ -84,7 +84,7 @@ void write_watch_report(const FailureEvent& event) {
       instruction = registers.rip;
       stack_pointer = registers.rsp;
     }
-    nested = write_position(event.where);
+    nested = write_position(event.where, frame_pointer);
   } else {
     if (event.kind == kFailureException) {
       append_report_text(" The application error occurred:\r\n  Exception Number : %s(%08X)\r\n",
@@ -96,7 +96,7 @@ void write_watch_report(const FailureEvent& event) {
     StackStart start;
     write_thread_head(event.thread_id, start);
     write_instruction_bytes(start.instruction);
-    if (event.where.address != 0) nested = write_position(event.where);
+    if (event.where.address != 0) nested = write_position(event.where, start.frame_pointer);
     frame_pointer = start.frame_pointer;
     instruction = start.instruction;
     stack_pointer = start.stack_pointer;
