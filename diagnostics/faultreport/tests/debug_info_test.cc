@@ -22,6 +22,7 @@
 #include "diagnostics/faultreport/stack/source_position.h"
 #include "diagnostics/faultreport/tests/attach_fixture.h"
 #include "diagnostics/faultreport/tests/report_fixture.h"
+#include "platform/os/debuggee/debuggee_threads.h"
 #include "platform/os/files/file.h"
 #include "testing/qdi_writer.h"
 
@@ -548,6 +549,24 @@ TEST_F(AttachedDebugInfoTest, ANestedProgramsCallerComesFromItsReturnItem) {
       EXPECT_EQ(stack.find("[  2]"), std::string::npos) << stack;
     }
   }
+  // With the held thread's own frames after the nested caller, the
+  // numbers run on.
+  const uint64_t caller = hello_code(0x11).address;
+  ASSERT_EQ(write_process_data(*handle_, data.address, &caller, sizeof caller), 0);
+  platform::os::DebuggeeRegisters registers{};
+  ASSERT_TRUE(platform::os::get_debuggee_registers(static_cast<uint32_t>(child_.pid()), registers));
+  de::prg_node* nested = write_position(hello_code(0x21));
+  notices();
+  write_call_stack(registers.rbp, registers.rip, registers.rsp, nested);
+  std::string stack = notices();
+  EXPECT_EQ(stack.find("\r\n <Call Stack>\r\n[  1]---------------------------------------------------------------------------------\r\n"
+                       "  Module File : " + data.module_folder + "attach_target\r\n"),
+            0u)
+      << stack;
+  size_t second = stack.find("[  2]---");
+  ASSERT_NE(second, std::string::npos) << stack;
+  EXPECT_NE(stack.find("  Module File : ", second), std::string::npos) << stack;
+  EXPECT_NE(stack.find("[  3]---", second), std::string::npos) << stack;
 }
 
 }  // namespace
