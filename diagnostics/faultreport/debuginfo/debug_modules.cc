@@ -36,19 +36,10 @@ void free_unit(de::prg_node* root) {
   run_engine([&] { de::dbi_free_unit(root); });
 }
 
-// The place a unit's check bytes name: a program ID and the suffix of its
-// section.
+// The place a unit's check bytes name.
 bool check_place(const de::dbi_check_data& check, AddressDescriptor& where) {
   const std::string section(reinterpret_cast<const char*>(check.section), check.section_length);
-  for (int32_t type = 0; type < kSectionCount; ++type) {
-    const std::string suffix = section_suffix(type);
-    if (section.size() <= suffix.size() || section.compare(section.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    where.cobol_symbol = section.substr(0, section.size() - suffix.size());
-    where.section_type = type;
-    return true;
-  }
-  return false;
+  return split_program_section(section, where.cobol_symbol, where.section_type);
 }
 
 // The unit of the module whose outermost program is named like the object
@@ -89,6 +80,18 @@ void load_objects(DebugModule& module, const std::vector<std::string>& objects, 
 }
 
 }  // namespace
+
+bool split_program_section(const std::string& section, std::string& program_id, int32_t& section_type) {
+  for (int32_t type = 0; type < kSectionCount; ++type) {
+    const std::string suffix = section_suffix(type);
+    if (section.size() <= suffix.size() || section.compare(section.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    program_id = section.substr(0, section.size() - suffix.size());
+    section_type = type;
+    return true;
+  }
+  return false;
+}
 
 DebugModule* rpt_dbi_find_module(const std::string& name, const std::string& folder) {
   for (auto at = debug_modules.rbegin(); at != debug_modules.rend(); ++at)

@@ -27,6 +27,10 @@ struct DebugModule {
   std::vector<DebugUnit> units;
 };
 
+// A program-section name ("HELLO.rodata"): the program ID before the
+// section's suffix and the section type; false without a known suffix.
+bool split_program_section(const std::string& section, std::string& program_id, int32_t& section_type);
+
 // The record of that name (same bytes) and folder (case ignored), newest
 // first; null when the module has none.
 DebugModule* rpt_dbi_find_module(const std::string& name, const std::string& folder);

@@ -12,7 +12,6 @@
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/attach/process_data.h"
 #include "diagnostics/faultreport/modules/address_description.h"
-#include "diagnostics/faultreport/stack/failure_position.h"
 
 namespace faultreport {
 namespace {
@@ -32,22 +31,15 @@ int named_section_address(const DebugModule& module, const de::counted_text* nam
                           uint64_t& address) {
   AttachHandle* handle = current_attachment();
   if (handle == nullptr || name == nullptr) return kItemUnreadable;
-  const std::string section(de::text_bytes(name), name->length);
-  for (int32_t type = 0; type < kSectionCount; ++type) {
-    const std::string suffix = section_suffix(type);
-    if (section.size() <= suffix.size() || section.compare(section.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    AddressDescriptor where;
-    where.module_name = module.name;
-    where.module_folder = module.folder;
-    where.cobol_symbol = section.substr(0, section.size() - suffix.size());
-    where.section_type = type;
-    int32_t detail = 0;
-    if (resolve_address(handle->modules, where, offset, detail) != 0) return kItemUnreadable;
-    address = where.address;
-    return kItemFound;
-  }
-  return kItemNotAvailable;
+  AddressDescriptor where;
+  where.module_name = module.name;
+  where.module_folder = module.folder;
+  if (!split_program_section(std::string(de::text_bytes(name), name->length), where.cobol_symbol, where.section_type))
+    return kItemNotAvailable;
+  int32_t detail = 0;
+  if (resolve_address(handle->modules, where, offset, detail) != 0) return kItemUnreadable;
+  address = where.address;
+  return kItemFound;
 }
 
 int item_address(de::prg_node* program, const DebugModule& module, const uint8_t* record, uint64_t frame,
