@@ -354,6 +354,17 @@ class AttachedDebugInfoTest : public DebugInfoTest {
     EXPECT_EQ(describe_process_address(*handle_, described), 0);
     return described;
   }
+  // The start of HELLO's data area.
+  AddressDescriptor hello_data() {
+    AddressDescriptor data;
+    data.module_name = "attach_target";
+    data.module_folder = hello_code(0).module_folder;
+    data.cobol_symbol = "HELLO";
+    data.section_type = kSectionData;
+    int32_t detail = 0;
+    EXPECT_EQ(resolve_address(handle_->modules, data, 0, detail), 0);
+    return data;
+  }
   testing::TargetChild child_;
   AttachHandle* handle_ = nullptr;
 };
@@ -476,13 +487,8 @@ TEST_F(AttachedDebugInfoTest, TheDivergedPositionComesFromTheCodeRangesItems) {
   put(units, "HELLO.qdi", qdi::file_bytes({diverging_unit(item, item + 84)}));
   release_debug_info();
 
-  AddressDescriptor data;
-  data.module_name = "attach_target";
-  data.module_folder = hello_code(0).module_folder;
-  data.cobol_symbol = "HELLO";
-  data.section_type = kSectionData;
-  int32_t detail = 0;
-  ASSERT_EQ(resolve_address(handle_->modules, data, 0, detail), 0);
+  const AddressDescriptor data = hello_data();
+  ASSERT_NE(data.address, 0u);
   const std::string diverged = " <Diverged Position>\r\n  External Program/Class : HELLO\r\n"
                                "  Source File : MAIN.cbl\r\n  Source Line : 120.2\r\n";
   struct row {
@@ -509,13 +515,8 @@ TEST_F(AttachedDebugInfoTest, ANestedProgramsCallerComesFromItsReturnItem) {
   ASSERT_NE(handle_, nullptr);
   put(folder("nested"), "HELLO.qdi", qdi::file_bytes({nested_unit()}));
   state_.debug_info_folders = {dir_.file("nested")};
-  AddressDescriptor data;
-  data.module_name = "attach_target";
-  data.module_folder = hello_code(0).module_folder;
-  data.cobol_symbol = "HELLO";
-  data.section_type = kSectionData;
-  int32_t detail = 0;
-  ASSERT_EQ(resolve_address(handle_->modules, data, 0, detail), 0);
+  const AddressDescriptor data = hello_data();
+  ASSERT_NE(data.address, 0u);
   struct row {
     const char* name;
     uint64_t return_address;
