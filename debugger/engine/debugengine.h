@@ -192,7 +192,8 @@ struct dbq_session {
   uint16_t start_switches;
   uint16_t switch_0400;            // 1 when start switch 0x0400 is set
   struct start_request* start_request;  // pool 3, from the start to the session end
-  uint16_t code_set;               // code-set selector, 0 at start
+  uint16_t code_set;               // code-set selector, 0 at start; names: 0 Shift-JIS, 1 EUC, 2 UTF-8
+  uint16_t substitute_check;       // 1: a substitute mark counts as one 7-byte character of a text
   char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
   uint16_t attached;               // 1 from an attach until the first event takes it
   conversion_procedures cnv_proc;  // the caller's three conversions
