@@ -64,13 +64,14 @@ bool chr_is_lead_byte(uint8_t byte) {
 }
 
 bool chr_is_word_char(uint8_t byte) {
+  const uint16_t set = code_set();
   return has(byte, kClassUpper | kClassLower | kClassDigit | kClassHyphen | kClassUnderscore) ||
-         katakana_word_byte(byte, code_set());
+         katakana_word_byte(byte, set);
 }
 
 bool chr_is_word_letter(uint8_t byte) {
-  return has(byte, kClassUpper | kClassLower | kClassHyphen | kClassUnderscore) ||
-         katakana_word_byte(byte, code_set());
+  const uint16_t set = code_set();
+  return has(byte, kClassUpper | kClassLower | kClassHyphen | kClassUnderscore) || katakana_word_byte(byte, set);
 }
 
 bool chr_is_lower(uint8_t byte) { return has(byte, kClassLower); }

@@ -15,6 +15,7 @@
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/tests/record_texts.h"
 
 namespace debugengine::testing {
 namespace {
@@ -32,8 +33,6 @@ name_record* name(const std::string& text) {
 counted_text* text(const std::string& text) {
   return txt_make(kSourcePool, static_cast<uint16_t>(text.size()), text.data());
 }
-std::string text_of(const counted_text* t) { return std::string(text_bytes(t), t->length); }
-std::string name_of(const name_record* n) { return std::string(name_bytes(n), n->length); }
 
 prog_qual* qualifier(const std::string& first, const std::string& second = "") {
   auto* made = block<prog_qual>();

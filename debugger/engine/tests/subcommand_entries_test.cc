@@ -26,7 +26,6 @@ using ::testing::ElementsAre;
 // A subcommand without operands, as the front end sends one.
 constexpr subcmd_block kNoOperands{"CMD", kBlockForm, 1, {{0, 0}}};
 
-ERR* const kUntouched = reinterpret_cast<ERR*>(0x5A5A);
 
 class SubcommandTest : public SessionTest {
  protected:
