@@ -217,7 +217,9 @@ TEST_F(OperandParserTest, SkipAndLinkAreQualifiedByTheProgramOfTheStop) {
       EXPECT_EQ(cmd->in_qual->flags, kQualInMark);
       EXPECT_EQ(cmd->in_qual->kind, 0);
       EXPECT_EQ(name_of(cmd->in_qual->name), c.first);
-      if (c.second != nullptr) EXPECT_EQ(name_of(cmd->in_qual->second_name), c.second);
+      if (c.second != nullptr) {
+        EXPECT_EQ(name_of(cmd->in_qual->second_name), c.second);
+      }
     });
     EXPECT_EQ(out.result, 0);
   }

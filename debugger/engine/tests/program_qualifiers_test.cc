@@ -206,7 +206,9 @@ TEST_F(ProgramQualifiersTest, ThreadOperandsTakeWhatTheirEntryAllows) {
     }, &err);
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(number, c.number);
-    if (c.kind < 0) EXPECT_THAT(messages_of(err), ::testing::ElementsAre(c.refused));
+    if (c.kind < 0) {
+      EXPECT_THAT(messages_of(err), ::testing::ElementsAre(c.refused));
+    }
   }
 }
 

@@ -45,7 +45,9 @@ class SubcommandTest : public SessionTest {
   // may be asked from then on (the start's list of subcommands has no WHER).
   int16_t start_stopped(const char* what) {
     const int16_t result = start(what);
-    if (result == 0) EXPECT_EQ(run().result, 0);
+    if (result == 0) {
+      EXPECT_EQ(run().result, 0);
+    }
     return result;
   }
   static bool process_gone(uint32_t pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
