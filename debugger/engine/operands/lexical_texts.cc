@@ -15,24 +15,34 @@ constexpr uint16_t kNullText = 12210;
 
 bool is_quote(uint8_t byte) { return byte == '\'' || byte == '"'; }
 
+// Quoted parts of a text read byte by byte: an apostrophe or a quote opens
+// a part that the same character closes.
+struct quote_state {
+  uint8_t open = 0;
+  // Whether the single byte stands outside every quoted part (quotes
+  // themselves do not).
+  bool outside(uint8_t byte) {
+    if (open != 0) {
+      if (byte == open) open = 0;
+      return false;
+    }
+    if (is_quote(byte)) {
+      open = byte;
+      return false;
+    }
+    return true;
+  }
+};
+
 uint8_t upper(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 'a' + 'A') : byte; }
 
 // Upper-cases `length` bytes in place, character by character; with
 // `quotes` the quoted parts are kept as they are.
 void fold(uint8_t* bytes, uint32_t length, bool quotes) {
-  uint8_t quote = 0;
+  quote_state state;
   for (uint32_t at = 0; at < length;) {
     const uint32_t width = chr_width(bytes + at, length - at);
-    if (width == 1) {
-      const uint8_t byte = bytes[at];
-      if (quote != 0) {
-        if (byte == quote) quote = 0;
-      } else if (quotes && is_quote(byte)) {
-        quote = byte;
-      } else {
-        bytes[at] = upper(byte);
-      }
-    }
+    if (width == 1 && (!quotes || state.outside(bytes[at]))) bytes[at] = upper(bytes[at]);
     at += width;
   }
 }
@@ -120,26 +130,18 @@ int opr_check_query_text(const char* text) {
   if (length == 0) return 2;
   if (std::strspn(text, " \t") == length) return 3;
   int depth = 0;
-  uint8_t quote = 0;
+  quote_state state;
   for (uint32_t at = 0; at < length;) {
     const uint32_t width = chr_length(bytes + at, length - at);
-    if (width == 1) {
-      const uint8_t byte = bytes[at];
-      if (quote != 0) {
-        if (byte == quote) quote = 0;
-      } else if (is_quote(byte)) {
-        quote = byte;
-      } else if (byte == '(') {
-        ++depth;
-      } else if (byte == ')' && --depth < 0) {
-        return 4;
-      }
+    if (width == 1 && state.outside(bytes[at])) {
+      if (bytes[at] == '(') ++depth;
+      else if (bytes[at] == ')' && --depth < 0) return 4;
     }
     at += width;
   }
   if (depth != 0) return 4;
-  if (quote == '\'') return 5;
-  if (quote == '"') return 6;
+  if (state.open == '\'') return 5;
+  if (state.open == '"') return 6;
   return 0;
 }
 
