@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/operands/keyword_operands.h"
 #include "debugger/engine/operands/lexical_texts.h"
 #include "debugger/engine/operands/pending_parsers.h"
 #include "debugger/engine/operands/program_qualifiers.h"

@@ -7,55 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
-#include "debugger/engine/operands/subcommand_parser.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/tests/engine_fixture.h"
-#include "debugger/engine/tests/operand_messages.h"
+#include "debugger/engine/tests/parser_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
-#include "debugger/engine/tests/subcommand_blocks.h"
 
 namespace debugengine::testing {
 namespace {
 
-enum : uint16_t { BRK = 1, RUNT = 6, LINK = 7, SKIP = 8, DDTR = 13, STAT = 20, SCOP = 18, WHER = 19, DDCK = 23,
-                  THL = 26, CTH = 27, ALTT = 28 };
-
-class OperandParserTest : public EngineTest {
- protected:
-  OperandParserTest() {
-    for (uint16_t code = 1; code <= 28; ++code)
-      if (code != 25) every_.codes[every_.count++] = code;
-    session_.cur_ccd = &every_;
-  }
-
-  struct outcome {
-    int16_t call_result = 0;
-    int result = -1;
-    std::vector<message> messages;
-  };
-  // Parses the block as subcommand `code` in one call; `look` reads the
-  // parsed_cmd before the work pool goes.
-  outcome parse(uint16_t code, subcmd_block* block, const std::function<void(const parsed_cmd*)>& look = {},
-                uint16_t mode = 0) {
-    outcome out;
-    ERR* err = nullptr;
-    out.call_result = call([&] {
-      void* parsed = nullptr;
-      out.result = opr_parse_subcommand(code, block, mode, &parsed);
-      if (out.result == 0 && look) look(static_cast<const parsed_cmd*>(parsed));
-    }, &err);
-    out.messages = messages_of(err);
-    return out;
-  }
-  outcome parse(uint16_t code, test_block&& block, const std::function<void(const parsed_cmd*)>& look = {}) {
-    return parse(code, block.block(), look);
-  }
-
-  CCD every_{};
-};
+using OperandParserTest = ParserTest;
 
 TEST_F(OperandParserTest, TheBlockIsCheckedBeforeItsTokensAreRead) {
   CCD few{2, {THL, DDTR}};
@@ -90,7 +51,7 @@ TEST_F(OperandParserTest, TheBlockIsCheckedBeforeItsTokensAreRead) {
 }
 
 TEST_F(OperandParserTest, KeywordTokensAreSplitInOrderAndBadOnesRefusedWithMessage4) {
-  const outcome good = parse(BRK, test_block("BRK", "100", {"IN( P1 )", "cond(A = 'x)')", "EFFECT"}),
+  const outcome good = parse(BRK, test_block("BRK", "100", {"IN( P1 )", "cond(A = 'x)')", "CYCLE(2)"}),
                              [](const parsed_cmd* cmd) {
                                EXPECT_EQ(cmd->code, BRK);
                                const opr_token* t = cmd->tokens;
@@ -101,14 +62,14 @@ TEST_F(OperandParserTest, KeywordTokensAreSplitInOrderAndBadOnesRefusedWithMessa
                                EXPECT_EQ(text_of(t->keyword), "cond");
                                EXPECT_EQ(text_of(t->value), "A = 'x)'");
                                t = t->next;
-                               EXPECT_EQ(text_of(t->keyword), "EFFECT");
-                               EXPECT_EQ(t->value, nullptr);
+                               EXPECT_EQ(text_of(t->keyword), "CYCLE");
+                               EXPECT_EQ(text_of(t->value), "2");
                                EXPECT_EQ(t->next, nullptr);
                              });
   EXPECT_EQ(good.result, 0);
   for (const char* bad : {"(IN)", "IN(P", "IN(  )", "IN()", "IN(a))", "IN(a)b)"}) {
     SCOPED_TRACE(bad);
-    const outcome out = parse(BRK, test_block("BRK", "100", {"EFFECT", bad}));
+    const outcome out = parse(BRK, test_block("BRK", "100", {"CYCLE(2)", bad}));
     EXPECT_EQ(out.result, 1);
     EXPECT_THAT(out.messages, ::testing::ElementsAre(message{4, {bad}}));
   }
@@ -178,7 +139,9 @@ TEST_F(OperandParserTest, ThreadAndScopeOperandsParseThroughTheirTables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     int kind = -1;
-    const outcome out = parse(c.code, test_block("T", c.text), [&](const parsed_cmd* cmd) {
+    // ALTT needs one of its keywords.
+    const std::vector<std::string> keywords = c.code == ALTT ? std::vector<std::string>{"R"} : std::vector<std::string>{};
+    const outcome out = parse(c.code, test_block("T", c.text, keywords), [&](const parsed_cmd* cmd) {
       kind = cmd->thread_operand->kind;
     });
     EXPECT_EQ(kind, c.kind);
