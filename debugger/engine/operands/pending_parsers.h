@@ -1,8 +1,8 @@
 // The sub-parsers the operand parser calls that are not built yet: the
-// location operand, the data operand and the expression parser. Until they
-// land, each takes its text as given and builds nothing from it: the
-// operand text stays in the parsed_cmd, and an expression (of a positional
-// operand or of COND) counts as the form its subcommand needs.
+// data operand and the expression parser. Until they land, each takes its
+// text as given and builds nothing from it: the operand text stays in the
+// parsed_cmd, and an expression (of a positional operand or of COND)
+// counts as the form its subcommand needs.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,6 @@
 namespace debugengine {
 
 // 0, 1 (messages queued) or 100.
-int opr_parse_location(const counted_text* text, const syntax_entry* entry, uint16_t mode, parsed_cmd* cmd);
 int opr_parse_data_operand(const counted_text* text, parsed_cmd* cmd);
 // Expression forms.
 enum : int { kNoExpression = 0, kAssignment = 4, kCondition = 5 };

@@ -6,6 +6,8 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/operands/keyword_operands.h"
 #include "debugger/engine/operands/lexical_texts.h"
+#include "debugger/engine/operands/location_conflicts.h"
+#include "debugger/engine/operands/location_operands.h"
 #include "debugger/engine/operands/pending_parsers.h"
 #include "debugger/engine/operands/program_qualifiers.h"
 #include "debugger/engine/operands/subcommand_block.h"
@@ -176,9 +178,18 @@ int opr_parse_positional(const counted_text* text, const syntax_table* table, ui
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(text_bytes(operand));
   switch (first->code) {
-    case kOpLocation: case kOpCountLocation:
+    case kOpLocation: case kOpCountLocation: {
       if (cmd->code == kSkip && passed(stop_program_qualifier(cmd)) != 0) return 100;
-      return passed(opr_parse_location(operand, first, mode, cmd));
+      const int status = passed(opr_parse_location(operand, first, mode, cmd));
+      if (status == 100) return 100;
+      // A refused location is still checked, so that message 16 or 18 may
+      // follow its own.
+      const bool statement = cmd->locations != nullptr && (cmd->locations->kind & 0x0F) == kLocStatements;
+      if ((cmd->code == kSkip || (cmd->code == kRunt && statement)) && opr_check_single_statement(cmd) != 0)
+        return 1;
+      if (status != 0) return status;
+      return opr_check_location_conflicts(cmd);
+    }
     case kOpDataOperand:
       if (cmd->code == kLink) {
         if (passed(stop_program_qualifier(cmd)) != 0) return 100;

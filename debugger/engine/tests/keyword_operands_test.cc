@@ -27,7 +27,7 @@ std::string print(const parsed_cmd* cmd) {
   add("length", cmd->length);
   add("action", cmd->thread_action);
   if (cmd->level != nullptr) out += " level=" + std::to_string(cmd->level->level);
-  if (cmd->locations != nullptr) add("location", cmd->locations->flags | 0x100);
+  if (cmd->locations != nullptr) add("scope", cmd->locations->flags & 0x30);  // GLOBAL, LOCAL
   if (cmd->thread_keyword != nullptr) {
     out += " thread=" + std::to_string(cmd->thread_keyword->kind);
     if (cmd->thread_keyword->first != nullptr) out += ":" + std::to_string(cmd->thread_keyword->first->thread);
@@ -38,39 +38,10 @@ std::string print(const parsed_cmd* cmd) {
   return out.empty() || out[0] != ' ' ? out : out.substr(1);
 }
 
-struct Case {
-  uint16_t code;
-  std::string positional;
-  std::vector<std::string> keywords;
-  std::string recorded;  // when parsed
-  std::vector<message> refused = {};
-};
-
 class KeywordOperandsTest : public ParserTest {
  protected:
-  void check(const Case& c) {
-    std::string text;
-    for (const std::string& k : c.keywords) text += " " + k;
-    SCOPED_TRACE(std::to_string(c.code) + " " + c.positional + text);
-    test_block block("CMD", c.positional, c.keywords);
-    ERR* err = nullptr;
-    std::string recorded;
-    int result = -1;
-    ASSERT_EQ(call([&] {
-      void* parsed = nullptr;
-      result = opr_parse_subcommand(c.code, block.block(), 0, &parsed);
-      if (result == 0) recorded = print(static_cast<const parsed_cmd*>(parsed));
-    }, &err), 0);
-    if (c.refused.empty()) {
-      EXPECT_EQ(result, 0);
-      EXPECT_EQ(recorded, c.recorded);
-      EXPECT_EQ(err, nullptr);
-    } else {
-      EXPECT_EQ(result, 1);
-      EXPECT_EQ(messages_of(err), c.refused);
-    }
-  }
-
+  using Case = text_case;
+  void check(const Case& c) { ParserTest::check(c, [](const parsed_cmd* cmd) { return print(cmd); }); }
 };
 
 TEST_F(KeywordOperandsTest, KeywordsAreSpelledAsTheTableSaysInAnyCase) {
@@ -80,9 +51,9 @@ TEST_F(KeywordOperandsTest, KeywordsAreSpelledAsTheTableSaysInAnyCase) {
       {BRK, "100", {"CON(A)"}, "", {{4, {"CON"}}}},
       {STAT, "", {"CO"}, "option=0x4"},
       {RRUN, "", {"CO(CANCEL)"}, "option=0x4"},
-      {RUNT, "", {"L"}, "location=0x120"},
+      {RUNT, "", {"L"}, "scope=0x20"},
       {LIST, "A", {"L(2)"}, "level=2"},
-      {RUNT, "", {"LOCAL"}, "location=0x120"},
+      {RUNT, "", {"LOCAL"}, "scope=0x20"},
       {LIST, "A", {"LOCAL"}, "", {{4, {"LOCAL"}}}},
       {BRK, "100", {"ENT"}, "", {{4, {"ENT"}}}},
       {RUNT, "", {"OUT"}, "", {{4, {"OUT"}}}},
@@ -92,7 +63,9 @@ TEST_F(KeywordOperandsTest, KeywordsAreSpelledAsTheTableSaysInAnyCase) {
       {BRK, "100", {"IN"}, "", {{6, {"IN"}}}},
       {SKIP, "100", {"IN(P)"}, "", {{3, {"IN"}}}},
       {BRK, "100", {"PROC(P)", "p(Q)"}, "", {{8, {"PROC"}}}},
-      {BRK, "100", {"IN(P)", "PROC(Q R)"}, "in=P proc=Q proc=R"},
+      {BRK, "100", {"IN(P)"}, "in=P"},
+      {CNT, "*A", {"PROC(Q R)"}, "", {{10, {"*A", "PROC"}}}},
+      {DEL, "*", {"PROC(Q R)"}, "proc=Q proc=R"},
   };
   for (const Case& c : cases) check(c);
 }
@@ -162,7 +135,8 @@ TEST_F(KeywordOperandsTest, RerunTakesKeepOrCancelAndStatSelectsKinds) {
       {STAT, "", {"ALL", "PROC(P)"}, "option=0x80 proc=P"},
       {STAT, "", {"PROC(P)", "THREAD(&)"}, "thread=0 proc=P"},
       {STAT, "", {"PROC(P)", "THREAD(&)", "FTRACE"}, "", {{7, {"PROC", "FTRACE"}}}},
-      {RUNT, "100", {"PROC(P)", "THREAD(*)"}, "thread=2 proc=P"},
+      // The combination passes; statement positions then allow no PROC.
+      {RUNT, "100", {"PROC(P)", "THREAD(*)"}, "", {{10, {"100", "PROC"}}}},
       {RUNT, "", {"GLOBAL", "LOCAL"}, "", {{7, {"GLOBAL", "LOCAL"}}}},
       {RUNT, "", {"PROC(P)", "IN(Q)"}, "", {{7, {"PROC", "IN"}}}},
   };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "debugger/engine/debuginfo/debug_units.h"
@@ -52,6 +53,33 @@ class ParserTest : public EngineTest {
   }
   outcome parse(uint16_t code, test_block&& block, const std::function<void(const parsed_cmd*)>& look = {}) {
     return parse(code, block.block(), look);
+  }
+
+  // A subcommand text: the code, its positional operand and keywords, and
+  // either the print of what its parse made or the messages it left.
+  struct text_case {
+    uint16_t code;
+    std::string positional;
+    std::vector<std::string> keywords;
+    std::string made;
+    std::vector<message> refused = {};
+    uint16_t mode = 0;
+  };
+  void check(const text_case& c, const std::function<std::string(const parsed_cmd*)>& print) {
+    std::string text;
+    for (const std::string& k : c.keywords) text += " " + k;
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.positional + text);
+    std::string made;
+    test_block block("CMD", c.positional, c.keywords);
+    const outcome out = parse(c.code, block.block(), [&](const parsed_cmd* cmd) { made = print(cmd); }, c.mode);
+    EXPECT_EQ(out.call_result, 0);
+    if (c.refused.empty()) {
+      EXPECT_EQ(out.result, 0);
+      EXPECT_EQ(made, c.made);
+    } else {
+      EXPECT_EQ(out.result, 1);
+    }
+    EXPECT_EQ(out.messages, c.refused);
   }
 
   CCD every_{};
