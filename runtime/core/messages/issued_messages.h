@@ -265,6 +265,12 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 177, 2},
     {"debugengine", 192, 2},
     {"debugengine", 210, 2},
+    // the location operands (10, 16, 18, 20 and 260 are the runtime's numbers too)
+    {"debugengine", 17, 1},
+    {"debugengine", 241, 2},
+    {"debugengine", 257, 3},
+    {"debugengine", 4099, 1},
+    {"debugengine", 4103, 1},
     {"debugengine", 53248, 0},
     {"debugengine", 53249, 0},
     // ---- end of debugger engine ----
