@@ -207,9 +207,10 @@ TEST_F(OperandParserTest, MutatedBlocksAndTextsAreRefusedWithAMessage) {
   const std::vector<std::string> texts = {
       "BRK 100 IN(P1) COND(A = 1)", "DDTR 65535", "SCOP 'A''B'", "THL 12", "ALTT & SUSPEND",
       "SCOP N'\x82\xA0'",           "SCOP \x82",  "SCOP 'OPEN", "RUNT", "DDCK 1 IN((A)",
+      "BRK (100:*P OF S, 2-3.4/5+6) STMT(IF)", "RUNT FILE(\x82\xA0) PROC(P) THREAD(*)", "STAT PROC(P) ALL CO",
+      "RRUN BREAK(cancel) DATA(KEEP)", "BKTR + END", "DEL STMT(GO TO, CALL) EFFECT",
   };
-  const uint16_t codes[] = {BRK, DDTR, SCOP, THL, ALTT, CTH, DDCK, RUNT, STAT, SKIP};
-  session_.stop_program = nullptr;
+  const uint16_t codes[] = {BRK, DDTR, SCOP, THL, ALTT, CTH, DDCK, RUNT, STAT, SKIP, DEL, RRUN, BKTR, CNT};
   std::mt19937 random(127);
   for (int round = 0; round < 3000; ++round) {
     std::string text = texts[random() % texts.size()];
@@ -234,7 +235,6 @@ TEST_F(OperandParserTest, MutatedBlocksAndTextsAreRefusedWithAMessage) {
       if (random() % 20 == 0) block->tokens[k].length |= kTokenUnread;
     }
     const uint16_t code = codes[random() % std::size(codes)];
-    if (code == SKIP) continue;  // needs the stop's program
     const outcome out = parse(code, block);
     ASSERT_EQ(out.call_result, 0) << text;
     ASSERT_TRUE(out.result == 0 || (out.result == 1 && !out.messages.empty())) << text << " " << out.result;
