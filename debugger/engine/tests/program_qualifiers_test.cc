@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/operands/character_classes.h"
 #include "debugger/engine/operands/program_qualifiers.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/engine_fixture.h"
@@ -153,6 +154,27 @@ TEST_F(ProgramQualifiersTest, ProcListsSplitAtBlanksAndCommasOutsideQuotes) {
       {"P1 'A B", {}, {4882, {"P1 'A B", "'"}}},
   };
   for (const Case& c : cases) check(form::proc, c);
+}
+
+TEST_F(ProgramQualifiersTest, DoubleByteNamesFollowTheSessionsCodeSet) {
+  struct Session {
+    uint16_t code_set;
+    Case c;
+  } cases[] = {
+      {kEuc, {"N'\xA4\xA2\xA4\xA4'", {{kQualName, "\xA4\xA2\xA4\xA4", std::nullopt, kIn}}}},
+      {kEuc, {"\xA4\xA2.\x8F\xA1\xA1", {{kQualNested, "\xA4\xA2", "\x8F\xA1\xA1", kIn}}}},
+      {kEuc, {"A\xA4\x41", {}, {65, {"IN", "A\xA4\x41", "\xA4\x41"}}}},
+      {kEuc, {"N'\xA4\xA2" "A'", {}, {65, {"IN", "N'\xA4\xA2" "A'", "A"}}}},
+      {kEuc, {"\xA4", {}, {65, {"IN", "\xA4", "\xA4"}}}},
+      // UTF-8 names have no double-byte rules: any byte is a name's.
+      {kNamesUtf8, {"\xE3\x81\x82", {{kQualName, "\xE3\x81\x82", std::nullopt, kIn}}}},
+      {kNamesUtf8, {"N'A'", {{kQualName, "A", std::nullopt, kIn}}}},
+      {kShiftJis, {"N'\x82\xA0", {}, {4882, {"N'\x82\xA0", "'"}}}},
+  };
+  for (const Session& s : cases) {
+    session_.code_set = s.code_set;
+    check(form::in, s.c);
+  }
 }
 
 TEST_F(ProgramQualifiersTest, NamesAreFoldedUnlessProgramNamesAreKept) {
