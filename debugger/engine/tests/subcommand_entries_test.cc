@@ -14,7 +14,9 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
 #include "debugger/engine/threads/thread_table.h"
 
@@ -222,6 +224,42 @@ TEST_F(SubcommandTest, WhereAndTheThreadListTraceTheirOutputsAndNothingWithoutTh
                 ElementsAre("CheckTime -1", "LogFile 1", "Logging 23 1 エラー情報(ERR構造体)=(null)",
                             "Logging 23 1 復帰値=0", "LogFile 2"));
   }
+}
+
+// The entries hand their blocks to the operand parser: its refusals come
+// back as the entry's ERR with result 1.
+TEST_F(SubcommandTest, TheEntriesRefuseTheOperandsTheParserRefuses) {
+  ASSERT_EQ(start_stopped("loop 1"), 0);
+  auto thread_list_of = [&](test_block&& block) {
+    ERR* err = nullptr;
+    thread_info_list* list = nullptr;
+    const int16_t result = DBQ_THL(session_, block.block(), &err, &list);
+    return std::make_pair(result, messages_of(err));
+  };
+  EXPECT_EQ(thread_list_of(test_block("THL", "*")).first, 0);
+  EXPECT_EQ(thread_list_of(test_block("THL", "0")), std::make_pair(int16_t{1}, std::vector<message>{{272, {"0"}}}));
+  test_block form_2("THL");
+  form_2.block()->form = 2;
+  EXPECT_EQ(thread_list_of(std::move(form_2)), std::make_pair(int16_t{1}, std::vector<message>{{9, {}}}));
+  auto rerun_with = [&](test_block&& block) {
+    ERR* err = nullptr;
+    void* records[8] = {};
+    LID* lid = nullptr;
+    uint32_t process_id = 0;
+    TLT* tlt = nullptr;
+    const int16_t result = DBQ_RRUN(session_, block.block(), &err, &records[0], &records[1], &records[2],
+                                    &records[3], &records[4], &records[5], &lid, &records[6], &records[7],
+                                    &process_id, &tlt);
+    return std::make_pair(result, messages_of(err));
+  };
+  EXPECT_EQ(rerun_with(test_block("RRUN", "", {"BREAK(KEEPX)"})),
+            std::make_pair(int16_t{1}, std::vector<message>{{113, {"BREAK", "KEEPX"}}}));
+  EXPECT_EQ(rerun_with(test_block("RRUN", "", {"BREAK(CANCEL)", "IN(P)"})),
+            std::make_pair(int16_t{1}, std::vector<message>{{4, {"IN"}}}));
+  ERR* err = nullptr;
+  EXPECT_EQ(DBQ_QUIT(session_, test_block("QUIT", "NOW").block(), &err, 0), 1) << "the session stays";
+  EXPECT_EQ(messages_of(err), (std::vector<message>{{2, {}}}));
+  expect_work_memory_released(session_);
 }
 
 TEST_F(SubcommandTest, WhereGivesTheSelectedThreadAndItsStopAddress) {
