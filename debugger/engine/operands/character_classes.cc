@@ -109,12 +109,12 @@ uint32_t chr_width(const uint8_t* at, uint32_t remaining) {
   if (remaining == 0) return 0;
   const uint16_t set = code_set();
   if (set == kNamesUtf8) return 1;
-  uint32_t width = 1;
-  if (set == kEuc && at[0] == kEucThreeByteLead)
-    width = 3;
-  else if (chr_is_lead_byte(at[0]) || (set == kEuc && at[0] == kEucKatakanaPrefix))
-    width = 2;
-  return width <= remaining ? width : 1;
+  // A lead byte whose second byte is missing or invalid is one byte: an
+  // invalid character, never the start of one that swallows a quote.
+  if (set == kEuc && at[0] == kEucThreeByteLead) return remaining >= 3 ? 3 : 1;
+  if (chr_is_lead_byte(at[0])) return remaining >= 2 && chr_is_valid_trail(at) ? 2 : 1;
+  if (set == kEuc && at[0] == kEucKatakanaPrefix) return remaining >= 2 ? 2 : 1;
+  return 1;
 }
 
 int chr_check_text(const uint8_t* text, uint32_t length, uint32_t* offset) {

@@ -41,8 +41,8 @@ bool chr_is_valid_trail(const uint8_t* lead);
 uint32_t chr_length(const uint8_t* at, uint32_t remaining);
 
 // The width of the character at `at` in the session's code set: 3 for an
-// EUC three-byte character, 2 for a double-byte character or an EUC
-// katakana, else 1; never more than `remaining`.
+// EUC three-byte character, 2 for a double-byte character (its second byte
+// valid) or an EUC katakana, else 1; never more than `remaining`.
 uint32_t chr_width(const uint8_t* at, uint32_t remaining);
 
 // 0 with *offset = length when every character is valid; 1 with *offset at

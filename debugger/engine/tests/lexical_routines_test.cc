@@ -117,8 +117,8 @@ TEST_F(LexicalTest, QuotedLiteralsAreUndoubledAndStopAtTheEndOfTheText) {
       {"'AB", 1, "", 0},
       {"'A''", 1, "", 0},
       {"'", 1, "", 0},
-      // The closing quote is never the second byte of a character.
-      {"'\x82'", 1, "", 0},
+      // A lead byte before the closing quote is one (invalid) byte.
+      {"'\x82'", 0, "\x82", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -115,7 +115,7 @@ TEST_F(ProgramQualifiersTest, InQualifiersTakeTheKindOfTheirForm) {
       {"A:#", {}, {65, {"IN", "A:#", "#"}}},
       {"A.&", {}, {65, {"IN", "A.&", "&"}}},
       {"A\x82", {}, {65, {"IN", "A\x82", "\x82"}}},
-      {"A\x82\x7F", {}, {65, {"IN", "A\x82\x7F", "\x82\x7F"}}},
+      {"A\x82\x7F", {}, {65, {"IN", "A\x82\x7F", "\x82"}}},
   };
   for (const Case& c : cases) check(form::in, c);
 }
@@ -163,7 +163,7 @@ TEST_F(ProgramQualifiersTest, DoubleByteNamesFollowTheSessionsCodeSet) {
   } cases[] = {
       {kEuc, {"N'\xA4\xA2\xA4\xA4'", {{kQualName, "\xA4\xA2\xA4\xA4", std::nullopt, kIn}}}},
       {kEuc, {"\xA4\xA2.\x8F\xA1\xA1", {{kQualNested, "\xA4\xA2", "\x8F\xA1\xA1", kIn}}}},
-      {kEuc, {"A\xA4\x41", {}, {65, {"IN", "A\xA4\x41", "\xA4\x41"}}}},
+      {kEuc, {"A\xA4\x41", {}, {65, {"IN", "A\xA4\x41", "\xA4"}}}},
       {kEuc, {"N'\xA4\xA2" "A'", {}, {65, {"IN", "N'\xA4\xA2" "A'", "A"}}}},
       {kEuc, {"\xA4", {}, {65, {"IN", "\xA4", "\xA4"}}}},
       // UTF-8 names have no double-byte rules: any byte is a name's.
