@@ -282,13 +282,19 @@ class scan {
     return refuse_text_char(alphanumeric_in_list ? 4882 : 63, start_, at_, at_);
   }
 
+  // The quoted content at `quote_at`: 0; 1 (an unclosed literal is the
+  // syntax error, an empty one message `empty`); 100.
+  int quoted(uint32_t quote_at, uint16_t empty, counted_text** content, uint32_t* used) {
+    const int status = opr_quoted_literal(text_ + quote_at, length_ - quote_at, content, used);
+    if (status == 100) return 100;
+    if (status == 1) return syntax_error();
+    return (*content)->length == 0 ? refuse(empty) : 0;
+  }
+
   int alphanumeric() {
     counted_text* content = nullptr;
     uint32_t used = 0;
-    const int status = opr_quoted_literal(text_ + at_, length_ - at_, &content, &used);
-    if (status == 100) return 100;
-    if (status == 1) return syntax_error();
-    if (content->length == 0) return refuse(4881);
+    if (const int status = quoted(at_, 4881, &content, &used); status != 0) return status;
     if (value<value_text>(kValueText, text_bytes(content), content->length) == nullptr) return 100;
     at_ += used;
     set(kTokenLiteral, 1, 0);
@@ -361,10 +367,7 @@ class scan {
   int national(uint32_t quote_at) {
     counted_text* content = nullptr;
     uint32_t used = 0;
-    const int status = opr_quoted_literal(text_ + quote_at, length_ - quote_at, &content, &used);
-    if (status == 100) return 100;
-    if (status == 1) return syntax_error();
-    if (content->length == 0) return refuse(4945);
+    if (const int status = quoted(quote_at, 4945, &content, &used); status != 0) return status;
     const auto* data = reinterpret_cast<const uint8_t*>(text_bytes(content));
     uint32_t length = content->length;
     // A lead byte without its second byte is an invalid character.
