@@ -94,13 +94,23 @@ bool read_procfs_file(uint32_t process_id, const char* leaf, std::string& bytes)
 int32_t find_export(const AttachHandle& handle, const std::string& module_name, const std::string& export_name,
                     uint64_t& address) {
   address = 0;
-  for (const ModuleRecord& module : handle.modules) {
-    if (strcasecmp(module.name.c_str(), module_name.c_str()) != 0) continue;
+  auto exported_by = [&export_name](const ModuleRecord& module, uint64_t& found) {
     for (const ExportEntry& entry : module.exports)
       if (entry.name == export_name) {
-        address = entry.address;
-        return 0;
+        found = entry.address;
+        return true;
       }
+    return false;
+  };
+  for (const ModuleRecord& module : handle.modules) {
+    if (strcasecmp(module.name.c_str(), module_name.c_str()) != 0 || !exported_by(module, address)) continue;
+    // A program that uses a library's data object directly holds its own
+    // copy of it (a copy relocation), which its dynamic symbols export; the
+    // library then reads and writes that copy too, as the program's image
+    // comes first in the lookup.
+    uint64_t copy = 0;
+    if (&module != &handle.modules.front() && exported_by(handle.modules.front(), copy)) address = copy;
+    return 0;
   }
   return kNotAllExported;
 }

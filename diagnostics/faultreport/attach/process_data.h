@@ -18,7 +18,8 @@ inline constexpr const char* kHookModule = "libfaulthook.so";
 inline constexpr const char* kCLibraryModule = "libc.so.6";
 
 // The address of `export_name` in the first module named `module_name`
-// (without regard to case) that exports it: 0, or kNotAllExported (address 0).
+// (without regard to case) that exports it, or of the program's own copy
+// when its image exports the name too: 0, or kNotAllExported (address 0).
 int32_t find_export(const AttachHandle& handle, const std::string& module_name, const std::string& export_name,
                     uint64_t& address);
 

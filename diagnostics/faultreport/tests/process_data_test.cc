@@ -44,5 +44,27 @@ TEST(ProcessDataTest, WritesIntoReadOnlyDataAreRefused) {
   EXPECT_EQ(address, 0u);
 }
 
+// A program that uses the hook's data directly has its own copy, which
+// both it and the hook use: that copy is the one read.
+TEST(ProcessDataTest, AnExportTheProgramCopiedIsFoundInTheProgram) {
+  AttachHandle handle;
+  handle.modules.resize(3);
+  handle.modules[0].name = "attach_target";
+  handle.modules[1].name = "libfaulthook.so";
+  handle.modules[2].name = "libc.so.6";
+  handle.modules[1].exports = {{"szErrMsg", 0x7f0000001000, 0}, {"bDumpFlag", 0x7f0000002000, 1}};
+  handle.modules[0].exports = {{"szErrMsg", 0x555500004000, 0}};
+  handle.modules[2].exports = {{"bDumpFlag", 0x7f0000009000, 0}};
+  uint64_t address = 0;
+  EXPECT_EQ(find_export(handle, kHookModule, "szErrMsg", address), 0);
+  EXPECT_EQ(address, 0x555500004000u) << "the program's copy";
+  EXPECT_EQ(find_export(handle, kHookModule, "bDumpFlag", address), 0);
+  EXPECT_EQ(address, 0x7f0000002000u) << "a later library's name changes nothing";
+  EXPECT_EQ(find_export(handle, "attach_target", "szErrMsg", address), 0);
+  EXPECT_EQ(address, 0x555500004000u);
+  EXPECT_EQ(find_export(handle, kHookModule, "dwInlineAddr", address), kNotAllExported);
+  EXPECT_EQ(address, 0u);
+}
+
 }  // namespace
 }  // namespace faultreport

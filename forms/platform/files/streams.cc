@@ -1,6 +1,7 @@
 // Buffered standard I/O streams and file status, with errno in the error
 // word.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "forms/platform/api_locks.h"
@@ -75,6 +76,12 @@ PRINTPLATFORM_API int32_t ExZqFilGetFSize(const char* path, uint32_t* size, uint
   struct stat status;
   if (stat(path, &status) != 0) {
     *error = errno;
+    return -1;
+  }
+  // The size is one 32-bit word: a file of 4 GiB or more is refused rather
+  // than reported as its low part.
+  if (static_cast<uint64_t>(status.st_size) > UINT32_MAX) {
+    *error = EOVERFLOW;
     return -1;
   }
   *size = static_cast<uint32_t>(status.st_size);

@@ -196,6 +196,13 @@ TEST(ErrorQueries, Texts) {
   EXPECT_EQ(std::strlen(buffer), static_cast<size_t>(length));
   EXPECT_EQ(ExZqComErrorString(2, buffer, 4, 0), 0);  // too small: nothing
   EXPECT_EQ(ExZqComErrorString(99999, buffer, sizeof buffer, 0), 0);
+  // Every number the layer's files, searches, downloads, work files, members
+  // and the URL access library leave in an error word has a text.
+  for (uint32_t error : {2u, 3u, 5u, 13u, 18u, 38u, 80u, 120u, 122u, 206u, 223u, 234u, 267u, 487u, 1006u, 1132u,
+                         1223u, 1722u, 1813u, 12002u, 12005u, 12007u, 12029u, 12031u, 12152u}) {
+    char text[128];
+    EXPECT_GT(ExZqComErrorString(error, text, sizeof text, 0), 0) << error;
+  }
 
   std::memset(buffer, '#', sizeof buffer);
   EXPECT_EQ(ExZqComErrorString(ENOENT, buffer, 8, 1), 7);

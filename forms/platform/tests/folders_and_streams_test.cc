@@ -133,6 +133,17 @@ TEST(Streams, ReadWriteAndStatus) {
   EXPECT_EQ(ExZqFilGetFSize(root.file("absent").c_str(), &size, &high, &error), -1);
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(error, ENOENT);
+  // A size of 4 GiB or more does not fit the 32-bit word: refused, not cut.
+  const std::string huge = root.file("huge");
+  std::ofstream(huge).close();
+  fs::resize_file(huge, (uint64_t{1} << 32) + 5);
+  EXPECT_EQ(ExZqFilGetFSize(huge.c_str(), &size, &high, &error), -1);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(error, EOVERFLOW);
+  fs::resize_file(huge, 0xFFFFFFFFu);
+  EXPECT_EQ(ExZqFilGetFSize(huge.c_str(), &size, &high, &error), 0);
+  EXPECT_EQ(size, 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "forms/platform/printplatform.h"
 #include "forms/platform/tests/platform_test_support.h"
+#include "forms/platform/tests/text_recording.h"
 #include "forms/platform/tests/width_test_bits.h"
 #include "forms/platform/widths/text_widths.h"
 #include "platform/gdi/font_catalog.h"
@@ -210,8 +212,40 @@ TEST(FontWidthCache, FacesWithoutAFontAndMultibyteJobs) {
   }
 }
 
-// The width lookup and the character classes read what the tables and the
-// cache made current.
+// With a width mode set, a face is measured on the printer DC given to the
+// context: its state saved before and restored after, the font made for the
+// face selected there, and the widths the same as the screen's.
+TEST(FontWidthCache, AWidthModeMeasuresOnThePrinterDc) {
+  using platform::gdi::RecordType;
+  Context screen = unicode_context(2);
+  ExAPi_ResetCharWidth(screen.get(), "IPAGothic");
+  ASSERT_EQ(screen->cache_count, 1u);
+
+  Context context = unicode_context(2);
+  platform_testing::RecordingDc printer;
+  ExZqUniSetDChpr(context.get(), printer.dc());
+  ExAPi_ResetCharWidth(context.get(), "IPAGothic");
+  ExZqUniSetDChpr(context.get(), nullptr);
+  ASSERT_EQ(context->cache_count, 1u);
+  EXPECT_STREQ(context->face_names[0], "IPAGothic");
+  EXPECT_EQ(std::memcmp(context->current_bitmap, screen->current_bitmap, 8192), 0);
+
+  const std::vector<platform_testing::Record> records = printer.records();
+  std::vector<uint16_t> order;
+  for (const auto& record : records) {
+    if (record.type == static_cast<uint16_t>(RecordType::kSave) ||
+        record.type == static_cast<uint16_t>(RecordType::kRestore) ||
+        (record.type == static_cast<uint16_t>(RecordType::kSelectFont) &&
+         record.arguments.find("IPAGothic") != std::string::npos))
+      order.push_back(record.type);
+  }
+  EXPECT_EQ(order, (std::vector<uint16_t>{static_cast<uint16_t>(RecordType::kSave),
+                                          static_cast<uint16_t>(RecordType::kSelectFont),
+                                          static_cast<uint16_t>(RecordType::kRestore)}));
+}
+
+// The width lookup, the character classes and the counters read what the
+// tables and the cache made current.
 TEST(FontWidthCache, TheLookupAndCharacterClassesSeeTheCurrentBitmaps) {
   constexpr uint8_t kUnit = 2, kPair = 12, kUcs2Little = 7;
   Context context = unicode_context(0);
@@ -222,11 +256,20 @@ TEST(FontWidthCache, TheLookupAndCharacterClassesSeeTheCurrentBitmaps) {
   EXPECT_EQ(unit_width(u'A'), 1);
   EXPECT_EQ(unit_width(u'あ'), 2);  // bitmap 1
   EXPECT_EQ(unit_class(u'あ'), 0x22);
+  // The counter by Unicode width, over the extended-Unicode escape of あ.
+  auto wide_count = [&] {
+    int32_t narrow = 0, wide = 0;
+    EXPECT_EQ(ExZqStrCharCountUCS2(context.get(), "\xff\x21\x42\x30", 4, &narrow, &wide), 1);
+    return wide;
+  };
+  EXPECT_EQ(wide_count(), 1);
   ExAPi_ResetCharWidth(context.get(), "DejaVu Sans Mono");
   EXPECT_EQ(unit_width(u'あ'), 1);
   EXPECT_EQ(unit_class(u'あ'), 0x32);
+  EXPECT_EQ(wide_count(), 0);
   ExAPi_ResetCharWidth(context.get(), "IPAGothic");
   EXPECT_EQ(unit_width(u'あ'), 2);
+  EXPECT_EQ(wide_count(), 1);
   EXPECT_EQ(unit_width(u'A'), 1);  // whatever the bitmap says
 
   const char16_t pair[2] = {0xD840, 0xDC0B};  // U+2000B, plane 2
@@ -239,6 +282,31 @@ TEST(FontWidthCache, TheLookupAndCharacterClassesSeeTheCurrentBitmaps) {
   ExZqUniSuppleCharWidthUse(context.get(), "IPAGothic", 16);
   EXPECT_EQ(ExZqUniGetWidth(context.get(), pair, kPair), 1);
   EXPECT_EQ(ExZqStrCharType(context.get(), reinterpret_cast<const char*>(pair), 0, nullptr, kUcs2Little), 0x64);
+}
+
+// Closing the context frees every block of the width tables: attached
+// information, face bitmaps, the font width cache, its measuring buffer and
+// the text work area.
+TEST(FontWidthCache, ClosingTheContextFreesEveryWidthBlock) {
+  const uint32_t blocks = ExZqProbeGlobalBlocksInUse();
+  {
+    Context context = unicode_context(0);
+    uint32_t error = 0;
+    auto* info = static_cast<ZqUniInfo*>(ExZqUniInfoTblCtl(0, nullptr, nullptr, &error));
+    ExZqUniInfoTblCtl(2, info, "IPAMincho", &error);
+    ExZqUniInfoTblCtl(1, info, nullptr, &error);
+    ASSERT_EQ(ExZqUniCharWidthFntCrt(context.get(), info, 1, &error), 0);
+    ExZqUniInfoTblAdrSet(context.get(), info);
+    auto* planes = static_cast<ZqUniSuppleInfo*>(ExZqUniSuppleInfoTblCtl(0, nullptr, nullptr, 0, 0, &error));
+    ExZqUniSuppleInfoTblCtl(1, planes, nullptr, 2, 0, &error);
+    ExZqUniSuppleInfoTblCtl(2, planes, "IPAGothic", 3, 0, &error);
+    ExZqUniSuppleInfoTblAdrSet(context.get(), planes);
+    ASSERT_EQ(ExApi_StartWin32Api(context.get(), &error), 1);
+    ExAPi_ResetCharWidth(context.get(), "IPAGothic");
+    ASSERT_NE(context->measuring_buffer, nullptr);
+    EXPECT_GT(ExZqProbeGlobalBlocksInUse(), blocks);
+  }
+  EXPECT_EQ(ExZqProbeGlobalBlocksInUse(), blocks);
 }
 
 TEST(FontWidthCache, TheEnumerationCallbackTakesTheFirstNamedFace) {

@@ -122,12 +122,20 @@ TEST_F(LocalCopies, UsedWhereItIsOrCopied) {
   EXPECT_EQ(get("a.pmd", nullptr, nullptr, 8 | 4), 0);
   EXPECT_EQ(get("a.pmd", nullptr, nullptr, 8), 0);
 
-  // Option 8: a local file is copied when the settings name a CGI path and
-  // option 4 is clear.
+  // Option 8: a local name is copied when the settings name a CGI path
+  // (the name is then read through that relay, which hands back the name it
+  // was asked for) and option 4 is clear; option 4 finds and keeps it local.
   VuxPara settings{};
   settings.cgi_path = "";
   ExZqModSetVuxpara(context(), &settings);
+  EXPECT_EQ(get("a.pmd", nullptr, nullptr, 8), 0);
+  const std::string relay = netfetch_testing::scripted_server().url("/relay/good?");
+  settings.cgi_path = relay.c_str();
   EXPECT_EQ(get("a.pmd", nullptr, nullptr, 8 | 4), 0);
+  EXPECT_EQ(std::string(local_), source);
+  EXPECT_EQ(get("a.pmd", nullptr, nullptr, 8), 1);
+  EXPECT_EQ(std::string(local_), folder_.file("copies/a.pmd"));
+  EXPECT_EQ(testing_support::read_file(local_), found_);
   ExZqModSetVuxpara(context(), nullptr);
 
   // Option 16 without a prefix: the own name in the download folder, an

@@ -332,6 +332,16 @@ TEST_F(UrlFiles, WorkFolder) {
   testing_support::ScopedEnv system("TMPDIR", nullptr);
   EXPECT_EQ(ExZqFilGetTempPath(buffer, &error), 0);
   EXPECT_STREQ(buffer, P_tmpdir "/");
+
+  // Edition 4 never reads ZELDTMP.
+  testing_support::ScopedEnv set("ZELDTMP", "/forms/work");
+  platform_testing::LayerCopy edition4("libzq04print.so");
+  auto temp_path = edition4.entry<int32_t (*)(char*, uint32_t*)>("ExZqFilGetTempPath");
+  ASSERT_NE(temp_path, nullptr);
+  EXPECT_EQ(temp_path(buffer, &error), 0);
+  EXPECT_STREQ(buffer, P_tmpdir "/");
+  EXPECT_EQ(ExZqFilGetTempPath(buffer, &error), 0);
+  EXPECT_STREQ(buffer, "/forms/work");
 }
 
 TEST_F(UrlFiles, TemporaryFiles) {
@@ -349,6 +359,27 @@ TEST_F(UrlFiles, TemporaryFiles) {
   EXPECT_EQ(ExZqFilGetTempFile((folder_.path().string() + "/").c_str(), "PR", name, &error), 0);
   EXPECT_NE(std::string(name), made);
   EXPECT_EQ(ExZqFilGetTempFile(nullptr, "P", name, &error), -1);
+
+  // The whole name must fit 1,040 bytes: "PRE", four digits and ".TMP"
+  // after a folder whose names make it 1,039 bytes long fit, one more does
+  // not (206, nothing made).
+  for (size_t total : {1039u, 1040u}) {
+    const size_t folder_length = total - 12;
+    std::string deep = folder_.path().string() + "/" + std::to_string(total);
+    while (folder_length - deep.size() > 201) deep += "/" + std::string(150, 'd');
+    deep += "/" + std::string(folder_length - deep.size() - 1, 'd');
+    std::filesystem::create_directories(deep);
+    ASSERT_EQ(deep.size() + 1 + 11, total);
+    error = 0;
+    const int32_t result = ExZqFilGetTempFile(deep.c_str(), "PRE", name, &error);
+    EXPECT_EQ(result, total < kZqPathBuffer ? 0 : -1) << total;
+    EXPECT_EQ(std::string(name).size(), total < kZqPathBuffer ? total : 0u) << total;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep), std::filesystem::directory_iterator()),
+              total < kZqPathBuffer ? 1 : 0);
+    if (result != 0) {
+      EXPECT_EQ(error, 206u);
+    }
+  }
 
   // A folder that is a file, a symbolic link or missing.
   const std::string file = folder_.file("plain");

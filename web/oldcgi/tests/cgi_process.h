@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,16 +50,26 @@ inline std::string read_all(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The variables of a request, written as a list of name and value pairs.
+// It has no constructor from two iterators (a map has): a list like
+// {{"A", "B"}, {"C", "D"}} could otherwise also read as a map made from the
+// characters of "A" to "B" followed by a body, and GCC refuses the call as
+// ambiguous.
+struct Environment {
+  Environment(std::initializer_list<std::pair<const std::string, const char*>> pairs) : values(pairs) {}
+  std::map<std::string, const char*> values;
+};
+
 class CgiProcess {
  public:
   // `environment`: the variables of the request (a null value unsets one).
   // `body` is written to standard input in `pieces` writes, each after the
   // program has taken the bytes before it.
-  explicit CgiProcess(const std::map<std::string, const char*>& environment, std::string body = {}, int pieces = 1) {
+  explicit CgiProcess(const Environment& environment, std::string body = {}, int pieces = 1) {
     for (const char* name : {"REQUEST_METHOD", "QUERY_STRING", "CONTENT_LENGTH"}) {
-      if (!environment.count(name)) unsetenv(name);
+      if (!environment.values.count(name)) unsetenv(name);
     }
-    for (const auto& [name, value] : environment) {
+    for (const auto& [name, value] : environment.values) {
       if (value) setenv(name.c_str(), value, 1);
       else unsetenv(name.c_str());
     }

@@ -80,7 +80,9 @@ TEST_P(RequestIntake, ReadsTheRequestIntoTheInternalArea) {
   EXPECT_EQ(+area->CGI_TRACE_MODE, c.mode == '\0' ? '\0' : '1');
   CGI_CONVERTER_BINDING converter = work->CGI_CONVERTER;
   EXPECT_EQ(std::memcmp(&converter, std::string(sizeof converter, '\0').data(), sizeof converter), 0);
-  if (!c.body.empty()) EXPECT_EQ(std::string(area->CGI_HTML_STRING, c.body.size()), c.body);
+  if (!c.body.empty()) {
+    EXPECT_EQ(std::string(area->CGI_HTML_STRING, c.body.size()), c.body);
+  }
   process.run([&] { WBSUB_CGI_FREE(work.get()); });
   void* after_free = work->CGI_INTERNAL_POINTER;
   EXPECT_EQ(after_free, nullptr);

@@ -148,8 +148,9 @@ TEST_F(CheckReports, PrinterList) {
     const char* lines;
   } cases[] = {
       {"6.1", "", "[PRINTER]\r\nPRINTER001=\"Alpha\"\r\nPRINTER002=\"Beta\"\r\nDEFAULT=\"Beta\"\r\n\r\n\r\n"},
-      // (the older family takes its default from the system profile)
-      {"9x:4.10", "", "[PRINTER]\r\nPRINTER001=\"Alpha\"\r\nPRINTER002=\"Beta\"\r\nDEFAULT=\"\"\r\n\r\n\r\n"},
+      // (the older family takes its default from the system profile, whose
+      // missing "device" entry is the print system's default)
+      {"9x:4.10", "", "[PRINTER]\r\nPRINTER001=\"Alpha\"\r\nPRINTER002=\"Beta\"\r\nDEFAULT=\"Beta\"\r\n\r\n\r\n"},
       {"6.1", "\\\\127.0.0.1:1\\lp", "[PRINTER]\r\nDEFAULT=\"Beta\"\r\n"},
   };
   for (const auto& c : cases) {

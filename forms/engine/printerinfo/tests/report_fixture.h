@@ -39,6 +39,11 @@ class Reports : public Entries {
     set_env("ZELDPTCHK", "Y");
     printers_ = put("printers", "");
     set_env("COBPLAT_PRINTERS", printers_.c_str());
+    // The system profile, which names the default printer on older
+    // platforms, is the test's own (none: the print system's default).
+    windows_ = folder_.file("windows");
+    std::filesystem::create_directories(windows_);
+    set_env("COBPLAT_WINDOWS_FOLDER", windows_.c_str());
   }
   // The settings go back newest first, so a name set twice ends as it began.
   ~Reports() override {
@@ -64,6 +69,7 @@ class Reports : public Entries {
   std::vector<std::unique_ptr<testing_support::ScopedEnv>> scoped_;
   std::string work_;
   std::string printers_;
+  std::string windows_;
   char name_[520] = {};
 };
 

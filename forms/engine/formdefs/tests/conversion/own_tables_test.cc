@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "forms/engine/formdefs/tests/conversion/converter_runner.h"
 #include "outside/iconvbridge/ymk_tables.h"
@@ -100,7 +101,10 @@ TEST_P(ConverterCaseTest, OwnTablesAndLibraryAgree) {
   const char* double_substitute = euc_target ? "\xA1\xA9" : "\x81\x48";
   formdefs_testing::InstallFolder folder;
   folder.install(folder.library_folder());
-  for (uint8_t method : c.library_agrees ? std::initializer_list<uint8_t>{1, 2, 3} : std::initializer_list<uint8_t>{2, 3}) {
+  // A vector, not a choice between two initializer lists: the chosen list's
+  // array would end with the condition's full expression, before the loop.
+  const std::vector<uint8_t> methods = c.library_agrees ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{2, 3};
+  for (uint8_t method : methods) {
     MiconvContext context{};
     const Outcome outcome = run(c.converter, c.source, c.selector, c.mode, method, context, 64, "?", double_substitute);
     EXPECT_EQ(outcome.result, c.result) << c.name << " method " << int{method};

@@ -33,11 +33,12 @@ TEST_F(DocumentRestartTest, AControlRecordEndsThePageAndTheDocumentAndTheNextLin
   PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
   ASSERT_TRUE(open_on(file));
   write(file, "BEFORE", kAfter | kLines, 1);
-  platform::gdi::DeviceContext* old_dc = state(file)->printer_dc;
   write(file, basic({}), kControl);
   EXPECT_TRUE(status_reports().empty());
   printfiles::GdiFileState* s = state(file);
-  EXPECT_NE(s->printer_dc, old_dc);
+  // A new device context, which may lie where the freed one lay: the two
+  // spool files below show that the first document ended.
+  EXPECT_NE(s->printer_dc, nullptr);
   EXPECT_TRUE(s->face_flags2 & FACE2_DOCUMENT_STARTED);
   EXPECT_FALSE(s->page_flags & PAGE_FLAG_STARTED) << "no overlay named: no page yet";
   EXPECT_EQ(s->page_state->pages_started, 0);
