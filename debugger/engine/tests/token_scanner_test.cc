@@ -3,6 +3,7 @@
 // text; a literal's value record in brackets) or the message of its first
 // refusal.
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,19 +59,24 @@ class TokenScannerTest : public EngineTest {
       scanner_state state{txt_make(0, static_cast<uint16_t>(text.size()), text.data()), 0,
                           {&buffers[0], &buffers[1], &buffers[2]}, 0, subcommand};
       session_.scanner = &state;
-      for (int i = 0; i < 50; ++i) {
+      // Every token takes at least one byte: the end comes within as many
+      // tokens as the text has bytes.
+      bool ended = false;
+      for (size_t i = 0; i <= text.size() && !ended; ++i) {
         scan_token token{};
         const int status = opr_next_token(&token);
         if (status != 0) {
           out = "refused";
+          ended = true;
           break;
         }
-        if (token_is_end(token)) break;
+        if ((ended = token_is_end(token))) break;
         if (!out.empty()) out += " ";
         out += std::to_string(token.kind) + "/" + std::to_string(token.code) + " " +
                std::string(token.text, token.length);
         if (token.value != nullptr) out += print_value(token.value);
       }
+      if (!ended) out += " unended";
       session_.scanner = nullptr;
     }, &err);
     for (const message& m : messages_of(err)) {
@@ -233,6 +239,38 @@ TEST_F(TokenScannerTest, PushedBackTokensComeBackWithTheirOwnValues) {
     opr_next_token(&token);
   }), -1);
   session_.scanner = nullptr;
+}
+
+// Texts bent every way: random bytes, lead bytes at the end, open quotes,
+// tabs, names of thousands of bytes. Each scan ends at the end of its text
+// or with a message, in every code set.
+TEST_F(TokenScannerTest, MutatedTextsEndOrAreRefusedWithAMessage) {
+  const std::vector<std::string> texts = {
+      "A(1, 2) OF B IS NOT LESS THAN -1.5E3", "X'0F' = N'\x82\xA0'", "FUNCTION LENGTH(A::B AS 'C')",
+      "LENGTH OF D -> E", "B'01' OR 12.5", "EDIT-MODE OF F = HIGH-VALUES", std::string(5000, 'N'),
+  };
+  std::mt19937 random(128);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = texts[random() % texts.size()];
+    for (int change = 0; change < 3; ++change) {
+      const size_t at = random() % (text.size() + 1);
+      switch (random() % 6) {
+        case 0: text.push_back(static_cast<char>(0x81 + random() % 0x1F)); break;
+        case 1: text.insert(at, 1, "'\"()"[random() % 4]); break;
+        case 2: text.insert(at, 1, '\t'); break;
+        case 3: text.insert(at, 1, static_cast<char>(random() % 256)); break;
+        case 4: if (!text.empty()) text.erase(at == text.size() ? at - 1 : at, 1); break;
+        default: break;
+      }
+    }
+    session_.code_set = static_cast<uint16_t>(random() % 3);
+    session_.substitute_check = static_cast<uint16_t>(random() % 2);
+    const std::string got = tokens(text, static_cast<uint16_t>(1 + random() % 22));
+    ASSERT_EQ(got.find("unended"), std::string::npos) << text;
+    ASSERT_TRUE(got.find("refused") == std::string::npos || got.size() > got.find("refused") + 8) << text;
+  }
+  EXPECT_TRUE(internal_errors().empty());
+  EXPECT_TRUE(pool_chunks(0).empty());
 }
 
 }  // namespace
