@@ -35,9 +35,12 @@ struct Writer {
   bool stream() const { return stream_device(ditbl); }
   bool has(uint32_t feature) const { return (ditbl->prinf->features & feature) != 0; }
 
+  // A page that is not printed is laid out without reaching the device.
+  bool suppressed() const { return ditbl->device.page_suppressed != 0; }
+
   int32_t device(const char* stream_routine, const char* printer_routine, const StreamRecord& record) {
     const char* routine = stream() ? stream_routine : printer_routine;
-    if (routine == nullptr) return 0;
+    if (routine == nullptr || suppressed()) return 0;
     DeviceArgs args;
     args.value = record.value;
     args.data = record.data;
@@ -47,6 +50,7 @@ struct Writer {
 
   // Text (7, 31, 99): the character layout writes it through the device.
   int32_t text(const StreamRecord& record, const char* routine) {
+    if (suppressed()) return 0;
     DeviceArgs args;
     args.data = record.data;
     args.length = record.length;
