@@ -4,18 +4,11 @@
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/result/log_glue.h"
+#include "forms/engine/session/printer_keys.h"
 
 namespace formengine {
 namespace {
 
-inline constexpr int kAccessKey = 5;
-inline constexpr int kAllLogKey = 118;
-inline constexpr int kRetryTimesKey = 119;
-inline constexpr int kRetryIntervalKey = 120;
-inline constexpr int kPageDigitsKey = 141;
-inline constexpr int kPreviewKey = 169;
-inline constexpr int kInitRestraintKey = 166;
-inline constexpr int kStreamKey = 128;
 
 // The platform class of `ExZqEnvPlatform`: 0 and 1 Windows 95 to Me, 2 to
 // 4 NT 3.x up to NT 4 SP4, 5 later NT 4, 6 Windows 2000, 7 XP and later.
@@ -24,7 +17,7 @@ int32_t platform_class() {
   return ExZqEnvPlatform(&major, &minor, &build, &error);
 }
 
-bool stream_output(const Zelct* session) { return session->printer_info->codes[kStreamKey] != 0; }
+bool stream_output(const Zelct* session) { return session->printer_info->codes[printerinfo_index::kStream] != 0; }
 
 }  // namespace
 }  // namespace formengine
@@ -34,9 +27,9 @@ using namespace formengine;
 extern "C" void Zqccm_LogSettings(Zelct* session, Ditbl* ditbl) {
   const PrintInfTbl* info = session->printer_info;
   DeviceState& device = ditbl->device;
-  const int32_t interval = info->codes[kRetryIntervalKey];
+  const int32_t interval = info->codes[printerinfo_index::kRetryintvl];
   device.open_interval = device.call_interval = static_cast<uint16_t>(interval > 0 ? interval : 5);
-  const int32_t count = info->codes[kRetryTimesKey];
+  const int32_t count = info->codes[printerinfo_index::kRetrytimes];
   if (count > 0) {
     device.open_retries = device.call_retries = static_cast<uint16_t>(count);
   } else {
@@ -52,17 +45,16 @@ extern "C" void Zqccm_LogSettings(Zelct* session, Ditbl* ditbl) {
     }
   }
   if (session->options & (kOptionMediumMode | kOptionUserColours)) device.open_retries = device.call_retries = 3;
-  const int32_t preview = info->codes[kPreviewKey];
+  const int32_t preview = info->codes[printerinfo_index::kPreview];
   device.preview_mode = preview >= 1 && preview <= 4 ? static_cast<uint8_t>(preview - 1) : 0;
-  if (stream_output(session) || info->codes[kInitRestraintKey] == 1 || info->codes[kAccessKey] == 1)
+  if (stream_output(session) || info->codes[printerinfo_index::kInitrestraint] == 1 || info->codes[printerinfo_index::kPrtacs] == 1)
     device.preview_mode = 0;
-  (void)kAllLogKey;
 }
 
 extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {
   const PrintInfTbl* info = session->printer_info;
   DeviceState& device = ditbl->device;
-  const int32_t digits = info->codes[kPageDigitsKey];
+  const int32_t digits = info->codes[printerinfo_index::kPrtpagedgt];
   session->pages.page_limit = device.preview_mode != 0 ? 99999 : digits == 4 ? 9999 : digits == 5 ? 99999 : 999;
   device.page_limit = session->pages.page_limit;
   device.page_map = info->page_map;

@@ -11,22 +11,7 @@
 namespace formengine {
 namespace {
 
-namespace key {
-inline constexpr int kPrtform = 7;
-inline constexpr int kFormkind = 8;
-inline constexpr int kSuply = 9;
-inline constexpr int kFormsize = 10;
-inline constexpr int kSide = 17;
-inline constexpr int kBsup = 18;
-inline constexpr int kOffset = 48;
-inline constexpr int kUnload = 52;
-inline constexpr int kPrtposx = 53;
-inline constexpr int kPrtposy = 54;
-inline constexpr int kPrtmposx = 55;
-inline constexpr int kPrtmposy = 56;
-inline constexpr int kPapersizex = 109;
-inline constexpr int kPapersizey = 110;
-}  // namespace key
+namespace key = printerinfo_index;
 
 constexpr uint16_t kOneSide = 256;
 constexpr uint16_t kDuplexLong = 513;

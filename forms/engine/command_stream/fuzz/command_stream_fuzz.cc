@@ -25,7 +25,7 @@ struct Device {
     ditbl->prinf = prinf.get();
   }
   ~Device() {
-    formengine::ZqCtl_ButtonDelete(ditbl.get());
+    ZqCtl_ButtonDelete(ditbl.get());
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }
