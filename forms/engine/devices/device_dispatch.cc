@@ -13,7 +13,13 @@ namespace {
 
 class QuietFamily : public DeviceFamily {
  public:
-  int32_t run(ZqErrCtx*, Ditbl*, void*, const char*, const DeviceArgs&) override { return 0; }
+  int32_t run(ZqErrCtx*, Ditbl*, void*, const char*, const DeviceArgs& args) override {
+    if (args.opened != nullptr) *args.opened = &work_area_;
+    return 0;
+  }
+
+ private:
+  uint64_t work_area_ = 0;
 };
 
 constexpr int32_t kNoSuppressedResult = -99;
@@ -58,9 +64,13 @@ int32_t dispatch(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, const 
 void* open_through(ZqErrCtx* ctx, Ditbl* ditbl, const char* routine, const char* logged) {
   DeviceArgs args;
   void* work = nullptr;
-  args.out = &work;
+  args.opened = &work;
   if (run_device(ctx, ditbl, nullptr, routine, args, logged) < 0) return nullptr;
-  if (work == nullptr) ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, logged, ctx, routine, 0);
+  if (work == nullptr) {
+    // A device that makes no work area without saying why fails the open.
+    if (status_of(ctx->primary.code) == kSuccess) set_error(ctx, result_code("40", 0x3010), routine);
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, logged, ctx, routine, 0);
+  }
   return work;
 }
 

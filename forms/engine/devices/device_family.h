@@ -21,7 +21,8 @@ struct DeviceArgs {
   const char* name = nullptr;
   const void* data = nullptr;
   uint32_t length = 0;
-  void* out = nullptr;     // an answer the routine fills (a work area, a paper size)
+  void* out = nullptr;     // an answer the routine fills (a paper size, a read request)
+  void** opened = nullptr; // an open: the device work area it makes
 };
 
 class DeviceFamily {
@@ -32,7 +33,8 @@ class DeviceFamily {
   virtual int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) = 0;
 };
 
-// The family of devices not built yet: every routine succeeds with 0.
+// The family of devices not built yet: every routine succeeds with 0, an
+// open with a work area of its own.
 DeviceFamily& quiet_family();
 
 }  // namespace formengine

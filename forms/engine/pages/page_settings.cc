@@ -108,7 +108,7 @@ extern "C" void Zqccm_FormSettings(Zelct* session, Ditbl* ditbl, uint8_t merge_f
   std::memcpy(page.form_colours, form.colours, sizeof page.form_colours);
   if (form.font_name[0] != '\0') {
     std::memset(page.kanji_font, 0, sizeof page.kanji_font);
-    std::strncpy(page.kanji_font, form.font_name, 31);
+    std::memcpy(page.kanji_font, form.font_name, strnlen(form.font_name, sizeof page.kanji_font - 1));
     std::memcpy(page.ank_font, page.kanji_font, sizeof page.ank_font);
     page.font_changed = 1;
   }

@@ -3,6 +3,7 @@
 // recording devices; invalid streams, pitches, colours and button images.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

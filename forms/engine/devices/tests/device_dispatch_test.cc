@@ -77,6 +77,10 @@ TEST_F(DeviceDispatch, AFailingDeviceRoutineKeepsItsErrorAndFails) {
   EXPECT_EQ(zqfop000_open(&ctx_, ditbl_, &work), 0);
   EXPECT_EQ(work, printer_.work_area);
   EXPECT_EQ(ditbl_->device.newly_opened, 1);
+  ditbl_->device.printer_family = nullptr;   // a device not built yet opens without output
+  work = nullptr;
+  EXPECT_EQ(zqfop000_open(&ctx_, ditbl_, &work), 0);
+  EXPECT_NE(work, nullptr);
 }
 
 TEST_F(DeviceDispatch, ASuppressedPageAnswersWithoutTheDevice) {

@@ -33,8 +33,7 @@ class RecordingDevice : public formengine::DeviceFamily {
       formengine::set_error(ctx, it->second, routine);
       return -1;
     }
-    if (args.out != nullptr && (std::strstr(routine, "open") != nullptr || std::strstr(routine, "opn") != nullptr))
-      *static_cast<void**>(args.out) = &work_area;
+    if (args.opened != nullptr) *args.opened = work_area;
     return 0;
   }
 
