@@ -160,3 +160,24 @@ TEST_F(PageControl, BlocksStepDownThePageThenEndIt) {
 
 }  // namespace
 }  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+TEST_F(PageControl, TheSessionEndsItsPagesOnTheDevice) {
+  session_->output_pending = 1;
+  session_->page_started = 0;
+  uint8_t request[2 + 16 * 520] = {};
+  ASSERT_EQ(ZelpChgovlLib(handle_, &ctl_, request), 0) << status();
+  EXPECT_EQ(printer_.routines(), (std::vector<std::string>{"zqfwr_cr", "zqfwr_pgset"}));
+  EXPECT_EQ(ditbl_->page_counter, 1u);
+  session_->page_started = 0;
+  session_->output_pending = 1;
+  printer_.calls.clear();
+  ASSERT_EQ(close(handle_), 0) << status();
+  handle_ = -1;
+  EXPECT_EQ(printer_.routines(), (std::vector<std::string>{"zqfwr_cr", "zqfwr_pgset"}));
+}
+
+}  // namespace
+}  // namespace engine_testing
