@@ -5,6 +5,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/result/log_glue.h"
+#include "forms/platform/api_members.h"
 
 namespace formengine {
 namespace {
@@ -127,4 +128,18 @@ extern "C" int32_t Zqcdv_FixMediaAdd(ZqErrCtx* ctx, Ditbl* ditbl, void* work, co
   if (length > 4) std::memcpy(entry.name, name + 4, std::min<size_t>(length - 4, sizeof entry.name));
   ++device.fixed_count;
   return 0;
+}
+
+// The printer's physical page offsets (device capabilities 112 and 113) in
+// 1/7200 inch, kept for the page set-up; nothing for stream devices.
+extern "C" void Zqcdv_GetPhysOffset(Ditbl* ditbl, void* dc, int32_t* x, int32_t* y) {
+  if (stream_device(ditbl) || dc == nullptr) return;
+  uint32_t error = 0;
+  const int32_t dots_x = ExApi_GetDeviceCaps(dc, 112, &error);
+  const int32_t dots_y = ExApi_GetDeviceCaps(dc, 113, &error);
+  const Prinf* prinf = ditbl->prinf;
+  if (prinf->x_resolution != 0) *x = static_cast<int32_t>(int64_t{dots_x} * 7200 / prinf->x_resolution);
+  if (prinf->y_resolution != 0) *y = static_cast<int32_t>(int64_t{dots_y} * 7200 / prinf->y_resolution);
+  ditbl->device.physical_offset[0] = *x;
+  ditbl->device.physical_offset[1] = *y;
 }

@@ -71,6 +71,7 @@ int32_t zqfxl001_write(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
 int32_t zqfxl003_xinf(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
 int32_t Zqcdv_DevRelease(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
 int32_t zqfwr001_ioctl(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceWork* area, int32_t request);
+void Zqcdv_GetPhysOffset(Ditbl* ditbl, void* dc, int32_t* x, int32_t* y);
 int32_t Zqcdv_FixMediaCheck(Ditbl* ditbl);
 int32_t Zqcdv_FixMediaAdd(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const int32_t* area, const char* name);
 uint8_t zqfcd_RecCode(uint8_t code_type, int32_t sw, Ditbl* ditbl);

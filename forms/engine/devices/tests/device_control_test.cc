@@ -2,6 +2,8 @@
 // overlay selection of each page.
 #include <cstring>
 
+#include "forms/platform/api_members.h"
+
 #include "forms/engine/devices/tests/device_session.h"
 
 namespace engine_testing {
@@ -114,6 +116,22 @@ TEST_F(DeviceControl, PageSetUpByPrintFormat) {
   device.page.print_format = 1;
   ASSERT_EQ(ioctl(kRequestPageControl), 0);
   EXPECT_EQ(prinf->x_resolution, 600);
+}
+
+TEST_F(DeviceControl, PhysicalOffsetsComeFromThePrinterOnly) {
+  int32_t x = -5, y = -5;
+  use_stream(true);
+  Zqcdv_GetPhysOffset(ditbl_, reinterpret_cast<void*>(1), &x, &y);
+  EXPECT_EQ(x, -5);
+  use_stream(false);
+  uint32_t error = 0;
+  void* dc = ExApi_CreateDC("DISPLAY", nullptr, nullptr, nullptr, &error);
+  ASSERT_NE(dc, nullptr);
+  Zqcdv_GetPhysOffset(ditbl_, dc, &x, &y);
+  ExApi_DeleteDC(dc, &error);
+  EXPECT_EQ(x, 0);   // a display context has no unprintable margin
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(ditbl_->device.physical_offset[0], 0);
 }
 
 TEST_F(DeviceControl, OverlaySequenceAndDeferral) {
