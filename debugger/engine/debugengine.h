@@ -184,6 +184,12 @@ static_assert(sizeof(kSessionIdent) == 32);
 using report_hook = void (*)(uint16_t event, uint32_t thread);
 inline constexpr int kReportHooks = 7;
 
+// A check hook, asked at program entries, exits and ranges: (code, reason,
+// thread, frame); nonzero asks for a stop.
+struct frm_frame;
+using check_hook = int (*)(uint16_t code, uint16_t reason, uint32_t thread, frm_frame* frame);
+inline constexpr int kCheckHookSlots = 7;  // categories 11-17
+
 struct dbq_session {
   char ident[32];                  // kSessionIdent; every entry checks it first
   // Start data.
@@ -223,6 +229,8 @@ struct dbq_session {
   report_hook report_hooks[kReportHooks];
   uint32_t mode;                   // DBQ_MODE's value, handed to every continue
   uint8_t stop_switches;           // bit 0 code 7, 1 code 24, 2 code 96, 3 code 384, 4 code 1536
+  check_hook check_hooks[kCheckHookSlots];        // for threads with the hold flag
+  check_hook check_hooks_other[kCheckHookSlots];  // for the others
   uint16_t syntax_option;          // option word of the subcommand parser
   uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
   uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks

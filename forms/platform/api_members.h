@@ -301,39 +301,43 @@ PRINTPLATFORM_API void* ExApi_CreateDialogParam(void* instance, const char* name
                                                 uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_PrintDlg(void* record, uint32_t* error);
 
-// Text shaping through the callers' entries.
+// Text shaping through the callers' entries, which take the parameters of
+// the shaping library's functions of the same names in their order.
+using ScriptItemizeEntry = int32_t (*)(const char16_t* text, int32_t length, int32_t most_items, const void* control,
+                                       const void* state, void* items, uint32_t* script_tags, int32_t* item_count);
+using ScriptShapeEntry = int32_t (*)(void* dc, void* cache, void* analysis, uint32_t script, uint32_t language,
+                                     int32_t* range_chars, void** range_properties, int32_t ranges,
+                                     const char16_t* text, int32_t length, int32_t most_glyphs, uint16_t* clusters,
+                                     void* char_properties, uint16_t* glyphs, void* glyph_properties,
+                                     int32_t* glyph_count);
+using ScriptPlaceEntry = int32_t (*)(void* dc, void* cache, void* analysis, uint32_t script, uint32_t language,
+                                     int32_t* range_chars, void** range_properties, int32_t ranges,
+                                     const char16_t* text, uint16_t* clusters, void* char_properties, int32_t length,
+                                     const uint16_t* glyphs, const void* glyph_properties, int32_t glyph_count,
+                                     int32_t* advances, void* offsets, void* abc);
+using ScriptLanguageTagsEntry = int32_t (*)(void* dc, void* cache, void* analysis, uint32_t script, int32_t most_tags,
+                                            uint32_t* tags, int32_t* tag_count);
+
 PRINTPLATFORM_API int32_t ExApi_ScriptItemizeOpenType(const char16_t* text, int32_t length, int32_t most_items,
                                                       const void* control, const void* state, void* items,
                                                       uint32_t* script_tags, int32_t* item_count,
-                                                      int32_t (*entry)(const char16_t*, int32_t, int32_t, const void*,
-                                                                       const void*, void*, uint32_t*, int32_t*),
-                                                      uint32_t* error);
+                                                      ScriptItemizeEntry entry, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_ScriptShapeOpenType(void* dc, void* cache, void* analysis, uint32_t script,
                                                     uint32_t language, int32_t* range_chars, void** range_properties,
                                                     int32_t ranges, const char16_t* text, int32_t length,
-                                                    int32_t most_glyphs, void* char_properties, uint16_t* clusters,
-                                                    void* glyph_properties, uint16_t* glyphs, int32_t* glyph_count,
-                                                    int32_t (*entry)(void*, void*, void*, uint32_t, uint32_t, int32_t*,
-                                                                     void**, int32_t, const char16_t*, int32_t,
-                                                                     int32_t, void*, uint16_t*, void*, uint16_t*,
-                                                                     int32_t*),
-                                                    uint32_t* error);
+                                                    int32_t most_glyphs, uint16_t* clusters, void* char_properties,
+                                                    uint16_t* glyphs, void* glyph_properties, int32_t* glyph_count,
+                                                    ScriptShapeEntry entry, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_ScriptPlaceOpenType(void* dc, void* cache, void* analysis, uint32_t script,
                                                     uint32_t language, int32_t* range_chars, void** range_properties,
                                                     int32_t ranges, const char16_t* text, uint16_t* clusters,
                                                     void* char_properties, int32_t length, const uint16_t* glyphs,
                                                     const void* glyph_properties, int32_t glyph_count,
                                                     int32_t* advances, void* offsets, void* abc,
-                                                    int32_t (*entry)(void*, void*, void*, uint32_t, uint32_t, int32_t*,
-                                                                     void**, int32_t, const char16_t*, uint16_t*,
-                                                                     void*, int32_t, const uint16_t*, const void*,
-                                                                     int32_t, int32_t*, void*, void*),
-                                                    uint32_t* error);
+                                                    ScriptPlaceEntry entry, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_ScriptGetFontLanguageTags(void* dc, void* cache, void* analysis, uint32_t script,
                                                           int32_t most_tags, uint32_t* tags, int32_t* tag_count,
-                                                          int32_t (*entry)(void*, void*, void*, uint32_t, int32_t,
-                                                                           uint32_t*, int32_t*),
-                                                          uint32_t* error);
+                                                          ScriptLanguageTagsEntry entry, uint32_t* error);
 PRINTPLATFORM_API int32_t ExApi_ScriptTextOut(void* dc, void* cache, int32_t x, int32_t y, uint32_t options,
                                               const platform::gdi::Rect* clip, const void* analysis,
                                               const char16_t* reserved, int32_t reserved_count,

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "platform/gdi/display_list.h"
@@ -26,6 +28,8 @@ struct DeviceContext::State {
   bool background_opaque;
   std::unique_ptr<Region> clip;
   Point position;
+  uint32_t text_align;
+  int32_t stretch_mode;
 };
 
 namespace {
@@ -307,7 +311,7 @@ RegionKind DeviceContext::intersect_clip_rect(const Rect& logical) {
 int DeviceContext::save() {
   if (display_list_) display_list_->save();
   State s{mapping_, pen_, brush_, font_, text_color_, background_color_, background_opaque_,
-          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_};
+          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_, text_align_, stretch_mode_};
   pen_->selections_++;
   brush_->selections_++;
   font_->selections_++;
@@ -340,6 +344,8 @@ bool DeviceContext::restore(int which) {
   background_opaque_ = s.background_opaque;
   clip_ = std::move(s.clip);
   position_ = s.position;
+  text_align_ = s.text_align;
+  stretch_mode_ = s.stretch_mode;
   saved_.pop_back();
   return true;
 }
@@ -794,6 +800,21 @@ const uint8_t* DeviceContext::image_rows(int32_t* width, int32_t* height, int32_
   *height = cairo_image_surface_get_height(surface_);
   *stride = cairo_image_surface_get_stride(surface_);
   return cairo_image_surface_get_data(surface_);
+}
+
+bool DeviceContext::put_image_rows(int32_t width, int32_t height, int32_t stride, const uint8_t* rows) {
+  if (cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE || rows == nullptr) return false;
+  cairo_surface_flush(surface_);
+  uint8_t* data = cairo_image_surface_get_data(surface_);
+  const int32_t own_stride = cairo_image_surface_get_stride(surface_);
+  const int32_t columns = std::min(width, cairo_image_surface_get_width(surface_));
+  const int32_t lines = std::min(height, cairo_image_surface_get_height(surface_));
+  for (int32_t y = 0; y < lines; ++y) {
+    std::memcpy(data + static_cast<ptrdiff_t>(y) * own_stride, rows + static_cast<ptrdiff_t>(y) * stride,
+                static_cast<size_t>(std::max(columns, 0)) * 4);
+  }
+  cairo_surface_mark_dirty(surface_);
+  return true;
 }
 
 bool DeviceContext::save_png(const std::string& path) const {

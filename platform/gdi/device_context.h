@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/mapping.h"
@@ -54,6 +55,9 @@ struct PrinterPage {
   std::vector<DeviceFont> device_fonts;
 };
 
+// The stretching mode a context starts with.
+inline constexpr int32_t kStretchBlackOnWhite = 1;
+
 // Text alignment flags (set_text_align): the reference point of text_out.
 inline constexpr uint32_t kTextAlignLeft = 0;
 inline constexpr uint32_t kTextAlignTop = 0;
@@ -93,6 +97,10 @@ class DeviceContext {
   const std::string& document() const { return document_; }
   uint32_t set_text_align(uint32_t flags);  // returns the previous flags
   uint32_t text_align() const { return text_align_; }
+  // The stretching mode the caller chose (1 to 4): kept and saved with the
+  // state, as copies here are plain copies whatever the mode.
+  int32_t set_stretch_mode(int32_t mode) { return std::exchange(stretch_mode_, mode); }  // the previous mode
+  int32_t stretch_mode() const { return stretch_mode_; }
 
   // Mapping.
   MapMode map_mode() const { return mapping_.mode(); }
@@ -128,8 +136,11 @@ class DeviceContext {
   int get_clip_region(Region* out) const;
   RegionKind intersect_clip_rect(const Rect& logical);
 
-  // Saved states: save() returns the new depth (0 on failure); restore(n)
-  // with n > 0 goes back to that depth, with n < 0 goes back -n levels.
+  // Saved states: the mapping, the selected pen, brush and font, the text
+  // and background colours, the background mode, the clipping region, the
+  // current position, the text alignment and the stretching mode. save() returns the new depth
+  // (0 on failure); restore(n) with n > 0 goes back to that depth, with
+  // n < 0 goes back -n levels.
   int save();
   bool restore(int which);
 
@@ -212,6 +223,9 @@ class DeviceContext {
   // `stride` bytes apart; null for other surfaces. Valid until the next
   // drawing.
   const uint8_t* image_rows(int32_t* width, int32_t* height, int32_t* stride) const;
+  // Copies pixels of that form into an image surface from its top left
+  // corner, as far as both reach; false for other surfaces.
+  bool put_image_rows(int32_t width, int32_t height, int32_t stride, const uint8_t* rows);
 
   // For metafile recording and playback.
   cairo_surface_t* target() const;
@@ -286,6 +300,7 @@ class DeviceContext {
   // Hands document_ to the sink: 0 or its errno.
   int drain_document();
   uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;
+  int32_t stretch_mode_ = kStretchBlackOnWhite;
   // A metafile context's record of the calls made on it.
   std::unique_ptr<DisplayList> display_list_;
 

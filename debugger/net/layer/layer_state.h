@@ -2,12 +2,13 @@
 // carries, this side's and the peer's environment, the limits read at
 // initialization, and the table of thread entries.
 //
-// Locks: `table_lock` guards the list of thread entries and every entry's
+// Locks: `table_lock` guards the list of thread entries, every entry's
 // socket list (a socket may be closed by another thread than the one that
-// registered it). A thread's packet list is its own and takes no lock: only
-// the thread whose key names the entry touches it (with a fixed key, the
-// threads that share it must take turns themselves). The environment values
-// are atomics. The state lives from the first Socket_Init to process exit.
+// registered it) and its last started process (a waiting thread clears
+// it). A thread's packet list is its own and takes no lock: only the thread
+// whose key names the entry touches it (with a fixed key, the threads that
+// share it must take turns themselves). The environment values are atomics.
+// The state lives from the first Socket_Init to process exit.
 #pragma once
 
 #include <atomic>
@@ -35,10 +36,22 @@ struct socket_entry {
   std::string peer_text;
 };
 
+// The last process a thread started on a system of OS class 0, whose
+// waiting thread holds it until it ends. A child of this process is named by
+// its process id until it is reaped, so the id is its handle: the waiting
+// thread sets `process_handle` to 0 when it has reaped the child. Its first
+// thread's id is the process id; it has no handle of its own.
+struct started_process {
+  uint32_t process_handle = 0;
+  uint32_t process_id = 0;
+  uint32_t thread_id = 0;
+};
+
 struct tdi_entry {
   uint32_t key = 0;
   std::map<uint32_t, packet_entry> packets;  // by number, ascending
   std::list<socket_entry> sockets;           // under table_lock
+  started_process last_started;              // under table_lock
 };
 
 struct layer_state {

@@ -26,10 +26,11 @@ std::string worker_program_path() {
   return (library.parent_path() / kWorkerName).string();
 }
 
-std::optional<std::string> allowed_program(const std::string& first_word) {
+std::optional<std::string> allowed_program(const std::string& first_word, admitted_programs admitted) {
   if (first_word.empty()) return std::nullopt;
   const std::string worker = worker_program_path();
   if (first_word == kWorkerName || first_word == worker) return worker;
+  if (admitted == admitted_programs::worker) return std::nullopt;
   std::vector<std::string> tools = registered_tool_programs();
   if (std::find(tools.begin(), tools.end(), first_word) != tools.end()) return first_word;
   return std::nullopt;

@@ -68,8 +68,10 @@ DBGNET_EXPORT int16_t Manage_InitClientIn(uint32_t mode_word, uint16_t version_w
 DBGNET_EXPORT int16_t Manage_InitAttachedClientIn(uint32_t mode_word, uint16_t version_word, uint32_t socket,
                                                   uint16_t* peer_platform, uint16_t* peer_code_type,
                                                   char** peer_text) {
+  // On a failure the record goes with the socket: no text is left to point to.
   if (int16_t initialized = init_result(Socket_Init(mode_word, version_word)); initialized != 0) {
     end_connection(socket);
+    if (peer_text) *peer_text = nullptr;
     return initialized;
   }
   Socket_SetSocketHandleInfo(1, socket, peer_text);
@@ -77,6 +79,7 @@ DBGNET_EXPORT int16_t Manage_InitAttachedClientIn(uint32_t mode_word, uint16_t v
   uint16_t platform = 0, code_type = 0;
   if (int16_t exchanged = Manage_GetRemoteEnv(socket, &platform, &code_type); exchanged != 0) {
     end_connection(socket);
+    if (peer_text) *peer_text = nullptr;
     return exchanged;
   }
   if (peer_platform) *peer_platform = platform;

@@ -5,7 +5,7 @@
 // folder set by a file action, so that concurrent starts never see each
 // other's socket and never move this process's folder. The child gets a
 // process group of its own and the default signal handling. A thread of
-// this process waits for it, so that no zombie stays.
+// this process waits for it (worker_wait.h), so that no zombie stays.
 #include "debugger/net/management/worker_start.h"
 
 #include <fcntl.h>
@@ -18,15 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "debugger/net/dbgnet.h"
 #include "debugger/net/layer/error_record.h"
-#include "debugger/net/layer/layer_state.h"
 #include "debugger/net/management/allowed_program.h"
 #include "debugger/net/management/command_words.h"
+#include "debugger/net/management/worker_wait.h"
 
 extern char** environ;
 
@@ -99,33 +97,15 @@ class spawn_settings {
   posix_spawnattr_t attributes_;
 };
 
-// Waits for the started process on a thread of its own.
-bool reap_later(pid_t child) {
-  layer_state* state = layer();
-  if (state) ++state->waiting_threads;
-  try {
-    std::thread([child, state] {
-      int status = 0;
-      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-      }
-      if (state) --state->waiting_threads;
-    }).detach();
-    return true;
-  } catch (const std::system_error&) {
-    if (state) --state->waiting_threads;
-    return false;
-  }
-}
-
 int16_t start_process(uint32_t socket, const char* environment, const char* directory,
-                      const char* command_line_template) {
+                      const char* command_line_template, admitted_programs admitted) {
   std::string line = expand_socket(command_line_template, socket);
   if (line.size() > kLongestCommandLine) {
     record_net_error_code(E2BIG, "Manage_CreateProcess", "CreateProcess");
     return kMgmtStartFailed;
   }
   std::vector<std::string> words = split_command_line(line);
-  std::optional<std::string> program = words.empty() ? std::nullopt : allowed_program(words.front());
+  std::optional<std::string> program = words.empty() ? std::nullopt : allowed_program(words.front(), admitted);
   if (!program) {
     record_net_error_code(EACCES, "Manage_CreateProcess", "CreateProcess");
     return kMgmtStartFailed;
@@ -165,16 +145,30 @@ int16_t start_process(uint32_t socket, const char* environment, const char* dire
     record_net_error_code(ended < 0 ? static_cast<uint32_t>(errno) : ECHILD, "Manage_CreateProcess", "CreateProcess");
     return kMgmtStartedEnded;
   }
-  if (!reap_later(child)) record_net_error_code(EAGAIN, "Manage_CreateProcess", "CreateThread");
+  if (!wait_for_worker(child)) record_net_error_code(EAGAIN, "Manage_CreateProcess", "CreateThread");
   return 0;
+}
+
+int16_t create_process(uint32_t socket, const char* environment, const char* directory,
+                       const char* command_line_template, admitted_programs admitted) {
+  if (!command_line_template) return kMgmtStartFailed;
+  try {
+    return start_process(socket, environment, directory, command_line_template, admitted);
+  } catch (const std::bad_alloc&) {
+    record_net_error_code(ENOMEM, "Manage_CreateProcess", "CreateProcess");
+    return kNetFailed;
+  }
 }
 
 }  // namespace
 
+// A serving loop without a context is a worker's or a failing program's
+// (the fault hook's remote start): its peer may have it start the worker,
+// never a tool, which only the remote debugging server starts for a client.
 int16_t start_connection_worker(void* context, uint32_t socket, const std::string* directory,
                                 const std::string& command_line_template) {
-  return Manage_CreateProcess(context, socket, nullptr, directory ? directory->c_str() : nullptr,
-                              command_line_template.c_str());
+  return create_process(socket, nullptr, directory ? directory->c_str() : nullptr, command_line_template.c_str(),
+                        context ? admitted_programs::worker_and_tools : admitted_programs::worker);
 }
 
 tool_registration look_up_tool(uint8_t root_index, const std::string& subkey) {
@@ -198,11 +192,6 @@ using namespace dbgnet;
 
 DBGNET_EXPORT int16_t Manage_CreateProcess(void*, uint32_t socket, const char* environment, const char* directory,
                                            const char* command_line_template) {
-  if (!command_line_template) return kMgmtStartFailed;
-  try {
-    return start_process(socket, environment, directory, command_line_template);
-  } catch (const std::bad_alloc&) {
-    record_net_error_code(ENOMEM, "Manage_CreateProcess", "CreateProcess");
-    return kNetFailed;
-  }
+  return create_process(socket, environment, directory, command_line_template,
+                        admitted_programs::worker_and_tools);
 }

@@ -13,15 +13,17 @@ Steps, run in order, each printing one line where it reports:
         sent; TRAILER two characters (default "@@"); CUT sends only that many
         bytes of the frame (the next step says what follows).
     recv      read one frame: "reply CODE ORDER LENGTH SUM HEAD-OF-BODY-HEX"
-    close     close the connection
-    hold      read until the other side closes: "eof"
     await:PATH  wait until the file PATH exists (the test's go-ahead)
+and close, hold and pause (testing/stream_peer.py).
 """
 import os
 import socket
 import struct
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing"))
+from stream_peer import listen_once, receive_exactly, run_steps  # noqa: E402
 
 
 def pattern(length):
@@ -41,16 +43,6 @@ def frame(order, mode, version, code, body, trailer, length=None):
     if order == ">":
         tail = tail[::-1]
     return head + body + tail
-
-
-def receive_exactly(connection, length):
-    data = bytearray()
-    while len(data) < length:
-        piece = connection.recv(min(65536, length - len(data)))
-        if not piece:
-            raise EOFError
-        data += piece
-    return bytes(data)
 
 
 def receive_frame(connection):
@@ -77,56 +69,31 @@ def send_step(connection, fields):
     else:
         body = pattern(int(body_text))
     data = frame(order, mode, version, code, body, trailer, length)
-    if cut is not None:
-        connection.sendall(data[:cut])
-        return False
-    connection.sendall(data)
-    return True
+    connection.sendall(data if cut is None else data[:cut])
 
 
-def run(connection, steps):
-    for step in steps:
-        fields = step.split(":")
-        try:
-            if fields[0] == "send":
-                if not send_step(connection, fields[1:]):
-                    continue
-            elif fields[0] == "recv":
-                receive_frame(connection)
-            elif fields[0] == "close":
-                connection.close()
-                return
-            elif fields[0] == "await":
-                while not os.path.exists(":".join(fields[1:])):
-                    time.sleep(0.01)
-            elif fields[0] == "hold":
-                connection.settimeout(60)
-                while connection.recv(65536):
-                    pass
-                print("eof", flush=True)
-        except (EOFError, ConnectionError):
-            print("eof", flush=True)
-            return
-    connection.close()
+def await_file(connection, fields):
+    while not os.path.exists(":".join(fields)):
+        time.sleep(0.01)
+
+
+ACTIONS = {
+    "send": send_step,
+    "recv": lambda connection, fields: receive_frame(connection),
+    "await": await_file,
+}
 
 
 def main():
     if sys.argv[1] == "connect":
         host, port = sys.argv[2], int(sys.argv[3])
         connection = socket.create_connection((host, port), timeout=60)
-        connection.settimeout(None)
-        run(connection, sys.argv[4:])
+        steps = sys.argv[4:]
     else:
-        host = sys.argv[2]
-        family = socket.AF_INET6 if ":" in host else socket.AF_INET
-        listener = socket.socket(family, socket.SOCK_STREAM)
-        listener.bind((host, 0))
-        listener.listen(1)
-        print("port %d" % listener.getsockname()[1], flush=True)
-        listener.settimeout(60)
-        connection, _ = listener.accept()
-        connection.settimeout(None)
-        run(connection, sys.argv[3:])
+        connection = listen_once(sys.argv[2])
+        steps = sys.argv[3:]
+    connection.settimeout(None)
+    run_steps(connection, steps, ACTIONS)
 
 
 main()

@@ -1,6 +1,7 @@
 // Connection set-up and the serving loop: host addresses and default
 // ports, the environment exchange against a Python peer, the management
 // requests the loop answers, and request 1283 from a client.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -106,28 +107,50 @@ TEST_F(Management, TheEnvironmentExchangeReportsThePeersAnswers) {
       {"status 5", "x050000000000", "x0100", -1, 0, 0},
       {"a short reply", "x0000", "x0100", 1, 0, 0},
   };
+  // Each case once through a connection of the call's own, once over a
+  // socket connected before (as a started process takes one over).
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    python_peer peer(std::string("listen 127.0.0.1 recv send:<:1:0x1000:1281:") + c.platform_reply +
-                     " recv send:<:1:0x1000:1282:" + c.code_type_reply + " hold");
-    const std::string port = peer.line().substr(5);
-    uint32_t socket = 0;
-    uint16_t platform = 0, code_type = 0;
-    EXPECT_EQ(Manage_InitClientIn(kModeWord, kVersionWord, ("127.0.0.1:" + port).c_str(), &socket, &platform,
-                                  &code_type),
-              c.result);
-    // The requests as the peer read them: 1281 with platform 0 and byte order 0.
-    std::string lines = c.result == 0 ? "reply 1281 0 4 0 00000000 @@\nreply 1282 0 2 2 0200 @@\n"
-                                      : "reply 1281 0 4 0 00000000 @@\n";
-    if (c.result == 0) {
-      EXPECT_EQ(platform, c.platform);
-      EXPECT_EQ(code_type, c.code_type);
-      uint16_t value = 0;
-      EXPECT_EQ(Socket_GetPlatform(1, &value), 0);
-      EXPECT_EQ(value, c.platform);
-      Manage_CreateServerIn(socket, 0, nullptr, nullptr);
+    for (bool attached : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (attached ? ", attached" : ""));
+      python_peer peer(std::string("listen 127.0.0.1 recv send:<:1:0x1000:1281:") + c.platform_reply +
+                       " recv send:<:1:0x1000:1282:" + c.code_type_reply + " hold");
+      const std::string port = peer.line().substr(5);
+      uint32_t socket = 0;
+      uint16_t platform = 0, code_type = 0;
+      if (attached) {
+        // On a thread of its own, whose socket list holds this socket alone.
+        std::thread([&] {
+          ASSERT_EQ(Socket_OpenClient("127.0.0.1", static_cast<uint16_t>(std::stoi(port)), &socket), 0);
+          char* peer_text = nullptr;
+          EXPECT_EQ(Manage_InitAttachedClientIn(kModeWord, kVersionWord, socket, &platform, &code_type, &peer_text),
+                    c.result);
+          uint32_t first = 0;
+          if (c.result == 0) {
+            EXPECT_STREQ(peer_text, "127.0.0.1");
+            return;
+          }
+          EXPECT_EQ(peer_text, nullptr) << "the record went with the socket";
+          EXPECT_EQ(fcntl(static_cast<int>(socket), F_GETFD), -1) << "the socket was closed";
+          EXPECT_EQ(Socket_GetSocketHandle(&first), 1) << "neither record of the socket is left";
+        }).join();
+      } else {
+        EXPECT_EQ(Manage_InitClientIn(kModeWord, kVersionWord, ("127.0.0.1:" + port).c_str(), &socket, &platform,
+                                      &code_type),
+                  c.result);
+      }
+      // The requests as the peer read them: 1281 with platform 0 and byte order 0.
+      std::string lines = c.result == 0 ? "reply 1281 0 4 0 00000000 @@\nreply 1282 0 2 2 0200 @@\n"
+                                        : "reply 1281 0 4 0 00000000 @@\n";
+      if (c.result == 0) {
+        EXPECT_EQ(platform, c.platform);
+        EXPECT_EQ(code_type, c.code_type);
+        uint16_t value = 0;
+        EXPECT_EQ(Socket_GetPlatform(1, &value), 0);
+        EXPECT_EQ(value, c.platform);
+        Manage_CreateServerIn(socket, 0, nullptr, nullptr);
+      }
+      EXPECT_EQ(peer.rest(), lines + "eof\n");
     }
-    EXPECT_EQ(peer.rest(), lines + "eof\n");
   }
 }
 

@@ -2,6 +2,8 @@
 // steps of 4000, reads and seeks at their bounds, and lengths near 4 GiB.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -41,6 +43,25 @@ TEST(PacketNumbers, FollowTheLastPacketOfTheThread) {
   });
   // Each thread numbers its own packets.
   on_fresh_thread([] {
+    EXPECT_EQ(created(), 1u);
+    EXPECT_EQ(Packet_Destroy(1), 0);
+  });
+}
+
+// A fixed key gives every thread the same entry, hence the same packets;
+// released, each thread has its own entry again.
+TEST(PacketNumbers, AFixedKeyGivesEveryThreadTheSameEntry) {
+  init_layer();
+  on_fresh_thread([] {
+    EXPECT_EQ(Common_SearchThread(1, 0x7FFF0001), 0x7FFF0001u);
+    EXPECT_EQ(created(), 1u);
+    on_fresh_thread([] {
+      EXPECT_EQ(created(), 2u);  // the same list
+      EXPECT_EQ(Packet_Destroy(1), 0);
+    });
+    EXPECT_EQ(Packet_Destroy(2), 0);
+    const uint32_t own = Common_SearchThread(0, 0);
+    EXPECT_EQ(own, static_cast<uint32_t>(gettid()));
     EXPECT_EQ(created(), 1u);
     EXPECT_EQ(Packet_Destroy(1), 0);
   });

@@ -1,6 +1,7 @@
 // Frames from and to a peer written with Python's socket and struct modules,
 // on 127.0.0.1 and [::1]: both byte orders, bodies from 0 bytes to 1 MiB,
-// every refused frame, and peers that leave before or inside a frame. A
+// every refused frame, peers that leave before or inside a frame, and one
+// that idles longer than a frame may take before its frame begins. A
 // refused frame leaves the connection in step: the frame behind it is read
 // whole. A socat that drips a frame byte by byte is read as one frame.
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ const FrameCase kFrameCases[] = {
     {"body above the limit", "send:<:1:0x1000:37:n67108865 hold", 3, 0, 0, false, 0},
     {"stop inside the head", "send:<:1:0x1000:38:100::7 hold", 2, 0, 0, false, 0},
     {"stop inside the body", "send:<:1:0x1000:38:100::50 hold", 2, 0, 0, false, 0},
+    // Only a begun frame is timed: a connection may idle between frames.
+    {"idle past the frame time before a frame", "pause:2.5 send:<:1:0x1000:41:10", 0, 41, 10, true, 4000},
 };
 
 class PythonPeerFrames : public testing::TestWithParam<const char*> {

@@ -1,17 +1,22 @@
 // Tool command templates (Manage_Reorganize), character lengths by code
 // type (ReadingByteCheck), the tool look-up's outputs, and process starts
 // through Manage_CreateProcess: the directory of the child alone, the
-// socket number in its arguments, and the refusals.
+// socket number in its arguments, and the refusals; starts asked of a
+// serving loop: a tool only where the loop has a context (the server's),
+// and on OS class 0 the loop's end waits for the started process.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "debugger/net/dbgnet.h"
+#include "debugger/net/tests/net_fixtures.h"
 #include "platform/os/settings/registry.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
@@ -143,6 +148,71 @@ TEST_F(ToolStore, CreateProcessStartsTheToolInItsFolderAlone) {
   }
   close(pair[0]);
   close(pair[1]);
+}
+
+// A client asks a serving loop of `context` for a start of `line`; what the
+// client got, what the loop returned, and whether `file` existed when the
+// loop returned.
+struct loop_start {
+  int16_t client = -9, loop = -9;
+  bool file_at_return = false;
+};
+
+loop_start start_through_loop(void* context, const std::string& line, const std::string& file) {
+  dbgnet_testing::init_layer();
+  dbgnet_testing::listening_server server;
+  EXPECT_EQ(server.result(), 0);
+  loop_start outcome;
+  std::thread serving([&] {
+    uint32_t socket = server.accept();
+    outcome.loop = Manage_RemoteCall(context, socket);
+    outcome.file_at_return = std::filesystem::exists(file);
+    Socket_Close(socket);
+  });
+  uint32_t socket = 0;
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  if (Manage_InitClientIn(1, 0x1000, host.c_str(), &socket, nullptr, nullptr) == 0)
+    outcome.client = Manage_CreateServerIn(socket, 1, line.c_str(), nullptr);
+  serving.join();
+  Socket_Close(socket);
+  return outcome;
+}
+
+bool appears(const std::string& file) {
+  for (int i = 0; i < 3000 && !std::filesystem::exists(file); ++i) usleep(10000);
+  return std::filesystem::exists(file);
+}
+
+TEST_F(ToolStore, ALoopWithoutAContextStartsNoTool) {
+  int server_context = 0;
+  const std::string refused = folder_.file("refused"), started = folder_.file("started");
+  loop_start without = start_through_loop(nullptr, "/bin/sh -c \"echo %u > '" + refused + "'\"", refused);
+  EXPECT_EQ(without.client, kMgmtStartFailed);
+  EXPECT_EQ(without.loop, 0);
+  loop_start with = start_through_loop(&server_context, "/bin/sh -c \"echo %u > '" + started + "'\"", started);
+  EXPECT_EQ(with.loop, 0);
+  // The client then speaks to the started program, which leaves.
+  EXPECT_TRUE(with.client == kMgmtPeerClosed || with.client == kMgmtTransferFailed) << with.client;
+  EXPECT_TRUE(appears(started));
+  EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
+TEST_F(ToolStore, OnOsClassZeroTheLoopEndsOnlyAfterTheStartedProcess) {
+  testing_support::ScopedEnv old_system("COBPLAT_OS_VERSION", "9x:4.0");
+  int server_context = 0;
+  const std::string started = folder_.file("started"), go = folder_.file("go"), ended = folder_.file("ended");
+  const std::string line = "/bin/sh -c \"echo %u > '" + started + "'; while [ ! -e '" + go +
+                           "' ]; do sleep 0.05; done; echo > '" + ended + "'\"";
+  // The process runs past the end wait's first 2 s.
+  std::thread go_ahead([&] {
+    if (!appears(started)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::ofstream(go) << "\n";
+  });
+  loop_start outcome = start_through_loop(&server_context, line, ended);
+  go_ahead.join();
+  EXPECT_EQ(outcome.loop, 0);
+  EXPECT_TRUE(outcome.file_at_return) << "the loop's end waited for the started process";
 }
 
 }  // namespace

@@ -191,7 +191,9 @@ TEST_F(Transport, GetPortTakesTheFirstFreePortFrom50000) {
   // known to be skipped.
   EXPECT_GE(port, 50000);
   const bool held_whole = took == 0 && taken->count >= 2;
-  if (held_whole) EXPECT_GT(port, 50000);
+  if (held_whole) {
+    EXPECT_GT(port, 50000);
+  }
   if (held_whole && next_free && port != 50001) {
     server_socket_set* again = nullptr;
     EXPECT_NE(Socket_OpenServer(50001, &again), 0) << "port 50001 was free and skipped";
@@ -209,6 +211,23 @@ TEST_F(Transport, GetPortTakesTheFirstFreePortFrom50000) {
     Socket_ServerClose(taken);
     Socket_ServerFree(taken);
   }
+}
+
+// The resolver's answer for this machine's name, as Python's socket module
+// gets it: its address when it is one IPv4 address, else the name.
+TEST_F(Transport, TheHostAddressIsTheNamesOneIpv4AddressElseTheName) {
+  const std::string expected = testing_support::command_output(
+      "python3 -c \"import socket\n"
+      "name = socket.gethostname()\n"
+      "try:\n"
+      "    found = socket.getaddrinfo(name, 0, 0, socket.SOCK_STREAM)\n"
+      "except OSError:\n"
+      "    found = []\n"
+      "one = len(found) == 1 and found[0][0] == socket.AF_INET\n"
+      "print(found[0][4][0] if one else name, end='')\"");
+  char text[1025];
+  ASSERT_EQ(Socket_GetHostIPAddress(text), 0);
+  EXPECT_EQ(std::string(text), expected);
 }
 
 TEST(LayerBeforeInit, PacketsAndTheErrorRecordAnswerAsUninitialized) {

@@ -12,28 +12,19 @@ namespace dbgnet {
 
 namespace {
 
-bool forget_in(tdi_entry& entry, uint32_t socket) {
-  for (auto s = entry.sockets.begin(); s != entry.sockets.end(); ++s) {
-    if (s->socket == socket) {
-      entry.sockets.erase(s);
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
+// A closed descriptor keeps no record anywhere: a socket registered twice
+// (by its opener and again by a take-over) loses both, so the exit clean-up
+// never closes the number after the system has handed it out again.
 bool close_and_forget(uint32_t socket) {
   layer_state* state = layer();
   tdi_entry* own = state ? own_thread_entry() : nullptr;
   if (!state || !own) return platform::net::close_socket(static_cast<int>(socket));
   std::lock_guard guard(state->table_lock);
   if (!platform::net::close_socket(static_cast<int>(socket))) return false;
-  if (!forget_in(*own, socket)) {
-    for (tdi_entry& entry : state->threads)
-      if (forget_in(entry, socket)) break;
-  }
+  for (tdi_entry& entry : state->threads)
+    entry.sockets.remove_if([socket](const socket_entry& s) { return s.socket == socket; });
   return true;
 }
 

@@ -165,6 +165,25 @@ int32_t allocate_tables(PMACSTBL* t, const TableCounts& n, MediumError* error) {
   return 0;
 }
 
+void* obtain_block(MemHandle* handle, size_t size, const char* name) {
+  void* address = nullptr;
+  return obtain(handle, &address, size, name) ? address : nullptr;
+}
+
+int32_t allocate_group_tables(PMedGroup* g, uint16_t index, uint16_t figures, uint16_t program_items) {
+  constexpr size_t kProgramItem = 32;
+  if (index > 0 && !obtain(&g->index_handle, &g->index, index * sizeof(PMedIndex), "medium_group_index")) return -1;
+  g->index_count = index;
+  if (figures > 0 && !obtain(&g->figure_handle, &g->figures, figures * sizeof(PMedFigure), "medium_group_figures"))
+    return -1;
+  g->figure_count = figures;
+  if (program_items > 0 &&
+      !obtain(&g->program_items_handle, &g->program_items, program_items * kProgramItem, "medium_group_items"))
+    return -1;
+  g->program_item_count = program_items;
+  return 0;
+}
+
 int32_t grow_table(PMACSTBL* t, int item_table) {
   MemHandle* handle;
   uint8_t** address;
@@ -220,6 +239,8 @@ void release_tables(PMACSTBL* t) {
   drop(&t->extension_handle, &t->extensions);
   drop(&t->block_handle, &t->block_table);
   drop(&t->partition_handle, &t->partitions);
+  drop(&t->layout_handle, &t->record_layout);
+  t->occurrence_count = 0;
   drop(&t->program_name_handle, &t->program_names);
   drop(&t->literal_handle, &t->literals);
   drop(&t->line_handle, &t->line_table);

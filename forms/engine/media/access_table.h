@@ -44,6 +44,12 @@ PMACSTBL* create_access_table();
 // table and the constants. -1 (error pair (-1, kNoMediumTable)) with the
 // blocks obtained so far kept for the release.
 int32_t allocate_tables(PMACSTBL* table, const TableCounts& counts, MediumError* error);
+// A zero-filled block of `size` bytes, null when memory is short.
+void* obtain_block(MemHandle* handle, size_t size, const char* name);
+// A group's own tables: its index copies, figures and program-item
+// entries (32 bytes each); -1 when memory is short, what was obtained kept
+// for the release.
+int32_t allocate_group_tables(PMedGroup* group, uint16_t index, uint16_t figures, uint16_t program_items);
 // Grows an item table (or the index, `table` = -1) by one record; records
 // are reached by index, so nothing refers into the old block. -1 when
 // memory is short.

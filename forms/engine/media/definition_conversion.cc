@@ -3,7 +3,9 @@
 #include "forms/engine/media/definition_conversion.h"
 
 #include <cstring>
+#include <vector>
 
+#include "forms/engine/media/definition_parts.h"
 #include "forms/engine/media/field_items.h"
 #include "forms/engine/session/pending_parts.h"
 #include "forms/platform/printplatform.h"
@@ -11,9 +13,16 @@
 namespace formengine::media {
 namespace {
 
-bool count_items(const DefinitionView& d, TableCounts* n) {
+// The item a field list entry makes, none for an entry of a later body.
+ItemChoice item_choice(const FieldEntry& e, const std::vector<bool>& later_bodies) {
+  ItemChoice choice = choose_item(e.type);
+  if (!choice.literal && e.ordinal < later_bodies.size() && later_bodies[e.ordinal]) choice.table = kItemTables;
+  return choice;
+}
+
+bool count_items(const DefinitionView& d, const std::vector<bool>& later_bodies, TableCounts* n) {
   return walk_field_list(d, [&](const FieldEntry& e) {
-    ItemChoice choice = choose_item(e.type);
+    ItemChoice choice = item_choice(e, later_bodies);
     if (choice.table == kItemTables) return true;
     if (n->index == UINT16_MAX || n->items[choice.table] == UINT16_MAX) return false;
     ++n->index;
@@ -24,19 +33,64 @@ bool count_items(const DefinitionView& d, TableCounts* n) {
   });
 }
 
-int32_t fill_items(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s) {
+void place(std::vector<int32_t>& places, uint32_t ordinal, int32_t index) {
+  if (places.size() <= ordinal) places.resize(ordinal + 1, -1);
+  places[ordinal] = index;
+}
+
+int32_t fill_items(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s,
+                   const std::vector<bool>& later_bodies, ListPlaces* places) {
   uint16_t next[kItemTables] = {};
   uint16_t index = 0;
   bool ok = walk_field_list(d, [&](const FieldEntry& e) {
-    ItemChoice choice = choose_item(e.type);
+    ItemChoice choice = item_choice(e, later_bodies);
     if (choice.table == kItemTables) return true;
     if (index >= t->index_count || next[choice.table] >= t->item_counts[choice.table]) return false;
     if (convert_field_item(t, d, e, choice, next[choice.table], &t->index[index], s) != 0) return false;
+    place(places->fields, e.ordinal, index);
     ++next[choice.table];
     ++index;
     return true;
   });
-  return ok ? 0 : -1;
+  if (!ok) return -1;
+  // Drawing items follow the fields in the index.
+  auto drawings = drawing_entries(d);
+  if (!drawings || drawings->size() != t->drawing_count || index + drawings->size() > t->index_count) return -1;
+  for (uint16_t i = 0; i < t->drawing_count; ++i) {
+    fill_drawing(t, d, (*drawings)[i], i, &t->index[index]);
+    place(places->drawings, (*drawings)[i].ordinal, index);
+    ++index;
+  }
+  return 0;
+}
+
+// Drawing items, free figures, groups and partitions: counted before any
+// table exists. False when a list lies outside the definition or holds
+// more entries than a count allows.
+bool count_parts(PMACSTBL* t, const DefinitionView& d, TableCounts* n) {
+  auto drawings = drawing_entries(d);
+  auto figures = figure_list(d);
+  auto groups = count_groups(d);
+  auto partitions = count_partitions(d, t->constants->form_kind);
+  if (!drawings || !figures || !groups || !partitions) return false;
+  if (n->index + drawings->size() > UINT16_MAX) return false;
+  n->drawings = static_cast<uint16_t>(drawings->size());
+  n->index = static_cast<uint16_t>(n->index + n->drawings);
+  n->figures = count_free_figures(d, *figures);
+  n->groups = *groups;
+  n->partitions = *partitions;
+  n->links = t->constants->counts[4];  // 160
+  t->constants->partitions = static_cast<uint8_t>(*partitions);
+  return true;
+}
+
+// The error pair of a part that could not be built.
+MediumError part_error(PartResult result, const MediumError& error) {
+  switch (result) {
+    case PartResult::kNoMemory: return {-1, kNoMediumTable};
+    case PartResult::kRefused: return {kKindLevel, error.detail};
+    default: return {kKindUnusable, error.detail};
+  }
 }
 
 // Each item's program data name, from the program-name table by item name.
@@ -82,10 +136,13 @@ int32_t allocate_literals(PMACSTBL* t, uint32_t size) {
   return 0;
 }
 
-// The slots of the sections the conversion reads: per-line pitches, field
-// list, item, attribute and data arrays, name list, data and initial value
-// bases, palette, font table, block list.
-constexpr uint32_t kSectionSlots[] = {64, 164, 176, 180, 184, 204, 332, 336, 512, 516, 540};
+// The slots of the sections the conversion reads: per-line pitches, group,
+// field and drawing item lists, item, attribute and data arrays, group
+// records, figure list, name list, figure-group list, data and initial
+// value bases, palette, font table, link descriptors, text table, linked
+// texts, definition texts, block list, partition list.
+constexpr uint32_t kSectionSlots[] = {64,  160, 164, 168, 176, 180, 184, 188, 200, 204,
+                                      320, 332, 336, 512, 516, 524, 528, 532, 536, 540, 616};
 
 int32_t refuse(PMACSTBL* t, MediumError* error, MediumError pair) {
   release_tables(t);
@@ -103,6 +160,7 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
   for (uint32_t slot : kSectionSlots)
     if (!d.slot_sound(slot)) return refuse(t, error, {kKindUnusable, error->detail});
   t->source = kSourceFormdefs;
+  t->code_kind = s.code_kind;
   if (convert_header(t, d, s) != 0) return refuse(t, error, {-1, kNoMediumTable});
   if (d.h8(13) >= 128) {
     bool memory = false;
@@ -110,12 +168,25 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
       return refuse(t, error, memory ? MediumError{-1, kNoMediumTable} : MediumError{kKindUnusable, error->detail});
   }
   TableCounts counts;
-  if (!count_items(d, &counts)) return refuse(t, error, {kKindUnusable, error->detail});
+  const std::vector<bool> later_bodies = later_body_fields(d);
+  const uint16_t layout_items = count_layout_items(*t->constants, d);
+  if (!count_items(d, later_bodies, &counts) || !count_parts(t, d, &counts) ||
+      counts.items[kTableSelector0] > UINT16_MAX - layout_items)
+    return refuse(t, error, {kKindUnusable, error->detail});
+  counts.items[kTableSelector0] = static_cast<uint16_t>(counts.items[kTableSelector0] + layout_items);
   counts.blocks = t->constants->block_count;
   counts.initial_size = t->constants->record_length;
   if (allocate_literals(t, counts.literal_size) != 0 || allocate_tables(t, counts, error) != 0)
     return refuse(t, error, {-1, kNoMediumTable});
-  if (fill_items(t, d, s) != 0 || fill_blocks(t, d) != 0) return refuse(t, error, {kKindUnusable, error->detail});
+  ListPlaces places;
+  if (fill_items(t, d, s, later_bodies, &places) != 0 || fill_blocks(t, d) != 0)
+    return refuse(t, error, {kKindUnusable, error->detail});
+  if (auto figures = figure_list(d)) fill_free_figures(t, d, *figures);
+  PartResult part = build_record_layout(t, d);
+  if (part == PartResult::kDone) part = build_groups(t, d, places);
+  if (part == PartResult::kDone) part = build_partitions(t, d);
+  if (part == PartResult::kDone) part = build_links(t, d);
+  if (part != PartResult::kDone) return refuse(t, error, part_error(part, *error));
   link_program_names(t);
   t->constants->index_count = t->index_count;
   return 0;

@@ -2,6 +2,8 @@
 // the table an item type chooses.
 #include "forms/engine/media/field_items.h"
 
+#include <cstring>
+
 namespace formengine::media {
 
 std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool* bad) {
@@ -19,16 +21,49 @@ std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool
     item = *base + item * 2;
   }
   if (!d.has(item, 16)) return *bad = true, std::nullopt;
+  // The attribute record: a byte offset within its section (header 180)
+  // with indexed references, as formdefs keeps it; else from the header.
   uint32_t attributes = d.u16(item);
   if (indexed) {
     auto base = d.section(180);
     if (!base) return *bad = true, std::nullopt;
-    attributes = *base + attributes * 2;
+    attributes += *base;
   }
   if (!d.has(attributes, 3)) return *bad = true, std::nullopt;
   uint8_t length = d.u8(attributes);
   if (length < 3 || !d.has(attributes, length)) return *bad = true, std::nullopt;
-  return FieldEntry{d.at(at, 6), item, attributes, length, d.u8(attributes + 2)};
+  FieldEntry entry{d.at(at, 6), item, attributes, length, d.u8(attributes + 2)};
+  entry.reference = reference & 0x7FFF;
+  return entry;
+}
+
+void set_index_entry(PMedIndex* index, const uint8_t* name, uint16_t record, uint8_t item_class, uint8_t selector) {
+  std::memset(index->name, ' ', 8);
+  std::memcpy(index->name, name, 6);
+  for (int i = 5; i >= 0 && index->name[i] == '\0'; --i) index->name[i] = ' ';
+  index->item = record;
+  index->item_class = item_class;
+  index->selector = selector;
+}
+
+std::optional<uint32_t> data_record(const DefinitionView& d, uint16_t reference) {
+  const bool indexed = (d.h8(33) & 1) != 0;
+  const uint32_t at = reference & 0x7FFFu;
+  if ((reference & 0x8000) != 0) {
+    auto base = d.section(332);
+    if (!base) return std::nullopt;
+    return *base + (indexed ? at * 2 : at);
+  }
+  if (!indexed) return reference;
+  auto base = d.section(184);
+  if (!base) return std::nullopt;
+  return *base + reference * 2u;
+}
+
+std::optional<uint32_t> drawing_record(const DefinitionView& d, uint16_t reference) {
+  auto base = d.section(192);
+  if (!base) return std::nullopt;
+  return *base + ((d.h8(33) & 1) != 0 ? (reference & 0x7FFFu) * 2 : reference & 0x7FFFu);
 }
 
 std::optional<uint32_t> extension_data(const DefinitionView& d, const FieldEntry& e) {

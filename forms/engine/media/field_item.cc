@@ -55,13 +55,7 @@ void size_and_pitch(PMedItem* item, const DefinitionView& d, const FieldEntry& e
 
 // The offset of the data record the item entry's word 1 refers to.
 std::optional<uint32_t> item_data(const DefinitionView& d, const FieldEntry& e) {
-  uint32_t reference = d.u16(e.item + 2) & 0x7FFF;
-  if ((d.h8(33) & 1) != 0) {
-    auto base = d.section(184);
-    if (!base) return std::nullopt;
-    reference = *base + reference * 2;
-  }
-  return reference;
+  return data_record(d, d.u16(e.item + 2));
 }
 
 // A literal's text is that data record.
@@ -92,6 +86,47 @@ void extension_entry(PMACSTBL* t, PMedItem* item, const DefinitionView& d, uint3
   item->text.extension = &x;
 }
 
+// Selector-8 items (kind 7): the code of data byte 0, its flags, and the
+// three values of its size words.
+void selector8_tail(uint8_t* tail, const DefinitionView& d, uint32_t data) {
+  const uint8_t code = d.u8(data), b4 = d.u8(data + 4);
+  tail[0] = code >= 0xB2 && code <= 0xB6 ? static_cast<uint8_t>(178 + (code - 0xB2)) : 177;
+  tail[1] = static_cast<uint8_t>(b4 & 3);
+  if ((code == 0xB2 || code == 0xB3) && bit(b4, 2)) tail[1] |= 4;
+  const int32_t step = d.u16(data + 2) >> 12;
+  // The session's code information does not ask for the short form, so
+  // step 9 gives 70.
+  put_tail32(tail, 116, step == 0 ? 90 : step == 9 ? 70 : step * 15);
+  put_tail32(tail, 120, d.u8(data + 5) * kUnitsPerTwip);
+  put_tail32(tail, 124, d.u8(data + 2) * 72);
+}
+
+// Selector-16 items (kind 8): the type code, its flag bits, the value at 8
+// for the types that carry one, and the two extents.
+void selector16_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
+  auto data = item_data(d, e);
+  if (!data || !d.has(*data, 10)) return;
+  uint8_t* tail = item->large;
+  const uint8_t type = d.u8(*data), f = d.u8(*data + 1);
+  const bool kept = (type >= 2 && type <= 11) || type == 194 || type == 195 || type == 197 || type == 198 ||
+                    (type >= 209 && type <= 220);
+  tail[0] = kept ? type : 1;
+  uint8_t flags = static_cast<uint8_t>(f & 7);
+  if (bit(f, 4)) flags |= 0x10;
+  if (bit(f, 5)) flags |= 0x08;
+  if (bit(f, 7)) flags |= 0x80;
+  tail[2] = flags;
+  tail[3] = d.u8(*data + 7) & 3;
+  const bool value = type == 7 || type == 8 || type == 195 || type == 197 || (type == 194 && bit(f, 7));
+  if (value) {
+    const uint16_t v = d.u16(*data + 8);
+    std::memcpy(tail + (124 - 112), &v, 2);
+  }
+  const int32_t unit = (d.h8(56) & 0x20) != 0 ? kUnitsPerTwip : 10;
+  put_tail32(tail, 116, d.u16(*data + 2) * unit);
+  put_tail32(tail, 120, d.u16(*data + 4) * unit);
+}
+
 // Tails of the small selector tables that the data record fills.
 void small_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
   uint8_t* tail = item->small;
@@ -101,6 +136,10 @@ void small_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
     return;
   }
   auto data = item_data(d, e);
+  if (item->head.kind == kItemSelector8 && data && d.has(*data, 6)) {
+    selector8_tail(tail, d, *data);
+    return;
+  }
   if (item->head.kind != kItemSelector4 || !data || !d.has(*data, 4)) return;
   uint8_t b1 = d.u8(*data + 1);
   tail[0] = static_cast<uint8_t>((b1 & 0xC0) | ((b1 & 0x3F) == 4 ? 4 : 0) | (b1 & 1));
@@ -108,8 +147,8 @@ void small_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
   std::memcpy(&tail[4], &value, 4);
 }
 
-void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const FieldEntry& e,
-                     const ItemChoice& choice, const ConversionSession& s) {
+int32_t text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const FieldEntry& e,
+                        const ItemChoice& choice, const ConversionSession& s) {
   PMedTextTail& text = item->text;
   text.attr114 = 8;
   text.attr115 = 0x5C;
@@ -147,6 +186,7 @@ void text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const
       text.literal_text = target;
     }
   }
+  return linked_texts(t, item, d, e);
 }
 
 }  // namespace
@@ -186,17 +226,13 @@ int32_t convert_field_item(PMACSTBL* t, const DefinitionView& d, const FieldEntr
   if (e.type >= 0xF0) h.flags |= 0x02;
   if (choice.kind == kItemLayout) h.flags |= 0x02;
   h.initial_value = initial_value(d, e, h.length);
-  if (choice.kind == kItemText) text_attributes(t, item, d, e, choice, s);
+  if (choice.kind == kItemText && text_attributes(t, item, d, e, choice, s) != 0) return -1;
   if (choice.table <= kTableSelector8) small_tail(item, d, e);
+  if (choice.table == kTableSelector16) selector16_tail(item, d, e);
   if (choice.table == kTableSelector0)
     if (auto data = extension_data(d, e)) extension_entry(t, item, d, *data);
-  std::memset(index->name, ' ', 8);
-  std::memcpy(index->name, e.name, 6);
-  for (int i = 5; i >= 0 && index->name[i] == '\0'; --i) index->name[i] = ' ';
-  index->item = record;
-  index->item_class = kIndexItem;
   static constexpr uint8_t kSelector[kItemTables] = {1, 2, 4, 8, 16, 0};
-  index->selector = kSelector[choice.table];
+  set_index_entry(index, e.name, record, kIndexItem, kSelector[choice.table]);
   return 0;
 }
 

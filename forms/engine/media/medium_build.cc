@@ -2,6 +2,8 @@
 // the definition, the positions; a failure releases everything built.
 #include "forms/engine/media/medium_build.h"
 
+#include "forms/engine/media/medium_scan.h"
+
 namespace formengine::media {
 namespace {
 
@@ -15,8 +17,7 @@ PMACSTBL* finish(PMACSTBL* t, const DefinitionView& d, const ConversionSession& 
     release_medium(t, user);
     return nullptr;
   }
-  t->scan_kind = 0;
-  t->scan_cursor = 0;
+  reset_scan(t);
   return t;
 }
 

@@ -143,6 +143,8 @@ struct PMedTextTail {
 // The tails of the other kinds, carried as bytes from record offset 112.
 inline constexpr size_t kSmallTail = 16;   // selectors 1, 2, 4, 8
 inline constexpr size_t kLargeTail = 48;   // selector 16, drawing items
+// Record offset of a drawing item's colour word (from its colour byte).
+inline constexpr size_t kDrawingColourOffset = 124;
 
 // Figure drawing part (record bytes 112 to 223).
 struct PMedFigureTail {
@@ -227,6 +229,12 @@ struct PMedGroup {
   uint16_t kind;            // 1 report heading ... 7 report footing
   uint8_t binary_flags;
   MemHandle program_items_handle;
+  // Link entries that start or end in this group (formdefs' tables; byte 6
+  // counts program items).
+  uint16_t link_count;
+  // Set when the group record gave its start and height in 1/7200 inch,
+  // which the position conversion leaves as they are.
+  uint8_t geometry_given;
 };
 
 struct PMedPartition {
@@ -244,6 +252,19 @@ struct PMedLink {
   uint16_t value14, value16;
   PMedGroup* start_group;
   PMedGroup* end_group;
+};
+
+// One elementary occurrence of the program record layout: its number
+// (from 1), the number of its first occurrence, the program data name it
+// is filled from, up to three subscripts (ended by -1) and the layout
+// entry's values.
+struct PMedOccurrence {
+  uint16_t number;
+  uint16_t first;
+  const char* program_name;
+  int16_t subscripts[4];
+  uint16_t value2, value22;
+  uint8_t class_byte;       // 16: an item of the record layout without a field of its own
 };
 
 struct PMedExtension {
@@ -418,7 +439,8 @@ struct PMACSTBL {
   void* work_header;
   void* work_area;
   MemHandle layout_handle;
-  void* record_layout;
+  PMedOccurrence* record_layout;  // the expanded record layout
+  uint16_t occurrence_count;
   MemHandle occurrence_handle;
   void* occurrences;
   MemHandle partition_handle;
@@ -429,6 +451,9 @@ struct PMACSTBL {
   uint32_t literal_size;
   uint32_t literal_used;
   uint16_t extensions_used;
+  // The session's code kind when the medium was built (16: program data
+  // names are UCS-2).
+  uint8_t code_kind;
   // Set by a loader for a medium the form list evicts only after every
   // other engine medium.
   uint8_t evict_last;

@@ -2,9 +2,11 @@
 // bottoms and character pitches, then every item and figure moved onto it.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "forms/engine/media/definition_conversion.h"
+#include "forms/engine/media/field_items.h"
 #include "forms/engine/session/pending_parts.h"
 
 namespace formengine::media {
@@ -41,6 +43,74 @@ void move_item(PMedItemHead& h, const std::vector<LineStop>& stops, bool top_of_
   h.column = clamp(int64_t{here.pitch} * (column - 1));
 }
 
+// A point given as line and column times 10, counted from 0: the bottom
+// of its line less 1, and the column at the line's character pitch.
+void move_point(int32_t* line, int32_t* column, const std::vector<LineStop>& stops) {
+  const LineStop& here = stop(stops, *line / 10 + 1);
+  const int32_t columns = *column / 10;
+  *line = clamp(here.bottom - 1);
+  *column = clamp(int64_t{here.pitch} * columns);
+}
+
+// An extent of lines times 10 from the top of the 0-based line `line`.
+int32_t lines_extent(const std::vector<LineStop>& stops, int32_t line, int32_t lines10) {
+  return clamp(stop(stops, line + lines10 / 10).bottom - stop(stops, line).bottom);
+}
+
+int32_t tail32(const uint8_t* tail, size_t record_offset) {
+  int32_t value;
+  std::memcpy(&value, tail + (record_offset - 112), 4);
+  return value;
+}
+
+void move_figure(PMedFigure& f, const std::vector<LineStop>& stops) {
+  int32_t* c = f.drawing.coordinates;
+  if (f.head.kind == kFigureShape) {
+    move_point(&c[1], &c[0], stops);
+    move_point(&c[3], &c[2], stops);
+  } else {
+    move_point(&c[0], &c[1], stops);
+    move_point(&c[2], &c[3], stops);
+  }
+}
+
+int32_t columns_extent(int32_t columns10) { return clamp(int64_t{columns10} * kDefaultPitch / 10); }
+
+// Drawing items keep line, column, height and width (from 0, times 10) at
+// 128 to 140: the top of the line, the column, and both extents.
+void move_drawing_extent(PMedItem& item, const std::vector<LineStop>& stops) {
+  uint8_t* tail = item.large;
+  const int32_t line = tail32(tail, 128) / 10;
+  put_tail32(tail, 128, clamp(stop(stops, line).bottom));
+  put_tail32(tail, 132, clamp(int64_t{stop(stops, line + 1).pitch} * (tail32(tail, 132) / 10)));
+  put_tail32(tail, 136, lines_extent(stops, line, tail32(tail, 136)));
+  put_tail32(tail, 140, columns_extent(tail32(tail, 140)));
+}
+
+// Selector-16 items keep their width and height at 116 and 120; `line` is
+// the item's line (1-based).
+void move_selector16_extent(PMedItem& item, const std::vector<LineStop>& stops, int32_t line) {
+  uint8_t* tail = item.large;
+  put_tail32(tail, 116, columns_extent(tail32(tail, 116)));
+  put_tail32(tail, 120, lines_extent(stops, line - 1, tail32(tail, 120)));
+}
+
+// Groups: start and height from lines to the tops of lines.
+void move_groups(PMACSTBL* t, const std::vector<LineStop>& stops, bool equal_pitches) {
+  for (uint16_t i = 0; i < t->group_count; ++i) {
+    PMedGroup& g = t->groups[i];
+    if (g.geometry_given != 0) continue;
+    if ((g.placement & 1) != 0) {
+      if (!equal_pitches) g.flags31 |= 1;
+      g.height = clamp(stop(stops, g.height).bottom);
+    } else {
+      const int32_t first = g.start;
+      g.start = clamp(stop(stops, first - 1).bottom);
+      g.height = clamp(stop(stops, first - 1 + g.height).bottom - stop(stops, first - 1).bottom);
+    }
+  }
+}
+
 int32_t text_pitch(const PMedItem& item, const LineStop& line) {
   const PMedTextTail& text = item.text;
   uint8_t sub = text.sub_kind & 0x0F;
@@ -68,6 +138,9 @@ int32_t convert_positions(PMACSTBL* t) {
   c->line1_height = static_cast<uint16_t>(lines > 0 ? stops[1].bottom : 0);
   c->height = clamp(stops.back().bottom);
   c->width = clamp(int64_t{lines > 0 ? stops[1].pitch : default_pitch} * c->columns);
+  bool equal_pitches = true;
+  for (int32_t i = 1; i < lines; ++i) equal_pitches = equal_pitches && line_pitch(t, i) == line_pitch(t, 0);
+  move_groups(t, stops, equal_pitches);
   if ((c->flags & kFlagTwips) != 0) return 0;
   c->flags |= kFlagTwips;
   for (int table = 0; table < kItemTables; ++table) {
@@ -76,14 +149,20 @@ int32_t convert_positions(PMACSTBL* t) {
       int32_t pitch = item->head.kind == kItemText ? text_pitch(*item, stop(stops, item->head.line / 10))
                                                    : kDefaultPitch;
       item->head.pitch = pitch;
+      const int32_t line = item->head.line / 10;
       move_item(item->head, stops, item->head.kind == kItemSelector16, pitch);
+      if (item->head.kind == kItemSelector16) move_selector16_extent(*item, stops, line);
     }
   }
   for (uint16_t i = 0; i < t->drawing_count; ++i) {
     PMedItem* item = drawing_at(t, i);
     item->head.pitch = kDefaultPitch;
     move_item(item->head, stops, true, kDefaultPitch);
+    move_drawing_extent(*item, stops);
   }
+  for (uint16_t i = 0; i < t->figure_count; ++i) move_figure(t->figures[i], stops);
+  for (uint16_t g = 0; g < t->group_count; ++g)
+    for (uint16_t i = 0; i < t->groups[g].figure_count; ++i) move_figure(t->groups[g].figures[i], stops);
   return 0;
 }
 

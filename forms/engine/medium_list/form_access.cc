@@ -3,8 +3,12 @@
 // the printer-kind check of the conversion.
 #include "forms/engine/medium_list/form_access.h"
 
+#include "forms/engine/media/medium_scan.h"
+
 using formengine::media::PMACSTBL;
 using formengine::media::PMedConst;
+using formengine::media::PMedGroup;
+using formengine::media::PMedIndex;
 
 FORMENGINE_API PMACSTBL* PMedChange(Medt* medt, const char* name) {
   if (medt == nullptr || name == nullptr) return nullptr;
@@ -22,3 +26,19 @@ FORMENGINE_API PMACSTBL* PMedChange(Medt* medt, const char* name) {
 }
 
 FORMENGINE_API PMedConst* PMedGetConst(PMACSTBL* table) { return table != nullptr ? table->constants : nullptr; }
+
+FORMENGINE_API void* PMedGetFld(PMACSTBL* table, uint16_t mode) {
+  return table != nullptr ? formengine::media::get_field(table, mode) : nullptr;
+}
+
+FORMENGINE_API PMedGroup* PMedGetGroup(PMACSTBL* table, uint16_t kind) {
+  return table != nullptr ? formengine::media::get_group(table, kind) : nullptr;
+}
+
+FORMENGINE_API PMedIndex* PMedPrg2FldName(PMACSTBL* table, const char* program_name) {
+  return table != nullptr ? formengine::media::program_to_field(table, program_name) : nullptr;
+}
+
+FORMENGINE_API int32_t PMedSchName(void** result, PMACSTBL* table, const char* name, int32_t type) {
+  return table != nullptr ? formengine::media::search_name(result, table, name, type) : -1;
+}

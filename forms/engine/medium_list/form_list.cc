@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "forms/engine/media/medium_build.h"
+#include "forms/engine/media/medium_scan.h"
 #include "forms/engine/medium/node_lists.h"
 #include "forms/engine/medium_list/form_search.h"
 #include "forms/engine/formdefs/formdefs.h"
@@ -97,6 +98,7 @@ PMACSTBL* load(Medt* medt, const char* name) {
       }
       continue;
     }
+    set_last_file(medt, path);
     MediumError error;
     char local[kZqPathBuffer] = {};
     const bool url = ExZqFilUrlCheck(path) != 0;
@@ -157,11 +159,7 @@ int32_t find_or_load(Medt* medt, const char* name) {
       unlink_from(medt->used_head, medt->used_tail, e);
       push_front(medt->used_head, medt->used_tail, e);
     }
-    auto* t = static_cast<PMACSTBL*>(e->medium);
-    t->scan_kind = 0;
-    t->scan_cursor = 0;
-    t->scope_index = nullptr;
-    t->scope_index_count = 0;
+    media::reset_scan(static_cast<PMACSTBL*>(e->medium));
     if (is_current(e)) return 2;
     clear_current(medt);
     e->loader_data[0] = 1;

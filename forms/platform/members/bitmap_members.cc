@@ -6,7 +6,6 @@
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
-#include "forms/platform/members/bitmap_state.h"
 #include "forms/platform/members/device_context_of.h"
 #include "forms/platform/members/dib_pixels.h"
 #include "platform/gdi/objects.h"
@@ -170,7 +169,7 @@ PRINTPLATFORM_API int32_t ExApi_SetStretchBltMode(void* dc, int32_t mode, uint32
         set_call_error(kErrorInvalidParameter);
         return 0;
       }
-      return set_stretch_mode(&c, mode);
+      return c.set_stretch_mode(mode);
     });
   });
 }

@@ -9,7 +9,6 @@ namespace {
 
 struct State {
   std::mutex lock;
-  std::map<const platform::gdi::DeviceContext*, int32_t> stretch_modes;
   std::map<const platform::gdi::DeviceContext*, Palette*> selected;
   std::set<const void*> palettes;
 };
@@ -21,17 +20,8 @@ State& state() {
 
 }  // namespace
 
-int32_t set_stretch_mode(const platform::gdi::DeviceContext* dc, int32_t mode) {
+void forget_palette_selection(const platform::gdi::DeviceContext* dc) {
   std::lock_guard<std::mutex> guard(state().lock);
-  auto [at, added] = state().stretch_modes.try_emplace(dc, kBlackOnWhite);
-  const int32_t previous = at->second;
-  at->second = mode;
-  return previous;
-}
-
-void forget_stretch_mode(const platform::gdi::DeviceContext* dc) {
-  std::lock_guard<std::mutex> guard(state().lock);
-  state().stretch_modes.erase(dc);
   state().selected.erase(dc);
 }
 

@@ -1,7 +1,7 @@
 // What the drawing layer keeps no field for and the members keep beside the
-// device contexts: the stretching mode of each context, and logical
-// palettes (every device here is true colour, so a palette only names its
-// colours; selecting and realising it changes nothing drawn).
+// device contexts: logical palettes and the one selected into each context
+// (every device here is true colour, so a palette only names its colours;
+// selecting and realising it changes nothing drawn).
 #pragma once
 
 #include <cstdint>
@@ -11,11 +11,8 @@
 
 namespace printplatform {
 
-inline constexpr int32_t kBlackOnWhite = 1;  // the stretching mode a context starts with
-
-// The previous mode.
-int32_t set_stretch_mode(const platform::gdi::DeviceContext* dc, int32_t mode);
-void forget_stretch_mode(const platform::gdi::DeviceContext* dc);
+// A context being deleted selects no palette any more.
+void forget_palette_selection(const platform::gdi::DeviceContext* dc);
 
 struct PaletteEntry {
   uint8_t red;

@@ -109,7 +109,7 @@ PRINTPLATFORM_API int32_t ExApi_DeleteDC(void* dc, uint32_t* error) {
       return 0;
     }
     forget_context(as_dc(dc));
-    forget_stretch_mode(as_dc(dc));
+    forget_palette_selection(as_dc(dc));
     DeviceContext::destroy(as_dc(dc));
     return 1;
   });

@@ -17,6 +17,7 @@ const Internal kInternals[] = {
     {"ExApi_ExtTextOutW", reinterpret_cast<void*>(&ExApi_ExtTextOutW)},
     {"ExApi_GetCharWidthW", reinterpret_cast<void*>(&ExApi_GetCharWidthW)},
     {"ExApi_GetCharWidth32W", reinterpret_cast<void*>(&ExApi_GetCharWidth32W)},
+    {"ExApi_GetDefaultPrinter", reinterpret_cast<void*>(&ExApi_GetDefaultPrinter)},
     {"ExApi_GetTextExtentExPoint", reinterpret_cast<void*>(&ExApi_GetTextExtentExPoint)},
     {"ExApi_GetTextExtentExPointW", reinterpret_cast<void*>(&ExApi_GetTextExtentExPointW)},
     {"ExApi_MultiByteToWideChar", reinterpret_cast<void*>(&ExApi_MultiByteToWideChar)},

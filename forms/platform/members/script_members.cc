@@ -14,15 +14,6 @@ namespace {
 constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057);  // E_INVALIDARG
 constexpr uint32_t kGlyphIndexes = 0x0010;
 
-using ItemizeEntry = int32_t (*)(const char16_t*, int32_t, int32_t, const void*, const void*, void*, uint32_t*,
-                                 int32_t*);
-using ShapeEntry = int32_t (*)(void*, void*, void*, uint32_t, uint32_t, int32_t*, void**, int32_t, const char16_t*,
-                               int32_t, int32_t, void*, uint16_t*, void*, uint16_t*, int32_t*);
-using PlaceEntry = int32_t (*)(void*, void*, void*, uint32_t, uint32_t, int32_t*, void**, int32_t, const char16_t*,
-                               uint16_t*, void*, int32_t, const uint16_t*, const void*, int32_t, int32_t*, void*,
-                               void*);
-using LanguageTagsEntry = int32_t (*)(void*, void*, void*, uint32_t, int32_t, uint32_t*, int32_t*);
-
 // Calls the caller's entry; a missing one is an invalid argument.
 template <typename Entry, typename... Arguments>
 int32_t call_entry(const char* member, Entry entry, uint32_t* error, Arguments... arguments) {
@@ -39,7 +30,7 @@ int32_t call_entry(const char* member, Entry entry, uint32_t* error, Arguments..
 
 PRINTPLATFORM_API int32_t ExApi_ScriptItemizeOpenType(const char16_t* text, int32_t length, int32_t most_items,
                                                       const void* control, const void* state, void* items,
-                                                      uint32_t* script_tags, int32_t* item_count, ItemizeEntry entry,
+                                                      uint32_t* script_tags, int32_t* item_count, ScriptItemizeEntry entry,
                                                       uint32_t* error) {
   return call_entry("ExApi_ScriptItemizeOpenType", entry, error, text, length, most_items, control, state, items,
                     script_tags, item_count);
@@ -48,12 +39,12 @@ PRINTPLATFORM_API int32_t ExApi_ScriptItemizeOpenType(const char16_t* text, int3
 PRINTPLATFORM_API int32_t ExApi_ScriptShapeOpenType(void* dc, void* cache, void* analysis, uint32_t script,
                                                     uint32_t language, int32_t* range_chars, void** range_properties,
                                                     int32_t ranges, const char16_t* text, int32_t length,
-                                                    int32_t most_glyphs, void* char_properties, uint16_t* clusters,
-                                                    void* glyph_properties, uint16_t* glyphs, int32_t* glyph_count,
-                                                    ShapeEntry entry, uint32_t* error) {
+                                                    int32_t most_glyphs, uint16_t* clusters, void* char_properties,
+                                                    uint16_t* glyphs, void* glyph_properties, int32_t* glyph_count,
+                                                    ScriptShapeEntry entry, uint32_t* error) {
   return call_entry("ExApi_ScriptShapeOpenType", entry, error, dc, cache, analysis, script, language, range_chars,
-                    range_properties, ranges, text, length, most_glyphs, char_properties, clusters, glyph_properties,
-                    glyphs, glyph_count);
+                    range_properties, ranges, text, length, most_glyphs, clusters, char_properties, glyphs,
+                    glyph_properties, glyph_count);
 }
 
 PRINTPLATFORM_API int32_t ExApi_ScriptPlaceOpenType(void* dc, void* cache, void* analysis, uint32_t script,
@@ -61,7 +52,7 @@ PRINTPLATFORM_API int32_t ExApi_ScriptPlaceOpenType(void* dc, void* cache, void*
                                                     int32_t ranges, const char16_t* text, uint16_t* clusters,
                                                     void* char_properties, int32_t length, const uint16_t* glyphs,
                                                     const void* glyph_properties, int32_t glyph_count,
-                                                    int32_t* advances, void* offsets, void* abc, PlaceEntry entry,
+                                                    int32_t* advances, void* offsets, void* abc, ScriptPlaceEntry entry,
                                                     uint32_t* error) {
   return call_entry("ExApi_ScriptPlaceOpenType", entry, error, dc, cache, analysis, script, language, range_chars,
                     range_properties, ranges, text, clusters, char_properties, length, glyphs, glyph_properties,
@@ -70,7 +61,7 @@ PRINTPLATFORM_API int32_t ExApi_ScriptPlaceOpenType(void* dc, void* cache, void*
 
 PRINTPLATFORM_API int32_t ExApi_ScriptGetFontLanguageTags(void* dc, void* cache, void* analysis, uint32_t script,
                                                           int32_t most_tags, uint32_t* tags, int32_t* tag_count,
-                                                          LanguageTagsEntry entry, uint32_t* error) {
+                                                          ScriptLanguageTagsEntry entry, uint32_t* error) {
   return call_entry("ExApi_ScriptGetFontLanguageTags", entry, error, dc, cache, analysis, script, most_tags, tags,
                     tag_count);
 }

@@ -14,6 +14,7 @@
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
 #include "platform/os/codepages/code_page.h"
+#include "platform/os/errors/windows_error.h"
 #include "platform/print/printers.h"
 
 using namespace printplatform;
@@ -302,12 +303,13 @@ PRINTPLATFORM_API int32_t ExApi_EnumPrinters(uint32_t flags, const char* name, u
 namespace printplatform {
 
 // The default printer's name, through the print system (the spooler module
-// lookup of the original stands for it).
+// lookup of the original stands for it). Without a default printer: 0 and
+// error 2; too little room: 0, error 122 and the room needed.
 int32_t ExApi_GetDefaultPrinter(char* buffer, uint32_t* size, uint32_t* error) {
   return wrapped_call(always("ExApi_GetDefaultPrinter"), error, [&]() -> int32_t {
     auto printer = platform::print::default_printer();
     if (!printer) {
-      set_call_error(kErrorInvalidPrinterName);
+      set_call_error(platform::os::kErrorFileNotFound);
       return 0;
     }
     const uint32_t wanted = static_cast<uint32_t>(printer->name.size() + 1);

@@ -1,8 +1,11 @@
 // Device contexts of windows: an image of the window's client area (of a
-// 1024 x 768 screen for the desktop) that the caller draws on and releases;
-// a window's picture becomes what it was drawn. Locked always.
+// 1024 x 768 screen for the desktop) that the caller draws on and releases.
+// The image starts as the window's picture, so what is drawn adds to what
+// the window shows; released, it becomes the window's picture. Locked
+// always.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "forms/platform/api_members.h"
@@ -36,6 +39,7 @@ PRINTPLATFORM_API void* ExApi_GetDC(void* window, uint32_t* error) {
   return wrapped_call(always("ExApi_GetDC", FailureTest::kZero), error, [&]() -> DeviceContext* {
     int32_t width = kScreenWidth;
     int32_t height = kScreenHeight;
+    std::shared_ptr<const platform::ui::WindowPixels> picture;
     if (window != nullptr) {
       auto* handle = static_cast<platform::ui::WindowHandle>(window);
       if (!platform::ui::is_window(handle)) {
@@ -45,11 +49,16 @@ PRINTPLATFORM_API void* ExApi_GetDC(void* window, uint32_t* error) {
       const platform::ui::Rect client = platform::ui::client_rect(handle);
       width = std::max(1, client.right - client.left);
       height = std::max(1, client.bottom - client.top);
+      picture = platform::ui::window_pixels(handle);
     }
     DeviceContext* dc = DeviceContext::create_image(width, height);
     if (dc == nullptr) {
       set_call_error(kNotEnoughMemory);
       return nullptr;
+    }
+    if (picture != nullptr) {
+      dc->put_image_rows(picture->width, picture->height, picture->width * 4,
+                         reinterpret_cast<const uint8_t*>(picture->pixels.data()));
     }
     std::lock_guard<std::mutex> guard(window_contexts().lock);
     window_contexts().windows[dc] = window;

@@ -54,6 +54,7 @@ TEST_F(DrawingMembers, StateIsKeptAndGivenBack) {
   EXPECT_EQ(ExApi_SetTextAlign(image_, 8, &error_), 0u);
   EXPECT_EQ(ExApi_GetTextAlign(image_, &error_), 8u);
   EXPECT_EQ(ExApi_RestoreDC(image_, saved, &error_), 1);
+  EXPECT_EQ(ExApi_GetTextAlign(image_, &error_), 0u);  // the alignment saved
   EXPECT_EQ(ExApi_RestoreDC(image_, saved, &error_), 0);  // no longer saved
 
   platform::gdi::Point previous{-1, -1};

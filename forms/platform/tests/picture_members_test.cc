@@ -148,6 +148,10 @@ TEST_F(PictureMembers, PatternsAndPalettes) {
   EXPECT_EQ(ExApi_DeleteObject(palette, &error_), 1);
   EXPECT_EQ(ExApi_DeleteObject(stock, &error_), 0);
   EXPECT_EQ(ExApi_SetStretchBltMode(image_, 3, &error_), 1);
+  // The mode is part of a saved state.
+  const int32_t depth = ExApi_SaveDC(image_, &error_);
+  EXPECT_EQ(ExApi_SetStretchBltMode(image_, 4, &error_), 3);
+  EXPECT_EQ(ExApi_RestoreDC(image_, depth, &error_), 1);
   EXPECT_EQ(ExApi_SetStretchBltMode(image_, 4, &error_), 3);
   EXPECT_EQ(ExApi_SetStretchBltMode(image_, 9, &error_), 0);
 }

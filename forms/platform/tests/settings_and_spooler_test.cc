@@ -76,6 +76,46 @@ IppAnswer ask_ipptool(const std::string& uri) {
   return answer;
 }
 
+// The print system's default destination by name, and the room it needs.
+TEST(SpoolerMembers, DefaultPrinterNameAndItsRoom) {
+  using GetDefaultPrinter = int32_t (*)(char*, uint32_t*, uint32_t*);
+  auto get_default = reinterpret_cast<GetDefaultPrinter>(ExZqProbeInternalMember("ExApi_GetDefaultPrinter"));
+  ASSERT_NE(get_default, nullptr);
+  testing_support::TempDir folder;
+  const std::string file = folder.file("printers");
+  testing_support::ScopedEnv destinations("COBPLAT_PRINTERS", file.c_str());
+  std::ofstream(file) << "Dest Alpha device-uri=ipp://127.0.0.1:9/ipp/print\n"
+                      << "Default Beta device-uri=ipp://127.0.0.1:9/ipp/print\n";
+  struct Case {
+    bool buffer;
+    uint32_t room;
+    int32_t result;
+    uint32_t error;
+    uint32_t room_after;
+  } cases[] = {
+      {true, 64, 1, 0, 5},    // "Beta" and its null
+      {true, 5, 1, 0, 5},     // exactly its room
+      {true, 4, 0, 122, 5},   // one short: the room needed
+      {false, 64, 0, 122, 5}, // no buffer: the room needed
+  };
+  for (const Case& c : cases) {
+    char name[64] = "old";
+    uint32_t room = c.room;
+    uint32_t error = 99;
+    EXPECT_EQ(get_default(c.buffer ? name : nullptr, &room, &error), c.result) << c.room;
+    EXPECT_EQ(error, c.error) << c.room;
+    EXPECT_EQ(room, c.room_after) << c.room;
+    EXPECT_STREQ(name, c.result == 1 ? "Beta" : "old") << c.room;
+  }
+  std::ofstream(file) << "Dest Alpha device-uri=ipp://127.0.0.1:9/ipp/print\n";
+  char name[64] = "old";
+  uint32_t room = sizeof name;
+  uint32_t error = 99;
+  EXPECT_EQ(get_default(name, &room, &error), 0);
+  EXPECT_EQ(error, 2u);  // no default printer
+  EXPECT_STREQ(name, "old");
+}
+
 TEST(SpoolerMembers, AgainstAnIppPrinter) {
   testing_support::IppTestPrinters printers({{"Alpha", ""}}, "ipptool");
   if (!printers.available()) GTEST_SKIP() << "needs root, unshare, ippeveprinter, ipptool and avahi-daemon";

@@ -86,6 +86,44 @@ TEST(SystemMembers, MappingsShareTheFilesPages) {
   ExApi_CloseHandle(reading, &error);
 }
 
+// Command lines quoted as the callers' system quotes them (Python's
+// subprocess.list2cmdline, which follows that system's C library), started
+// with ExApi_CreateProcess: the program gets every argument back as it was.
+TEST(SystemMembers, QuotedCommandLinesReachTheProgramWordForWord) {
+  testing_support::TempDir folder;
+  const std::string generator = folder.file("lines.py");
+  std::ofstream(generator) << R"(import json, random, subprocess, sys
+folder = sys.argv[1]
+pieces = ['a', 'b c', ' ', '\t', '"', '\\', '\\\\', '\\"', "'", '']
+r = random.Random(149)
+echo = 'import json, sys; open(sys.argv[1], "w").write(json.dumps(sys.argv[2:]))'
+with open(folder + '/cases', 'w') as cases:
+    for n in range(40):
+        args = [''.join(r.choice(pieces) for _ in range(r.randint(0, 5))) for _ in range(r.randint(1, 4))]
+        out = '%s/words%d' % (folder, n)
+        cases.write(subprocess.list2cmdline([sys.executable, '-c', echo, out] + args) + '\n')
+        cases.write(out + '\n' + json.dumps(args) + '\n')
+)";
+  testing_support::command_output("python3 " + generator + " " + folder.path().string());
+  std::ifstream cases(folder.file("cases"));
+  std::string line, words, expected;
+  int count = 0;
+  while (std::getline(cases, line) && std::getline(cases, words) && std::getline(cases, expected)) {
+    ++count;
+    uint32_t error = 99;
+    ProcessInformation started{};
+    ASSERT_EQ(ExApi_CreateProcess(nullptr, line.data(), nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, &started,
+                                  &error),
+              1)
+        << line << " " << error;
+    EXPECT_EQ(ExApi_WaitForSingleObject(started.process, 0xFFFFFFFF, &error), 0u);
+    ExApi_CloseHandle(started.process, &error);
+    ExApi_CloseHandle(started.thread, &error);
+    EXPECT_EQ(testing_support::read_file(words), expected) << line;
+  }
+  EXPECT_EQ(count, 40);
+}
+
 TEST(SystemMembers, ProcessesAndTheirExitCodes) {
   testing_support::TempDir folder;
   uint32_t error = 99;

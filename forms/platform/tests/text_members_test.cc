@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "forms/platform/api_members.h"
@@ -235,6 +236,74 @@ int32_t language_tags(void* dc, void*, void*, uint32_t script, int32_t most, uin
   tags[0] = script;
   *count = most > 0 ? 1 : 0;
   return 0;
+}
+
+// An entry of the caller's shaping library that keeps the words it was
+// called with: each member must hand its parameters on in their order.
+std::vector<uintptr_t> words_seen;
+
+template <typename T>
+uintptr_t word(T value) {
+  if constexpr (std::is_pointer_v<T>) {
+    return reinterpret_cast<uintptr_t>(value);
+  } else {
+    return static_cast<uintptr_t>(value);
+  }
+}
+
+template <typename Entry>
+struct Recorder;
+template <typename... Parameters>
+struct Recorder<int32_t (*)(Parameters...)> {
+  static int32_t entry(Parameters... parameters) {
+    words_seen = {word(parameters)...};
+    return 0;
+  }
+};
+
+// A distinct value for parameter n: a pointer never followed, or a number.
+template <typename T>
+T nth(uintptr_t n) {
+  if constexpr (std::is_pointer_v<T>) {
+    return reinterpret_cast<T>(0x1000 + n);
+  } else {
+    return static_cast<T>(0x1000 + n);
+  }
+}
+
+std::vector<uintptr_t> one_to(uintptr_t count) {
+  std::vector<uintptr_t> words;
+  for (uintptr_t n = 1; n <= count; ++n) words.push_back(0x1000 + n);
+  return words;
+}
+
+TEST(ShapingMembers, EntriesGetTheParametersInTheirOrder) {
+  uint32_t error = 99;
+  EXPECT_EQ(ExApi_ScriptItemizeOpenType(nth<const char16_t*>(1), nth<int32_t>(2), nth<int32_t>(3),
+                                        nth<const void*>(4), nth<const void*>(5), nth<void*>(6), nth<uint32_t*>(7),
+                                        nth<int32_t*>(8), Recorder<ScriptItemizeEntry>::entry, &error),
+            0);
+  EXPECT_EQ(words_seen, one_to(8));
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(ExApi_ScriptShapeOpenType(nth<void*>(1), nth<void*>(2), nth<void*>(3), nth<uint32_t>(4), nth<uint32_t>(5),
+                                      nth<int32_t*>(6), nth<void**>(7), nth<int32_t>(8), nth<const char16_t*>(9),
+                                      nth<int32_t>(10), nth<int32_t>(11), nth<uint16_t*>(12), nth<void*>(13),
+                                      nth<uint16_t*>(14), nth<void*>(15), nth<int32_t*>(16),
+                                      Recorder<ScriptShapeEntry>::entry, &error),
+            0);
+  EXPECT_EQ(words_seen, one_to(16));
+  EXPECT_EQ(ExApi_ScriptPlaceOpenType(nth<void*>(1), nth<void*>(2), nth<void*>(3), nth<uint32_t>(4), nth<uint32_t>(5),
+                                      nth<int32_t*>(6), nth<void**>(7), nth<int32_t>(8), nth<const char16_t*>(9),
+                                      nth<uint16_t*>(10), nth<void*>(11), nth<int32_t>(12), nth<const uint16_t*>(13),
+                                      nth<const void*>(14), nth<int32_t>(15), nth<int32_t*>(16), nth<void*>(17),
+                                      nth<void*>(18), Recorder<ScriptPlaceEntry>::entry, &error),
+            0);
+  EXPECT_EQ(words_seen, one_to(18));
+  EXPECT_EQ(ExApi_ScriptGetFontLanguageTags(nth<void*>(1), nth<void*>(2), nth<void*>(3), nth<uint32_t>(4),
+                                            nth<int32_t>(5), nth<uint32_t*>(6), nth<int32_t*>(7),
+                                            Recorder<ScriptLanguageTagsEntry>::entry, &error),
+            0);
+  EXPECT_EQ(words_seen, one_to(7));
 }
 
 TEST(ShapingMembers, EntriesOfTheCallerAndGlyphsDrawnHere) {

@@ -5,6 +5,7 @@
 
 #include "forms/platform/api_members.h"
 #include "platform/ui/windows/window.h"
+#include "platform/ui/windows/window_pixels.h"
 #include "testing/scoped_env.h"
 
 namespace {
@@ -25,6 +26,39 @@ TEST(WindowMembers, OwnerWindowOfTheLayersClass) {
   ASSERT_NE(owner, nullptr);
   EXPECT_EQ(error, 0u);
   EXPECT_EQ(ExApi_DestroyWindow(owner, &error), 1);
+}
+
+// What is drawn on a window's context becomes its picture when released,
+// and the next context starts from that picture.
+TEST(WindowMembers, DrawingOnAWindowAddsToItsPicture) {
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&ExZqModOpen), &info), 0);
+  uint32_t error = 99;
+  void* window = ExApi_CreateWindow("PrintDlgEx-Window", "", 0, 0, 0, 200, 100, nullptr, nullptr, info.dli_fbase,
+                                    nullptr, &error);
+  ASSERT_NE(window, nullptr);
+  auto* handle = static_cast<platform::ui::WindowHandle>(window);
+  ASSERT_EQ(ExApi_SetWindowPos(window, nullptr, 0, 0, 200, 100, 0, &error), 1);
+  void* black = ExApi_GetStockObject(4, &error);  // BLACK_BRUSH
+  void* pen = ExApi_GetStockObject(8, &error);    // NULL_PEN
+  const platform::ui::Rect boxes[] = {{0, 0, 4, 4}, {6, 0, 10, 4}};
+  for (const platform::ui::Rect& box : boxes) {
+    void* dc = ExApi_GetDC(window, &error);
+    ASSERT_NE(dc, nullptr);
+    ExApi_SelectObject(dc, black, &error);
+    ExApi_SelectObject(dc, pen, &error);
+    EXPECT_EQ(ExApi_Rectangle(dc, box.left, box.top, box.right + 1, box.bottom + 1, &error), 1);
+    EXPECT_EQ(ExApi_ReleaseDC(window, dc, &error), 1);
+  }
+  auto picture = platform::ui::window_pixels(handle);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_GE(picture->width, 10);
+  ASSERT_GE(picture->height, 4);
+  auto at = [&](int x, int y) { return picture->pixels[static_cast<size_t>(y * picture->width + x)] & 0xFFFFFFu; };
+  EXPECT_EQ(at(1, 1), 0u);          // the first box is kept
+  EXPECT_EQ(at(7, 1), 0u);          // the second is added
+  EXPECT_EQ(at(5, 1), 0xFFFFFFu);  // between them nothing was drawn
+  EXPECT_EQ(ExApi_DestroyWindow(window, &error), 1);
 }
 
 TEST(WindowMembers, ClassWindowMessagesAndDestruction) {

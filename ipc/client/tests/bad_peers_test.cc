@@ -85,7 +85,9 @@ TEST_F(BadPeers, RepliesOfTheWrongShapeFailWithoutTouchingMemoryBeyondTheBuffers
     EXPECT_EQ(outcome.result, c.error_class == 0 ? 0 : -1) << c.what;
     EXPECT_EQ(outcome.pair.error_class, c.error_class) << c.what;
     EXPECT_EQ(outcome.pair.detail, c.detail) << c.what;
-    if (c.receive) EXPECT_EQ(outcome.received, c.received) << c.what;
+    if (c.receive) {
+      EXPECT_EQ(outcome.received, c.received) << c.what;
+    }
     EXPECT_EQ(outcome.still_open, c.still_open) << c.what;
     EXPECT_TRUE(outcome.past_buffer_untouched) << c.what;
   }
@@ -109,12 +111,16 @@ TEST_F(BadPeers, MutatedRepliesEndInKnownOutcomes) {
     Outcome outcome = one_exchange({reply, 0, false, true}, receive);
     seen.insert({outcome.pair.error_class, outcome.pair.detail});
     EXPECT_EQ(outcome.result, outcome.pair.error_class == 0 ? 0 : -1) << round;
-    if (receive) EXPECT_TRUE(outcome.received >= 0 && outcome.received <= 8) << round;
+    if (receive) {
+      EXPECT_TRUE(outcome.received >= 0 && outcome.received <= 8) << round;
+    }
     EXPECT_TRUE(outcome.past_buffer_untouched) << round;
   }
   for (auto [error_class, detail] : seen) {
     bool client_side = error_class == COBCI_CLASS_CLIENT;
-    if (client_side) EXPECT_TRUE(detail == COBCI_REPLY_LENGTH || detail == COBCI_SERVER_DISCONNECTED) << detail;
+    if (client_side) {
+      EXPECT_TRUE(detail == COBCI_REPLY_LENGTH || detail == COBCI_SERVER_DISCONNECTED) << detail;
+    }
   }
 }
 
@@ -143,6 +149,47 @@ TEST_F(BadPeers, WmCloseFromAnotherThreadEndsTheWaitAndTheConnections) {
     EXPECT_EQ(COBCI_CLOSE(&result, &second), -1) << "WM_CLOSE closed every connection of the thread";
     EXPECT_EQ(result.detail, COBCI_NO_CONNECTION);
   });
+}
+
+// Waits that end for a reason of the client's own: a quit message with a
+// code, or a socket notice for another connection of the thread (message
+// 1024, FD_READ). Both give 15/4095 and close the connection that waited.
+TEST_F(BadPeers, AQuitWithACodeOrANoticeOfAnotherSocketEndsTheWaitWithAnInternalError) {
+  // The server takes each request and never answers.
+  ScriptedServer server({{"", 0, false}, {"", 0, false}});
+  define(server.port());
+  std::ofstream(definition_, std::ios::app) << "[SRV2]\n@HOSTNM=127.0.0.1\n@SERVICENM=ipctest\n[SRV2.LD]\nAB=X\n";
+  for (bool quit : {true, false}) {
+    SCOPED_TRACE(quit ? "a quit with code 7" : "a notice of the other connection");
+    in_program([&] {
+      COBCI_RESULT result;
+      int32_t waiting = 0, other = 0;
+      ASSERT_EQ(open_server(result, "SRV1", waiting), 0);
+      ASSERT_EQ(open_server(result, "SRV2", other), 0);
+      auto windows = platform::ui::windows_of_class(u"COBCI_CLI");
+      ASSERT_EQ(windows.size(), 1u);
+      size_t before = server.requests().size();
+      std::thread notifier;
+      if (quit) {
+        platform::ui::post_quit_message(7);
+      } else {
+        notifier = std::thread([&] {
+          while (server.requests().size() == before) std::this_thread::yield();
+          platform::ui::post_message(windows[0], 1024, static_cast<uintptr_t>(other), 1);
+        });
+      }
+      COBCI_PARAM send = param(4, 0, 1, 0);
+      EXPECT_EQ(COBCI_WRITE(&result, &waiting, ld_field("AB").c_str(), &send, "DATA"), -1);
+      if (notifier.joinable()) notifier.join();
+      EXPECT_EQ(result.error_class, COBCI_CLASS_CLIENT);
+      EXPECT_EQ(result.detail, COBCI_INTERNAL);
+      COBCI_PARAM refused = param(1, 0, 9, 0);
+      EXPECT_EQ(COBCI_WRITE(&result, &waiting, ld_field("AB").c_str(), &refused, "X"), -1);
+      EXPECT_EQ(result.detail, COBCI_NO_CONNECTION) << "the waiting connection was closed";
+      EXPECT_EQ(COBCI_WRITE(&result, &other, ld_field("AB").c_str(), &refused, "X"), -1);
+      EXPECT_EQ(result.detail, COBCI_BAD_WAIT_KIND) << "the other one stays open";
+    });
+  }
 }
 
 }  // namespace

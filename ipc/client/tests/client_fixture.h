@@ -73,4 +73,18 @@ inline int32_t open_server(COBCI_RESULT& result, const std::string& name, int32_
   return COBCI_OPEN(&result, server_field(name).c_str(), &handle);
 }
 
+// One whole dialogue: opens SRV1, sends `message` to `ld` (NOWAIT), receives
+// from it without waiting into a 16-byte buffer, closes.
+inline void send_receive_close(const std::string& ld, const std::string& message, int32_t priority) {
+  COBCI_RESULT result;
+  int32_t handle = 0;
+  ASSERT_EQ(open_server(result, "SRV1", handle), 0);
+  COBCI_PARAM send = param(static_cast<int32_t>(message.size()), priority, 0, 0);
+  EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field(ld).c_str(), &send, message.data()), 0);
+  char buffer[16];
+  COBCI_PARAM receive = param(sizeof buffer, 0, 0, 0);
+  EXPECT_EQ(COBCI_READ(&result, &handle, ld_field(ld).c_str(), &receive, buffer), 0);
+  EXPECT_EQ(COBCI_CLOSE(&result, &handle), 0);
+}
+
 }  // namespace ipctest

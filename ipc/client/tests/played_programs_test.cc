@@ -16,7 +16,8 @@ namespace {
 using Played = ClientFixture;
 
 TEST_F(Played, SendReceiveAndCloseTravelInTheirExactForms) {
-  ScriptedServer server({{status_reply(0, 0)}, {data_reply(0, "HELLO")}, {status_reply(0, 0)}});
+  ScriptedServer server(
+      {{status_reply(0, 0)}, {status_reply(0, 0)}, {data_reply(0, "HELLO")}, {status_reply(0, 0)}});
   define(server.port());
   in_program([&] {
     COBCI_RESULT result{-9, -9};
@@ -30,6 +31,8 @@ TEST_F(Played, SendReceiveAndCloseTravelInTheirExactForms) {
     COBCI_PARAM send = param(5, 3, 0, 500);
     EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("QUEUE1").c_str(), &send, "ABCDE"), 0);
     EXPECT_EQ(send.wait_time, 0) << "NOWAIT sends no wait time and clears the caller's";
+    COBCI_PARAM empty = param(0, 0, 0, 0);
+    EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("QUEUE1").c_str(), &empty, ""), 0);
     char buffer[20];
     std::memset(buffer, '*', sizeof buffer);
     COBCI_PARAM receive = param(20, 0, 1, 700);
@@ -40,7 +43,7 @@ TEST_F(Played, SendReceiveAndCloseTravelInTheirExactForms) {
     EXPECT_EQ(result.error_class, 0);
   });
   auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 3u);
+  ASSERT_EQ(requests.size(), 4u);
 
   std::string expected;
   put_word(expected, 101);
@@ -54,18 +57,23 @@ TEST_F(Played, SendReceiveAndCloseTravelInTheirExactForms) {
   expected += std::string("\x01\0\0\0", 4) + std::string(36, '\0') + "ABCDE";
   EXPECT_EQ(requests[0], expected) << "96-byte header, network order, zeroed reserved bytes, data word 1";
 
-  ASSERT_EQ(requests[1].size(), 76u) << "a receive without the trace sends 76 bytes";
-  EXPECT_EQ(word_at(requests[1], 0), 76);
-  EXPECT_EQ(word_at(requests[1], 4), 1);
-  EXPECT_EQ(word_at(requests[1], 16), 20);
-  EXPECT_EQ(word_at(requests[1], 20), 700);
-  EXPECT_EQ(requests[1].substr(40, 13), std::string("R\0\0\0SRVAB   \0", 13));
-  EXPECT_EQ(requests[1].substr(56, 20), std::string(20, '\0'));
+  ASSERT_EQ(requests[1].size(), 96u) << "a send of 0 bytes";
+  EXPECT_EQ(word_at(requests[1], 0), 96);
+  EXPECT_EQ(word_at(requests[1], 12), 0);
+  EXPECT_EQ(requests[1].substr(56, 4), std::string("\x01\0\0\0", 4)) << "data word 1 all the same";
 
-  ASSERT_EQ(requests[2].size(), 76u);
-  EXPECT_EQ(requests[2].substr(24, 20), std::string("ipcclient_te\0\0\0\0C\0\0\0", 20))
+  ASSERT_EQ(requests[2].size(), 76u) << "a receive without the trace sends 76 bytes";
+  EXPECT_EQ(word_at(requests[2], 0), 76);
+  EXPECT_EQ(word_at(requests[2], 4), 1);
+  EXPECT_EQ(word_at(requests[2], 16), 20);
+  EXPECT_EQ(word_at(requests[2], 20), 700);
+  EXPECT_EQ(requests[2].substr(40, 13), std::string("R\0\0\0SRVAB   \0", 13));
+  EXPECT_EQ(requests[2].substr(56, 20), std::string(20, '\0'));
+
+  ASSERT_EQ(requests[3].size(), 76u);
+  EXPECT_EQ(requests[3].substr(24, 20), std::string("ipcclient_te\0\0\0\0C\0\0\0", 20))
       << "no byte of the reply received before leaks into the next request";
-  EXPECT_EQ(requests[2].substr(41, 35), std::string(35, '\0'));
+  EXPECT_EQ(requests[3].substr(41, 35), std::string(35, '\0'));
 }
 
 TEST_F(Played, TheRunUnitsEndReleasesTheThreadsConnections) {
@@ -260,14 +268,25 @@ TEST_F(Played, TheYmkCodeTypeConvertsTheThreadsNames) {
 TEST_F(Played, CodeTypesThatCannotBeUsedRefuseTheOpen) {
   ScriptedServer server({});
   define(server.port());
-  testing_support::ScopedEnv code_type("@ZEV_CI_CODETYPE", "EBCDIC");
-  in_program([&] {
-    COBCI_RESULT result;
-    int32_t handle = 0;
-    EXPECT_EQ(open_server(result, "SRV1", handle), -1);
-    EXPECT_EQ(result.error_class, COBCI_CLASS_CLIENT);
-    EXPECT_EQ(result.detail, COBCI_CODE_SYSTEM_REFUSED);
-  });
+  struct Case {
+    const char* code_type;
+    const char* fault;
+    int32_t detail;
+  } cases[] = {
+      {"EBCDIC", nullptr, COBCI_CODE_SYSTEM_REFUSED},
+      {"EBCDIC-KANA", "library_load:libcharsetlib.so", COBCI_NO_CONVERTER},  // charsetlib cannot be loaded
+  };
+  for (const Case& c : cases) {
+    testing_support::ScopedEnv code_type("@ZEV_CI_CODETYPE", c.code_type);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", c.fault);
+    in_program([&] {
+      COBCI_RESULT result;
+      int32_t handle = 0;
+      EXPECT_EQ(open_server(result, "SRV1", handle), -1);
+      EXPECT_EQ(result.error_class, COBCI_CLASS_CLIENT);
+      EXPECT_EQ(result.detail, c.detail) << c.code_type;
+    });
+  }
   testing_support::ScopedEnv system_code("@ZEV_CI_CODETYPE", nullptr);
   COBCI_RESULT result;
   int32_t handle = 0;

@@ -24,19 +24,7 @@ TEST_F(Trace, DISABLED_TwoThreadsExchange) {
   ScriptedServer server({{status_reply(0, 0)}, {data_reply(0, "AB")}, {status_reply(0, 0)},
                          {status_reply(0, 0)}, {data_reply(0, "AB")}, {status_reply(0, 0)}});
   define(server.port());
-  auto program = [&] {
-    in_program([&] {
-      COBCI_RESULT result;
-      int32_t handle = 0;
-      ASSERT_EQ(open_server(result, "SRV1", handle), 0);
-      COBCI_PARAM send = param(2, 0, 0, 0);
-      EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("AB").c_str(), &send, "XY"), 0);
-      char buffer[8];
-      COBCI_PARAM receive = param(8, 0, 0, 0);
-      EXPECT_EQ(COBCI_READ(&result, &handle, ld_field("AB").c_str(), &receive, buffer), 0);
-      EXPECT_EQ(COBCI_CLOSE(&result, &handle), 0);
-    });
-  };
+  auto program = [&] { in_program([] { send_receive_close("AB", "XY", 0); }); };
   std::thread first(program), second(program);
   first.join();
   second.join();
@@ -65,6 +53,34 @@ for name in sorted(glob.glob(sys.argv[1] + '/ZEV_LOG_COBCI_*.csv')):
           all(int(b[0]) == int(a[0]) + 1 for a, b in zip(rows, rows[1:])))
 )";
 
+// The environment block of a trace file against what Python reads from the
+// system: host name and address, procfs memory counts, one "Hard Drive" line
+// per mounted device with statvfs's total, the program's path.
+constexpr const char* kCheckBlock = R"(
+import glob, os, socket, sys
+lines = open(glob.glob(sys.argv[1] + '/ZEV_LOG_COBCI_*_1.csv')[0]).read().split('\n')
+block = lines[2:lines.index('/* Environment Datas End -------------------------------------------------------*/')]
+values, drives = {}, []
+for line in block:
+    key, _, value = line.partition(',')
+    if key == 'Hard Drive':
+        drives.append(value.split(','))
+    else:
+        values[key] = value
+memory = {l.split(':')[0]: int(l.split()[1]) for l in open('/proc/meminfo')}
+name = socket.gethostname()
+def total(folder):
+    sizes = os.statvfs(folder)
+    return sizes.f_blocks * sizes.f_frsize // 1024
+print(values['Computer name'] == name, values['Winsock version'] == '2.2', values['Host name'] == name,
+      values['IP Addres'] == socket.getaddrinfo(name, 0, socket.AF_INET, socket.SOCK_STREAM)[0][4][0],
+      int(values['Total memory(KB)']) == memory['MemTotal'],
+      int(values['Total Paging file(KB)']) == memory['SwapTotal'],
+      0 <= int(values['Using memory(%)']) <= 100, values['IPCPROG fullpath'] == sys.argv[2],
+      [d[0] for d in drives] == [l.split()[1] for l in open('/proc/self/mounts') if l.startswith('/dev/')],
+      all(d[3] == 'Total(KB):%d' % total(d[0]) for d in drives))
+)";
+
 TEST_F(Trace, TwoThreadsTraceIntoRotatingFilesThatCsvReadersRead) {
   std::string folder = dir_.file("traces");
   std::filesystem::create_directory(folder);
@@ -84,6 +100,10 @@ TEST_F(Trace, TwoThreadsTraceIntoRotatingFilesThatCsvReadersRead) {
               seen.starts_with("0.csv True 2 True True\n") || seen.starts_with("0.csv True 3 True True\n"))
       << seen;
   EXPECT_NE(seen.find("\n1.csv True 3 True True\n"), std::string::npos) << seen;
+  std::string check = dir_.file("check_block.py");
+  std::ofstream(check) << kCheckBlock;
+  EXPECT_EQ(testing_support::command_output("python3 " + check + " " + folder + " " + self + " 2>&1"),
+            "True True True True True True True True True True\n");
 
   std::string log = testing_support::read_file(dir_.file("cobcicl.log"));
   EXPECT_EQ(log.rfind("\r\n\r\nNowOpen.\r\n<", 0), 0u) << log;
@@ -117,17 +137,33 @@ TEST_F(Trace, TheSystemMessageBitsChooseWhichWindowMessagesAreTraced) {
   }
 }
 
-TEST_F(Trace, AFolderThatCannotBeOpenedStopsTheTraceAndTheProgramGoesOn) {
+TEST_F(Trace, AFileThatCannotBeOpenedOrWrittenStopsTheTraceAndTheProgramGoesOn) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  std::string boxes = dir_.file("boxes");
-  std::string command = "env '@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOGDIR=" + dir_.file("missing") + "/' " +
-                        "COBPLAT_MSGBOX_FILE=" + boxes + " " + self +
-                        " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange 2>&1";
-  std::string child = testing_support::command_output(command);
-  EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
-  std::string shown = testing_support::read_file(boxes);
-  EXPECT_EQ(shown.find("Error|error|topmost|Cannot Open New Logfile."), 0u) << shown;
-  EXPECT_EQ(shown.find("|Cannot", 25), std::string::npos) << "one box: " << shown;
+  std::string folder = dir_.file("traces");
+  std::filesystem::create_directory(folder);
+  struct Case {
+    const char* what;
+    std::string folder;
+    const char* limit;  // the shell's limit of a file's size, in KiB
+    const char* box;
+  } cases[] = {
+      {"a folder that does not exist", dir_.file("missing") + "/", "unlimited", "Cannot Open New Logfile."},
+      // A write past the limit fails (SIGXFSZ ignored, as a process may).
+      {"a file that cannot grow", folder + "/", "1", "Cannot Write Logfile."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string boxes = dir_.file(std::string("boxes-") + c.limit);
+    std::string command = "bash -c \"trap '' XFSZ; ulimit -f " + std::string(c.limit) + "; exec env " +
+                          "'@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOGDIR=" + c.folder + "' COBPLAT_MSGBOX_FILE=" +
+                          boxes + " " + self +
+                          " --gtest_also_run_disabled_tests --gtest_filter=Trace.DISABLED_TwoThreadsExchange\" 2>&1";
+    std::string child = testing_support::command_output(command);
+    EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+    std::string shown = testing_support::read_file(boxes);
+    EXPECT_EQ(shown.find("Error|error|topmost|" + std::string(c.box)), 0u) << shown;
+    EXPECT_EQ(shown.find("|Cannot", 25), std::string::npos) << "one box: " << shown;
+  }
 }
 
 // The folder setting is a prefix used as it stands: without a final slash

@@ -1,12 +1,16 @@
 // The wire as a packet capture sees it: a program sends, receives and
 // closes through the stand-in server while tshark captures the loopback
-// port; tshark then reads back the payload of every segment each way.
+// port, once with the trace off and once (in a child process) with it on;
+// tshark then reads back the payload of every segment each way.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "ipc/client/tests/client_fixture.h"
 #include "outside/ipcserver/server.h"
@@ -64,58 +68,97 @@ class Capture {
   std::string output_;
 };
 
+// Open, send "HELLO" with priority 2, receive it back, close.
+void exchange() { send_receive_close("QUEUE1", "HELLO", 2); }
+
+// The child's part of the traced run (the library reads the trace options
+// when it loads): the exchange against the server at IPCTEST_SERVER_PORT.
+TEST_F(WireCapture, DISABLED_ExchangeWithTheTraceOn) {
+  define(std::atoi(std::getenv("IPCTEST_SERVER_PORT")));
+  in_program(exchange);
+}
+
+// The length and payload (hex) of each segment with data, each way.
+struct Wire {
+  std::vector<std::pair<std::string, std::string>> to_server, from_server;
+};
+
+Wire segments(const std::string& file, int port) {
+  Wire wire;
+  for (auto [direction, into] : {std::pair{"dstport", &wire.to_server}, {"srcport", &wire.from_server}}) {
+    std::istringstream lines(testing_support::command_output(
+        "tshark -r " + file + " -Y 'tcp." + direction + "==" + std::to_string(port) +
+        " && tcp.len>0' -T fields -e tcp.len -e tcp.payload 2>/dev/null"));
+    for (std::string length, payload; lines >> length >> payload;) into->push_back({length, payload});
+  }
+  return wire;
+}
+
+std::string lengths(const std::vector<std::pair<std::string, std::string>>& segments) {
+  std::string out;
+  for (const auto& segment : segments) out += segment.first + " ";
+  return out;
+}
+
+// The hex digits of `count` bytes from byte `offset` of a payload.
+std::string bytes_at(const std::string& payload, size_t offset, size_t count) {
+  return payload.size() >= 2 * (offset + count) ? payload.substr(2 * offset, 2 * count) : "(cut)";
+}
+
 TEST_F(WireCapture, RequestsAndRepliesTravelInNetworkOrderWithTheirExactLengths) {
   auto server = ipcserver::Server::start(0, true);
   ASSERT_NE(server, nullptr);
   define(server->port());
-  std::string file = dir_.file("wire.pcap");
-  Capture capture(server->port(), file);
-  ASSERT_TRUE(capture.capturing()) << capture.output();
-  in_program([&] {
-    COBCI_RESULT result;
-    int32_t handle = 0;
-    ASSERT_EQ(open_server(result, "SRV1", handle), 0);
-    COBCI_PARAM send = param(5, 2, 0, 0);
-    EXPECT_EQ(COBCI_WRITE(&result, &handle, ld_field("QUEUE1").c_str(), &send, "HELLO"), 0);
-    char buffer[16];
-    COBCI_PARAM receive = param(16, 0, 0, 0);
-    EXPECT_EQ(COBCI_READ(&result, &handle, ld_field("QUEUE1").c_str(), &receive, buffer), 0);
-    EXPECT_EQ(COBCI_CLOSE(&result, &handle), 0);
-  });
-  ASSERT_TRUE(capture.wait_for_data_packets(6)) << "three requests, three replies\n" << capture.output();
-  capture.stop();
-
-  std::string port = std::to_string(server->port());
-  auto payloads = [&](const char* direction) {
-    return testing_support::command_output("tshark -r " + file + " -Y 'tcp." + direction + "==" + port +
-                                           " && tcp.len>0' -T fields -e tcp.len -e tcp.payload 2>/dev/null");
+  auto captured = [&](const std::string& name, auto run) {
+    std::string file = dir_.file(name);
+    Capture capture(server->port(), file);
+    EXPECT_TRUE(capture.capturing()) << capture.output();
+    run();
+    EXPECT_TRUE(capture.wait_for_data_packets(6)) << "three requests, three replies\n" << capture.output();
+    capture.stop();
+    return segments(file, server->port());
   };
-  std::string to_server = payloads("dstport");
-  std::string from_server = payloads("srcport");
+
+  Wire untraced = captured("untraced.pcap", [&] { in_program(exchange); });
+  ASSERT_EQ(lengths(untraced.to_server), "101 76 76 ");
   // Send: AllLength 101, Kind 0, Priority 2, MesLength 5, BufLength and
   // WaitTime 0, the program's name, "W", the LD, data word 1, the message.
   std::string send_header = "00000065000000000000000200000005" + std::string(16, '0') +
                             "697063636c69656e745f7465" + std::string(8, '0') + "57000000" +
                             "5352565131202020" + "00000000" + "01000000" + std::string(72, '0') + "48454c4c4f";
+  EXPECT_EQ(untraced.to_server[0].second, send_header);
   std::string receive_start = "0000004c000000000000000000000000000000100000000069706363";
-  std::istringstream lines(to_server);
-  std::string length, payload;
-  ASSERT_TRUE(lines >> length >> payload) << to_server << capture.output();
-  EXPECT_EQ(length, "101");
-  EXPECT_EQ(payload, send_header);
-  ASSERT_TRUE(lines >> length >> payload) << to_server;
-  EXPECT_EQ(length, "76") << "a receive without the trace";
-  EXPECT_EQ(payload.substr(0, receive_start.size()), receive_start);
-  ASSERT_TRUE(lines >> length >> payload) << to_server;
-  EXPECT_EQ(length, "76") << "a close without the trace";
-  EXPECT_EQ(payload.substr(80, 2), "43");
-  EXPECT_EQ(payload.substr(82), std::string(70, '0')) << "everything after the type is zero";
-  EXPECT_FALSE(lines >> length >> payload) << to_server;
+  EXPECT_EQ(untraced.to_server[1].second.substr(0, receive_start.size()), receive_start)
+      << "a receive without the trace";
+  EXPECT_EQ(bytes_at(untraced.to_server[2].second, 40, 1), "43") << "a close without the trace";
+  EXPECT_EQ(untraced.to_server[2].second.substr(82), std::string(70, '0')) << "everything after the type is zero";
+  EXPECT_EQ(lengths(untraced.from_server), "20 44 20 ");
 
-  std::istringstream replies(from_server);
-  std::vector<std::string> lengths;
-  while (replies >> length >> payload) lengths.push_back(length);
-  EXPECT_EQ(lengths, (std::vector<std::string>{"20", "44", "20"})) << from_server;
+  // With the trace on, receive and close send the whole header: both trace
+  // flags, the process id and the thread id, in network order.
+  testing_support::ScopedEnv port("IPCTEST_SERVER_PORT", std::to_string(server->port()).c_str());
+  std::string folder = dir_.file("traces");
+  std::filesystem::create_directory(folder);
+  std::string child;
+  Wire traced = captured("traced.pcap", [&] {
+    child = testing_support::command_output(
+        "env '@ZEV_COBCICL_EXLOG=ON' '@ZEV_COBCICL_LOGDIR=" + folder + "/' " +
+        std::filesystem::read_symlink("/proc/self/exe").string() +
+        " --gtest_also_run_disabled_tests --gtest_filter=WireCapture.DISABLED_ExchangeWithTheTraceOn 2>&1");
+  });
+  ASSERT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+  ASSERT_EQ(lengths(traced.to_server), "101 96 96 ");
+  EXPECT_EQ(bytes_at(traced.to_server[1].second, 0, 4), "00000060");
+  EXPECT_EQ(bytes_at(traced.to_server[2].second, 0, 4), "00000060");
+  for (const auto& [length, payload] : traced.to_server) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(bytes_at(payload, 38, 2), "0101");
+    EXPECT_NE(bytes_at(payload, 80, 4), "00000000") << "process id";
+    EXPECT_EQ(bytes_at(payload, 80, 4), bytes_at(traced.to_server[0].second, 80, 4)) << "one process";
+    EXPECT_NE(bytes_at(payload, 84, 4), "00000000") << "thread id";
+    EXPECT_EQ(bytes_at(payload, 88, 8), std::string(16, '0'));
+  }
+  EXPECT_EQ(lengths(traced.from_server), "20 44 20 ");
 }
 
 }  // namespace

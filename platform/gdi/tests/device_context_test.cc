@@ -103,15 +103,18 @@ TEST(DeviceContext, SaveAndRestoreKeepMappingAndSelections) {
   DcPtr dc(DeviceContext::create_image(10, 10));
   dc->set_map_mode(MapMode::kAnisotropic);
   dc->set_window_origin({3, 4});
+  dc->set_text_align(kTextAlignBottom);
   int first = dc->save();
   Pen* red = create_pen(PenStyle::kSolid, 1, rgb(255, 0, 0));
   dc->select(red);
   dc->set_map_mode(MapMode::kText);
+  dc->set_text_align(kTextAlignTop);
   dc->save();
   dc->set_map_mode(MapMode::kTwips);
   ASSERT_TRUE(dc->restore(first));
   EXPECT_EQ(dc->map_mode(), MapMode::kAnisotropic);
   EXPECT_EQ(dc->mapping().window_origin(), (Point{3, 4}));
+  EXPECT_EQ(dc->text_align(), kTextAlignBottom);
   EXPECT_EQ(dc->pen(), stock_black_pen());
   EXPECT_TRUE(delete_object(red));
 }

@@ -33,7 +33,9 @@ class FormList : public SessionTest {
     Zqccm_ErrInit(&ctx_);
   }
   void TearDown() override {
-    if (session_ != -1) EXPECT_EQ(close(session_), 0);
+    if (session_ != -1) {
+      EXPECT_EQ(close(session_), 0);
+    }
   }
   void open_with(const std::string& folders, const std::string& suffix = "pmd", int nodes = 3) {
     session_ = open_plain("MEDCNT " + std::to_string(nodes) + "\nMEDDIR " + folders + "\nMEDSUF " + suffix + "\n");
@@ -98,16 +100,23 @@ TEST_F(FormList, FoundResultsAndMostRecentFirst) {
   const std::string a = folder("a");
   for (const char* n : {"F1", "F2"}) form(a + "/" + n + ".pmd");
   open_with(a);
+  EXPECT_STREQ(formengine::PMedLastFile(medt()), "");
   EXPECT_EQ(load("F1"), 0) << medt()->error_kind << " " << medt()->error_detail;
+  EXPECT_EQ(formengine::PMedLastFile(medt()), a + "/F1.pmd");
   EXPECT_EQ(load("F1"), 2);
   EXPECT_EQ(names(), "F1 ");
   EXPECT_EQ(load("F2"), 0);
   EXPECT_EQ(names(), "F2 F1 ");
+  EXPECT_EQ(formengine::PMedLastFile(medt()), a + "/F2.pmd");
+  formengine::PMedClearLastFile(medt());
   EXPECT_EQ(load("F1"), 1);
+  EXPECT_STREQ(formengine::PMedLastFile(medt()), "");  // found in the list, no file looked for
   EXPECT_EQ(names(), "F1 F2 ");
   EXPECT_EQ(load("F1"), 2);
   fs::remove(a + "/F2.pmd");  // a loaded form is not read again
   EXPECT_EQ(load("F2"), 1);
+  EXPECT_LT(load("NONE"), 0);
+  EXPECT_STREQ(formengine::PMedLastFile(medt()), "");
 }
 
 TEST_F(FormList, EvictionTakesTheOldestEngineMediumOfTheLowestState) {
@@ -143,20 +152,33 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   const std::string a = folder("a");
   std::ofstream(a + "/HIGH.pmd") << "\x85 a first byte of the refused class";
   std::ofstream(a + "/JUNK.pmd") << "not a form definition\n";
+  // A binary medium file: the engine has no reader of its own for one, so
+  // it goes to formdefs, which refuses its header.
+  std::ofstream(a + "/BIN.pmd") << std::string("\x01\x02\x03\x04\x00\x00\x00\x01", 8) << std::string(600, '\x20');
   fs::resize_file((std::ofstream(a + "/HUGE.pmd"), a + "/HUGE.pmd"), (64u << 20) + 1);  // sparse
+  fs::copy_file(std::string(FORMDEFS_FIXTURES) + "/class0_pmd15_badversion.fdi", a + "/BADVER.pmd");
+  form(a + "/F1.pmd");
   open_with(a);
   struct Case {
     const char* name;
     int32_t kind, detail;
     uint32_t code;
+    const char* fault = nullptr;  // memory short at this point
   };
   const Case cases[] = {
       {"MISSING", -9, -209, 0x30503232},
       {"HIGH", -3, -1, 0x30503332},
       {"HUGE", -8, 0, 0x30503232},
+      {"BIN", -3, -254, 0x30503332},
+      {"BADVER", -5, -252, 0x30513332},
+      {"F1", -1, -1, 0x00503233, "formengine_alloc:medium_access_table"},
+      {"F1", -1, -7, 0x00503233, "formengine_alloc:medium_positions"},
+      {"F1", -1, -5, 0x00503233, "formengine_alloc:medium_formdefs_state"},
+      {"F1", -1, -6, 0x00503233, "formengine_alloc:medium_formdefs_work"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.fault != nullptr ? c.fault : c.name);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", c.fault);
     EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), c.name), -1);
     EXPECT_EQ(medt()->error_kind, c.kind);
     EXPECT_EQ(medt()->error_detail, c.detail);
@@ -215,6 +237,9 @@ TEST_F(FormList, FormByUrl) {
   open_with(server.url("/"));
   EXPECT_EQ(load("WEB"), 0) << medt()->error_kind << " " << medt()->error_detail;
   EXPECT_TRUE(fs::is_empty(work));
+  const std::string last = formengine::PMedLastFile(medt());
+  EXPECT_EQ(last.rfind("http://", 0), 0u) << last;  // the URL, not the work copy
+  EXPECT_TRUE(last.ends_with("WEB.pmd")) << last;
 }
 
 // Memory short while a form is built: the oldest engine media are given up

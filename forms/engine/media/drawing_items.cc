@@ -1,0 +1,97 @@
+// Drawing items: the entries of the drawing item list as class-2 index
+// entries and 160-byte records of kind 9.
+#include <cstring>
+
+#include "forms/engine/media/definition_parts.h"
+#include "forms/engine/media/field_items.h"
+
+namespace formengine::media {
+namespace {
+
+constexpr uint32_t kDrawingData = 28;
+
+// The class code of a drawing type byte; 0 for a type that is no drawing.
+uint8_t class_code(uint8_t type) {
+  switch (type) {
+    case 4: return 112;
+    case 8: return 96;
+    case 16: return 80;
+    case 32: return 32;
+    case 64: return 64;
+    case 128: return 16;
+    default: return 0;
+  }
+}
+
+// Colour codes of the three low bits of a drawing's colour byte.
+constexpr uint8_t kDrawingColours[8] = {0x11, 0x08, 0x10, 0x07, 0x0F, 0x0B, 0x03, 0x04};
+
+}  // namespace
+
+std::optional<std::vector<DrawingEntry>> drawing_entries(const DefinitionView& d) {
+  std::vector<DrawingEntry> out;
+  auto list = d.section(168);
+  if (!list) return out;
+  for (uint32_t at = *list, ordinal = 0;; at += kFieldEntrySize, ++ordinal) {
+    if (!d.has(at, 2)) return std::nullopt;
+    if (d.u16(at) == 0xFFFF) return out;
+    if (!d.has(at, kFieldEntrySize)) return std::nullopt;
+    uint16_t reference = d.u16(at + 6);
+    if ((reference & 0x8000) != 0) continue;
+    auto data = drawing_record(d, reference);
+    if (!data || !d.has(*data, kDrawingData)) return std::nullopt;
+    uint8_t code = class_code(d.u8(*data + 2));
+    if (code == 0) continue;
+    if (out.size() == UINT16_MAX) return std::nullopt;
+    out.push_back({d.at(at, 6), *data, code, ordinal});
+  }
+}
+
+void fill_drawing(PMACSTBL* t, const DefinitionView& d, const DrawingEntry& e, uint16_t record, PMedIndex* index) {
+  PMedItem* item = drawing_at(t, record);
+  PMedItemHead& h = item->head;
+  uint8_t* tail = item->large;
+  h.kind = kItemDrawing;
+  h.count = 1;
+  h.occurrences[0] = -1;
+  h.pitch = kDefaultPitch;
+  h.name_address = reinterpret_cast<const char*>(e.name);
+  std::memcpy(h.name, e.name, 6);
+  const uint32_t data = e.data;
+  const bool twips = twips_geometry(d);
+  const int32_t line = d.u16(data + 4), column = d.u16(data + 6);
+  const int32_t height = d.u16(data + 8), width = d.u16(data + 10);
+  h.line = twips ? line * kUnitsPerTwip + 4 : line * 10 + 10;
+  h.column = twips ? column * kUnitsPerTwip : column * 10 + 10;
+  const uint8_t flags = d.u8(data + 3);
+  // Data of kind 1 is filled from the program record.
+  if ((flags & 3) == 1) {
+    h.length = d.u16(data + 14);
+    h.data_offset = d.u16(data + 12);
+  }
+  // The tail's template, then the drawing's own values.
+  tail[0] = e.class_code;
+  uint8_t attribute = 0x80;
+  const uint8_t sub_kind = flags & 3;
+  if (t->constants->level > 1 && (sub_kind == 1 || sub_kind == 2)) attribute |= static_cast<uint8_t>(sub_kind - 1);
+  attribute |= flags & 0x50;
+  tail[1] = attribute;
+  tail[5] = d.u8(data + 24) & 7;
+  tail[6] = d.u8(data + 25);
+  tail[7] = d.u8(data + 26);
+  tail[8] = d.u8(data + 27);
+  const int32_t unit = twips ? kUnitsPerTwip : 10;
+  put_tail32(tail, 128, line * unit);
+  put_tail32(tail, 132, column * unit);
+  put_tail32(tail, 136, height * unit);
+  put_tail32(tail, 140, width * unit);
+  put_tail32(tail, 156, -1);
+  const uint8_t colour = d.u8(data + 16);
+  if ((colour & 0x80) != 0) {
+    uint16_t word = kColourGiven | ((colour & 0x08) != 0 ? 0 : kDrawingColours[colour & 7]);
+    std::memcpy(tail + (kDrawingColourOffset - 112), &word, 2);
+  }
+  set_index_entry(index, e.name, record, kIndexDrawing, 0);
+}
+
+}  // namespace formengine::media
