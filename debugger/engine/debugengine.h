@@ -175,6 +175,7 @@ inline constexpr int kHookSlots = 8;  // categories 1, 11, 12, 13, 14, 15, 16, 1
 struct start_request;
 struct EVT;
 struct CCD;
+struct scanner_state;
 
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
@@ -198,7 +199,9 @@ struct dbq_session {
   uint16_t start_switches;
   uint16_t switch_0400;            // 1 when start switch 0x0400 is set
   struct start_request* start_request;  // pool 3, from the start to the session end
-  uint16_t code_set;               // code-set selector, 0 at start
+  uint16_t code_set;               // code-set selector, 0 at start; names: 0 Shift-JIS, 1 EUC, 2 UTF-8
+  uint16_t substitute_check;       // 1: a substitute mark counts as one 7-byte character of a text
+  scanner_state* scanner;          // the expression scanner of the parse in progress
   char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
   uint16_t attached;               // 1 from an attach until the first event takes it
   conversion_procedures cnv_proc;  // the caller's three conversions

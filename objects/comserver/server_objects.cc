@@ -212,10 +212,7 @@ Result DispatchObject::invoke(int32_t member, const Guid& reserved, uint32_t, ui
                               uint32_t* argument_error) {
   if (!same_guid(reserved, com::kNullId)) return com::kUnknownInterface;
   // Arguments or names counted but not given reach no COBOL code.
-  if (parameters != nullptr && ((parameters->count != 0 && parameters->arguments == nullptr) ||
-                                (parameters->named_count != 0 && parameters->named_ids == nullptr))) {
-    return com::kInvalidArgument;
-  }
+  if (com::parameters_missing(parameters)) return com::kInvalidArgument;
   MEMBER_CALL_BLOCK block{this, member, kind, parameters, result, exception, argument_error};
   int32_t code = 0;
   return invoke_result(QTR9CBDM(&code, CBDM_CALL_MEMBER, &block));

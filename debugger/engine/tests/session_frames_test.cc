@@ -154,11 +154,16 @@ class CallChainTest : public SessionTest {
 TEST_F(CallChainTest, ARecursiveEntryOfAProgramWithoutTheRecursiveFlagIsReported) {
   start_chain(false);
   std::vector<std::pair<int, int>> reports;
+  // A recursion report offers the front end no CONT (its subcommand list
+  // leaves CONT and RUNT out); the test continues all the same to see the
+  // later invocations reported.
+  static const CCD go_on{1, {5}};
   for (int i = 0; i < 20; ++i) {
     reported_stop stop = run();
     ASSERT_EQ(stop.result, 0);
     reports.emplace_back(stop.evt.type, stop.evt.detail);
     if (stop.evt.type == kEvtProcessEnded) break;
+    if (stop.evt.type == kEvtSwitchReport) session_->cur_ccd = &go_on;
   }
   // CALLC's second and third invocations; nothing else asks to stop.
   EXPECT_THAT(reports, ElementsAre(std::pair{int{kEvtSwitchReport}, 1}, std::pair{int{kEvtSwitchReport}, 1},

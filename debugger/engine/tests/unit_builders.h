@@ -13,15 +13,7 @@ namespace debugengine::testing {
 
 namespace qdi = testing_support::qdi;
 
-// The program record of a unit's compilation unit (ID 1, the unit's root).
-inline qdi::Program compilation_unit(const std::string& name) {
-  qdi::Program cu;
-  cu.record_kind = 11;
-  cu.depth = 0;
-  cu.id = 1;
-  cu.name = name;
-  return cu;
-}
+using qdi::compilation_unit;  // the program record of a unit's root (ID 1)
 
 // A statement range record (section 7) in the current form.
 inline qdi::Record range_record(uint8_t kind, int16_t start_section, uint32_t start, int16_t end_section,
