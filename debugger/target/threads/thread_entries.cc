@@ -1,8 +1,7 @@
 // The thread entries: information, suspend and resume on the user's
 // request, registers, the bounds of a thread's stack, and moving a thread's
-// instruction pointer. The two
-// ended-thread numbers (the pending removal, the held-back end) are
-// treated apart by each, as their comments say.
+// instruction pointer. The two ended-thread numbers (the pending removal,
+// the held-back end) are treated apart by each, as their comments say.
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/memory/entry_checks.h"
 #include "debugger/target/system/debuggee_process.h"
