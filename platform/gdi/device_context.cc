@@ -467,6 +467,12 @@ void DeviceContext::set_brush_source(cairo_t* cr, const Brush& brush) const {
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  // The tile's pixel edges a quarter pixel off the device's (left and, in
+  // a PDF page's upward y, down), so that no rasteriser meets a sample on
+  // an edge: cairo's images and poppler's pages then take the same phase.
+  cairo_matrix_t shift;
+  cairo_matrix_init_translate(&shift, -0.25, 0.25);
+  cairo_pattern_set_matrix(pattern, &shift);
   cairo_set_source(cr, pattern);
   cairo_pattern_destroy(pattern);
   cairo_surface_destroy(tile);
