@@ -16,14 +16,9 @@ int32_t DrawAxisSegment(void* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2
                         MngObjectRecord* record) {
   if (dc == nullptr || line == nullptr || line->patternCount <= 0) return 0;
   gdi::DeviceContext* d = dc_of(dc);
-  int32_t s[2];
-  GetAxisSigns(dc, s);
-  const int32_t sx = s[0], sy = s[1];
-  const int32_t dx = x1 * sx <= x2 * sx ? sx : -sx;
-  const int32_t dy = y1 * sy <= y2 * sy ? sy : -sy;
-  const int32_t P = GetPixToLog(dc);
-  const int32_t W = RoundLineWidth(dc, line->width);
-  const int32_t end = effective_end(line->endStyle, W, P);
+  const LineFrame f(dc, *line);
+  const int32_t sx = f.sx, sy = f.sy, P = f.P, W = f.W, end = f.end;
+  const int32_t dx = travel_sign(x1, x2, sx), dy = travel_sign(y1, y2, sy);
   int32_t h1 = W / 2, h2 = W - h1;
   const bool horizontal = y1 == y2;
   const int32_t dir = horizontal ? dx : dy;

@@ -46,13 +46,9 @@ int32_t DrawBoxOutline(void* dc, int32_t left, int32_t top, int32_t right, int32
                        int32_t flags, OverlayLineAttr* line, const OverlayBoxAttr* box, MngObjectRecord* record) {
   if (dc == nullptr || line == nullptr || box == nullptr) return 0;
   gdi::DeviceContext* d = dc_of(dc);
-  int32_t s[2];
-  GetAxisSigns(dc, s);
-  const int32_t sx = s[0], sy = s[1];
-  const int32_t P = GetPixToLog(dc);
-  const int32_t W = RoundLineWidth(dc, line->width);
+  const LineFrame f(dc, *line);
+  const int32_t sx = f.sx, sy = f.sy, P = f.P, W = f.W, end = f.end;
   const int32_t hw = W / 2;
-  const int32_t end = effective_end(line->endStyle, W, P);
   const bool rounded_ends = end == kEndRound;
   const int32_t e1 = rounded_ends ? 0 : hw, e2 = rounded_ends ? 0 : line->width - hw;
   const int32_t r[4] = {box->cornerRadius[0], box->cornerRadius[1], box->cornerRadius[2], box->cornerRadius[3]};

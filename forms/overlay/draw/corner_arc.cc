@@ -29,12 +29,8 @@ int32_t DrawCornerArc(void* dc, int32_t cx, int32_t cy, int32_t radius, int32_t 
   if (line->geometricPen == 1) return DrawCornerArcGeometric(dc, cx, cy, radius, quadrant, line, record);
   if (radius <= 0 || line->patternCount <= 0) return 0;
   gdi::DeviceContext* d = dc_of(dc);
-  int32_t s[2];
-  GetAxisSigns(dc, s);
-  const int32_t sx = s[0], sy = s[1];
-  const int32_t P = GetPixToLog(dc);
-  const int32_t W = RoundLineWidth(dc, line->width);
-  const int32_t end = P >= W ? kEndRound : line->endStyle;
+  const LineFrame f(dc, *line);
+  const int32_t sx = f.sx, sy = f.sy, P = f.P, W = f.W, end = f.end;
   const double r = radius;
   if (line->carryIndex % 2 != 0 && W >= radius) return 1;
   const int32_t hw = W / 2;
@@ -52,12 +48,7 @@ int32_t DrawCornerArc(void* dc, int32_t cx, int32_t cy, int32_t radius, int32_t 
   const double a = double(W) / r / 2;
 
   DrawObjects objects(d, record);
-  if (end == kEndRound) {
-    objects.pen(kPenStyleSolid, round_pen_width(W, P), line->colour);
-  } else {
-    objects.brush(kBrushStyleSolid, line->colour);
-    objects.pen(kPenStyleNull, 1, 0);
-  }
+  objects.dash_objects(f, line->colour);
   const int32_t old_carry = line->carryLength;
   const int32_t arc_length = int32_t(ro * kPi / 2);
   int32_t k = W < ro ? std::max(line->carryLength, 0) : arc_length;

@@ -38,6 +38,18 @@ inline int32_t effective_end(int32_t end, int32_t width, int32_t pixel) {
 // The width of the solid pen that draws round-ended strokes of width w.
 inline int32_t round_pen_width(int32_t w, int32_t pixel) { return pixel / 2 > 0 ? w + 1 : w; }
 
+// What every dash-building routine measures first.
+struct LineFrame {
+  LineFrame(void* dc, const OverlayLineAttr& line);
+  int32_t sx = 1, sy = 1;  // the axis signs
+  int32_t P = 1;           // logical units a device pixel
+  int32_t W = 1;           // the width on whole pixels
+  int32_t end = kEndRound; // the end style drawn
+};
+
+// The travel sign from a to b along an axis of sign s.
+inline int32_t travel_sign(int32_t a, int32_t b, int32_t s) { return a * s <= b * s ? s : -s; }
+
 // The work copy of a line record with its pattern resolved; false when
 // foGetLineStyle rejects the pattern.
 bool resolve_pattern(void* dc, OverlayLineAttr& line);
@@ -59,6 +71,9 @@ class DrawObjects {
   // A solid brush for FillRect without a record (made, not selected); the
   // selected one with a record.
   gdi::Brush* fill_brush(uint32_t colour);
+  // Dashes drawn as strokes of a wide round pen (round ends) or as filled
+  // shapes with no outline (flat and square ends).
+  void dash_objects(const LineFrame& frame, uint32_t colour);
   // Selects a brush the caller owns (a hatch brush) until this ends.
   void select_owned_brush(gdi::Brush* brush);
 

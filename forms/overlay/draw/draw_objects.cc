@@ -63,6 +63,15 @@ gdi::Brush* DrawObjects::fill_brush(uint32_t colour) {
   return unselected_brush_;
 }
 
+void DrawObjects::dash_objects(const LineFrame& frame, uint32_t colour) {
+  if (frame.end == kEndRound) {
+    pen(kPenStyleSolid, round_pen_width(frame.W, frame.P), colour);
+  } else {
+    brush(kBrushStyleSolid, colour);
+    pen(kPenStyleNull, 1, 0);
+  }
+}
+
 void DrawObjects::select_owned_brush(gdi::Brush* brush) {
   gdi::Object* old = dc_->select(brush);
   if (old_brush_ == nullptr) old_brush_ = old;

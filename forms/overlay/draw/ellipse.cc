@@ -61,12 +61,9 @@ int32_t DrawEllipseOutline(void* dc, int32_t cx, int32_t cy, int32_t rx, int32_t
     d->ellipse(outline_box(dc, cx, cy, rx, ry));
     return 1;
   }
-  if (end == kEndRound) {
-    objects.pen(kPenStyleSolid, round_pen_width(W, P), work.colour);
-  } else {
-    objects.brush(kBrushStyleSolid, work.colour);
-    objects.pen(kPenStyleNull, 1, 0);
-  }
+  LineFrame frame(dc, work);
+  frame.end = end;
+  objects.dash_objects(frame, work.colour);
   const double step = GetArcStep(dc, W / 2 + rm);
   auto point = [&](double t, double X, double Y) {
     return gdi::Point{cx + RoundHalfAway(std::cos(t) * X), cy + RoundHalfAway(std::sin(t) * Y)};

@@ -56,6 +56,16 @@ int32_t device_units_per_inch(gdi::DeviceContext* dc) {
 
 }  // namespace
 
+LineFrame::LineFrame(void* dc, const OverlayLineAttr& line) {
+  int32_t s[2];
+  GetAxisSigns(dc, s);
+  sx = s[0];
+  sy = s[1];
+  P = GetPixToLog(dc);
+  W = RoundLineWidth(dc, line.width);
+  end = effective_end(line.endStyle, W, P);
+}
+
 bool resolve_pattern(void* dc, OverlayLineAttr& line) {
   int32_t n = foGetLineStyle(dc, line.kind, line.width, line.pattern, line.patternCount, line.pattern, 6,
                              line.unitsPerInch);

@@ -117,10 +117,6 @@ int32_t DrawSlantLine(void* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
     }
     return r;
   }
-  int32_t s[2];
-  GetAxisSigns(dc, s);
-  const int32_t dx = x1 * s[0] <= x2 * s[0] ? s[0] : -s[0];
-  const int32_t dy = y1 * s[1] <= y2 * s[1] ? s[1] : -s[1];
   const double adx = std::abs(double(x2) - x1), ady = std::abs(double(y2) - y1);
   const double len = std::sqrt(adx * adx + ady * ady);
   const double cosv = adx / len, sinv = ady / len;
@@ -147,7 +143,7 @@ int32_t DrawSlantLine(void* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
     e2 = {x2 + (ls2.x - x1), y2 + (ls2.y - y1)};
   } else {
     const double u = wd * sinv, v = wd * cosv, e = wd / 2 - wd / 6;
-    // Device offsets, the travel signs taken on the device.
+    // Device offsets, with the travel signs taken on the device.
     const int32_t tx = a.x <= b.x ? 1 : -1, ty = a.y <= b.y ? 1 : -1;
     gdi::Point ds1{a.x - RoundHalfAway(cosv * e - u / 3) * tx, a.y - RoundHalfAway(sinv * e + v / 3) * ty};
     gdi::Point de1{b.x + RoundHalfAway(cosv * e + u / 3) * tx, b.y + RoundHalfAway(sinv * e - v / 3) * ty};
@@ -156,8 +152,6 @@ int32_t DrawSlantLine(void* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
     e1 = to_logical(d, de1);
     s2 = to_logical(d, {ds1.x + shift.x, ds1.y + shift.y});
     e2 = to_logical(d, {de1.x + shift.x, de1.y + shift.y});
-    (void)dx;
-    (void)dy;
   }
   const int32_t thin = logical_length(d, {x1, y1}, wd / 3, false);
   OverlayLineAttr first, second;

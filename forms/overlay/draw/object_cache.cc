@@ -44,24 +44,32 @@ gdi::Brush* make_brush(const OverlayLogBrush& b) {
 
 namespace {
 
-// Moves entry i (or a new entry at the end, i == count) to the front; a
-// full list drops its last entry, whose handle `dropped` receives.
-template <typename Entry>
-void move_to_front(Entry* entries, int i, const Entry& front, void** dropped) {
-  *dropped = i >= kEntries ? entries[kEntries - 1].handle : nullptr;
-  int k = std::min(i, kEntries - 1);
-  for (int j = k; j > 0; --j) entries[j] = entries[j - 1];
-  entries[0] = front;
-}
+void delete_handle(void* handle);
 
-template <typename Entry, typename Log>
-int find_entry(const Entry* entries, const Log& wanted, int* searched) {
+// The handle of the listed object equal to `wanted` in all its bytes,
+// moved to the front, or of a new one made and put in front; a full list
+// drops (and deletes) its least recently used entry, which is never the
+// selected object: that is entry 0 or outside the list. Null when making
+// fails (the list unchanged).
+template <typename Entry, typename Log, typename Make>
+void* select_listed(Entry* entries, const Log& wanted, Make make) {
   int i = 0;
-  for (; i < kEntries && entries[i].handle != nullptr; ++i) {
-    if (std::memcmp(&entries[i], &wanted, sizeof(Log)) == 0) return i;
+  while (i < kEntries && entries[i].handle != nullptr &&
+         std::memcmp(&entries[i], &wanted, sizeof(Log)) != 0)
+    ++i;
+  Entry front;
+  if (i < kEntries && entries[i].handle != nullptr) {
+    front = entries[i];
+  } else {
+    void* made = make();
+    if (made == nullptr) return nullptr;
+    front = Entry{wanted, made};
   }
-  *searched = i;
-  return -1;
+  void* dropped = i >= kEntries ? entries[kEntries - 1].handle : nullptr;
+  for (int j = std::min(i, kEntries - 1); j > 0; --j) entries[j] = entries[j - 1];
+  entries[0] = front;
+  delete_handle(dropped);
+  return front.handle;
 }
 
 void delete_handle(void* handle) { gdi::delete_object(static_cast<gdi::Object*>(handle)); }
@@ -119,21 +127,8 @@ BACKDROP_API int32_t foSelectPen(void* dc, uint32_t style, int32_t widthX, int32
     if (record->nullPen == nullptr) return -1;
     pen = static_cast<gdi::Pen*>(record->nullPen);
   } else {
-    int searched = 0;
-    int i = find_entry(record->penEntries, wanted, &searched);
-    void* dropped = nullptr;
-    if (i >= 0) {
-      MngPenEntry found = record->penEntries[i];
-      move_to_front(record->penEntries, i, found, &dropped);
-      pen = static_cast<gdi::Pen*>(found.handle);
-    } else {
-      pen = make_pen(wanted);
-      if (pen == nullptr) return -1;
-      move_to_front(record->penEntries, searched, MngPenEntry{wanted, pen}, &dropped);
-    }
-    // The dropped entry is never the selected pen: that one is entry 0 or
-    // outside the list.
-    delete_handle(dropped);
+    pen = static_cast<gdi::Pen*>(select_listed(record->penEntries, wanted, [&] { return make_pen(wanted); }));
+    if (pen == nullptr) return -1;
   }
   gdi::Object* old = d->select(pen);
   if (record->penState == kPenExtended) {
@@ -158,19 +153,9 @@ BACKDROP_API int32_t foSelectBrush(void* dc, uint32_t style, uint32_t colour, ui
     if (record->hollowBrush == nullptr) return -1;
     brush = static_cast<gdi::Brush*>(record->hollowBrush);
   } else {
-    int searched = 0;
-    int i = find_entry(record->brushEntries, wanted, &searched);
-    void* dropped = nullptr;
-    if (i >= 0) {
-      MngBrushEntry found = record->brushEntries[i];
-      move_to_front(record->brushEntries, i, found, &dropped);
-      brush = static_cast<gdi::Brush*>(found.handle);
-    } else {
-      brush = make_brush(wanted);
-      if (brush == nullptr) return -1;
-      move_to_front(record->brushEntries, searched, MngBrushEntry{wanted, brush}, &dropped);
-    }
-    delete_handle(dropped);
+    brush = static_cast<gdi::Brush*>(
+        select_listed(record->brushEntries, wanted, [&] { return make_brush(wanted); }));
+    if (brush == nullptr) return -1;
   }
   gdi::Object* old = d->select(brush);
   if (replaced != nullptr) *replaced = old;

@@ -14,14 +14,9 @@ int32_t DrawSlantSegment(void* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y
                          MngObjectRecord* record) {
   if (dc == nullptr || line == nullptr || x1 == x2 || y1 == y2 || line->patternCount <= 0) return 0;
   gdi::DeviceContext* d = dc_of(dc);
-  int32_t s[2];
-  GetAxisSigns(dc, s);
-  const int32_t sx = s[0], sy = s[1];
-  const int32_t dx = x1 * sx <= x2 * sx ? sx : -sx;
-  const int32_t dy = y1 * sy <= y2 * sy ? sy : -sy;
-  const int32_t P = GetPixToLog(dc);
-  const int32_t W = RoundLineWidth(dc, line->width);
-  const int32_t end = effective_end(line->endStyle, W, P);
+  const LineFrame f(dc, *line);
+  const int32_t sx = f.sx, sy = f.sy, P = f.P, W = f.W, end = f.end;
+  const int32_t dx = travel_sign(x1, x2, sx), dy = travel_sign(y1, y2, sy);
   const double adx = std::abs(double(x2) - x1), ady = std::abs(double(y2) - y1);
   const double len = std::sqrt(adx * adx + ady * ady);
   const double cosv = adx / len, sinv = ady / len;
@@ -47,12 +42,7 @@ int32_t DrawSlantSegment(void* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y
   const auto B = int32_t(std::sqrt(ex * ex + ey * ey)) + 1;
 
   DrawObjects objects(d, record);
-  if (end == kEndRound) {
-    objects.pen(kPenStyleSolid, round_pen_width(W, P), line->colour);
-  } else {
-    objects.brush(kBrushStyleSolid, line->colour);
-    objects.pen(kPenStyleNull, 1, 0);
-  }
+  objects.dash_objects(f, line->colour);
   auto A = [&](int32_t t) {
     return gdi::Point{start.x + int32_t(t * cosv * dx), start.y + int32_t(t * sinv * dy)};
   };

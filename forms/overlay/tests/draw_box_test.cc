@@ -13,14 +13,6 @@ namespace {
 
 using namespace draw_fixture;
 
-std::vector<uint32_t> pixels_of(Dc& dc) {
-  int32_t w = 0, h = 0, stride = 0;
-  const uint8_t* rows = dc->image_rows(&w, &h, &stride);
-  std::vector<uint32_t> out(size_t(w) * h);
-  for (int32_t y = 0; y < h; ++y) std::memcpy(&out[size_t(y) * w], rows + size_t(y) * stride, size_t(w) * 4);
-  return out;
-}
-
 TEST(Boxes, CornersInAnyOrderGiveOneBox) {
   OverlayBoxAttr box{0, {20, 0, 10, 0}};
   std::vector<uint32_t> first;
@@ -30,9 +22,9 @@ TEST(Boxes, CornersInAnyOrderGiveOneBox) {
     OverlayLineAttr line = line_of(kLineDashed, 3);
     ASSERT_EQ(foExtRectangle(dc, c[0], c[1], c[2], c[3], 500, 0, &line, &box, nullptr), 1);
     if (first.empty()) {
-      first = pixels_of(dc);
+      first = dc.pixels();
     } else {
-      EXPECT_EQ(pixels_of(dc), first);
+      EXPECT_EQ(dc.pixels(), first);
     }
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,14 @@ struct Dc {
   // Runs of non-white pixels along device row y (or column x): start, length.
   std::vector<std::pair<int32_t, int32_t>> row_runs(int32_t y) const { return runs(y, true); }
   std::vector<std::pair<int32_t, int32_t>> column_runs(int32_t x) const { return runs(x, false); }
+  // Every pixel, rows top down.
+  std::vector<uint32_t> pixels() const {
+    int32_t w = 0, h = 0, stride = 0;
+    const uint8_t* rows = dc->image_rows(&w, &h, &stride);
+    std::vector<uint32_t> out(size_t(w) * h);
+    for (int32_t y = 0; y < h; ++y) std::memcpy(&out[size_t(y) * w], rows + size_t(y) * stride, size_t(w) * 4);
+    return out;
+  }
   int64_t ink_count() const {
     int64_t n = 0;
     for (int32_t y = 0; y < dc->device_cap(gdi::DeviceCap::kHeightPixels); ++y)

@@ -59,14 +59,6 @@ void draw_all(void* dc, MngObjectRecord* record) {
   draw_curved_figures(dc, record);
 }
 
-std::vector<uint32_t> pixels_of(gdi::DeviceContext* dc) {
-  int32_t w = 0, h = 0, stride = 0;
-  const uint8_t* rows = dc->image_rows(&w, &h, &stride);
-  std::vector<uint32_t> out(size_t(w) * h);
-  for (int32_t y = 0; y < h; ++y) std::memcpy(&out[size_t(y) * w], rows + size_t(y) * stride, size_t(w) * 4);
-  return out;
-}
-
 TEST(DrawPass, TheCacheChangesNoPixelAndLeavesNoObject) {
   int64_t pens = gdi::live_objects(gdi::ObjectKind::kPen);
   int64_t brushes = gdi::live_objects(gdi::ObjectKind::kBrush);
@@ -94,7 +86,7 @@ TEST(DrawPass, TheCacheChangesNoPixelAndLeavesNoObject) {
 
   Dc box_plain(Units::kOverlay, kSize, kSize);
   foExtRectangle(box_plain, 480, 840, 1440, 1680, 500, 0, &frame, &square, nullptr);
-  EXPECT_EQ(pixels_of(cached.dc), pixels_of(box_plain.dc));
+  EXPECT_EQ(cached.pixels(), box_plain.pixels());
 
   // Every kind of figure through one record: nothing outlives the pass.
   Dc all_cached(Units::kOverlay, kSize, kSize);
@@ -122,7 +114,7 @@ TEST(DrawPass, MetafilePlaysBackThePixels) {
   ASSERT_NE(loaded, nullptr) << error;
   Dc played(Units::kPixels, kSize, kSize);
   ASSERT_TRUE(loaded->play(played.dc, {0, 0, kSize, kSize}));
-  EXPECT_EQ(pixels_of(played.dc), pixels_of(direct.dc));
+  EXPECT_EQ(played.pixels(), direct.pixels());
 }
 
 // The figures drawn on a 600 dpi image and on a PDF page, the page
