@@ -56,7 +56,9 @@ TEST(LineStyle, PatternsOfEveryKind) {
               c.result)
         << c.name;
     for (size_t i = 0; i < c.pattern.size(); ++i) EXPECT_EQ(out[i], c.pattern[i]) << c.name << " element " << i;
-    if (c.result == 1) EXPECT_EQ(out[0], -7) << c.name << ": destination untouched";
+    if (c.result == 1) {
+      EXPECT_EQ(out[0], -7) << c.name << ": destination untouched";
+    }
   }
   Dc dc(Units::kPixels);
   int32_t out[6];

@@ -196,6 +196,35 @@ TEST(Lines, RefusalsAndNothingToDraw) {
   EXPECT_EQ(dc.ink_count(), 0);
 }
 
+TEST(Lines, RoundEndsOfShortAndCarriedDashes) {
+  // Width 6, one unit a pixel: dashes of 120 and gaps of 40. The first
+  // segment (276 long with its caps) cuts its second dash 4 from its end.
+  Dc dc(Units::kPixels, 400, 400);
+  OverlayLineAttr line = line_of(kLineDashed, 6, kEndRound);
+  ASSERT_EQ(foExtLine(dc, 3, 100, 273, 100, &line, nullptr), 1);
+  EXPECT_EQ(line.carryLength, 4);
+  EXPECT_EQ(line.carryIndex, 0);
+  // The 4 owed are shorter than the width: not drawn; the next ink is the
+  // dash after the gap.
+  ASSERT_EQ(foExtLine(dc, 3, 200, 273, 200, &line, nullptr), 1);
+  Runs row = dc.row_runs(200);
+  ASSERT_FALSE(row.empty());
+  EXPECT_GE(row[0].first, 40);
+  // A dash no longer than the width, not carried, becomes a round dot.
+  Dc dots(Units::kPixels, 400, 400);
+  OverlayLineAttr user = line_of(kLineUserPattern, 30, kEndRound);
+  user.pattern[0] = 1;
+  user.pattern[1] = 60;
+  user.patternCount = 2;
+  ASSERT_EQ(foExtLine(dots, 50, 200, 350, 200, &user, nullptr), 1);
+  Runs centre = dots.row_runs(200);
+  ASSERT_GE(centre.size(), 2u);
+  EXPECT_NEAR(centre[0].second, 31, 2);
+  Runs across = dots.column_runs(centre[0].first + centre[0].second / 2);
+  ASSERT_EQ(across.size(), 1u);
+  EXPECT_NEAR(across[0].second, 30, 2);
+}
+
 TEST(Lines, EdgeLineAlongEachDash) {
   Dc dc(Units::kPixels, 400, 400);
   OverlayLineAttr line = line_of(kLineSolid, 8);
