@@ -33,6 +33,11 @@ TEST(HatchFill, InkOfEveryDensity) {
     EXPECT_EQ(ink_in_cell(dc, 16, 16, gdi::kBlack), d.ink) << d.density;
     EXPECT_EQ(ink_in_cell(dc, 16, 16, gdi::kWhite), 64 - d.ink) << d.density;
     EXPECT_FALSE(dc.ink(40, 20)) << "right edge excluded";
+    if (d.density == 50) {
+      // Rows 7F FF FF FF F7: the tile laid from the device origin.
+      EXPECT_TRUE(dc.ink(16, 16));
+      EXPECT_TRUE(dc.ink(20, 20));
+    }
   }
 }
 
