@@ -117,6 +117,53 @@ TEST(Boxes, RoundedAndDoubleBoxes) {
   EXPECT_FALSE(rounded.ink(50 + 3, 50 + 3));   // inner top-left corner rounded
 }
 
+// One figure in overlay units (y down) and in twips (y up, the page below
+// logical 0): the same pixels, so every offset follows the axis signs.
+// Ellipse dashes and the wave run by the logical axes (their rules lay
+// them counter-clockwise and toward smaller logical values), so they
+// mirror under upward y and are not compared.
+TEST(Boxes, UpwardAxisDrawsTheSamePixels) {
+  using Figure = void (*)(void* dc, int32_t ysign);
+  const Figure figures[] = {
+      [](void* dc, int32_t ys) {
+        OverlayLineAttr line = line_of(kLineDashed, 12);
+        OverlayBoxAttr box{0, {120, 60, 0, 240}};
+        foExtRectangle(dc, 240, 240 * ys, 1920, 1680 * ys, 500, 0, &line, &box, nullptr);
+      },
+      [](void* dc, int32_t ys) {
+        OverlayLineAttr line = line_of(kLineSolid, 24, kEndSquare);
+        OverlayBoxAttr box{20, {0, 0, 0, 0}};
+        foExtRectangle(dc, 240, 240 * ys, 1920, 1680 * ys, 0, 0, &line, &box, nullptr);
+      },
+      [](void* dc, int32_t ys) {
+        OverlayLineAttr line = line_of(kLineDouble, 22, kEndFlat);
+        OverlayBoxAttr box{0, {96, 96, 96, 96}};
+        foExtRectangle(dc, 240, 240 * ys, 1920, 1680 * ys, 0, 0, &line, &box, nullptr);
+      },
+      [](void* dc, int32_t ys) {
+        OverlayLineAttr line = line_of(kLineDashDot, 14, kEndSquare);
+        foExtLine(dc, 240, 600 * ys, 1920, 1600 * ys, &line, nullptr);
+      },
+      [](void* dc, int32_t ys) {
+        OverlayLineAttr line = line_of(kLineSolid, 10, kEndFlat);
+        foExtLine(dc, 240, 600 * ys, 1920, 1600 * ys, &line, nullptr);
+      },
+      [](void* dc, int32_t ys) {
+        OverlayLineAttr line = line_of(kLineDouble, 22, kEndRound);
+        foExtLine(dc, 240, 600 * ys, 1920, 1600 * ys, &line, nullptr);
+      },
+  };
+  int n = 0;
+  for (Figure figure : figures) {
+    Dc down(Units::kOverlay), up(Units::kTwips);
+    figure(down, 1);
+    figure(up, -1);
+    EXPECT_GT(down.ink_count(), 0);
+    EXPECT_TRUE(down.pixels() == up.pixels()) << "figure " << n;
+    ++n;
+  }
+}
+
 TEST(Boxes, CornerArcInAGapWithAWidePenDrawsNothing) {
   Dc dc(Units::kPixels, 100, 100);
   OverlayLineAttr line = line_of(kLineDashed, 12);
