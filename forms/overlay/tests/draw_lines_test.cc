@@ -147,6 +147,16 @@ TEST(Lines, GeometricPens) {
   Runs row = dc.row_runs(100);
   ASSERT_GE(row.size(), 2u);
   EXPECT_EQ(row[0].second, 120);
+  // Square caps: the pen's dashes are shorter by the width and its caps
+  // bring each back to 120, the gaps to 40.
+  Dc square(Units::kPixels, 400, 400);
+  OverlayLineAttr capped = line_of(kLineDashed, 4, kEndSquare);
+  capped.geometricPen = 1;
+  ASSERT_EQ(foExtLine(square, 20, 100, 380, 100, &capped, nullptr), 1);
+  Runs capped_row = square.row_runs(100);
+  ASSERT_GE(capped_row.size(), 2u);
+  EXPECT_EQ(capped_row[0], std::make_pair(18, 120));
+  EXPECT_EQ(capped_row[1].first - (capped_row[0].first + capped_row[0].second), 40);
   // End styles 0 and 4 are refused, and a wave with end 0 too.
   for (int32_t end : {0, 4}) {
     Dc none(Units::kPixels, 400, 400);
