@@ -7,7 +7,13 @@
 #include <cstring>
 #include <random>
 
+#include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/queries/position_lists.h"
+#include "debugger/engine/queries/program_names.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/statements/statement_walks.h"
 #include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
@@ -558,6 +564,96 @@ TEST_F(UnitQueryTest, RepositoryEmptyAndFull) {
   EXPECT_EQ(full.position.line, 16u);  // statement 10
 }
 
+TEST_F(UnitQueryTest, ProgramNameRecordsResolvedOrRefused) {
+  const uint16_t id = adopt_units({copying_unit(), class_unit()});
+  ASSERT_NE(id, 0);
+  char main[] = "MAIN", nest[] = "NEST", cls[] = "CLS", fm[] = "FM", none[] = "NONE";
+  struct name_case {
+    program_name_record record;
+    uint32_t thread;
+    int result;
+    std::string found;  // the node's name; for refusals the message and its insert
+  };
+  const name_case cases[] = {
+      {{main, nullptr, 0x1000}, 1, 0, "MAIN"},
+      {{main, nest, 0x1100}, 1, 0, "NEST"},
+      {{cls, nullptr, 0x2000}, 1, 0, "CLS"},
+      {{cls, fm, 0x2100}, 1, 0, "FM"},
+      {{cls, nullptr, 0x2200}, 1, 0, "FACTORY"},
+      {{cls, nullptr, 0x2300}, 1, 0, "OBJECT"},
+      // Invalid records: 53253.
+      {{main, nullptr, 0x1100}, 1, 1, "53253 "},  // nested kind without its second name
+      {{main, nest, 0x1000}, 1, 1, "53253 "},     // a second name where none belongs
+      {{nullptr, nullptr, 0x1000}, 1, 1, "53253 "},
+      {{main, nullptr, 0x1200}, 1, 1, "53253 "},
+      {{main, nullptr, 0x1300}, 1, 1, "53253 "},
+      {{main, nullptr, 0x1400}, 1, 1, "53253 "},  // bits 8-11 = 4
+      {{main, nullptr, 0x1010}, 1, 1, "53253 "},  // bits 4-7 = 1
+      {{main, nullptr, 0x0FFF}, 1, 1, "53253 "},
+      {{main, nullptr, 0x3000}, 1, 1, "53253 "},
+      // No thread given and none selected.
+      {{main, nullptr, 0x1000}, 0, 1, "53267 "},
+      // Not found: the record's text as the insert.
+      {{none, nullptr, 0x1000}, 1, 1, "53254 NONE"},
+      {{main, none, 0x1100}, 1, 1, "53254 MAIN.NONE"},
+      {{none, nullptr, 0x2200}, 1, 1, "53254 NONE:FACTORY"},
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.found);
+    prg_node* node = nullptr;
+    int result = -1;
+    ERR* err = nullptr;
+    call([&] { result = qry_resolve_program(&c.record, c.thread, &node); }, &err);
+    ASSERT_EQ(result, c.result);
+    if (result == 0) {
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(name_of(node), c.found);
+      continue;
+    }
+    EXPECT_EQ(node, nullptr);
+    ASSERT_NE(err, nullptr);
+    ASSERT_EQ(err->count, 1);
+    const std::string insert = err->entries[0].insert_count == 0 ? "" : err->entries[0].inserts[0];
+    EXPECT_EQ(std::to_string(err->entries[0].number) + " " + insert, c.found);
+  }
+}
+
+TEST_F(UnitQueryTest, PositionListsCopiedWithTheirNames) {
+  const uint16_t id = adopt_units({copying_unit()});
+  ASSERT_NE(id, 0);
+  call([&] {
+    // A route of three positions, the innermost with both names.
+    stmt_pos* route = nullptr;
+    stmt_pos inner{};
+    prg_node* root = unit(id, 1);
+    ASSERT_EQ(rec_get_statement(root, 7, &inner), 1);
+    ASSERT_EQ(rec_copy_position(&inner, &route), 0);
+    stmt_pos* last = route;
+    while (last->route_next != nullptr) last = last->route_next;
+    last->section_name = svc_make_name(4, 1, "SECT", 3);
+    last->paragraph_name = svc_make_name(4, 2, "PARA", 3);
+    stmt_pos* copy = nullptr;
+    ASSERT_EQ(qry_copy_list(route, 0, &copy), 0);
+    std::vector<uint32_t> numbers;
+    for (const stmt_pos* at = copy; at != nullptr; at = at->route_next) numbers.push_back(at->stmt_no);
+    EXPECT_THAT(numbers, ElementsAre(4, 6, 7));
+    const stmt_pos* copied = copy->route_next->route_next;
+    ASSERT_NE(copied->section_name, nullptr);
+    EXPECT_NE(copied->section_name, last->section_name);
+    EXPECT_EQ(std::string(name_bytes(copied->paragraph_name), copied->paragraph_name->length), "PARA");
+    EXPECT_EQ(copied->paragraph_name->flag, 2);
+    qry_free_list(copy);
+    // No memory for the second position: nothing of the copy stays.
+    set_chunk_source([](size_t) -> void* { return nullptr; });
+    const size_t chunks = pool_chunks(4).size();
+    EXPECT_EQ(qry_copy_list(route, 4, &copy), 100);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(pool_chunks(4).size(), chunks);
+    set_chunk_source(nullptr);
+    qry_free_list(route);
+  });
+}
+
 std::vector<uint32_t> lines_of(const STU* stu) {
   std::vector<uint32_t> lines;
   for (uint16_t i = 0; i < stu->count; ++i) lines.push_back(stu->positions[i].line);
@@ -650,12 +746,14 @@ TEST_F(UnitQueryTest, TracedWithTheLibraryOnly) {
 }
 
 // Units with bytes of their file changed at random: every query answers a
-// result code, and nothing reads outside what the reader kept.
+// result code, and nothing reads outside what the reader kept. Among these
+// rounds are units with a program whose end entry is lost, whose last
+// statement was once searched for from far past the table.
 TEST_F(UnitQueryTest, MutatedFixturesGiveAResultCodeEveryTime) {
   const std::vector<uint8_t> original = qdi::file_bytes({copying_unit(), class_unit()});
   std::mt19937 random(139);
   int loaded = 0;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 300; ++round) {
     std::vector<uint8_t> bytes = original;
     const int changes = 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < changes; ++i) bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1 + random() % 255);
@@ -673,7 +771,7 @@ TEST_F(UnitQueryTest, MutatedFixturesGiveAResultCodeEveryTime) {
         }
     expect_work_pools_empty();
   }
-  EXPECT_GT(loaded, 4);
+  EXPECT_GT(loaded, 30);
 }
 
 }  // namespace
