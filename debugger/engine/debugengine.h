@@ -414,6 +414,17 @@ struct SPO {
   uint16_t last_field;      // the statement record's last field
 };
 
+// A count, then that many entries (at the entries' own alignment).
+template <typename Entry>
+struct counted_list {
+  uint16_t count;
+  Entry entries[1];  // `count` of them
+};
+template <typename List>
+inline constexpr size_t list_size(size_t count) {
+  return offsetof(List, entries) + count * sizeof(List::entries[0]);
+}
+
 // DBQ_GSST: the copied texts of a unit, in source-file-table order.
 struct cds_entry {
   int16_t holding_file;  // file holding the include statement (0 the primary source)
@@ -423,11 +434,7 @@ struct cds_entry {
   uint16_t entry_value;  // the table entry's value field, 1 where it is 0
   uint32_t reserved;
 };
-struct CDS {
-  uint16_t count;
-  cds_entry entries[1];  // `count` of them
-};
-inline constexpr size_t cds_size(size_t count) { return offsetof(CDS, entries) + count * sizeof(cds_entry); }
+using CDS = counted_list<cds_entry>;
 
 // DBQ_GPST: the program tree of a unit, depth first.
 struct pst_position {
@@ -446,11 +453,7 @@ struct pst_entry {
   uint16_t level;
   pst_position begin, end;
 };
-struct PST {
-  uint16_t count;
-  pst_entry entries[1];  // `count` of them
-};
-inline constexpr size_t pst_size(size_t count) { return offsetof(PST, entries) + count * sizeof(pst_entry); }
+using PST = counted_list<pst_entry>;
 
 // DBQ_GREP: the repository paragraph of a unit's first program.
 struct rep_entry {
@@ -461,11 +464,7 @@ struct rep_entry {
   char* first_text;    // null when empty
   SPO position;
 };
-struct REP {
-  uint16_t count;
-  rep_entry entries[1];  // `count` of them
-};
-inline constexpr size_t rep_size(size_t count) { return offsetof(REP, entries) + count * sizeof(rep_entry); }
+using REP = counted_list<rep_entry>;
 
 // DBQ_GBST: the breakable statements of one unit; one block per unit.
 struct STU {

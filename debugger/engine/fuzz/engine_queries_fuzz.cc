@@ -3,11 +3,7 @@
 // loaded and handed to a load module of a live session, and every unit
 // query runs over each unit and a few file numbers. Damage must give a
 // result code, never a crash, a hang or a read outside the unit's areas.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,41 +11,16 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/fuzz/fuzz_input.h"
 #include "debugger/engine/modules/load_modules.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/session/live_sessions.h"
-#include "platform/os/files/file.h"
 
 namespace {
 
 using namespace debugengine;
 
 int32_t cancel(char*, uint32_t, const char*) { return -1; }
-
-struct input_folder {
-  char folder[32] = "/tmp/engine-queries-fuzz-XXXXXX";
-  char file[48] = {};
-  input_folder() {
-    if (mkdtemp(folder) == nullptr) std::abort();
-    std::snprintf(file, sizeof file, "%s/FUZZ.qdi", folder);
-  }
-  ~input_folder() {
-    unlink(file);
-    rmdir(folder);
-  }
-};
-
-void write_input(const char* path, const uint8_t* data, size_t size) {
-  platform::os::FileHandle file = platform::os::file_open(path, platform::os::kAccessWrite,
-                                                          platform::os::kShareReadWrite,
-                                                          platform::os::Disposition::kCreateAlways);
-  if (file == platform::os::kInvalidFile) std::abort();
-  uint32_t done = 0;
-  if (!platform::os::file_truncate(file, 0) ||
-      (size != 0 && !platform::os::file_write(file, data, static_cast<uint32_t>(size), &done)))
-    std::abort();
-  platform::os::file_close(file);
-}
 
 void expect_code(int16_t result) {
   if (result != 0 && result != 1 && result != -1 && result != -3) std::abort();
@@ -80,8 +51,7 @@ void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  input_folder place;
-  write_input(place.file, data, size);
+  fuzzing::input_folder place(data, size);
 
   dbq_session session = fuzzing::fuzz_session();
   std::memcpy(session.ident, kSessionIdent, sizeof kSessionIdent);

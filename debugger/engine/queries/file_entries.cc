@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "debugger/engine/debuginfo/qdi_format.h"
-#include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/queries/query_lookups.h"
 #include "debugger/engine/queries/statement_files.h"
+#include "debugger/engine/queries/unit_query.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/statements/statement_table.h"
@@ -53,7 +53,7 @@ void each_copied_text(prg_node* root, Visit&& visit) {
 CDS* copied_texts(prg_node* root) {
   uint32_t count = 0;
   each_copied_text(root, [&](const uint8_t*) { ++count; });
-  auto* cds = static_cast<CDS*>(alloc_or_leave(static_cast<uint32_t>(cds_size(count)), kCallerPool, 1, 0));
+  auto* cds = static_cast<CDS*>(alloc_or_leave(static_cast<uint32_t>(list_size<CDS>(count)), kCallerPool, 1, 0));
   cds->count = static_cast<uint16_t>(count);
   uint32_t at = 0;
   each_copied_text(root, [&](const uint8_t* entry) {
@@ -140,17 +140,9 @@ counted_text* compile_time_text(prg_node* root) {
 
 DEBUGENGINE_EXPORT int16_t DBQ_GSST(dbq_session* handle, ERR** err, uint32_t module_slot, uint32_t unit_slot,
                                     CDS** cds) {
-  const uint16_t module_id = static_cast<uint16_t>(module_slot);
-  const uint16_t unit_id = static_cast<uint16_t>(unit_slot);
-  return run_query(
-      kQuerySourceFiles, handle, err, cds != nullptr, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &module_id, "ロードモジュールID");
-        trace.value(kTraceWord, &unit_id, "翻訳単位ID");
-      },
-      [&]() -> int16_t {
-        prg_node* root = qry_find_unit(module_id, unit_id);
-        if (root == nullptr) return 1;
+  return run_unit_query(
+      kQuerySourceFiles, handle, err, cds != nullptr, module_slot, unit_slot,
+      [&](load_module*, prg_node* root) -> int16_t {
         *cds = copied_texts(root);
         return 0;
       },
@@ -159,20 +151,11 @@ DEBUGENGINE_EXPORT int16_t DBQ_GSST(dbq_session* handle, ERR** err, uint32_t mod
 
 DEBUGENGINE_EXPORT int16_t DBQ_GFNM(dbq_session* handle, ERR** err, uint32_t module_slot, uint32_t unit_slot,
                                     uint32_t file_slot, char** name_1, char** name_2, uint16_t* format) {
-  const uint16_t module_id = static_cast<uint16_t>(module_slot);
-  const uint16_t unit_id = static_cast<uint16_t>(unit_slot);
   const auto file_number = static_cast<int16_t>(file_slot);
   const bool places = name_1 != nullptr && name_2 != nullptr && format != nullptr;
-  return run_query(
-      kQueryFileName, handle, err, places, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &module_id, "ロードモジュールID");
-        trace.value(kTraceWord, &unit_id, "翻訳単位ID");
-        trace.value(kTraceWord, &file_number, "ファイル番号");
-      },
-      [&]() -> int16_t {
-        prg_node* root = qry_find_unit(module_id, unit_id);
-        if (root == nullptr) return 1;
+  return run_unit_query(
+      kQueryFileName, handle, err, places, module_slot, unit_slot,
+      [&](load_module*, prg_node* root) -> int16_t {
         qry_entry_copy copy;
         const int found = qry_find_source_file(root, file_number, 0, &copy.record);
         if (found == 100) leave_call(-3);
@@ -200,24 +183,17 @@ DEBUGENGINE_EXPORT int16_t DBQ_GFNM(dbq_session* handle, ERR** err, uint32_t mod
         trace.value(kTraceString, *name_1, "ソースファイル名1");
         trace.value(kTraceString, *name_2, "ソースファイル名2");
         trace.value(kTraceWord, format, "ソースファイル形式");
-      });
+      },
+      [&](entry_trace& trace) { trace.value(kTraceWord, &file_number, "ファイル番号"); });
 }
 
 DEBUGENGINE_EXPORT int16_t DBQ_GCOP(dbq_session* handle, ERR** err, uint32_t module_slot, uint32_t unit_slot,
                                     uint16_t* language, uint32_t* options, char* compile_time,
                                     uint16_t* source_kind) {
-  const uint16_t module_id = static_cast<uint16_t>(module_slot);
-  const uint16_t unit_id = static_cast<uint16_t>(unit_slot);
   const bool places = language != nullptr && options != nullptr && compile_time != nullptr && source_kind != nullptr;
-  return run_query(
-      kQueryCompileOptions, handle, err, places, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &module_id, "ロードモジュールID");
-        trace.value(kTraceWord, &unit_id, "翻訳単位ID");
-      },
-      [&]() -> int16_t {
-        prg_node* root = qry_find_unit(module_id, unit_id);
-        if (root == nullptr) return 1;
+  return run_unit_query(
+      kQueryCompileOptions, handle, err, places, module_slot, unit_slot,
+      [&](load_module*, prg_node* root) -> int16_t {
         const uint8_t* info = dbi_area_span(root, root->info_ref, kInfoLength);
         if (info == nullptr) svc_abort(19036);
         counted_text* text = compile_time_text(root);

@@ -5,11 +5,11 @@
 
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/programs/program_tree.h"
-#include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/queries/query_lookups.h"
 #include "debugger/engine/queries/repository_records.h"
 #include "debugger/engine/queries/statement_files.h"
 #include "debugger/engine/queries/statement_position.h"
+#include "debugger/engine/queries/unit_query.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/statements/statement_search.h"
@@ -57,7 +57,7 @@ void fill_node(prg_node* root, prg_node* node, pst_entry* entry) {
 
 PST* program_structure(prg_node* root) {
   const uint32_t count = node_count(root);
-  auto* pst = static_cast<PST*>(alloc_or_leave(static_cast<uint32_t>(pst_size(count)), kCallerPool, 1, 0));
+  auto* pst = static_cast<PST*>(alloc_or_leave(static_cast<uint32_t>(list_size<PST>(count)), kCallerPool, 1, 0));
   pst->count = static_cast<uint16_t>(count);
   uint32_t at = 0;
   for (prg_node* node = prg_walk_next(root, nullptr); node != nullptr; node = prg_walk_next(root, node))
@@ -141,7 +141,7 @@ REP* repository(prg_node* root) {
   if (first == nullptr) return nullptr;
   const uint32_t count = each_repository_record(first, [](const uint8_t*) {});
   if (count == 0) return nullptr;
-  auto* rep = static_cast<REP*>(alloc_or_leave(static_cast<uint32_t>(rep_size(count)), kCallerPool, 1, 0));
+  auto* rep = static_cast<REP*>(alloc_or_leave(static_cast<uint32_t>(list_size<REP>(count)), kCallerPool, 1, 0));
   rep->count = static_cast<uint16_t>(count);
   uint32_t at = 0;
   each_repository_record(first, [&](const uint8_t* record) {
@@ -201,17 +201,9 @@ STU* breakable_statements(const load_module* module, prg_node* root) {
 
 DEBUGENGINE_EXPORT int16_t DBQ_GPST(dbq_session* handle, ERR** err, uint32_t module_slot, uint32_t unit_slot,
                                     PST** pst) {
-  const uint16_t module_id = static_cast<uint16_t>(module_slot);
-  const uint16_t unit_id = static_cast<uint16_t>(unit_slot);
-  return run_query(
-      kQueryProgramStructure, handle, err, pst != nullptr, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &module_id, "LoadModuleID");
-        trace.value(kTraceWord, &unit_id, "TransUnitID");
-      },
-      [&]() -> int16_t {
-        prg_node* root = qry_find_unit(module_id, unit_id);
-        if (root == nullptr) return 1;
+  return run_unit_query(
+      kQueryProgramStructure, handle, err, pst != nullptr, module_slot, unit_slot,
+      [&](load_module*, prg_node* root) -> int16_t {
         *pst = program_structure(root);
         return 0;
       },
@@ -221,17 +213,9 @@ DEBUGENGINE_EXPORT int16_t DBQ_GPST(dbq_session* handle, ERR** err, uint32_t mod
 DEBUGENGINE_EXPORT int16_t DBQ_GREP(dbq_session* handle, ERR** err, uint32_t module_slot, uint32_t unit_slot,
                                     REP** rep) {
   if (rep != nullptr) *rep = nullptr;
-  const uint16_t module_id = static_cast<uint16_t>(module_slot);
-  const uint16_t unit_id = static_cast<uint16_t>(unit_slot);
-  return run_query(
-      kQueryRepository, handle, err, rep != nullptr, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &module_id, "LoadModuleID");
-        trace.value(kTraceWord, &unit_id, "TransUnitID");
-      },
-      [&]() -> int16_t {
-        prg_node* root = qry_find_unit(module_id, unit_id);
-        if (root == nullptr) return 1;
+  return run_unit_query(
+      kQueryRepository, handle, err, rep != nullptr, module_slot, unit_slot,
+      [&](load_module*, prg_node* root) -> int16_t {
         *rep = repository(root);
         return 0;
       },
@@ -240,21 +224,11 @@ DEBUGENGINE_EXPORT int16_t DBQ_GREP(dbq_session* handle, ERR** err, uint32_t mod
 
 DEBUGENGINE_EXPORT int16_t DBQ_GBST(dbq_session* handle, ERR** err, uint32_t module_slot, uint32_t unit_slot,
                                     STU** stu) {
-  const uint16_t module_id = static_cast<uint16_t>(module_slot);
-  const uint16_t unit_id = static_cast<uint16_t>(unit_slot);
-  return run_query(
-      kQueryBreakableStatements, handle, err, stu != nullptr, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &module_id, "ロードモジュールID");
-        trace.value(kTraceWord, &unit_id, "翻訳単位ID");
-      },
-      [&]() -> int16_t {
-        load_module* module = qry_find_module(module_id);
-        if (module == nullptr) return 1;
-        if (unit_id != 0) {
-          prg_node* root = qry_find_unit(module_id, unit_id);
-          if (root == nullptr) return 1;
-          *stu = breakable_statements(module, root);
+  return run_unit_query(
+      kQueryBreakableStatements, handle, err, stu != nullptr, module_slot, unit_slot,
+      [&](load_module* module, prg_node* unit) -> int16_t {
+        if (unit != nullptr) {
+          *stu = breakable_statements(module, unit);
           return 0;
         }
         STU* first = nullptr;
@@ -266,7 +240,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_GBST(dbq_session* handle, ERR** err, uint32_t mod
         *stu = first;
         return 0;
       },
-      [&](entry_trace& trace) { trace.value(kTraceStu, *stu, "ブレーク可能文情報"); });
+      [&](entry_trace& trace) { trace.value(kTraceStu, *stu, "ブレーク可能文情報"); }, no_more_inputs, true);
 }
 
 }  // namespace debugengine
