@@ -105,13 +105,31 @@ std::vector<uint16_t> message_numbers(const ERR* err) {
   return numbers;
 }
 
-// Each new query entry called with `handle`, `err` and the given IDs, its
-// outputs discarded.
+// Each module and unit query called with `handle`, `err` and the IDs it
+// takes, its outputs discarded.
 struct query_call {
   const char* name;
   int16_t (*run)(dbq_session*, ERR**, uint16_t module, uint16_t unit, uint16_t file);
+  int ids = 2;  // the IDs the entry takes: 0 none, 1 the module, 2 module and unit
 };
 const query_call kQueries[] = {
+    {"GLMI", [](dbq_session* h, ERR** e, uint16_t, uint16_t, uint16_t) {
+       LID* out = nullptr;
+       return DBQ_GLMI(h, e, &out);
+     }, 0},
+    {"GTUI", [](dbq_session* h, ERR** e, uint16_t m, uint16_t, uint16_t) {
+       TID* out = nullptr;
+       return DBQ_GTUI(h, e, m, &out);
+     }, 1},
+    {"GLMN", [](dbq_session* h, ERR** e, uint16_t m, uint16_t, uint16_t) {
+       char* names[2] = {};
+       uint64_t range[2] = {};
+       return DBQ_GLMN(h, e, m, &names[0], &names[1], &range[0], &range[1]);
+     }, 1},
+    {"GOMN", [](dbq_session* h, ERR** e, uint16_t m, uint16_t u, uint16_t) {
+       char* out = nullptr;
+       return DBQ_GOMN(h, e, m, u, &out);
+     }},
     {"GSST", [](dbq_session* h, ERR** e, uint16_t m, uint16_t u, uint16_t) {
        CDS* out = nullptr;
        return DBQ_GSST(h, e, m, u, &out);
@@ -165,6 +183,7 @@ TEST_F(UnitQueryTest, ResultCodesOfEveryEntry) {
     };
     for (const unknown& u : {unknown{0, 1, 53248}, unknown{65535, 1, 53248}, unknown{id, 0, 53249},
                              unknown{id, 65535, 53249}}) {
+      if (q.ids == 0 || (q.ids == 1 && u.message == 53249)) continue;
       if (u.unit == 0 && std::strcmp(q.name, "GBST") == 0) continue;  // unit 0 is every unit there
       ERR* err = kUntouched;
       EXPECT_EQ(q.run(&session_, &err, u.module, u.unit, 0), 1);
