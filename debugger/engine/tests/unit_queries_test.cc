@@ -160,6 +160,12 @@ const query_call kQueries[] = {
 };
 
 TEST_F(UnitQueryTest, ResultCodesOfEveryEntry) {
+  // No module with debug information yet: an empty list.
+  ERR* none = kUntouched;
+  LID* lid = nullptr;
+  ASSERT_EQ(DBQ_GLMI(&session_, &none, &lid), 0);
+  ASSERT_NE(lid, nullptr);
+  EXPECT_EQ(lid->count, 0);
   const uint16_t id = adopt_units({copying_unit()});
   ASSERT_NE(id, 0);
   dbq_session forged{};
