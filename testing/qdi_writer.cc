@@ -137,15 +137,18 @@ bytes program_record(const Program& p, const Unit& u) {
     }
     put16(out, 34, static_cast<uint16_t>(p.name.size()));
   } else {
-    if (!p.code_sections.empty()) {
-      put32(out, 48, static_cast<uint32_t>(p.code_sections.size()));
+    std::vector<Program::NamedSection> table;
+    for (const auto& [number, name] : p.code_sections) table.push_back({2, number, name});
+    table.insert(table.end(), p.data_sections.begin(), p.data_sections.end());
+    if (!table.empty()) {
+      put32(out, 48, static_cast<uint32_t>(table.size()));
       put32(out, 52, static_cast<uint32_t>(out.size()));
-      for (const auto& [number, name] : p.code_sections) {
-        bytes entry(12 + (name.size() + 3) / 4 * 4, 0);
-        put16(entry, 0, 2);
-        put16(entry, 2, static_cast<uint16_t>(number));
-        put16(entry, 8, static_cast<uint16_t>(name.size()));
-        std::copy(name.begin(), name.end(), entry.begin() + 12);
+      for (const Program::NamedSection& section : table) {
+        bytes entry(12 + (section.name.size() + 3) / 4 * 4, 0);
+        put16(entry, 0, section.kind);
+        put16(entry, 2, static_cast<uint16_t>(section.number));
+        put16(entry, 8, static_cast<uint16_t>(section.name.size()));
+        std::copy(section.name.begin(), section.name.end(), entry.begin() + 12);
         out.insert(out.end(), entry.begin(), entry.end());
       }
     }
@@ -299,6 +302,15 @@ void put16(std::vector<uint8_t>& out, size_t at, uint16_t value) {
 void put32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
   put16(out, at, static_cast<uint16_t>(value));
   put16(out, at + 2, static_cast<uint16_t>(value >> 16));
+}
+
+Program compilation_unit(const std::string& name) {
+  Program cu;
+  cu.record_kind = 11;
+  cu.depth = 0;
+  cu.id = 1;
+  cu.name = name;
+  return cu;
 }
 
 }  // namespace testing_support::qdi

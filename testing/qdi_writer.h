@@ -92,6 +92,13 @@ struct Program {
   // Code sections of the program's section list (current form only): its
   // number and program-section name, written as kind 2 entries.
   std::vector<std::pair<int16_t, std::string>> code_sections;
+  // Named data sections (kinds 11-14) written after them.
+  struct NamedSection {
+    uint16_t kind;
+    int16_t number;
+    std::string name;
+  };
+  std::vector<NamedSection> data_sections;
 };
 
 struct Unit {
@@ -107,6 +114,10 @@ struct Unit {
 
   bool old_form() const { return major == 10 && minor == 3; }
 };
+
+// The program record of a unit's compilation unit (record kind 11, ID 1,
+// depth 0): the record the unit's root takes over.
+Program compilation_unit(const std::string& name);
 
 // The unit's areas, in order.
 std::vector<std::vector<uint8_t>> unit_areas(const Unit& unit);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_runs.h"
 #include "debugger/target/dbgtarget.h"
 
 namespace {
@@ -58,15 +59,10 @@ double under_gdb(const std::string& program, uint64_t address, long hits) {
                 "gdb -nx -batch -ex 'set debuginfod enabled off' -ex 'set startup-with-shell off' "
                 "-ex 'break *0x%llx' -ex 'ignore 1 %ld' -ex run --args '%s' loop %ld >/dev/null 2>&1",
                 static_cast<unsigned long long>(address), hits, program.c_str(), hits);
-  auto start = Clock::now();
-  if (std::system(command) != 0) return -1;
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return bench::timed_command(command);
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

@@ -175,6 +175,7 @@ inline constexpr int kHookSlots = 8;  // categories 1, 11, 12, 13, 14, 15, 16, 1
 struct start_request;
 struct EVT;
 struct CCD;
+struct scanner_state;
 
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
@@ -184,6 +185,12 @@ static_assert(sizeof(kSessionIdent) == 32);
 using report_hook = void (*)(uint16_t event, uint32_t thread);
 inline constexpr int kReportHooks = 7;
 
+// A check hook, asked at program entries, exits and ranges: (code, reason,
+// thread, frame); nonzero asks for a stop.
+struct frm_frame;
+using check_hook = int (*)(uint16_t code, uint16_t reason, uint32_t thread, frm_frame* frame);
+inline constexpr int kCheckHookSlots = 7;  // categories 11-17
+
 struct dbq_session {
   char ident[32];                  // kSessionIdent; every entry checks it first
   // Start data.
@@ -192,7 +199,9 @@ struct dbq_session {
   uint16_t start_switches;
   uint16_t switch_0400;            // 1 when start switch 0x0400 is set
   struct start_request* start_request;  // pool 3, from the start to the session end
-  uint16_t code_set;               // code-set selector, 0 at start
+  uint16_t code_set;               // code-set selector, 0 at start; names: 0 Shift-JIS, 1 EUC, 2 UTF-8
+  uint16_t substitute_check;       // 1: a substitute mark counts as one 7-byte character of a text
+  scanner_state* scanner;          // the expression scanner of the parse in progress
   char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
   uint16_t attached;               // 1 from an attach until the first event takes it
   conversion_procedures cnv_proc;  // the caller's three conversions
@@ -223,6 +232,8 @@ struct dbq_session {
   report_hook report_hooks[kReportHooks];
   uint32_t mode;                   // DBQ_MODE's value, handed to every continue
   uint8_t stop_switches;           // bit 0 code 7, 1 code 24, 2 code 96, 3 code 384, 4 code 1536
+  check_hook check_hooks[kCheckHookSlots];        // for threads with the hold flag
+  check_hook check_hooks_other[kCheckHookSlots];  // for the others
   uint16_t syntax_option;          // option word of the subcommand parser
   uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
   uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks

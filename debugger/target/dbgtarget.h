@@ -271,6 +271,8 @@ struct tracee {
   int32_t held;         // stopped at an event still in the deferred queue
   int32_t signal;       // delivered at its next resume
   int32_t always_deliver;  // a last-chance signal goes on whatever the mode
+  int32_t stepping;     // resumed for one single step, its trap not yet seen
+  int32_t ending;       // it announced that it is about to end
   int32_t exit_seen;    // its end was announced; exit_status is the status it ended with
   int32_t exit_status;  // a wait status, as it stood when the end was announced
 };
@@ -289,6 +291,10 @@ struct tgtstate {
   lmentry* modules;
   bpentry* breakpoints[kBreakpointBuckets];
   hookent hooks[kHookSlots];
+  // The program image's own definitions of hooked names: a program that
+  // uses a library's data object directly holds a copy of it (a copy
+  // relocation), which the library itself then uses too.
+  uint64_t program_copies[kHookSlots];
   char* program_directory;
   uint32_t event_thread;        // the thread of the last event taken
   uint32_t event_code;

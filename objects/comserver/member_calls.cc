@@ -217,6 +217,9 @@ int32_t finish_call(PCB* pcb, object_units::UnitContext& unit, MEMBER_CALL_BLOCK
                     const ITEM_ATTRIBUTE* returning, void* item, const uint8_t* name_pool, CharacterMode mode) {
   if (int32_t written = area.convert(automation::OCNV_INTO_DISPATCH_PARAMETERS, block.argument_error);
       written != kCallDone) {
+    // An exception the method raised goes with the failed call: left in
+    // this program's record it would be reported by the next call.
+    report_exception(pcb, unit, nullptr, mode.unicode);
     return written;
   }
   if (int32_t raised = report_exception(pcb, unit, block.exception, mode.unicode); raised != kCallDone) return raised;

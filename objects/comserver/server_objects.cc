@@ -211,6 +211,8 @@ Result DispatchObject::invoke(int32_t member, const Guid& reserved, uint32_t, ui
                               DispatchParameters* parameters, Variant* result, ExceptionInfo* exception,
                               uint32_t* argument_error) {
   if (!same_guid(reserved, com::kNullId)) return com::kUnknownInterface;
+  // Arguments or names counted but not given reach no COBOL code.
+  if (com::parameters_missing(parameters)) return com::kInvalidArgument;
   MEMBER_CALL_BLOCK block{this, member, kind, parameters, result, exception, argument_error};
   int32_t code = 0;
   return invoke_result(QTR9CBDM(&code, CBDM_CALL_MEMBER, &block));

@@ -176,6 +176,7 @@ Result ContextDispatch::invoke(int32_t member, const Guid& reserved, uint32_t, u
   std::span<const uint32_t> arguments = kind == ContextKind::kObject ? std::span<const uint32_t>(kObjectContextArguments)
                                                                      : std::span<const uint32_t>(kTransactionContextArguments);
   if (member < 1 || static_cast<size_t>(member) > arguments.size()) return com::kMemberNotFound;
+  if (com::parameters_missing(parameters)) return com::kInvalidArgument;
   com::DispatchParameters none{};
   const com::DispatchParameters& given = parameters != nullptr ? *parameters : none;
   if (given.count != arguments[member - 1]) return com::kBadParameterCount;

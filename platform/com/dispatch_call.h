@@ -30,6 +30,13 @@ struct DispatchParameters {
   uint32_t named_count;
 };
 
+// Whether a call's parameter block counts arguments or names it does not
+// give: such a call reaches no member (E_INVALIDARG).
+inline bool parameters_missing(const DispatchParameters* parameters) {
+  return parameters != nullptr && ((parameters->count != 0 && parameters->arguments == nullptr) ||
+                                   (parameters->named_count != 0 && parameters->named_ids == nullptr));
+}
+
 struct ExceptionInfo {
   uint16_t code;           // the member's own error code, or 0
   uint16_t reserved;

@@ -18,8 +18,6 @@
 namespace debugengine {
 namespace {
 
-enum class file_outcome { read, damaged, unsupported };
-
 // Reads exactly `count` bytes at the file position.
 bool read_exactly(dbi_file file, void* buffer, uint32_t count) {
   auto* at = static_cast<uint8_t*>(buffer);
@@ -97,19 +95,19 @@ bool read_areas(dbi_file file, prg_node* chain, const char* object_name) {
 }
 
 // Reads the whole file into unit roots; the file is closed on every path.
-file_outcome read_file(dbi_file file, const std::string& file_name, const char* object_name, prg_node** chain,
+dbi_file_outcome read_file(dbi_file file, const std::string& file_name, const char* object_name, prg_node** chain,
                        uint32_t* version) {
   dbi_header header{};
   bool whole = read_exactly(file, &header, sizeof header) &&
                std::memcmp(header.magic, kQdiMagic, kQdiMagicLength) == 0;
   if (!whole) {
     dbi_close_file(file);
-    return file_outcome::damaged;
+    return dbi_file_outcome::damaged;
   }
   if (!qdi_version_accepted(header.format_kind, header.major, header.minor)) {
     dbi_close_file(file);
     dbi_tell(kUnsupportedVersion, file_name);
-    return file_outcome::unsupported;
+    return dbi_file_outcome::unsupported;
   }
   *version = qdi_version(header.major, header.minor);
   bool complete = false;
@@ -120,7 +118,7 @@ file_outcome read_file(dbi_file file, const std::string& file_name, const char* 
     throw;
   }
   if (dbi_close_file(file) == 0) dbi_tell(kCannotClose, file_name);
-  return complete ? file_outcome::read : file_outcome::damaged;
+  return complete ? dbi_file_outcome::read : dbi_file_outcome::damaged;
 }
 
 std::string name_text(const name_record* name) {
@@ -145,10 +143,10 @@ void tell_inconsistent(const std::string& file_name, prg_node* root, const unit_
 }
 
 // Reads every unit of the chain; drops (and frees) those that fail.
-void read_units(prg_node** chain, uint32_t version, const std::string& file_name) {
+void read_units(prg_node** chain, uint32_t version, const std::string& file_name, bool build_scopes) {
   for (prg_node** link = chain; *link != nullptr;) {
     prg_node* root = *link;
-    unit_result result = dbi_read_unit(root, version);
+    unit_result result = dbi_read_unit(root, version, build_scopes);
     if (result.usable) {
       link = &root->next;
       continue;
@@ -160,28 +158,35 @@ void read_units(prg_node** chain, uint32_t version, const std::string& file_name
 
 }  // namespace
 
-void dbi_load_object(prg_node** chain, const char* module_directory, const char* object_name) {
+dbi_file_outcome dbi_read_object_file(dbi_file file, const std::string& file_name, const char* object_name,
+                                      prg_node** chain, bool build_scopes) {
   *chain = nullptr;
-  std::string file_name = dbi_file_name(object_name);
-  std::optional<found_file> found = dbi_search_file(file_name, module_directory);
   try {
-    while (found) {
-      uint32_t version = 0;
-      file_outcome outcome = read_file(found->handle, file_name, object_name, chain, &version);
-      if (outcome == file_outcome::unsupported) return;
-      if (outcome == file_outcome::read) {
-        read_units(chain, version, file_name);
-        return;
-      }
-      free_chain(*chain);
-      *chain = nullptr;
-      dbi_tell(kDamagedFile, file_name);
-      found = dbi_ask_again(file_name, found->directory);
+    uint32_t version = 0;
+    dbi_file_outcome outcome = read_file(file, file_name, object_name, chain, &version);
+    if (outcome == dbi_file_outcome::read) {
+      read_units(chain, version, file_name, build_scopes);
+      return outcome;
     }
+    free_chain(*chain);
+    *chain = nullptr;
+    return outcome;
   } catch (const engine_exit&) {
     free_chain(*chain);
     *chain = nullptr;
     throw;
+  }
+}
+
+void dbi_load_object(prg_node** chain, const char* module_directory, const char* object_name) {
+  *chain = nullptr;
+  std::string file_name = dbi_file_name(object_name);
+  std::optional<found_file> found = dbi_search_file(file_name, module_directory);
+  while (found) {
+    dbi_file_outcome outcome = dbi_read_object_file(found->handle, file_name, object_name, chain, true);
+    if (outcome != dbi_file_outcome::damaged) return;
+    dbi_tell(kDamagedFile, file_name);
+    found = dbi_ask_again(file_name, found->directory);
   }
 }
 

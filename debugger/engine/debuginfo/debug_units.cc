@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "debugger/engine/points/point_table.h"
+#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
@@ -98,6 +99,8 @@ prg_node* dbi_free_unit(prg_node* node) {
     // released. The switch points and caches are chains of the layers that
     // fill them; the reader leaves them empty.
     pnt_free_table(node);
+    sw_free_chain(sw_list(node));
+    node->switch_points = nullptr;
     for (void* cache : node->caches)
       if (cache != nullptr) svc_free_chain(cache);
   } else {

@@ -88,7 +88,9 @@ struct prg_node {
   uint8_t attr_e : 1;
   uint8_t not_debuggable : 1;
   uint8_t national_form : 1;  // national data in its second representation
-  uint8_t unused_flags : 5;
+  uint8_t sequence_numbers : 1;  // lines are shown by their sequence numbers
+  uint8_t multithread : 1;       // compiled for multithreaded runs (current form only)
+  uint8_t unused_flags : 3;
   uint32_t version;       // major x 65536 + minor
   uint16_t switch_bits;
   int16_t id;             // program ID within the unit

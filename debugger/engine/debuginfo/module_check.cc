@@ -22,17 +22,26 @@ constexpr uint16_t kWorkPool = 2;
 
 }  // namespace
 
-int dbi_check_module(prg_node* root) {
+dbi_check_data dbi_unit_check_data(prg_node* root) {
   const uint8_t* head = dbi_area_span(root, root->unit_header_ref, kUnitHeadLength);
   if (head == nullptr) svc_abort(11140);
   const int16_t text_length = get_s16(head + 44);
   const int16_t descriptor_length = get_s16(head + 70);
-  const uint32_t copy_offset = get_u32(head + 64);
   if (text_length < 0 || descriptor_length < 0) svc_abort(11141);
-  if (text_length == 0) return 1;
   // The reader checked that the header's texts lie in area 0.
   const uint8_t* descriptor = head + kUnitHeadLength;
-  const uint8_t* stored = descriptor + pad4(static_cast<uint32_t>(descriptor_length));
+  return {descriptor, static_cast<uint16_t>(descriptor_length), get_u32(head + 64),
+          static_cast<uint16_t>(text_length), descriptor + pad4(static_cast<uint32_t>(descriptor_length))};
+}
+
+int dbi_check_module(prg_node* root) {
+  const dbi_check_data check = dbi_unit_check_data(root);
+  const int16_t text_length = static_cast<int16_t>(check.length);
+  const int16_t descriptor_length = static_cast<int16_t>(check.section_length);
+  const uint32_t copy_offset = check.offset;
+  if (text_length == 0) return 1;
+  const uint8_t* descriptor = check.section;
+  const uint8_t* stored = check.stored;
 
   auto* buffer = static_cast<uint8_t*>(alloc_or_leave(static_cast<uint32_t>(text_length), kWorkPool, 0, 0));
   std::memcpy(buffer, stored, static_cast<size_t>(text_length));

@@ -95,8 +95,10 @@ uint32_t read_program_record(unit_reading& reading, prg_node* node) {
   node->attr_c = (f.attributes & 0x80) != 0;
   node->attr_d = (f.attributes & 0x40) != 0;
   node->attr_e = (f.attr_e_byte & 0x01) != 0;
+  node->sequence_numbers = (f.attr_e_byte & 0x02) != 0;
   if (!reading.old_form) {
     node->not_debuggable = (f.state & 0x10) != 0;
+    node->multithread = (f.state & 0x40) != 0;
     if (!character_set_agrees(f, node)) unit_damaged_in(f.id);
   }
   if (rule != nullptr) node->prg_kind = rule->program_kind + (rule->has_variant && (f.charset & 0x80) != 0 ? 1 : 0);

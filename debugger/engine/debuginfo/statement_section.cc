@@ -197,7 +197,7 @@ void read_statement_section(unit_reading& reading) {
       uint32_t length = reading.old_form ? kShortControl : control_length_of(record);
       need(cursor, length);
       if (klass == kEndOfSection) {
-        if (scopes.open()) {
+        if (reading.build_scopes && scopes.open()) {
           if (opened_in_part) reading.fail_in(part_at_last_opening);
           else reading.fail();
         }
@@ -230,11 +230,13 @@ void read_statement_section(unit_reading& reading) {
       reading.root->upgrade_size += static_cast<int32_t>(kStatementRecord);
     } else {
       if (folds && kind_of(record) == kFoldingStatement) fold_repeats(cursor);
-      if (opens_scope(kind_of(record))) {
-        opened_in_part = !parts.empty();
-        part_at_last_opening = opened_in_part ? parts.back() : 0;
+      if (reading.build_scopes) {
+        if (opens_scope(kind_of(record))) {
+          opened_in_part = !parts.empty();
+          part_at_last_opening = opened_in_part ? parts.back() : 0;
+        }
+        scopes.statement(record, ordinal);
       }
-      scopes.statement(record, ordinal);
     }
     dbi_cursor_advance(cursor, record_length);
   }

@@ -55,6 +55,8 @@ void merge_first_child(prg_node* root) {
   root->attr_e = first->attr_e;
   root->not_debuggable = first->not_debuggable;
   root->national_form = first->national_form;
+  root->sequence_numbers = first->sequence_numbers;
+  root->multithread = first->multithread;
   root->prg_kind = first->prg_kind;
   // The version stays the file's, which the area table was made for.
   root->id = first->id;
@@ -117,8 +119,9 @@ void nest_children(prg_node* root, bool old_form) {
 
 }  // namespace
 
-unit_result dbi_read_unit(prg_node* root, uint32_t version) {
+unit_result dbi_read_unit(prg_node* root, uint32_t version, bool build_scopes) {
   unit_reading reading{root, version, qdi_old_form(version), 0};
+  reading.build_scopes = build_scopes;
   try {
     // An old-form unit has one area: its upgraded area is reached as area 1.
     if (reading.old_form && root->unit.area_count != 1) unit_damaged();

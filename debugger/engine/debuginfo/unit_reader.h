@@ -17,6 +17,8 @@ struct unit_result {
 
 // Reads the unit of `root` (areas read, version set) with the file's
 // version. A unit that is not usable is left whole for the caller to free.
-unit_result dbi_read_unit(prg_node* root, uint32_t version);
+// Without `build_scopes` the chain of statement scopes is not built, and a
+// scope left open at the end of the statements is no fault.
+unit_result dbi_read_unit(prg_node* root, uint32_t version, bool build_scopes = true);
 
 }  // namespace debugengine

@@ -28,6 +28,7 @@ struct unit_reading {
   uint32_t version;  // the file's (its first header's)
   bool old_form;
   uint8_t language;
+  bool build_scopes = true;  // the chain of statement scopes is built and checked
   bool failed = false;
   bool id_known = false;
   int16_t failing_id = 0;

@@ -1,7 +1,7 @@
 // A debug information file as the reader meets it: the input is written
 // to a file in a folder of its own, the object is loaded from that folder,
 // and every unit that comes back is walked through its references, scope
-// chain and alias pairs. Damage must give a dropped unit or an empty chain,
+// chain and alias pairs, and has its switch points built. Damage must give a dropped unit or an empty chain,
 // never a crash, a hang or a read outside the areas.
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,8 +14,10 @@
 
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/frames/frames.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/fuzz/fuzz_input.h"
+#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/programs/entry_names.h"
@@ -99,6 +101,21 @@ void walk_program_records(prg_node* root) {
   if (section != nullptr) txt_free(section);
 }
 
+// Every program's switch points, every kind built, and the statement range
+// a return address at each point would fall in.
+void walk_switch_points(prg_node* root) {
+  current_session()->stop_switches = 0x19;  // codes 7, 384 and 1536: kinds 1-9
+  ses_build_switch_points(root);
+  for (prg_node* node = prg_walk_next(root, nullptr); node != nullptr; node = prg_walk_next(root, node)) {
+    frm_frame frame{};
+    frame.program = node;
+    for (const sw_point* at = sw_list(node); at != nullptr; at = at->next) {
+      frm_apply_call_rule(&frame, at->section, at->offset + 5);
+      sink = frame.state;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -117,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       dbi_check_usable(root);
       walk_statements(root);
       walk_program_records(root);
+      walk_switch_points(root);
     }
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};

@@ -1,9 +1,12 @@
 // Writes the seeds of debug_info_fuzz into the folder given: debug
 // information files of the current and the old form, with several units,
-// programs with all three range lists, scopes, folded statements, alias
-// pairs and sections in later areas.
+// programs with all three range lists, scopes, statement ranges, an
+// in-program call, folded statements, alias pairs and sections in later
+// areas.
 //   make_debug_info_seeds debugger/engine/fuzz/corpus/debug_info_fuzz
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "testing/qdi_writer.h"
 
@@ -38,7 +41,8 @@ qdi::Unit unit(const std::string& name, uint16_t major, uint16_t minor) {
   u.sections.push_back({1,
                         {qdi::start(1), qdi::statement(301, 10), qdi::statement(450, 11), qdi::statement(396, 12),
                          qdi::statement(301, 12), qdi::marker(5), qdi::statement(302, 13, 9, true),
-                         qdi::statement(1003, 14), qdi::start(2), qdi::statement(476, 20), qdi::start(3),
+                         qdi::statement(1003, 14), qdi::start(2), qdi::statement(476, 20), qdi::statement(471, 22),
+                         qdi::statement(378, 23), qdi::statement(1007, 24), qdi::statement(473, 25), qdi::start(3),
                          qdi::statement(303, 30), qdi::end(3), qdi::statement(1003, 21), qdi::end(2),
                          qdi::end(1)}});
   std::vector<uint8_t> segment(16, 0), frame(20, 0), frame_old(10, 0), scope(16, 0), scope_old(12, 0);
@@ -60,6 +64,17 @@ qdi::Unit unit(const std::string& name, uint16_t major, uint16_t minor) {
   u.sections.push_back({10, {qdi::data(repository, source_old)}});
   u.sections.push_back({12, {qdi::start(1), qdi::data(frame, frame_old), qdi::end(1)}, true});
   u.sections.push_back({13, {qdi::start(2), qdi::data(scope, scope_old), qdi::end(2)}});
+  std::vector<uint8_t> range(16, 0), empty_range(16, 0);
+  range[0] = 0x20;  // range kind 2
+  for (std::vector<uint8_t>* r : {&range, &empty_range}) {
+    qdi::put16(*r, 2, 16);
+    qdi::put16(*r, 4, 1);
+    qdi::put16(*r, 6, 1);
+    qdi::put32(*r, 8, 0x42);
+  }
+  qdi::put32(range, 12, 0x48);
+  qdi::put32(empty_range, 12, 0x42);
+  u.sections.push_back({7, {qdi::start(2), qdi::data(range), qdi::data(empty_range), qdi::end(2)}});
   if (major != 10) u.sections.push_back({16, {qdi::start(1), qdi::data({0, 0, 8, 0, 0, 0, 0, 0}), qdi::end(1)}});
   return u;
 }

@@ -20,5 +20,7 @@ struct pnt_hit {
 
 // 1 found, 0 when no point table entry matches.
 int pnt_lookup(uint32_t thread, const tgt_location* location, pnt_hit* hit);
+// The handler of one point kind at a stop: 1 report, 0 go on.
+int pnt_handle(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT* evt);
 
 }  // namespace debugengine

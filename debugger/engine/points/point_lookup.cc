@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "debugger/engine/frames/frames.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/statements/section_table.h"

@@ -1,5 +1,7 @@
 #include "debugger/engine/programs/program_tree.h"
 
+#include "debugger/engine/frames/frames.h"
+
 #include <cstring>
 
 #include "debugger/engine/programs/entry_names.h"
@@ -48,7 +50,7 @@ void names_of(prg_node* node, name_record** first, name_record** second) {
 // One visit per entry name of the program after the first (its own name):
 // 1 go on, 0 stopped, 100 no memory. The names are fresh copies, freed
 // after each visit.
-int visit_entry_names(prg_node* program, prg_visitor visitor, void* user) {
+int visit_entry_names(prg_node* program, prg_visitor visitor, void* user, uint16_t bad_answer) {
   constexpr uint16_t kVisitPool = 0;
   int32_t index = 0;
   uint32_t cursor = 0;
@@ -62,7 +64,7 @@ int visit_entry_names(prg_node* program, prg_visitor visitor, void* user) {
     int answer = visitor(visit, user);
     nam_free(name);
     if (answer == 0 || answer == 100) return answer;
-    if (answer != 1) svc_abort(11307);
+    if (answer != 1) svc_abort(bad_answer);
   }
   return got == 100 ? 100 : 1;
 }
@@ -191,20 +193,24 @@ int32_t prg_range_ordinal(const prg_node* node, int16_t section, uint32_t offset
   return range == nullptr ? 0 : range->entry_ordinal;
 }
 
+int prg_visit_node(prg_node* node, uint32_t mask, prg_visitor visitor, void* user, const prg_walk_errors& errors) {
+  if (node->prg_kind > 10) svc_abort(errors.kind);
+  if ((mask & (1u << node->prg_kind)) == 0) return 1;
+  prg_visit visit{node->prg_kind, nullptr, nullptr, node};
+  names_of(node, &visit.first, &visit.second);
+  int answer = visitor(visit, user);
+  if (answer == 0 || answer == 100) return answer;
+  if (answer != 1) svc_abort(errors.answer);
+  if (node->prg_kind == kProgram && (mask & kEntryNameBit) != 0)
+    return visit_entry_names(node, visitor, user, errors.entry_answer);
+  return 1;
+}
+
 int prg_walk_kinds(prg_node* root, uint32_t mask, prg_visitor visitor, void* user) {
+  static constexpr prg_walk_errors kErrors{11305, 11306, 11307};
   for (prg_node* at = root; at != nullptr; at = prg_walk_next(root, at)) {
-    if (at->prg_kind > 10) svc_abort(11305);
-    if ((mask & (1u << at->prg_kind)) == 0) continue;
-    prg_visit visit{at->prg_kind, nullptr, nullptr, at};
-    names_of(at, &visit.first, &visit.second);
-    int answer = visitor(visit, user);
-    if (answer == 0) return 0;
-    if (answer == 100) return 100;
-    if (answer != 1) svc_abort(11306);
-    if (at->prg_kind == kProgram && (mask & kEntryNameBit) != 0) {
-      int entries = visit_entry_names(at, visitor, user);
-      if (entries != 1) return entries;
-    }
+    const int answer = prg_visit_node(at, mask, visitor, user, kErrors);
+    if (answer != 1) return answer;
   }
   return 0;
 }
@@ -261,10 +267,33 @@ int prg_match_name(const prg_visit& visit, void* user) {
 }  // namespace
 
 int prg_find_by_name(const name_record* first, const name_record* second, uint32_t mask, prg_node** found) {
+  return prg_find_by_name(0, first, second, mask, found);
+}
+
+int prg_find_by_name(uint32_t thread, const name_record* first, const name_record* second, uint32_t mask,
+                     prg_node** found) {
   if (second != nullptr) mask &= ~kEntryNameBit;
   if ((mask & 0x4) != 0) mask |= 0x2;
   if ((mask & (0x60 | 0x180 | 0x600)) != 0) mask |= 0x18;
   search_key key{mask, first, second, nullptr, nullptr, nullptr};
+  // The programs on the call stack first, then their units, then all.
+  if (prg_walk_frames(thread, mask, prg_match_name, &key) == 100) return kNameShortOfMemory;
+  if (key.full_match != nullptr) {
+    *found = key.full_match;
+    return kNameFound;
+  }
+  const prg_node* previous = nullptr;
+  for (frm_frame* frame = frm_next_program(thread, nullptr); frame != nullptr;
+       frame = frm_next_program(thread, frame)) {
+    prg_node* root = prg_root(frame->program);
+    if (root == previous) continue;
+    previous = root;
+    if (prg_walk_kinds(root, mask, prg_match_name, &key) == 100) return kNameShortOfMemory;
+    if (key.full_match != nullptr) {
+      *found = key.full_match;
+      return kNameFound;
+    }
+  }
   for (load_module* record = current_session()->modules; record != nullptr; record = record->next) {
     for (auto* root = static_cast<prg_node*>(record->first_unit); root != nullptr; root = root->next) {
       if (prg_walk_kinds(root, mask, prg_match_name, &key) == 100) return kNameShortOfMemory;

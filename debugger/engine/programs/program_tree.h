@@ -76,6 +76,18 @@ using prg_visitor = int (*)(const prg_visit& visit, void* user);
 // memory. Internal errors 11305 (kind above 10), 11306 and 11307 (a visit
 // answered something else).
 int prg_walk_kinds(prg_node* root, uint32_t mask, prg_visitor visitor, void* user);
+// The same visits over the programs of the thread's call stack (0: the
+// selected thread), innermost first; a frame of the same node as the frame
+// before it is passed over. Internal errors 11302-11304.
+int prg_walk_frames(uint32_t thread, uint32_t mask, prg_visitor visitor, void* user);
+
+// The internal errors of one walk: a kind above 10, a visit answering
+// something else, an entry-name visit answering something else.
+struct prg_walk_errors {
+  uint16_t kind, answer, entry_answer;
+};
+// One node's visits (its entry names too): 1 go on, 0 stopped, 100.
+int prg_visit_node(prg_node* node, uint32_t mask, prg_visitor visitor, void* user, const prg_walk_errors& errors);
 
 // ---- names ----
 
@@ -92,8 +104,13 @@ enum prg_search_result : int {
   kNameFound = 0, kNameNotFound = 2, kProgramWithoutSecond = 3, kNoSuchClass = 5, kClassWithoutSecond = 6,
   kOnlySeparateMatch = 7, kNoSuchParagraph = 8, kNameShortOfMemory = 100,
 };
-// Searches the units of every load module (modules in session order, units
-// in module order) for a node named (first, second) of a kind in `mask`.
+// Searches for a node named (first, second) of a kind in `mask`: the
+// programs on the thread's call stack (0: the selected thread), innermost
+// first, then the units holding them, then the units of every load module
+// (modules in session order, units in module order).
+int prg_find_by_name(uint32_t thread, const name_record* first, const name_record* second, uint32_t mask,
+                     prg_node** found);
+// The same for the selected thread.
 int prg_find_by_name(const name_record* first, const name_record* second, uint32_t mask, prg_node** found);
 // The FACTORY (factory != 0) or OBJECT paragraph of a class: 0, 5 no such
 // class, 8 no such paragraph, 100. Internal errors 11300, 11301.

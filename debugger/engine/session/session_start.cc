@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "debugger/engine/conversions/code_tables.h"
+#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/services/cleanup_list.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -127,8 +129,8 @@ bool ses_is_session(const dbq_session* handle) {
 }
 
 void ses_register_hooks() {
-  // The debug information change hooks are registered by the point tables
-  // and switch points as they are built.
+  // The switch points follow the units the life cycle reads and drops.
+  dbi_set_hook(1, ses_unit_listener);
   cnv_init_work();
 }
 

@@ -1,6 +1,9 @@
 // Statements found by code offset, and the paragraph and section names of a
 // statement.
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -23,17 +26,19 @@ struct best_statement {
   uint32_t t = 0;
 };
 
-// The best statement of the program's segments in `section` for `offset`.
-void search_section(prg_node* program, int16_t section, uint32_t offset, best_statement& best) {
+// The best statement of the program's segments in `section` for `offset`
+// (`segments`: the unit's, in order).
+void search_section(prg_node* program, const std::vector<segment_record>& segments, int16_t section, uint32_t offset,
+                    best_statement& best) {
   prg_node* root = prg_root(program);
   const uint32_t f = entry_number(program, program->stmt_ref);
   const uint32_t program_end = entry_number(program, program->stmt_end_ref);
-  segment_record current{}, following{};
-  for (uint32_t i = 0; rec_segment_at(root, i, &current); ++i) {
-    bool last = !rec_segment_at(root, i + 1, &following);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const segment_record& current = segments[i];
+    bool last = i + 1 == segments.size();
     if (current.section != section || current.base > offset) continue;
-    if (!last && following.first_stmt <= f) continue;
-    uint32_t end = last ? program_end : following.first_stmt;
+    if (!last && segments[i + 1].first_stmt <= f) continue;
+    uint32_t end = last ? program_end : segments[i + 1].first_stmt;
     for (uint32_t n = current.first_stmt; n < end; ++n) {
       const uint8_t* entry = rec_stmt_entry(root, n);
       if (entry == nullptr) break;
@@ -69,9 +74,23 @@ int rec_offset_valid(prg_node* root, uint16_t offset, uint32_t n) {
 int rec_stmt_by_offset(prg_node* program, int16_t section, uint32_t offset, stmt_pos* position) {
   if (entry_number(program, program->stmt_end_ref) <= entry_number(program, program->stmt_ref) + 1) return 1;
   best_statement best;
+  std::vector<segment_record> segments;
+  rec_each_segment(prg_root(program), [&](const segment_record& segment, uint32_t) {
+    segments.push_back(segment);
+    return true;
+  });
   // Nothing in the section: the last statement of the sections before it.
-  uint32_t wanted = offset;
-  for (; section >= 1 && best.n == 0; --section, wanted = UINT32_MAX) search_section(program, section, wanted, best);
+  // Only sections that have segments can hold one, so a section number
+  // from a damaged file does not walk every number below it.
+  std::vector<int16_t> sections;
+  for (const segment_record& segment : segments)
+    if (segment.section >= 1 && segment.section <= section) sections.push_back(segment.section);
+  std::sort(sections.begin(), sections.end(), std::greater<int16_t>());
+  sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+  for (int16_t candidate : sections) {
+    if (best.n != 0) break;
+    search_section(program, segments, candidate, candidate == section ? offset : UINT32_MAX, best);
+  }
   if (best.n == 0) return 1;
   rec_get_statement(program, best.n, position);
   while (position->kind == 1005 && rec_locate_statement(position) == 0) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "debugger/engine/commands/stop_position.h"
+#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"

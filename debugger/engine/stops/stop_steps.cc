@@ -4,6 +4,8 @@
 // then its entry is removed).
 #include <initializer_list>
 
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/stops/target_events.h"
 
 namespace debugengine {
@@ -54,7 +56,7 @@ bool first_action(thr_entry* entry) {
   thr_state* state = entry->state;
   const uint16_t kind = state->stop_kind;
   if (is_exception_kind(kind)) {
-    frm_check_return(entry->thread, &state->stop_location);
+    frm_check_return(entry->thread, state->stop_location.address);
     return true;
   }
   if (is_position_kind(kind)) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "debugger/engine/frames/frames.h"
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/session/entry_frame.h"

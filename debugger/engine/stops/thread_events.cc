@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "debugger/engine/frames/frames.h"
 #include "debugger/engine/modules/load_modules.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"

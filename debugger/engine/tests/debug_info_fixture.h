@@ -14,12 +14,11 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/modules/load_modules.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/tests/unit_builders.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
 
 namespace debugengine::testing {
-
-namespace qdi = testing_support::qdi;
 
 struct told {
   uint16_t number;
@@ -63,16 +62,6 @@ struct dialogue {
     return 0;
   }
 };
-
-// The program record of a unit's compilation unit (ID 1, the unit's root).
-inline qdi::Program compilation_unit(const std::string& name) {
-  qdi::Program cu;
-  cu.record_kind = 11;
-  cu.depth = 0;
-  cu.id = 1;
-  cu.name = name;
-  return cu;
-}
 
 // The debug information of libdbgprograms.so's two units, LIBP1 and LIBP2,
 // one statement each, written into `folder` under their object names.

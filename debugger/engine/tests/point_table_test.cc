@@ -3,9 +3,11 @@
 // and what a stopped thread finds there. The program's points are lifted
 // (its module away), so entering and removing makes no target call.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "debugger/engine/frames/frame_record.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
@@ -46,13 +48,20 @@ class PointTableTest : public LoadedUnitTest {
       entries.emplace_back(at->section, at->offset);
     return entries;
   }
-  // A live thread, with or without the hold flag.
-  void thread(uint32_t id, bool hold) {
+  // A live thread, with or without the hold flag, standing in the program
+  // (its frame has no resume position) unless `in_program` is false.
+  void thread(uint32_t id, bool hold, bool in_program = true) {
     call([&] {
       thr_node* node = thr_new_node(3, id, id + 100);
       if (!hold) node->entry.flags &= static_cast<uint16_t>(~kThreadHold);
       thr_classify(&node->entry);
       thr_insert(session_.threads, node);
+      if (in_program) {
+        frames_.push_back(std::make_unique<frm_frame>());
+        frames_.back()->kind = kProgramFrame;
+        frames_.back()->program = program_;
+        frm_stack_set_head(&node->entry.state->frames, frames_.back().get());
+      }
     });
   }
   // The point kinds (bit n for kind n) thread `id` finds at PROG.text+offset.
@@ -70,6 +79,7 @@ class PointTableTest : public LoadedUnitTest {
   prg_node* root_ = nullptr;
   prg_node* program_ = nullptr;
   int marker_ = 0;
+  std::vector<std::unique_ptr<frm_frame>> frames_;
 };
 
 TEST_F(PointTableTest, EntriesHashByPageAndSectionAndKeepSectionThenOffsetOrder) {
@@ -184,6 +194,21 @@ TEST_F(PointTableTest, ThreadsSeeTheirKindsByTheHoldFlag) {
   EXPECT_EQ(lookup(1, 0x1040), 1u << 16);
   EXPECT_EQ(call([&] { pnt_delete(16, program_, 1, 0x1040); }), 0);
   EXPECT_EQ(pnt_table_of(program_)->cache, nullptr);
+}
+
+TEST_F(PointTableTest, AThreadOutsideAnyProgramOrAtAResumePositionSeesOnlyTheSwitchKinds) {
+  ASSERT_NE(program_, nullptr);
+  thread(1, true);
+  thread(2, true, false);
+  ASSERT_EQ(set(11, 1, 0x40), 1);
+  ASSERT_EQ(set(1, 1, 0x40), 1);
+  constexpr uint32_t kBoth = (1u << 11) | (1u << 1);
+  EXPECT_EQ(lookup(1, 0x40), kBoth);
+  EXPECT_EQ(lookup(2, 0x40), 1u << 1);  // no program frame
+  frames_[0]->resume = {1, 0x30};
+  EXPECT_EQ(lookup(1, 0x40), 1u << 1);
+  frames_[0]->program = root_;  // the resume position of another program hides nothing
+  EXPECT_EQ(lookup(1, 0x40), kBoth);
 }
 
 TEST_F(PointTableTest, AResumePositionShowsOnlyTheSwitchKindsItNeeds) {

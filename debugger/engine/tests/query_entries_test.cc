@@ -21,7 +21,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-ERR* const kUntouched = reinterpret_cast<ERR*>(0x5A5A);
 
 // Every query entry of these with `handle` and real places.
 std::vector<int16_t> every_query(dbq_session* handle, ERR** err) {

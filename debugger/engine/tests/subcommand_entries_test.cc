@@ -10,10 +10,13 @@
 #include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/commands/thread_list.h"
+#include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
 #include "debugger/engine/threads/thread_table.h"
 
@@ -22,11 +25,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct subcommand_block {
-  const char* text;
-};
+// A subcommand without operands, as the front end sends one.
+constexpr subcmd_block kNoOperands{"CMD", kBlockForm, 1, {{0, 0}}};
 
-ERR* const kUntouched = reinterpret_cast<ERR*>(0x5A5A);
 
 class SubcommandTest : public SessionTest {
  protected:
@@ -42,14 +43,23 @@ class SubcommandTest : public SessionTest {
     return DBQ_RRUN(session_, &block_, err, &records[0], &records[1], &records[2], &records[3], &records[4],
                     &records[5], lid, &records[6], &records[7], process_id, tlt);
   }
+  // A start, and the run to the debuggee's first stop: where a thread stands
+  // may be asked from then on (the start's list of subcommands has no WHER).
+  int16_t start_stopped(const char* what) {
+    const int16_t result = start(what);
+    if (result == 0) {
+      EXPECT_EQ(run().result, 0);
+    }
+    return result;
+  }
   static bool process_gone(uint32_t pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-  subcommand_block block_{"CMD"};
+  subcmd_block block_ = kNoOperands;
 };
 
 // Every subcommand entry of these, called with `handle`.
 std::vector<int16_t> every_entry(dbq_session* handle, ERR** err) {
-  subcommand_block block{"CMD"};
+  subcmd_block block = kNoOperands;
   RPO rpo{};
   thread_info_list* list = nullptr;
   void* records[8] = {};
@@ -97,8 +107,8 @@ TEST_F(SubcommandTest, AForeignHandleIsRefusedUnreadUntracedAndWithoutTouchingEr
 }
 
 TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
-  ASSERT_EQ(start("loop 1"), 0);
-  subcommand_block no_text{nullptr};
+  ASSERT_EQ(start_stopped("loop 1"), 0);
+  subcmd_block no_text{nullptr, kBlockForm, 1, {{0, 0}}};
   for (const void* block : {static_cast<const void*>(nullptr), static_cast<const void*>(&no_text)}) {
     ERR* err = nullptr;
     RPO rpo{};
@@ -121,7 +131,7 @@ TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
 // The frame's results, from a body standing in for a command.
 TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
   ASSERT_EQ(start("loop 1"), 0);
-  const subcommand_entry entry{19, 21, 14010, false};
+  const subcommand_entry entry{21, 21, 14010, false};
   const std::vector<call_ending> endings = {
       {"done", 0, true, [] { return int16_t{0}; }},
       {"refused with messages", 1, true,
@@ -169,7 +179,7 @@ TEST_F(SubcommandTest, EntriesWaitForOneAnotherAcrossThreads) {
   bool other_thread_got_in = true;
   ERR* err = nullptr;
   run_subcommand(
-      subcommand_entry{19, 21, 14010, false}, session_, &block_, &err, true, no_inputs,
+      subcommand_entry{21, 21, 14010, false}, session_, &block_, &err, true, no_inputs,
       [&](const analysed_command&) {
         other_thread_got_in = std::async(std::launch::async, [] {
                                 auto& lock = engine_entry_lock();
@@ -187,7 +197,7 @@ TEST_F(SubcommandTest, WhereAndTheThreadListTraceTheirOutputsAndNothingWithoutTh
   for (bool present : {true, false}) {
     SCOPED_TRACE(present);
     trace_library_beside library(present, false);
-    ASSERT_EQ(start("loop 1"), 0);
+    ASSERT_EQ(start_stopped("loop 1"), 0);
     ERR* err = kUntouched;
     RPO rpo{};
     ASSERT_EQ(where(&rpo, &err), 0);
@@ -216,8 +226,44 @@ TEST_F(SubcommandTest, WhereAndTheThreadListTraceTheirOutputsAndNothingWithoutTh
   }
 }
 
+// The entries hand their blocks to the operand parser: its refusals come
+// back as the entry's ERR with result 1.
+TEST_F(SubcommandTest, TheEntriesRefuseTheOperandsTheParserRefuses) {
+  ASSERT_EQ(start_stopped("loop 1"), 0);
+  auto thread_list_of = [&](test_block&& block) {
+    ERR* err = nullptr;
+    thread_info_list* list = nullptr;
+    const int16_t result = DBQ_THL(session_, block.block(), &err, &list);
+    return std::make_pair(result, messages_of(err));
+  };
+  EXPECT_EQ(thread_list_of(test_block("THL", "*")).first, 0);
+  EXPECT_EQ(thread_list_of(test_block("THL", "0")), std::make_pair(int16_t{1}, std::vector<message>{{272, {"0"}}}));
+  test_block form_2("THL");
+  form_2.block()->form = 2;
+  EXPECT_EQ(thread_list_of(std::move(form_2)), std::make_pair(int16_t{1}, std::vector<message>{{9, {}}}));
+  auto rerun_with = [&](test_block&& block) {
+    ERR* err = nullptr;
+    void* records[8] = {};
+    LID* lid = nullptr;
+    uint32_t process_id = 0;
+    TLT* tlt = nullptr;
+    const int16_t result = DBQ_RRUN(session_, block.block(), &err, &records[0], &records[1], &records[2],
+                                    &records[3], &records[4], &records[5], &lid, &records[6], &records[7],
+                                    &process_id, &tlt);
+    return std::make_pair(result, messages_of(err));
+  };
+  EXPECT_EQ(rerun_with(test_block("RRUN", "", {"BREAK(KEEPX)"})),
+            std::make_pair(int16_t{1}, std::vector<message>{{113, {"BREAK", "KEEPX"}}}));
+  EXPECT_EQ(rerun_with(test_block("RRUN", "", {"BREAK(CANCEL)", "IN(P)"})),
+            std::make_pair(int16_t{1}, std::vector<message>{{4, {"IN"}}}));
+  ERR* err = nullptr;
+  EXPECT_EQ(DBQ_QUIT(session_, test_block("QUIT", "NOW").block(), &err, 0), 1) << "the session stays";
+  EXPECT_EQ(messages_of(err), (std::vector<message>{{2, {}}}));
+  expect_work_memory_released(session_);
+}
+
 TEST_F(SubcommandTest, WhereGivesTheSelectedThreadAndItsStopAddress) {
-  ASSERT_EQ(start("loop 1"), 0);
+  ASSERT_EQ(start_stopped("loop 1"), 0);
   ERR* err = kUntouched;
   RPO rpo;
   std::memset(&rpo, 0xEE, sizeof rpo);

@@ -46,6 +46,8 @@ class TargetRuntimeTest : public TargetTest {
   std::optional<std::string> kept_;
 };
 
+// The program holds its own copy of the flag (see CMakeLists.txt), which
+// the runtime uses too: that copy is the one set, or the program ends with 3.
 TEST_F(TargetRuntimeTest, ALinkedRuntimeIsHookedAtTheStart) {
   ASSERT_EQ(start(ENGINE_RUNTIME_DEBUGGEE, ""), 0);
   ASSERT_NE(session_.hook_address, 0u);

@@ -395,6 +395,14 @@ int32_t tgt_step_over(dbginf* info, thrdinf* thread, uint64_t address, int32_t* 
     state->stepping_over = 1;
     debug_event event{};
     if (tgt_run_alone(info, thread->dwSysThreadId, true, &event) == NextEvent::got) {
+      if (event.code != kDebugException || event.exception != kExceptionSingleStep) {
+        // Something came before the step (a signal): the breakpoint goes
+        // back before the event is handled, so that the thread never runs
+        // without it. It comes back to the breakpoint (from its signal
+        // handler) still marked for the step over, which is made then.
+        state->stepping_over = 0;
+        write_debuggee(state->memory_fd, address, &kBreakpointByte, 1);
+      }
       state->event_thread = event.thread_id;
       result = tgt_wait_events_from(info, kWaitForever, kForContinue, &event, detail);
     } else {

@@ -3,10 +3,10 @@
 #include <link.h>
 
 #include <cstddef>
-#include <cstring>
 
+#include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/event_queue.h"
-#include "debugger/target/modules/module_registration.h"
+#include "debugger/target/modules/link_map.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/registers.h"
 
@@ -15,29 +15,16 @@ namespace dbgtarget {
 namespace {
 
 constexpr uint8_t kBreakpointByte = 0xCC;
-constexpr uint32_t kMostLinkMapEntries = 4096;
-
-// Calls fn(entry address, link) for every named entry of the link map.
-template <typename Visit>
-void walk_link_map(const tgtstate* state, Visit visit) {
-  uint64_t next = 0;
-  if (state->debug_address == 0 || !read_value(state->memory_fd, state->debug_address + offsetof(r_debug, r_map), next))
-    return;
-  for (uint32_t walked = 0; next != 0 && walked < kMostLinkMapEntries; ++walked) {
-    RemoteLinkMap link{};
-    const uint64_t at = next;
-    if (!read_value(state->memory_fd, at, link)) return;
-    next = link.l_next;
-    char first = 0;
-    // Entries without a file (the program's own, the vDSO) are no modules.
-    if (link.l_name == 0 || !read_value(state->memory_fd, link.l_name, first) || first != '/') continue;
-    visit(at, link);
-  }
-}
 
 bool module_at(const tgtstate* state, uint64_t load_base) {
   for (const lmentry* module = state->modules; module != nullptr; module = module->next)
     if (module->load_base == load_base && module->file_name != nullptr) return true;
+  return false;
+}
+
+bool in_link_map(const LinkEntry* entries, uint32_t count, uint64_t load_base) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (entries[i].link.l_addr == load_base) return true;
   return false;
 }
 
@@ -80,43 +67,36 @@ int32_t tgt_linker_hook_hit(dbginf* info, thrdinf* thread, int32_t* detail) {
   if (!read_value(state->memory_fd, state->debug_address + offsetof(r_debug, r_state), link_state) ||
       link_state != r_debug::RT_CONSISTENT)
     return kTgtOk;
+  uint32_t count = 0;
+  LinkEntry* entries = tgt_link_map_entries(state, &count);
+  if (entries == nullptr) return kTgtNoMemory;
   int32_t result = kTgtOk;
   debug_event event{};
   event.thread_id = thread->dwSysThreadId;
-  bool seen[1024] = {};
-  walk_link_map(state, [&](uint64_t at, const RemoteLinkMap& link) {
-    if (module_at(state, link.l_addr)) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (module_at(state, entries[i].link.l_addr)) continue;
     event.code = kDebugLoadModule;
-    event.address = link.l_addr;
-    event.link_entry = at;
+    event.address = entries[i].link.l_addr;
+    event.link_entry = entries[i].at;
     if (tgt_queue_event(state, event, 0) != 0) result = kTgtNoMemory;
-  });
-  // Modules no longer in the link map went away (the program stays).
-  uint32_t index = 0;
-  for (const lmentry* module = state->modules; module != nullptr && index < 1024; module = module->next, ++index) {
-    if (module->file_name == nullptr || module->load_base == state->main_image_base) {
-      seen[index] = true;
-      continue;
-    }
-    walk_link_map(state, [&](uint64_t, const RemoteLinkMap& link) {
-      if (link.l_addr == module->load_base) seen[index] = true;
-    });
   }
-  index = 0;
-  for (const lmentry* module = state->modules; module != nullptr && index < 1024; module = module->next, ++index) {
-    if (seen[index]) continue;
+  // Modules no longer in the link map went away (the program stays).
+  for (const lmentry* module = state->modules; module != nullptr; module = module->next) {
+    if (module->file_name == nullptr || module->load_base == state->main_image_base ||
+        in_link_map(entries, count, module->load_base))
+      continue;
     event.code = kDebugUnloadModule;
     event.address = module->load_base;
     event.link_entry = 0;
     if (tgt_queue_event(state, event, 0) != 0) result = kTgtNoMemory;
   }
+  release(entries);
   return result;
 }
 
 bool tgt_link_entry_path(const tgtstate* state, uint64_t link_entry, char* path, uint32_t size) {
   RemoteLinkMap link{};
-  return read_value(state->memory_fd, link_entry, link) && link.l_name != 0 &&
-         read_text(state->memory_fd, link.l_name, path, size) && path[0] != '\0';
+  return read_value(state->memory_fd, link_entry, link) && tgt_link_name_path(state, link.l_name, path, size);
 }
 
 }  // namespace dbgtarget

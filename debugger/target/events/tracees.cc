@@ -9,6 +9,7 @@
 
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/event_queue.h"
+#include "debugger/target/events/forked_children.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/thread_list.h"
 
@@ -73,6 +74,12 @@ void make_exception(tgtstate* state, tracee* traced, int signal, debug_event& ev
   traced->always_deliver = event.first_chance ? 0 : 1;
 }
 
+bool all_ending(const tgtstate* state) {
+  for (uint32_t i = 0; i < state->tracee_room; ++i)
+    if (state->tracees[i].thread_id != 0 && !state->tracees[i].ending) return false;
+  return true;
+}
+
 void forget(tgtstate* state, tracee* traced) {
   if (traced->thread_id != 0) --state->tracee_count;
   *traced = tracee{};
@@ -133,10 +140,17 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       return Outcome::event;
     }
     case PTRACE_EVENT_EXIT: {
-      // The thread is about to end; the process ends when its first
-      // thread or its only one does.
-      if (thrdinf* entry = tgt_find_thread(info, stop.thread_id, kBySystemId)) entry->nPriority = priority_of(stop.thread_id);
-      if (stop.thread_id == state->process_id || state->tracee_count <= 1) state->exit_reached = 1;
+      // The thread is about to end; the process ends once every thread
+      // is: a first thread that ends alone (pthread_exit) leaves the
+      // others running, and the program can still be interrupted.
+      // Its entry keeps the priority for the end's report and no longer
+      // names a thread that can be stopped or read.
+      if (thrdinf* entry = tgt_find_thread(info, stop.thread_id, kBySystemId)) {
+        entry->nPriority = priority_of(stop.thread_id);
+        entry->handle = 0;
+      }
+      traced->ending = 1;
+      if (all_ending(state)) state->exit_reached = 1;
       if (uint64_t announced = 0; debuggee_event_message(stop.thread_id, announced)) {
         traced->exit_seen = 1;
         traced->exit_status = static_cast<int32_t>(announced);
@@ -149,6 +163,13 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       traced->interrupted = 0;
       return Outcome::resumed;
     }
+    case PTRACE_EVENT_FORK: {
+      // A process the thread forked: given its own bytes back and let go;
+      // the thread goes on below.
+      if (uint64_t child = 0; debuggee_event_message(stop.thread_id, child) && child != 0)
+        tgt_let_forked_child_go(state, static_cast<uint32_t>(child));
+      break;
+    }
     case PTRACE_EVENT_STOP:
       // The stop the library asked for, or a stop of the whole group,
       // which the debugger does not keep.
@@ -156,11 +177,16 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       break;
     case PTRACE_EVENT_EXEC: break;
     case 0:
+      traced->stepping = 0;
       make_exception(state, traced, signal, event);
       return Outcome::event;
     default: break;
   }
-  traced->running = resume_debuggee_thread(stop.thread_id, 0) ? 1 : 0;
+  // A stop asked for earlier may still come after the stop reported in
+  // its place (a breakpoint): the thread goes on as it was sent, one
+  // single step on when it was stepping.
+  const bool going = traced->stepping ? step_debuggee_thread(stop.thread_id) : resume_debuggee_thread(stop.thread_id, 0);
+  traced->running = going ? 1 : 0;
   // A stop reported first may take the place of the one asked for: it is
   // asked for again.
   if (expected && traced->running) interrupt_debuggee_thread(stop.thread_id);
@@ -190,6 +216,8 @@ bool suspended(dbginf* info, uint32_t thread_id) {
 }
 
 }  // namespace
+
+void tgt_forget_tracee(tgtstate* state, tracee* traced) { forget(state, traced); }
 
 tracee* tgt_tracee(tgtstate* state, uint32_t thread_id) {
   for (uint32_t i = 0; i < state->tracee_room; ++i)
@@ -290,6 +318,7 @@ bool tgt_continue_event(dbginf* info, bool deliver) {
     traced.running = 1;
     traced.signal = 0;
     traced.always_deliver = 0;
+    traced.stepping = 0;
   }
   return resumed;
 }
@@ -302,6 +331,7 @@ NextEvent tgt_run_alone(dbginf* info, uint32_t thread_id, bool step, debug_event
   if (!going) return NextEvent::gone;
   traced->running = 1;
   traced->signal = 0;
+  traced->stepping = step ? 1 : 0;
   for (;;) {
     Stop stop;
     if (wait_debuggee_stop(static_cast<int32_t>(thread_id), -1, stop) != StopWait::got) return NextEvent::gone;
@@ -311,7 +341,8 @@ NextEvent tgt_run_alone(dbginf* info, uint32_t thread_id, bool step, debug_event
     if (state->exit_reached) return NextEvent::gone;
     if (outcome == Outcome::stopped) {
       tracee* again = tgt_tracee(state, thread_id);
-      if (again == nullptr || !resume_debuggee_thread(thread_id, 0)) return NextEvent::gone;
+      if (again == nullptr || !(step ? step_debuggee_thread(thread_id) : resume_debuggee_thread(thread_id, 0)))
+        return NextEvent::gone;
       again->running = 1;
     }
   }

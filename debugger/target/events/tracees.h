@@ -17,6 +17,8 @@ tracee* tgt_tracee(tgtstate* state, uint32_t thread_id);
 // A tracee for a thread the library now traces (stopped); null when no memory.
 tracee* tgt_add_tracee(tgtstate* state, uint32_t thread_id);
 void tgt_free_tracees(tgtstate* state);
+// The library no longer traces the thread (it ended, or was let go).
+void tgt_forget_tracee(tgtstate* state, tracee* traced);
 
 enum class NextEvent { got, timed_out, gone };
 

@@ -13,6 +13,11 @@ struct Slot {
   const char* accepted;  // name dbqrfadr takes (null: not offered)
 };
 
+// The one data object among the slots: a program may hold a copy of it.
+// Functions keep the library's address even where the program defines the
+// same name (an interposing allocator): the hooks stand on the library's code.
+constexpr const char kDataSlotName[] = "qtrdbgfg";
+
 constexpr Slot kSlots[kHookSlots] = {
     {"calloc", "GlobalAlloc"},          {"free", "GlobalFree"},
     {"QTR7LKTC", "QTR7LKTC"},           {"QTRCINT3", "QTRCINT3"},
@@ -45,6 +50,13 @@ void note_hooked_export(tgtstate* state, const char* name, uint64_t address, boo
     state->hooks[slot].forwarder = indirect ? 1 : 0;
     state->hooks[slot].owner = nullptr;
   }
+}
+
+void note_program_copy(tgtstate* state, const char* name, uint64_t address) {
+  if (std::strcmp(name, kDataSlotName) != 0) return;
+  for (int32_t slot = 0; slot < kHookSlots; ++slot)
+    if (kSlots[slot].scanned != nullptr && std::strcmp(kSlots[slot].scanned, name) == 0)
+      state->program_copies[slot] = address;
 }
 
 int32_t slot_of_accepted_name(const char* name) {
@@ -93,6 +105,8 @@ extern "C" int32_t dbqrfadr(dbginf* info, const char* loadname, const char* expo
     *addrs = 0;
     return kTgtUnknownExport;
   }
-  *addrs = hook.address;
+  // Where the program holds its own copy, every user of the name (the
+  // library too) reads and writes that copy.
+  *addrs = info->state->program_copies[slot] != 0 ? info->state->program_copies[slot] : hook.address;
   return kTgtOk;
 }

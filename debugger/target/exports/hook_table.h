@@ -9,8 +9,9 @@
 // that exported its name, until that module is removed.
 //
 // An indirect function (STT_GNU_IFUNC) is exported as its resolver: the
-// code it stands for is only known by running the resolver. Its slot is
-// flagged and stays so; it is never handed out, never made to run.
+// code it stands for is only known by running the resolver (forwarders.h,
+// at the end of a start or an attach). Until then its slot is flagged; a
+// flagged slot is never handed out, never made to run as the code.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,10 @@ bool is_hooked_module(const char* file_name);
 
 // An export of a scanned module: fills the slot of that name, if any.
 void note_hooked_export(tgtstate* state, const char* name, uint64_t address, bool indirect);
+
+// An export of the program's own image: the copy the process uses of the
+// hooked data object of that name, if it is one.
+void note_program_copy(tgtstate* state, const char* name, uint64_t address);
 
 // The slot that dbqrfadr reaches by `name`, or -1.
 int32_t slot_of_accepted_name(const char* name);

@@ -119,6 +119,7 @@ bool image_layout(Elf* elf, ImageLayout& layout) {
   size_t count = 0;
   if (gelf_getehdr(elf, &header) == nullptr || elf_getphdrnum(elf, &count) != 0) return false;
   layout.entry = header.e_entry;
+  layout.program = header.e_type == ET_EXEC;
   bool loaded = false;
   for (size_t i = 0; i < count; ++i) {
     GElf_Phdr segment;
@@ -130,6 +131,7 @@ bool image_layout(Elf* elf, ImageLayout& layout) {
     if (segment.p_type == PT_LOAD && segment.p_vaddr + segment.p_memsz > layout.load_end)
       layout.load_end = segment.p_vaddr + segment.p_memsz;
     if (segment.p_type == PT_DYNAMIC) layout.dynamic = segment.p_vaddr;
+    if (segment.p_type == PT_INTERP) layout.program = true;
   }
   return loaded;
 }

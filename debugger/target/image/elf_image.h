@@ -56,6 +56,7 @@ struct ImageLayout {
   uint64_t first_load;
   uint64_t dynamic;
   uint64_t load_end;  // the end of the highest loaded segment
+  bool program;       // a program's image (one with an interpreter, or not relocatable)
 };
 bool image_layout(Elf* elf, ImageLayout& layout);
 

@@ -68,7 +68,10 @@ bool ImageSymbols::symbol(const char* name, uint64_t value, bool /*function*/) {
 }
 
 bool ImageSymbols::dynamic_export(const char* name, uint64_t value, bool indirect) {
-  note_hooked_export(state_, name, load_base_ + value, indirect);
+  if (program_)
+    note_program_copy(state_, name, load_base_ + value);
+  else
+    note_hooked_export(state_, name, load_base_ + value, indirect);
   return true;
 }
 

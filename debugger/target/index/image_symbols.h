@@ -26,7 +26,10 @@ struct SectionSizes {
 
 class ImageSymbols : public ImageVisitor {
  public:
-  ImageSymbols(tgtstate* state, uint64_t load_base) : state_(state), load_base_(load_base) {}
+  // `program`: the image is the program's own, whose exports are only
+  // looked at as copies of hooked names.
+  ImageSymbols(tgtstate* state, uint64_t load_base, bool program = false)
+      : state_(state), load_base_(load_base), program_(program) {}
   ~ImageSymbols() override;
   ImageSymbols(const ImageSymbols&) = delete;
   ImageSymbols& operator=(const ImageSymbols&) = delete;
@@ -43,6 +46,7 @@ class ImageSymbols : public ImageVisitor {
  private:
   tgtstate* state_;
   uint64_t load_base_;
+  bool program_;
   SectionSizes sections_{};
   ProgramSymbols* programs_ = nullptr;  // newest program ID first
   object_name* objects_ = nullptr;      // newest name first

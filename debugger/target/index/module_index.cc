@@ -97,8 +97,12 @@ int32_t tgt_index_image(tgtstate* state, const char* file_name, Elf* image, uint
   if (file_name == nullptr || *file_name == '\0') return kIndexNoName;
   if (image == nullptr) return kIndexUnreadable;
   bool hooked = is_hooked_module(file_name);
-  ImageSymbols symbols(state, load_base);
-  int32_t read = read_image(image, symbols, !hooked, hooked);
+  ImageLayout layout;
+  const bool laid_out = image_layout(image, layout);
+  // The program's exports are read for the copies it holds of hooked data.
+  const bool program = !hooked && laid_out && layout.program;
+  ImageSymbols symbols(state, load_base, program);
+  int32_t read = read_image(image, symbols, !hooked, hooked || program);
   if (read == kImageStopped) {
     clear_unowned_hooks(state);
     return kTgtNoMemory;
@@ -124,8 +128,7 @@ int32_t tgt_index_image(tgtstate* state, const char* file_name, Elf* image, uint
   }
   free_object_names(module->objects);
   module->objects = symbols.take_objects(module->object_count);
-  ImageLayout layout;
-  module->image_address = load_base + (image_layout(image, layout) ? layout.first_load : 0);
+  module->image_address = load_base + (laid_out ? layout.first_load : 0);
   if (!listed) {
     module->next = state->modules;
     state->modules = module;

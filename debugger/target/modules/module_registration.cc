@@ -2,30 +2,20 @@
 
 #include <cstring>
 #include <elf.h>
-#include <link.h>
 
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/image/elf_image.h"
 #include "debugger/target/index/module_index.h"
+#include "debugger/target/modules/link_map.h"
 #include "debugger/target/modules/lmntxt_chain.h"
 #include "debugger/target/system/debuggee_process.h"
 
 namespace dbgtarget {
 
-bool read_text(int fd, uint64_t address, char* text, size_t size) {
-  for (size_t done = 0; done + 1 < size; ++done) {
-    if (read_debuggee(fd, address + done, text + done, 1) != Transfer::done) return false;
-    if (text[done] == '\0') return true;
-  }
-  text[size - 1] = '\0';
-  return true;
-}
-
 namespace {
 
 constexpr size_t kPathSize = 520;
 constexpr uint32_t kMostDynamicEntries = 1024;
-constexpr uint32_t kMostLinkMapEntries = 4096;
 
 
 // The program's load base and the address of its r_debug (0 for none).
@@ -101,25 +91,23 @@ int32_t tgt_register_loaded_modules(dbginf* info) {
     result = register_one(info, program_base, path, &chain);
   state->main_image_base = program_base;
   state->debug_address = debug;
-  RemoteLinkMap link{};
-  uint64_t next = 0;
-  if (debug != 0) read_value(state->memory_fd, debug + offsetof(r_debug, r_map), next);
-  for (uint32_t walked = 0; result == 0 && next != 0 && walked < kMostLinkMapEntries; ++walked) {
-    if (!read_value(state->memory_fd, next, link)) break;
-    next = link.l_next;
-    // The program's own entry has an empty name.
-    if (link.l_name == 0 || !read_text(state->memory_fd, link.l_name, path, sizeof path) || path[0] == '\0') continue;
-    result = register_one(info, link.l_addr, path, &chain);
+  uint32_t count = 0;
+  LinkEntry* entries = result == 0 ? tgt_link_map_entries(state, &count) : nullptr;
+  if (result == 0 && entries == nullptr) result = kTgtNoMemory;
+  for (uint32_t i = 0; i < count && result == 0; ++i) {
+    if (tgt_link_name_path(state, entries[i].link.l_name, path, sizeof path))
+      result = register_one(info, entries[i].link.l_addr, path, &chain);
   }
+  release(entries);
   if (result == 0) {
-    uint32_t count = count_lmntxt(chain);
-    lmntxt** entries = lmntxt_array(&chain);
-    if (entries == nullptr) {
+    uint32_t listed = count_lmntxt(chain);
+    lmntxt** array = lmntxt_array(&chain);
+    if (array == nullptr) {
       result = kTgtNoMemory;
     } else {
       free_lmntxt_array(info->lmntxtpp, info->loadno);
-      info->lmntxtpp = entries;
-      info->loadno = count;
+      info->lmntxtpp = array;
+      info->loadno = listed;
     }
   }
   free_lmntxt_chain(chain);

@@ -8,30 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "debugger/target/system/debuggee_process.h"
-
 #include "debugger/target/dbgtarget.h"
 
 namespace dbgtarget {
 
 enum : int32_t { kModuleUnnamed = -1010 };
-
-// The link map entry as the dynamic linker lays out its public part.
-struct RemoteLinkMap {
-  uint64_t l_addr;
-  uint64_t l_name;
-  uint64_t l_ld;
-  uint64_t l_next;
-  uint64_t l_prev;
-};
-
-template <typename T>
-bool read_value(int fd, uint64_t address, T& value) {
-  return read_debuggee(fd, address, &value, sizeof value) == Transfer::done;
-}
-
-// A NUL-terminated text of the debuggee, cut to `size` bytes.
-bool read_text(int fd, uint64_t address, char* text, size_t size);
 
 // Gives the bare entry `module` the file name and directory of `path`,
 // indexes its image and puts its lmntxt at the head of `chain`. Results:

@@ -175,19 +175,9 @@ thrdinf* tgt_proc_thread(dbginf* info, uint32_t threadid, int32_t* result, int32
   return thread;
 }
 
-}  // namespace dbgtarget
-
-extern "C" int32_t dbqrprog(dbginf* info, uint32_t threadid, proginf* program, int32_t* detail) {
-  using namespace dbgtarget;
-  if (info == nullptr || program == nullptr || detail == nullptr || info->state == nullptr ||
-      program->prgminaddr == 0 || program->prmtsize % 8 != 0 || (program->prmtsize != 0 && program->prmtptr == nullptr))
-    return kTgtBadArgument;
+int32_t tgt_run_procedure(dbginf* info, thrdinf* thread, proginf* program, int32_t* detail) {
   tgtstate* state = info->state;
-  if (!state->alive) return kTgtBadArgument;
-  if (state->continue_mode != 0 && state->stack_overflow_seen) return kTgtWrongState;
   int32_t result = kTgtOk;
-  thrdinf* thread = tgt_proc_thread(info, threadid, &result, detail);
-  if (thread == nullptr) return result;
   const uint64_t return_address = state->start_point;
   if (return_address == 0) return fail(detail, 21805);
 
@@ -232,4 +222,20 @@ extern "C" int32_t dbqrprog(dbginf* info, uint32_t threadid, proginf* program, i
   thread->step_over_pending = kept_pending;
   thread->breakpoint_address = kept_breakpoint;
   return result;
+}
+
+}  // namespace dbgtarget
+
+extern "C" int32_t dbqrprog(dbginf* info, uint32_t threadid, proginf* program, int32_t* detail) {
+  using namespace dbgtarget;
+  if (info == nullptr || program == nullptr || detail == nullptr || info->state == nullptr ||
+      program->prgminaddr == 0 || program->prmtsize % 8 != 0 || (program->prmtsize != 0 && program->prmtptr == nullptr))
+    return kTgtBadArgument;
+  tgtstate* state = info->state;
+  if (!state->alive) return kTgtBadArgument;
+  if (state->continue_mode != 0 && state->stack_overflow_seen) return kTgtWrongState;
+  int32_t result = kTgtOk;
+  thrdinf* thread = tgt_proc_thread(info, threadid, &result, detail);
+  if (thread == nullptr) return result;
+  return tgt_run_procedure(info, thread, program, detail);
 }

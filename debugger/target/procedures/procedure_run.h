@@ -18,4 +18,9 @@ namespace dbgtarget {
 // than the tracer calls) or -25 in `result`.
 thrdinf* tgt_proc_thread(dbginf* info, uint32_t threadid, int32_t* result, int32_t* detail);
 
+// Runs the routine on `thread` (stopped, chosen by the caller) and puts the
+// thread and brk back: 0 with the result in `funccd`, kTgtEndedDuringRun,
+// or kTgtSystemCall with the detail of the failing step.
+int32_t tgt_run_procedure(dbginf* info, thrdinf* thread, proginf* program, int32_t* detail);
+
 }  // namespace dbgtarget

@@ -9,6 +9,7 @@
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/linker_hook.h"
+#include "debugger/target/exports/forwarders.h"
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/lifecycle/target_block.h"
 #include "debugger/target/procedures/program_end.h"
@@ -129,6 +130,9 @@ int32_t run_to_entry(dbginf* info, int32_t* detail) {
 // with: its modules, the linker hook, the register block.
 int32_t settle(dbginf* info, ctlinf* control) {
   if (tgt_register_loaded_modules(info) != 0) return kTgtNoMemory;
+  // The thread at the entry point after a start, the first one after an attach.
+  tgt_resolve_forwarders(info, info->brk.dwDBGThreadId != 0 ? tgt_find_thread(info, info->brk.dwDBGThreadId, kByNumber)
+                                                            : info->threads);
   tgt_plant_linker_hook(info);
   tgt_resume_marked(info);
   info->regs = allocate_record<regstr>();
@@ -201,6 +205,7 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   tgtstate* state = info->state;
   state->process_group = static_cast<int32_t>(process_id);
   int32_t result = add_thread(info, process_id, false);
+  follow_debuggee_forks(process_id);
   state->program_directory = result == 0 ? copy_text(directory) : nullptr;
   if (result == 0 && state->program_directory == nullptr) result = kTgtNoMemory;
   if (result == 0) result = plant_program_entry(state, detail);
@@ -252,6 +257,8 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
   for (int i = 0; i < seized_count && result == 0; ++i)
     if (seized[i] != process_id) result = add_thread(info, seized[i], true);
   if (result == 0) result = tgt_stop_others(info, 0);
+  for (uint32_t i = 0; result == 0 && i < state->tracee_room; ++i)
+    if (state->tracees[i].thread_id != 0) follow_debuggee_forks(state->tracees[i].thread_id);
   if (result == 0) result = settle(info, control);
   if (result != 0) {
     give_up_attached(info, seized, seized_count);

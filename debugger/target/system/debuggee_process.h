@@ -22,6 +22,7 @@ using platform::os::read_debuggee;
 using platform::os::write_debuggee;
 
 using platform::os::debuggee_aux_value;
+using platform::os::debuggee_current_directory;
 using platform::os::debuggee_program_path;
 
 using Registers = platform::os::DebuggeeRegisters;
@@ -35,6 +36,7 @@ using platform::os::debuggee_signal_info;
 using platform::os::debuggee_thread_ids;
 using platform::os::debuggee_thread_nice;
 using platform::os::detach_debuggee_thread;
+using platform::os::follow_debuggee_forks;
 using platform::os::get_debuggee_registers;
 using platform::os::interrupt_debuggee_thread;
 using platform::os::kill_debuggee;

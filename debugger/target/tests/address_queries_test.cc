@@ -138,6 +138,17 @@ TEST_F(AddressQueries, ProgramIdsInCodeOrderAndEachCallFreesTheLastArray) {
   ASSERT_EQ(dbqrpgid(info_, "dbgtarget_test", &detail), 0);
   EXPECT_EQ(dbgalloc_counters().live_blocks, live);
 
+  // Without memory the earlier array stays as it was.
+  char** earlier = info_->pgidname;
+  for (int32_t allowed : {0, 2}) {
+    dbgalloc_fail_after(allowed);
+    EXPECT_EQ(dbqrpgid(info_, "dbgtarget_test", &detail), kTgtNoMemory) << allowed;
+    dbgalloc_fail_after(-1);
+    EXPECT_EQ(info_->pgidname, earlier);
+    EXPECT_EQ(info_->pgidno, 4u);
+    EXPECT_EQ(dbgalloc_counters().live_blocks, live);
+  }
+
   ASSERT_EQ(dbqrpgid(info_, "libdbgnorodata.so", &detail), 0);
   EXPECT_EQ(info_->pgidno, 0u);
   EXPECT_EQ(info_->pgidname, nullptr);
@@ -155,6 +166,14 @@ TEST_F(AddressQueries, ObjectNamesInReverseTableOrder) {
   uint32_t live = dbgalloc_counters().live_blocks;
   ASSERT_EQ(dbqrobjc(info_, "dbgtarget_test", &detail), 0);
   EXPECT_EQ(dbgalloc_counters().live_blocks, live);
+
+  // Without memory for a copy: nothing is left, no array is handed out.
+  dbgalloc_fail_after(2);
+  EXPECT_EQ(dbqrobjc(info_, "dbgtarget_test", &detail), kTgtNoMemory);
+  dbgalloc_fail_after(-1);
+  EXPECT_EQ(info_->objno, 0u);
+  EXPECT_EQ(info_->objname, nullptr);
+  EXPECT_EQ(dbgalloc_counters().live_blocks, live - 3);
 
   EXPECT_EQ(dbqrobjc(info_, "libdbgnorodata.so", &detail), kTgtNoObjectNames);
   EXPECT_EQ(info_->objno, 0u);

@@ -155,6 +155,10 @@ TEST_F(StoppedTarget, PlantsOnlyInCodeAndNeverIntoReadOnlyData) {
   int32_t detail = 0;
   EXPECT_EQ(plant(address_of(dbg_prog_a_literals), &detail), kTgtSystemCall);
   EXPECT_EQ(detail, 20301);
+  // Nothing to read there: the byte cannot be saved.
+  EXPECT_EQ(plant(address_of(edge_ + 2), &detail), kTgtSystemCall);
+  EXPECT_EQ(detail, 20300);
+  EXPECT_EQ(lift(address_of(edge_ + 2)), kTgtNoBreakpoint);
   EXPECT_EQ(byte_at(address_of(dbg_prog_a_literals)), 'P');
 
   addrinf data{"dbgtarget_test", "PROGA", kSectData, 0, 8};

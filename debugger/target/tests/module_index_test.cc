@@ -3,10 +3,14 @@
 // read from the same files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "debugger/target/image/elf_image.h"
 #include "debugger/target/index/module_index.h"
 #include "debugger/target/lifecycle/target_block.h"
 #include "debugger/target/tests/test_support.h"
@@ -176,6 +180,47 @@ TEST_F(ModuleIndex, FilesThatAreNoImagesRegisterWithAnEmptyIndex) {
 
   EXPECT_EQ(add(::testing::TempDir() + "/no_such_library.so", kBase + 0x10000), kTgtSystemCall);
   EXPECT_EQ(tgt_find_module(info_->state, "no_such_library.so"), nullptr);
+
+  // A module with programs but without .rodata is dropped from the index.
+  int32_t dropped = 0;
+  EXPECT_EQ(test_target::add_image(info_, fixture("libdbgdropped.so").c_str(), kBase + 0x20000, &dropped),
+            kTgtSystemCall);
+  EXPECT_EQ(dropped, 22910);
+  EXPECT_EQ(tgt_find_module(info_->state, "libdbgdropped.so"), nullptr);
+  EXPECT_EQ(readelf_section(fixture("libdbgdropped.so"), ".rodata").size, 0u);
+}
+
+// The hooked libraries are read for their exports alone, never for "$"
+// symbols; any other module is read for its "$" symbols, never for hooks.
+TEST(ModuleIndexHooks, HookedLibrariesGiveNoProgramsAndOtherModulesNoHooks) {
+  struct Row {
+    const char* file;
+    const char* registered_as;
+    uint32_t programs;
+    bool hooked;
+  };
+  for (const Row& row : {Row{"libdbgprograms.so", "libdbgprograms.so", 2, false},
+                         Row{"libdbgprograms.so", "libruncore.so", 0, false},
+                         Row{"libruncorealt.so", "libplain.so", 0, false},
+                         Row{"libruncorealt.so", "libruncorealt.so", 0, true}}) {
+    SCOPED_TRACE(row.registered_as);
+    dbgalloc_reset_counters();
+    dbginf* info = test_target::index_only_target();
+    ASSERT_NE(info, nullptr);
+    int fd = open(fixture(row.file).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    Elf* image = open_image(fd);
+    tgt_new_module(info->state, kBase);
+    EXPECT_EQ(tgt_index_image(info->state, row.registered_as, image, kBase), 0);
+    close_image(image);
+    close(fd);
+    const lmentry* module = tgt_find_module(info->state, row.registered_as);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->program_count, row.programs);
+    EXPECT_EQ(info->state->hooks[17].address != 0, row.hooked);
+    tgt_free_target(info);
+    EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
+  }
 }
 
 // Whichever allocation fails, the registration answers -14 and leaves no

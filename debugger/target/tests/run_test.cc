@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -107,6 +108,74 @@ TEST(Run, ThreadsAreNumberedReportedAndCountedAsGdbCountsThem) {
   EXPECT_EQ(started.event().exitcode, 3u);
 }
 
+// Several threads hit one breakpoint at once; the hits after the first wait
+// in the queue. Each is reported once, on its own thread, and stepped over;
+// lifted after the first report, the breakpoint is reported no more: each
+// queued thread runs the instruction that was there. The program returns 4
+// only when every call came back.
+TEST(Run, HitsOfSeveralThreadsAtOnceAreReportedOnceEachUntilLifted) {
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  for (int run = 0; run < 12; ++run) {
+    const bool lift = run % 2 == 1;
+    SCOPED_TRACE(run);
+    Started started("hits");
+    ASSERT_EQ(started.result(), 0);
+    ASSERT_EQ(started.plant(hit_me), 0);
+    ASSERT_EQ(started.run_to(kEventBreakpoint).back(), kEventBreakpoint);
+    std::set<uint32_t> threads{started.event().dwDBGThreadId};
+    if (lift) {
+      addrinf where{};
+      where.addrs = hit_me;
+      int32_t detail = 0;
+      ASSERT_EQ(dbqrdbrk(started.info(), 0, &where, &detail), 0);
+    }
+    int breakpoints = 1;
+    while (started.cont() == 0 && started.event().type != kEventProcessEnded) {
+      EXPECT_NE(started.event().type, kEventLastChance);
+      if (started.event().type != kEventBreakpoint) continue;
+      ++breakpoints;
+      EXPECT_EQ(started.event().brakeaddrs, hit_me);
+      threads.insert(started.event().dwDBGThreadId);
+    }
+    EXPECT_EQ(breakpoints, lift ? 1 : 4);
+    EXPECT_EQ(threads.size(), static_cast<size_t>(breakpoints));
+    EXPECT_EQ(started.event().type, kEventProcessEnded);
+    EXPECT_EQ(started.event().exitcode, 4u);
+  }
+}
+
+// A signal waits for the thread that stands at a breakpoint: it comes
+// before the step over the breakpoint. The program handles it and comes
+// back to the breakpoint, which is stepped over then; every later hit is
+// still reported.
+TEST(Run, ASignalThatComesBeforeTheStepOverLosesNoHit) {
+  for (int32_t report_first_chance : {0, 1}) {
+    SCOPED_TRACE(report_first_chance);
+    Started started("loop-usr1");
+    ASSERT_EQ(started.result(), 0);
+    ASSERT_EQ(started.plant(debuggee_symbol("hit_me")), 0);
+    ASSERT_EQ(started.run_to(kEventBreakpoint).back(), kEventBreakpoint);
+    ASSERT_EQ(syscall(SYS_tgkill, started.info()->process_id, started.event().system_thread_id, SIGUSR1), 0);
+    std::vector<int32_t> seen = started.run_to(kEventProcessEnded, report_first_chance);
+    std::vector<int32_t> expected{kEventBreakpoint, kEventBreakpoint, kEventProcessEnded};
+    if (report_first_chance) expected.insert(expected.begin(), kEventFirstChance);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(started.event().exitcode, 17u);
+  }
+}
+
+// A child the program forks runs through a planted breakpoint without it
+// (its copy of the memory gets its own bytes back) and ends normally; the
+// program's own hit is reported.
+TEST(Run, AForkedChildRunsWithoutTheBreakpoints) {
+  Started started("fork");
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(debuggee_symbol("hit_me")), 0);
+  std::vector<int32_t> seen = started.run_to(kEventProcessEnded);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventBreakpoint), 1);
+  EXPECT_EQ(started.event().exitcode, 5u);
+}
+
 TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
   struct Case {
     const char* what;
@@ -200,6 +269,47 @@ TEST(Run, LoadsAndUnloadsAreReportedOnceEachAsGdbListsTheLibraries) {
   EXPECT_EQ(started.event().exitcode, 0u);
 }
 
+// A library named by a path relative to the program's directory (where the
+// program runs) and one that brings a second library along: every module
+// that came is reported once, in link map order, with its directory, before
+// the program goes on, and each is reported again when it goes.
+TEST(Run, EveryModuleOfALoadIsReportedHoweverItsPathIsSpelled) {
+  struct Case {
+    std::string path;
+    std::vector<std::string> modules;
+  } cases[] = {
+      {"./libdbgplugin.so", {"libdbgplugin.so"}},
+      {fixture("libdbgpair.so"), {"libdbgpair.so", "libdbgpairdependency.so"}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.path);
+    Started started("plugin " + one.path);
+    ASSERT_EQ(started.result(), 0);
+    ASSERT_EQ(started.plant(debuggee_symbol("module_loaded")), 0);
+    std::vector<std::string> loaded, unloaded;
+    while (started.cont() == 0 && started.event().type != kEventProcessEnded) {
+      const dbginf* info = started.info();
+      if (started.event().type == kEventModuleLoaded) {
+        ASSERT_EQ(info->loadno, 1u);
+        loaded.push_back(info->lmntxtpp[0]->loadname);
+        EXPECT_STREQ(info->lmntxtpp[0]->pathname, fixture("").c_str());
+        EXPECT_EQ(started.event().dwDBGThreadId, 1u);  // the thread that loaded it
+      }
+      if (started.event().type == kEventModuleUnloaded) unloaded.push_back(info->lmntxtpp[0]->loadname);
+      if (started.event().type == kEventBreakpoint) {
+        EXPECT_EQ(loaded, one.modules);
+      }
+    }
+    EXPECT_EQ(loaded, one.modules);
+    std::sort(unloaded.begin(), unloaded.end());
+    std::vector<std::string> sorted = one.modules;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(unloaded, sorted);
+    EXPECT_EQ(started.event().type, kEventProcessEnded);
+    EXPECT_EQ(started.event().exitcode, 0u);
+  }
+}
+
 uint32_t polls_left;
 uint32_t poll_after_some() { return polls_left == 0 ? 1 : (--polls_left, 0); }
 
@@ -216,6 +326,28 @@ TEST(Run, ThePollRoutineInterruptsARunningProgram) {
   // Asked again before the program runs: reported at once, not resumed.
   ASSERT_EQ(started.cont(), 0);
   EXPECT_EQ(started.event().type, kEventInterrupt);
+}
+
+// The first thread ends alone (pthread_exit) while another spins on: the
+// program is not ending, so the poll routine still interrupts it, naming
+// the thread that runs, and the quit ends it.
+TEST(Run, AProgramWhoseFirstThreadEndedAloneIsStillInterrupted) {
+  ctlinf control{nullptr, kRunInterruptible, poll_after_some};
+  Started started("leader-ends", &control);
+  ASSERT_EQ(started.result(), 0);
+  std::vector<int32_t> seen;
+  for (int i = 0; i < 10 && (seen.empty() || (seen.back() != kEventInterrupt && seen.back() != kEventProcessEnded));
+       ++i) {
+    polls_left = 3;
+    ASSERT_EQ(started.cont(), 0);
+    seen.push_back(started.event().type);
+  }
+  ASSERT_EQ(seen.back(), kEventInterrupt) << testing::PrintToString(seen);
+  EXPECT_EQ(started.event().dwDBGThreadId, 2u);
+  EXPECT_STREQ(started.event().brakeldmnamep, "dbgdebuggee");
+  thrdinf* threads = nullptr;
+  int32_t detail = 0;
+  EXPECT_EQ(dbqrgtrd(started.info(), 0, 1 | 2 | 4, &threads, &detail), 0) << detail;
 }
 
 TEST(Run, TheSyscallStubMapsAndUnmapsMemoryInTheDebuggee) {

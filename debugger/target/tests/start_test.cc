@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "debugger/target/tests/live_support.h"
 #include "platform/os/threads/event.h"
+#include "testing/scoped_env.h"
 
 using namespace dbgtarget_test;
 
@@ -56,6 +58,24 @@ TEST(Start, StopsAtTheEntryPointWithEveryModuleAndEndsAsUnderGdb) {
   EXPECT_EQ(started.cont(), kTgtBadArgument);
 }
 
+// An indirect export of a hooked library is resolved at the start by its
+// resolver, run in the program: the slot then holds the code nm names.
+TEST(Start, AnIndirectExportIsResolvedToItsCode) {
+  const std::string runtime = fixture("libruncorealt.so");
+  testing_support::ScopedEnv preload("LD_PRELOAD", runtime.c_str());
+  Started started("loop 1");
+  ASSERT_EQ(started.result(), 0) << started.detail();
+  const uint64_t base = mapped_base(started.info()->process_id, "libruncorealt.so");
+  ASSERT_NE(base, 0u);
+  uint64_t found = 0;
+  ASSERT_EQ(dbqrfadr(started.info(), "libruncorealt.so", "RTALDBGI", &found), 0);
+  EXPECT_EQ(found, base + nm_value(runtime, "rtaldbgi_code"));
+  EXPECT_NE(found, base + nm_value(runtime, "RTALDBGI", true));
+  // The program goes on as if nothing had run.
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 7u);
+}
+
 TEST(Start, ParametersOfAnyLengthBecomeTheArgumentVector) {
   const std::string out = own_temporary("dbgtarget_arguments.txt");
   const std::string longest(1500, 'x');
@@ -77,6 +97,16 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
   std::ifstream from(debuggee(), std::ios::binary);
   std::ofstream(closed, std::ios::binary) << from.rdbuf();
   chmod(closed.c_str(), 0644);
+  // An ELF64 x86-64 program whose program headers the system cannot read:
+  // the execve's own "not executable".
+  const std::string unreadable = own_temporary("dbgtarget_unreadable_headers");
+  {
+    std::ifstream original(debuggee(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    bytes[54] = bytes[55] = 0;  // e_phentsize
+    std::ofstream(unreadable, std::ios::binary) << bytes;
+  }
+  chmod(unreadable.c_str(), 0755);
   struct Case {
     std::string program;
     int32_t result;
@@ -85,6 +115,7 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
       {own_temporary("dbgtarget_no_such_program"), kTgtNoProgramFile, 0},
       {text, kTgtNotExecutable, 20800},
       {closed, kTgtStartFailed, 0},
+      {unreadable, kTgtNotExecutable, 0},
       // A linked library ends the process in its constructor.
       {fixture("dbgearlyend"), kTgtStartFailed, 0},
   };
@@ -102,6 +133,7 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
   }
   std::remove(text.c_str());
   std::remove(closed.c_str());
+  std::remove(unreadable.c_str());
   dbginf* info = nullptr;
   int32_t detail = 0;
   EXPECT_EQ(dbqrexec("", nullptr, 0, nullptr, nullptr, &info, &detail), kTgtBadArgument);
@@ -142,12 +174,24 @@ TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
   ASSERT_GT(child, 0);
   auto done = platform::os::Event::create_manual_reset(false);
   ctlinf control{done.get(), 0, nullptr};
+  // A thread that waits for the event sees every thread of the process
+  // stopped under the tracer when it comes.
+  std::string state_when_set;
+  std::thread waiter([&] {
+    if (done->wait(20000) != platform::os::WaitResult::kAcquired) return;
+    for (const std::string& line : output_lines("cat /proc/" + std::to_string(child) + "/task/*/status"))
+      if (line.rfind("State:", 0) == 0) state_when_set += line.substr(line.find('(')) + " ";
+  });
   dbgalloc_reset_counters();
   dbginf* info = nullptr;
   int32_t detail = 0;
-  ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, &control, &info, &detail), 0);
+  const int32_t attached = dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, &control, &info, &detail);
+  waiter.join();
+  ASSERT_EQ(attached, 0);
   EXPECT_EQ(done->wait(0), platform::os::WaitResult::kAcquired);
+  EXPECT_EQ(state_when_set, "(tracing stop) ");
   EXPECT_EQ(info->brk.type, kEventNone);
+  EXPECT_EQ(info->brk.dwDBGThreadId, info->threads->dwDBGThreadId);
   EXPECT_EQ(info->threads->dwSysThreadId, static_cast<uint32_t>(child));
   EXPECT_TRUE(module_names(info).count("dbgdebuggee"));
   // Stopped under the tracer, and its memory readable.

@@ -2,7 +2,10 @@
 // information flags, and the deferred event queue.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "debugger/target/events/event_queue.h"
+#include "debugger/target/events/interrupt.h"
 #include "debugger/target/lifecycle/target_block.h"
 #include "debugger/target/testing/stopped_target.h"
 #include "debugger/target/threads/thread_list.h"
@@ -79,6 +82,36 @@ TEST_F(ThreadList, InformationFlagsAboveEightAreRefusedAndEightGathersNothing) {
   EXPECT_EQ(out, info_->threads);
   EXPECT_EQ(out->reserved[0], 0u);
   EXPECT_EQ(dbqrgtrd(info_, 9, 0, &out, &detail), kTgtBadArgument);
+}
+
+// The thread a stop report names: the thread current at the last continue
+// while it runs free, else the last one that does, else the current one
+// (or the first) with its suspension count; 1 with an empty list.
+TEST_F(ThreadList, TheReportedThreadIsTheCurrentOneOrTheLastThatRunsFree) {
+  tgt_pick_thread(info_);
+  EXPECT_EQ(info_->brk.dwDBGThreadId, 1u);
+  EXPECT_EQ(info_->brk.system_thread_id, 1u);
+  for (uint32_t id = 910001; id <= 910003; ++id) add(id);
+  struct Row {
+    uint32_t current, pending_removal;
+    std::vector<uint32_t> suspended;
+    uint32_t chosen, suspend_count;
+  } rows[] = {
+      {2, 0, {}, 2, 0},        {2, 0, {2}, 3, 0},      {0, 0, {}, 3, 0},     {2, 2, {}, 3, 0},
+      {2, 0, {3}, 2, 0},       {2, 0, {1, 2, 3}, 2, 1}, {0, 0, {1, 2, 3}, 1, 1},
+  };
+  for (const Row& row : rows) {
+    for (thrdinf* entry = info_->threads; entry != nullptr; entry = entry->next) entry->suspend_count = 0;
+    for (uint32_t number : row.suspended) tgt_find_thread(info_, number, kByNumber)->suspend_count = 1;
+    info_->state->current_at_continue = row.current;
+    info_->state->pending_removal = row.pending_removal;
+    info_->brk = {};
+    tgt_pick_thread(info_);
+    EXPECT_EQ(info_->brk.dwDBGThreadId, row.chosen) << row.current << " " << row.suspended.size();
+    EXPECT_EQ(info_->brk.system_thread_id, 910000 + row.chosen);
+    EXPECT_EQ(info_->brk.suspend_count, row.suspend_count);
+  }
+  info_->state->pending_removal = 0;
 }
 
 TEST_F(ThreadList, QueuedEventsComeOutOldestFirst) {

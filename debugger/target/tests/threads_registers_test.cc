@@ -2,6 +2,8 @@
 // breakpoint.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include "debugger/target/tests/live_support.h"
 
 using namespace dbgtarget_test;
@@ -56,6 +58,23 @@ TEST_F(AtBreakpoint, SuspendedTwiceNeedsTwoResumesAndAThirdIsRefused) {
   EXPECT_EQ(dbqrrtrd(info_, 1, &detail_), 0);
   EXPECT_EQ(dbqrrtrd(info_, 1, &detail_), kTgtNotSuspended);
   EXPECT_EQ(dbqrstrd(info_, 0, &detail_), kTgtBadArgument);
+  // The system's limit the count stood for: 127 suspensions.
+  for (int i = 0; i < 127; ++i) ASSERT_EQ(dbqrstrd(info_, 1, &detail_), 0) << i;
+  EXPECT_EQ(dbqrstrd(info_, 1, &detail_), kTgtSuspendedTooOften);
+  for (int i = 0; i < 127; ++i) ASSERT_EQ(dbqrrtrd(info_, 1, &detail_), 0) << i;
+  EXPECT_EQ(dbqrrtrd(info_, 1, &detail_), kTgtNotSuspended);
+}
+
+// The priority is the thread's nice value negated, as the system keeps it.
+TEST_F(AtBreakpoint, PriorityIsTheNiceValueNegated) {
+  const uint32_t thread = info_->threads->dwSysThreadId;
+  ASSERT_EQ(setpriority(PRIO_PROCESS, thread, 5), 0);
+  thrdinf* entry = nullptr;
+  ASSERT_EQ(dbqrgtrd(info_, 1, 2, &entry, &detail_), 0);
+  EXPECT_EQ(entry->nPriority, -5);
+  ASSERT_EQ(started_->cont(), 0);
+  ASSERT_EQ(started_->event().type, kEventBreakpoint);
+  EXPECT_EQ(started_->event().priority, -5);
 }
 
 TEST_F(AtBreakpoint, MovingTheInstructionPointerDropsTheStepOver) {

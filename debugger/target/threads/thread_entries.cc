@@ -27,14 +27,13 @@ int32_t thread_call(const dbginf* info, uint32_t threadid, const int32_t* detail
 }
 
 int32_t gather(dbginf* info, thrdinf* entry, uint32_t flags, int32_t* detail) {
-  if (tgt_is_ended_number(info->state, entry->dwDBGThreadId)) return kTgtOk;
-  if ((flags & 1) != 0) {
-    if (entry->handle == 0) return fail(detail, 23300);
-    entry->dwSuspendCount = entry->suspend_count;
-  }
+  // A thread that has ended, or is about to (its end not yet reported),
+  // has nothing to gather.
+  if (tgt_is_ended_number(info->state, entry->dwDBGThreadId) || entry->handle == 0) return kTgtOk;
+  if ((flags & 1) != 0) entry->dwSuspendCount = entry->suspend_count;
   if ((flags & 2) != 0) {
     int nice = 0;
-    if (entry->handle == 0 || !debuggee_thread_nice(entry->handle, nice)) return fail(detail, 23301);
+    if (!debuggee_thread_nice(entry->handle, nice)) return fail(detail, 23301);
     entry->nPriority = -nice;
   }
   if ((flags & 4) != 0) {

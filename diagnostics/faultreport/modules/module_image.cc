@@ -8,6 +8,7 @@
 #include "debugger/target/index/symbol_names.h"
 #include "diagnostics/faultreport/modules/address_description.h"
 #include "diagnostics/faultreport/modules/section_ranges.h"
+#include "diagnostics/faultreport/unwind/frame_sections.h"
 
 namespace faultreport {
 
@@ -126,6 +127,7 @@ int32_t register_image(ModuleList& modules, const std::string& name, const std::
   fresh.image_end = fresh.load_bias + layout.load_end;
   ImageReading reading(fresh.load_bias);
   dbgtarget::read_image(elf, reading, true, true);
+  fresh.frames = read_frame_sections(elf);
   dbgtarget::close_image(elf);
 
   fresh.has_symbols = reading.has_symbols_;

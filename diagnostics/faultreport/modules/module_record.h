@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace faultreport {
+
+class CallFrameIndex;
 
 // Section types, in the order the ranges are searched.
 enum : int32_t { kSectionCode = 0, kSectionData = 1, kSectionReadOnly = 2, kSectionUninitialised = 3 };
@@ -50,6 +53,7 @@ struct ModuleRecord {
   bool has_symbols = false;  // the file has a symbol table
   bool stripped = false;     // it has none
   std::vector<ExportEntry> exports;  // by address; equal addresses in table order
+  std::shared_ptr<const CallFrameIndex> frames;  // its call-frame information, or null
 };
 
 using ModuleList = std::vector<ModuleRecord>;

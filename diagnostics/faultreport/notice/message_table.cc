@@ -1,5 +1,6 @@
 #include "diagnostics/faultreport/notice/message_table.h"
 
+#include "diagnostics/faultreport/debuginfo/report_notices.h"
 
 #include "diagnostics/faultreport/report_state.h"
 #include "platform/os/messages/message_format.h"
@@ -55,6 +56,36 @@ constexpr TableText kTexts[] = {
     {kMsgFilterTooOld,
      u"  [The conversion filter is too old to be used (product version 10 or later is needed): %1!s!]\r\n",
      u"  【変換ﾌｨﾙﾀが古いため使用できません(製品ﾊﾞｰｼﾞｮﾝ10以降が必要です): %1!s!】\r\n"},
+    {kMsgDbiNoFolder, u" [Could not find the folder name %1!s!.]\r\n", u" 【ﾌｫﾙﾀﾞ名%1!s!が見つかりません.】\r\n"},
+    {kMsgDbiNotFolder, u" [The specified folder %1!s! is not a valid folder.]\r\n",
+     u" 【指定されたﾌｫﾙﾀﾞ%1!s!は正しいﾌｫﾙﾀﾞではありません.】\r\n"},
+    {kMsgDbiOpenFailed,
+     u" [Outputting the language image information for this program failed because an error occurred while  "
+     u"opening the debugging information file '%1!s!'.]\r\n",
+     u" 【ﾃﾞﾊﾞｯｸﾞ情報ﾌｧｲﾙ'%1!s!'のｵｰﾌﾟﾝ中にｴﾗｰが発生したため、このﾌﾟﾛｸﾞﾗﾑの言語ｲﾒｰｼﾞ情報の出力に失敗しました.】\r\n"},
+    {kMsgDbiReadFailed,
+     u" [Outputting the language image information for this program failed because an error occurred while  "
+     u"reading the debugging information file '%1!s!'.]\r\n",
+     u" 【ﾃﾞﾊﾞｯｸﾞ情報ﾌｧｲﾙ'%1!s!'の読み込み中にｴﾗｰが発生したため、このﾌﾟﾛｸﾞﾗﾑの言語ｲﾒｰｼﾞ情報の出力に失敗しました.】\r\n"},
+    {kMsgDbiCloseFailed, u" [An error occurred while closing the debugging information file '%1!s!'.]\r\n",
+     u" 【ﾃﾞﾊﾞｯｸﾞ情報ﾌｧｲﾙ'%1!s!'のｸﾛｰｽﾞ中にｴﾗｰが発生しました.】\r\n"},
+    {kMsgDbiMismatch,
+     u" [Outputting the language image information for this program failed because the debugging information "
+     u"file '%1!s!' did not match the program.]\r\n",
+     u" 【ﾃﾞﾊﾞｯｸﾞ情報ﾌｧｲﾙ'%1!s!'がﾌﾟﾛｸﾞﾗﾑと一致しないため、このﾌﾟﾛｸﾞﾗﾑの言語ｲﾒｰｼﾞ情報の出力に失敗しました.】\r\n"},
+    {kMsgDbiFormatInvalid,
+     u" [Outputting the language image information for this program failed because the format of the debugging "
+     u"information file '%1!s!' is invalid.]\r\n",
+     u" 【ﾃﾞﾊﾞｯｸﾞ情報ﾌｧｲﾙ'%1!s!'の形式が正しくないため、このﾌﾟﾛｸﾞﾗﾑの言語ｲﾒｰｼﾞ情報の出力に失敗しました.】\r\n"},
+    {kMsgDbiProgramError,
+     u" [Outputting the language image information for this program failed because the information on program "
+     u"'%2!s!' in the debugging information file '%1!s!' contains an error.]\r\n",
+     u" 【ﾃﾞﾊﾞｯｸﾞ情報ﾌｧｲﾙ'%1!s!'のﾌﾟﾛｸﾞﾗﾑ'%2!s!'の情報に誤りがあるため、このﾌﾟﾛｸﾞﾗﾑの言語ｲﾒｰｼﾞ情報の出力に"
+     u"失敗しました.】\r\n"},
+    {kMsgDbiInterpretFailed,
+     u" [Because the error occurred while collecting information on the language image from the debugging "
+     u"information file '%1!s!', information on the assembler image was written. ]\r\n",
+     u" 【ﾃﾞﾊﾞｯｸﾞ情報ﾌｧｲﾙ'%1!s!'から言語ｲﾒｰｼﾞの情報を収集中にｴﾗｰが発生したため、ｱｾﾝﾌﾞﾗｲﾒｰｼﾞの情報を出力しました. 】\r\n"},
     {kMsgDumpNotDeleted,
      u"[Could not delete the dump file.\r\n      %1!s!\r\n      %2!s!\r\n"
      u" Please confirm the access authority of the folder and the dump file.]\r\n",

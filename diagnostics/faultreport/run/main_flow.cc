@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/notice/fatal_error.h"
 #include "diagnostics/faultreport/notice/message_table.h"
 #include "diagnostics/faultreport/notice/messenger_notice.h"
@@ -69,6 +70,7 @@ void run_steps(std::u16string_view command_line, const RunSteps& steps, ReportSt
 // What the end of every run gives back, after a fatal error too.
 void release_run(ReportState& state) {
   unload_conversion_filter();
+  release_debug_info();
   release_messenger();
   ReportArea* area = state.area;
   state.area = nullptr;

@@ -149,8 +149,8 @@ void write_detail(const FailureEvent& event, StackStart& start) {
   append_report_text("\r\n<<Detail>>\r\n");
   write_thread_head(event.thread_id, start);
   write_instruction_bytes(start.instruction);
-  if (event.where.address != 0) write_position(event.where);
-  write_call_stack(start.frame_pointer);
+  debugengine::prg_node* nested = event.where.address != 0 ? write_position(event.where, start.frame_pointer) : nullptr;
+  write_call_stack(start.frame_pointer, start.instruction, start.stack_pointer, nested);
   append_report_text("\r\n");
 }
 

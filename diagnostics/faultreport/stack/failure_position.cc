@@ -1,8 +1,10 @@
 #include "diagnostics/faultreport/stack/failure_position.h"
 
+#include <optional>
 #include <string>
 
 #include "diagnostics/faultreport/report/report_text.h"
+#include "diagnostics/faultreport/stack/cobol_source.h"
 
 namespace faultreport {
 namespace {
@@ -68,19 +70,24 @@ void write_position_symbols(const AddressDescriptor& where) {
   write_symbol_line(where.other_symbol, where.symbol_offset);
 }
 
-void write_position_cobol(const AddressDescriptor& where) {
+debugengine::prg_node* write_position_cobol(const AddressDescriptor& where, bool load, uint64_t frame_pointer) {
+  std::optional<CobolSource> source = find_cobol_source(where, load, frame_pointer);
   write_module_line(where);
   write_text_offset_line(where);
   if (!where.export_name.empty()) write_export_line(where);
   if (where.section_type == kSectionCode) write_symbol_line(where.cobol_symbol, where.symbol_offset);
+  if (!source) return nullptr;
+  write_cobol_source(*source);
+  return source->nested;
 }
 
-void write_position(const AddressDescriptor& where) {
+debugengine::prg_node* write_position(const AddressDescriptor& where, uint64_t frame_pointer) {
   switch (position_kind(where)) {
-    case PositionKind::kCobol: write_position_cobol(where); break;
+    case PositionKind::kCobol: return write_position_cobol(where, true, frame_pointer);
     case PositionKind::kSymbols: write_position_symbols(where); break;
     case PositionKind::kPlain: write_position_plain(where); break;
   }
+  return nullptr;
 }
 
 }  // namespace faultreport

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "debugger/engine/debuginfo/debug_units.h"
 #include "diagnostics/faultreport/modules/module_record.h"
 
 namespace faultreport {
@@ -20,11 +21,14 @@ const char* section_suffix(int32_t section_type);
 
 void write_position_plain(const AddressDescriptor& where);
 void write_position_symbols(const AddressDescriptor& where);
-// A position in a COBOL program area; without the program's debug
-// information its lines are those of the module and the area.
-void write_position_cobol(const AddressDescriptor& where);
+// A position in a COBOL program area; with the program's debug information
+// (read first when `load` is set) its compilation, program and source
+// lines follow those of the module and the area. The nested program that
+// holds it, or null: its callers are found through its return item. With
+// the frame pointer of its frame the diverged position follows.
+debugengine::prg_node* write_position_cobol(const AddressDescriptor& where, bool load, uint64_t frame_pointer = 0);
 
-// The position by its kind.
-void write_position(const AddressDescriptor& where);
+// The position by its kind; the nested program that holds it, or null.
+debugengine::prg_node* write_position(const AddressDescriptor& where, uint64_t frame_pointer = 0);
 
 }  // namespace faultreport

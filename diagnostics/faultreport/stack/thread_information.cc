@@ -28,8 +28,8 @@ void write_thread_information(uint32_t failing_thread) {
     start.has_position = true;
     start.position.address = start.instruction;
     if (start.instruction != 0) describe_process_address(*handle, start.position);
-    write_position(start.position);
-    write_call_stack(start.frame_pointer);
+    debugengine::prg_node* nested = write_position(start.position, start.frame_pointer);
+    write_call_stack(start.frame_pointer, start.instruction, start.stack_pointer, nested);
     if (sections & 1) write_stack_summary(start);
     if (sections & 2) write_stack_dump(start);
     append_report_text("\r\n");

@@ -7,9 +7,11 @@
 //                           information (nonul: a text filling its buffer) and,
 //                           after loading the library ("loaded <base>"), sends
 //                           the hook's notice
-//   attach_target fault [event] [chain] - a handler of its own sees SIGSEGV
+//   attach_target fault [event] [chain|nofp] - a handler of its own sees SIGSEGV
 //                           first, then gives up (chain: the failing frame's
-//                           saved frame pointer leads into 2,000 made-up frames)
+//                           saved frame pointer leads into 2,000 made-up frames;
+//                           nofp: the fault is called through a function that
+//                           keeps no frame pointer and clears the register)
 //   attach_target watch   - "ready <pid> <fd>", "area <address>"; each input line: r (a write from
 //                           the runtime), p<n> (one of its own at byte n), t<n>
 //                           (one from a new thread)
@@ -67,7 +69,26 @@ hello_helper:
     .globl "$HELLO.OBJ"
     .set "$HELLO.OBJ", 0
     .text
+    .globl call_without_frame
+    .type call_without_frame, @function
+call_without_frame:
+    .cfi_startproc
+    push %rbp
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset %rbp, 0
+    xor %ebp, %ebp
+    call *%rdi
+    pop %rbp
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore %rbp
+    ret
+    .cfi_endproc
+    .size call_without_frame, .-call_without_frame
 )");
+
+// Calls `function` with the frame pointer register cleared and no frame
+// of its own: only its call-frame information leads back to its caller.
+extern "C" void call_without_frame(void (*function)());
 
 extern "C" void hello_notice_point();
 
@@ -159,8 +180,21 @@ constexpr int kMadeUpFrames = 2000;
 
 int fault(bool on_event);
 
+extern "C" void fault_on_event() { fault(true); }
+
+__attribute__((noinline)) int fault_without_frame() {
+  call_without_frame(&fault_on_event);
+  asm volatile("" ::: "memory");  // no tail call: this frame stays on the stack
+  return 1;
+}
+
 __attribute__((noinline)) int fault_in_frame(bool on_event, uint64_t* frames) {
-  if (frames != nullptr) *static_cast<uint64_t* volatile*>(__builtin_frame_address(0)) = frames;
+  if (frames != nullptr) {
+    // Each made-up frame returns where this one does, into a function that
+    // keeps a frame pointer.
+    for (int i = 0; i < kMadeUpFrames; ++i) frames[2 * i + 1] = reinterpret_cast<uint64_t>(__builtin_return_address(0));
+    *static_cast<uint64_t* volatile*>(__builtin_frame_address(0)) = frames;
+  }
   int result = fault(on_event);
   asm volatile("" ::: "memory");  // no tail call: this frame stays on the stack
   return result + 1;
@@ -170,7 +204,6 @@ __attribute__((noinline)) int fault_through_frames(bool on_event) {
   uint64_t frames[2 * kMadeUpFrames + 2] = {};
   for (int i = 0; i < kMadeUpFrames; ++i) {
     frames[2 * i] = reinterpret_cast<uint64_t>(&frames[2 * i + 2]);
-    frames[2 * i + 1] = reinterpret_cast<uint64_t>(&fault_in_frame) + 1;
   }
   int result = fault_in_frame(on_event, frames);
   asm volatile("" ::: "memory");
@@ -249,6 +282,7 @@ int traced() {
 int run(const std::string& mode, const std::string& first = "", const std::string& second = "") {
   if (mode == "hold") return hold();
   if (mode == "notice") return first == "nonul" ? notice(first, second) : notice("", first);
+  if (mode == "fault" && second == "nofp") return fault_without_frame();
   if (mode == "fault") return second == "chain" ? fault_through_frames(first == "event") : fault(first == "event");
   if (mode == "watch") return watch();
   if (mode == "env") return env(first == "garbage");

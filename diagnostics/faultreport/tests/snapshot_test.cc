@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -65,6 +66,14 @@ class SnapshotTest : public testing::ReportFixture {
       const std::vector<std::filesystem::path>& files) {
     bool log_first = files[0].extension() == ".log";
     return {log_first ? files[0] : files[1], log_first ? files[1] : files[0]};
+  }
+  // The report's text and the dump of a run that writes both.
+  std::pair<std::string, std::filesystem::path> report_text_and_dump(TargetChild& child) {
+    auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
+    EXPECT_EQ(files.size(), 2u);
+    if (files.size() != 2) return {};
+    auto [report, dump] = report_and_dump(files);
+    return {testing_support::read_file(report.string()), dump};
   }
   int32_t exit_code_ = -1000;
   uint32_t child_pid_ = 0;
@@ -163,14 +172,11 @@ TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {
 }
 
 // The call stack's entries (symbol and offset of each return address) and
-// gdb's frames 1-3 on the core file of the same run (the walk ends where
-// the C library's start code keeps no frame pointer).
+// gdb's frames 1-3 on the core file of the same run.
 TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
   TargetChild child({"parent", "fault", "event"});
-  auto files = run_for(child, "-d YES -o \"" + dir_.file("out") + "\"");
-  ASSERT_EQ(files.size(), 2u);
-  auto [report, dump] = report_and_dump(files);
-  std::string text = testing_support::read_file(report.string());
+  auto [text, dump] = report_text_and_dump(child);
+  ASSERT_FALSE(text.empty());
   size_t stack = text.find("\r\n <Call Stack>\r\n[  1]---");
   ASSERT_NE(stack, std::string::npos) << text;
   // The failure position comes before it: the faulting function.
@@ -205,6 +211,62 @@ TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
   EXPECT_EQ(found, expected) << entries << gdb;
 }
 
+// A caller that keeps no frame pointer and uses the register otherwise:
+// the frames follow the modules' call-frame information, frame by frame as
+// eu-stack and gdb find them in the core of the same run.
+TEST_F(SnapshotTest, AFrameWithoutFramePointerKeepsItsCallersAsEuStackAndGdbShowThem) {
+  TargetChild child({"parent", "fault", "event", "nofp"});
+  auto [text, dump] = report_text_and_dump(child);
+  ASSERT_FALSE(text.empty());
+  size_t stack = text.find("\r\n <Call Stack>\r\n");
+  ASSERT_NE(stack, std::string::npos) << text;
+  std::string entries = text.substr(stack, text.find("\r\n\r\n", stack + 4) - stack);
+  std::string eu = testing::command_output("eu-stack -b -m --core=" + dump.string() + " -e " + ATTACH_TARGET + " 2>&1");
+  std::string gdb = testing::command_output("gdb -batch -nx -ex bt " + std::string(ATTACH_TARGET) + " -c " +
+                                            dump.string() + " 2>&1");
+  // eu-stack: each frame's address, module and load address.
+  struct Frame {
+    uint64_t address;
+    std::string module;
+  };
+  std::map<std::string, uint64_t> load_address;
+  std::vector<Frame> expected;
+  std::regex eu_frame("#([0-9]+) +0x([0-9a-f]+) [^\n]* - ([^\n]+)\n +\\[[0-9a-f]+\\]@0x([0-9a-f]+)");
+  for (auto it = std::sregex_iterator(eu.begin(), eu.end(), eu_frame); it != std::sregex_iterator(); ++it) {
+    load_address[(*it)[3].str()] = std::stoull((*it)[4].str(), nullptr, 16);
+    if ((*it)[1].str() != "0") expected.push_back({std::stoull((*it)[2].str(), nullptr, 16), (*it)[3].str()});
+  }
+  ASSERT_GE(expected.size(), 4u) << eu;
+  // The report's entries as addresses: the module's load address, its
+  // .text address (objdump) and the entry's offset in it.
+  std::vector<Frame> found;
+  std::regex entry("\\[ *[0-9]+\\]-+\r\n  Module File : ([^\r]+)\r\n  Section Relative Position : \\.text\\+([0-9A-F]{8})");
+  for (auto it = std::sregex_iterator(entries.begin(), entries.end(), entry); it != std::sregex_iterator(); ++it) {
+    std::string path = (*it)[1].str();
+    std::string module = std::filesystem::path(path).filename().string();
+    uint64_t text_start = std::stoull(
+        testing::command_output("objdump -h '" + path + "' | awk '$2==\".text\"{print $4}'"), nullptr, 16);
+    found.push_back({load_address[module] + text_start + std::stoull((*it)[2].str(), nullptr, 16), module});
+  }
+  ASSERT_EQ(found.size(), expected.size()) << entries << eu;
+  for (size_t i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(found[i].address, expected[i].address) << entries << eu;
+    EXPECT_EQ(found[i].module, expected[i].module);
+  }
+  EXPECT_NE(entries.find("Symbol Relative Position : call_without_frame+"), std::string::npos) << entries;
+  // gdb's frames, up to the one it shows for main, are the same addresses.
+  std::regex gdb_frame("\n#([1-9][0-9]*) +0x([0-9a-f]+) in ");
+  size_t compared = 0;
+  for (auto it = std::sregex_iterator(gdb.begin(), gdb.end(), gdb_frame); it != std::sregex_iterator(); ++it) {
+    size_t n = std::stoul((*it)[1].str());
+    ASSERT_LE(n, found.size()) << gdb;
+    EXPECT_EQ(std::stoull((*it)[2].str(), nullptr, 16), found[n - 1].address) << gdb << entries;
+    ++compared;
+  }
+  EXPECT_GE(compared, 4u) << gdb;
+}
+
 TEST_F(SnapshotTest, AFrameChainWithoutEndStopsAtItsBound) {
   TargetChild child({"parent", "fault", "event", "chain"});
   std::string text = only_report(run_for(child, "-d NO"));
@@ -215,7 +277,7 @@ TEST_F(SnapshotTest, AFrameChainWithoutEndStopsAtItsBound) {
   size_t notice = after.find("[Could not reference the stack area.]\r\n");
   ASSERT_NE(notice, std::string::npos);
   EXPECT_EQ(after.substr(0, notice).find("[Could not find"), std::string::npos);
-  EXPECT_NE(after.find("fault_in_frame"), std::string::npos);  // the made-up frames' return address
+  EXPECT_NE(after.find("fault_through_frames"), std::string::npos);  // the made-up frames' return address
 }
 
 // The stack summary's words and the stack dump's rows against the

@@ -72,14 +72,19 @@ void write_watch_report(const FailureEvent& event) {
   }
   append_report_text("\r\n<<%d>>=================================================================================\r\n",
                      ++watch_report.blocks);
-  uint64_t frame_pointer = 0;
+  uint64_t frame_pointer = 0, instruction = 0, stack_pointer = 0;
+  debugengine::prg_node* nested = nullptr;
   if (event.kind == kFailureWatchHit) {
     watch_report.area_written = true;
     write_area_contents(state);
     append_report_text("  Thread ID    : %08X\r\n", event.thread_id);
     platform::os::DebuggeeRegisters registers{};
-    if (platform::os::get_debuggee_registers(event.thread_id, registers)) frame_pointer = registers.rbp;
-    write_position(event.where);
+    if (platform::os::get_debuggee_registers(event.thread_id, registers)) {
+      frame_pointer = registers.rbp;
+      instruction = registers.rip;
+      stack_pointer = registers.rsp;
+    }
+    nested = write_position(event.where, frame_pointer);
   } else {
     if (event.kind == kFailureException) {
       append_report_text(" The application error occurred:\r\n  Exception Number : %s(%08X)\r\n",
@@ -91,10 +96,12 @@ void write_watch_report(const FailureEvent& event) {
     StackStart start;
     write_thread_head(event.thread_id, start);
     write_instruction_bytes(start.instruction);
-    if (event.where.address != 0) write_position(event.where);
+    if (event.where.address != 0) nested = write_position(event.where, start.frame_pointer);
     frame_pointer = start.frame_pointer;
+    instruction = start.instruction;
+    stack_pointer = start.stack_pointer;
   }
-  write_call_stack(frame_pointer);
+  write_call_stack(frame_pointer, instruction, stack_pointer, nested);
 }
 
 }  // namespace faultreport

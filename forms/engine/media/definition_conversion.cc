@@ -13,9 +13,16 @@
 namespace formengine::media {
 namespace {
 
-bool count_items(const DefinitionView& d, TableCounts* n) {
+// The item a field list entry makes, none for an entry of a later body.
+ItemChoice item_choice(const FieldEntry& e, const std::vector<bool>& later_bodies) {
+  ItemChoice choice = choose_item(e.type);
+  if (!choice.literal && e.ordinal < later_bodies.size() && later_bodies[e.ordinal]) choice.table = kItemTables;
+  return choice;
+}
+
+bool count_items(const DefinitionView& d, const std::vector<bool>& later_bodies, TableCounts* n) {
   return walk_field_list(d, [&](const FieldEntry& e) {
-    ItemChoice choice = choose_item(e.type);
+    ItemChoice choice = item_choice(e, later_bodies);
     if (choice.table == kItemTables) return true;
     if (n->index == UINT16_MAX || n->items[choice.table] == UINT16_MAX) return false;
     ++n->index;
@@ -31,11 +38,12 @@ void place(std::vector<int32_t>& places, uint32_t ordinal, int32_t index) {
   places[ordinal] = index;
 }
 
-int32_t fill_items(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s, ListPlaces* places) {
+int32_t fill_items(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s,
+                   const std::vector<bool>& later_bodies, ListPlaces* places) {
   uint16_t next[kItemTables] = {};
   uint16_t index = 0;
   bool ok = walk_field_list(d, [&](const FieldEntry& e) {
-    ItemChoice choice = choose_item(e.type);
+    ItemChoice choice = item_choice(e, later_bodies);
     if (choice.table == kItemTables) return true;
     if (index >= t->index_count || next[choice.table] >= t->item_counts[choice.table]) return false;
     if (convert_field_item(t, d, e, choice, next[choice.table], &t->index[index], s) != 0) return false;
@@ -160,13 +168,18 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
       return refuse(t, error, memory ? MediumError{-1, kNoMediumTable} : MediumError{kKindUnusable, error->detail});
   }
   TableCounts counts;
-  if (!count_items(d, &counts) || !count_parts(t, d, &counts)) return refuse(t, error, {kKindUnusable, error->detail});
+  const std::vector<bool> later_bodies = later_body_fields(d);
+  const uint16_t layout_items = count_layout_items(*t->constants, d);
+  if (!count_items(d, later_bodies, &counts) || !count_parts(t, d, &counts) ||
+      counts.items[kTableSelector0] > UINT16_MAX - layout_items)
+    return refuse(t, error, {kKindUnusable, error->detail});
+  counts.items[kTableSelector0] = static_cast<uint16_t>(counts.items[kTableSelector0] + layout_items);
   counts.blocks = t->constants->block_count;
   counts.initial_size = t->constants->record_length;
   if (allocate_literals(t, counts.literal_size) != 0 || allocate_tables(t, counts, error) != 0)
     return refuse(t, error, {-1, kNoMediumTable});
   ListPlaces places;
-  if (fill_items(t, d, s, &places) != 0 || fill_blocks(t, d) != 0)
+  if (fill_items(t, d, s, later_bodies, &places) != 0 || fill_blocks(t, d) != 0)
     return refuse(t, error, {kKindUnusable, error->detail});
   if (auto figures = figure_list(d)) fill_free_figures(t, d, *figures);
   PartResult part = build_record_layout(t, d);

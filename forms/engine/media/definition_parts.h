@@ -64,6 +64,11 @@ void fill_free_figures(PMACSTBL* table, const DefinitionView& d, const FigureLis
 // Groups (header 160, length at 224): counted first, then built with their
 // index copies and figures after the items.
 std::optional<uint16_t> count_groups(const DefinitionView& d);
+// A bodies form from formdefs (header 36 bits 3 and 5): the places in the
+// field list of the fields that the groups BODY02 to BODY99 list. Only
+// BODY01 carries the field definitions, so these make no items; literals
+// among them are kept, every body prints its own.
+std::vector<bool> later_body_fields(const DefinitionView& d);
 PartResult build_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places);
 // The group kind a name gives in a report layout (RH 1 ... RF 7, any other
 // name 4); `body` receives nn of a "BODYnn" name, else 0.
@@ -82,6 +87,12 @@ PartResult build_partitions(PMACSTBL* table, const DefinitionView& d);
 // sequence number names. kRefused when the occurrences would pass the
 // program record's length (or 65,535).
 PartResult build_record_layout(PMACSTBL* table, const DefinitionView& d);
+// Below this level every elementary occurrence of the record layout is also
+// an item of kind 3 (selector 0) without a field of its own.
+inline constexpr uint8_t kLayoutItemLevel = 132;
+// How many such items the layout gives (0 at other levels, or when the
+// layout is refused, which its build reports).
+uint16_t count_layout_items(const PMedConst& constants, const DefinitionView& d);
 
 // Link entries: the constants' count (160) of 12-byte link descriptors
 // (header 524, their length at 774): the layout entry named at 0, flags at

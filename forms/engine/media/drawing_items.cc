@@ -38,7 +38,7 @@ std::optional<std::vector<DrawingEntry>> drawing_entries(const DefinitionView& d
     if (!d.has(at, kFieldEntrySize)) return std::nullopt;
     uint16_t reference = d.u16(at + 6);
     if ((reference & 0x8000) != 0) continue;
-    auto data = data_record(d, reference);
+    auto data = drawing_record(d, reference);
     if (!data || !d.has(*data, kDrawingData)) return std::nullopt;
     uint8_t code = class_code(d.u8(*data + 2));
     if (code == 0) continue;

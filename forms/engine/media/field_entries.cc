@@ -21,11 +21,13 @@ std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool
     item = *base + item * 2;
   }
   if (!d.has(item, 16)) return *bad = true, std::nullopt;
+  // The attribute record: a byte offset within its section (header 180)
+  // with indexed references, as formdefs keeps it; else from the header.
   uint32_t attributes = d.u16(item);
   if (indexed) {
     auto base = d.section(180);
     if (!base) return *bad = true, std::nullopt;
-    attributes = *base + attributes * 2;
+    attributes += *base;
   }
   if (!d.has(attributes, 3)) return *bad = true, std::nullopt;
   uint8_t length = d.u8(attributes);
@@ -45,11 +47,23 @@ void set_index_entry(PMedIndex* index, const uint8_t* name, uint16_t record, uin
 }
 
 std::optional<uint32_t> data_record(const DefinitionView& d, uint16_t reference) {
-  uint32_t at = reference & 0x7FFFu;
-  if ((d.h8(33) & 1) == 0) return at;
+  const bool indexed = (d.h8(33) & 1) != 0;
+  const uint32_t at = reference & 0x7FFFu;
+  if ((reference & 0x8000) != 0) {
+    auto base = d.section(332);
+    if (!base) return std::nullopt;
+    return *base + (indexed ? at * 2 : at);
+  }
+  if (!indexed) return reference;
   auto base = d.section(184);
   if (!base) return std::nullopt;
-  return *base + at * 2;
+  return *base + reference * 2u;
+}
+
+std::optional<uint32_t> drawing_record(const DefinitionView& d, uint16_t reference) {
+  auto base = d.section(192);
+  if (!base) return std::nullopt;
+  return *base + ((d.h8(33) & 1) != 0 ? (reference & 0x7FFFu) * 2 : reference & 0x7FFFu);
 }
 
 std::optional<uint32_t> extension_data(const DefinitionView& d, const FieldEntry& e) {

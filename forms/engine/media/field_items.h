@@ -50,10 +50,16 @@ int32_t convert_field_item(PMACSTBL* table, const DefinitionView& d, const Field
 // the entry names lies outside the definition.
 int32_t linked_texts(PMACSTBL* table, PMedItem* item, const DefinitionView& d, const FieldEntry& entry);
 
-// The data record a 16-bit data reference names: with indexed references
-// 16-bit units from the data base (header 184), else a byte offset from the
-// header; bit 15 is not part of the place.
+// The data record a 16-bit data reference names, as formdefs keeps them:
+// with bit 15 a record of the data records (header 332; its low 15 bits in
+// 16-bit units with indexed references, else in bytes); without it a text
+// (header 184, in 16-bit units with indexed references, else a byte offset
+// from the header).
 std::optional<uint32_t> data_record(const DefinitionView& d, uint16_t reference);
+// The data record of a drawing item list entry: a record of the drawing
+// records (header 192), in 16-bit units with indexed references, else in
+// bytes.
+std::optional<uint32_t> drawing_record(const DefinitionView& d, uint16_t reference);
 
 // The data record that carries an item's extension values (indexed
 // references only, data reference bit 15, bit 5 of the record's byte 2).

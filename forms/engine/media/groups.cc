@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint32_t kGroupEntrySize = 8;
 constexpr uint32_t kRecordHead = 28;  // field reference pairs start here
+constexpr uint32_t kListEntrySize = 8;   // field and drawing item list entries
 
 bool bit(uint32_t value, int n) { return ((value >> n) & 1) != 0; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
@@ -51,15 +52,13 @@ std::optional<std::vector<GroupListEntry>> group_entries(const DefinitionView& d
   return out;
 }
 
-// The group record a reference names (indexed: 16-bit units from the group
-// record base, header 188), checked to lie whole inside the definition.
+// The group record a reference names: from the start of the group records
+// (header 188), in 16-bit units with indexed references, else in bytes (as
+// formdefs keeps them); checked to lie whole inside the definition.
 std::optional<uint32_t> group_record(const DefinitionView& d, uint16_t reference) {
-  uint32_t at = reference;
-  if ((d.h8(33) & 1) != 0) {
-    auto base = d.section(188);
-    if (!base) return std::nullopt;
-    at = *base + at * 2;
-  }
+  auto base = d.section(188);
+  if (!base) return std::nullopt;
+  const uint32_t at = *base + ((d.h8(33) & 1) != 0 ? reference * 2u : reference);
   if (!d.has(at, kRecordHead)) return std::nullopt;
   const uint16_t length = d.u16(at);
   if (length < kRecordHead || !d.has(at, length)) return std::nullopt;
@@ -135,20 +134,34 @@ void apply_kind(PMedGroup& g, const PMedConst& c, const DefinitionView& d, std::
   }
 }
 
-// The group record's field reference pairs: the entry's place in the field
-// list, and bit 15 of the second word for the drawing item list. Each pair
-// that names an entry with an index entry gives one copy.
+// The group record's field reference pairs: the first word locates the
+// field's entry in the field list, or in the drawing item list when bit 15
+// of the second word is set (indexed references: bytes from the list's
+// start; else from the header). Each pair gives the entry's place in its
+// list; a word that names no entry is passed over.
 template <typename Visit>
-void walk_pairs(const DefinitionView& d, uint32_t r, const ListPlaces& places, Visit&& visit) {
+void walk_members(const DefinitionView& d, uint32_t r, Visit&& visit) {
   const uint16_t length = d.u16(r);
   const uint32_t pairs = (length - 26u) / 4;
+  const bool indexed = (d.h8(33) & 1) != 0;
   for (uint32_t i = 0; i < pairs && kRecordHead + 4 * (i + 1) <= length; ++i) {
     const uint32_t at = r + kRecordHead + 4 * i;
-    const uint16_t place = d.u16(at);
-    if (place == 0xFFFF) return;
-    const std::vector<int32_t>& list = (d.u16(at + 2) & 0x8000) != 0 ? places.drawings : places.fields;
-    if (place < list.size() && list[place] >= 0) visit(list[place]);
+    const uint16_t entry = d.u16(at);
+    if (entry == 0xFFFF) return;
+    const bool drawing = (d.u16(at + 2) & 0x8000) != 0;
+    const uint32_t start = indexed ? 0 : d.section(drawing ? 168 : 164).value_or(0);
+    if (entry < start || (entry - start) % kListEntrySize != 0) continue;
+    visit((entry - start) / kListEntrySize, drawing);
   }
+}
+
+// Each pair that names an entry with an index entry gives one copy.
+template <typename Visit>
+void walk_pairs(const DefinitionView& d, uint32_t r, const ListPlaces& places, Visit&& visit) {
+  walk_members(d, r, [&](uint32_t place, bool drawing) {
+    const std::vector<int32_t>& list = drawing ? places.drawings : places.fields;
+    if (place < list.size() && list[place] >= 0) visit(list[place]);
+  });
 }
 
 // The figures the figure-group list (header 320, levels above 11) gives the
@@ -181,6 +194,25 @@ uint16_t report_kind(const char* n) {
 int body_number(const char* n) {
   if (std::memcmp(n, "BODY", 4) != 0 || !digit(n[4]) || !digit(n[5])) return 0;
   return (n[4] - '0') * 10 + (n[5] - '0');
+}
+
+std::vector<bool> later_body_fields(const DefinitionView& d) {
+  std::vector<bool> later;
+  auto entries = group_entries(d);
+  if (!entries || !bit(d.h8(36), 3) || !bit(d.h8(36), 5)) return later;
+  for (const GroupListEntry& e : *entries) {
+    char name[6];
+    for (int k = 0; k < 6; ++k) name[k] = e.name[k] != 0 ? static_cast<char>(e.name[k]) : ' ';
+    if (body_number(name) < 2) continue;
+    auto record = group_record(d, e.reference);
+    if (!record) continue;  // the group build refuses it
+    walk_members(d, *record, [&](uint32_t place, bool drawing) {
+      if (drawing) return;
+      if (later.size() <= place) later.resize(place + 1, false);
+      later[place] = true;
+    });
+  }
+  return later;
 }
 
 std::optional<uint16_t> count_groups(const DefinitionView& d) {

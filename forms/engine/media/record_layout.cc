@@ -19,6 +19,7 @@ struct Node {
   uint8_t level = 0;
   uint16_t repeat = 1;  // 1 when the entry gives none
   int32_t parent = -1;
+  uint64_t total = 1;  // the repeats of the node and every ancestor
   std::vector<int32_t> children;
   uint16_t first = 0;  // number of the node's first occurrence
 };
@@ -52,6 +53,7 @@ PartResult build_tree(const DefinitionView& d, uint32_t limit, Tree* tree) {
     const uint64_t total = n.repeat * (n.parent < 0 ? 1 : totals[static_cast<size_t>(n.parent)]);
     if (total > limit) return PartResult::kRefused;
     totals.push_back(total);
+    n.total = total;
     tree->nodes.push_back(std::move(n));
     open.push_back(self);
   }
@@ -63,11 +65,25 @@ PartResult build_tree(const DefinitionView& d, uint32_t limit, Tree* tree) {
   return PartResult::kDone;
 }
 
+// An elementary item of the program record that no field describes: an
+// attribute byte below 16, flag bit 6 clear and byte 9 equal to 16.
+bool elementary(const DefinitionView& d, uint32_t at) {
+  return d.u8(at + 4) < 16 && (d.u8(at + 5) & 0x40) == 0 && d.u8(at + 9) == 16;
+}
+
+uint32_t occurrence_limit(const PMedConst& c) {
+  return c.record_length > 0 && c.record_length < UINT16_MAX ? c.record_length : UINT16_MAX;
+}
+
+// Levels 128 to 131 give every elementary occurrence an item of its own.
+bool has_layout_items(const DefinitionView& d) { return d.h8(13) >= 128 && d.h8(13) < kLayoutItemLevel; }
+
 struct Expansion {
   PMACSTBL* t;
   const DefinitionView& d;
   Tree& tree;
   uint16_t next = 0;
+  std::vector<uint32_t> entries{};  // the layout entry of each occurrence
 
   // A repeated node repeats its subtree; each repetition gives the
   // occurrences below it a subscript (up to three).
@@ -83,6 +99,7 @@ struct Expansion {
       }
       PMedOccurrence& o = t->record_layout[next++];
       o.number = next;
+      entries.push_back(n.at);
       if (n.first == 0) n.first = o.number;
       o.first = n.first;
       char name[7] = {};
@@ -91,8 +108,7 @@ struct Expansion {
       for (int i = 0; i < 4; ++i) o.subscripts[i] = i < deeper ? here[static_cast<size_t>(i)] : int16_t{-1};
       o.value2 = d.u16(n.at + 2);
       o.value22 = d.u16(n.at + 22);
-      const bool elementary = d.u8(n.at + 4) < 16 && (d.u8(n.at + 5) & 0x40) == 0 && d.u8(n.at + 9) == 16;
-      o.class_byte = elementary ? 16 : 0;
+      o.class_byte = elementary(d, n.at) ? 16 : 0;
     }
   }
 };
@@ -106,12 +122,14 @@ void each_item(PMACSTBL* t, Visit&& visit) {
 
 // Every field names its occurrence by its sequence number: it takes the
 // occurrence's program data name, first occurrence and subscripts, and the
-// data offset of the field of the first occurrence as its base offset.
+// data offset of the first item of the first occurrence (a field before a
+// layout item) as its base offset.
 void link_fields(PMACSTBL* t) {
   const uint16_t count = t->occurrence_count;
   std::vector<int64_t> first_offset(count + 1u, -1);
   each_item(t, [&](PMedItemHead& h) {
-    if (h.sequence >= 1 && h.sequence <= count && t->record_layout[h.sequence - 1].first == h.sequence)
+    if (h.sequence >= 1 && h.sequence <= count && t->record_layout[h.sequence - 1].first == h.sequence &&
+        first_offset[h.sequence] < 0)
       first_offset[h.sequence] = h.data_offset;
   });
   each_item(t, [&](PMedItemHead& h) {
@@ -124,14 +142,51 @@ void link_fields(PMACSTBL* t) {
   });
 }
 
+// The layout items: one selector-0 item of kind 3 per elementary
+// occurrence, in the slots after the fields, with the entry's length
+// (value at 2), its offset in the program record (value at 22) and the
+// occurrence's number, and the entry's name.
+void fill_layout_items(PMACSTBL* t, const DefinitionView& d, const std::vector<uint32_t>& entries) {
+  uint32_t count = 0;
+  for (uint16_t i = 0; i < t->occurrence_count; ++i) count += t->record_layout[i].class_byte == 16 ? 1 : 0;
+  if (count > t->item_counts[kTableSelector0]) return;
+  uint16_t slot = static_cast<uint16_t>(t->item_counts[kTableSelector0] - count);
+  for (uint16_t i = 0; i < t->occurrence_count; ++i) {
+    const PMedOccurrence& o = t->record_layout[i];
+    if (o.class_byte != 16 || slot >= t->item_counts[kTableSelector0]) continue;
+    PMedItemHead& h = item_at(t, kTableSelector0, slot++)->head;
+    h.kind = kItemLayout;
+    h.flags = 0x02;
+    h.count = 1;
+    h.occurrences[0] = -1;
+    h.pitch = kDefaultPitch;
+    h.line = h.column = 10;
+    h.length = o.value2;
+    h.data_offset = o.value22;
+    h.sequence = o.number;
+    const uint32_t at = entries[i] + 16;
+    std::memcpy(h.name, d.at(at, 6), 6);
+    h.name_address = reinterpret_cast<const char*>(d.at(at, 6));
+  }
+}
+
 }  // namespace
+
+uint16_t count_layout_items(const PMedConst& c, const DefinitionView& d) {
+  if (!has_layout_items(d)) return 0;
+  Tree tree;
+  if (build_tree(d, occurrence_limit(c), &tree) != PartResult::kDone) return 0;
+  uint64_t count = 0;
+  for (const Node& n : tree.nodes)
+    if (n.children.empty() && elementary(d, n.at)) count += n.total;
+  return count > UINT16_MAX ? UINT16_MAX : static_cast<uint16_t>(count);
+}
 
 PartResult build_record_layout(PMACSTBL* t, const DefinitionView& d) {
   if (d.h8(13) < 128) return PartResult::kDone;
   PMedConst& c = *t->constants;
   Tree tree;
-  const uint32_t limit = c.record_length > 0 ? c.record_length : UINT16_MAX;
-  if (PartResult r = build_tree(d, limit > UINT16_MAX ? UINT16_MAX : limit, &tree); r != PartResult::kDone) return r;
+  if (PartResult r = build_tree(d, occurrence_limit(c), &tree); r != PartResult::kDone) return r;
   if (auto list = d.section(208)) c.record_layout = d.base() + *list;
   if (tree.occurrences == 0) return PartResult::kDone;
   t->record_layout = static_cast<PMedOccurrence*>(
@@ -141,6 +196,7 @@ PartResult build_record_layout(PMACSTBL* t, const DefinitionView& d) {
   Expansion expansion{t, d, tree};
   for (int32_t root : tree.roots) expansion.walk(root, {-1, -1, -1}, 0);
   c.layout_items = static_cast<uint16_t>(tree.occurrences - 1);
+  if (has_layout_items(d)) fill_layout_items(t, d, expansion.entries);
   link_fields(t);
   return PartResult::kDone;
 }

@@ -60,6 +60,7 @@ extern "C" int32_t zqccm101_medts(ZqErrCtx* ctx, Zelct* session, uint16_t count,
   medt->handle = handle;
   medt->count = count;
   medt->nodes = nodes;
+  PMedClearLastFile(medt);
   for (uint16_t i = 0; i < count; ++i) {
     nodes[i].previous = i == 0 ? nullptr : &nodes[i - 1];
     nodes[i].next = i + 1 == count ? nullptr : &nodes[i + 1];

@@ -44,6 +44,7 @@ struct Medt {
   ZqErrCtx* error_context;
   uint32_t sia;
   MedtEntry* nodes;
+  char last_file[kNameBuffer];  // the path of the last form file the loader found
 };
 
 // What the form loader does on the table's nodes: find a medium, load it
@@ -81,6 +82,14 @@ struct MediumCodes {
 
 // Releases every medium in use and frees the table.
 void medium_table_release(Zelct* session);
+
+// The path (or URL) of the last form file the loader found, empty when it
+// has found none since the table was made or cleared.
+const char* PMedLastFile(const Medt* medt);
+void PMedClearLastFile(Medt* medt);
+// What the loader calls with each file it finds; a path longer than the
+// buffer keeps its first 1,039 bytes.
+void set_last_file(Medt* medt, const char* path);
 
 }  // namespace formengine
 

@@ -98,6 +98,7 @@ PMACSTBL* load(Medt* medt, const char* name) {
       }
       continue;
     }
+    set_last_file(medt, path);
     MediumError error;
     char local[kZqPathBuffer] = {};
     const bool url = ExZqFilUrlCheck(path) != 0;

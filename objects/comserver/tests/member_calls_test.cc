@@ -5,7 +5,9 @@
 // (names, counts, kinds of call). Every case ends with no live record.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "objects/classroot/tests/played_program.h"
@@ -68,6 +70,17 @@ class MemberCallsTest : public classroot_testing::ClassrootTest {
                                     &outcome.argument_error);
     return outcome;
   }
+  // The body's calls on a new ACCOUNT instance; the client's release of it
+  // then leaves no live record.
+  template <typename Body>
+  void with_account(Body body) {
+    as_program([&](PlayedProgram& program) {
+      com::Dispatch* account = new_account();
+      body(account);
+      EXPECT_EQ(account->release(), 0u);
+      EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+    });
+  }
   static void forget(Outcome& outcome) {
     com::variant_clear(outcome.value);
     for (com::Bstr text : {outcome.exception.source, outcome.exception.description, outcome.exception.help_file}) {
@@ -77,8 +90,7 @@ class MemberCallsTest : public classroot_testing::ClassrootTest {
 };
 
 TEST_F(MemberCallsTest, MethodsAndPropertiesTakeTheClientsValuesAndGiveTheirResults) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     const uint16_t kMethodOrGet = com::kCallMethod | com::kCallPropertyGet;
     struct Step {
       const char* what;
@@ -103,14 +115,11 @@ TEST_F(MemberCallsTest, MethodsAndPropertiesTakeTheClientsValuesAndGiveTheirResu
       EXPECT_EQ(got.value.type, com::kVtI4) << step.what;
       EXPECT_EQ(got.value.i4, step.balance) << step.what;
     }
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
 TEST_F(MemberCallsTest, ByReferenceArgumentsComeBackChanged) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     int32_t first = 1, second = 2;
     // COM's order: SWAP's second parameter first.
     Outcome swapped = call(account, kSwap, com::kCallMethod,
@@ -139,14 +148,11 @@ TEST_F(MemberCallsTest, ByReferenceArgumentsComeBackChanged) {
     EXPECT_EQ(refused.argument_error, 1u);
     com::variant_clear(text);
     EXPECT_EQ(call(account, kBalance, com::kCallPropertyGet).value.i4, 0);
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
 TEST_F(MemberCallsTest, CallsThatFindNoMethodOrTheWrongArguments) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     struct Case {
       const char* what;
       int32_t member;
@@ -177,15 +183,25 @@ TEST_F(MemberCallsTest, CallsThatFindNoMethodOrTheWrongArguments) {
       EXPECT_EQ(outcome.result, c.result) << c.what;
       EXPECT_EQ(outcome.value.type, com::kVtEmpty) << c.what;
     }
+    // Arguments or names counted but not given.
+    com::Variant one = word(1);
+    struct Damaged {
+      int32_t member;
+      uint16_t kind;
+      com::DispatchParameters parameters;
+    };
+    for (Damaged damaged : {Damaged{kDeposit, com::kCallMethod, {nullptr, nullptr, 1, 0}},
+                            Damaged{kBalance, com::kCallPropertyPut, {&one, nullptr, 1, 1}}}) {
+      EXPECT_EQ(account->invoke(damaged.member, com::kNullId, 0, damaged.kind, &damaged.parameters, nullptr, nullptr,
+                                nullptr),
+                com::kInvalidArgument);
+    }
     EXPECT_EQ(call(account, kBalance, com::kCallPropertyGet).value.i4, 0);  // nothing was called
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 
 TEST_F(MemberCallsTest, RaisedExceptionsBecomeTheClientsExceptionInformation) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     Outcome ole = call(account, kFailOle, com::kCallMethod);
     EXPECT_EQ(ole.result, com::kException);
     EXPECT_EQ(ole.exception.code, 5);
@@ -205,16 +221,48 @@ TEST_F(MemberCallsTest, RaisedExceptionsBecomeTheClientsExceptionInformation) {
     com::DispatchParameters none{};
     EXPECT_EQ(account->invoke(kFailOle, com::kNullId, 0, com::kCallMethod, &none, nullptr, nullptr, nullptr),
               com::kException);
-    EXPECT_EQ(account->release(), 0u);
-    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+  });
+}
+
+// A client calls from a thread of its own (the classes are registered for
+// both threading models): the method runs there, in a COBOL frame of that
+// thread's run unit.
+TEST_F(MemberCallsTest, AClientsOwnThreadCallsTheMethod) {
+  with_account([](com::Dispatch* account) {
+    Outcome deposit{};
+    std::thread client([&] { deposit = call(account, kDeposit, com::kCallMethod, Arguments{{word(3)}}); });
+    client.join();
+    EXPECT_EQ(deposit.result, com::kOk);
+    EXPECT_EQ(deposit.value.i4, 3);
+    EXPECT_EQ(call(account, kBalance, com::kCallPropertyGet).value.i4, 3);
+  });
+}
+
+// A by-reference argument that cannot take what the method left in it is
+// refused with its number even when the method also raised an exception;
+// that exception goes with the call: the object loses the reference it
+// held, and the next call reports nothing of it.
+TEST_F(MemberCallsTest, AnExceptionDoesNotOutliveACallWhoseWriteBackFailed) {
+  with_account([](com::Dispatch* account) {
+    OBJECT_HEADER* object = comserver::fields_of(account).object.header;
+    int32_t count = object->count;
+    int16_t small = 1;
+    Outcome refused = call(account, kOverdraw, com::kCallMethod, Arguments{{by_reference(com::kVtI2, &small)}});
+    EXPECT_EQ(refused.result, com::kTypeMismatch);
+    EXPECT_EQ(refused.argument_error, 1u);
+    EXPECT_EQ(small, 1);
+    EXPECT_EQ(object->count, count);
+    Outcome next = call(account, kDeposit, com::kCallMethod, Arguments{{word(3)}});
+    EXPECT_EQ(next.result, com::kOk);
+    EXPECT_EQ(next.value.i4, 3);
+    forget(next);
   });
 }
 
 // An untyped object reference cannot be handed to COM; the reference the
 // method returned is given back all the same.
 TEST_F(MemberCallsTest, AnUntypedObjectReturnedIsUnexpectedAndNotKept) {
-  as_program([](PlayedProgram& program) {
-    com::Dispatch* account = new_account();
+  with_account([](com::Dispatch* account) {
     OBJECT_HEADER* object = comserver::fields_of(account).object.header;
     int32_t count = object->count;
     Outcome made = call(account, kMakePeer, com::kCallMethod);
@@ -226,7 +274,30 @@ TEST_F(MemberCallsTest, AnUntypedObjectReturnedIsUnexpectedAndNotKept) {
     EXPECT_EQ(account->invoke(kMakePeer, com::kNullId, 0, com::kCallMethod, &none, nullptr, nullptr, nullptr),
               com::kOk);
     EXPECT_EQ(object->count, count);
+  });
+}
+
+// An object reference the method returns reaches the client as a COM object
+// of its own that holds one reference on the COBOL object: the call keeps
+// none, the client's release gives that one back, and the instance is
+// finalised once, at the last release of all.
+TEST_F(MemberCallsTest, AnObjectReturnedHoldsItsOwnReference) {
+  as_program([](PlayedProgram& program) {
+    com::Dispatch* account = new_account();
+    OBJECT_HEADER* object = comserver::fields_of(account).object.header;
+    int32_t count = object->count, finalised = account_finalizations();
+    Outcome twin = call(account, kTwin, com::kCallMethod);
+    ASSERT_EQ(twin.result, com::kOk);
+    ASSERT_EQ(twin.value.type, com::kVtDispatch);
+    ASSERT_NE(twin.value.pointer, nullptr);
+    EXPECT_NE(twin.value.pointer, static_cast<com::Unknown*>(account));
+    EXPECT_EQ(comserver::fields_of(static_cast<com::Unknown*>(twin.value.pointer)).object.header, object);
+    EXPECT_EQ(object->count, count + 1);
+    com::variant_clear(twin.value);
+    EXPECT_EQ(object->count, count);
+    EXPECT_EQ(account_finalizations(), finalised);
     EXPECT_EQ(account->release(), 0u);
+    EXPECT_EQ(account_finalizations(), finalised + 1);
     EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
@@ -273,6 +344,76 @@ TEST_F(MemberCallsTest, AnAggregatedInstanceIsCalledThroughItsAggregator) {
     EXPECT_EQ(aggregator.count, 1u);
     EXPECT_EQ(aggregator.inner->release(), 0u);
     EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
+  });
+}
+
+}  // namespace
+}  // namespace comserver_testing
+
+namespace comserver_testing {
+namespace {
+
+// By-reference arguments of the types a client passes to a COBOL binary
+// item: SWAP's first parameter takes the argument's value and gives back
+// the second's in the argument's own type (written where the reference
+// points, the old text freed). A reference the item cannot take, or one
+// that points nowhere, is refused with the argument's number and nothing
+// is called.
+TEST_F(MemberCallsTest, ByReferenceArgumentsOfEachType) {
+  with_account([](com::Dispatch* account) {
+    auto of = [](uint16_t type, auto value) {
+      com::Variant v{};
+      v.type = type;
+      std::memcpy(v.bytes, &value, sizeof value);
+      return v;
+    };
+    com::Variant five_decimal{};
+    com::Decimal five{};
+    five.low = 5;
+    com::set_decimal(five_decimal, five);
+    enum class Points { kValue, kVariant, kWhole, kNowhere };
+    struct Case {
+      const char* what;
+      com::Variant held;  // what the reference points at, with its type
+      Points points = Points::kValue;
+      com::Result result = com::kOk;
+      int32_t taken = 5;  // SWAP's first parameter received
+      int32_t given = 7;  // the argument afterwards, as a word
+    };
+    Case cases[] = {
+        {"i2", of(com::kVtI2, int16_t{5})},
+        {"r4", of(com::kVtR4, 5.0f)},
+        {"r8", of(com::kVtR8, 5.0)},
+        {"currency", of(com::kVtCy, int64_t{50000})},
+        {"i8", of(com::kVtI8, int64_t{5})},
+        {"text", of(com::kVtBstr, com::bstr_allocate(u"5"))},
+        {"Boolean: true is -1, and 7 comes back true", of(com::kVtBool, int16_t{-1}), Points::kValue, com::kOk, -1,
+         -1},
+        {"decimal", five_decimal, Points::kWhole},
+        {"variant", of(com::kVtI4, int32_t{5}), Points::kVariant},
+        {"an object", of(com::kVtDispatch, static_cast<void*>(nullptr)), Points::kValue, com::kTypeMismatch, 0, 0},
+        {"a reference to nothing", of(com::kVtI4, int32_t{0}), Points::kNowhere, com::kTypeMismatch, 0, 0},
+    };
+    for (Case& c : cases) {
+      int32_t second = 7;
+      void* to = c.points == Points::kValue ? static_cast<void*>(c.held.bytes)
+                 : c.points == Points::kNowhere ? nullptr
+                                                : static_cast<void*>(&c.held);
+      uint16_t type = c.points == Points::kVariant ? uint16_t{com::kVtVariant} : c.held.type;
+      Outcome swapped = call(account, kSwap, com::kCallMethod,
+                             Arguments{{by_reference(com::kVtI4, &second), by_reference(type, to)}});
+      EXPECT_EQ(swapped.result, c.result) << c.what;
+      if (c.result == com::kOk) {
+        EXPECT_EQ(second, c.taken) << c.what;
+        com::Variant given{};
+        ASSERT_EQ(com::change_type(given, c.held, 0, com::kVtI4), com::kOk) << c.what;
+        EXPECT_EQ(given.i4, c.given) << c.what;
+      } else {
+        EXPECT_EQ(swapped.argument_error, 1u) << c.what;
+        EXPECT_EQ(second, 7) << c.what;
+      }
+      com::variant_clear(c.held);
+    }
   });
 }
 

@@ -1,8 +1,10 @@
 // A COBOL program drives the fixture server's ACCOUNT through the *OLE
 // class, as a COM client on the same machine would: CREATE-OBJECT of its
-// ProgID from the settings store, a method by reference, a property read,
-// and an *OLE-EXCEPTION raised by the COBOL method arriving at the
-// program's declarative with the method's values.
+// ProgID from the settings store, methods by reference, a property read
+// (the method _GET_Balance), the failures of COBOL methods arriving at the
+// program's declarative as *OLE-EXCEPTION objects with the values the
+// server reported, and the instance finalised at the program's last
+// reference.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -98,7 +100,7 @@ TEST(OleRoundTripTest, ACobolProgramDrivesTheServersClassThroughOle) {
         object_units::UnitState program{area, &record};
         ASSERT_EQ(fixture_start(), 1);  // the library's start, inside the run unit
         OBJECT_REFERENCE account{};
-        std::string prog_id = "Fixture.Account";
+        std::string prog_id = "Fixture.Account", owner;
         OleInvoke create("CREATE-OBJECT", {item(automation::ITEM_CODE_ALPHANUMERIC, 15, prog_id.data())},
                          ole_item(account), nullptr);
         ASSERT_EQ(create.run(area, automation::OLE_CODE_CLASS), 0);
@@ -120,18 +122,61 @@ TEST(OleRoundTripTest, ACobolProgramDrivesTheServersClassThroughOle) {
         EXPECT_EQ(balance, 40);
         EXPECT_EQ(record.state, 0);
 
-        OleInvoke fail("FAILOLE", {}, std::nullopt, account.header);
-        EXPECT_EQ(fail.run(area), 0);
-        OBJECT_REFERENCE raised = object_units::pending_exception(program);
-        ASSERT_NE(raised.header, nullptr);
-        const auto& data = *reinterpret_cast<const automation::OLE_EXCEPTION_DATA*>(
-            reinterpret_cast<const char*>(raised.header->data) + OBJECT_DATA_HEAD);
-        EXPECT_EQ(data.code, 5);
-        EXPECT_EQ(std::u16string(data.description), u"NO FUNDS");
-        EXPECT_EQ(data.help_context, 77u);
-        object_units::end_declarative(program);
+        owner = "ALICE   ";
+        OleInvoke rename("RENAME", {item(automation::ITEM_CODE_ALPHANUMERIC, 8, owner.data())}, std::nullopt,
+                         account.header);
+        EXPECT_EQ(rename.run(area), 0);
+        EXPECT_EQ(owner, "NOBODY  ");
+        EXPECT_EQ(record.state, 0);
 
+        // Each failing call reaches the declarative with its *OLE-EXCEPTION:
+        // a method's exception report (error type '0', the report's values),
+        // or a plain result (error type '1').
+        constexpr uint32_t kReported = 0;
+        struct Failure {
+          const char* what;
+          OleInvoke call;
+          uint32_t result;
+          uint16_t code;
+          std::u16string description;
+        };
+        int32_t a = 1, b = 2, unused = 0;
+        OBJECT_REFERENCE peer{};
+        Failure failures[] = {
+            {"an *OLE-EXCEPTION raised with WCODE 5", OleInvoke("FAILOLE", {}, std::nullopt, account.header),
+             kReported, 5, u"NO FUNDS"},
+            {"another class raised", OleInvoke("FAILSELF", {}, std::nullopt, account.header),
+             kReported, 1001, u"ＣＯＭ例外オブジェクト以外の例外が発生しました．クラス名＝ACCOUNT"},
+            {"an untyped object returned", OleInvoke("MAKEPEER", {}, ole_item(peer), account.header),
+             platform::com::kUnexpected, 0, u""},
+            {"three parameters, two arguments",
+             OleInvoke("TRANSFER", {word_item(a), word_item(b)}, std::nullopt, account.header),
+             platform::com::kBadParameterCount, 0, u""},
+            {"a method with no COBOL method", OleInvoke("MISSING", {}, word_item(unused), account.header),
+             platform::com::kMemberNotFound, 0, u""},
+        };
+        for (Failure& failure : failures) {
+          EXPECT_EQ(failure.call.run(area), 0) << failure.what;
+          OBJECT_REFERENCE raised = object_units::pending_exception(program);
+          ASSERT_NE(raised.header, nullptr) << failure.what;
+          const auto& data = *reinterpret_cast<const automation::OLE_EXCEPTION_DATA*>(
+              reinterpret_cast<const char*>(raised.header->data) + OBJECT_DATA_HEAD);
+          EXPECT_EQ(data.error_type, failure.result == kReported ? '0' : '1') << failure.what;
+          EXPECT_EQ(data.result, failure.result) << failure.what;
+          EXPECT_EQ(data.code, failure.code) << failure.what;
+          EXPECT_EQ(data.description == nullptr ? u"" : std::u16string(data.description), failure.description)
+              << failure.what;
+          if (failure.code == 5) {
+            EXPECT_EQ(data.help_context, 77u);
+          }
+          object_units::end_declarative(program);
+        }
+        EXPECT_EQ(peer.header, nullptr);
+
+        // The last Release of the client's object finalises the instance, once.
+        int32_t finalised = account_finalizations();
         object_units::set_null(program, account);
+        EXPECT_EQ(account_finalizations(), finalised + 1);
         EXPECT_EQ(comserver::live_records(area->pcb), 0u);
       });
   EXPECT_EQ(DllUnregisterServer(), platform::com::kOk);

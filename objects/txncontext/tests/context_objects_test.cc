@@ -102,6 +102,15 @@ TEST_F(ContextObjectsTest, MembersAreFoundWithoutRegardToCaseAndCalledAsMethodsO
   }
   EXPECT_EQ(context->invoke(9, com::kNullId, 0, com::kCallMethod, nullptr, nullptr, nullptr, nullptr),
             com::kMemberNotFound);
+  // A block that counts an argument it does not give reaches no member.
+  int32_t role = 0;
+  const char16_t* role_name = u"IsCallerInRole";
+  ASSERT_EQ(context->ids_of_names(com::kNullId, &role_name, 1, 0, &role), com::kOk);
+  com::DispatchParameters counted{nullptr, nullptr, 1, 0};
+  EXPECT_EQ(context->invoke(role, com::kNullId, 0, com::kCallMethod, &counted, &result, nullptr, nullptr),
+            com::kInvalidArgument);
+  EXPECT_EQ(txnserver_calls(), std::string("SetComplete();IsInTransaction();IsCallerInRole(5);"))
+      << "no call reached the server";
   EXPECT_EQ(context->type_info_count(), 0u);
   EXPECT_EQ(context->release(), 0u);
 }

@@ -30,6 +30,10 @@ bool seize_debuggee_thread(uint32_t thread_id) {
   return traced(ptrace(PTRACE_SEIZE, thread_id, nullptr, as_data(kTraceOptions)));
 }
 
+bool follow_debuggee_forks(uint32_t thread_id) {
+  return traced(ptrace(PTRACE_SETOPTIONS, thread_id, nullptr, as_data(kTraceOptions | PTRACE_O_TRACEFORK)));
+}
+
 bool interrupt_debuggee_thread(uint32_t thread_id) {
   return traced(ptrace(PTRACE_INTERRUPT, thread_id, nullptr, nullptr));
 }

@@ -25,6 +25,10 @@ enum class StopWait { got, timed_out, none_left };
 // too, thread ends are reported before they happen, an execve is reported,
 // and the debuggee is killed when the tracer ends.
 bool seize_debuggee_thread(uint32_t thread_id);
+// Has a stopped, seized thread (and the threads it makes) report the
+// processes it forks as well: each is traced from its birth, stopped, and
+// reported to the thread as a fork event with its ID.
+bool follow_debuggee_forks(uint32_t thread_id);
 // Stops a running thread; its stop is reported by the next wait.
 bool interrupt_debuggee_thread(uint32_t thread_id);
 // Resumes a stopped thread, delivering `signal` (0: none).

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define MARK __attribute__((noinline, used)) void
@@ -55,6 +56,12 @@ static void* worker(void* unused) {
   return NULL;
 }
 
+static volatile int signals_handled;
+static void count_signal(int signal) {
+  (void)signal;
+  ++signals_handled;
+}
+
 static void leave(int signal) {
   (void)signal;
   _exit(42);
@@ -69,6 +76,33 @@ static int run_threads(void) {
   pthread_barrier_wait(&barrier);
   for (int i = 0; i < 3; ++i) pthread_join(threads[i], NULL);
   return 3;
+}
+
+/* Four threads call hit_me at once: a breakpoint there is hit by several
+   before the first hit is reported. 4 when each call came back. */
+static int calls_back;
+static void* hitting_worker(void* unused) {
+  (void)unused;
+  pthread_barrier_wait(&barrier);
+  hit_me(1);
+  __atomic_add_fetch(&calls_back, 1, __ATOMIC_SEQ_CST);
+  return NULL;
+}
+
+static int run_hits(void) {
+  pthread_t threads[3];
+  pthread_barrier_init(&barrier, NULL, 4);
+  for (int i = 0; i < 3; ++i) pthread_create(&threads[i], NULL, hitting_worker, NULL);
+  hitting_worker(NULL);
+  for (int i = 0; i < 3; ++i) pthread_join(threads[i], NULL);
+  return calls_back;
+}
+
+/* The first thread ends alone; the other spins on. */
+static void* spinning_worker(void* unused) {
+  (void)unused;
+  for (;;) counter++;
+  return NULL;
 }
 
 static int run_plugin(const char* path) {
@@ -92,12 +126,37 @@ static int write_arguments(int count, char** arguments) {
 
 int main(int count, char** arguments) {
   const char* what = count > 1 ? arguments[1] : "";
+  if (strcmp(what, "loop-usr1") == 0) {
+    /* A test sends SIGUSR1 while the program stands at hit_me: it is
+       handled, and 7 plus 10 for each handling comes back. */
+    signal(SIGUSR1, count_signal);
+    for (int i = 0; i < 3; ++i) hit_me(1);
+    return 7 + 10 * signals_handled;
+  }
   if (strcmp(what, "loop") == 0) {
     int times = count > 2 ? atoi(arguments[2]) : 1;
     for (int i = 0; i < times; ++i) hit_me(1);
     return 7;
   }
   if (strcmp(what, "threads") == 0) return run_threads();
+  if (strcmp(what, "hits") == 0) return run_hits();
+  if (strcmp(what, "fork") == 0) {
+    /* The child runs through hit_me: 5 when it ended normally. */
+    pid_t child = fork();
+    if (child == 0) {
+      hit_me(1);
+      _exit(5);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    hit_me(1);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+  }
+  if (strcmp(what, "leader-ends") == 0) {
+    pthread_t spinner;
+    pthread_create(&spinner, NULL, spinning_worker, NULL);
+    pthread_exit(NULL);
+  }
   if (strcmp(what, "atexit") == 0) {
     /* The file shows that the program's exit ran; left alone, it never
        ends. */

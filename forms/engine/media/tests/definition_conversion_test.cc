@@ -258,8 +258,8 @@ TEST_F(Conversion, InitialValuesAndSelectorTails) {
   b.put8(56, 0x40);
   // A data record with byte 2 bit 7 and the initial value's offset 2 at 6;
   // for the selector-4 item: byte 1 = 0x84 and the value 3 at 2.
-  uint32_t data = b.section(1000, {0, 0x84, 0x83, 0, 0, 0, 2, 0});  // slot 1000: read by nothing
-  uint16_t reference = static_cast<uint16_t>(0x8000 | data);
+  b.section(332, {0, 0x84, 0x83, 0, 0, 0, 2, 0});
+  uint16_t reference = 0x8000;  // the first data record
   b.field({.name = "A", .type = 0x20, .length = 4});
   b.field({.name = "C", .type = 0x26});
   b.field({.name = "K", .type = 0x29});
@@ -290,7 +290,7 @@ TEST_F(Conversion, InitialValuesAndSelectorTails) {
 
 TEST_F(Conversion, ExtensionEntries) {
   // Indexed references: item entries from the array at 176, attribute
-  // records from 180, the extension data from 332, in 16-bit units.
+  // records from 180 (bytes), the extension data from 332 (16-bit units).
   FormBuilder b;
   b.put8(33, 1).twips(14400, 11520, 240);
   std::vector<uint8_t> attributes(17, 0);

@@ -80,18 +80,29 @@ TEST(Groups, HeadBodiesAndTail) {
 
 TEST(Groups, BodiesFormRecordLengthOfOneBody) {
   // A bodies form (source 4): BODY01's fields, 6 and 4 bytes, make one body.
+  // BODY02's field C makes no item (only BODY01 carries field definitions),
+  // its literal L is kept; a field no later body lists stays.
   FreshMedium m;
   FormBuilder b;
   b.put8(36, 0x08).put8(258, 4);
   b.field({.name = "A", .type = 0x20, .length = 6}).field({.name = "B", .type = 0x20, .length = 4});
-  b.field({.name = "C", .type = 0x20, .length = 9});
+  b.field({.name = "C", .type = 0x20, .length = 9}).field({.name = "L", .type = 0x42, .literal = "TOTAL"});
+  b.field({.name = "D", .type = 0x20, .length = 3});
   std::vector<uint8_t> record(28, 0);
   b.group({.name = "BODY01", .record = record, .members = {{0, false}, {1, false}}});
-  b.group({.name = "BODY02", .record = record, .members = {{2, false}}});
+  b.group({.name = "BODY02", .record = record, .members = {{2, false}, {3, false}}});
   ASSERT_EQ(m.convert(b), 0) << m.error.kind;
-  EXPECT_EQ(m.table->constants->source, 4);
-  EXPECT_EQ(m.table->constants->body_record_length, 10u);
-  EXPECT_EQ(m.table->constants->detail_groups, 2);
+  const PMACSTBL* t = m.table;
+  EXPECT_EQ(t->constants->source, 4);
+  EXPECT_EQ(t->constants->body_record_length, 10u);
+  EXPECT_EQ(t->constants->detail_groups, 2);
+  ASSERT_EQ(t->index_count, 4);
+  std::string names;
+  for (uint16_t i = 0; i < t->index_count; ++i) names += t->index[i].name[0];
+  EXPECT_EQ(names, "ABLD");
+  EXPECT_EQ(t->item_counts[kTableSelector0], 4);
+  ASSERT_EQ(t->groups[1].index_count, 1);
+  EXPECT_EQ(t->groups[1].index[0].name[0], 'L');
 }
 
 TEST(Groups, ReportLayoutCountsEveryKind) {
@@ -306,20 +317,27 @@ TEST(Partitions, EntriesAlternativesAndGroups) {
 }
 
 // The record layout: A repeated 3 times holding B repeated 2 times, and C.
-FormBuilder layout_form(uint16_t record_length) {
+// With `elementary` B and C are elementary items (byte 9 = 16) of length
+// 2 at offset 40 and of length 5 at offset 60 (values at 2 and 22).
+FormBuilder layout_form(uint16_t record_length, uint8_t level = 130, bool elementary = false) {
   FormBuilder b;
-  b.level(130).put16(24, record_length);
+  b.level(level).put16(24, record_length);
   std::vector<uint8_t> layout;
-  auto entry = [&](const char* name, uint8_t level, uint16_t repeat) {
+  auto entry = [&](const char* name, uint8_t level, uint16_t repeat, uint16_t length, uint16_t offset) {
     std::vector<uint8_t> e(24, 0);
     e[1] = level;
     std::memcpy(&e[6], &repeat, 2);
     std::memcpy(&e[16], name, 6);
+    if (elementary && length != 0) {
+      e[9] = 16;
+      std::memcpy(&e[2], &length, 2);
+      std::memcpy(&e[22], &offset, 2);
+    }
     layout.insert(layout.end(), e.begin(), e.end());
   };
-  entry("A     ", 1, 3);
-  entry("B     ", 2, 2);
-  entry("C     ", 1, 0);
+  entry("A     ", 1, 3, 0, 0);
+  entry("B     ", 2, 2, 2, 40);
+  entry("C     ", 1, 0, 5, 60);
   b.section(208, layout);
   b.put16(248, static_cast<uint16_t>(layout.size()));
   // Program data names of B and C (24-byte entries after a 12-byte head).
@@ -366,6 +384,40 @@ TEST(RecordLayout, OccurrencesAndTheirFields) {
   EXPECT_EQ(later.occurrences[2], -1);
   EXPECT_EQ(later.base_offset, 40u);  // the data offset of the first occurrence's field
   EXPECT_EQ(later.data_offset, 46u);
+}
+
+// Below level 132 every elementary occurrence is also an item of kind 3
+// after the fields: its length from the entry's value at 2, its offset from
+// the value at 22, linked to its occurrence; level 132 makes none.
+TEST(RecordLayout, ElementaryOccurrencesBecomeLayoutItems) {
+  for (uint8_t level : {130, 131, 132}) {
+    SCOPED_TRACE(level);
+    FreshMedium m;
+    FormBuilder b = layout_form(100, level, true);
+    ASSERT_EQ(m.convert(b), 0) << m.error.kind;
+    PMACSTBL* t = m.table;
+    EXPECT_EQ(t->index_count, 2);  // layout items have no index entry
+    if (level == 132) {
+      EXPECT_EQ(t->item_counts[kTableSelector0], 2);
+      continue;
+    }
+    ASSERT_EQ(t->item_counts[kTableSelector0], 2 + 7);
+    for (uint16_t i = 0; i < 7; ++i) {
+      const PMedItemHead& h = item_at(t, kTableSelector0, static_cast<uint16_t>(2 + i))->head;
+      EXPECT_EQ(h.kind, kItemLayout);
+      EXPECT_EQ(h.flags & 0x02, 0x02);
+      EXPECT_EQ(h.sequence, i + 1);
+      EXPECT_EQ(h.length, i < 6 ? 2 : 5);
+      EXPECT_EQ(h.data_offset, i < 6 ? 40u : 60u);
+      EXPECT_EQ(std::string(h.name, 6), i < 6 ? "B     " : "C     ");
+      EXPECT_STREQ(h.program_name, i < 6 ? "B-ITEM" : "C-ITEM");
+    }
+    const PMedItemHead& fourth = item_at(t, kTableSelector0, 2 + 3)->head;
+    EXPECT_EQ(fourth.occurrences[0], 2);
+    EXPECT_EQ(fourth.occurrences[1], 2);
+    EXPECT_EQ(fourth.first_occurrence, 1);
+    EXPECT_EQ(fourth.base_offset, 40u);  // the field B1 of occurrence 1 comes first
+  }
 }
 
 TEST(RecordLayout, ALeafRepeatedToTheLimit) {

@@ -28,7 +28,8 @@ struct FieldShape {
 
 // A group of the group list: its record (the first 28 bytes; empty for a
 // definition without group records) and the fields it lists, by their
-// place in the field list or (drawing) in the drawing item list.
+// place in the field list or (drawing) in the drawing item list; the
+// record names each by its list entry's distance from the header.
 struct GroupShape {
   std::string name;
   std::vector<uint8_t> record{};
@@ -36,7 +37,7 @@ struct GroupShape {
   uint16_t number = 0;  // the list entry's number when there are no records
 };
 
-// A drawing item's 28-byte data record.
+// A drawing item's 28-byte data record (header 192).
 struct DrawingShape {
   std::string name;
   uint8_t type = 4;
@@ -135,7 +136,7 @@ class FormBuilder {
     list.push_back(static_cast<uint8_t>(reference >> 8));
   }
   void write_drawings() {
-    std::vector<uint8_t> list;
+    std::vector<uint8_t> list, records;
     for (const DrawingShape& g : drawings_) {
       std::vector<uint8_t> data(28, 0);
       data[0] = 28;
@@ -144,13 +145,15 @@ class FormBuilder {
       const uint16_t words[4] = {g.line, g.column, g.height, g.width};
       std::memcpy(&data[4], words, 8);
       data[16] = g.colour;
-      name_entry(list, g.name, static_cast<uint16_t>(append(data)));
+      name_entry(list, g.name, static_cast<uint16_t>(records.size()));
+      records.insert(records.end(), data.begin(), data.end());
     }
     list.insert(list.end(), {0xFF, 0xFF, 0, 0, 0, 0, 0, 0});
+    section(192, records);
     section(168, list);
   }
   void write_groups() {
-    std::vector<uint8_t> list;
+    std::vector<uint8_t> list, records_section;
     bool records = false;
     for (const GroupShape& g : groups_) {
       uint16_t reference = g.number;
@@ -159,16 +162,20 @@ class FormBuilder {
         std::vector<uint8_t> record = g.record;
         record.resize(28, 0);
         for (const auto& [place, drawing] : g.members) {
-          const uint16_t words[2] = {place, static_cast<uint16_t>(drawing ? 0x8000 : 0)};
+          const uint32_t list = read32(drawing ? 168 : 164);
+          const uint16_t words[2] = {static_cast<uint16_t>(list + 8 * place),
+                                     static_cast<uint16_t>(drawing ? 0x8000 : 0)};
           record.insert(record.end(), reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + 4);
         }
         record.insert(record.end(), {0xFF, 0xFF});
         const uint16_t length = static_cast<uint16_t>(record.size());
         std::memcpy(record.data(), &length, 2);
-        reference = static_cast<uint16_t>(append(record));
+        reference = static_cast<uint16_t>(records_section.size());
+        records_section.insert(records_section.end(), record.begin(), record.end());
       }
       name_entry(list, g.name, reference);
     }
+    if (records) section(188, records_section);
     section(160, list);
     put16(224, static_cast<uint16_t>(list.size()));
     if (records) put8(36, image_[36] | 0x20);

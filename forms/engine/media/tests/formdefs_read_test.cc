@@ -7,7 +7,9 @@
 #include "forms/engine/media/definition_conversion.h"
 #include "forms/engine/media/formdefs_read.h"
 #include "forms/engine/media/medium_build.h"
+#include "forms/engine/media/tests/form_file_builder.h"
 #include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace media_testing {
 namespace {
@@ -95,6 +97,36 @@ TEST_F(FormdefsReadSession, WholeMediumFromAFile) {
   EXPECT_EQ(build_file_medium(context_, "/nonexistent/FORM.fdi", {}, {}, &error), nullptr);
   EXPECT_EQ(error.kind, -9);
   EXPECT_LT(error.detail, 0);
+}
+
+// The checked-in sample form is what the builder writes; loaded through
+// the bound library it gives its items and groups.
+TEST_F(FormdefsReadSession, CheckedInSampleForm) {
+  const std::string checked_in = std::string(MEDIA_FORMS) + "/SAMPLE.PMD";
+  testing_support::TempDir dir;
+  const std::string written = dir.file("SAMPLE.PMD");
+  ASSERT_GE(sample_form(true).write(written), 0);
+  EXPECT_EQ(formdefs::testing::file_bytes(written), formdefs::testing::file_bytes(checked_in));
+  MediumError error;
+  PMACSTBL* medium = build_file_medium(context_, checked_in.c_str(), {}, {}, &error);
+  ASSERT_NE(medium, nullptr) << error.kind << " " << error.detail;
+  EXPECT_EQ(medium->index_count, 2);
+  ASSERT_EQ(medium->group_count, 2);
+  EXPECT_EQ(medium->groups[0].index_count, 2);
+  EXPECT_EQ(medium->groups[1].index_count, 1);
+  release_medium(medium, false);
+}
+
+// Definition level 143 in a file: formdefs refuses the version before the
+// engine reads a table, which gives the same error kind (-5).
+TEST_F(FormdefsReadSession, LevelPastTheLimitInAFile) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("LEVEL.PMD");
+  formdefs::testing::put_file(path, FormFileBuilder(143).image());
+  MediumError error;
+  EXPECT_EQ(build_file_medium(context_, path.c_str(), {}, {}, &error), nullptr);
+  EXPECT_EQ(error.kind, -5);
+  EXPECT_EQ(error.detail, -252);
 }
 
 TEST_F(FormdefsReadSession, AllocationFailuresHandTheTablesBack) {

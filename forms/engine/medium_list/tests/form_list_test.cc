@@ -100,16 +100,23 @@ TEST_F(FormList, FoundResultsAndMostRecentFirst) {
   const std::string a = folder("a");
   for (const char* n : {"F1", "F2"}) form(a + "/" + n + ".pmd");
   open_with(a);
+  EXPECT_STREQ(formengine::PMedLastFile(medt()), "");
   EXPECT_EQ(load("F1"), 0) << medt()->error_kind << " " << medt()->error_detail;
+  EXPECT_EQ(formengine::PMedLastFile(medt()), a + "/F1.pmd");
   EXPECT_EQ(load("F1"), 2);
   EXPECT_EQ(names(), "F1 ");
   EXPECT_EQ(load("F2"), 0);
   EXPECT_EQ(names(), "F2 F1 ");
+  EXPECT_EQ(formengine::PMedLastFile(medt()), a + "/F2.pmd");
+  formengine::PMedClearLastFile(medt());
   EXPECT_EQ(load("F1"), 1);
+  EXPECT_STREQ(formengine::PMedLastFile(medt()), "");  // found in the list, no file looked for
   EXPECT_EQ(names(), "F1 F2 ");
   EXPECT_EQ(load("F1"), 2);
   fs::remove(a + "/F2.pmd");  // a loaded form is not read again
   EXPECT_EQ(load("F2"), 1);
+  EXPECT_LT(load("NONE"), 0);
+  EXPECT_STREQ(formengine::PMedLastFile(medt()), "");
 }
 
 TEST_F(FormList, EvictionTakesTheOldestEngineMediumOfTheLowestState) {
@@ -230,6 +237,9 @@ TEST_F(FormList, FormByUrl) {
   open_with(server.url("/"));
   EXPECT_EQ(load("WEB"), 0) << medt()->error_kind << " " << medt()->error_detail;
   EXPECT_TRUE(fs::is_empty(work));
+  const std::string last = formengine::PMedLastFile(medt());
+  EXPECT_EQ(last.rfind("http://", 0), 0u) << last;  // the URL, not the work copy
+  EXPECT_TRUE(last.ends_with("WEB.pmd")) << last;
 }
 
 // Memory short while a form is built: the oldest engine media are given up

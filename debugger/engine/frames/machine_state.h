@@ -1,0 +1,22 @@
+// What the frames read of a stopped thread through the target layer: its
+// registers and 8-byte words of its stack.
+#pragma once
+
+#include <cstdint>
+
+namespace debugengine {
+
+struct machine_registers {
+  uint64_t ip;
+  uint64_t frame_pointer;
+  uint64_t stack_pointer;
+};
+
+machine_registers frm_registers(uint32_t thread);
+// True with the 8-byte word at `address`; false when it cannot be read.
+bool frm_read_word(uint64_t address, uint64_t* value);
+// True when `address` may be a saved frame pointer above `current`: it
+// rises and is 8-byte aligned (a pushed frame pointer always is).
+bool frm_next_frame_pointer_plausible(uint64_t current, uint64_t address);
+
+}  // namespace debugengine

@@ -1,0 +1,160 @@
+// The stop-position synchronization: when the target stops at an address,
+// the frames are brought to where the thread stands for this stop only (a
+// temporary frame, a parked exited frame, a saved position), and the
+// thread's stop position is set; the stop's end undoes it.
+#include <initializer_list>
+
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/statements/section_table.h"
+#include "debugger/engine/statements/statement_search.h"
+#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/target/target_calls.h"
+
+namespace debugengine {
+namespace {
+
+constexpr uint16_t kFramePool = 3;
+
+thr_entry* entry_of(uint32_t thread) {
+  thr_node* node = thr_table_find(current_session()->threads, thread);
+  return node != nullptr && node->entry.state != nullptr ? &node->entry : nullptr;
+}
+
+// The program and position of the address, entry and exit code included.
+bool place_of(uint64_t address, prg_node** program, int16_t* section, uint32_t* offset) {
+  tgt_location at{};
+  at.address = address;
+  const int answer = eng_address_to_location(&at);
+  if (answer == 100) leave_call(-3);
+  bool found = answer == 0 && prg_find_by_address(&at, program, nullptr) != 0;
+  if (found) {
+    *section = rec_find_section_number(*program, at.section);
+    *offset = at.offset;
+  }
+  loc_clear(&at);
+  return found;
+}
+
+frm_frame* temporary_frame(frm_stack* holder, prg_node* program, uint32_t ordinal, uint8_t flags) {
+  auto* frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kFramePool, 1, 0));
+  frame->kind = kProgramFrame;
+  frame->flags = flags;
+  frame->program = program;
+  frame->entry_ordinal = ordinal;
+  frm_stack_push_temporary(holder, frame);
+  return frame;
+}
+
+}  // namespace
+
+void frm_stop_position(uint32_t thread, uint64_t address) {
+  thr_entry* entry = entry_of(thread);
+  frm_stack* holder = thr_frame_list(thread);
+  if (entry == nullptr || holder == nullptr) return;
+  frm_frame* innermost = frm_next_program(thread, nullptr);
+  const uint8_t s0 = innermost != nullptr ? innermost->state : 2;
+  prg_node* program = nullptr;
+  int16_t section = 0;
+  uint32_t offset = 0;
+  const bool in_program = place_of(address, &program, &section, &offset);
+  if (in_program && section == 0) svc_abort(11014);
+  const bool own = in_program && innermost != nullptr && innermost->program == program;
+  bool mismatch = false;
+  uint32_t ordinal = 0;
+  auto save_and_clear = [&] {
+    if (innermost->state == 0) return;
+    frm_stack_save(holder, innermost);
+    innermost->state = 0;
+  };
+
+  sw_point* point = in_program ? sw_find_at(program, section, offset) : nullptr;
+  if (point == nullptr) {
+    if (const int32_t range = in_program ? prg_range_ordinal(program, section, offset) : 0; range != 0)
+      temporary_frame(holder, program, static_cast<uint32_t>(range), 0);
+    else if (!own && in_program && program->prg_kind == kNestedProgram)
+      temporary_frame(holder, program, 1, 0);
+    else if (!own)
+      mismatch = true;
+    else
+      save_and_clear();
+  }
+  for (; point != nullptr; point = sw_find_next_at(point)) {
+    switch (sw_kind(point)) {
+      case kSwitchEntry:
+        if (s0 == 0 && own) ordinal = static_cast<uint32_t>(point->value);
+        else if (s0 == 0) mismatch = true;
+        else temporary_frame(holder, program, static_cast<uint32_t>(point->value), 0);
+        break;
+      case kSwitchExit:
+        if (s0 == 0 && !own) mismatch = true;
+        else if (s0 != 0 && frm_stack_exited(holder) != nullptr) frm_stack_park(holder);
+        else if (s0 != 0) mismatch = true;
+        break;
+      case kRangeStart:
+      case kRangeEnd:
+        if (!own) mismatch = true;
+        else if (s0 != 0) save_and_clear();
+        break;
+      case kCallPoint:
+      case kScopeStart:
+      case kScopeEnd:
+        if (!own) mismatch = true;
+        break;
+      case kInProgramCall:
+        if (own) break;
+        if (s0 == 1) temporary_frame(holder, program, static_cast<uint32_t>(point->value), kHidden);
+        else mismatch = true;
+        break;
+      case kInProgramEnd:
+        if (own) break;
+        if (s0 == 1 && frm_stack_exited(holder) != nullptr) frm_stack_park(holder);
+        else mismatch = true;
+        break;
+      default: break;
+    }
+  }
+
+  frm_frame* frame = frm_next_program(thread, nullptr);
+  if (mismatch) {
+    if ((s0 == 1 || s0 == 3 || s0 == 5) && frame != nullptr) {
+      const code_position at = frame->resume.section != 0 ? frame->resume : frame->from;
+      thr_set_position(entry, frame->program, static_cast<uint16_t>(at.section), at.offset);
+    } else {
+      thr_set_position(entry, in_program ? program : nullptr, static_cast<uint16_t>(section), offset);
+    }
+    return;
+  }
+  if (frame == nullptr) return;
+  code_position at{section, offset};
+  if (ordinal != 0) {
+    stmt_pos statement{};
+    if (rec_stmt_by_number(frame->program, ordinal, &statement) != 0) svc_abort(11015);
+    at = {statement.code_section, statement.code_offset};
+    for (name_record* name : {statement.section_name, statement.paragraph_name})
+      if (name != nullptr) nam_free(name);
+  } else if (frame->resume.section != 0) {
+    at = frame->resume;
+  } else if (section == 0) {
+    svc_abort(11016);
+  }
+  thr_set_position(entry, frame->program, static_cast<uint16_t>(at.section), at.offset);
+}
+
+void frm_stop_end(uint32_t thread) {
+  frm_stack* holder = thr_frame_list(thread);
+  thr_entry* entry = entry_of(thread);
+  if (holder == nullptr || entry == nullptr) return;
+  frm_free(frm_stack_pop_temporary(holder));
+  frm_stack_unpark(holder);
+  if (frm_frame* head = frm_stack_head(holder); head != nullptr) frm_stack_restore(holder, head);
+  thr_set_position(entry, nullptr, 0, 0);
+}
+
+}  // namespace debugengine

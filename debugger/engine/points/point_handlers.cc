@@ -1,0 +1,16 @@
+// The handlers of the point kinds a stop finds: the switch kinds go to the
+// switch point handler, the others to the command layer.
+#include "debugger/engine/points/point_hit.h"
+#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/stops/switch_handler.h"
+
+namespace debugengine {
+
+int pnt_handle(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT* evt) {
+  if ((point_kind >= kSwitchEntry && point_kind <= kInProgramEnd) || point_kind == kReturnPoint)
+    return evt_switch_point(thread, static_cast<prg_node*>(hit->program), static_cast<int16_t>(hit->section),
+                            hit->offset, static_cast<sw_point*>(hit->data[point_kind]));
+  return cmd_point_hit(point_kind, thread, hit, evt);
+}
+
+}  // namespace debugengine

@@ -1,0 +1,88 @@
+// The debug information of the call-chain program (tests/programs/
+// call_chain.s), one unit per program area, with every offset taken from
+// the labels nm lists: each program's entry after its prologue, its
+// statements up to its exit point, its exit code after it.
+#pragma once
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "debugger/engine/tests/unit_builders.h"
+#include "debugger/target/tests/test_support.h"
+
+namespace debugengine::testing {
+
+class call_chain_units {
+ public:
+  explicit call_chain_units(std::string program) : program_(std::move(program)) {}
+
+  uint64_t symbol(const std::string& name) const { return dbgtarget_test::nm_value(program_, name); }
+  uint32_t offset_in(const std::string& area, const std::string& label) const {
+    return static_cast<uint32_t>(symbol(label) - symbol("$" + area + ".CODE"));
+  }
+
+  // The program record of `name` (its labels are the lower-case name with
+  // "_entry" and "_exit") between the labels `first` and `last`.
+  qdi::Program program(const std::string& area, const std::string& name, uint8_t record_kind, int8_t depth,
+                       int16_t id, const std::string& first, const std::string& last, bool recursive) const {
+    qdi::Program p;
+    p.record_kind = record_kind;
+    p.depth = depth;
+    p.id = id;
+    p.name = name;
+    p.flags = recursive ? 0x80 : 0;
+    std::string label = name;
+    for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const uint32_t start = offset_in(area, first), entry = offset_in(area, label + "_entry");
+    const uint32_t exit = offset_in(area, label + "_exit"), end = offset_in(area, last);
+    p.named = {{1, 1, start, entry, static_cast<int16_t>(entry == start ? 1 : entry - start), name}};
+    p.calls = qdi::CallPoints{entry, exit, 1, 1, {}};
+    p.exits = {{exit, end, exit, 1, 1}};
+    return p;
+  }
+
+  // A unit of the area's programs; each opens with its entry statement and
+  // has a statement range without length (the programs have statement
+  // ranges, and no return address falls in one).
+  static qdi::Unit unit(const std::string& area, const std::vector<qdi::Program>& programs) {
+    qdi::Unit unit;
+    unit.major = 30;
+    unit.minor = 1;
+    unit.option_text = "";
+    qdi::Program cu = compilation_unit(area);
+    cu.code_sections = {{1, area + ".text"}};
+    unit.programs.push_back(cu);
+    qdi::Section statements{1, {qdi::start(1), qdi::statement(301, 1)}};
+    for (const qdi::Program& p : programs) {
+      unit.programs.push_back(p);
+      statements.records.push_back(qdi::start(p.id));
+      statements.records.push_back(qdi::statement(475, static_cast<uint32_t>(10 * p.id)));
+      unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
+    }
+    for (auto it = programs.rbegin(); it != programs.rend(); ++it) statements.records.push_back(qdi::end(it->id));
+    statements.records.push_back(qdi::end(1));
+    unit.sections.insert(unit.sections.begin(), statements);
+    return unit;
+  }
+
+  // CALLA, CALLB and CALLC with its nested CALLD; `only_a` leaves out all
+  // but CALLA.
+  std::vector<qdi::Unit> units(bool c_recursive, bool only_a = false) const {
+    std::vector<qdi::Unit> all{unit("CALLA", {program("CALLA", "CALLA", 21, 1, 2, "calla", "calla_end", false)})};
+    if (only_a) return all;
+    all.push_back(unit("CALLB", {program("CALLB", "CALLB", 21, 1, 2, "callb", "callb_end", false)}));
+    all.push_back(unit("CALLC", {program("CALLC", "CALLC", 21, 1, 2, "callc", "calld", c_recursive),
+                                 program("CALLC", "CALLD", 22, 2, 3, "calld", "callc_end", false)}));
+    return all;
+  }
+  // Written as the object's file, calls.qdi, into `directory`.
+  void write(const std::string& directory, bool c_recursive, bool only_a = false) const {
+    qdi::write_file(directory + "/calls.qdi", qdi::file_bytes(units(c_recursive, only_a)));
+  }
+
+ private:
+  std::string program_;
+};
+
+}  // namespace debugengine::testing

@@ -1,0 +1,75 @@
+#include "diagnostics/faultreport/debuginfo/engine_session.h"
+
+#include <cstring>
+#include <string>
+
+#include "debugger/engine/debuginfo/file_names.h"
+#include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "diagnostics/faultreport/debuginfo/report_notices.h"
+#include "diagnostics/faultreport/notice/fatal_error.h"
+#include "diagnostics/faultreport/report_state.h"
+
+namespace faultreport {
+namespace {
+
+namespace de = debugengine;
+
+de::dbq_session session{};
+bool session_made = false;
+uint16_t last_internal_error = 0;
+
+// The report program has no memory of a front end (pool 5).
+void* no_front_end_memory(uint32_t) { return nullptr; }
+
+// The engine's numbered messages, as the report's notices. Texts come as
+// the engine passes them: the file name, and for a unit that cannot be
+// read a NUL, the unit's name and the failing program in parentheses.
+void engine_message(uint16_t number, uintptr_t value) {
+  if (number == de::kInternalErrorMessage) {
+    last_internal_error = static_cast<uint16_t>(value);
+    return;
+  }
+  const char* text = reinterpret_cast<const char*>(value);
+  switch (number) {
+    case de::kUnsupportedVersion: append_file_notice(kMsgDbiFormatInvalid, text); break;
+    case de::kCannotClose: append_file_notice(kMsgDbiCloseFailed, text); break;
+    case de::kInconsistentUnit: {
+      std::string unit(text + std::strlen(text) + 1);
+      if (!unit.empty() && unit.back() == ')') unit.erase(unit.rfind('('));
+      append_program_notice(text, unit);
+      break;
+    }
+    default: break;  // the report asks nothing and searches by itself
+  }
+}
+
+}  // namespace
+
+de::dbq_session& engine_session() {
+  if (!session_made) {
+    std::memcpy(session.ident, de::kSessionIdent, sizeof session.ident);
+    session.alloc_proc = &no_front_end_memory;
+    session.message_proc = &engine_message;
+    session_made = true;
+  }
+  de::current_session() = &session;
+  return session;
+}
+
+void engine_left(int16_t status) {
+  if (status == -1) fatal_internal_error(last_internal_error);
+  report_state().exit_code = -3;
+  throw FatalRunEnd{};
+}
+
+void release_engine_session() {
+  if (!session_made) return;
+  de::current_session() = &session;
+  de::svc_free_all_pools();
+  de::current_session() = nullptr;
+  session = de::dbq_session{};
+  session_made = false;
+}
+
+}  // namespace faultreport

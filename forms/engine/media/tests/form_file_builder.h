@@ -1,0 +1,253 @@
+// Form definition files for the engine's tests, laid out as formdefs keeps
+// them on disk (a 1,024-byte header, big-endian integers, sections in
+// ascending number at the offsets the header's slots give) and written by
+// formdefs' own write entry: the image is read into formdefs' tables and
+// `fcwmain` writes those tables to the file the tests then load. A form
+// from here is therefore one formdefs reads back, not bytes of our own.
+//
+// Sections: 6 the group list, 7 the field list (names and item list
+// references), 8 the drawing item list, 9 the item list (16-byte entries),
+// 10 the item records (24 bytes: length, type at 2, flags at 3), 12 the
+// group records, 13 the drawing records (28 bytes).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "forms/engine/formdefs/tests/write/write_blocks.h"
+
+namespace media_testing {
+
+struct FileField {
+  std::string name;
+  uint8_t type = 0x22;
+  uint16_t line = 0, column = 0, width = 0, length = 0, record_offset = 0, sequence = 0;
+};
+
+// A drawing item: an entry of the drawing item list and its 28-byte
+// record (type at 2, flags at 3, line, column, height, width at 4 to 10).
+struct FileDrawing {
+  std::string name;
+  uint8_t type = 4;
+  uint16_t line = 0, column = 0, height = 0, width = 0;
+};
+
+// A group of the group list; with `record` set it has a group record
+// (flags byte 2, spacing byte 4, start byte 6, height byte 7) listing the
+// fields by their place in the field list.
+struct FileGroup {
+  std::string name;
+  bool record = false;
+  uint8_t flags = 0, spacing = 0, start = 0, height = 0;
+  std::vector<uint16_t> fields{};
+  std::vector<uint16_t> drawings{};  // places in the drawing item list
+};
+
+class FormFileBuilder {
+ public:
+  // A class-0 form of the long header layout: definition level `level`
+  // (bit 7 set), Shift JIS, `lines` by `columns`; `units` sets the 2-byte
+  // unit references (header byte 33 bit 0).
+  explicit FormFileBuilder(uint8_t level = 0x8C, bool units = true, uint16_t lines = 66, uint16_t columns = 136)
+      : header_(1024, 0), units_(units) {
+    header_[13] = level;
+    header_[32] = 4;
+    header_[33] = units ? 1 : 0;
+    put16(header_, 20, lines);
+    put16(header_, 22, columns);
+  }
+  // Header fields, big-endian as in the file.
+  FormFileBuilder& header8(size_t at, uint8_t value) { return header_[at] = value, *this; }
+  FormFileBuilder& header16(size_t at, uint16_t value) { return put16(header_, at, value), *this; }
+  // Twips geometry: height and width in twips, the line unit in twips.
+  FormFileBuilder& twips(uint16_t height, uint16_t width, uint16_t unit) {
+    header_[33] |= 4;
+    header_[56] |= 0x20;
+    return header16(20, height).header16(22, width).header16(256, unit);
+  }
+  FormFileBuilder& field(FileField f) { return fields_.push_back(std::move(f)), *this; }
+  FormFileBuilder& group(FileGroup g) { return groups_.push_back(std::move(g)), *this; }
+  FormFileBuilder& drawing(FileDrawing g) { return drawings_.push_back(std::move(g)), *this; }
+
+  // The file image: header and sections, offsets and lengths in their slots.
+  std::vector<uint8_t> image() const {
+    std::vector<uint8_t> header = header_;
+    std::map<int, std::vector<uint8_t>> sections = build_sections(header);
+    std::vector<uint8_t> out = header;
+    for (const auto& [number, bytes] : sections) {
+      const Slots& s = kSlots.at(number);
+      put32(out, s.offset, static_cast<uint32_t>(out.size()));
+      put16(out, s.length, static_cast<uint16_t>(bytes.size()));
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    put32(out, 16, static_cast<uint32_t>(out.size()));
+    return out;
+  }
+
+  // Read by formdefs and written to `path` by its write entry: the write's
+  // result, or the read's when that failed.
+  int32_t write(const std::string& path) const { return formdefs::testing::read_and_write(image(), 128, path); }
+
+ private:
+  struct Slots {
+    uint16_t offset, length;
+  };
+  static inline const std::map<int, Slots> kSlots = {
+      {6, {160, 224}}, {7, {164, 226}}, {8, {168, 228}}, {9, {176, 232}}, {10, {180, 234}}, {12, {188, 238}},
+      {13, {192, 240}}};
+  static constexpr uint32_t kItemRecordSize = 24;
+  static constexpr uint32_t kDrawingRecordSize = 28;
+
+  static void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = static_cast<uint8_t>(v >> 8);
+    b[at + 1] = static_cast<uint8_t>(v);
+  }
+  static void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    put16(b, at, static_cast<uint16_t>(v >> 16));
+    put16(b, at + 2, static_cast<uint16_t>(v));
+  }
+  static void append16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+  }
+  static void append_name(std::vector<uint8_t>& b, std::string name) {
+    name.resize(6, ' ');
+    b.insert(b.end(), name.begin(), name.end());
+  }
+
+  // Byte-mode references are distances from the header, so the sections'
+  // places are fixed first: the sections' sizes do not depend on them.
+  std::map<int, std::vector<uint8_t>> build_sections(std::vector<uint8_t>& header) const {
+    std::map<int, std::vector<uint8_t>> s;
+    if (!groups_.empty()) s[6] = std::vector<uint8_t>(8 * groups_.size());
+    if (!fields_.empty()) {
+      s[7] = std::vector<uint8_t>(8 * fields_.size() + 2);
+      s[9] = std::vector<uint8_t>(16 * fields_.size() + 2);
+      s[10] = std::vector<uint8_t>(kItemRecordSize * fields_.size());
+    }
+    if (records()) s[12] = std::vector<uint8_t>(group_records_size());
+    if (!drawings_.empty()) {
+      std::vector<uint8_t> names, records;
+      for (size_t i = 0; i < drawings_.size(); ++i) {
+        const FileDrawing& g = drawings_[i];
+        const uint32_t record = kDrawingRecordSize * static_cast<uint32_t>(i);
+        append_name(names, g.name);
+        append16(names, static_cast<uint16_t>(units_ ? record / 2 : record));
+        std::vector<uint8_t> r{kDrawingRecordSize, 0, g.type, 0};
+        for (uint16_t w : {g.line, g.column, g.height, g.width}) append16(r, w);
+        r.resize(kDrawingRecordSize, 0);
+        records.insert(records.end(), r.begin(), r.end());
+      }
+      append16(names, 0xFFFF);
+      s[8] = names, s[13] = records;
+    }
+    std::map<int, uint32_t> at;
+    uint32_t place = static_cast<uint32_t>(header.size());
+    for (const auto& [number, bytes] : s) {
+      at[number] = place;
+      place += static_cast<uint32_t>(bytes.size());
+    }
+    if (!fields_.empty()) {
+      std::vector<uint8_t> names, items, records;
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        const FileField& f = fields_[i];
+        const uint32_t item = 16 * static_cast<uint32_t>(i), record = kItemRecordSize * static_cast<uint32_t>(i);
+        append_name(names, f.name);
+        append16(names, static_cast<uint16_t>(0x8000 | (units_ ? item / 2 : at[9] + item)));
+        append16(items, static_cast<uint16_t>(units_ ? record : at[10] + record));
+        for (uint16_t w : {uint16_t{0}, f.line, f.column, f.width, f.length, f.record_offset, f.sequence})
+          append16(items, w);
+        std::vector<uint8_t> r(kItemRecordSize, 0);
+        r[0] = kItemRecordSize;
+        r[2] = f.type;
+        records.insert(records.end(), r.begin(), r.end());
+      }
+      for (auto* list : {&names, &items}) append16(*list, 0xFFFF);
+      s[7] = names, s[9] = items, s[10] = records;
+    }
+    if (!groups_.empty()) {
+      std::vector<uint8_t> list;
+      uint32_t record = 0;
+      for (size_t i = 0; i < groups_.size(); ++i) {
+        const FileGroup& g = groups_[i];
+        append_name(list, g.name);
+        uint16_t reference = static_cast<uint16_t>(i + 1);
+        if (g.record) {
+          reference = static_cast<uint16_t>(units_ ? record / 2 : record);
+          record += record_size(g);
+        }
+        append16(list, reference);
+      }
+      s[6] = list;
+      if (records()) s[12] = group_records(at);
+      header[36] |= records() ? 0x20 : 0;
+    }
+    return s;
+  }
+
+  bool records() const {
+    for (const FileGroup& g : groups_)
+      if (g.record) return true;
+    return false;
+  }
+  // A record: the 28-byte head, a member per field (the field's name entry
+  // in the field list in bytes, its item list entry), an 0xFFFF member.
+  static uint32_t record_size(const FileGroup& g) {
+    return 28 + 4 * static_cast<uint32_t>(g.fields.size() + g.drawings.size()) + 2;
+  }
+  uint32_t group_records_size() const {
+    uint32_t size = 2;
+    for (const FileGroup& g : groups_) size += g.record ? record_size(g) : 0;
+    return size;
+  }
+  std::vector<uint8_t> group_records(std::map<int, uint32_t>& at) const {
+    std::vector<uint8_t> out;
+    for (const FileGroup& g : groups_) {
+      if (!g.record) continue;
+      std::vector<uint8_t> r(28, 0);
+      put16(r, 0, static_cast<uint16_t>(record_size(g)));
+      r[2] = g.flags;
+      r[4] = g.spacing;
+      r[6] = g.start;
+      r[7] = g.height;
+      for (uint16_t f : g.fields) {
+        append16(r, static_cast<uint16_t>(8 * f + (units_ ? 0 : at[7])));
+        append16(r, static_cast<uint16_t>(units_ ? 8 * f : at[9] + 16 * f));
+      }
+      for (uint16_t d : g.drawings) {
+        append16(r, static_cast<uint16_t>(8 * d + (units_ ? 0 : at[8])));
+        append16(r, static_cast<uint16_t>(0x8000 | (units_ ? 14 * d : kDrawingRecordSize * d)));
+      }
+      append16(r, 0xFFFF);
+      out.insert(out.end(), r.begin(), r.end());
+    }
+    append16(out, 0xFFFF);
+    return out;
+  }
+
+  std::vector<uint8_t> header_;
+  bool units_;
+  std::vector<FileField> fields_;
+  std::vector<FileGroup> groups_;
+  std::vector<FileDrawing> drawings_;
+};
+
+// The sample form: line 3, column 5 (words 2 and 3 are 2 and 4), an item of
+// type 0, a field at record offset 8; a fixed group DE at line 4, 4 lines
+// high, listing all three fields, and a relative group RF (spacing 2)
+// listing DATE. `forms/SAMPLE.PMD` beside the tests is this form written
+// with 2-byte unit references.
+inline FormFileBuilder sample_form(bool units) {
+  FormFileBuilder form(0x8C, units);
+  form.field({.name = "AMOUNT", .type = 0x22, .line = 2, .column = 4, .width = 8, .length = 8})
+      .field({.name = "GONE", .type = 0, .line = 5, .column = 1, .width = 2, .length = 2})
+      .field({.name = "DATE", .type = 0x23, .line = 7, .column = 10, .width = 6, .length = 6, .record_offset = 8});
+  form.group({.name = "DE", .record = true, .start = 3, .height = 4, .fields = {0, 1, 2}});
+  form.group({.name = "RF", .record = true, .flags = 1, .spacing = 2, .fields = {2}});
+  return form;
+}
+
+}  // namespace media_testing
