@@ -272,6 +272,46 @@ TEST_F(QueryTest, ModulesUnitsNamesAndRangesOfALoadedLibrary) {
   front_end::refuses = false;
 }
 
+TEST_F(QueryTest, UnitQueriesOverTheUnitsOfALibraryTheDebuggeeLoaded) {
+  const uint16_t id = start_with_library();
+  ASSERT_NE(id, 0);
+  ERR* err = kUntouched;
+  TID* tid = nullptr;
+  ASSERT_EQ(DBQ_GTUI(session_, &err, id, &tid), 0);
+  ASSERT_EQ(tid->count, 2);
+  for (uint16_t i = 0; i < tid->count; ++i) {
+    const uint16_t unit = tid->ids[i];
+    SCOPED_TRACE(unit);
+    uint16_t language = 0, kind = 0, format = 0;
+    uint32_t options = 0;
+    char time[kCompileTimeLength] = {};
+    ASSERT_EQ(DBQ_GCOP(session_, &err, id, unit, &language, &options, time, &kind), 0);
+    EXPECT_EQ(language, 3);
+    EXPECT_EQ(std::string(time, 5), "LIBP1");  // the option text both units carry
+    PST* pst = nullptr;
+    ASSERT_EQ(DBQ_GPST(session_, &err, id, unit, &pst), 0);
+    EXPECT_EQ(pst->count, 0);  // a compilation unit without programs below it
+    STU* stu = nullptr;
+    ASSERT_EQ(DBQ_GBST(session_, &err, id, unit, &stu), 0);
+    ASSERT_EQ(stu->count, 1);
+    EXPECT_EQ(stu->positions[0].line, 10u);
+    CDS* cds = nullptr;
+    ASSERT_EQ(DBQ_GSST(session_, &err, id, unit, &cds), 0);
+    EXPECT_EQ(cds->count, 0);
+    REP* rep = nullptr;
+    ASSERT_EQ(DBQ_GREP(session_, &err, id, unit, &rep), 0);
+    EXPECT_EQ(rep, nullptr);
+    char* names[2] = {};
+    ASSERT_EQ(DBQ_GFNM(session_, &err, id, unit, 0, &names[0], &names[1], &format), 1);  // no file table
+    EXPECT_THAT(std::vector<uint16_t>{err->entries[0].number}, ElementsAre(53250));
+  }
+  STU* all = nullptr;
+  ASSERT_EQ(DBQ_GBST(session_, &err, id, 0, &all), 0);
+  ASSERT_NE(all, nullptr);
+  ASSERT_NE(all->next, nullptr);
+  EXPECT_EQ(all->next->next, nullptr);
+}
+
 // The From and To addresses gdb's "info sharedlibrary" gives for the
 // library `file` of a process (gdb attaches and detaches again).
 std::pair<uint64_t, uint64_t> gdb_library_range(pid_t pid, const std::string& file) {
