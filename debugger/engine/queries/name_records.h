@@ -1,5 +1,4 @@
-// The program name record of a program qualifier, and statement-position
-// lists copied for the queries.
+// The program name record of a program qualifier.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +17,5 @@ namespace debugengine {
 // kind is internal error 12501.
 int qry_make_name_record(const prog_qual* qualifier, prg_name_pair_record* record, uint16_t pool);
 
-// A statement-position list with its two names into `pool`: 0, or 100.
-inline int qry_copy_list(const stmt_pos* list, uint16_t pool, stmt_pos** copy) {
-  return qry_copy_stmt_chain(list, pool, copy);
-}
 
 }  // namespace debugengine
