@@ -13,6 +13,7 @@
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/result/error_context.h"
+#include "forms/engine/streams/stream_settings.h"
 
 namespace formengine {
 
@@ -66,6 +67,8 @@ struct Prinf {
   uint32_t overlay_options;
   uint8_t cache_capacity;
   uint8_t output_flags;
+  // What a stream device declares (LW, SIA).
+  StreamOutput stream_output;
 };
 
 // Capability bits of `capabilities`.
@@ -134,6 +137,7 @@ struct Ditbl {
   uint8_t timing_lwt;
   uint8_t timing_prt;
   DeviceState device;
+  StreamSettings stream;
 };
 
 // The job date record.
