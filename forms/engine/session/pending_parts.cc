@@ -97,7 +97,13 @@ int32_t form_setup(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_control_record(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*) { return 0; }
 int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
-void free_character_tables(Zelct*) {}
+void free_character_tables(Zelct* session) {
+  Ditbl* ditbl = session->ditbl;
+  if (ditbl == nullptr || ditbl->char_table == nullptr) return;
+  ExZqMemSpdel(ditbl->char_table->mem_handle);
+  ditbl->char_table = nullptr;
+  ditbl->char_capacity = 0;
+}
 
 uint8_t check_request(ZqErrCtx*, Zelct*, forms::ZelpCtlRec* ctlrec) {
   const char* access = reinterpret_cast<const char*>(forms::control_field(*ctlrec, 0));

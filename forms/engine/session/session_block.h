@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/devices/device_state.h"
@@ -138,6 +139,10 @@ struct Ditbl {
   uint8_t timing_prt;
   DeviceState device;
   StreamSettings stream;
+  // The character control table of field writes and its capacity in
+  // characters (null until the first write).
+  CharCtlTbl* char_table;
+  uint32_t char_capacity;
 };
 
 // The job date record.
