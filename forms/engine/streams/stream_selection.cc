@@ -1,5 +1,6 @@
 // The choice of the stream device from the printer information
 // (`zqfop_stmsel`) and the output description of the LW and SIA devices.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,9 +21,9 @@ void read_text(const PrintInfTbl* info, const char* keyword, char* answer, size_
   char value[kStreamPath] = {};
   int32_t ignored = 0;
   ZelpEnvRead(const_cast<PrintInfTbl*>(info), keyword, value, nullptr, &ignored);
-  value[sizeof value - 1] = '\0';
-  std::strncpy(answer, value, size - 1);
-  answer[size - 1] = '\0';
+  const size_t length = strnlen(value, std::min(sizeof value - 1, size - 1));
+  std::memcpy(answer, value, length);
+  answer[length] = '\0';
 }
 
 // The LW device's output description; the image kind, the last option

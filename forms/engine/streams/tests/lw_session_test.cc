@@ -150,7 +150,9 @@ TEST_F(LwSession, FailedStartsEndAndUnload) {
     EXPECT_EQ(status(), "10");
     EXPECT_EQ(detail(), 0x4D10);
     EXPECT_EQ(entries(), c.calls);
-    if (c.value != 0) EXPECT_EQ(call("mtrmlwk")["cancel"], "0");
+    if (c.value != 0) {
+      EXPECT_EQ(call("mtrmlwk")["cancel"], "0");
+    }
   }
 }
 

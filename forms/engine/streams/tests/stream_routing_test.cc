@@ -87,7 +87,9 @@ TEST_F(StreamRouting, RoutinesGoToTheDeviceOfTheType) {
     SCOPED_TRACE(std::to_string(c.type) + " " + c.routine);
     EXPECT_EQ(run(c.type, c.routine), c.result);
     EXPECT_EQ(routed(), c.routed);
-    if (c.result < 0) EXPECT_EQ(error(), c.error);
+    if (c.result < 0) {
+      EXPECT_EQ(error(), c.error);
+    }
   }
 }
 
