@@ -1,6 +1,7 @@
 // LW sessions on the printer library's stand-in, which logs every call
 // and what it receives: the start blocks, the item list and the lp line,
 // the end with its cancel indicator, and the failures of start and end.
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -187,6 +188,24 @@ TEST_F(LwSession, FailedEndReportsTheNumber) {
     EXPECT_EQ(detail(), 0x4D20);
     EXPECT_EQ(entries(), c.calls);
   }
+}
+
+// LWTIME!!! LV1 writes the end's timing line into the session's timing
+// file under the log root.
+TEST_F(LwSession, TimedEndWritesItsLine) {
+  handle_ = open_plain(lines("LWTIME!!! LV1\n"));
+  ASSERT_NE(handle_, -1) << status();
+  EXPECT_EQ(block(handle_)->ditbl->stream.lw_time_log, 1);
+  const std::string root = dir_.file("logs");
+  std::filesystem::create_directories(root);
+  block(handle_)->log->log_root = root.c_str();
+  block(handle_)->log->timing_file[0] = '\0';
+  ASSERT_EQ(close(handle_), 0) << status();
+  handle_ = -1;
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "ZELDTIME"))
+    text += testing_support::read_file(entry.path().string());
+  EXPECT_NE(text.find("mtrmlwk : end,"), std::string::npos) << text;
 }
 
 }  // namespace
