@@ -7,15 +7,18 @@
 // hexadecimal:
 //   load, unload                                the library was loaded, unloaded
 //   minqlwk
-//   mintlwk device=HEX parameters=HEX list=HEX  (answers the next handle, 1 up)
+//   mintlwk device=HEX parameters=HEX list=HEX [command=HEX]
+//                                               (answers the next handle, 1 up)
 //   mgeterr handle=N
-//   mtrmlwk handle=N
+//   mtrmlwk handle=N cancel=N
 //   msetbwp handle=N list=HEX [folder=HEX|folder=null]
 //   mchgpag handle=N
 //   msettfat handle=N list=HEX single=HEX double=HEX
 //   mputtf handle=N x=N y=N text=HEX
+// The forms engine's entries (msetclrt, mputpl, ... mloc2bb) log
+// "ENTRY handle=N" and answer their scripted code.
 // Addresses inside a list are logged as zeros, and what they point to as
-// a field of its own (the overlay folder of a page format with its
+// a field of its own (the lp command line of a forms engine start, item 260) (the overlay folder of a page format with its
 // overlay item set, the face names of a text attribute list), so that a
 // list can be compared byte for byte.
 //
@@ -25,7 +28,8 @@
 // For mintlwk the code is the handle answered (0: no stream), for mgeterr
 // the error code given back (the answer stays 0), for minqlwk the flags.
 //
-// Build variants leave out an entry: LWPRINTLIB_WITHOUT_QUERY (minqlwk),
+// Build variants leave out an entry: LWPRINTLIB_WITHOUT_QUERY (minqlwk and
+// mloc2bb),
 // LWPRINTLIB_WITHOUT_TEXT (mputtf).
 
 #include <cstdint>
@@ -108,12 +112,36 @@ LWPRINTLIB_API int32_t minqlwk(uint32_t* flags, uint32_t* second, uint32_t* thir
 }
 #endif
 
+// The forms engine's start list carries item 260, the address of its lp
+// command line; the list is logged with the address zeroed and the line
+// as a field of its own.
+static std::string command_line_field(std::string& list) {
+  constexpr uint16_t kCommandLineItem = 260;
+  for (size_t at = 4; at + 4 <= list.size();) {
+    uint16_t item = 0;
+    uint16_t length = 0;
+    std::memcpy(&item, list.data() + at, 2);
+    std::memcpy(&length, list.data() + at + 2, 2);
+    if (item == kCommandLineItem && length == sizeof(const char*) && at + 4 + length <= list.size()) {
+      const char* line = nullptr;
+      std::memcpy(&line, list.data() + at + 4, sizeof line);
+      std::memset(list.data() + at + 4, 0, sizeof line);
+      return " command=" + hex_text(line);
+    }
+    at += 4 + length;
+  }
+  return "";
+}
+
 LWPRINTLIB_API uint32_t mintlwk(const void* device, const void* parameters, const void* list) {
   std::lock_guard lock(log_mutex);
   uint32_t length = 0;
   std::memcpy(&length, list, sizeof length);
+  std::string bytes(static_cast<const char*>(list), length);
+  const std::string command = command_line_field(bytes);
   log_line("mintlwk device=" + hex(device, sizeof(StreamDeviceOptions)) +
-           " parameters=" + hex(parameters, sizeof(StreamOpenParameters)) + " list=" + hex(list, length));
+           " parameters=" + hex(parameters, sizeof(StreamOpenParameters)) + " list=" + hex(bytes.data(), length) +
+           command);
   uint32_t handle = next_handle++;
   if (auto code = scripted("mintlwk")) handle = static_cast<uint32_t>(*code);
   return handle;
@@ -128,7 +156,7 @@ LWPRINTLIB_API int32_t mgeterr(uint32_t handle, int32_t* code) {
 
 LWPRINTLIB_API int32_t mtrmlwk(uint32_t handle, int32_t* output) {
   std::lock_guard lock(log_mutex);
-  log_line("mtrmlwk handle=" + std::to_string(handle));
+  log_line("mtrmlwk handle=" + std::to_string(handle) + " cancel=" + std::to_string(*output));
   *output = 0;
   return answer_of("mtrmlwk");
 }
@@ -180,3 +208,37 @@ LWPRINTLIB_API int32_t mputtf(uint32_t handle, const void* record) {
   return answer_of("mputtf");
 }
 #endif
+
+// The forms engine's drawing, page and media entries: each logs its call.
+#define LWPRINTLIB_LOGGED_ENTRY(name)                                     \
+  LWPRINTLIB_API int32_t name(uint32_t handle, const void*, const void*) { \
+    std::lock_guard lock(log_mutex);                                      \
+    log_line(#name " handle=" + std::to_string(handle));                  \
+    return answer_of(#name);                                              \
+  }
+LWPRINTLIB_LOGGED_ENTRY(mlocbb)
+LWPRINTLIB_LOGGED_ENTRY(mlocmwb)
+LWPRINTLIB_LOGGED_ENTRY(msetclrt)
+LWPRINTLIB_LOGGED_ENTRY(mputpl)
+LWPRINTLIB_LOGGED_ENTRY(mputpls)
+LWPRINTLIB_LOGGED_ENTRY(mputacax)
+LWPRINTLIB_LOGGED_ENTRY(mputplg)
+LWPRINTLIB_LOGGED_ENTRY(mputra)
+LWPRINTLIB_LOGGED_ENTRY(mputacca)
+LWPRINTLIB_LOGGED_ENTRY(msetlnk)
+LWPRINTLIB_LOGGED_ENTRY(msetlnw)
+LWPRINTLIB_LOGGED_ENTRY(msetlnc)
+LWPRINTLIB_LOGGED_ENTRY(msetflis)
+LWPRINTLIB_LOGGED_ENTRY(msetfec)
+LWPRINTLIB_LOGGED_ENTRY(msethi)
+LWPRINTLIB_LOGGED_ENTRY(msetolnk)
+LWPRINTLIB_LOGGED_ENTRY(msetolnw)
+LWPRINTLIB_LOGGED_ENTRY(msetolnc)
+LWPRINTLIB_LOGGED_ENTRY(msetolnv)
+LWPRINTLIB_LOGGED_ENTRY(msetdtc)
+LWPRINTLIB_LOGGED_ENTRY(msetolcps)
+LWPRINTLIB_LOGGED_ENTRY(msetmda)
+#ifndef LWPRINTLIB_WITHOUT_QUERY
+LWPRINTLIB_LOGGED_ENTRY(mloc2bb)
+#endif
+#undef LWPRINTLIB_LOGGED_ENTRY

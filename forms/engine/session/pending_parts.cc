@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/session/printer_keys.h"
+#include "forms/engine/streams/stream_device.h"
 #include "platform/os/settings/settings.h"
 
 namespace formengine {
@@ -54,27 +56,34 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
     }
     ExZqModUnload(library);
   }
-  switch (info->codes[printerinfo_index::kStream]) {
-    case 1: ditbl->stream_kind = 1; prinf->device_type = kTypeLw; break;
-    case 2: ditbl->stream_kind = 2; prinf->device_type = kTypePdf; break;
-    case 3: ditbl->stream_kind = 3; prinf->device_type = kTypeXml; break;
-    case 4: ditbl->stream_kind = 5; prinf->device_type = kTypeYmk; break;
-    case 6: case 7: ditbl->stream_kind = 6; prinf->device_type = kTypeXlsx; break;
-    case 0: ditbl->stream_kind = 0; prinf->device_type = kTypeWindowsPrinter; break;
-    default:
-      set_error(ctx, result_code("C4", 0x3010), "STREAM");
-      return -1;
+  if (info->codes[printerinfo_index::kStream] == 0) {
+    ditbl->stream_kind = 0;
+    prinf->device_type = kTypeWindowsPrinter;
+  } else if (zqfop_stmsel(info, ditbl) != 0) {
+    set_error(ctx, result_code("C4", 0x3010), "STREAM");
+    return -1;
   }
   ditbl->device_kind = ditbl->stream_kind != 0 ? kDeviceStream : kDeviceWindowsPrinter;
   if (prinf->x_resolution == 0) prinf->x_resolution = prinf->y_resolution = 600;
   return 0;
 }
 
-int32_t open_device(ZqErrCtx*, Zelct*) { return 0; }
+// XML output opens through the engine's XML operations, every other
+// device through the device dispatch.
+int32_t open_device(ZqErrCtx* ctx, Zelct* session) {
+  if (session->prinf->device_type == kTypeXml) return zqfxl_open(ctx, session->ditbl, &session->device_work);
+  return zqfop000_open(ctx, session->ditbl, &session->device_work);
+}
 // The fault point "formengine_device_close" of COBPLAT_FAULT (tests only)
 // makes the close of the output fail.
-int32_t close_device(ZqErrCtx* ctx, Zelct*) {
-  if (!platform::os::fault_injected("formengine_device_close")) return 0;
+int32_t close_device(ZqErrCtx* ctx, Zelct* session) {
+  void* work = session->device_work;
+  session->device_work = nullptr;
+  int32_t result = 0;
+  if (work != nullptr)
+    result = session->prinf->device_type == kTypeXml ? zqfxl000_close(ctx, session->ditbl, work)
+                                                     : zqfcl000_close(ctx, session->ditbl, work);
+  if (!platform::os::fault_injected("formengine_device_close")) return result;
   set_error(ctx, result_code("40", 0x3010), "zqfcl000_close");
   return -1;
 }
@@ -88,7 +97,13 @@ int32_t form_setup(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_control_record(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*) { return 0; }
 int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
-void free_character_tables(Zelct*) {}
+void free_character_tables(Zelct* session) {
+  Ditbl* ditbl = session->ditbl;
+  if (ditbl == nullptr || ditbl->char_table == nullptr) return;
+  ExZqMemSpdel(ditbl->char_table->mem_handle);
+  ditbl->char_table = nullptr;
+  ditbl->char_capacity = 0;
+}
 
 uint8_t check_request(ZqErrCtx*, Zelct*, forms::ZelpCtlRec* ctlrec) {
   const char* access = reinterpret_cast<const char*>(forms::control_field(*ctlrec, 0));

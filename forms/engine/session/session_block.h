@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/devices/device_state.h"
@@ -13,6 +14,7 @@
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/result/error_context.h"
+#include "forms/engine/streams/stream_settings.h"
 
 namespace formengine {
 
@@ -66,6 +68,8 @@ struct Prinf {
   uint32_t overlay_options;
   uint8_t cache_capacity;
   uint8_t output_flags;
+  // What a stream device declares (LW, SIA).
+  StreamOutput stream_output;
 };
 
 // Capability bits of `capabilities`.
@@ -134,6 +138,11 @@ struct Ditbl {
   uint8_t timing_lwt;
   uint8_t timing_prt;
   DeviceState device;
+  StreamSettings stream;
+  // The character control table of field writes and its capacity in
+  // characters (null until the first write).
+  CharCtlTbl* char_table;
+  uint32_t char_capacity;
 };
 
 // The job date record.

@@ -20,8 +20,13 @@ class DeviceSession : public SessionTest {
     ASSERT_NE(handle_, -1) << status();
     session_ = block(handle_);
     ditbl_ = session_->ditbl;
+    Zqccm_ErrInit(&ctx_);
+    ctx_.log = session_->log;
+    // The device the open made is closed; the recording devices stand in.
+    if (session_->device_work != nullptr) zqfcl000_close(&ctx_, ditbl_, session_->device_work);
     ditbl_->device.stream_family = &stream_;
     ditbl_->device.printer_family = &printer_;
+    session_->device_work = formengine::stream_device(ditbl_) ? stream_.work_area : printer_.work_area;
     Zqccm_ErrInit(&ctx_);
     ctx_.log = session_->log;
   }

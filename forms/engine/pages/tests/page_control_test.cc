@@ -176,7 +176,7 @@ TEST_F(PageControl, TheSessionEndsItsPagesOnTheDevice) {
   printer_.calls.clear();
   ASSERT_EQ(close(handle_), 0) << status();
   handle_ = -1;
-  EXPECT_EQ(printer_.routines(), (std::vector<std::string>{"zqfwr_cr", "zqfwr_pgset"}));
+  EXPECT_EQ(printer_.routines(), (std::vector<std::string>{"zqfwr_cr", "zqfwr_pgset", "zqfcl_wincls"}));
 }
 
 }  // namespace

@@ -240,11 +240,11 @@ TEST_F(PageSettingsTest, PageLimitsAndPlatformChoicesAtOpen) {
       {"PRTPAGEDGT!!! 4\n", "9x:4.10", 9999, 2, 1},
       {"PRTPAGEDGT!!! 5\n", "4.0", 99999, 2, 1},
       {"PRTPAGEDGT!!! 3\nPREVIEW 2\n", "5.0", 99999, 2, 0},
-      {"STREAM PDF\n", "4.0", 999, 2, 0},
+      {"PDF", "4.0", 999, 2, 0},
   };
   for (const Case& c : cases) {
     testing_support::ScopedEnv version("COBPLAT_OS_VERSION", c.version);
-    start(c.lines);
+    start(std::string(c.lines) == "PDF" ? document_stream("PDF") : c.lines);
     Zqccm_LogSettings(session_, ditbl_);
     Zqccm_DevSettings(session_, ditbl_);
     EXPECT_EQ(session_->pages.page_limit, c.limit) << c.lines;

@@ -57,8 +57,8 @@ TEST_F(OpenStatus, FailuresBeforeTheSessionExists) {
 
 TEST_F(OpenStatus, UnicodeDataWhereItCanBePrinted) {
   testing_support::ScopedEnv version("COBPLAT_OS_VERSION", "9x:4.10");
-  struct Case { const char* lines; uint32_t options; };
-  for (const Case& c : {Case{"STREAM PDF\n", 0}, Case{"", 0x00400000}}) {
+  struct Case { std::string lines; uint32_t options; };
+  for (const Case& c : {Case{document_stream("PDF"), 0}, Case{"", 0x00400000}}) {
     openblk_ = {};
     openblk_.head[0] = 16;
     set_open_u32(4, c.options);

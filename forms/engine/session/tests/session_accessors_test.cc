@@ -24,7 +24,7 @@ TEST(CodeSets, EngineKindsAndConversionSets) {
 class Accessors : public SessionTest {};
 
 TEST_F(Accessors, OfAnOpenSession) {
-  for (const char* lines : {"STREAM PDF\n", "STREAM XLSX\n", ""}) {
+  for (const std::string& lines : {document_stream("PDF"), document_stream("XLSX"), std::string()}) {
     const intptr_t session = open_plain(lines);
     ASSERT_NE(session, -1);
     formengine::Zelct* zelct = block(session);

@@ -30,6 +30,11 @@ class SessionTest : public ::testing::Test {
     return ZelpOpenLib(&openblk_, &ctl_, file.c_str(), table, nullptr, pp);
   }
   intptr_t open_plain(const std::string& lines = "") { return open(info_file(lines)); }
+  // The printer information lines of a document stream ("PDF", "XLSX")
+  // with its environment and output files in the test's folder.
+  std::string document_stream(const std::string& stream) const {
+    return "STREAM " + stream + "\nSTREAMENV " + dir_.file("stream.env") + "\nSTREAMFILE " + dir_.file("out.doc") + "\n";
+  }
   int32_t close(intptr_t session) { return ZelpCloseLib(session, &ctl_); }
 
   std::string status() const {

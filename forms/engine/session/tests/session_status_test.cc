@@ -29,7 +29,7 @@ class SessionStatus : public SessionTest {
     EXPECT_EQ(detail(), wanted_detail);
   }
 
-  const char* lines_ = "";
+  std::string lines_;
   intptr_t session_ = -1;
 };
 
@@ -252,7 +252,7 @@ TEST_F(PageControlJob, SettingsOfZeroKeepThePreviousOnes) {
 
 class XlsxJob : public SessionStatus {
  protected:
-  XlsxJob() { lines_ = "STREAM XLSX\n"; }
+  XlsxJob() { lines_ = document_stream("XLSX"); }
 };
 
 TEST_F(XlsxJob, LineWriteIsRefused) {

@@ -1,0 +1,113 @@
+// The stream devices (device kind 4): the choice of the device from the
+// printer information, the open and close, the LW printer library and its
+// library session, and the routing of the engine's device routines to the
+// routine of the current stream device type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "forms/engine/devices/device_family.h"
+#include "forms/engine/session/session_block.h"
+
+namespace formengine {
+
+// STREAM values as the printer information stores them.
+enum ZqStreamKind : int32_t { kStreamNone = 0, kStreamLw = 1, kStreamPdf = 2, kStreamXml = 3, kStreamYmk = 4,
+                              kStreamSia = 5, kStreamXlsx = 6, kStreamXlsxP = 7 };
+
+// The entries of the LW printer library, in their table order.
+enum StmEntry : int {
+  kMintlwk, kMtrmlwk, kMgeterr, kMsetbwp, kMchgpag, kMlocbb, kMlocmwb, kMsettfat, kMputtf, kMsetclrt,
+  kMputpl, kMputpls, kMputacax, kMputplg, kMputra, kMputacca, kMsetlnk, kMsetlnw, kMsetlnc, kMsetflis,
+  kMsetfec, kMsethi, kMsetolnk, kMsetolnw, kMsetolnc, kMsetolnv, kMsetdtc, kMsetolcps, kMsetmda, kMinqlwk,
+  kMloc2bb, kStmEntryCount
+};
+extern const char* const kStmEntryNames[kStmEntryCount];
+
+using StmStart = uint32_t (*)(const void* block1, const void* block2, const void* items);
+using StmEnd = int32_t (*)(uint32_t handle, int32_t* cancel);
+using StmError = int32_t (*)(uint32_t handle, int32_t* number);
+using StmInquire = int32_t (*)(uint32_t* capabilities, uint32_t* second, uint32_t* third);
+
+// The library entry table `ZqStmLib`.
+struct ZqStmLib {
+  void* module;
+  void* entries[kStmEntryCount];
+  MemHandle handle;
+};
+
+inline constexpr char kDevtblEyeCatcher[] = "DEVTBL";
+
+// The device work area of an open stream device (with its companion
+// blocks in the same allocation).
+struct Devtbl {
+  char eye_catcher[8];
+  MemHandle allocation;
+  Zelct* session;
+  ExZqTbl* module;
+  int32_t position[2];            // current position, 1/7200 inch
+  int32_t origin[2];
+  ZqStmLib* library;
+  uint32_t library_session;
+  void* media;
+};
+
+// The item list of `mintlwk` and `msetbwp`: a 32-bit length counting
+// itself, then items of number, 16-bit length and data; strings are padded
+// with zeros to a multiple of four. Adding fails when the list is full.
+class StmItemList {
+ public:
+  StmItemList(uint8_t* buffer, uint32_t capacity);
+  bool add(uint16_t item, const void* data, uint16_t length);
+  bool add_text(uint16_t item, const char* text);
+  const uint8_t* bytes() const { return buffer_; }
+
+ private:
+  uint8_t* buffer_;
+  uint32_t capacity_;
+  uint32_t length_ = 4;
+};
+
+// The lp command line of an LW start; false when it does not fit in
+// `capacity` bytes with its terminator.
+bool zqlwk_cmdline(const StreamSettings& settings, char* line, uint32_t capacity);
+
+extern "C" {
+int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl);
+Devtbl* zqfop_stmopn(ZqErrCtx* ctx, Ditbl* ditbl);
+int32_t zqfcl_stmcls(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device);
+}
+
+Devtbl* zqlwk_open(ZqErrCtx* ctx, Ditbl* ditbl);
+Devtbl* zqstm_spget(ZqErrCtx* ctx, Ditbl* ditbl);
+void zqstm_devfree(Devtbl* device);
+int32_t zqlwk_loadlib(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device);
+void zqlwk_unbind(Devtbl* device);
+void zqlwk_inquire(Ditbl* ditbl, Devtbl* device);
+int32_t zqlwk_start(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device);
+int32_t zqlwk_end(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device);
+
+// Sets the result and writes the call-trace line of a stream failure.
+void stream_failure(ZqErrCtx* ctx, uint32_t code, const char* source, int32_t line, const char* routine,
+                    const char* callee, uint32_t value = 0);
+
+// The stream family: routes each engine routine by the device type to the
+// routine of that device ("zqlwk_box", "zqpdf_box", ...), which `devices`
+// runs; the devices' own routines that are not built yet are the quiet
+// family's. The family `DITBL` is given for device kind 4 is
+// `stream_family()`.
+class StreamFamily : public DeviceFamily {
+ public:
+  explicit StreamFamily(DeviceFamily& devices) : devices_(devices) {}
+  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override;
+
+ private:
+  DeviceFamily& devices_;
+};
+DeviceFamily& stream_family();
+
+// A device work area without a library (the PDF and XLSX devices).
+Devtbl* zqstm_devalloc(ZqErrCtx* ctx, Ditbl* ditbl);
+
+}  // namespace formengine

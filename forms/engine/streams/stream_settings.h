@@ -1,0 +1,70 @@
+// What a stream device keeps in the session blocks: the stream settings of
+// DITBL (environment and output files, the XLSX-P flag, the LW switches and
+// the lp line's printer information values) and the output description
+// that the LW and SIA devices declare in PRINF.
+#pragma once
+
+#include <cstdint>
+
+namespace formengine {
+
+inline constexpr uint32_t kStreamPath = 1040;
+inline constexpr uint32_t kStreamTitle = 128;
+
+// Option word bit of the stream settings: no EBCDIC code library.
+inline constexpr uint16_t kStreamNoEbcdic = 0x2000;
+
+struct StreamSettings {
+  char env[kStreamPath];          // STREAMENV
+  char file[kStreamPath];         // STREAMFILE (SIA: the open block's output name)
+  uint8_t xlsx_p;
+  uint8_t lw_time_log;
+  uint8_t lw_old_pos;
+  uint16_t options;               // kStreamNoEbcdic
+  char output_name[kStreamPath];  // PRTDRV after an LW start
+  // The printer information values of the LW start.
+  char printer_id[kStreamPath];   // PRTID
+  char driver[kStreamPath];       // PRTDRV
+  char destination[kStreamPath];  // the destination printer (PRTNAME)
+  char overlay_folder[kStreamPath];
+  char title[kStreamTitle];
+  int32_t copies;
+  uint8_t banner_off;             // BANNER N
+  uint8_t put_message;            // PUTMSG Y
+  uint8_t qid_set;                // QIDSET Y
+};
+
+// The output description a stream device declares (PRINF's fields in
+// their order).
+struct StreamOutput {
+  uint8_t lead[2];
+  uint16_t caps1;                 // 0x0010 images, 0x0400 colour information of images
+  uint8_t caps1_option;           // 0x08 own session-end result, 0x20 pitch in 1/7200 inch
+  uint8_t image_kind;
+  uint8_t flags[2];               // the second: colour
+  uint8_t limits[2];
+  uint32_t caps2;
+  uint16_t caps3;                 // bar codes: 0x0010, 0x0080, 0x1000 2-D, 0x2000, 0x4000, 0x8000
+  uint8_t options[4];
+  uint16_t caps4;                 // 0x0001 line-top position mode
+  uint8_t type_options[2];
+  uint8_t device_type;
+  uint16_t caps5;
+  uint16_t caps6;
+  uint16_t caps7;
+  uint8_t caps7_flag;
+  uint8_t imd_opened;
+  uint16_t x_resolution;
+  uint16_t y_resolution;
+  uint8_t last_option;
+  uint8_t after_last;
+};
+
+inline constexpr uint16_t kCaps1ImageColour = 0x0400;
+inline constexpr uint8_t kOwnEndResult = 0x08;
+inline constexpr uint8_t kPitchFine = 0x20;
+inline constexpr uint16_t kCaps3TwoDimensional = 0x1000;
+inline constexpr uint16_t kCaps3Kind2000 = 0x2000;
+inline constexpr uint16_t kCaps3Kind4000 = 0x4000;
+
+}  // namespace formengine

@@ -1,0 +1,73 @@
+// The stream device a printer information selects, and the open's checks
+// of the stream names.
+#include <filesystem>
+
+#include "forms/engine/session/tests/session_fixture.h"
+#include "forms/engine/streams/stream_device.h"
+
+namespace {
+
+using namespace engine_testing;
+
+class StreamSelection : public SessionTest {
+ protected:
+  void TearDown() override {
+    if (handle_ != -1) close(handle_);
+  }
+  std::string names() const { return "STREAMENV " + dir_.file("stream.env") + "\nSTREAMFILE " + dir_.file("out.pdf") + "\n"; }
+  intptr_t handle_ = -1;
+};
+
+TEST_F(StreamSelection, StreamValuesGiveTheirDevicesOrFailTheOpen) {
+  struct Case {
+    const char* stream;
+    const char* status;
+    uint8_t device_type;
+    uint8_t stream_kind;
+    uint8_t xlsx_p;
+  };
+  const Case cases[] = {
+      {"PDF", "00", formengine::kTypePdf, 2, 0},   {"XML", "00", formengine::kTypeXml, 3, 0},
+      {"XLSX", "00", formengine::kTypeXlsx, 6, 0}, {"XLSX-P", "00", formengine::kTypeXlsx, 6, 1},
+      {"YMK", "C4", 0, 0, 0},                       {"FOO", "C4", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stream);
+    handle_ = open_plain(std::string("STREAM ") + c.stream + "\n" + names());
+    EXPECT_EQ(status(), c.status);
+    if (handle_ == -1) continue;
+    const formengine::Zelct* session = block(handle_);
+    EXPECT_EQ(session->prinf->device_type, c.device_type);
+    EXPECT_EQ(session->ditbl->stream_kind, c.stream_kind);
+    EXPECT_EQ(session->ditbl->stream.xlsx_p, c.xlsx_p);
+    EXPECT_EQ(session->ditbl->device_kind, formengine::kDeviceStream);
+    const bool named = std::string(c.stream) != "XML";
+    EXPECT_EQ(std::string(session->ditbl->stream.file), named ? dir_.file("out.pdf") : "");
+    EXPECT_EQ(close(handle_), 0) << status();
+    handle_ = -1;
+  }
+}
+
+TEST_F(StreamSelection, DocumentStreamsNeedBothNames) {
+  struct Case {
+    const char* lines;
+    uint16_t detail;
+  };
+  const std::string env = "STREAMENV " + dir_.file("stream.env") + "\n";
+  const std::string file = "STREAMFILE " + dir_.file("out.pdf") + "\n";
+  const Case cases[] = {{"", 0x3E10}, {"F", 0x3E10}, {"E", 0x3E11}};
+  for (const char* stream : {"PDF", "XLSX"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(stream) + " " + c.lines);
+      std::string lines = std::string("STREAM ") + stream + "\n";
+      if (std::string(c.lines) == "E") lines += env;
+      if (std::string(c.lines) == "F") lines += file;
+      EXPECT_EQ(open_plain(lines), -1);
+      EXPECT_EQ(status(), "10");
+      EXPECT_EQ(detail(), c.detail);
+      EXPECT_FALSE(std::filesystem::exists(dir_.file("out.pdf")));
+    }
+  }
+}
+
+}  // namespace
