@@ -29,7 +29,9 @@ int16_t quit(const void* block, bool forced) {
   ses_reset_run_flags();
   ses_clear_stop_data(0);
   if (current_session()->threads != nullptr) thr_apply_event(kSessionEnd, 0);
-  dbi_update_modules(kEndSession, nullptr, nullptr);
+  // An attach that detaches at the end tells the change hooks first (17).
+  const start_request* request = current_session()->start_request;
+  dbi_update_modules(request != nullptr && request->detach != 0 ? kEndDetached : kEndSession, nullptr, nullptr);
   eng_quit_target();
   return 0;
 }

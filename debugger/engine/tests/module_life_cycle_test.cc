@@ -15,6 +15,7 @@
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "testing/qdi_writer.h"
@@ -27,26 +28,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr const char* kLibrary = "libdbgprograms.so";
-
-struct hook_call {
-  int slot;
-  uint16_t code;
-  std::string unit;
-  bool operator==(const hook_call&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const hook_call& c) {
-  return out << c.slot << ":" << c.code << ":" << c.unit;
-}
-
-struct hooks {
-  static inline std::vector<hook_call> calls;
-  template <int Slot>
-  static void record(uint16_t code, prg_node* root) {
-    calls.push_back({Slot, code, root == nullptr || root->name == nullptr
-                                     ? std::string("-")
-                                     : std::string(name_bytes(root->name), root->name->length)});
-  }
-};
 
 qdi::Unit library_unit(const std::string& program, const std::string& option_text) {
   qdi::Unit unit;
