@@ -10,9 +10,11 @@
 #include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/commands/thread_list.h"
+#include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
 #include "debugger/engine/threads/thread_table.h"
@@ -304,6 +306,27 @@ TEST_F(SubcommandTest, QuitEndsTheDebuggeeAndTheSession) {
     EXPECT_EQ(err, nullptr);
     EXPECT_TRUE(process_gone(debuggee));
     block_.text = "CMD";
+  }
+}
+
+TEST_F(SubcommandTest, QuitTellsTheChangeHooksOnlyWhenTheAttachDetaches) {
+  for (uint16_t detach : {0, 1}) {
+    SCOPED_TRACE(detach);
+    const pid_t child = spinning(ENGINE_SPINNING_THREADS);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(attach(static_cast<uint32_t>(child), detach), 0);
+    current_session() = session_;
+    dbi_set_hook(17, hooks::record<17>);
+    hooks::calls.clear();
+    ERR* err = nullptr;
+    ASSERT_EQ(quit(1, &err), 0);
+    if (detach != 0) {
+      EXPECT_THAT(hooks::calls, ElementsAre(hook_call{17, 17, "-"}));
+    } else {
+      EXPECT_THAT(hooks::calls, ::testing::IsEmpty());
+    }
+    kill(-child, SIGKILL);
+    waitpid(child, nullptr, 0);
   }
 }
 
