@@ -123,10 +123,8 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
   const uint16_t id = session_.modules->id;
   EXPECT_EQ(loaded.type, kEventModulesLoaded);
   EXPECT_THAT(ids(loaded), ElementsAre(id));
-  EXPECT_EQ(loaded.dropped_units, nullptr);
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 6, "RLDA"}, hook_call{1, 6, "RLDB"}, hook_call{1, 9, "-"},
-                                        hook_call{11, 6, "RLDA"}, hook_call{11, 6, "RLDB"},
-                                        hook_call{11, 9, "-"}));
+  EXPECT_THAT(dropped_chain(loaded), IsEmpty());
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{6, "RLDA"}, {6, "RLDB"}, {9, "-"}}));
   prg_node* rlda = unit("RLDA");
   ASSERT_NE(rlda, nullptr);
   prg_node* program = rlda->first_child;
@@ -140,9 +138,7 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
   const EVT unloaded = run_to_modules(kTargetModulesUnloaded);
   EXPECT_EQ(unloaded.type, kEventModulesUnloaded);
   EXPECT_THAT(ids(unloaded), ElementsAre(id));
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 10, "RLDA"}, hook_call{1, 10, "RLDB"}, hook_call{1, 11, "-"},
-                                        hook_call{11, 10, "RLDA"}, hook_call{11, 10, "RLDB"},
-                                        hook_call{11, 11, "-"}));
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{10, "RLDA"}, {10, "RLDB"}, {11, "-"}}));
   EXPECT_EQ(session_.modules->loaded, 0);
   for (prg_node* node : {rlda, program}) EXPECT_EQ(node->points_lifted, 1);
   EXPECT_EQ(rlda->unloaded, 1);
@@ -157,15 +153,8 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
   hooks::calls.clear();
   const EVT again = run_to_modules(kTargetModulesLoaded);
   EXPECT_THAT(ids(again), ElementsAre(id));
-  auto* dropped = static_cast<const dropped_units*>(again.dropped_units);
-  ASSERT_NE(dropped, nullptr);
-  EXPECT_EQ(dropped->module_id, id);
-  ASSERT_EQ(dropped->count, 1);
-  EXPECT_EQ(dropped->ordinals[0], 2);
-  EXPECT_EQ(dropped->previous, nullptr);
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 7, "RLDA"}, hook_call{1, 8, "RLDB"}, hook_call{1, 9, "-"},
-                                        hook_call{11, 7, "RLDA"}, hook_call{11, 8, "RLDB"},
-                                        hook_call{11, 9, "-"}));
+  EXPECT_THAT(dropped_chain(again), ElementsAre(dropped_block{id, {2}}));
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{7, "RLDA"}, {8, "RLDB"}, {9, "-"}}));
   EXPECT_EQ(unit("RLDB"), nullptr);
   EXPECT_EQ(unit("RLDA"), rlda) << "the kept unit is the same record";
   EXPECT_EQ(session_.modules->loaded, 1);
@@ -177,9 +166,9 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
   hooks::calls.clear();
   run_to_modules(kTargetModulesUnloaded);
   call([] { dbi_update_modules(kTargetEnded, nullptr, nullptr); });
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 10, "RLDA"}, hook_call{1, 11, "-"}, hook_call{11, 10, "RLDA"},
-                                        hook_call{11, 11, "-"}, hook_call{1, 12, "RLDA"}, hook_call{1, 13, "-"},
-                                        hook_call{11, 12, "RLDA"}, hook_call{11, 13, "-"}));
+  std::vector<hook_call> expected = in_slots_1_and_11({{10, "RLDA"}, {11, "-"}});
+  for (const hook_call& c : in_slots_1_and_11({{12, "RLDA"}, {13, "-"}})) expected.push_back(c);
+  EXPECT_EQ(hooks::calls, expected);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
