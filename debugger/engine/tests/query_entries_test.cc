@@ -2,6 +2,7 @@
 // the missing places, the frame's endings and trace, the session modes and
 // the version, and the load-module and translation-unit queries over a
 // library the debuggee loads.
+#include <cstring>
 #include <fstream>
 #include <sstream>
 

@@ -271,7 +271,7 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
   int current = 0;
   for (uint32_t i = 0; i < list->count; ++i) {
     const thread_info& info = list->threads[i];
-    if (i > 0) EXPECT_LT(list->threads[i - 1].rpo.thread, info.rpo.thread);
+    if (i > 0) { EXPECT_LT(list->threads[i - 1].rpo.thread, info.rpo.thread); }
     system_ids.insert(info.sys_thread_id);
     EXPECT_EQ(info.state, 1);
     current += info.current;
