@@ -165,10 +165,12 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
 
   hooks::calls.clear();
   run_to_modules(kTargetModulesUnloaded);
-  call([] { dbi_update_modules(kTargetEnded, nullptr, nullptr); });
-  std::vector<hook_call> expected = in_slots_1_and_11({{10, "RLDA"}, {11, "-"}});
-  for (const hook_call& c : in_slots_1_and_11({{12, "RLDA"}, {13, "-"}})) expected.push_back(c);
-  EXPECT_EQ(hooks::calls, expected);
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{10, "RLDA"}, {11, "-"}}));
+  // The session's end after the unload frees everything and tells no hook.
+  hooks::calls.clear();
+  call([] { dbi_update_modules(kEndSession, nullptr, nullptr); });
+  EXPECT_THAT(hooks::calls, IsEmpty());
+  EXPECT_EQ(session_.modules, nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
