@@ -175,6 +175,7 @@ inline constexpr int kHookSlots = 8;  // categories 1, 11, 12, 13, 14, 15, 16, 1
 struct start_request;
 struct EVT;
 struct CCD;
+struct scanner_state;
 
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
@@ -198,7 +199,9 @@ struct dbq_session {
   uint16_t start_switches;
   uint16_t switch_0400;            // 1 when start switch 0x0400 is set
   struct start_request* start_request;  // pool 3, from the start to the session end
-  uint16_t code_set;               // code-set selector, 0 at start
+  uint16_t code_set;               // code-set selector, 0 at start; names: 0 Shift-JIS, 1 EUC, 2 UTF-8
+  uint16_t substitute_check;       // 1: a substitute mark counts as one 7-byte character of a text
+  scanner_state* scanner;          // the expression scanner of the parse in progress
   char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
   uint16_t attached;               // 1 from an attach until the first event takes it
   conversion_procedures cnv_proc;  // the caller's three conversions
@@ -394,6 +397,101 @@ inline constexpr size_t thread_info_list_size(size_t count) {
   return offsetof(thread_info_list, threads) + sizeof(thread_info) * count;
 }
 
+// ---- records of the information queries (caller's memory) ----
+
+// A program named by one or two texts and a kind code: 0x1000 program,
+// 0x1100 nested program (outermost program, nested program), 0x2000 class,
+// 0x2100 method (class, method), 0x2200 factory and 0x2300 object of a class.
+struct program_name_record {
+  char* first;   // NUL-terminated
+  char* second;  // NUL-terminated, or null
+  uint16_t kind;
+};
+
+// A statement position as the front end sees it. The original's 40-byte
+// record holds 32-bit pointers; here they are native (56 bytes).
+struct SPO {
+  int16_t file;             // file number of the text holding the statement; 0 the primary source
+  int16_t column_distance;  // recorded with the statement
+  uint32_t file_line;       // line within that text
+  uint32_t number;          // the statement record's number field
+  uint32_t line;            // line within the whole unit
+  uint16_t ordinal;         // among the statements of its line, from 1
+  int16_t column;
+  uint16_t attribute;       // language 3: the statement record's file field
+  uint16_t kind;            // as the position queries report it
+  program_name_record program;  // the program holding the statement
+  uint16_t flag;            // 1 for a record of kind 1006
+  uint16_t last_field;      // the statement record's last field
+};
+
+// A count, then that many entries (at the entries' own alignment).
+template <typename Entry>
+struct counted_list {
+  uint16_t count;
+  Entry entries[1];  // `count` of them
+};
+template <typename List>
+inline constexpr size_t list_size(size_t count) {
+  return offsetof(List, entries) + count * sizeof(List::entries[0]);
+}
+
+// DBQ_GSST: the copied texts of a unit, in source-file-table order.
+struct cds_entry {
+  int16_t holding_file;  // file holding the include statement (0 the primary source)
+  uint32_t line;         // file-relative line of the include statement
+  int16_t column;
+  int16_t included_file;
+  uint16_t entry_value;  // the table entry's value field, 1 where it is 0
+  uint32_t reserved;
+};
+using CDS = counted_list<cds_entry>;
+
+// DBQ_GPST: the program tree of a unit, depth first.
+struct pst_position {
+  int16_t file;
+  uint32_t line;       // file-relative
+  uint32_t number;     // the statement record's number field
+  uint32_t unit_line;  // within the whole unit
+  uint16_t ordinal;
+  int16_t column;
+  int16_t file_field;  // the statement record's file field
+};
+struct pst_entry {
+  uint16_t kind;     // 1 program, 2 nested, 3 class, 4 factory, 5 object, 6 method, 7 other
+  uint16_t variant;  // 1 for the separately compiled form
+  char* name;        // null for factories and objects
+  uint16_t level;
+  pst_position begin, end;
+};
+using PST = counted_list<pst_entry>;
+
+// DBQ_GREP: the repository paragraph of a unit's first program.
+struct rep_entry {
+  uint16_t defined;
+  uint16_t kind_bits;  // 0, 0x2000, 0x4000 or 0x6000
+  char* second_text;
+  char* third_text;    // or null
+  char* first_text;    // null when empty
+  SPO position;
+};
+using REP = counted_list<rep_entry>;
+
+// DBQ_GBST: the breakable statements of one unit; one block per unit.
+struct STU {
+  STU* next;  // the next unit's block, null for the last
+  uint16_t module_id;
+  uint16_t unit_id;
+  uint16_t language;
+  uint16_t count;
+  SPO positions[1];  // `count` of them
+};
+inline constexpr size_t stu_size(size_t count) { return offsetof(STU, positions) + count * sizeof(SPO); }
+
+// The compile-time text DBQ_GCOP copies is at most this long; the caller's
+// buffer holds that many bytes.
+inline constexpr uint16_t kCompileTimeLength = 16;
+
 }  // namespace debugengine
 
 // ---- the entries ----
@@ -462,6 +560,25 @@ DEBUGENGINE_EXPORT int16_t DBQ_GLMN(dbq_session* handle, ERR** err, uint32_t mod
 // The object module name a translation unit was looked up with.
 DEBUGENGINE_EXPORT int16_t DBQ_GOMN(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
                                     char** object_name);
+
+// The copied texts of a translation unit (CDS).
+DEBUGENGINE_EXPORT int16_t DBQ_GSST(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id, CDS** cds);
+// The program tree of a translation unit (PST).
+DEBUGENGINE_EXPORT int16_t DBQ_GPST(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id, PST** pst);
+// The names and format bits of a unit's source file `file_number` (0 the
+// primary source).
+DEBUGENGINE_EXPORT int16_t DBQ_GFNM(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    uint32_t file_number, char** name_1, char** name_2, uint16_t* format);
+// A unit's language kind, compile option bits, compile-time text (at most
+// kCompileTimeLength bytes into `compile_time`, no terminator) and source
+// code kind.
+DEBUGENGINE_EXPORT int16_t DBQ_GCOP(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    uint16_t* language, uint32_t* options, char* compile_time, uint16_t* source_kind);
+// The repository paragraph of a unit (REP); null when it has none.
+DEBUGENGINE_EXPORT int16_t DBQ_GREP(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id, REP** rep);
+// The breakable statements of a unit, or of every unit of the module for
+// unit 0 (STU blocks linked in unit order).
+DEBUGENGINE_EXPORT int16_t DBQ_GBST(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id, STU** stu);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

@@ -355,6 +355,9 @@ DBGTARGET_EXPORT int32_t dbqrstrd(dbginf* info, uint32_t threadid, int32_t* deta
 DBGTARGET_EXPORT int32_t dbqrrtrd(dbginf* info, uint32_t threadid, int32_t* detail);
 DBGTARGET_EXPORT int32_t dbqrregi(dbginf* info, uint32_t threadid, int32_t* detail);
 DBGTARGET_EXPORT int32_t dbqrregu(dbginf* info, uint32_t threadid, int32_t* detail);
+// The bounds [low, high) of the mapping that holds a thread's stack
+// pointer: its stack, which frame pointers of its frames never leave.
+DBGTARGET_EXPORT int32_t dbqrstck(dbginf* info, uint32_t threadid, uint64_t* low, uint64_t* high, int32_t* detail);
 DBGTARGET_EXPORT int32_t dbqrskip(dbginf* info, uint32_t threadid, int32_t amode, addrinf* address, int32_t* detail);
 DBGTARGET_EXPORT int32_t dbqrcont(dbginf* info, int32_t no_step_over, int32_t report_first_chance, int32_t* detail);
 DBGTARGET_EXPORT int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t count, const char* const* vector,

@@ -1,6 +1,6 @@
 // Form overlays: the records that cross the overlay libraries' boundaries
-// and the exports of backdropcore (the overlay file reader, the draw state
-// and the attribute readers). The plug-in loader's exports are in
+// and the exports of backdropcore (the overlay file reader, the draw state,
+// the attribute readers and the drawing primitives). The plug-in loader's exports are in
 // backdroploader.h.
 //
 // An overlay file is big-endian throughout; the reader loads it into one
@@ -11,6 +11,10 @@
 #include <cstdint>
 
 #define BACKDROP_API extern "C" __attribute__((visibility("default")))
+
+// The drawing primitives (lines, boxes, ellipses, fills, the pen and brush
+// cache).
+#include "forms/overlay/overlay_drawing.h"
 
 // Results of the overlay routines.
 inline constexpr int32_t kOverlayOk = 0;

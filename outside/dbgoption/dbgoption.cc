@@ -2,6 +2,8 @@
 // as one line to the file the setting DBGOPTION_LOG names (nothing is
 // written without it); with DBGOPTION_DECLINE=1 both load calls
 // (ClearTimeFile, LogFile 0) answer 0, as a library that wants no logging.
+// With DBGOPTION_KINDS=1 each Logging line also names the value kind (in
+// hex, after the direction).
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -12,10 +14,11 @@
 
 namespace {
 
-bool declines() {
-  const char* setting = std::getenv("DBGOPTION_DECLINE");
+bool setting_on(const char* name) {
+  const char* setting = std::getenv(name);
   return setting != nullptr && std::strcmp(setting, "1") == 0;
 }
+bool declines() { return setting_on("DBGOPTION_DECLINE"); }
 
 void write_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void write_line(const char* format, ...) {
@@ -43,18 +46,23 @@ DBGOPTION_EXPORT int32_t LogFile(int32_t op) {
 DBGOPTION_EXPORT void Logging(int32_t code, int32_t direction, int32_t, uint16_t kind, uintptr_t value,
                               const char* label) {
   const void* at = reinterpret_cast<const void*>(value);
+  char head[64];
+  if (setting_on("DBGOPTION_KINDS"))
+    std::snprintf(head, sizeof head, "Logging %d %d %#x", code, direction, kind);
+  else
+    std::snprintf(head, sizeof head, "Logging %d %d", code, direction);
   if (kind == 0x0403) {
-    write_line("Logging %d %d %s=%s", code, direction, label, at != nullptr ? static_cast<const char*>(at) : "(null)");
+    write_line("%s %s=%s", head, label, at != nullptr ? static_cast<const char*>(at) : "(null)");
   } else if ((kind & 0xFF00) == 0x0200 && at != nullptr) {
     int16_t number;
     std::memcpy(&number, at, sizeof number);
-    write_line("Logging %d %d %s=%d", code, direction, label, (kind == 0x0200) ? number : static_cast<uint16_t>(number));
+    write_line("%s %s=%d", head, label, (kind == 0x0200) ? number : static_cast<uint16_t>(number));
   } else if ((kind & 0xFF00) == 0x0300 && at != nullptr) {
     uint32_t number;
     std::memcpy(&number, at, sizeof number);
-    write_line("Logging %d %d %s=%u", code, direction, label, number);
+    write_line("%s %s=%u", head, label, number);
   } else {
-    write_line("Logging %d %d %s=%s", code, direction, label, at != nullptr ? "(record)" : "(null)");
+    write_line("%s %s=%s", head, label, at != nullptr ? "(record)" : "(null)");
   }
 }
 

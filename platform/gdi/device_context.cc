@@ -405,6 +405,12 @@ bool DeviceContext::line_to(Point p) {
   Point to = mapping_.to_device(p);
   position_ = p;
   if (pen_->style == PenStyle::kNull) return true;
+  if (pen_->extended) {
+    cairo_t* cr = begin();
+    stroke_path(cr, {from, to}, false);
+    end(cr);
+    return true;
+  }
   int32_t w = pen_pixels();
   int32_t lo = -(w / 2);
   int32_t hi = w - w / 2;
@@ -427,10 +433,56 @@ bool DeviceContext::line_to(Point p) {
   return true;
 }
 
+void DeviceContext::apply_pen_shape(cairo_t* cr) const {
+  static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_SQUARE,
+                                              CAIRO_LINE_CAP_ROUND};
+  static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_BEVEL,
+                                                CAIRO_LINE_JOIN_ROUND};
+  cairo_set_line_cap(cr, caps[int(pen_->cap)]);
+  cairo_set_line_join(cr, joins[int(pen_->join)]);
+  if (!pen_->dashes.empty()) {
+    std::vector<double> d(pen_->dashes.begin(), pen_->dashes.end());
+    // An odd count repeats with drawn and gap exchanged, as cairo does too.
+    cairo_set_dash(cr, d.data(), int(d.size()), 0);
+  }
+}
+
+void DeviceContext::set_brush_source(cairo_t* cr, const Brush& brush) const {
+  if (brush.style != BrushStyle::kPattern) {
+    set_color(cr, brush.color);
+    return;
+  }
+  cairo_surface_t* tile =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, brush.pattern_width, brush.pattern_height);
+  unsigned char* data = cairo_image_surface_get_data(tile);
+  int stride = cairo_image_surface_get_stride(tile);
+  for (int32_t y = 0; y < brush.pattern_height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int32_t x = 0; x < brush.pattern_width; ++x) {
+      bool ink = brush.is_ink(x, y);
+      row[x] = ink ? argb_of(text_color_) : background_opaque_ ? argb_of(background_color_) : 0u;
+    }
+  }
+  cairo_surface_mark_dirty(tile);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  // The tile's pixel edges a quarter pixel off the device's (left and, in
+  // a PDF page's upward y, down), so that no rasteriser meets a sample on
+  // an edge: cairo's images and poppler's pages then take the same phase.
+  cairo_matrix_t shift;
+  cairo_matrix_init_translate(&shift, -0.25, 0.25);
+  cairo_pattern_set_matrix(pattern, &shift);
+  cairo_set_source(cr, pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(tile);
+}
+
 void DeviceContext::stroke_path(cairo_t* cr, const std::vector<Point>& pts, bool closed) {
   if (pen_->style == PenStyle::kNull || pts.empty()) return;
   set_color(cr, pen_->color);
   cairo_set_line_width(cr, pen_pixels());
+  apply_pen_shape(cr);
   cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
   for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
   if (closed) cairo_close_path(cr);
@@ -447,6 +499,15 @@ bool DeviceContext::fill_rects(const Rect* rects, int count, const Brush* brush)
   if (display_list_) display_list_->fill_rects(rects, count, *brush);
   std::vector<Rect> boxes(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) boxes[i] = device_box(rects[i]);
+  if (brush->style == BrushStyle::kPattern) {
+    cairo_t* cr = begin();
+    for (const Rect& b : boxes)
+      if (!b.empty()) cairo_rectangle(cr, b.left, b.top, b.width(), b.height());
+    set_brush_source(cr, *brush);
+    cairo_fill(cr);
+    end(cr);
+    return true;
+  }
   fill_device_boxes(boxes.data(), count, brush->color);
   return true;
 }
@@ -521,7 +582,13 @@ bool DeviceContext::rectangle(const Rect& r) {
   int32_t l = std::min(p[0].x, p[1].x), rr = std::max(p[0].x, p[1].x);
   int32_t t = std::min(p[0].y, p[1].y), b = std::max(p[0].y, p[1].y);
   cairo_t* cr = begin();
-  if (brush_->style != BrushStyle::kNull) fill_device_rect(cr, l, t, rr, b, brush_->color);
+  if (brush_->style == BrushStyle::kPattern && rr > l && b > t) {
+    cairo_rectangle(cr, l, t, rr - l, b - t);
+    set_brush_source(cr, *brush_);
+    cairo_fill(cr);
+  } else if (brush_->style != BrushStyle::kNull) {
+    fill_device_rect(cr, l, t, rr, b, brush_->color);
+  }
   if (pen_->style != PenStyle::kNull) {
     int32_t w = std::min({pen_pixels(), (rr - l + 1) / 2, (b - t + 1) / 2});
     fill_device_rect(cr, l, t, rr, t + w, pen_->color);
@@ -548,7 +615,7 @@ bool DeviceContext::ellipse(const Rect& r) {
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
   if (brush_->style != BrushStyle::kNull) {
-    set_color(cr, brush_->color);
+    set_brush_source(cr, *brush_);
     cairo_fill_preserve(cr);
   }
   if (pen_->style != PenStyle::kNull) {
@@ -571,10 +638,36 @@ bool DeviceContext::polygon(const Point* points, int count) {
     cairo_move_to(cr, pts[0].x, pts[0].y);
     for (int i = 1; i < count; ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
     cairo_close_path(cr);
-    set_color(cr, brush_->color);
+    set_brush_source(cr, *brush_);
     cairo_fill(cr);
   }
   stroke_path(cr, pts, true);
+  end(cr);
+  return true;
+}
+
+bool DeviceContext::arc(const Rect& box, Point start, Point finish) {
+  if (display_list_) display_list_->arc(box, start, finish);
+  Point p[4] = {{box.left, box.top}, {box.right, box.bottom}, start, finish};
+  to_device(p, 4);
+  double l = std::min(p[0].x, p[1].x), r = std::max(p[0].x, p[1].x);
+  double t = std::min(p[0].y, p[1].y), b = std::max(p[0].y, p[1].y);
+  if (r - l < 1 || b - t < 1 || pen_->style == PenStyle::kNull) return true;
+  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+  // Angles on the unit circle the box is scaled from; counter-clockwise on
+  // the device is toward smaller angles with y growing downward.
+  double a0 = std::atan2((p[2].y - cy) / ry, (p[2].x - cx) / rx);
+  double a1 = std::atan2((p[3].y - cy) / ry, (p[3].x - cx) / rx);
+  cairo_t* cr = begin();
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+  cairo_restore(cr);
+  set_color(cr, pen_->color);
+  cairo_set_line_width(cr, pen_pixels());
+  apply_pen_shape(cr);
+  cairo_stroke(cr);
   end(cr);
   return true;
 }

@@ -175,6 +175,9 @@ class DeviceContext {
   bool ellipse(const Rect& r);
   bool polygon(const Point* points, int count);
   bool polyline(const Point* points, int count);
+  // The part of the ellipse in `box` from the ray through `start` to the ray
+  // through `finish`, counter-clockwise on the device, drawn with the pen.
+  bool arc(const Rect& box, Point start, Point finish);
   bool text_out(Point p, std::string_view utf8);
   // Text whose characters stand where the caller says: the character at
   // UTF-16 unit i starts at p.x plus the advances of the units before it
@@ -262,6 +265,11 @@ class DeviceContext {
   void end(cairo_t* cr);
   void fill_device_rect(cairo_t* cr, int32_t l, int32_t t, int32_t r, int32_t b, Color c);
   void stroke_path(cairo_t* cr, const std::vector<Point>& device_points, bool closed);
+  // The selected pen's caps, joins and dashes as cairo's.
+  void apply_pen_shape(cairo_t* cr) const;
+  // The brush as the cairo source: its colour, or its tile in the text and
+  // background colours (paper left out while the background is transparent).
+  void set_brush_source(cairo_t* cr, const Brush& brush) const;
   int32_t pen_pixels() const;
   // Fills boxes of device pixels (left < right, top < bottom; empty ones
   // skipped) with one colour, directly where it can.

@@ -55,6 +55,15 @@ void DisplayList::point(RecordType type, Point p) {
 void DisplayList::extent(RecordType type, Extent e) { point(type, {e.cx, e.cy}); }
 
 void DisplayList::pen(const Pen& pen) {
+  if (pen.extended) {
+    begin(RecordType::kSelectExtPen);
+    for (uint32_t v : {static_cast<uint32_t>(pen.width), pen.color, uint32_t(pen.cap), uint32_t(pen.join),
+                       static_cast<uint32_t>(pen.dashes.size())})
+      put(v);
+    for (int32_t d : pen.dashes) put(static_cast<uint32_t>(d));
+    finish();
+    return;
+  }
   begin(RecordType::kSelectPen);
   put(pen.style == PenStyle::kNull ? 1 : 0);
   put(static_cast<uint32_t>(pen.width));
@@ -62,7 +71,20 @@ void DisplayList::pen(const Pen& pen) {
   finish();
 }
 
+void DisplayList::put_pattern(const Brush& brush) {
+  put(static_cast<uint32_t>(brush.pattern_width));
+  put(static_cast<uint32_t>(brush.pattern_height));
+  put(static_cast<uint32_t>(brush.ink));
+  put(static_cast<uint32_t>(brush.ink >> 32));
+}
+
 void DisplayList::brush(const Brush& brush) {
+  if (brush.style == BrushStyle::kPattern) {
+    begin(RecordType::kSelectPatternBrush);
+    put_pattern(brush);
+    finish();
+    return;
+  }
   begin(RecordType::kSelectBrush);
   put(brush.style == BrushStyle::kNull ? 1 : 0);
   put(brush.color);
@@ -92,8 +114,9 @@ void DisplayList::clip_region(const Region* region, RegionOp op) {
 
 void DisplayList::fill_rects(const Rect* rects, int count, const Brush& brush) {
   begin(RecordType::kFillRects);
-  put(brush.style == BrushStyle::kNull ? 1 : 0);
+  put(brush.style == BrushStyle::kNull ? 1 : brush.style == BrushStyle::kPattern ? 2 : 0);
   put(brush.color);
+  if (brush.style == BrushStyle::kPattern) put_pattern(brush);
   put(static_cast<uint32_t>(count));
   for (int i = 0; i < count; ++i) put_rect(rects[i]);
   finish();
@@ -102,6 +125,16 @@ void DisplayList::fill_rects(const Rect* rects, int count, const Brush& brush) {
 void DisplayList::rect(RecordType type, const Rect& r) {
   begin(type);
   put_rect(r);
+  finish();
+}
+
+void DisplayList::arc(const Rect& box, Point start, Point stop) {
+  begin(RecordType::kArc);
+  put_rect(box);
+  for (Point p : {start, stop}) {
+    put(static_cast<uint32_t>(p.x));
+    put(static_cast<uint32_t>(p.y));
+  }
   finish();
 }
 
@@ -257,6 +290,21 @@ class RecordReader {
   bool ok_ = true;
 };
 
+// The tile of a pattern brush: its size and ink bits, none outside it.
+bool read_pattern(RecordReader& in, Brush& brush) {
+  uint32_t w = in.u32(), h = in.u32();
+  uint64_t ink = in.u32();
+  ink |= uint64_t(in.u32()) << 32;
+  if (!in.ok() || w < 1 || w > 8 || h < 1 || h > 8) return false;
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 8; ++x)
+      if ((x >= w || y >= h) && ((ink >> (y * 8 + x)) & 1)) return false;
+  brush.pattern_width = int32_t(w);
+  brush.pattern_height = int32_t(h);
+  brush.ink = ink;
+  return true;
+}
+
 bool scale_in_range(int32_t viewport, int32_t window) {
   return std::abs(int64_t(viewport)) <= kMaxScale * std::abs(int64_t(window));
 }
@@ -384,6 +432,30 @@ bool play_record(RecordType type, RecordReader& in, DeviceContext* dc, PlaybackO
       if (!in.ok() || style > 1) return false;
       return objects.select(dc, style == 1 ? new Brush(BrushStyle::kNull, color) : create_solid_brush(color));
     }
+    case RecordType::kSelectExtPen: {
+      int32_t width = in.coordinate();
+      Color color = in.u32();
+      uint32_t cap = in.u32(), join = in.u32();
+      uint32_t n = in.count(4);
+      std::vector<int32_t> dashes;
+      for (uint32_t i = 0; i < n && in.ok(); ++i) dashes.push_back(in.coordinate());
+      if (!in.ok() || cap > 2 || join > 2 || width < 0) return false;
+      return objects.select(dc, create_ext_pen(width, color, LineCap(cap), LineJoin(join), dashes.data(),
+                                               int(dashes.size())));
+    }
+    case RecordType::kSelectPatternBrush: {
+      auto* brush = new Brush(BrushStyle::kPattern, kBlack);
+      if (!read_pattern(in, *brush)) {
+        delete brush;
+        return false;
+      }
+      return objects.select(dc, brush);
+    }
+    case RecordType::kArc: {
+      Rect box = in.rect();
+      Point a = in.point(), b = in.point();
+      return in.ok() && dc->arc(box, a, b);
+    }
     case RecordType::kSelectFont: {
       Font::Description f;
       if (!read_font(in, f)) return false;
@@ -413,12 +485,13 @@ bool play_record(RecordType type, RecordReader& in, DeviceContext* dc, PlaybackO
     case RecordType::kFillRects: {
       uint32_t style = in.u32();
       Color color = in.u32();
+      Brush brush(style == 1 ? BrushStyle::kNull : style == 2 ? BrushStyle::kPattern : BrushStyle::kSolid, color);
+      if (style == 2 && !read_pattern(in, brush)) return false;
       uint32_t n = in.count(16);
       std::vector<Rect> rects;
       rects.reserve(n);
       for (uint32_t i = 0; i < n && in.ok(); ++i) rects.push_back(in.rect());
-      if (!in.ok() || style > 1) return false;
-      Brush brush(style == 1 ? BrushStyle::kNull : BrushStyle::kSolid, color);
+      if (!in.ok() || style > 2) return false;
       return dc->fill_rects(rects.data(), static_cast<int>(rects.size()), &brush);
     }
     case RecordType::kRectangle:

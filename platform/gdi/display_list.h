@@ -42,7 +42,8 @@ enum class RecordType : uint16_t {
   kRestore = 15,         // which
   kMoveTo = 16,          // x, y
   kLineTo = 17,          // x, y
-  kFillRects = 18,       // brush style, brush colour, count, rectangles
+  kFillRects = 18,       // brush style (0 solid, 1 null, 2 pattern), brush colour, for a
+                         // pattern its four values as in kSelectPatternBrush, count, rectangles
   kRectangle = 19,       // left, top, right, bottom
   kEllipse = 20,         // left, top, right, bottom
   kPolygon = 21,         // count, points (x, y)
@@ -53,6 +54,10 @@ enum class RecordType : uint16_t {
   kStretchBlt = 26,      // destination rectangle, source rectangle within the pixels, width,
                          // height, width x height pixels (32 bits, 0x00RRGGBB, rows top down)
   kPlayMetafile = 27,    // destination rectangle, length, a whole metafile file
+  kSelectExtPen = 28,    // width, colour, cap (0 flat, 1 square, 2 round), join (0 miter,
+                         // 1 bevel, 2 round), dash count (at most 16), dashes (device pixels)
+  kSelectPatternBrush = 29,  // tile width, tile height (1 to 8), ink bits 0-31, 32-63
+  kArc = 30,             // box (left, top, right, bottom), start x, y, end x, y
 };
 
 // Appends records; a recording device context owns one.
@@ -70,6 +75,7 @@ class DisplayList {
   void restore(int which) { value(RecordType::kRestore, static_cast<uint32_t>(which)); }
   void fill_rects(const Rect* rects, int count, const Brush& brush);
   void rect(RecordType type, const Rect& r);
+  void arc(const Rect& box, Point start, Point stop);
   void points(RecordType type, const Point* points, int count);
   void text_out(Point p, std::string_view utf8);
   void text_out_spaced(Point p, std::u16string_view text, const int32_t* advances);
@@ -89,6 +95,7 @@ class DisplayList {
   void finish();  // sets the open record's length
   void put(uint32_t v);
   void put_rect(const Rect& r);
+  void put_pattern(const Brush& brush);
   std::string bytes_;
   uint32_t count_ = 0;
   size_t open_ = 0;  // where the open record starts

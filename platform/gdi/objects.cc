@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/gdi/device_context.h"
@@ -29,6 +30,25 @@ cairo_surface_t* new_white_surface(int32_t width, int32_t height) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int64_t> live_counts[5];
+std::atomic<int64_t> made_counts[5];
+}
+
+Object::Object(ObjectKind kind, bool stock) : kind_(kind), stock_(stock) {
+  if (!stock_) {
+    live_counts[int(kind_)]++;
+    made_counts[int(kind_)]++;
+  }
+}
+
+Object::~Object() {
+  if (!stock_) live_counts[int(kind_)]--;
+}
+
+int64_t live_objects(ObjectKind kind) { return live_counts[int(kind)].load(); }
+int64_t objects_made(ObjectKind kind) { return made_counts[int(kind)].load(); }
 
 Bitmap::~Bitmap() { cairo_surface_destroy(surface_); }
 
@@ -186,7 +206,31 @@ Font* stock_system_font() {
 Pen* create_pen(PenStyle style, int32_t width, Color color) {
   return new Pen(style, width < 0 ? 0 : width, color);
 }
+Pen* create_ext_pen(int32_t width, Color color, LineCap cap, LineJoin join, const int32_t* dashes,
+                    int count) {
+  if (count < 0 || count > 16 || (count > 0 && dashes == nullptr)) return nullptr;
+  for (int i = 0; i < count; ++i)
+    if (dashes[i] <= 0) return nullptr;
+  auto* pen = new Pen(PenStyle::kSolid, width < 0 ? 0 : width, color);
+  pen->cap = cap;
+  pen->join = join;
+  pen->dashes.assign(dashes, dashes + count);
+  pen->extended = true;
+  return pen;
+}
+
 Brush* create_solid_brush(Color color) { return new Brush(BrushStyle::kSolid, color); }
+
+Brush* create_pattern_brush(const Bitmap* bitmap) {
+  if (bitmap == nullptr) return nullptr;
+  auto* brush = new Brush(BrushStyle::kPattern, kBlack);
+  brush->pattern_width = bitmap->width() < 8 ? bitmap->width() : 8;
+  brush->pattern_height = bitmap->height() < 8 ? bitmap->height() : 8;
+  for (int32_t y = 0; y < brush->pattern_height; ++y)
+    for (int32_t x = 0; x < brush->pattern_width; ++x)
+      if (bitmap->pixel(x, y) == kBlack) brush->ink |= uint64_t(1) << (y * 8 + x);
+  return brush;
+}
 Font* create_font(const Font::Description& description) {
   if (os::fault_injected("gdi_create_font")) return nullptr;
   return new Font(description);

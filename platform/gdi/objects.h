@@ -22,12 +22,12 @@ enum class ObjectKind { kPen, kBrush, kFont, kBitmap, kRegion };
 
 class Object {
  public:
-  virtual ~Object() = default;
+  virtual ~Object();
   ObjectKind kind() const { return kind_; }
   bool is_stock() const { return stock_; }
 
  protected:
-  Object(ObjectKind kind, bool stock) : kind_(kind), stock_(stock) {}
+  Object(ObjectKind kind, bool stock);
 
  private:
   friend class DeviceContext;
@@ -38,6 +38,10 @@ class Object {
 };
 
 enum class PenStyle { kSolid, kNull };
+// How a pen's strokes end and how its segments meet. Plain pens
+// (create_pen) stroke with flat ends and mitred corners.
+enum class LineCap { kFlat, kSquare, kRound };
+enum class LineJoin { kMiter, kBevel, kRound };
 class Pen final : public Object {
  public:
   Pen(PenStyle style, int32_t width, Color color, bool stock = false)
@@ -45,15 +49,30 @@ class Pen final : public Object {
   PenStyle style;
   int32_t width;  // logical units; 0 and 1 draw one pixel wide
   Color color;
+  LineCap cap = LineCap::kFlat;
+  LineJoin join = LineJoin::kMiter;
+  // Drawn, gap, drawn, ... in device pixels; empty: a solid line. The rhythm
+  // runs on through the corners of one polyline.
+  std::vector<int32_t> dashes;
+  // Made by create_ext_pen: every stroke, also a horizontal or vertical
+  // one, is drawn with the caps, joins and dashes above.
+  bool extended = false;
 };
 
-enum class BrushStyle { kSolid, kNull };
+// A pattern brush paints an 8 x 8 (or smaller) tile repeated from the device
+// origin: ink pixels in the device context's text colour, paper pixels in
+// its background colour, or not at all while the background is transparent.
+enum class BrushStyle { kSolid, kNull, kPattern };
 class Brush final : public Object {
  public:
   Brush(BrushStyle style, Color color, bool stock = false)
       : Object(ObjectKind::kBrush, stock), style(style), color(color) {}
   BrushStyle style;
   Color color;
+  int32_t pattern_width = 0;   // kPattern: the tile, 1 to 8 pixels each way
+  int32_t pattern_height = 0;
+  uint64_t ink = 0;            // bit y * 8 + x set: that tile pixel is ink
+  bool is_ink(int32_t x, int32_t y) const { return (ink >> (y * 8 + x)) & 1; }
 };
 
 class Font final : public Object {
@@ -135,7 +154,15 @@ Brush* stock_null_brush();
 Font* stock_system_font();
 
 Pen* create_pen(PenStyle style, int32_t width, Color color);
+// A pen whose every stroke has these ends, corners and dashes (dashes in
+// device pixels, each at least 1; null or 0 entries: solid). Null when a
+// dash entry is not positive or there are more than 16.
+Pen* create_ext_pen(int32_t width, Color color, LineCap cap, LineJoin join, const int32_t* dashes,
+                    int count);
 Brush* create_solid_brush(Color color);
+// A brush tiled with the bitmap's top left 8 x 8 pixels (all of a smaller
+// one): its black pixels are ink, the rest paper. Null for a null bitmap.
+Brush* create_pattern_brush(const Bitmap* bitmap);
 // Null only when the fault point gdi_create_font is set.
 Font* create_font(const Font::Description& description);
 // A monochrome (bits_per_pixel 1) or 32-bit bitmap from packed rows. Rows of
@@ -148,6 +175,11 @@ Bitmap* create_compatible_bitmap(DeviceContext* dc, int32_t width, int32_t heigh
 Region* create_rect_region(const Rect& device_rect);
 // A 32-bit bitmap read from a PNG file; null when it cannot be read.
 Bitmap* load_png_bitmap(const std::string& path);
+// Objects of a kind created and not yet deleted (stock objects not
+// counted): what a leak check of pens and brushes looks at.
+int64_t live_objects(ObjectKind kind);
+// Objects of a kind created so far (stock objects not counted).
+int64_t objects_made(ObjectKind kind);
 // Deletes an object the caller created. False (nothing deleted) for stock
 // objects, null, or an object still selected into a device context.
 bool delete_object(Object* object);

@@ -72,6 +72,10 @@ uint64_t frm_caller_address(uint32_t thread, uint16_t mode) {
     return word;
   }
   if (mode != 0) return 0;
+  // The program's frame is most often the caller's own: the stack's
+  // bounds are asked only when the walk passes frames of other code.
+  bool bounded = false;
+  stack_span stack;
   uint64_t at = registers.frame_pointer;
   for (;;) {
     if (at == frame->frame_address) return 0;
@@ -89,6 +93,8 @@ uint64_t frm_caller_address(uint32_t thread, uint16_t mode) {
       return 1;
     }
     if (saved == 0 || saved > frame->frame_address || saved <= at) return 1;
+    if (!bounded) stack = frm_stack_span(thread), bounded = true;
+    if (!stack.holds_frame(saved)) return 1;
     at = saved;
   }
 }
@@ -108,7 +114,9 @@ int frm_set_call_position(uint32_t thread, uint16_t mode) {
   const int found = position_of(&at, &program, &section, &offset);
   loc_clear(&at);
   if (found == 0 || program != frame->program || section == 0) return 0;
-  if (program->sec7_ref == 0) svc_abort(11009);
+  // A program without statement ranges (debug information need not give
+  // any) takes the call before the return address, as any position in no
+  // range does.
   frm_apply_call_rule(frame, section, offset);
   return 1;
 }

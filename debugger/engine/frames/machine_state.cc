@@ -13,6 +13,13 @@ machine_registers frm_registers(uint32_t thread) {
   return {ip.value, fp.value, sp.value};
 }
 
+stack_span frm_stack_span(uint32_t thread) {
+  stack_span span;
+  uint64_t low = 0, high = 0;
+  if (eng_stack_bounds(thread, &low, &high) == 0) span = {low, high};
+  return span;
+}
+
 bool frm_read_word(uint64_t address, uint64_t* value) {
   *value = 0;
   if (address == 0) return false;

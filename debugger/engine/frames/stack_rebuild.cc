@@ -1,8 +1,8 @@
 // The rebuild of a thread's frames from the machine stack: the innermost
 // machine frame from the instruction pointer, the outer ones from the
 // return addresses along the chain of saved frame pointers. A damaged stack
-// ends the walk (a saved pointer that does not rise, is not 8-byte aligned
-// or cannot be read), never the call.
+// ends the walk (a saved pointer that does not rise, is not 8-byte aligned,
+// lies outside the thread's stack or cannot be read), never the call.
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/frames/machine_state.h"
@@ -152,11 +152,15 @@ int frm_build_stack(uint32_t thread) {
     if (before != nullptr) before->flags &= static_cast<uint8_t>(~kDirectCaller);
   };
   machine_frame(registers.ip, registers.frame_pointer, false);
-  for (uint64_t at = registers.frame_pointer; at != 0;) {
+  // Frame pointers never leave the thread's stack: one outside it (code
+  // that uses the register for data, a damaged saved one) is not followed,
+  // however readable the memory it points to.
+  const stack_span stack = frm_stack_span(thread);
+  for (uint64_t at = stack.holds_frame(registers.frame_pointer) ? registers.frame_pointer : 0; at != 0;) {
     uint64_t saved = 0, return_address = 0;
     if (!frm_read_word(at, &saved) || !frm_read_word(at + 8, &return_address)) break;
     machine_frame(return_address, saved, true);
-    if (!frm_next_frame_pointer_plausible(at, saved)) break;
+    if (!frm_next_frame_pointer_plausible(at, saved) || !stack.holds_frame(saved)) break;
     at = saved;
   }
   if (chain.tail != nullptr) chain.tail->flags |= kDirectCaller;

@@ -16,6 +16,7 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/fuzz/fuzz_input.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -33,20 +34,6 @@ namespace {
 using namespace debugengine;
 
 int32_t cancel(char*, uint32_t, const char*) { return -1; }
-
-// Each input gets a folder of its own, removed after it.
-struct input_folder {
-  char folder[32] = "/tmp/debug-info-fuzz-XXXXXX";
-  char file[48] = {};
-  input_folder() {
-    if (mkdtemp(folder) == nullptr) std::abort();
-    std::snprintf(file, sizeof file, "%s/FUZZ.qdi", folder);
-  }
-  ~input_folder() {
-    unlink(file);
-    rmdir(folder);
-  }
-};
 
 volatile uint8_t sink;
 
@@ -132,16 +119,7 @@ void walk_switch_points(prg_node* root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  input_folder place;
-  platform::os::FileHandle file =
-      platform::os::file_open(place.file, platform::os::kAccessWrite, platform::os::kShareReadWrite,
-                              platform::os::Disposition::kCreateAlways);
-  if (file == platform::os::kInvalidFile) std::abort();
-  uint32_t done = 0;
-  if (!platform::os::file_truncate(file, 0) ||
-      (size != 0 && !platform::os::file_write(file, data, static_cast<uint32_t>(size), &done)))
-    std::abort();
-  platform::os::file_close(file);
+  fuzzing::input_folder place(data, size);
 
   dbq_session session = fuzzing::fuzz_session();
   session.prompt_proc = cancel;

@@ -7,7 +7,6 @@
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/statements/record_lists.h"
 #include "debugger/engine/statements/statement_search.h"
 #include "debugger/engine/statements/statement_table.h"
@@ -92,14 +91,16 @@ void in_program_calls(builder& out, prg_node* program) {
   static constexpr uint16_t kCallEnds[] = {2, 1007, 473};
   stmt_pos at{};
   if (rec_find_kind(program, nullptr, kOpening, &at) != 0) return;
+  // A table that ends before the program's 473 is damaged: the calls found
+  // up to there keep their points, and a call whose end never comes gets
+  // none (it would leave an in-program level that nothing ends).
   while (same_name(static_cast<prg_node*>(at.program), program)) {
     stmt_pos call{};
-    if (rec_find_kind(program, &at, kCalls, &call) != 0) svc_abort(11001);
-    if (call.kind == 473) return;
+    if (rec_find_kind(program, &at, kCalls, &call) != 0 || call.kind == 473) return;
+    stmt_pos end{};
+    if (rec_find_kind(program, &call, kCallEnds, &end) != 0) return;
     out.add(call.code_section, call.code_offset, kInProgramCall, static_cast<int32_t>(call.stmt_no),
             call.kind == 382 ? kSwitchKind382 : 0);
-    stmt_pos end{};
-    if (rec_find_kind(program, &call, kCallEnds, &end) != 0) svc_abort(11002);
     if (end.kind == 473) return;
     out.add(end.code_section, end.code_offset, kInProgramEnd, 0);
     at = end;

@@ -4,6 +4,7 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/queries/query_lookups.h"
+#include "debugger/engine/queries/unit_query.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/api_threads.h"
 
@@ -76,17 +77,9 @@ DEBUGENGINE_EXPORT int16_t DBQ_GLMN(dbq_session* handle, ERR** err, uint32_t mod
 
 DEBUGENGINE_EXPORT int16_t DBQ_GOMN(dbq_session* handle, ERR** err, uint32_t module_slot, uint32_t unit_slot,
                                     char** object_name) {
-  const uint16_t module_id = static_cast<uint16_t>(module_slot);
-  const uint16_t unit_id = static_cast<uint16_t>(unit_slot);
-  return run_query(
-      kQueryObjectModuleName, handle, err, object_name != nullptr, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &module_id, "ロードモジュールID");
-        trace.value(kTraceWord, &unit_id, "翻訳単位ID");
-      },
-      [&]() -> int16_t {
-        prg_node* root = qry_find_unit(module_id, unit_id);
-        if (root == nullptr) return 1;
+  return run_unit_query(
+      kQueryObjectModuleName, handle, err, object_name != nullptr, module_slot, unit_slot,
+      [&](load_module*, prg_node* root) -> int16_t {
         *object_name = qry_caller_string(root->dbi_name);
         return 0;
       },

@@ -32,6 +32,23 @@ enum : int32_t {
   kQueryMode = 0x200,
 };
 
+// Value kinds of the query results' traces.
+enum : uint16_t {
+  kTraceCds = 0x0011,
+  kTracePst = 0x0012,
+  kTraceStu = 0x002B,
+  kTraceRep = 0x0031,
+  kTraceCompileTime = 0x0503,
+};
+
+// The entries whose trace labels are English (the others' are Japanese).
+constexpr bool english_labels(int32_t trace_code) {
+  return trace_code == kQueryProgramStructure || trace_code == kQueryRepository;
+}
+inline const char* result_label(int32_t trace_code) {
+  return english_labels(trace_code) ? "ReturnCode" : "復帰値";
+}
+
 // Runs one query entry. `inputs(trace)` traces the entry's inputs (the
 // input block is opened only when the entry has any); `body()` answers the
 // result of the work; `outputs(trace)` traces the outputs after ERR on
@@ -54,7 +71,7 @@ int16_t run_query(int32_t trace_code, dbq_session* handle, ERR** err, bool place
   trace.finished();
   if (result == 0 || result == 1) trace.value(kTraceErr, *err, "エラー情報(ERR構造体)");
   if (result == 0) outputs(trace);
-  trace.result(&result);
+  trace.result(&result, result_label(trace_code));
   return result;
 }
 

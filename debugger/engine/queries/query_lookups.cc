@@ -7,16 +7,12 @@
 #include "debugger/engine/services/messages.h"
 
 namespace debugengine {
-namespace {
-
-char* caller_copy(const char* bytes, size_t length) {
+char* qry_caller_copy(const char* bytes, size_t length) {
   auto* copy = static_cast<char*>(alloc_or_leave(static_cast<uint32_t>(length + 1), kCallerPool, 0, 0));
   std::memcpy(copy, bytes, length);
   copy[length] = '\0';
   return copy;
 }
-
-}  // namespace
 
 load_module* qry_find_module(uint16_t module_id) {
   load_module* record = lm_find_by_id(module_id);
@@ -33,11 +29,11 @@ prg_node* qry_find_unit(uint16_t module_id, uint16_t unit_id) {
 }
 
 char* qry_caller_string(const char* text) {
-  return text == nullptr ? nullptr : caller_copy(text, std::strlen(text));
+  return text == nullptr ? nullptr : qry_caller_copy(text, std::strlen(text));
 }
 
 char* qry_caller_string(const counted_text* text) {
-  return text == nullptr ? nullptr : caller_copy(text_bytes(text), text->length);
+  return text == nullptr ? nullptr : qry_caller_copy(text_bytes(text), text->length);
 }
 
 }  // namespace debugengine

@@ -3,6 +3,7 @@
 // strings copied into the caller's memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
@@ -21,5 +22,7 @@ prg_node* qry_find_unit(uint16_t module_id, uint16_t unit_id);
 // allocator with no memory leaves the call (-2).
 char* qry_caller_string(const char* text);
 char* qry_caller_string(const counted_text* text);
+// `length` bytes at `bytes` and a NUL in the caller's memory.
+char* qry_caller_copy(const char* bytes, size_t length);
 
 }  // namespace debugengine

@@ -28,9 +28,9 @@ void entry_trace::finished() {
   current_session()->trace_logfile(1);
 }
 
-void entry_trace::result(const int16_t* result) {
+void entry_trace::result(const int16_t* result, const char* label) {
   if (!on()) return;
-  value(kTraceI16, result, "復帰値");
+  value(kTraceI16, result, label);
   current_session()->trace_logfile(2);
 }
 

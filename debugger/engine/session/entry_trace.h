@@ -59,8 +59,8 @@ class entry_trace {
   void started(uintptr_t characteristic);
   // Marks the end of the work and opens the output block.
   void finished();
-  // Traces the result and closes the output block.
-  void result(const int16_t* result);
+  // Traces the result under `label` and closes the output block.
+  void result(const int16_t* result, const char* label = "復帰値");
 
  private:
   int32_t code_;

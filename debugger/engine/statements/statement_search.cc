@@ -18,10 +18,14 @@ bool is_stop_point(const stmt_pos& position) {
   return (last->attr & kNoStopPoint) == 0;
 }
 
-// The number of the last ordinary entry before the program's end entry.
+// The number of the last ordinary entry before the program's end entry. A
+// program whose end entry the reader did not find (a damaged unit) ends
+// with the table: the search never starts past it.
 uint32_t last_statement(prg_node* program) {
   uint32_t first = rec_entry_index(prg_root(program)->stmt_ref, program->stmt_ref);
-  for (uint32_t n = rec_entry_index(prg_root(program)->stmt_ref, program->stmt_end_ref) - 1; n > first; --n) {
+  const uint32_t end = rec_entry_index(prg_root(program)->stmt_ref, program->stmt_end_ref);
+  const uint32_t table_end = rec_last_entry(program) + 1;
+  for (uint32_t n = (end < table_end ? end : table_end) - 1; n > first; --n) {
     const uint8_t* e = rec_stmt_entry(program, n);
     if (e != nullptr && !rec_is_control(e)) return n;
   }

@@ -9,6 +9,7 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/operands/subcommand_parser.h"
 #include "debugger/engine/points/point_hit.h"
 
 namespace debugengine {
@@ -34,8 +35,7 @@ int cmd_point_hit(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT*
 uint16_t rtq_decode_notification(uint32_t thread, uint64_t* datum, void** data);
 
 // ---- subcommand layer ----
-// 0 parsed / analysed, 1 refused (messages queued), 100 no memory.
-int opr_parse_subcommand(uint16_t code, const void* block, uint16_t syntax_option, void** parsed);
+// 0 analysed, 1 refused (messages queued), 100 no memory.
 int opr_analyze(void* parsed, void** first, void** second);
 // The thread operand of an analysed command: 1 with the thread (0 for all
 // threads), 0 when the command has none.

@@ -46,6 +46,7 @@ constexpr result_row kVisitThreads[] = {answer(0, 0)};
 constexpr result_row kThreadAttributes[] = {answer(0, 0), answer(-1, 1)};
 constexpr result_row kSkip[] = {answer(0, 1),      error(-3, 10295),  error(-15, 10295),
                                 error(-27, 10295), error(-33, 10295)};
+constexpr result_row kStackBounds[] = {answer(0, 0), answer(-25, 1), answer(-33, 1)};
 
 }  // namespace
 
@@ -71,6 +72,7 @@ const result_map kResumeResults = table(kResume, 10271, 10272);
 const result_map kVisitThreadsResults = table(kVisitThreads, 10330, 10331);
 const result_map kThreadAttributeResults = table(kThreadAttributes, 10282, 10282);
 const result_map kSkipResults = table(kSkip, 10294, 10296);
+const result_map kStackBoundsResults = table(kStackBounds, 10341, 10342);
 
 int map_result(const result_map& map, int32_t result, int32_t detail) {
   for (size_t i = 0; i < map.count; ++i) {

@@ -53,5 +53,6 @@ extern const result_map kResumeResults;
 extern const result_map kVisitThreadsResults;
 extern const result_map kThreadAttributeResults;  // 1: the library does not know the thread
 extern const result_map kSkipResults;
+extern const result_map kStackBoundsResults;  // 1: not known (no mapping, an ended thread)
 
 }  // namespace debugengine

@@ -149,6 +149,9 @@ int eng_visit_threads(thread_visitor visitor, uintptr_t first, uintptr_t second)
 // 0 with the asked values; a thread number the library does not know gives
 // 0 with every asked value 0; 100 no memory for the location.
 int eng_thread_attributes(uint32_t thread, const thread_attributes& out);
+// 0 with the bounds [low, high) of the mapping that holds the thread's
+// stack pointer; 1 not known (no such mapping, an ended thread).
+int eng_stack_bounds(uint32_t thread, uint64_t* low, uint64_t* high);
 // 1 the thread now stands at location; 0 no memory.
 int eng_skip_to(uint32_t thread, const tgt_location* location);
 

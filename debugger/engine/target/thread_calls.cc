@@ -1,5 +1,6 @@
 // The thread wrappers: suspend and resume on the debugger's behalf, the
-// thread list, one thread's attributes, and moving a thread (SKIP).
+// thread list, one thread's attributes, its stack's bounds, and moving a
+// thread (SKIP).
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/target/address_forms.h"
@@ -14,6 +15,7 @@ constexpr int32_t kSuspendTrace = 0x311;
 constexpr int32_t kResumeTrace = 0x312;
 constexpr int32_t kThreadsTrace = 0x313;
 constexpr int32_t kSkipTrace = 0x314;
+constexpr int32_t kStackTrace = 0x315;
 constexpr uint16_t kSessionPool = 3;
 
 constexpr uint32_t kAskSuspendCount = 1, kAskPriority = 2, kAskLocation = 4, kAskWords = 8;
@@ -131,6 +133,22 @@ int eng_skip_to(uint32_t thread, const tgt_location* location) {
       },
       [&] { return dbqrskip(current_session()->dbginf, thread, amode, form.info(), &detail); }, kNoTrace);
   return map_result(kSkipResults, result, detail);
+}
+
+int eng_stack_bounds(uint32_t thread, uint64_t* low, uint64_t* high) {
+  if (thread == 0) svc_abort(10340);
+  uint64_t bounds[2] = {0, 0};
+  int32_t detail = 0;
+  const int32_t result = traced(
+      kStackTrace, detail, [&](call_trace& trace) { trace.value(kTraceCount, &thread, "thread"); },
+      [&] { return dbqrstck(current_session()->dbginf, thread, &bounds[0], &bounds[1], &detail); },
+      [&](call_trace& trace) {
+        trace.value(kTraceAddress, &bounds[0], "low");
+        trace.value(kTraceAddress, &bounds[1], "high");
+      });
+  const int answer = map_result(kStackBoundsResults, result, detail);
+  if (answer == 0) *low = bounds[0], *high = bounds[1];
+  return answer;
 }
 
 }  // namespace debugengine

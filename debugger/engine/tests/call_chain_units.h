@@ -42,10 +42,12 @@ class call_chain_units {
     return p;
   }
 
-  // A unit of the area's programs; each opens with its entry statement and
-  // has a statement range without length (the programs have statement
-  // ranges, and no return address falls in one).
-  static qdi::Unit unit(const std::string& area, const std::vector<qdi::Program>& programs) {
+  // Whether each program has a statement range (one without length: no
+  // return address falls in it); debug information need not have any.
+  bool statement_ranges = true;
+
+  // A unit of the area's programs; each opens with its entry statement.
+  qdi::Unit unit(const std::string& area, const std::vector<qdi::Program>& programs) const {
     qdi::Unit unit;
     unit.major = 30;
     unit.minor = 1;
@@ -58,7 +60,7 @@ class call_chain_units {
       unit.programs.push_back(p);
       statements.records.push_back(qdi::start(p.id));
       statements.records.push_back(qdi::statement(475, static_cast<uint32_t>(10 * p.id)));
-      unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
+      if (statement_ranges) unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
     }
     for (auto it = programs.rbegin(); it != programs.rend(); ++it) statements.records.push_back(qdi::end(it->id));
     statements.records.push_back(qdi::end(1));

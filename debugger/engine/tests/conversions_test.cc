@@ -1,11 +1,11 @@
-#include <iconv.h>
-
 #include <string>
 
 #include "debugger/engine/conversions/code_tables.h"
 #include "debugger/engine/conversions/mixed_texts.h"
 #include "debugger/engine/services/cleanup_list.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/tests/iconv_reference.h"
 
 namespace debugengine::testing {
 namespace {
@@ -13,23 +13,6 @@ namespace {
 using ConversionsTest = EngineTest;
 using bytes = std::string;
 
-bytes as_bytes(const uint8_t* data, uint32_t length) { return bytes(reinterpret_cast<const char*>(data), length); }
-const uint8_t* data_of(const bytes& b) { return reinterpret_cast<const uint8_t*>(b.data()); }
-
-// glibc's own answer, the reference for the code tables.
-bytes iconv_of(const char* to, const char* from, const bytes& in) {
-  iconv_t cd = iconv_open(to, from);
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  bytes out(in.size() * 4 + 16, '\0');
-  char* inp = const_cast<char*>(in.data());
-  size_t in_left = in.size();
-  char* outp = out.data();
-  size_t out_left = out.size();
-  EXPECT_NE(iconv(cd, &inp, &in_left, &outp, &out_left), static_cast<size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 TEST_F(ConversionsTest, ShiftedFormEnclosesDoubleByteRunsAndWritesNoEmptyRun) {
   // Double-byte characters convert by flipping bit 0x20 of both bytes.

@@ -52,6 +52,9 @@ struct front_end {
   }
 };
 
+// An ERR place's value that no entry writes: a refused call leaves it.
+inline ERR* const kUntouched = reinterpret_cast<ERR*>(0x5A5A);
+
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() {

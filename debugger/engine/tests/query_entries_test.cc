@@ -2,8 +2,11 @@
 // the missing places, the frame's endings and trace, the session modes and
 // the version, and the load-module and translation-unit queries over a
 // library the debuggee loads.
-#include <cstring>
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "debugger/engine/queries/query_frame.h"
@@ -18,7 +21,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-ERR* const kUntouched = reinterpret_cast<ERR*>(0x5A5A);
 
 // Every query entry of these with `handle` and real places.
 std::vector<int16_t> every_query(dbq_session* handle, ERR** err) {
@@ -268,6 +270,112 @@ TEST_F(QueryTest, ModulesUnitsNamesAndRangesOfALoadedLibrary) {
   front_end::refuses = true;
   EXPECT_EQ(DBQ_GLMN(session_, &err, id, &file, &path, &start, &end), -2);
   front_end::refuses = false;
+}
+
+TEST_F(QueryTest, UnitQueriesOverTheUnitsOfALibraryTheDebuggeeLoaded) {
+  const uint16_t id = start_with_library();
+  ASSERT_NE(id, 0);
+  ERR* err = kUntouched;
+  TID* tid = nullptr;
+  ASSERT_EQ(DBQ_GTUI(session_, &err, id, &tid), 0);
+  ASSERT_EQ(tid->count, 2);
+  for (uint16_t i = 0; i < tid->count; ++i) {
+    const uint16_t unit = tid->ids[i];
+    SCOPED_TRACE(unit);
+    uint16_t language = 0, kind = 0, format = 0;
+    uint32_t options = 0;
+    char time[kCompileTimeLength] = {};
+    ASSERT_EQ(DBQ_GCOP(session_, &err, id, unit, &language, &options, time, &kind), 0);
+    EXPECT_EQ(language, 3);
+    EXPECT_EQ(std::string(time, 5), "LIBP1");  // the option text both units carry
+    PST* pst = nullptr;
+    ASSERT_EQ(DBQ_GPST(session_, &err, id, unit, &pst), 0);
+    EXPECT_EQ(pst->count, 0);  // a compilation unit without programs below it
+    STU* stu = nullptr;
+    ASSERT_EQ(DBQ_GBST(session_, &err, id, unit, &stu), 0);
+    ASSERT_EQ(stu->count, 1);
+    EXPECT_EQ(stu->positions[0].line, 10u);
+    CDS* cds = nullptr;
+    ASSERT_EQ(DBQ_GSST(session_, &err, id, unit, &cds), 0);
+    EXPECT_EQ(cds->count, 0);
+    REP* rep = nullptr;
+    ASSERT_EQ(DBQ_GREP(session_, &err, id, unit, &rep), 0);
+    EXPECT_EQ(rep, nullptr);
+    char* names[2] = {};
+    ASSERT_EQ(DBQ_GFNM(session_, &err, id, unit, 0, &names[0], &names[1], &format), 1);  // no file table
+    EXPECT_THAT(std::vector<uint16_t>{err->entries[0].number}, ElementsAre(53250));
+  }
+  STU* all = nullptr;
+  ASSERT_EQ(DBQ_GBST(session_, &err, id, 0, &all), 0);
+  ASSERT_NE(all, nullptr);
+  ASSERT_NE(all->next, nullptr);
+  EXPECT_EQ(all->next->next, nullptr);
+}
+
+// The From and To addresses gdb's "info sharedlibrary" gives for the
+// library `file` of a process (gdb attaches and detaches again).
+std::pair<uint64_t, uint64_t> gdb_library_range(pid_t pid, const std::string& file) {
+  const std::regex row("^(0x[0-9a-f]+)\\s+(0x[0-9a-f]+)\\s+.*" + file + "$");
+  for (const std::string& line : dbgtarget_test::output_lines("gdb -nx -batch -p " + std::to_string(pid) +
+                                                              " -ex 'info sharedlibrary' 2>/dev/null")) {
+    std::smatch match;
+    if (std::regex_search(line, match, row))
+      return {std::stoull(match[1], nullptr, 16), std::stoull(match[2], nullptr, 16)};
+  }
+  return {0, 0};
+}
+
+TEST_F(QueryTest, TheLoadRangeOfAnAttachedLibraryIsTheOneGdbAndTheSystemSee) {
+  write_library_units(folder_);
+  directory_ = folder_.path().string();
+  const std::string library = dbgtarget_test::fixture("libdbgprograms.so");
+  int said[2];
+  ASSERT_EQ(pipe(said), 0);
+  program_ = debuggee();
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    dup2(said[1], 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak checker cannot run under ptrace
+    execl(program_.c_str(), program_.c_str(), "plugin-spin", library.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(said[1]);
+  char line[16] = {};
+  ASSERT_EQ(read(said[0], line, 9), 9);
+  close(said[0]);
+
+  const auto [gdb_from, gdb_to] = gdb_library_range(child, "libdbgprograms.so");
+  ASSERT_NE(gdb_from, 0u);
+  const char* directories[] = {directory_.c_str(), nullptr};
+  ASSERT_EQ(DBQ_ATTC(nullptr, static_cast<uint32_t>(child), program_.c_str(), 0, 0, directories, &control_, 0, 0,
+                     front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
+                     &session_, &ccd_, &lid_, &tlt_),
+            0);
+  ASSERT_NE(lid_, nullptr);
+  uint64_t start = 0, end = 0;
+  std::string path;
+  for (uint16_t i = 0; i < lid_->count; ++i) {
+    ERR* err = kUntouched;
+    char* file = nullptr;
+    char* folder = nullptr;
+    uint64_t low = 0, high = 0;
+    ASSERT_EQ(DBQ_GLMN(session_, &err, lid_->ids[i], &file, &folder, &low, &high), 0);
+    if (file == nullptr || std::string(file) != "libdbgprograms.so") continue;
+    start = low, end = high;
+    path = std::string(folder) + file;
+  }
+  // The module's code: its first byte and its last (gdb's To is the byte after it).
+  EXPECT_EQ(start, gdb_from);
+  EXPECT_EQ(end + 1, gdb_to);
+  const auto [low, high] = mapped_range(static_cast<uint32_t>(child), path);
+  EXPECT_GE(start, low);
+  EXPECT_LE(end, high);
+
+  ses_free_session(session_);
+  session_ = nullptr;
+  kill(-child, SIGKILL);
+  waitpid(child, nullptr, 0);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/tests/record_texts.h"
 
 namespace debugengine::testing {
 namespace {
 
 using RecordsTest = EngineTest;
 
-std::string text_of(const counted_text* text) { return std::string(text_bytes(text), text->length); }
 
 TEST_F(RecordsTest, OperandsSplitIntoKeywordAndArgument) {
   struct Case {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/tests/engine_fixture.h"
@@ -102,8 +103,8 @@ class SessionTest : public ::testing::Test {
   reported_stop run(bool run_target = false, uint16_t notification_mode = 0) {
     reported_stop stop;
     RPO* rpo = nullptr;
-    const uint16_t subcommand[2] = {run_target ? uint16_t{6} : uint16_t{5}, 0};
-    stop.result = (run_target ? DBQ_RUNT : DBQ_CONT)(session_, subcommand, &stop.err, notification_mode,
+    const subcmd_block subcommand{run_target ? "RUNT" : "CONT", kBlockForm, 1, {{0, 0}}};
+    stop.result = (run_target ? DBQ_RUNT : DBQ_CONT)(session_, &subcommand, &stop.err, notification_mode,
                                                      &stop.resume_kind, &stop.evt, &rpo, &stop.tha, &stop.ccd);
     return stop;
   }

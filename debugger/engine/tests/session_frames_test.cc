@@ -2,12 +2,18 @@
 // engine_call_chain runs CALLA -> CALLB -> CALLC(2) -> CALLC(1) -> CALLC(0)
 // -> CALLD (nested in CALLC). The debug information of its object lies in
 // the session's directory; every offset comes from the labels nm lists.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/frames/frames.h"
+#include "debugger/engine/frames/machine_state.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/stops/switch_handler.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
 #include "debugger/engine/tests/call_chain_units.h"
@@ -48,14 +54,31 @@ std::vector<frame_facts> facts_of(const frm_frame* head) {
   return facts;
 }
 
+// The frames at (or inside) the deepest CALLC: three CALLCs, CALLB and
+// CALLA, the innermost just entered and each other waiting at its call.
+void expect_deepest_callc(const std::vector<frame_facts>& facts, const call_chain_units& chain) {
+  std::vector<std::string> programs;
+  for (const frame_facts& f : facts) programs.push_back(f.program);
+  EXPECT_THAT(programs, ElementsAre("CALLC", "CALLC", "CALLC", "CALLB", "CALLA"));
+  ASSERT_EQ(facts.size(), 5u);
+  EXPECT_EQ(facts[0].state, 0);
+  EXPECT_EQ(facts[1].to, chain.offset_in("CALLC", "callc_return"));
+  EXPECT_EQ(facts[2].to, chain.offset_in("CALLC", "callc_return"));
+  EXPECT_EQ(facts[3].to, chain.offset_in("CALLB", "callb_return"));
+  EXPECT_EQ(facts[4].to, chain.offset_in("CALLA", "calla_return"));
+  for (const frame_facts& f : facts) EXPECT_TRUE(f.direct) << f;
+}
+
 struct hook_state {
   static inline int stop_at_generation = 0;
   static inline uint16_t stop_at_exit_of = 0;  // program ID whose exit asks for a stop
   static inline bool stop_at_nested = false;   // the entry of CALLD
+  static inline std::vector<uint16_t> asked;   // the codes the hook was asked with
 };
 // Asks for a stop at the entry of CALLC's chosen generation, or at the
 // exit of the chosen program.
 int stopping_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
+  hook_state::asked.push_back(code);
   if (frame == nullptr) return 0;
   if (code == 1 && frame->program->name->length == 5 && std::memcmp(name_bytes(frame->program->name), "CALLC", 5) == 0)
     return frm_count_generation(frame, nullptr) == static_cast<uint32_t>(hook_state::stop_at_generation) ? 1 : 0;
@@ -66,8 +89,10 @@ int stopping_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
 
 class CallChainTest : public SessionTest {
  protected:
-  void start_chain(bool c_recursive) {
-    kChain.write(folder_.path().string(), c_recursive);
+  void start_chain(bool c_recursive, bool statement_ranges = true) {
+    call_chain_units chain{kProgram};
+    chain.statement_ranges = statement_ranges;
+    chain.write(folder_.path().string(), c_recursive);
     directory_ = folder_.path().string();
     const char* directories[] = {directory_.c_str(), nullptr};
     program_ = kProgram;
@@ -79,8 +104,24 @@ class CallChainTest : public SessionTest {
     hook_state::stop_at_generation = 0;
     hook_state::stop_at_exit_of = 0;
     hook_state::stop_at_nested = false;
+    hook_state::asked.clear();
     current_session() = session_;
     ses_set_check_hook(11, stopping_hook, 2);
+  }
+  // Runs to the entry of the third, deepest CALLC.
+  void run_to_third_callc(bool statement_ranges = true) {
+    start_chain(true, statement_ranges);
+    hook_state::stop_at_generation = 3;
+    reported_stop stop = run();
+    ASSERT_EQ(stop.result, 0);
+    ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+  }
+  void write_target(uint64_t address, const void* bytes, uint32_t size) {
+    run_in_entry_frame(session_, nullptr, [&] {
+      tgt_mem_request request{nullptr, nullptr, 0, address, size, const_cast<void*>(bytes)};
+      EXPECT_EQ(eng_write_target(&request), 0);
+      return int16_t{0};
+    });
   }
   uint32_t stopped_thread() const { return session_->threads->stop_node->entry.thread; }
   frm_stack* holder() const { return &session_->threads->stop_node->entry.state->frames; }
@@ -113,11 +154,16 @@ class CallChainTest : public SessionTest {
 TEST_F(CallChainTest, ARecursiveEntryOfAProgramWithoutTheRecursiveFlagIsReported) {
   start_chain(false);
   std::vector<std::pair<int, int>> reports;
+  // A recursion report offers the front end no CONT (its subcommand list
+  // leaves CONT and RUNT out); the test continues all the same to see the
+  // later invocations reported.
+  static const CCD go_on{1, {5}};
   for (int i = 0; i < 20; ++i) {
     reported_stop stop = run();
     ASSERT_EQ(stop.result, 0);
     reports.emplace_back(stop.evt.type, stop.evt.detail);
     if (stop.evt.type == kEvtProcessEnded) break;
+    if (stop.evt.type == kEvtSwitchReport) session_->cur_ccd = &go_on;
   }
   // CALLC's second and third invocations; nothing else asks to stop.
   EXPECT_THAT(reports, ElementsAre(std::pair{int{kEvtSwitchReport}, 1}, std::pair{int{kEvtSwitchReport}, 1},
@@ -128,21 +174,9 @@ TEST_F(CallChainTest, ARecursiveEntryOfAProgramWithoutTheRecursiveFlagIsReported
 // The frames at the deepest CALLC's entry, kept by the switch points, and
 // rebuilt from the stack; and the stack gdb sees at the same place.
 TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  reported_stop stop = run();
-  ASSERT_EQ(stop.result, 0);
-  ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
-  ASSERT_EQ(kept.size(), 5u);
-  std::vector<std::string> programs;
-  for (const frame_facts& f : kept) programs.push_back(f.program);
-  EXPECT_THAT(programs, ElementsAre("CALLC", "CALLC", "CALLC", "CALLB", "CALLA"));
-  EXPECT_EQ(kept[0].state, 0);  // just entered
-  EXPECT_EQ(kept[1].to, offset_in("CALLC", "callc_return"));
-  EXPECT_EQ(kept[3].to, offset_in("CALLB", "callb_return"));
-  EXPECT_EQ(kept[4].to, offset_in("CALLA", "calla_return"));
-  for (const frame_facts& f : kept) EXPECT_TRUE(f.direct) << f;
+  ASSERT_NO_FATAL_FAILURE(expect_deepest_callc(kept, kChain));
   EXPECT_EQ(rebuilt(), kept);
 
   // gdb, stopped at the third entry of callc in a run of its own: the same
@@ -170,6 +204,20 @@ TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// Debug information need not give a program statement ranges: a caller's
+// position is then the call before its return address.
+TEST_F(CallChainTest, AProgramWithoutStatementRangesTakesTheCallBeforeItsReturnAddress) {
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc(false));
+  const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
+  ASSERT_NO_FATAL_FAILURE(expect_deepest_callc(kept, kChain));
+  for (const frm_frame* at = frm_stack_head(holder())->next; at != nullptr; at = at->next) {
+    EXPECT_EQ(at->state, 1);
+    EXPECT_EQ(at->from.offset + 5, at->to.offset);
+  }
+  EXPECT_EQ(rebuilt(), kept);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 // A nested program runs in its parent's machine frame: its frame shares the
 // parent's frame address, and the parent's position comes from the return
 // address at the stack pointer.
@@ -191,18 +239,10 @@ TEST_F(CallChainTest, ANestedProgramsEntryPositionsItsParentFromTheStackPointer)
 // A saved frame pointer that does not rise, is not aligned or cannot be
 // read ends the walk there; the frames up to it stay.
 TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
   ASSERT_EQ(kept.size(), 5u);
-  auto write_word = [&](uint64_t address, uint64_t value) {
-    run_in_entry_frame(session_, nullptr, [&] {
-      tgt_mem_request request{nullptr, nullptr, 0, address, sizeof value, &value};
-      EXPECT_EQ(eng_write_target(&request), 0);
-      return int16_t{0};
-    });
-  };
+  auto write_word = [&](uint64_t address, uint64_t value) { write_target(address, &value, sizeof value); };
   // The second CALLC's frame holds the first one's frame pointer.
   const uint64_t at = kept[1].frame_address;
   for (uint64_t damage : {kept[0].frame_address, kept[2].frame_address + 4, uint64_t{1} << 46}) {
@@ -218,12 +258,228 @@ TEST_F(CallChainTest, ADamagedStackEndsTheRebuildNotTheCall) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// Frame pointers never leave the thread's stack. The thread is moved onto
+// a stack of its own in a block mapped in the debuggee, whose one frame
+// holds the real second CALLC's frame pointer: readable, rising and
+// aligned, but outside that stack, so the walk ends there. A frame
+// pointer outside the stack is not followed at all; nor is a caller looked
+// for outside it.
+TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheWalks) {
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
+  const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
+  ASSERT_EQ(kept.size(), 5u);
+  const uint32_t thread = stopped_thread();
+  ::dbginf* info = session_->dbginf;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqrregi(info, thread, &detail), 0);
+  const uint64_t rsp = info->regs->regi[kRegRsp], rbp = info->regs->regi[kRegRbp];
+  auto set_stack = [&](uint64_t stack_pointer, uint64_t frame_pointer) {
+    ASSERT_EQ(dbqrregi(info, thread, &detail), 0);
+    info->regs->regi[kRegRsp] = stack_pointer;
+    info->regs->regi[kRegRbp] = frame_pointer;
+    info->regs->changed[kRegRsp] = info->regs->changed[kRegRbp] = 1;
+    ASSERT_EQ(dbqrregu(info, thread, &detail), 0);
+  };
+  uint64_t block = 0;
+  run_in_entry_frame(session_, nullptr, [&] {
+    uint16_t reason = 0;
+    block = eng_alloc_target(4096, &reason);
+    return int16_t{0};
+  });
+  ASSERT_NE(block, 0u);
+  const uint64_t frame[2] = {kept[1].frame_address, symbol("callc_return")};
+  write_target(block + 2048, frame, sizeof frame);
+
+  set_stack(block + 2032, block + 2048);
+  std::vector<frame_facts> facts = rebuilt();
+  ASSERT_EQ(facts.size(), 2u);
+  EXPECT_EQ(facts[0].frame_address, block + 2048);
+  EXPECT_EQ(facts[1], kept[1]);  // from the return address beside the pointer
+
+  set_stack(rsp, block + 2048);
+  facts = rebuilt();
+  ASSERT_EQ(facts.size(), 1u);
+  EXPECT_EQ(facts[0].program, "CALLC");
+
+  // Nor is the innermost program frame's caller looked for outside the
+  // stack: the block's frame names a frame below the real stack pointer
+  // that holds the program frame's address and a return address into it.
+  const uint64_t below = kept[0].frame_address - 64;
+  const uint64_t into_program[2] = {kept[0].frame_address, symbol("callc_return")};
+  write_target(below, into_program, sizeof into_program);
+  write_target(block + 2048, &below, sizeof below);
+  set_stack(block + 2032, block + 2048);
+  uint64_t caller = 0;
+  run_in_entry_frame(session_, nullptr, [&] {
+    caller = frm_caller_address(thread, 0);
+    return int16_t{0};
+  });
+  EXPECT_EQ(caller, 1u);  // not found
+
+  set_stack(rsp, rbp);
+  EXPECT_EQ(rebuilt(), kept);
+  run_in_entry_frame(session_, nullptr, [&] {
+    eng_free_target(block);
+    return int16_t{0};
+  });
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// An in-program call (a kind-8 point without the 382 flag) finds where it
+// returns to in the word just below the stack pointer: the frame waits
+// there with a return point and the call's five bytes as its position. A
+// call into another program of the frame's machine frame opens a hidden
+// frame of that program, told to the hooks as code 6.
+TEST_F(CallChainTest, AnInProgramCallWaitsAtTheReturnAddressBelowTheStackPointer) {
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
+  const uint32_t thread = stopped_thread();
+  frm_frame* callc = frm_stack_head(holder());
+  const int16_t section = callc->next->to.section;
+  const uint32_t back = offset_in("CALLC", "callc_return"), here = offset_in("CALLC", "callc_entry");
+  uint64_t below = 0;
+  run_in_entry_frame(session_, nullptr, [&] {
+    below = frm_registers(thread).stack_pointer - 8;
+    return int16_t{0};
+  });
+  const uint64_t word = symbol("callc_return");
+  write_target(below, &word, sizeof word);
+  auto in_program_call = [&](prg_node* program) {
+    int reported = -1;
+    run_in_entry_frame(session_, nullptr, [&] {
+      sw_point* point = sw_create(section, here, kInProgramCall, 7, 0);
+      sw_insert(program, point, nullptr);
+      reported = evt_switch_point(thread, program, section, here, point);
+      return int16_t{0};
+    });
+    return reported;
+  };
+  auto waits_at_the_return = [&] {
+    ASSERT_NE(callc->return_point, nullptr);
+    EXPECT_EQ(sw_kind(callc->return_point), kReturnPoint);
+    EXPECT_EQ(callc->return_point->offset, back);
+    EXPECT_EQ(callc->state, 1);
+    EXPECT_EQ(callc->from.offset, back - 5);
+    EXPECT_EQ(callc->to.offset, back);
+    ASSERT_NE(callc->saved_positions, nullptr);  // the entry's position, pushed once
+    EXPECT_EQ(callc->saved_positions->next, nullptr);
+  };
+
+  hook_state::asked.clear();
+  EXPECT_EQ(in_program_call(callc->program), 0);
+  waits_at_the_return();
+  EXPECT_EQ(frm_stack_head(holder()), callc);
+  EXPECT_THAT(hook_state::asked, IsEmpty());
+
+  prg_node* calld = callc->program->first_child;
+  EXPECT_EQ(in_program_call(calld), 0);
+  waits_at_the_return();
+  frm_frame* hidden = frm_stack_head(holder());
+  ASSERT_NE(hidden, callc);
+  EXPECT_EQ(hidden->program, calld);
+  EXPECT_EQ(hidden->flags & (kHidden | kDirectCaller), kHidden);
+  EXPECT_EQ(hidden->entry_ordinal, 7u);
+  EXPECT_EQ(hidden->next, callc);
+  EXPECT_THAT(hook_state::asked, ElementsAre(6));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// A frame entered at an address gets the call before it as its position
+// for the stop, kept in the holder and restored afterwards; a COBOL main
+// program entered from elsewhere takes its resume position instead.
+TEST_F(CallChainTest, AnEnteredFramesPositionIsKeptForTheStopAndRestored) {
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
+  const uint32_t thread = stopped_thread();
+  frm_frame* callc = frm_stack_head(holder());
+  prg_node* program = callc->program;
+  const int16_t section = callc->next->to.section;
+  const uint32_t back = offset_in("CALLC", "callc_return"), resume = offset_in("CALLC", "callc_entry");
+  struct row {
+    const char* label;
+    bool cobol_main;  // a COBOL main program with a resume position
+    uint8_t state;    // the frame's before the call
+    int entered;
+    uint32_t from, to;
+  } rows[] = {
+      {"callc_return", false, 0, 1, back - 5, back},
+      {"callb_return", false, 0, 0, 0, 0},  // another program's address
+      {"callb_return", true, 0, 1, resume, resume + 1},
+      {"callc_return", false, 2, 0, 0, 0},  // a frame with a position of its own
+  };
+  const uint8_t language = program->language;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    program->language = r.cobol_main ? kCobolLanguage : language;
+    program->kind_flag = r.cobol_main ? 1 : 0;
+    callc->resume = r.cobol_main ? code_position{section, resume} : code_position{};
+    callc->state = r.state;
+    int entered = -1;
+    frm_frame during{};
+    run_in_entry_frame(session_, nullptr, [&] {
+      entered = frm_enter_position(thread, symbol(r.label));
+      during = *callc;
+      frm_restore_position(thread);
+      return int16_t{0};
+    });
+    EXPECT_EQ(entered, r.entered);
+    if (r.entered == 1) {
+      EXPECT_EQ(during.state, 1);
+      EXPECT_EQ(during.from.offset, r.from);
+      EXPECT_EQ(during.to.offset, r.to);
+      EXPECT_EQ(during.to.section, section);
+    }
+    EXPECT_EQ(callc->state, r.state);  // as it was
+    EXPECT_EQ(callc->to.offset, 0u);
+    EXPECT_EQ(holder()->flags & 0x2, 0u);
+  }
+  program->language = language;
+  program->kind_flag = 0;
+  callc->state = 0;
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// Attached to a running program, the engine knows no frames until an
+// event needs them: the first exception after the attach rebuilds them
+// from the machine stack. The call chain's variant waits in the deepest
+// CALLC until the debugger sets its flag, then runs into an invalid
+// instruction.
+TEST_F(CallChainTest, TheFirstExceptionAfterAnAttachRebuildsTheFramesFromTheStack) {
+  const call_chain_units trap{ENGINE_CALL_CHAIN_TRAP};
+  trap.write(folder_.path().string(), true);
+  const pid_t child = spinning(ENGINE_CALL_CHAIN_TRAP);
+  ASSERT_GT(child, 0);
+  directory_ = folder_.path().string();
+  const char* directories[] = {directory_.c_str(), nullptr};
+  program_ = ENGINE_CALL_CHAIN_TRAP;
+  ASSERT_EQ(DBQ_ATTC(nullptr, static_cast<uint32_t>(child), program_.c_str(), 0, 0, directories, &control_, 0, 0,
+                     front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
+                     &session_, &ccd_, &lid_, &tlt_),
+            0);
+  ASSERT_NE(session_->modules, nullptr);
+  ASSERT_EQ(tlt_->count, 1u);
+  const uint32_t thread = tlt_->threads[0];
+  frm_stack* list = &thr_table_find(session_->threads, thread)->entry.state->frames;
+  EXPECT_EQ(frm_stack_head(list), nullptr);
+  const uint8_t go = 1;
+  write_target(trap.symbol("chain_go"), &go, sizeof go);
+
+  reported_stop stop = run();
+  ASSERT_EQ(stop.result, 0);
+  ASSERT_EQ(stop.evt.type, kEvtLastChance);
+  const std::vector<frame_facts> facts = facts_of(frm_stack_head(list));
+  ASSERT_NO_FATAL_FAILURE(expect_deepest_callc(facts, trap));
+  for (size_t i = 0; i + 1 < facts.size(); ++i) EXPECT_LT(facts[i].frame_address, facts[i + 1].frame_address);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+
+  ses_free_session(session_);
+  session_ = nullptr;
+  kill(-child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
 // Where the thread stands for one stop, by the switch points at the
 // address and the frames; the stop's end takes back what it added.
 TEST_F(CallChainTest, TheStopPositionFollowsTheFramesAtTheAddress) {
-  start_chain(true);
-  hook_state::stop_at_generation = 3;
-  ASSERT_EQ(run().evt.type, kEvtSwitchEntry);
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
   const uint32_t thread = stopped_thread();
   frm_frame* innermost = frm_stack_head(holder());
   struct row {

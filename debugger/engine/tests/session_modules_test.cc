@@ -8,6 +8,7 @@
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
 
 namespace debugengine::testing {
 namespace {
@@ -53,7 +54,8 @@ TEST_F(SessionModulesTest, ALibraryWithDebugInformationIsReportedLoadedAndUnload
   EXPECT_EQ(ids[1], id);
 }
 
-// A rerun ends the target (codes 12 and 13) and keeps the units; the new
+// After the library's unload (codes 10 and 11) and the debuggee's end, a
+// rerun ends the target (codes 12 and 13) and keeps the units; the new
 // debuggee's load of the library finds them again (code 7).
 TEST_F(SessionModulesTest, ARerunKeepsTheLibrarysUnitsForTheNewDebuggee) {
   const uint16_t id = run_to_library();
@@ -61,16 +63,16 @@ TEST_F(SessionModulesTest, ARerunKeepsTheLibrarysUnitsForTheNewDebuggee) {
   dbi_set_hook(11, hooks::record<11>);
   hooks::calls.clear();
   auto* unit = static_cast<prg_node*>(session_->modules->first_unit);
+  // A rerun may follow the end of the debuggee, after its unload.
+  ASSERT_EQ(run_until(kEvtProcessEnded).back(), kEvtProcessEnded);
 
-  struct {
-    const char* text;
-  } block{"CMD"};
+  test_block block("RRUN");
   ERR* err = nullptr;
   void* records[8];
   LID* lid = nullptr;
   uint32_t process_id = 0;
   TLT* tlt = nullptr;
-  ASSERT_EQ(DBQ_RRUN(session_, &block, &err, &records[0], &records[1], &records[2], &records[3], &records[4],
+  ASSERT_EQ(DBQ_RRUN(session_, block.block(), &err, &records[0], &records[1], &records[2], &records[3], &records[4],
                      &records[5], &lid, &records[6], &records[7], &process_id, &tlt),
             0);
   EXPECT_EQ(session_->modules->loaded, 0);
@@ -84,7 +86,8 @@ TEST_F(SessionModulesTest, ARerunKeepsTheLibrarysUnitsForTheNewDebuggee) {
   std::vector<hook_call> calls;
   for (const hook_call& c : hooks::calls)
     if (c.code != kLoadPassEnd) calls.push_back(c);
-  EXPECT_THAT(calls, ElementsAre(hook_call{11, 12, "LIBP1"}, hook_call{11, 12, "LIBP2"}, hook_call{11, 13, "-"},
+  EXPECT_THAT(calls, ElementsAre(hook_call{11, 10, "LIBP1"}, hook_call{11, 10, "LIBP2"}, hook_call{11, 11, "-"},
+                                 hook_call{11, 12, "LIBP1"}, hook_call{11, 12, "LIBP2"}, hook_call{11, 13, "-"},
                                  hook_call{11, 7, "LIBP1"}, hook_call{11, 7, "LIBP2"}));
   EXPECT_TRUE(internal_errors().empty());
 }

@@ -142,7 +142,9 @@ TEST_F(SessionTest, EveryThreadSuspendedRefusesTheRunWithItsMessage) {
     thr_table* threads = session_->threads;
     thr_node* node = thr_table_find(threads, thr_current(threads) != 0 ? thr_current(threads) : tlt_->threads[0]);
     EXPECT_NE(node, nullptr);
-    if (node != nullptr) { EXPECT_EQ(thr_suspend_node(threads, node), 0); }
+    if (node != nullptr) {
+      EXPECT_EQ(thr_suspend_node(threads, node), 0);
+    }
     return int16_t{0};
   });
   for (bool run_target : {false, true}) {

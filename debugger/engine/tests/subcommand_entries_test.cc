@@ -10,12 +10,15 @@
 #include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/commands/thread_list.h"
+#include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
+#include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
 #include "debugger/engine/threads/thread_table.h"
 
@@ -24,11 +27,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct subcommand_block {
-  const char* text;
-};
+// A subcommand without operands, as the front end sends one.
+constexpr subcmd_block kNoOperands{"CMD", kBlockForm, 1, {{0, 0}}};
 
-ERR* const kErrUntouched = reinterpret_cast<ERR*>(0x5A5A);
 
 class SubcommandTest : public SessionTest {
  protected:
@@ -44,14 +45,23 @@ class SubcommandTest : public SessionTest {
     return DBQ_RRUN(session_, &block_, err, &records[0], &records[1], &records[2], &records[3], &records[4],
                     &records[5], lid, &records[6], &records[7], process_id, tlt);
   }
+  // A start, and the run to the debuggee's first stop: where a thread stands
+  // may be asked from then on (the start's list of subcommands has no WHER).
+  int16_t start_stopped(const char* what) {
+    const int16_t result = start(what);
+    if (result == 0) {
+      EXPECT_EQ(run().result, 0);
+    }
+    return result;
+  }
   static bool process_gone(uint32_t pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-  subcommand_block block_{"CMD"};
+  subcmd_block block_ = kNoOperands;
 };
 
 // Every subcommand entry of these, called with `handle`.
 std::vector<int16_t> every_entry(dbq_session* handle, ERR** err) {
-  subcommand_block block{"CMD"};
+  subcmd_block block = kNoOperands;
   RPO rpo{};
   thread_info_list* list = nullptr;
   void* records[8] = {};
@@ -67,14 +77,14 @@ TEST_F(SubcommandTest, AForeignHandleIsRefusedUnreadUntracedAndWithoutTouchingEr
   trace_library_beside library(true, false);
   ASSERT_EQ(start("loop 1"), 0);
   const size_t logged = library.lines().size();
-  ERR* err = kErrUntouched;
+  ERR* err = kUntouched;
   // Null, and a block that is no session but begins with the right text.
   dbq_session copy{};
   std::memcpy(copy.ident, session_->ident, sizeof copy.ident);
   for (dbq_session* handle : {static_cast<dbq_session*>(nullptr), &copy}) {
     // DBQ_RRUN clears its ERR place before it looks at the handle.
     EXPECT_THAT(every_entry(handle, &err), ElementsAre(2, 2, 2, 2));
-    err = kErrUntouched;
+    err = kUntouched;
   }
   // Each of the 31 characters of a live session's text, the blanks too.
   for (size_t at = 0; at < 31; ++at) {
@@ -86,21 +96,21 @@ TEST_F(SubcommandTest, AForeignHandleIsRefusedUnreadUntracedAndWithoutTouchingEr
     EXPECT_EQ(DBQ_QUIT(session_, &block_, &err, 1), 2);
     session_->ident[at] = kept;
   }
-  EXPECT_EQ(err, kErrUntouched);
+  EXPECT_EQ(err, kUntouched);
   EXPECT_EQ(library.lines().size(), logged);
 
   // After DBQ_QUIT the handle names nothing, though its memory may be reused.
   dbq_session* ended = session_;
   ASSERT_EQ(quit(1, &err), 0);
-  err = kErrUntouched;
+  err = kUntouched;
   RPO rpo{};
   EXPECT_EQ(DBQ_WHER(ended, &block_, &err, &rpo), 2);
-  EXPECT_EQ(err, kErrUntouched);
+  EXPECT_EQ(err, kUntouched);
 }
 
 TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
-  ASSERT_EQ(start("loop 1"), 0);
-  subcommand_block no_text{nullptr};
+  ASSERT_EQ(start_stopped("loop 1"), 0);
+  subcmd_block no_text{nullptr, kBlockForm, 1, {{0, 0}}};
   for (const void* block : {static_cast<const void*>(nullptr), static_cast<const void*>(&no_text)}) {
     ERR* err = nullptr;
     RPO rpo{};
@@ -114,7 +124,7 @@ TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
     ASSERT_NE(err, nullptr);
     EXPECT_EQ(err->entries[0].number, 2);
   }
-  ERR* err = kErrUntouched;
+  ERR* err = kUntouched;
   RPO rpo{};
   EXPECT_EQ(where(&rpo, &err), 0);
   EXPECT_EQ(err, nullptr);
@@ -123,7 +133,7 @@ TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
 // The frame's results, from a body standing in for a command.
 TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
   ASSERT_EQ(start("loop 1"), 0);
-  const subcommand_entry entry{19, 21, 14010, false};
+  const subcommand_entry entry{21, 21, 14010, false};
   const std::vector<call_ending> endings = {
       {"done", 0, true, [] { return int16_t{0}; }},
       {"refused with messages", 1, true,
@@ -143,7 +153,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
   for (const call_ending& end : endings) {
     SCOPED_TRACE(end.name);
     front_end::refuses = false;
-    ERR* err = kErrUntouched;
+    ERR* err = kUntouched;
     const int16_t result = run_subcommand(
         entry, session_, &block_, &err, true, no_inputs,
         [&](const analysed_command&) {
@@ -153,7 +163,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
         [](entry_trace&) {});
     EXPECT_EQ(result, end.result);
     if (!end.err_written) {
-      EXPECT_EQ(err, kErrUntouched);
+      EXPECT_EQ(err, kUntouched);
     } else if (end.result == 1) {
       ASSERT_NE(err, nullptr);
       EXPECT_EQ(err->entries[0].number, 4);
@@ -171,7 +181,7 @@ TEST_F(SubcommandTest, EntriesWaitForOneAnotherAcrossThreads) {
   bool other_thread_got_in = true;
   ERR* err = nullptr;
   run_subcommand(
-      subcommand_entry{19, 21, 14010, false}, session_, &block_, &err, true, no_inputs,
+      subcommand_entry{21, 21, 14010, false}, session_, &block_, &err, true, no_inputs,
       [&](const analysed_command&) {
         other_thread_got_in = std::async(std::launch::async, [] {
                                 auto& lock = engine_entry_lock();
@@ -189,8 +199,8 @@ TEST_F(SubcommandTest, WhereAndTheThreadListTraceTheirOutputsAndNothingWithoutTh
   for (bool present : {true, false}) {
     SCOPED_TRACE(present);
     trace_library_beside library(present, false);
-    ASSERT_EQ(start("loop 1"), 0);
-    ERR* err = kErrUntouched;
+    ASSERT_EQ(start_stopped("loop 1"), 0);
+    ERR* err = kUntouched;
     RPO rpo{};
     ASSERT_EQ(where(&rpo, &err), 0);
     thread_info_list* list = nullptr;
@@ -218,9 +228,45 @@ TEST_F(SubcommandTest, WhereAndTheThreadListTraceTheirOutputsAndNothingWithoutTh
   }
 }
 
+// The entries hand their blocks to the operand parser: its refusals come
+// back as the entry's ERR with result 1.
+TEST_F(SubcommandTest, TheEntriesRefuseTheOperandsTheParserRefuses) {
+  ASSERT_EQ(start_stopped("loop 1"), 0);
+  auto thread_list_of = [&](test_block&& block) {
+    ERR* err = nullptr;
+    thread_info_list* list = nullptr;
+    const int16_t result = DBQ_THL(session_, block.block(), &err, &list);
+    return std::make_pair(result, messages_of(err));
+  };
+  EXPECT_EQ(thread_list_of(test_block("THL", "*")).first, 0);
+  EXPECT_EQ(thread_list_of(test_block("THL", "0")), std::make_pair(int16_t{1}, std::vector<message>{{272, {"0"}}}));
+  test_block form_2("THL");
+  form_2.block()->form = 2;
+  EXPECT_EQ(thread_list_of(std::move(form_2)), std::make_pair(int16_t{1}, std::vector<message>{{9, {}}}));
+  auto rerun_with = [&](test_block&& block) {
+    ERR* err = nullptr;
+    void* records[8] = {};
+    LID* lid = nullptr;
+    uint32_t process_id = 0;
+    TLT* tlt = nullptr;
+    const int16_t result = DBQ_RRUN(session_, block.block(), &err, &records[0], &records[1], &records[2],
+                                    &records[3], &records[4], &records[5], &lid, &records[6], &records[7],
+                                    &process_id, &tlt);
+    return std::make_pair(result, messages_of(err));
+  };
+  EXPECT_EQ(rerun_with(test_block("RRUN", "", {"BREAK(KEEPX)"})),
+            std::make_pair(int16_t{1}, std::vector<message>{{113, {"BREAK", "KEEPX"}}}));
+  EXPECT_EQ(rerun_with(test_block("RRUN", "", {"BREAK(CANCEL)", "IN(P)"})),
+            std::make_pair(int16_t{1}, std::vector<message>{{4, {"IN"}}}));
+  ERR* err = nullptr;
+  EXPECT_EQ(DBQ_QUIT(session_, test_block("QUIT", "NOW").block(), &err, 0), 1) << "the session stays";
+  EXPECT_EQ(messages_of(err), (std::vector<message>{{2, {}}}));
+  expect_work_memory_released(session_);
+}
+
 TEST_F(SubcommandTest, WhereGivesTheSelectedThreadAndItsStopAddress) {
-  ASSERT_EQ(start("loop 1"), 0);
-  ERR* err = kErrUntouched;
+  ASSERT_EQ(start_stopped("loop 1"), 0);
+  ERR* err = kUntouched;
   RPO rpo;
   std::memset(&rpo, 0xEE, sizeof rpo);
   ASSERT_EQ(where(&rpo, &err), 0);
@@ -261,7 +307,7 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
   const pid_t child = spinning(ENGINE_SPINNING_THREADS);
   ASSERT_GT(child, 0);
   ASSERT_EQ(attach(static_cast<uint32_t>(child)), 0);
-  ERR* err = kErrUntouched;
+  ERR* err = kUntouched;
   thread_info_list* list = nullptr;
   ASSERT_EQ(thread_list(&list, &err), 0);
   EXPECT_EQ(err, nullptr);
@@ -271,7 +317,9 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
   int current = 0;
   for (uint32_t i = 0; i < list->count; ++i) {
     const thread_info& info = list->threads[i];
-    if (i > 0) { EXPECT_LT(list->threads[i - 1].rpo.thread, info.rpo.thread); }
+    if (i > 0) {
+      EXPECT_LT(list->threads[i - 1].rpo.thread, info.rpo.thread);
+    }
     system_ids.insert(info.sys_thread_id);
     EXPECT_EQ(info.state, 1);
     current += info.current;
@@ -292,16 +340,16 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
 }
 
 TEST_F(SubcommandTest, QuitEndsTheDebuggeeAndTheSession) {
-  ERR* err = kErrUntouched;
+  ERR* err = kUntouched;
   EXPECT_EQ(DBQ_QUIT(reinterpret_cast<dbq_session*>(-1), &block_, &err, 0), 0);
-  EXPECT_EQ(err, kErrUntouched);
+  EXPECT_EQ(err, kUntouched);
   for (uint32_t forced : {0u, 1u}) {
     SCOPED_TRACE(forced);
     ASSERT_EQ(start("loop 1"), 0);
     const uint32_t debuggee = process_id_;
     // A forced end does not read the subcommand text.
     if (forced != 0) block_.text = nullptr;
-    err = kErrUntouched;
+    err = kUntouched;
     ASSERT_EQ(quit(forced, &err), 0);
     EXPECT_EQ(err, nullptr);
     EXPECT_TRUE(process_gone(debuggee));
@@ -345,7 +393,7 @@ TEST_F(SubcommandTest, RerunStartsANewDebuggeeAndGivesItsModulesAndThreads) {
   trace_library_beside library(true, false);
   ASSERT_EQ(start("loop 1"), 0);
   const uint32_t first = session_->dbginf->process_id;
-  ERR* err = kErrUntouched;
+  ERR* err = kUntouched;
   LID* lid = nullptr;
   uint32_t process_id = 77;
   TLT* tlt = nullptr;

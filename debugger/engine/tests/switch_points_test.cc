@@ -109,6 +109,41 @@ TEST_F(SwitchPointsTest, InProgramCallsExistOnlyWhenTheirSwitchWasOnAtLoad) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// A statement table that ends before the program's 473 is damaged: the
+// in-program calls found up to there keep their points, a call whose end
+// never comes gets none, and the unit stays.
+using InProgramCallsTest = FrameTest;
+TEST_F(InProgramCallsTest, TheyEndWhereADamagedStatementTableEnds) {
+  struct damage {
+    const char* what;
+    std::vector<uint16_t> inner_kinds;  // INNER's statements after its 471
+    std::vector<uint16_t> point_kinds;
+  } cases[] = {
+      {"no call and no 473 after the opening", {}, {}},
+      {"a call without its end", {378, 1007, 405}, {8, 9}},
+      {"a call ended by the table", {378}, {}},
+  };
+  session_.stop_switches = 0x11;  // codes 7 and 1536 on
+  session_.message_proc = front_end::message;
+  for (const damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    qdi::Unit unit = frame_unit();
+    unit.sections[0].records = {qdi::start(1), qdi::statement(301, 10), qdi::start(2), qdi::statement(471, 20)};
+    uint32_t number = 21;
+    for (uint16_t kind : d.inner_kinds) unit.sections[0].records.push_back(qdi::statement(kind, number++));
+    for (qdi::Record r : {qdi::end(2), qdi::start(3), qdi::statement(301, 30), qdi::end(3), qdi::end(1)})
+      unit.sections[0].records.push_back(r);
+    prg_node* root = adopt(unit);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(call([&] { ses_build_switch_points(root); }), 0);
+    std::vector<uint16_t> kinds;
+    for (const point_row& row : points_of(root->first_child))
+      if (std::get<0>(row) >= 8) kinds.push_back(std::get<0>(row));
+    EXPECT_EQ(kinds, d.point_kinds);
+  }
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 TEST_F(SwitchPointsTest, ARestrictedPlantLeavesTheEndKindsOut) {
   // One point of every kind 1-9, at offsets 0x100 * kind.
   call([&] {

@@ -32,7 +32,9 @@ TEST_F(TargetFormsTest, SectionSuffixesGiveTheTypeAndTheProgramId) {
     int type = -100;
     call([&] { type = eng_split_section(name, &id); });
     EXPECT_EQ(type, row.type) << row.name;
-    if (row.program_id != nullptr) { EXPECT_STREQ(id, row.program_id) << row.name; }
+    if (row.program_id != nullptr) {
+      EXPECT_STREQ(id, row.program_id) << row.name;
+    }
   }
 }
 

@@ -109,6 +109,13 @@ const result_case kCases[] = {
     {"skip", &kSkipResults, -27, expect::error, 10295},
     {"skip", &kSkipResults, -1, expect::error, 10294},
     {"skip", &kSkipResults, -5, expect::error, 10296},
+    // The bounds of a stack: a system that cannot tell, or an ended thread,
+    // leaves the walks to their other rules.
+    {"stack bounds", &kStackBoundsResults, 0, expect::answer, 0},
+    {"stack bounds", &kStackBoundsResults, -25, expect::answer, 1},
+    {"stack bounds", &kStackBoundsResults, -33, expect::answer, 1},
+    {"stack bounds", &kStackBoundsResults, -1, expect::error, 10341},
+    {"stack bounds", &kStackBoundsResults, -5, expect::error, 10342},
 };
 
 class TargetResultsTest : public EngineTest {};

@@ -32,7 +32,9 @@ class TargetRuntimeTest : public TargetTest {
     target_event event{};
     for (int i = 0; i < 1000 && event.kind != kTargetProcessEnded; ++i) {
       event = next();
-      if (event.kind == kTargetRuntimeNotice) EXPECT_EQ(event.location.address, session_.hook_address);
+      if (event.kind == kTargetRuntimeNotice) {
+        EXPECT_EQ(event.location.address, session_.hook_address);
+      }
       // Threads and modules of the runtime's own come and go on the way.
       if (event.kind < kTargetThreadCreated || event.kind > kTargetModulesUnloaded) kinds.push_back(event.kind);
     }

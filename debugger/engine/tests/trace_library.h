@@ -24,7 +24,9 @@ class trace_library_beside {
     link_.erase(link_.rfind('/') + 1);
     link_ += "libdbgoption.so";
     unlink(link_.c_str());
-    if (present) { EXPECT_EQ(symlink(DBGOPTION_LIBRARY, link_.c_str()), 0); }
+    if (present) {
+      EXPECT_EQ(symlink(DBGOPTION_LIBRARY, link_.c_str()), 0);
+    }
     char folder[] = "/tmp/dbgoption_XXXXXX";
     EXPECT_NE(mkdtemp(folder), nullptr);
     log_ = std::string(folder) + "/trace.log";

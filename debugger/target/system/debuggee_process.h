@@ -1,11 +1,13 @@
 // The target layer's seam to the system: the debuggee's memory through its
-// procfs mem file, the facts procfs gives about its start, and the image
-// files of its modules, and its threads under ptrace: seizing, stopping,
-// resuming, registers, waits. The calls themselves are the platform layer's
-// (platform/os/debuggee/); nothing else in the target layer calls the system.
+// procfs mem file, the facts procfs gives about its start and its
+// mappings, the image files of its modules, and its threads under ptrace:
+// seizing, stopping, resuming, registers, waits. The calls themselves are
+// the platform layer's (platform/os/debuggee/); nothing else in the target
+// layer calls the system.
 #pragma once
 
 #include "platform/os/debuggee/debuggee_aux_vector.h"
+#include "platform/os/debuggee/debuggee_mappings.h"
 #include "platform/os/debuggee/debuggee_memory.h"
 #include "platform/os/debuggee/debuggee_program.h"
 #include "platform/os/debuggee/debuggee_start.h"
@@ -22,6 +24,8 @@ using platform::os::read_debuggee;
 using platform::os::write_debuggee;
 
 using platform::os::debuggee_aux_value;
+using platform::os::debuggee_mapping_of;
+using platform::os::DebuggeeMapping;
 using platform::os::debuggee_current_directory;
 using platform::os::debuggee_program_path;
 

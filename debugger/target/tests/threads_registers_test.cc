@@ -4,6 +4,10 @@
 
 #include <sys/resource.h>
 
+#include <fstream>
+#include <regex>
+#include <string>
+
 #include "debugger/target/tests/live_support.h"
 
 using namespace dbgtarget_test;
@@ -75,6 +79,37 @@ TEST_F(AtBreakpoint, PriorityIsTheNiceValueNegated) {
   ASSERT_EQ(started_->cont(), 0);
   ASSERT_EQ(started_->event().type, kEventBreakpoint);
   EXPECT_EQ(started_->event().priority, -5);
+}
+
+// The main thread's stack is the mapping the system labels "[stack]".
+TEST_F(AtBreakpoint, AThreadsStackIsTheMappingOfItsStackPointer) {
+  uint64_t low = 0, high = 0;
+  ASSERT_EQ(dbqrstck(info_, 1, &low, &high, &detail_), 0);
+  std::ifstream maps("/proc/" + std::to_string(info_->process_id) + "/maps");
+  const std::regex stack_line(R"(^([0-9a-f]+)-([0-9a-f]+) .*\[stack\]$)");
+  uint64_t labelled_low = 0, labelled_high = 0;
+  for (std::string line; std::getline(maps, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, stack_line)) {
+      labelled_low = std::stoull(m[1], nullptr, 16);
+      labelled_high = std::stoull(m[2], nullptr, 16);
+    }
+  }
+  EXPECT_EQ(low, labelled_low);
+  EXPECT_EQ(high, labelled_high);
+  ASSERT_EQ(dbqrregi(info_, 1, &detail_), 0);
+  EXPECT_LE(low, regs().regi[kRegRsp]);
+  EXPECT_GT(high, regs().regi[kRegRbp]);
+
+  EXPECT_EQ(dbqrstck(info_, 0, &low, &high, &detail_), kTgtBadArgument);
+  EXPECT_EQ(dbqrstck(info_, 9, &low, &high, &detail_), kTgtBadArgument);
+  EXPECT_EQ(dbqrstck(info_, 1, nullptr, &high, &detail_), kTgtBadArgument);
+  // A stack pointer in no mapping: the system cannot tell.
+  regs().regi[kRegRsp] = 8;
+  regs().changed[kRegRsp] = 1;
+  ASSERT_EQ(dbqrregu(info_, 1, &detail_), 0);
+  EXPECT_EQ(dbqrstck(info_, 1, &low, &high, &detail_), kTgtSystemCall);
+  EXPECT_EQ(detail_, 23400);
 }
 
 TEST_F(AtBreakpoint, MovingTheInstructionPointerDropsTheStepOver) {

@@ -1,7 +1,7 @@
 // The thread entries: information, suspend and resume on the user's
-// request, registers, and moving a thread's instruction pointer. The two
-// ended-thread numbers (the pending removal, the held-back end) are
-// treated apart by each, as their comments say.
+// request, registers, the bounds of a thread's stack, and moving a thread's
+// instruction pointer. The two ended-thread numbers (the pending removal,
+// the held-back end) are treated apart by each, as their comments say.
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/memory/entry_checks.h"
 #include "debugger/target/system/debuggee_process.h"
@@ -103,6 +103,21 @@ extern "C" int32_t dbqrregu(dbginf* info, uint32_t threadid, int32_t* detail) {
   thrdinf* entry = tgt_find_thread(info, threadid, kByNumber);
   if (entry == nullptr || info->regs == nullptr) return kTgtBadArgument;
   return tgt_set_marked_registers(entry, info->regs->regi, info->regs->changed) ? kTgtOk : fail(detail, 22201);
+}
+
+extern "C" int32_t dbqrstck(dbginf* info, uint32_t threadid, uint64_t* low, uint64_t* high, int32_t* detail) {
+  if (int32_t checked = thread_call(info, threadid, detail); checked != 0) return checked;
+  if (low == nullptr || high == nullptr) return kTgtBadArgument;
+  if (tgt_is_ended_number(info->state, threadid)) return kTgtWrongState;
+  thrdinf* entry = tgt_find_thread(info, threadid, kByNumber);
+  if (entry == nullptr) return kTgtBadArgument;
+  uint64_t stack_pointer = 0;
+  if (entry->handle == 0 || !tgt_get_register(entry, kRegRsp, &stack_pointer)) return kTgtWrongState;
+  DebuggeeMapping stack;
+  if (!debuggee_mapping_of(info->process_id, stack_pointer, stack)) return fail(detail, 23400);
+  *low = stack.start;
+  *high = stack.end;
+  return kTgtOk;
 }
 
 extern "C" int32_t dbqrskip(dbginf* info, uint32_t threadid, int32_t amode, addrinf* address, int32_t* detail) {

@@ -22,6 +22,7 @@
 #include "diagnostics/faultreport/stack/call_stack.h"
 #include "diagnostics/faultreport/stack/failure_position.h"
 #include "diagnostics/faultreport/support/text_conversion.h"
+#include "platform/os/debuggee/debuggee_mappings.h"
 #include "platform/os/debuggee/debuggee_threads.h"
 
 namespace faultreport {
@@ -125,26 +126,6 @@ void write_registers(const platform::os::DebuggeeRegisters& r) {
                      r.ss, r.ds, r.es, r.fs, r.gs);
 }
 
-// The mapping of the process that holds `stack_pointer`: its end (the
-// stack's top) and start.
-bool stack_mapping(uint32_t process_id, uint64_t stack_pointer, uint64_t& top, uint64_t& base) {
-  std::string path = "/proc/" + std::to_string(process_id) + "/maps";
-  FILE* maps = std::fopen(path.c_str(), "re");
-  if (maps == nullptr) return false;
-  char line[4096];
-  bool found = false;
-  while (!found && std::fgets(line, sizeof line, maps) != nullptr) {
-    unsigned long long start = 0, end = 0;
-    if (std::sscanf(line, "%llx-%llx", &start, &end) == 2 && stack_pointer >= start && stack_pointer < end) {
-      top = end;
-      base = start;
-      found = true;
-    }
-  }
-  std::fclose(maps);
-  return found;
-}
-
 void write_detail(const FailureEvent& event, StackStart& start) {
   append_report_text("\r\n<<Detail>>\r\n");
   write_thread_head(event.thread_id, start);
@@ -177,8 +158,10 @@ void write_thread_head(uint32_t thread_id, StackStart& start) {
   } else {
     append_report_text("  [Could not refer to the register information.]\r\n");
   }
-  uint64_t top = 0, base = 0;
-  if (start.stack_pointer != 0 && stack_mapping(report_state().process_id, start.stack_pointer, top, base)) {
+  platform::os::DebuggeeMapping stack;
+  if (start.stack_pointer != 0 &&
+      platform::os::debuggee_mapping_of(report_state().process_id, start.stack_pointer, stack)) {
+    const uint64_t top = stack.end, base = stack.start;
     append_report_text("  Stack Commit : %016" PRIX64 " (Top:%016" PRIX64 ", Base:%016" PRIX64 ")\r\n", top - base,
                        top, base);
     start.stack_top = top;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/engine/medium/medium_table.h"
+#include "forms/engine/pages/page_control.h"
 #include "forms/engine/session/printer_keys.h"
 #include "platform/os/settings/settings.h"
 
@@ -77,7 +78,12 @@ int32_t close_device(ZqErrCtx* ctx, Zelct*) {
   set_error(ctx, result_code("40", 0x3010), "zqfcl000_close");
   return -1;
 }
-int32_t finish_device_settings(ZqErrCtx*, Zelct*) { return 0; }
+// The device, log and first page settings of the printer information.
+int32_t finish_device_settings(ZqErrCtx*, Zelct* session) {
+  Zqccm_LogSettings(session, session->ditbl);
+  Zqccm_DevSettings(session, session->ditbl);
+  return 0;
+}
 int32_t form_setup(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_control_record(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*) { return 0; }
@@ -109,12 +115,7 @@ int32_t read_record(ZqErrCtx* ctx, Zelct*, forms::ZelpCtlRec*) {
   return -1;
 }
 
-int32_t page_skip(ZqErrCtx*, Zelct* session) {
-  session->vertical_position = 0;
-  session->output_pending = 0;
-  session->page_started = 1;
-  return 0;
-}
+int32_t page_skip(ZqErrCtx* ctx, Zelct* session) { return zqccm231_pgskp(ctx, session, 0); }
 
 int32_t flush_pending_output(ZqErrCtx* ctx, Zelct* session) {
   if (session->ditbl->pending_output == 0) return 0;

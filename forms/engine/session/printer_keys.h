@@ -9,17 +9,36 @@
 namespace formengine::printerinfo_index {
 
 inline constexpr int kPrtacs = 5;
+inline constexpr int kPrtform = 7;        // print format, 6 when not given
+inline constexpr int kFormkind = 8;
+inline constexpr int kSuply = 9;          // paper feed
+inline constexpr int kFormsize = 10;      // paper size
 inline constexpr int kPrtlpi = 14;        // lines per inch, 0 when not given
 inline constexpr int kMeddir = 27;
 inline constexpr int kMedcnt = 28;        // nodes of the medium table
 inline constexpr int kMedsuf = 29;
+inline constexpr int kSide = 17;          // 256 one side, 512 and 768 duplex
+inline constexpr int kBsup = 18;          // binding switch
+inline constexpr int kOffset = 48;
+inline constexpr int kUnload = 52;
+inline constexpr int kPrtposx = 53;       // origin in columns
+inline constexpr int kPrtposy = 54;       // origin in lines
+inline constexpr int kPrtmposx = 55;      // origin in 0.1 mm
+inline constexpr int kPrtmposy = 56;
 inline constexpr int kPrtdot = 31;        // line pitch in dots, 0 when not given
 inline constexpr int kPrthold = 71;       // "Y": abort the job when a write fails
 inline constexpr int kPrtdialg = 73;      // "Y": the owner window must be a window
+inline constexpr int kPapersizex = 109;   // custom paper in 0.1 mm
+inline constexpr int kPapersizey = 110;
+inline constexpr int kAlllog = 118;
+inline constexpr int kRetrytimes = 119;
+inline constexpr int kRetryintvl = 120;   // 100 ms units
 inline constexpr int kStream = 128;
 inline constexpr int kUcstype = 134;      // UCS-2 byte order: 1 little-endian, 2 big-endian
 inline constexpr int kInitrestraint = 166;  // "N" (coded 1): reads return at once
 inline constexpr int kIntmedcode = 178;
+inline constexpr int kPrtpagedgt = 141;   // page-number digits: 3, 4 or 5
+inline constexpr int kPreview = 169;
 inline constexpr int kUniqdate = 228;     // "Y": the job date is the fixed date of @ZEV_JOBDATE
 
 inline int32_t code(const PrintInfTbl* table, int index) { return table->codes[index]; }

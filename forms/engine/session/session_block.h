@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/command_stream/device_work.h"
+#include "forms/engine/devices/device_state.h"
+#include "forms/engine/pages/page_state.h"
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/result/error_context.h"
@@ -56,7 +60,39 @@ struct Prinf {
   uint16_t y_resolution;
   uint8_t paper_feed;
   char device_id[12];
+  // What the device can do (kFeature*), the overlay options (kOverlay*
+  // options), the overlay cache capacity and the output flags.
+  uint32_t features;
+  uint32_t overlay_options;
+  uint8_t cache_capacity;
+  uint8_t output_flags;
 };
+
+// Capability bits of `capabilities`.
+inline constexpr uint16_t kCapIdRead = 0x0002;       // bit 1
+inline constexpr uint16_t kCapFullPitches = 0x0004;  // bit 2
+inline constexpr uint16_t kCapBarcodeRead = 0x0008;  // bit 3
+// Feature bits.
+inline constexpr uint32_t kFeatureGraphic = 0x0001;
+inline constexpr uint32_t kFeatureFinePitch = 0x0002;
+inline constexpr uint32_t kFeatureEmphasis = 0x0004;
+inline constexpr uint32_t kFeatureFontKind = 0x0008;    // full-width font kind 1
+inline constexpr uint32_t kFeatureOcrFont = 0x0010;     // half-width kind 1 gives 1, else 3
+inline constexpr uint32_t kFeatureStyle = 0x0020;
+inline constexpr uint32_t kFeatureRotation = 0x0040;
+inline constexpr uint32_t kFeatureDecoration = 0x0080;
+inline constexpr uint32_t kFeatureColour = 0x0100;
+inline constexpr uint32_t kFeatureIdentification = 0x0200;
+inline constexpr uint32_t kFeatureBarcode = 0x0400;
+inline constexpr uint32_t kFeatureAreaBarcode = 0x0800;
+inline constexpr uint32_t kFeatureDuplex = 0x1000;
+// Overlay options.
+inline constexpr uint32_t kOverlayOptionNoImdOverlay = 0x0008;
+inline constexpr uint32_t kOverlayOptionLineMode = 0x0040;
+inline constexpr uint32_t kOverlayOptionReload = 0x0100;
+inline constexpr uint32_t kOverlayOptionNoCache = 0x1000;
+// Output flags.
+inline constexpr uint8_t kOutputPhysicalOffset = 0x10;
 
 struct Ovname {
   char eye_catcher[8];
@@ -97,6 +133,7 @@ struct Ditbl {
   // Windows printer device ("PRT").
   uint8_t timing_lwt;
   uint8_t timing_prt;
+  DeviceState device;
 };
 
 // The job date record.
@@ -187,6 +224,10 @@ struct Zelct {
   char form_folder[kNameBuffer];     // MEDDIR
   char suffix_setting[kNameBuffer];  // MEDSUF
   forms::ZelpOpenBlk* open_block;
+  // The device command stream, the device work area and page control.
+  CommandStream stream;
+  DeviceWork work;
+  PageState pages;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";

@@ -2,6 +2,7 @@
 // and everything the session held, also when the close fails.
 #include <cstring>
 
+#include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/job_date.h"
@@ -31,6 +32,7 @@ extern "C" int32_t zqccl000_close(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
   session->state = kStateClose;
   bool failed = finish_output(ctx, session) != 0;
   if (close_device(ctx, session) != 0) failed = true;
+  ZqCtl_ButtonDelete(session->ditbl);
   medium_table_release(session);
   store_position(ctlrec, session, false, 0);
   if (failed) {

@@ -5,7 +5,9 @@
 # prologue and its exit point before its epilogue; the tests take every
 # offset from the labels nm lists, and gdb unwinds by the call frame
 # information. Given any argument, the start calls
-# CALLA 100,000 times.
+# CALLA 100,000 times. Assembled with TRAP_AFTER_ATTACH, the deepest CALLC
+# says "spinning\n" and waits for chain_go to be set (by a debugger that
+# attached), then runs into an invalid instruction.
         # A frame with its call frame information, and its end.
         .macro prologue
         .cfi_startproc
@@ -84,7 +86,19 @@ callc_entry:
         dec %edi
         call callc
 callc_return:
-2:      call calld
+2:
+        .ifdef TRAP_AFTER_ATTACH
+        mov $1, %eax              # write(1, chain_spinning, 9)
+        mov $1, %edi
+        lea chain_spinning(%rip), %rsi
+        mov $9, %edx
+        syscall
+3:      cmpb $0, chain_go(%rip)
+        je 3b
+callc_trap:
+        ud2
+        .endif
+        call calld
 callc_nested_return:
         nop
 callc_exit:
@@ -104,9 +118,13 @@ callc_end:
         .data
 chain_data:
         .quad 0
+chain_go:
+        .byte 0
         .section .rodata
 chain_literals:
         .ascii "CALLS"
+chain_spinning:
+        .ascii "spinning\n"
 
         .set "$calls.OBJ", 0
         .section .note.GNU-stack, "", @progbits

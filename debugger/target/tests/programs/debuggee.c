@@ -189,6 +189,12 @@ int main(int count, char** arguments) {
     volatile int zero = 0;
     return 10 / zero;
   }
+  if (strcmp(what, "plugin-spin") == 0 && count > 2) {
+    /* Loads the library, then spins as "spin" does, for an attach that
+       finds it loaded. */
+    if (dlopen(arguments[2], RTLD_NOW) == NULL) return 1;
+    what = "spin";
+  }
   if (strcmp(what, "spin") == 0) {
     /* Says that it runs, for a test that attaches to it. */
     ssize_t said = write(1, "spinning\n", 9);

@@ -1,0 +1,86 @@
+// The information queries over units read from a debug information file:
+// the input is written to a file in a folder of its own, its units are
+// loaded and handed to a load module of a live session, and every unit
+// query runs over each unit and a few file numbers. Damage must give a
+// result code, never a crash, a hang or a read outside the unit's areas.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "debugger/engine/debuginfo/debug_info_reader.h"
+#include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/fuzz/fuzz_input.h"
+#include "debugger/engine/modules/load_modules.h"
+#include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/live_sessions.h"
+
+namespace {
+
+using namespace debugengine;
+
+int32_t cancel(char*, uint32_t, const char*) { return -1; }
+
+void expect_code(int16_t result) {
+  if (result != 0 && result != 1 && result != -1 && result != -3) std::abort();
+}
+
+void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
+  for (uint16_t unit = 0; unit <= units; ++unit) {
+    ERR* err = nullptr;
+    CDS* cds = nullptr;
+    PST* pst = nullptr;
+    REP* rep = nullptr;
+    STU* stu = nullptr;
+    uint16_t language = 0, kind = 0, format = 0;
+    uint32_t options = 0;
+    char time[kCompileTimeLength];
+    expect_code(DBQ_GSST(session, &err, module, unit, &cds));
+    expect_code(DBQ_GPST(session, &err, module, unit, &pst));
+    expect_code(DBQ_GCOP(session, &err, module, unit, &language, &options, time, &kind));
+    expect_code(DBQ_GREP(session, &err, module, unit, &rep));
+    expect_code(DBQ_GBST(session, &err, module, unit, &stu));
+    for (uint16_t file : {0, 1, 2, 3}) {
+      char* names[2] = {};
+      expect_code(DBQ_GFNM(session, &err, module, unit, file, &names[0], &names[1], &format));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::input_folder place(data, size);
+
+  dbq_session session = fuzzing::fuzz_session();
+  std::memcpy(session.ident, kSessionIdent, sizeof kSessionIdent);
+  session.prompt_proc = cancel;
+  char* directories[] = {place.folder, nullptr};
+  session.dbi_dirs = directories;
+  load_module* record = nullptr;
+  ERR* err = nullptr;
+  run_in_entry_frame(&session, &err, [&] {
+    prg_node* chain = nullptr;
+    dbi_load_object(&chain, nullptr, "C:\\obj\\FUZZ.OBJ");
+    record = lm_create(3, "libfuzz.so", nullptr, nullptr, 0, 0, 1);
+    lm_add(&session.modules, record);
+    std::vector<prg_node*> roots;
+    for (prg_node* root = chain; root != nullptr; root = root->next) roots.insert(roots.begin(), root);
+    for (prg_node* root : roots) {
+      root->parent = reinterpret_cast<prg_node*>(record);
+      lm_add_tu(record, root);
+    }
+    return int16_t{0};
+  });
+  if (record != nullptr) {
+    ses_add_live(&session);
+    run_queries(&session, record->id, record->unit_count);
+    ses_remove_live(&session);
+    current_session() = &session;
+    for (auto* root = static_cast<prg_node*>(record->first_unit); root != nullptr;) root = dbi_free_unit(root);
+    lm_free_chain(session.modules);
+  }
+  fuzzing::release_input();
+  return 0;
+}

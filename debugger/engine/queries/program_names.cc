@@ -1,0 +1,94 @@
+#include "debugger/engine/queries/program_names.h"
+
+#include <cstring>
+#include <string>
+
+#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/services/messages.h"
+#include "debugger/engine/threads/thread_table.h"
+
+namespace debugengine {
+namespace {
+
+constexpr uint16_t kWorkPool = 0;
+constexpr uint32_t kProgramKinds = 6;     // programs and nested programs
+constexpr uint32_t kClassOrMethod = 1544;  // classes and methods
+
+uint16_t form_of(uint16_t kind) { return static_cast<uint16_t>((kind >> 8) & 0xF); }
+bool program_family(uint16_t kind) { return (kind & 0xF000) == 0x1000; }
+
+// A name record (pool 0) of a NUL-terminated text; null when memory fails.
+name_record* work_name(const char* text) {
+  const size_t length = std::strlen(text);
+  if (length > 0xFFFF) return nullptr;
+  return svc_make_name(static_cast<uint16_t>(length), 0, text, kWorkPool);
+}
+
+uint32_t thread_for(uint32_t thread) {
+  if (thread != 0) return thread;
+  const thr_table* table = current_session()->threads;
+  return table == nullptr ? 0 : table->selected_thread;
+}
+
+}  // namespace
+
+bool qry_valid_name_record(const program_name_record* record) {
+  if (record == nullptr || record->first == nullptr) return false;
+  const uint16_t kind = record->kind;
+  if (kind < 0x1000 || kind > 0x2FFF || kind == 0x1200 || kind == 0x1300) return false;
+  const uint16_t form = form_of(kind);
+  if (form == 4 || ((kind >> 4) & 0xF) == 1) return false;
+  return (record->second != nullptr) == (form == 1);
+}
+
+char* qry_program_text(const program_name_record* record) {
+  std::string text = record->first;
+  const uint16_t form = form_of(record->kind);
+  if (form != 0) {
+    text += program_family(record->kind) ? "." : ":";
+    if (form == 1 && record->second != nullptr)
+      text += record->second;
+    else if (!program_family(record->kind))
+      text += form == 2 ? "FACTORY" : "OBJECT";
+  }
+  auto* copy = static_cast<char*>(svc_alloc(static_cast<uint32_t>(text.size() + 1), kWorkPool, 0, 0));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+int qry_resolve_program(const program_name_record* record, uint32_t thread, prg_node** found) {
+  *found = nullptr;
+  if (!qry_valid_name_record(record)) {
+    svc_add_message(kInvalidProgramName, "");
+    return 1;
+  }
+  if (thread_for(thread) == 0) {
+    svc_add_message(kNoThread, "");
+    return 1;
+  }
+  name_record* first = work_name(record->first);
+  name_record* second = record->second == nullptr ? nullptr : work_name(record->second);
+  if (first == nullptr || (record->second != nullptr && second == nullptr)) return 100;
+  int result = kNameNotFound;
+  const uint16_t form = form_of(record->kind);
+  if (program_family(record->kind))
+    result = prg_find_by_name(first, record->kind == 0x1100 ? second : nullptr, kProgramKinds, found);
+  else if (form <= 1)
+    result = prg_find_by_name(first, second, kClassOrMethod, found);
+  else
+    result = prg_find_class(first, form == 2 ? 1 : 0, found);
+  nam_free(first);
+  if (second != nullptr) nam_free(second);
+  if (result == kNameShortOfMemory) return 100;
+  if (result == kNameFound && *found != nullptr) return 0;
+  *found = nullptr;
+  char* text = qry_program_text(record);
+  if (text == nullptr) return 100;
+  svc_add_message(kProgramNotFound, "%.*s", static_cast<int>(std::strlen(text)), text);
+  svc_free(text);
+  return 1;
+}
+
+}  // namespace debugengine

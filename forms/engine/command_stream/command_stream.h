@@ -1,0 +1,41 @@
+// The session's device command stream: layout appends records, page
+// control and the writers flush them to `zqfwr000_write`. The record forms
+// (bare, value, counted, fixed block, short counted, headed, pair) and the
+// decoder that checks each record against the bytes left.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace formengine {
+
+inline constexpr uint8_t kEsc = 27;
+inline constexpr uint8_t kDel = 127;
+inline constexpr uint32_t kStreamCapacity = 32768;
+
+struct CommandStream {
+  uint8_t bytes[kStreamCapacity];
+  uint32_t length;
+  uint8_t pending;    // the session's stream bit
+};
+
+// One decoded record: its code, value, data and whole size.
+struct StreamRecord {
+  uint8_t code;
+  int32_t value;
+  const uint8_t* data;
+  uint32_t length;
+  const uint8_t* extra;  // pair records: the 4 bytes after DEL
+  uint32_t size;
+};
+
+// Decodes the record at `at` with `left` bytes remaining. False for a
+// record that does not start with ESC, runs past the bytes left, or lacks
+// its closing DEL; every length a record carries is checked first.
+bool decode_record(const uint8_t* at, size_t left, StreamRecord* record);
+
+// The size of a fixed block of the code, 0 when the code has none.
+uint32_t fixed_block_size(uint8_t code);
+bool counted_code(uint8_t code);
+
+}  // namespace formengine

@@ -1,0 +1,104 @@
+// Decoding one record of the device command stream.
+#include <cstring>
+
+#include "forms/engine/command_stream/command_stream.h"
+
+namespace formengine {
+namespace {
+
+struct Head {
+  uint8_t code;
+  uint32_t size;
+  uint32_t length_at;
+};
+constexpr Head kHeaded[] = {{66, 12, 2}, {67, 44, 10}, {69, 6, 4}};
+
+uint32_t read32(const uint8_t* at) {
+  uint32_t value;
+  std::memcpy(&value, at, 4);
+  return value;
+}
+uint16_t read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+}  // namespace
+
+uint32_t fixed_block_size(uint8_t code) {
+  switch (code) {
+    case 33: return 20;
+    case 34: case 101: case 110: return 64;
+    case 35: return 88;
+    case 40: return 6;
+    case 41: return 12;
+    case 68: return 13;
+    case 107: return 16;
+    case 111: return 192;
+    default: return 0;
+  }
+}
+
+bool counted_code(uint8_t code) {
+  switch (code) {
+    case 7: case 31: case 91: case 92: case 99: case 108: case 112: case 113: return true;
+    default: return false;
+  }
+}
+
+bool decode_record(const uint8_t* at, size_t left, StreamRecord* record) {
+  *record = StreamRecord{};
+  if (left < 2 || at[0] != kEsc) return false;
+  const uint8_t code = record->code = at[1];
+  if (code == 3) {
+    record->size = 2;
+    return true;
+  }
+  const size_t body = left - 2;
+  const uint8_t* p = at + 2;
+  size_t size = 0;
+  if (const uint32_t block = fixed_block_size(code); block != 0) {
+    if (body < block + 1u) return false;
+    record->data = p;
+    record->length = block;
+    size = 2 + block + 1;
+  } else if (code == 64) {
+    if (body < 3) return false;
+    const uint32_t n = read16(p);
+    if (p[2] != 0 || body - 3 < n + 1u) return false;
+    record->data = p + 3;
+    record->length = n;
+    size = 2 + 3 + n + 1;
+  } else if (const Head* head = [&]() -> const Head* {
+               for (const Head& h : kHeaded)
+                 if (h.code == code) return &h;
+               return nullptr;
+             }()) {
+    if (body < head->size) return false;
+    const uint32_t n = read16(p + head->length_at);
+    if (body - head->size < n + 1u) return false;
+    record->data = p;
+    record->length = head->size + n;
+    size = 2 + head->size + n + 1;
+  } else {
+    if (body < 5) return false;
+    record->value = static_cast<int32_t>(read32(p));
+    if (p[4] != kDel) return false;
+    size = 7;
+    if (counted_code(code)) {
+      const uint32_t n = read32(p);
+      if (left - size < n) return false;
+      record->data = at + size;
+      record->length = n;
+      size += n;
+    } else if (code == 114 || code == 115) {
+      if (left - size < 4) return false;
+      record->extra = at + size;
+      size += 4;
+    }
+    record->size = static_cast<uint32_t>(size);
+    return true;
+  }
+  if (at[size - 1] != kDel) return false;
+  record->size = static_cast<uint32_t>(size);
+  return true;
+}
+
+}  // namespace formengine

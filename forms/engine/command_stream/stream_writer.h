@@ -1,0 +1,39 @@
+// The writer of the device command stream and the routines it needs
+// beside the records: the colour number of a field and the button images.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/session/session_block.h"
+
+namespace formengine {
+
+// What code 95 asks the device to draw: a button image file in a square.
+struct ButtonDraw {
+  int32_t kind;         // drawing kind 103
+  const char* file;
+  int32_t left;
+  int32_t top;
+  int32_t side;
+};
+
+// The built-in image of a button kind (1 to 4) and size class (0 small,
+// 1 medium, 2 large): a BMP file of 446, 1,214 or 2,702 bytes.
+const uint8_t* button_image(int kind, int size_class, uint32_t* length);
+int button_size_class(uint32_t unit);
+
+}  // namespace formengine
+
+using formengine::Ditbl;
+using formengine::DeviceWork;
+
+extern "C" {
+int32_t zqfwr000_write(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work, const void* buffer, uint32_t length);
+// Code 95: writes the button image of the kind once per session and size,
+// then draws it at the current position.
+int32_t ZqCtl_button(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work, int32_t kind);
+// Deletes the button image files this session made.
+void ZqCtl_ButtonDelete(Ditbl* ditbl);
+// The colour number of a field's colour word: -1 when it sets none.
+int32_t Zqccm_ColourNumber(uint16_t colour_word);
+}

@@ -1,0 +1,231 @@
+// The dispatch routines: one per device operation, each taking the stream
+// routine or the Windows printer routine by the device kind.
+#include "forms/engine/devices/device_dispatch.h"
+
+#include <cstring>
+
+#include "forms/engine/log_entries/log_folder.h"
+#include "forms/engine/result/log_glue.h"
+#include "forms/platform/files/file_services.h"
+
+namespace formengine {
+namespace {
+
+class QuietFamily : public DeviceFamily {
+ public:
+  int32_t run(ZqErrCtx*, Ditbl*, void*, const char*, const DeviceArgs& args) override {
+    if (args.opened != nullptr) *args.opened = &work_area_;
+    return 0;
+  }
+
+ private:
+  uint64_t work_area_ = 0;
+};
+
+constexpr int32_t kNoSuppressedResult = -99;
+
+// One operation: its stream and printer routines (null: the family does
+// nothing and the result is 0), its result on a suppressed page, and the
+// name a failure is logged under.
+struct Row {
+  const char* stream;
+  const char* printer;
+  int32_t suppressed;
+  const char* logged;
+};
+
+constexpr Row kStrOpen{"zqfop_stmopn", "zqfop_open", kNoSuppressedResult, "zqfop000_open err rtn"};
+constexpr Row kClose{"zqfcl_stmcls", "zqfcl_wincls", kNoSuppressedResult, "zqfcl000_close"};
+constexpr Row kVdstr{"zqfmd_stmvdstr", nullptr, kNoSuppressedResult, "zqfmd000_vdstr"};
+constexpr Row kVdget{"zqfmd_stmvdget", "zqfmd021_vdget", 1, "zqfmd001_vdget"};
+constexpr Row kOle{"zqfol_stmole2wrt", "zqfol_ole2wrt", 0, "zqfol000_ole2wrt err rtn"};
+constexpr Row kVduet{"zqfmd_stmvuet", nullptr, kNoSuppressedResult, "zqfmd002_vduet"};
+constexpr Row kGraph{"zqfmd_stmgraph", nullptr, 0, "zqfmd003_graph"};
+constexpr Row kVdwrt{"zqfmd_stmvdwrt", "zqfmd025_vdwrt", 0, "zqfmd005_vdwrt"};
+constexpr Row kVddel{"zqfmd_stmvddel", "zqfmd027_vddel", 0, "zqfmd007_vddel"};
+constexpr Row kVdend{"zqfmd_stmvdend", "zqfmd029_vdend", kNoSuppressedResult, "zqfmd009_vdend"};
+constexpr Row kVdrst{"zqfmd_stmvdrst", nullptr, kNoSuppressedResult, "zqfmd010_vdrst"};
+constexpr Row kDeltmpf{"zqfmt_stmdeltmpf", "zqfmt_windeltmpf", kNoSuppressedResult, "zqfmt001_deltmpf err rtn"};
+constexpr Row kPaper{nullptr, "zqfwr_getpapersize", kNoSuppressedResult, nullptr};
+constexpr Row kFxwrite{nullptr, "zqfmd403_vdfxwrite", kNoSuppressedResult, "zqfmd013_vdfxwrite"};
+// XML output is the same routine whatever the device kind.
+constexpr Row kXmlClose{"zqxml_close", "zqxml_close", kNoSuppressedResult, "zqfxl000_close"};
+constexpr Row kXmlRead{"zqxml_read", "zqxml_read", kNoSuppressedResult, "zqfxl000_read"};
+constexpr Row kXmlWrite{"zqxml_write", "zqxml_write", kNoSuppressedResult, "zqfxl001_write"};
+constexpr Row kXmlInf{"zqxml_getinf", "zqxml_getinf", kNoSuppressedResult, "zqfxl003_xinf"};
+
+int32_t dispatch(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, const DeviceArgs& args = {}) {
+  if (row.suppressed != kNoSuppressedResult && ditbl->device.page_suppressed != 0) return row.suppressed;
+  const char* routine = stream_device(ditbl) ? row.stream : row.printer;
+  if (routine == nullptr) return 0;
+  return run_device(ctx, ditbl, work, routine, args, row.logged);
+}
+
+void* open_through(ZqErrCtx* ctx, Ditbl* ditbl, const char* routine, const char* logged) {
+  DeviceArgs args;
+  void* work = nullptr;
+  args.opened = &work;
+  if (run_device(ctx, ditbl, nullptr, routine, args, logged) < 0) return nullptr;
+  if (work == nullptr) {
+    // A device that makes no work area without saying why fails the open.
+    if (status_of(ctx->primary.code) == kSuccess) set_error(ctx, result_code("40", 0x3010), routine);
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, logged, ctx, routine, 0);
+  }
+  return work;
+}
+
+constexpr uint32_t kDownloadArea = 12480;
+constexpr uint32_t kDownloadStep = 3120;
+
+// Fetches a media or OLE file, copies it into the job's log folder, loads
+// it through the device and deletes a downloaded copy.
+int32_t fetch_and_load(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, const char* file, int32_t kind,
+                       bool keep_unless_failed) {
+  if (ditbl->device.page_suppressed != 0) return row.suppressed;
+  char found[kZqPathBuffer] = {};
+  char local[kZqPathBuffer] = {};
+  uint32_t error = 0;
+  const uint32_t mode = kind == 1 ? 12 : 40;
+  if (ZqGetLocalFile(ditbl->module, nullptr, file, nullptr, found, nullptr, "zqvd", local, mode, &error) != 0) {
+    set_error(ctx, result_code("42", 0x12A0), "ZqGetLocalFile", error);
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, row.logged, ctx, "ZqGetLocalFile", error);
+    return -1;
+  }
+  ZqLogTrc_DownloadFile(ctx, 3, local);
+  DeviceArgs args;
+  args.name = local;
+  args.value = kind;
+  const int32_t result = dispatch(ctx, ditbl, work, row, args);
+  const bool downloaded = std::strcmp(found, local) != 0;
+  if (downloaded && (!keep_unless_failed || result < 0)) ExZqFilUrlDeleteFile(ditbl->module, local, 0, &error);
+  return result;
+}
+
+}  // namespace
+
+DeviceFamily& quiet_family() {
+  static QuietFamily family;
+  return family;
+}
+
+bool stream_device(const Ditbl* ditbl) { return ditbl->device_kind == kDeviceStream; }
+
+DeviceFamily& device_family(Ditbl* ditbl) {
+  DeviceFamily* family = stream_device(ditbl) ? ditbl->device.stream_family : ditbl->device.printer_family;
+  return family != nullptr ? *family : quiet_family();
+}
+
+int32_t run_device(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args,
+                   const char* logged) {
+  const int32_t result = device_family(ditbl).run(ctx, ditbl, work, routine, args);
+  if (result >= 0) return result;
+  if (logged != nullptr) ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, logged, ctx, routine, 0);
+  return -1;
+}
+
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" int32_t zqfop000_open(ZqErrCtx* ctx, Ditbl* ditbl, void** work) {
+  const bool stream = stream_device(ditbl);
+  *work = open_through(ctx, ditbl, stream ? kStrOpen.stream : kStrOpen.printer,
+                       stream ? kStrOpen.logged : "zqfop000_open");
+  if (*work == nullptr) return -1;
+  ditbl->device.newly_opened = 1;
+  return 0;
+}
+
+extern "C" int32_t zqfrd000_read(ZqErrCtx* ctx, Ditbl* ditbl, void* work, int32_t kind, void* request) {
+  if (kind != 1 && kind != 2) {
+    set_error(ctx, result_code("09", 0x3073), "zqfrd000_read");
+    return -1;
+  }
+  const uint16_t needed = kind == 1 ? kCapIdRead : kCapBarcodeRead;
+  if ((ditbl->prinf->capabilities & needed) == 0) {
+    set_error(ctx, result_code("80", 0x3071), "zqfrd000_read");
+    return -1;
+  }
+  if (stream_device(ditbl)) return 0;
+  DeviceArgs args;
+  args.out = request;
+  return run_device(ctx, ditbl, work, kind == 1 ? "zqfrd040_idrd" : "zqfrd041_bcdrd", args, "zqfrd000_read err rtn");
+}
+
+// Deletes the session's downloaded work files, then closes the device.
+extern "C" int32_t zqfcl000_close(ZqErrCtx* ctx, Ditbl* ditbl, void* work) {
+  char* area = ditbl->device.downloads;
+  for (uint32_t at = 0; at < kDownloadArea; at += kDownloadStep) {
+    char* name = area + at;
+    if (*name == '\0') continue;
+    uint32_t error = 0;
+    ExZqFilDeleteFile(name, &error);
+    *name = '\0';
+  }
+  return dispatch(ctx, ditbl, work, kClose);
+}
+
+extern "C" int32_t zqfmd000_vdstr(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request) {
+  DeviceArgs args;
+  args.data = request;
+  return dispatch(ctx, ditbl, work, kVdstr, args);
+}
+
+extern "C" int32_t zqfmd001_vdget(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* file, int32_t kind) {
+  // Windows printer media kinds 0, 6 and 12 to 16 keep their copy unless
+  // loading fails, as stream devices do.
+  const bool keep = stream_device(ditbl) || kind == 0 || kind == 6 || (kind >= 12 && kind <= 16);
+  return fetch_and_load(ctx, ditbl, work, kVdget, file, kind, keep);
+}
+
+extern "C" int32_t zqfol000_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* file, int32_t kind) {
+  return fetch_and_load(ctx, ditbl, work, kOle, file, kind, stream_device(ditbl));
+}
+
+#define FORMENGINE_REQUEST_ROUTINE(name, row)                                              \
+  extern "C" int32_t name(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request) { \
+    DeviceArgs args;                                                                       \
+    args.data = request;                                                                   \
+    return dispatch(ctx, ditbl, work, row, args);                                          \
+  }
+FORMENGINE_REQUEST_ROUTINE(zqfmd002_vduet, kVduet)
+FORMENGINE_REQUEST_ROUTINE(zqfmd003_graph, kGraph)
+FORMENGINE_REQUEST_ROUTINE(zqfmd005_vdwrt, kVdwrt)
+FORMENGINE_REQUEST_ROUTINE(zqfmd007_vddel, kVddel)
+FORMENGINE_REQUEST_ROUTINE(zqfmd009_vdend, kVdend)
+FORMENGINE_REQUEST_ROUTINE(zqfmd010_vdrst, kVdrst)
+FORMENGINE_REQUEST_ROUTINE(zqfmd013_vdfxwrite, kFxwrite)
+#undef FORMENGINE_REQUEST_ROUTINE
+
+extern "C" int32_t zqfmt001_deltmpf(ZqErrCtx* ctx, Ditbl* ditbl, void* work) {
+  return dispatch(ctx, ditbl, work, kDeltmpf);
+}
+
+extern "C" int32_t Zqcdv_PaperSize(ZqErrCtx* ctx, Ditbl* ditbl, void* work, void* size) {
+  DeviceArgs args;
+  args.out = size;
+  return dispatch(ctx, ditbl, work, kPaper, args);
+}
+
+extern "C" int32_t zqfxl_open(ZqErrCtx* ctx, Ditbl* ditbl, void** work) {
+  *work = nullptr;
+  if (ditbl->device.device_class == 1 && ditbl->prinf->imd_opened == 0) {
+    set_error(ctx, result_code("10", 0x0D10), "zqfxl_open");
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqfxl_open", ctx, nullptr, 0);
+    return -1;
+  }
+  *work = open_through(ctx, ditbl, "zqxml_open", "zqfxl000_open");
+  return *work != nullptr ? 0 : -1;
+}
+
+extern "C" int32_t zqfxl000_close(ZqErrCtx* ctx, Ditbl* ditbl, void* work) { return dispatch(ctx, ditbl, work, kXmlClose); }
+extern "C" int32_t zqfxl000_read(ZqErrCtx* ctx, Ditbl* ditbl, void* work) { return dispatch(ctx, ditbl, work, kXmlRead); }
+extern "C" int32_t zqfxl001_write(ZqErrCtx* ctx, Ditbl* ditbl, void* work) { return dispatch(ctx, ditbl, work, kXmlWrite); }
+extern "C" int32_t zqfxl003_xinf(ZqErrCtx* ctx, Ditbl* ditbl, void* work) { return dispatch(ctx, ditbl, work, kXmlInf); }
+
+// After a failed open: a stream device or XML output closes its XLSX book.
+extern "C" int32_t Zqcdv_DevRelease(ZqErrCtx* ctx, Ditbl* ditbl, void* work) {
+  if (stream_device(ditbl) || ditbl->prinf->device_type == kTypeXml)
+    run_device(ctx, ditbl, work, "zqstm_xlsxclose", {}, nullptr);
+  return 0;
+}

@@ -1,0 +1,80 @@
+// Device dispatch: every device operation of the engine goes through one
+// routine here, which takes the stream device or the Windows printer
+// device by the device kind of DITBL and logs a failure under its own
+// name. Also the device control requests, the page set-up of the device
+// work area, the per-page overlay selection, the fixed media registry and
+// the code hooks of the character conversion.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/devices/device_family.h"
+#include "forms/engine/session/session_block.h"
+
+namespace formengine {
+
+// Device control requests of `zqfwr001_ioctl`.
+enum DeviceRequest : int32_t { kRequestPageControl = 1, kRequestPageSet, kRequestSheetInsert,
+                               kRequestSheetEject, kRequestPrint, kRequestPendingPrint };
+
+// The family that serves the session's device kind.
+DeviceFamily& device_family(Ditbl* ditbl);
+bool stream_device(const Ditbl* ditbl);
+// Runs the named routine of the session's family; a failure is logged
+// under `logged` (when given) and returns -1.
+int32_t run_device(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args,
+                   const char* logged);
+
+// Page set-up and the overlay selection of device control 1.
+void Zqcdv_PageSetup(Ditbl* ditbl, DeviceWork* work);
+int32_t Zqcdv_OvlSelect(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work);
+void Zqcdv_OvlReset(Ditbl* ditbl, DeviceWork* work);
+int32_t zqfwr017_ovseach(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work);
+int32_t zqfwr018_ovsqchk(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work);
+
+// The converter `zqfcd_JpnConv` and `zqfcd_AnkConv` choose, by name
+// ("zqfwr_EucJpnToSjis", ...), or null when the bytes are copied.
+struct Conversion {
+  const char* first;
+  const char* second;   // a glyph reference made from the first's result
+  bool skip_lead;       // the leading "(" byte of the first's result is skipped
+};
+Conversion jpn_conversion(const Ditbl* ditbl, uint8_t record_code, uint8_t output_code);
+Conversion ank_conversion(const Ditbl* ditbl, uint8_t record_code, uint8_t output_code);
+
+}  // namespace formengine
+
+using formengine::Ditbl;
+using formengine::DeviceWork;
+using formengine::Zelct;
+
+extern "C" {
+int32_t zqfop000_open(ZqErrCtx* ctx, Ditbl* ditbl, void** work);
+int32_t zqfrd000_read(ZqErrCtx* ctx, Ditbl* ditbl, void* work, int32_t kind, void* request);
+int32_t zqfcl000_close(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
+int32_t zqfmd000_vdstr(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
+int32_t zqfmd001_vdget(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* file, int32_t kind);
+int32_t zqfol000_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* file, int32_t kind);
+int32_t zqfmd002_vduet(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
+int32_t zqfmd003_graph(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
+int32_t zqfmd005_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
+int32_t zqfmd007_vddel(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
+int32_t zqfmd009_vdend(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
+int32_t zqfmd010_vdrst(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
+int32_t zqfmt001_deltmpf(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
+int32_t Zqcdv_PaperSize(ZqErrCtx* ctx, Ditbl* ditbl, void* work, void* size);
+int32_t zqfmd013_vdfxwrite(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
+int32_t zqfxl_open(ZqErrCtx* ctx, Ditbl* ditbl, void** work);
+int32_t zqfxl000_close(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
+int32_t zqfxl000_read(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
+int32_t zqfxl001_write(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
+int32_t zqfxl003_xinf(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
+int32_t Zqcdv_DevRelease(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
+int32_t zqfwr001_ioctl(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceWork* area, int32_t request);
+void Zqcdv_GetPhysOffset(Ditbl* ditbl, void* dc, int32_t* x, int32_t* y);
+int32_t Zqcdv_FixMediaCheck(Ditbl* ditbl);
+int32_t Zqcdv_FixMediaAdd(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const int32_t* area, const char* name);
+uint8_t zqfcd_RecCode(uint8_t code_type, int32_t sw, Ditbl* ditbl);
+uint8_t zqfcd_DataCode(uint8_t code_type);
+int32_t zqfcd_FieldConv(void* request);
+}

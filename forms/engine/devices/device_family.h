@@ -1,0 +1,40 @@
+// The two families of output devices a session drives: the stream devices
+// (device kind 4: line printer, PDF, XML, SIA and XLSX streams) and the
+// Windows printer device (kinds 1 to 3). Each family answers the engine's
+// device routines by their names ("zqfwr_pgctl", "zqstm_cr", ...); until a
+// device is built, its family is the quiet one, which succeeds without
+// output.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/result/error_context.h"
+
+namespace formengine {
+
+struct Ditbl;
+
+// What one device routine gets besides the error context, DITBL and the
+// device's own work area: a value, a name and the bytes of a record.
+struct DeviceArgs {
+  int32_t value = 0;
+  const char* name = nullptr;
+  const void* data = nullptr;
+  uint32_t length = 0;
+  void* out = nullptr;     // an answer the routine fills (a paper size, a read request)
+  void** opened = nullptr; // an open: the device work area it makes
+};
+
+class DeviceFamily {
+ public:
+  virtual ~DeviceFamily() = default;
+  // Runs the routine of that name: 0 or its own result, below 0 on
+  // failure with the error code set in the context.
+  virtual int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) = 0;
+};
+
+// The family of devices not built yet: every routine succeeds with 0, an
+// open with a work area of its own.
+DeviceFamily& quiet_family();
+
+}  // namespace formengine

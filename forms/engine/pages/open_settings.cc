@@ -1,0 +1,74 @@
+// The settings a session takes once at open: the retry settings of the
+// printer's spooler calls and the preview mode, the page limit and page
+// selection, and the device choices that depend on the platform class.
+#include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/pages/page_control.h"
+#include "forms/engine/result/log_glue.h"
+#include "forms/engine/session/printer_keys.h"
+
+namespace formengine {
+namespace {
+
+
+// The platform class of `ExZqEnvPlatform`: 0 and 1 Windows 95 to Me, 2 to
+// 4 NT 3.x up to NT 4 SP4, 5 later NT 4, 6 Windows 2000, 7 XP and later.
+int32_t platform_class() {
+  uint32_t major = 0, minor = 0, build = 0, error = 0;
+  return ExZqEnvPlatform(&major, &minor, &build, &error);
+}
+
+bool stream_output(const Zelct* session) { return session->printer_info->codes[printerinfo_index::kStream] != 0; }
+
+}  // namespace
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" void Zqccm_LogSettings(Zelct* session, Ditbl* ditbl) {
+  const PrintInfTbl* info = session->printer_info;
+  DeviceState& device = ditbl->device;
+  const int32_t interval = info->codes[printerinfo_index::kRetryintvl];
+  device.open_interval = device.call_interval = static_cast<uint16_t>(interval > 0 ? interval : 5);
+  const int32_t count = info->codes[printerinfo_index::kRetrytimes];
+  if (count > 0) {
+    device.open_retries = device.call_retries = static_cast<uint16_t>(count);
+  } else {
+    const int32_t kind = platform_class();
+    if (kind == 0 || kind == 1) {
+      device.open_retries = 5;
+      device.call_retries = 3;
+    } else if (kind >= 2 && kind <= 4) {
+      device.open_retries = device.call_retries = 40;
+    } else {
+      device.open_retries = 40;
+      device.call_retries = 3;
+    }
+  }
+  if (session->options & (kOptionMediumMode | kOptionUserColours)) device.open_retries = device.call_retries = 3;
+  const int32_t preview = info->codes[printerinfo_index::kPreview];
+  device.preview_mode = preview >= 1 && preview <= 4 ? static_cast<uint8_t>(preview - 1) : 0;
+  if (stream_output(session) || info->codes[printerinfo_index::kInitrestraint] == 1 || info->codes[printerinfo_index::kPrtacs] == 1)
+    device.preview_mode = 0;
+}
+
+extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {
+  const PrintInfTbl* info = session->printer_info;
+  DeviceState& device = ditbl->device;
+  const int32_t digits = info->codes[printerinfo_index::kPrtpagedgt];
+  session->pages.page_limit = device.preview_mode != 0 ? 99999 : digits == 4 ? 9999 : digits == 5 ? 99999 : 999;
+  device.page_limit = session->pages.page_limit;
+  device.page_map = info->page_map;
+  device.page_map_size = sizeof info->page_map;
+  const int32_t kind = platform_class();
+  const bool stream = stream_output(session);
+  if (stream || kind != 7) device.dot_correction = 2;
+  device.transparent_method = !stream && kind >= 0 && kind <= 5 ? 1 : 0;
+  if (session->log != nullptr && (session->log->flags & kLogApiTiming) != 0) {
+    if (ditbl->timing_lwt == 0) ditbl->timing_lwt = 1;
+    if (ditbl->timing_prt == 0) ditbl->timing_prt = 1;
+  }
+  if (device.glyph_folder[0] != '\0' &&
+      (ditbl->prinf->device_type == kTypeXlsx || Zqccm_GlyphScan(ditbl, device.glyph_folder) != 0))
+    device.glyph_folder[0] = '\0';
+  Zqccm_PrtInfSettings(session, ditbl, kMergePrinterInfo);
+}
