@@ -61,6 +61,19 @@ class ModuleReloadTest : public TargetTest {
     call([] { dbi_update_modules(kEndSession, nullptr, nullptr); });
   }
 
+  // The modules of a target event to the life cycle, as the stop handler
+  // hands them on: the event record it wrote.
+  EVT hand_on(const target_event& seen, int request) {
+    EVT event{};
+    EXPECT_EQ(call([&] {
+                stop_module* modules = stop_modules_build(seen.module_count, seen.module_table, 3);
+                dbi_update_modules(request, modules, &event);
+                stop_modules_free(modules);
+              }),
+              0);
+    return event;
+  }
+
   // Runs to the next event of `kind`, handing every module event on the
   // way to the life cycle; the event record of the last one.
   EVT run_to_modules(uint16_t kind) {
@@ -76,14 +89,7 @@ class ModuleReloadTest : public TargetTest {
         return event;
       }
       if (seen.kind != kTargetModulesLoaded && seen.kind != kTargetModulesUnloaded) continue;
-      event = EVT{};
-      EXPECT_EQ(call([&] {
-                  stop_module* modules = stop_modules_build(seen.module_count, seen.module_table, 3);
-                  dbi_update_modules(seen.kind == kTargetModulesLoaded ? kModulesLoaded : kModulesUnloaded,
-                                     modules, &event);
-                  stop_modules_free(modules);
-                }),
-                0);
+      event = hand_on(seen, seen.kind == kTargetModulesLoaded ? kModulesLoaded : kModulesUnloaded);
       if (seen.kind == kind && event.module_ids != nullptr) return event;
     }
     ADD_FAILURE() << "no event " << kind << " of the library";
@@ -117,9 +123,17 @@ class ModuleReloadTest : public TargetTest {
 };
 
 TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDropped) {
+  // The program and the system's libraries at the start carry no debug
+  // information: no record, no ID.
+  ASSERT_GT(started_.module_count, 0u);
+  EXPECT_THAT(ids(hand_on(started_, kModulesLoaded)), IsEmpty());
+  EXPECT_EQ(session_.modules, nullptr);
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{9, "-"}}));
+  hooks::calls.clear();
+
   const EVT loaded = run_to_modules(kTargetModulesLoaded);
   ASSERT_NE(session_.modules, nullptr);
-  EXPECT_EQ(session_.modules->next, nullptr) << "the system's libraries leave no record";
+  EXPECT_EQ(session_.modules->next, nullptr);
   const uint16_t id = session_.modules->id;
   EXPECT_EQ(loaded.type, kEventModulesLoaded);
   EXPECT_THAT(ids(loaded), ElementsAre(id));
