@@ -15,6 +15,7 @@ namespace {
 constexpr subcommand_entry kQuit{21, kCallQuit, 14510, false};
 constexpr uint16_t kQuitRecords = 14511;
 constexpr uint16_t kSessionEnd = 14;
+constexpr uint16_t kSessionDetached = 16;
 
 int16_t quit(const void* block, bool forced) {
   if (!forced) {
@@ -28,8 +29,12 @@ int16_t quit(const void* block, bool forced) {
   }
   ses_reset_run_flags();
   ses_clear_stop_data(0);
-  if (current_session()->threads != nullptr) thr_apply_event(kSessionEnd, 0);
-  dbi_update_modules(kEndSession, nullptr, nullptr);
+  // An attach that detaches at the end says so to the thread hooks (16
+  // instead of 14) and to the change hooks (17).
+  const start_request* request = current_session()->start_request;
+  const bool detaching = request != nullptr && request->detach != 0;
+  if (current_session()->threads != nullptr) thr_apply_event(detaching ? kSessionDetached : kSessionEnd, 0);
+  dbi_update_modules(detaching ? kEndDetached : kEndSession, nullptr, nullptr);
   eng_quit_target();
   return 0;
 }

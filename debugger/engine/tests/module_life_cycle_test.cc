@@ -15,6 +15,7 @@
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "testing/qdi_writer.h"
@@ -27,26 +28,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr const char* kLibrary = "libdbgprograms.so";
-
-struct hook_call {
-  int slot;
-  uint16_t code;
-  std::string unit;
-  bool operator==(const hook_call&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const hook_call& c) {
-  return out << c.slot << ":" << c.code << ":" << c.unit;
-}
-
-struct hooks {
-  static inline std::vector<hook_call> calls;
-  template <int Slot>
-  static void record(uint16_t code, prg_node* root) {
-    calls.push_back({Slot, code, root == nullptr || root->name == nullptr
-                                     ? std::string("-")
-                                     : std::string(name_bytes(root->name), root->name->length)});
-  }
-};
 
 qdi::Unit library_unit(const std::string& program, const std::string& option_text) {
   qdi::Unit unit;
@@ -125,9 +106,7 @@ TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
   EXPECT_EQ(loaded.dropped_units, nullptr);
   // Sorted by name, whatever order the objects came in.
   EXPECT_THAT(units(), ElementsAre(std::pair<std::string, uint16_t>{"LIBP1", 1}, std::pair<std::string, uint16_t>{"LIBP2", 2}));
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 6, "LIBP1"}, hook_call{1, 6, "LIBP2"}, hook_call{1, 9, "-"},
-                                        hook_call{11, 6, "LIBP1"}, hook_call{11, 6, "LIBP2"},
-                                        hook_call{11, 9, "-"}));
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{6, "LIBP1"}, {6, "LIBP2"}, {9, "-"}}));
   hooks::calls.clear();
 
   EVT unloaded{};
@@ -138,9 +117,7 @@ TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
   auto* first = static_cast<prg_node*>(library()->first_unit);
   EXPECT_EQ(first->points_lifted, 1);
   EXPECT_EQ(first->unloaded, 1);
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 10, "LIBP1"}, hook_call{1, 10, "LIBP2"}, hook_call{1, 11, "-"},
-                                        hook_call{11, 10, "LIBP1"}, hook_call{11, 10, "LIBP2"},
-                                        hook_call{11, 11, "-"}));
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{10, "LIBP1"}, {10, "LIBP2"}, {11, "-"}}));
   hooks::calls.clear();
 
   // The module now holds another copy of LIBP2's option text: that unit is
@@ -152,15 +129,8 @@ TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
   EVT again{};
   EXPECT_EQ(update(kModulesLoaded, &again), 1);
   EXPECT_THAT(ids(again), ElementsAre(id));
-  auto* dropped = static_cast<const dropped_units*>(again.dropped_units);
-  ASSERT_NE(dropped, nullptr);
-  EXPECT_EQ(dropped->module_id, id);
-  EXPECT_EQ(dropped->count, 1);
-  EXPECT_EQ(dropped->ordinals[0], 2);
-  EXPECT_EQ(dropped->previous, nullptr);
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 7, "LIBP1"}, hook_call{1, 8, "LIBP2"}, hook_call{1, 9, "-"},
-                                        hook_call{11, 7, "LIBP1"}, hook_call{11, 8, "LIBP2"},
-                                        hook_call{11, 9, "-"}));
+  EXPECT_THAT(dropped_chain(again), ElementsAre(dropped_block{id, {2}}));
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{7, "LIBP1"}, {8, "LIBP2"}, {9, "-"}}));
   EXPECT_THAT(units(), ElementsAre(std::pair<std::string, uint16_t>{"LIBP1", 1}));
   EXPECT_EQ(first->points_lifted, 0);
   EXPECT_EQ(first->unloaded, 0);
@@ -171,13 +141,12 @@ TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
   hooks::calls.clear();
 
   update(kTargetEnded);
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 12, "LIBP1"}, hook_call{1, 13, "-"},
-                                        hook_call{11, 12, "LIBP1"}, hook_call{11, 13, "-"}));
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{12, "LIBP1"}, {13, "-"}}));
   EXPECT_EQ(first->points_lifted, 1);
   EXPECT_EQ(library()->loaded, 0);
   hooks::calls.clear();
   update(kEndDetached);
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 17, "-"}, hook_call{11, 17, "-"}));
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{17, "-"}}));
   EXPECT_EQ(session_.modules, nullptr);
 }
 
@@ -230,7 +199,7 @@ TEST_F(ModuleLifeCycleTest, AModuleWithoutDebugInformationLeavesNoRecord) {
   EXPECT_EQ(update(kModulesLoaded, &loaded), 0);
   EXPECT_EQ(session_.modules, nullptr);
   EXPECT_THAT(ids(loaded), IsEmpty());
-  EXPECT_THAT(hooks::calls, ElementsAre(hook_call{1, 9, "-"}, hook_call{11, 9, "-"}));
+  EXPECT_THAT(hooks::calls, in_slots_1_and_11({{9, "-"}}));
   // An unload of a module never accepted changes nothing.
   EXPECT_EQ(update(kModulesUnloaded), 0);
 }

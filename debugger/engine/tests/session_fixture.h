@@ -93,9 +93,9 @@ class SessionTest : public ::testing::Test {
                     &process_id_, &tlt_);
   }
 
-  int16_t attach(uint32_t pid) {
+  int16_t attach(uint32_t pid, uint16_t detach = 0) {
     program_ = debuggee();
-    return DBQ_ATTC(nullptr, pid, program_.c_str(), 0, 0, nullptr, &control_, 0, 0, front_end::allocate, 0,
+    return DBQ_ATTC(nullptr, pid, program_.c_str(), detach, 0, nullptr, &control_, 0, 0, front_end::allocate, 0,
                     front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
                     &tlt_);
   }

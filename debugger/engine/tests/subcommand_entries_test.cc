@@ -11,9 +11,11 @@
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/commands/thread_list.h"
 #include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
@@ -352,6 +354,38 @@ TEST_F(SubcommandTest, QuitEndsTheDebuggeeAndTheSession) {
     EXPECT_EQ(err, nullptr);
     EXPECT_TRUE(process_gone(debuggee));
     block_.text = "CMD";
+  }
+}
+
+struct thread_reports {
+  static inline std::vector<uint16_t> events;
+  static void record(uint16_t event, uint32_t) { events.push_back(event); }
+};
+
+// The end of an attach that detaches is event 16 for the thread hooks and
+// 17 for the change hooks; a plain end is 14 and no change hook.
+TEST_F(SubcommandTest, QuitTellsTheHooksWhenTheAttachDetaches) {
+  for (uint16_t detach : {0, 1}) {
+    SCOPED_TRACE(detach);
+    const pid_t child = spinning(ENGINE_SPINNING_THREADS);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(attach(static_cast<uint32_t>(child), detach), 0);
+    current_session() = session_;
+    dbi_set_hook(17, hooks::record<17>);
+    ses_set_report_hook(12, thread_reports::record);
+    hooks::calls.clear();
+    thread_reports::events.clear();
+    ERR* err = nullptr;
+    ASSERT_EQ(quit(1, &err), 0);
+    if (detach != 0) {
+      EXPECT_THAT(hooks::calls, ElementsAre(hook_call{17, 17, "-"}));
+      EXPECT_THAT(thread_reports::events, ElementsAre(16));
+    } else {
+      EXPECT_THAT(hooks::calls, ::testing::IsEmpty());
+      EXPECT_THAT(thread_reports::events, ElementsAre(14));
+    }
+    kill(-child, SIGKILL);
+    waitpid(child, nullptr, 0);
   }
 }
 
