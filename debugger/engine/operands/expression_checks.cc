@@ -96,9 +96,11 @@ int check_one(const expr_node* node) {
   if (node->node_kind != kNodeOperator) return 0;
   switch (node->op) {
     case kOpAnd: case kOpOr: {
+      // A condition: a relation, or AND under OR as the priorities link it.
       const expr_node* right = node->right;
       if (right == nullptr || right->node_kind != kNodeOperator ||
-          !(is_relation(right->op) || right->op == kOpAssign || right->op == kOpGroup))
+          !(is_relation(right->op) || right->op == kOpAssign || right->op == kOpGroup || right->op == kOpAnd ||
+            right->op == kOpOr))
         return refuse(3824);
       return 0;
     }

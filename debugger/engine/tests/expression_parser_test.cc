@@ -160,3 +160,67 @@ TEST_F(ExpressionParserTest, LimitsOfNestingQualifiersAndDigits) {
 
 }  // namespace
 }  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+// A condition of relations, AND, OR and parentheses, in both spellings.
+struct generated {
+  std::string ours, python;
+};
+generated condition(std::mt19937& random, int depth) {
+  generated out;
+  const int terms = 1 + static_cast<int>(random() % 4);
+  for (int t = 0; t < terms; ++t) {
+    if (t != 0) {
+      const bool and_op = random() % 2 == 0;
+      out.ours += and_op ? " AND " : " OR ";
+      out.python += and_op ? " and " : " or ";
+    }
+    if (depth < 3 && random() % 3 == 0) {
+      const generated inner = condition(random, depth + 1);
+      out.ours += "(" + inner.ours + ")";
+      out.python += "(" + inner.python + ")";
+      continue;
+    }
+    const std::string name(1, static_cast<char>('A' + random() % 5));
+    const std::string value = std::to_string(random() % 10);
+    const bool equal = random() % 2 == 0;
+    out.ours += name + (equal ? " = " : " NOT = ") + value;
+    out.python += name + (equal ? " == " : " != ") + value;
+  }
+  return out;
+}
+
+TEST_F(ExpressionParserTest, GroupingAgreesWithPythonsParser) {
+  std::mt19937 random(128);
+  std::vector<generated> conditions;
+  for (int i = 0; i < 300; ++i) conditions.push_back(condition(random, 0));
+  const std::filesystem::path input = std::filesystem::temp_directory_path() / "expression_grouping_input.txt";
+  {
+    std::ofstream out(input);
+    for (const generated& c : conditions) out << c.python << "\n";
+  }
+  const std::string script = (std::filesystem::path(__FILE__).parent_path() / "expression_grouping.py").string();
+  FILE* pipe = popen(("python3 '" + script + "' < '" + input.string() + "' 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string answer;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) answer.append(buffer, n);
+  pclose(pipe);
+  std::filesystem::remove(input);
+  std::istringstream lines(answer);
+  for (const generated& c : conditions) {
+    std::string expected;
+    ASSERT_TRUE(std::getline(lines, expected)) << "python3 did not answer: " << answer;
+    SCOPED_TRACE(c.ours);
+    std::string made;
+    test_block block("IF", c.ours);
+    const outcome out = parse(IF, block.block(), [&](const parsed_cmd* cmd) { made = tree_print(cmd->condition, false); });
+    ASSERT_EQ(out.result, 0) << (out.messages.empty() ? 0 : out.messages[0].number);
+    EXPECT_EQ(made, expected);
+  }
+}
+
+}  // namespace
+}  // namespace debugengine::testing
