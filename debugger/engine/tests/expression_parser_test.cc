@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/operands/character_classes.h"
 #include "debugger/engine/tests/expression_print.h"
 #include "debugger/engine/tests/parser_fixture.h"
 
@@ -145,6 +146,91 @@ TEST_F(ExpressionParserTest, SubscriptsAndReferenceModification) {
       {IF, "(A)(1) = 2", {}, "", {{48, {"("}}}},
       {LIST, "A(1:2) -> B", {}, "", {{4377, {"A"}}}},
   });
+}
+
+TEST_F(ExpressionParserTest, FunctionsLengthOfEditWordsAndAll) {
+  check_all({
+      {IF, "FUNCTION ADDR(A) = B", {}, "(= (group (ADDR A)) B)"},
+      {IF, "FUNCTION LENGTH(A) = 1", {}, "(= (group (LENGTH A)) 1)"},
+      {IF, "FUNCTION LENG(N'\x82\xA0') = 1", {}, "(= (group (LEN N'82A0')) 1)"},
+      {LIST, "FUNCTION LENGTH(A)", {}, "(group (LENGTH A))"},
+      {IF, "LENGTH OF A OF B = 1", {}, "(= (LEN (OF A B)) 1)"},
+      {IF, "FUNCTION LENGTH = 1", {}, "", {{4372, {"LENGTH"}}}},
+      {IF, "FUNCTION ADDR A = 1", {}, "", {{4372, {"ADDR"}}}},
+      {IF, "FUNCTION ADDR('X') = 1", {}, "", {{4373, {"'X'"}}}},
+      {IF, "FUNCTION ADDR(LENGTH OF A) = 1", {}, "", {{4373, {"LENGTH OF"}}}},
+      {IF, "FUNCTION ADDR(FUNCTION LENG(A)) = 1", {}, "", {{4373, {"FUNCTION LENG"}}}},
+      {IF, "FUNCTION LENGTH(12) = 1", {}, "", {{4374, {"12"}}}},
+      {IF, "FUNCTION LENGTH(LENGTH OF A) = 1", {}, "", {{4374, {"LENGTH OF "}}}},
+      {IF, "LENGTH OF LENGTH OF A = 1", {}, "", {{4379, {"LENGTH OF"}}}},
+      {IF, "LENGTH OF 'X' = 1", {}, "", {{4379, {"LENGTH OF"}}}},
+      {IF, "LENGTH OF (A) = 1", {}, "", {{4379, {"LENGTH OF"}}}},
+      {IF, "FUNCTION ADDR(A AS C) = 1", {}, "", {{4392, {}}}},
+      {IF, "A FUNCTION ADDR(B) = 1", {}, "", {{3824, {}}}},
+      {IF, "EDIT-MODE OF A = 1", {}, "(= (edit A EDIT-MODE) 1)"},
+      {IF, "EDIT-MODE OF A OF B(1) = 1", {}, "(= (edit (subs (OF A B) 1) EDIT-MODE) 1)"},
+      {IF, "EDIT-MODE = 1", {}, "", {{4379, {"EDIT-MODE"}}}},
+      {IF, "EDIT-MODE OF 'X' = 1", {}, "", {{4379, {"EDIT-MODE"}}}},
+      {IF, "EDIT-MODE OF A AS C = 1", {}, "", {{4385, {"EDIT-MODE"}}}},
+      {IF, "A = ALL 'X'", {}, "(= A ALL 'X')"},
+      {IF, "ALL B = A", {}, "(= ALL B A)"},
+      {IF, "A = ALL 12", {}, "", {{5040, {"12"}}}},
+      {IF, "A = ALL EDIT-MODE OF B", {}, "", {{5040, {"ALL ", "EDIT-MODE"}}}},
+      {IF, "A = ALL (B)", {}, "", {{5040, {"ALL (B)"}}}},
+      {IF, "A OF ALL B = 1", {}, "", {{4378, {"B"}}}},
+      {IF, "ALL B(1) = 1", {}, "", {{3904, {}}}},
+      {LIST, "ALL A", {}, "", {{3904, {}}}},
+      {IF, "- SPACE = A", {}, "", {{58, {"-"}}}},
+      {IF, "+ QUOTE = A", {}, "", {{58, {"+"}}}},
+      {IF, "- ZERO = A", {}, "(= (neg fig0) A)"},
+      {IF, "A = HIGH-VALUES OR B = NULL", {}, "(OR (= A fig2) (= B fig5))"},
+  });
+}
+
+TEST_F(ExpressionParserTest, ObjectDataCastsAndPointers) {
+  check_all({
+      {LIST, "OBJ::ITEM", {}, "(:: OBJ ITEM)"},
+      {LIST, "OBJ AS C::ITEM", {}, "(:: (AS OBJ C) ITEM)"},
+      {LIST, "OBJ AS 'C'::ITEM", {}, "(:: (AS OBJ 'C') ITEM)"},
+      {LIST, "P -> A OF B", {}, "(-> P (OF A B))"},
+      {LIST, "OBJ AS C", {}, "", {{4392, {}}}},
+      {LIST, "OBJ::A AS C", {}, "", {{4392, {}}}},
+      {LIST, "OBJ AS C AS D::X", {}, "", {{4391, {}}}},
+      {LIST, "OBJ AS C OF D::X", {}, "", {{4392, {}}}},
+      {LIST, "OBJ AS 12::X", {}, "", {{3904, {}}}},
+      {LIST, "OBJ AS (C)::X", {}, "", {{3904, {}}}},
+      {LIST, "A OF AS C", {}, "", {{4378, {"AS"}}}},
+      {LIST, "'X' AS C::A", {}, "", {{3904, {}}}},
+      {LIST, "OBJ::'X'", {}, "", {{3904, {}}}},
+      {LIST, "OBJ::EDIT-MODE OF A", {}, "", {{3904, {}}}},
+      {LIST, "OBJ::", {}, "", {{3904, {}}}},
+      {LIST, "A OF", {}, "", {{3904, {}}}},
+      {IF, "A OF = 1", {}, "", {{54, {"OF"}}}},
+      {IF, "-> A = 1", {}, "", {{55, {"->"}}}},
+      {LIST, "'X' -> A", {}, "", {{3904, {}}}},
+      {LIST, "A(1) OF B", {}, "", {{3904, {}}}},
+  });
+}
+
+TEST_F(ExpressionParserTest, NationalWordsInEveryCodeSet) {
+  struct Case {
+    uint16_t code_set;
+    std::string text, made;
+  } cases[] = {
+      {kShiftJis, "\x82\xA0 = N'\x82\xA2'", "(SET \x82\xA0 N'82A2')"},
+      {kEuc, "\xA4\xA2 OF B = NC'\xA4\xA2'", "(SET (OF \xA4\xA2 B) N'A4A2')"},
+      {kNamesUtf8, "A = NX'3042'", "(SET A N'3042')"},
+      {kNamesUtf8, "A = N'\xE3\x81\x82'", "(SET A N'E38182')"},
+  };
+  for (const Case& c : cases)
+    for (uint16_t check_marks : {0, 1}) {
+      session_.code_set = c.code_set;
+      session_.substitute_check = check_marks;
+      check({SET, c.text, {}, c.made});
+    }
+  session_.code_set = kShiftJis;
+  check({SET, "A = N'\x82'", {}, "", {{48, {"\x82"}}}});
+  check({LIST, "\x82\xA0\x82", {}, "", {{32, {"\x82\xA0\x82", "\x82"}}}});
 }
 
 TEST_F(ExpressionParserTest, LimitsOfNestingQualifiersAndDigits) {
