@@ -21,6 +21,7 @@ namespace {
 constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kEmptyOperand = 12610;
 constexpr uint16_t kBadBlockForm = 12611;
+constexpr uint16_t kLostLevel = 12614;
 
 constexpr size_t kMaxLevels = 49;      // open parentheses
 constexpr uint16_t kMaxQualifiers = 49;  // OF / IN per name
@@ -211,8 +212,9 @@ class expression_parse {
     const int status = opr_check_node(current_, code_);
     return status != 0 ? status : syntax();
   }
+  // The EDIT operand ends at a relation, AND, OR or "=" of its own level.
   void end_edit() {
-    if (edit_ == nullptr) return;
+    if (edit_ == nullptr || edit_depth_ != levels_.size()) return;
     edit_->priority = 29;
     current_ = edit_;
     edit_ = nullptr;
@@ -514,9 +516,11 @@ class expression_parse {
       if (current_ == l.node) return syntax();  // empty parentheses
       if (!node_is(current_, kOpColon)) return missing_operand(kOpClose);
     }
-    if (edit_ != nullptr && edit_depth_ == levels_.size()) end_edit();
-    for (expr_node* at = current_; at != l.node; at = at->parent)
+    end_edit();
+    for (expr_node* at = current_; at != l.node; at = at->parent) {
+      if (at == nullptr) svc_abort(kLostLevel);
       if (const int status = opr_check_node(at, code_); status != 0) return status;
+    }
     expr_node* node = l.node;
     node->priority = 0;
     piece made = piece::group;
@@ -532,7 +536,7 @@ class expression_parse {
       made = piece::subscripts;
     }
     levels_.pop_back();
-    if (l.relation) innermost().relation = true;
+    if (l.relation && l.kind == kLevelGroup) innermost().relation = true;
     current_ = node;
     operand_ = false;
     last_ = made;
@@ -744,10 +748,7 @@ class expression_parse {
       if (t.code == kTokLengthOf) return length_of();
       return function_operand(t);
     }
-    if (t.kind == kTokenIsNotAll) {
-      if (edit_ != nullptr && !operand_) end_edit();
-      return relation(t);
-    }
+    if (t.kind == kTokenIsNotAll) return relation(t);
     switch (t.code) {
       case kOpOpen:
         if (!operand_) return open_paren();
