@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "debugger/engine/operands/character_classes.h"
+#include "debugger/engine/operands/record_copies.h"
+#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/expression_print.h"
 #include "debugger/engine/tests/parser_fixture.h"
 
@@ -309,6 +312,55 @@ TEST_F(ExpressionParserTest, GroupingAgreesWithPythonsParser) {
     ASSERT_EQ(out.result, 0) << (out.messages.empty() ? 0 : out.messages[0].number);
     EXPECT_EQ(made, expected);
   }
+}
+
+}  // namespace
+}  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+// Expressions bent every way: each parse ends with 0, or with 1 and a
+// message; what parses copies and frees whole.
+TEST_F(ExpressionParserTest, MutatedExpressionsAreParsedOrRefusedWithAMessage) {
+  const std::vector<std::string> texts = {
+      "A OF B(I + 1, 2)(3:4) = ALL 'X'", "(A = 1 OR B NOT = 2) AND C IS NOT < D", "FUNCTION LENGTH(N'\x82\xA0') = 2",
+      "EDIT-MODE OF A(1) = LENGTH OF B", "OBJ AS C::ITEM -> P = X'0F'", "A LESS THAN OR EQUAL TO - ZERO",
+      repeat("(", 49) + "A = 1" + repeat(")", 49), "A" + repeat(" OF B", 49), std::string(3000, 'N') + " = 1",
+  };
+  const uint16_t codes[] = {IF, SET, DCHK, LIST, DTR, LINK, BRK};
+  std::mt19937 random(128);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = texts[random() % texts.size()];
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+      const size_t at = random() % (text.size() + 1);
+      switch (random() % 8) {
+        case 0: text.push_back('\x82'); break;  // a lead byte at the end
+        case 1: text.insert(at, "'"); break;    // an open quote
+        case 2: text.insert(at, "("); break;    // one level more
+        case 3: text.insert(at, ")"); break;
+        case 4: text.insert(at, "\t"); break;
+        case 5: if (at < text.size()) text.erase(at, 1); break;
+        case 6: text.insert(at, 1, static_cast<char>(random() % 256)); break;
+        default: text.insert(at, " AND "); break;
+      }
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
+    const uint16_t code = codes[random() % std::size(codes)];
+    test_block block(code == BRK ? "BRK" : "CMD", code == BRK ? "100" : text,
+                     code == BRK ? std::vector<std::string>{"COND(" + text + ")"} : std::vector<std::string>{});
+    const outcome out = parse(code, block.block(), [](const parsed_cmd* cmd) {
+      parsed_cmd* copy = nullptr;
+      ASSERT_EQ(opr_copy_parse(cmd, 1, &copy), 0);
+      opr_free_parse(copy);
+      EXPECT_TRUE(pool_chunks(1).empty());
+    });
+    ASSERT_EQ(out.call_result, 0) << text;
+    ASSERT_TRUE(out.result == 0 || (out.result == 1 && !out.messages.empty())) << text << " " << out.result;
+  }
+  EXPECT_TRUE(internal_errors().empty());
+  EXPECT_TRUE(pool_chunks(0).empty());
 }
 
 }  // namespace
