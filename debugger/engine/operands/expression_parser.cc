@@ -687,6 +687,7 @@ class expression_parse {
   int relation(const scan_token& t) {
     if (data_form()) return refuse(3904);
     if (code_ == kExprSet) return refuse(3840);
+    if (operand_ && t.kind == kTokenIsNotAll) return syntax();
     if (operand_) return missing_operand(t.code == kOpAssign ? static_cast<uint8_t>(kOpEqual) : t.code);
     uint8_t op = 0, priority = 19;
     if (const int status = relation_code(t, &op, &priority); status != 0) return status;
